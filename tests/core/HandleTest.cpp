@@ -1,0 +1,267 @@
+#include "engine/core/Handle.h"
+#include "engine/core/ObjectTracker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace
+{
+struct Probe : Tvr::Object
+{
+    static inline std::atomic<int> sShutdowns{0};
+    static inline std::atomic<int> sDestructions{0};
+    int initSlot = -2;
+    int initPool = -2;
+    int untouched; // never initialised: must read as zero
+
+    void Init() override
+    {
+        initSlot = GetSlot();
+        initPool = GetPool();
+    }
+    void Shutdown() override { ++sShutdowns; }
+    ~Probe() override { ++sDestructions; }
+};
+
+struct Derived : Probe
+{
+    int extra = 7;
+};
+
+Tvr::ObjectTracker& Tracker()
+{
+    return *Tvr::ObjectTracker::GetInstance();
+}
+} // namespace
+
+TEST(ObjectTracker, PoolsAreNumberedInCreationOrderAndObjectsGetConsecutiveSlots)
+{
+    const int count = Tracker().GetPoolCount();
+    ASSERT_GE(count, 1); // pool 0 exists from the start
+    const int pool = Tracker().CreatePool();
+    EXPECT_EQ(pool, count);
+
+    Probe* first = Tvr::ObjectTracker::CreateObject<Probe>(pool);
+    Probe* second = Tvr::ObjectTracker::CreateObject<Probe>(pool);
+    Tvr::Handle<Probe> keepFirst(first), keepSecond(second);
+    EXPECT_EQ(first->GetSlot(), 0);
+    EXPECT_EQ(second->GetSlot(), 1);
+    EXPECT_EQ(first->GetUniqueID(), (uint64_t(pool) << 32) | 0u);
+    EXPECT_EQ(first->initSlot, 0) << "Init runs with the slot already set";
+    EXPECT_EQ(first->initPool, pool);
+    EXPECT_EQ(first->untouched, 0) << "object storage is zero-filled before construction";
+}
+
+TEST(ObjectTracker, IdentifierOfPoolThreeSlotFive)
+{
+    while (Tracker().GetPoolCount() <= 3)
+    {
+        Tracker().CreatePool();
+    }
+    std::vector<Tvr::Handle<Probe>> keep;
+    Probe* target = nullptr;
+    // Fill pool 3 until an object lands in slot 5 (other tests may already have used pool 3).
+    for (int i = 0; i < 6 && target == nullptr; ++i)
+    {
+        Probe* p = Tvr::ObjectTracker::CreateObject<Probe>(3);
+        keep.emplace_back(p);
+        if (p->GetSlot() == 5)
+        {
+            target = p;
+        }
+    }
+    if (target != nullptr)
+    {
+        EXPECT_EQ(target->GetUniqueID(), 3ull * (1ull << 32) + 5ull);
+    }
+}
+
+TEST(ObjectTracker, ObjectOutsideAnyPoolHasAllBitsSet)
+{
+    Probe loose;
+    EXPECT_EQ(loose.GetUniqueID(), ~uint64_t(0));
+    EXPECT_EQ(Tvr::HandleBase().GetUniqueID(), ~uint64_t(0));
+}
+
+TEST(ObjectTracker, MalformedIdentifiersAreInvalid)
+{
+    const uint64_t cases[] = {
+        ~uint64_t(0),                        // empty handle
+        (uint64_t(0) << 32) | 0xFFFFFFFFu,   // negative slot
+        (uint64_t(0x80000000u) << 32),       // negative pool
+        (uint64_t(1000000) << 32),           // pool that does not exist
+        (uint64_t(0) << 32) | 0x7FFFFFF0u,   // slot past the end
+    };
+    for (uint64_t id : cases)
+    {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Tracker().IsValid(id));
+    }
+    EXPECT_FALSE(Tracker().IsValid(-1, 0));
+    EXPECT_FALSE(Tracker().IsValid(0, -1));
+}
+
+TEST(Handle, LastReleaseShutsDownOnceAndTheIdentifierStaysInvalid)
+{
+    const int pool = Tracker().CreatePool();
+    const int shutdownsBefore = Probe::sShutdowns;
+    const int destructionsBefore = Probe::sDestructions;
+    uint64_t id;
+    {
+        Tvr::Handle<Probe> a(Tvr::ObjectTracker::CreateObject<Probe>(pool));
+        Tvr::Handle<Probe> b(a);
+        id = a.GetUniqueID();
+        EXPECT_EQ(a->GetReferenceCount(), 2u);
+        EXPECT_TRUE(Tracker().IsValid(id));
+        a.Clear();
+        EXPECT_EQ(Probe::sShutdowns, shutdownsBefore);
+        EXPECT_TRUE(b.Valid());
+    }
+    EXPECT_EQ(Probe::sShutdowns, shutdownsBefore + 1);
+    EXPECT_EQ(Probe::sDestructions, destructionsBefore + 1);
+    EXPECT_FALSE(Tracker().IsValid(id));
+
+    std::vector<Tvr::Handle<Probe>> later;
+    for (int i = 0; i < 100; ++i)
+    {
+        later.emplace_back(Tvr::ObjectTracker::CreateObject<Probe>(pool));
+    }
+    EXPECT_FALSE(Tracker().IsValid(id)) << "slots are never reused";
+    for (const auto& h : later)
+    {
+        EXPECT_NE(h.GetUniqueID(), id);
+    }
+}
+
+TEST(Handle, ClearedHandleStillEqualsAndEmptyHandlesAreEqual)
+{
+    Tvr::Handle<Probe> a(Tvr::ObjectTracker::CreateObject<Probe>(0));
+    Tvr::Handle<Probe> b(a);
+    b.Clear();
+    EXPECT_FALSE(b.Valid());
+    EXPECT_TRUE(b.Equal(a));
+    EXPECT_TRUE(Tvr::HandleBase().Equal(Tvr::HandleBase()));
+
+    Tvr::Handle<Probe> c(a);
+    c = static_cast<const Tvr::NullType*>(nullptr);
+    EXPECT_FALSE(c.Valid());
+    EXPECT_EQ(c.GetUniqueID(), a.GetUniqueID());
+}
+
+TEST(Handle, SelfAssignmentLeavesTheCountAlone)
+{
+    Tvr::Handle<Probe> a(Tvr::ObjectTracker::CreateObject<Probe>(0));
+    Tvr::Handle<Probe>& alias = a;
+    a = alias;
+    EXPECT_EQ(a->GetReferenceCount(), 1u);
+    EXPECT_TRUE(a.Valid());
+}
+
+TEST(Handle, CopiesOfAStaleHandleNeitherTakeNorReleaseAReference)
+{
+    const int shutdownsBefore = Probe::sShutdowns;
+    Tvr::Handle<Probe> live(Tvr::ObjectTracker::CreateObject<Probe>(0));
+    Tvr::Handle<Probe> stale(live);
+    Probe* raw = live.Get();
+    raw->AddReference(); // keep the memory alive so a wrong release would show in the count
+    live.Clear();
+    stale.Clear();
+    EXPECT_EQ(raw->GetReferenceCount(), 1u);
+    {
+        Tvr::Handle<Probe> copy(stale);
+        Tvr::Handle<Probe> assigned;
+        assigned = stale;
+        EXPECT_FALSE(copy.Valid());
+        EXPECT_FALSE(assigned.Valid());
+        EXPECT_EQ(raw->GetReferenceCount(), 1u);
+    }
+    EXPECT_EQ(raw->GetReferenceCount(), 1u);
+    EXPECT_EQ(Probe::sShutdowns, shutdownsBefore);
+    raw->ReleaseReference();
+    EXPECT_EQ(Probe::sShutdowns, shutdownsBefore + 1);
+}
+
+TEST(Handle, CastKeepsTheObjectAndInvalidGivesEmpty)
+{
+    Tvr::Handle<Derived> d(Tvr::ObjectTracker::CreateObject<Derived>(0));
+    Tvr::Handle<Probe> asBase = Tvr::HandleCast<Derived, Probe>(d);
+    ASSERT_TRUE(asBase.Valid());
+    EXPECT_EQ(asBase.Get(), static_cast<Probe*>(d.Get()));
+    EXPECT_EQ(d->GetReferenceCount(), 2u);
+
+    Tvr::Handle<Probe> empty = Tvr::HandleCast<Derived, Probe>(Tvr::Handle<Derived>());
+    EXPECT_FALSE(empty.Valid());
+    EXPECT_EQ(empty.Get(), nullptr);
+}
+
+TEST(Handle, ShutdownMayReleaseOtherObjects)
+{
+    struct Owner : Tvr::Object
+    {
+        Tvr::Handle<Probe> child;
+        void Shutdown() override { child.Clear(); }
+    };
+    const int shutdownsBefore = Probe::sShutdowns;
+    {
+        Tvr::Handle<Owner> owner(Tvr::ObjectTracker::CreateObject<Owner>(0));
+        owner->child = Tvr::Handle<Probe>(Tvr::ObjectTracker::CreateObject<Probe>(0));
+    }
+    EXPECT_EQ(Probe::sShutdowns, shutdownsBefore + 1);
+}
+
+// Eight threads copy, validate and release handles to shared objects while others create and drop
+// objects in the same pool. Run under ThreadSanitizer to check the counting and the tracker's lock.
+TEST(Handle, ConcurrentCopiesAndCreationStayConsistent)
+{
+    const int pool = Tracker().CreatePool();
+    const int shutdownsBefore = Probe::sShutdowns;
+    std::vector<Tvr::Handle<Probe>> shared;
+    for (int i = 0; i < 16; ++i)
+    {
+        shared.emplace_back(Tvr::ObjectTracker::CreateObject<Probe>(pool));
+    }
+    std::atomic<int> invalidSeen{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < 2000; ++i)
+                {
+                    Tvr::Handle<Probe> copy(shared[static_cast<size_t>((i + t) % 16)]);
+                    Tvr::Handle<Probe> second;
+                    second = copy;
+                    if (!second.Valid())
+                    {
+                        ++invalidSeen;
+                    }
+                }
+            });
+    }
+    for (int t = 0; t < 3; ++t)
+    {
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 1000; ++i)
+                {
+                    Tvr::Handle<Probe> temp(Tvr::ObjectTracker::CreateObject<Probe>(pool));
+                    Tvr::Handle<Probe> copy(temp);
+                }
+            });
+    }
+    for (auto& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(invalidSeen, 0);
+    EXPECT_EQ(Probe::sShutdowns, shutdownsBefore + 3000);
+    for (const auto& h : shared)
+    {
+        EXPECT_EQ(h->GetReferenceCount(), 1u);
+    }
+}
