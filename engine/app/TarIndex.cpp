@@ -1,0 +1,173 @@
+#include "engine/app/TarIndex.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <sys/stat.h>
+
+namespace Tvr
+{
+TarIndex::~TarIndex()
+{
+    Close();
+}
+
+bool TarIndex::OpenFile(const char* path)
+{
+    Close();
+    if (path == nullptr)
+    {
+        return false;
+    }
+    // The length bounds every member before a buffer is allocated for it, so a corrupt size cannot ask
+    // for gigabytes from a small file.
+    struct stat info;
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        return false;
+    }
+    mSourceSize = static_cast<uint64_t>(info.st_size);
+    return FinishOpen(mtar_open(&mTar, path, "r"));
+}
+
+bool TarIndex::OpenBuffer(const void* buffer, size_t size)
+{
+    Close();
+    if (buffer == nullptr)
+    {
+        return false;
+    }
+    mBuffer = static_cast<const unsigned char*>(buffer);
+    mSourceSize = size;
+    return FinishOpen(mtar_memory_open(&mTar, buffer, size));
+}
+
+bool TarIndex::FinishOpen(int err)
+{
+    if (err != MTAR_ESUCCESS)
+    {
+        mBuffer = nullptr;
+        mSourceSize = 0;
+        return false;
+    }
+    mOpen = true;
+    RebuildDirectoryCache();
+    return true;
+}
+
+void TarIndex::Close()
+{
+    mDirectoryCache.clear();
+    if (mOpen)
+    {
+        mtar_close(&mTar);
+    }
+    mOpen = false;
+    mBuffer = nullptr;
+    mSourceSize = 0;
+}
+
+void TarIndex::RebuildDirectoryCache()
+{
+    mDirectoryCache.clear();
+    if (!mOpen)
+    {
+        return;
+    }
+    if (mtar_rewind(&mTar) != MTAR_ESUCCESS)
+    {
+        return;
+    }
+    try
+    {
+        mtar_header_t header;
+        while (mtar_read_header(&mTar, &header) == MTAR_ESUCCESS)
+        {
+            mDirectoryCache.insert_or_assign(std::string(header.name), CachedEntry{mTar.pos, header.size});
+            if (mtar_next(&mTar) != MTAR_ESUCCESS)
+            {
+                break;
+            }
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        TVR_LOG_MESSAGE("Tar: out of memory after %zu package members; the rest are not listed",
+                        mDirectoryCache.size());
+    }
+    mtar_rewind(&mTar);
+}
+
+const TarIndex::CachedEntry* TarIndex::Find(std::string_view name) const
+{
+    const auto it = mDirectoryCache.find(name);
+    return it != mDirectoryCache.end() ? &it->second : nullptr;
+}
+
+std::vector<std::string> TarIndex::Names() const
+{
+    std::vector<std::string> names;
+    names.reserve(mDirectoryCache.size());
+    for (const auto& [name, entry] : mDirectoryCache)
+    {
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool TarIndex::InBounds(const CachedEntry& entry) const
+{
+    return static_cast<uint64_t>(entry.headerPosition) + MTAR_RECORD_SIZE + entry.size <= mSourceSize;
+}
+
+bool TarIndex::ReadMember(std::string_view name, std::unique_ptr<unsigned char[]>& data, uint32_t& size)
+{
+    data.reset();
+    const CachedEntry* entry = Find(name);
+    if (entry == nullptr || !mOpen || !InBounds(*entry))
+    {
+        return false;
+    }
+    // At least one byte, so that an empty member still hands out a buffer the caller can free.
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[entry->size > 0 ? entry->size : 1]);
+    if (buffer == nullptr)
+    {
+        TVR_LOG_MESSAGE("Tar: out of memory for %u bytes of a package member", entry->size);
+        return false;
+    }
+    if (mBuffer != nullptr)
+    {
+        std::memcpy(buffer.get(), mBuffer + entry->headerPosition + MTAR_RECORD_SIZE, entry->size);
+    }
+    else
+    {
+        mtar_header_t header;
+        const bool read = mtar_seek(&mTar, entry->headerPosition) == MTAR_ESUCCESS &&
+                          mtar_read_header(&mTar, &header) == MTAR_ESUCCESS && header.size == entry->size &&
+                          mtar_read_data(&mTar, buffer.get(), entry->size) == MTAR_ESUCCESS;
+        if (!read)
+        {
+            mtar_rewind(&mTar);
+            return false;
+        }
+    }
+    data = std::move(buffer);
+    size = entry->size;
+    return true;
+}
+
+bool TarIndex::MemberView(std::string_view name, const unsigned char*& data, uint32_t& size) const
+{
+    const CachedEntry* entry = Find(name);
+    if (entry == nullptr || mBuffer == nullptr || !InBounds(*entry))
+    {
+        return false;
+    }
+    data = mBuffer + entry->headerPosition + MTAR_RECORD_SIZE;
+    size = entry->size;
+    return true;
+}
+} // namespace Tvr
