@@ -1,0 +1,533 @@
+#include "engine/core/Archive.h"
+
+#include "engine/core/FieldID.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTracker.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <new>
+
+namespace Tvr
+{
+namespace
+{
+constexpr size_t kHeaderSize = 16;
+constexpr size_t kRecordSize = 32;
+constexpr unsigned char kFiller = 0xEF;
+constexpr unsigned char kMagic[4] = {'R', 'A', 'Z', 'Q'};
+constexpr uint32_t kVersion = 1;
+
+// The format is little-endian whatever the host is; compilers turn these into single moves.
+void StoreU32(unsigned char* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        at[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+void StoreU64(unsigned char* at, uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        at[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+uint32_t LoadU32(const unsigned char* at)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        value |= static_cast<uint32_t>(at[i]) << (8 * i);
+    }
+    return value;
+}
+
+uint64_t LoadU64(const unsigned char* at)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        value |= static_cast<uint64_t>(at[i]) << (8 * i);
+    }
+    return value;
+}
+} // namespace
+
+Archive::~Archive()
+{
+    // An archive that never went through a pool (or whose Shutdown did not run) still frees its bytes.
+    ReleaseStorage();
+}
+
+void Archive::Init()
+{
+    mHeldBuffer = nullptr;
+    mDataTotal = 0;
+    mPaddingTotal = 0;
+}
+
+void Archive::Shutdown()
+{
+    ReleaseStorage();
+}
+
+void Archive::ReleaseStorage()
+{
+    for (Entry& entry : mEntries)
+    {
+        if (entry.owned)
+        {
+            delete[] entry.data;
+            entry.data = nullptr;
+            entry.owned = false;
+        }
+    }
+    mEntries.clear();
+    mRoots.clear();
+    delete[] mHeldBuffer;
+    mHeldBuffer = nullptr;
+    mDataTotal = 0;
+    mPaddingTotal = 0;
+}
+
+size_t Archive::ComputePadding(size_t size)
+{
+    return size == 0 ? 0 : (8 - size % 8) % 8;
+}
+
+int Archive::Add(int type, int parent, const void* data, size_t size, bool copy)
+{
+    const size_t count = mEntries.size();
+    if (count >= static_cast<size_t>(INT_MAX))
+    {
+        TVR_LOG_MESSAGE("Archive: entry limit reached, entry %d not added", type);
+        return -1;
+    }
+    if (parent >= 0 && static_cast<size_t>(parent) >= count)
+    {
+        TVR_LOG_MESSAGE("Archive: parent %d does not exist (%zu entries), entry not added", parent, count);
+        return -1;
+    }
+    if (data == nullptr && size > 0)
+    {
+        TVR_LOG_MESSAGE("Archive: entry of %zu bytes without data not added", size);
+        return -1;
+    }
+
+    Entry entry;
+    entry.type = type;
+    entry.parent = parent;
+    entry.size = size;
+    if (copy)
+    {
+        unsigned char* bytes = new (std::nothrow) unsigned char[size];
+        if (bytes == nullptr)
+        {
+            TVR_LOG_MESSAGE("Archive: no memory for an entry of %zu bytes", size);
+            return -1;
+        }
+        if (size > 0)
+        {
+            std::memcpy(bytes, data, size);
+        }
+        entry.data = bytes;
+        entry.owned = true;
+    }
+    else
+    {
+        entry.data = static_cast<const unsigned char*>(data);
+    }
+
+    const int index = static_cast<int>(count);
+    mEntries.push_back(std::move(entry));
+    if (parent >= 0)
+    {
+        mEntries[static_cast<size_t>(parent)].children.push_back(index);
+    }
+    else
+    {
+        mRoots.push_back(index);
+    }
+    mDataTotal += size;
+    mPaddingTotal += ComputePadding(size);
+    return index;
+}
+
+void Archive::EncodeBuffer(unsigned char** out, size_t& length)
+{
+    length = 0;
+    if (out == nullptr)
+    {
+        return;
+    }
+    *out = nullptr;
+
+    const size_t count = mEntries.size();
+    const size_t total = kHeaderSize + kRecordSize * count + mDataTotal + mPaddingTotal;
+    unsigned char* buffer = new (std::nothrow) unsigned char[total];
+    if (buffer == nullptr)
+    {
+        TVR_LOG_MESSAGE("Archive: no memory to encode %zu bytes", total);
+        return;
+    }
+
+    // Every byte is written exactly once: fields, blobs, and 0xEF in the fillers and the padding.
+    std::memcpy(buffer, kMagic, 4);
+    StoreU32(buffer + 4, kVersion);
+    StoreU32(buffer + 8, static_cast<uint32_t>(count));
+    StoreU32(buffer + 12, 0);
+
+    unsigned char* record = buffer + kHeaderSize;
+    unsigned char* dataArea = record + kRecordSize * count;
+    uint64_t offset = 0;
+    for (size_t i = 0; i < count; ++i, record += kRecordSize)
+    {
+        const Entry& entry = mEntries[i];
+        StoreU32(record, static_cast<uint32_t>(entry.type));
+        StoreU32(record + 4, static_cast<uint32_t>(i));
+        StoreU32(record + 8, static_cast<uint32_t>(entry.parent));
+        std::memset(record + 12, kFiller, 4);
+        StoreU64(record + 16, offset);
+        StoreU64(record + 24, entry.size);
+
+        const size_t size = static_cast<size_t>(entry.size);
+        if (size > 0)
+        {
+            std::memcpy(dataArea + offset, entry.data, size);
+        }
+        const size_t padding = ComputePadding(size);
+        std::memset(dataArea + offset + size, kFiller, padding);
+        offset += size + padding;
+    }
+
+    *out = buffer;
+    length = total;
+}
+
+bool Archive::DecodeBuffer(const unsigned char* data, size_t length)
+{
+    // Entries of an earlier decode borrow from the buffer freed here, and the totals must match the
+    // entries for encoding to size its buffer right: start from an empty archive.
+    ReleaseStorage();
+    mHeldBuffer = data;
+
+    if (data == nullptr || length < kHeaderSize + 1 || std::memcmp(data, kMagic, 4) != 0)
+    {
+        return false;
+    }
+    const int32_t version = static_cast<int32_t>(LoadU32(data + 4));
+    if (version >= 2)
+    {
+        return false;
+    }
+    const int32_t count = static_cast<int32_t>(LoadU32(data + 8));
+    if (count < 1)
+    {
+        return true;
+    }
+
+    // All positions are 64-bit and compared by subtraction, so no offset or size can wrap around.
+    const uint64_t dataStart = kHeaderSize + kRecordSize * static_cast<uint64_t>(count);
+    const uint64_t available = dataStart <= length ? length - dataStart : 0;
+    const uint64_t recordsInBuffer = (length - kHeaderSize) / kRecordSize;
+    mEntries.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(count), recordsInBuffer)));
+
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (static_cast<uint64_t>(i) >= recordsInBuffer || dataStart > length)
+        {
+            return false;
+        }
+        const unsigned char* record = data + kHeaderSize + kRecordSize * static_cast<size_t>(i);
+        const int32_t type = static_cast<int32_t>(LoadU32(record));
+        const int32_t parent = static_cast<int32_t>(LoadU32(record + 8));
+        const uint64_t offset = LoadU64(record + 16);
+        const uint64_t size = LoadU64(record + 24);
+        if (offset > available || size > available - offset)
+        {
+            return false;
+        }
+        // A parent must be an earlier entry: the writer never makes anything else.
+        if (parent >= i)
+        {
+            return false;
+        }
+        Add(type, parent, data + dataStart + offset, static_cast<size_t>(size), false);
+    }
+    return true;
+}
+
+int Archive::GetCount(int type) const
+{
+    int found = 0;
+    for (const Entry& entry : mEntries)
+    {
+        found += entry.type == type ? 1 : 0;
+    }
+    return found;
+}
+
+int Archive::FindEntryIndex(int type, int n) const
+{
+    if (n < 0)
+    {
+        return -1;
+    }
+    for (size_t i = 0; i < mEntries.size(); ++i)
+    {
+        if (mEntries[i].type == type && n-- == 0)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+const void* Archive::GetAtIndex(int type, int n) const
+{
+    const int index = FindEntryIndex(type, n);
+    return index < 0 ? nullptr : mEntries[static_cast<size_t>(index)].data;
+}
+
+const void* Archive::Get(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
+    {
+        return nullptr;
+    }
+    return mEntries[static_cast<size_t>(index)].data;
+}
+
+uint64_t Archive::GetLength(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
+    {
+        return 0;
+    }
+    return mEntries[static_cast<size_t>(index)].size;
+}
+
+int Archive::GetType(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
+    {
+        return -1;
+    }
+    return mEntries[static_cast<size_t>(index)].type;
+}
+
+int Archive::GetParent(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
+    {
+        return -1;
+    }
+    return mEntries[static_cast<size_t>(index)].parent;
+}
+
+int Archive::GetChildCount(int parent) const
+{
+    if (parent < 0)
+    {
+        return static_cast<int>(mRoots.size());
+    }
+    if (static_cast<size_t>(parent) >= mEntries.size())
+    {
+        return 0;
+    }
+    return static_cast<int>(mEntries[static_cast<size_t>(parent)].children.size());
+}
+
+int Archive::GetChildID(int parent, int n) const
+{
+    const std::vector<int>* list = nullptr;
+    if (parent < 0)
+    {
+        list = &mRoots;
+    }
+    else if (static_cast<size_t>(parent) < mEntries.size())
+    {
+        list = &mEntries[static_cast<size_t>(parent)].children;
+    }
+    if (list == nullptr || n < 0 || static_cast<size_t>(n) >= list->size())
+    {
+        return -1;
+    }
+    return (*list)[static_cast<size_t>(n)];
+}
+
+int Archive::GetChildType(int parent, int n) const
+{
+    const int id = GetChildID(parent, n);
+    return id < 0 ? -1 : mEntries[static_cast<size_t>(id)].type;
+}
+
+int Archive::FindChildIDByType(int type, int parent) const
+{
+    if (parent < 0)
+    {
+        // Roots keep the negative parent they were added with; readers look them up with -1.
+        for (int root : mRoots)
+        {
+            const Entry& entry = mEntries[static_cast<size_t>(root)];
+            if (entry.parent == parent && entry.type == type)
+            {
+                return root;
+            }
+        }
+        return -1;
+    }
+    if (static_cast<size_t>(parent) >= mEntries.size())
+    {
+        return -1;
+    }
+    for (int child : mEntries[static_cast<size_t>(parent)].children)
+    {
+        if (mEntries[static_cast<size_t>(child)].type == type)
+        {
+            return child;
+        }
+    }
+    return -1;
+}
+
+const void* Archive::BoundedPointer(int index, uint64_t offset, uint64_t size) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
+    {
+        return nullptr;
+    }
+    const Entry& entry = mEntries[static_cast<size_t>(index)];
+    if (entry.data == nullptr || offset > entry.size || size > entry.size - offset)
+    {
+        return nullptr;
+    }
+    return entry.data + offset;
+}
+
+bool Archive::ReadFlag(int index, bool& value) const
+{
+    const void* byte = BoundedPointer(index, 0, 1);
+    if (byte == nullptr)
+    {
+        return false;
+    }
+    value = *static_cast<const unsigned char*>(byte) != 0;
+    return true;
+}
+
+bool Archive::ReadString(int index, std::string& value) const
+{
+    const char* text = static_cast<const char*>(BoundedPointer(index, 0, 1));
+    if (text == nullptr)
+    {
+        return false;
+    }
+    const size_t size = static_cast<size_t>(mEntries[static_cast<size_t>(index)].size);
+    const void* end = std::memchr(text, 0, size);
+    value.assign(text, end == nullptr ? size : static_cast<size_t>(static_cast<const char*>(end) - text));
+    return true;
+}
+
+bool Archive::ReadString(int index, const Handle<StringObject>& value) const
+{
+    std::string text;
+    if (!value.Valid() || !ReadString(index, text))
+    {
+        return false;
+    }
+    value->Set(text);
+    return true;
+}
+
+const char* Archive::GetString(int index) const
+{
+    const char* text = static_cast<const char*>(BoundedPointer(index, 0, 1));
+    if (text == nullptr ||
+        std::memchr(text, 0, static_cast<size_t>(mEntries[static_cast<size_t>(index)].size)) == nullptr)
+    {
+        return nullptr;
+    }
+    return text;
+}
+
+int Archive::AddFlag(int type, int parent, bool value)
+{
+    const unsigned char byte = value ? 1 : 0;
+    return Add(type, parent, &byte, 1, true);
+}
+
+int CopyStringToArchive(Handle<Archive> archive, int type, Handle<StringObject> text, int parent)
+{
+    if (!archive.Valid() || !text.Valid())
+    {
+        return -1;
+    }
+    return archive->Add(type, parent, text->CString(), static_cast<size_t>(text->Length()) + 1, true);
+}
+
+int CopyStringToArchive(Handle<Archive> archive, int type, const char* text, int parent)
+{
+    if (!archive.Valid() || text == nullptr || text[0] == '\0')
+    {
+        return -1;
+    }
+    return archive->Add(type, parent, text, std::strlen(text) + 1, true);
+}
+
+void VisitNode(Handle<Archive> archive, int parent, int depth, Handle<StringObject> out)
+{
+    if (!archive.Valid() || !out.Valid())
+    {
+        return;
+    }
+    // Depth-first with an explicit stack: a damaged file can nest entries as deep as it has entries.
+    struct Frame
+    {
+        int parent;
+        int position;
+        int depth;
+    };
+    std::vector<Frame> stack{{parent, 0, depth}};
+    std::string text;
+    while (!stack.empty())
+    {
+        Frame& frame = stack.back();
+        if (frame.position >= archive->GetChildCount(frame.parent))
+        {
+            stack.pop_back();
+            continue;
+        }
+        const int id = archive->GetChildID(frame.parent, frame.position++);
+        const int level = frame.depth;
+        char letters[5];
+        FieldIDToString(archive->GetType(id), letters);
+        if (level > 0)
+        {
+            text.append(static_cast<size_t>(level), '-');
+            text.push_back(' ');
+        }
+        text.append(letters);
+        char line[64];
+        std::snprintf(line, sizeof(line), " (%d, size: %zu)\n", id, static_cast<size_t>(archive->GetLength(id)));
+        text.append(line);
+        stack.push_back({id, 0, level + 1});
+    }
+    out->Set(out->GetStdString() + text);
+}
+
+Handle<StringObject> DumpArchive(Handle<Archive> archive)
+{
+    if (!archive.Valid())
+    {
+        return Handle<StringObject>();
+    }
+    Handle<StringObject> outline = StringObject::CreateFromCString("", archive->GetPool());
+    VisitNode(archive, -1, 0, outline);
+    return outline;
+}
+} // namespace Tvr

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/StringObject.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace Tvr
+{
+// The engine's binary container: a tree of entries, each a four-character type with a byte blob.
+// Documents read a single value as the first entry of its type anywhere in the archive, and a list
+// as the children of the first parent entry of its type; an absent entry leaves the default.
+//
+// Blobs are untrusted once an archive came from a file: read them through the bounded readers
+// (ReadValue, ReadFlag, ReadString, GetString), which check the entry's length before touching a byte
+// and treat a payload shorter than the value as absent.
+class Archive : public Object
+{
+public:
+    struct Entry
+    {
+        int32_t type = 0;
+        int32_t parent = -1;
+        const unsigned char* data = nullptr;
+        uint64_t size = 0;
+        // The archive made the copy behind data and frees it.
+        bool owned = false;
+        std::vector<int> children;
+    };
+
+    ~Archive() override;
+    void Init() override;
+    void Shutdown() override;
+    // The caller owns the new buffer and frees it with delete[].
+    virtual void EncodeBuffer(unsigned char** out, size_t& length);
+    // Takes over data, a heap array, whether it is accepted or not; decoded entries borrow from it.
+    // Anything the archive held before is dropped first, so it pictures exactly this buffer.
+    virtual bool DecodeBuffer(const unsigned char* data, size_t length);
+
+    // Returns the new entry's index, or -1 (nothing added) for a parent that does not exist yet or
+    // a null blob with a size. Without copy, the caller keeps the bytes alive as long as the archive.
+    int Add(int type, int parent, const void* data, size_t size, bool copy);
+    static size_t ComputePadding(size_t size);
+
+    /* Queries by type: scan every entry in index order */
+    int GetCount(int type) const;
+    const void* GetAtIndex(int type, int n) const;
+    int FindEntryIndex(int type, int n) const;
+    int GetID(int type, int n) const { return FindEntryIndex(type, n); }
+
+    /* Queries by entry index */
+    const void* Get(int index) const;
+    const void* GetByID(int index) const { return Get(index); }
+    uint64_t GetLength(int index) const;
+    int GetEntryCount() const { return static_cast<int>(mEntries.size()); }
+    int GetType(int index) const;
+    int GetParent(int index) const;
+
+    /* Children; any negative parent stands for the roots. Note that a lookup that found nothing (-1)
+       therefore names the roots: check a found parent before listing its children. */
+    int GetChildCount(int parent) const;
+    int GetChildID(int parent, int n) const;
+    int GetChildType(int parent, int n) const;
+    int FindChildIDByType(int type, int parent) const;
+
+    /* Bounded readers: false, with the value untouched, for a missing entry or a short payload */
+    template <class T> bool ReadValue(int index, T& value, uint64_t offset = 0) const
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "only plain values can be read from a blob");
+        const void* source = BoundedPointer(index, offset, sizeof(T));
+        if (source == nullptr)
+        {
+            return false;
+        }
+        std::memcpy(&value, source, sizeof(T));
+        return true;
+    }
+    template <class T> bool ReadFirstValue(int type, T& value) const
+    {
+        return ReadValue(FindEntryIndex(type, 0), value);
+    }
+    // A flag is one byte; any value but 0 is true.
+    bool ReadFlag(int index, bool& value) const;
+    bool ReadFirstFlag(int type, bool& value) const { return ReadFlag(FindEntryIndex(type, 0), value); }
+    // The text up to the entry's first NUL byte, or its whole blob when it holds none.
+    bool ReadString(int index, std::string& value) const;
+    bool ReadString(int index, const Handle<StringObject>& value) const;
+    bool ReadFirstString(int type, std::string& value) const { return ReadString(FindEntryIndex(type, 0), value); }
+    // The blob as a C string when it holds a NUL within its length, else null.
+    const char* GetString(int index) const;
+    // The blob's bytes [offset, offset + size) when they lie wholly inside it, else null.
+    const void* BoundedPointer(int index, uint64_t offset, uint64_t size) const;
+
+    /* Writers for plain values, always copied */
+    template <class T> int AddValue(int type, int parent, const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "only plain values can be stored in a blob");
+        return Add(type, parent, &value, sizeof(T), true);
+    }
+    int AddFlag(int type, int parent, bool value);
+
+private:
+    void ReleaseStorage();
+
+    std::vector<Entry> mEntries;
+    std::vector<int> mRoots;
+    const unsigned char* mHeldBuffer = nullptr;
+    uint64_t mDataTotal = 0;
+    uint64_t mPaddingTotal = 0;
+};
+
+// Stores the text and one NUL byte; an empty string object gives a 1-byte entry. -1 for an invalid handle.
+int CopyStringToArchive(Handle<Archive> archive, int type, Handle<StringObject> text, int parent);
+// -1 for an invalid archive or a null or empty text: an empty text is not stored at all.
+int CopyStringToArchive(Handle<Archive> archive, int type, const char* text, int parent);
+// Appends an outline of the parent's subtree, one line per entry: depth dashes, the four letters,
+// the index and the size.
+void VisitNode(Handle<Archive> archive, int parent, int depth, Handle<StringObject> out);
+// The outline of the whole archive, in a new string in the archive's pool; an empty handle for an
+// invalid archive.
+Handle<StringObject> DumpArchive(Handle<Archive> archive);
+} // namespace Tvr
