@@ -269,30 +269,30 @@ template <class F> const void* Address(F function)
 const te_variable* Builtins(size_t* count)
 {
     static const te_variable sBuiltins[] = {
-    {"abs", Address(&Abs), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"acos", Address(&Acos), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"asin", Address(&Asin), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"atan", Address(&Atan), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"atan2", Address(&Atan2), TE_FUNCTION2 | TE_FLAG_PURE, nullptr},
-    {"ceil", Address(&Ceil), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"cos", Address(&Cos), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"cosh", Address(&Cosh), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"e", Address(&E), TE_FUNCTION0 | TE_FLAG_PURE, nullptr},
-    {"exp", Address(&Exp), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"fac", Address(&Factorial), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"floor", Address(&Floor), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"ln", Address(&NaturalLog), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"log", Address(&Log10), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"log10", Address(&Log10), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"ncr", Address(&Combinations), TE_FUNCTION2 | TE_FLAG_PURE, nullptr},
-    {"npr", Address(&Permutations), TE_FUNCTION2 | TE_FLAG_PURE, nullptr},
-    {"pi", Address(&Pi), TE_FUNCTION0 | TE_FLAG_PURE, nullptr},
-    {"pow", Address(&Power), TE_FUNCTION2 | TE_FLAG_PURE, nullptr},
-    {"sin", Address(&Sin), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"sinh", Address(&Sinh), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"sqrt", Address(&Sqrt), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"tan", Address(&Tan), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
-    {"tanh", Address(&Tanh), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"abs", Address(&Abs), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"acos", Address(&Acos), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"asin", Address(&Asin), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"atan", Address(&Atan), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"atan2", Address(&Atan2), TE_FUNCTION2 | TE_FLAG_PURE, nullptr},
+        {"ceil", Address(&Ceil), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"cos", Address(&Cos), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"cosh", Address(&Cosh), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"e", Address(&E), TE_FUNCTION0 | TE_FLAG_PURE, nullptr},
+        {"exp", Address(&Exp), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"fac", Address(&Factorial), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"floor", Address(&Floor), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"ln", Address(&NaturalLog), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"log", Address(&Log10), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"log10", Address(&Log10), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"ncr", Address(&Combinations), TE_FUNCTION2 | TE_FLAG_PURE, nullptr},
+        {"npr", Address(&Permutations), TE_FUNCTION2 | TE_FLAG_PURE, nullptr},
+        {"pi", Address(&Pi), TE_FUNCTION0 | TE_FLAG_PURE, nullptr},
+        {"pow", Address(&Power), TE_FUNCTION2 | TE_FLAG_PURE, nullptr},
+        {"sin", Address(&Sin), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"sinh", Address(&Sinh), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"sqrt", Address(&Sqrt), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"tan", Address(&Tan), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
+        {"tanh", Address(&Tanh), TE_FUNCTION1 | TE_FLAG_PURE, nullptr},
     };
     *count = sizeof(sBuiltins) / sizeof(sBuiltins[0]);
     return sBuiltins;
@@ -568,10 +568,7 @@ private:
         return node;
     }
 
-    te_expr* NewLeaf(int type)
-    {
-        return NewNode(type, nullptr, nullptr, nullptr, 0);
-    }
+    te_expr* NewLeaf(int type) { return NewNode(type, nullptr, nullptr, nullptr, 0); }
 
     te_expr* NewOperator(double (*function)(double, double), te_expr* left, te_expr* right)
     {

@@ -190,9 +190,8 @@ bool MapHasName(const ExpressionMap& map, const std::string& name)
                        [&name](const te_variable& entry) { return entry.name != nullptr && name == entry.name; });
 }
 
-void AppendName(std::string& output, std::vector<ExpressionUtils::IdentifierToken>* tokens,
-                std::vector<int>* positions, std::string sourceText, const std::string& outputText, size_t sourceStart,
-                bool matched)
+void AppendName(std::string& output, std::vector<ExpressionUtils::IdentifierToken>* tokens, std::vector<int>* positions,
+                std::string sourceText, const std::string& outputText, size_t sourceStart, bool matched)
 {
     const int start = static_cast<int>(output.size());
     output.append(outputText);
@@ -234,8 +233,7 @@ void FormatReason(char* reason, size_t size, const std::string& source, const st
     }
     else if (culprit != nullptr)
     {
-        std::snprintf(reason, size, "'%s' is not a variable or function that is visible here.",
-                      culprit->text.c_str());
+        std::snprintf(reason, size, "'%s' is not a variable or function that is visible here.", culprit->text.c_str());
     }
     else if (static_cast<size_t>(e) < output.size())
     {

@@ -39,8 +39,8 @@ public:
     // Rewrites and compiles the expression against the map; frees whatever *compiled held and stores
     // the result or null there. Returns 0, or the 1-based error position in the rewritten text, and
     // reports a readable error line naming context. The caller's string is not changed.
-    static int PreParseExpression(const Handle<StringObject>& expression, te_expr** compiled,
-                                  const ExpressionMap& map, const char* context);
+    static int PreParseExpression(const Handle<StringObject>& expression, te_expr** compiled, const ExpressionMap& map,
+                                  const char* context);
 
     // Lower-cases the text, drops its whitespace and replaces every name the map knows by its bound
     // name. tokens (optional) receives the names found; positions (optional) receives, for every
