@@ -18,15 +18,21 @@ inline void FieldIDToString(int32_t identifier, char* out)
 
 // Packs the first four characters, the first into the most significant byte. The characters are taken
 // as signed bytes, as stored identifiers were made that way: a character of 128 or more in the second,
-// third or fourth position also sets every bit above its own byte. The text must have four characters.
+// third or fourth position also sets every bit above its own byte. Identifiers have four characters; a
+// shorter text reads as if padded with NUL bytes (nothing is read past its end), and null gives 0.
 inline int32_t StringToFieldID(const char* text)
 {
-    const int32_t a = static_cast<signed char>(text[0]);
-    const int32_t b = static_cast<signed char>(text[1]);
-    const int32_t c = static_cast<signed char>(text[2]);
-    const int32_t d = static_cast<signed char>(text[3]);
-    return static_cast<int32_t>((static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(b) << 16) |
-                                (static_cast<uint32_t>(c) << 8)) |
-           d;
+    if (text == nullptr)
+    {
+        return 0;
+    }
+    int32_t letters[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 && text[i] != '\0'; ++i)
+    {
+        letters[i] = static_cast<signed char>(text[i]);
+    }
+    return static_cast<int32_t>((static_cast<uint32_t>(letters[0]) << 24) | (static_cast<uint32_t>(letters[1]) << 16) |
+                                (static_cast<uint32_t>(letters[2]) << 8)) |
+           letters[3];
 }
 } // namespace Tvr
