@@ -517,7 +517,7 @@ void VisitNode(Handle<Archive> archive, int parent, int depth, Handle<StringObje
         text.append(line);
         stack.push_back({id, 0, level + 1});
     }
-    out->Set(out->GetStdString() + text);
+    out->Append(text.c_str());
 }
 
 Handle<StringObject> DumpArchive(Handle<Archive> archive)
