@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 using namespace Tvr;
@@ -377,20 +378,23 @@ TEST(ExpressionEvaluator, NumbersIgnoreTheProcessLocale)
 {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
-    const char* candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"};
-    bool switched = false;
-    for (const char* candidate : candidates)
+    bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    if (!switched)
     {
-        if (std::setlocale(LC_NUMERIC, candidate) != nullptr)
+        // Build a decimal-comma locale of our own when none is installed.
+        const std::string folder = testing::TempDir() + "tvr-expression-locale";
+        const std::string command =
+            "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0 && setenv("LOCPATH", folder.c_str(), 1) == 0)
         {
-            switched = true;
-            break;
+            switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
         }
     }
     if (!switched)
     {
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        GTEST_SKIP() << "no locale with a decimal comma is available";
     }
+    ASSERT_EQ(std::strtod("1.5", nullptr), 1.0) << "the locale does not use a decimal comma";
     int error = -1;
     const double value = te_interp("1.5*2", &error);
     std::setlocale(LC_NUMERIC, saved.c_str());
