@@ -122,7 +122,7 @@ void JobManager::StopWorkers()
     mThreads.clear();
 }
 
-void JobManager::AddJob(Handle<Job> job)
+void JobManager::AddJob(const Handle<Job>& job)
 {
     if (!job.Valid())
     {
@@ -132,11 +132,16 @@ void JobManager::AddJob(Handle<Job> job)
     job->SetActive(true);
     job->SetAborted(false);
     std::lock_guard<std::mutex> lock(mQueueMutex.Native());
-    mWorkerQueue.push_back(job);
-    mWakeUp.notify_one();
+    // Built from the object, not copied from the handle: the caller's handle keeps it alive, and a copy
+    // would look it up in the object tracker under its process-wide lock.
+    mWorkerQueue.emplace_back(job.Get());
+    if (mIdleWorkers > 0)
+    {
+        mWakeUp.notify_one();
+    }
 }
 
-void JobManager::ExecuteBlocking(Handle<Job> job)
+void JobManager::ExecuteBlocking(const Handle<Job>& job)
 {
     if (!job.Valid())
     {
@@ -163,7 +168,7 @@ void JobManager::ExecuteBlocking(Handle<Job> job)
     job->SetActive(false);
 }
 
-void JobManager::RunOnMainThread(Handle<Job> job)
+void JobManager::RunOnMainThread(const Handle<Job>& job)
 {
     if (!job.Valid())
     {
@@ -171,7 +176,7 @@ void JobManager::RunOnMainThread(Handle<Job> job)
         return;
     }
     ScopedObjectMutex lock(mMainThreadMutex);
-    mPendingMainThreadJobs.push_back(job);
+    mPendingMainThreadJobs.emplace_back(job.Get());
 }
 
 void JobManager::Update()
@@ -239,13 +244,25 @@ void JobManager::AbortAllJobsFromPool(int pool)
 
 Handle<Job> JobManager::GetNextJob()
 {
-    std::unique_lock<std::mutex> lock(mQueueMutex.Native());
-    mWakeUp.wait(lock, [this] { return !mWorkerQueue.empty() || mStop.load(std::memory_order_acquire); });
-    Handle<Job> job;
-    if (!mStop.load(std::memory_order_acquire))
+    Job* next = nullptr;
     {
-        job = mWorkerQueue.front();
-        mWorkerQueue.pop_front();
+        std::unique_lock<std::mutex> lock(mQueueMutex.Native());
+        ++mIdleWorkers;
+        mWakeUp.wait(lock, [this] { return !mWorkerQueue.empty() || mStop.load(std::memory_order_acquire); });
+        --mIdleWorkers;
+        if (!mStop.load(std::memory_order_acquire))
+        {
+            // Our own reference is taken before the queue's goes, so the job cannot die in between (and
+            // is never destroyed under the queue mutex).
+            next = mWorkerQueue.front().Get();
+            next->AddReference();
+            mWorkerQueue.pop_front();
+        }
+    }
+    Handle<Job> job(next);
+    if (next != nullptr)
+    {
+        next->ReleaseReference();
     }
     return job;
 }
@@ -254,26 +271,25 @@ void JobManager::WorkerLoop()
 {
     // A worker keeps its job until the job is done, and looks at the stop flag between items, so a
     // stopping manager waits only for the items in progress.
-    Handle<Job> job;
-    if (mStop.load(std::memory_order_acquire))
+    while (!mStop.load(std::memory_order_acquire))
     {
-        return;
-    }
-    for (;;)
-    {
-        // The held handle counts a reference, so a non-null target stays alive: no tracker look-up per item.
+        Handle<Job> job = GetNextJob();
         if (job.Get() == nullptr)
         {
-            job = GetNextJob();
-        }
-        if (job.Get() != nullptr && RunOneItem(*job))
-        {
-            job->SetActive(false);
-            job.Clear();
-        }
-        if (mStop.load(std::memory_order_acquire))
-        {
             return;
+        }
+        // The held handle counts a reference, so the job stays alive: no tracker look-up per item.
+        for (;;)
+        {
+            if (RunOneItem(*job))
+            {
+                job->SetActive(false);
+                break;
+            }
+            if (mStop.load(std::memory_order_acquire))
+            {
+                return;
+            }
         }
     }
 }

@@ -38,11 +38,11 @@ public:
     void Shutdown() override;
 
     // Safe from any thread, workers included. Sets the active flag and clears the abort flag.
-    void AddJob(Handle<Job> job);
+    void AddJob(const Handle<Job>& job);
     // Runs the job to the end on the calling thread; a job that is already done does no work.
-    void ExecuteBlocking(Handle<Job> job);
+    void ExecuteBlocking(const Handle<Job>& job);
     // Safe from any thread. The job gets one item per Update, starting at the next one.
-    void RunOnMainThread(Handle<Job> job);
+    void RunOnMainThread(const Handle<Job>& job);
     // Main thread, once per frame.
     void Update();
     // Flags the queued jobs of the pool as aborted; they stay queued and end at their next item.
@@ -74,6 +74,8 @@ private:
     std::atomic<bool> mStop{false};
     std::condition_variable mWakeUp;
     std::vector<std::thread> mThreads;
+    // Workers waiting in GetNextJob, guarded by the queue mutex: AddJob wakes one only when one waits.
+    uint32_t mIdleWorkers = 0;
     // Touched only by the main thread.
     std::list<Handle<Job>> mRunningMainThreadJobs;
     std::list<Handle<Job>> mPendingMainThreadJobs;
