@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
+#include <unordered_set>
 
 namespace Tvr
 {
@@ -184,12 +186,6 @@ std::string CanonicalName(const std::string& text, size_t start, size_t end)
     return result;
 }
 
-bool MapHasName(const ExpressionMap& map, const std::string& name)
-{
-    return std::any_of(map.begin(), map.end(),
-                       [&name](const te_variable& entry) { return entry.name != nullptr && name == entry.name; });
-}
-
 void AppendName(std::string& output, std::vector<ExpressionUtils::IdentifierToken>* tokens, std::vector<int>* positions,
                 std::string sourceText, const std::string& outputText, size_t sourceStart, bool matched)
 {
@@ -322,6 +318,18 @@ std::string ExpressionUtils::RewriteExpression(const std::string& text, const Ex
         }
     }
 
+    std::unordered_set<std::string_view> names;
+    size_t longestName = 0;
+    for (const te_variable& entry : map)
+    {
+        if (entry.name != nullptr)
+        {
+            const std::string_view name(entry.name);
+            names.insert(name);
+            longestName = std::max(longestName, name.size());
+        }
+    }
+
     std::string output;
     output.reserve(source.size() + source.size() / 4);
     size_t i = 0;
@@ -337,36 +345,56 @@ std::string ExpressionUtils::RewriteExpression(const std::string& text, const Ex
             ++i;
             continue;
         }
-        size_t runEnd = i + 1;
-        while (runEnd < source.size() && IsNameCharacter(source[runEnd]))
+        // Try the whole run, then cut it back one folder at a time: "a/b/c", "a/b", "a". A canonical name
+        // is never shorter than its run, so candidates longer than the longest bound name are skipped
+        // unseen; that keeps long hostile runs linear. What follows a shortened match is copied, its "/"
+        // becoming a division sign.
+        const size_t limit = std::min(source.size(), i + longestName + 1);
+        size_t scanEnd = i + 1;
+        while (scanEnd < limit && IsNameCharacter(source[scanEnd]))
         {
-            ++runEnd;
+            ++scanEnd;
         }
-        // Try the whole run, then cut it back one folder at a time: "a/b/c", "a/b", "a". What follows a
-        // shortened match is copied, its "/" becoming a division sign.
-        size_t tryEnd = runEnd;
-        while (true)
+        const bool wholeRunSeen = scanEnd == source.size() || !IsNameCharacter(source[scanEnd]);
+        // The last "/" inside (i, end), or i when there is none.
+        const auto lastSlash = [&source, i](size_t end)
+        {
+            while (end > i + 1)
+            {
+                --end;
+                if (source[end] == '/')
+                {
+                    return end;
+                }
+            }
+            return i;
+        };
+        size_t tryEnd = wholeRunSeen ? scanEnd : lastSlash(scanEnd);
+        bool matched = false;
+        while (tryEnd > i)
         {
             const std::string canonical = CanonicalName(source, i, tryEnd);
-            if (MapHasName(map, canonical))
+            if (names.count(canonical) != 0)
             {
                 AppendName(output, tokens, positions, source.substr(i, tryEnd - i), canonical, i, true);
                 i = tryEnd;
+                matched = true;
                 break;
             }
-            const size_t slash = source.rfind('/', tryEnd - 1);
-            if (slash == std::string::npos || slash <= i)
+            tryEnd = lastSlash(tryEnd);
+        }
+        if (!matched)
+        {
+            // Unknown names reach the compiler as written, up to the first "/", so built-ins such as
+            // "sin" and number forms such as "1e5" keep working.
+            size_t end = i + 1;
+            while (end < source.size() && IsNameCharacter(source[end]) && source[end] != '/')
             {
-                // Unknown names reach the compiler as written, up to the first "/", so built-ins such
-                // as "sin" and number forms such as "1e5" keep working.
-                const size_t firstSlash = source.find('/', i);
-                const size_t end = std::min(firstSlash, runEnd);
-                const std::string name = source.substr(i, end - i);
-                AppendName(output, tokens, positions, name, name, i, false);
-                i = end;
-                break;
+                ++end;
             }
-            tryEnd = slash;
+            const std::string name = source.substr(i, end - i);
+            AppendName(output, tokens, positions, name, name, i, false);
+            i = end;
         }
     }
     return output;

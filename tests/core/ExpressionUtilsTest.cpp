@@ -245,6 +245,26 @@ TEST_F(ExpressionUtilsTest, ErrorLinesAreBoundedAndOptional)
     EXPECT_EQ(ExpressionUtils::PreParseExpression(good, nullptr, mMap, "ctx"), 0);
 }
 
+TEST_F(ExpressionUtilsTest, LongTextIsRewrittenInOnePass)
+{
+    // Runs of names and folder separators used to be rescanned from every name start.
+    std::string slashes;
+    std::string sums;
+    for (int i = 0; i < 20000; ++i)
+    {
+        slashes += "inventory/";
+        sums += "ab+";
+    }
+    slashes += "gold";
+    sums += "a";
+    const std::string rewritten = ExpressionUtils::RewriteExpression(slashes, mMap, nullptr, nullptr);
+    EXPECT_EQ(rewritten.size(), slashes.size());
+    EXPECT_EQ(rewritten.substr(rewritten.size() - 15), "/inventory_gold");
+    EXPECT_GT(Compile(slashes.c_str()), 0);
+    EXPECT_GT(Compile(sums.c_str()), 0);
+    EXPECT_EQ(gReported.size(), 2u);
+}
+
 TEST_F(ExpressionUtilsTest, DefaultReporterWritesTheEngineLog)
 {
     ExpressionUtils::SetErrorReporter(mPrevious);
