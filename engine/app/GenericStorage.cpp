@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <limits>
 #include <new>
 #include <string>
@@ -43,52 +44,242 @@ std::string GenericStorage::OSPath(const char* name)
     return path;
 }
 
+namespace
+{
+// Where Save writes: the file itself, or, when the path is a symbolic link to an existing file, that file,
+// so that replacing it keeps the link.
+std::string ResolveTarget(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+    {
+        if (char* resolved = realpath(path.c_str(), nullptr))
+        {
+            std::string target(resolved);
+            std::free(resolved);
+            return target;
+        }
+    }
+    return path;
+}
+
+// A new file beside target, opened for writing, created with the default permissions (or the old file's,
+// when there is one). Null when none can be created.
+std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
+{
+    static std::atomic<unsigned> sCounter{0};
+    struct stat old;
+    const bool hasOld = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        temporaryPath = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(sCounter.fetch_add(1));
+        const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+        {
+            if (errno == EEXIST)
+            {
+                continue;
+            }
+            return nullptr;
+        }
+        if (hasOld)
+        {
+            fchmod(fd, old.st_mode & 07777);
+        }
+        std::FILE* file = fdopen(fd, "wb");
+        if (file == nullptr)
+        {
+            close(fd);
+            unlink(temporaryPath.c_str());
+        }
+        return file;
+    }
+    return nullptr;
+}
+} // namespace
+
 bool GenericStorage::Save(const char* name, const uint8_t* data, size_t size)
 {
-    (void)name;
-    (void)data;
-    (void)size;
-    return false;
+    if (name == nullptr || data == nullptr || size == 0)
+    {
+        return false;
+    }
+    std::string target;
+    std::string temporaryPath;
+    try
+    {
+        target = ResolveTarget(OSPath(name));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    std::FILE* file = CreateTemporaryBeside(target, temporaryPath);
+    if (file == nullptr)
+    {
+        return false;
+    }
+    const WriteFunction write = gWriteFunction.load();
+    bool written = write(data, size, file) == size;
+    written = std::fflush(file) == 0 && written;
+    written = fsync(fileno(file)) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(temporaryPath.c_str(), target.c_str()) != 0)
+    {
+        unlink(temporaryPath.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool GenericStorage::Load(const char* name, uint8_t** data, uint64_t* size)
 {
-    (void)name;
-    (void)data;
-    (void)size;
-    return false;
+    if (name == nullptr || data == nullptr || size == nullptr)
+    {
+        return false;
+    }
+    std::FILE* file = nullptr;
+    try
+    {
+        file = std::fopen(OSPath(name).c_str(), "rb");
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    if (file == nullptr)
+    {
+        return false;
+    }
+    struct stat info;
+    // Lengths reach callers as signed 32-bit values: files of 2 GiB or more are beyond this storage.
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        info.st_size > std::numeric_limits<int32_t>::max())
+    {
+        std::fclose(file);
+        return false;
+    }
+    const size_t length = static_cast<size_t>(info.st_size);
+    // At least one byte, so that an empty file still hands out a buffer the caller can free.
+    uint8_t* buffer = new (std::nothrow) uint8_t[length > 0 ? length : 1];
+    if (buffer == nullptr)
+    {
+        std::fclose(file);
+        return false;
+    }
+    const size_t read = length > 0 ? std::fread(buffer, 1, length, file) : 0;
+    std::fclose(file);
+    if (read != length)
+    {
+        delete[] buffer;
+        return false;
+    }
+    *data = buffer;
+    *size = length;
+    return true;
 }
 
 bool GenericStorage::Exists(const char* name)
 {
-    (void)name;
-    return false;
+    if (name == nullptr)
+    {
+        return false;
+    }
+    // The name as passed: no "file://" is taken off here, unlike Load and Save.
+    std::string path(name);
+    for (char& c : path)
+    {
+        if (c == '\\')
+        {
+            c = '/';
+        }
+    }
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
 }
 
 void GenericStorage::StartLoad(const char* name)
 {
-    (void)name;
+    if (name == nullptr)
+    {
+        return;
+    }
+    // The file is read before the lock is taken, so that loads of different files overlap.
+    ResultData record;
+    record.error = !Load(name, &record.data, &record.size);
+    if (record.error)
+    {
+        record.data = nullptr;
+        record.size = 0;
+    }
+    try
+    {
+        ScopedObjectMutex lock(mRecordMutex);
+        // A record being replaced may already have handed its buffer to a caller that has not yet called
+        // CompleteLoad, so its buffer is not freed here.
+        mLoadRecords.insert_or_assign(std::string(name), record);
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete[] record.data;
+    }
 }
 
 bool GenericStorage::LoadComplete(const char* name, uint8_t** data, uint64_t* size)
 {
-    (void)name;
-    (void)data;
-    (void)size;
-    return false;
+    if (name == nullptr || data == nullptr || size == nullptr)
+    {
+        return false;
+    }
+    ScopedObjectMutex lock(mRecordMutex);
+    const auto it = mLoadRecords.find(std::string_view(name));
+    if (it == mLoadRecords.end())
+    {
+        return false;
+    }
+    *data = it->second.data;
+    *size = it->second.size;
+    return true;
 }
 
 bool GenericStorage::LoadError(const char* name)
 {
-    (void)name;
-    return false;
+    if (name == nullptr)
+    {
+        return false;
+    }
+    ScopedObjectMutex lock(mRecordMutex);
+    const auto it = mLoadRecords.find(std::string_view(name));
+    return it != mLoadRecords.end() && it->second.error;
 }
 
 void GenericStorage::CompleteLoad(const char* name, bool freeData)
 {
-    (void)name;
-    (void)freeData;
+    if (name == nullptr)
+    {
+        return;
+    }
+    ScopedObjectMutex lock(mRecordMutex);
+    const auto it = mLoadRecords.find(std::string_view(name));
+    if (it == mLoadRecords.end())
+    {
+        return;
+    }
+    if (freeData)
+    {
+        delete[] it->second.data;
+    }
+    mLoadRecords.erase(it);
 }
 
-void GenericStorage::Shutdown() {}
+void GenericStorage::Shutdown()
+{
+    // Records still here were never completed: nobody took their buffers over.
+    ScopedObjectMutex lock(mRecordMutex);
+    for (auto& [name, record] : mLoadRecords)
+    {
+        delete[] record.data;
+    }
+    mLoadRecords.clear();
+}
 } // namespace Tvr

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -24,7 +25,7 @@ public:
 
     // StartLoad reads the whole file at once, on the calling thread, through this storage's own Load, and
     // keeps the result under the name until CompleteLoad. A second StartLoad of the same name replaces the
-    // record and frees the buffer it held.
+    // record without freeing its buffer, which a caller may already have taken over.
     void StartLoad(const char* name) override;
     bool LoadComplete(const char* name, uint8_t** data, uint64_t* size) override;
     bool LoadError(const char* name) override;
@@ -48,7 +49,7 @@ protected:
         bool error = false;
     };
 
-    std::map<std::string, ResultData> mLoadRecords;
+    std::map<std::string, ResultData, std::less<>> mLoadRecords;
     ObjectMutex mRecordMutex;
 };
 } // namespace Tvr

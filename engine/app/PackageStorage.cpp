@@ -1,71 +1,184 @@
 #include "engine/app/PackageStorage.h"
 
+#include "engine/core/Log.h"
+
+#include <limits>
+#include <memory>
+#include <new>
+
 namespace Tvr
 {
-void PackageStorage::Init() {}
+void PackageStorage::Init()
+{
+    ScopedObjectMutex lock(mPackageMutex);
+    mSourcePackage.Close();
+    mOutputPackage = mtar_t{};
+    mOutputOpen = false;
+    mOutputDirectory.clear();
+}
 
-void PackageStorage::Shutdown() {}
+void PackageStorage::Shutdown()
+{
+    {
+        ScopedObjectMutex lock(mPackageMutex);
+        mSourcePackage.Close();
+        CommitLocked();
+        mOutputDirectory.clear();
+    }
+    GenericStorage::Shutdown();
+}
 
 bool PackageStorage::AddSourcePackage(const char* path)
 {
-    (void)path;
-    return false;
+    ScopedObjectMutex lock(mPackageMutex);
+    return mSourcePackage.OpenFile(path);
 }
 
 bool PackageStorage::AddSourcePackageFromBuffer(const void* buffer, size_t size)
 {
-    (void)buffer;
-    (void)size;
-    return false;
+    ScopedObjectMutex lock(mPackageMutex);
+    return mSourcePackage.OpenBuffer(buffer, size);
 }
 
 bool PackageStorage::PackageLoaded() const
 {
-    return false;
+    ScopedObjectMutex lock(mPackageMutex);
+    return mSourcePackage.IsOpen();
 }
 
-void PackageStorage::RebuildDirectoryCache() {}
+void PackageStorage::RebuildDirectoryCache()
+{
+    ScopedObjectMutex lock(mPackageMutex);
+    mSourcePackage.RebuildDirectoryCache();
+}
+
+bool PackageStorage::IsSafeMemberName(std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.front() == '\\' || (name.size() >= 2 && name[1] == ':'))
+    {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+        {
+            end = name.size();
+        }
+        if (name.substr(start, end - start) == "..")
+        {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
 
 bool PackageStorage::Load(const char* name, uint8_t** data, uint64_t* size)
 {
-    (void)name;
-    (void)data;
-    (void)size;
-    return false;
+    if (name == nullptr || data == nullptr || size == nullptr || !IsSafeMemberName(name))
+    {
+        return false;
+    }
+    std::unique_ptr<unsigned char[]> buffer;
+    uint32_t length = 0;
+    {
+        ScopedObjectMutex lock(mPackageMutex);
+        if (!mSourcePackage.ReadMember(name, buffer, length))
+        {
+            return false;
+        }
+    }
+    *data = buffer.release();
+    *size = length;
+    return true;
 }
 
 bool PackageStorage::Exists(const char* name)
 {
-    (void)name;
-    return false;
+    if (name == nullptr || !IsSafeMemberName(name))
+    {
+        return false;
+    }
+    ScopedObjectMutex lock(mPackageMutex);
+    return mSourcePackage.Exists(name) || mOutputDirectory.find(name) != mOutputDirectory.end();
 }
 
 bool PackageStorage::SetOutputPackage(const char* path)
 {
-    (void)path;
-    return false;
+    if (path == nullptr)
+    {
+        return false;
+    }
+    ScopedObjectMutex lock(mPackageMutex);
+    CommitLocked();
+    mOutputDirectory.clear();
+    mOutputOpen = mtar_open(&mOutputPackage, path, "wb") == MTAR_ESUCCESS;
+    return mOutputOpen;
 }
 
 bool PackageStorage::OutputPackageOpened() const
 {
-    return false;
+    ScopedObjectMutex lock(mPackageMutex);
+    return mOutputOpen;
 }
 
 bool PackageStorage::Save(const char* name, const uint8_t* data, size_t size)
 {
-    (void)name;
-    (void)data;
-    (void)size;
-    return false;
+    // An empty member is a valid part of a package (an empty text file, say), so size 0 is written.
+    if (name == nullptr || (data == nullptr && size > 0) || size > std::numeric_limits<uint32_t>::max() ||
+        !IsSafeMemberName(name))
+    {
+        return false;
+    }
+    ScopedObjectMutex lock(mPackageMutex);
+    if (!mOutputOpen)
+    {
+        return false;
+    }
+    const unsigned position = mOutputPackage.pos;
+    const unsigned length = static_cast<unsigned>(size);
+    const bool written = mtar_write_file_header(&mOutputPackage, name, length) == MTAR_ESUCCESS &&
+                         mtar_write_data(&mOutputPackage, data, length) == MTAR_ESUCCESS;
+    if (!written)
+    {
+        // Back to where the member began: the next member or the end marker overwrites the partial one, so
+        // the package stays readable.
+        mtar_seek(&mOutputPackage, position);
+        return false;
+    }
+    try
+    {
+        mOutputDirectory.insert_or_assign(std::string(name), CachedEntry{position, length});
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The member is in the package; only Exists will not know of it.
+    }
+    return true;
 }
 
-void PackageStorage::CommitToDisk() {}
-
-bool PackageStorage::IsSafeMemberName(std::string_view name)
+void PackageStorage::CommitToDisk()
 {
-    (void)name;
-    return false;
+    ScopedObjectMutex lock(mPackageMutex);
+    CommitLocked();
 }
 
-void PackageStorage::CommitLocked() {}
+void PackageStorage::CommitLocked()
+{
+    if (!mOutputOpen)
+    {
+        return;
+    }
+    const int finalized = mtar_finalize(&mOutputPackage);
+    const int closed = mtar_close(&mOutputPackage);
+    mOutputOpen = false;
+    // Nobody can be told through a result here, and an export that lost its end marker is unreadable.
+    if (finalized != MTAR_ESUCCESS || closed != MTAR_ESUCCESS)
+    {
+        TVR_LOG_MESSAGE("Package: the output package could not be finished: %s",
+                        mtar_strerror(finalized != MTAR_ESUCCESS ? finalized : closed));
+    }
+}
 } // namespace Tvr

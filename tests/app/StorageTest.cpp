@@ -1,0 +1,557 @@
+#include "engine/app/GenericStorage.h"
+#include "engine/app/PackageStorage.h"
+#include "engine/app/StorageInterface.h"
+#include "engine/app/Tar.h"
+#include "engine/core/Handle.h"
+#include "engine/core/ObjectTracker.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class TempDir
+{
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/tvr-storage-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        mPath = made != nullptr ? made : "";
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        if (!mPath.empty())
+        {
+            fs::remove_all(mPath, ec);
+        }
+    }
+    std::string operator/(const std::string& name) const { return mPath + "/" + name; }
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+const uint8_t* Bytes(const std::string& text)
+{
+    return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+// Loads through the storage and returns the bytes; "<fail>" when Load returned false.
+std::string LoadText(Tvr::StorageInterface& storage, const char* name)
+{
+    uint8_t* data = nullptr;
+    uint64_t size = 0;
+    if (!storage.Load(name, &data, &size))
+    {
+        return "<fail>";
+    }
+    std::string text(reinterpret_cast<const char*>(data), size);
+    delete[] data;
+    return text;
+}
+
+// Files in a folder, by name: shows leftovers such as temporary files.
+std::vector<std::string> Listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A tar package of (name, bytes) members, in order, written through the tar layer.
+std::string MakePackage(const std::vector<std::pair<std::string, std::string>>& members, const std::string& path)
+{
+    Tvr::mtar_t tar;
+    EXPECT_EQ(Tvr::mtar_open(&tar, path.c_str(), "w"), Tvr::MTAR_ESUCCESS);
+    for (const auto& [name, bytes] : members)
+    {
+        EXPECT_EQ(Tvr::mtar_write_file_header(&tar, name.c_str(), static_cast<unsigned>(bytes.size())),
+                  Tvr::MTAR_ESUCCESS);
+        EXPECT_EQ(Tvr::mtar_write_data(&tar, bytes.data(), static_cast<unsigned>(bytes.size())), Tvr::MTAR_ESUCCESS);
+    }
+    EXPECT_EQ(Tvr::mtar_finalize(&tar), Tvr::MTAR_ESUCCESS);
+    Tvr::mtar_close(&tar);
+    return ReadFile(path);
+}
+
+template <class T> Tvr::Handle<T> Create()
+{
+    return Tvr::Handle<T>(Tvr::ObjectTracker::CreateObject<T>(0));
+}
+
+// Restores the real write however a test ends.
+struct WriteSeam
+{
+    explicit WriteSeam(Tvr::GenericStorage::WriteFunction write)
+    {
+        Tvr::GenericStorage::SetWriteFunctionForTesting(write);
+    }
+    ~WriteSeam() { Tvr::GenericStorage::SetWriteFunctionForTesting(nullptr); }
+};
+} // namespace
+
+TEST(StorageInterface, SanitizePathTakesOffOnlyALeadingFileScheme)
+{
+    const char* withScheme = "file:///Users/a/b.png";
+    EXPECT_EQ(Tvr::StorageInterface::SanitizePath(withScheme), withScheme + 7);
+    EXPECT_STREQ(Tvr::StorageInterface::SanitizePath(withScheme), "/Users/a/b.png");
+    const char* plain = "/Users/a/b.png";
+    EXPECT_EQ(Tvr::StorageInterface::SanitizePath(plain), plain);
+    const char* inside = "a/file://b";
+    EXPECT_EQ(Tvr::StorageInterface::SanitizePath(inside), inside);
+    const char* upper = "FILE:///x";
+    EXPECT_EQ(Tvr::StorageInterface::SanitizePath(upper), upper);
+    EXPECT_STREQ(Tvr::StorageInterface::SanitizePath("file://"), "");
+    EXPECT_EQ(Tvr::StorageInterface::SanitizePath(nullptr), nullptr);
+}
+
+TEST(GenericStorage, SaveLoadAndExistsOverPlainFiles)
+{
+    TempDir dir;
+    auto storage = Create<Tvr::GenericStorage>();
+    const std::string path = dir / "save.dat";
+    const std::string bytes("a\0b\r\n\xff", 6);
+
+    EXPECT_TRUE(storage->Save(path.c_str(), Bytes(bytes), bytes.size()));
+    EXPECT_EQ(ReadFile(path), bytes);
+    EXPECT_EQ(LoadText(*storage, path.c_str()), bytes);
+    EXPECT_EQ(LoadText(*storage, ("file://" + path).c_str()), bytes);
+
+    // Save strips the scheme as well, and replaces an existing file.
+    EXPECT_TRUE(storage->Save(("file://" + path).c_str(), Bytes("xy"), 2));
+    EXPECT_EQ(ReadFile(path), "xy");
+
+    // Exists tests the name as passed: the scheme is not taken off.
+    EXPECT_TRUE(storage->Exists(path.c_str()));
+    EXPECT_FALSE(storage->Exists(("file://" + path).c_str()));
+    EXPECT_TRUE(storage->Exists(dir.Path().c_str()));
+    EXPECT_FALSE(storage->Exists((dir / "missing").c_str()));
+    EXPECT_FALSE(storage->Exists(nullptr));
+
+    // Paths written on Windows, with '\' between folders.
+    WriteFile(dir / "Scenes/a.sne", "scene");
+    const std::string windowsPath = dir.Path() + "\\Scenes\\a.sne";
+    EXPECT_EQ(LoadText(*storage, windowsPath.c_str()), "scene");
+    EXPECT_TRUE(storage->Exists(windowsPath.c_str()));
+    EXPECT_TRUE(storage->Save((dir.Path() + "\\Scenes\\b.sne").c_str(), Bytes("b"), 1));
+    EXPECT_EQ(ReadFile(dir / "Scenes/b.sne"), "b");
+
+    // An empty file loads with size 0.
+    WriteFile(dir / "empty", "");
+    EXPECT_EQ(LoadText(*storage, (dir / "empty").c_str()), "");
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"Scenes", "empty", "save.dat"}));
+}
+
+TEST(GenericStorage, RefusedSavesAndFailedLoadsTouchNothing)
+{
+    TempDir dir;
+    auto storage = Create<Tvr::GenericStorage>();
+    const std::string path = dir / "x.dat";
+
+    EXPECT_FALSE(storage->Save(path.c_str(), Bytes("abc"), 0));
+    EXPECT_FALSE(storage->Save(path.c_str(), nullptr, 3));
+    EXPECT_FALSE(storage->Save(nullptr, Bytes("abc"), 3));
+    EXPECT_FALSE(storage->Save((dir / "no/such/folder/x").c_str(), Bytes("abc"), 3));
+    // A folder in the way is not replaced.
+    fs::create_directories(dir / "folder");
+    EXPECT_FALSE(storage->Save((dir / "folder").c_str(), Bytes("abc"), 3));
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"folder"});
+
+    uint8_t sentinel = 0;
+    uint8_t* data = &sentinel;
+    uint64_t size = 77;
+    EXPECT_FALSE(storage->Load(path.c_str(), &data, &size));
+    EXPECT_FALSE(storage->Load((dir / "folder").c_str(), &data, &size));
+    EXPECT_FALSE(storage->Load(nullptr, &data, &size));
+    EXPECT_FALSE(storage->Load(path.c_str(), nullptr, &size));
+    EXPECT_EQ(data, &sentinel);
+    EXPECT_EQ(size, 77u);
+}
+
+TEST(GenericStorage, AFailedWriteKeepsThePreviousFile)
+{
+    TempDir dir;
+    auto storage = Create<Tvr::GenericStorage>();
+    const std::string path = dir / "project.tvp";
+    ASSERT_TRUE(storage->Save(path.c_str(), Bytes("old project"), 11));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    {
+        // The disk fills up half way through the new contents.
+        WriteSeam seam([](const uint8_t* data, size_t size, std::FILE* file)
+                       { return std::fwrite(data, 1, size / 2, file); });
+        const std::string bigger(100000, 'n');
+        EXPECT_FALSE(storage->Save(path.c_str(), Bytes(bigger), bigger.size()));
+    }
+    EXPECT_EQ(ReadFile(path), "old project");
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"project.tvp"});
+
+    // A successful save keeps the file's permissions.
+    EXPECT_TRUE(storage->Save(path.c_str(), Bytes("new"), 3));
+    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"project.tvp"});
+}
+
+TEST(GenericStorage, SaveThroughASymbolicLinkReplacesItsTarget)
+{
+    TempDir dir;
+    auto storage = Create<Tvr::GenericStorage>();
+    WriteFile(dir / "real/save.dat", "old");
+    fs::create_symlink(dir / "real/save.dat", dir / "link.dat");
+    EXPECT_TRUE(storage->Save((dir / "link.dat").c_str(), Bytes("new"), 3));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.dat"));
+    EXPECT_EQ(ReadFile(dir / "real/save.dat"), "new");
+}
+
+TEST(GenericStorage, BackgroundProtocolFromEightThreads)
+{
+    TempDir dir;
+    auto storage = Create<Tvr::GenericStorage>();
+    constexpr int kThreads = 8;
+    constexpr int kFilesPerThread = 40;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        for (int i = 0; i < kFilesPerThread; ++i)
+        {
+            WriteFile(dir / ("f" + std::to_string(t) + "_" + std::to_string(i)), std::string(i + 1, char('a' + t)));
+        }
+    }
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kFilesPerThread; ++i)
+                {
+                    const std::string name = dir / ("f" + std::to_string(t) + "_" + std::to_string(i));
+                    const std::string missing = name + ".missing";
+                    storage->StartLoad(name.c_str());
+                    storage->StartLoad(missing.c_str());
+
+                    uint8_t* data = nullptr;
+                    uint64_t size = 0;
+                    if (storage->LoadError(name.c_str()) || !storage->LoadComplete(name.c_str(), &data, &size) ||
+                        std::string(reinterpret_cast<char*>(data), size) != std::string(i + 1, char('a' + t)))
+                    {
+                        ++failures;
+                    }
+                    storage->CompleteLoad(name.c_str(), false);
+                    delete[] data;
+
+                    uint8_t* none = nullptr;
+                    uint64_t noSize = 5;
+                    if (!storage->LoadError(missing.c_str()) ||
+                        !storage->LoadComplete(missing.c_str(), &none, &noSize) || none != nullptr || noSize != 0)
+                    {
+                        ++failures;
+                    }
+                    storage->CompleteLoad(missing.c_str(), true);
+                    // The record is gone: nothing to report any more.
+                    if (storage->LoadError(missing.c_str()) || storage->LoadComplete(name.c_str(), &data, &size))
+                    {
+                        ++failures;
+                    }
+                }
+            });
+    }
+    for (auto& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(GenericStorage, CompleteLoadFreesOnlyWhenAsked)
+{
+    // Run under AddressSanitizer: a missed free is a leak report, a wrong one a double free.
+    TempDir dir;
+    WriteFile(dir / "a", "abc");
+    auto storage = Create<Tvr::GenericStorage>();
+    storage->StartLoad((dir / "a").c_str());
+    storage->CompleteLoad((dir / "a").c_str(), true);
+
+    storage->StartLoad((dir / "a").c_str());
+    uint8_t* data = nullptr;
+    uint64_t size = 0;
+    ASSERT_TRUE(storage->LoadComplete((dir / "a").c_str(), &data, &size));
+    storage->CompleteLoad((dir / "a").c_str(), false);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), "abc");
+    delete[] data;
+
+    // A record never completed is freed with the storage.
+    storage->StartLoad((dir / "a").c_str());
+    EXPECT_FALSE(storage->LoadComplete("never started", &data, &size));
+    EXPECT_FALSE(storage->LoadError("never started"));
+    storage->CompleteLoad("never started", true);
+}
+
+TEST(PackageStorage, LoadsMembersByExactNameFromFileAndBuffer)
+{
+    TempDir dir;
+    const std::string packagePath = dir / "data.tvk";
+    const std::string image(3000, '\x7f');
+    const std::string package = MakePackage({{"project.tvp", "first"},
+                                             {"Scenes/a.sne", "scene a"},
+                                             {"Images/i.png", image},
+                                             {"empty.txt", ""},
+                                             {"project.tvp", "second"}},
+                                            packagePath);
+
+    auto fromFile = Create<Tvr::PackageStorage>();
+    auto fromBuffer = Create<Tvr::PackageStorage>();
+    EXPECT_FALSE(fromFile->PackageLoaded());
+    ASSERT_TRUE(fromFile->AddSourcePackage(packagePath.c_str()));
+    ASSERT_TRUE(fromBuffer->AddSourcePackageFromBuffer(package.data(), package.size()));
+
+    for (Tvr::PackageStorage* storage : {fromFile.Get(), fromBuffer.Get()})
+    {
+        EXPECT_TRUE(storage->PackageLoaded());
+        EXPECT_EQ(LoadText(*storage, "project.tvp"), "second");
+        EXPECT_EQ(LoadText(*storage, "Scenes/a.sne"), "scene a");
+        EXPECT_EQ(LoadText(*storage, "Images/i.png"), image);
+        EXPECT_EQ(LoadText(*storage, "empty.txt"), "");
+        for (const char* near : {"scenes/a.sne", "./Scenes/a.sne", "/Scenes/a.sne", "file://Scenes/a.sne",
+                                 "Scenes\\a.sne", "Scenes/a.sne ", "Scenes"})
+        {
+            EXPECT_FALSE(storage->Exists(near)) << near;
+            EXPECT_EQ(LoadText(*storage, near), "<fail>") << near;
+        }
+        EXPECT_TRUE(storage->Exists("Scenes/a.sne"));
+
+        // The background protocol reads through the package.
+        storage->StartLoad("Scenes/a.sne");
+        storage->StartLoad("nothing");
+        uint8_t* data = nullptr;
+        uint64_t size = 0;
+        EXPECT_FALSE(storage->LoadError("Scenes/a.sne"));
+        ASSERT_TRUE(storage->LoadComplete("Scenes/a.sne", &data, &size));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), "scene a");
+        storage->CompleteLoad("Scenes/a.sne", false);
+        delete[] data;
+        EXPECT_TRUE(storage->LoadError("nothing"));
+        storage->CompleteLoad("nothing", true);
+    }
+}
+
+TEST(PackageStorage, AFailedOpenLeavesNoPackage)
+{
+    TempDir dir;
+    const std::string packagePath = dir / "data.tvk";
+    MakePackage({{"a.txt", "a"}}, packagePath);
+    WriteFile(dir / "garbage.tvk", std::string(2048, 'g'));
+
+    auto storage = Create<Tvr::PackageStorage>();
+    for (const std::string& bad : {dir / "missing.tvk", dir / "garbage.tvk", dir.Path()})
+    {
+        ASSERT_TRUE(storage->AddSourcePackage(packagePath.c_str()));
+        EXPECT_TRUE(storage->Exists("a.txt"));
+        EXPECT_FALSE(storage->AddSourcePackage(bad.c_str())) << bad;
+        EXPECT_FALSE(storage->PackageLoaded());
+        EXPECT_FALSE(storage->Exists("a.txt"));
+        EXPECT_EQ(LoadText(*storage, "a.txt"), "<fail>");
+    }
+    ASSERT_TRUE(storage->AddSourcePackage(packagePath.c_str()));
+    EXPECT_FALSE(storage->AddSourcePackageFromBuffer(nullptr, 100));
+    EXPECT_FALSE(storage->PackageLoaded());
+    const std::string zeros(1024, '\0');
+    EXPECT_FALSE(storage->AddSourcePackageFromBuffer(zeros.data(), zeros.size()));
+    EXPECT_FALSE(storage->AddSourcePackage(nullptr));
+}
+
+TEST(PackageStorage, AMemberShorterThanItsHeaderGivesNoBuffer)
+{
+    TempDir dir;
+    const std::string packagePath = dir / "data.tvk";
+    std::string package = MakePackage({{"whole.txt", "whole"}, {"cut.bin", std::string(5000, 'c')}}, packagePath);
+    // Cut the package in the middle of the second member's data.
+    package.resize(512 + 512 + 512 + 2000);
+    WriteFile(packagePath, package);
+
+    auto fromFile = Create<Tvr::PackageStorage>();
+    auto fromBuffer = Create<Tvr::PackageStorage>();
+    ASSERT_TRUE(fromFile->AddSourcePackage(packagePath.c_str()));
+    ASSERT_TRUE(fromBuffer->AddSourcePackageFromBuffer(package.data(), package.size()));
+    for (Tvr::PackageStorage* storage : {fromFile.Get(), fromBuffer.Get()})
+    {
+        EXPECT_EQ(LoadText(*storage, "whole.txt"), "whole");
+        uint8_t sentinel = 0;
+        uint8_t* data = &sentinel;
+        uint64_t size = 9;
+        EXPECT_FALSE(storage->Load("cut.bin", &data, &size));
+        EXPECT_EQ(data, &sentinel);
+        EXPECT_EQ(size, 9u);
+        storage->StartLoad("cut.bin");
+        EXPECT_TRUE(storage->LoadError("cut.bin"));
+        storage->CompleteLoad("cut.bin", true);
+    }
+}
+
+TEST(PackageStorage, WritesAPackageThatReadsBack)
+{
+    TempDir dir;
+    const std::string outputPath = dir / "export.tvk";
+    auto writer = Create<Tvr::PackageStorage>();
+    EXPECT_FALSE(writer->OutputPackageOpened());
+    EXPECT_FALSE(writer->Save("early.txt", Bytes("x"), 1));
+    EXPECT_FALSE(writer->SetOutputPackage((dir / "no/such/folder/x.tvk").c_str()));
+    ASSERT_TRUE(writer->SetOutputPackage(outputPath.c_str()));
+    EXPECT_TRUE(writer->OutputPackageOpened());
+
+    const std::string big(1300, 'b');
+    EXPECT_TRUE(writer->Save("project.tvp", Bytes("project"), 7));
+    // Known at once, before the package is committed.
+    EXPECT_TRUE(writer->Exists("project.tvp"));
+    EXPECT_FALSE(writer->Exists("Project.tvp"));
+    EXPECT_TRUE(writer->Save("Images/big.png", Bytes(big), big.size()));
+    EXPECT_TRUE(writer->Save("empty.txt", Bytes(""), 0));
+    writer->CommitToDisk();
+    EXPECT_FALSE(writer->OutputPackageOpened());
+    // Three headers, the data padded to 512 bytes, and the end marker of two zero records.
+    constexpr uintmax_t kPackageSize = 512 + 512 + 512 + 1536 + 512 + 1024;
+    EXPECT_EQ(fs::file_size(outputPath), kPackageSize);
+    EXPECT_EQ(ReadFile(outputPath).substr(kPackageSize - 1024), std::string(1024, '\0'));
+    EXPECT_FALSE(writer->Save("late.txt", Bytes("x"), 1));
+    writer->CommitToDisk();
+    EXPECT_EQ(fs::file_size(outputPath), kPackageSize);
+
+    auto reader = Create<Tvr::PackageStorage>();
+    ASSERT_TRUE(reader->AddSourcePackage(outputPath.c_str()));
+    EXPECT_EQ(LoadText(*reader, "project.tvp"), "project");
+    EXPECT_EQ(LoadText(*reader, "Images/big.png"), big);
+    EXPECT_EQ(LoadText(*reader, "empty.txt"), "");
+}
+
+TEST(PackageStorage, ReleasingTheLastReferenceCommitsTheOutput)
+{
+    TempDir dir;
+    const std::string outputPath = dir / "export.tvk";
+    {
+        auto writer = Create<Tvr::PackageStorage>();
+        ASSERT_TRUE(writer->SetOutputPackage(outputPath.c_str()));
+        ASSERT_TRUE(writer->Save("a.txt", Bytes("a"), 1));
+    }
+    EXPECT_EQ(fs::file_size(outputPath), 512u + 512u + 1024u);
+    const std::string bytes = ReadFile(outputPath);
+    EXPECT_EQ(bytes.substr(1024), std::string(1024, '\0'));
+
+    // A second SetOutputPackage finishes the first package too.
+    auto writer = Create<Tvr::PackageStorage>();
+    ASSERT_TRUE(writer->SetOutputPackage((dir / "one.tvk").c_str()));
+    ASSERT_TRUE(writer->Save("one", Bytes("1"), 1));
+    ASSERT_TRUE(writer->SetOutputPackage((dir / "two.tvk").c_str()));
+    EXPECT_FALSE(writer->Exists("one"));
+    EXPECT_EQ(fs::file_size(dir / "one.tvk"), 512u + 512u + 1024u);
+}
+
+TEST(PackageStorage, NamesThatWouldLeaveThePackageFolderAreRefused)
+{
+    TempDir dir;
+    const std::string packagePath = dir / "data.tvk";
+    const std::string package = MakePackage(
+        {{"../outside.txt", "x"}, {"/etc/passwd", "x"}, {"a/../../b", "x"}, {"ok..txt", "fine"}}, packagePath);
+    auto storage = Create<Tvr::PackageStorage>();
+    ASSERT_TRUE(storage->AddSourcePackageFromBuffer(package.data(), package.size()));
+    for (const char* name : {"../outside.txt", "/etc/passwd", "a/../../b"})
+    {
+        EXPECT_FALSE(storage->Exists(name)) << name;
+        EXPECT_EQ(LoadText(*storage, name), "<fail>") << name;
+    }
+    EXPECT_EQ(LoadText(*storage, "ok..txt"), "fine");
+
+    ASSERT_TRUE(storage->SetOutputPackage((dir / "out.tvk").c_str()));
+    for (const char* name : {"../x", "..", "a/../../x", "/abs", "\\abs", "C:/x", "a\\..\\x", ""})
+    {
+        EXPECT_FALSE(storage->Save(name, Bytes("x"), 1)) << name;
+    }
+    EXPECT_TRUE(storage->Save("..a/b..", Bytes("x"), 1));
+    storage->CommitToDisk();
+    EXPECT_EQ(fs::file_size(dir / "out.tvk"), 512u + 512u + 1024u);
+
+    EXPECT_TRUE(Tvr::PackageStorage::IsSafeMemberName("Scenes/a.sne"));
+    EXPECT_FALSE(Tvr::PackageStorage::IsSafeMemberName("Scenes/.."));
+}
+
+TEST(PackageStorage, ConcurrentLoadsOfDifferentMembers)
+{
+    TempDir dir;
+    std::vector<std::pair<std::string, std::string>> members;
+    for (int i = 0; i < 64; ++i)
+    {
+        members.emplace_back("m" + std::to_string(i), std::string(100 + i * 37, char('A' + i % 26)));
+    }
+    MakePackage(members, dir / "data.tvk");
+    auto storage = Create<Tvr::PackageStorage>();
+    ASSERT_TRUE(storage->AddSourcePackage((dir / "data.tvk").c_str()));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int round = 0; round < 4; ++round)
+                {
+                    for (int i = t; i < 64; i += 8)
+                    {
+                        const char* name = members[i].first.c_str();
+                        storage->StartLoad(name);
+                        uint8_t* data = nullptr;
+                        uint64_t size = 0;
+                        if (storage->LoadError(name) || !storage->LoadComplete(name, &data, &size) ||
+                            std::string(reinterpret_cast<char*>(data), size) != members[i].second ||
+                            !storage->Exists(name))
+                        {
+                            ++failures;
+                        }
+                        storage->CompleteLoad(name, false);
+                        delete[] data;
+                    }
+                }
+            });
+    }
+    for (auto& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+}
