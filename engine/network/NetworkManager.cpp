@@ -2,13 +2,31 @@
 
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/network/NetworkRequestCompletedEvent.h"
+#include "engine/network/NetworkRequestJobCurl.h"
 
 namespace Tvr
 {
 NetworkManager::~NetworkManager() = default;
 
-void NetworkManager::Init() {}
-void NetworkManager::Shutdown() {}
+void NetworkManager::Init()
+{
+    mRequestJob = Handle<NetworkRequestJob>(ObjectTracker::CreateObject<NetworkRequestJobCurl>(GetPool()));
+    mRequestJob->SetName("HTTP requests");
+}
+
+void NetworkManager::Shutdown()
+{
+    // The job drops out of its worker after the current step; its records stay until it is released.
+    if (mRequestJob.Valid())
+    {
+        mRequestJob->SetAborted(true);
+        // A worker may still be in a step: it must not call back into this manager once it is gone.
+        mRequestJob->ForgetUser(this);
+    }
+}
 
 int NetworkManager::MakeSyncRequest(const Handle<StringObject>& url, const HeaderItems& headers,
                                     const Handle<StringObject>& body)
@@ -50,56 +68,156 @@ int NetworkManager::MakeRequest(const Handle<StringObject>& url, const HeaderIte
     return MakeRequestWithCookies(url, headers, body, synchronous, Handle<StringObject>());
 }
 
-int NetworkManager::MakeRequestWithCookies(const Handle<StringObject>&, const HeaderItems&, const Handle<StringObject>&,
-                                           bool, const Handle<StringObject>&)
+int NetworkManager::MakeRequestWithCookies(const Handle<StringObject>& url, const HeaderItems& headers,
+                                           const Handle<StringObject>& body, bool synchronous,
+                                           const Handle<StringObject>& cookies)
 {
-    return -1;
+    if (!mRequestJob.Valid())
+    {
+        TVR_LOG_MESSAGE("%s", "HTTP request refused: the network manager has no request job");
+        return -1;
+    }
+    const int request =
+        mRequestJob->AddRequest(url, headers, body, &RequestCompleteCallback, this, synchronous, cookies);
+    if (synchronous)
+    {
+        Handle<JobManager> jobManager = FindJobManager();
+        if (jobManager.Valid())
+        {
+            jobManager->ExecuteBlocking(Handle<Job>(mRequestJob.Get()));
+        }
+        else
+        {
+            // No job manager: run the steps here, the same way it would.
+            while (!mRequestJob->Done())
+            {
+                mRequestJob->ProcessSingleItem();
+            }
+        }
+    }
+    else
+    {
+        ScheduleJob();
+    }
+    return request;
 }
 
-int NetworkManager::UploadFileRange(const char*, const HeaderItems&, const char*, unsigned long, unsigned long)
+int NetworkManager::UploadFileRange(const char* url, const HeaderItems& headers, const char* filePath,
+                                    unsigned long offset, unsigned long length)
 {
-    return -1;
+    if (!mRequestJob.Valid())
+    {
+        TVR_LOG_MESSAGE("%s", "HTTP upload refused: the network manager has no request job");
+        return -1;
+    }
+    Handle<StringObject> urlText = StringObject::CreateFromCString(url != nullptr ? url : "", GetPool());
+    Handle<StringObject> pathText = StringObject::CreateFromCString(filePath != nullptr ? filePath : "", GetPool());
+    const int request =
+        mRequestJob->AddUploadRequest(urlText, headers, pathText, offset, length, &RequestCompleteCallback, this);
+    ScheduleJob();
+    return request;
 }
 
-bool NetworkManager::IsRequestComplete(int) const
+void NetworkManager::ScheduleJob()
 {
-    return true;
+    if (!mRequestJob->ClaimScheduling())
+    {
+        return;
+    }
+    Handle<JobManager> jobManager = FindJobManager();
+    if (!jobManager.Valid())
+    {
+        TVR_LOG_MESSAGE("%s", "HTTP request: no job manager to run it; it waits for the next synchronous request");
+        return;
+    }
+    jobManager->AddJob(Handle<Job>(mRequestJob.Get()));
 }
-int NetworkManager::GetRequestStatusCode(int) const
+
+bool NetworkManager::IsRequestComplete(int request) const
 {
-    return 0;
+    return !mRequestJob.Valid() || mRequestJob->IsRequestComplete(request);
 }
-const uint8_t* NetworkManager::GetRequestData(int) const
+
+int NetworkManager::GetRequestStatusCode(int request) const
 {
-    return nullptr;
+    return mRequestJob.Valid() ? mRequestJob->GetStatusCode(request) : 0;
 }
-size_t NetworkManager::GetRequestDataSize(int) const
+
+const uint8_t* NetworkManager::GetRequestData(int request) const
 {
-    return 0;
+    const uint8_t* bytes = nullptr;
+    size_t count = 0;
+    if (mRequestJob.Valid())
+    {
+        mRequestJob->GetResponse(request, bytes, count);
+    }
+    return bytes;
 }
-Handle<StringObject> NetworkManager::GetHeaderValue(int, const char*) const
+
+size_t NetworkManager::GetRequestDataSize(int request) const
 {
-    return Handle<StringObject>();
+    const uint8_t* bytes = nullptr;
+    size_t count = 0;
+    if (mRequestJob.Valid())
+    {
+        mRequestJob->GetResponse(request, bytes, count);
+    }
+    return count;
 }
-Handle<StringObject> NetworkManager::GetCookies(int) const
+
+Handle<StringObject> NetworkManager::GetHeaderValue(int request, const char* name) const
 {
-    return Handle<StringObject>();
+    return mRequestJob.Valid() ? mRequestJob->GetHeaderValue(request, name) : Handle<StringObject>();
 }
-float NetworkManager::GetUploadProgress(int) const
+
+Handle<StringObject> NetworkManager::GetCookies(int request) const
 {
-    return 0.0f;
+    return mRequestJob.Valid() ? mRequestJob->GetCookies(request) : Handle<StringObject>();
 }
-void NetworkManager::ClearRequest(int) {}
-Handle<StringObject> NetworkManager::EncodeURI(const char*) const
+
+float NetworkManager::GetUploadProgress(int request) const
 {
-    return Handle<StringObject>();
+    return mRequestJob.Valid() ? mRequestJob->GetUploadProgress(request) : 0.0f;
 }
-Handle<StringObject> NetworkManager::EncodeURIComponent(const char*) const
+
+void NetworkManager::ClearRequest(int request)
 {
-    return Handle<StringObject>();
+    if (mRequestJob.Valid())
+    {
+        mRequestJob->ClearRequest(request);
+    }
 }
-void NetworkManager::RequestCompleteCallback(int, const uint8_t*, size_t, void*) {}
-void NetworkManager::RequestComplete(int) {}
+
+Handle<StringObject> NetworkManager::EncodeURI(const char* text) const
+{
+    return NetworkRequestJob::EncodeURI(text, GetPool());
+}
+
+Handle<StringObject> NetworkManager::EncodeURIComponent(const char* text) const
+{
+    return NetworkRequestJob::EncodeURIComponent(text, GetPool());
+}
+
+void NetworkManager::RequestCompleteCallback(int request, const uint8_t*, size_t, void* user)
+{
+    if (user != nullptr)
+    {
+        static_cast<NetworkManager*>(user)->RequestComplete(request);
+    }
+}
+
+void NetworkManager::RequestComplete(int request)
+{
+    Handle<NetworkRequestCompletedEvent> event(ObjectTracker::CreateObject<NetworkRequestCompletedEvent>(GetPool()));
+    event->SetRequestIdentifier(request);
+    Handle<EventManager> eventManager = FindEventManager();
+    if (!eventManager.Valid())
+    {
+        TVR_LOG_MESSAGE("HTTP request %d completed, but there is no event manager to announce it", request);
+        return;
+    }
+    eventManager->BroadcastEvent(Handle<Event>(event.Get()));
+}
 
 void NetworkManager::SetServices(const Handle<JobManager>& jobManager, const Handle<EventManager>& eventManager)
 {

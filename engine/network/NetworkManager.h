@@ -86,6 +86,8 @@ public:
     Handle<NetworkRequestJob> GetRequestJob() const;
 
 private:
+    // Hands the job to the job manager unless it is queued or running already.
+    void ScheduleJob();
     Handle<JobManager> FindJobManager() const;
     Handle<EventManager> FindEventManager() const;
 

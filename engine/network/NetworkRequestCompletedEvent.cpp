@@ -1,0 +1,6 @@
+#include "engine/network/NetworkRequestCompletedEvent.h"
+
+namespace Tvr
+{
+NetworkRequestCompletedEvent::~NetworkRequestCompletedEvent() = default;
+} // namespace Tvr

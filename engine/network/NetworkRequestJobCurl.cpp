@@ -1,0 +1,420 @@
+#include "engine/network/NetworkRequestJobCurl.h"
+
+#include "engine/core/Log.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace Tvr
+{
+namespace
+{
+// How long a step waits for socket activity when transfers are in progress and nothing finished.
+constexpr int kPollMilliseconds = 20;
+constexpr long kMaxCachedConnections = 10;
+
+class CurlEasy
+{
+public:
+    CurlEasy() : mHandle(curl_easy_init()) {}
+    ~CurlEasy()
+    {
+        if (mHandle != nullptr)
+        {
+            curl_easy_cleanup(mHandle);
+        }
+    }
+    CurlEasy(CurlEasy&& other) noexcept : mHandle(std::exchange(other.mHandle, nullptr)) {}
+    CurlEasy& operator=(CurlEasy&& other) noexcept
+    {
+        std::swap(mHandle, other.mHandle);
+        return *this;
+    }
+    CurlEasy(const CurlEasy&) = delete;
+    CurlEasy& operator=(const CurlEasy&) = delete;
+
+    CURL* Get() const { return mHandle; }
+
+private:
+    CURL* mHandle = nullptr;
+};
+
+class CurlHeaderList
+{
+public:
+    CurlHeaderList() = default;
+    ~CurlHeaderList()
+    {
+        if (mList != nullptr)
+        {
+            curl_slist_free_all(mList);
+        }
+    }
+    CurlHeaderList(CurlHeaderList&& other) noexcept : mList(std::exchange(other.mList, nullptr)) {}
+    CurlHeaderList& operator=(CurlHeaderList&& other) noexcept
+    {
+        std::swap(mList, other.mList);
+        return *this;
+    }
+    CurlHeaderList(const CurlHeaderList&) = delete;
+    CurlHeaderList& operator=(const CurlHeaderList&) = delete;
+
+    bool Append(const std::string& line)
+    {
+        curl_slist* appended = curl_slist_append(mList, line.c_str());
+        if (appended == nullptr)
+        {
+            return false;
+        }
+        mList = appended;
+        return true;
+    }
+    curl_slist* Get() const { return mList; }
+
+private:
+    curl_slist* mList = nullptr;
+};
+
+class CurlMulti
+{
+public:
+    CurlMulti() = default;
+    explicit CurlMulti(CURLM* handle) : mHandle(handle) {}
+    ~CurlMulti()
+    {
+        if (mHandle != nullptr)
+        {
+            curl_multi_cleanup(mHandle);
+        }
+    }
+    CurlMulti(CurlMulti&& other) noexcept : mHandle(std::exchange(other.mHandle, nullptr)) {}
+    CurlMulti& operator=(CurlMulti&& other) noexcept
+    {
+        std::swap(mHandle, other.mHandle);
+        return *this;
+    }
+    CurlMulti(const CurlMulti&) = delete;
+    CurlMulti& operator=(const CurlMulti&) = delete;
+
+    CURLM* Get() const { return mHandle; }
+
+private:
+    CURLM* mHandle = nullptr;
+};
+
+bool HasLineBreak(const StringObject& text)
+{
+    return text.GetStdString().find_first_of("\r\n") != std::string::npos;
+}
+
+// The transfer library calls these with C linkage in mind: nothing may throw out of them.
+size_t WriteCallback(char* bytes, size_t size, size_t count, void* user)
+{
+    try
+    {
+        return NetworkRequestJob::AppendResponseBytes(static_cast<NetworkRequestJob::Request*>(user), bytes,
+                                                      size * count);
+    }
+    catch (...)
+    {
+        return 0; // ends the transfer: the body could not be kept
+    }
+}
+
+size_t HeaderCallback(char* line, size_t size, size_t count, void* user)
+{
+    try
+    {
+        NetworkRequestJob::AppendResponseHeaderLine(static_cast<NetworkRequestJob::Request*>(user), line, size * count);
+        return size * count;
+    }
+    catch (...)
+    {
+        return 0;
+    }
+}
+
+size_t ReadCallback(char* buffer, size_t size, size_t count, void* user)
+{
+    return NetworkRequestJob::ReadUploadBytes(static_cast<NetworkRequestJob::Request*>(user), buffer, size * count);
+}
+} // namespace
+
+struct NetworkRequestJobCurl::CurlState
+{
+    struct Transfer
+    {
+        CurlEasy easy;
+        CurlHeaderList headers;
+        Request* request = nullptr;
+    };
+
+    CurlMulti multi;
+    std::vector<std::unique_ptr<Transfer>> transfers;
+    // Requests whose transfer could not even be handed to the library; the next step completes them.
+    std::vector<int> failedToStart;
+    // The multi handle, for waking a step from a thread that does not hold the transfer lock.
+    std::atomic<CURLM*> wakeTarget{nullptr};
+};
+
+NetworkRequestJobCurl::NetworkRequestJobCurl() : mCurl(std::make_unique<CurlState>()) {}
+
+NetworkRequestJobCurl::~NetworkRequestJobCurl() = default;
+
+void NetworkRequestJobCurl::Init()
+{
+    NetworkRequestJob::Init();
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr)
+    {
+        TVR_LOG_MESSAGE("%s", "HTTP requests: the transfer library could not create its multi handle; requests "
+                              "will complete without an answer");
+        return;
+    }
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kMaxCachedConnections);
+    ScopedObjectMutex lock(mTransferLock);
+    mCurl->multi = CurlMulti(multi);
+    mCurl->wakeTarget.store(multi, std::memory_order_release);
+}
+
+void NetworkRequestJobCurl::Shutdown()
+{
+    {
+        ScopedObjectMutex lock(mTransferLock);
+        while (!mCurl->transfers.empty())
+        {
+            ReleaseHandle(mCurl->transfers.size() - 1);
+        }
+        mCurl->failedToStart.clear();
+        mCurl->wakeTarget.store(nullptr, std::memory_order_release);
+        mCurl->multi = CurlMulti();
+    }
+    NetworkRequestJob::Shutdown();
+}
+
+void NetworkRequestJobCurl::LockTransfersFromOutside()
+{
+    mOutsideWaiters.fetch_add(1, std::memory_order_acq_rel);
+    if (mTransferLock.TryLock())
+    {
+        mOutsideWaiters.fetch_sub(1, std::memory_order_acq_rel);
+        return;
+    }
+    // A step holds the lock and may be waiting for sockets: wake it.
+    CURLM* multi = mCurl->wakeTarget.load(std::memory_order_acquire);
+    if (multi != nullptr)
+    {
+        curl_multi_wakeup(multi);
+    }
+    mTransferLock.Lock();
+    mOutsideWaiters.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void NetworkRequestJobCurl::ReleaseHandle(size_t index)
+{
+    std::unique_ptr<CurlState::Transfer> transfer = std::move(mCurl->transfers[index]);
+    mCurl->transfers.erase(mCurl->transfers.begin() + static_cast<std::ptrdiff_t>(index));
+    if (mCurl->multi.Get() != nullptr && transfer->easy.Get() != nullptr)
+    {
+        curl_multi_remove_handle(mCurl->multi.Get(), transfer->easy.Get());
+    }
+    // The easy handle, then its header list, go with the transfer.
+}
+
+void NetworkRequestJobCurl::MakeRequest(Request* request)
+{
+    LockTransfersFromOutside();
+    std::unique_lock<std::mutex> lock(mTransferLock.Native(), std::adopt_lock);
+    try
+    {
+        auto transfer = std::make_unique<CurlState::Transfer>();
+        CURL* easy = transfer->easy.Get();
+        if (mCurl->multi.Get() == nullptr || easy == nullptr)
+        {
+            TVR_LOG_MESSAGE("%s", "HTTP request: the transfer library could not start the transfer");
+            mCurl->failedToStart.push_back(request->identifier);
+            return;
+        }
+        transfer->request = request;
+
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteCallback);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, request);
+        curl_easy_setopt(easy, CURLOPT_URL, request->url.Valid() ? request->url->CString() : "");
+        // Addresses come from game data and servers: never let one reach local files or other schemes.
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &request->identifier);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, request);
+
+        if (!request->headers.empty())
+        {
+            for (size_t i = 0; i + 1 < request->headers.size(); i += 2)
+            {
+                const Handle<StringObject>& name = request->headers[i];
+                const Handle<StringObject>& value = request->headers[i + 1];
+                if (!name.Valid() || !value.Valid())
+                {
+                    continue;
+                }
+                // A line break would let a value add header lines of its own.
+                if (HasLineBreak(*name) || HasLineBreak(*value))
+                {
+                    TVR_LOG_MESSAGE("HTTP request: header \"%s\" holds a line break and was not sent", name->CString());
+                    continue;
+                }
+                if (!transfer->headers.Append(name->GetStdString() + ": " + value->GetStdString()))
+                {
+                    TVR_LOG_MESSAGE("HTTP request: header \"%s\" could not be added", name->CString());
+                }
+            }
+            if (transfer->headers.Get() != nullptr)
+            {
+                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers.Get());
+            }
+        }
+
+        if (request->kind == RequestKind::FileRangeUpload)
+        {
+            const char* path = request->uploadPath.Valid() ? request->uploadPath->CString() : "";
+            std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+            if (file && fseeko(file.get(), static_cast<off_t>(request->uploadOffset), SEEK_SET) != 0)
+            {
+                // Sending the wrong bytes would be worse than sending none.
+                TVR_LOG_MESSAGE("HTTP upload: could not seek in \"%s\"", path);
+                file.reset();
+            }
+            if (file)
+            {
+                request->uploadFile = std::move(file);
+                request->uploaded.store(0, std::memory_order_release);
+                curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+                curl_easy_setopt(easy, CURLOPT_READFUNCTION, &ReadCallback);
+                curl_easy_setopt(easy, CURLOPT_READDATA, request);
+                curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(request->uploadLength));
+            }
+            else
+            {
+                TVR_LOG_MESSAGE("HTTP upload: could not open \"%s\"; the request goes out without a body", path);
+            }
+        }
+        else if (request->body.Valid())
+        {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body->Length()));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request->body->CString());
+        }
+
+        if (request->cookies.Valid() && request->cookies->Length() > 0)
+        {
+            curl_easy_setopt(easy, CURLOPT_COOKIE, request->cookies->CString());
+        }
+
+        if (curl_multi_add_handle(mCurl->multi.Get(), easy) != CURLM_OK)
+        {
+            TVR_LOG_MESSAGE("%s", "HTTP request: the transfer library refused the transfer");
+            mCurl->failedToStart.push_back(request->identifier);
+            return;
+        }
+        mCurl->transfers.push_back(std::move(transfer));
+    }
+    catch (const std::exception& error)
+    {
+        TVR_LOG_MESSAGE("HTTP request: the transfer could not be prepared: %s", error.what());
+        mCurl->failedToStart.push_back(request->identifier);
+    }
+}
+
+void NetworkRequestJobCurl::CleanUpCompletedRequest(Request* request)
+{
+    request->uploadFile.reset();
+}
+
+bool NetworkRequestJobCurl::CancelTransfer(Request* request)
+{
+    LockTransfersFromOutside();
+    std::unique_lock<std::mutex> lock(mTransferLock.Native(), std::adopt_lock);
+    for (size_t i = 0; i < mCurl->transfers.size(); ++i)
+    {
+        if (mCurl->transfers[i]->request == request)
+        {
+            ReleaseHandle(i);
+            return true;
+        }
+    }
+    std::vector<int>& failed = mCurl->failedToStart;
+    for (auto it = failed.begin(); it != failed.end(); ++it)
+    {
+        if (*it == request->identifier)
+        {
+            failed.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t NetworkRequestJobCurl::GetTransfersInProgress() const
+{
+    ScopedObjectMutex lock(mTransferLock);
+    return mCurl->transfers.size();
+}
+
+void NetworkRequestJobCurl::ProcessSingleItem()
+{
+    std::vector<std::pair<int, long>> finished;
+    {
+        ScopedObjectMutex lock(mTransferLock);
+        for (int identifier : mCurl->failedToStart)
+        {
+            finished.emplace_back(identifier, 0L);
+        }
+        mCurl->failedToStart.clear();
+        CURLM* multi = mCurl->multi.Get();
+        if (multi != nullptr)
+        {
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+            {
+                if (message->msg != CURLMSG_DONE)
+                {
+                    continue;
+                }
+                CURL* easy = message->easy_handle;
+                // The transfer's own result is not looked at: a failed one completes with what it got.
+                char* privateData = nullptr;
+                long status = 0;
+                curl_easy_getinfo(easy, CURLINFO_PRIVATE, &privateData);
+                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+                const int identifier = privateData != nullptr ? *reinterpret_cast<int32_t*>(privateData) : -1;
+                for (size_t i = 0; i < mCurl->transfers.size(); ++i)
+                {
+                    if (mCurl->transfers[i]->easy.Get() == easy)
+                    {
+                        ReleaseHandle(i);
+                        break;
+                    }
+                }
+                finished.emplace_back(identifier, status);
+            }
+            if (finished.empty() && !mCurl->transfers.empty() && mOutsideWaiters.load(std::memory_order_acquire) == 0)
+            {
+                curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+            }
+        }
+    }
+    for (const auto& [identifier, status] : finished)
+    {
+        SetRequestStatus(identifier, static_cast<int>(status));
+        MarkRequestComplete(identifier);
+    }
+    NetworkRequestJob::ProcessSingleItem();
+}
+} // namespace Tvr
