@@ -814,47 +814,80 @@ te_expr* te_compile(const char* expression, const te_variable* variables, int va
     return parser.Compile(position);
 }
 
-double te_eval(const te_expr* expression)
+namespace
 {
-    if (expression == nullptr)
+double Evaluate(const te_expr* node)
+{
+    switch (node->type)
     {
-        return NAN;
+    case kConstant:
+        return node->value;
+    case TE_VARIABLE:
+        return *node->bound;
+    case TE_FUNCTION2 | TE_FLAG_PURE:
+    {
+        // The four arithmetic operators make up most nodes of a typical expression: compute them in
+        // place rather than through their function pointers. Left before right, as for every call.
+        const double left = Evaluate(node->parameters[0]);
+        const double right = Evaluate(node->parameters[1]);
+        const void* function = node->function;
+        if (function == Address(&Add))
+        {
+            return left + right;
+        }
+        if (function == Address(&Subtract))
+        {
+            return left - right;
+        }
+        if (function == Address(&Multiply))
+        {
+            return left * right;
+        }
+        if (function == Address(&Divide))
+        {
+            return left / right;
+        }
+        return reinterpret_cast<double (*)(double, double)>(const_cast<void*>(function))(left, right);
     }
-    const int mask = TypeMask(expression->type);
-    if (expression->type == kConstant)
-    {
-        return expression->value;
+    default:
+        break;
     }
-    if (mask == TE_VARIABLE)
+    if (TypeMask(node->type) == TE_VARIABLE)
     {
-        return *expression->bound;
+        return *node->bound;
     }
     // Arguments are evaluated left to right, so closures and "random" see a fixed order.
     double args[kMaxArity];
-    const int arity = Arity(expression->type);
+    const int arity = Arity(node->type);
     for (int i = 0; i < arity; ++i)
     {
-        args[i] = te_eval(expression->parameters[i]);
+        args[i] = Evaluate(node->parameters[i]);
     }
     switch (arity)
     {
     case 0:
-        return Call<0>(expression, args);
+        return Call<0>(node, args);
     case 1:
-        return Call<1>(expression, args);
+        return Call<1>(node, args);
     case 2:
-        return Call<2>(expression, args);
+        return Call<2>(node, args);
     case 3:
-        return Call<3>(expression, args);
+        return Call<3>(node, args);
     case 4:
-        return Call<4>(expression, args);
+        return Call<4>(node, args);
     case 5:
-        return Call<5>(expression, args);
+        return Call<5>(node, args);
     case 6:
-        return Call<6>(expression, args);
+        return Call<6>(node, args);
     default:
-        return Call<7>(expression, args);
+        return Call<7>(node, args);
     }
+}
+} // namespace
+
+double te_eval(const te_expr* expression)
+{
+    return expression == nullptr ? NAN : Evaluate(expression);
 }
 
 void te_free(te_expr* expression)
