@@ -1,0 +1,429 @@
+#include "engine/app/AppRoot.h"
+
+#include "engine/actions/ActionMonitor.h"
+#include "engine/app/AchievementManager.h"
+#include "engine/app/CameraManager.h"
+#include "engine/app/Device.h"
+#include "engine/app/FocusManager.h"
+#include "engine/app/GenericStorage.h"
+#include "engine/app/InputManager.h"
+#include "engine/app/PackageStorage.h"
+#include "engine/app/Platform.h"
+#include "engine/app/Project.h"
+#include "engine/app/SaveGameManager.h"
+#include "engine/app/ScreenEffects.h"
+#include "engine/app/StorageInterface.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SoundManager.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/JobManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/core/TimeManager.h"
+#include "engine/core/TypeMap.h"
+#include "engine/data/TextDatabaseManager.h"
+#include "engine/network/ActionRPCManager.h"
+#include "engine/network/LoopbackBus.h"
+#include "engine/network/NetworkManager.h"
+#include "engine/network/NetworkSync.h"
+#include "engine/network/SessionManager.h"
+#include "engine/network/Transport.h"
+#include "engine/render/RenderContext.h"
+#include "engine/scene/PhysicsManager.h"
+#include "engine/scene/SceneManager.h"
+
+#include <array>
+#include <vector>
+
+namespace Tvr
+{
+namespace
+{
+constexpr int kPlayerCount = 4;
+
+// Pool 0 is never a player pool (the tracker makes it first), so 0 marks an index without a pool yet.
+std::array<int, kPlayerCount> sPlayerPools{};
+std::vector<int> sCurrentPoolStack;
+LoopbackBus* sLoopbackBus = nullptr;
+AppRoot::ReleaseObserver sReleaseObserver = nullptr;
+
+bool IsPlayerIndex(int player)
+{
+    return player >= 0 && player < kPlayerCount;
+}
+
+// Construct, add to the pool, Init, then hand the only long-lived reference to the member: a
+// manager's Init can therefore use only the managers created before it.
+template <class T> void CreateManager(Handle<T>& member, int pool)
+{
+    member = Handle<T>(ObjectTracker::CreateObject<T>(pool));
+}
+} // namespace
+
+std::map<int, Handle<AppRoot>>& AppRoot::Instances()
+{
+    static std::map<int, Handle<AppRoot>>* sInstances = new std::map<int, Handle<AppRoot>>();
+    return *sInstances;
+}
+
+Handle<AppRoot> AppRoot::GetInstance(int pool, bool create)
+{
+    std::map<int, Handle<AppRoot>>& instances = Instances();
+    auto found = instances.find(pool);
+    if (found == instances.end())
+    {
+        return Handle<AppRoot>();
+    }
+    return found->second;
+}
+
+void AppRoot::DeleteInstance(int pool)
+{
+    std::map<int, Handle<AppRoot>>& instances = Instances();
+    auto found = instances.find(pool);
+    if (found == instances.end())
+    {
+        return;
+    }
+    // Empty the entry before the instance goes, so that its teardown already finds the pool without
+    // an instance.
+    Handle<AppRoot> doomed = found->second;
+    found->second = Handle<AppRoot>();
+    doomed.Clear();
+}
+
+bool AppRoot::IsInstanceValid(int pool)
+{
+    return GetInstance(pool).Valid();
+}
+
+void AppRoot::SetReleaseObserverForTesting(ReleaseObserver observer)
+{
+    sReleaseObserver = observer;
+}
+
+void AppRoot::Release(HandleBase& handle)
+{
+    if (sReleaseObserver != nullptr && handle.Valid())
+    {
+        sReleaseObserver(handle.GetUniqueID());
+    }
+    handle.Clear();
+}
+
+AppRoot::~AppRoot()
+{
+    // Reverse member order, spelled out so that the release observer sees each step.
+    Release(mTransport);
+    Release(mPhysicsManager);
+    Release(mFocusManager);
+    Release(mPackageBuilder);
+    Release(mSaveGameManager);
+    Release(mPlatform);
+    Release(mAchievementManager);
+    Release(mDebugManager);
+    Release(mActionRPCManager);
+    Release(mNetworkSync);
+    Release(mSessionManager);
+    Release(mNetworkManager);
+    Release(mUndoManager);
+    Release(mEventManager);
+    Release(mDevice);
+    Release(mCameraManager);
+    Release(mSoundManager);
+    Release(mScreenEffects);
+    Release(mAnalyticsManager);
+    Release(mExternalDeploymentManager);
+    Release(mAccountManager);
+    Release(mPlainFileStorage);
+    Release(mPackageStorage);
+    Release(mJobManager);
+    Release(mTextDatabaseManager);
+    Release(mActionMonitor);
+    Release(mInputManager);
+    Release(mEditor);
+    Release(mTimeManager);
+    Release(mRenderContext);
+    Release(mAssetDatabase);
+    Release(mSelectionManager);
+    Release(mProject);
+    Release(mSceneManager);
+}
+
+void AppRoot::Init()
+{
+    std::map<int, Handle<AppRoot>>& instances = Instances();
+    Handle<AppRoot>& entry = instances[GetPool()];
+    // An instance registered earlier in this pool goes only once this one has taken its place.
+    Handle<AppRoot> previous = entry;
+    entry = Handle<AppRoot>(this);
+
+    mMode = static_cast<int32_t>(Mode::None);
+    mNetworkPlayTest = 0;
+    mTransport.Clear();
+    RegisterTypes();
+
+    previous.Clear();
+}
+
+void AppRoot::Shutdown()
+{
+    if (mSessionManager.Valid())
+    {
+        mSessionManager->Shutdown();
+        mSessionManager->SetTransport(nullptr);
+    }
+    if (mTransport.Valid())
+    {
+        mTransport->Shutdown();
+        Release(mTransport);
+    }
+    // Workers stop before the scene and assets they may still be decoding go, and events last, since
+    // the managers above may still broadcast while they shut down.
+    Release(mJobManager);
+    Release(mSceneManager);
+    Release(mSelectionManager);
+    Release(mAssetDatabase);
+    Release(mEventManager);
+}
+
+void AppRoot::SharedSetup()
+{
+    SharedSetupFrom(nullptr);
+}
+
+void AppRoot::SharedSetupFrom(const AppRoot* sharing)
+{
+    const int pool = GetPool();
+    CreateManager(mProject, pool);
+    CreateManager(mTimeManager, pool);
+    CreateManager(mDevice, pool);
+    CreateManager(mSceneManager, pool);
+    CreateManager(mAssetDatabase, pool);
+    mAssetDatabase->SetStorage(mPackageStorage);
+    CreateManager(mRenderContext, pool);
+    CreateManager(mInputManager, pool);
+    CreateManager(mTextDatabaseManager, pool);
+    if (sharing != nullptr && sharing->mJobManager.Valid())
+    {
+        mJobManager = sharing->mJobManager;
+    }
+    else
+    {
+        CreateManager(mJobManager, pool);
+    }
+    CreateManager(mScreenEffects, pool);
+    CreateManager(mCameraManager, pool);
+    CreateManager(mEventManager, pool);
+    if (sharing != nullptr && sharing->mNetworkManager.Valid())
+    {
+        mNetworkManager = sharing->mNetworkManager;
+    }
+    else
+    {
+        CreateManager(mNetworkManager, pool);
+    }
+    CreateManager(mAchievementManager, pool);
+    if (sharing != nullptr && sharing->mSaveGameManager.Valid())
+    {
+        mSaveGameManager = sharing->mSaveGameManager;
+    }
+    else
+    {
+        CreateManager(mSaveGameManager, pool);
+    }
+    CreateManager(mActionMonitor, pool);
+    CreateManager(mNetworkSync, pool);
+}
+
+void AppRoot::SetupForPlayer(const Handle<StorageInterface>& packageStorage,
+                             const Handle<StorageInterface>& plainStorage)
+{
+    // The storages come first: the shared set-up hands the package storage to the asset database.
+    mMode = static_cast<int32_t>(Mode::Player);
+    mPackageStorage = packageStorage;
+    mPlainFileStorage = plainStorage;
+    SharedSetup();
+    CreatePlayerManagers();
+}
+
+void AppRoot::CreatePlayerManagers()
+{
+    const int pool = GetPool();
+    CreateManager(mSoundManager, pool);
+    // The plain player's platform; a store build creates its own platform here instead.
+    CreateManager(mPlatform, pool);
+    CreateManager(mFocusManager, pool);
+    CreateManager(mPhysicsManager, pool);
+    CreateManager(mSessionManager, pool);
+    mNetworkSync->SetSessionManager(mSessionManager);
+    // A store build creates its transport here, calls Initialize and hands it to the session manager.
+    // The plain player has none, so its sessions can never host or join.
+    CreateManager(mActionRPCManager, pool);
+    mActionRPCManager->SetSessionManager(mSessionManager);
+}
+
+void AppRoot::SetupForEditor()
+{
+#ifdef TVR_EDITOR_BUILD
+    mMode = static_cast<int32_t>(Mode::Editor);
+    // The editor reads and writes the project folder directly: one plain-file storage serves as both.
+    Handle<StorageInterface> storage(ObjectTracker::CreateObject<GenericStorage>(GetPool()));
+    mPackageStorage = storage;
+    mPlainFileStorage = storage;
+    SharedSetup();
+    // EDITOR MANAGERS: the editor's own managers are created here, in this order, by the editor layer:
+    // selection manager, editor, undo manager, account manager, external deployment manager, the base
+    // platform, package builder, analytics manager, debug manager. No physics manager: the editor's own
+    // stage simulates nothing. Of these, only the base platform exists in the engine so far.
+    CreateManager(mPlatform, GetPool());
+#endif
+}
+
+void AppRoot::SetupForPlayerInEditor(const Handle<AppRoot>& editorRoot)
+{
+    mMode = static_cast<int32_t>(Mode::Player);
+#ifdef TVR_EDITOR_BUILD
+    const AppRoot* editor = editorRoot.Valid() ? editorRoot.Get() : nullptr;
+    if (editor == nullptr)
+    {
+        TVR_LOG_MESSAGE("%s", "Play-in-editor instance set up without an editor instance: it has no storage");
+    }
+    else
+    {
+        // A play-in-editor player reads the editor's project folder for both kinds of file.
+        mPackageStorage = editor->mPackageStorage;
+        mPlainFileStorage = editor->mPackageStorage;
+    }
+    // The job manager, network manager and save game manager are the editor instance's own.
+    // EDITOR HOOK: the editor layer duplicates the editor's project, input manager, achievement data and
+    // debug manager into this instance, lets the asset database take over the editor's asset table and
+    // project folder, and gives the session manager its transport (sockets for player 0 when the
+    // network play-test switch is 1, the loopback bus otherwise). Until then they are created fresh.
+    SharedSetupFrom(editor);
+    CreatePlayerManagers();
+#endif
+}
+
+Handle<TextDatabase> AppRoot::GetTextDatabase() const
+{
+    if (!mTextDatabaseManager.Valid())
+    {
+        return Handle<TextDatabase>();
+    }
+    return mTextDatabaseManager->GetCurrentTextDatabase();
+}
+
+int GetPlayerPool(int player)
+{
+    if (!IsPlayerIndex(player))
+    {
+        TVR_LOG_MESSAGE("Player index %d is outside 0 to 3: no pool", player);
+        return 0;
+    }
+    int& pool = sPlayerPools[static_cast<size_t>(player)];
+    if (pool == 0)
+    {
+        pool = ObjectTracker::GetInstance()->CreatePool();
+    }
+    return pool;
+}
+
+Handle<AppRoot> GetPlayerRoot(bool create, int player)
+{
+    // Checked here too: pool 0, the answer for a bad index, is the editor's own.
+    if (!IsPlayerIndex(player))
+    {
+        TVR_LOG_MESSAGE("Player index %d is outside 0 to 3: no engine instance", player);
+        return Handle<AppRoot>();
+    }
+    const int pool = GetPlayerPool(player);
+    Handle<AppRoot> result = AppRoot::GetInstance(pool);
+    if (!create || result.Valid())
+    {
+        return result;
+    }
+    result = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(pool));
+    Handle<StorageInterface> packageStorage(ObjectTracker::CreateObject<PackageStorage>(pool));
+    Handle<StorageInterface> plainStorage(ObjectTracker::CreateObject<GenericStorage>(pool));
+    result->SetupForPlayer(packageStorage, plainStorage);
+    return result;
+}
+
+Handle<AppRoot> GetEditorRoot(bool create)
+{
+    Handle<AppRoot> result = AppRoot::GetInstance(0);
+    if (create && !result.Valid())
+    {
+        result = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(0));
+        result->SetupForEditor();
+    }
+    return result;
+}
+
+Handle<AppRoot> GetEditorPlayerRoot(bool create, int player)
+{
+    if (!IsPlayerIndex(player))
+    {
+        TVR_LOG_MESSAGE("Player index %d is outside 0 to 3: no engine instance", player);
+        return Handle<AppRoot>();
+    }
+    const int pool = GetPlayerPool(player);
+    Handle<AppRoot> result = AppRoot::GetInstance(pool);
+    if (create && !result.Valid())
+    {
+        result = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(pool));
+        result->SetupForPlayerInEditor(AppRoot::GetInstance(0));
+    }
+    return result;
+}
+
+void PushCurrentPool(int pool)
+{
+    sCurrentPoolStack.push_back(pool);
+}
+
+void PopCurrentPool()
+{
+    if (!sCurrentPoolStack.empty())
+    {
+        sCurrentPoolStack.pop_back();
+    }
+}
+
+Handle<AppRoot> GetAppRoot()
+{
+    if (!sCurrentPoolStack.empty())
+    {
+        return AppRoot::GetInstance(sCurrentPoolStack.back());
+    }
+#ifdef TVR_EDITOR_BUILD
+    Handle<AppRoot> editor = GetEditorRoot(true);
+    Handle<AppRoot> player = GetPlayerRoot(false, 0);
+    return player.Valid() ? player : editor;
+#else
+    return GetPlayerRoot(true, 0);
+#endif
+}
+
+LoopbackBus* GetSharedLoopbackBus()
+{
+    // Never destroyed: play-in-editor transports may still hold it while the process ends.
+    if (sLoopbackBus == nullptr)
+    {
+        sLoopbackBus = new LoopbackBus();
+    }
+    return sLoopbackBus;
+}
+
+LoopbackBus* GetExistingLoopbackBus()
+{
+    return sLoopbackBus;
+}
+
+void LogEventEditorOnly(const char* event)
+{
+    // EDITOR HOOK: the editor build sends the event to its analytics manager (count 1) when that
+    // manager exists and the project's usage-statistics switch is on. The players send nothing.
+}
+} // namespace Tvr

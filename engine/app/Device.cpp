@@ -1,0 +1,9 @@
+#include "engine/app/Device.h"
+
+namespace Tvr
+{
+void Device::Init()
+{
+    mWindowSizeFrame = 0;
+}
+} // namespace Tvr

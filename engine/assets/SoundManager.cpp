@@ -1,0 +1,1 @@
+#include "engine/assets/SoundManager.h"
