@@ -1,0 +1,1016 @@
+#include "engine/data/TextDatabase.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/app/StorageInterface.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/core/TimeManager.h"
+#include "engine/core/Utf8.h"
+#include "engine/data/TextKeyChangedEvent.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Tvr
+{
+namespace
+{
+// Chains are set up by the manager and are a few databases long; the bound keeps a chain that loops
+// back on itself from hanging every lookup.
+constexpr int kMaxFallbackDepth = 64;
+
+constexpr const char* kLoremIpsum =
+    "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut labore et "
+    "dolore magna aliqua. Dui id ornare arcu odio ut sem nulla. Nullam ac tortor vitae purus faucibus. "
+    "Adipiscing bibendum est ultricies integer. 0123456789";
+
+bool IsTrimmed(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The trimmed, unescaped bytes [begin, end) of text as a new string in the pool.
+Handle<StringObject> MakeField(const char* text, int32_t begin, int32_t end, int pool)
+{
+    while (begin < end && IsTrimmed(text[begin]))
+    {
+        ++begin;
+    }
+    while (end > begin && IsTrimmed(text[end - 1]))
+    {
+        --end;
+    }
+    Handle<StringObject> field(ObjectTracker::CreateObject<StringObject>(pool));
+    field->Set(text, begin, end - begin);
+    if (std::memchr(text + begin, '\\', static_cast<size_t>(end - begin)) != nullptr)
+    {
+        field->Unescape();
+    }
+    return field;
+}
+
+// The first "##" in [from, end), or end.
+int32_t FindMarker(const char* text, int32_t from, int32_t end)
+{
+    for (int32_t i = from; i + 1 < end; ++i)
+    {
+        if (text[i] == '#' && text[i + 1] == '#')
+        {
+            return i;
+        }
+    }
+    return end;
+}
+
+void AppendEscaped(std::string& out, const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        const char c = text[i];
+        switch (c)
+        {
+        case '\n':
+            out.append("\\n");
+            break;
+        case '\r':
+            out.append("\\r");
+            break;
+        case '\t':
+            out.append("\\t");
+            break;
+        case '\f':
+            out.append("\\f");
+            break;
+        case '\\':
+            out.append("\\\\");
+            break;
+        case '"':
+            out.append("\\\"");
+            break;
+        default:
+            out.push_back(c);
+            break;
+        }
+    }
+}
+
+void AppendTrimmedEscaped(std::string& out, const std::string& text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsTrimmed(text[begin]))
+    {
+        ++begin;
+    }
+    while (end > begin && IsTrimmed(text[end - 1]))
+    {
+        --end;
+    }
+    AppendEscaped(out, text.data() + begin, end - begin);
+}
+
+// True when a '.' follows the last space or '/' of the text.
+bool EndsInFileExtension(const char* text)
+{
+    bool dot = false;
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        if (*c == '.')
+        {
+            dot = true;
+        }
+        else if (*c == ' ' || *c == '/')
+        {
+            dot = false;
+        }
+    }
+    return dot;
+}
+
+const char* TextOrEmpty(const Handle<StringObject>& text)
+{
+    return text.Valid() ? text->CString() : "";
+}
+
+bool IsKeyWritable(const char* key)
+{
+    // The file has no escape for '=' or "##": such a key would come back split at them.
+    return std::strchr(key, '=') == nullptr && std::strstr(key, "##") == nullptr;
+}
+
+bool IsTextWritable(const char* text)
+{
+    return std::strstr(text, "##") == nullptr;
+}
+} // namespace
+
+bool MatchPathFormat(const char* key, const char* text)
+{
+    return key != nullptr && text != nullptr && EndsInFileExtension(key) && EndsInFileExtension(text);
+}
+
+bool MatchPathFormat(const char* text, int start, int length)
+{
+    if (text == nullptr || start < 0 || start >= length)
+    {
+        return false;
+    }
+    bool keyDot = false;
+    bool equalsSeen = false;
+    bool valueDot = false;
+    for (int i = start; i < length && text[i] != '\n'; ++i)
+    {
+        const char c = text[i];
+        bool& dot = equalsSeen ? valueDot : keyDot;
+        if (c == '=' && !equalsSeen)
+        {
+            equalsSeen = true;
+        }
+        else if (c == '.')
+        {
+            dot = true;
+        }
+        else if (c == ' ' || c == '/')
+        {
+            dot = false;
+        }
+    }
+    return keyDot && valueDot;
+}
+
+int32_t strnicmp(const char* a, const char* b, int n)
+{
+    if (a == nullptr || b == nullptr)
+    {
+        return 0;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        ca = (ca >= 'a' && ca <= 'z') ? static_cast<unsigned char>(ca - 'a' + 'A') : ca;
+        cb = (cb >= 'a' && cb <= 'z') ? static_cast<unsigned char>(cb - 'a' + 'A') : cb;
+        if (ca != cb)
+        {
+            return static_cast<int32_t>(cb) - static_cast<int32_t>(ca);
+        }
+        if (ca == 0)
+        {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+void TextDatabase::Init()
+{
+    mScratchKey = NewString("");
+    mName = NewString(kDefaultName);
+    mFileName = NewString(kDefaultFileName);
+    mSaveAsAsset = 1;
+    mDirty = 0;
+    mChangeFrame = -1;
+}
+
+void TextDatabase::Shutdown()
+{
+    mKeyMap.clear();
+    mLines.clear();
+    mFallback.Clear();
+}
+
+Handle<StringObject> TextDatabase::NewString(const char* text) const
+{
+    return StringObject::CreateFromCString(text != nullptr ? text : "", GetPool());
+}
+
+void TextDatabase::SetName(const char* name)
+{
+    const char* given = name != nullptr ? name : "";
+    mName = NewString(given);
+    if (std::strcmp(given, kDefaultName) == 0)
+    {
+        mFileName = NewString(kDefaultFileName);
+        return;
+    }
+    std::string cleaned(given);
+    for (char& c : cleaned)
+    {
+        const bool kept = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ' ||
+                          c == '-' || c == '_';
+        if (!kept)
+        {
+            c = '_';
+        }
+    }
+    char buffer[256];
+    std::snprintf(buffer, sizeof(buffer), kFileNameFormat, cleaned.c_str());
+    mFileName = NewString(buffer);
+}
+
+const char* TextDatabase::GetName() const
+{
+    return mName.Valid() ? mName->CString() : "error";
+}
+
+const char* TextDatabase::GetFileName() const
+{
+    return mFileName.Valid() ? mFileName->CString() : "error";
+}
+
+const char* TextDatabase::GetAssetName() const
+{
+    return GetFileName();
+}
+
+bool TextDatabase::FallbackChainHasName(const char* name) const
+{
+    if (name == nullptr)
+    {
+        return false;
+    }
+    const TextDatabase* database = this;
+    for (int depth = 0; database != nullptr && depth < kMaxFallbackDepth; ++depth)
+    {
+        if (database->mName.Valid() && database->mName->Equals(name))
+        {
+            return true;
+        }
+        database = database->mFallback.Valid() ? database->mFallback.Get() : nullptr;
+    }
+    return false;
+}
+
+void TextDatabase::SetSaveAsAsset(bool flag)
+{
+    mSaveAsAsset = flag ? 1 : 0;
+    if (!flag)
+    {
+        mAssetText.Clear();
+    }
+}
+
+void TextDatabase::Reset()
+{
+    mLines.clear();
+    mKeyMap.clear();
+    mUniqueCharacters.clear();
+    mPathLineList.clear();
+    mKeyList.clear();
+    mEntryKeyList.clear();
+    mEntryFolderList.clear();
+    mAssetText.Clear();
+    mChangeFrame = -1;
+}
+
+Handle<TextDatabase> TextDatabase::CreateDefaultDatabase(int pool)
+{
+    Handle<TextDatabase> database(ObjectTracker::CreateObject<TextDatabase>(pool));
+    database->SetName(kBuiltInName);
+    database->SetSaveAsAsset(false);
+    database->SetText("Lorem Ipsum", kLoremIpsum);
+    return database;
+}
+
+int32_t TextDatabase::CurrentFrame() const
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    if (!root.Valid() || !root->GetTimeManager().Valid())
+    {
+        return 0;
+    }
+    return static_cast<int32_t>(root->GetTimeManager()->GetFrameCounter());
+}
+
+bool TextDatabase::IsEditorRoot() const
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    return root.Valid() && root->GetMode() == AppRoot::Mode::Editor;
+}
+
+void TextDatabase::QueueKeyChanged(const char* key) const
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    if (!root.Valid() || !root->GetEventManager().Valid())
+    {
+        return;
+    }
+    Handle<TextKeyChangedEvent> event(ObjectTracker::CreateObject<TextKeyChangedEvent>(GetPool()));
+    if (key != nullptr)
+    {
+        event->mKey = NewString(key);
+    }
+    root->GetEventManager()->BroadcastEvent(Handle<Event>(event.Get()));
+}
+
+void TextDatabase::LoadText(const char* text, int32_t length)
+{
+    if (text == nullptr)
+    {
+        return;
+    }
+    Reset();
+    if (mFallback.Valid() && mFallback.Get() != this)
+    {
+        mUniqueCharacters = mFallback->mUniqueCharacters;
+    }
+    length = length < 0 ? 0 : length;
+    std::string currentFolder;
+    for (int32_t offset = 0; offset < length;)
+    {
+        offset = ParseLine(text, offset, length, currentFolder);
+    }
+    RefreshMapAndKeyList();
+    mAssetText = NewString("");
+    mAssetText->Set(text, 0, length);
+    mDirty = 0;
+    mChangeFrame = CurrentFrame();
+    QueueKeyChanged(nullptr);
+}
+
+int32_t TextDatabase::ParseLine(const char* text, int32_t start, int32_t length, std::string& currentFolder)
+{
+    if (text == nullptr || start < 0 || start >= length)
+    {
+        return length > start ? length : start + 1;
+    }
+    const void* feed = std::memchr(text + start, '\n', static_cast<size_t>(length - start));
+    const int32_t end = feed != nullptr ? static_cast<int32_t>(static_cast<const char*>(feed) - text) : length;
+    const int32_t next = feed != nullptr ? end + 1 : length;
+    const int pool = GetPool();
+
+    Line line;
+    if (end - start >= 3 && text[start] == '#' && text[start + 1] == '#' && text[start + 2] == '#')
+    {
+        const int32_t marker = FindMarker(text, start + 3, end);
+        line.mKind = LineKind::Folder;
+        line.mFolder = MakeField(text, start + 3, marker, pool);
+        if (marker < end)
+        {
+            line.mComment = MakeField(text, marker + 2, end, pool);
+        }
+        currentFolder = line.mFolder->GetStdString();
+        mLines.push_back(line);
+        return next;
+    }
+
+    const int32_t marker = FindMarker(text, start, end);
+    const void* equals = std::memchr(text + start, '=', static_cast<size_t>(marker - start));
+    if (equals == nullptr)
+    {
+        int32_t first = start;
+        while (first < end && IsTrimmed(text[first]))
+        {
+            ++first;
+        }
+        if (first == end)
+        {
+            return next;
+        }
+        line.mKind = LineKind::CommentOnly;
+        line.mComment = MakeField(text, start, end, pool);
+    }
+    else
+    {
+        const int32_t at = static_cast<int32_t>(static_cast<const char*>(equals) - text);
+        line.mKey = MakeField(text, start, at, pool);
+        line.mText = MakeField(text, at + 1, marker, pool);
+        if (marker < end)
+        {
+            line.mComment = MakeField(text, marker + 2, end, pool);
+        }
+        line.mKind = MatchPathFormat(text, start, end) ? LineKind::PathRemapping : LineKind::Text;
+        if (line.mKind == LineKind::Text)
+        {
+            AddCodePoints(line.mKey->GetStdString().data(), line.mKey->GetStdString().size());
+            AddCodePoints(line.mText->GetStdString().data(), line.mText->GetStdString().size());
+        }
+    }
+    line.mFolder = StringObject::CreateFromStdString(currentFolder, pool);
+    mLines.push_back(line);
+    return next;
+}
+
+std::string TextDatabase::WriteText() const
+{
+    std::string out;
+    const std::string empty;
+    const std::string* previousFolder = &empty;
+    for (const Line& line : mLines)
+    {
+        const std::string& folder = line.mFolder.Valid() ? line.mFolder->GetStdString() : empty;
+        if (folder != *previousFolder)
+        {
+            out.append("\n### ");
+            AppendTrimmedEscaped(out, folder);
+            out.push_back('\n');
+        }
+        previousFolder = &folder;
+        // A key without text is still written, as "key=", so that it comes back as an entry with an
+        // empty text instead of being lost.
+        const bool hasKey = line.mKey.Valid() && (line.mText.Valid() || line.mKey->Length() > 0);
+        if (hasKey)
+        {
+            const std::string& key = line.mKey->GetStdString();
+            AppendEscaped(out, key.data(), key.size());
+            out.push_back('=');
+            if (line.mText.Valid())
+            {
+                const std::string& text = line.mText->GetStdString();
+                AppendEscaped(out, text.data(), text.size());
+            }
+            if (line.mComment.Valid())
+            {
+                out.push_back(' ');
+            }
+        }
+        if (line.mComment.Valid() && line.mComment->Length() > 0)
+        {
+            if (!line.mComment->StartsWith("##"))
+            {
+                out.append("## ");
+            }
+            AppendTrimmedEscaped(out, line.mComment->GetStdString());
+        }
+        out.push_back('\n');
+    }
+    return out;
+}
+
+void TextDatabase::UpdateAsset()
+{
+    if (mSaveAsAsset == 0)
+    {
+        return;
+    }
+    if (!mAssetText.Valid())
+    {
+        mAssetText = NewString("");
+    }
+    mAssetText->Set(WriteText());
+    mDirty = 1;
+}
+
+void TextDatabase::Save()
+{
+    if (mSaveAsAsset == 0 || mDirty == 0)
+    {
+        return;
+    }
+    UpdateAsset();
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    Handle<StorageInterface> storage;
+    if (root.Valid() && root->GetAssetDatabase().Valid())
+    {
+        storage = root->GetAssetDatabase()->GetStorage();
+    }
+    if (!storage.Valid())
+    {
+        TVR_LOG_MESSAGE("Text database %s not saved: no storage", GetAssetName());
+        return;
+    }
+    const std::string& bytes = mAssetText->GetStdString();
+    if (!storage->Save(GetAssetName(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+    {
+        // Stays dirty, so that the next save tries again.
+        TVR_LOG_MESSAGE("Text database %s could not be written", GetAssetName());
+        return;
+    }
+    mDirty = 0;
+}
+
+void TextDatabase::CreateAsset()
+{
+    if (!mAssetText.Valid())
+    {
+        mAssetText = NewString("");
+    }
+    Save();
+}
+
+void TextDatabase::RefreshMapAndKeyList()
+{
+    mKeyList.clear();
+    mEntryKeyList.clear();
+    mEntryFolderList.clear();
+    mPathLineList.clear();
+    mKeyMap.clear();
+    for (size_t i = 0; i < mLines.size(); ++i)
+    {
+        const Line& line = mLines[i];
+        const char* folder = line.mFolder.Valid() ? line.mFolder->CString() : nullptr;
+        if (line.mKey.Valid() && line.mKey->Length() > 0)
+        {
+            if (line.mKind == LineKind::PathRemapping)
+            {
+                mPathLineList.push_back(static_cast<int32_t>(i));
+            }
+            else
+            {
+                mKeyList.push_back(line.mKey->CString());
+            }
+            mEntryKeyList.push_back(line.mKey->CString());
+            mEntryFolderList.push_back(folder);
+            auto [entry, inserted] = mKeyMap.try_emplace(line.mKey, line);
+            if (!inserted)
+            {
+                entry->second = line;
+            }
+        }
+        else
+        {
+            mEntryKeyList.push_back(nullptr);
+            mEntryFolderList.push_back(folder);
+        }
+    }
+}
+
+TextDatabase::KeyMap::iterator TextDatabase::FindKey(const char* key)
+{
+    if (key == nullptr || !mScratchKey.Valid())
+    {
+        return mKeyMap.end();
+    }
+    mScratchKey->Set(key);
+    return mKeyMap.find(mScratchKey);
+}
+
+const char* TextDatabase::GetText(const char* key)
+{
+    TextDatabase* database = this;
+    for (int depth = 0; database != nullptr && depth < kMaxFallbackDepth; ++depth)
+    {
+        const auto found = database->FindKey(key);
+        if (found != database->mKeyMap.end())
+        {
+            return TextOrEmpty(found->second.mText);
+        }
+        database = database->mFallback.Valid() ? database->mFallback.Get() : nullptr;
+    }
+    return "";
+}
+
+const char* TextDatabase::GetTextWithoutFallback(const char* key)
+{
+    const auto found = FindKey(key);
+    return found != mKeyMap.end() ? TextOrEmpty(found->second.mText) : "";
+}
+
+const char* TextDatabase::GetComment(const char* key)
+{
+    TextDatabase* database = this;
+    for (int depth = 0; database != nullptr && depth < kMaxFallbackDepth; ++depth)
+    {
+        const auto found = database->FindKey(key);
+        if (found != database->mKeyMap.end() && found->second.mComment.Valid())
+        {
+            return found->second.mComment->CString();
+        }
+        database = database->mFallback.Valid() ? database->mFallback.Get() : nullptr;
+    }
+    return "";
+}
+
+const char* TextDatabase::GetCommentWithoutFallback(const char* key)
+{
+    const auto found = FindKey(key);
+    return found != mKeyMap.end() ? TextOrEmpty(found->second.mComment) : "";
+}
+
+const char* TextDatabase::GetFolder(const char* key)
+{
+    const auto found = FindKey(key);
+    return found != mKeyMap.end() ? TextOrEmpty(found->second.mFolder) : "";
+}
+
+const char* TextDatabase::GetCommentWithEntryIndex(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= mLines.size())
+    {
+        return "";
+    }
+    return TextOrEmpty(mLines[static_cast<size_t>(index)].mComment);
+}
+
+bool TextDatabase::GetIsFolderWithEntryIndex(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < mLines.size() &&
+           mLines[static_cast<size_t>(index)].mKind == LineKind::Folder;
+}
+
+bool TextDatabase::Exists(const char* key)
+{
+    return FindKey(key) != mKeyMap.end();
+}
+
+int32_t TextDatabase::GetKeyIndex(const char* key) const
+{
+    if (key == nullptr)
+    {
+        return -1;
+    }
+    for (size_t i = 0; i < mKeyList.size(); ++i)
+    {
+        if (std::strcmp(mKeyList[i], key) == 0)
+        {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+int32_t TextDatabase::GetKeyLineIndex(const char* key) const
+{
+    if (key == nullptr)
+    {
+        return -1;
+    }
+    for (size_t i = 0; i < mLines.size(); ++i)
+    {
+        if (mLines[i].mKey.Valid() && mLines[i].mKey->Equals(key))
+        {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+bool TextDatabase::SetText(const char* key, const char* text)
+{
+    if (key == nullptr || text == nullptr)
+    {
+        return false;
+    }
+    if (!IsKeyWritable(key))
+    {
+        TVR_LOG_MESSAGE("Text key \"%s\" not set: keys cannot hold '=' or \"##\"", key);
+        return false;
+    }
+    if (!IsTextWritable(text))
+    {
+        TVR_LOG_MESSAGE("Text of key \"%s\" not set: texts cannot hold \"##\"", key);
+        return false;
+    }
+    const bool isPath = MatchPathFormat(key, text);
+    bool wasPath = false;
+    bool changed = false;
+    const auto found = FindKey(key);
+    if (found == mKeyMap.end())
+    {
+        Line line;
+        line.mKind = isPath ? LineKind::PathRemapping : LineKind::Text;
+        line.mKey = NewString(key);
+        line.mText = NewString(text);
+        line.mFolder = NewString("");
+        mLines.push_back(line);
+        wasPath = isPath;
+    }
+    else
+    {
+        const int32_t lineIndex = GetKeyLineIndex(key);
+        Line& first = mLines[static_cast<size_t>(lineIndex)];
+        wasPath = first.mKind == LineKind::PathRemapping;
+        Handle<StringObject> target = found->second.mText;
+        if (!target.Valid())
+        {
+            target = NewString("");
+            first.mText = target;
+        }
+        // Players never announce edits: their texts change only through loads and switches.
+        changed = IsEditorRoot() && !target->Equals(text);
+        target->Set(text);
+        if (isPath)
+        {
+            first.mKind = LineKind::PathRemapping;
+        }
+        else if (first.mKind == LineKind::PathRemapping)
+        {
+            first.mKind = LineKind::Text;
+        }
+    }
+    RefreshMapAndKeyList();
+    const bool grew = !wasPath && AddCodePointsAndNoteGrowth(text);
+    UpdateAsset();
+    if (changed)
+    {
+        QueueKeyChanged(key);
+    }
+    return grew;
+}
+
+void TextDatabase::SetComment(const char* key, const char* comment)
+{
+    if (key == nullptr || comment == nullptr)
+    {
+        return;
+    }
+    if (!IsKeyWritable(key))
+    {
+        TVR_LOG_MESSAGE("Comment of key \"%s\" not set: keys cannot hold '=' or \"##\"", key);
+        return;
+    }
+    const auto found = FindKey(key);
+    if (found == mKeyMap.end())
+    {
+        Line line;
+        line.mKey = NewString(key);
+        line.mComment = NewString(comment);
+        mLines.push_back(line);
+        RefreshMapAndKeyList();
+    }
+    else if (found->second.mComment.Valid())
+    {
+        found->second.mComment->Set(comment);
+    }
+    else
+    {
+        mLines[static_cast<size_t>(GetKeyLineIndex(key))].mComment = NewString(comment);
+        RefreshMapAndKeyList();
+    }
+    UpdateAsset();
+}
+
+void TextDatabase::SetFolder(const char* key, const char* folder)
+{
+    if (key == nullptr || folder == nullptr)
+    {
+        return;
+    }
+    if (!IsKeyWritable(key))
+    {
+        TVR_LOG_MESSAGE("Folder of key \"%s\" not set: keys cannot hold '=' or \"##\"", key);
+        return;
+    }
+    const auto found = FindKey(key);
+    if (found == mKeyMap.end())
+    {
+        Line line;
+        line.mKey = NewString(key);
+        line.mFolder = NewString(folder);
+        mLines.push_back(line);
+        RefreshMapAndKeyList();
+    }
+    else if (found->second.mFolder.Valid())
+    {
+        found->second.mFolder->Set(folder);
+    }
+    else
+    {
+        mLines[static_cast<size_t>(GetKeyLineIndex(key))].mFolder = NewString(folder);
+        RefreshMapAndKeyList();
+    }
+    UpdateAsset();
+}
+
+void TextDatabase::Remove(const char* key)
+{
+    if (key == nullptr)
+    {
+        return;
+    }
+    bool found = false;
+    const int32_t keyIndex = GetKeyIndex(key);
+    if (keyIndex >= 0)
+    {
+        mKeyList.erase(mKeyList.begin() + keyIndex);
+        found = true;
+    }
+    const auto entry = FindKey(key);
+    if (entry != mKeyMap.end())
+    {
+        mKeyMap.erase(entry);
+        found = true;
+    }
+    const size_t before = mLines.size();
+    std::erase_if(mLines, [key](const Line& line) { return line.mKey.Valid() && line.mKey->Equals(key); });
+    found = found || mLines.size() != before;
+    if (!found)
+    {
+        return;
+    }
+    QueueKeyChanged(key);
+    RefreshMapAndKeyList();
+    UpdateAsset();
+}
+
+bool TextDatabase::RenameKey(const char* oldKey, const char* newKey)
+{
+    if (oldKey == nullptr || newKey == nullptr || std::strcmp(oldKey, newKey) == 0)
+    {
+        return false;
+    }
+    if (FindKey(oldKey) == mKeyMap.end() || FindKey(newKey) != mKeyMap.end())
+    {
+        return false;
+    }
+    if (!IsKeyWritable(newKey))
+    {
+        TVR_LOG_MESSAGE("Text key \"%s\" not renamed: keys cannot hold '=' or \"##\"", oldKey);
+        return false;
+    }
+    const int32_t lineIndex = GetKeyLineIndex(oldKey);
+    if (lineIndex < 0)
+    {
+        return false;
+    }
+    Line& line = mLines[static_cast<size_t>(lineIndex)];
+    // A new string: the key map and the lists still point into the old one until the refresh.
+    line.mKey = NewString(newKey);
+    if (MatchPathFormat(newKey, TextOrEmpty(line.mText)))
+    {
+        line.mKind = LineKind::PathRemapping;
+    }
+    else if (line.mKind == LineKind::PathRemapping)
+    {
+        line.mKind = LineKind::Text;
+    }
+    RefreshMapAndKeyList();
+    UpdateAsset();
+    return true;
+}
+
+void TextDatabase::InsertLine(const Line& line, int32_t index)
+{
+    mLines.insert(mLines.begin() + index, line);
+    RefreshMapAndKeyList();
+}
+
+void TextDatabase::InsertKeyWithLineIndex(const char* key, int32_t index)
+{
+    if (key == nullptr || index < 0 || static_cast<size_t>(index) > mLines.size())
+    {
+        return;
+    }
+    if (!IsKeyWritable(key))
+    {
+        TVR_LOG_MESSAGE("Text key \"%s\" not inserted: keys cannot hold '=' or \"##\"", key);
+        return;
+    }
+    if (FindKey(key) != mKeyMap.end())
+    {
+        return;
+    }
+    Line line;
+    line.mKey = NewString(key);
+    InsertLine(line, index);
+}
+
+void TextDatabase::InsertCommentOnlyLineWithLineIndex(const char* comment, const char* folder, int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) > mLines.size())
+    {
+        return;
+    }
+    Line line;
+    line.mComment = NewString(comment);
+    line.mFolder = NewString(folder);
+    InsertLine(line, index);
+    UpdateAsset();
+}
+
+void TextDatabase::InsertFolderWithLineIndex(const char* folder, int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) > mLines.size())
+    {
+        return;
+    }
+    Line line;
+    line.mKind = LineKind::Folder;
+    line.mFolder = NewString(folder);
+    InsertLine(line, index);
+    UpdateAsset();
+}
+
+void TextDatabase::UpdateDB(const int32_t* lineIndices, const char* const* folders, int32_t count)
+{
+    std::vector<Line> lines;
+    if (lineIndices != nullptr && count > 0)
+    {
+        lines.reserve(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const int32_t from = lineIndices[i];
+            if (from < 0 || static_cast<size_t>(from) >= mLines.size())
+            {
+                continue;
+            }
+            Line line = mLines[static_cast<size_t>(from)];
+            const char* folder = (folders != nullptr && folders[i] != nullptr) ? folders[i] : "";
+            if (line.mFolder.Valid())
+            {
+                line.mFolder->Set(folder);
+            }
+            else
+            {
+                line.mFolder = NewString(folder);
+            }
+            lines.push_back(line);
+        }
+    }
+    mLines.swap(lines);
+    RefreshMapAndKeyList();
+    UpdateAsset();
+}
+
+void TextDatabase::AddCodePoints(const char* text, size_t length)
+{
+    for (size_t position = 0; position < length;)
+    {
+        mUniqueCharacters.insert(static_cast<int32_t>(Utf8Decode(text, length, position)));
+    }
+}
+
+bool TextDatabase::AddCodePointsAndNoteGrowth(const char* text)
+{
+    const size_t size = mUniqueCharacters.size();
+    const uint64_t hash = ComputeUniqueCharactersHash();
+    AddCodePoints(text, std::strlen(text));
+    const bool grew = mUniqueCharacters.size() != size || ComputeUniqueCharactersHash() != hash;
+    if (grew)
+    {
+        mChangeFrame = CurrentFrame();
+    }
+    return grew;
+}
+
+bool TextDatabase::AddUniqueCharacters(const char* text)
+{
+    return text != nullptr && AddCodePointsAndNoteGrowth(text);
+}
+
+uint64_t TextDatabase::ComputeUniqueCharactersHash() const
+{
+    uint64_t hash = 256;
+    for (const int32_t c : mUniqueCharacters)
+    {
+        hash = (hash ^ static_cast<uint64_t>(c & 255)) * 0x0F6B75AB2BC471C7ull;
+    }
+    return hash;
+}
+
+std::vector<int32_t> TextDatabase::GetUniqueCharacters() const
+{
+    std::set<int32_t> all;
+    const TextDatabase* database = this;
+    for (int depth = 0; database != nullptr && depth < kMaxFallbackDepth; ++depth)
+    {
+        all.insert(database->mUniqueCharacters.begin(), database->mUniqueCharacters.end());
+        database = database->mFallback.Valid() ? database->mFallback.Get() : nullptr;
+    }
+    return std::vector<int32_t>(all.begin(), all.end());
+}
+
+char* TextDatabase::GetUniqueCharacterString() const
+{
+    std::string encoded;
+    for (const int32_t c : GetUniqueCharacters())
+    {
+        Utf8Append(encoded, static_cast<uint32_t>(c));
+    }
+    char* result = new char[encoded.size() + 1];
+    std::memcpy(result, encoded.c_str(), encoded.size() + 1);
+    return result;
+}
+} // namespace Tvr

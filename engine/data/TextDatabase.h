@@ -1,0 +1,162 @@
+#pragma once
+// The texts of one language by key, and the plain text file they are kept in. The lines keep the file's
+// order of entries, folders and comment lines so that the file can be written back in the same shape; the
+// key map and the lists beside them are rebuilt from the lines after every change.
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/StringObject.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tvr
+{
+// True when, in both strings, a '.' follows the last space or '/': the entry maps one file path to another.
+bool MatchPathFormat(const char* key, const char* text);
+// The same test over one raw file line, from byte start to a line feed or length.
+bool MatchPathFormat(const char* text, int start, int length);
+// Compares at most n bytes, both upper-cased: b's byte minus a's at the first difference, else 0.
+int32_t strnicmp(const char* a, const char* b, int n);
+
+class TextDatabase : public Object
+{
+public:
+    enum class LineKind : uint32_t
+    {
+        Text = 0,
+        Folder = 1,
+        // Only while reading: blank lines are never stored.
+        Blank = 2,
+        CommentOnly = 3,
+        PathRemapping = 4,
+    };
+
+    // One line of the file. Copies share the string objects, so a text changed through a copy is the
+    // line's text.
+    struct Line
+    {
+        LineKind mKind = LineKind::Text;
+        // A folder line's own name; for other lines the folder they belong to.
+        Handle<StringObject> mFolder;
+        Handle<StringObject> mKey;
+        Handle<StringObject> mText;
+        Handle<StringObject> mComment;
+    };
+
+    static constexpr const char* kDefaultName = "Default";
+    static constexpr const char* kDefaultFileName = "Text Database.txt";
+    static constexpr const char* kFileNameFormat = "Text Database (%s).txt";
+    static constexpr const char* kBuiltInName = "Built In";
+
+    void Init() override;
+    void Shutdown() override;
+
+    void SetName(const char* name);
+    const char* GetName() const;
+    const char* GetFileName() const;
+    // The path the file is written to.
+    const char* GetAssetName() const;
+    void SetFallback(const Handle<TextDatabase>& fallback) { mFallback = fallback; }
+    Handle<TextDatabase> GetFallback() const { return mFallback; }
+    bool FallbackChainHasName(const char* name) const;
+    void SetSaveAsAsset(bool flag);
+    bool GetSaveAsAsset() const { return mSaveAsAsset != 0; }
+    bool IsDirty() const { return mDirty != 0; }
+    int32_t GetChangeFrame() const { return mChangeFrame; }
+    void SetChangeFrame(int32_t frame) { mChangeFrame = frame; }
+    void Reset();
+
+    // A new database named "Built In" that is never written: the end of every fallback chain.
+    static Handle<TextDatabase> CreateDefaultDatabase(int pool);
+
+    /* Reading and writing the file */
+    // Replaces the content with the file's bytes (length bytes, no terminating zero needed). A null text
+    // leaves the database as it was.
+    void LoadText(const char* text, int32_t length);
+    // Reads the line that begins at byte start and returns the index just past its line feed.
+    int32_t ParseLine(const char* text, int32_t start, int32_t length, std::string& currentFolder);
+    // The whole file as the lines give it now.
+    std::string WriteText() const;
+    // Rewrites the file's bytes in memory from the lines when the database is saved as an asset.
+    void UpdateAsset();
+    // Writes a changed database to its file through the engine instance's storage.
+    void Save();
+    // Makes the file's bytes exist (empty) for a new database and saves it.
+    void CreateAsset();
+    // The file's bytes as last loaded or written by UpdateAsset; empty handle before either.
+    Handle<StringObject> GetAssetText() const { return mAssetText; }
+    void RefreshMapAndKeyList();
+
+    /* Queries */
+    const char* GetText(const char* key);
+    const char* GetTextWithoutFallback(const char* key);
+    const char* GetComment(const char* key);
+    const char* GetCommentWithoutFallback(const char* key);
+    const char* GetFolder(const char* key);
+    const char* GetCommentWithEntryIndex(int32_t index) const;
+    bool GetIsFolderWithEntryIndex(int32_t index) const;
+    bool Exists(const char* key);
+    int32_t GetKeyIndex(const char* key) const;
+    int32_t GetKeyLineIndex(const char* key) const;
+
+    const std::vector<Line>& GetLines() const { return mLines; }
+    // Valid until the next change.
+    const std::vector<const char*>& GetKeyList() const { return mKeyList; }
+    const std::vector<const char*>& GetEntryKeyList() const { return mEntryKeyList; }
+    const std::vector<const char*>& GetEntryFolderList() const { return mEntryFolderList; }
+    const std::vector<int32_t>& GetPathLineList() const { return mPathLineList; }
+
+    /* Changes */
+    // True when the unique-character set grew.
+    bool SetText(const char* key, const char* text);
+    void SetComment(const char* key, const char* comment);
+    void SetFolder(const char* key, const char* folder);
+    void Remove(const char* key);
+    bool RenameKey(const char* oldKey, const char* newKey);
+    void InsertKeyWithLineIndex(const char* key, int32_t index);
+    void InsertCommentOnlyLineWithLineIndex(const char* comment, const char* folder, int32_t index);
+    void InsertFolderWithLineIndex(const char* folder, int32_t index);
+    // The new lines are copies of lineIndices[i] in folder folders[i]; lines not listed are dropped.
+    void UpdateDB(const int32_t* lineIndices, const char* const* folders, int32_t count);
+
+    /* Unique characters */
+    std::vector<int32_t> GetUniqueCharacters() const;
+    // The caller frees the array with delete[].
+    char* GetUniqueCharacterString() const;
+    bool AddUniqueCharacters(const char* text);
+    uint64_t ComputeUniqueCharactersHash() const;
+
+private:
+    using KeyMap = std::map<Handle<StringObject>, Line, StringObject::Comparator>;
+
+    KeyMap::iterator FindKey(const char* key);
+    Handle<StringObject> NewString(const char* text) const;
+    void AddCodePoints(const char* text, size_t length);
+    // Adds a text's code points; true (and the change frame moves) when the set grew.
+    bool AddCodePointsAndNoteGrowth(const char* text);
+    int32_t CurrentFrame() const;
+    bool IsEditorRoot() const;
+    void QueueKeyChanged(const char* key) const;
+    void InsertLine(const Line& line, int32_t index);
+
+    Handle<StringObject> mName;
+    Handle<StringObject> mFileName;
+    KeyMap mKeyMap;
+    std::vector<Line> mLines;
+    Handle<TextDatabase> mFallback;
+    std::set<int32_t> mUniqueCharacters;
+    Handle<StringObject> mAssetText;
+    Handle<StringObject> mScratchKey;
+    uint8_t mSaveAsAsset = 0;
+    uint8_t mDirty = 0;
+    int32_t mChangeFrame = -1;
+    std::vector<int32_t> mPathLineList;
+    std::vector<const char*> mKeyList;
+    std::vector<const char*> mEntryKeyList;
+    std::vector<const char*> mEntryFolderList;
+};
+} // namespace Tvr
