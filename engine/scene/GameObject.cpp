@@ -1,0 +1,721 @@
+#include "engine/scene/GameObject.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectIdentifier.h"
+#include "engine/core/StringObject.h"
+#include "engine/core/TimeManager.h"
+#include "engine/data/ListDatabase.h"
+#include "engine/data/VariableDatabase.h"
+#include "engine/scene/GameObjectFinder.h"
+#include "engine/scene/GameObjectReference.h"
+#include "engine/scene/ProxyVariables.h"
+#include "engine/scene/ReferenceMonitor.h"
+#include "engine/scene/SceneAccess.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tvr
+{
+namespace
+{
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kChangeThreshold = 1e-8f;
+// A stored child index comes from a file: past this many placeholders it can only be damage, and
+// padding a child array to it would exhaust memory.
+constexpr int32_t kMaxStoredChildIndex = 1 << 20;
+constexpr int32_t kGameObjectScope = 3;
+
+// a / b per component, leaving a component as it is where it or its divisor is 0.
+Vector2 DivideNonZero(const Vector2& a, const Vector2& b)
+{
+    return {a.x != 0.0f && b.x != 0.0f ? a.x / b.x : a.x, a.y != 0.0f && b.y != 0.0f ? a.y / b.y : a.y};
+}
+} // namespace
+
+GameObject::GameObject() = default;
+
+GameObject::~GameObject() = default;
+
+void GameObject::Init()
+{
+    const int pool = GetPool();
+    const Vector2 parentScale = mParent.Get() != nullptr ? mParent->GetScale() : Vector2::ONE;
+    SetLocalScale(DivideNonZero(Vector2::ONE, parentScale));
+    mLayer = -1;
+    mSceneIdentifier = -1;
+    mName = StringObject::CreateFromCString("Untitled Game Object", pool);
+    mLayerPath = StringObject::CreateFromCString("", pool);
+    mEnabled = 1;
+    mHierarchyMember = 1;
+    mInheritRotation = 1;
+    mLocked = 0;
+    mPersistentIdentifier = CreatePersistentIdentifier();
+    mPivotOffset = Vector2::ZERO;
+    mVariables = Handle<VariableDatabase>(ObjectTracker::CreateObject<VariableDatabase>(pool));
+    mVariables->SetSourceKind(kGameObjectScope);
+    mVariables->SetOwner(GameObjectReference::CreateMonitoredReference(mPersistentIdentifier, pool));
+    SetupProxyVariables();
+    mLists = Handle<ListDatabase>(ObjectTracker::CreateObject<ListDatabase>(pool));
+    mLists->SetSourceKind(kGameObjectScope);
+    mFlags = 0;
+    mStoredChildIndex = -1;
+    mStoredParentIdentifier = 0;
+}
+
+uint32_t GameObject::CurrentFrame() const
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    if (!root.Valid())
+    {
+        return 0;
+    }
+    Handle<TimeManager> time = root->GetTimeManager();
+    return time.Valid() ? time->GetFrameCounter() : 0;
+}
+
+/* Properties */
+
+void GameObject::SetLayer(int32_t layer)
+{
+    if (layer != mLayer)
+    {
+        mLayerChangeFrame = CurrentFrame();
+    }
+    mLayer = layer;
+}
+
+bool GameObject::GetEnabled() const
+{
+    if (mEnabled == 0)
+    {
+        return false;
+    }
+    return mParent.Get() == nullptr || mParent->GetEnabled();
+}
+
+/* Scene and components */
+
+void GameObject::RegisterComponent(const Handle<GameComponent>& component, const Handle<Scene>& scene)
+{
+    const SceneAccess& access = GetSceneAccess();
+    if (scene.Valid() && access.registerComponent != nullptr)
+    {
+        access.registerComponent(scene, component, Handle<GameObject>(this));
+    }
+}
+
+void GameObject::UnregisterComponent(const Handle<GameComponent>& component, const Handle<Scene>& scene)
+{
+    const SceneAccess& access = GetSceneAccess();
+    if (scene.Valid() && access.unregisterComponent != nullptr)
+    {
+        access.unregisterComponent(scene, component, Handle<GameObject>(this));
+    }
+}
+
+void GameObject::AssignToScene(const Handle<Scene>& previous, const Handle<Scene>& next)
+{
+    // A copy: a processor may add or remove components while it is told about one.
+    const std::vector<Handle<GameComponent>> components = mComponents;
+    if (previous.Valid())
+    {
+        for (const Handle<GameComponent>& component : components)
+        {
+            UnregisterComponent(component, previous);
+        }
+    }
+    if (!next.Valid())
+    {
+        mSceneIdentifier = -1;
+        return;
+    }
+    mSceneIdentifier = static_cast<int64_t>(next.GetUniqueID());
+    for (const Handle<GameComponent>& component : components)
+    {
+        RegisterComponent(component, next);
+    }
+}
+
+Handle<Scene> GameObject::GetScene() const
+{
+    const SceneAccess& access = GetSceneAccess();
+    if (mSceneIdentifier == -1 || access.getSceneByID == nullptr)
+    {
+        return Handle<Scene>();
+    }
+    return access.getSceneByID(GetPool(), mSceneIdentifier);
+}
+
+void GameObject::AppendComponent(const Handle<GameComponent>& component)
+{
+    if (component.Get() == nullptr)
+    {
+        return;
+    }
+    mComponents.push_back(component);
+    Handle<Scene> scene = GetScene();
+    if (scene.Valid())
+    {
+        RegisterComponent(component, scene);
+    }
+}
+
+bool GameObject::RemoveComponent(const Handle<GameComponent>& component)
+{
+    auto it = std::find_if(mComponents.begin(), mComponents.end(),
+                           [&](const Handle<GameComponent>& entry) { return entry.Get() == component.Get(); });
+    if (component.Get() == nullptr || it == mComponents.end())
+    {
+        return false;
+    }
+    // Keeps the component alive until it has left its processors.
+    Handle<GameComponent> removed = *it;
+    mComponents.erase(it);
+    UnregisterComponent(removed, GetScene());
+    return true;
+}
+
+/* Hierarchy */
+
+uint64_t GameObject::GetParentID() const
+{
+    return mParent.Get() != nullptr ? mParent->GetUniqueID() : 0;
+}
+
+int GameObject::GetChildIndex(const Handle<GameObject>& child) const
+{
+    if (child.Get() == nullptr)
+    {
+        return -1;
+    }
+    for (size_t i = 0; i < mChildren.size(); ++i)
+    {
+        if (mChildren[i].Get() == child.Get())
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool GameObject::IsDescendantOf(const Handle<GameObject>& ancestor) const
+{
+    if (ancestor.Get() == nullptr)
+    {
+        return false;
+    }
+    for (const GameObject* current = mParent.Get(); current != nullptr; current = current->mParent.Get())
+    {
+        if (current == ancestor.Get())
+        {
+            return true;
+        }
+        if (current == this)
+        {
+            // A cycle in damaged data: this object is above itself, but not below the ancestor.
+            return false;
+        }
+    }
+    return false;
+}
+
+void GameObject::AttachChild(const Handle<GameObject>& child, int index)
+{
+    if (child.Get() == nullptr || GetChildIndex(child) != -1)
+    {
+        return;
+    }
+    if (index >= 0 && index < GetChildCount())
+    {
+        Handle<GameObject>& slot = mChildren[static_cast<size_t>(index)];
+        if (!slot.Valid())
+        {
+            slot = child;
+        }
+        else
+        {
+            mChildren.insert(mChildren.begin() + index, child);
+        }
+        return;
+    }
+    mChildren.push_back(child);
+}
+
+void GameObject::DetachChild(const Handle<GameObject>& child)
+{
+    const int index = GetChildIndex(child);
+    if (index != -1)
+    {
+        mChildren.erase(mChildren.begin() + index);
+    }
+}
+
+void GameObject::MoveChild(const Handle<GameObject>& child, int index)
+{
+    const int current = GetChildIndex(child);
+    if (current == -1)
+    {
+        return;
+    }
+    const Handle<GameObject> moved = mChildren[static_cast<size_t>(current)];
+    if (index >= 0 && index < GetChildCount())
+    {
+        mChildren.insert(mChildren.begin() + index, moved);
+        mChildren.erase(mChildren.begin() + (index <= current ? current + 1 : current));
+        return;
+    }
+    mChildren.erase(mChildren.begin() + current);
+    mChildren.push_back(moved);
+}
+
+void GameObject::SetParent(const Handle<GameObject>& parent, int index)
+{
+    if (mHierarchyMember != 1)
+    {
+        return;
+    }
+    GameObject* newParent = parent.Valid() ? parent.Get() : nullptr;
+    const Handle<GameObject> self(this);
+    if (newParent != nullptr && newParent == mParent.Get())
+    {
+        newParent->MoveChild(self, index);
+        return;
+    }
+    if (newParent == this || (newParent != nullptr && newParent->IsDescendantOf(self)))
+    {
+        // A tree with a cycle has no root to compute transforms from.
+        TVR_LOG_MESSAGE("Refused to make game object '%s' a child of itself or of its own descendant",
+                        mName.Valid() ? mName->CString() : "");
+        return;
+    }
+
+    Vector2 worldPosition;
+    float worldRotation = 0.0f;
+    Vector2 worldScale;
+    GetWorldTransform(worldPosition, worldRotation, worldScale);
+
+    if (mParent.Get() != nullptr)
+    {
+        mParent->DetachChild(self);
+    }
+    if (newParent != nullptr)
+    {
+        mParent = parent;
+        mStoredParentIdentifier = newParent->GetPersistentIdentifier();
+        newParent->AttachChild(self, index);
+    }
+    else
+    {
+        mParent.Clear();
+        mStoredParentIdentifier = 0;
+    }
+
+    SetLocalPosition(WorldToLocalSpace(worldPosition));
+    Vector2 parentScale = Vector2::ONE;
+    float parentRotation = 0.0f;
+    if (newParent != nullptr)
+    {
+        Vector2 parentPosition;
+        newParent->GetWorldTransform(parentPosition, parentRotation, parentScale);
+    }
+    SetLocalRotation(worldRotation - (newParent != nullptr && mInheritRotation == 1 ? parentRotation : 0.0f));
+    SetLocalScale(DivideNonZero(worldScale, parentScale));
+}
+
+void GameObject::RemoveChildren(const Handle<Scene>& scene)
+{
+    const std::vector<Handle<GameObject>> children = mChildren;
+    const SceneAccess& access = GetSceneAccess();
+    for (const Handle<GameObject>& child : children)
+    {
+        if (!child.Valid())
+        {
+            continue;
+        }
+        child->SetParent(Handle<GameObject>(), -1);
+        if (scene.Valid() && access.removeObject != nullptr)
+        {
+            access.removeObject(scene, child);
+        }
+    }
+}
+
+void GameObject::ConnectParent(const GameObjectFinder& finder)
+{
+    if (mStoredParentIdentifier == 0)
+    {
+        mParent.Clear();
+        return;
+    }
+    Handle<GameObject> parent = finder.FindByIdentifier(mStoredParentIdentifier);
+    const Handle<GameObject> self(this);
+    if (parent.Valid() && (parent.Get() == this || parent->IsDescendantOf(self)))
+    {
+        TVR_LOG_MESSAGE("Game object '%s' names itself or its own descendant as its parent; it stays a root",
+                        mName.Valid() ? mName->CString() : "");
+        parent.Clear();
+    }
+    if (!parent.Valid())
+    {
+        mParent.Clear();
+        mStoredParentIdentifier = 0;
+        return;
+    }
+    mParent = parent;
+    int32_t index = mStoredChildIndex;
+    if (index > kMaxStoredChildIndex)
+    {
+        TVR_LOG_MESSAGE("Game object '%s' has an implausible child index %d; it is appended instead",
+                        mName.Valid() ? mName->CString() : "", static_cast<int>(index));
+        index = -1;
+    }
+    if (index >= 1 && index >= parent->GetChildCount())
+    {
+        parent->mChildren.resize(static_cast<size_t>(index) + 1);
+    }
+    parent->AttachChild(self, index);
+}
+
+void GameObject::BreakFromHierarchy()
+{
+    mParent.Clear();
+    mChildren.clear();
+}
+
+void GameObject::Individualize()
+{
+    if (mParent.Get() != nullptr)
+    {
+        mStoredParentIdentifier = mParent->GetPersistentIdentifier();
+    }
+    const uint64_t oldIdentifier = mPersistentIdentifier;
+    mPersistentIdentifier = CreatePersistentIdentifier();
+    const SceneAccess& access = GetSceneAccess();
+    if (access.getReferenceMonitor != nullptr)
+    {
+        Handle<ReferenceMonitor> monitor = access.getReferenceMonitor(GetPool());
+        if (monitor.Valid())
+        {
+            monitor->IdentifierChanged(oldIdentifier, mPersistentIdentifier);
+        }
+    }
+    // The object's own variables must keep answering for it, also when no batch monitor rewrites the
+    // owner reference.
+    if (mVariables.Valid())
+    {
+        Handle<GameObjectReference> owner = mVariables->GetOwner();
+        if (owner.Valid() && owner->GetValue() == oldIdentifier)
+        {
+            owner->SetValue(mPersistentIdentifier);
+        }
+    }
+    const size_t count = mChildren.size();
+    for (size_t i = 0; i < count && i < mChildren.size(); ++i)
+    {
+        const Handle<GameObject> child = mChildren[i];
+        if (child.Valid())
+        {
+            child->Individualize();
+        }
+    }
+}
+
+void GameObject::ValidateChildList()
+{
+    for (size_t i = mChildren.size(); i-- > 0;)
+    {
+        if (!mChildren[i].Valid())
+        {
+            mChildren.erase(mChildren.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+/* Transforms */
+
+Vector2 GameObject::Rotate(const Vector2& v, float degrees)
+{
+    if (degrees == 0.0f)
+    {
+        return v;
+    }
+    const float theta = degrees * kDegreesToRadians;
+    const float c = std::cos(theta);
+    const float s = std::sin(theta);
+    return {v.x * c + v.y * s, -v.x * s + v.y * c};
+}
+
+Vector2 GameObject::GetLocalPosition() const
+{
+    const int pool = GetPool();
+    return {static_cast<float>(mPositionX.Get(pool)), static_cast<float>(mPositionY.Get(pool))};
+}
+
+Vector2 GameObject::GetLocalScale() const
+{
+    const int pool = GetPool();
+    return {static_cast<float>(mScaleX.Get(pool)), static_cast<float>(mScaleY.Get(pool))};
+}
+
+float GameObject::GetLocalRotation() const
+{
+    return static_cast<float>(mRotation.Get(GetPool()));
+}
+
+float GameObject::GetRotation() const
+{
+    const float local = GetLocalRotation();
+    if (mParent.Get() != nullptr && mInheritRotation == 1)
+    {
+        return local + mParent->GetRotation();
+    }
+    return local;
+}
+
+Vector2 GameObject::GetScale() const
+{
+    const Vector2 local = GetLocalScale();
+    return mParent.Get() != nullptr ? local * mParent->GetScale() : local;
+}
+
+void GameObject::GetWorldTransform(Vector2& position, float& rotation, Vector2& scale) const
+{
+    const Vector2 localPosition = GetLocalPosition();
+    const float localRotation = GetLocalRotation();
+    const Vector2 localScale = GetLocalScale();
+    if (mParent.Get() == nullptr)
+    {
+        position = localPosition;
+        rotation = localRotation;
+        scale = localScale;
+        return;
+    }
+    Vector2 parentPosition;
+    float parentRotation = 0.0f;
+    Vector2 parentScale;
+    mParent->GetWorldTransform(parentPosition, parentRotation, parentScale);
+    position = parentPosition + Rotate(localPosition * parentScale, parentRotation);
+    rotation = localRotation + (mInheritRotation == 1 ? parentRotation : 0.0f);
+    scale = localScale * parentScale;
+}
+
+Vector2 GameObject::LocalToWorldSpace(const Vector2& p) const
+{
+    const Vector2 v = GetLocalPosition() + p;
+    if (mParent.Get() == nullptr)
+    {
+        return v;
+    }
+    Vector2 parentPosition;
+    float parentRotation = 0.0f;
+    Vector2 parentScale;
+    mParent->GetWorldTransform(parentPosition, parentRotation, parentScale);
+    return parentPosition + Rotate(v * parentScale, parentRotation);
+}
+
+Region GameObject::LocalToWorldSpace(const Region& region) const
+{
+    Vector2 position;
+    float rotation = 0.0f;
+    Vector2 scale;
+    GetWorldTransform(position, rotation, scale);
+    return region.ApplyScale(scale).ApplyRotation(rotation).ApplyOffset(position +
+                                                                        Rotate(mPivotOffset * scale, rotation));
+}
+
+Vector2 GameObject::WorldToLocalSpace(const Vector2& w) const
+{
+    if (mParent.Get() == nullptr)
+    {
+        return w;
+    }
+    Vector2 parentPosition;
+    float parentRotation = 0.0f;
+    Vector2 parentScale;
+    mParent->GetWorldTransform(parentPosition, parentRotation, parentScale);
+    const Vector2 d = Rotate(w - parentPosition, -parentRotation);
+    return {parentScale.x != 0.0f ? d.x / parentScale.x : d.x, parentScale.y != 0.0f ? d.y / parentScale.y : d.y};
+}
+
+void GameObject::SetPosition(const Vector2& w)
+{
+    SetLocalPosition(WorldToLocalSpace(w));
+}
+
+void GameObject::SetRotation(float degrees)
+{
+    if (mParent.Get() != nullptr && mInheritRotation == 1)
+    {
+        SetLocalRotation(degrees - mParent->GetRotation());
+    }
+    else
+    {
+        SetLocalRotation(degrees);
+    }
+}
+
+void GameObject::SetScale(const Vector2& scale)
+{
+    SetLocalScale(DivideNonZero(scale, mParent.Get() != nullptr ? mParent->GetScale() : Vector2::ONE));
+}
+
+void GameObject::SetLocalPosition(const Vector2& position)
+{
+    if (GetLocalPosition().DistanceSquared(position) > kChangeThreshold)
+    {
+        mPositionChangeFrame = CurrentFrame();
+    }
+    const int pool = GetPool();
+    mPositionX.Set(position.x, pool);
+    mPositionY.Set(position.y, pool);
+}
+
+void GameObject::SetLocalRotation(float degrees)
+{
+    if (std::fabs(GetLocalRotation() - degrees) > kChangeThreshold)
+    {
+        mRotationChangeFrame = CurrentFrame();
+    }
+    mRotation.Set(degrees, GetPool());
+}
+
+void GameObject::SetLocalScale(const Vector2& scale)
+{
+    if (GetLocalScale().DistanceSquared(scale) > kChangeThreshold)
+    {
+        mScaleChangeFrame = CurrentFrame();
+    }
+    const int pool = GetPool();
+    mScaleX.Set(scale.x, pool);
+    mScaleY.Set(scale.y, pool);
+}
+
+/* Bounds and pivot */
+
+void GameObject::SetBounds(const Region& bounds)
+{
+    mBoundsChangeFrame = CurrentFrame();
+    ++mBoundsRevision;
+    if (&bounds != &mBounds)
+    {
+        mBounds = bounds;
+    }
+}
+
+bool GameObject::PointInBounds(const Vector2& w) const
+{
+    return LocalToWorldSpace(mBounds).PointInRegion(w);
+}
+
+void GameObject::SetOffsetFromPivot(const Vector2& offset)
+{
+    Vector2 position;
+    float rotation = 0.0f;
+    Vector2 scale;
+    GetWorldTransform(position, rotation, scale);
+    const Vector2 before = position + Rotate(mPivotOffset * scale, rotation);
+    mPivotOffset = offset;
+    const Vector2 after = position + Rotate(mPivotOffset * scale, rotation);
+    const Vector2 displacement = after - before;
+    const std::vector<Handle<GameObject>> children = mChildren;
+    for (const Handle<GameObject>& child : children)
+    {
+        if (child.Valid())
+        {
+            child->SetLocalPosition(child->WorldToLocalSpace(child->GetPosition() + displacement));
+        }
+    }
+}
+
+void GameObject::MovePivot(const Vector2& p)
+{
+    Vector2 position;
+    float rotation = 0.0f;
+    Vector2 scale;
+    GetWorldTransform(position, rotation, scale);
+    const Vector2 anchor = position + Rotate(mPivotOffset * scale, rotation);
+    const Vector2 d = anchor - p;
+    // The new offset, turned by the world rotation and scaled, must lead from p back to the anchor: so
+    // d is turned back by the rotation (by -r), and only then unscaled.
+    const float theta = -rotation * kDegreesToRadians;
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    const Vector2 e(static_cast<float>(d.x * c + d.y * s), static_cast<float>(-d.x * s + d.y * c));
+    // On an axis with zero world scale every offset lands on the same point: keep the old one.
+    mPivotOffset = {scale.x != 0.0f ? e.x / scale.x : mPivotOffset.x,
+                    scale.y != 0.0f ? e.y / scale.y : mPivotOffset.y};
+    const Vector2 previousPosition = position;
+    SetLocalPosition(WorldToLocalSpace(p));
+    const std::vector<Handle<GameObject>> children = mChildren;
+    for (const Handle<GameObject>& child : children)
+    {
+        if (child.Valid())
+        {
+            child->SetLocalPosition(child->WorldToLocalSpace(child->GetPosition() + previousPosition - p));
+        }
+    }
+}
+
+/* Proxy variables */
+
+void GameObject::SetupProxyVariables()
+{
+    if (!mVariables.Valid())
+    {
+        return;
+    }
+    for (uint64_t identifier = kFirstProxyVariable; identifier <= kLastProxyVariable; ++identifier)
+    {
+        if (!mVariables->Exists(identifier))
+        {
+            mVariables->CreateExplicit(identifier, GetProxyVariableName(identifier), 0.0);
+        }
+    }
+    for (uint64_t identifier = kFirstProxyVariable; identifier <= kLastProxyVariable; ++identifier)
+    {
+        mVariables->SetCustomGetterSetter(identifier, GetGameObjectProxyVariable, SetGameObjectProxyVariable);
+    }
+}
+
+/* Free functions */
+
+bool IdentifierSort(const Handle<GameObject>& a, const Handle<GameObject>& b)
+{
+    if (a.Get() == nullptr || b.Get() == nullptr)
+    {
+        return a.Get() == nullptr && b.Get() != nullptr;
+    }
+    return a->GetPersistentIdentifier() < b->GetPersistentIdentifier();
+}
+
+void CollectParents(const Handle<GameObject>& object, std::vector<Handle<GameObject>>& out)
+{
+    if (object.Get() == nullptr)
+    {
+        return;
+    }
+    for (Handle<GameObject> parent = object->GetParent(); parent.Get() != nullptr; parent = parent->GetParent())
+    {
+        if (parent.Get() == object.Get())
+        {
+            break;
+        }
+        out.push_back(parent);
+    }
+}
+
+void CollectChildrenRecursive(const Handle<GameObject>& object, std::vector<Handle<GameObject>>& out)
+{
+    if (!object.Valid())
+    {
+        return;
+    }
+    out.push_back(object);
+    for (const Handle<GameObject>& child : object->GetChildren())
+    {
+        CollectChildrenRecursive(child, out);
+    }
+}
+} // namespace Tvr

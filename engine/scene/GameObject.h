@@ -1,0 +1,237 @@
+#pragma once
+
+#include "engine/components/GameComponent.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/core/Region.h"
+#include "engine/core/Vector2.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tvr
+{
+class GameObjectFinder;
+class GameObjectReference;
+class ListDatabase;
+class Scene;
+class StringObject;
+class VariableDatabase;
+
+// The node of a scene: a named object with a transform, bounds around a pivot offset, a draw-order
+// layer, components, children and its own variables and lists.
+//
+// Transforms: angles are in degrees, and a positive rotation r turns (x, y) into
+// (x cos r + y sin r, -x sin r + y cos r). A child's position always turns and scales with its parent;
+// its own orientation follows the parent's only with inherit rotation set. World values are computed up
+// to the root on every query; GameObjectTransformCache keeps them for hot paths.
+//
+// A parent and its children hold counted handles to each other: the scene breaks those cycles with
+// BreakFromHierarchy when it shuts down. Main thread only.
+class GameObject : public Object
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = 0x474F424A; // 'GOBJ'
+    static constexpr uint32_t GetTypeIdentifier() { return kTypeIdentifier; }
+
+    GameObject();
+    ~GameObject() override;
+    void Init() override;
+    void Shutdown() override {}
+
+    /* Properties */
+    Handle<StringObject> GetName() const { return mName; }
+    Handle<StringObject> GetLayerPath() const { return mLayerPath; }
+    int32_t GetLayer() const { return mLayer; }
+    // Marks the layer changed only when it really changes.
+    void SetLayer(int32_t layer);
+    bool GetEnabledFlag() const { return mEnabled != 0; }
+    void SetEnabled(bool enabled) { mEnabled = enabled ? 1 : 0; }
+    // False when this object or any ancestor is disabled.
+    bool GetEnabled() const;
+    bool IsHierarchyMember() const { return mHierarchyMember != 0; }
+    void SetHierarchyMember(bool member) { mHierarchyMember = member ? 1 : 0; }
+    bool GetInheritRotation() const { return mInheritRotation != 0; }
+    void SetInheritRotation(bool inherit) { mInheritRotation = inherit ? 1 : 0; }
+    bool GetLocked() const { return mLocked != 0; }
+    void SetLocked(bool locked) { mLocked = locked ? 1 : 0; }
+    uint64_t GetFlags() const { return mFlags; }
+    void SetFlags(uint64_t flags) { mFlags = flags; }
+    uint64_t GetPersistentIdentifier() const { return mPersistentIdentifier; }
+    // For loaders; a live object that changes identity goes through Individualize instead.
+    void SetPersistentIdentifier(uint64_t identifier) { mPersistentIdentifier = identifier; }
+    uint64_t GetStoredParentIdentifier() const { return mStoredParentIdentifier; }
+    void SetStoredParentIdentifier(uint64_t identifier) { mStoredParentIdentifier = identifier; }
+    int32_t GetStoredChildIndex() const { return mStoredChildIndex; }
+    void SetStoredChildIndex(int32_t index) { mStoredChildIndex = index; }
+    Handle<VariableDatabase> GetVariables() const { return mVariables; }
+    Handle<ListDatabase> GetLists() const { return mLists; }
+
+    /* Change frames: the time manager's frame number of each property's last change */
+    uint32_t GetPositionChangeFrame() const { return mPositionChangeFrame; }
+    uint32_t GetRotationChangeFrame() const { return mRotationChangeFrame; }
+    uint32_t GetScaleChangeFrame() const { return mScaleChangeFrame; }
+    uint32_t GetLayerChangeFrame() const { return mLayerChangeFrame; }
+    uint32_t GetBoundsChangeFrame() const { return mBoundsChangeFrame; }
+    // Counts every SetBounds, also several within one frame.
+    uint64_t GetBoundsRevision() const { return mBoundsRevision; }
+
+    /* Transform value references, which may be bound to variables */
+    ValueReference& GetPositionXReference() { return mPositionX; }
+    ValueReference& GetPositionYReference() { return mPositionY; }
+    ValueReference& GetRotationReference() { return mRotation; }
+    ValueReference& GetScaleXReference() { return mScaleX; }
+    ValueReference& GetScaleYReference() { return mScaleY; }
+
+    /* Scene and components */
+    void RegisterComponent(const Handle<GameComponent>& component, const Handle<Scene>& scene);
+    void UnregisterComponent(const Handle<GameComponent>& component, const Handle<Scene>& scene);
+    void AssignToScene(const Handle<Scene>& previous, const Handle<Scene>& next);
+    int64_t GetSceneID() const { return mSceneIdentifier; }
+    Handle<Scene> GetScene() const;
+    const std::vector<Handle<GameComponent>>& GetComponentList() const { return mComponents; }
+    // Appends a component made elsewhere (a loader, the editor) and registers it with the object's scene.
+    void AppendComponent(const Handle<GameComponent>& component);
+    // Unregisters the component from the object's scene and takes it off the list; false when absent.
+    bool RemoveComponent(const Handle<GameComponent>& component);
+
+    template <class T> Handle<T> GetComponent() const
+    {
+        for (const Handle<GameComponent>& component : mComponents)
+        {
+            if (component.Valid() && component->GetTypeIdentifier() == T::kTypeIdentifier)
+            {
+                return HandleCast<GameComponent, T>(component);
+            }
+        }
+        return Handle<T>();
+    }
+
+    template <class T> void GetComponents(std::vector<Handle<T>>& out) const
+    {
+        out.clear();
+        for (const Handle<GameComponent>& component : mComponents)
+        {
+            if (component.Valid() && component->GetTypeIdentifier() == T::kTypeIdentifier)
+            {
+                out.push_back(HandleCast<GameComponent, T>(component));
+            }
+        }
+    }
+
+    // A new T in the object's pool, appended and registered with the object's scene. An object may
+    // hold several components of one kind.
+    template <class T> Handle<T> AddComponent()
+    {
+        Handle<T> component(ObjectTracker::CreateObject<T>(GetPool()));
+        AppendComponent(Handle<GameComponent>(component.Get()));
+        return component;
+    }
+
+    /* Hierarchy */
+    Handle<GameObject> GetParent() const { return mParent; }
+    // The parent's unique identifier, 0 for a root.
+    uint64_t GetParentID() const;
+    const std::vector<Handle<GameObject>>& GetChildren() const { return mChildren; }
+    int GetChildCount() const { return static_cast<int>(mChildren.size()); }
+    int GetChildIndex(const Handle<GameObject>& child) const;
+    bool IsDescendantOf(const Handle<GameObject>& ancestor) const;
+    // These three edit the child array only; the child's parent field is SetParent's business.
+    void AttachChild(const Handle<GameObject>& child, int index);
+    void DetachChild(const Handle<GameObject>& child);
+    void MoveChild(const Handle<GameObject>& child, int index);
+    // Re-parents the object (an empty handle makes it a root) keeping its world position, rotation and
+    // scale. Objects outside the hierarchy are left alone.
+    void SetParent(const Handle<GameObject>& parent, int index);
+    void RemoveChildren(const Handle<Scene>& scene);
+    // Rebuilds the parent link from the stored parent identifier after loading.
+    void ConnectParent(const GameObjectFinder& finder);
+    void BreakFromHierarchy();
+    // New persistent identifiers for the object and its subtree, reported to the current monitor.
+    void Individualize();
+    // Drops the placeholders ConnectParent left empty.
+    void ValidateChildList();
+
+    /* Transforms */
+    Vector2 GetLocalPosition() const;
+    Vector2 GetLocalScale() const;
+    float GetLocalRotation() const;
+    float GetRotation() const;
+    Vector2 GetScale() const;
+    Vector2 GetPosition() const { return LocalToWorldSpace(Vector2::ZERO); }
+    // The world point that lies at p from the local position, in the parent's units.
+    Vector2 LocalToWorldSpace(const Vector2& p) const;
+    // A region in the object's own space (like the bounds) placed in the world.
+    Region LocalToWorldSpace(const Region& region) const;
+    // The local position at which the object would stand at world point w.
+    Vector2 WorldToLocalSpace(const Vector2& w) const;
+    // Position, rotation and scale in the world in one walk to the root.
+    void GetWorldTransform(Vector2& position, float& rotation, Vector2& scale) const;
+    void SetPosition(const Vector2& w);
+    void SetRotation(float degrees);
+    void SetScale(const Vector2& scale);
+    void SetLocalPosition(const Vector2& position);
+    void SetLocalRotation(float degrees);
+    void SetLocalScale(const Vector2& scale);
+
+    /* Bounds and pivot */
+    const Region& GetBounds() const { return mBounds; }
+    void SetBounds(const Region& bounds);
+    Region GetWorldBounds() const { return LocalToWorldSpace(mBounds); }
+    bool PointInBounds(const Vector2& w) const;
+    Vector2 GetOffsetFromPivot() const { return mPivotOffset; }
+    // Moves the bounds against the position; the children move with the bounds.
+    void SetOffsetFromPivot(const Vector2& offset);
+    // Moves the position (the pivot) to world point p; the bounds and the children stay in place.
+    void MovePivot(const Vector2& p);
+
+    /* Proxy variables */
+    void SetupProxyVariables();
+
+    // Turns v by degrees about the origin in the engine's sense; 0 returns v unchanged.
+    static Vector2 Rotate(const Vector2& v, float degrees);
+
+private:
+    uint32_t CurrentFrame() const;
+
+    ValueReference mPositionX;
+    ValueReference mPositionY;
+    ValueReference mRotation;
+    ValueReference mScaleX;
+    ValueReference mScaleY;
+    int32_t mLayer = -1;
+    Region mBounds;
+    Handle<StringObject> mName;
+    Handle<StringObject> mLayerPath;
+    uint8_t mEnabled = 1;
+    uint8_t mHierarchyMember = 1;
+    uint8_t mInheritRotation = 1;
+    uint8_t mLocked = 0;
+    uint64_t mPersistentIdentifier = 0;
+    uint64_t mStoredParentIdentifier = 0;
+    Vector2 mPivotOffset;
+    uint64_t mFlags = 0;
+    Handle<GameObject> mParent;
+    std::vector<Handle<GameObject>> mChildren;
+    int32_t mStoredChildIndex = -1;
+    std::vector<Handle<GameComponent>> mComponents;
+    int64_t mSceneIdentifier = -1;
+    Handle<VariableDatabase> mVariables;
+    Handle<ListDatabase> mLists;
+    uint32_t mPositionChangeFrame = 0;
+    uint32_t mRotationChangeFrame = 0;
+    uint32_t mScaleChangeFrame = 0;
+    uint32_t mLayerChangeFrame = 0;
+    uint32_t mBoundsChangeFrame = 0;
+    uint64_t mBoundsRevision = 0;
+};
+
+// Orders by persistent identifier.
+bool IdentifierSort(const Handle<GameObject>& a, const Handle<GameObject>& b);
+// Appends the parent, the grandparent and so on up to the root; not the object itself.
+void CollectParents(const Handle<GameObject>& object, std::vector<Handle<GameObject>>& out);
+// Appends the object and its whole subtree in pre-order, skipping empty handles and what lies below them.
+void CollectChildrenRecursive(const Handle<GameObject>& object, std::vector<Handle<GameObject>>& out);
+} // namespace Tvr
