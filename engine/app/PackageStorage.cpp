@@ -2,15 +2,19 @@
 
 #include "engine/core/Log.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <new>
+#include <unistd.h>
 
 namespace Tvr
 {
 void PackageStorage::Init()
 {
     ScopedObjectMutex lock(mPackageMutex);
+    mSourceFile = -1;
     mSourcePackage.Close();
     mOutputPackage = mtar_t{};
     mOutputOpen = false;
@@ -21,23 +25,74 @@ void PackageStorage::Shutdown()
 {
     {
         ScopedObjectMutex lock(mPackageMutex);
-        mSourcePackage.Close();
+        CloseSourceLocked();
         CommitLocked();
         mOutputDirectory.clear();
     }
     GenericStorage::Shutdown();
 }
 
+void PackageStorage::CloseSourceLocked()
+{
+    mSourcePackage.Close();
+    if (mSourceFile >= 0)
+    {
+        close(mSourceFile);
+        mSourceFile = -1;
+    }
+}
+
 bool PackageStorage::AddSourcePackage(const char* path)
 {
     ScopedObjectMutex lock(mPackageMutex);
-    return mSourcePackage.OpenFile(path);
+    CloseSourceLocked();
+    if (path == nullptr)
+    {
+        return false;
+    }
+    mSourceFile = open(path, O_RDONLY | O_CLOEXEC);
+    if (mSourceFile < 0 || !mSourcePackage.OpenFile(path))
+    {
+        CloseSourceLocked();
+        return false;
+    }
+    return true;
 }
 
 bool PackageStorage::AddSourcePackageFromBuffer(const void* buffer, size_t size)
 {
     ScopedObjectMutex lock(mPackageMutex);
+    CloseSourceLocked();
     return mSourcePackage.OpenBuffer(buffer, size);
+}
+
+bool PackageStorage::ReadFileMember(const CachedEntry& entry, uint8_t*& data)
+{
+    // At least one byte, so that an empty member still hands out a buffer the caller can free.
+    uint8_t* buffer = new (std::nothrow) uint8_t[entry.size > 0 ? entry.size : 1];
+    if (buffer == nullptr)
+    {
+        return false;
+    }
+    off_t offset = static_cast<off_t>(entry.headerPosition) + MTAR_RECORD_SIZE;
+    size_t done = 0;
+    while (done < entry.size)
+    {
+        const ssize_t got = pread(mSourceFile, buffer + done, entry.size - done, offset + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (got <= 0)
+        {
+            // The package ends inside the member: its data cannot be read in full.
+            delete[] buffer;
+            return false;
+        }
+        done += static_cast<size_t>(got);
+    }
+    data = buffer;
+    return true;
 }
 
 bool PackageStorage::PackageLoaded() const
@@ -81,14 +136,24 @@ bool PackageStorage::Load(const char* name, uint8_t** data, uint64_t* size)
     {
         return false;
     }
-    std::unique_ptr<unsigned char[]> buffer;
-    uint32_t length = 0;
+    ScopedObjectMutex lock(mPackageMutex);
+    if (mSourceFile >= 0)
     {
-        ScopedObjectMutex lock(mPackageMutex);
-        if (!mSourcePackage.ReadMember(name, buffer, length))
+        const CachedEntry* entry = mSourcePackage.Find(name);
+        uint8_t* buffer = nullptr;
+        if (entry == nullptr || !ReadFileMember(*entry, buffer))
         {
             return false;
         }
+        *data = buffer;
+        *size = entry->size;
+        return true;
+    }
+    std::unique_ptr<unsigned char[]> buffer;
+    uint32_t length = 0;
+    if (!mSourcePackage.ReadMember(name, buffer, length))
+    {
+        return false;
     }
     *data = buffer.release();
     *size = length;

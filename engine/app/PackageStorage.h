@@ -32,6 +32,7 @@ public:
     // The buffer is not copied and not freed: it must stay alive and unchanged while it is the source.
     bool AddSourcePackageFromBuffer(const void* buffer, size_t size);
     bool PackageLoaded() const;
+    // Every member of the source package, and every member written with Save.
     void RebuildDirectoryCache();
 
     bool Load(const char* name, uint8_t** data, uint64_t* size) override;
@@ -52,7 +53,14 @@ public:
 private:
     void CommitLocked();
 
+    // Reads a member's data from the open package file, at its known place, in one call.
+    bool ReadFileMember(const CachedEntry& entry, uint8_t*& data);
+    void CloseSourceLocked();
+
     TarIndex mSourcePackage;
+    // The source package file, read with positioned reads once the index has found the members; -1 for a
+    // package in memory or none.
+    int mSourceFile = -1;
     mtar_t mOutputPackage;
     bool mOutputOpen = false;
     mutable ObjectMutex mPackageMutex;
