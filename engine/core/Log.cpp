@@ -5,6 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+// Lines longer than their buffers are cut on purpose: the host receives at most the buffer's length.
+#pragma GCC diagnostic ignored "-Wformat-truncation"
+
 namespace Tvr
 {
 namespace
