@@ -1,1 +1,32 @@
 #include "engine/app/FocusManager.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneAccess.h"
+
+namespace Tvr
+{
+void FocusManager::Init()
+{
+    mFocusedObject = 0;
+}
+
+void FocusManager::SetFocus(const Handle<GameObject>& object)
+{
+    mFocusedObject = object.Valid() ? object->GetPersistentIdentifier() : 0;
+}
+
+Handle<GameObject> FocusManager::GetFocusedObject() const
+{
+    const auto find = GetSceneAccess().findCurrentSceneObject;
+    if (mFocusedObject == 0 || find == nullptr)
+    {
+        return Handle<GameObject>();
+    }
+    return find(GetPool(), mFocusedObject);
+}
+
+bool FocusManager::HasFocus(const Handle<GameObject>& object) const
+{
+    return mFocusedObject != 0 && object.Valid() && object->GetPersistentIdentifier() == mFocusedObject;
+}
+} // namespace Tvr

@@ -1,1 +1,769 @@
 #include "engine/app/InputManager.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/app/CameraManager.h"
+#include "engine/app/Device.h"
+#include "engine/core/ObjectIdentifier.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/core/StringObject.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Tvr
+{
+namespace
+{
+constexpr float kScrollUnitsPerStep = 30.0f;
+// Dragging this share of the stage width away from the press point deflects a touch stick fully.
+constexpr float kTouchStickReach = 0.1f;
+
+uint64_t KeyBit(Keycode key)
+{
+    return uint64_t(1) << (static_cast<uint32_t>(key) % 64u);
+}
+
+bool IsControllerButton(ControllerButton button)
+{
+    const int32_t value = static_cast<int32_t>(button);
+    return value >= 0 && value < InputManager::kControllerButtonCount;
+}
+
+bool IsControllerAxis(ControllerAxis axis)
+{
+    const int32_t value = static_cast<int32_t>(axis);
+    return value >= 0 && value < InputManager::kControllerAxisCount;
+}
+
+uint64_t ButtonBit(ControllerButton button)
+{
+    return uint64_t(1) << static_cast<uint32_t>(button);
+}
+
+// value ÷ divisor, a divisor of 0 leaving the value as it is.
+float DivideOrKeep(float value, float divisor)
+{
+    return divisor != 0.0f ? value / divisor : value;
+}
+} // namespace
+
+/* Set-up and frame */
+
+void InputManager::Init()
+{
+    mWindowMousePosition = Vector2::ZERO;
+    mMousePosition = Vector2::ZERO;
+    mPreviousMousePosition = Vector2::ZERO;
+    mMouseDelta = Vector2::ZERO;
+    mPressPositions.fill(Vector2::ZERO);
+    mButtonsDown.fill(false);
+    mButtonsDownBefore.fill(false);
+    mDoubleClick.fill(false);
+    mKeysConsumed = 0;
+    mMouseVisible = true;
+    mTypedText = StringObject::CreateFromCString("", GetPool());
+}
+
+void InputManager::EndFrame()
+{
+    mKeysDownBefore = mKeysDown;
+    mKeysConsumed = 0;
+    mButtonsDownBefore = mButtonsDown;
+    mDoubleClick.fill(false);
+    for (Controller& controller : mControllers)
+    {
+        controller.mButtonsDownBefore = controller.mButtonsDown;
+        controller.mButtonsConsumed = 0;
+    }
+    if (mTypedText.Valid() && mTypedText->Length() != 0)
+    {
+        mTypedText->Set("");
+    }
+}
+
+void InputManager::Subscribe(const Handle<InputEventReceiver>& receiver)
+{
+    if (receiver.Valid())
+    {
+        mEventReceivers[receiver.GetUniqueID()] = receiver;
+    }
+}
+
+void InputManager::Unsubscribe(const Handle<InputEventReceiver>& receiver)
+{
+    mEventReceivers.erase(receiver.GetUniqueID());
+}
+
+std::vector<Handle<InputManager::InputEventReceiver>> InputManager::Receivers() const
+{
+    std::vector<Handle<InputEventReceiver>> receivers;
+    receivers.reserve(mEventReceivers.size());
+    for (const auto& entry : mEventReceivers)
+    {
+        receivers.push_back(entry.second);
+    }
+    return receivers;
+}
+
+Handle<InputManager> InputManager::Duplicate(int pool) const
+{
+    Handle<InputManager> copy(ObjectTracker::CreateObject<InputManager>(pool));
+    copy->mVirtualButtons = mVirtualButtons;
+    copy->mVirtualAxes = mVirtualAxes;
+    copy->mButtonOrder = mButtonOrder;
+    copy->mAxisOrder = mAxisOrder;
+    return copy;
+}
+
+/* Mouse */
+
+float InputManager::CameraZoom() const
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    if (!root.Valid())
+    {
+        return 1.0f;
+    }
+    const Handle<CameraManager> camera = root->GetCameraManager();
+    return camera.Valid() ? camera->GetZoom() : 1.0f;
+}
+
+Vector2 InputManager::ToStageSpace(const Vector2& window) const
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    if (!root.Valid())
+    {
+        return window;
+    }
+    const Handle<CameraManager> camera = root->GetCameraManager();
+    return camera.Valid() ? camera->WindowSpaceToStageSpace(window) : window;
+}
+
+void InputManager::MouseDownEvent(float x, float y, int button)
+{
+    if (!IsMouseButton(button))
+    {
+        return;
+    }
+    mButtonsDown[button] = true;
+    mPressPositions[button] = ToStageSpace(Vector2(x, y));
+    if (mEventReceivers.empty())
+    {
+        return;
+    }
+    const Vector2 press = mPressPositions[button];
+    for (const Handle<InputEventReceiver>& receiver : Receivers())
+    {
+        if (receiver.Valid())
+        {
+            receiver->OnMouseDown(press.x, press.y, button);
+        }
+    }
+}
+
+void InputManager::MouseUpEvent(float x, float y, bool doubleClick, int button)
+{
+    if (!IsMouseButton(button))
+    {
+        return;
+    }
+    mButtonsDown[button] = false;
+    mDoubleClick[button] = doubleClick;
+    if (mEventReceivers.empty())
+    {
+        return;
+    }
+    const Vector2 stage = ToStageSpace(Vector2(x, y));
+    for (const Handle<InputEventReceiver>& receiver : Receivers())
+    {
+        if (receiver.Valid())
+        {
+            receiver->OnMouseUp(stage.x, stage.y, doubleClick, button);
+        }
+    }
+}
+
+void InputManager::MouseDragEvent(float x, float y, float dx, float dy, int button)
+{
+    if (!IsMouseButton(button))
+    {
+        return;
+    }
+    SetWindowSpaceMousePosition(x, y);
+    mMouseDelta = ApplyZoom(Vector2(dx, dy));
+    if (mEventReceivers.empty())
+    {
+        return;
+    }
+    for (const Handle<InputEventReceiver>& receiver : Receivers())
+    {
+        if (receiver.Valid())
+        {
+            receiver->OnMouseDrag(mMousePosition.x, mMousePosition.y, mMouseDelta.x, mMouseDelta.y, button);
+        }
+    }
+}
+
+void InputManager::MouseMoveEvent(float x, float y, float dx, float dy)
+{
+    SetWindowSpaceMousePosition(x, y);
+    mMouseDelta = ApplyZoom(Vector2(dx, dy));
+    if (mEventReceivers.empty())
+    {
+        return;
+    }
+    for (const Handle<InputEventReceiver>& receiver : Receivers())
+    {
+        if (receiver.Valid())
+        {
+            receiver->OnMouseMove(mMousePosition.x, mMousePosition.y, mMouseDelta.x, mMouseDelta.y);
+        }
+    }
+}
+
+void InputManager::MouseScrollEvent(float amount)
+{
+    const float factor = NormalizeZoomLevel(amount / kScrollUnitsPerStep);
+    RefreshWindowSpaceMousePosition();
+    for (const Handle<InputEventReceiver>& receiver : Receivers())
+    {
+        if (receiver.Valid())
+        {
+            receiver->OnMouseScroll(factor);
+        }
+    }
+}
+
+void InputManager::SetWindowSpaceMousePosition(float x, float y)
+{
+    mWindowMousePosition = Vector2(x, y);
+    mPreviousMousePosition = mMousePosition;
+    mMousePosition = ToStageSpace(mWindowMousePosition);
+}
+
+void InputManager::RefreshWindowSpaceMousePosition()
+{
+    mPreviousMousePosition = mMousePosition;
+    mMousePosition = ToStageSpace(mWindowMousePosition);
+}
+
+void InputManager::SetMousePosition(const Vector2& position)
+{
+    mPreviousMousePosition = mMousePosition;
+    mMousePosition = position;
+}
+
+Vector2 InputManager::ApplyZoom(Vector2 v) const
+{
+    return v / CameraZoom();
+}
+
+float InputManager::NormalizeZoomLevel(float level) const
+{
+    if (level > 0.0f)
+    {
+        return level + 1.0f;
+    }
+    if (level < 0.0f)
+    {
+        return 1.0f / (1.0f - level);
+    }
+    return 1.0f;
+}
+
+/* The primary mouse button per game object */
+
+bool InputManager::CanObjectReceiveMouseEvents(uint64_t objectId) const
+{
+    return mExclusiveReceivers.empty() || IsExclusiveReceiver(objectId);
+}
+
+bool InputManager::GetMouseButton(uint64_t objectId) const
+{
+    return CanObjectReceiveMouseEvents(objectId) && mButtonsDown[0];
+}
+
+bool InputManager::GetMouseButtonDown(uint64_t objectId) const
+{
+    return CanObjectReceiveMouseEvents(objectId) && mButtonsDown[0] && !mButtonsDownBefore[0];
+}
+
+bool InputManager::GetMouseButtonUp(uint64_t objectId) const
+{
+    return CanObjectReceiveMouseEvents(objectId) && !mButtonsDown[0] && mButtonsDownBefore[0];
+}
+
+bool InputManager::DoubleClick(uint64_t objectId) const
+{
+    if (objectId != 0 && !CanObjectReceiveMouseEvents(objectId))
+    {
+        return false;
+    }
+    return mDoubleClick[0];
+}
+
+/* Exclusive receivers */
+
+void InputManager::AddExclusiveMouseReceiver(uint64_t objectId)
+{
+    mExclusiveReceivers.push_back(objectId);
+}
+
+void InputManager::RemoveExclusiveMouseReceiver(uint64_t objectId)
+{
+    const auto it = std::find(mExclusiveReceivers.begin(), mExclusiveReceivers.end(), objectId);
+    if (it != mExclusiveReceivers.end())
+    {
+        mExclusiveReceivers.erase(it);
+    }
+}
+
+bool InputManager::IsExclusiveReceiver(uint64_t objectId) const
+{
+    return std::find(mExclusiveReceivers.begin(), mExclusiveReceivers.end(), objectId) != mExclusiveReceivers.end();
+}
+
+/* Keys and typing */
+
+void InputManager::KeyDownEvent(uint64_t keys)
+{
+    // Code 60 and above stand for keys without an engine code and are never held.
+    mKeysDown |= keys & kKeyMask;
+    if (mEventReceivers.empty())
+    {
+        return;
+    }
+    for (const Handle<InputEventReceiver>& receiver : Receivers())
+    {
+        if (receiver.Valid())
+        {
+            receiver->OnKeyDown(keys);
+        }
+    }
+}
+
+void InputManager::KeyUpEvent(uint64_t keys)
+{
+    mKeysDown &= ~keys;
+    if (mEventReceivers.empty())
+    {
+        return;
+    }
+    for (const Handle<InputEventReceiver>& receiver : Receivers())
+    {
+        if (receiver.Valid())
+        {
+            receiver->OnKeyUp(keys);
+        }
+    }
+}
+
+bool InputManager::GetKey(Keycode key) const
+{
+    return (mKeysDown & KeyBit(key)) != 0;
+}
+
+bool InputManager::GetKeyDown(Keycode key) const
+{
+    const uint64_t bit = KeyBit(key);
+    return (mKeysDown & bit) != 0 && (mKeysDownBefore & bit) == 0;
+}
+
+bool InputManager::GetKeyUp(Keycode key) const
+{
+    const uint64_t bit = KeyBit(key);
+    return (mKeysDown & bit) == 0 && (mKeysDownBefore & bit) != 0;
+}
+
+void InputManager::ConsumeKey(Keycode key)
+{
+    mKeysConsumed |= KeyBit(key);
+}
+
+bool InputManager::GetKeyConsumed(Keycode key) const
+{
+    return (mKeysConsumed & KeyBit(key)) != 0;
+}
+
+void InputManager::TypingEvent(const char* text)
+{
+    if (text == nullptr)
+    {
+        return;
+    }
+    if (!mTypedText.Valid())
+    {
+        mTypedText = StringObject::CreateFromCString("", GetPool());
+    }
+    mTypedText->Append(text);
+}
+
+/* Controllers */
+
+void InputManager::SetControllerButtonState(int controller, ControllerButton button, bool down)
+{
+    if (!IsController(controller) || !IsControllerButton(button))
+    {
+        return;
+    }
+    uint64_t& buttons = mControllers[controller].mButtonsDown;
+    buttons = down ? (buttons | ButtonBit(button)) : (buttons & ~ButtonBit(button));
+}
+
+void InputManager::SetControllerAxisState(int controller, ControllerAxis axis, float value)
+{
+    if (!IsController(controller) || !IsControllerAxis(axis))
+    {
+        return;
+    }
+    mControllers[controller].mAxes[static_cast<size_t>(axis)] = value;
+}
+
+bool InputManager::GetButton(int controller, ControllerButton button) const
+{
+    return IsController(controller) && IsControllerButton(button) &&
+           (mControllers[controller].mButtonsDown & ButtonBit(button)) != 0;
+}
+
+bool InputManager::GetButtonDown(int controller, ControllerButton button) const
+{
+    if (!IsController(controller) || !IsControllerButton(button))
+    {
+        return false;
+    }
+    const Controller& state = mControllers[controller];
+    const uint64_t bit = ButtonBit(button);
+    return (state.mButtonsDown & bit) != 0 && (state.mButtonsDownBefore & bit) == 0;
+}
+
+bool InputManager::GetButtonUp(int controller, ControllerButton button) const
+{
+    if (!IsController(controller) || !IsControllerButton(button))
+    {
+        return false;
+    }
+    const Controller& state = mControllers[controller];
+    const uint64_t bit = ButtonBit(button);
+    return (state.mButtonsDown & bit) == 0 && (state.mButtonsDownBefore & bit) != 0;
+}
+
+bool InputManager::GetButtonConsumed(int controller, ControllerButton button) const
+{
+    return IsController(controller) && IsControllerButton(button) &&
+           (mControllers[controller].mButtonsConsumed & ButtonBit(button)) != 0;
+}
+
+void InputManager::ConsumeButton(int controller, ControllerButton button)
+{
+    if (IsController(controller) && IsControllerButton(button))
+    {
+        mControllers[controller].mButtonsConsumed |= ButtonBit(button);
+    }
+}
+
+float InputManager::GetAxis(int controller, ControllerAxis axis) const
+{
+    if (!IsController(controller) || !IsControllerAxis(axis))
+    {
+        return 0.0f;
+    }
+    return mControllers[controller].mAxes[static_cast<size_t>(axis)];
+}
+
+/* Virtual buttons and axes: registration */
+
+uint64_t InputManager::RegisterVirtualButton(const VirtualButton& button)
+{
+    const uint64_t id = button.mIdentifier != 0 ? button.mIdentifier : CreatePersistentIdentifier();
+    if (mVirtualButtons.find(id) == mVirtualButtons.end())
+    {
+        mButtonOrder.push_back(id);
+    }
+    VirtualButton& stored = mVirtualButtons[id];
+    stored = button;
+    stored.mIdentifier = id;
+    return id;
+}
+
+uint64_t InputManager::RegisterVirtualAxis(const VirtualAxis& axis)
+{
+    const uint64_t id = axis.mIdentifier != 0 ? axis.mIdentifier : CreatePersistentIdentifier();
+    if (mVirtualAxes.find(id) == mVirtualAxes.end())
+    {
+        mAxisOrder.push_back(id);
+    }
+    VirtualAxis& stored = mVirtualAxes[id];
+    stored = axis;
+    stored.mIdentifier = id;
+    return id;
+}
+
+void InputManager::RemoveVirtualButton(uint64_t id)
+{
+    if (mVirtualButtons.erase(id) == 0)
+    {
+        return;
+    }
+    const auto it = std::find(mButtonOrder.begin(), mButtonOrder.end(), id);
+    if (it != mButtonOrder.end())
+    {
+        mButtonOrder.erase(it);
+    }
+}
+
+void InputManager::RemoveVirtualAxis(uint64_t id)
+{
+    if (mVirtualAxes.erase(id) == 0)
+    {
+        return;
+    }
+    const auto it = std::find(mAxisOrder.begin(), mAxisOrder.end(), id);
+    if (it != mAxisOrder.end())
+    {
+        mAxisOrder.erase(it);
+    }
+}
+
+InputManager::VirtualButton InputManager::GetRegisteredVirtualButton(uint64_t id) const
+{
+    const auto it = mVirtualButtons.find(id);
+    return it != mVirtualButtons.end() ? it->second : VirtualButton();
+}
+
+InputManager::VirtualAxis InputManager::GetRegisteredVirtualAxis(uint64_t id) const
+{
+    const auto it = mVirtualAxes.find(id);
+    return it != mVirtualAxes.end() ? it->second : VirtualAxis();
+}
+
+uint64_t InputManager::GetVirtualButtonIDByIndex(int index) const
+{
+    return index >= 0 && index < static_cast<int>(mButtonOrder.size()) ? mButtonOrder[index] : 0;
+}
+
+int InputManager::GetVirtualButtonIndexByID(uint64_t id) const
+{
+    const auto it = std::find(mButtonOrder.begin(), mButtonOrder.end(), id);
+    return it != mButtonOrder.end() ? static_cast<int>(it - mButtonOrder.begin()) : -1;
+}
+
+uint64_t InputManager::GetVirtualAxisIDByIndex(int index) const
+{
+    return index >= 0 && index < static_cast<int>(mAxisOrder.size()) ? mAxisOrder[index] : 0;
+}
+
+int InputManager::GetVirtualAxisIndexByID(uint64_t id) const
+{
+    const auto it = std::find(mAxisOrder.begin(), mAxisOrder.end(), id);
+    return it != mAxisOrder.end() ? static_cast<int>(it - mAxisOrder.begin()) : -1;
+}
+
+const char* const* InputManager::GetVirtualButtonNames()
+{
+    mButtonNames.clear();
+    for (const uint64_t id : mButtonOrder)
+    {
+        const auto it = mVirtualButtons.find(id);
+        const bool named = it != mVirtualButtons.end() && it->second.mName.Valid();
+        mButtonNames.push_back(named ? it->second.mName->CString() : "");
+    }
+    return mButtonNames.empty() ? nullptr : mButtonNames.data();
+}
+
+/* Virtual buttons and axes: state */
+
+const InputManager::Controller* InputManager::BoundController(uint32_t controller) const
+{
+    return controller < static_cast<uint32_t>(kControllerCount) ? &mControllers[controller] : nullptr;
+}
+
+uint64_t InputManager::MouseButtonsDown() const
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < kMouseButtonCount; ++i)
+    {
+        bits |= mButtonsDown[i] ? uint64_t(1) << i : 0;
+    }
+    return bits;
+}
+
+uint64_t InputManager::MouseButtonsDownBefore() const
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < kMouseButtonCount; ++i)
+    {
+        bits |= mButtonsDownBefore[i] ? uint64_t(1) << i : 0;
+    }
+    return bits;
+}
+
+bool InputManager::GetVirtualButton(uint64_t id) const
+{
+    const auto it = mVirtualButtons.find(id);
+    if (it == mVirtualButtons.end())
+    {
+        return false;
+    }
+    const VirtualButton& button = it->second;
+    const Controller* controller = BoundController(button.mController);
+    // Kinds are tested one by one and never combined: with require-all, all bound keys held together
+    // make the button held even while a bound controller button is up.
+    const std::array<std::pair<uint64_t, uint64_t>, 3> kinds = {{
+        {button.mControllerButtons & kControllerButtonMask, controller != nullptr ? controller->mButtonsDown : 0},
+        {button.mKeys & kKeyMask, mKeysDown},
+        {button.mMouseButtons & kMouseButtonMask, MouseButtonsDown()},
+    }};
+    for (const auto& [bound, down] : kinds)
+    {
+        if (bound == 0)
+        {
+            continue;
+        }
+        if (button.mRequireAll != 0 ? (bound & down) == bound : (bound & down) != 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InputManager::GetVirtualButtonDown(uint64_t id) const
+{
+    const auto it = mVirtualButtons.find(id);
+    if (it == mVirtualButtons.end())
+    {
+        return false;
+    }
+    const VirtualButton& button = it->second;
+    const bool requireAll = button.mRequireAll != 0;
+    if (requireAll && !GetVirtualButton(id))
+    {
+        return false;
+    }
+    if (const Controller* controller = BoundController(button.mController); controller != nullptr)
+    {
+        const uint64_t bound = button.mControllerButtons & kControllerButtonMask;
+        if ((bound & controller->mButtonsDown & ~controller->mButtonsDownBefore) != 0)
+        {
+            return true;
+        }
+    }
+    if ((button.mKeys & kKeyMask & mKeysDown & ~mKeysDownBefore) != 0)
+    {
+        return true;
+    }
+    for (int i = 0; i < kMouseButtonCount; ++i)
+    {
+        if ((button.mMouseButtons & (uint64_t(1) << i)) == 0)
+        {
+            continue;
+        }
+        if (mButtonsDown[i] && !mButtonsDownBefore[i])
+        {
+            return true;
+        }
+        if (requireAll)
+        {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool InputManager::GetVirtualButtonUp(uint64_t id) const
+{
+    const auto it = mVirtualButtons.find(id);
+    if (it == mVirtualButtons.end())
+    {
+        return false;
+    }
+    const VirtualButton& button = it->second;
+    if (const Controller* controller = BoundController(button.mController); controller != nullptr)
+    {
+        const uint64_t bound = button.mControllerButtons & kControllerButtonMask;
+        if ((bound & ~controller->mButtonsDown & controller->mButtonsDownBefore) != 0)
+        {
+            return true;
+        }
+    }
+    if ((button.mKeys & kKeyMask & ~mKeysDown & mKeysDownBefore) != 0)
+    {
+        return true;
+    }
+    return (button.mMouseButtons & kMouseButtonMask & ~MouseButtonsDown() & MouseButtonsDownBefore()) != 0;
+}
+
+void InputManager::ConsumeVirtualButton(uint64_t id)
+{
+    const auto it = mVirtualButtons.find(id);
+    if (it == mVirtualButtons.end())
+    {
+        return;
+    }
+    const VirtualButton& button = it->second;
+    if (button.mController < static_cast<uint32_t>(kControllerCount))
+    {
+        mControllers[button.mController].mButtonsConsumed |= button.mControllerButtons & kControllerButtonMask;
+    }
+    mKeysConsumed |= button.mKeys & kKeyMask;
+}
+
+bool InputManager::GetVirtualButtonConsumed(uint64_t id) const
+{
+    const auto it = mVirtualButtons.find(id);
+    if (it == mVirtualButtons.end())
+    {
+        return false;
+    }
+    const VirtualButton& button = it->second;
+    if (const Controller* controller = BoundController(button.mController); controller != nullptr)
+    {
+        if ((button.mControllerButtons & kControllerButtonMask & controller->mButtonsConsumed) != 0)
+        {
+            return true;
+        }
+    }
+    return (button.mKeys & kKeyMask & mKeysConsumed) != 0;
+}
+
+float InputManager::GetVirtualAxis(uint64_t id) const
+{
+    const auto it = mVirtualAxes.find(id);
+    if (it == mVirtualAxes.end())
+    {
+        return 0.0f;
+    }
+    const VirtualAxis& axis = it->second;
+    const auto bound = [&axis](ControllerAxis which)
+    { return (axis.mAxes & (uint64_t(1) << static_cast<uint32_t>(which))) != 0; };
+
+    float result = 0.0f;
+    if (const Controller* controller = BoundController(axis.mController); controller != nullptr)
+    {
+        for (int i = 0; i < kControllerAxisCount && result == 0.0f; ++i)
+        {
+            if ((axis.mAxes & (uint64_t(1) << i)) != 0)
+            {
+                result = controller->mAxes[i];
+            }
+        }
+    }
+
+    const bool mouseX = bound(ControllerAxis::MouseX);
+    const bool touchX = bound(ControllerAxis::TouchStickX);
+    if (result == 0.0f && (mouseX || bound(ControllerAxis::MouseY)))
+    {
+        const Device::StageSettings stage = Device::GetStageSettings(GetPool());
+        result = mouseX ? DivideOrKeep(mMouseDelta.x, static_cast<float>(stage.mStageWidth))
+                        : DivideOrKeep(mMouseDelta.y, static_cast<float>(stage.mStageHeight));
+    }
+    if (result == 0.0f && (touchX || bound(ControllerAxis::TouchStickY)) && mButtonsDown[0])
+    {
+        const Device::StageSettings stage = Device::GetStageSettings(GetPool());
+        const float reach = static_cast<float>(stage.mStageWidth) * kTouchStickReach;
+        const Vector2 offset = mMousePosition - mPressPositions[0];
+        result = std::clamp(DivideOrKeep(touchX ? offset.x : offset.y, reach), -1.0f, 1.0f);
+    }
+    return axis.mInvert ? -result : result;
+}
+} // namespace Tvr
