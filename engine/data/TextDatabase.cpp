@@ -21,6 +21,9 @@ namespace
 // back on itself from hanging every lookup.
 constexpr int kMaxFallbackDepth = 64;
 
+constexpr int32_t kKnownCharacterLimit = 65536;
+constexpr size_t kKnownCharacterWords = kKnownCharacterLimit / 64;
+
 constexpr const char* kLoremIpsum =
     "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut labore et "
     "dolore magna aliqua. Dui id ornare arcu odio ut sem nulla. Nullam ac tortor vitae purus faucibus. "
@@ -297,6 +300,7 @@ void TextDatabase::Reset()
     mLines.clear();
     mKeyMap.clear();
     mUniqueCharacters.clear();
+    mKnownCharacters.clear();
     mPathLineList.clear();
     mKeyList.clear();
     mEntryKeyList.clear();
@@ -355,6 +359,7 @@ void TextDatabase::LoadText(const char* text, int32_t length)
     if (mFallback.Valid() && mFallback.Get() != this)
     {
         mUniqueCharacters = mFallback->mUniqueCharacters;
+        mKnownCharacters.clear();
     }
     length = length < 0 ? 0 : length;
     std::string currentFolder;
@@ -954,11 +959,54 @@ void TextDatabase::UpdateDB(const int32_t* lineIndices, const char* const* folde
     UpdateAsset();
 }
 
+bool TextDatabase::KeyOrder::operator()(const Handle<StringObject>& a, const Handle<StringObject>& b) const
+{
+    const StringObject* left = a.Get();
+    const StringObject* right = b.Get();
+    if (right == nullptr)
+    {
+        return false;
+    }
+    if (left == nullptr)
+    {
+        return true;
+    }
+    // strcmp compares as unsigned bytes and puts a prefix first.
+    return std::strcmp(left->CString(), right->CString()) < 0;
+}
+
+void TextDatabase::RebuildKnownCharacters()
+{
+    mKnownCharacters.assign(kKnownCharacterWords, 0);
+    for (const int32_t c : mUniqueCharacters)
+    {
+        if (c >= 0 && c < kKnownCharacterLimit)
+        {
+            mKnownCharacters[static_cast<size_t>(c) >> 6] |= uint64_t(1) << (c & 63);
+        }
+    }
+}
+
 void TextDatabase::AddCodePoints(const char* text, size_t length)
 {
+    if (mKnownCharacters.size() != kKnownCharacterWords)
+    {
+        RebuildKnownCharacters();
+    }
     for (size_t position = 0; position < length;)
     {
-        mUniqueCharacters.insert(static_cast<int32_t>(Utf8Decode(text, length, position)));
+        const int32_t c = static_cast<int32_t>(Utf8Decode(text, length, position));
+        if (c >= 0 && c < kKnownCharacterLimit)
+        {
+            uint64_t& word = mKnownCharacters[static_cast<size_t>(c) >> 6];
+            const uint64_t bit = uint64_t(1) << (c & 63);
+            if ((word & bit) != 0)
+            {
+                continue;
+            }
+            word |= bit;
+        }
+        mUniqueCharacters.insert(c);
     }
 }
 

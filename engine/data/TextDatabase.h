@@ -131,11 +131,18 @@ public:
     uint64_t ComputeUniqueCharactersHash() const;
 
 private:
-    using KeyMap = std::map<Handle<StringObject>, Line, StringObject::Comparator>;
+    // The order of StringObject::Comparator (unsigned bytes, a prefix first) without asking the object
+    // tracker on every comparison: the map's own handles keep their strings alive.
+    struct KeyOrder
+    {
+        bool operator()(const Handle<StringObject>& a, const Handle<StringObject>& b) const;
+    };
+    using KeyMap = std::map<Handle<StringObject>, Line, KeyOrder>;
 
     KeyMap::iterator FindKey(const char* key);
     Handle<StringObject> NewString(const char* text) const;
     void AddCodePoints(const char* text, size_t length);
+    void RebuildKnownCharacters();
     // Adds a text's code points; true (and the change frame moves) when the set grew.
     bool AddCodePointsAndNoteGrowth(const char* text);
     int32_t CurrentFrame() const;
@@ -149,6 +156,9 @@ private:
     std::vector<Line> mLines;
     Handle<TextDatabase> mFallback;
     std::set<int32_t> mUniqueCharacters;
+    // One bit per code point below 65536 that the set holds: reading a file tests almost every character
+    // against the set, and nearly all of them are already in it.
+    std::vector<uint64_t> mKnownCharacters;
     Handle<StringObject> mAssetText;
     Handle<StringObject> mScratchKey;
     uint8_t mSaveAsAsset = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace Tvr
 {
@@ -88,8 +89,18 @@ char TextMarkup::ToLower(char c)
 
 int TextMarkup::ParseCommand(const CodePoints& text, int index, TokenList& tokens, int maxTokens)
 {
-    tokens.clear();
-    tokens.emplace_back();
+    // Words already in tokens are emptied and reused rather than freed, so that a caller scanning many
+    // commands with one list allocates only while its words grow.
+    size_t used = 0;
+    const auto startWord = [&tokens, &used]()
+    {
+        if (used == tokens.size())
+        {
+            tokens.emplace_back();
+        }
+        tokens[used++].clear();
+    };
+    startWord();
     bool inQuote = false;
     bool quotingAllowed = false;
     int result = -1;
@@ -108,7 +119,7 @@ int TextMarkup::ParseCommand(const CodePoints& text, int index, TokenList& token
             {
                 if (quotingAllowed)
                 {
-                    tokens.emplace_back();
+                    startWord();
                     inQuote = !inQuote;
                     quotingAllowed = inQuote;
                 }
@@ -116,23 +127,36 @@ int TextMarkup::ParseCommand(const CodePoints& text, int index, TokenList& token
             }
             if (c == '=')
             {
-                tokens.emplace_back();
+                startWord();
                 quotingAllowed = true;
                 continue;
             }
             if (inQuote || !IsWhitespace(c))
             {
-                tokens.back().push_back(c);
-                if (maxTokens >= 0 && static_cast<int>(tokens.size()) > maxTokens)
+                tokens[used - 1].push_back(c);
+                if (maxTokens >= 0 && static_cast<int>(used) > maxTokens)
                 {
                     break;
                 }
                 continue;
             }
-            tokens.emplace_back();
+            startWord();
         }
     }
-    std::erase_if(tokens, [](const CodePoints& word) { return word.empty(); });
+    // Empty words go to the back, where the resize drops them.
+    size_t kept = 0;
+    for (size_t word = 0; word < used; ++word)
+    {
+        if (!tokens[word].empty())
+        {
+            if (word != kept)
+            {
+                std::swap(tokens[kept], tokens[word]);
+            }
+            ++kept;
+        }
+    }
+    tokens.resize(kept);
     return result;
 }
 
