@@ -16,7 +16,5 @@ int GameComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) 
     return archive->Add(static_cast<int>(type), parent, &type, sizeof(type), true);
 }
 
-void GameComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-}
+void GameComponent::Deserialize(Handle<Archive> archive, int entry) {}
 } // namespace Tvr

@@ -644,8 +644,7 @@ void GameObject::MovePivot(const Vector2& p)
     const double s = std::sin(theta);
     const Vector2 e(static_cast<float>(d.x * c + d.y * s), static_cast<float>(-d.x * s + d.y * c));
     // On an axis with zero world scale every offset lands on the same point: keep the old one.
-    mPivotOffset = {scale.x != 0.0f ? e.x / scale.x : mPivotOffset.x,
-                    scale.y != 0.0f ? e.y / scale.y : mPivotOffset.y};
+    mPivotOffset = {scale.x != 0.0f ? e.x / scale.x : mPivotOffset.x, scale.y != 0.0f ? e.y / scale.y : mPivotOffset.y};
     const Vector2 previousPosition = position;
     SetLocalPosition(WorldToLocalSpace(p));
     const std::vector<Handle<GameObject>> children = mChildren;

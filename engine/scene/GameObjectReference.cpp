@@ -1,7 +1,10 @@
 #include "engine/scene/GameObjectReference.h"
 
+#include "engine/app/AppRoot.h"
+#include "engine/app/Project.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/core/StringObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ReferenceMonitor.h"
 #include "engine/scene/SceneAccess.h"
@@ -10,10 +13,21 @@ namespace Tvr
 {
 namespace
 {
-constexpr const char* kBuiltInNames[] = {"????",          "(this object)", "(current object)", "(parent object)",
-                                         "(this layer folder)", "Red",       "Green",            "Blue",
-                                         "Yellow",        "Orange",        "Purple",           "Pink",
-                                         "Brown",         "Cyan",          "Gray"};
+constexpr const char* kBuiltInNames[] = {"????",
+                                         "(this object)",
+                                         "(current object)",
+                                         "(parent object)",
+                                         "(this layer folder)",
+                                         "Red",
+                                         "Green",
+                                         "Blue",
+                                         "Yellow",
+                                         "Orange",
+                                         "Purple",
+                                         "Pink",
+                                         "Brown",
+                                         "Cyan",
+                                         "Gray"};
 
 Handle<GameObject> FindInCurrentScene(int pool, uint64_t persistentIdentifier)
 {
@@ -50,10 +64,12 @@ const char* GameObjectReference::GetReferenceValueName(uint64_t value, int pool)
     }
     if (IsCustomChannel(value))
     {
-        const SceneAccess& access = GetSceneAccess();
-        const char* name =
-            access.getChannelName != nullptr ? access.getChannelName(pool, static_cast<int>(value - 1024)) : nullptr;
-        return name != nullptr ? name : "";
+        // The project keeps the name's string object, so its text outlives this call.
+        Handle<AppRoot> root = AppRoot::GetInstance(pool);
+        Handle<Project> project = root.Valid() ? root->GetProject() : Handle<Project>();
+        Handle<StringObject> name =
+            project.Valid() ? project->GetChannelName(static_cast<int>(value - 1024)) : Handle<StringObject>();
+        return name.Valid() ? name->CString() : "";
     }
     return "";
 }

@@ -20,8 +20,8 @@ bool SameBits(const Vector2& a, const Vector2& b)
 }
 } // namespace
 
-const GameObjectTransformCache::CachedTransformRecord* GameObjectTransformCache::GetCachedTransform(
-    const Handle<GameObject>& object)
+const GameObjectTransformCache::CachedTransformRecord*
+GameObjectTransformCache::GetCachedTransform(const Handle<GameObject>& object)
 {
     if (!object.Valid())
     {

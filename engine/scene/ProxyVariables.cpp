@@ -9,9 +9,9 @@ namespace Tvr
 {
 namespace
 {
-constexpr const char* kProxyNames[] = {"This/X Position",       "This/Y Position",      "This/X Scale",
-                                       "This/Y Scale",          "This/Rotation",        "This/Local X Position",
-                                       "This/Local Y Position", "This/Local X Scale",   "This/Local Y Scale",
+constexpr const char* kProxyNames[] = {"This/X Position",       "This/Y Position",    "This/X Scale",
+                                       "This/Y Scale",          "This/Rotation",      "This/Local X Position",
+                                       "This/Local Y Position", "This/Local X Scale", "This/Local Y Scale",
                                        "This/Local Rotation"};
 
 bool IsProxyVariable(uint64_t identifier)

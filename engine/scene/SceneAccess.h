@@ -22,8 +22,6 @@ struct SceneAccess
     Handle<GameObject> (*findCurrentSceneObject)(int pool, uint64_t persistentIdentifier) = nullptr;
     // The current scene's object on a colour channel (5 to 14, or 1024 plus a custom channel index).
     Handle<GameObject> (*getColorChannel)(int pool, uint64_t channel) = nullptr;
-    // The project's name of custom channel 0 to 127; null or "" when it has none.
-    const char* (*getChannelName)(int pool, int channel) = nullptr;
     // The top of the scene manager's monitor stack; empty when the stack is empty.
     Handle<ReferenceMonitor> (*getReferenceMonitor)(int pool) = nullptr;
     // The scene manager's scene with that unique identifier; empty when none.
