@@ -1,1 +1,269 @@
 #include "engine/app/SaveGameManager.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/app/Project.h"
+#include "engine/app/StorageInterface.h"
+#include "engine/core/Archive.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/core/StringObject.h"
+#include "engine/core/TextUtilities.h"
+#include "engine/core/TimeManager.h"
+#include "engine/data/VariableDatabase.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace Tvr
+{
+namespace
+{
+constexpr int32_t kTypeTIME = MakeTypeID("TIME");
+constexpr int32_t kTypeTYPE = MakeTypeID("TYPE");
+constexpr int kRootParent = -1;
+
+Handle<StorageInterface> PlainFileStorage(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetPlainFileStorage() : Handle<StorageInterface>();
+}
+
+Handle<VariableDatabase> ProjectVariables(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    if (!root.Valid() || !root->GetProject().Valid())
+    {
+        return Handle<VariableDatabase>();
+    }
+    return root->GetProject()->GetProjectVariables();
+}
+
+// ClearAllSaveData's marker for a slot emptied without being loaded.
+bool IsClearedSlotFile(const uint8_t* data, uint64_t size)
+{
+    return size == 1 && data[0] == 0;
+}
+
+// What Delete writes: an archive without entries, which the archive reader itself refuses as too short.
+bool IsEmptyArchiveFile(const uint8_t* data, uint64_t size)
+{
+    Archive empty;
+    unsigned char* encoded = nullptr;
+    size_t length = 0;
+    empty.EncodeBuffer(&encoded, length);
+    const bool same = encoded != nullptr && size == length && std::memcmp(encoded, data, length) == 0;
+    delete[] encoded;
+    return same;
+}
+} // namespace
+
+void SaveGameManager::SetSaveGamePath(const char* folder)
+{
+    if (!mSaveFolder.Valid())
+    {
+        mSaveFolder = StringObject::CreateFromCString("", GetPool());
+    }
+    mSaveFolder->Set(folder != nullptr ? folder : "");
+    if (!mSaveFolder->EndsWith("/"))
+    {
+        mSaveFolder->Append("/");
+    }
+}
+
+const char* SaveGameManager::GetSaveGamePath() const
+{
+    return mSaveFolder.Valid() ? mSaveFolder->CString() : "";
+}
+
+const char* SaveGameManager::GetProjectName() const
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    if (!root.Valid() || !root->GetProject().Valid())
+    {
+        return "Unknown";
+    }
+    return root->GetProject()->GetTitle();
+}
+
+Handle<StringObject> SaveGameManager::GetSlotFilePath(int slot) const
+{
+    // The title is the game's own text: a separator or ".." in it must not move the file out of the
+    // save folder. An empty title stays empty, so such games keep finding their " Slot n.save" files.
+    const char* title = GetProjectName();
+    const std::string name = title[0] != '\0' ? SanitizeFileName(title) : std::string();
+    char buffer[kSlotPathBufferSize];
+    std::snprintf(buffer, sizeof(buffer), "%s%s Slot %d.save", GetSaveGamePath(), name.c_str(), slot);
+    return StringObject::CreateFromCString(buffer, GetPool());
+}
+
+Handle<Archive> SaveGameManager::CreateArchive() const
+{
+    return Handle<Archive>(ObjectTracker::CreateObject<Archive>(GetPool()));
+}
+
+bool SaveGameManager::WriteArchive(const Handle<Archive>& archive, const char* path, int pool)
+{
+    Handle<StorageInterface> storage = PlainFileStorage(pool);
+    if (!storage.Valid() || !archive.Valid())
+    {
+        return false;
+    }
+    unsigned char* bytes = nullptr;
+    size_t length = 0;
+    archive->EncodeBuffer(&bytes, length);
+    const bool saved = bytes != nullptr && storage->Save(path, bytes, length);
+    delete[] bytes;
+    return saved;
+}
+
+void SaveGameManager::Load(int slot, int pool)
+{
+    if (IsSlotHeld(slot))
+    {
+        return;
+    }
+    Handle<StorageInterface> storage = PlainFileStorage(pool);
+    if (!storage.Valid())
+    {
+        return;
+    }
+    SlotRecord record;
+    record.path = GetSlotFilePath(slot);
+    uint8_t* data = nullptr;
+    uint64_t size = 0;
+    if (!storage->Load(record.path->CString(), &data, &size))
+    {
+        return;
+    }
+    if (size == 0 || data == nullptr)
+    {
+        delete[] data;
+    }
+    else
+    {
+        const bool knownEmpty = IsClearedSlotFile(data, size) || IsEmptyArchiveFile(data, size);
+        record.archive = CreateArchive();
+        // The archive takes the buffer over whether or not it accepts it.
+        if (!record.archive->DecodeBuffer(data, static_cast<size_t>(size)) && !knownEmpty)
+        {
+            // Whatever part of a damaged save could be read is not trusted: the slot reads as empty, so
+            // restoring it changes nothing, and its file stays as it is until the slot is saved again.
+            TVR_LOG_MESSAGE("Save game file %s is damaged and was not loaded", record.path->CString());
+            record.archive = CreateArchive();
+        }
+    }
+    mSlots.emplace(slot, record);
+}
+
+void SaveGameManager::Save(int slot, SaveOperation operation, int pool)
+{
+    if (!PlainFileStorage(pool).Valid())
+    {
+        return;
+    }
+    auto held = mSlots.find(slot);
+    Handle<StringObject> path = held != mSlots.end() ? held->second.path : GetSlotFilePath(slot);
+    Handle<Archive> archive = CreateArchive();
+    if (held != mSlots.end())
+    {
+        held->second.archive = archive;
+    }
+    if (operation == SaveOperation::Full)
+    {
+        Handle<VariableDatabase> variables = ProjectVariables(pool);
+        if (variables.Valid())
+        {
+            variables->Serialize(archive, kRootParent, false);
+        }
+    }
+    const int64_t now = TimeManager::SecondsSinceEpoch();
+    archive->AddValue(kTypeTIME, kRootParent, static_cast<uint64_t>(now > 0 ? now : 0));
+    archive->AddValue(kTypeTYPE, kRootParent, static_cast<uint32_t>(operation));
+    WriteArchive(archive, path->CString(), pool);
+}
+
+void SaveGameManager::Restore(int slot, int pool)
+{
+    Load(slot, pool);
+    auto held = mSlots.find(slot);
+    if (held != mSlots.end() && held->second.archive.Valid())
+    {
+        ApplySave(held->second.archive, pool);
+    }
+}
+
+void SaveGameManager::ApplySave(const Handle<Archive>& archive, int pool)
+{
+    if (!archive.Valid())
+    {
+        return;
+    }
+    uint32_t operation = 0;
+    if (!archive->ReadValue(archive->FindChildIDByType(kTypeTYPE, kRootParent), operation) ||
+        operation != static_cast<uint32_t>(SaveOperation::Full))
+    {
+        return;
+    }
+    Handle<VariableDatabase> variables = ProjectVariables(pool);
+    if (variables.Valid())
+    {
+        variables->Deserialize(archive, kRootParent, true);
+    }
+}
+
+void SaveGameManager::Delete(int slot, int pool)
+{
+    auto held = mSlots.find(slot);
+    if (held == mSlots.end() || !PlainFileStorage(pool).Valid())
+    {
+        return;
+    }
+    held->second.archive = CreateArchive();
+    WriteArchive(held->second.archive, held->second.path->CString(), pool);
+}
+
+SaveGameManager::MetaData SaveGameManager::GetMetaData(int slot) const
+{
+    MetaData result;
+    auto held = mSlots.find(slot);
+    if (held == mSlots.end() || !held->second.archive.Valid())
+    {
+        return result;
+    }
+    const Handle<Archive>& archive = held->second.archive;
+    uint32_t operation = 0;
+    if (archive->ReadValue(archive->FindChildIDByType(kTypeTYPE, kRootParent), operation))
+    {
+        result.operation = static_cast<int32_t>(operation);
+    }
+    archive->ReadValue(archive->FindChildIDByType(kTypeTIME, kRootParent), result.saveTime);
+    return result;
+}
+
+void SaveGameManager::ClearAllSaveData(int pool)
+{
+    Handle<StorageInterface> storage = PlainFileStorage(pool);
+    if (!storage.Valid())
+    {
+        return;
+    }
+    static constexpr uint8_t kClearedByte = 0;
+    for (int slot = 0; slot < kClearedSlotCount; ++slot)
+    {
+        Handle<StringObject> path = GetSlotFilePath(slot);
+        if (!storage->Exists(path->CString()))
+        {
+            continue;
+        }
+        if (IsSlotHeld(slot))
+        {
+            Delete(slot, pool);
+        }
+        else
+        {
+            storage->Save(path->CString(), &kClearedByte, 1);
+        }
+    }
+}
+} // namespace Tvr

@@ -8,15 +8,75 @@
 
 namespace Tvr
 {
-class ArchiveAsset;
+class Archive;
 class StringObject;
 
-// Save-game slots of the player, kept as files in the save folder.
+// Save-game slots of the player, kept as files in the save folder, one archive per slot. A slot is held
+// once it was loaded: held slots are never read again while the manager lives, and saving a slot that is
+// not held writes its file without holding it. Main thread only.
 class SaveGameManager : public Object
 {
+public:
+    // Only a full save carries the project variables and is ever applied; other kinds hold just the
+    // time and the kind.
+    enum class SaveOperation : uint32_t
+    {
+        Full = 0,
+    };
+
+    struct MetaData
+    {
+        // The kind of the save; -1 when the slot is not held, holds no archive or has no kind.
+        int32_t operation = -1;
+        // Seconds since the Unix epoch; 0 when there is none.
+        uint64_t saveTime = 0;
+    };
+
+    // The longest slot path plus its NUL: longer paths are cut.
+    static constexpr int kSlotPathBufferSize = 1024;
+    // The slots ClearAllSaveData empties: 0 up to this, exclusive.
+    static constexpr int kClearedSlotCount = 100;
+
+    void Init() override {}
+    void Shutdown() override {}
+
+    // Appends "/" unless the text already ends with one.
+    void SetSaveGamePath(const char* folder);
+    // The save folder ending in "/", or "" while none is set.
+    const char* GetSaveGamePath() const;
+    // The title of this manager's project, or "Unknown" when the instance has no project.
+    const char* GetProjectName() const;
+    // A new string in the manager's pool.
+    Handle<StringObject> GetSlotFilePath(int slot) const;
+
+    // `pool` names the engine instance whose storage and project the call uses.
+    void Load(int slot, int pool);
+    void Save(int slot, SaveOperation operation, int pool);
+    void Restore(int slot, int pool);
+    // Merges the project variables of a full save into `pool`'s project; anything else is ignored.
+    void ApplySave(const Handle<Archive>& archive, int pool);
+    // Only a held slot: its archive becomes empty and is written over its file.
+    void Delete(int slot, int pool);
+    // Never reads a file: Load the slot first.
+    MetaData GetMetaData(int slot) const;
+    bool IsSlotHeld(int slot) const { return mSlots.count(slot) != 0; }
+    // Slots 0 to 99 whose file exists: held ones are deleted, the others overwritten with one byte 0.
+    void ClearAllSaveData(int pool);
+
 private:
+    // A held slot: where it was read from and what it holds. No archive when its file was empty.
+    struct SlotRecord
+    {
+        Handle<StringObject> path;
+        Handle<Archive> archive;
+    };
+
+    Handle<Archive> CreateArchive() const;
+    // Encodes the archive and stores it through the storage; false when nothing was written.
+    static bool WriteArchive(const Handle<Archive>& archive, const char* path, int pool);
+
     // Empty until a save folder is set.
     Handle<StringObject> mSaveFolder;
-    std::map<int32_t, Handle<ArchiveAsset>> mSlots;
+    std::map<int32_t, SlotRecord> mSlots;
 };
 } // namespace Tvr
