@@ -64,16 +64,44 @@ void LogMessage(const char* format, const char* file, int line, ...)
     Deliver(sLogCallback, text);
 }
 
-void LogError(const char* format, const char* file, int line, ...)
+namespace
+{
+enum class FailureLayout
+{
+    Error,
+    Assert,
+    Warning
+};
+
+// The three failure lines share their 1024-byte buffers and differ only in layout and destination.
+void DeliverFailure(FailureLayout layout, const char* format, const char* file, int line, va_list args)
 {
     char message[1024];
+    FormatInto(message, sizeof(message), format, args);
+    char text[1024];
+    const char* name = FileNameFromPath(file);
+    switch (layout)
+    {
+    case FailureLayout::Error:
+        std::snprintf(text, sizeof(text), "%s:%d: %s", name, line, message);
+        break;
+    case FailureLayout::Assert:
+        std::snprintf(text, sizeof(text), "ASSERT FAILED: %s (%s:%d)", message, name, line);
+        break;
+    case FailureLayout::Warning:
+        std::snprintf(text, sizeof(text), "WARNING ASSERT: %s (%s:%d)", message, name, line);
+        break;
+    }
+    Deliver(layout == FailureLayout::Warning ? sLogCallback : sErrorCallback, text);
+}
+} // namespace
+
+void LogError(const char* format, const char* file, int line, ...)
+{
     va_list args;
     va_start(args, line);
-    FormatInto(message, sizeof(message), format, args);
+    DeliverFailure(FailureLayout::Error, format, file, line, args);
     va_end(args);
-    char text[1024];
-    std::snprintf(text, sizeof(text), "%s:%d: %s", FileNameFromPath(file), line, message);
-    Deliver(sErrorCallback, text);
     FinishFailure();
 }
 
@@ -83,14 +111,10 @@ void Assert(bool condition, const char* format, const char* file, int line, ...)
     {
         return;
     }
-    char message[1024];
     va_list args;
     va_start(args, line);
-    FormatInto(message, sizeof(message), format, args);
+    DeliverFailure(FailureLayout::Assert, format, file, line, args);
     va_end(args);
-    char text[1024];
-    std::snprintf(text, sizeof(text), "ASSERT FAILED: %s (%s:%d)", message, FileNameFromPath(file), line);
-    Deliver(sErrorCallback, text);
     FinishFailure();
 }
 
@@ -100,14 +124,10 @@ void AssertWarning(bool condition, const char* format, const char* file, int lin
     {
         return;
     }
-    char message[1024];
     va_list args;
     va_start(args, line);
-    FormatInto(message, sizeof(message), format, args);
+    DeliverFailure(FailureLayout::Warning, format, file, line, args);
     va_end(args);
-    char text[1024];
-    std::snprintf(text, sizeof(text), "WARNING ASSERT: %s (%s:%d)", message, FileNameFromPath(file), line);
-    Deliver(sLogCallback, text);
 }
 
 const char* FileNameFromPath(const char* path)
