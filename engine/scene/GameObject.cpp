@@ -27,6 +27,12 @@ constexpr float kChangeThreshold = 1e-8f;
 constexpr int32_t kMaxStoredChildIndex = 1 << 20;
 constexpr int32_t kGameObjectScope = 3;
 
+// Most transforms are literals: read those without the variable look-up.
+float ReadTransformValue(const ValueReference& value, int pool)
+{
+    return static_cast<float>(value.IsLiteral() ? value.GetLiteral() : value.Get(pool));
+}
+
 // a / b per component, leaving a component as it is where it or its divisor is 0.
 Vector2 DivideNonZero(const Vector2& a, const Vector2& b)
 {
@@ -450,18 +456,18 @@ Vector2 GameObject::Rotate(const Vector2& v, float degrees)
 Vector2 GameObject::GetLocalPosition() const
 {
     const int pool = GetPool();
-    return {static_cast<float>(mPositionX.Get(pool)), static_cast<float>(mPositionY.Get(pool))};
+    return {ReadTransformValue(mPositionX, pool), ReadTransformValue(mPositionY, pool)};
 }
 
 Vector2 GameObject::GetLocalScale() const
 {
     const int pool = GetPool();
-    return {static_cast<float>(mScaleX.Get(pool)), static_cast<float>(mScaleY.Get(pool))};
+    return {ReadTransformValue(mScaleX, pool), ReadTransformValue(mScaleY, pool)};
 }
 
 float GameObject::GetLocalRotation() const
 {
-    return static_cast<float>(mRotation.Get(GetPool()));
+    return ReadTransformValue(mRotation, GetPool());
 }
 
 float GameObject::GetRotation() const
