@@ -1,5 +1,6 @@
 #include "engine/network/NetworkManager.h"
 
+#include "engine/app/AppRoot.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,9 @@ void NetworkManager::Shutdown()
         // A worker may still be in a step: it must not call back into this manager once it is gone.
         mRequestJob->ForgetUser(this);
     }
+    ScopedObjectMutex lock(mServicesLock);
+    mJobManager.Clear();
+    mEventManager.Clear();
 }
 
 int NetworkManager::MakeSyncRequest(const Handle<StringObject>& url, const HeaderItems& headers,
@@ -77,6 +81,7 @@ int NetworkManager::MakeRequestWithCookies(const Handle<StringObject>& url, cons
         TVR_LOG_MESSAGE("%s", "HTTP request refused: the network manager has no request job");
         return -1;
     }
+    ResolveServices();
     const int request =
         mRequestJob->AddRequest(url, headers, body, &RequestCompleteCallback, this, synchronous, cookies);
     if (synchronous)
@@ -110,6 +115,7 @@ int NetworkManager::UploadFileRange(const char* url, const HeaderItems& headers,
         TVR_LOG_MESSAGE("%s", "HTTP upload refused: the network manager has no request job");
         return -1;
     }
+    ResolveServices();
     Handle<StringObject> urlText = StringObject::CreateFromCString(url != nullptr ? url : "", GetPool());
     Handle<StringObject> pathText = StringObject::CreateFromCString(filePath != nullptr ? filePath : "", GetPool());
     const int request =
@@ -221,8 +227,45 @@ void NetworkManager::RequestComplete(int request)
 
 void NetworkManager::SetServices(const Handle<JobManager>& jobManager, const Handle<EventManager>& eventManager)
 {
+    ScopedObjectMutex lock(mServicesLock);
     mJobManager = jobManager;
     mEventManager = eventManager;
+}
+
+void NetworkManager::ResolveServices()
+{
+    // The instance registry belongs to the main thread, where requests are made; the completion
+    // callbacks on workers only read what was found here.
+    ScopedObjectMutex lock(mServicesLock);
+    if (mJobManager.Valid() && mEventManager.Valid())
+    {
+        return;
+    }
+    Handle<AppRoot> instance = AppRoot::GetInstance(GetPool());
+    if (!instance.Valid())
+    {
+        return;
+    }
+    if (!mJobManager.Valid())
+    {
+        mJobManager = instance->GetJobManager();
+    }
+    if (!mEventManager.Valid())
+    {
+        mEventManager = instance->GetEventManager();
+    }
+}
+
+Handle<JobManager> NetworkManager::FindJobManager() const
+{
+    ScopedObjectMutex lock(mServicesLock);
+    return mJobManager;
+}
+
+Handle<EventManager> NetworkManager::FindEventManager() const
+{
+    ScopedObjectMutex lock(mServicesLock);
+    return mEventManager;
 }
 
 Handle<NetworkRequestJob> NetworkManager::GetRequestJob() const

@@ -2,6 +2,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectMutex.h"
 #include "engine/core/StringObject.h"
 
 #include <cstddef>
@@ -79,8 +80,8 @@ public:
     // Queues a NetworkRequestCompletedEvent with the identifier on the instance's event manager.
     void RequestComplete(int request);
 
-    // The job manager and event manager this manager uses. Until they are set the manager looks them
-    // up through its engine instance; tests set them directly.
+    // The job manager and event manager this manager uses. Those not set are looked up through the
+    // engine instance of the manager's pool when a request is made; tests may set them directly.
     void SetServices(const Handle<JobManager>& jobManager, const Handle<EventManager>& eventManager);
 
     Handle<NetworkRequestJob> GetRequestJob() const;
@@ -88,11 +89,15 @@ public:
 private:
     // Hands the job to the job manager unless it is queued or running already.
     void ScheduleJob();
+    // Main thread: fills in the services not set from the instance of this manager's pool.
+    void ResolveServices();
     Handle<JobManager> FindJobManager() const;
     Handle<EventManager> FindEventManager() const;
 
     Handle<NetworkRequestJob> mRequestJob;
     Handle<JobManager> mJobManager;
     Handle<EventManager> mEventManager;
+    // Guards the two service handles: completion callbacks read them on worker threads.
+    mutable ObjectMutex mServicesLock;
 };
 } // namespace Tvr
