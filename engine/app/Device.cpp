@@ -1,6 +1,7 @@
 #include "engine/app/Device.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/app/Project.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextUtilities.h"
@@ -48,7 +49,22 @@ void Device::SetStageSettingsSource(StageSettingsSource source)
 
 Device::StageSettings Device::GetStageSettings(int pool)
 {
-    return sStageSettingsSource != nullptr ? sStageSettingsSource(pool) : StageSettings();
+    if (sStageSettingsSource != nullptr)
+    {
+        return sStageSettingsSource(pool);
+    }
+    StageSettings settings;
+    if (const Handle<AppRoot> root = AppRoot::GetInstance(pool); root.Valid())
+    {
+        if (const Handle<Project> project = root->GetProject(); project.Valid())
+        {
+            settings.mStageWidth = project->GetStageWidth();
+            settings.mStageHeight = project->GetStageHeight();
+            settings.mOriginLocation = static_cast<uint32_t>(project->GetOriginLocation());
+            settings.mResizeBehaviour = project->GetResizeBehavior();
+        }
+    }
+    return settings;
 }
 
 void Device::Init()

@@ -36,7 +36,8 @@ public:
         MatchWindow = 4,
     };
 
-    // The project's settings that decide the geometry. The defaults are those of a fresh project.
+    // The project's settings that decide the geometry. The defaults, those of a fresh project, hold for a
+    // device outside an engine instance.
     struct StageSettings
     {
         int32_t mStageWidth = 1024;
@@ -44,8 +45,7 @@ public:
         uint32_t mOriginLocation = 1;
         uint32_t mResizeBehaviour = 3;
     };
-    // Where the device reads the project of the instance owning a pool. Installed by the layer that
-    // owns the project; while none is installed every instance has the defaults.
+    // Replaces the instance's project as the source of the settings (tests, tools); null restores it.
     using StageSettingsSource = StageSettings (*)(int pool);
     static void SetStageSettingsSource(StageSettingsSource source);
     static StageSettings GetStageSettings(int pool);

@@ -3,6 +3,7 @@
 #include "engine/app/Device.h"
 #include "engine/app/FocusManager.h"
 #include "engine/app/HostCallbacks.h"
+#include "engine/app/Project.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
 #include "engine/scene/GameObject.h"
@@ -202,6 +203,31 @@ TEST_F(CameraDeviceTest, OnlyPlayerInstancesScaleTheStage)
     device.Clear();
     other.Clear();
     AppRoot::DeleteInstance(pool);
+}
+
+TEST_F(CameraDeviceTest, DeviceReadsTheInstanceProject)
+{
+    Device::SetStageSettingsSource(nullptr);
+    Handle<Project> project = mRoot->GetProject();
+    ASSERT_TRUE(project.Valid());
+    // A fresh project: 1024 x 768 around a centred origin, letterboxed.
+    EXPECT_EQ(mDevice->GetRealViewportSize(), Vector2(1024, 768));
+    EXPECT_EQ(mDevice->GetViewportCenter(), Vector2(0, 0));
+
+    project->SetViewportSize(Vector2(800, 600));
+    project->SetResizeBehavior(static_cast<uint32_t>(Device::ResizeBehaviour::StretchToFill));
+    mDevice->SetWindowSize(Vector2(1600, 600));
+    Vector2 scale;
+    Vector2 offset;
+    mDevice->GetViewportScaleAndOffset(&scale, &offset);
+    EXPECT_EQ(scale, Vector2(2, 1));
+    EXPECT_EQ(offset, Vector2(800, 300));
+    EXPECT_EQ(Device::GetStageSettings(mRoot->GetPool()).mStageWidth, 800);
+
+    // Outside any instance the defaults hold.
+    const int pool = ObjectTracker::GetInstance()->CreatePool();
+    Handle<Device> loose(ObjectTracker::CreateObject<Device>(pool));
+    EXPECT_EQ(loose->GetRealViewportSize(), Vector2(1024, 768));
 }
 
 TEST_F(CameraDeviceTest, StageWithoutAreaKeepsAFiniteScale)
