@@ -1,6 +1,8 @@
 #include "engine/app/Project.h"
 
+#include "engine/app/AchievementManager.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/InputManager.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Log.h"
@@ -687,90 +689,6 @@ void Project::SetExternalDeploymentAddress(uint64_t id, const char* address)
     }
 }
 
-/* Virtual buttons and axes */
-
-uint64_t Project::GetVirtualButtonIDByIndex(int index) const
-{
-    return index >= 0 && index < GetVirtualButtonCount() ? mVirtualButtons[static_cast<size_t>(index)].identifier : 0;
-}
-
-const VirtualButton* Project::GetRegisteredVirtualButton(uint64_t id) const
-{
-    for (const VirtualButton& button : mVirtualButtons)
-    {
-        if (button.identifier == id)
-        {
-            return &button;
-        }
-    }
-    return nullptr;
-}
-
-uint64_t Project::RegisterVirtualButton(const VirtualButton& button)
-{
-    VirtualButton record = button;
-    if (record.identifier == 0)
-    {
-        record.identifier = CreatePersistentIdentifier();
-    }
-    for (VirtualButton& existing : mVirtualButtons)
-    {
-        if (existing.identifier == record.identifier)
-        {
-            existing = record;
-            return record.identifier;
-        }
-    }
-    mVirtualButtons.push_back(record);
-    return record.identifier;
-}
-
-void Project::RemoveVirtualButton(uint64_t id)
-{
-    std::erase_if(mVirtualButtons, [id](const VirtualButton& button) { return button.identifier == id; });
-}
-
-uint64_t Project::GetVirtualAxisIDByIndex(int index) const
-{
-    return index >= 0 && index < GetVirtualAxisCount() ? mVirtualAxes[static_cast<size_t>(index)].identifier : 0;
-}
-
-const VirtualAxis* Project::GetRegisteredVirtualAxis(uint64_t id) const
-{
-    for (const VirtualAxis& axis : mVirtualAxes)
-    {
-        if (axis.identifier == id)
-        {
-            return &axis;
-        }
-    }
-    return nullptr;
-}
-
-uint64_t Project::RegisterVirtualAxis(const VirtualAxis& axis)
-{
-    VirtualAxis record = axis;
-    if (record.identifier == 0)
-    {
-        record.identifier = CreatePersistentIdentifier();
-    }
-    for (VirtualAxis& existing : mVirtualAxes)
-    {
-        if (existing.identifier == record.identifier)
-        {
-            existing = record;
-            return record.identifier;
-        }
-    }
-    mVirtualAxes.push_back(record);
-    return record.identifier;
-}
-
-void Project::RemoveVirtualAxis(uint64_t id)
-{
-    std::erase_if(mVirtualAxes, [id](const VirtualAxis& axis) { return axis.identifier == id; });
-}
-
 /* Duplicate */
 
 Handle<Project> Project::Duplicate(int pool) const
@@ -814,8 +732,6 @@ Handle<Project> Project::Duplicate(int pool) const
     copy->mChannelIDs = mChannelIDs;
     copy->mNextChannelCursor = mNextChannelCursor;
     copy->mExportPackages = mExportPackages;
-    copy->mVirtualButtons = mVirtualButtons;
-    copy->mVirtualAxes = mVirtualAxes;
     return copy;
 }
 
@@ -878,6 +794,11 @@ void Project::WriteArchive(const Handle<Archive>& archive, uint64_t packageIdent
     archive->AddFlag(kTypeAENA, -1, mUsageStatisticsEnabled);
     archive->AddFlag(kTypeMCPE, -1, mMCPServerEnabled);
     archive->AddValue(kTypeMCPP, -1, mMCPServerPort);
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    if (root.Valid() && root->GetAchievementManager().Valid())
+    {
+        root->GetAchievementManager()->Serialize(archive, -1, false);
+    }
 
     if (!mImportSettings.empty())
     {
@@ -904,32 +825,36 @@ void Project::WriteArchive(const Handle<Archive>& archive, uint64_t packageIdent
         CopyStringToArchive(archive, kTypeTNAM, clock.name, entry);
     }
 
-    if (!mVirtualButtons.empty())
+    Handle<InputManager> input = root.Valid() ? root->GetInputManager() : Handle<InputManager>();
+    if (input.Valid() && input->GetVirtualButtonCount() > 0)
     {
         const int buttons = AddMarker(archive, kTypeBTTN, -1);
-        for (const VirtualButton& button : mVirtualButtons)
+        for (int i = 0; i < input->GetVirtualButtonCount(); ++i)
         {
+            const InputManager::VirtualButton button =
+                input->GetRegisteredVirtualButton(input->GetVirtualButtonIDByIndex(i));
             const int entry = AddMarker(archive, kTypeBENT, buttons);
-            archive->AddValue(kTypeIDEN, entry, button.identifier);
-            archive->AddValue(kTypeINDX, entry, button.controllerIndex);
-            archive->AddValue(kTypeBTNS, entry, button.controllerButtons);
-            archive->AddValue(kTypeKEYS, entry, button.keys);
-            archive->AddValue(kTypeMOUS, entry, button.mouseButtons);
-            archive->AddValue(kTypeEXCL, entry, button.requireAll);
-            CopyStringToArchive(archive, kTypeBNAM, button.name, entry);
+            archive->AddValue(kTypeIDEN, entry, button.mIdentifier);
+            archive->AddValue(kTypeINDX, entry, button.mController);
+            archive->AddValue(kTypeBTNS, entry, button.mControllerButtons);
+            archive->AddValue(kTypeKEYS, entry, button.mKeys);
+            archive->AddValue(kTypeMOUS, entry, button.mMouseButtons);
+            archive->AddValue(kTypeEXCL, entry, button.mRequireAll);
+            CopyStringToArchive(archive, kTypeBNAM, button.mName, entry);
         }
     }
-    if (!mVirtualAxes.empty())
+    if (input.Valid() && input->GetVirtualAxisCount() > 0)
     {
         const int axes = AddMarker(archive, kTypeAXIS, -1);
-        for (const VirtualAxis& axis : mVirtualAxes)
+        for (int i = 0; i < input->GetVirtualAxisCount(); ++i)
         {
+            const InputManager::VirtualAxis axis = input->GetRegisteredVirtualAxis(input->GetVirtualAxisIDByIndex(i));
             const int entry = AddMarker(archive, kTypeAENT, axes);
-            archive->AddValue(kTypeIDEN, entry, axis.identifier);
-            archive->AddValue(kTypeINDX, entry, axis.controllerIndex);
-            archive->AddValue(kTypeCAXS, entry, axis.controllerAxes);
-            archive->AddFlag(kTypeINVT, entry, axis.invert);
-            CopyStringToArchive(archive, kTypeANAM, axis.name, entry);
+            archive->AddValue(kTypeIDEN, entry, axis.mIdentifier);
+            archive->AddValue(kTypeINDX, entry, axis.mController);
+            archive->AddValue(kTypeCAXS, entry, axis.mAxes);
+            archive->AddFlag(kTypeINVT, entry, axis.mInvert);
+            CopyStringToArchive(archive, kTypeANAM, axis.mName, entry);
         }
     }
 
@@ -1062,6 +987,11 @@ void Project::ReadArchive(const Handle<Archive>& archive)
     uint32_t legacySteamAppID = 0;
     archive->ReadFirstValue(kTypeSTID, legacySteamAppID);
 
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    if (root.Valid() && root->GetAchievementManager().Valid())
+    {
+        root->GetAchievementManager()->Deserialize(archive, -1);
+    }
     ReadImportSettings(archive);
     ReadClocks(archive);
     ReadVirtualInputs(archive);
@@ -1139,6 +1069,12 @@ void Project::ReadClocks(const Handle<Archive>& archive)
 
 void Project::ReadVirtualInputs(const Handle<Archive>& archive)
 {
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    Handle<InputManager> input = root.Valid() ? root->GetInputManager() : Handle<InputManager>();
+    if (!input.Valid())
+    {
+        return;
+    }
     std::string name;
     const int buttons = archive->FindEntryIndex(kTypeBTTN, 0);
     for (int i = 0; buttons >= 0 && i < archive->GetChildCount(buttons); ++i)
@@ -1148,17 +1084,17 @@ void Project::ReadVirtualInputs(const Handle<Archive>& archive)
         {
             continue;
         }
-        VirtualButton button;
-        ReadChildValue(archive, entry, kTypeIDEN, button.identifier);
-        ReadChildValue(archive, entry, kTypeINDX, button.controllerIndex);
-        ReadChildValue(archive, entry, kTypeBTNS, button.controllerButtons);
-        ReadChildValue(archive, entry, kTypeKEYS, button.keys);
-        ReadChildValue(archive, entry, kTypeMOUS, button.mouseButtons);
-        ReadChildValue(archive, entry, kTypeEXCL, button.requireAll);
+        InputManager::VirtualButton button;
+        ReadChildValue(archive, entry, kTypeIDEN, button.mIdentifier);
+        ReadChildValue(archive, entry, kTypeINDX, button.mController);
+        ReadChildValue(archive, entry, kTypeBTNS, button.mControllerButtons);
+        ReadChildValue(archive, entry, kTypeKEYS, button.mKeys);
+        ReadChildValue(archive, entry, kTypeMOUS, button.mMouseButtons);
+        ReadChildValue(archive, entry, kTypeEXCL, button.mRequireAll);
         name.clear();
         ReadChildString(archive, entry, kTypeBNAM, name);
-        button.name = StringObject::CreateFromStdString(name, GetPool());
-        RegisterVirtualButton(button);
+        button.mName = StringObject::CreateFromStdString(name, GetPool());
+        input->RegisterVirtualButton(button);
     }
     const int axes = archive->FindEntryIndex(kTypeAXIS, 0);
     for (int i = 0; axes >= 0 && i < archive->GetChildCount(axes); ++i)
@@ -1168,15 +1104,15 @@ void Project::ReadVirtualInputs(const Handle<Archive>& archive)
         {
             continue;
         }
-        VirtualAxis axis;
-        ReadChildValue(archive, entry, kTypeIDEN, axis.identifier);
-        ReadChildValue(archive, entry, kTypeINDX, axis.controllerIndex);
-        ReadChildValue(archive, entry, kTypeCAXS, axis.controllerAxes);
-        ReadChildFlag(archive, entry, kTypeINVT, axis.invert);
+        InputManager::VirtualAxis axis;
+        ReadChildValue(archive, entry, kTypeIDEN, axis.mIdentifier);
+        ReadChildValue(archive, entry, kTypeINDX, axis.mController);
+        ReadChildValue(archive, entry, kTypeCAXS, axis.mAxes);
+        ReadChildFlag(archive, entry, kTypeINVT, axis.mInvert);
         name.clear();
         ReadChildString(archive, entry, kTypeANAM, name);
-        axis.name = StringObject::CreateFromStdString(name, GetPool());
-        RegisterVirtualAxis(axis);
+        axis.mName = StringObject::CreateFromStdString(name, GetPool());
+        input->RegisterVirtualAxis(axis);
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/app/VirtualAxis.h"
-#include "engine/app/VirtualButton.h"
 #include "engine/core/Color.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
@@ -256,22 +254,6 @@ public:
     const char* GetExternalDeploymentAddress(uint64_t id) const;
     void SetExternalDeploymentAddress(uint64_t id, const char* address);
 
-    /* Virtual buttons and axes, in registration order. The project file stores them; the project keeps
-       them until the input manager holds its own registry, under the names that registry uses. */
-    int GetVirtualButtonCount() const { return static_cast<int>(mVirtualButtons.size()); }
-    // 0 for an index out of range.
-    uint64_t GetVirtualButtonIDByIndex(int index) const;
-    // Null for an identifier not registered.
-    const VirtualButton* GetRegisteredVirtualButton(uint64_t id) const;
-    // A record with identifier 0 gets a new one; an identifier already held keeps its place. Returns it.
-    uint64_t RegisterVirtualButton(const VirtualButton& button);
-    void RemoveVirtualButton(uint64_t id);
-    int GetVirtualAxisCount() const { return static_cast<int>(mVirtualAxes.size()); }
-    uint64_t GetVirtualAxisIDByIndex(int index) const;
-    const VirtualAxis* GetRegisteredVirtualAxis(uint64_t id) const;
-    uint64_t RegisterVirtualAxis(const VirtualAxis& axis);
-    void RemoveVirtualAxis(uint64_t id);
-
 private:
     static const char* TextOf(const Handle<StringObject>& text) { return text.Valid() ? text->CString() : ""; }
     void SetText(Handle<StringObject>& text, const char* value);
@@ -322,7 +304,5 @@ private:
     std::vector<int> mChannelIDs;
     uint32_t mNextChannelCursor = 0;
     std::vector<ExportPackage> mExportPackages;
-    std::vector<VirtualButton> mVirtualButtons;
-    std::vector<VirtualAxis> mVirtualAxes;
 };
 } // namespace Tvr

@@ -1,5 +1,7 @@
+#include "engine/app/AchievementManager.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/GenericStorage.h"
+#include "engine/app/InputManager.h"
 #include "engine/app/PackageStorage.h"
 #include "engine/app/Project.h"
 #include "engine/app/StorageInterface.h"
@@ -255,10 +257,14 @@ protected:
         mProject->SetImportSettingsForFile("Images/b.png", MakeSettings(22));
         mProject->SetImportSettingsForFile("Images/a.png", MakeSettings(11));
         mSlowClock = mProject->GetClock(mProject->AddClock("Slow", 0.5f)).identifier;
-        mButton = mProject->RegisterVirtualButton(VirtualButton{StringObject::CreateFromCString("Jump", pool), 0x1111,
-                                                                2, 0x5, 0x8000000000000001ull, 0x2, 1});
-        mAxis = mProject->RegisterVirtualAxis(
-            VirtualAxis{StringObject::CreateFromCString("Steer", pool), 0x2222, 1, 0x3, true});
+        Handle<InputManager> input = mRoot->GetInputManager();
+        input->RegisterVirtualButton(InputManager::VirtualButton{StringObject::CreateFromCString("Jump", pool), 0x1111,
+                                                                 2, 0x5, 0x8000000000000001ull, 0x2, 1});
+        input->RegisterVirtualAxis(
+            InputManager::VirtualAxis{StringObject::CreateFromCString("Steer", pool), 0x2222, 1, 0x3, true});
+        mAchievement = mRoot->GetAchievementManager()->CreateNewAchievement(
+            "Winner", AchievementManager::AchievementType::Percentage);
+        mProject->GetProjectVariables()->UpdateValue(mAchievement, 0.25);
         const int light = mProject->AddChannel();
         const float lightColor[4] = {0.25f, 0.5f, 0.75f, 1.0f};
         mProject->SetChannelColor(light, lightColor);
@@ -299,6 +305,7 @@ protected:
         PutByte(a, "AENA", -1, 0);
         PutByte(a, "MCPE", -1, 1);
         Put32(a, "MCPP", -1, 9090);
+        mRoot->GetAchievementManager()->Serialize(a, -1, false);
         const int imports = PutMarker(a, "IMPT", -1);
         Put32(a, "XAIS", PutText(a, "IPTH", imports, "Images/a.png"), 11);
         Put32(a, "XAIS", PutText(a, "IPTH", imports, "Images/b.png"), 22);
@@ -359,8 +366,7 @@ protected:
     MemoryStorage* mMemory = nullptr;
     Handle<StorageInterface> mStorage;
     uint64_t mSlowClock = 0;
-    uint64_t mButton = 0;
-    uint64_t mAxis = 0;
+    uint64_t mAchievement = 0;
     uint64_t mWindows = 0;
     uint64_t mWeb = 0;
 };
@@ -402,21 +408,30 @@ void ExpectPopulated(const Handle<Project>& loaded, uint64_t slowClock, uint64_t
     ASSERT_TRUE(time->HasClock(slowClock));
     EXPECT_FLOAT_EQ(time->GetClock(slowClock).mTimeScale, 0.5f);
 
-    ASSERT_EQ(loaded->GetVirtualButtonCount(), 1);
-    const VirtualButton* button = loaded->GetRegisteredVirtualButton(0x1111);
-    ASSERT_NE(button, nullptr);
-    EXPECT_STREQ(button->name->CString(), "Jump");
-    EXPECT_EQ(button->controllerIndex, 2u);
-    EXPECT_EQ(button->controllerButtons, 0x5u);
-    EXPECT_EQ(button->keys, 0x8000000000000001ull);
-    EXPECT_EQ(button->mouseButtons, 0x2u);
-    EXPECT_EQ(button->requireAll, 1u);
-    const VirtualAxis* axis = loaded->GetRegisteredVirtualAxis(0x2222);
-    ASSERT_NE(axis, nullptr);
-    EXPECT_STREQ(axis->name->CString(), "Steer");
-    EXPECT_EQ(axis->controllerIndex, 1u);
-    EXPECT_EQ(axis->controllerAxes, 0x3u);
-    EXPECT_TRUE(axis->invert);
+    Handle<AppRoot> root = AppRoot::GetInstance(loaded->GetPool());
+    Handle<InputManager> input = root->GetInputManager();
+    ASSERT_EQ(input->GetVirtualButtonCount(), 1);
+    const InputManager::VirtualButton button = input->GetRegisteredVirtualButton(0x1111);
+    ASSERT_TRUE(button.mName.Valid());
+    EXPECT_STREQ(button.mName->CString(), "Jump");
+    EXPECT_EQ(button.mController, 2u);
+    EXPECT_EQ(button.mControllerButtons, 0x5u);
+    EXPECT_EQ(button.mKeys, 0x8000000000000001ull);
+    EXPECT_EQ(button.mMouseButtons, 0x2u);
+    EXPECT_EQ(button.mRequireAll, 1u);
+    ASSERT_EQ(input->GetVirtualAxisCount(), 1);
+    const InputManager::VirtualAxis axis = input->GetRegisteredVirtualAxis(0x2222);
+    ASSERT_TRUE(axis.mName.Valid());
+    EXPECT_STREQ(axis.mName->CString(), "Steer");
+    EXPECT_EQ(axis.mController, 1u);
+    EXPECT_EQ(axis.mAxes, 0x3u);
+    EXPECT_TRUE(axis.mInvert);
+
+    Handle<AchievementManager> achievements = root->GetAchievementManager();
+    ASSERT_EQ(achievements->GetAchievementCount(), 1);
+    const uint64_t winner = achievements->GetAchievementID("Winner");
+    EXPECT_EQ(achievements->GetAchievementType(winner), AchievementManager::AchievementType::Percentage);
+    EXPECT_EQ(variables->Get(winner), 0.25);
 
     EXPECT_TRUE(loaded->IsChannelActive(1));
     EXPECT_TRUE(loaded->IsChannelActive(2));
@@ -701,12 +716,13 @@ TEST_F(ProjectFileTest, ShortEntriesTakeTheirDefaults)
     EXPECT_EQ(loaded->GetClock(1).identifier, 0xABCu);
     EXPECT_FLOAT_EQ(loaded->GetClock(1).timeScale, 1.0f);
     EXPECT_STREQ(loaded->GetClockNames()[1], "");
-    ASSERT_EQ(loaded->GetVirtualButtonCount(), 1);
-    const VirtualButton* read = loaded->GetRegisteredVirtualButton(loaded->GetVirtualButtonIDByIndex(0));
-    ASSERT_NE(read, nullptr);
-    EXPECT_NE(read->identifier, 0u); // a short identifier counts as none: a new one is given
-    EXPECT_EQ(read->keys, 0u);
-    EXPECT_STREQ(read->name->CString(), "");
+    Handle<InputManager> input = AppRoot::GetInstance(loaded->GetPool())->GetInputManager();
+    ASSERT_EQ(input->GetVirtualButtonCount(), 1);
+    const InputManager::VirtualButton read = input->GetRegisteredVirtualButton(input->GetVirtualButtonIDByIndex(0));
+    EXPECT_NE(read.mIdentifier, 0u); // a short identifier counts as none: a new one is given
+    EXPECT_EQ(read.mKeys, 0u);
+    ASSERT_TRUE(read.mName.Valid());
+    EXPECT_STREQ(read.mName->CString(), "");
     EXPECT_TRUE(loaded->GetChannel(4).color.Equal(Color::WHITE));
     ASSERT_EQ(loaded->GetExportPackageCount(), 1);
     EXPECT_EQ(loaded->GetExportPackageSteamAppID(0x77), 0u);

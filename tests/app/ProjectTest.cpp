@@ -64,8 +64,6 @@ TEST_F(ProjectTest, FreshProjectHoldsEveryDefault)
     EXPECT_EQ(project.GetMCPServerPort(), 8080u);
     EXPECT_EQ(project.GetImportSettingsCount(), 0u);
     EXPECT_EQ(project.GetExportPackageCount(), 0);
-    EXPECT_EQ(project.GetVirtualButtonCount(), 0);
-    EXPECT_EQ(project.GetVirtualAxisCount(), 0);
     EXPECT_EQ(project.GetNextChannelCursor(), 0u);
 
     ASSERT_EQ(project.GetClockCount(), 1);
