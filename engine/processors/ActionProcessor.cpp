@@ -1,0 +1,6 @@
+#include "engine/processors/ActionProcessor.h"
+
+namespace Tvr
+{
+void ActionProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/AnimationProcessor.h"
+
+namespace Tvr
+{
+void AnimationProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/BoundsEditorProcessor.h"
+
+namespace Tvr
+{
+void BoundsEditorProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/ButtonProcessor.h"
+
+namespace Tvr
+{
+void ButtonProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/CameraProcessor.h"
+
+namespace Tvr
+{
+void CameraProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/ClickProcessor.h"
+
+namespace Tvr
+{
+void ClickProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/ClipViewInputProcessor.h"
+
+namespace Tvr
+{
+void ClipViewInputProcessor::Process() {}
+} // namespace Tvr

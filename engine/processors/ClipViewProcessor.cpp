@@ -1,0 +1,6 @@
+#include "engine/processors/ClipViewProcessor.h"
+
+namespace Tvr
+{
+void ClipViewProcessor::Process() {}
+} // namespace Tvr

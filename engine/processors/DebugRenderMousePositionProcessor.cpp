@@ -1,0 +1,6 @@
+#include "engine/processors/DebugRenderMousePositionProcessor.h"
+
+namespace Tvr
+{
+void DebugRenderMousePositionProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/DialogFlowProcessor.h"
+
+namespace Tvr
+{
+void DialogFlowProcessor::Process() {}
+} // namespace Tvr

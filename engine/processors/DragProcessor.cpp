@@ -1,0 +1,6 @@
+#include "engine/processors/DragProcessor.h"
+
+namespace Tvr
+{
+void DragProcessor::Process() {}
+} // namespace Tvr

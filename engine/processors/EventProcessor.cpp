@@ -1,0 +1,6 @@
+#include "engine/processors/EventProcessor.h"
+
+namespace Tvr
+{
+void EventProcessor::Process() {}
+} // namespace Tvr

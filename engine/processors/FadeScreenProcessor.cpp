@@ -1,0 +1,6 @@
+#include "engine/processors/FadeScreenProcessor.h"
+
+namespace Tvr
+{
+void FadeScreenProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/FlipbookProcessor.h"
+
+namespace Tvr
+{
+void FlipbookProcessor::Process() {}
+} // namespace Tvr

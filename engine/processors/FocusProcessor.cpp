@@ -1,0 +1,6 @@
+#include "engine/processors/FocusProcessor.h"
+
+namespace Tvr
+{
+void FocusProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/FollowPathProcessor.h"
+
+namespace Tvr
+{
+void FollowPathProcessor::Process() {}
+} // namespace Tvr

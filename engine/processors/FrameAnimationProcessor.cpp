@@ -1,0 +1,6 @@
+#include "engine/processors/FrameAnimationProcessor.h"
+
+namespace Tvr
+{
+void FrameAnimationProcessor::Process() {}
+} // namespace Tvr

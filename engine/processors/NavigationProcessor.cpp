@@ -1,0 +1,6 @@
+#include "engine/processors/NavigationProcessor.h"
+
+namespace Tvr
+{
+void NavigationProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/NetworkProcessor.h"
+
+namespace Tvr
+{
+void NetworkProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/OutlineProcessor.h"
+
+namespace Tvr
+{
+void OutlineProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/ParticleProcessor.h"
+
+namespace Tvr
+{
+void ParticleProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/PathProcessor.h"
+
+namespace Tvr
+{
+void PathProcessor::Process() {}
+} // namespace Tvr

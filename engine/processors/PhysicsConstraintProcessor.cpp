@@ -1,0 +1,6 @@
+#include "engine/processors/PhysicsConstraintProcessor.h"
+
+namespace Tvr
+{
+void PhysicsConstraintProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/PhysicsProcessor.h"
+
+namespace Tvr
+{
+void PhysicsProcessor::Process() {}
+} // namespace Tvr

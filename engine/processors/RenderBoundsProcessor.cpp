@@ -1,0 +1,6 @@
+#include "engine/processors/RenderBoundsProcessor.h"
+
+namespace Tvr
+{
+void RenderBoundsProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/scene/ComponentProcessor.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Editor stage: draws the bounds of render-bounds objects as outlines.
+class RenderBoundsProcessor : public ComponentProcessor
+{
+public:
+    void Process() override;
+    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase4; }
+    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("RBND")); }
+    const char* GetName() const override { return "RenderBoundsProcessor"; }
+};
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/RenderEffectProcessor.h"
+
+namespace Tvr
+{
+void RenderEffectProcessor::Process() {}
+} // namespace Tvr

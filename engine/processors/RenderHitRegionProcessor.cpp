@@ -1,0 +1,6 @@
+#include "engine/processors/RenderHitRegionProcessor.h"
+
+namespace Tvr
+{
+void RenderHitRegionProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/RenderImageProcessor.h"
+
+namespace Tvr
+{
+void RenderImageProcessor::Process() {}
+} // namespace Tvr

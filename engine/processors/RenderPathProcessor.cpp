@@ -1,0 +1,6 @@
+#include "engine/processors/RenderPathProcessor.h"
+
+namespace Tvr
+{
+void RenderPathProcessor::Process() {}
+} // namespace Tvr

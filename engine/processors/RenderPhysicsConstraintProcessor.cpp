@@ -1,0 +1,6 @@
+#include "engine/processors/RenderPhysicsConstraintProcessor.h"
+
+namespace Tvr
+{
+void RenderPhysicsConstraintProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/scene/ComponentProcessor.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Editor stage: draws physics constraints.
+class RenderPhysicsConstraintProcessor : public ComponentProcessor
+{
+public:
+    void Process() override;
+    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase4; }
+    uint32_t GetTypeIdentifier() const override { return 0; }
+    const char* GetName() const override { return "RenderPhysicsConstraintProcessor"; }
+};
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/RenderPhysicsShapeProcessor.h"
+
+namespace Tvr
+{
+void RenderPhysicsShapeProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/RulerProcessor.h"
+
+namespace Tvr
+{
+void RulerProcessor::Process() {}
+} // namespace Tvr

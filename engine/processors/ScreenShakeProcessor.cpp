@@ -1,0 +1,6 @@
+#include "engine/processors/ScreenShakeProcessor.h"
+
+namespace Tvr
+{
+void ScreenShakeProcessor::Process() {}
+} // namespace Tvr

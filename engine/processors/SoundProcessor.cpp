@@ -1,0 +1,6 @@
+#include "engine/processors/SoundProcessor.h"
+
+namespace Tvr
+{
+void SoundProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,6 @@
+#include "engine/processors/TextProcessor.h"
+
+namespace Tvr
+{
+void TextProcessor::Process() {}
+} // namespace Tvr

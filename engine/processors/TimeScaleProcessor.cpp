@@ -1,0 +1,6 @@
+#include "engine/processors/TimeScaleProcessor.h"
+
+namespace Tvr
+{
+void TimeScaleProcessor::Process() {}
+} // namespace Tvr

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Tvr
+{
+class GameComponent;
+class GameObject;
+
+// Gives one component kind its behaviour: the scene hands it every component of that kind with the
+// object that carries it, and calls Process once per frame in the processor's phase, lower priorities
+// first. Main thread only.
+class ComponentProcessor : public Object
+{
+public:
+    // When in the frame a processor runs: 1 to 4 after the render context started its frame (4 is the
+    // last chance to queue meshes), 5 after the frame was submitted.
+    enum class ProcessPhase : int32_t
+    {
+        Phase1 = 1,
+        Phase2 = 2,
+        Phase3 = 3,
+        Phase4 = 4,
+        Phase5 = 5,
+    };
+
+    // The type identifier of a processor that serves no component kind; it still runs every frame.
+    static constexpr uint32_t kNoComponentType = 0xFFFFFFFFu;
+    static constexpr int32_t kDefaultPriority = 100;
+
+    using ComponentPair = std::pair<HandleBase, Handle<GameObject>>;
+
+    ~ComponentProcessor() override;
+
+    virtual void Process() = 0;
+    virtual ProcessPhase GetProcessPhase() const { return ProcessPhase::Phase2; }
+    virtual uint32_t GetTypeIdentifier() const = 0;
+    virtual const char* GetName() const = 0;
+    virtual int32_t GetPhasePriority() const { return kDefaultPriority; }
+
+    // Registering the same pair twice keeps it twice.
+    void Add(const Handle<GameComponent>& component, const Handle<GameObject>& object);
+    // Removes the first pair with both identifiers; the others keep their order.
+    void Remove(const Handle<GameComponent>& component, const Handle<GameObject>& object);
+    // Callers iterate from 0 to GetPairCount() - 1; an index outside gives an empty handle.
+    Handle<GameObject> GetObjectAt(int index) const;
+    int GetPairCount() const { return static_cast<int>(componentPairs.size()); }
+    const std::vector<ComponentPair>& GetPairs() const { return componentPairs; }
+
+protected:
+    // Walked by index in Process: pairs added meanwhile are first visited in the next frame, and each
+    // access is checked against the current size, since a processor's work may shorten the list.
+    std::vector<ComponentPair> componentPairs;
+};
+} // namespace Tvr

@@ -1,0 +1,725 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/app/InputManager.h"
+#include "engine/app/Project.h"
+#include "engine/components/GameComponent.h"
+#include "engine/core/DebugManager.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/core/TimeManager.h"
+#include "engine/data/ListDatabase.h"
+#include "engine/data/VariableDatabase.h"
+#include "engine/processors/ActionProcessor.h"
+#include "engine/processors/AnimationProcessor.h"
+#include "engine/processors/BoundsEditorProcessor.h"
+#include "engine/processors/ButtonProcessor.h"
+#include "engine/processors/CameraProcessor.h"
+#include "engine/processors/ClickProcessor.h"
+#include "engine/processors/ClipViewInputProcessor.h"
+#include "engine/processors/ClipViewProcessor.h"
+#include "engine/processors/DebugRenderMousePositionProcessor.h"
+#include "engine/processors/DialogFlowProcessor.h"
+#include "engine/processors/DragProcessor.h"
+#include "engine/processors/EventProcessor.h"
+#include "engine/processors/FadeScreenProcessor.h"
+#include "engine/processors/FlipbookProcessor.h"
+#include "engine/processors/FocusProcessor.h"
+#include "engine/processors/FollowPathProcessor.h"
+#include "engine/processors/FrameAnimationProcessor.h"
+#include "engine/processors/NavigationProcessor.h"
+#include "engine/processors/NetworkProcessor.h"
+#include "engine/processors/OutlineProcessor.h"
+#include "engine/processors/ParticleProcessor.h"
+#include "engine/processors/PathProcessor.h"
+#include "engine/processors/PhysicsConstraintProcessor.h"
+#include "engine/processors/PhysicsProcessor.h"
+#include "engine/processors/RenderBoundsProcessor.h"
+#include "engine/processors/RenderEffectProcessor.h"
+#include "engine/processors/RenderHitRegionProcessor.h"
+#include "engine/processors/RenderImageProcessor.h"
+#include "engine/processors/RenderPathProcessor.h"
+#include "engine/processors/RenderPhysicsConstraintProcessor.h"
+#include "engine/processors/RenderPhysicsShapeProcessor.h"
+#include "engine/processors/RulerProcessor.h"
+#include "engine/processors/ScreenShakeProcessor.h"
+#include "engine/processors/SnippetProcessor.h"
+#include "engine/processors/SoundProcessor.h"
+#include "engine/processors/TagProcessor.h"
+#include "engine/processors/TextProcessor.h"
+#include "engine/processors/TimeScaleProcessor.h"
+#include "engine/render/RenderContext.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneAccess.h"
+
+#include <algorithm>
+
+namespace Tvr
+{
+namespace
+{
+bool ByEngineIdentifier(const Handle<GameObject>& a, const Handle<GameObject>& b)
+{
+    return a.GetUniqueID() < b.GetUniqueID();
+}
+
+// Sorted insert into a list ordered by engine identifier; false when the object is already there.
+bool InsertSorted(std::vector<Handle<GameObject>>& list, const Handle<GameObject>& object)
+{
+    auto it = std::lower_bound(list.begin(), list.end(), object, ByEngineIdentifier);
+    if (it != list.end() && it->GetUniqueID() == object.GetUniqueID())
+    {
+        return false;
+    }
+    list.insert(it, object);
+    return true;
+}
+
+bool EraseSorted(std::vector<Handle<GameObject>>& list, const Handle<GameObject>& object)
+{
+    auto it = std::lower_bound(list.begin(), list.end(), object, ByEngineIdentifier);
+    if (it == list.end() || it->GetUniqueID() != object.GetUniqueID())
+    {
+        return false;
+    }
+    list.erase(it);
+    return true;
+}
+
+bool ContainsSorted(const std::vector<Handle<GameObject>>& list, const Handle<GameObject>& object)
+{
+    return std::binary_search(list.begin(), list.end(), object, ByEngineIdentifier);
+}
+
+// The render context gains its frame calls with the renderer; until then a frame has nothing to start or
+// submit, and the scene's frame still runs in full.
+template <class Context> void StartRenderFrame(Context& context)
+{
+    if constexpr (requires { context.StartFrame(); })
+    {
+        context.StartFrame();
+    }
+}
+
+template <class Context> void SubmitRenderFrame(Context& context)
+{
+    if constexpr (requires { context.SubmitFrame(); })
+    {
+        context.SubmitFrame();
+    }
+}
+
+Handle<Scene> FindSceneByID(int, int64_t sceneIdentifier)
+{
+    // Objects record their scene only through AssignToScene, so an identifier found here is a scene's.
+    Object* object = ObjectTracker::GetInstance()->FindObject(static_cast<uint64_t>(sceneIdentifier));
+    return object != nullptr ? Handle<Scene>(static_cast<Scene*>(object)) : Handle<Scene>();
+}
+
+void RegisterWithScene(const Handle<Scene>& scene, const Handle<GameComponent>& component,
+                       const Handle<GameObject>& object)
+{
+    if (scene.Valid())
+    {
+        scene->RegisterComponent(component, object);
+    }
+}
+
+void UnregisterFromScene(const Handle<Scene>& scene, const Handle<GameComponent>& component,
+                         const Handle<GameObject>& object)
+{
+    if (scene.Valid())
+    {
+        scene->UnregisterComponent(component, object);
+    }
+}
+
+void RemoveFromScene(const Handle<Scene>& scene, const Handle<GameObject>& object)
+{
+    if (scene.Valid())
+    {
+        scene->RemoveObject(object);
+    }
+}
+} // namespace
+
+Scene::Scene() = default;
+
+Scene::~Scene() = default;
+
+void Scene::InstallSceneAccessors()
+{
+    SceneAccess access = GetSceneAccess();
+    if (access.getSceneByID == nullptr)
+    {
+        access.getSceneByID = &FindSceneByID;
+    }
+    if (access.registerComponent == nullptr)
+    {
+        access.registerComponent = &RegisterWithScene;
+    }
+    if (access.unregisterComponent == nullptr)
+    {
+        access.unregisterComponent = &UnregisterFromScene;
+    }
+    if (access.removeObject == nullptr)
+    {
+        access.removeObject = &RemoveFromScene;
+    }
+    InstallSceneAccess(access);
+}
+
+void Scene::Init()
+{
+    InstallSceneAccessors();
+    mDebugTools = false;
+    mRunning = false;
+    CreateProcessors();
+    SortProcessors();
+
+    const int pool = GetPool();
+    mSceneVariables = Handle<VariableDatabase>(ObjectTracker::CreateObject<VariableDatabase>(pool));
+    mSceneVariables->SetSourceKind(static_cast<int32_t>(VariableDatabase::SourceKind::Scene));
+    mSceneLists = Handle<ListDatabase>(ObjectTracker::CreateObject<ListDatabase>(pool));
+    mSceneLists->SetSourceKind(0);
+
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    Handle<Project> project = root.Valid() ? root->GetProject() : Handle<Project>();
+    if (!project.Valid())
+    {
+        return;
+    }
+    Handle<VariableDatabase> globals = project->GetGlobalVariables();
+    if (globals.Valid())
+    {
+        mTimeVariableID = globals->GetIdentifier(TIME_VAR_NAME);
+        mDeltaTimeVariableID = globals->GetIdentifier(DELTA_TIME_VAR_NAME);
+        mRealTimeVariableID = globals->GetIdentifier(REAL_TIME_VAR_NAME);
+        mMouseXVariableID = globals->GetIdentifier(MOUSE_X_VAR_NAME);
+        mMouseYVariableID = globals->GetIdentifier(MOUSE_Y_VAR_NAME);
+    }
+    mOriginLocation = static_cast<uint32_t>(project->GetOriginLocation());
+}
+
+void Scene::Shutdown()
+{
+    for (const Handle<GameObject>& object : mObjects)
+    {
+        if (object.Get() != nullptr)
+        {
+            object->BreakFromHierarchy();
+        }
+    }
+    mRunning = false;
+}
+
+/* Processors */
+
+template <class T> Handle<T> Scene::CreateProcessor()
+{
+    Handle<T> processor(ObjectTracker::CreateObject<T>(GetPool()));
+    RegisterProcessor(Handle<ComponentProcessor>(processor.Get()));
+    return processor;
+}
+
+void Scene::CreateProcessors()
+{
+    CreateProcessor<RenderImageProcessor>();
+    CreateProcessor<TextProcessor>();
+    CreateProcessor<FrameAnimationProcessor>();
+    CreateProcessor<FlipbookProcessor>();
+    CreateProcessor<FadeScreenProcessor>();
+    mSnippetProcessor = CreateProcessor<SnippetProcessor>();
+    CreateProcessor<TagProcessor>();
+    CreateProcessor<DebugRenderMousePositionProcessor>();
+    CreateProcessor<RenderEffectProcessor>();
+    CreateProcessor<RenderPathProcessor>();
+    CreateProcessor<ClipViewProcessor>();
+    CreateProcessor<ParticleProcessor>();
+    CreateProcessor<OutlineProcessor>();
+
+#ifdef TVR_EDITOR_BUILD
+    // The editor's own stage is edited, not played: nothing of the game runs there, and its own
+    // processors draw the editing aids instead.
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    if (root.Valid() && root->GetMode() == AppRoot::Mode::Editor)
+    {
+        CreateProcessor<BoundsEditorProcessor>();
+        CreateProcessor<RenderBoundsProcessor>();
+        CreateProcessor<RenderHitRegionProcessor>();
+        CreateProcessor<RulerProcessor>();
+        CreateProcessor<PathProcessor>();
+        CreateProcessor<RenderPhysicsShapeProcessor>();
+        CreateProcessor<RenderPhysicsConstraintProcessor>();
+        return;
+    }
+#endif
+
+    CreateProcessor<AnimationProcessor>();
+    CreateProcessor<ClipViewInputProcessor>();
+    Handle<DragProcessor> drag = CreateProcessor<DragProcessor>();
+    Handle<ClickProcessor> click = CreateProcessor<ClickProcessor>();
+    click->SetDragProcessor(drag);
+    CreateProcessor<ActionProcessor>();
+    CreateProcessor<EventProcessor>();
+    CreateProcessor<SoundProcessor>();
+    CreateProcessor<CameraProcessor>();
+    CreateProcessor<ButtonProcessor>();
+    CreateProcessor<ScreenShakeProcessor>();
+    CreateProcessor<DialogFlowProcessor>();
+    CreateProcessor<TimeScaleProcessor>();
+    CreateProcessor<FollowPathProcessor>();
+    CreateProcessor<NavigationProcessor>();
+    CreateProcessor<FocusProcessor>();
+    CreateProcessor<PhysicsProcessor>();
+    CreateProcessor<PhysicsConstraintProcessor>();
+    CreateProcessor<NetworkProcessor>();
+}
+
+void Scene::RegisterProcessor(const Handle<ComponentProcessor>& processor)
+{
+    if (processor.Get() == nullptr)
+    {
+        return;
+    }
+    const int phase = static_cast<int>(processor->GetProcessPhase());
+    mProcessorMap[static_cast<int32_t>(processor->GetTypeIdentifier())].push_back(processor);
+    // A processor outside the five phases still receives its components; it just never runs.
+    if (phase >= 1 && phase <= 5)
+    {
+        mPhaseLists[static_cast<size_t>(phase - 1)].push_back(processor);
+    }
+}
+
+bool Scene::ProcessorSort(const Handle<ComponentProcessor>& a, const Handle<ComponentProcessor>& b)
+{
+    const bool validA = a.Valid();
+    const bool validB = b.Valid();
+    if (validA && validB)
+    {
+        return a->GetPhasePriority() < b->GetPhasePriority();
+    }
+    return validA && !validB;
+}
+
+void Scene::SortProcessors()
+{
+    for (ProcessorList& list : mPhaseLists)
+    {
+        std::stable_sort(list.begin(), list.end(), &Scene::ProcessorSort);
+    }
+}
+
+const std::vector<Handle<ComponentProcessor>>*
+Scene::GetProcessorsForPhase(ComponentProcessor::ProcessPhase phase) const
+{
+    const int index = static_cast<int>(phase);
+    if (index < 1 || index > 5)
+    {
+        return nullptr;
+    }
+    return &mPhaseLists[static_cast<size_t>(index - 1)];
+}
+
+const std::vector<Handle<ComponentProcessor>>* Scene::GetProcessorsForType(uint32_t typeIdentifier) const
+{
+    auto it = mProcessorMap.find(static_cast<int32_t>(typeIdentifier));
+    return it != mProcessorMap.end() ? &it->second : nullptr;
+}
+
+/* Frame */
+
+void Scene::UpdateBuiltInVariables()
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    if (!root.Valid() || root->GetMode() != AppRoot::Mode::Player)
+    {
+        return;
+    }
+    Handle<Project> project = root->GetProject();
+    Handle<VariableDatabase> globals = project.Valid() ? project->GetGlobalVariables() : Handle<VariableDatabase>();
+    if (!globals.Valid())
+    {
+        return;
+    }
+    Handle<TimeManager> time = root->GetTimeManager();
+    if (time.Valid())
+    {
+        globals->UpdateValue(mTimeVariableID, static_cast<double>(time->SecondsSinceStart()));
+        globals->UpdateValue(mDeltaTimeVariableID, static_cast<double>(time->GetDelta()));
+        globals->UpdateValue(mRealTimeVariableID, static_cast<double>(time->RealTimeSecondsSinceStart()));
+    }
+    Handle<InputManager> input = root->GetInputManager();
+    if (input.Valid())
+    {
+        const Vector2 mouse = input->GetMousePosition();
+        globals->UpdateValue(mMouseXVariableID, static_cast<double>(mouse.x));
+        globals->UpdateValue(mMouseYVariableID, static_cast<double>(mouse.y));
+    }
+}
+
+void Scene::RunPhase(int phase, DebugManager* profiler)
+{
+    // By index: a processor may register another processor's component, but never a processor.
+    const ProcessorList& list = mPhaseLists[static_cast<size_t>(phase - 1)];
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        ComponentProcessor* processor = list[i].Get();
+        if (processor == nullptr)
+        {
+            continue;
+        }
+#ifdef TVR_EDITOR_BUILD
+        if (profiler != nullptr)
+        {
+            profiler->PushSample(processor->GetName());
+            processor->Process();
+            profiler->PopSample();
+            continue;
+        }
+#endif
+        processor->Process();
+    }
+}
+
+void Scene::RunFrame()
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    Handle<TimeManager> time = root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
+    Handle<RenderContext> render = root.Valid() ? root->GetRenderContext() : Handle<RenderContext>();
+    Handle<DebugManager> debug = root.Valid() ? root->GetDebugManager() : Handle<DebugManager>();
+
+    if (time.Valid())
+    {
+        time->NextFrame();
+    }
+    mRunning = true;
+    UpdateBuiltInVariables();
+    if (render.Valid())
+    {
+        StartRenderFrame(*render);
+    }
+    if (debug.Valid())
+    {
+        debug->StartFrame();
+    }
+    for (int phase = 1; phase <= 4; ++phase)
+    {
+        RunPhase(phase, debug.Get());
+    }
+    if (render.Valid())
+    {
+        SubmitRenderFrame(*render);
+    }
+    RunPhase(5, debug.Get());
+    mRunning = false;
+
+    // Taken out first: applying one change may request another, which then takes effect at once.
+    const std::vector<Handle<GameObject>> removals = std::move(mPendingRemovals);
+    mPendingRemovals.clear();
+    const std::vector<Handle<GameObject>> additions = std::move(mPendingAdditions);
+    mPendingAdditions.clear();
+    for (const Handle<GameObject>& object : removals)
+    {
+        RemoveObject(object);
+    }
+    for (const Handle<GameObject>& object : additions)
+    {
+        AddObject(object);
+    }
+    if (!removals.empty() || !additions.empty())
+    {
+        RecomputeAllSceneLayers();
+    }
+    if (debug.Valid())
+    {
+        debug->EndFrame();
+    }
+}
+
+void Scene::RunFrameRenderingOnly()
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    Handle<TimeManager> time = root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
+    Handle<RenderContext> render = root.Valid() ? root->GetRenderContext() : Handle<RenderContext>();
+    if (time.Valid())
+    {
+        time->AdvanceFrameButNotTime();
+    }
+    mRunning = true;
+    if (render.Valid())
+    {
+        StartRenderFrame(*render);
+    }
+    RunPhase(4, nullptr);
+    if (render.Valid())
+    {
+        SubmitRenderFrame(*render);
+    }
+    mRunning = false;
+}
+
+/* Objects */
+
+void Scene::AddObject(const Handle<GameObject>& object)
+{
+    if (!object.Valid())
+    {
+        return;
+    }
+    if (mRunning)
+    {
+        InsertSorted(mPendingAdditions, object);
+        return;
+    }
+    InsertSorted(mObjects, object);
+    object->AssignToScene(object->GetScene(), Handle<Scene>(this));
+    if (object->GetLayer() < 0)
+    {
+        object->SetLayer(static_cast<int32_t>(mObjects.size()));
+    }
+}
+
+void Scene::RemoveObject(const Handle<GameObject>& object)
+{
+    if (!object.Valid())
+    {
+        return;
+    }
+    if (mRunning)
+    {
+        // Removing what was added earlier in the same frame cancels the addition: applying all
+        // removals before all additions would otherwise bring the object into the scene after all.
+        if (EraseSorted(mPendingAdditions, object) && !ContainsSorted(mObjects, object))
+        {
+            return;
+        }
+        InsertSorted(mPendingRemovals, object);
+        return;
+    }
+    // An object of another scene (or of none) is not this scene's to detach or unassign.
+    if (!ContainsSorted(mObjects, object))
+    {
+        return;
+    }
+    if (object->GetParent().Get() != nullptr)
+    {
+        object->SetParent(Handle<GameObject>(), 0);
+    }
+    const Handle<Scene> self(this);
+    object->RemoveChildren(self);
+    EraseSorted(mObjects, object);
+    mTransformCache.Remove(object->GetPersistentIdentifier());
+    object->AssignToScene(self, Handle<Scene>());
+}
+
+bool Scene::ChangeParent(const Handle<GameObject>& child, const Handle<GameObject>& parent, int index)
+{
+    if (!child.Valid())
+    {
+        return false;
+    }
+    if (parent.Valid() && (parent.Equal(child) || parent->IsDescendantOf(child)))
+    {
+        return false;
+    }
+    child->SetParent(parent, index);
+    return true;
+}
+
+void Scene::RegisterComponent(const Handle<GameComponent>& component, const Handle<GameObject>& object)
+{
+    if (!component.Valid())
+    {
+        return;
+    }
+    auto it = mProcessorMap.find(static_cast<int32_t>(component->GetTypeIdentifier()));
+    if (it == mProcessorMap.end())
+    {
+        return;
+    }
+    for (const Handle<ComponentProcessor>& processor : it->second)
+    {
+        if (processor.Get() != nullptr)
+        {
+            processor->Add(component, object);
+        }
+    }
+}
+
+void Scene::UnregisterComponent(const Handle<GameComponent>& component, const Handle<GameObject>& object)
+{
+    if (!component.Valid())
+    {
+        return;
+    }
+    auto it = mProcessorMap.find(static_cast<int32_t>(component->GetTypeIdentifier()));
+    if (it == mProcessorMap.end())
+    {
+        return;
+    }
+    for (const Handle<ComponentProcessor>& processor : it->second)
+    {
+        if (processor.Get() != nullptr)
+        {
+            processor->Remove(component, object);
+        }
+    }
+}
+
+/* Queries */
+
+Handle<GameObject> Scene::FindObjectByIdentifier(uint64_t persistentIdentifier) const
+{
+    if (persistentIdentifier == 0)
+    {
+        return Handle<GameObject>();
+    }
+    for (const std::vector<Handle<GameObject>>* list : {&mObjects, &mPendingAdditions})
+    {
+        for (const Handle<GameObject>& object : *list)
+        {
+            if (object.Get() != nullptr && object->GetPersistentIdentifier() == persistentIdentifier)
+            {
+                return object;
+            }
+        }
+    }
+    return Handle<GameObject>();
+}
+
+Handle<GameObject> Scene::FindObjectByReference(const Handle<GameObjectReference>& reference) const
+{
+    if (!reference.Valid())
+    {
+        return Handle<GameObject>();
+    }
+    return FindObjectByIdentifier(reference->GetValue());
+}
+
+Handle<GameObject> Scene::GetObject(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= mObjects.size())
+    {
+        return Handle<GameObject>();
+    }
+    return mObjects[static_cast<size_t>(index)];
+}
+
+void Scene::GetRootObjects(std::vector<Handle<GameObject>>& out) const
+{
+    for (const Handle<GameObject>& object : mObjects)
+    {
+        if (object.Get() != nullptr && object->GetParent().Get() == nullptr)
+        {
+            out.push_back(object);
+        }
+    }
+}
+
+void Scene::FindObjectsByPoint(Vector2 point, std::vector<Handle<GameObject>>& out)
+{
+    out.clear();
+    for (const Handle<GameObject>& object : mObjects)
+    {
+        if (object.Get() == nullptr || !object->GetEnabled() || object->GetBounds().GetPointCount() == 0)
+        {
+            continue;
+        }
+        const GameObjectTransformCache::CachedTransformRecord* cached = mTransformCache.GetCachedTransform(object);
+        if (cached != nullptr && cached->mBounds.PointInRegion(point))
+        {
+            out.push_back(object);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), &Scene::LayerSort);
+}
+
+void Scene::FindObjectsByComponentType(uint32_t typeIdentifier, std::vector<Handle<GameObject>>& out) const
+{
+    out.clear();
+    const ProcessorList* processors = GetProcessorsForType(typeIdentifier);
+    if (processors == nullptr || processors->empty() || processors->front().Get() == nullptr)
+    {
+        for (const Handle<GameObject>& object : mObjects)
+        {
+            if (object.Get() == nullptr)
+            {
+                continue;
+            }
+            for (const Handle<GameComponent>& component : object->GetComponentList())
+            {
+                if (component.Valid() && component->GetTypeIdentifier() == typeIdentifier)
+                {
+                    out.push_back(object);
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    const ComponentProcessor& processor = *processors->front();
+    const int count = processor.GetPairCount();
+    for (int i = 0; i < count; ++i)
+    {
+        Handle<GameObject> object = processor.GetObjectAt(i);
+        if (object.Get() != nullptr)
+        {
+            out.push_back(object);
+        }
+    }
+    std::sort(out.begin(), out.end(), ByEngineIdentifier);
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const Handle<GameObject>& a, const Handle<GameObject>& b) { return a.Equal(b); }),
+              out.end());
+}
+
+/* Scene data */
+
+bool Scene::IsValidColorChannel(uint64_t channel)
+{
+    return GameObjectReference::IsBuiltInChannel(channel) || GameObjectReference::IsCustomChannel(channel);
+}
+
+void Scene::SetColorChannel(GameObjectReference::SpecialReferenceValues channel, const Handle<GameObject>& object)
+{
+    const uint64_t index = static_cast<uint64_t>(channel);
+    if (!IsValidColorChannel(index))
+    {
+        return;
+    }
+    Handle<GameObjectReference>& entry = mColorChannels[static_cast<size_t>(index)];
+    if (object.Valid())
+    {
+        if (entry.Valid())
+        {
+            entry->SetValue(object->GetPersistentIdentifier());
+        }
+        else
+        {
+            entry = GameObjectReference::CreateMonitoredReference(object->GetPersistentIdentifier(), GetPool());
+        }
+    }
+    else if (entry.Valid())
+    {
+        entry->SetValue(0);
+    }
+}
+
+Handle<GameObject> Scene::GetColorChannel(GameObjectReference::SpecialReferenceValues channel) const
+{
+    const uint64_t index = static_cast<uint64_t>(channel);
+    if (!IsValidColorChannel(index))
+    {
+        return Handle<GameObject>();
+    }
+    return FindObjectByReference(mColorChannels[static_cast<size_t>(index)]);
+}
+
+void Scene::SynchronizeSnippets()
+{
+    if (mSnippetProcessor.Valid())
+    {
+        mSnippetProcessor->RefreshAllSnippets(Handle<Scene>(this));
+    }
+}
+} // namespace Tvr

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/Vector2.h"
+#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/GameObjectReference.h"
+#include "engine/scene/GameObjectTransformCache.h"
+#include "engine/scene/SceneLayers.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace Tvr
+{
+class DebugManager;
+class GameComponent;
+class GameObject;
+class ImageAsset;
+class ListDatabase;
+class Snapshot;
+class SnippetProcessor;
+class StringObject;
+class VariableDatabase;
+
+// The built-in variables of the project's global variables that every player frame refreshes.
+inline constexpr char TIME_VAR_NAME[] = "time";
+inline constexpr char DELTA_TIME_VAR_NAME[] = "deltaTime";
+inline constexpr char REAL_TIME_VAR_NAME[] = "realTime";
+inline constexpr char MOUSE_X_VAR_NAME[] = "mouseX";
+inline constexpr char MOUSE_Y_VAR_NAME[] = "mouseY";
+
+// A scene while it runs: its game objects, the processors that bring their components to life, its own
+// variables and lists, its colour channels, its layer folders and the frame loop. Main thread only.
+//
+// While a frame runs its processors, additions and removals of objects are only recorded: the object
+// set and the processors' lists must not change under the processors that walk them. They are applied
+// when the frame is over, removals before additions, each in the order of engine identifiers.
+class Scene : public Object
+{
+public:
+    // A layer folder that holds no object, kept so that it keeps its place in the draw order.
+    struct EmptyFolderData
+    {
+        Handle<StringObject> path;
+        int32_t layer = 0;
+    };
+
+    // A working item of the renumbering operations: one object or one empty folder. The folder pointer
+    // points into the scene's empty-folder list, which must not reallocate while items exist.
+    struct LayerFolderData
+    {
+        Handle<GameObject> object;
+        EmptyFolderData* folder = nullptr;
+        // 0 other, 1 part of the moved source, 2 part of the target.
+        int32_t group = 0;
+    };
+
+    static constexpr int kColorChannelTableSize = 1152;
+    // Editor-internal objects ("__" names) sort this many layers higher than their layer says.
+    static constexpr int32_t kInternalObjectLayerBonus = 10000;
+
+    Scene();
+    ~Scene() override;
+    // Creates the processors, the scene's variables and lists, and reads the project's built-in
+    // variables and origin.
+    void Init() override;
+    void Shutdown() override;
+
+    // Lets game objects reach their scene: fills the scene's entries of the scene accessors that are
+    // still empty. Init calls it; hosts may call it earlier.
+    static void InstallSceneAccessors();
+
+    /* Processors */
+    void RegisterProcessor(const Handle<ComponentProcessor>& processor);
+    // True when a runs before b: the lower priority first, invalid handles last.
+    static bool ProcessorSort(const Handle<ComponentProcessor>& a, const Handle<ComponentProcessor>& b);
+    // Keeps processors of equal priority in registration order.
+    void SortProcessors();
+    // Null for a phase outside 1 to 5.
+    const std::vector<Handle<ComponentProcessor>>* GetProcessorsForPhase(ComponentProcessor::ProcessPhase phase) const;
+    // Every processor filed under the type identifier, in registration order; null when none.
+    const std::vector<Handle<ComponentProcessor>>* GetProcessorsForType(uint32_t typeIdentifier) const;
+    Handle<SnippetProcessor> GetSnippetProcessor() const { return mSnippetProcessor; }
+
+    /* Frame */
+    void RunFrame();
+    // Draws the scene without advancing it: phase 4 only; pending changes stay pending.
+    void RunFrameRenderingOnly();
+    bool IsRunning() const { return mRunning; }
+    bool GetDebugToolsEnabled() const { return mDebugTools; }
+    void SetDebugToolsEnabled(bool enabled) { mDebugTools = enabled; }
+
+    /* Objects */
+    void AddObject(const Handle<GameObject>& object);
+    // Takes the object and its whole subtree out of the scene.
+    void RemoveObject(const Handle<GameObject>& object);
+    // Refuses (false) to make an object its own ancestor; an empty parent makes the child a root.
+    bool ChangeParent(const Handle<GameObject>& child, const Handle<GameObject>& parent, int index);
+    // Immediate, also while a frame runs.
+    void RegisterComponent(const Handle<GameComponent>& component, const Handle<GameObject>& object);
+    void UnregisterComponent(const Handle<GameComponent>& component, const Handle<GameObject>& object);
+
+    /* Queries */
+    // Also finds objects whose addition waits for the end of the frame; 0 finds nothing.
+    Handle<GameObject> FindObjectByIdentifier(uint64_t persistentIdentifier) const;
+    Handle<GameObject> FindObjectByReference(const Handle<GameObjectReference>& reference) const;
+    // The index-th object in engine-identifier order; empty outside the set.
+    Handle<GameObject> GetObject(int index) const;
+    int GetObjectCount() const { return static_cast<int>(mObjects.size()); }
+    const std::vector<Handle<GameObject>>& GetObjects() const { return mObjects; }
+    // Appends; does not empty out.
+    void GetRootObjects(std::vector<Handle<GameObject>>& out) const;
+    // The enabled objects whose world bounds contain the point, frontmost first.
+    void FindObjectsByPoint(Vector2 point, std::vector<Handle<GameObject>>& out);
+    // The objects that carry a component of kind T, each once, in engine-identifier order.
+    template <class T> void FindObjectsByComponent(std::vector<Handle<GameObject>>& out) const
+    {
+        FindObjectsByComponentType(static_cast<uint32_t>(T::kTypeIdentifier), out);
+    }
+    void FindObjectsByComponentType(uint32_t typeIdentifier, std::vector<Handle<GameObject>>& out) const;
+    GameObjectTransformCache& GetTransformCache() { return mTransformCache; }
+
+    /* Scene data */
+    Handle<VariableDatabase> GetSceneVariables() const { return mSceneVariables; }
+    Handle<ListDatabase> GetListDatabase() const { return mSceneLists; }
+    uint32_t GetOriginLocation() const { return mOriginLocation; }
+    // Channels 5 to 14 and 1024 to 1151; any other channel is ignored. An empty object clears the channel.
+    void SetColorChannel(GameObjectReference::SpecialReferenceValues channel, const Handle<GameObject>& object);
+    Handle<GameObject> GetColorChannel(GameObjectReference::SpecialReferenceValues channel) const;
+    void SynchronizeSnippets();
+    static const char* TimeVarName() { return TIME_VAR_NAME; }
+    static const char* DeltaTimeVarName() { return DELTA_TIME_VAR_NAME; }
+
+    /* Layers */
+    // Frontmost first, invalid handles last.
+    static bool LayerSort(const Handle<GameObject>& a, const Handle<GameObject>& b);
+    // Back to front.
+    static bool ReverseLayerSort(const Handle<GameObject>& a, const Handle<GameObject>& b);
+    static bool LayerFolderSort(const LayerFolderData& a, const LayerFolderData& b);
+    // Moves one object (sourceObjectID != 0) or a whole folder directly in front of or behind one object
+    // or folder, into the target's folder, and renumbers every layer.
+    void MoveLayer(const Handle<StringObject>& sourcePath, uint64_t sourceObjectID,
+                   const Handle<StringObject>& targetPath, uint64_t targetObjectID, bool behind);
+    // Moves the objects to a layer position and renumbers; a layer outside 0 … object count is clamped.
+    void ChangeLayers(const std::vector<Handle<GameObject>>& objects, int layer);
+    // Moves one object to a layer by shifting the objects in between, and sets its folder path.
+    void ChangeLayer(const Handle<GameObject>& object, int layer, const Handle<StringObject>& path);
+    // Numbers objects and empty folders 0 … N-1 in their current order.
+    void RecomputeAllSceneLayers();
+    // At least 0; counts objects waiting to be added, not empty folders.
+    int GetMaxLayer() const;
+    void AddEmptyFolderData(const char* path, int layer);
+    int GetEmptyFolderCount() const { return static_cast<int>(mEmptyFolders.size()); }
+    // Null and -1 outside the list.
+    const char* GetEmptyFolderPath(int index) const;
+    int GetEmptyFolderLayer(int index) const;
+    // The count is always set; the pointer only when there is at least one record.
+    void GetGameObjectRecordList(GameObjectRecord*& records, int& count);
+    void GetGameObjectAndEmptyFolderRecordList(GameObjectRecord*& records, int& count);
+
+private:
+    using ProcessorList = std::vector<Handle<ComponentProcessor>>;
+
+    template <class T> Handle<T> CreateProcessor();
+    void CreateProcessors();
+    void RunPhase(int phase, DebugManager* profiler);
+    void UpdateBuiltInVariables();
+    // Flagged objects in set order, then the empty folders.
+    void BuildLayerItems(std::vector<LayerFolderData>& items);
+    void AppendObjectRecords();
+    static bool IsValidColorChannel(uint64_t channel);
+
+    // Every list below is kept sorted by engine identifier.
+    std::vector<Handle<GameObject>> mObjects;
+    std::vector<Handle<GameObject>> mPendingAdditions;
+    std::vector<Handle<GameObject>> mPendingRemovals;
+    bool mRunning = false;
+    std::map<int32_t, ProcessorList> mProcessorMap;
+    std::array<ProcessorList, 5> mPhaseLists;
+    Handle<Snapshot> mPrePreviewState;
+    std::vector<Handle<Snapshot>> mSnapshots;
+    Handle<VariableDatabase> mSceneVariables;
+    Handle<ListDatabase> mSceneLists;
+    uint64_t mTimeVariableID = 0;
+    uint64_t mDeltaTimeVariableID = 0;
+    uint64_t mRealTimeVariableID = 0;
+    uint64_t mMouseXVariableID = 0;
+    uint64_t mMouseYVariableID = 0;
+    uint32_t mOriginLocation = 0;
+    Handle<SnippetProcessor> mSnippetProcessor;
+    std::array<Handle<GameObjectReference>, kColorChannelTableSize> mColorChannels;
+    bool mDebugTools = false;
+    std::vector<EmptyFolderData> mEmptyFolders;
+    GameObjectTransformCache mTransformCache;
+    std::vector<GameObjectRecord> mRecords;
+    std::map<uint64_t, Handle<ImageAsset>> mSnapshotImages;
+};
+
+// Whether a layer item belongs to a source or target: a folder item when its path lies inside the path;
+// an object item by its folder path when the object identifier is 0, else by its engine identifier.
+bool IsLfdInTarget(const Scene::LayerFolderData& item, const Handle<StringObject>& path, uint64_t objectID);
+} // namespace Tvr
