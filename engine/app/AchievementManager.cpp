@@ -212,8 +212,12 @@ bool AchievementManager::IsAchievementUnlocked(uint64_t id) const
 
 void AchievementManager::SyncAchievements()
 {
+    Handle<Platform> platform = mPlatformForTesting;
     Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    Handle<Platform> platform = root.Valid() ? root->GetPlatform() : Handle<Platform>();
+    if (!platform.Valid() && root.Valid())
+    {
+        platform = root->GetPlatform();
+    }
     // By index: the platform may call back into this manager while it is told.
     for (size_t i = 0; i < mAchievements.size(); ++i)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/app/Platform.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/StringObject.h"
@@ -72,10 +73,15 @@ public:
     // Names are shared with the source, not copied.
     void Duplicate(Handle<AchievementManager> source);
 
+    // Reports go to this platform in place of the instance's until an empty handle is set: the instance
+    // creates only the plain platform, so tests hand in the store platform here.
+    void SetPlatformForTesting(const Handle<Platform>& platform) { mPlatformForTesting = platform; }
+
 private:
     AchievementRecord* FindRecord(uint64_t id);
     const AchievementRecord* FindRecord(uint64_t id) const;
 
     std::vector<AchievementRecord> mAchievements;
+    Handle<Platform> mPlatformForTesting;
 };
 } // namespace Tvr
