@@ -512,6 +512,9 @@ void AssetDatabase::AddPendingLoad(const Handle<Asset>& asset)
     }
     // An idle loader holds no reference to the database; it gets one back for the work ahead.
     loader->Setup(Handle<AssetDatabase>(this), mStorage, static_cast<unsigned long>(mLoaderTimeBudget));
+    // Busy from the hand-over on, not only once a worker starts it: a load queued in between must find
+    // this loader working, or it would start a second loader beside it.
+    loader->mIdle.store(false);
     jobs->AddJob(Handle<Job>(loader.Get()));
 }
 

@@ -87,6 +87,17 @@ void AssetDatabase::LoaderJob::FailCurrent()
 
 void AssetDatabase::LoaderJob::ProcessSingleItem()
 {
+    RunPass();
+    if (IsAborted())
+    {
+        // Cancelled during the pass: the job manager drops the job now, and it must not keep the
+        // database alive from the database's own loader list.
+        LetGo();
+    }
+}
+
+void AssetDatabase::LoaderJob::RunPass()
+{
     if (IsAborted() || !mDatabase.Valid() || !mStorage.Valid())
     {
         // Cancelled, or handed over without a database: nothing more will be read by this pass.

@@ -32,6 +32,7 @@ public:
 private:
     friend class AssetDatabase;
 
+    void RunPass();
     // One read ended in an error: the asset takes its failed state, without a change event.
     void FailCurrent();
     // The job's hold on the database and its current read end here, so that an idle or cancelled loader
