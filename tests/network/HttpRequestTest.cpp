@@ -29,6 +29,15 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+// The test server's library is built without the thread sanitizer, so the hand-over between its listen
+// thread and its worker pool looks unsynchronised. Its reports say nothing about the engine.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libcpp-httplib.so\n";
+}
+#endif
+
 namespace
 {
 using namespace std::chrono_literals;
