@@ -6,6 +6,8 @@
 #include "engine/core/ObjectTracker.h"
 #include "tests/support/LogCapture.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,41 +28,21 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class TempDir
+// A temporary folder for the test's files, removed at the end.
+class TempDir : public Tvr::Test::TempFolder
 {
 public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/tvr-storage-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        mPath = made != nullptr ? made : "";
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!mPath.empty())
-        {
-            fs::remove_all(mPath, ec);
-        }
-    }
-    std::string operator/(const std::string& name) const { return mPath + "/" + name; }
-    const std::string& Path() const { return mPath; }
-
-private:
-    std::string mPath;
+    TempDir() : TempFolder("tvr-storage") {}
 };
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return Tvr::Test::ReadWholeFile(path);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    Tvr::Test::WriteWholeFile(path, bytes);
 }
 
 const uint8_t* Bytes(const std::string& text)

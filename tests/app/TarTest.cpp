@@ -2,6 +2,8 @@
 #include "engine/app/TarIndex.h"
 #include "tests/support/LogCapture.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,42 +26,21 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// A folder under /tmp that is removed with everything in it at the end of the test.
-class TempDir
+// A temporary folder for the test's files, removed at the end.
+class TempDir : public Tvr::Test::TempFolder
 {
 public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/tvr-tar-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        mPath = made != nullptr ? made : "";
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!mPath.empty())
-        {
-            fs::remove_all(mPath, ec);
-        }
-    }
-    std::string operator/(const std::string& name) const { return mPath + "/" + name; }
-    const std::string& Path() const { return mPath; }
-
-private:
-    std::string mPath;
+    TempDir() : TempFolder("tvr-tar") {}
 };
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return Tvr::Test::ReadWholeFile(path);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    Tvr::Test::WriteWholeFile(path, bytes);
 }
 
 std::string Quote(const std::string& text)
