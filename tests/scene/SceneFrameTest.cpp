@@ -1,0 +1,649 @@
+#include "engine/app/AppRoot.h"
+#include "engine/app/InputManager.h"
+#include "engine/app/Project.h"
+#include "engine/components/GameComponent.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/core/TimeManager.h"
+#include "engine/data/VariableDatabase.h"
+#include "engine/processors/ClickProcessor.h"
+#include "engine/processors/DragProcessor.h"
+#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectReference.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Tvr
+{
+namespace
+{
+std::vector<std::string> gLog;
+
+template <uint32_t Type> class ProbeComponent : public GameComponent
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = Type;
+    FieldInstance* GetInfo(bool) override { return nullptr; }
+    void UpdateInfo(const FieldInstance*) override {}
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    const StructDescription* Describe() override { return nullptr; }
+};
+
+constexpr uint32_t Type(const char (&letters)[5])
+{
+    return static_cast<uint32_t>(MakeTypeID(letters));
+}
+
+using ClipViewComponent = ProbeComponent<Type("CLPV")>;
+using TagComponent = ProbeComponent<Type("TAGS")>;
+using UnservedComponent = ProbeComponent<Type("NONE")>;
+using ProbedComponent = ProbeComponent<Type("PRB1")>;
+
+// A processor that logs its runs and may act inside the frame.
+class ProbeProcessor : public ComponentProcessor
+{
+public:
+    ProbeProcessor(const char* name, int phase, int priority, uint32_t type)
+        : mName(name), mPhase(phase), mPriority(priority), mType(type)
+    {
+    }
+    void Process() override
+    {
+        gLog.push_back(mName);
+        if (mHook)
+        {
+            mHook();
+        }
+    }
+    ProcessPhase GetProcessPhase() const override { return static_cast<ProcessPhase>(mPhase); }
+    uint32_t GetTypeIdentifier() const override { return mType; }
+    const char* GetName() const override { return mName; }
+    int32_t GetPhasePriority() const override { return mPriority; }
+
+    std::function<void()> mHook;
+
+private:
+    const char* mName;
+    int mPhase;
+    int mPriority;
+    uint32_t mType;
+};
+
+std::vector<std::string> PhaseNames(const Scene& scene, int phase)
+{
+    std::vector<std::string> names;
+    const std::vector<Handle<ComponentProcessor>>* list =
+        scene.GetProcessorsForPhase(static_cast<ComponentProcessor::ProcessPhase>(phase));
+    if (list != nullptr)
+    {
+        for (const Handle<ComponentProcessor>& processor : *list)
+        {
+            names.emplace_back(processor->GetName());
+        }
+    }
+    return names;
+}
+
+Handle<ComponentProcessor> FindProcessor(const Scene& scene, const std::string& name)
+{
+    for (int phase = 1; phase <= 5; ++phase)
+    {
+        for (const Handle<ComponentProcessor>& processor :
+             *scene.GetProcessorsForPhase(static_cast<ComponentProcessor::ProcessPhase>(phase)))
+        {
+            if (name == processor->GetName())
+            {
+                return processor;
+            }
+        }
+    }
+    return Handle<ComponentProcessor>();
+}
+
+class SceneFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mPreviousAccess = GetSceneAccess();
+        gLog.clear();
+        UseInstance(GetPlayerRoot(true, 0));
+    }
+
+    void TearDown() override
+    {
+        mScene.Clear();
+        const int pool = mRoot.Valid() ? mRoot->GetPool() : -1;
+        mRoot.Clear();
+        if (pool >= 0)
+        {
+            AppRoot::DeleteInstance(pool);
+        }
+        InstallSceneAccess(mPreviousAccess);
+        gLog.clear();
+    }
+
+    void UseInstance(const Handle<AppRoot>& root)
+    {
+        mScene.Clear();
+        if (mRoot.Valid() && !mRoot.Equal(root))
+        {
+            const int pool = mRoot->GetPool();
+            mRoot.Clear();
+            AppRoot::DeleteInstance(pool);
+        }
+        mRoot = root;
+        ASSERT_TRUE(mRoot.Valid());
+        mPool = mRoot->GetPool();
+        mRoot->GetTimeManager()->SetFixedDelta(0.25f);
+        mScene = Handle<Scene>(ObjectTracker::CreateObject<Scene>(mPool));
+    }
+
+    Handle<GameObject> MakeObject(int layer = -1)
+    {
+        Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(mPool));
+        object->SetLayer(layer);
+        return object;
+    }
+
+    Handle<ProbeProcessor> AddProbe(const char* name, int phase, int priority, uint32_t type = Type("PRB0"))
+    {
+        Handle<ProbeProcessor> probe(ObjectTracker::CreateObject<ProbeProcessor>(mPool, name, phase, priority, type));
+        mScene->RegisterProcessor(Handle<ComponentProcessor>(probe.Get()));
+        mScene->SortProcessors();
+        return probe;
+    }
+
+    double Global(const char* name) { return mRoot->GetProject()->GetGlobalVariables()->Get(name); }
+
+    SceneAccess mPreviousAccess;
+    Handle<AppRoot> mRoot;
+    Handle<Scene> mScene;
+    int mPool = 0;
+};
+
+struct RosterRow
+{
+    const char* name;
+    int phase;
+    int priority;
+    uint32_t type;
+};
+
+constexpr uint32_t kNone = ComponentProcessor::kNoComponentType;
+
+const RosterRow kRoster[] = {
+    {"RenderImageProcessor", 4, 100, Type("RDIM")},
+    {"TextProcessor", 4, 100, Type("TEXT")},
+    {"FrameAnimationProcessor", 2, 100, Type("FRAN")},
+    {"FlipbookProcessor", 2, 100, Type("FLIP")},
+    {"FadeScreenProcessor", 2, 100, kNone},
+    {"SnippetProcessor", 1, 100, Type("SNIP")},
+    {"TagProcessor", 1, 100, Type("TAGS")},
+    {"DebugRenderMousePositionProcessor", 4, 100, kNone},
+    {"RenderEffectProcessor", 4, 100, Type("REFT")},
+    {"RenderPathProcessor", 4, 100, Type("PTHC")},
+    {"ClipViewProcessor", 4, 1000, Type("CLPV")},
+    {"ParticleProcessor", 4, 100, Type("PART")},
+    {"OutlineProcessor", 4, 100, Type("OUTL")},
+    {"AnimationProcessor", 2, 100, Type("ANIM")},
+    {"ClipViewInputProcessor", 1, 50, Type("CLPV")},
+    {"DragProcessor", 1, 100, Type("DRAG")},
+    {"ClickProcessor", 1, 100, Type("CLIK")},
+    {"ActionProcessor", 1, 100, kNone},
+    {"EventProcessor", 1, 100, Type("EVNT")},
+    {"SoundProcessor", 5, 100, Type("SNDC")},
+    {"CameraAnimationProcessor", 3, 100, Type("CNIM")},
+    {"ButtonProcessor", 2, 100, Type("BUTT")},
+    {"ScreenShakeProcessor", 3, 100, Type("CSHK")},
+    {"DialogFlowProcessor", 1, 100, Type("DGFL")},
+    {"TimeScaleProcessor", 1, 0, Type("TIME")},
+    {"FollowPathProcessor", 2, 100, Type("FOPA")},
+    {"NavigationProcessor", 2, 100, Type("NVCH")},
+    {"FocusProcessor", 1, 100, Type("FOCS")},
+    {"PhysicsProcessor", 2, 100, Type("PHYS")},
+    {"PhysicsConstraintProcessor", 2, 100, Type("PSCN")},
+    {"NetworkProcessor", 5, 100, Type("NETC")},
+    {"BoundsEditorProcessor", 3, 100, Type("RBND")},
+    {"RenderBoundsProcessor", 4, 100, Type("RBND")},
+    {"RenderHitRegionProcessor", 4, 100, Type("HTRG")},
+    {"RulerProcessor", 4, 100, 0},
+    {"PathProcessor", 3, 100, Type("PTHC")},
+    {"RenderPhysicsShapeProcessor", 4, 100, 0},
+    {"RenderPhysicsConstraintProcessor", 4, 100, 0},
+};
+
+void ExpectRosterValues(const Scene& scene)
+{
+    int count = 0;
+    for (int phase = 1; phase <= 5; ++phase)
+    {
+        for (const Handle<ComponentProcessor>& processor :
+             *scene.GetProcessorsForPhase(static_cast<ComponentProcessor::ProcessPhase>(phase)))
+        {
+            ++count;
+            SCOPED_TRACE(processor->GetName());
+            const RosterRow* row = nullptr;
+            for (const RosterRow& candidate : kRoster)
+            {
+                if (std::string(candidate.name) == processor->GetName())
+                {
+                    row = &candidate;
+                }
+            }
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(static_cast<int>(processor->GetProcessPhase()), row->phase);
+            EXPECT_EQ(phase, row->phase);
+            EXPECT_EQ(processor->GetPhasePriority(), row->priority);
+            EXPECT_EQ(processor->GetTypeIdentifier(), row->type);
+        }
+    }
+    EXPECT_GT(count, 0);
+}
+
+TEST_F(SceneFrameTest, PlayerSceneRunsTheRosterInPhaseAndPriorityOrder)
+{
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(PhaseNames(*mScene, 1), (Names{"TimeScaleProcessor", "ClipViewInputProcessor", "SnippetProcessor",
+                                             "TagProcessor", "DragProcessor", "ClickProcessor", "ActionProcessor",
+                                             "EventProcessor", "DialogFlowProcessor", "FocusProcessor"}));
+    EXPECT_EQ(PhaseNames(*mScene, 2), (Names{"FrameAnimationProcessor", "FlipbookProcessor", "FadeScreenProcessor",
+                                             "AnimationProcessor", "ButtonProcessor", "FollowPathProcessor",
+                                             "NavigationProcessor", "PhysicsProcessor", "PhysicsConstraintProcessor"}));
+    EXPECT_EQ(PhaseNames(*mScene, 3), (Names{"CameraAnimationProcessor", "ScreenShakeProcessor"}));
+    EXPECT_EQ(
+        PhaseNames(*mScene, 4),
+        (Names{"RenderImageProcessor", "TextProcessor", "DebugRenderMousePositionProcessor", "RenderEffectProcessor",
+               "RenderPathProcessor", "ParticleProcessor", "OutlineProcessor", "ClipViewProcessor"}));
+    EXPECT_EQ(PhaseNames(*mScene, 5), (Names{"SoundProcessor", "NetworkProcessor"}));
+    EXPECT_EQ(mScene->GetProcessorsForPhase(static_cast<ComponentProcessor::ProcessPhase>(0)), nullptr);
+    EXPECT_EQ(mScene->GetProcessorsForPhase(static_cast<ComponentProcessor::ProcessPhase>(6)), nullptr);
+    ExpectRosterValues(*mScene);
+
+    // The clipped view is served by two processors, in registration order (drawing first).
+    const std::vector<Handle<ComponentProcessor>>* clipView = mScene->GetProcessorsForType(Type("CLPV"));
+    ASSERT_NE(clipView, nullptr);
+    ASSERT_EQ(clipView->size(), 2u);
+    EXPECT_STREQ((*clipView)[0]->GetName(), "ClipViewProcessor");
+    EXPECT_STREQ((*clipView)[1]->GetName(), "ClipViewInputProcessor");
+
+    // Wiring made at creation.
+    Handle<ClickProcessor> click =
+        HandleCast<ComponentProcessor, ClickProcessor>(FindProcessor(*mScene, "ClickProcessor"));
+    ASSERT_TRUE(click.Valid());
+    EXPECT_TRUE(click->GetDragProcessor().Equal(FindProcessor(*mScene, "DragProcessor")));
+    EXPECT_TRUE(mScene->GetSnippetProcessor().Equal(FindProcessor(*mScene, "SnippetProcessor")));
+    EXPECT_FALSE(mScene->GetDebugToolsEnabled());
+    EXPECT_TRUE(mScene->GetSceneVariables().Valid());
+    EXPECT_TRUE(mScene->GetListDatabase().Valid());
+}
+
+#ifdef TVR_EDITOR_BUILD
+TEST_F(SceneFrameTest, EditorStageRunsOnlyDrawingAndEditorProcessors)
+{
+    UseInstance(GetEditorRoot(true));
+    ASSERT_EQ(mRoot->GetMode(), AppRoot::Mode::Editor);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(PhaseNames(*mScene, 1), (Names{"SnippetProcessor", "TagProcessor"}));
+    EXPECT_EQ(PhaseNames(*mScene, 2), (Names{"FrameAnimationProcessor", "FlipbookProcessor", "FadeScreenProcessor"}));
+    EXPECT_EQ(PhaseNames(*mScene, 3), (Names{"BoundsEditorProcessor", "PathProcessor"}));
+    EXPECT_EQ(PhaseNames(*mScene, 4),
+              (Names{"RenderImageProcessor", "TextProcessor", "DebugRenderMousePositionProcessor",
+                     "RenderEffectProcessor", "RenderPathProcessor", "ParticleProcessor", "OutlineProcessor",
+                     "RenderBoundsProcessor", "RenderHitRegionProcessor", "RulerProcessor",
+                     "RenderPhysicsShapeProcessor", "RenderPhysicsConstraintProcessor", "ClipViewProcessor"}));
+    EXPECT_TRUE(PhaseNames(*mScene, 5).empty());
+    ExpectRosterValues(*mScene);
+    // The stage's processors of kind 0 are filed together, in creation order.
+    const std::vector<Handle<ComponentProcessor>>* untyped = mScene->GetProcessorsForType(0);
+    ASSERT_NE(untyped, nullptr);
+    EXPECT_EQ(untyped->size(), 3u);
+}
+
+TEST_F(SceneFrameTest, EditorStageLeavesBuiltInVariablesAlone)
+{
+    UseInstance(GetEditorRoot(true));
+    Handle<VariableDatabase> globals = mRoot->GetProject()->GetGlobalVariables();
+    globals->UpdateValue(globals->GetIdentifier("time"), 42.0);
+    mScene->RunFrame();
+    mScene->RunFrame();
+    EXPECT_EQ(Global("time"), 42.0);
+    EXPECT_EQ(Global("deltaTime"), 0.0);
+}
+#endif
+
+TEST_F(SceneFrameTest, FrameRunsStepsInOrderAndAppliesDeferredChangesAfterPhaseFive)
+{
+    Handle<TimeManager> time = mRoot->GetTimeManager();
+    mRoot->GetInputManager()->MouseMoveEvent(120.0f, 80.0f, 0.0f, 0.0f);
+    const Vector2 mouse = mRoot->GetInputManager()->GetMousePosition();
+
+    // Components reach the processors when their object joins the scene.
+    Handle<ProbeProcessor> served = AddProbe("served", 4, 2000, Type("PRB1"));
+
+    // A parent with a child and a component the frame still sees, and an object the frame adds.
+    Handle<GameObject> leaving = MakeObject(5);
+    Handle<GameObject> leavingChild = MakeObject(9);
+    leavingChild->SetParent(leaving, -1);
+    leaving->AddComponent<ProbedComponent>();
+    mScene->AddObject(leaving);
+    mScene->AddObject(leavingChild);
+    Handle<GameObject> arriving = MakeObject();
+    arriving->AddComponent<ProbedComponent>();
+    Handle<GameObject> staying = MakeObject(20);
+    mScene->AddObject(staying);
+    EXPECT_EQ(served->GetPairCount(), 1);
+
+    Handle<ProbeProcessor> first = AddProbe("first", 1, -5);
+    Handle<ProbeProcessor> last = AddProbe("last", 5, 2000);
+    AddProbe("never0", 0, 0);
+    AddProbe("never6", 6, 0);
+
+    const uint32_t frameBefore = time->GetFrameCounter();
+    first->mHook = [&]
+    {
+        EXPECT_EQ(time->GetFrameCounter(), frameBefore + 1);
+        EXPECT_TRUE(mScene->IsRunning());
+        EXPECT_DOUBLE_EQ(Global("time"), static_cast<double>(time->SecondsSinceStart()));
+        EXPECT_DOUBLE_EQ(Global("deltaTime"), 0.25);
+        EXPECT_DOUBLE_EQ(Global("realTime"), static_cast<double>(time->RealTimeSecondsSinceStart()));
+        EXPECT_DOUBLE_EQ(Global("mouseX"), static_cast<double>(mouse.x));
+        EXPECT_DOUBLE_EQ(Global("mouseY"), static_cast<double>(mouse.y));
+        mScene->AddObject(arriving);
+        mScene->AddObject(arriving);
+        mScene->RemoveObject(leaving);
+    };
+    last->mHook = [&]
+    {
+        // Nothing applied yet: the removed object is still served, the added one only findable by id.
+        EXPECT_EQ(mScene->GetObjectCount(), 3);
+        EXPECT_EQ(served->GetPairCount(), 1);
+        EXPECT_TRUE(mScene->FindObjectByIdentifier(arriving->GetPersistentIdentifier()).Equal(arriving));
+        std::vector<Handle<GameObject>> roots;
+        mScene->GetRootObjects(roots);
+        EXPECT_EQ(roots.size(), 2u);
+    };
+
+    mScene->RunFrame();
+    EXPECT_FALSE(mScene->IsRunning());
+    EXPECT_EQ(gLog, (std::vector<std::string>{"first", "served", "last"}));
+
+    // The removed subtree left, the object added twice arrived once, and the layers were renumbered.
+    ASSERT_EQ(mScene->GetObjectCount(), 2);
+    EXPECT_EQ(leaving->GetSceneID(), -1);
+    EXPECT_EQ(leavingChild->GetSceneID(), -1);
+    EXPECT_FALSE(leavingChild->GetParent().Valid());
+    EXPECT_EQ(arriving->GetSceneID(), static_cast<int64_t>(mScene.GetUniqueID()));
+    ASSERT_EQ(served->GetPairCount(), 1);
+    EXPECT_TRUE(served->GetObjectAt(0).Equal(arriving));
+    EXPECT_EQ(staying->GetLayer(), 1);
+    EXPECT_EQ(arriving->GetLayer(), 0);
+
+    // A player refreshes the built-in variables every frame.
+    first->mHook = nullptr;
+    last->mHook = nullptr;
+    const double before = Global("time");
+    mScene->RunFrame();
+    EXPECT_DOUBLE_EQ(Global("time") - before, 0.25);
+}
+
+TEST_F(SceneFrameTest, LayersAreRecomputedOnlyWhenAFrameAppliedAChange)
+{
+    Handle<GameObject> a = MakeObject(5);
+    Handle<GameObject> b = MakeObject(9);
+    mScene->AddObject(a);
+    mScene->AddObject(b);
+    mScene->RunFrame();
+    EXPECT_EQ(a->GetLayer(), 5);
+    EXPECT_EQ(b->GetLayer(), 9);
+
+    Handle<ProbeProcessor> probe = AddProbe("adder", 1, 0);
+    Handle<GameObject> c = MakeObject(30);
+    probe->mHook = [&] { mScene->AddObject(c); };
+    mScene->RunFrame();
+    EXPECT_EQ(a->GetLayer(), 0);
+    EXPECT_EQ(b->GetLayer(), 1);
+    EXPECT_EQ(c->GetLayer(), 2);
+}
+
+TEST_F(SceneFrameTest, RemovalAfterAdditionInOneFrameCancelsTheAddition)
+{
+    Handle<ProbeProcessor> probe = AddProbe("spawner", 1, 0);
+    Handle<GameObject> spawned = MakeObject();
+    probe->mHook = [&]
+    {
+        mScene->AddObject(spawned);
+        mScene->RemoveObject(spawned);
+    };
+    mScene->RunFrame();
+    EXPECT_EQ(mScene->GetObjectCount(), 0);
+    EXPECT_EQ(spawned->GetSceneID(), -1);
+
+    // Removing and then adding again an object of the scene keeps it in the scene.
+    Handle<GameObject> kept = MakeObject();
+    mScene->AddObject(kept);
+    probe->mHook = [&]
+    {
+        mScene->RemoveObject(kept);
+        mScene->AddObject(kept);
+    };
+    mScene->RunFrame();
+    ASSERT_EQ(mScene->GetObjectCount(), 1);
+    EXPECT_TRUE(mScene->GetObject(0).Equal(kept));
+}
+
+TEST_F(SceneFrameTest, RenderingOnlyFrameRunsPhaseFourAndKeepsRequestsPending)
+{
+    Handle<TimeManager> time = mRoot->GetTimeManager();
+    Handle<ProbeProcessor> draw = AddProbe("draw", 4, 0);
+    AddProbe("logic", 1, 0);
+    AddProbe("after", 5, 0);
+    Handle<GameObject> object = MakeObject();
+    draw->mHook = [&] { mScene->AddObject(object); };
+
+    const float seconds = time->SecondsSinceStart();
+    const uint32_t frame = time->GetFrameCounter();
+    mScene->RunFrameRenderingOnly();
+    EXPECT_EQ(gLog, std::vector<std::string>{"draw"});
+    EXPECT_EQ(time->SecondsSinceStart(), seconds);
+    EXPECT_EQ(time->GetFrameCounter(), frame + 1);
+    EXPECT_FALSE(mScene->IsRunning());
+    EXPECT_EQ(mScene->GetObjectCount(), 0);
+    EXPECT_TRUE(mScene->FindObjectByIdentifier(object->GetPersistentIdentifier()).Valid());
+
+    draw->mHook = nullptr;
+    mScene->RunFrame();
+    EXPECT_EQ(mScene->GetObjectCount(), 1);
+}
+
+TEST_F(SceneFrameTest, AddedObjectsTakeTheCountAsLayerOnlyWhenNegative)
+{
+    for (int i = 0; i < 6; ++i)
+    {
+        mScene->AddObject(MakeObject(i));
+    }
+    Handle<GameObject> fresh = MakeObject(-1);
+    mScene->AddObject(fresh);
+    EXPECT_EQ(fresh->GetLayer(), 7);
+    Handle<GameObject> placed = MakeObject(0);
+    mScene->AddObject(placed);
+    EXPECT_EQ(placed->GetLayer(), 0);
+    // Adding again changes nothing.
+    mScene->AddObject(placed);
+    EXPECT_EQ(mScene->GetObjectCount(), 8);
+    // The set is in engine-identifier order, whatever the order of addition.
+    for (int i = 1; i < mScene->GetObjectCount(); ++i)
+    {
+        EXPECT_LT(mScene->GetObject(i - 1).GetUniqueID(), mScene->GetObject(i).GetUniqueID());
+    }
+    EXPECT_FALSE(mScene->GetObject(-1).Valid());
+    EXPECT_FALSE(mScene->GetObject(8).Valid());
+}
+
+TEST_F(SceneFrameTest, RemovingAnObjectOfAnotherSceneLeavesItAlone)
+{
+    Handle<Scene> other(ObjectTracker::CreateObject<Scene>(mPool));
+    Handle<GameObject> parent = MakeObject();
+    Handle<GameObject> child = MakeObject();
+    child->SetParent(parent, -1);
+    child->AddComponent<TagComponent>();
+    other->AddObject(parent);
+    other->AddObject(child);
+
+    mScene->RemoveObject(child);
+    EXPECT_EQ(child->GetSceneID(), static_cast<int64_t>(other.GetUniqueID()));
+    EXPECT_TRUE(child->GetParent().Equal(parent));
+    std::vector<Handle<GameObject>> tagged;
+    other->FindObjectsByComponent<TagComponent>(tagged);
+    EXPECT_EQ(tagged.size(), 1u);
+
+    other->RemoveObject(parent);
+    EXPECT_EQ(other->GetObjectCount(), 0);
+    EXPECT_EQ(child->GetSceneID(), -1);
+    other->FindObjectsByComponent<TagComponent>(tagged);
+    EXPECT_TRUE(tagged.empty());
+}
+
+TEST_F(SceneFrameTest, ChangeParentRefusesCycles)
+{
+    Handle<GameObject> root = MakeObject();
+    Handle<GameObject> child = MakeObject();
+    Handle<GameObject> grandchild = MakeObject();
+    mScene->AddObject(root);
+    mScene->AddObject(child);
+    mScene->AddObject(grandchild);
+    ASSERT_TRUE(mScene->ChangeParent(child, root, -1));
+    ASSERT_TRUE(mScene->ChangeParent(grandchild, child, -1));
+
+    EXPECT_FALSE(mScene->ChangeParent(root, root, 0));
+    EXPECT_FALSE(mScene->ChangeParent(root, grandchild, 0));
+    EXPECT_FALSE(root->GetParent().Valid());
+
+    EXPECT_TRUE(mScene->ChangeParent(grandchild, Handle<GameObject>(), 0));
+    EXPECT_FALSE(grandchild->GetParent().Valid());
+    std::vector<Handle<GameObject>> roots;
+    mScene->GetRootObjects(roots);
+    EXPECT_EQ(roots.size(), 2u);
+}
+
+TEST_F(SceneFrameTest, ComponentsReachEveryProcessorOfTheirKind)
+{
+    const std::vector<Handle<ComponentProcessor>>& clipView = *mScene->GetProcessorsForType(Type("CLPV"));
+    Handle<GameObject> object = MakeObject();
+    Handle<ClipViewComponent> view = object->AddComponent<ClipViewComponent>();
+    object->AddComponent<UnservedComponent>();
+    object->AddComponent<TagComponent>();
+    object->AddComponent<TagComponent>();
+    mScene->AddObject(object);
+    for (const Handle<ComponentProcessor>& processor : clipView)
+    {
+        ASSERT_EQ(processor->GetPairCount(), 1);
+        EXPECT_TRUE(processor->GetObjectAt(0).Equal(object));
+    }
+    EXPECT_EQ(mScene->GetProcessorsForType(Type("NONE")), nullptr);
+
+    // Two components of one kind: listed once by the processor-backed and by the walking look-up.
+    Handle<GameObject> untagged = MakeObject();
+    mScene->AddObject(untagged);
+    std::vector<Handle<GameObject>> found;
+    mScene->FindObjectsByComponent<TagComponent>(found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].Equal(object));
+    mScene->FindObjectsByComponent<UnservedComponent>(found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].Equal(object));
+
+    mScene->UnregisterComponent(Handle<GameComponent>(view.Get()), object);
+    for (const Handle<ComponentProcessor>& processor : clipView)
+    {
+        EXPECT_EQ(processor->GetPairCount(), 0);
+    }
+}
+
+TEST_F(SceneFrameTest, ProcessorPairsKeepOrderAndDuplicates)
+{
+    Handle<ProbeProcessor> probe = AddProbe("pairs", 2, 100);
+    std::vector<Handle<GameObject>> objects;
+    std::vector<Handle<GameComponent>> components;
+    for (int i = 0; i < 3; ++i)
+    {
+        objects.push_back(MakeObject());
+        components.emplace_back(ObjectTracker::CreateObject<ProbedComponent>(mPool));
+        probe->Add(components.back(), objects.back());
+    }
+    probe->Add(components[1], objects[1]);
+    probe->Remove(components[1], objects[1]);
+    probe->Remove(components[0], objects[1]);
+    ASSERT_EQ(probe->GetPairCount(), 3);
+    EXPECT_TRUE(probe->GetObjectAt(0).Equal(objects[0]));
+    EXPECT_TRUE(probe->GetObjectAt(1).Equal(objects[2]));
+    EXPECT_TRUE(probe->GetObjectAt(2).Equal(objects[1]));
+    EXPECT_FALSE(probe->GetObjectAt(3).Valid());
+}
+
+TEST_F(SceneFrameTest, ColorChannelsAcceptOnlyTheirRanges)
+{
+    using Channel = GameObjectReference::SpecialReferenceValues;
+    Handle<GameObject> object = MakeObject();
+    mScene->AddObject(object);
+    for (uint64_t bad : {4ull, 15ull, 1152ull})
+    {
+        mScene->SetColorChannel(static_cast<Channel>(bad), object);
+        EXPECT_FALSE(mScene->GetColorChannel(static_cast<Channel>(bad)).Valid()) << bad;
+    }
+    for (uint64_t good : {5ull, 14ull, 1024ull, 1151ull})
+    {
+        mScene->SetColorChannel(static_cast<Channel>(good), object);
+        EXPECT_TRUE(mScene->GetColorChannel(static_cast<Channel>(good)).Equal(object)) << good;
+    }
+    mScene->SetColorChannel(Channel::Red, Handle<GameObject>());
+    EXPECT_FALSE(mScene->GetColorChannel(Channel::Red).Valid());
+    mScene->SetColorChannel(Channel::Red, object);
+    EXPECT_TRUE(mScene->GetColorChannel(Channel::Red).Equal(object));
+    mScene->RemoveObject(object);
+    EXPECT_FALSE(mScene->GetColorChannel(Channel::Red).Valid());
+}
+
+TEST_F(SceneFrameTest, IdentifierZeroFindsNothing)
+{
+    Handle<GameObject> object = MakeObject();
+    object->SetPersistentIdentifier(0);
+    mScene->AddObject(object);
+    EXPECT_FALSE(mScene->FindObjectByIdentifier(0).Valid());
+    object->SetPersistentIdentifier(77);
+    EXPECT_TRUE(mScene->FindObjectByIdentifier(77).Equal(object));
+    EXPECT_FALSE(mScene->FindObjectByReference(Handle<GameObjectReference>()).Valid());
+}
+
+TEST_F(SceneFrameTest, PointQueryListsEnabledObjectsFrontFirst)
+{
+    const Region square{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    Handle<GameObject> back = MakeObject(1);
+    Handle<GameObject> front = MakeObject(4);
+    Handle<GameObject> disabled = MakeObject(9);
+    Handle<GameObject> elsewhere = MakeObject(7);
+    Handle<GameObject> boundless = MakeObject(8);
+    for (const Handle<GameObject>& object : {back, front, disabled, elsewhere})
+    {
+        object->SetBounds(square);
+        mScene->AddObject(object);
+    }
+    mScene->AddObject(boundless);
+    disabled->SetEnabled(false);
+    elsewhere->SetPosition({10.0f, 10.0f});
+
+    std::vector<Handle<GameObject>> hits{elsewhere};
+    mScene->FindObjectsByPoint({0.5f, 0.5f}, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_TRUE(hits[0].Equal(front));
+    EXPECT_TRUE(hits[1].Equal(back));
+}
+} // namespace
+} // namespace Tvr
