@@ -1,8 +1,9 @@
 #pragma once
-// How game objects and references reach the scenes of an engine instance. The scene code installs
-// these accessors once at start-up, on the main thread, before any object joins a scene or any
-// reference is resolved. An accessor left null answers "none": no current scene, no object, no monitor,
-// and registering a component with a scene does nothing.
+// How game objects and references reach the scenes of an engine instance. The table starts out with the
+// scene manager's lookups (GetSceneManagerAccess); the scene fills in the component and removal entries
+// when the first scene starts. Replacing the table is for tests, on the main thread, while no frame
+// runs. An accessor left null answers "none": no current scene, no object, no monitor, and registering
+// a component with a scene does nothing.
 
 #include "engine/core/Handle.h"
 
@@ -38,4 +39,7 @@ struct SceneAccess
 // Replaces every accessor at once; a default-constructed SceneAccess removes them all.
 void InstallSceneAccess(const SceneAccess& access);
 const SceneAccess& GetSceneAccess();
+// The scene manager's lookups: the current scene of the pool's engine instance, its objects and colour
+// channels, the top of the manager's reference monitor stack. The other entries are null.
+SceneAccess GetSceneManagerAccess();
 } // namespace Tvr

@@ -1,1 +1,281 @@
 #include "engine/scene/SceneManager.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/app/InputManager.h"
+#include "engine/app/ScreenEffects.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/render/RenderContext.h"
+#include "engine/scene/ReferenceMonitor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneAccess.h"
+#include "engine/scene/SceneAsset.h"
+#include "engine/scene/SceneChangedEvent.h"
+
+namespace Tvr
+{
+SceneLoadCallback sLoadStart = nullptr;
+SceneLoadCallback sLoadEnd = nullptr;
+
+namespace
+{
+// The render context forgets what the old scene left behind once it can; until then there is nothing
+// to forget.
+template <class Context> void ResetRenderContext(Context& context)
+{
+    if constexpr (requires { context.Reset(); })
+    {
+        context.Reset();
+    }
+}
+
+Handle<AssetDatabase> GetAssetDatabase(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+}
+} // namespace
+
+SceneManager::~SceneManager() = default;
+
+void SceneManager::Init()
+{
+    InstallSceneAccessors();
+    mSceneChangedEvent = Handle<SceneChangedEvent>(ObjectTracker::CreateObject<SceneChangedEvent>(GetPool()));
+    mUpdating = false;
+}
+
+void SceneManager::Shutdown()
+{
+    if (mCurrentSceneAsset.Valid())
+    {
+        Handle<AssetDatabase> database = GetAssetDatabase(GetPool());
+        if (database.Valid())
+        {
+            database->ReleaseAsset(HandleCast<SceneAsset, Asset>(mCurrentSceneAsset));
+        }
+    }
+    mCurrentSceneAsset.Clear();
+    mPendingSelection.Clear();
+    mPendingConstruction.Clear();
+    mSelectionPending = false;
+    mConstructionPending = false;
+    mReferenceMonitors.clear();
+    if (mSceneChangedEvent.Valid())
+    {
+        mSceneChangedEvent->SetScene(Handle<Scene>());
+    }
+    mSceneChangedEvent.Clear();
+}
+
+void SceneManager::SetSceneLoadCallbacks(SceneLoadCallback loadStart, SceneLoadCallback loadEnd)
+{
+    sLoadStart = loadStart;
+    sLoadEnd = loadEnd;
+}
+
+Handle<SceneManager> SceneManager::GetForPool(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
+}
+
+void SceneManager::InstallSceneAccessors()
+{
+    SceneAccess access = GetSceneAccess();
+    const SceneAccess own = GetSceneManagerAccess();
+    if (access.findCurrentSceneObject == nullptr)
+    {
+        access.findCurrentSceneObject = own.findCurrentSceneObject;
+    }
+    if (access.getColorChannel == nullptr)
+    {
+        access.getColorChannel = own.getColorChannel;
+    }
+    if (access.getReferenceMonitor == nullptr)
+    {
+        access.getReferenceMonitor = own.getReferenceMonitor;
+    }
+    if (access.getSceneByID == nullptr)
+    {
+        access.getSceneByID = own.getSceneByID;
+    }
+    InstallSceneAccess(access);
+}
+
+/* Frame */
+
+void SceneManager::Update()
+{
+    mUpdating = true;
+    // Held for the whole frame: a selection made inside it must not destroy the running scene.
+    Handle<Scene> scene = GetCurrentScene();
+    if (scene.Valid())
+    {
+        scene->RunFrame();
+    }
+    mUpdating = false;
+
+    // Construction first, so that a scene built and selected in the same frame is ready when selected.
+    if (mConstructionPending)
+    {
+        const Handle<SceneAsset> construction = mPendingConstruction;
+        mPendingConstruction.Clear();
+        mConstructionPending = false;
+        ConstructScene(construction);
+    }
+    if (mSelectionPending)
+    {
+        const Handle<SceneAsset> selection = mPendingSelection;
+        mPendingSelection.Clear();
+        mSelectionPending = false;
+        SelectScene(selection);
+    }
+}
+
+void SceneManager::RenderOnly()
+{
+    mUpdating = true;
+    Handle<Scene> scene = GetCurrentScene();
+    if (scene.Valid())
+    {
+        scene->RunFrameRenderingOnly();
+    }
+    mUpdating = false;
+}
+
+/* Scene changes */
+
+Handle<SceneAsset> SceneManager::PreloadScene(const char* path, bool synchronous)
+{
+    if (sLoadStart != nullptr)
+    {
+        sLoadStart(path);
+    }
+    Handle<AssetDatabase> database = GetAssetDatabase(GetPool());
+    if (!database.Valid() || path == nullptr)
+    {
+        return Handle<SceneAsset>();
+    }
+    return database->LoadAsset<SceneAsset>(path, synchronous);
+}
+
+void SceneManager::ConstructScene(const Handle<SceneAsset>& asset)
+{
+    if (mUpdating)
+    {
+        mPendingConstruction = asset;
+        mConstructionPending = true;
+        return;
+    }
+    if (!mReferenceMonitors.empty())
+    {
+        mReferenceMonitors.pop_back();
+    }
+    PushNewReferenceMonitor();
+    if (!asset.Valid() || asset->Constructed() || asset.Equal(mCurrentSceneAsset))
+    {
+        return;
+    }
+    asset->ConstructScene();
+}
+
+void SceneManager::SelectScene(const Handle<SceneAsset>& asset)
+{
+    if (mUpdating)
+    {
+        mPendingSelection = asset;
+        mSelectionPending = true;
+        return;
+    }
+    if (asset.Valid() && !asset->Constructed())
+    {
+        return;
+    }
+
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    if (root.Valid())
+    {
+        if (root->GetRenderContext().Valid())
+        {
+            ResetRenderContext(*root->GetRenderContext());
+        }
+        if (root->GetInputManager().Valid())
+        {
+            root->GetInputManager()->ClearAllExclusiveReceivers();
+        }
+        if (root->GetScreenEffects().Valid())
+        {
+            root->GetScreenEffects()->Reset();
+        }
+    }
+    Handle<AssetDatabase> database = root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+
+    if (mCurrentSceneAsset.Valid() && !mCurrentSceneAsset.Equal(asset) && database.Valid())
+    {
+        database->ReleaseAsset(HandleCast<SceneAsset, Asset>(mCurrentSceneAsset));
+    }
+    mCurrentSceneAsset = asset.Valid() ? asset : Handle<SceneAsset>();
+
+    Handle<Scene> scene = GetCurrentScene();
+    if (scene.Valid())
+    {
+        scene->SynchronizeSnippets();
+    }
+    if (mSceneChangedEvent.Valid())
+    {
+        mSceneChangedEvent->SetScene(scene);
+        Handle<EventManager> events = root.Valid() ? root->GetEventManager() : Handle<EventManager>();
+        if (events.Valid())
+        {
+            events->BroadcastImmediate(Handle<Event>(mSceneChangedEvent.Get()));
+        }
+    }
+    if (database.Valid())
+    {
+        database->FlushAssets();
+    }
+    if (sLoadEnd != nullptr)
+    {
+        sLoadEnd(mCurrentSceneAsset.Valid() ? mCurrentSceneAsset->GetPath() : nullptr);
+    }
+}
+
+Handle<Scene> SceneManager::GetCurrentScene() const
+{
+    return mCurrentSceneAsset.Valid() ? mCurrentSceneAsset->GetScene() : Handle<Scene>();
+}
+
+Handle<Scene> SceneManager::GetSceneByID(uint64_t identifier) const
+{
+    Handle<Scene> scene = GetCurrentScene();
+    return scene.Valid() && scene.GetUniqueID() == identifier ? scene : Handle<Scene>();
+}
+
+/* Reference monitors */
+
+void SceneManager::PushNewReferenceMonitor()
+{
+    mReferenceMonitors.emplace_back(ObjectTracker::CreateObject<ReferenceMonitor>(GetPool()));
+}
+
+void SceneManager::PopReferenceMonitor(bool merge)
+{
+    if (mReferenceMonitors.empty())
+    {
+        return;
+    }
+    const Handle<ReferenceMonitor> popped = mReferenceMonitors.back();
+    mReferenceMonitors.pop_back();
+    if (merge && popped.Valid() && !mReferenceMonitors.empty() && mReferenceMonitors.back().Valid())
+    {
+        mReferenceMonitors.back()->AddAll(popped);
+    }
+}
+
+Handle<ReferenceMonitor> SceneManager::GetReferenceMonitor() const
+{
+    return mReferenceMonitors.empty() ? Handle<ReferenceMonitor>() : mReferenceMonitors.back();
+}
+} // namespace Tvr

@@ -1,0 +1,8 @@
+#include "engine/scene/SceneChangedEvent.h"
+
+#include "engine/scene/Scene.h"
+
+namespace Tvr
+{
+SceneChangedEvent::~SceneChangedEvent() = default;
+} // namespace Tvr
