@@ -1,0 +1,35 @@
+# Packs the sample game as the demo does (GNU tar, ustar, the project file as "project.tvp"), then runs
+# tavrel-headless on the package, on the folder itself and on a package that does not exist.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(GLOB members RELATIVE "${SAMPLE}" "${SAMPLE}/*")
+list(SORT members)
+execute_process(COMMAND tar --format=ustar -cf "${WORK}/data.tvk" -C "${SAMPLE}"
+                        "--transform=s,^sample-game\\.tvp$,project.tvp," ${members}
+                RESULT_VARIABLE packed)
+if(NOT packed EQUAL 0)
+    message(FATAL_ERROR "tar failed: ${packed}")
+endif()
+
+foreach(input "${WORK}/data.tvk" "${SAMPLE}")
+    execute_process(COMMAND "${HEADLESS}" --frames 90 --delta 0.0166667 --script "${SCRIPT}" --report "${input}"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    message("${output}${errors}")
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "tavrel-headless on ${input} exited with ${result}")
+    endif()
+    foreach(expected "frames run:      90" "current scene:   Room.sne" "objects:         5" "scene changes:   1 (0 failed)"
+                     "input events:    4")
+        string(FIND "${output}" "${expected}" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "the report of ${input} lacks \"${expected}\"")
+        endif()
+    endforeach()
+endforeach()
+
+execute_process(COMMAND "${HEADLESS}" --frames 1 "${WORK}/missing.tvk"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+string(FIND "${errors}" "cannot open the data package" at)
+if(NOT result EQUAL 3 OR at EQUAL -1)
+    message(FATAL_ERROR "a missing package gave ${result}: ${errors}")
+endif()
