@@ -31,6 +31,7 @@
 #include "engine/render/RenderContext.h"
 #include "engine/scene/PhysicsManager.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SelectionManager.h"
 
 #include <array>
 #include <vector>
@@ -275,7 +276,8 @@ void AppRoot::SetupForEditor()
     // EDITOR MANAGERS: the editor's own managers are created here, in this order, by the editor layer:
     // selection manager, editor, undo manager, account manager, external deployment manager, the base
     // platform, package builder, analytics manager, debug manager. No physics manager: the editor's own
-    // stage simulates nothing. Of these, only the base platform exists in the engine so far.
+    // stage simulates nothing. Of these, only the selection manager and the base platform exist so far.
+    CreateManager(mSelectionManager, GetPool());
     CreateManager(mPlatform, GetPool());
 #endif
 }
