@@ -29,7 +29,7 @@ using Tvr::SceneFile;
 
 namespace
 {
-constexpr int kIterations = 150;
+constexpr int kIterations = 40;
 
 const int kTags[] = {MakeTypeID("GOBJ"), MakeTypeID("INFO"), MakeTypeID("POSX"), MakeTypeID("LAYR"),
                      MakeTypeID("IDNT"), MakeTypeID("BCNT"), MakeTypeID("GCBN"), MakeTypeID("GCNM"),

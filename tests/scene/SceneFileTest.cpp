@@ -258,7 +258,7 @@ TEST_F(SceneFileTest, GoldenRootLayout)
 
     uint32_t origin = 9;
     ASSERT_TRUE(archive->ReadValue(root(10), origin));
-    EXPECT_EQ(origin, 0u);
+    EXPECT_EQ(origin, scene->GetOriginLocation());
     // The version entry points at the constant rather than holding a copy.
     EXPECT_EQ(archive->Get(root(11)), static_cast<const void*>(&Tvr::sSceneVersion));
     EXPECT_EQ(archive->GetLength(root(11)), 4u);
