@@ -1,24 +1,38 @@
 #pragma once
 
+#include "engine/core/Handle.h"
 #include "engine/scene/ComponentProcessor.h"
 
 #include <cstdint>
+#include <set>
 
 namespace Tvr
 {
 class Scene;
+class SnippetAsset;
 
-// Rebuilds the snippet instances whose snippet has been reloaded.
+// Rebuilds the snippet instances of the current scene whose snippet has been reloaded, once per frame
+// and before input and actions touch the objects. Keeps no state: the pending rebuild is the asset's
+// refresh flag.
 class SnippetProcessor : public ComponentProcessor
 {
 public:
+    struct UniqueIDOrder
+    {
+        bool operator()(const HandleBase& a, const HandleBase& b) const { return a.GetUniqueID() < b.GetUniqueID(); }
+    };
+    // Each asset once, walked in ascending order of unique identifier.
+    using SnippetSet = std::set<Handle<SnippetAsset>, UniqueIDOrder>;
+
     void Process() override;
     ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase1; }
     uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("SNIP")); }
     const char* GetName() const override { return "SnippetProcessor"; }
 
-    // Re-instantiates, in the scene, the instances of every distinct snippet its components use,
-    // whether or not a reload is pending.
+    // Adds the snippet asset of every registered component that names one.
+    void GetUniqueSnippets(SnippetSet& snippets) const;
+    // Rebuilds, in the scene, the instances of every distinct snippet the components use, whether or not
+    // a reload is pending. The scene calls it when it becomes current.
     void RefreshAllSnippets(const Handle<Scene>& scene);
 };
 } // namespace Tvr

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/components/GameComponent.h"
+#include "engine/core/CoreFwd.h"
+#include "engine/core/Handle.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Tvr
+{
+class SnippetAsset;
+
+// Marks an object as part of a saved or placed snippet: the snippet asset it belongs to and the identifier
+// the object had inside the snippet's own tree. The snippet finds its instances in a scene through these
+// to rebuild them when its file changes. Editor documents only: a game exported for play carries none.
+class SnippetComponent : public GameComponent
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("SNIP"));
+    static constexpr int kTagAssetPath = MakeTypeID("SAPI");
+
+    ~SnippetComponent() override;
+    // Source identifier 0, no asset.
+    void Init() override;
+    void Shutdown() override;
+
+    static Object* Factory(int pool);
+
+    FieldInstance* GetInfo(bool duplicate) override { return nullptr; }
+    void UpdateInfo(const FieldInstance* fields) override {}
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    const StructDescription* Describe() override { return nullptr; }
+
+    // The entry's payload is the source identifier; a 'SAPI' child holds the asset's path when an asset is
+    // set. For play nothing is written (-1).
+    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
+    // Reads the source identifier, then loads the named snippet through the engine instance's asset
+    // database. An entry without a payload reads nothing.
+    void Deserialize(Handle<Archive> archive, int entry) override;
+
+    uint64_t GetSnippetObjectIdentifier() const { return mSnippetObjectIdentifier; }
+    void SetSnippetObjectIdentifier(uint64_t identifier) { mSnippetObjectIdentifier = identifier; }
+    Handle<SnippetAsset> GetSnippetAsset() const { return mSnippetAsset; }
+    void SetSnippetAsset(const Handle<SnippetAsset>& asset) { mSnippetAsset = asset; }
+
+    // A stored asset path as it is looked up: each run of slashes becomes one, and whatever follows the
+    // first ".snip" is cut off (a backup name like "Bat.snip.bak" still finds "Bat.snip").
+    static std::string NormalizeSnippetPath(const std::string& path);
+
+private:
+    uint64_t mSnippetObjectIdentifier = 0;
+    Handle<SnippetAsset> mSnippetAsset;
+};
+} // namespace Tvr

@@ -1,0 +1,339 @@
+#include "engine/scene/SnippetAsset.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/components/SnippetComponent.h"
+#include "engine/core/Archive.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/core/StringObject.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectRecord.h"
+#include "engine/scene/ObjectTreeArchive.h"
+#include "engine/scene/ReferenceMonitor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SelectionManager.h"
+
+#include <string>
+
+namespace Tvr
+{
+namespace
+{
+bool NamesAsset(const Handle<GameObject>& object, const SnippetAsset* asset)
+{
+    if (!object.Valid())
+    {
+        return false;
+    }
+    const Handle<SnippetComponent> component = object->GetComponent<SnippetComponent>();
+    return component.Valid() && component->GetSnippetAsset().Get() == asset;
+}
+
+bool HasGameObjectRecords(const Archive& archive)
+{
+    const int count = archive.GetEntryCount();
+    for (int i = 0; i < count; ++i)
+    {
+        if (archive.GetType(i) == RecordTag::kGameObject)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+SnippetAsset::~SnippetAsset() = default;
+
+void SnippetAsset::Init()
+{
+    Asset::Init();
+    SetRefreshPending(false);
+}
+
+bool SnippetAsset::DecodeRawData(const uint8_t* data, int size)
+{
+    SetLoadFailed(false);
+    mRecordIndexByIdentifier.clear();
+    Handle<Archive> archive;
+    bool release = true;
+    if (data == nullptr)
+    {
+        SetLoadFailed(true);
+    }
+    else
+    {
+        archive = Handle<Archive>(ObjectTracker::CreateObject<Archive>(GetPool()));
+        // A damaged file still gives the records that could be read; the archive owns the bytes either way.
+        archive->DecodeBuffer(data, size > 0 ? static_cast<size_t>(size) : 0);
+        release = false;
+    }
+    mArchive = archive;
+    BuildRecordIndex();
+    SetRefreshPending(true);
+    return release;
+}
+
+void SnippetAsset::BuildRecordIndex()
+{
+    mRecordIndexByIdentifier.clear();
+    if (!mArchive.Valid())
+    {
+        return;
+    }
+    std::vector<int> records;
+    CollectGameObjectRecords(*mArchive, records);
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const uint64_t identifier = DeserializePersistentID(mArchive, records[i]);
+        if (identifier != 0)
+        {
+            mRecordIndexByIdentifier[identifier] = static_cast<int32_t>(i);
+        }
+    }
+}
+
+void SnippetAsset::Discard()
+{
+    mArchive.Clear();
+}
+
+bool SnippetAsset::Loaded() const
+{
+    return mArchive.Valid();
+}
+
+bool SnippetAsset::GetRawData(uint8_t** data, size_t& size, bool unused)
+{
+    if (data != nullptr)
+    {
+        *data = nullptr;
+    }
+    size = 0;
+    if (data != nullptr && mArchive.Valid())
+    {
+        mArchive->EncodeBuffer(data, size);
+    }
+    return false;
+}
+
+void SnippetAsset::TakeDecodedData(Asset& decoded)
+{
+    SnippetAsset& source = static_cast<SnippetAsset&>(decoded);
+    mArchive = source.mArchive;
+    mRecordIndexByIdentifier.swap(source.mRecordIndexByIdentifier);
+    source.mArchive.Clear();
+    source.mRecordIndexByIdentifier.clear();
+    SetRefreshPending(source.GetRefreshPending());
+}
+
+/* Saving */
+
+void SnippetAsset::ArchiveObjectHierarchy(const Handle<GameObject>& root)
+{
+    Discard();
+    if (!root.Valid())
+    {
+        return;
+    }
+    AddSnippetComponentToTree(root);
+    mArchive = ArchiveGameObject(root);
+    // Refreshes pair objects through the index, so it must describe this archive and not the one decoded
+    // before: a stale index would hand old objects' identities to unrelated new ones.
+    BuildRecordIndex();
+}
+
+void SnippetAsset::AddSnippetComponentToTree(const Handle<GameObject>& object)
+{
+    std::vector<Handle<GameObject>> pending{object};
+    while (!pending.empty())
+    {
+        const Handle<GameObject> current = pending.back();
+        pending.pop_back();
+        if (!current.Valid())
+        {
+            continue;
+        }
+        Handle<SnippetComponent> component = current->GetComponent<SnippetComponent>();
+        if (!component.Valid())
+        {
+            component = current->AddComponent<SnippetComponent>();
+            component->SetSnippetAsset(Handle<SnippetAsset>(this));
+        }
+        component->SetSnippetObjectIdentifier(current->GetPersistentIdentifier());
+        const std::vector<Handle<GameObject>>& children = current->GetChildren();
+        for (size_t i = children.size(); i-- > 0;)
+        {
+            pending.push_back(children[i]);
+        }
+    }
+}
+
+/* Placing */
+
+Handle<GameObject> SnippetAsset::CreateInstance(const Handle<Scene>& scene, const char* folderPath)
+{
+    if (!scene.Valid() || !mArchive.Valid())
+    {
+        return Handle<GameObject>();
+    }
+    std::vector<Handle<GameObject>> objects;
+    UnarchiveGameObject(mArchive, objects, true, scene->GetPool());
+    const int32_t baseLayer = scene->GetMaxLayer() + 1;
+    if (objects.empty())
+    {
+        SetRefreshPending(false);
+        return Handle<GameObject>();
+    }
+    const bool prefixed = folderPath != nullptr && folderPath[0] != '\0';
+    for (const Handle<GameObject>& object : objects)
+    {
+        object->SetLayer(baseLayer + object->GetLayer());
+        if (prefixed)
+        {
+            const Handle<StringObject> path = object->GetLayerPath();
+            std::string folder(folderPath);
+            if (path.Valid() && path->Length() > 0)
+            {
+                folder += "/";
+                folder += path->CString();
+            }
+            SetLayerPath(object, folder.c_str());
+        }
+        scene->AddObject(object);
+    }
+    scene->RecomputeAllSceneLayers();
+    SetRefreshPending(false);
+    return objects.front();
+}
+
+/* Refreshing */
+
+void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene)
+{
+    // A snippet that lost all its records leaves its instances as they are: there is no new root to put
+    // in an old one's place, and removing the instances would throw away what the scene holds.
+    if (!mArchive.Valid() || !scene.Valid() || !HasGameObjectRecords(*mArchive))
+    {
+        SetRefreshPending(false);
+        return;
+    }
+    const int pool = scene->GetPool();
+    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    const Handle<SceneManager> sceneManager = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
+    const Handle<SelectionManager> selection = root.Valid() ? root->GetSelectionManager() : Handle<SelectionManager>();
+
+    std::vector<Handle<GameObject>> collected;
+    scene->FindObjectsByComponent<SnippetComponent>(collected);
+    std::vector<Handle<GameObject>> toRemove;
+    std::vector<Handle<GameObject>> toAdd;
+    for (const Handle<GameObject>& oldRoot : collected)
+    {
+        if (!NamesAsset(oldRoot, this))
+        {
+            continue;
+        }
+        // Only the root of each instance is rebuilt; its inner objects come back with it.
+        const Handle<GameObject> parent = oldRoot->GetParent();
+        if (NamesAsset(parent, this))
+        {
+            continue;
+        }
+        std::vector<Handle<GameObject>> fresh;
+        UnarchiveGameObject(mArchive, fresh, true, pool);
+        if (fresh.empty() || !fresh.front().Valid())
+        {
+            continue;
+        }
+        const Handle<ReferenceMonitor> monitor =
+            sceneManager.Valid() ? sceneManager->GetReferenceMonitor() : Handle<ReferenceMonitor>();
+        MatchObjects(oldRoot, fresh, monitor);
+
+        const int childIndex = parent.Valid() ? parent->GetChildIndex(oldRoot) : -1;
+        Vector2 worldPosition;
+        float worldRotation = 0.0f;
+        Vector2 worldScale;
+        oldRoot->GetWorldTransform(worldPosition, worldRotation, worldScale);
+        const int32_t layer = oldRoot->GetLayer();
+        const uint64_t identifier = oldRoot->GetPersistentIdentifier();
+        const bool enabled = oldRoot->GetEnabledFlag();
+
+        toRemove.push_back(oldRoot);
+        toAdd.insert(toAdd.end(), fresh.begin(), fresh.end());
+        const Handle<GameObject> newRoot = fresh.front();
+        newRoot->SetLayer(layer);
+        // The new root has no parent yet: its world placement is set directly, and attaching it below
+        // keeps it.
+        newRoot->SetPosition(worldPosition);
+        newRoot->SetRotation(worldRotation);
+        newRoot->SetScale(worldScale);
+        newRoot->SetEnabled(enabled);
+        if (monitor.Valid())
+        {
+            monitor->IdentifierChanged(identifier, newRoot->GetPersistentIdentifier());
+        }
+        if (selection.Valid() && selection->IsSelected(oldRoot))
+        {
+            selection->SetSelection(newRoot);
+        }
+        if (parent.Valid())
+        {
+            newRoot->SetParent(parent, childIndex);
+        }
+    }
+
+    for (const Handle<GameObject>& object : toRemove)
+    {
+        scene->RemoveObject(object);
+    }
+    for (const Handle<GameObject>& object : toAdd)
+    {
+        scene->AddObject(object);
+    }
+    const Handle<ReferenceMonitor> monitor =
+        sceneManager.Valid() ? sceneManager->GetReferenceMonitor() : Handle<ReferenceMonitor>();
+    if (monitor.Valid())
+    {
+        monitor->BringReferencesUpToDate();
+    }
+    scene->RecomputeAllSceneLayers();
+    SetRefreshPending(false);
+}
+
+void SnippetAsset::MatchObjects(const Handle<GameObject>& oldObject, std::vector<Handle<GameObject>>& fresh,
+                                const Handle<ReferenceMonitor>& monitor)
+{
+    std::vector<Handle<GameObject>> pending{oldObject};
+    while (!pending.empty())
+    {
+        const Handle<GameObject> current = pending.back();
+        pending.pop_back();
+        if (!current.Valid())
+        {
+            continue;
+        }
+        const Handle<SnippetComponent> component = current->GetComponent<SnippetComponent>();
+        if (!component.Valid())
+        {
+            // Neither this object nor anything below it belongs to the instance.
+            continue;
+        }
+        const auto found = mRecordIndexByIdentifier.find(component->GetSnippetObjectIdentifier());
+        if (found != mRecordIndexByIdentifier.end() && found->second >= 0 &&
+            static_cast<size_t>(found->second) < fresh.size() && fresh[static_cast<size_t>(found->second)].Valid())
+        {
+            const Handle<GameObject>& counterpart = fresh[static_cast<size_t>(found->second)];
+            counterpart->SetLayer(current->GetLayer());
+            if (monitor.Valid())
+            {
+                monitor->IdentifierChanged(current->GetPersistentIdentifier(), counterpart->GetPersistentIdentifier());
+            }
+        }
+        const std::vector<Handle<GameObject>>& children = current->GetChildren();
+        for (size_t i = children.size(); i-- > 0;)
+        {
+            pending.push_back(children[i]);
+        }
+    }
+}
+} // namespace Tvr
