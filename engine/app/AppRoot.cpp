@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
+#include "engine/app/RegisterTypes.h"
 #include "engine/core/TypeMap.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/network/ActionRPCManager.h"

@@ -1,7 +1,6 @@
 #include "engine/core/TypeMap.h"
 
 #include <map>
-#include <mutex>
 
 namespace Tvr
 {
@@ -15,19 +14,6 @@ std::map<int32_t, TypeMap::Factory>& Factories()
     return *sFactories;
 }
 
-// The kinds register in a fixed order, group by group. Each group lists its kinds one RegisterType line
-// per kind, in the order of the registry's table, as the kinds are added to the engine.
-
-// 'IAIS' image, 'ASIS' audio set, 'AAIS' Aseprite, 'FAIS' flipbook.
-void RegisterImportSettingsTypes() {}
-
-// The visual-scripting actions, from 'ATCO' (CheckObjectIntersectionAction) to 'STAF'
-// (SetAnimationFrameAction).
-void RegisterActionTypes() {}
-
-// The game-object components, from 'FLIP' (FlipbookComponent) to 'SNIP' (SnippetComponent). The editor's
-// own kinds ('RBND', 'HTRG') are registered in both builds, so that player and editor read the same files.
-void RegisterComponentTypes() {}
 } // namespace
 
 bool TypeMap::RegisterType(int type, Factory factory)
@@ -57,19 +43,5 @@ bool TypeMap::IsRegistered(int type)
 size_t TypeMap::GetRegisteredCount()
 {
     return Factories().size();
-}
-
-void RegisterTypes()
-{
-    // Every engine instance calls this from its Init; a second instance, even one started on another
-    // thread, waits for the first registration to finish instead of reading a half-filled map.
-    static std::once_flag sRegistered;
-    std::call_once(sRegistered,
-                   []
-                   {
-                       RegisterImportSettingsTypes();
-                       RegisterActionTypes();
-                       RegisterComponentTypes();
-                   });
 }
 } // namespace Tvr

@@ -8,7 +8,7 @@ namespace Tvr
 {
 // The process-wide map from four-character type identifier to the factory of the kind stored under
 // it. Archives rebuild their objects through it. The map is filled once at start-up on the main
-// thread (RegisterTypes) and only read afterwards, so CreateByType takes no lock: registering while
+// thread (RegisterTypes, engine/app/RegisterTypes.h) and only read afterwards, so CreateByType takes no lock: registering while
 // another thread creates objects is not supported.
 class TypeMap
 {
@@ -27,8 +27,4 @@ public:
     static bool IsRegistered(int type);
     static size_t GetRegisteredCount();
 };
-
-// Registers every kind an archive can hold: import settings, then actions, then components. Only the
-// first call in the process registers; later calls do nothing.
-void RegisterTypes();
 } // namespace Tvr
