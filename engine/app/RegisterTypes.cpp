@@ -1,6 +1,7 @@
 #include "engine/app/RegisterTypes.h"
 
 #include "engine/components/RenderBoundsComponent.h"
+#include "engine/components/SnippetComponent.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/TypeMap.h"
 
@@ -25,6 +26,7 @@ void RegisterActionTypes() {}
 void RegisterComponentTypes()
 {
     TypeMap::RegisterType(MakeTypeID("RBND"), &RenderBoundsComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("SNIP"), &SnippetComponent::Factory);
 }
 } // namespace
 

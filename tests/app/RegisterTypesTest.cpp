@@ -1,5 +1,6 @@
 #include "engine/app/RegisterTypes.h"
 #include "engine/components/RenderBoundsComponent.h"
+#include "engine/components/SnippetComponent.h"
 #include "engine/core/Handle.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TypeMap.h"
@@ -28,6 +29,8 @@ TEST(RegisterTypes, RegistersTheKindsThatExist)
     Tvr::RegisterTypes();
     Tvr::Handle<Tvr::Object> bounds(Tvr::TypeMap::CreateByType(Tvr::MakeTypeID("RBND"), 0));
     EXPECT_NE(dynamic_cast<Tvr::RenderBoundsComponent*>(bounds.Get()), nullptr);
+    Tvr::Handle<Tvr::Object> snippet(Tvr::TypeMap::CreateByType(Tvr::MakeTypeID("SNIP"), 0));
+    EXPECT_NE(dynamic_cast<Tvr::SnippetComponent*>(snippet.Get()), nullptr);
 }
 
 TEST(RegisterTypes, RegistersOnlyOnce)
