@@ -762,6 +762,11 @@ void Project::WriteArchive(const Handle<Archive>& archive, uint64_t packageIdent
     const int system = AddMarker(archive, kTypeSYSV, -1);
     mGlobalVariables->Serialize(archive, system, false);
     mProjectLists->Serialize(archive, -1, false);
+    Handle<AppRoot> instance = AppRoot::GetInstance(GetPool());
+    if (instance.Valid() && instance->GetNetworkSync().Valid())
+    {
+        instance->GetNetworkSync()->Serialize(archive, -1, false);
+    }
 
     const int32_t screen[4] = {mStageWidth, mStageHeight, static_cast<int32_t>(mOriginLocation),
                                static_cast<int32_t>(mResizeBehavior)};
@@ -951,6 +956,11 @@ void Project::ReadArchive(const Handle<Archive>& archive)
     if (archive->FindEntryIndex(kTypeLIST, 0) >= 0)
     {
         mProjectLists->Deserialize(archive, -1, Handle<GameObject>());
+    }
+    Handle<AppRoot> instance = AppRoot::GetInstance(GetPool());
+    if (instance.Valid() && instance->GetNetworkSync().Valid())
+    {
+        instance->GetNetworkSync()->Deserialize(archive, -1);
     }
 
     const int screen = archive->FindEntryIndex(kTypeSCRN, 0);
