@@ -4,23 +4,25 @@
 #include "engine/app/AchievementManager.h"
 #include "engine/app/CameraManager.h"
 #include "engine/app/Device.h"
+#include "engine/app/EngineServices.h"
 #include "engine/app/FocusManager.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/app/InputManager.h"
 #include "engine/app/PackageStorage.h"
 #include "engine/app/Platform.h"
 #include "engine/app/Project.h"
+#include "engine/app/RegisterTypes.h"
 #include "engine/app/SaveGameManager.h"
 #include "engine/app/ScreenEffects.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SoundManager.h"
+#include "engine/core/DebugManager.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
-#include "engine/app/RegisterTypes.h"
 #include "engine/core/TypeMap.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/network/ActionRPCManager.h"
@@ -164,6 +166,7 @@ void AppRoot::Init()
     mNetworkPlayTest = 0;
     mTransport.Clear();
     RegisterTypes();
+    InstallEngineServices();
 
     previous.Clear();
 }
@@ -277,9 +280,11 @@ void AppRoot::SetupForEditor()
     // EDITOR MANAGERS: the editor's own managers are created here, in this order, by the editor layer:
     // selection manager, editor, undo manager, account manager, external deployment manager, the base
     // platform, package builder, analytics manager, debug manager. No physics manager: the editor's own
-    // stage simulates nothing. Of these, only the selection manager and the base platform exist so far.
+    // stage simulates nothing. Of these, the selection manager, the base platform and the debug manager
+    // exist so far.
     CreateManager(mSelectionManager, GetPool());
     CreateManager(mPlatform, GetPool());
+    CreateManager(mDebugManager, GetPool());
 #endif
 }
 
@@ -299,12 +304,18 @@ void AppRoot::SetupForPlayerInEditor(const Handle<AppRoot>& editorRoot)
         mPlainFileStorage = editor->mPackageStorage;
     }
     // The job manager, network manager and save game manager are the editor instance's own.
-    // EDITOR HOOK: the editor layer duplicates the editor's project, input manager, achievement data and
-    // debug manager into this instance, lets the asset database take over the editor's asset table and
+    // EDITOR HOOK: the editor layer duplicates the editor's project, input manager and achievement data
+    // into this instance, lets the asset database take over the editor's asset table and
     // project folder, and gives the session manager its transport (sockets for player 0 when the
     // network play-test switch is 1, the loopback bus otherwise). Until then they are created fresh.
     SharedSetupFrom(editor);
     CreatePlayerManagers();
+    // The player logs into the editor's files, with the editor's break setting and tag filter.
+    if (editor != nullptr && editor->mDebugManager.Valid())
+    {
+        CreateManager(mDebugManager, GetPool());
+        mDebugManager->Duplicate(editor->mDebugManager);
+    }
 #endif
 }
 
@@ -406,6 +417,21 @@ Handle<AppRoot> GetAppRoot()
     return player.Valid() ? player : editor;
 #else
     return GetPlayerRoot(true, 0);
+#endif
+}
+
+Handle<AppRoot> FindCurrentAppRoot()
+{
+    if (!sCurrentPoolStack.empty())
+    {
+        return AppRoot::GetInstance(sCurrentPoolStack.back());
+    }
+    const int playerPool = sPlayerPools[0];
+    Handle<AppRoot> player = playerPool != 0 ? AppRoot::GetInstance(playerPool) : Handle<AppRoot>();
+#ifdef TVR_EDITOR_BUILD
+    return player.Valid() ? player : AppRoot::GetInstance(0);
+#else
+    return player;
 #endif
 }
 

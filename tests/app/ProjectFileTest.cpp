@@ -11,6 +11,7 @@
 #include "engine/core/TypeMap.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/VariableDatabase.h"
+#include "engine/network/NetworkSync.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,9 @@ protected:
         mProject->GetProjectVariables()->Create("Enemies/Boss/Health", 100);
         const uint64_t list = mProject->GetProjectLists()->CreateList();
         mProject->GetProjectLists()->SetListName(list, "Inventory");
+        Handle<NetworkSync> sync = mRoot->GetNetworkSync();
+        sync->GetVariables()->Create("Shared/Gold", 12);
+        sync->GetLists()->SetListName(sync->GetLists()->CreateList(), "Party");
         mProject->SetTitle("Quest");
         mProject->SetCompany("Studio");
         mProject->SetCopyright("(c) 2024 Studio");
@@ -294,6 +298,9 @@ protected:
         const int system = PutMarker(a, "SYSV", -1);
         mProject->GetGlobalVariables()->Serialize(a, system, false);
         mProject->GetProjectLists()->Serialize(a, -1, false);
+        const int shared = PutMarker(a, "NSYN", -1);
+        mRoot->GetNetworkSync()->GetVariables()->Serialize(a, shared, false);
+        mRoot->GetNetworkSync()->GetLists()->Serialize(a, shared, false);
         PutRaw(a, "SCRN", -1, {0x00, 0x05, 0, 0, 0xD0, 0x02, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0});
         PutText(a, "TITL", -1, "Quest");
         PutText(a, "CMPY", -1, "Studio");
@@ -396,6 +403,9 @@ void ExpectPopulated(const Handle<Project>& loaded, uint64_t slowClock, uint64_t
     Handle<VariableDatabase> globals = loaded->GetGlobalVariables();
     EXPECT_EQ(globals->GetIdentifier("time"), loaded->GetTimeVariableID());
     EXPECT_EQ(globals->Get(loaded->GetNetworkPlayerSlotVariableID()), -1.0);
+    Handle<NetworkSync> sync = AppRoot::GetInstance(loaded->GetPool())->GetNetworkSync();
+    EXPECT_EQ(sync->GetVariables()->Get("Shared/Gold"), 12.0);
+    EXPECT_NE(sync->GetLists()->GetListByExactName("Party"), 0u);
 
     EXPECT_EQ(SettingsValue(loaded->GetImportSettingsForFile("Images/a.png")), 11u);
     EXPECT_EQ(SettingsValue(loaded->GetImportSettingsForFile("Images/b.png")), 22u);

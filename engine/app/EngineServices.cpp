@@ -1,0 +1,301 @@
+#include "engine/app/EngineServices.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/app/Project.h"
+#include "engine/assets/AssetChangedEvent.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/DebugManager.h"
+#include "engine/core/Event.h"
+#include "engine/core/ExpressionUtils.h"
+#include "engine/core/StringObject.h"
+#include "engine/core/TimeManager.h"
+#include "engine/data/ListDatabase.h"
+#include "engine/data/ListServices.h"
+#include "engine/data/VariableDatabase.h"
+#include "engine/data/VariableScopes.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectReference.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneAccess.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+
+#include <cstring>
+
+namespace Tvr
+{
+namespace
+{
+Handle<Project> ProjectOf(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetProject() : Handle<Project>();
+}
+
+Handle<Scene> CurrentSceneOf(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    Handle<SceneManager> manager = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
+    return manager.Valid() ? manager->GetCurrentScene() : Handle<Scene>();
+}
+
+Handle<AssetDatabase> AssetDatabaseOf(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+}
+
+/* Variable scopes */
+
+Handle<VariableDatabase> SceneVariables(int pool)
+{
+    Handle<Scene> scene = CurrentSceneOf(pool);
+    return scene.Valid() ? scene->GetSceneVariables() : Handle<VariableDatabase>();
+}
+
+Handle<VariableDatabase> ProjectVariables(int pool)
+{
+    Handle<Project> project = ProjectOf(pool);
+    return project.Valid() ? project->GetProjectVariables() : Handle<VariableDatabase>();
+}
+
+Handle<VariableDatabase> SystemVariables(int pool)
+{
+    Handle<Project> project = ProjectOf(pool);
+    return project.Valid() ? project->GetGlobalVariables() : Handle<VariableDatabase>();
+}
+
+Handle<GameObject> FindSceneObject(int pool, uint64_t persistentIdentifier)
+{
+    const SceneAccess& access = GetSceneAccess();
+    if (persistentIdentifier == 0 || access.findCurrentSceneObject == nullptr)
+    {
+        return Handle<GameObject>();
+    }
+    return access.findCurrentSceneObject(pool, persistentIdentifier);
+}
+
+Handle<VariableDatabase> ObjectVariables(const Handle<GameObject>& object)
+{
+    return object.Valid() ? object->GetVariables() : Handle<VariableDatabase>();
+}
+
+Handle<GameObject> ObjectParent(const Handle<GameObject>& object)
+{
+    return object.Valid() ? object->GetParent() : Handle<GameObject>();
+}
+
+uint64_t ReferenceValue(const Handle<GameObjectReference>& reference)
+{
+    return reference.Valid() ? reference->GetValue() : 0;
+}
+
+void SetReferenceValue(const Handle<GameObjectReference>& reference, uint64_t value)
+{
+    if (reference.Valid())
+    {
+        reference->SetValue(value);
+    }
+}
+
+// The scene file's flag is process-wide: only one scene is read at a time, on the main thread.
+bool IsReadingScene(int)
+{
+    return SceneFile::IsLoadInProgress();
+}
+
+bool IsEmpty(const VariableScopes::Access& a)
+{
+    return a.sceneVariables == nullptr && a.projectVariables == nullptr && a.systemVariables == nullptr &&
+           a.actionParameters == nullptr && a.findSceneObject == nullptr && a.objectVariables == nullptr &&
+           a.objectParent == nullptr && a.referenceValue == nullptr && a.setReferenceValue == nullptr &&
+           a.createMonitoredReference == nullptr && a.copiedSceneVariables == nullptr && a.isReadingScene == nullptr;
+}
+
+// The action monitor keeps its parameters to itself and the editor's scene copy does not exist yet, so
+// those two scopes stay absent.
+VariableScopes::Access RealVariableScopes()
+{
+    VariableScopes::Access access;
+    access.sceneVariables = &SceneVariables;
+    access.projectVariables = &ProjectVariables;
+    access.systemVariables = &SystemVariables;
+    access.findSceneObject = &FindSceneObject;
+    access.objectVariables = &ObjectVariables;
+    access.objectParent = &ObjectParent;
+    access.referenceValue = &ReferenceValue;
+    access.setReferenceValue = &SetReferenceValue;
+    access.createMonitoredReference = &GameObjectReference::CreateMonitoredReference;
+    access.isReadingScene = &IsReadingScene;
+    return access;
+}
+
+/* List services */
+
+Handle<ListDatabase> CurrentSceneLists(int pool)
+{
+    Handle<Scene> scene = CurrentSceneOf(pool);
+    return scene.Valid() ? scene->GetListDatabase() : Handle<ListDatabase>();
+}
+
+Handle<ListDatabase> ProjectLists(int pool)
+{
+    Handle<Project> project = ProjectOf(pool);
+    return project.Valid() ? project->GetProjectLists() : Handle<ListDatabase>();
+}
+
+Handle<ListDatabase> ObjectLists(const Handle<GameObject>& object)
+{
+    return object.Valid() ? object->GetLists() : Handle<ListDatabase>();
+}
+
+uint64_t ObjectPersistentID(const Handle<GameObject>& object)
+{
+    return object.Valid() ? object->GetPersistentIdentifier() : 0;
+}
+
+bool AssetExists(int pool, const char* path)
+{
+    Handle<AssetDatabase> database = AssetDatabaseOf(pool);
+    return path != nullptr && database.Valid() && database->AssetExists(path);
+}
+
+Handle<Asset> GetOrCreateAssetForPath(const char* path, int pool)
+{
+    if (path == nullptr)
+    {
+        return Handle<Asset>();
+    }
+    // The extension belongs to the file name: a dot in a folder name is not one.
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash != nullptr ? slash + 1 : path;
+    const char* dot = std::strrchr(name, '.');
+    if (dot == nullptr)
+    {
+        return Handle<Asset>();
+    }
+    return GetOrCreateAssetByType(path, GetFileType(dot + 1), pool);
+}
+
+Handle<TextAsset> LoadTextAsset(const char* path, int pool)
+{
+    Handle<AssetDatabase> database = AssetDatabaseOf(pool);
+    if (path == nullptr || !database.Valid())
+    {
+        return Handle<TextAsset>();
+    }
+    return database->LoadAsset<TextAsset>(path, true);
+}
+
+const char* AssetPath(const HandleBase& asset)
+{
+    const Asset* typed = asset.Valid() ? dynamic_cast<const Asset*>(asset.Get()) : nullptr;
+    return typed != nullptr ? typed->GetPath() : nullptr;
+}
+
+bool GetText(const Handle<TextAsset>& asset, std::string& text)
+{
+    Handle<StringObject> value = asset.Valid() ? asset->GetText() : Handle<StringObject>();
+    if (!value.Valid())
+    {
+        return false;
+    }
+    text.assign(value->CString(), value->Length());
+    return true;
+}
+
+Handle<TextAsset> ChangedTextAsset(const Handle<Event>& event)
+{
+    const AssetChangedEvent* changed = event.Valid() ? dynamic_cast<const AssetChangedEvent*>(event.Get()) : nullptr;
+    const Handle<Asset>& asset = changed != nullptr ? changed->GetAsset() : Handle<Asset>();
+    TextAsset* text = asset.Valid() ? dynamic_cast<TextAsset*>(asset.Get()) : nullptr;
+    return Handle<TextAsset>(text);
+}
+
+bool IsEmpty(const ListServices& s)
+{
+    return s.getCurrentSceneLists == nullptr && s.getProjectLists == nullptr && s.getObjectLists == nullptr &&
+           s.getObjectPersistentID == nullptr && s.getObjectIDFromReference == nullptr &&
+           s.setReferenceFromObjectID == nullptr && s.assetExists == nullptr && s.getOrCreateAssetForPath == nullptr &&
+           s.loadTextAsset == nullptr && s.getAssetPath == nullptr && s.getText == nullptr &&
+           s.getChangedTextAsset == nullptr;
+}
+
+ListServices RealListServices()
+{
+    ListServices services;
+    services.getCurrentSceneLists = &CurrentSceneLists;
+    services.getProjectLists = &ProjectLists;
+    services.getObjectLists = &ObjectLists;
+    services.getObjectPersistentID = &ObjectPersistentID;
+    services.getObjectIDFromReference = &GetObjectIDFromReference;
+    services.setReferenceFromObjectID = &SetGameObjectReferenceFromObjectID;
+    services.assetExists = &AssetExists;
+    services.getOrCreateAssetForPath = &GetOrCreateAssetForPath;
+    services.loadTextAsset = &LoadTextAsset;
+    services.getAssetPath = &AssetPath;
+    services.getText = &GetText;
+    services.getChangedTextAsset = &ChangedTextAsset;
+    return services;
+}
+
+/* Debug manager */
+
+Handle<AppRoot> InstanceForDebugging(int pool)
+{
+    return pool == DebugManager::kCurrentInstance ? FindCurrentAppRoot() : AppRoot::GetInstance(pool);
+}
+
+Handle<DebugManager> FindInstanceDebugManager(int pool)
+{
+    Handle<AppRoot> root = InstanceForDebugging(pool);
+    return root.Valid() ? root->GetDebugManager() : Handle<DebugManager>();
+}
+
+Handle<TimeManager> FindInstanceTimeManager(int pool)
+{
+    Handle<AppRoot> root = InstanceForDebugging(pool);
+    return root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
+}
+
+bool IsEmpty(const DebugManager::Services& s)
+{
+    return s.mFindDebugManager == nullptr && s.mFindTimeManager == nullptr && s.mPauseActions == nullptr;
+}
+
+// The action monitor has no way yet to pause its sequences, so Break pauses only the player.
+DebugManager::Services RealDebugServices()
+{
+    DebugManager::Services services;
+    services.mFindDebugManager = &FindInstanceDebugManager;
+    services.mFindTimeManager = &FindInstanceTimeManager;
+    return services;
+}
+
+bool sReporterInstalled = false;
+} // namespace
+
+void InstallEngineServices()
+{
+    if (IsEmpty(VariableScopes::Get()))
+    {
+        VariableScopes::Install(RealVariableScopes());
+    }
+    if (IsEmpty(GetListServices()))
+    {
+        GetListServices() = RealListServices();
+    }
+    if (IsEmpty(DebugManager::GetServices()))
+    {
+        DebugManager::SetServices(RealDebugServices());
+    }
+    // Math errors belong in the authors' debug log, which only the editor's instances keep; the players
+    // write none.
+    if (!sReporterInstalled)
+    {
+        sReporterInstalled = true;
+        ExpressionUtils::SetErrorReporter(&ReportAuthoringErrorLine);
+    }
+}
+} // namespace Tvr
