@@ -29,83 +29,163 @@ struct StoredValue
 };
 static_assert(sizeof(StoredValue) == 16);
 
-std::string RemoveWhitespace(const char* text)
+// Leaves out whitespace, lower-cases ASCII letters, doubles "_" and writes "/" as "_"; every other byte
+// stays as it is. Returns where the canonical name (the part after the last "/") starts in out. Sized
+// first, so that a record's string is allocated once and a lookup's reused buffer not at all.
+size_t AssignCanonicalPath(std::string& out, const char* text)
 {
-    std::string result;
+    size_t size = 0;
     for (const char* c = text; *c != 0; ++c)
     {
-        if (!IsWhitespace(*c))
-        {
-            result.push_back(*c);
-        }
+        size += IsWhitespace(*c) ? 0 : (*c == '_' ? 2 : 1);
     }
-    return result;
-}
-
-// Lower-cases ASCII letters, doubles "_" and writes "/" as "_"; every other byte stays as it is.
-std::string CanonicalizeText(const std::string& text)
-{
-    std::string result;
-    result.reserve(text.size() + 4);
-    for (const char c : text)
+    out.resize(size);
+    char* const begin = out.data();
+    char* write = begin;
+    size_t nameStart = 0;
+    for (const char* c = text; *c != 0; ++c)
     {
-        if (c >= 'A' && c <= 'Z')
+        const char byte = *c;
+        if (IsWhitespace(byte))
         {
-            result.push_back(static_cast<char>(c - 'A' + 'a'));
+            continue;
         }
-        else if (c == '_')
+        if (byte >= 'A' && byte <= 'Z')
         {
-            result.append("__");
+            *write++ = static_cast<char>(byte - 'A' + 'a');
         }
-        else if (c == '/')
+        else if (byte == '_')
         {
-            result.push_back('_');
+            *write++ = '_';
+            *write++ = '_';
+        }
+        else if (byte == '/')
+        {
+            *write++ = '_';
+            nameStart = static_cast<size_t>(write - begin);
         }
         else
         {
-            result.push_back(c);
+            *write++ = byte;
         }
     }
-    return result;
-}
-
-std::string CanonicalPathOf(const char* text)
-{
-    return CanonicalizeText(RemoveWhitespace(text));
-}
-
-std::string CanonicalNameOf(const char* text)
-{
-    const std::string compact = RemoveWhitespace(text);
-    const size_t slash = compact.rfind('/');
-    return CanonicalizeText(slash == std::string::npos ? compact : compact.substr(slash + 1));
-}
-
-bool HasText(const Handle<StringObject>& text)
-{
-    return text.Get() != nullptr && text->Length() > 0;
+    return nameStart;
 }
 } // namespace
 
-bool VariableDatabase::KeyLess::operator()(const Handle<StringObject>& a, const Handle<StringObject>& b) const
+/* Name index */
+
+size_t VariableDatabase::NameIndex::FindSlot(std::string_view key, size_t hash) const
 {
-    const StringObject* left = a.Get();
-    const StringObject* right = b.Get();
-    if (right == nullptr)
+    const size_t mask = mSlots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
     {
-        return false;
+        const Slot& slot = mSlots[i];
+        if (slot.identifier == 0 || (slot.hash == hash && slot.key == key))
+        {
+            return i;
+        }
     }
-    if (left == nullptr)
-    {
-        return true;
-    }
-    // std::string compares as unsigned bytes, the shorter first on a common prefix.
-    return left->GetStdString() < right->GetStdString();
 }
+
+uint64_t VariableDatabase::NameIndex::Find(std::string_view key) const
+{
+    if (mCount == 0)
+    {
+        return 0;
+    }
+    return mSlots[FindSlot(key, std::hash<std::string_view>()(key))].identifier;
+}
+
+void VariableDatabase::NameIndex::Insert(std::string_view key, uint64_t identifier)
+{
+    if (identifier == 0)
+    {
+        return;
+    }
+    // At most three quarters full, so that every probe ends on a free slot.
+    if ((mCount + 1) * 4 > mSlots.size() * 3)
+    {
+        Grow();
+    }
+    const size_t hash = std::hash<std::string_view>()(key);
+    Slot& slot = mSlots[FindSlot(key, hash)];
+    if (slot.identifier == 0)
+    {
+        slot = Slot{key, identifier, hash};
+        ++mCount;
+    }
+}
+
+void VariableDatabase::NameIndex::Erase(std::string_view key)
+{
+    if (mCount == 0)
+    {
+        return;
+    }
+    const size_t mask = mSlots.size() - 1;
+    size_t hole = FindSlot(key, std::hash<std::string_view>()(key));
+    if (mSlots[hole].identifier == 0)
+    {
+        return;
+    }
+    // Backward shift: an entry after the hole moves into it unless its home lies cyclically in
+    // (hole, position], which keeps every entry reachable from its home without tombstones.
+    for (size_t position = (hole + 1) & mask; mSlots[position].identifier != 0; position = (position + 1) & mask)
+    {
+        const size_t home = mSlots[position].hash & mask;
+        const bool stays = hole <= position ? (hole < home && home <= position) : (hole < home || home <= position);
+        if (!stays)
+        {
+            mSlots[hole] = mSlots[position];
+            hole = position;
+        }
+    }
+    mSlots[hole] = Slot{};
+    --mCount;
+}
+
+void VariableDatabase::NameIndex::Clear()
+{
+    if (mCount != 0)
+    {
+        std::fill(mSlots.begin(), mSlots.end(), Slot{});
+        mCount = 0;
+    }
+}
+
+void VariableDatabase::NameIndex::Reserve(size_t count)
+{
+    while (count * 4 > mSlots.size() * 3)
+    {
+        Grow();
+    }
+}
+
+void VariableDatabase::NameIndex::Grow()
+{
+    std::vector<Slot> old(std::max<size_t>(16, mSlots.size() * 2));
+    old.swap(mSlots);
+    const size_t mask = mSlots.size() - 1;
+    for (const Slot& slot : old)
+    {
+        if (slot.identifier != 0)
+        {
+            size_t i = slot.hash & mask;
+            while (mSlots[i].identifier != 0)
+            {
+                i = (i + 1) & mask;
+            }
+            mSlots[i] = slot;
+        }
+    }
+}
+
+/* Database */
 
 void VariableDatabase::Init()
 {
-    mScratchName = StringObject::CreateFromCString("", GetPool());
+    mScratchName.clear();
     mOwner = Handle<GameObjectReference>();
 }
 
@@ -166,15 +246,13 @@ const VariableDatabase::Record* VariableDatabase::FindRecord(uint64_t identifier
     return found != mRecords.end() ? &found->second : nullptr;
 }
 
-uint64_t VariableDatabase::LookupExact(const char* name)
+uint64_t VariableDatabase::LookupExact(const char* name) const
 {
-    if (name == nullptr || mScratchName.Get() == nullptr)
+    if (name == nullptr)
     {
         return 0;
     }
-    mScratchName->Set(name);
-    auto found = mNameIndex.find(mScratchName);
-    return found != mNameIndex.end() ? found->second : 0;
+    return mNameIndex.Find(name);
 }
 
 double VariableDatabase::Get(uint64_t identifier)
@@ -208,13 +286,13 @@ uint64_t VariableDatabase::GetIdentifier(const char* name)
 const char* VariableDatabase::GetName(uint64_t identifier) const
 {
     const Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
-    return record != nullptr && record->name.Get() != nullptr ? record->name->CString() : nullptr;
+    return record != nullptr ? record->name.c_str() : nullptr;
 }
 
 const char* VariableDatabase::GetCanonicalName(uint64_t identifier) const
 {
     const Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
-    return record != nullptr && record->canonicalName.Get() != nullptr ? record->canonicalName->CString() : nullptr;
+    return record != nullptr ? record->canonicalPath.c_str() + record->canonicalNameStart : nullptr;
 }
 
 bool VariableDatabase::Exists(uint64_t identifier) const
@@ -235,26 +313,24 @@ uint64_t VariableDatabase::FindByNameOrPath(const char* text)
         return exact;
     }
     const bool hasFolder = std::strchr(text, '/') != nullptr;
-    Canonicalize(mScratchName);
-    auto path = mCanonicalPathIndex.find(mScratchName);
-    if (path != mCanonicalPathIndex.end())
+    AssignCanonicalPath(mScratchName, text);
+    const uint64_t path = mCanonicalPathIndex.Find(mScratchName);
+    if (path != 0)
     {
-        return path->second;
+        return path;
     }
     if (hasFolder)
     {
         return 0;
     }
-    auto name = mCanonicalNameIndex.find(mScratchName);
-    return name != mCanonicalNameIndex.end() ? name->second : 0;
+    return mCanonicalNameIndex.Find(mScratchName);
 }
 
-VariableDatabase::Record VariableDatabase::MakeRecord(const char* name, double value, uint64_t identifier) const
+VariableDatabase::Record VariableDatabase::MakeRecord(const char* name, double value, uint64_t identifier)
 {
     Record record;
-    record.name = StringObject::CreateFromCString(name, GetPool());
-    record.canonicalName = CreateCanonicalName(name);
-    record.canonicalPath = CreateCanonicalPath(name);
+    record.name = name;
+    record.canonicalNameStart = static_cast<uint32_t>(AssignCanonicalPath(record.canonicalPath, name));
     record.value = value;
     record.identifier = identifier;
     return record;
@@ -302,7 +378,7 @@ void VariableDatabase::CreateExplicit(uint64_t identifier, const char* name, dou
     mDisplayOrder.push_back(OrderData{identifier, Handle<StringObject>()});
     mRecords.emplace(identifier, MakeRecord(name, value, identifier));
     AddLookupEntries(identifier);
-    BuildExpressionMap();
+    InvalidateExpressionMap();
     NotifyObservers([identifier](ChangeObserver* observer) { observer->OnVariableCreated(identifier); });
 }
 
@@ -338,20 +414,15 @@ void VariableDatabase::UpdateName(uint64_t identifier, const char* name)
     {
         return;
     }
+    // The new forms are made before any string of the record changes: the name may point into one of them.
+    Record renamed = MakeRecord(name, 0.0, identifier);
     RemoveLookupEntries(identifier);
-    if (record->name.Get() == nullptr)
-    {
-        record->name = StringObject::CreateFromCString(name, GetPool());
-    }
-    else
-    {
-        record->name->Set(name);
-    }
-    record->canonicalName = CreateCanonicalName(name);
-    record->canonicalPath = CreateCanonicalPath(name);
+    record->name = std::move(renamed.name);
+    record->canonicalPath = std::move(renamed.canonicalPath);
+    record->canonicalNameStart = renamed.canonicalNameStart;
     AddLookupEntries(identifier);
     RemoveAliases(identifier);
-    BuildExpressionMap();
+    InvalidateExpressionMap();
     NotifyObservers([identifier](ChangeObserver* observer) { observer->OnVariableRenamed(identifier); });
 }
 
@@ -373,16 +444,17 @@ void VariableDatabase::Remove(uint64_t identifier)
         }
     }
     RemoveAliases(identifier);
-    BuildExpressionMap();
+    InvalidateExpressionMap();
     NotifyObservers([identifier](ChangeObserver* observer) { observer->OnVariableRemoved(identifier); });
 }
 
 void VariableDatabase::RemoveAll()
 {
     mExpressionMap.clear();
-    mNameIndex.clear();
-    mCanonicalPathIndex.clear();
-    mCanonicalNameIndex.clear();
+    mExpressionMapStale = false;
+    mNameIndex.Clear();
+    mCanonicalPathIndex.Clear();
+    mCanonicalNameIndex.Clear();
     mAliases.clear();
     mDisplayOrder.clear();
     mRecords.clear();
@@ -429,25 +501,22 @@ void VariableDatabase::GetNames(std::vector<VariableRecord>& out, bool skipBuilt
             continue;
         }
         const Record* record = FindRecord(entry.identifier);
-        if (record == nullptr || record->name.Get() == nullptr)
+        if (record == nullptr)
         {
             continue;
         }
-        const char* name = record->name->CString();
+        const char* name = record->name.c_str();
         if (prefixed)
         {
             // The handed-out text must outlive this call: aliases stay until the variable is renamed
             // or removed.
-            mScratchName->Format("%s/%s", prefix, name);
+            mScratchName.assign(prefix).append(1, '/').append(name);
             auto alias = mAliases.find(mScratchName);
             if (alias == mAliases.end())
             {
-                alias =
-                    mAliases
-                        .emplace(StringObject::CreateFromCString(mScratchName->CString(), GetPool()), entry.identifier)
-                        .first;
+                alias = mAliases.emplace(mScratchName, entry.identifier).first;
             }
-            name = alias->first->CString();
+            name = alias->first.c_str();
         }
         out.push_back(VariableRecord{name, entry.identifier, owner, mSourceKind});
     }
@@ -467,9 +536,9 @@ void VariableDatabase::GetNamesAndEmptyFolders(std::vector<VariableRecord>& out)
             continue;
         }
         const Record* record = FindRecord(entry.identifier);
-        if (record != nullptr && record->name.Get() != nullptr)
+        if (record != nullptr)
         {
-            out.push_back(VariableRecord{record->name->CString(), entry.identifier, owner, mSourceKind});
+            out.push_back(VariableRecord{record->name.c_str(), entry.identifier, owner, mSourceKind});
         }
     }
 }
@@ -484,11 +553,15 @@ void VariableDatabase::SetCustomGetterSetter(uint64_t identifier, CustomGetter g
     record->getter = getter;
     record->setter = setter;
     record->getterContext = GetterContext{GetUniqueID(), identifier};
-    BuildExpressionMap();
+    InvalidateExpressionMap();
 }
 
 void VariableDatabase::AppendExpressionMap(std::vector<te_variable>& out) const
 {
+    if (mExpressionMapStale)
+    {
+        BuildExpressionMap();
+    }
     out.insert(out.end(), mExpressionMap.begin(), mExpressionMap.end());
 }
 
@@ -511,22 +584,21 @@ double VariableDatabase::CustomGetterCallback(void* context)
 void VariableDatabase::AddLookupEntries(uint64_t identifier)
 {
     const Record* record = FindRecord(identifier);
-    if (record == nullptr || record->name.Get() == nullptr)
+    if (record == nullptr)
     {
         return;
     }
-    // Every key is the string of the record it maps to, so renaming a record in place only ever touches
-    // entries that were taken out first.
-    mNameIndex.erase(record->name);
-    mNameIndex.emplace(record->name, identifier);
+    // The exact name goes to the newest record that has it; the canonical forms stay with the first.
+    mNameIndex.Erase(record->name);
+    mNameIndex.Insert(record->name, identifier);
     // A whitespace-only name has no canonical form to look up or bind.
-    if (HasText(record->canonicalPath))
+    if (!record->CanonicalPath().empty())
     {
-        mCanonicalPathIndex.emplace(record->canonicalPath, identifier);
+        mCanonicalPathIndex.Insert(record->CanonicalPath(), identifier);
     }
-    if (HasText(record->canonicalName))
+    if (!record->CanonicalName().empty())
     {
-        mCanonicalNameIndex.emplace(record->canonicalName, identifier);
+        mCanonicalNameIndex.Insert(record->CanonicalName(), identifier);
     }
 }
 
@@ -537,48 +609,39 @@ void VariableDatabase::RemoveLookupEntries(uint64_t identifier)
     {
         return;
     }
-    auto name = mNameIndex.find(record->name);
-    if (name != mNameIndex.end() && name->second == identifier)
+    if (mNameIndex.Find(record->name) == identifier)
     {
-        mNameIndex.erase(name);
+        mNameIndex.Erase(record->name);
     }
-    auto path = mCanonicalPathIndex.find(record->canonicalPath);
-    if (path != mCanonicalPathIndex.end() && path->second == identifier)
+    if (mCanonicalPathIndex.Find(record->CanonicalPath()) == identifier)
     {
-        mCanonicalPathIndex.erase(path);
-        ReassignCanonicalPath(record->canonicalPath, identifier);
+        mCanonicalPathIndex.Erase(record->CanonicalPath());
+        ReassignCanonical(mCanonicalPathIndex, &Record::CanonicalPath, record->CanonicalPath(), identifier);
     }
-    auto canonicalName = mCanonicalNameIndex.find(record->canonicalName);
-    if (canonicalName != mCanonicalNameIndex.end() && canonicalName->second == identifier)
+    if (mCanonicalNameIndex.Find(record->CanonicalName()) == identifier)
     {
-        mCanonicalNameIndex.erase(canonicalName);
-        ReassignCanonicalName(record->canonicalName, identifier);
+        mCanonicalNameIndex.Erase(record->CanonicalName());
+        ReassignCanonical(mCanonicalNameIndex, &Record::CanonicalName, record->CanonicalName(), identifier);
     }
 }
 
-void VariableDatabase::ReassignCanonicalPath(const Handle<StringObject>& text, uint64_t removed)
+// A form freed by a removal or rename passes to the remaining record with the lowest identifier.
+void VariableDatabase::ReassignCanonical(NameIndex& index, std::string_view (Record::*form)() const,
+                                         std::string_view text, uint64_t removed)
 {
+    const Record* heir = nullptr;
+    uint64_t heirIdentifier = 0;
     for (const auto& [identifier, record] : mRecords)
     {
-        if (identifier != removed && record.canonicalPath.Get() != nullptr &&
-            record.canonicalPath->GetStdString() == text->GetStdString())
+        if (identifier != removed && (record.*form)() == text && (heir == nullptr || identifier < heirIdentifier))
         {
-            mCanonicalPathIndex.emplace(record.canonicalPath, identifier);
-            return;
+            heir = &record;
+            heirIdentifier = identifier;
         }
     }
-}
-
-void VariableDatabase::ReassignCanonicalName(const Handle<StringObject>& text, uint64_t removed)
-{
-    for (const auto& [identifier, record] : mRecords)
+    if (heir != nullptr)
     {
-        if (identifier != removed && record.canonicalName.Get() != nullptr &&
-            record.canonicalName->GetStdString() == text->GetStdString())
-        {
-            mCanonicalNameIndex.emplace(record.canonicalName, identifier);
-            return;
-        }
+        index.Insert((heir->*form)(), heirIdentifier);
     }
 }
 
@@ -590,35 +653,54 @@ void VariableDatabase::RemoveAliases(uint64_t identifier)
     }
 }
 
-void VariableDatabase::BuildExpressionMap()
+// Paths in byte order, then the names no path spells, in byte order.
+void VariableDatabase::BuildExpressionMap() const
 {
     mExpressionMap.clear();
-    for (const auto& [path, identifier] : mCanonicalPathIndex)
+    mExpressionMapStale = false;
+    using Entry = std::pair<std::string_view, uint64_t>;
+    std::vector<Entry> entries;
+    entries.reserve(mCanonicalPathIndex.Size() + mCanonicalNameIndex.Size());
+    for (const NameIndex::Slot& slot : mCanonicalPathIndex.Slots())
     {
-        AppendExpressionEntry(path, identifier);
-    }
-    for (const auto& [name, identifier] : mCanonicalNameIndex)
-    {
-        if (mCanonicalPathIndex.find(name) == mCanonicalPathIndex.end())
+        if (slot.identifier != 0)
         {
-            AppendExpressionEntry(name, identifier);
+            entries.emplace_back(slot.key, slot.identifier);
         }
+    }
+    const auto byText = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+    std::sort(entries.begin(), entries.end(), byText);
+    const size_t pathCount = entries.size();
+    for (const NameIndex::Slot& slot : mCanonicalNameIndex.Slots())
+    {
+        if (slot.identifier != 0 && mCanonicalPathIndex.Find(slot.key) == 0)
+        {
+            entries.emplace_back(slot.key, slot.identifier);
+        }
+    }
+    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(pathCount), entries.end(), byText);
+    mExpressionMap.reserve(entries.size());
+    for (const auto& [text, identifier] : entries)
+    {
+        AppendExpressionEntry(text, identifier);
     }
 }
 
-void VariableDatabase::AppendExpressionEntry(const Handle<StringObject>& text, uint64_t identifier)
+void VariableDatabase::AppendExpressionEntry(std::string_view text, uint64_t identifier) const
 {
-    Record* record = FindRecord(identifier);
-    if (record == nullptr || text.Get() == nullptr)
+    const Record* record = FindRecord(identifier);
+    if (record == nullptr)
     {
         return;
     }
-    te_variable binding{text->CString(), &record->value, TE_VARIABLE, nullptr};
+    // Every key views a record string up to its end, so its bytes end in that string's NUL.
+    te_variable binding{text.data(), &record->value, TE_VARIABLE, nullptr};
     if (record->getter != nullptr)
     {
         binding.address = reinterpret_cast<const void*>(&CustomGetterCallback);
         binding.type = TE_CLOSURE0;
-        binding.context = &record->getterContext;
+        // The closure only reads through its context.
+        binding.context = const_cast<GetterContext*>(&record->getterContext);
     }
     mExpressionMap.push_back(binding);
 }
@@ -637,8 +719,8 @@ void VariableDatabase::Serialize(Handle<Archive> archive, int parent, bool forPl
     }
     for (const OrderData& entry : mDisplayOrder)
     {
-        Handle<StringObject> text;
         StoredValue stored{kEmptyFolderValue, 0};
+        int name = -1;
         if (entry.identifier != 0)
         {
             const Record* record = FindRecord(entry.identifier);
@@ -646,14 +728,14 @@ void VariableDatabase::Serialize(Handle<Archive> archive, int parent, bool forPl
             {
                 continue;
             }
-            text = record->name;
             stored = StoredValue{record->value, record->identifier};
+            // With its NUL, as every stored name: an empty name is one byte, not left out.
+            name = archive->Add(kTypeVRNM, database, record->name.c_str(), record->name.size() + 1, true);
         }
         else
         {
-            text = entry.folderName;
+            name = CopyStringToArchive(archive, kTypeVRNM, entry.folderName, database);
         }
-        const int name = CopyStringToArchive(archive, kTypeVRNM, text, database);
         if (name >= 0)
         {
             archive->AddValue(kTypeVREN, name, stored);
@@ -663,8 +745,13 @@ void VariableDatabase::Serialize(Handle<Archive> archive, int parent, bool forPl
 
 void VariableDatabase::Deserialize(Handle<Archive> archive, int parent, bool merge)
 {
+    // The replaced records are kept aside until the end: one the archive names again under the same
+    // identifier and name is taken back as a fresh record, which spares a loaded game object building
+    // its built-in variables twice.
+    std::unordered_map<uint64_t, Record> previous;
     if (!merge)
     {
+        previous.swap(mRecords);
         RemoveAll();
     }
     if (!archive.Valid())
@@ -681,6 +768,7 @@ void VariableDatabase::Deserialize(Handle<Archive> archive, int parent, bool mer
     }
     const int children = archive->GetChildCount(database);
     bool changed = false;
+    std::string text;
     for (int n = 0; n < children; ++n)
     {
         const int entry = archive->GetChildID(database, n);
@@ -694,7 +782,7 @@ void VariableDatabase::Deserialize(Handle<Archive> archive, int parent, bool mer
         {
             continue;
         }
-        std::string text;
+        text.clear();
         archive->ReadString(entry, text);
         if (stored.identifier == 0 && stored.value == kEmptyFolderValue)
         {
@@ -723,52 +811,63 @@ void VariableDatabase::Deserialize(Handle<Archive> archive, int parent, bool mer
             existing->identifier = stored.identifier;
             continue;
         }
-        mRecords.emplace(stored.identifier,
-                         MakeRecord(text.empty() ? kUntitledVariable : text.c_str(), stored.value, stored.identifier));
+        const char* name = text.empty() ? kUntitledVariable : text.c_str();
+        auto reusable = previous.find(stored.identifier);
+        if (reusable != previous.end() && reusable->second.name == name)
+        {
+            auto node = previous.extract(reusable);
+            Record& record = node.mapped();
+            record.value = stored.value;
+            record.identifier = stored.identifier;
+            record.getter = nullptr;
+            record.setter = nullptr;
+            record.getterContext = GetterContext{};
+            mRecords.insert(std::move(node));
+        }
+        else
+        {
+            mRecords.emplace(stored.identifier, MakeRecord(name, stored.value, stored.identifier));
+        }
         AddLookupEntries(stored.identifier);
         mDisplayOrder.push_back(OrderData{stored.identifier, Handle<StringObject>()});
         changed = true;
     }
     if (changed || !merge)
     {
-        BuildExpressionMap();
+        InvalidateExpressionMap();
     }
 }
 
 Handle<VariableDatabase> VariableDatabase::Duplicate(int pool) const
 {
     Handle<VariableDatabase> copy(ObjectTracker::CreateObject<VariableDatabase>(pool));
-    for (const auto& [identifier, record] : mRecords)
-    {
-        Record duplicate = record;
-        duplicate.name =
-            StringObject::CreateFromCString(record.name.Get() != nullptr ? record.name->CString() : "", pool);
-        duplicate.canonicalName = StringObject::CreateFromCString(
-            record.canonicalName.Get() != nullptr ? record.canonicalName->CString() : "", pool);
-        duplicate.canonicalPath = StringObject::CreateFromCString(
-            record.canonicalPath.Get() != nullptr ? record.canonicalPath->CString() : "", pool);
-        copy->mRecords.emplace(identifier, duplicate);
-    }
+    copy->mRecords = mRecords;
     // Same entries as here, keyed by the copy's own strings.
-    for (const auto& [text, identifier] : mNameIndex)
+    copy->mNameIndex.Reserve(mNameIndex.Size());
+    for (const NameIndex::Slot& slot : mNameIndex.Slots())
     {
-        if (const Record* record = copy->FindRecord(identifier))
+        const Record* record = slot.identifier != 0 ? copy->FindRecord(slot.identifier) : nullptr;
+        if (record != nullptr)
         {
-            copy->mNameIndex.emplace(record->name, identifier);
+            copy->mNameIndex.Insert(record->name, slot.identifier);
         }
     }
-    for (const auto& [text, identifier] : mCanonicalPathIndex)
+    copy->mCanonicalPathIndex.Reserve(mCanonicalPathIndex.Size());
+    for (const NameIndex::Slot& slot : mCanonicalPathIndex.Slots())
     {
-        if (const Record* record = copy->FindRecord(identifier))
+        const Record* record = slot.identifier != 0 ? copy->FindRecord(slot.identifier) : nullptr;
+        if (record != nullptr)
         {
-            copy->mCanonicalPathIndex.emplace(record->canonicalPath, identifier);
+            copy->mCanonicalPathIndex.Insert(record->CanonicalPath(), slot.identifier);
         }
     }
-    for (const auto& [text, identifier] : mCanonicalNameIndex)
+    copy->mCanonicalNameIndex.Reserve(mCanonicalNameIndex.Size());
+    for (const NameIndex::Slot& slot : mCanonicalNameIndex.Slots())
     {
-        if (const Record* record = copy->FindRecord(identifier))
+        const Record* record = slot.identifier != 0 ? copy->FindRecord(slot.identifier) : nullptr;
+        if (record != nullptr)
         {
-            copy->mCanonicalNameIndex.emplace(record->canonicalName, identifier);
+            copy->mCanonicalNameIndex.Insert(record->CanonicalName(), slot.identifier);
         }
     }
     for (const OrderData& entry : mDisplayOrder)
@@ -781,7 +880,7 @@ Handle<VariableDatabase> VariableDatabase::Duplicate(int pool) const
         copy->mDisplayOrder.push_back(order);
     }
     copy->mSourceKind = mSourceKind;
-    copy->BuildExpressionMap();
+    copy->InvalidateExpressionMap();
     return copy;
 }
 
@@ -791,16 +890,22 @@ void VariableDatabase::Canonicalize(Handle<StringObject> text)
     {
         return;
     }
-    text->Set(CanonicalPathOf(text->CString()));
+    std::string canonical;
+    AssignCanonicalPath(canonical, text->CString());
+    text->Set(canonical);
 }
 
 Handle<StringObject> VariableDatabase::CreateCanonicalName(const char* text) const
 {
-    return StringObject::CreateFromStdString(CanonicalNameOf(text != nullptr ? text : ""), GetPool());
+    std::string canonical;
+    const size_t nameStart = AssignCanonicalPath(canonical, text != nullptr ? text : "");
+    return StringObject::CreateFromStdString(canonical.substr(nameStart), GetPool());
 }
 
 Handle<StringObject> VariableDatabase::CreateCanonicalPath(const char* text) const
 {
-    return StringObject::CreateFromStdString(CanonicalPathOf(text != nullptr ? text : ""), GetPool());
+    std::string canonical;
+    AssignCanonicalPath(canonical, text != nullptr ? text : "");
+    return StringObject::CreateFromStdString(canonical, GetPool());
 }
 } // namespace Tvr

@@ -6,7 +6,9 @@
 #include "engine/core/StringObject.h"
 
 #include <cstdint>
-#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Tvr
@@ -31,7 +33,7 @@ extern UpdateVariableCallback sUpdateVariableValueCallback;
 
 // Named f64 variables in folders ("Enemies/Boss/Health"), with exact and canonical lookup, the bindings
 // math expressions evaluate against, computed built-in variables and change observers. Main thread only:
-// even lookups write the scratch name.
+// even lookups write the scratch name, and fetching the bindings may rebuild them.
 class VariableDatabase : public Object
 {
 public:
@@ -59,15 +61,19 @@ public:
 
     struct Record
     {
-        Handle<StringObject> name;
-        Handle<StringObject> canonicalName;
-        Handle<StringObject> canonicalPath;
+        std::string name;
+        std::string canonicalPath;
+        // The canonical name is the canonical path's tail after its last folder separator.
+        uint32_t canonicalNameStart = 0;
         // value and identifier form the 16-byte stored pair.
         double value = 0.0;
         uint64_t identifier = 0;
         CustomGetter getter = nullptr;
         CustomSetter setter = nullptr;
         GetterContext getterContext;
+
+        std::string_view CanonicalPath() const { return canonicalPath; }
+        std::string_view CanonicalName() const { return CanonicalPath().substr(canonicalNameStart); }
     };
 
     // A variable (identifier, no folder name) or an empty folder (identifier 0, folder path).
@@ -150,25 +156,50 @@ public:
     const std::vector<OrderData>& GetDisplayOrder() const { return mDisplayOrder; }
 
 private:
-    // Byte-wise, case-sensitive, a prefix first: the order of StringObject::Comparator, without its
-    // validity look-ups (the map's own handles keep every key alive).
-    struct KeyLess
+    // Text to identifier, by open addressing: no allocation per entry, and clearing keeps the table, so
+    // a database that is emptied and filled again (a game object reading its variables) allocates
+    // nothing. Each key views a string of the record it maps to; an entry is taken out before that
+    // string changes or its record goes, so no key ever dangles. Iteration order is unspecified.
+    class NameIndex
     {
-        bool operator()(const Handle<StringObject>& a, const Handle<StringObject>& b) const;
+    public:
+        struct Slot
+        {
+            std::string_view key;
+            uint64_t identifier = 0; // 0 marks a free slot: no variable has identifier 0
+            size_t hash = 0;
+        };
+
+        // 0 when the text is not a key.
+        uint64_t Find(std::string_view key) const;
+        // Keeps an existing entry for the same text, as a map's emplace does.
+        void Insert(std::string_view key, uint64_t identifier);
+        void Erase(std::string_view key);
+        void Clear();
+        void Reserve(size_t count);
+        size_t Size() const { return mCount; }
+        const std::vector<Slot>& Slots() const { return mSlots; }
+
+    private:
+        size_t FindSlot(std::string_view key, size_t hash) const;
+        void Grow();
+
+        std::vector<Slot> mSlots;
+        size_t mCount = 0;
     };
-    using NameIndex = std::map<Handle<StringObject>, uint64_t, KeyLess>;
 
     Record* FindRecord(uint64_t identifier);
     const Record* FindRecord(uint64_t identifier) const;
-    uint64_t LookupExact(const char* name);
+    uint64_t LookupExact(const char* name) const;
     void AddLookupEntries(uint64_t identifier);
     void RemoveLookupEntries(uint64_t identifier);
     void RemoveAliases(uint64_t identifier);
-    void ReassignCanonicalName(const Handle<StringObject>& text, uint64_t removed);
-    void ReassignCanonicalPath(const Handle<StringObject>& text, uint64_t removed);
-    void BuildExpressionMap();
-    void AppendExpressionEntry(const Handle<StringObject>& text, uint64_t identifier);
-    Record MakeRecord(const char* name, double value, uint64_t identifier) const;
+    void ReassignCanonical(NameIndex& index, std::string_view (Record::*form)() const, std::string_view text,
+                           uint64_t removed);
+    void InvalidateExpressionMap() { mExpressionMapStale = true; }
+    void BuildExpressionMap() const;
+    void AppendExpressionEntry(std::string_view text, uint64_t identifier) const;
+    static Record MakeRecord(const char* name, double value, uint64_t identifier);
     uint64_t GetOwnerObjectIdentifier() const;
     void NotifyValueChanged(uint64_t identifier);
     template <class Call> void NotifyObservers(Call call);
@@ -176,14 +207,19 @@ private:
     NameIndex mNameIndex;
     NameIndex mCanonicalPathIndex;
     NameIndex mCanonicalNameIndex;
-    // A node-based map: expression bindings hold the addresses of values and getter contexts.
-    std::map<uint64_t, Record> mRecords;
+    // A node-based map: expression bindings hold the addresses of values and getter contexts, and the
+    // indexes view the records' strings.
+    std::unordered_map<uint64_t, Record> mRecords;
     std::vector<OrderData> mDisplayOrder;
-    std::vector<te_variable> mExpressionMap;
-    Handle<StringObject> mScratchName;
+    // Built on the first fetch after a structural change: setting up a database (every game object has
+    // one) costs no binding work until an expression is compiled against it.
+    mutable std::vector<te_variable> mExpressionMap;
+    mutable bool mExpressionMapStale = false;
+    std::string mScratchName;
     int32_t mSourceKind = 0;
     Handle<GameObjectReference> mOwner;
-    NameIndex mAliases;
+    // Prefixed names handed out by GetNames; a node's string stays put until its entry is erased.
+    std::unordered_map<std::string, uint64_t> mAliases;
     std::vector<ChangeObserver*> mObservers;
 };
 } // namespace Tvr
