@@ -641,4 +641,66 @@ TEST_F(VariableDatabaseTest, DuplicateIsIndependentAndKeepsSourceKindButNotObser
     EXPECT_EQ(0u, copy->FindByNameOrPath("score"));
     EXPECT_EQ(3.0, Evaluate("score"));
 }
+TEST_F(VariableDatabaseTest, ManyVariablesStayFoundThroughRemovalsRenamesAndSharedCanonicalForms)
+{
+    // Enough entries for the indexes to grow several times; removing every third one and renaming every
+    // fifth leaves entries whose lookups must still reach past the freed places.
+    constexpr uint64_t kCount = 600;
+    for (uint64_t i = 1; i <= kCount; ++i)
+    {
+        mDatabase->CreateExplicit(i, ("Group " + std::to_string(i % 7) + "/Item " + std::to_string(i)).c_str(), i);
+    }
+    for (uint64_t i = 3; i <= kCount; i += 3)
+    {
+        mDatabase->Remove(i);
+    }
+    for (uint64_t i = 5; i <= kCount; i += 5)
+    {
+        mDatabase->UpdateName(i, ("Renamed/Item " + std::to_string(i)).c_str());
+    }
+    for (uint64_t i = 1; i <= kCount; ++i)
+    {
+        const std::string item = "item" + std::to_string(i);
+        const std::string path = (i % 5 == 0 ? "Renamed/" : "group" + std::to_string(i % 7) + "/") + item;
+        const uint64_t expected = i % 3 == 0 ? 0 : i;
+        EXPECT_EQ(expected, mDatabase->FindByNameOrPath(item.c_str())) << item;
+        EXPECT_EQ(expected, mDatabase->FindByNameOrPath(path.c_str())) << path;
+    }
+    // A canonical form shared by two variables passes to the lowest remaining identifier.
+    mDatabase->CreateExplicit(9000, "Twin", 1);
+    mDatabase->CreateExplicit(8000, "t win", 2);
+    mDatabase->CreateExplicit(7000, "T W I N", 3);
+    EXPECT_EQ(9000u, mDatabase->FindByNameOrPath("twin"));
+    mDatabase->Remove(9000);
+    EXPECT_EQ(7000u, mDatabase->FindByNameOrPath("twin"));
+    EXPECT_EQ(3.0, Evaluate("twin"));
+}
+
+TEST_F(VariableDatabaseTest, ReadingOverComputedVariablesLeavesPlainStoredOnes)
+{
+    mDatabase->CreateExplicit(1, "This/X Position", 0);
+    mDatabase->CreateExplicit(2, "Speed", 0);
+    Handle<Archive> archive = NewArchive();
+    mDatabase->Serialize(archive, -1, false);
+    mDatabase->UpdateName(2, "Velocity");
+    const auto getter = [](uint64_t, Handle<Tvr::GameObjectReference>, int) { return 42.0; };
+    mDatabase->SetCustomGetterSetter(1, getter, nullptr);
+    mDatabase->SetCustomGetterSetter(2, getter, nullptr);
+    mDatabase->UpdateValue(1, 5);
+
+    mDatabase->Deserialize(archive, -1, false);
+    for (const uint64_t identifier : {1u, 2u})
+    {
+        EXPECT_EQ(0.0, mDatabase->Get(identifier)) << identifier;
+    }
+    EXPECT_STREQ("Speed", mDatabase->GetName(2));
+    EXPECT_EQ(0u, mDatabase->FindByNameOrPath("velocity"));
+    std::vector<Tvr::te_variable> map;
+    mDatabase->AppendExpressionMap(map);
+    for (const Tvr::te_variable& binding : map)
+    {
+        EXPECT_EQ(Tvr::TE_VARIABLE, binding.type) << binding.name;
+    }
+    EXPECT_EQ((std::vector<std::string>{"speed", "this_xposition", "xposition"}), BindingNames());
+}
 } // namespace
