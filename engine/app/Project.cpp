@@ -13,6 +13,8 @@
 #include "engine/data/ListDatabase.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/network/NetworkSync.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -247,7 +249,25 @@ void Project::SetViewportSize(Vector2 size)
 
 void Project::SetOriginLocation(OriginLocation location)
 {
-    mOriginLocation = static_cast<uint32_t>(location);
+    const auto value = static_cast<uint32_t>(location);
+    if (location != OriginLocation::BottomLeft && location != OriginLocation::Center)
+    {
+        TVR_LOG_MESSAGE("Ignored the unknown origin location %u for the project", static_cast<unsigned>(value));
+        return;
+    }
+    if (value == mOriginLocation)
+    {
+        return;
+    }
+    mOriginLocation = value;
+    // The open scene keeps its look: its content moves with the origin.
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    const Handle<SceneManager> scenes = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
+    const Handle<Scene> scene = scenes.Valid() ? scenes->GetCurrentScene() : Handle<Scene>();
+    if (scene.Valid())
+    {
+        scene->SetOrigin(location);
+    }
 }
 
 const char* Project::GetStartScenePath() const

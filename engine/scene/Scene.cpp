@@ -5,6 +5,7 @@
 #include "engine/app/Project.h"
 #include "engine/components/GameComponent.h"
 #include "engine/core/DebugManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/ListDatabase.h"
@@ -721,5 +722,33 @@ void Scene::SynchronizeSnippets()
     {
         mSnippetProcessor->RefreshAllSnippets(Handle<Scene>(this));
     }
+}
+
+/* Scene file */
+
+Handle<Archive> Scene::Serialize(bool playerForm)
+{
+    return mSnapshots.WriteScene(Handle<Scene>(this), playerForm);
+}
+
+void Scene::Deserialize(Handle<Archive> archive)
+{
+    mOriginLocation = mSnapshots.ReadScene(Handle<Scene>(this), archive);
+}
+
+void Scene::SetOrigin(Project::OriginLocation location)
+{
+    const auto to = static_cast<uint32_t>(location);
+    if (location != Project::OriginLocation::BottomLeft && location != Project::OriginLocation::Center)
+    {
+        TVR_LOG_MESSAGE("Ignored the unknown origin location %u for the scene", static_cast<unsigned>(to));
+        return;
+    }
+    if (to == mOriginLocation)
+    {
+        return;
+    }
+    mSnapshots.ConvertOrigin(Handle<Scene>(this), mOriginLocation, to);
+    mOriginLocation = to;
 }
 } // namespace Tvr

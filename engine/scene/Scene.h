@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/app/Project.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector2.h"
@@ -7,20 +8,21 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/GameObjectTransformCache.h"
 #include "engine/scene/SceneLayers.h"
+#include "engine/scene/Snapshot.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Tvr
 {
+class Archive;
 class DebugManager;
 class GameComponent;
 class GameObject;
-class ImageAsset;
 class ListDatabase;
-class Snapshot;
 class SnippetProcessor;
 class StringObject;
 class VariableDatabase;
@@ -134,6 +136,40 @@ public:
     static const char* TimeVarName() { return TIME_VAR_NAME; }
     static const char* DeltaTimeVarName() { return DELTA_TIME_VAR_NAME; }
 
+    /* Scene file */
+    // The scene as a scene document, in the scene's pool. playerForm leaves out empty layer folders and
+    // snapshot pictures. Saving during a snapshot preview writes the scene's own state.
+    Handle<Archive> Serialize(bool playerForm);
+    // Fills a freshly constructed and initialised scene from a scene document; afterwards the scene is
+    // laid out for the project's origin location, whatever the file was laid out for.
+    void Deserialize(Handle<Archive> archive);
+    // Moves the root objects, the snapshots and the camera's pan so that the scene keeps its look under
+    // the new origin location. A location the project does not know is refused.
+    void SetOrigin(Project::OriginLocation location);
+
+    /* Snapshots (indices 0-based) */
+    // index names the snapshot whose objects the new one covers; -1 records the whole scene.
+    uint64_t CaptureSnapshot(int index) { return mSnapshots.CaptureSnapshot(*this, index); }
+    // Shows the snapshot over the scene, keeping the scene's own state until ClearSnapshot.
+    void SelectSnapshot(int index) { mSnapshots.SelectSnapshot(*this, index); }
+    void ClearSnapshot() { mSnapshots.ClearSnapshot(*this); }
+    bool IsPreviewingSnapshot() const { return mSnapshots.IsPreviewing(); }
+    void DeleteSnapshot(int index) { mSnapshots.DeleteSnapshot(index); }
+    void SetSnapshotName(int index, const char* name) { mSnapshots.SetSnapshotName(index, name); }
+    Handle<Snapshot> GetSnapshot(int index) const { return mSnapshots.GetSnapshot(index); }
+    uint64_t GetSnapshotIdentifier(int index) const { return mSnapshots.GetSnapshotIdentifier(index); }
+    bool IsSnapshotDirty(int index) const { return mSnapshots.IsSnapshotDirty(*this, index); }
+    int FindSnapshotIndex(uint64_t identifier) const { return mSnapshots.FindSnapshotIndex(identifier); }
+    void InsertSnapshot(const Handle<Snapshot>& snapshot, int index) { mSnapshots.InsertSnapshot(snapshot, index); }
+    int GetSnapshotCount() const { return mSnapshots.GetSnapshotCount(); }
+    // Preview pictures are editor data: the player build keeps none.
+    const SnapshotImage* GetSnapshotImage(uint64_t identifier) const { return mSnapshots.GetSnapshotImage(identifier); }
+    void AddSnapshotImage(SnapshotImage image, uint64_t identifier)
+    {
+        mSnapshots.AddSnapshotImage(std::move(image), identifier);
+    }
+    void RemoveSnapshotImage(uint64_t identifier) { mSnapshots.RemoveSnapshotImage(identifier); }
+
     /* Layers */
     // Frontmost first, invalid handles last.
     static bool LayerSort(const Handle<GameObject>& a, const Handle<GameObject>& b);
@@ -180,8 +216,8 @@ private:
     bool mRunning = false;
     std::map<int32_t, ProcessorList> mProcessorMap;
     std::array<ProcessorList, 5> mPhaseLists;
-    Handle<Snapshot> mPrePreviewState;
-    std::vector<Handle<Snapshot>> mSnapshots;
+    // The snapshot list, the pre-preview state and the preview pictures.
+    SceneSnapshots mSnapshots;
     Handle<VariableDatabase> mSceneVariables;
     Handle<ListDatabase> mSceneLists;
     uint64_t mTimeVariableID = 0;
@@ -196,7 +232,6 @@ private:
     std::vector<EmptyFolderData> mEmptyFolders;
     GameObjectTransformCache mTransformCache;
     std::vector<GameObjectRecord> mRecords;
-    std::map<uint64_t, Handle<ImageAsset>> mSnapshotImages;
 };
 
 // Whether a layer item belongs to a source or target: a folder item when its path lies inside the path;

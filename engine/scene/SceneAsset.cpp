@@ -3,39 +3,9 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneFile.h"
 
 namespace Tvr
 {
-namespace
-{
-// A scene that reads and writes its own file (snapshots included) does so itself; otherwise the file
-// format's reader and writer do it from the scene's public face.
-template <class S> void FillScene(S& scene, const Handle<Archive>& archive)
-{
-    if constexpr (requires { scene.Deserialize(archive); })
-    {
-        scene.Deserialize(archive);
-    }
-    else
-    {
-        SceneFile::Read(Handle<Scene>(&scene), archive);
-    }
-}
-
-template <class S> Handle<Archive> WriteScene(S& scene, bool playerForm)
-{
-    if constexpr (requires { scene.Serialize(playerForm); })
-    {
-        return scene.Serialize(playerForm);
-    }
-    else
-    {
-        return SceneFile::Write(Handle<Scene>(&scene), playerForm, nullptr);
-    }
-}
-} // namespace
-
 SceneAsset::~SceneAsset() = default;
 
 bool SceneAsset::DecodeRawData(const uint8_t* data, int size)
@@ -81,7 +51,7 @@ bool SceneAsset::GetRawData(uint8_t** data, size_t& size, bool playerForm)
     {
         return false;
     }
-    Handle<Archive> archive = WriteScene(*mScene, playerForm);
+    Handle<Archive> archive = mScene->Serialize(playerForm);
     if (archive.Valid())
     {
         archive->EncodeBuffer(data, size);
@@ -105,7 +75,7 @@ void SceneAsset::ConstructScene()
         return;
     }
     Handle<Scene> scene(ObjectTracker::CreateObject<Scene>(GetPool()));
-    FillScene(*scene, mArchive);
+    scene->Deserialize(mArchive);
     mScene = scene;
     mArchive.Clear();
 }

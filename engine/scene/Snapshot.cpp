@@ -616,12 +616,12 @@ Handle<Archive> SceneSnapshots::WriteScene(const Handle<Scene>& scene, bool play
     return archive;
 }
 
-void SceneSnapshots::ReadScene(const Handle<Scene>& scene, Handle<Archive> archive)
+uint32_t SceneSnapshots::ReadScene(const Handle<Scene>& scene, Handle<Archive> archive)
 {
     Clear();
     if (!scene.Valid())
     {
-        return;
+        return 0;
     }
     const SceneFile::ReadResult result = SceneFile::Read(scene, archive);
     const int pool = scene->GetPool();
@@ -644,12 +644,17 @@ void SceneSnapshots::ReadScene(const Handle<Scene>& scene, Handle<Archive> archi
     // The reader moved the objects to the project's origin; the saved positions must follow.
     const Handle<AppRoot> root = AppRoot::GetInstance(pool);
     const Handle<Project> project = root.Valid() ? root->GetProject() : Handle<Project>();
+    if (!project.Valid())
+    {
+        return result.storedOrigin;
+    }
+    const auto projectOrigin = static_cast<uint32_t>(project->GetOriginLocation());
     Vector2 offset;
-    if (project.Valid() &&
-        OriginOffset(pool, result.storedOrigin, static_cast<uint32_t>(project->GetOriginLocation()), offset))
+    if (OriginOffset(pool, result.storedOrigin, projectOrigin, offset))
     {
         AdjustOrigin(offset);
     }
+    return projectOrigin;
 }
 
 uint64_t SceneSnapshots::SerializeSnapshot(Handle<Archive> archive, int index) const

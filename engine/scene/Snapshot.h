@@ -170,8 +170,9 @@ public:
     // The scene's document with its snapshots and (unless playerForm) their pictures. During a preview
     // the file gets the scene's own state, and the preview is shown again afterwards.
     Handle<Archive> WriteScene(const Handle<Scene>& scene, bool playerForm);
-    // Fills a freshly constructed scene from its document, snapshots and pictures included.
-    void ReadScene(const Handle<Scene>& scene, Handle<Archive> archive);
+    // Fills a freshly constructed scene from its document, snapshots and pictures included, and returns
+    // the origin location its content is laid out for now: the project's, or the file's without a project.
+    uint32_t ReadScene(const Handle<Scene>& scene, Handle<Archive> archive);
 
     /* SceneFile::SnapshotSource */
     uint64_t SerializeSnapshot(Handle<Archive> archive, int index) const override;

@@ -1,7 +1,7 @@
 // Damaged scene files: seeded, deterministic mutations of a valid scene archive, at the byte level of
 // the encoded file and at the level of its entries. Every one must load into a scene of whatever was
-// readable, without reading outside an entry (the sanitizer build checks that), and the scene must save
-// and load again.
+// readable, snapshots and previews included, without reading outside an entry (the sanitizer build checks
+// that), and the scene must survive previewing its snapshots, and save and load again.
 #include "engine/scene/SceneFile.h"
 
 #include "engine/app/AppRoot.h"
@@ -13,6 +13,7 @@
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -29,31 +30,13 @@ using Tvr::SceneFile;
 
 namespace
 {
-constexpr int kIterations = 40;
+constexpr int kIterations = 100;
 
 const int kTags[] = {MakeTypeID("GOBJ"), MakeTypeID("INFO"), MakeTypeID("POSX"), MakeTypeID("LAYR"),
                      MakeTypeID("IDNT"), MakeTypeID("BCNT"), MakeTypeID("GCBN"), MakeTypeID("GCNM"),
                      MakeTypeID("PNID"), MakeTypeID("CDIX"), MakeTypeID("CCHI"), MakeTypeID("CCHD"),
                      MakeTypeID("SEFD"), MakeTypeID("SNAP"), MakeTypeID("SNID"), MakeTypeID("SNDT"),
                      MakeTypeID("VRDB"), MakeTypeID("LIST"), MakeTypeID("SCND"), MakeTypeID("SVER")};
-
-class FuzzSnapshots : public SceneFile::SnapshotSource
-{
-public:
-    int GetSnapshotCount() const override { return 2; }
-    uint64_t SerializeSnapshot(Handle<Archive> archive, int index) const override
-    {
-        archive->AddValue(SceneFile::kTagSnapshot, -1, static_cast<uint64_t>(index + 1));
-        return static_cast<uint64_t>(index + 1);
-    }
-    bool GetPreview(uint64_t, uint32_t& width, uint32_t& height, std::vector<unsigned char>& rgba) const override
-    {
-        width = 4;
-        height = 4;
-        rgba.assign(64, 0x80);
-        return true;
-    }
-};
 
 class SceneFileFuzzTest : public ::testing::Test
 {
@@ -113,8 +96,14 @@ protected:
         scene->SetColorChannel(static_cast<Tvr::GameObjectReference::SpecialReferenceValues>(1100), objects[6]);
         scene->AddEmptyFolderData("Empty", 3);
         scene->GetSceneVariables()->Create("score", 1);
-        FuzzSnapshots snapshots;
-        Handle<Archive> archive = SceneFile::Write(scene, false, &snapshots);
+        const uint64_t whole = scene->CaptureSnapshot(-1);
+        objects[0]->SetPosition({50, 50});
+        const uint64_t derived = scene->CaptureSnapshot(0);
+        scene->GetSnapshot(1)->RemoveObject(objects[3]->GetPersistentIdentifier());
+        // Previews are editor data; the player build writes none, but mutated tags still make some.
+        scene->AddSnapshotImage(Tvr::SnapshotImage{4, 4, std::vector<unsigned char>(64, 0x80)}, whole);
+        scene->AddSnapshotImage(Tvr::SnapshotImage{4, 4, std::vector<unsigned char>(64, 0x40)}, derived);
+        Handle<Archive> archive = scene->Serialize(false);
         scene->Shutdown();
         return archive;
     }
@@ -123,13 +112,21 @@ protected:
     void LoadAndCheck(const Handle<Archive>& archive)
     {
         Handle<Scene> scene = MakeScene();
-        SceneFile::Read(scene, archive);
+        scene->Deserialize(archive);
         EXPECT_FALSE(SceneFile::IsLoadInProgress());
         EXPECT_LE(scene->GetObjectCount(), archive->GetCount(SceneFile::kTagObject));
-        Handle<Archive> saved = SceneFile::Write(scene, false, nullptr);
+        EXPECT_LE(scene->GetSnapshotCount(), archive->GetCount(SceneFile::kTagSnapshot));
+        for (int i = 0; i < scene->GetSnapshotCount(); ++i)
+        {
+            scene->SelectSnapshot(i);
+            scene->IsSnapshotDirty(i);
+        }
+        scene->ClearSnapshot();
+        Handle<Archive> saved = scene->Serialize(false);
         Handle<Scene> again = MakeScene();
-        SceneFile::Read(again, saved);
+        again->Deserialize(saved);
         EXPECT_EQ(again->GetObjectCount(), scene->GetObjectCount());
+        EXPECT_EQ(again->GetSnapshotCount(), scene->GetSnapshotCount());
         again->Shutdown();
         scene->Shutdown();
     }
@@ -142,8 +139,11 @@ protected:
 TEST_F(SceneFileFuzzTest, TheUnmutatedSourceLoadsWhole)
 {
     Handle<Scene> scene = MakeScene();
-    SceneFile::Read(scene, mSource);
+    scene->Deserialize(mSource);
     EXPECT_EQ(scene->GetObjectCount(), 12);
+    ASSERT_EQ(scene->GetSnapshotCount(), 2);
+    EXPECT_EQ(scene->GetSnapshot(0)->GetRecordCount(), 12);
+    EXPECT_EQ(scene->GetSnapshot(1)->GetRecordCount(), 11);
     scene->Shutdown();
 }
 

@@ -256,9 +256,10 @@ TEST_F(SceneFileTest, GoldenRootLayout)
     const auto* jpeg = static_cast<const unsigned char*>(archive->Get(data));
     EXPECT_EQ(std::vector<unsigned char>(jpeg, jpeg + archive->GetLength(data)), expected);
 
+    // A fresh project centres its origin, and an initialised scene is laid out for the project's origin.
     uint32_t origin = 9;
     ASSERT_TRUE(archive->ReadValue(root(10), origin));
-    EXPECT_EQ(origin, scene->GetOriginLocation());
+    EXPECT_EQ(origin, 1u);
     // The version entry points at the constant rather than holding a copy.
     EXPECT_EQ(archive->Get(root(11)), static_cast<const void*>(&Tvr::sSceneVersion));
     EXPECT_EQ(archive->GetLength(root(11)), 4u);

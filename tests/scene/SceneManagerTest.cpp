@@ -1,7 +1,9 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/app/CameraManager.h"
 #include "engine/app/GenericStorage.h"
+#include "engine/app/Project.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Archive.h"
 #include "engine/core/EventManager.h"
@@ -17,6 +19,7 @@
 #include "engine/scene/SceneChangedEvent.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneGameObjectFinder.h"
+#include "engine/scene/Snapshot.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -455,6 +458,84 @@ TEST_F(SceneManagerTest, RawDataRoundTrip)
     mManager->ConstructScene(copy);
     mManager->SelectScene(copy);
     EXPECT_TRUE(GetSceneAccess().findCurrentSceneObject(mPool, 314).Valid());
+}
+
+TEST_F(SceneManagerTest, SnapshotsTravelWithTheSceneAsset)
+{
+    Handle<SceneAsset> built = LoadConstructed("snapshots.sne", 7);
+    Handle<Scene> scene = built->GetScene();
+    Handle<GameObject> object = scene->FindObjectByIdentifier(7);
+    ASSERT_TRUE(object.Valid());
+    const uint64_t closed = scene->CaptureSnapshot(-1);
+    object->SetPosition({40, 0});
+    scene->CaptureSnapshot(-1);
+    object->SetPosition({0, 0});
+    // Saved during a preview: the file holds the scene's own state.
+    scene->SelectSnapshot(1);
+
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    built->GetRawData(&bytes, size, true);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_FLOAT_EQ(object->GetPosition().x, 40.0f);
+
+    Handle<SceneAsset> copy(ObjectTracker::CreateObject<SceneAsset>(mPool));
+    copy->DecodeRawData(bytes, static_cast<int>(size));
+    mManager->ConstructScene(copy);
+    ASSERT_TRUE(copy->Constructed());
+    Handle<Scene> loaded = copy->GetScene();
+    ASSERT_EQ(loaded->GetSnapshotCount(), 2);
+    EXPECT_EQ(loaded->GetSnapshotIdentifier(0), closed);
+    EXPECT_FLOAT_EQ(loaded->FindObjectByIdentifier(7)->GetPosition().x, 0.0f);
+    EXPECT_TRUE(loaded->IsSnapshotDirty(1));
+}
+
+TEST_F(SceneManagerTest, ProjectOriginChangeReplacesTheOpenScene)
+{
+    Handle<Project> project = mRoot->GetProject();
+    project->SetViewportSize({1000, 600});
+    ASSERT_EQ(project->GetOriginLocation(), Project::OriginLocation::Center);
+    // Without an open scene the project only keeps the value.
+    project->SetOriginLocation(Project::OriginLocation::BottomLeft);
+    project->SetOriginLocation(Project::OriginLocation::Center);
+
+    Handle<SceneAsset> asset = LoadConstructed("open.sne", 11);
+    mManager->SelectScene(asset);
+    Handle<Scene> scene = mManager->GetCurrentScene();
+    Handle<GameObject> parent = scene->FindObjectByIdentifier(11);
+    Handle<GameObject> child(ObjectTracker::CreateObject<GameObject>(mPool));
+    scene->AddObject(child);
+    scene->ChangeParent(child, parent, -1);
+    parent->SetLocalPosition({10, 20});
+    child->SetLocalPosition({3, 4});
+    scene->CaptureSnapshot(-1);
+    mRoot->GetCameraManager()->SetPan({1, 1});
+
+    project->SetOriginLocation(Project::OriginLocation::BottomLeft);
+    EXPECT_EQ(scene->GetOriginLocation(), 0u);
+    EXPECT_FLOAT_EQ(parent->GetPosition().x, 510.0f);
+    EXPECT_FLOAT_EQ(parent->GetPosition().y, 320.0f);
+    EXPECT_FLOAT_EQ(child->GetLocalPosition().x, 3.0f);
+    EXPECT_FLOAT_EQ(scene->GetSnapshot(0)->GetObjectRecord(11).position.x, 510.0f);
+    EXPECT_FLOAT_EQ(mRoot->GetCameraManager()->GetPan().y, 301.0f);
+    EXPECT_FALSE(scene->IsSnapshotDirty(0));
+
+    // The same location again, or one the project does not know, moves nothing.
+    project->SetOriginLocation(Project::OriginLocation::BottomLeft);
+    project->SetOriginLocation(static_cast<Project::OriginLocation>(7));
+    scene->SetOrigin(static_cast<Project::OriginLocation>(7));
+    EXPECT_EQ(project->GetOriginLocation(), Project::OriginLocation::BottomLeft);
+    EXPECT_EQ(scene->GetOriginLocation(), 0u);
+    EXPECT_FLOAT_EQ(parent->GetPosition().x, 510.0f);
+
+    // And back: the scene's look is where it started.
+    project->SetOriginLocation(Project::OriginLocation::Center);
+    EXPECT_EQ(scene->GetOriginLocation(), 1u);
+    EXPECT_FLOAT_EQ(parent->GetPosition().x, 10.0f);
+    EXPECT_FLOAT_EQ(mRoot->GetCameraManager()->GetPan().x, 1.0f);
+    uint32_t saved = 9;
+    ASSERT_TRUE(scene->Serialize(false)->ReadFirstValue(SceneFile::kTagOrigin, saved));
+    EXPECT_EQ(saved, 1u);
 }
 } // namespace
 } // namespace Tvr

@@ -516,52 +516,53 @@ TEST_F(SnapshotTest, SceneFileKeepsSnapshotsAndTheUnpreviewedState)
     project->SetOriginLocation(Tvr::Project::OriginLocation::BottomLeft);
     Handle<Scene> scene = MakeScene();
     Handle<GameObject> door = Add("Door", {0, 0}, scene);
-    SceneSnapshots list;
-    const uint64_t closed = list.CaptureSnapshot(*scene, -1);
+    const uint64_t closed = scene->CaptureSnapshot(-1);
     door->SetPosition({10, 0});
-    list.CaptureSnapshot(*scene, -1);
-    list.SetSnapshotName(1, "Open");
+    scene->CaptureSnapshot(-1);
+    scene->SetSnapshotName(1, "Open");
     door->SetPosition({5, 5});
     Tvr::SnapshotImage image{8, 8, std::vector<unsigned char>(8 * 8 * 4, 200)};
-    list.AddSnapshotImage(image, closed);
+    scene->AddSnapshotImage(image, closed);
 
-    list.SelectSnapshot(*scene, 1);
-    Handle<Archive> archive = list.WriteScene(scene, false);
+    scene->SelectSnapshot(1);
+    Handle<Archive> archive = scene->Serialize(false);
     ASSERT_TRUE(archive.Valid());
     ExpectNear(door->GetPosition(), {10, 0});
-    EXPECT_TRUE(list.IsPreviewing());
-    EXPECT_EQ(list.WriteScene(scene, true)->GetCount(SceneFile::kTagPreviewHeader), 0);
+    EXPECT_TRUE(scene->IsPreviewingSnapshot());
+    EXPECT_EQ(scene->Serialize(true)->GetCount(SceneFile::kTagPreviewHeader), 0);
 #ifdef TVR_EDITOR_BUILD
     EXPECT_EQ(archive->GetCount(SceneFile::kTagPreviewHeader), 1);
 #else
     EXPECT_EQ(archive->GetCount(SceneFile::kTagPreviewHeader), 0);
 #endif
 
-    // Read under the other origin: objects and saved positions move together.
+    // Read under the other origin: objects and saved positions move together, and the scene says so.
     project->SetOriginLocation(Tvr::Project::OriginLocation::Center);
     Handle<Scene> loaded = MakeScene();
-    SceneSnapshots read;
-    read.ReadScene(loaded, archive);
+    loaded->Deserialize(archive);
+    EXPECT_EQ(loaded->GetOriginLocation(), 1u);
     Handle<GameObject> loadedDoor = Named(loaded, "Door");
     ASSERT_TRUE(loadedDoor.Valid());
     ExpectNear(loadedDoor->GetPosition(), {-495, -295});
-    ASSERT_EQ(read.GetSnapshotCount(), 2);
-    EXPECT_EQ(read.GetSnapshotIdentifier(0), closed);
-    EXPECT_STREQ(read.GetSnapshot(0)->GetName()->CString(), "Untitled Snapshot");
-    EXPECT_STREQ(read.GetSnapshot(1)->GetName()->CString(), "Open");
-    EXPECT_TRUE(read.IsSnapshotDirty(*loaded, 0));
-    read.SelectSnapshot(*loaded, 1);
+    ASSERT_EQ(loaded->GetSnapshotCount(), 2);
+    EXPECT_FALSE(loaded->IsPreviewingSnapshot());
+    EXPECT_EQ(loaded->GetSnapshotIdentifier(0), closed);
+    EXPECT_STREQ(loaded->GetSnapshot(0)->GetName()->CString(), "Untitled Snapshot");
+    EXPECT_STREQ(loaded->GetSnapshot(1)->GetName()->CString(), "Open");
+    EXPECT_TRUE(loaded->IsSnapshotDirty(0));
+    loaded->SelectSnapshot(1);
     ExpectNear(loadedDoor->GetPosition(), {-490, -300});
-    read.ClearSnapshot(*loaded);
-    EXPECT_FALSE(read.IsSnapshotDirty(*loaded, 5));
+    loaded->ClearSnapshot();
+    ExpectNear(loadedDoor->GetPosition(), {-495, -295});
+    EXPECT_FALSE(loaded->IsSnapshotDirty(5));
 #ifdef TVR_EDITOR_BUILD
-    const Tvr::SnapshotImage* picture = read.GetSnapshotImage(closed);
+    const Tvr::SnapshotImage* picture = loaded->GetSnapshotImage(closed);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width, 8u);
     EXPECT_EQ(picture->height, 8u);
     EXPECT_NEAR(picture->rgba[0], 200, 8);
 #else
-    EXPECT_EQ(read.GetSnapshotImage(closed), nullptr);
+    EXPECT_EQ(loaded->GetSnapshotImage(closed), nullptr);
 #endif
 }
 
