@@ -12,6 +12,8 @@
 #include "engine/scene/ReferenceMonitor.h"
 #include "engine/scene/SceneManager.h"
 
+#include "tests/support/ReferenceComponent.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,30 +31,7 @@ namespace RecordTag = Tvr::RecordTag;
 
 namespace
 {
-// Holds one object reference, stored as its value, read back as a monitored reference: the way every
-// component that points at another object keeps its target across copies.
-class TreeReferenceComponent : public Tvr::GameComponent
-{
-public:
-    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(Tvr::MakeTypeID("OTRF"));
-    static Tvr::Object* Factory(int pool) { return Tvr::ObjectTracker::CreateObject<TreeReferenceComponent>(pool); }
-    FieldInstance* GetInfo(bool) override { return nullptr; }
-    void UpdateInfo(const FieldInstance*) override {}
-    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
-    const StructDescription* Describe() override { return nullptr; }
-    int Serialize(Handle<Archive> archive, int parent, bool) const override
-    {
-        return archive->AddValue(static_cast<int>(kTypeIdentifier), parent, target.Valid() ? target->GetValue() : 0);
-    }
-    void Deserialize(Handle<Archive> archive, int entry) override
-    {
-        uint64_t value = 0;
-        archive->ReadValue(entry, value);
-        target = GameObjectReference::CreateMonitoredReference(value, GetPool());
-    }
-
-    Handle<GameObjectReference> target;
-};
+using TreeReferenceComponent = Tvr::Test::ReferenceComponent;
 
 std::string NameOf(const Handle<GameObject>& object)
 {

@@ -22,6 +22,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SelectionManager.h"
 
+#include "tests/support/ReferenceComponent.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,30 +44,7 @@ using Tvr::Vector2;
 
 namespace
 {
-// Points at another object the way real components do: stored as the identifier, read back as a
-// monitored reference.
-class PointerComponent : public Tvr::GameComponent
-{
-public:
-    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(Tvr::MakeTypeID("SNRF"));
-    static Tvr::Object* Factory(int pool) { return Tvr::ObjectTracker::CreateObject<PointerComponent>(pool); }
-    FieldInstance* GetInfo(bool) override { return nullptr; }
-    void UpdateInfo(const FieldInstance*) override {}
-    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
-    const StructDescription* Describe() override { return nullptr; }
-    int Serialize(Handle<Archive> archive, int parent, bool) const override
-    {
-        return archive->AddValue(static_cast<int>(kTypeIdentifier), parent, target.Valid() ? target->GetValue() : 0);
-    }
-    void Deserialize(Handle<Archive> archive, int entry) override
-    {
-        uint64_t value = 0;
-        archive->ReadValue(entry, value);
-        target = GameObjectReference::CreateMonitoredReference(value, GetPool());
-    }
-
-    Handle<GameObjectReference> target;
-};
+using PointerComponent = Tvr::Test::ReferenceComponent;
 
 // Files in memory for background loads; the workers read while the test thread writes.
 class MemoryStorage : public Tvr::StorageInterface
