@@ -7,6 +7,7 @@
 #include "engine/network/NetworkRequestCompletedEvent.h"
 #include "engine/network/NetworkRequestJob.h"
 #include "engine/network/NetworkRequestJobCurl.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogCapture.h"
 
 #include <arpa/inet.h>
@@ -43,57 +44,7 @@ namespace
 using namespace std::chrono_literals;
 using Headers = Tvr::NetworkManager::HeaderItems;
 
-// A cpp-httplib server on 127.0.0.1 and a free port. Its listen thread is running before the
-// constructor returns, and the destructor stops it until that thread has ended: a stop that comes
-// before the accept loop is lost.
-class LocalServer
-{
-public:
-    explicit LocalServer(const std::function<void(httplib::Server&)>& routes)
-    {
-        // One request per connection: a connection the client keeps open would hold up stopping.
-        mServer.set_keep_alive_max_count(1);
-        routes(mServer);
-        mPort = mServer.bind_to_any_port("127.0.0.1");
-        if (mPort <= 0)
-        {
-            return;
-        }
-        mThread = std::thread(
-            [this]
-            {
-                mServer.listen_after_bind();
-                mEnded.store(true);
-            });
-        for (int i = 0; i < 2000 && !mServer.is_running() && !mEnded.load(); ++i)
-        {
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-
-    ~LocalServer()
-    {
-        if (!mThread.joinable())
-        {
-            return;
-        }
-        while (!mEnded.load())
-        {
-            mServer.stop();
-            std::this_thread::sleep_for(1ms);
-        }
-        mThread.join();
-    }
-
-    bool Ready() const { return mPort > 0 && mServer.is_running(); }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
-
-private:
-    httplib::Server mServer;
-    int mPort = -1;
-    std::thread mThread;
-    std::atomic<bool> mEnded{false};
-};
+using LocalServer = Tvr::Test::LocalHttpServer;
 
 // A port nothing listens on: bound once without listening, then released.
 int ClosedPort()

@@ -5,6 +5,8 @@
 #include "engine/network/CurlInitialization.h"
 #include "engine/network/NetworkManager.h"
 
+#include "tests/support/LocalHttpServer.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -28,64 +30,39 @@ class FileServer
 {
 public:
     FileServer()
+        : mServer(
+              [this](httplib::Server& server)
+              {
+                  server.Get(".*",
+                             [this](const httplib::Request& request, httplib::Response& response)
+                             {
+                                 {
+                                     std::lock_guard<std::mutex> lock(mMutex);
+                                     mPaths.push_back(request.path);
+                                 }
+                                 if (request.path == "/game/project.tvp")
+                                 {
+                                     response.set_content("project bytes", "application/octet-stream");
+                                 }
+                                 else if (request.path == "/game/Scenes/my scene.sne")
+                                 {
+                                     response.set_content("scene bytes", "application/octet-stream");
+                                 }
+                                 else if (request.path == "/game/empty.txt")
+                                 {
+                                     response.status = 200;
+                                 }
+                                 else
+                                 {
+                                     response.status = 404;
+                                     response.set_content("<html>not found</html>", "text/html");
+                                 }
+                             });
+              })
     {
-        mServer.Get(".*",
-                    [this](const httplib::Request& request, httplib::Response& response)
-                    {
-                        {
-                            std::lock_guard<std::mutex> lock(mMutex);
-                            mPaths.push_back(request.path);
-                        }
-                        if (request.path == "/game/project.tvp")
-                        {
-                            response.set_content("project bytes", "application/octet-stream");
-                        }
-                        else if (request.path == "/game/Scenes/my scene.sne")
-                        {
-                            response.set_content("scene bytes", "application/octet-stream");
-                        }
-                        else if (request.path == "/game/empty.txt")
-                        {
-                            response.status = 200;
-                        }
-                        else
-                        {
-                            response.status = 404;
-                            response.set_content("<html>not found</html>", "text/html");
-                        }
-                    });
-        mPort = mServer.bind_to_any_port("127.0.0.1");
-        if (mPort <= 0)
-        {
-            return;
-        }
-        mThread = std::thread(
-            [this]
-            {
-                mServer.listen_after_bind();
-                mEnded.store(true);
-            });
-        for (int i = 0; i < 2000 && !mServer.is_running() && !mEnded.load(); ++i)
-        {
-            std::this_thread::sleep_for(1ms);
-        }
     }
-    ~FileServer()
-    {
-        if (!mThread.joinable())
-        {
-            return;
-        }
-        // A stop that comes before the accept loop is lost: repeat it until the thread ends.
-        while (!mEnded.load())
-        {
-            mServer.stop();
-            std::this_thread::sleep_for(1ms);
-        }
-        mThread.join();
-    }
-    bool Ready() const { return mPort > 0 && mServer.is_running(); }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/game/"; }
+    bool Ready() const { return mServer.Ready(); }
+    std::string Base() const { return mServer.Url("/game/"); }
     std::vector<std::string> Paths()
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -93,12 +70,10 @@ public:
     }
 
 private:
-    httplib::Server mServer;
-    int mPort = -1;
-    std::thread mThread;
-    std::atomic<bool> mEnded{false};
     std::mutex mMutex;
     std::vector<std::string> mPaths;
+    // Last, so it stops serving before the recorded paths go.
+    Tvr::Test::LocalHttpServer mServer;
 };
 
 class NetworkStorageTest : public ::testing::Test
