@@ -1,7 +1,7 @@
 #include "engine/data/TextDatabase.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/StorageInterface.h"
+#include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/Log.h"
@@ -215,13 +215,92 @@ void TextDatabase::Init()
     mSaveAsAsset = 1;
     mDirty = 0;
     mChangeFrame = -1;
+    if (IsEditorRoot())
+    {
+        mUpdateReceiver =
+            Handle<TextUpdatedEventReceiver>(ObjectTracker::CreateObject<TextUpdatedEventReceiver>(GetPool()));
+        mUpdateReceiver->mOwner = this;
+    }
 }
 
 void TextDatabase::Shutdown()
 {
+    if (mUpdateReceiver.Valid())
+    {
+        // Unsubscribed while it still reports the bound asset: under 0 the event manager would keep it.
+        const Handle<EventManager> events = FindEventManager();
+        if (events.Valid() && mTextAsset.Valid())
+        {
+            events->Unsubscribe(HandleCast<TextUpdatedEventReceiver, EventManager::EventReceiver>(mUpdateReceiver));
+        }
+        mUpdateReceiver->mOwner = nullptr;
+        mUpdateReceiver.Clear();
+    }
     mKeyMap.clear();
     mLines.clear();
     mFallback.Clear();
+    mTextAsset.Clear();
+}
+
+Handle<EventManager> TextDatabase::FindEventManager() const
+{
+    if (!AppRoot::IsInstanceValid(GetPool()))
+    {
+        return Handle<EventManager>();
+    }
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    return root.Valid() ? root->GetEventManager() : Handle<EventManager>();
+}
+
+void TextDatabase::BindAsset(const Handle<TextAsset>& asset)
+{
+    if (asset.Valid() && asset.Equal(mTextAsset))
+    {
+        return;
+    }
+    const Handle<EventManager> events = mUpdateReceiver.Valid() ? FindEventManager() : Handle<EventManager>();
+    const Handle<EventManager::EventReceiver> receiver =
+        HandleCast<TextUpdatedEventReceiver, EventManager::EventReceiver>(mUpdateReceiver);
+    if (events.Valid() && mTextAsset.Valid())
+    {
+        events->Unsubscribe(receiver);
+    }
+    mTextAsset = asset;
+    if (events.Valid() && mTextAsset.Valid())
+    {
+        events->Subscribe(receiver);
+    }
+}
+
+Handle<StringObject> TextDatabase::GetAssetText() const
+{
+    return mTextAsset.Valid() ? mTextAsset->GetText() : Handle<StringObject>();
+}
+
+uint64_t TextDatabase::TextUpdatedEventReceiver::GetEventIdentifier() const
+{
+    return mOwner != nullptr && mOwner->mTextAsset.Valid() ? mOwner->mTextAsset.GetUniqueID() : 0;
+}
+
+void TextDatabase::TextUpdatedEventReceiver::ReceiveEvent(Handle<Event> event)
+{
+    if (mOwner == nullptr || !event.Valid())
+    {
+        return;
+    }
+    const AssetChangedEvent* changed = dynamic_cast<const AssetChangedEvent*>(event.Get());
+    if (changed == nullptr || !changed->GetAsset().Valid())
+    {
+        return;
+    }
+    Handle<TextAsset> asset;
+    if (TextAsset* text = dynamic_cast<TextAsset*>(changed->GetAsset().Get()))
+    {
+        asset = Handle<TextAsset>(text);
+    }
+    // The owner may drop its last other handle while it reloads.
+    const Handle<TextDatabase> owner(mOwner);
+    owner->Load(asset);
 }
 
 Handle<StringObject> TextDatabase::NewString(const char* text) const
@@ -265,6 +344,10 @@ const char* TextDatabase::GetFileName() const
 
 const char* TextDatabase::GetAssetName() const
 {
+    if (mTextAsset.Valid())
+    {
+        return mTextAsset->GetPath();
+    }
     return GetFileName();
 }
 
@@ -291,7 +374,7 @@ void TextDatabase::SetSaveAsAsset(bool flag)
     mSaveAsAsset = flag ? 1 : 0;
     if (!flag)
     {
-        mAssetText.Clear();
+        BindAsset(Handle<TextAsset>());
     }
 }
 
@@ -305,7 +388,7 @@ void TextDatabase::Reset()
     mKeyList.clear();
     mEntryKeyList.clear();
     mEntryFolderList.clear();
-    mAssetText.Clear();
+    BindAsset(Handle<TextAsset>());
     mChangeFrame = -1;
 }
 
@@ -368,11 +451,22 @@ void TextDatabase::LoadText(const char* text, int32_t length)
         offset = ParseLine(text, offset, length, currentFolder);
     }
     RefreshMapAndKeyList();
-    mAssetText = NewString("");
-    mAssetText->Set(text, 0, length);
     mDirty = 0;
     mChangeFrame = CurrentFrame();
     QueueKeyChanged(nullptr);
+}
+
+void TextDatabase::Load(const Handle<TextAsset>& asset)
+{
+    // A copy: the caller may pass the bound handle itself, which Reset clears.
+    const Handle<TextAsset> source = asset;
+    if (!source.Valid() || !source->Loaded())
+    {
+        return;
+    }
+    const Handle<StringObject> text = source->GetText();
+    LoadText(text->CString(), text->Length());
+    BindAsset(source);
 }
 
 int32_t TextDatabase::ParseLine(const char* text, int32_t start, int32_t length, std::string& currentFolder)
@@ -484,17 +578,46 @@ std::string TextDatabase::WriteText() const
     return out;
 }
 
+Handle<AssetDatabase> TextDatabase::FindAssetDatabase() const
+{
+    if (!AppRoot::IsInstanceValid(GetPool()))
+    {
+        return Handle<AssetDatabase>();
+    }
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+}
+
+Handle<TextAsset> TextDatabase::NewTextAsset() const
+{
+    const Handle<AssetDatabase> assets = FindAssetDatabase();
+    Handle<TextAsset> asset;
+    if (assets.Valid())
+    {
+        asset = assets->CreateAsset<TextAsset>(GetAssetName());
+    }
+    if (!asset.Valid())
+    {
+        // Without an asset database (or with another kind of asset at the path) the text is still kept
+        // in memory, so edits survive until there is somewhere to save them.
+        asset = Handle<TextAsset>(ObjectTracker::CreateObject<TextAsset>(GetPool()));
+        asset->SetPath(GetAssetName());
+    }
+    return asset;
+}
+
 void TextDatabase::UpdateAsset()
 {
     if (mSaveAsAsset == 0)
     {
         return;
     }
-    if (!mAssetText.Valid())
+    if (!mTextAsset.Valid())
     {
-        mAssetText = NewString("");
+        BindAsset(NewTextAsset());
     }
-    mAssetText->Set(WriteText());
+    // A new string each time: a text handed out earlier keeps the bytes it was read with.
+    mTextAsset->SetText(StringObject::CreateFromStdString(WriteText(), GetPool()));
     mDirty = 1;
 }
 
@@ -505,19 +628,13 @@ void TextDatabase::Save()
         return;
     }
     UpdateAsset();
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    Handle<StorageInterface> storage;
-    if (root.Valid() && root->GetAssetDatabase().Valid())
-    {
-        storage = root->GetAssetDatabase()->GetStorage();
-    }
-    if (!storage.Valid())
+    const Handle<AssetDatabase> assets = FindAssetDatabase();
+    if (!assets.Valid() || !assets->GetStorage().Valid())
     {
         TVR_LOG_MESSAGE("Text database %s not saved: no storage", GetAssetName());
         return;
     }
-    const std::string& bytes = mAssetText->GetStdString();
-    if (!storage->Save(GetAssetName(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+    if (!assets->SaveAsset(Handle<Asset>(mTextAsset.Get())))
     {
         // Stays dirty, so that the next save tries again.
         TVR_LOG_MESSAGE("Text database %s could not be written", GetAssetName());
@@ -528,10 +645,9 @@ void TextDatabase::Save()
 
 void TextDatabase::CreateAsset()
 {
-    if (!mAssetText.Valid())
-    {
-        mAssetText = NewString("");
-    }
+    const Handle<TextAsset> asset = NewTextAsset();
+    BindAsset(asset);
+    asset->DecodeRawData(nullptr, 0);
     Save();
 }
 

@@ -3,6 +3,8 @@
 // order of entries, folders and comment lines so that the file can be written back in the same shape; the
 // key map and the lists beside them are rebuilt from the lines after every change.
 
+#include "engine/assets/TextAsset.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/StringObject.h"
@@ -15,6 +17,8 @@
 
 namespace Tvr
 {
+class AssetDatabase;
+
 // True when, in both strings, a '.' follows the last space or '/': the entry maps one file path to another.
 bool MatchPathFormat(const char* key, const char* text);
 // The same test over one raw file line, from byte start to a line feed or length.
@@ -47,6 +51,18 @@ public:
         Handle<StringObject> mComment;
     };
 
+    // Reloads the database in an editor when the asset database announces that its text asset changed.
+    class TextUpdatedEventReceiver : public EventManager::EventReceiver
+    {
+    public:
+        // The owner's bound text asset, 0 while the owner is gone or has none.
+        uint64_t GetEventIdentifier() const override;
+        void ReceiveEvent(Handle<Event> event) override;
+
+        // Not counted: the owner holds the receiver, and its Shutdown clears this before it goes.
+        TextDatabase* mOwner = nullptr;
+    };
+
     static constexpr const char* kDefaultName = "Default";
     static constexpr const char* kDefaultFileName = "Text Database.txt";
     static constexpr const char* kFileNameFormat = "Text Database (%s).txt";
@@ -58,7 +74,7 @@ public:
     void SetName(const char* name);
     const char* GetName() const;
     const char* GetFileName() const;
-    // The path the file is written to.
+    // The bound text asset's path, else the file name.
     const char* GetAssetName() const;
     void SetFallback(const Handle<TextDatabase>& fallback) { mFallback = fallback; }
     Handle<TextDatabase> GetFallback() const { return mFallback; }
@@ -74,6 +90,9 @@ public:
     static Handle<TextDatabase> CreateDefaultDatabase(int pool);
 
     /* Reading and writing the file */
+    // Replaces the content with the asset's text and binds the asset; an empty or unloaded asset leaves
+    // the database as it was.
+    void Load(const Handle<TextAsset>& asset);
     // Replaces the content with the file's bytes (length bytes, no terminating zero needed). A null text
     // leaves the database as it was.
     void LoadText(const char* text, int32_t length);
@@ -81,14 +100,18 @@ public:
     int32_t ParseLine(const char* text, int32_t start, int32_t length, std::string& currentFolder);
     // The whole file as the lines give it now.
     std::string WriteText() const;
-    // Rewrites the file's bytes in memory from the lines when the database is saved as an asset.
+    // Rewrites the bound text asset's text from the lines when the database is saved as an asset, creating
+    // the asset through the asset database when none is bound.
     void UpdateAsset();
-    // Writes a changed database to its file through the engine instance's storage.
+    // Writes a changed database's text asset to disk through the asset database.
     void Save();
-    // Makes the file's bytes exist (empty) for a new database and saves it.
+    // Creates and binds an empty text asset for a new database and saves it.
     void CreateAsset();
-    // The file's bytes as last loaded or written by UpdateAsset; empty handle before either.
-    Handle<StringObject> GetAssetText() const { return mAssetText; }
+    Handle<TextAsset> GetTextAsset() const { return mTextAsset; }
+    // The bound text asset's text; empty handle while none is bound.
+    Handle<StringObject> GetAssetText() const;
+    // Empty unless the pool's root runs in editor mode.
+    Handle<TextUpdatedEventReceiver> GetUpdateReceiver() const { return mUpdateReceiver; }
     void RefreshMapAndKeyList();
 
     /* Queries */
@@ -149,6 +172,12 @@ private:
     bool IsEditorRoot() const;
     void QueueKeyChanged(const char* key) const;
     void InsertLine(const Line& line, int32_t index);
+    Handle<EventManager> FindEventManager() const;
+    Handle<AssetDatabase> FindAssetDatabase() const;
+    // Registered with the asset database under the asset name when there is one.
+    Handle<TextAsset> NewTextAsset() const;
+    // Rebinds the text asset, moving the update receiver's subscription to the new asset's identifier.
+    void BindAsset(const Handle<TextAsset>& asset);
 
     Handle<StringObject> mName;
     Handle<StringObject> mFileName;
@@ -159,7 +188,7 @@ private:
     // One bit per code point below 65536 that the set holds: reading a file tests almost every character
     // against the set, and nearly all of them are already in it.
     std::vector<uint64_t> mKnownCharacters;
-    Handle<StringObject> mAssetText;
+    Handle<TextAsset> mTextAsset;
     Handle<StringObject> mScratchKey;
     uint8_t mSaveAsAsset = 0;
     uint8_t mDirty = 0;
@@ -168,5 +197,6 @@ private:
     std::vector<const char*> mKeyList;
     std::vector<const char*> mEntryKeyList;
     std::vector<const char*> mEntryFolderList;
+    Handle<TextUpdatedEventReceiver> mUpdateReceiver;
 };
 } // namespace Tvr

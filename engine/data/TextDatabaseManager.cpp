@@ -108,12 +108,7 @@ void TextDatabaseManager::LoadTextDatabase(const char* name)
         {
             cached->Discard();
         }
-        const Handle<TextAsset> asset = assets->LoadAsset<TextAsset>(database->GetAssetName(), true);
-        const Handle<StringObject> text = asset.Valid() ? asset->GetText() : Handle<StringObject>();
-        if (text.Valid())
-        {
-            database->LoadText(text->CString(), text->Length());
-        }
+        database->Load(assets->LoadAsset<TextAsset>(database->GetAssetName(), true));
     }
 
     if (isDefault)

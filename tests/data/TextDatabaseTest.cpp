@@ -1,6 +1,8 @@
 #include "engine/data/TextDatabase.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/StorageInterface.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/TextKeyChangedEvent.h"
@@ -86,6 +88,14 @@ protected:
         mDatabase->LoadText(exact.get(), static_cast<int32_t>(bytes.size()));
     }
 
+    // A text asset registered at the path holding exactly the bytes, as a load from disk leaves it.
+    Tvr::Handle<Tvr::TextAsset> MakeTextAsset(const char* path, const std::string& bytes)
+    {
+        Tvr::Handle<Tvr::TextAsset> asset = mRoot->GetAssetDatabase()->CreateAsset<Tvr::TextAsset>(path);
+        asset->DecodeRawData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        return asset;
+    }
+
     size_t QueuedEvents() { return mRoot->GetEventManager()->GetQueuedEventCount(); }
 
     int mPool = 0;
@@ -100,7 +110,6 @@ TEST_F(TextDatabaseTest, GoldenFileRoundTripsByteExactlyAndIndexesItsLines)
     ASSERT_FALSE(golden.empty());
     Load(golden);
     EXPECT_EQ(mDatabase->WriteText(), golden);
-    EXPECT_EQ(mDatabase->GetAssetText()->GetStdString(), golden);
     EXPECT_FALSE(mDatabase->IsDirty());
 
     EXPECT_STREQ(mDatabase->GetText("greeting"), "Hello there");
@@ -467,6 +476,76 @@ TEST_F(TextDatabaseTest, ReorderingMovesLinesIntoFoldersAndDropsTheOnesLeftOut)
     EXPECT_TRUE(mDatabase->GetLines().empty());
 }
 
+TEST_F(TextDatabaseTest, LoadBindsTheTextAssetAndChangesWriteTheFileIntoIt)
+{
+    const Tvr::Handle<Tvr::TextAsset> asset = MakeTextAsset("Texts/de.txt", "k=v ## note\n### F\nx=y\n");
+    mDatabase->Load(asset);
+    EXPECT_TRUE(mDatabase->GetTextAsset().Equal(asset));
+    EXPECT_STREQ(mDatabase->GetAssetName(), "Texts/de.txt");
+    EXPECT_STREQ(mDatabase->GetText("x"), "y");
+    EXPECT_FALSE(mDatabase->IsDirty());
+
+    // Changes replace the asset's text with the file form; a text read earlier keeps its bytes.
+    const Tvr::Handle<Tvr::StringObject> before = asset->GetText();
+    mDatabase->SetText("k", "w");
+    EXPECT_TRUE(mDatabase->IsDirty());
+    EXPECT_EQ(asset->GetText()->GetStdString(), "k=w ## note\n\n### F\n\nx=y\n");
+    EXPECT_EQ(before->GetStdString(), "k=v ## note\n### F\nx=y\n");
+    mDatabase->Save();
+    EXPECT_EQ(mStorage->mFiles["Texts/de.txt"], "k=w ## note\n\n### F\n\nx=y\n");
+
+    // An empty handle or an asset that holds no text leaves the database and its binding alone.
+    const Tvr::Handle<Tvr::TextAsset> unloaded = mRoot->GetAssetDatabase()->CreateAsset<Tvr::TextAsset>("u.txt");
+    mDatabase->Load(unloaded);
+    mDatabase->Load(Tvr::Handle<Tvr::TextAsset>());
+    EXPECT_TRUE(mDatabase->GetTextAsset().Equal(asset));
+    EXPECT_STREQ(mDatabase->GetText("k"), "w");
+
+    // Reloading the bound asset itself reads what it holds now.
+    mDatabase->Load(mDatabase->GetTextAsset());
+    EXPECT_STREQ(mDatabase->GetText("k"), "w");
+    EXPECT_FALSE(mDatabase->IsDirty());
+
+    // Not saving as an asset drops the binding, and changes then write nothing.
+    mDatabase->SetSaveAsAsset(false);
+    EXPECT_FALSE(mDatabase->GetTextAsset().Valid());
+    mDatabase->SetText("k", "z");
+    EXPECT_FALSE(mDatabase->GetTextAsset().Valid());
+    EXPECT_EQ(asset->GetText()->GetStdString(), "k=w ## note\n\n### F\n\nx=y\n");
+}
+
+TEST_F(TextDatabaseTest, FirstChangeCreatesTheTextAssetThroughTheAssetDatabase)
+{
+    mDatabase->SetName("German");
+    mDatabase->SetText("k", "v");
+    const Tvr::Handle<Tvr::TextAsset> asset = mDatabase->GetTextAsset();
+    ASSERT_TRUE(asset.Valid());
+    EXPECT_TRUE(mRoot->GetAssetDatabase()->GetAsset<Tvr::TextAsset>("Text Database (German).txt").Equal(asset));
+    EXPECT_EQ(asset->GetText()->GetStdString(), "k=v\n");
+    EXPECT_TRUE(mDatabase->IsDirty());
+    EXPECT_TRUE(mStorage->mFiles.empty());
+
+    // Reset forgets the asset: the next change binds the registered one again.
+    mDatabase->Reset();
+    EXPECT_FALSE(mDatabase->GetTextAsset().Valid());
+    mDatabase->SetText("a", "b");
+    EXPECT_TRUE(mDatabase->GetTextAsset().Equal(asset));
+    EXPECT_EQ(asset->GetText()->GetStdString(), "a=b\n");
+}
+
+TEST_F(TextDatabaseTest, PlayerRootsNeitherCreateNorSubscribeAnUpdateReceiver)
+{
+    EXPECT_FALSE(mDatabase->GetUpdateReceiver().Valid());
+    const Tvr::Handle<Tvr::TextAsset> asset = MakeTextAsset("p.txt", "k=v\n");
+    mDatabase->Load(asset);
+    EXPECT_EQ(mRoot->GetEventManager()->GetReceiverCount(asset.GetUniqueID()), 0u);
+
+    asset->DecodeRawData(reinterpret_cast<const uint8_t*>("k=new"), 5);
+    mRoot->GetAssetDatabase()->NotifyAssetChanged(Tvr::Handle<Tvr::Asset>(asset.Get()));
+    mRoot->GetEventManager()->FireQueuedEvents();
+    EXPECT_STREQ(mDatabase->GetText("k"), "v");
+}
+
 TEST_F(TextDatabaseTest, PlayerRootsQueueEventsOnlyForLoadsAndRemovals)
 {
     const size_t before = QueuedEvents();
@@ -493,6 +572,66 @@ TEST(TextDatabaseEditor, EditorRootsAnnounceChangedTextsOfExistingKeys)
     database->SetText("k", "w");
     EXPECT_EQ(events->GetQueuedEventCount(), before + 1);
     database.Clear();
+    root.Clear();
+    Tvr::AppRoot::DeleteInstance(pool);
+}
+#endif
+
+#ifdef TVR_EDITOR_BUILD
+TEST(TextDatabaseEditor, ReloadsWhenItsTextAssetIsAnnouncedAndUnsubscribesWhenReleased)
+{
+    const int pool = Tvr::ObjectTracker::GetInstance()->CreatePool();
+    Tvr::Handle<Tvr::AppRoot> root(Tvr::ObjectTracker::CreateObject<Tvr::AppRoot>(pool));
+    root->SetupForEditor();
+    const Tvr::Handle<Tvr::EventManager> events = root->GetEventManager();
+    const Tvr::Handle<Tvr::AssetDatabase> assets = root->GetAssetDatabase();
+    auto makeAsset = [&](const char* path, const char* bytes)
+    {
+        Tvr::Handle<Tvr::TextAsset> asset = assets->CreateAsset<Tvr::TextAsset>(path);
+        asset->DecodeRawData(reinterpret_cast<const uint8_t*>(bytes), static_cast<int>(std::strlen(bytes)));
+        return asset;
+    };
+    auto announce = [&](const Tvr::Handle<Tvr::TextAsset>& asset)
+    {
+        assets->NotifyAssetChanged(Tvr::Handle<Tvr::Asset>(asset.Get()));
+        events->FireQueuedEvents();
+    };
+
+    Tvr::Handle<TextDatabase> database(Tvr::ObjectTracker::CreateObject<TextDatabase>(pool));
+    const Tvr::Handle<TextDatabase::TextUpdatedEventReceiver> receiver = database->GetUpdateReceiver();
+    ASSERT_TRUE(receiver.Valid());
+    EXPECT_EQ(receiver->GetEventIdentifier(), 0u);
+
+    const Tvr::Handle<Tvr::TextAsset> first = makeAsset("first.txt", "k=one\n");
+    database->Load(first);
+    EXPECT_EQ(receiver->GetEventIdentifier(), first.GetUniqueID());
+    EXPECT_EQ(events->GetReceiverCount(first.GetUniqueID()), 1u);
+
+    // The asset database refreshed the file: the database reads the new text and tells text boxes.
+    first->DecodeRawData(reinterpret_cast<const uint8_t*>("k=two\n"), 6);
+    announce(first);
+    EXPECT_STREQ(database->GetText("k"), "two");
+    EXPECT_EQ(events->GetQueuedEventCount(), 1u);
+    EXPECT_EQ(events->GetReceiverCount(first.GetUniqueID()), 1u);
+
+    // Bound to another asset, it listens to that one only.
+    const Tvr::Handle<Tvr::TextAsset> second = makeAsset("second.txt", "k=three\n");
+    database->Load(second);
+    EXPECT_EQ(events->GetReceiverCount(first.GetUniqueID()), 0u);
+    EXPECT_EQ(events->GetReceiverCount(second.GetUniqueID()), 1u);
+    first->DecodeRawData(reinterpret_cast<const uint8_t*>("k=stale\n"), 8);
+    announce(first);
+    EXPECT_STREQ(database->GetText("k"), "three");
+
+    // Releasing the database destroys it despite its receiver, and takes the subscription with it.
+    const uint64_t identifier = database.GetUniqueID();
+    database.Clear();
+    EXPECT_FALSE(Tvr::ObjectTracker::GetInstance()->IsValid(identifier));
+    EXPECT_EQ(events->GetReceiverCount(second.GetUniqueID()), 0u);
+    EXPECT_EQ(receiver->GetEventIdentifier(), 0u);
+    receiver->ReceiveEvent(Tvr::Handle<Tvr::Event>());
+    announce(second);
+
     root.Clear();
     Tvr::AppRoot::DeleteInstance(pool);
 }
