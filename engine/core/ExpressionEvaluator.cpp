@@ -27,6 +27,8 @@ constexpr int kMaxTreeDepth = 1024;
 struct te_expr
 {
     int type;
+    // Which arithmetic operator the node is, so evaluation computes it in place (0: none).
+    int op;
     union
     {
         double value;
@@ -262,6 +264,40 @@ double Permutations(double n, double r)
 template <class F> const void* Address(F function)
 {
     return reinterpret_cast<const void*>(function);
+}
+
+enum ArithmeticOperator
+{
+    kNoOperator = 0,
+    kAddOperator,
+    kSubtractOperator,
+    kMultiplyOperator,
+    kDivideOperator
+};
+
+int OperatorOf(int type, const void* function)
+{
+    if (type != (TE_FUNCTION2 | TE_FLAG_PURE))
+    {
+        return kNoOperator;
+    }
+    if (function == Address(&Add))
+    {
+        return kAddOperator;
+    }
+    if (function == Address(&Subtract))
+    {
+        return kSubtractOperator;
+    }
+    if (function == Address(&Multiply))
+    {
+        return kMultiplyOperator;
+    }
+    if (function == Address(&Divide))
+    {
+        return kDivideOperator;
+    }
+    return kNoOperator;
 }
 
 // Sorted by name for the binary search. A function-local table: compiling from another static
@@ -559,6 +595,7 @@ private:
         }
         node->type = type;
         node->function = function;
+        node->op = OperatorOf(type, function);
         node->context = context;
         node->depth = depth + 1;
         for (int i = 0; i < arity; ++i)
@@ -780,6 +817,7 @@ private:
             const double value = te_eval(node);
             FreeParameters(node);
             node->type = kConstant;
+            node->op = kNoOperator;
             node->value = value;
             node->depth = 1;
         }
@@ -816,41 +854,77 @@ te_expr* te_compile(const char* expression, const te_variable* variables, int va
 
 namespace
 {
-double Evaluate(const te_expr* node)
+double Evaluate(const te_expr* node);
+
+bool IsLeaf(const te_expr* node)
 {
-    switch (node->type)
+    return node->type == kConstant || TypeMask(node->type) == TE_VARIABLE;
+}
+
+double Leaf(const te_expr* node)
+{
+    return node->type == kConstant ? node->value : *node->bound;
+}
+
+// Constants, bound values and operators over two of them are most of an operator's operands ("a*2"):
+// compute them without another call.
+inline double Operand(const te_expr* node)
+{
+    if (IsLeaf(node))
     {
-    case kConstant:
-        return node->value;
-    case TE_VARIABLE:
-        return *node->bound;
-    case TE_FUNCTION2 | TE_FLAG_PURE:
+        return Leaf(node);
+    }
+    if (node->op != kNoOperator && IsLeaf(node->parameters[0]) && IsLeaf(node->parameters[1]))
     {
-        // The four arithmetic operators make up most nodes of a typical expression: compute them in
-        // place rather than through their function pointers. Left before right, as for every call.
-        const double left = Evaluate(node->parameters[0]);
-        const double right = Evaluate(node->parameters[1]);
-        const void* function = node->function;
-        if (function == Address(&Add))
+        const double left = Leaf(node->parameters[0]);
+        const double right = Leaf(node->parameters[1]);
+        switch (node->op)
         {
+        case kAddOperator:
             return left + right;
-        }
-        if (function == Address(&Subtract))
-        {
+        case kSubtractOperator:
             return left - right;
-        }
-        if (function == Address(&Multiply))
-        {
+        case kMultiplyOperator:
             return left * right;
-        }
-        if (function == Address(&Divide))
-        {
+        default:
             return left / right;
         }
-        return reinterpret_cast<double (*)(double, double)>(const_cast<void*>(function))(left, right);
+    }
+    return Evaluate(node);
+}
+
+double Evaluate(const te_expr* node)
+{
+    // The four arithmetic operators make up most nodes of a typical expression: they are computed in
+    // place rather than through their function pointers. Left before right, as for every call.
+    switch (node->op)
+    {
+    case kAddOperator:
+    {
+        const double left = Operand(node->parameters[0]);
+        return left + Operand(node->parameters[1]);
+    }
+    case kSubtractOperator:
+    {
+        const double left = Operand(node->parameters[0]);
+        return left - Operand(node->parameters[1]);
+    }
+    case kMultiplyOperator:
+    {
+        const double left = Operand(node->parameters[0]);
+        return left * Operand(node->parameters[1]);
+    }
+    case kDivideOperator:
+    {
+        const double left = Operand(node->parameters[0]);
+        return left / Operand(node->parameters[1]);
     }
     default:
         break;
+    }
+    if (node->type == kConstant)
+    {
+        return node->value;
     }
     if (TypeMask(node->type) == TE_VARIABLE)
     {
