@@ -24,6 +24,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
+#include "tests/support/SceneBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,23 +73,7 @@ protected:
         return root;
     }
 
-    // An empty scene read from its file form and made the instance's current scene.
-    Handle<Scene> MakeCurrentScene()
-    {
-        Handle<Scene> empty(ObjectTracker::CreateObject<Scene>(mPool));
-        Handle<Archive> archive = SceneFile::Write(empty, false, nullptr);
-        uint8_t* bytes = nullptr;
-        size_t size = 0;
-        archive->EncodeBuffer(&bytes, size);
-        Handle<SceneAsset> asset(ObjectTracker::CreateObject<SceneAsset>(mPool));
-        if (asset->DecodeRawData(bytes, static_cast<int>(size)))
-        {
-            delete[] bytes;
-        }
-        asset->ConstructScene();
-        mRoot->GetSceneManager()->SelectScene(asset);
-        return mRoot->GetSceneManager()->GetCurrentScene();
-    }
+    Handle<Scene> MakeCurrentScene() { return Tvr::Test::MakeCurrentScene(mRoot); }
 
     Handle<GameObject> AddObject(const Handle<Scene>& scene, uint64_t persistentIdentifier,
                                  const Handle<GameObject>& parent)

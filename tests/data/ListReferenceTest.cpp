@@ -6,6 +6,8 @@
 #include "engine/data/ListServices.h"
 #include "engine/data/VariableScopes.h"
 
+#include "tests/support/FakeObjects.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,22 +26,9 @@ struct FakeObject : Tvr::Object
     Handle<ListDatabase> lists;
 };
 
-struct FakeReference : Tvr::Object
-{
-    uint64_t value = 0;
-};
-
-template <class T> Handle<T> Wrap(Tvr::Object* object)
-{
-    Handle<T> handle;
-    static_cast<Tvr::HandleBase&>(handle) = Tvr::HandleBase(object);
-    return handle;
-}
-
-template <class T> T* Unwrap(const Tvr::HandleBase& handle)
-{
-    return static_cast<T*>(handle.Get());
-}
+using Tvr::Test::FakeReference;
+using Tvr::Test::Unwrap;
+using Tvr::Test::Wrap;
 
 struct World
 {

@@ -5,6 +5,8 @@
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
 
+#include "tests/support/FakeObjects.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,22 +28,9 @@ struct FakeObject : Tvr::Object
     Handle<Tvr::GameObject> parent;
 };
 
-struct FakeReference : Tvr::Object
-{
-    uint64_t value = 0;
-};
-
-template <class T> Handle<T> Wrap(Tvr::Object* object)
-{
-    Handle<T> handle;
-    static_cast<Tvr::HandleBase&>(handle) = Tvr::HandleBase(object);
-    return handle;
-}
-
-template <class T> T* Unwrap(const Tvr::HandleBase& handle)
-{
-    return static_cast<T*>(handle.Get());
-}
+using Tvr::Test::FakeReference;
+using Tvr::Test::Unwrap;
+using Tvr::Test::Wrap;
 
 struct World
 {

@@ -14,6 +14,8 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 
+#include "tests/support/SceneBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,23 +51,7 @@ protected:
         AppRoot::DeleteInstance(mPool);
     }
 
-    // An empty scene read from its file form and made the scene manager's current scene.
-    Handle<Scene> MakeCurrentScene()
-    {
-        Handle<Scene> empty(ObjectTracker::CreateObject<Scene>(mPool));
-        Handle<Archive> archive = SceneFile::Write(empty, false, nullptr);
-        uint8_t* bytes = nullptr;
-        size_t size = 0;
-        archive->EncodeBuffer(&bytes, size);
-        Handle<SceneAsset> asset(ObjectTracker::CreateObject<SceneAsset>(mPool));
-        if (asset->DecodeRawData(bytes, static_cast<int>(size)))
-        {
-            delete[] bytes;
-        }
-        asset->ConstructScene();
-        mRoot->GetSceneManager()->SelectScene(asset);
-        return mRoot->GetSceneManager()->GetCurrentScene();
-    }
+    Handle<Scene> MakeCurrentScene() { return Tvr::Test::MakeCurrentScene(mRoot); }
 
     Handle<GameObject> AddObject(const Handle<GameObject>& parent)
     {
