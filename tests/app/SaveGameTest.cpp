@@ -4,13 +4,13 @@
 #include "engine/app/Project.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
+#include "engine/core/TimeManager.h"
 #include "engine/data/VariableDatabase.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -149,7 +149,9 @@ TEST_F(SaveGameTest, TitleIsCleanedSoSavesStayInTheSaveFolder)
 
 TEST_F(SaveGameTest, SavedSlotShowsItsMetaDataOnlyOnceLoaded)
 {
-    const uint64_t before = static_cast<uint64_t>(std::time(nullptr));
+    // The same clock the save stamps with: std::time reads a coarser clock that can
+    // lag a second behind it.
+    const uint64_t before = static_cast<uint64_t>(TimeManager::SecondsSinceEpoch());
     mSaves->Save(2, kFullSave, mPool);
     ASSERT_TRUE(std::filesystem::exists(SlotFile(2)));
     // Saving does not hold the slot: the file is read only by a later Load.
@@ -160,7 +162,7 @@ TEST_F(SaveGameTest, SavedSlotShowsItsMetaDataOnlyOnceLoaded)
     const SaveGameManager::MetaData meta = mSaves->GetMetaData(2);
     EXPECT_EQ(meta.operation, 0);
     EXPECT_GE(meta.saveTime, before);
-    EXPECT_LE(meta.saveTime, static_cast<uint64_t>(std::time(nullptr)));
+    EXPECT_LE(meta.saveTime, static_cast<uint64_t>(TimeManager::SecondsSinceEpoch()));
 
     // A held slot is rewritten in memory too, and never read again.
     mSaves->Save(2, static_cast<SaveGameManager::SaveOperation>(3), mPool);
