@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Coloured only on a terminal, so that a saved run reads as plain text.
+    explicit RatioReporter(bool colour) : ConsoleReporter(colour ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -74,7 +79,7 @@ int main(int argc, char** argv)
     {
         return 1;
     }
-    RatioReporter reporter;
+    RatioReporter reporter(isatty(STDOUT_FILENO) != 0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
