@@ -465,12 +465,7 @@ bool SaveScene(const Tvr::Handle<Tvr::Scene>& scene, const Tvr::Handle<Tvr::Stor
                const std::string& path)
 {
     Tvr::Handle<Tvr::Archive> archive = Tvr::SceneFile::Write(scene, false, nullptr);
-    unsigned char* bytes = nullptr;
-    size_t length = 0;
-    archive->EncodeBuffer(&bytes, length);
-    const bool saved = bytes != nullptr && storage->Save(path.c_str(), bytes, length);
-    delete[] bytes;
-    return saved;
+    return archive.Valid() && storage->SaveArchive(path.c_str(), *archive);
 }
 
 // Writes the sample game's project folder through the engine's own project and scene writers.

@@ -765,13 +765,8 @@ bool Project::Save(const char* path, Handle<StorageInterface> storage, uint64_t 
     }
     Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(GetPool()));
     WriteArchive(archive, packageIdentifier);
-    unsigned char* bytes = nullptr;
-    size_t length = 0;
-    archive->EncodeBuffer(&bytes, length);
     // Storages that write plain files replace the old file only once the new one is complete.
-    const bool saved = bytes != nullptr && storage->Save(path, bytes, length);
-    delete[] bytes;
-    return saved;
+    return storage->SaveArchive(path, *archive);
 }
 
 void Project::WriteArchive(const Handle<Archive>& archive, uint64_t packageIdentifier) const

@@ -109,12 +109,7 @@ bool SaveGameManager::WriteArchive(const Handle<Archive>& archive, const char* p
     {
         return false;
     }
-    unsigned char* bytes = nullptr;
-    size_t length = 0;
-    archive->EncodeBuffer(&bytes, length);
-    const bool saved = bytes != nullptr && storage->Save(path, bytes, length);
-    delete[] bytes;
-    return saved;
+    return storage->SaveArchive(path, *archive);
 }
 
 void SaveGameManager::Load(int slot, int pool)

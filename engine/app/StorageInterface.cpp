@@ -1,9 +1,21 @@
 #include "engine/app/StorageInterface.h"
 
+#include "engine/core/Archive.h"
+
 #include <cstring>
 
 namespace Tvr
 {
+bool StorageInterface::SaveArchive(const char* name, Archive& archive)
+{
+    unsigned char* bytes = nullptr;
+    size_t length = 0;
+    archive.EncodeBuffer(&bytes, length);
+    const bool saved = bytes != nullptr && Save(name, bytes, length);
+    delete[] bytes;
+    return saved;
+}
+
 const char* StorageInterface::SanitizePath(const char* path)
 {
     constexpr const char* kFilePrefix = "file://";

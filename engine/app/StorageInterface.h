@@ -10,6 +10,8 @@
 
 namespace Tvr
 {
+class Archive;
+
 class StorageInterface : public Object
 {
 public:
@@ -19,6 +21,8 @@ public:
     // left alone (the network storage resets them to null and 0).
     virtual bool Load(const char* name, uint8_t** data, uint64_t* size) = 0;
     virtual bool Exists(const char* name) = 0;
+    // Encodes the archive and saves its bytes under the name; false when either step fails.
+    bool SaveArchive(const char* name, Archive& archive);
 
     // The background protocol: StartLoad once; then, on later steps, LoadError and, while that is false,
     // LoadComplete until it returns true; finally CompleteLoad, with freeData false when the caller took
