@@ -713,14 +713,11 @@ void CollectParents(const Handle<GameObject>& object, std::vector<Handle<GameObj
 
 void CollectChildrenRecursive(const Handle<GameObject>& object, std::vector<Handle<GameObject>>& out)
 {
-    if (!object.Valid())
-    {
-        return;
-    }
-    out.push_back(object);
-    for (const Handle<GameObject>& child : object->GetChildren())
-    {
-        CollectChildrenRecursive(child, out);
-    }
+    VisitSubtree(object,
+                 [&out](const Handle<GameObject>& current)
+                 {
+                     out.push_back(current);
+                     return true;
+                 });
 }
 } // namespace Tvr

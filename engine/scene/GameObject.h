@@ -234,4 +234,26 @@ bool IdentifierSort(const Handle<GameObject>& a, const Handle<GameObject>& b);
 void CollectParents(const Handle<GameObject>& object, std::vector<Handle<GameObject>>& out);
 // Appends the object and its whole subtree in pre-order, skipping empty handles and what lies below them.
 void CollectChildrenRecursive(const Handle<GameObject>& object, std::vector<Handle<GameObject>>& out);
+
+// Calls visit on the object and its whole subtree in pre-order (each child's subtree in child order),
+// skipping empty handles. visit returns false to leave out what lies below the object it was given. The
+// walk keeps its own stack: a deep chain of objects read from a file must not exhaust the call stack.
+template <class Visit> void VisitSubtree(const Handle<GameObject>& root, Visit visit)
+{
+    std::vector<Handle<GameObject>> pending{root};
+    while (!pending.empty())
+    {
+        const Handle<GameObject> current = pending.back();
+        pending.pop_back();
+        if (!current.Valid() || !visit(current))
+        {
+            continue;
+        }
+        const std::vector<Handle<GameObject>>& children = current->GetChildren();
+        for (size_t i = children.size(); i-- > 0;)
+        {
+            pending.push_back(children[i]);
+        }
+    }
+}
 } // namespace Tvr

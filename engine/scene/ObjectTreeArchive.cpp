@@ -19,30 +19,20 @@ void SerializeObjectTree(Handle<Archive> archive, Handle<GameObject> object, int
     {
         return;
     }
-    // Depth first with an explicit stack: a deep chain of objects must not exhaust the call stack.
-    std::vector<Handle<GameObject>> pending{object};
-    while (!pending.empty())
-    {
-        const Handle<GameObject> current = pending.back();
-        pending.pop_back();
-        if (!current.Valid())
-        {
-            continue;
-        }
-        // The record names its parent by the stored identifier: keep it in step with the live parent, so
-        // that the archived shape is the shape of the tree, whatever edited the child lists before.
-        const Handle<GameObject> currentParent = current->GetParent();
-        if (currentParent.Valid() && !current.Equal(object))
-        {
-            current->SetStoredParentIdentifier(currentParent->GetPersistentIdentifier());
-        }
-        SerializeGameObject(current, archive, parent, playerForm);
-        const std::vector<Handle<GameObject>>& children = current->GetChildren();
-        for (size_t i = children.size(); i-- > 0;)
-        {
-            pending.push_back(children[i]);
-        }
-    }
+    VisitSubtree(object,
+                 [&](const Handle<GameObject>& current)
+                 {
+                     // The record names its parent by the stored identifier: keep it in step with the live
+                     // parent, so that the archived shape is the shape of the tree, whatever edited the
+                     // child lists before.
+                     const Handle<GameObject> currentParent = current->GetParent();
+                     if (currentParent.Valid() && !current.Equal(object))
+                     {
+                         current->SetStoredParentIdentifier(currentParent->GetPersistentIdentifier());
+                     }
+                     SerializeGameObject(current, archive, parent, playerForm);
+                     return true;
+                 });
 }
 
 Handle<Archive> ArchiveGameObjects(const std::vector<Handle<GameObject>>& objects, int pool)

@@ -145,28 +145,18 @@ void SnippetAsset::ArchiveObjectHierarchy(const Handle<GameObject>& root)
 
 void SnippetAsset::AddSnippetComponentToTree(const Handle<GameObject>& object)
 {
-    std::vector<Handle<GameObject>> pending{object};
-    while (!pending.empty())
-    {
-        const Handle<GameObject> current = pending.back();
-        pending.pop_back();
-        if (!current.Valid())
-        {
-            continue;
-        }
-        Handle<SnippetComponent> component = current->GetComponent<SnippetComponent>();
-        if (!component.Valid())
-        {
-            component = current->AddComponent<SnippetComponent>();
-            component->SetSnippetAsset(Handle<SnippetAsset>(this));
-        }
-        component->SetSnippetObjectIdentifier(current->GetPersistentIdentifier());
-        const std::vector<Handle<GameObject>>& children = current->GetChildren();
-        for (size_t i = children.size(); i-- > 0;)
-        {
-            pending.push_back(children[i]);
-        }
-    }
+    VisitSubtree(object,
+                 [this](const Handle<GameObject>& current)
+                 {
+                     Handle<SnippetComponent> component = current->GetComponent<SnippetComponent>();
+                     if (!component.Valid())
+                     {
+                         component = current->AddComponent<SnippetComponent>();
+                         component->SetSnippetAsset(Handle<SnippetAsset>(this));
+                     }
+                     component->SetSnippetObjectIdentifier(current->GetPersistentIdentifier());
+                     return true;
+                 });
 }
 
 /* Placing */
@@ -303,37 +293,29 @@ void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene)
 void SnippetAsset::MatchObjects(const Handle<GameObject>& oldObject, std::vector<Handle<GameObject>>& fresh,
                                 const Handle<ReferenceMonitor>& monitor)
 {
-    std::vector<Handle<GameObject>> pending{oldObject};
-    while (!pending.empty())
-    {
-        const Handle<GameObject> current = pending.back();
-        pending.pop_back();
-        if (!current.Valid())
-        {
-            continue;
-        }
-        const Handle<SnippetComponent> component = current->GetComponent<SnippetComponent>();
-        if (!component.Valid())
-        {
-            // Neither this object nor anything below it belongs to the instance.
-            continue;
-        }
-        const auto found = mRecordIndexByIdentifier.find(component->GetSnippetObjectIdentifier());
-        if (found != mRecordIndexByIdentifier.end() && found->second >= 0 &&
-            static_cast<size_t>(found->second) < fresh.size() && fresh[static_cast<size_t>(found->second)].Valid())
-        {
-            const Handle<GameObject>& counterpart = fresh[static_cast<size_t>(found->second)];
-            counterpart->SetLayer(current->GetLayer());
-            if (monitor.Valid())
-            {
-                monitor->IdentifierChanged(current->GetPersistentIdentifier(), counterpart->GetPersistentIdentifier());
-            }
-        }
-        const std::vector<Handle<GameObject>>& children = current->GetChildren();
-        for (size_t i = children.size(); i-- > 0;)
-        {
-            pending.push_back(children[i]);
-        }
-    }
+    VisitSubtree(oldObject,
+                 [&](const Handle<GameObject>& current)
+                 {
+                     const Handle<SnippetComponent> component = current->GetComponent<SnippetComponent>();
+                     if (!component.Valid())
+                     {
+                         // Neither this object nor anything below it belongs to the instance.
+                         return false;
+                     }
+                     const auto found = mRecordIndexByIdentifier.find(component->GetSnippetObjectIdentifier());
+                     if (found != mRecordIndexByIdentifier.end() && found->second >= 0 &&
+                         static_cast<size_t>(found->second) < fresh.size() &&
+                         fresh[static_cast<size_t>(found->second)].Valid())
+                     {
+                         const Handle<GameObject>& counterpart = fresh[static_cast<size_t>(found->second)];
+                         counterpart->SetLayer(current->GetLayer());
+                         if (monitor.Valid())
+                         {
+                             monitor->IdentifierChanged(current->GetPersistentIdentifier(),
+                                                        counterpart->GetPersistentIdentifier());
+                         }
+                     }
+                     return true;
+                 });
 }
 } // namespace Tvr
