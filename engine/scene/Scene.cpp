@@ -527,44 +527,32 @@ bool Scene::ChangeParent(const Handle<GameObject>& child, const Handle<GameObjec
     return true;
 }
 
-void Scene::RegisterComponent(const Handle<GameComponent>& component, const Handle<GameObject>& object)
+void Scene::PassToProcessors(const Handle<GameComponent>& component, const Handle<GameObject>& object,
+                             void (ComponentProcessor::*call)(const Handle<GameComponent>&, const Handle<GameObject>&))
 {
-    if (!component.Valid())
+    const ProcessorList* processors =
+        component.Valid() ? GetProcessorsForType(component->GetTypeIdentifier()) : nullptr;
+    if (processors == nullptr)
     {
         return;
     }
-    auto it = mProcessorMap.find(static_cast<int32_t>(component->GetTypeIdentifier()));
-    if (it == mProcessorMap.end())
-    {
-        return;
-    }
-    for (const Handle<ComponentProcessor>& processor : it->second)
+    for (const Handle<ComponentProcessor>& processor : *processors)
     {
         if (processor.Get() != nullptr)
         {
-            processor->Add(component, object);
+            (processor.Get()->*call)(component, object);
         }
     }
 }
 
+void Scene::RegisterComponent(const Handle<GameComponent>& component, const Handle<GameObject>& object)
+{
+    PassToProcessors(component, object, &ComponentProcessor::Add);
+}
+
 void Scene::UnregisterComponent(const Handle<GameComponent>& component, const Handle<GameObject>& object)
 {
-    if (!component.Valid())
-    {
-        return;
-    }
-    auto it = mProcessorMap.find(static_cast<int32_t>(component->GetTypeIdentifier()));
-    if (it == mProcessorMap.end())
-    {
-        return;
-    }
-    for (const Handle<ComponentProcessor>& processor : it->second)
-    {
-        if (processor.Get() != nullptr)
-        {
-            processor->Remove(component, object);
-        }
-    }
+    PassToProcessors(component, object, &ComponentProcessor::Remove);
 }
 
 /* Queries */

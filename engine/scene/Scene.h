@@ -203,6 +203,9 @@ private:
     template <class T> Handle<T> CreateProcessor();
     void CreateProcessors();
     void RunPhase(int phase, DebugManager* profiler);
+    // Hands the pair to every processor registered under the component's type, through call.
+    void PassToProcessors(const Handle<GameComponent>& component, const Handle<GameObject>& object,
+                          void (ComponentProcessor::*call)(const Handle<GameComponent>&, const Handle<GameObject>&));
     void UpdateBuiltInVariables();
     // Flagged objects in set order, then the empty folders.
     void BuildLayerItems(std::vector<LayerFolderData>& items);
