@@ -45,6 +45,54 @@ float DivideOrKeep(float value, float divisor)
 {
     return divisor != 0.0f ? value / divisor : value;
 }
+
+// Virtual buttons and axes are kept alike: by identifier, with their registration order beside them.
+
+template <class Entry> const Entry* FindEntry(const std::map<uint64_t, Entry>& entries, uint64_t id)
+{
+    const auto it = entries.find(id);
+    return it != entries.end() ? &it->second : nullptr;
+}
+
+// Stores the entry under its own identifier, or a new one when it has none; a new identifier joins the
+// order, a known one is replaced in place.
+template <class Entry>
+uint64_t RegisterEntry(std::map<uint64_t, Entry>& entries, std::vector<uint64_t>& order, const Entry& entry)
+{
+    const uint64_t id = entry.mIdentifier != 0 ? entry.mIdentifier : CreatePersistentIdentifier();
+    if (entries.find(id) == entries.end())
+    {
+        order.push_back(id);
+    }
+    Entry& stored = entries[id];
+    stored = entry;
+    stored.mIdentifier = id;
+    return id;
+}
+
+template <class Entry> void RemoveEntry(std::map<uint64_t, Entry>& entries, std::vector<uint64_t>& order, uint64_t id)
+{
+    if (entries.erase(id) == 0)
+    {
+        return;
+    }
+    const auto it = std::find(order.begin(), order.end(), id);
+    if (it != order.end())
+    {
+        order.erase(it);
+    }
+}
+
+uint64_t IdentifierAt(const std::vector<uint64_t>& order, int index)
+{
+    return index >= 0 && index < static_cast<int>(order.size()) ? order[static_cast<size_t>(index)] : 0;
+}
+
+int IndexOf(const std::vector<uint64_t>& order, uint64_t id)
+{
+    const auto it = std::find(order.begin(), order.end(), id);
+    return it != order.end() ? static_cast<int>(it - order.begin()) : -1;
+}
 } // namespace
 
 /* Set-up and frame */
@@ -474,88 +522,54 @@ float InputManager::GetAxis(int controller, ControllerAxis axis) const
 
 uint64_t InputManager::RegisterVirtualButton(const VirtualButton& button)
 {
-    const uint64_t id = button.mIdentifier != 0 ? button.mIdentifier : CreatePersistentIdentifier();
-    if (mVirtualButtons.find(id) == mVirtualButtons.end())
-    {
-        mButtonOrder.push_back(id);
-    }
-    VirtualButton& stored = mVirtualButtons[id];
-    stored = button;
-    stored.mIdentifier = id;
-    return id;
+    return RegisterEntry(mVirtualButtons, mButtonOrder, button);
 }
 
 uint64_t InputManager::RegisterVirtualAxis(const VirtualAxis& axis)
 {
-    const uint64_t id = axis.mIdentifier != 0 ? axis.mIdentifier : CreatePersistentIdentifier();
-    if (mVirtualAxes.find(id) == mVirtualAxes.end())
-    {
-        mAxisOrder.push_back(id);
-    }
-    VirtualAxis& stored = mVirtualAxes[id];
-    stored = axis;
-    stored.mIdentifier = id;
-    return id;
+    return RegisterEntry(mVirtualAxes, mAxisOrder, axis);
 }
 
 void InputManager::RemoveVirtualButton(uint64_t id)
 {
-    if (mVirtualButtons.erase(id) == 0)
-    {
-        return;
-    }
-    const auto it = std::find(mButtonOrder.begin(), mButtonOrder.end(), id);
-    if (it != mButtonOrder.end())
-    {
-        mButtonOrder.erase(it);
-    }
+    RemoveEntry(mVirtualButtons, mButtonOrder, id);
 }
 
 void InputManager::RemoveVirtualAxis(uint64_t id)
 {
-    if (mVirtualAxes.erase(id) == 0)
-    {
-        return;
-    }
-    const auto it = std::find(mAxisOrder.begin(), mAxisOrder.end(), id);
-    if (it != mAxisOrder.end())
-    {
-        mAxisOrder.erase(it);
-    }
+    RemoveEntry(mVirtualAxes, mAxisOrder, id);
 }
 
 InputManager::VirtualButton InputManager::GetRegisteredVirtualButton(uint64_t id) const
 {
-    const auto it = mVirtualButtons.find(id);
-    return it != mVirtualButtons.end() ? it->second : VirtualButton();
+    const VirtualButton* button = FindEntry(mVirtualButtons, id);
+    return button != nullptr ? *button : VirtualButton();
 }
 
 InputManager::VirtualAxis InputManager::GetRegisteredVirtualAxis(uint64_t id) const
 {
-    const auto it = mVirtualAxes.find(id);
-    return it != mVirtualAxes.end() ? it->second : VirtualAxis();
+    const VirtualAxis* axis = FindEntry(mVirtualAxes, id);
+    return axis != nullptr ? *axis : VirtualAxis();
 }
 
 uint64_t InputManager::GetVirtualButtonIDByIndex(int index) const
 {
-    return index >= 0 && index < static_cast<int>(mButtonOrder.size()) ? mButtonOrder[index] : 0;
+    return IdentifierAt(mButtonOrder, index);
 }
 
 int InputManager::GetVirtualButtonIndexByID(uint64_t id) const
 {
-    const auto it = std::find(mButtonOrder.begin(), mButtonOrder.end(), id);
-    return it != mButtonOrder.end() ? static_cast<int>(it - mButtonOrder.begin()) : -1;
+    return IndexOf(mButtonOrder, id);
 }
 
 uint64_t InputManager::GetVirtualAxisIDByIndex(int index) const
 {
-    return index >= 0 && index < static_cast<int>(mAxisOrder.size()) ? mAxisOrder[index] : 0;
+    return IdentifierAt(mAxisOrder, index);
 }
 
 int InputManager::GetVirtualAxisIndexByID(uint64_t id) const
 {
-    const auto it = std::find(mAxisOrder.begin(), mAxisOrder.end(), id);
-    return it != mAxisOrder.end() ? static_cast<int>(it - mAxisOrder.begin()) : -1;
+    return IndexOf(mAxisOrder, id);
 }
 
 const char* const* InputManager::GetVirtualButtonNames()
@@ -563,9 +577,9 @@ const char* const* InputManager::GetVirtualButtonNames()
     mButtonNames.clear();
     for (const uint64_t id : mButtonOrder)
     {
-        const auto it = mVirtualButtons.find(id);
-        const bool named = it != mVirtualButtons.end() && it->second.mName.Valid();
-        mButtonNames.push_back(named ? it->second.mName->CString() : "");
+        const VirtualButton* button = FindEntry(mVirtualButtons, id);
+        const bool named = button != nullptr && button->mName.Valid();
+        mButtonNames.push_back(named ? button->mName->CString() : "");
     }
     return mButtonNames.empty() ? nullptr : mButtonNames.data();
 }
@@ -599,12 +613,12 @@ uint64_t InputManager::MouseButtonsDownBefore() const
 
 bool InputManager::GetVirtualButton(uint64_t id) const
 {
-    const auto it = mVirtualButtons.find(id);
-    if (it == mVirtualButtons.end())
+    const VirtualButton* found = FindEntry(mVirtualButtons, id);
+    if (found == nullptr)
     {
         return false;
     }
-    const VirtualButton& button = it->second;
+    const VirtualButton& button = *found;
     const Controller* controller = BoundController(button.mController);
     // Kinds are tested one by one and never combined: with require-all, all bound keys held together
     // make the button held even while a bound controller button is up.
@@ -629,12 +643,12 @@ bool InputManager::GetVirtualButton(uint64_t id) const
 
 bool InputManager::GetVirtualButtonDown(uint64_t id) const
 {
-    const auto it = mVirtualButtons.find(id);
-    if (it == mVirtualButtons.end())
+    const VirtualButton* found = FindEntry(mVirtualButtons, id);
+    if (found == nullptr)
     {
         return false;
     }
-    const VirtualButton& button = it->second;
+    const VirtualButton& button = *found;
     const bool requireAll = button.mRequireAll != 0;
     if (requireAll && !GetVirtualButton(id))
     {
@@ -672,12 +686,12 @@ bool InputManager::GetVirtualButtonDown(uint64_t id) const
 
 bool InputManager::GetVirtualButtonUp(uint64_t id) const
 {
-    const auto it = mVirtualButtons.find(id);
-    if (it == mVirtualButtons.end())
+    const VirtualButton* found = FindEntry(mVirtualButtons, id);
+    if (found == nullptr)
     {
         return false;
     }
-    const VirtualButton& button = it->second;
+    const VirtualButton& button = *found;
     if (const Controller* controller = BoundController(button.mController); controller != nullptr)
     {
         const uint64_t bound = button.mControllerButtons & kControllerButtonMask;
@@ -695,12 +709,12 @@ bool InputManager::GetVirtualButtonUp(uint64_t id) const
 
 void InputManager::ConsumeVirtualButton(uint64_t id)
 {
-    const auto it = mVirtualButtons.find(id);
-    if (it == mVirtualButtons.end())
+    const VirtualButton* found = FindEntry(mVirtualButtons, id);
+    if (found == nullptr)
     {
         return;
     }
-    const VirtualButton& button = it->second;
+    const VirtualButton& button = *found;
     if (button.mController < static_cast<uint32_t>(kControllerCount))
     {
         mControllers[button.mController].mButtonsConsumed |= button.mControllerButtons & kControllerButtonMask;
@@ -710,12 +724,12 @@ void InputManager::ConsumeVirtualButton(uint64_t id)
 
 bool InputManager::GetVirtualButtonConsumed(uint64_t id) const
 {
-    const auto it = mVirtualButtons.find(id);
-    if (it == mVirtualButtons.end())
+    const VirtualButton* found = FindEntry(mVirtualButtons, id);
+    if (found == nullptr)
     {
         return false;
     }
-    const VirtualButton& button = it->second;
+    const VirtualButton& button = *found;
     if (const Controller* controller = BoundController(button.mController); controller != nullptr)
     {
         if ((button.mControllerButtons & kControllerButtonMask & controller->mButtonsConsumed) != 0)
@@ -728,12 +742,12 @@ bool InputManager::GetVirtualButtonConsumed(uint64_t id) const
 
 float InputManager::GetVirtualAxis(uint64_t id) const
 {
-    const auto it = mVirtualAxes.find(id);
-    if (it == mVirtualAxes.end())
+    const VirtualAxis* found = FindEntry(mVirtualAxes, id);
+    if (found == nullptr)
     {
         return 0.0f;
     }
-    const VirtualAxis& axis = it->second;
+    const VirtualAxis& axis = *found;
     const auto bound = [&axis](ControllerAxis which)
     { return (axis.mAxes & (uint64_t(1) << static_cast<uint32_t>(which))) != 0; };
 
