@@ -14,12 +14,12 @@ void CameraManager::Init()
 
 void CameraManager::SetZoomChangedCallback(Tvr_Callback_ZoomChanged callback)
 {
-    HostCallbacks::SetZoomChanged(callback);
+    HostCallbacks::Set(&HostCallbacks::mZoomChanged, callback);
 }
 
 void CameraManager::SetPanCenterChangedCallback(Tvr_Callback_PanCenterChanged callback)
 {
-    HostCallbacks::SetPanCenterChanged(callback);
+    HostCallbacks::Set(&HostCallbacks::mPanCenterChanged, callback);
 }
 
 void CameraManager::NotifyZoom() const

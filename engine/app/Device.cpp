@@ -276,26 +276,26 @@ void Device::ShowAd(const char* placement, uint64_t userData, Tvr_Callback_AdCom
 
 void Device::SetOpenURLCallback(Tvr_Callback_OpenURL callback)
 {
-    HostCallbacks::SetOpenURL(callback);
+    HostCallbacks::Set(&HostCallbacks::mOpenURL, callback);
 }
 
 void Device::SetShowAdCallback(Tvr_Callback_ShowAd callback)
 {
-    HostCallbacks::SetShowAd(callback);
+    HostCallbacks::Set(&HostCallbacks::mShowAd, callback);
 }
 
 void Device::SetQuitCallback(Tvr_Callback_Quit callback)
 {
-    HostCallbacks::SetQuit(callback);
+    HostCallbacks::Set(&HostCallbacks::mQuit, callback);
 }
 
 void Device::SetSetWindowModeCallback(Tvr_Callback_SetWindowMode callback)
 {
-    HostCallbacks::SetSetWindowMode(callback);
+    HostCallbacks::Set(&HostCallbacks::mSetWindowMode, callback);
 }
 
 void Device::SetGetWindowModeCallback(Tvr_Callback_GetWindowMode callback)
 {
-    HostCallbacks::SetGetWindowMode(callback);
+    HostCallbacks::Set(&HostCallbacks::mGetWindowMode, callback);
 }
 } // namespace Tvr

@@ -1,8 +1,11 @@
 #pragma once
-// The process-wide requests that only the host can carry out. The host sets each pointer once, for every
-// engine instance alike; a request whose pointer is null is skipped by its caller. Main thread only.
+// The process-wide requests that only the host can carry out: window and view changes, addresses,
+// advertisements, quitting, and the drawing requests of the render context. The host sets each pointer
+// once, for every engine instance alike; a request whose pointer is null is skipped by its caller. Main
+// thread only.
 
 #include <cstdint>
+#include <type_traits>
 
 namespace Tvr
 {
@@ -17,6 +20,23 @@ using Tvr_Callback_Quit = void (*)();
 using Tvr_Callback_SetWindowMode = void (*)(int mode);
 using Tvr_Callback_GetWindowMode = int (*)();
 
+struct Mesh;
+
+// Returns the host's number for the new texture.
+using Tvr_Callback_TextureUpload = int (*)(int pool, const unsigned char* pixels, int width, int height,
+                                           int bytesPerPixel, bool hasMipLevels);
+using Tvr_Callback_TextureUpdate = void (*)(int pool, int texture, int mipLevel, const unsigned char* pixels, int width,
+                                            int height, int bytesPerPixel, bool isMipLevel);
+using Tvr_Callback_TextureRelease = void (*)(int pool, int texture);
+// Once per submitted frame; a frame without meshes passes null and zeros.
+using Tvr_Callback_DrawMeshes = void (*)(int pool, const Mesh* meshes, int meshCount, const float* vertices,
+                                         int vertexBytes);
+// The changed part of the vertex array (32-byte vertices), before the frame is drawn.
+using Tvr_Callback_VertexBufferChanged = void (*)(int pool, int firstVertex, const float* vertices, int byteCount);
+using Tvr_Callback_ClearGraphicsContext = void (*)(int pool);
+using Tvr_Callback_RenderContextCreated = void (*)(int pool);
+using Tvr_Callback_RenderContextDestroyed = void (*)(int pool);
+
 struct HostCallbacks
 {
     Tvr_Callback_ZoomChanged mZoomChanged = nullptr;
@@ -26,18 +46,27 @@ struct HostCallbacks
     Tvr_Callback_Quit mQuit = nullptr;
     Tvr_Callback_SetWindowMode mSetWindowMode = nullptr;
     Tvr_Callback_GetWindowMode mGetWindowMode = nullptr;
+    Tvr_Callback_TextureUpload mTextureUpload = nullptr;
+    Tvr_Callback_TextureUpdate mTextureUpdate = nullptr;
+    Tvr_Callback_TextureRelease mTextureRelease = nullptr;
+    Tvr_Callback_DrawMeshes mDrawMeshes = nullptr;
+    Tvr_Callback_VertexBufferChanged mVertexBufferChanged = nullptr;
+    Tvr_Callback_ClearGraphicsContext mClearGraphicsContext = nullptr;
+    Tvr_Callback_RenderContextCreated mRenderContextCreated = nullptr;
+    Tvr_Callback_RenderContextDestroyed mRenderContextDestroyed = nullptr;
 
     static const HostCallbacks& Get();
 
-    static void SetZoomChanged(Tvr_Callback_ZoomChanged callback);
-    static void SetPanCenterChanged(Tvr_Callback_PanCenterChanged callback);
-    static void SetOpenURL(Tvr_Callback_OpenURL callback);
-    static void SetShowAd(Tvr_Callback_ShowAd callback);
-    static void SetQuit(Tvr_Callback_Quit callback);
-    static void SetSetWindowMode(Tvr_Callback_SetWindowMode callback);
-    static void SetGetWindowMode(Tvr_Callback_GetWindowMode callback);
+    // Sets one pointer, named by its member: Set(&HostCallbacks::mQuit, callback).
+    template <class Callback> static void Set(Callback HostCallbacks::*member, std::type_identity_t<Callback> callback)
+    {
+        Writable().*member = callback;
+    }
 
     // Clears every pointer; for a host that shuts down and for tests.
     static void Reset();
+
+private:
+    static HostCallbacks& Writable();
 };
 } // namespace Tvr

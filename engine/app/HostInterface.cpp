@@ -33,7 +33,6 @@ namespace Tvr
 {
 namespace
 {
-HostRenderCallbacks sHostRenderCallbacks;
 
 // Each accessor fetches the current instance anew: a host may switch instances between any two calls.
 template <class T> Handle<T> FromCurrent(Handle<T> (AppRoot::*getter)() const)
@@ -85,16 +84,6 @@ void RunFrameSteps(bool renderOnly)
     }
 }
 } // namespace
-
-const HostRenderCallbacks& HostRenderCallbacks::Get()
-{
-    return sHostRenderCallbacks;
-}
-
-void HostRenderCallbacks::Reset()
-{
-    sHostRenderCallbacks = HostRenderCallbacks();
-}
 } // namespace Tvr
 
 using Tvr::AppRoot;
@@ -576,42 +565,42 @@ void SetLoggerCallbacks(Tvr::Tvr_Callback_Logger log, Tvr::Tvr_Callback_LoggerEr
 
 void SetTextureUploadCallback(Tvr::Tvr_Callback_TextureUpload callback)
 {
-    Tvr::sHostRenderCallbacks.mTextureUpload = callback;
+    Tvr::HostCallbacks::Set(&Tvr::HostCallbacks::mTextureUpload, callback);
 }
 
 void SetTextureUpdateCallback(Tvr::Tvr_Callback_TextureUpdate callback)
 {
-    Tvr::sHostRenderCallbacks.mTextureUpdate = callback;
+    Tvr::HostCallbacks::Set(&Tvr::HostCallbacks::mTextureUpdate, callback);
 }
 
 void SetTextureReleaseCallback(Tvr::Tvr_Callback_TextureRelease callback)
 {
-    Tvr::sHostRenderCallbacks.mTextureRelease = callback;
+    Tvr::HostCallbacks::Set(&Tvr::HostCallbacks::mTextureRelease, callback);
 }
 
 void SetDrawMeshesCallback(Tvr::Tvr_Callback_DrawMeshes callback)
 {
-    Tvr::sHostRenderCallbacks.mDrawMeshes = callback;
+    Tvr::HostCallbacks::Set(&Tvr::HostCallbacks::mDrawMeshes, callback);
 }
 
 void SetVertexBufferChangedCallback(Tvr::Tvr_Callback_VertexBufferChanged callback)
 {
-    Tvr::sHostRenderCallbacks.mVertexBufferChanged = callback;
+    Tvr::HostCallbacks::Set(&Tvr::HostCallbacks::mVertexBufferChanged, callback);
 }
 
 void SetClearGraphicsContextCallback(Tvr::Tvr_Callback_ClearGraphicsContext callback)
 {
-    Tvr::sHostRenderCallbacks.mClearGraphicsContext = callback;
+    Tvr::HostCallbacks::Set(&Tvr::HostCallbacks::mClearGraphicsContext, callback);
 }
 
 void SetRenderContextCreatedCallback(Tvr::Tvr_Callback_RenderContextCreated callback)
 {
-    Tvr::sHostRenderCallbacks.mRenderContextCreated = callback;
+    Tvr::HostCallbacks::Set(&Tvr::HostCallbacks::mRenderContextCreated, callback);
 }
 
 void SetRenderContextDestroyedCallback(Tvr::Tvr_Callback_RenderContextDestroyed callback)
 {
-    Tvr::sHostRenderCallbacks.mRenderContextDestroyed = callback;
+    Tvr::HostCallbacks::Set(&Tvr::HostCallbacks::mRenderContextDestroyed, callback);
 }
 
 void SetZoomChangedCallback(Tvr::Tvr_Callback_ZoomChanged callback)

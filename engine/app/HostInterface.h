@@ -14,42 +14,8 @@
 
 namespace Tvr
 {
-struct Mesh;
-
 using Tvr_Callback_Logger = void (*)(const char* text);
 using Tvr_Callback_LoggerError = void (*)(const char* text);
-// Returns the host's number for the new texture.
-using Tvr_Callback_TextureUpload = int (*)(int pool, const unsigned char* pixels, int width, int height,
-                                           int bytesPerPixel, bool hasMipLevels);
-using Tvr_Callback_TextureUpdate = void (*)(int pool, int texture, int mipLevel, const unsigned char* pixels, int width,
-                                            int height, int bytesPerPixel, bool isMipLevel);
-using Tvr_Callback_TextureRelease = void (*)(int pool, int texture);
-// Once per submitted frame; a frame without meshes passes null and zeros.
-using Tvr_Callback_DrawMeshes = void (*)(int pool, const Mesh* meshes, int meshCount, const float* vertices,
-                                         int vertexBytes);
-// The changed part of the vertex array (32-byte vertices), before the frame is drawn.
-using Tvr_Callback_VertexBufferChanged = void (*)(int pool, int firstVertex, const float* vertices, int byteCount);
-using Tvr_Callback_ClearGraphicsContext = void (*)(int pool);
-using Tvr_Callback_RenderContextCreated = void (*)(int pool);
-using Tvr_Callback_RenderContextDestroyed = void (*)(int pool);
-
-// The drawing requests of every engine instance, process-wide like HostCallbacks. The render context
-// reads them at each call site and skips a request whose pointer is null.
-struct HostRenderCallbacks
-{
-    Tvr_Callback_TextureUpload mTextureUpload = nullptr;
-    Tvr_Callback_TextureUpdate mTextureUpdate = nullptr;
-    Tvr_Callback_TextureRelease mTextureRelease = nullptr;
-    Tvr_Callback_DrawMeshes mDrawMeshes = nullptr;
-    Tvr_Callback_VertexBufferChanged mVertexBufferChanged = nullptr;
-    Tvr_Callback_ClearGraphicsContext mClearGraphicsContext = nullptr;
-    Tvr_Callback_RenderContextCreated mRenderContextCreated = nullptr;
-    Tvr_Callback_RenderContextDestroyed mRenderContextDestroyed = nullptr;
-
-    static const HostRenderCallbacks& Get();
-    // Clears every pointer; for a host that shuts down and for tests.
-    static void Reset();
-};
 } // namespace Tvr
 
 // What GetProjectInfo reports. The texts point into the project's own strings and stay valid until the

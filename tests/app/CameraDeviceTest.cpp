@@ -334,7 +334,7 @@ TEST_F(CameraDeviceTest, ZoomOfZeroIsNeverStored)
 
 TEST_F(CameraDeviceTest, IncrementZoomKeepsThePointUnderTheCursor)
 {
-    HostCallbacks::SetZoomChanged(&RecordZoom);
+    HostCallbacks::Set(&HostCallbacks::mZoomChanged, &RecordZoom);
     CameraManager::SetPanCenterChangedCallback(&RecordPan);
     gStage.mOriginLocation = 0;
     mCamera->SetPan(Vector2(400, 300));

@@ -53,7 +53,6 @@ protected:
         Tvr::PopCurrentPool();
         AppRoot::DeleteInstance(mPool);
         Tvr::HostCallbacks::Reset();
-        Tvr::HostRenderCallbacks::Reset();
         std::error_code error;
         fs::remove_all(mFolder, error);
     }
@@ -373,7 +372,7 @@ TEST_F(HostInterfaceTest, CallbackSettersStoreProcessWidePointersAndNullSwitches
     SetClearGraphicsContextCallback([](int) {});
     SetRenderContextCreatedCallback([](int) {});
     SetRenderContextDestroyedCallback([](int) {});
-    const Tvr::HostRenderCallbacks& render = Tvr::HostRenderCallbacks::Get();
+    const Tvr::HostCallbacks& render = Tvr::HostCallbacks::Get();
     ASSERT_NE(render.mTextureUpload, nullptr);
     EXPECT_EQ(render.mTextureUpload(mPool, nullptr, 0, 0, 4, false), 7);
     EXPECT_NE(render.mTextureUpdate, nullptr);
@@ -384,7 +383,7 @@ TEST_F(HostInterfaceTest, CallbackSettersStoreProcessWidePointersAndNullSwitches
     EXPECT_NE(render.mRenderContextCreated, nullptr);
     EXPECT_NE(render.mRenderContextDestroyed, nullptr);
     SetDrawMeshesCallback(nullptr);
-    EXPECT_EQ(Tvr::HostRenderCallbacks::Get().mDrawMeshes, nullptr);
+    EXPECT_EQ(Tvr::HostCallbacks::Get().mDrawMeshes, nullptr);
 }
 
 std::string gLogged;
