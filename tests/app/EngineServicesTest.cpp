@@ -256,17 +256,7 @@ TEST_F(EngineServicesTest, VariablesOfObjectsReadFromASceneFileResolve)
     Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(mPool));
     source->AddObject(object);
     object->GetVariables()->Create("Gold", 40);
-    Handle<Archive> archive = SceneFile::Write(source, false, nullptr);
-    uint8_t* bytes = nullptr;
-    size_t size = 0;
-    archive->EncodeBuffer(&bytes, size);
-    Handle<SceneAsset> asset(ObjectTracker::CreateObject<SceneAsset>(mPool));
-    if (asset->DecodeRawData(bytes, static_cast<int>(size)))
-    {
-        delete[] bytes;
-    }
-    asset->ConstructScene();
-    mRoot->GetSceneManager()->SelectScene(asset);
+    Tvr::Test::ShowSceneArchive(mRoot, SceneFile::Write(source, false, nullptr));
     Handle<GameObject> loaded = VariableScopes::FindSceneObject(mPool, object->GetPersistentIdentifier());
     ASSERT_TRUE(loaded.Valid());
     Handle<VariableDatabase> found;

@@ -14,6 +14,7 @@
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ using Tvr::MakeTypeID;
 using Tvr::Scene;
 using Tvr::SceneFile;
 using Tvr::Vector2;
+using Tvr::Test::FindObjectNamed;
 using Channel = Tvr::GameObjectReference::SpecialReferenceValues;
 
 namespace
@@ -144,18 +146,6 @@ protected:
 
     Handle<Archive> NewArchive() { return Handle<Archive>(Tvr::ObjectTracker::CreateObject<Archive>(mPool)); }
 
-    static Handle<GameObject> Named(const Handle<Scene>& scene, const char* name)
-    {
-        for (const Handle<GameObject>& object : scene->GetObjects())
-        {
-            if (object->GetName()->Equals(name))
-            {
-                return object;
-            }
-        }
-        return Handle<GameObject>();
-    }
-
     int mPool = 0;
     Handle<Tvr::AppRoot> mRoot;
     std::vector<Handle<Scene>> mScenes;
@@ -189,13 +179,13 @@ TEST_F(SceneFileTest, RoundTripKeepsObjectsHierarchyChannelsFoldersAndVariables)
     const SceneFile::ReadResult result = SceneFile::Read(loaded, archive);
     EXPECT_FALSE(result.legacy);
     ASSERT_EQ(loaded->GetObjectCount(), 3);
-    Handle<GameObject> loadedParent = Named(loaded, "Parent");
+    Handle<GameObject> loadedParent = FindObjectNamed(loaded, "Parent");
     ASSERT_TRUE(loadedParent.Valid());
     ASSERT_EQ(loadedParent->GetChildCount(), 2);
     EXPECT_STREQ(loadedParent->GetChildren()[0]->GetName()->CString(), "First");
     EXPECT_STREQ(loadedParent->GetChildren()[1]->GetName()->CString(), "Second");
-    EXPECT_FLOAT_EQ(Named(loaded, "Second")->GetPosition().x, 3.0f);
-    EXPECT_EQ(loaded->GetColorChannel(Channel::Gray).Get(), Named(loaded, "First").Get());
+    EXPECT_FLOAT_EQ(FindObjectNamed(loaded, "Second")->GetPosition().x, 3.0f);
+    EXPECT_EQ(loaded->GetColorChannel(Channel::Gray).Get(), FindObjectNamed(loaded, "First").Get());
     EXPECT_EQ(loaded->GetColorChannel(static_cast<Channel>(1151)).Get(), loadedParent.Get());
     EXPECT_FALSE(loaded->GetColorChannel(Channel::Red).Valid());
     ASSERT_EQ(loaded->GetEmptyFolderCount(), 1);
@@ -369,9 +359,9 @@ TEST_F(SceneFileTest, OriginChangeMovesRootObjectsAndIsSavedAsTheProjectsOrigin)
     Handle<Scene> scene = MakeScene();
     const SceneFile::ReadResult result = SceneFile::Read(scene, archive);
     EXPECT_EQ(result.storedOrigin, 1u);
-    EXPECT_FLOAT_EQ(Named(scene, "Parent")->GetPosition().x, 510.0f);
-    EXPECT_FLOAT_EQ(Named(scene, "Parent")->GetPosition().y, 320.0f);
-    EXPECT_FLOAT_EQ(Named(scene, "Child")->GetLocalPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(FindObjectNamed(scene, "Parent")->GetPosition().x, 510.0f);
+    EXPECT_FLOAT_EQ(FindObjectNamed(scene, "Parent")->GetPosition().y, 320.0f);
+    EXPECT_FLOAT_EQ(FindObjectNamed(scene, "Child")->GetLocalPosition().x, 5.0f);
     EXPECT_FLOAT_EQ(mRoot->GetCameraManager()->GetPan().x, 501.0f);
 
     Handle<Archive> saved = SceneFile::Write(scene, false, nullptr);
@@ -407,7 +397,7 @@ TEST_F(SceneFileTest, LegacyScenesDivideChildPositionsByTheParentsScale)
         }
         Handle<Scene> scene = MakeScene();
         EXPECT_EQ(SceneFile::Read(scene, archive).legacy, c.version == 0);
-        Handle<GameObject> loaded = Named(scene, "Child");
+        Handle<GameObject> loaded = FindObjectNamed(scene, "Child");
         ASSERT_TRUE(loaded.Valid());
         ASSERT_TRUE(loaded->GetParent().Valid());
         EXPECT_FLOAT_EQ(loaded->GetLocalPosition().x, c.expected.x);

@@ -14,6 +14,7 @@
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,20 +62,7 @@ protected:
     }
 
     // Makes the scene of a scene archive the instance's current scene, as loading a file would.
-    Handle<Scene> ShowScene(const Handle<Archive>& archive)
-    {
-        unsigned char* bytes = nullptr;
-        size_t size = 0;
-        archive->EncodeBuffer(&bytes, size);
-        Handle<SceneAsset> asset(ObjectTracker::CreateObject<SceneAsset>(mPool));
-        if (asset->DecodeRawData(bytes, static_cast<int>(size)))
-        {
-            delete[] bytes;
-        }
-        asset->ConstructScene();
-        mRoot->GetSceneManager()->SelectScene(asset);
-        return mRoot->GetSceneManager()->GetCurrentScene();
-    }
+    Handle<Scene> ShowScene(const Handle<Archive>& archive) { return Tvr::Test::ShowSceneArchive(mRoot, archive); }
 
     Handle<GameObject> Add(const char* name, const Region& bounds, Vector2 position = {}, int layer = -1)
     {

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
+#include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ using Tvr::SceneFile;
 using Tvr::SceneSnapshots;
 using Tvr::Snapshot;
 using Tvr::Vector2;
+using Tvr::Test::FindObjectNamed;
 
 namespace
 {
@@ -67,18 +69,6 @@ protected:
 
     Handle<Snapshot> NewSnapshot() { return Handle<Snapshot>(Tvr::ObjectTracker::CreateObject<Snapshot>(mPool)); }
     Handle<Archive> NewArchive() { return Handle<Archive>(Tvr::ObjectTracker::CreateObject<Archive>(mPool)); }
-
-    static Handle<GameObject> Named(const Handle<Scene>& scene, const char* name)
-    {
-        for (const Handle<GameObject>& object : scene->GetObjects())
-        {
-            if (object->GetName()->Equals(name))
-            {
-                return object;
-            }
-        }
-        return Handle<GameObject>();
-    }
 
     static uint64_t Id(const Handle<GameObject>& object) { return object->GetPersistentIdentifier(); }
 
@@ -541,7 +531,7 @@ TEST_F(SnapshotTest, SceneFileKeepsSnapshotsAndTheUnpreviewedState)
     Handle<Scene> loaded = MakeScene();
     loaded->Deserialize(archive);
     EXPECT_EQ(loaded->GetOriginLocation(), 1u);
-    Handle<GameObject> loadedDoor = Named(loaded, "Door");
+    Handle<GameObject> loadedDoor = FindObjectNamed(loaded, "Door");
     ASSERT_TRUE(loadedDoor.Valid());
     ExpectNear(loadedDoor->GetPosition(), {-495, -295});
     ASSERT_EQ(loaded->GetSnapshotCount(), 2);

@@ -4,6 +4,8 @@
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/core/StringObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneFile.h"
@@ -14,17 +16,14 @@
 
 namespace Tvr::Test
 {
-// An empty scene read from its file form and made the instance's current scene, the way a player
-// gets its scenes.
-inline Handle<Scene> MakeCurrentScene(const Handle<AppRoot>& root)
+// The scene of a scene archive, read through a scene asset and made the instance's current scene, the
+// way a player gets its scenes from their files.
+inline Handle<Scene> ShowSceneArchive(const Handle<AppRoot>& root, const Handle<Archive>& archive)
 {
-    const int pool = root->GetPool();
-    Handle<Scene> empty(ObjectTracker::CreateObject<Scene>(pool));
-    Handle<Archive> archive = SceneFile::Write(empty, false, nullptr);
     uint8_t* bytes = nullptr;
     size_t size = 0;
     archive->EncodeBuffer(&bytes, size);
-    Handle<SceneAsset> asset(ObjectTracker::CreateObject<SceneAsset>(pool));
+    Handle<SceneAsset> asset(ObjectTracker::CreateObject<SceneAsset>(root->GetPool()));
     if (asset->DecodeRawData(bytes, static_cast<int>(size)))
     {
         delete[] bytes;
@@ -32,5 +31,25 @@ inline Handle<Scene> MakeCurrentScene(const Handle<AppRoot>& root)
     asset->ConstructScene();
     root->GetSceneManager()->SelectScene(asset);
     return root->GetSceneManager()->GetCurrentScene();
+}
+
+// An empty scene made the instance's current scene the same way.
+inline Handle<Scene> MakeCurrentScene(const Handle<AppRoot>& root)
+{
+    Handle<Scene> empty(ObjectTracker::CreateObject<Scene>(root->GetPool()));
+    return ShowSceneArchive(root, SceneFile::Write(empty, false, nullptr));
+}
+
+// The first of the scene's objects with that name; empty when none has it.
+inline Handle<GameObject> FindObjectNamed(const Handle<Scene>& scene, const char* name)
+{
+    for (const Handle<GameObject>& object : scene->GetObjects())
+    {
+        if (object->GetName()->Equals(name))
+        {
+            return object;
+        }
+    }
+    return Handle<GameObject>();
 }
 } // namespace Tvr::Test
