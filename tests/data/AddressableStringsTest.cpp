@@ -11,6 +11,7 @@
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
 #include "engine/scene/GameObject.h"
+#include "tests/support/ListItems.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +32,8 @@ Handle<ListDatabase> gProjectLists;
 Handle<VariableDatabase> gProjectVariables;
 Handle<DebugManager> gDebug;
 
-ListDatabase::ListItem TextCell(const char* text, int pool)
-{
-    ListDatabase::ListItem item;
-    item.mKind = static_cast<uint32_t>(ListDatabase::ItemKind::String);
-    item.mText = StringObject::CreateFromCString(text, pool);
-    return item;
-}
-
-ListDatabase::ListItem NumberCell(double value)
-{
-    ListDatabase::ListItem item;
-    item.mValue = ValueReference(value);
-    return item;
-}
+using Tvr::Test::NumberCell;
+using Tvr::Test::TextCell;
 
 class AddressableStringsTest : public ::testing::Test
 {

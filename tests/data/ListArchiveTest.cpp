@@ -7,6 +7,7 @@
 #include "engine/data/ListServices.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
+#include "tests/support/ListItems.h"
 
 #include <gtest/gtest.h>
 
@@ -159,19 +160,8 @@ protected:
 
     Handle<Archive> NewArchive() { return Handle<Archive>(Tvr::ObjectTracker::CreateObject<Archive>(mPool)); }
 
-    Item Number(double value) const
-    {
-        Item item;
-        item.mValue = ValueReference(value);
-        return item;
-    }
-    Item Text(const char* text) const
-    {
-        Item item;
-        item.mKind = static_cast<uint32_t>(ListDatabase::ItemKind::String);
-        item.mText = StringObject::CreateFromCString(text, mPool);
-        return item;
-    }
+    static Item Number(double value) { return Tvr::Test::NumberCell(value); }
+    Item Text(const char* text) const { return Tvr::Test::TextCell(text, mPool); }
 
     // Each row as its cells joined by "|": numbers as "=value", texts as they are, asset cells "@path".
     Strings Describe(const Handle<ListDatabase>& database, uint64_t list) const

@@ -4,6 +4,7 @@
 #include "engine/core/StringObject.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
+#include "tests/support/ListItems.h"
 
 #include <gtest/gtest.h>
 
@@ -60,19 +61,8 @@ protected:
     }
     void TearDown() override { mDatabase->RemoveChangeObserver(&mRecorder); }
 
-    Item Number(double value) const
-    {
-        Item item;
-        item.mValue = ValueReference(value);
-        return item;
-    }
-    Item Text(const char* text) const
-    {
-        Item item;
-        item.mKind = static_cast<uint32_t>(ListDatabase::ItemKind::String);
-        item.mText = StringObject::CreateFromCString(text, mPool);
-        return item;
-    }
+    static Item Number(double value) { return Tvr::Test::NumberCell(value); }
+    Item Text(const char* text) const { return Tvr::Test::TextCell(text, mPool); }
     // A list whose rows hold one string cell each.
     uint64_t MakeList(std::initializer_list<const char*> rows)
     {
