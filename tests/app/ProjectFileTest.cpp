@@ -12,6 +12,7 @@
 #include "engine/data/ListDatabase.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/network/NetworkSync.h"
+#include "tests/support/ArchiveBytes.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -146,15 +147,7 @@ int PutColor(const Handle<Archive>& archive, const char (&type)[5], int parent, 
     return archive->Add(MakeTypeID(type), parent, bytes, 16, true);
 }
 
-Bytes Encode(const Handle<Archive>& archive)
-{
-    unsigned char* data = nullptr;
-    size_t length = 0;
-    archive->EncodeBuffer(&data, length);
-    Bytes bytes(data, data + length);
-    delete[] data;
-    return bytes;
-}
+using Tvr::Test::EncodeArchive;
 
 std::string ReadFile(const std::string& path)
 {
@@ -207,7 +200,7 @@ protected:
         return project;
     }
 
-    Handle<Project> LoadArchive(const Handle<Archive>& archive) { return LoadBytes(Encode(archive)); }
+    Handle<Project> LoadArchive(const Handle<Archive>& archive) { return LoadBytes(EncodeArchive(archive)); }
 
     Handle<Archive> Decode(const Bytes& bytes)
     {
@@ -364,7 +357,7 @@ protected:
         PutByte(a, "EPSG", web, 0);
         PutByte(a, "EPNZ", web, 1);
         PutText(a, "EPNP", web, "notary");
-        return Encode(a);
+        return EncodeArchive(a);
     }
 
     std::vector<Handle<AppRoot>> mRoots;
@@ -631,7 +624,7 @@ TEST_F(ProjectFileTest, ChannelListReadsUsableEntriesOnly)
     const int other = PutMarker(a, "CHAX", channels);
     Put32(a, "CHNI", other, 9);
     Put32(a, "NIDX", -1, 300);
-    mMemory->mFiles["in.tvp"] = Encode(a);
+    mMemory->mFiles["in.tvp"] = EncodeArchive(a);
     ASSERT_TRUE(target->Load("in.tvp", mStorage));
 
     int* ids = nullptr;
@@ -660,7 +653,7 @@ TEST_F(ProjectFileTest, GlobalVariablesFollowTheSystemEntry)
         Handle<Project> target = MakeInstance()->GetProject();
         target->GetGlobalVariables()->Create("extra", 3);
         const uint64_t time = target->GetTimeVariableID();
-        mMemory->mFiles["in.tvp"] = Encode(NewArchive());
+        mMemory->mFiles["in.tvp"] = EncodeArchive(NewArchive());
         ASSERT_TRUE(target->Load("in.tvp", mStorage));
         EXPECT_TRUE(target->GetGlobalVariables()->Exists("extra"));
         EXPECT_EQ(target->GetTimeVariableID(), time);
@@ -747,7 +740,7 @@ TEST_F(ProjectFileTest, ImportSettingsOfUnknownKindsAreSkipped)
     Put32(a, "XUNK", PutText(a, "IPTH", imports, "unknown.png"), 6);
     PutText(a, "IPTH", imports, "bare.png");
     Put32(a, "XAIS", PutText(a, "ZPTH", imports, "any-type.png"), 7);
-    const Bytes bytes = Encode(a);
+    const Bytes bytes = EncodeArchive(a);
     ASSERT_FALSE(TypeMap::IsRegistered(kTypeXUNK));
 
     Handle<Project> loaded = LoadBytes(bytes);

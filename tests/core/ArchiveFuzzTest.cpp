@@ -2,6 +2,7 @@
 // read past a buffer fails the run. Deterministic: one fixed seed, the generator's raw output only.
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
+#include "tests/support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,7 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr int kIterations = 100000;
 
-Bytes Encode(Tvr::Archive& archive)
-{
-    unsigned char* out = nullptr;
-    size_t length = 0;
-    archive.EncodeBuffer(&out, length);
-    Bytes bytes(out, out + length);
-    delete[] out;
-    return bytes;
-}
+using Tvr::Test::EncodeArchive;
 
 std::vector<Bytes> Seeds()
 {
@@ -33,7 +26,7 @@ std::vector<Bytes> Seeds()
     {
         Tvr::Archive a;
         a.Add(Tvr::MakeTypeID("ABCD"), -1, "\x01\x02\x03", 3, true);
-        seeds.push_back(Encode(a));
+        seeds.push_back(EncodeArchive(a));
     }
     {
         Tvr::Archive a;
@@ -47,7 +40,7 @@ std::vector<Bytes> Seeds()
             a.AddValue<float>(Tvr::MakeTypeID("XPOS"), item, i * 0.5f);
         }
         a.AddValue<double>(Tvr::MakeTypeID("TAIL"), -1, 1.0);
-        seeds.push_back(Encode(a));
+        seeds.push_back(EncodeArchive(a));
     }
     {
         Tvr::Archive a;
@@ -57,7 +50,7 @@ std::vector<Bytes> Seeds()
             const std::string blob(static_cast<size_t>(i * 3), static_cast<char>('a' + i));
             parent = a.Add(Tvr::MakeTypeID("NEST"), parent, blob.data(), blob.size(), true);
         }
-        seeds.push_back(Encode(a));
+        seeds.push_back(EncodeArchive(a));
     }
     return seeds;
 }
@@ -188,7 +181,7 @@ TEST(ArchiveFuzz, MutatedArchivesDecodeSafelyAndAcceptedOnesRoundTrip)
         }
         ++accepted;
         // What was accepted re-encodes into an archive that decodes to the same entries.
-        const Bytes reencoded = Encode(archive);
+        const Bytes reencoded = EncodeArchive(archive);
         unsigned char* again = new unsigned char[reencoded.size()];
         std::memcpy(again, reencoded.data(), reencoded.size());
         Tvr::Archive copy;

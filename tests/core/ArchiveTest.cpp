@@ -2,6 +2,7 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 
+#include "tests/support/ArchiveBytes.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -74,15 +75,7 @@ struct ByteWriter
     }
 };
 
-Bytes Encode(Tvr::Archive& archive)
-{
-    unsigned char* out = nullptr;
-    size_t length = 0;
-    archive.EncodeBuffer(&out, length);
-    Bytes bytes(out, out + length);
-    delete[] out;
-    return bytes;
-}
+using Tvr::Test::EncodeArchive;
 
 // DecodeBuffer takes over a heap array of exactly the given size, so reads past it show under ASan.
 bool Decode(Tvr::Archive& archive, const Bytes& bytes)
@@ -106,7 +99,7 @@ TEST(Archive, EmptyArchiveEncodesToTheHeaderAloneWhichDoesNotDecode)
 {
     auto archive = NewArchive();
     const Bytes expected = ByteWriter().Header(0).bytes;
-    EXPECT_EQ(Encode(*archive), expected);
+    EXPECT_EQ(EncodeArchive(*archive), expected);
 
     auto reader = NewArchive();
     EXPECT_FALSE(Decode(*reader, expected)) << "at least 17 bytes are required";
@@ -127,7 +120,7 @@ TEST(Archive, SingleRootEncodesToTheDocumentedBytes)
                             0xEF, 0xEF, 0xEF, 0xEF, 0,    0,    0, 0, 0, 0,    0,    0,    3,    0,
                             0,    0,    0,    0,    0,    0,    1, 2, 3, 0xEF, 0xEF, 0xEF, 0xEF, 0xEF};
     ASSERT_EQ(expected.size(), 56u);
-    EXPECT_EQ(Encode(*archive), expected);
+    EXPECT_EQ(EncodeArchive(*archive), expected);
 
     auto reader = NewArchive();
     ASSERT_TRUE(Decode(*reader, expected));
@@ -154,7 +147,7 @@ TEST(Archive, BlobsArePaddedToEightBytesAndEmptyBlobsTakeNoSpace)
     ByteWriter expected;
     expected.Header(3).Record(kABCD, 0, -1, 0, 0).Record(kABCD, 1, -1, 0, 8).Record(kABCD, 2, -1, 8, 9);
     expected.Repeat(0x11, 8).Repeat(0x22, 9).Repeat(0xEF, 7);
-    const Bytes encoded = Encode(*archive);
+    const Bytes encoded = EncodeArchive(*archive);
     EXPECT_EQ(encoded.size(), 16u + 3 * 32 + 24) << "the data area is 24 bytes";
     EXPECT_EQ(encoded, expected.bytes);
 }
@@ -169,7 +162,7 @@ TEST(Archive, TreeWithStringAndFlagEntriesEncodesByteExactly)
     ByteWriter expected;
     expected.Header(3).Record(kDOCU, 0, -1, 0, 0).Record(kNAME, 1, 0, 0, 3).Record(kFLAG, 2, 0, 8, 1);
     expected.Raw({'H', 'i', 0}).Repeat(0xEF, 5).Raw({1}).Repeat(0xEF, 7);
-    EXPECT_EQ(Encode(*archive), expected.bytes);
+    EXPECT_EQ(EncodeArchive(*archive), expected.bytes);
 
     auto reader = NewArchive();
     ASSERT_TRUE(Decode(*reader, expected.bytes));
@@ -197,7 +190,7 @@ TEST(Archive, RoundTripKeepsIndexesTypesParentsBytesAndChildOrderWithoutCopying)
     archive->AddValue<int16_t>(kLIST, -1, 3);
     (void)a2;
 
-    const Bytes encoded = Encode(*archive);
+    const Bytes encoded = EncodeArchive(*archive);
     auto reader = NewArchive();
     unsigned char* heap = new unsigned char[encoded.size()];
     std::memcpy(heap, encoded.data(), encoded.size());
@@ -224,7 +217,7 @@ TEST(Archive, RoundTripKeepsIndexesTypesParentsBytesAndChildOrderWithoutCopying)
     }
     ASSERT_EQ(reader->GetChildCount(-1), 3);
     EXPECT_EQ(reader->GetChildID(-1, 2), 7);
-    EXPECT_EQ(Encode(*reader), encoded) << "re-encoding a decoded archive reproduces it";
+    EXPECT_EQ(EncodeArchive(*reader), encoded) << "re-encoding a decoded archive reproduces it";
 }
 
 TEST(Archive, VersionAndMagicRules)
@@ -337,7 +330,7 @@ TEST(Archive, RootsKeepTheirRecordedNegativeParent)
     EXPECT_EQ(reader->GetChildCount(-1), 2);
     EXPECT_EQ(reader->FindChildIDByType(kABCD, -1), 1);
     EXPECT_EQ(reader->FindChildIDByType(kABCD, -5), 0);
-    Bytes reencoded = Encode(*reader);
+    Bytes reencoded = EncodeArchive(*reader);
     w.bytes.pop_back();
     EXPECT_EQ(reencoded, w.bytes);
 }
@@ -394,7 +387,7 @@ TEST(Archive, SingleValuesComeFromTheFirstEntryAnywhereAndListsFromTheFirstParen
     archive->AddValue<int32_t>(kITEM, secondList, 20);
 
     auto reader = NewArchive();
-    ASSERT_TRUE(Decode(*reader, Encode(*archive)));
+    ASSERT_TRUE(Decode(*reader, EncodeArchive(*archive)));
     std::string name;
     EXPECT_TRUE(reader->ReadFirstString(kNAME, name));
     EXPECT_EQ(name, "nested");
@@ -498,7 +491,7 @@ TEST(Archive, AddBorrowsOrCopiesAndRefusesAMissingParent)
     EXPECT_EQ(archive->Add(kABCD, -1, nullptr, 4, true), -1);
     EXPECT_EQ(archive->GetEntryCount(), 2);
     EXPECT_FALSE(log.Messages().empty());
-    EXPECT_EQ(Encode(*archive).size(), 16u + 2 * 32 + 16) << "refused entries add nothing to the totals";
+    EXPECT_EQ(EncodeArchive(*archive).size(), 16u + 2 * 32 + 16) << "refused entries add nothing to the totals";
 }
 
 TEST(Archive, DecodingIntoAFilledArchiveReplacesItsEntries)
@@ -507,22 +500,22 @@ TEST(Archive, DecodingIntoAFilledArchiveReplacesItsEntries)
     // would make encoding write past its buffer: a new decode starts from an empty archive.
     auto source = NewArchive();
     source->AddValue<uint64_t>(kWXYZ, -1, 77);
-    const Bytes small = Encode(*source);
+    const Bytes small = EncodeArchive(*source);
 
     auto archive = NewArchive();
     const Bytes big(1000, 0x55);
     archive->Add(kABCD, -1, big.data(), big.size(), true);
     archive->Add(kABCD, 0, big.data(), big.size(), false);
-    Bytes first = Encode(*archive);
+    Bytes first = EncodeArchive(*archive);
     ASSERT_TRUE(Decode(*archive, first));
     ASSERT_TRUE(Decode(*archive, small));
 
     EXPECT_EQ(archive->GetEntryCount(), 1);
     EXPECT_EQ(archive->GetChildCount(-1), 1);
-    EXPECT_EQ(Encode(*archive), small);
+    EXPECT_EQ(EncodeArchive(*archive), small);
     EXPECT_FALSE(Decode(*archive, Bytes(20, 0)));
     EXPECT_EQ(archive->GetEntryCount(), 0);
-    EXPECT_EQ(Encode(*archive).size(), 16u);
+    EXPECT_EQ(EncodeArchive(*archive).size(), 16u);
 }
 
 TEST(Archive, CopyStringToArchiveStoresTextAndNulButNoEmptyCharacterText)
@@ -578,7 +571,7 @@ TEST(Archive, ShutdownFreesOwnedBlobsAndTheHeldBuffer)
     {
         auto archive = NewArchive();
         archive->Add(kABCD, -1, "owned", 5, true);
-        encoded = Encode(*archive);
+        encoded = EncodeArchive(*archive);
     }
     {
         auto reader = NewArchive();

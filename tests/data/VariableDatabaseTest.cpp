@@ -2,6 +2,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ExpressionEvaluator.h"
 #include "engine/core/ObjectTracker.h"
+#include "tests/support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -459,16 +460,7 @@ TEST_F(VariableDatabaseTest, SerializeMatchesTheArchiveFormByteForByte)
         expected->Add(Tvr::MakeTypeID("VREN"), vrnm, value, 16, true);
     }
 
-    unsigned char* written = nullptr;
-    size_t writtenLength = 0;
-    archive->EncodeBuffer(&written, writtenLength);
-    unsigned char* golden = nullptr;
-    size_t goldenLength = 0;
-    expected->EncodeBuffer(&golden, goldenLength);
-    ASSERT_EQ(goldenLength, writtenLength);
-    EXPECT_EQ(0, std::memcmp(golden, written, goldenLength));
-    delete[] written;
-    delete[] golden;
+    EXPECT_EQ(Tvr::Test::EncodeArchive(archive), Tvr::Test::EncodeArchive(expected));
 
     // And back: the missing variable is not stored, the rest keeps its order, values and identifiers.
     Handle<VariableDatabase> read(Tvr::ObjectTracker::CreateObject<VariableDatabase>(mPool));

@@ -14,6 +14,7 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Snapshot.h"
+#include "tests/support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -149,11 +150,7 @@ TEST_F(SceneFileFuzzTest, TheUnmutatedSourceLoadsWhole)
 
 TEST_F(SceneFileFuzzTest, MutatedFileBytes)
 {
-    unsigned char* encoded = nullptr;
-    size_t length = 0;
-    mSource->EncodeBuffer(&encoded, length);
-    const std::vector<unsigned char> original(encoded, encoded + length);
-    delete[] encoded;
+    const std::vector<unsigned char> original = Tvr::Test::EncodeArchive(mSource);
     std::mt19937 random(20240611u);
     for (int iteration = 0; iteration < kIterations; ++iteration)
     {

@@ -20,6 +20,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneGameObjectFinder.h"
 #include "engine/scene/Snapshot.h"
+#include "tests/support/ArchiveBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -128,11 +129,8 @@ protected:
         scene->AddObject(object);
         Handle<Archive> archive = SceneFile::Write(scene, false, nullptr);
         ASSERT_TRUE(archive.Valid());
-        uint8_t* bytes = nullptr;
-        size_t size = 0;
-        archive->EncodeBuffer(&bytes, size);
-        Tvr::Test::WriteWholeFile(mFolder / name, std::string(reinterpret_cast<const char*>(bytes), size));
-        delete[] bytes;
+        const std::vector<unsigned char> bytes = Tvr::Test::EncodeArchive(archive);
+        Tvr::Test::WriteWholeFile(mFolder / name, std::string(bytes.begin(), bytes.end()));
     }
 
     Handle<SceneAsset> LoadConstructed(const std::string& name, uint64_t objectIdentifier)
