@@ -10,6 +10,10 @@ namespace Tvr
 {
 namespace
 {
+// Raised on a worker whose own job let go of the last reference to its manager: the manager is gone
+// once that job item returns, so the worker must leave without touching it again.
+thread_local bool tManagerEndedOnThisWorker = false;
+
 // One item, then the done test. A job that throws is over: the failure is logged and the job reported
 // done, so that nothing waits for ever on a job that will never move again.
 bool RunOneItem(Job& job)
@@ -112,9 +116,18 @@ void JobManager::StopWorkers()
         mStop.store(true, std::memory_order_release);
         mWakeUp.notify_all();
     }
+    const std::thread::id caller = std::this_thread::get_id();
     for (std::thread& thread : mThreads)
     {
-        if (thread.joinable())
+        if (thread.get_id() == caller)
+        {
+            // A job on this worker released the last reference (a job may hold the manager through
+            // the engine instance): a thread cannot wait for itself, so it is let go and ends on its own
+            // as soon as the job item returns.
+            tManagerEndedOnThisWorker = true;
+            thread.detach();
+        }
+        else if (thread.joinable())
         {
             thread.join();
         }
@@ -281,9 +294,17 @@ void JobManager::WorkerLoop()
         // The held handle counts a reference, so the job stays alive: no tracker look-up per item.
         for (;;)
         {
-            if (RunOneItem(*job))
+            const bool done = RunOneItem(*job);
+            if (done)
             {
                 job->SetActive(false);
+            }
+            if (tManagerEndedOnThisWorker)
+            {
+                return;
+            }
+            if (done)
+            {
                 break;
             }
             if (mStop.load(std::memory_order_acquire))

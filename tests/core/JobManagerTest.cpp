@@ -526,3 +526,29 @@ TEST(JobManager, AThreadThatCannotStartSendsTheQueueToTheMainThread)
         EXPECT_EQ(item.thread, std::this_thread::get_id()) << "the workers that had started were stopped";
     }
 }
+
+TEST(JobManager, AJobThatLetsGoOfTheLastReferenceEndsTheManagerOnItsOwnWorker)
+{
+    // A job may hold its manager (through the engine instance) when everything else has let go of it.
+    Board board;
+    Tvr::Handle<Tvr::JobManager> manager = MakeManager();
+    Tvr::Handle<Tvr::JobManager> heldByJob = manager;
+    std::atomic<bool> released{false};
+    Tvr::Handle<TestJob> job = MakeJob(board, 1, 2);
+    job->gated = true;
+    job->onItem = [&]
+    {
+        heldByJob.Clear();
+        released.store(true);
+    };
+    board.gateOpen = false;
+    manager->AddJob(AsJob(job));
+    ASSERT_TRUE(board.WaitUntil([&] { return board.started == 1; }));
+    manager.Clear();
+    board.OpenGate();
+
+    // The worker shuts the manager down itself without waiting for itself, finishes the item in hand
+    // and leaves; the rest of the job stays unprocessed, as with any shutdown.
+    ASSERT_TRUE(Eventually([&] { return released.load() && job->processed.load() == 1; }));
+    EXPECT_FALSE(heldByJob.Valid());
+}
