@@ -6,6 +6,7 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/VariableDatabase.h"
+#include "tests/support/MemoryStorage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,35 +24,7 @@ constexpr int kLists = 100;
 constexpr int kCellsPerList = 20;
 constexpr int kPackages = 50;
 
-class MemoryStorage : public Tvr::StorageInterface
-{
-public:
-    bool Save(const char* name, const uint8_t* data, size_t size) override
-    {
-        std::vector<uint8_t>& file = mFiles[name];
-        file.assign(data, data + size);
-        return true;
-    }
-    bool Load(const char* name, uint8_t** data, uint64_t* size) override
-    {
-        auto found = mFiles.find(name);
-        if (found == mFiles.end() || found->second.empty())
-        {
-            return false;
-        }
-        *data = new uint8_t[found->second.size()];
-        std::memcpy(*data, found->second.data(), found->second.size());
-        *size = found->second.size();
-        return true;
-    }
-    bool Exists(const char* name) override { return mFiles.count(name) != 0; }
-    void StartLoad(const char*) override {}
-    bool LoadComplete(const char*, uint8_t**, uint64_t*) override { return false; }
-    bool LoadError(const char*) override { return true; }
-    void CompleteLoad(const char*, bool) override {}
-
-    std::map<std::string, std::vector<uint8_t>> mFiles;
-};
+using Tvr::Test::MemoryStorage;
 
 struct Fixture
 {
@@ -103,7 +76,7 @@ struct Fixture
         }
         if (project->Save("project.tvp", storage, 0))
         {
-            file = memory->mFiles["project.tvp"];
+            file = memory->BytesOf("project.tvp");
         }
     }
 };
@@ -159,7 +132,7 @@ void ProjectSaveTavrel(benchmark::State& state)
         const bool saved = fixture.project->Save("saved.tvp", fixture.storage, 0);
         benchmark::DoNotOptimize(saved);
     }
-    const std::vector<uint8_t>& written = fixture.memory->mFiles["saved.tvp"];
+    const std::vector<uint8_t> written = fixture.memory->BytesOf("saved.tvp");
     checksum = SampleChecksum(written.data(), written.size());
     state.counters["checksum"] = static_cast<double>(checksum);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.file.size()));

@@ -14,6 +14,7 @@
 #include "engine/network/NetworkSync.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MemoryStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -34,40 +35,7 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-// Whole files in memory, so tests see exactly the bytes a save hands over.
-class MemoryStorage : public StorageInterface
-{
-public:
-    bool Save(const char* name, const uint8_t* data, size_t size) override
-    {
-        if (mFailSaves)
-        {
-            return false;
-        }
-        mFiles[name] = Bytes(data, data + size);
-        return true;
-    }
-    bool Load(const char* name, uint8_t** data, uint64_t* size) override
-    {
-        auto found = mFiles.find(name);
-        if (found == mFiles.end())
-        {
-            return false;
-        }
-        *data = new uint8_t[std::max<size_t>(found->second.size(), 1)];
-        std::copy(found->second.begin(), found->second.end(), *data);
-        *size = found->second.size();
-        return true;
-    }
-    bool Exists(const char* name) override { return mFiles.count(name) != 0; }
-    void StartLoad(const char*) override {}
-    bool LoadComplete(const char*, uint8_t**, uint64_t*) override { return false; }
-    bool LoadError(const char*) override { return true; }
-    void CompleteLoad(const char*, bool) override {}
-
-    std::map<std::string, Bytes> mFiles;
-    bool mFailSaves = false;
-};
+using Tvr::Test::MemoryStorage;
 
 // A stand-in import-settings kind: one u32 under its own entry type.
 constexpr int kTypeXAIS = MakeTypeID("XAIS");
@@ -195,7 +163,7 @@ protected:
     Handle<Project> LoadBytes(const Bytes& bytes)
     {
         Handle<Project> project = MakeInstance()->GetProject();
-        mMemory->mFiles["in.tvp"] = bytes;
+        mMemory->Put("in.tvp", bytes);
         EXPECT_TRUE(project->Load("in.tvp", mStorage));
         return project;
     }
@@ -216,7 +184,7 @@ protected:
     Bytes SaveBytes(const Handle<Project>& project, uint64_t package = 0)
     {
         EXPECT_TRUE(project->Save("out.tvp", mStorage, package));
-        return mMemory->mFiles["out.tvp"];
+        return mMemory->BytesOf("out.tvp");
     }
 
     Handle<Object> MakeSettings(uint32_t value)
@@ -624,7 +592,7 @@ TEST_F(ProjectFileTest, ChannelListReadsUsableEntriesOnly)
     const int other = PutMarker(a, "CHAX", channels);
     Put32(a, "CHNI", other, 9);
     Put32(a, "NIDX", -1, 300);
-    mMemory->mFiles["in.tvp"] = EncodeArchive(a);
+    mMemory->Put("in.tvp", EncodeArchive(a));
     ASSERT_TRUE(target->Load("in.tvp", mStorage));
 
     int* ids = nullptr;
@@ -653,7 +621,7 @@ TEST_F(ProjectFileTest, GlobalVariablesFollowTheSystemEntry)
         Handle<Project> target = MakeInstance()->GetProject();
         target->GetGlobalVariables()->Create("extra", 3);
         const uint64_t time = target->GetTimeVariableID();
-        mMemory->mFiles["in.tvp"] = EncodeArchive(NewArchive());
+        mMemory->Put("in.tvp", EncodeArchive(NewArchive()));
         ASSERT_TRUE(target->Load("in.tvp", mStorage));
         EXPECT_TRUE(target->GetGlobalVariables()->Exists("extra"));
         EXPECT_EQ(target->GetTimeVariableID(), time);
@@ -776,7 +744,7 @@ TEST_F(ProjectFileTest, DamagedFileLoadsWhatWasReadAndSaysSo)
     {
         SCOPED_TRACE(length);
         Handle<Project> target = MakeInstance()->GetProject();
-        mMemory->mFiles["cut.tvp"] = Bytes(saved.begin(), saved.begin() + static_cast<long>(length));
+        mMemory->Put("cut.tvp", Bytes(saved.begin(), saved.begin() + static_cast<long>(length)));
         EXPECT_TRUE(target->Load("cut.tvp", mStorage));
         EXPECT_GE(target->GetClockCount(), 1);
         mRoots.back().Clear();
@@ -789,7 +757,7 @@ TEST_F(ProjectFileTest, DamagedFileLoadsWhatWasReadAndSaysSo)
         Bytes flipped = saved;
         flipped[at] ^= 0xA5;
         Handle<Project> target = MakeInstance()->GetProject();
-        mMemory->mFiles["flip.tvp"] = flipped;
+        mMemory->Put("flip.tvp", flipped);
         EXPECT_TRUE(target->Load("flip.tvp", mStorage));
         mRoots.back().Clear();
         AppRoot::DeleteInstance(target->GetPool());
@@ -801,13 +769,13 @@ TEST_F(ProjectFileTest, StorageFailuresChangeNothing)
 {
     mProject->SetTitle("Kept");
     EXPECT_FALSE(mProject->Load("missing.tvp", mStorage));
-    mMemory->mFiles["empty.tvp"] = Bytes();
+    mMemory->Put("empty.tvp", Bytes());
     EXPECT_FALSE(mProject->Load("empty.tvp", mStorage));
     EXPECT_FALSE(mProject->Load("missing.tvp", Handle<StorageInterface>()));
     EXPECT_STREQ(mProject->GetTitle(), "Kept");
     EXPECT_EQ(mProject->GetExportPackageCount(), 0); // a real load would have made the old-layout pair
 
-    mMemory->mFailSaves = true;
+    mMemory->SetRefuseSaves(true);
     EXPECT_FALSE(mProject->Save("out.tvp", mStorage, 0));
     EXPECT_FALSE(mProject->Save("out.tvp", Handle<StorageInterface>(), 0));
 }

@@ -7,6 +7,7 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/TextKeyChangedEvent.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MemoryStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -23,29 +24,7 @@ namespace
 using Tvr::TextDatabase;
 using LineKind = Tvr::TextDatabase::LineKind;
 
-// Records what the database writes; a refusal can be switched on.
-class MemoryStorage : public Tvr::StorageInterface
-{
-public:
-    bool Save(const char* name, const uint8_t* data, size_t size) override
-    {
-        if (mRefuse)
-        {
-            return false;
-        }
-        mFiles[name] = std::string(reinterpret_cast<const char*>(data), size);
-        return true;
-    }
-    bool Load(const char*, uint8_t**, uint64_t*) override { return false; }
-    bool Exists(const char* name) override { return mFiles.count(name) != 0; }
-    void StartLoad(const char*) override {}
-    bool LoadComplete(const char*, uint8_t**, uint64_t*) override { return false; }
-    bool LoadError(const char*) override { return true; }
-    void CompleteLoad(const char*, bool) override {}
-
-    std::map<std::string, std::string> mFiles;
-    bool mRefuse = false;
-};
+using Tvr::Test::MemoryStorage;
 
 std::string ReadFile(const std::string& path)
 {
@@ -431,31 +410,31 @@ TEST_F(TextDatabaseTest, BuiltInDatabaseHoldsLoremIpsumAndIsNeverWritten)
     const std::string lorem = builtIn->GetText("Lorem Ipsum");
     EXPECT_EQ(lorem.substr(lorem.size() - 19), "integer. 0123456789");
     builtIn->Save();
-    EXPECT_TRUE(mStorage->mFiles.empty());
+    EXPECT_EQ(mStorage->FileCount(), 0u);
 }
 
 TEST_F(TextDatabaseTest, SaveWritesDirtyDatabasesAndKeepsThemDirtyWhenWritingFails)
 {
     mDatabase->SetName("German");
     mDatabase->Save();
-    EXPECT_TRUE(mStorage->mFiles.empty());
+    EXPECT_EQ(mStorage->FileCount(), 0u);
 
     mDatabase->SetText("k", "v");
-    mStorage->mRefuse = true;
+    mStorage->SetRefuseSaves(true);
     Tvr::Test::LogCapture log;
     mDatabase->Save();
     EXPECT_TRUE(mDatabase->IsDirty());
     EXPECT_TRUE(log.Contains("could not be written"));
 
-    mStorage->mRefuse = false;
+    mStorage->SetRefuseSaves(false);
     mDatabase->Save();
     EXPECT_FALSE(mDatabase->IsDirty());
-    EXPECT_EQ(mStorage->mFiles["Text Database (German).txt"], "k=v\n");
+    EXPECT_EQ(mStorage->TextOf("Text Database (German).txt"), "k=v\n");
 
     Tvr::Handle<TextDatabase> fresh = NewDatabase();
     fresh->CreateAsset();
     EXPECT_TRUE(fresh->GetAssetText().Valid());
-    EXPECT_EQ(mStorage->mFiles.count("Text Database.txt"), 0u);
+    EXPECT_FALSE(mStorage->Exists("Text Database.txt"));
 }
 
 TEST_F(TextDatabaseTest, ReorderingMovesLinesIntoFoldersAndDropsTheOnesLeftOut)
@@ -492,7 +471,7 @@ TEST_F(TextDatabaseTest, LoadBindsTheTextAssetAndChangesWriteTheFileIntoIt)
     EXPECT_EQ(asset->GetText()->GetStdString(), "k=w ## note\n\n### F\n\nx=y\n");
     EXPECT_EQ(before->GetStdString(), "k=v ## note\n### F\nx=y\n");
     mDatabase->Save();
-    EXPECT_EQ(mStorage->mFiles["Texts/de.txt"], "k=w ## note\n\n### F\n\nx=y\n");
+    EXPECT_EQ(mStorage->TextOf("Texts/de.txt"), "k=w ## note\n\n### F\n\nx=y\n");
 
     // An empty handle or an asset that holds no text leaves the database and its binding alone.
     const Tvr::Handle<Tvr::TextAsset> unloaded = mRoot->GetAssetDatabase()->CreateAsset<Tvr::TextAsset>("u.txt");
@@ -523,7 +502,7 @@ TEST_F(TextDatabaseTest, FirstChangeCreatesTheTextAssetThroughTheAssetDatabase)
     EXPECT_TRUE(mRoot->GetAssetDatabase()->GetAsset<Tvr::TextAsset>("Text Database (German).txt").Equal(asset));
     EXPECT_EQ(asset->GetText()->GetStdString(), "k=v\n");
     EXPECT_TRUE(mDatabase->IsDirty());
-    EXPECT_TRUE(mStorage->mFiles.empty());
+    EXPECT_EQ(mStorage->FileCount(), 0u);
 
     // Reset forgets the asset: the next change binds the registered one again.
     mDatabase->Reset();

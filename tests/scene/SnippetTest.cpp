@@ -22,6 +22,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SelectionManager.h"
 
+#include "tests/support/MemoryStorage.h"
 #include "tests/support/ReferenceComponent.h"
 
 #include <gtest/gtest.h>
@@ -46,42 +47,7 @@ namespace
 {
 using PointerComponent = Tvr::Test::ReferenceComponent;
 
-// Files in memory for background loads; the workers read while the test thread writes.
-class MemoryStorage : public Tvr::StorageInterface
-{
-public:
-    void Put(const std::string& name, const std::string& bytes)
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mFile = {name, bytes};
-    }
-    bool Save(const char*, const uint8_t*, size_t) override { return false; }
-    bool Load(const char* name, uint8_t** data, uint64_t* size) override { return LoadComplete(name, data, size); }
-    bool Exists(const char* name) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mFile.first == name;
-    }
-    void StartLoad(const char*) override {}
-    bool LoadComplete(const char* name, uint8_t** data, uint64_t* size) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (mFile.first != name)
-        {
-            return false;
-        }
-        *data = new uint8_t[mFile.second.size() + 1];
-        std::memcpy(*data, mFile.second.data(), mFile.second.size());
-        *size = mFile.second.size();
-        return true;
-    }
-    bool LoadError(const char* name) override { return !Exists(name); }
-    void CompleteLoad(const char*, bool) override {}
-
-private:
-    std::mutex mMutex;
-    std::pair<std::string, std::string> mFile;
-};
+using Tvr::Test::MemoryStorage;
 
 std::string NameOf(const Handle<GameObject>& object)
 {
