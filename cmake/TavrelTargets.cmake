@@ -1,10 +1,12 @@
 # Every source folder builds in two variants: the player build and the editor build (TVR_EDITOR_BUILD=1).
+# TVR_VARIANTS narrows a build tree to one of them (the ThreadSanitizer tree builds the player only).
+set(TVR_VARIANTS "player;editor" CACHE STRING "Variants to build: player, editor or both")
 # tvr_add_library(core SOURCES a.cpp b.cpp PUBLIC_DEPS ... PRIVATE_DEPS ... LIBS ...)
 #   creates tvr_core and tvr_core_editor. DEPS name other Tavrel folders (without the tvr_ prefix) and
 #   are linked in the matching variant; LIBS are outside libraries linked as they are.
 function(tvr_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-    foreach(variant player editor)
+    foreach(variant ${TVR_VARIANTS})
         if(variant STREQUAL "editor")
             set(target tvr_${name}_editor)
             set(suffix _editor)
@@ -28,11 +30,15 @@ function(tvr_add_library name)
 endfunction()
 
 # tvr_add_tests(core SOURCES a_test.cpp ... DEPS core ... LIBS ...)
-#   builds tvr_tests_core (player) and tvr_tests_core_editor; every case is registered with CTest,
-#   prefixed "player." or "editor." so that `ctest -R editor.Archive` picks one slice.
+#   builds tvr_tests_core (player) and tvr_tests_core_editor. Each binary runs as TVR_TEST_SHARDS
+#   processes (GoogleTest's own sharding), not one process per case: start-up and sanitizer set-up are
+#   paid a handful of times per binary. CTest names the shards "player.core.1/4" … and labels them with
+#   the variant and the folder, so `ctest -L editor` or `ctest -L core` picks a slice; GTEST_FILTER in the
+#   environment narrows the cases inside every shard.
+set(TVR_TEST_SHARDS 4 CACHE STRING "Processes each test binary is split into")
 function(tvr_add_tests name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
-    foreach(variant player editor)
+    foreach(variant ${TVR_VARIANTS})
         if(variant STREQUAL "editor")
             set(target tvr_tests_${name}_editor)
             set(suffix _editor)
@@ -48,7 +54,14 @@ function(tvr_add_tests name)
                                                 GTest::gtest_main Threads::Threads)
         target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
         target_compile_definitions(${target} PRIVATE TVR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-        gtest_discover_tests(${target} TEST_PREFIX "${variant}." DISCOVERY_MODE PRE_TEST
-                             DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+        math(EXPR last "${TVR_TEST_SHARDS} - 1")
+        foreach(shard RANGE ${last})
+            math(EXPR number "${shard} + 1")
+            set(test ${variant}.${name}.${number}/${TVR_TEST_SHARDS})
+            add_test(NAME ${test} COMMAND ${target} --gtest_brief=1)
+            set_tests_properties(${test} PROPERTIES
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${TVR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}"
+                LABELS "${variant};${name}" TIMEOUT 900)
+        endforeach()
     endforeach()
 endfunction()
