@@ -1,5 +1,7 @@
 #include "engine/app/GenericStorage.h"
 
+#include "engine/core/UniqueResource.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -114,16 +116,17 @@ bool GenericStorage::Save(const char* name, const uint8_t* data, size_t size)
     {
         return false;
     }
-    std::FILE* file = CreateTemporaryBeside(target, temporaryPath);
-    if (file == nullptr)
+    FileHandle file(CreateTemporaryBeside(target, temporaryPath));
+    if (!file)
     {
         return false;
     }
     const WriteFunction write = gWriteFunction.load();
-    bool written = write(data, size, file) == size;
-    written = std::fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
-    written = std::fclose(file) == 0 && written;
+    bool written = write(data, size, file.Get()) == size;
+    written = std::fflush(file.Get()) == 0 && written;
+    written = fsync(fileno(file.Get())) == 0 && written;
+    // Closing can be where a write fails: its result counts.
+    written = std::fclose(file.Detach()) == 0 && written;
     if (!written || std::rename(temporaryPath.c_str(), target.c_str()) != 0)
     {
         unlink(temporaryPath.c_str());
@@ -138,25 +141,24 @@ bool GenericStorage::Load(const char* name, uint8_t** data, uint64_t* size)
     {
         return false;
     }
-    std::FILE* file = nullptr;
+    FileHandle file;
     try
     {
-        file = std::fopen(OSPath(name).c_str(), "rb");
+        file.Reset(std::fopen(OSPath(name).c_str(), "rb"));
     }
     catch (const std::bad_alloc&)
     {
         return false;
     }
-    if (file == nullptr)
+    if (!file)
     {
         return false;
     }
     struct stat info;
     // Lengths reach callers as signed 32-bit values: files of 2 GiB or more are beyond this storage.
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+    if (fstat(fileno(file.Get()), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         info.st_size > std::numeric_limits<int32_t>::max())
     {
-        std::fclose(file);
         return false;
     }
     const size_t length = static_cast<size_t>(info.st_size);
@@ -164,11 +166,10 @@ bool GenericStorage::Load(const char* name, uint8_t** data, uint64_t* size)
     uint8_t* buffer = new (std::nothrow) uint8_t[length > 0 ? length : 1];
     if (buffer == nullptr)
     {
-        std::fclose(file);
         return false;
     }
-    const size_t read = length > 0 ? std::fread(buffer, 1, length, file) : 0;
-    std::fclose(file);
+    const size_t read = length > 0 ? std::fread(buffer, 1, length, file.Get()) : 0;
+    file.Reset();
     if (read != length)
     {
         delete[] buffer;

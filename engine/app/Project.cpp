@@ -125,9 +125,16 @@ template <class T> bool ReadChildValue(const Handle<Archive>& archive, int paren
     return archive->ReadValue(archive->FindChildIDByType(type, parent), value);
 }
 
-bool ReadChildFlag(const Handle<Archive>& archive, int parent, int type, bool& value)
+// The axis and package switches are one bit in a byte: only bit 0 counts, the others are not the switch.
+bool ReadChildBit(const Handle<Archive>& archive, int parent, int type, bool& value)
 {
-    return archive->ReadFlag(archive->FindChildIDByType(type, parent), value);
+    uint8_t byte = 0;
+    if (!archive->ReadValue(archive->FindChildIDByType(type, parent), byte))
+    {
+        return false;
+    }
+    value = (byte & 1u) != 0;
+    return true;
 }
 } // namespace
 
@@ -1133,7 +1140,7 @@ void Project::ReadVirtualInputs(const Handle<Archive>& archive)
         ReadChildValue(archive, entry, kTypeIDEN, axis.mIdentifier);
         ReadChildValue(archive, entry, kTypeINDX, axis.mController);
         ReadChildValue(archive, entry, kTypeCAXS, axis.mAxes);
-        ReadChildFlag(archive, entry, kTypeINVT, axis.mInvert);
+        ReadChildBit(archive, entry, kTypeINVT, axis.mInvert);
         name.clear();
         ReadChildString(archive, entry, kTypeANAM, name);
         axis.mName = StringObject::CreateFromStdString(name, GetPool());
@@ -1223,13 +1230,13 @@ void Project::ReadExportPackages(const Handle<Archive>& archive, uint32_t legacy
                                : static_cast<uint32_t>(ExportPackageType::Windows);
         }
         ReadChildValue(archive, entry, kTypeSTID, package.steamAppID);
-        ReadChildFlag(archive, entry, kTypeCLMP, package.qualitySettings.clampImages);
+        ReadChildBit(archive, entry, kTypeCLMP, package.qualitySettings.clampImages);
         ReadChildValue(archive, entry, kTypeIMAX, package.qualitySettings.maxImageDimension);
         readText(entry, kTypeEPNM, package.name);
         readText(entry, kTypeEPAD, package.externalDeploymentAddress);
-        ReadChildFlag(archive, entry, kTypeEPSG, package.signEnabled);
+        ReadChildBit(archive, entry, kTypeEPSG, package.signEnabled);
         readText(entry, kTypeEPSI, package.signingIdentity);
-        ReadChildFlag(archive, entry, kTypeEPNZ, package.notarizeEnabled);
+        ReadChildBit(archive, entry, kTypeEPNZ, package.notarizeEnabled);
         readText(entry, kTypeEPNP, package.notarizationProfile);
         mExportPackages.push_back(package);
     }

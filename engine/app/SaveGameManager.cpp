@@ -39,6 +39,30 @@ Handle<VariableDatabase> ProjectVariables(int pool)
     return root->GetProject()->GetProjectVariables();
 }
 
+// The title as the slot file names use it. A Linux file name takes every byte but '/' and NUL, so the
+// game's own spelling stays ("Quest: Part 2", "What?"). Only what could lead out of the save folder or
+// cannot be in a name goes: '/', '\\' (a separator to other systems reading the folder), NUL and
+// control bytes; a title that is or becomes "", "." or ".." is "Untitled". An empty title stays empty,
+// so such games keep finding their " Slot n.save" files.
+std::string SlotFileTitle(const char* title)
+{
+    if (title[0] == '\0')
+    {
+        return std::string();
+    }
+    std::string name;
+    for (const char* p = title; *p != '\0'; ++p)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 32 || c == 127 || c == '/' || c == '\\')
+        {
+            continue;
+        }
+        name.push_back(static_cast<char>(c));
+    }
+    return name.empty() || name == "." || name == ".." ? std::string("Untitled") : name;
+}
+
 // ClearAllSaveData's marker for a slot emptied without being loaded.
 bool IsClearedSlotFile(const uint8_t* data, uint64_t size)
 {
@@ -88,10 +112,7 @@ const char* SaveGameManager::GetProjectName() const
 
 Handle<StringObject> SaveGameManager::GetSlotFilePath(int slot) const
 {
-    // The title is the game's own text: a separator or ".." in it must not move the file out of the
-    // save folder. An empty title stays empty, so such games keep finding their " Slot n.save" files.
-    const char* title = GetProjectName();
-    const std::string name = title[0] != '\0' ? SanitizeFileName(title) : std::string();
+    const std::string name = SlotFileTitle(GetProjectName());
     char buffer[kSlotPathBufferSize];
     std::snprintf(buffer, sizeof(buffer), "%s%s Slot %d.save", GetSaveGamePath(), name.c_str(), slot);
     return StringObject::CreateFromCString(buffer, GetPool());

@@ -23,11 +23,6 @@ void RenderBoundsComponent::Shutdown()
     mMeshFrame = -1;
 }
 
-Object* RenderBoundsComponent::Factory(int pool)
-{
-    return ObjectTracker::CreateObject<RenderBoundsComponent>(pool);
-}
-
 int RenderBoundsComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
 {
     if (forPlay || !archive.Valid())

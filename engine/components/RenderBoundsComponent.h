@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/components/GameComponent.h"
+#include "engine/components/GameComponentKind.h"
 #include "engine/core/Color.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Vector2.h"
@@ -12,10 +12,9 @@ namespace Tvr
 // Makes the editor draw its object's bounds outline and lets the editor's bounds tools edit the bounds.
 // Only the edit mode is stored; the drawing settings are the editor's to set each session, and the
 // component is left out of archives made for play, so an exported game never carries it.
-class RenderBoundsComponent : public GameComponent
+class RenderBoundsComponent : public GameComponentKind<RenderBoundsComponent, MakeTypeID("RBND")>
 {
 public:
-    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("RBND"));
     // The default outline width, in screen pixels (the editor divides it by the view's zoom).
     static constexpr float sWidth = 1.0f;
     // The edit mode the image processor gives to bounds of exactly four points: edited corner by corner.
@@ -25,13 +24,6 @@ public:
     ~RenderBoundsComponent() override;
     void Init() override;
     void Shutdown() override;
-
-    static Object* Factory(int pool);
-
-    FieldInstance* GetInfo(bool duplicate) override { return nullptr; }
-    void UpdateInfo(const FieldInstance* fields) override {}
-    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
-    const StructDescription* Describe() override { return nullptr; }
 
     // Editor documents: one entry whose single payload byte is the edit mode. For play: nothing, -1.
     int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;

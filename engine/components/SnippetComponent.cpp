@@ -23,11 +23,6 @@ void SnippetComponent::Shutdown()
     mSnippetAsset.Clear();
 }
 
-Object* SnippetComponent::Factory(int pool)
-{
-    return ObjectTracker::CreateObject<SnippetComponent>(pool);
-}
-
 int SnippetComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
 {
     if (forPlay || !archive.Valid())

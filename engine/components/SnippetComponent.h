@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/components/GameComponent.h"
+#include "engine/components/GameComponentKind.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Handle.h"
 
@@ -14,23 +14,15 @@ class SnippetAsset;
 // Marks an object as part of a saved or placed snippet: the snippet asset it belongs to and the identifier
 // the object had inside the snippet's own tree. The snippet finds its instances in a scene through these
 // to rebuild them when its file changes. Editor documents only: a game exported for play carries none.
-class SnippetComponent : public GameComponent
+class SnippetComponent : public GameComponentKind<SnippetComponent, MakeTypeID("SNIP")>
 {
 public:
-    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("SNIP"));
     static constexpr int kTagAssetPath = MakeTypeID("SAPI");
 
     ~SnippetComponent() override;
     // Source identifier 0, no asset.
     void Init() override;
     void Shutdown() override;
-
-    static Object* Factory(int pool);
-
-    FieldInstance* GetInfo(bool duplicate) override { return nullptr; }
-    void UpdateInfo(const FieldInstance* fields) override {}
-    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
-    const StructDescription* Describe() override { return nullptr; }
 
     // The entry's payload is the source identifier; a 'SAPI' child holds the asset's path when an asset is
     // set. For play nothing is written (-1).

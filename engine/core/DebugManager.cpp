@@ -120,8 +120,8 @@ void DebugManager::Init()
     mLineCount = 0;
     mCurrentFrameSlot = 0;
     mFramesStarted = 0;
-    mIndexFile.reset();
-    mLogFile.reset();
+    mIndexFile.Reset();
+    mLogFile.Reset();
 }
 
 void DebugManager::Shutdown()
@@ -151,7 +151,7 @@ void DebugManager::SetDebugFileName(const char* basePath)
 
 bool DebugManager::OpenLogFiles()
 {
-    if (mIndexFile != nullptr)
+    if (mIndexFile)
     {
         return true;
     }
@@ -159,9 +159,9 @@ bool DebugManager::OpenLogFiles()
     {
         return false;
     }
-    FilePointer index(std::fopen(mIndexPath->CString(), "ab+"));
-    FilePointer log(std::fopen(mLogPath->CString(), "ab+"));
-    if (index == nullptr || log == nullptr)
+    FileHandle index(std::fopen(mIndexPath->CString(), "ab+"));
+    FileHandle log(std::fopen(mLogPath->CString(), "ab+"));
+    if (!index || !log)
     {
         if (!mOpenFailureReported)
         {
@@ -177,10 +177,10 @@ bool DebugManager::OpenLogFiles()
 
 void DebugManager::CloseLogFiles()
 {
-    if (mIndexFile != nullptr)
+    if (mIndexFile)
     {
-        mIndexFile.reset();
-        mLogFile.reset();
+        mIndexFile.Reset();
+        mLogFile.Reset();
     }
 }
 
@@ -192,7 +192,7 @@ void DebugManager::ClearLog()
     {
         if (path->Valid())
         {
-            FilePointer truncated(std::fopen((*path)->CString(), "wb+"));
+            FileHandle truncated(std::fopen((*path)->CString(), "wb+"));
         }
     }
     mFilteredLines.clear();
@@ -246,8 +246,8 @@ void DebugManager::LogEvent(const char* text, DebugTag tag)
     uint64_t lineNumber = 0;
     if (PathsSet() && OpenLogFiles())
     {
-        std::FILE* index = mIndexFile.get();
-        std::FILE* log = mLogFile.get();
+        std::FILE* index = mIndexFile.Get();
+        std::FILE* log = mLogFile.Get();
         // Other managers (the play-in-editor players) append to the same files, so the line number and
         // offset come from the files themselves, and each line is flushed for the others to see.
         const int64_t indexEnd = FileSize(index);
@@ -325,7 +325,7 @@ void DebugManager::RecomputeLogFilter()
     {
         return;
     }
-    std::FILE* index = mIndexFile.get();
+    std::FILE* index = mIndexFile.Get();
     if (std::fflush(index) != 0 || fseeko(index, 0, SEEK_SET) != 0)
     {
         return;
@@ -372,7 +372,7 @@ void DebugManager::RecomputeLogFilter()
 
 bool DebugManager::ReadRecord(uint64_t line, Record& record)
 {
-    std::FILE* index = mIndexFile.get();
+    std::FILE* index = mIndexFile.Get();
     if (index == nullptr || line > static_cast<uint64_t>(INT64_MAX) / kRecordBytes)
     {
         return false;
@@ -391,7 +391,7 @@ bool DebugManager::ReadRecord(uint64_t line, Record& record)
 
 int DebugManager::ReadLineText(const Record& record, char* buffer)
 {
-    std::FILE* log = mLogFile.get();
+    std::FILE* log = mLogFile.Get();
     const int wanted = TextBytesOf(record.mLength);
     if (log == nullptr || wanted == 0 || record.mOffset > static_cast<uint64_t>(INT64_MAX))
     {
@@ -479,7 +479,7 @@ int DebugManager::GetTotalLogCount()
     {
         return 0;
     }
-    const int64_t size = FileSize(mIndexFile.get());
+    const int64_t size = FileSize(mIndexFile.Get());
     if (size <= 0)
     {
         return 0;

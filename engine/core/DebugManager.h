@@ -5,6 +5,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/core/UniqueResource.h"
 
 #include <array>
 #include <cstdint>
@@ -156,12 +157,6 @@ public:
     int GetFramesStarted() const { return mFramesStarted; }
 
 private:
-    struct FileCloser
-    {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
-
     struct PreloadWindow
     {
         std::vector<DebugLog> mEntries;
@@ -199,8 +194,8 @@ private:
     uint64_t mFrameEnd = 0;
     int32_t mCurrentFrameSlot = 0;
     int32_t mFramesStarted = 0;
-    FilePointer mIndexFile;
-    FilePointer mLogFile;
+    FileHandle mIndexFile;
+    FileHandle mLogFile;
     // One message per file name that cannot be opened, not one per line.
     bool mOpenFailureReported = false;
 };

@@ -57,6 +57,9 @@ public:
     void InitFieldInstance(FieldInstance* instance, const FieldInfo* info) const;
     void UpdateByFieldInstance(const FieldInstance* instance, const FieldInfo* info, int pool);
 
+    // Keeps the binding; the literal is what an owner falls back to when reading the variable is refused.
+    void SetLiteralOfBinding(double value) { mLiteral = value; }
+
     uint64_t GetVariableIdentifier() const { return mVariableIdentifier; }
     double GetLiteral() const { return mLiteral; }
     bool IsLiteral() const { return mVariableIdentifier == 0; }

@@ -477,7 +477,7 @@ size_t NetworkRequestJob::ReadUploadBytes(Request* request, char* buffer, size_t
     {
         return 0;
     }
-    const size_t read = std::fread(buffer, 1, wanted, request->uploadFile.get());
+    const size_t read = std::fread(buffer, 1, wanted, request->uploadFile.Get());
     request->uploaded.fetch_add(read, std::memory_order_release);
     return read;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Job.h"
 #include "engine/core/ObjectMutex.h"
 #include "engine/core/StringObject.h"
+#include "engine/core/UniqueResource.h"
 
 #include <atomic>
 #include <cstddef>
@@ -39,17 +40,6 @@ public:
         FileRangeUpload = 2,
     };
 
-    struct FileCloser
-    {
-        void operator()(std::FILE* file) const
-        {
-            if (file != nullptr)
-            {
-                std::fclose(file);
-            }
-        }
-    };
-
     struct Request
     {
         Handle<StringObject> url;
@@ -72,7 +62,7 @@ public:
         uint64_t uploadOffset = 0;
         uint64_t uploadLength = 0;
         std::atomic<uint64_t> uploaded{0};
-        std::unique_ptr<std::FILE, FileCloser> uploadFile;
+        FileHandle uploadFile;
         // Set when the transfer has been handed to the transfer library.
         bool started = false;
     };

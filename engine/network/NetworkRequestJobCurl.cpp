@@ -1,6 +1,7 @@
 #include "engine/network/NetworkRequestJobCurl.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/UniqueResource.h"
 
 #include <curl/curl.h>
 
@@ -20,94 +21,23 @@ namespace
 constexpr int kPollMilliseconds = 20;
 constexpr long kMaxCachedConnections = 10;
 
-class CurlEasy
+using CurlEasy = UniqueResource<CURL*, curl_easy_cleanup>;
+using CurlHeaderList = UniqueResource<curl_slist*, curl_slist_free_all>;
+using CurlMulti = UniqueResource<CURLM*, curl_multi_cleanup>;
+
+// False, with the list unchanged, when the line could not be added.
+bool AppendHeader(CurlHeaderList& list, const std::string& line)
 {
-public:
-    CurlEasy() : mHandle(curl_easy_init()) {}
-    ~CurlEasy()
+    curl_slist* appended = curl_slist_append(list.Get(), line.c_str());
+    if (appended == nullptr)
     {
-        if (mHandle != nullptr)
-        {
-            curl_easy_cleanup(mHandle);
-        }
+        return false;
     }
-    CurlEasy(CurlEasy&& other) noexcept : mHandle(std::exchange(other.mHandle, nullptr)) {}
-    CurlEasy& operator=(CurlEasy&& other) noexcept
-    {
-        std::swap(mHandle, other.mHandle);
-        return *this;
-    }
-    CurlEasy(const CurlEasy&) = delete;
-    CurlEasy& operator=(const CurlEasy&) = delete;
-
-    CURL* Get() const { return mHandle; }
-
-private:
-    CURL* mHandle = nullptr;
-};
-
-class CurlHeaderList
-{
-public:
-    CurlHeaderList() = default;
-    ~CurlHeaderList()
-    {
-        if (mList != nullptr)
-        {
-            curl_slist_free_all(mList);
-        }
-    }
-    CurlHeaderList(CurlHeaderList&& other) noexcept : mList(std::exchange(other.mList, nullptr)) {}
-    CurlHeaderList& operator=(CurlHeaderList&& other) noexcept
-    {
-        std::swap(mList, other.mList);
-        return *this;
-    }
-    CurlHeaderList(const CurlHeaderList&) = delete;
-    CurlHeaderList& operator=(const CurlHeaderList&) = delete;
-
-    bool Append(const std::string& line)
-    {
-        curl_slist* appended = curl_slist_append(mList, line.c_str());
-        if (appended == nullptr)
-        {
-            return false;
-        }
-        mList = appended;
-        return true;
-    }
-    curl_slist* Get() const { return mList; }
-
-private:
-    curl_slist* mList = nullptr;
-};
-
-class CurlMulti
-{
-public:
-    CurlMulti() = default;
-    explicit CurlMulti(CURLM* handle) : mHandle(handle) {}
-    ~CurlMulti()
-    {
-        if (mHandle != nullptr)
-        {
-            curl_multi_cleanup(mHandle);
-        }
-    }
-    CurlMulti(CurlMulti&& other) noexcept : mHandle(std::exchange(other.mHandle, nullptr)) {}
-    CurlMulti& operator=(CurlMulti&& other) noexcept
-    {
-        std::swap(mHandle, other.mHandle);
-        return *this;
-    }
-    CurlMulti(const CurlMulti&) = delete;
-    CurlMulti& operator=(const CurlMulti&) = delete;
-
-    CURLM* Get() const { return mHandle; }
-
-private:
-    CURLM* mHandle = nullptr;
-};
+    // The head handed back owns every node, the earlier ones included.
+    static_cast<void>(list.Detach());
+    list.Reset(appended);
+    return true;
+}
 
 bool HasLineBreak(const StringObject& text)
 {
@@ -151,7 +81,7 @@ struct NetworkRequestJobCurl::CurlState
 {
     struct Transfer
     {
-        CurlEasy easy;
+        CurlEasy easy{curl_easy_init()};
         CurlHeaderList headers;
         Request* request = nullptr;
     };
@@ -180,7 +110,7 @@ void NetworkRequestJobCurl::Init()
     }
     curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kMaxCachedConnections);
     ScopedObjectMutex lock(mTransferLock);
-    mCurl->multi = CurlMulti(multi);
+    mCurl->multi.Reset(multi);
     mCurl->wakeTarget.store(multi, std::memory_order_release);
 }
 
@@ -194,7 +124,7 @@ void NetworkRequestJobCurl::Shutdown()
         }
         mCurl->failedToStart.clear();
         mCurl->wakeTarget.store(nullptr, std::memory_order_release);
-        mCurl->multi = CurlMulti();
+        mCurl->multi.Reset();
     }
     NetworkRequestJob::Shutdown();
 }
@@ -269,7 +199,7 @@ void NetworkRequestJobCurl::MakeRequest(Request* request)
                     TVR_LOG_MESSAGE("HTTP request: header \"%s\" holds a line break and was not sent", name->CString());
                     continue;
                 }
-                if (!transfer->headers.Append(name->GetStdString() + ": " + value->GetStdString()))
+                if (!AppendHeader(transfer->headers, name->GetStdString() + ": " + value->GetStdString()))
                 {
                     TVR_LOG_MESSAGE("HTTP request: header \"%s\" could not be added", name->CString());
                 }
@@ -283,12 +213,12 @@ void NetworkRequestJobCurl::MakeRequest(Request* request)
         if (request->kind == RequestKind::FileRangeUpload)
         {
             const char* path = request->uploadPath.Valid() ? request->uploadPath->CString() : "";
-            std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-            if (file && fseeko(file.get(), static_cast<off_t>(request->uploadOffset), SEEK_SET) != 0)
+            FileHandle file(std::fopen(path, "rb"));
+            if (file && fseeko(file.Get(), static_cast<off_t>(request->uploadOffset), SEEK_SET) != 0)
             {
                 // Sending the wrong bytes would be worse than sending none.
                 TVR_LOG_MESSAGE("HTTP upload: could not seek in \"%s\"", path);
-                file.reset();
+                file.Reset();
             }
             if (file)
             {
@@ -332,7 +262,7 @@ void NetworkRequestJobCurl::MakeRequest(Request* request)
 
 void NetworkRequestJobCurl::CleanUpCompletedRequest(Request* request)
 {
-    request->uploadFile.reset();
+    request->uploadFile.Reset();
 }
 
 bool NetworkRequestJobCurl::CancelTransfer(Request* request)

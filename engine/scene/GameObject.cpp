@@ -27,12 +27,6 @@ constexpr float kChangeThreshold = 1e-8f;
 constexpr int32_t kMaxStoredChildIndex = 1 << 20;
 constexpr int32_t kGameObjectScope = 3;
 
-// Most transforms are literals: read those without the variable look-up.
-float ReadTransformValue(const ValueReference& value, int pool)
-{
-    return static_cast<float>(value.IsLiteral() ? value.GetLiteral() : value.Get(pool));
-}
-
 // a / b per component, leaving a component as it is where it or its divisor is 0.
 Vector2 DivideNonZero(const Vector2& a, const Vector2& b)
 {
@@ -453,21 +447,68 @@ Vector2 GameObject::Rotate(const Vector2& v, float degrees)
     return {v.x * c + v.y * s, -v.x * s + v.y * c};
 }
 
+float GameObject::ReadTransformValue(const ValueReference& value, uint8_t mark) const
+{
+    // Most transforms are literals: read those without the variable look-up.
+    if (value.IsLiteral())
+    {
+        return static_cast<float>(value.GetLiteral());
+    }
+    if ((mTransformEvaluation & mark) != 0)
+    {
+        ReportTransformCycle();
+        return static_cast<float>(value.GetLiteral());
+    }
+    mTransformEvaluation |= mark;
+    const double result = value.Get(GetPool());
+    mTransformEvaluation &= static_cast<uint8_t>(~mark);
+    return static_cast<float>(result);
+}
+
+void GameObject::WriteTransformValue(ValueReference& value, uint8_t mark, float v)
+{
+    if (value.IsLiteral())
+    {
+        value.Set(v, GetPool());
+        return;
+    }
+    if ((mTransformEvaluation & mark) != 0)
+    {
+        // The write came back round to this value: it keeps it as its own literal, which is also what
+        // the cycle reads.
+        ReportTransformCycle();
+        value.SetLiteralOfBinding(v);
+        return;
+    }
+    mTransformEvaluation |= mark;
+    value.Set(v, GetPool());
+    mTransformEvaluation &= static_cast<uint8_t>(~mark);
+}
+
+void GameObject::ReportTransformCycle() const
+{
+    if (!mTransformCycleReported)
+    {
+        mTransformCycleReported = true;
+        TVR_LOG_MESSAGE("Game object '%s' has a transform value that depends on itself through variables; it "
+                        "reads as its own literal there",
+                        mName.Valid() ? mName->CString() : "");
+    }
+}
+
 Vector2 GameObject::GetLocalPosition() const
 {
-    const int pool = GetPool();
-    return {ReadTransformValue(mPositionX, pool), ReadTransformValue(mPositionY, pool)};
+    return {ReadTransformValue(mPositionX, kEvaluatingPositionX), ReadTransformValue(mPositionY, kEvaluatingPositionY)};
 }
 
 Vector2 GameObject::GetLocalScale() const
 {
-    const int pool = GetPool();
-    return {ReadTransformValue(mScaleX, pool), ReadTransformValue(mScaleY, pool)};
+    return {ReadTransformValue(mScaleX, kEvaluatingScaleX), ReadTransformValue(mScaleY, kEvaluatingScaleY)};
 }
 
 float GameObject::GetLocalRotation() const
 {
-    return ReadTransformValue(mRotation, GetPool());
+    return ReadTransformValue(mRotation, kEvaluatingRotation);
 }
 
 float GameObject::GetRotation() const
@@ -573,9 +614,8 @@ void GameObject::SetLocalPosition(const Vector2& position)
     {
         mPositionChangeFrame = CurrentFrame();
     }
-    const int pool = GetPool();
-    mPositionX.Set(position.x, pool);
-    mPositionY.Set(position.y, pool);
+    WriteTransformValue(mPositionX, kEvaluatingPositionX, position.x);
+    WriteTransformValue(mPositionY, kEvaluatingPositionY, position.y);
 }
 
 void GameObject::SetLocalRotation(float degrees)
@@ -584,7 +624,7 @@ void GameObject::SetLocalRotation(float degrees)
     {
         mRotationChangeFrame = CurrentFrame();
     }
-    mRotation.Set(degrees, GetPool());
+    WriteTransformValue(mRotation, kEvaluatingRotation, degrees);
 }
 
 void GameObject::SetLocalScale(const Vector2& scale)
@@ -593,9 +633,8 @@ void GameObject::SetLocalScale(const Vector2& scale)
     {
         mScaleChangeFrame = CurrentFrame();
     }
-    const int pool = GetPool();
-    mScaleX.Set(scale.x, pool);
-    mScaleY.Set(scale.y, pool);
+    WriteTransformValue(mScaleX, kEvaluatingScaleX, scale.x);
+    WriteTransformValue(mScaleY, kEvaluatingScaleY, scale.y);
 }
 
 /* Bounds and pivot */

@@ -196,6 +196,18 @@ public:
 private:
     uint32_t CurrentFrame() const;
 
+    // A transform value bound to a variable may lead back to itself (its own proxy variable, or a chain
+    // through other objects' proxies). Each value carries a mark while it is read or written; meeting
+    // the mark again ends the cycle at the value's literal.
+    static constexpr uint8_t kEvaluatingPositionX = 1;
+    static constexpr uint8_t kEvaluatingPositionY = 2;
+    static constexpr uint8_t kEvaluatingRotation = 4;
+    static constexpr uint8_t kEvaluatingScaleX = 8;
+    static constexpr uint8_t kEvaluatingScaleY = 16;
+    float ReadTransformValue(const ValueReference& value, uint8_t mark) const;
+    void WriteTransformValue(ValueReference& value, uint8_t mark, float v);
+    void ReportTransformCycle() const;
+
     ValueReference mPositionX;
     ValueReference mPositionY;
     ValueReference mRotation;
@@ -226,6 +238,8 @@ private:
     uint32_t mLayerChangeFrame = 0;
     uint32_t mBoundsChangeFrame = 0;
     uint64_t mBoundsRevision = 0;
+    mutable uint8_t mTransformEvaluation = 0;
+    mutable bool mTransformCycleReported = false;
 };
 
 // Orders by persistent identifier.

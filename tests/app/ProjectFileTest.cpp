@@ -700,6 +700,45 @@ TEST_F(ProjectFileTest, ShortEntriesTakeTheirDefaults)
     EXPECT_EQ(loaded->GetExportPackageQualitySettings(0x77).maxImageDimension, 0u);
 }
 
+// The axis and package switches read bit 0 of their byte; the root switches read any non-zero byte as on.
+TEST_F(ProjectFileTest, SwitchBytesReadBitZeroOrAnyNonZeroByteAsTheirTableSays)
+{
+    struct Case
+    {
+        uint8_t byte;
+        bool bitZero;
+        bool nonZero;
+    };
+    const Case cases[] = {{0x00, false, false}, {0x01, true, true},  {0x02, false, true},
+                          {0x03, true, true},   {0xFE, false, true}, {0xFF, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.byte));
+        Handle<Archive> a = NewArchive();
+        PutByte(a, "ANTI", -1, c.byte);
+        PutByte(a, "AENA", -1, c.byte);
+        PutByte(a, "MCPE", -1, c.byte);
+        const int axis = PutMarker(a, "AENT", PutMarker(a, "AXIS", -1));
+        Put64(a, "IDEN", axis, 0x55);
+        PutByte(a, "INVT", axis, c.byte);
+        const int package = Put64(a, "EPKG", PutMarker(a, "EPRT", -1), 0x77);
+        PutByte(a, "CLMP", package, c.byte);
+        PutByte(a, "EPSG", package, c.byte);
+        PutByte(a, "EPNZ", package, c.byte);
+        Handle<Project> loaded = LoadArchive(a);
+
+        EXPECT_EQ(loaded->GetAntiAliasing(), c.nonZero);
+        EXPECT_EQ(loaded->GetUsageStatisticsEnabled(), c.nonZero);
+        EXPECT_EQ(loaded->GetMCPServerEnabled(), c.nonZero);
+        Handle<InputManager> input = AppRoot::GetInstance(loaded->GetPool())->GetInputManager();
+        ASSERT_EQ(input->GetVirtualAxisCount(), 1);
+        EXPECT_EQ(input->GetRegisteredVirtualAxis(input->GetVirtualAxisIDByIndex(0)).mInvert, c.bitZero);
+        EXPECT_EQ(loaded->GetExportPackageQualitySettings(0x77).clampImages, c.bitZero);
+        EXPECT_EQ(loaded->GetExportPackageSignEnabled(0x77), c.bitZero);
+        EXPECT_EQ(loaded->GetExportPackageNotarizeEnabled(0x77), c.bitZero);
+    }
+}
+
 TEST_F(ProjectFileTest, ImportSettingsOfUnknownKindsAreSkipped)
 {
     Handle<Archive> a = NewArchive();

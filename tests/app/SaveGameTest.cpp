@@ -116,7 +116,9 @@ TEST_F(SaveGameTest, SlotFileJoinsFolderTitleAndSlot)
     EXPECT_EQ(saves->GetSlotFilePath(1)->Length(), SaveGameManager::kSlotPathBufferSize - 1);
 }
 
-TEST_F(SaveGameTest, TitleIsCleanedSoSavesStayInTheSaveFolder)
+// The title stays as the game spells it wherever a Linux file name allows; only separators, control
+// bytes and the names "." and ".." change, so a save never lands outside the save folder.
+TEST_F(SaveGameTest, TitleKeepsItsSpellingAndSavesStayInTheSaveFolder)
 {
     struct Row
     {
@@ -124,10 +126,22 @@ TEST_F(SaveGameTest, TitleIsCleanedSoSavesStayInTheSaveFolder)
         const char* expectedName;
     };
     const Row rows[] = {
+        {"Quest: Part 2", "Quest: Part 2 Slot 1.save"},
+        {"What?", "What? Slot 1.save"},
+        {"What? A \"Quest\": 2 <*|>", "What? A \"Quest\": 2 <*|> Slot 1.save"},
+        {" Quest. ", " Quest.  Slot 1.save"},
+        {"caf\xC3\xA9", "caf\xC3\xA9 Slot 1.save"},
         {"../../escape", "....escape Slot 1.save"},
         {"Quest/Part Two", "QuestPart Two Slot 1.save"},
+        {"back\\slash", "backslash Slot 1.save"},
+        {"bytes\x1F\x20\x7E\x7F\x80", "bytes ~\x80 Slot 1.save"},
+        {"tab\tnew\nline", "tabnewline Slot 1.save"},
+        {".", "Untitled Slot 1.save"},
         {"..", "Untitled Slot 1.save"},
-        {"What? A \"Quest\": 2", "What A Quest 2 Slot 1.save"},
+        {"./", "Untitled Slot 1.save"},
+        {"\x01/", "Untitled Slot 1.save"},
+        {"...", "... Slot 1.save"},
+        {".hidden", ".hidden Slot 1.save"},
     };
     for (const Row& row : rows)
     {

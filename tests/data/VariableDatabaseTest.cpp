@@ -118,6 +118,12 @@ TEST_F(VariableDatabaseTest, CanonicalFormsRemoveWhitespaceLowerCaseAndEncodeSep
         {"Folder / Sub Folder/ X", "folder_subfolder_x", "x"},
         {"100%f", "100%f", "100%f"},
         {"Ünïcode/Ä", "Ünïcode_Ä", "Ä"},
+        // Every ASCII capital lowers, 'A' and 'Z' included; the bytes beside them stay.
+        {"A", "a", "a"},
+        {"Z", "z", "z"},
+        {"@", "@", "@"},
+        {"[", "[", "["},
+        {"@AZ[`az{", "@az[`az{", "@az[`az{"},
     };
     for (const Row& row : rows)
     {

@@ -407,7 +407,7 @@ public:
         records[request->identifier] = request;
         if (request->kind == RequestKind::FileRangeUpload)
         {
-            request->uploadFile.reset(std::fopen(request->uploadPath->CString(), "rb"));
+            request->uploadFile.Reset(std::fopen(request->uploadPath->CString(), "rb"));
         }
     }
 

@@ -9,11 +9,16 @@
 #include "engine/core/StringObject.h"
 #include "engine/core/TypeMap.h"
 #include "engine/data/ListDatabase.h"
+#include "engine/data/ValueReference.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/scene/ProxyVariables.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "tests/support/ArchiveBytes.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>
@@ -430,6 +435,85 @@ TEST_F(SceneFileTest, LoadFlagIsSetOnlyWhileReading)
     SceneFile::Read(MakeScene(), archive);
     EXPECT_TRUE(LoadWatchComponent::sSeenLoading);
     EXPECT_FALSE(SceneFile::IsLoadInProgress());
+}
+
+// An object record with only an identifier and its scale x bound to "This/Local X Scale" of the object
+// target; a name entry when one is given.
+void AddScaleBoundObject(Archive& archive, uint64_t identifier, uint64_t target, const char* name = nullptr)
+{
+    const int object = archive.Add(Tvr::RecordTag::kGameObject, -1, nullptr, 0, true);
+    const int info = archive.Add(Tvr::RecordTag::kObjectInfo, object, nullptr, 0, true);
+    const Tvr::ValueReference::Info scale{static_cast<uint64_t>(Tvr::ProxyVariable::LocalXScale), target};
+    archive.AddValue(Tvr::RecordTag::kScaleX, info, scale);
+    archive.AddValue(Tvr::RecordTag::kIdentifier, info, identifier);
+    if (name != nullptr)
+    {
+        archive.Add(Tvr::RecordTag::kName, object, name, std::strlen(name) + 1, true);
+    }
+}
+
+size_t CountContaining(const std::vector<std::string>& lines, const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+TEST_F(SceneFileTest, AScaleBoundToItsOwnProxyVariableLoadsAndRuns)
+{
+    constexpr uint64_t kSelf = 0x0123456789abcdefULL;
+    Tvr::Test::LogCapture log;
+    Handle<Archive> archive = NewArchive();
+    AddScaleBoundObject(*archive, kSelf, kSelf);
+    EXPECT_EQ(Tvr::Test::EncodeArchive(archive).size(), 168u);
+
+    Handle<Scene> scene = Tvr::Test::ShowSceneArchive(mRoot, archive);
+    ASSERT_TRUE(scene.Valid());
+    ASSERT_EQ(scene->GetObjectCount(), 1);
+    Handle<GameObject> object = scene->GetObjects()[0];
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        mRoot->GetSceneManager()->Update();
+    }
+    // The cycle reads as the binding's literal, which loading leaves at 0.
+    EXPECT_EQ(object->GetLocalScale().x, 0.0f);
+    EXPECT_EQ(object->GetScale().x, 0.0f);
+    object->SetOffsetFromPivot({4, 2});
+    object->SetLocalScale({2, 3});
+    EXPECT_FLOAT_EQ(object->GetLocalScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(object->GetLocalScale().y, 3.0f);
+    EXPECT_EQ(object->GetScaleXReference().GetVariableIdentifier(),
+              static_cast<uint64_t>(Tvr::ProxyVariable::LocalXScale));
+    mRoot->GetSceneManager()->Update();
+    EXPECT_EQ(CountContaining(log.Messages(), "'Untitled Game Object'"), 1u);
+}
+
+TEST_F(SceneFileTest, ATwoObjectCycleOfProxyVariablesLoadsAndRuns)
+{
+    constexpr uint64_t kFirst = 0x0100000000000001ULL;
+    constexpr uint64_t kSecond = 0x0100000000000002ULL;
+    Tvr::Test::LogCapture log;
+    Handle<Archive> archive = NewArchive();
+    AddScaleBoundObject(*archive, kFirst, kSecond, "First");
+    AddScaleBoundObject(*archive, kSecond, kFirst, "Second");
+
+    Handle<Scene> scene = Tvr::Test::ShowSceneArchive(mRoot, archive);
+    ASSERT_TRUE(scene.Valid());
+    Handle<GameObject> first = FindObjectNamed(scene, "First");
+    Handle<GameObject> second = FindObjectNamed(scene, "Second");
+    ASSERT_TRUE(first.Valid() && second.Valid());
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        mRoot->GetSceneManager()->Update();
+    }
+    EXPECT_EQ(first->GetLocalScale().x, 0.0f);
+    EXPECT_EQ(second->GetScale().x, 0.0f);
+    // A write goes round the cycle once and lands in the literal of the value it started from.
+    first->SetLocalScale({5, 1});
+    EXPECT_FLOAT_EQ(first->GetLocalScale().x, 5.0f);
+    second->SetOffsetFromPivot({1, 1});
+    mRoot->GetSceneManager()->Update();
+    EXPECT_EQ(CountContaining(log.Messages(), "'First'"), 1u);
+    EXPECT_EQ(CountContaining(log.Messages(), "'Second'"), 1u);
 }
 
 TEST_F(SceneFileTest, AnObjectAddedTwiceIsAddedOnce)

@@ -209,6 +209,34 @@ TEST_F(MoveLayerTest, ObjectJoinsTheTargetsFolderAndUnmatchedMovesChangeNothing)
     EXPECT_EQ(mScene->GetEmptyFolderCount(), 0);
 }
 
+// An unrelated object stays in front of the moved pair when its layer is at least the target's (a tie
+// included) and behind it when lower.
+TEST_F(MoveLayerTest, UnrelatedObjectsAtOrAboveTheTargetsLayerStayInFront)
+{
+    struct Row
+    {
+        int unrelatedLayer;
+        bool behind;
+        std::vector<int> expected; // back, unrelated, target, source
+    };
+    const Row rows[] = {
+        {1, false, {0, 1, 2, 3}}, {1, true, {0, 1, 3, 2}},  {2, false, {0, 3, 1, 2}},
+        {2, true, {0, 3, 2, 1}},  {3, false, {0, 3, 1, 2}}, {3, true, {0, 3, 2, 1}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "unrelated on " << row.unrelatedLayer << (row.behind ? ", behind" : ""));
+        mScene = Handle<Scene>(ObjectTracker::CreateObject<Scene>(mPool));
+        Handle<GameObject> back = Make(0);
+        Handle<GameObject> unrelated = Make(row.unrelatedLayer);
+        Handle<GameObject> target = Make(2);
+        Handle<GameObject> source = Make(5);
+        mScene->MoveLayer(Handle<StringObject>(), source.GetUniqueID(), Handle<StringObject>(), target.GetUniqueID(),
+                          row.behind);
+        EXPECT_EQ(Layers({back, unrelated, target, source}), row.expected);
+    }
+}
+
 TEST_F(SceneLayersTest, ChangeLayerShiftsTheObjectsInBetween)
 {
     std::vector<Handle<GameObject>> objects;
