@@ -551,4 +551,9 @@ TEST(JobManager, AJobThatLetsGoOfTheLastReferenceEndsTheManagerOnItsOwnWorker)
     // and leaves; the rest of the job stays unprocessed, as with any shutdown.
     ASSERT_TRUE(Eventually([&] { return released.load() && job->processed.load() == 1; }));
     EXPECT_FALSE(heldByJob.Valid());
+
+    // The let-go worker still holds the job and destroys it on its way out, writing to the board: the
+    // board must outlive that, or the next test in this process finds its memory reused.
+    job.Clear();
+    ASSERT_TRUE(board.WaitUntil([&] { return board.finals.count(1) == 1; }));
 }
