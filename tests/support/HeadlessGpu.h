@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,13 +74,21 @@ inline Image LoadPng(const std::string& path)
     return image;
 }
 
+// Where rendered images are written for a look: $TMPDIR/tavrel-test-images.
+inline std::string ActualImagePath(const std::string& name)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tavrel-test-images";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return (folder / (name + ".png")).string();
+}
+
 // Compares with data/<name>.png beside the suite (each channel within tolerance). The rendered image is
-// always written to <name>.actual.png in the working folder for a look; TVR_UPDATE_GOLDENS=1 rewrites
-// the golden instead of comparing.
+// always written to ActualImagePath(name); TVR_UPDATE_GOLDENS=1 rewrites the golden instead of comparing.
 inline ::testing::AssertionResult MatchesGolden(const Image& image, const std::string& dataDir, const std::string& name,
                                                 int tolerance = 3)
 {
-    SavePng(image, name + ".actual.png");
+    SavePng(image, ActualImagePath(name));
     const std::string golden = dataDir + "/" + name + ".png";
     const char* update = std::getenv("TVR_UPDATE_GOLDENS");
     if (update != nullptr && std::string(update) == "1")

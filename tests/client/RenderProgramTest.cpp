@@ -1,0 +1,227 @@
+// Shader programs from ".prog" descriptions on the headless GPU: the shipped programs link and draw as
+// the back end's uniforms say; broken descriptions leave invalid programs whose draws are skipped.
+#include "client/render/RenderProgram.h"
+#include "client/render/Texture.h"
+#include "gpu/Gpu.h"
+#include "tests/support/HeadlessGpu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+using namespace Tvr;
+using Test::Image;
+using Test::Near;
+using Test::Rgba;
+
+constexpr int kSize = 64;
+
+// The engine's vertex: position, texture coordinate, colour.
+struct Vertex
+{
+    float x, y, u, v, r, g, b, a;
+};
+
+class RenderProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Descriptions and sources are found relative to the working folder, as in the players.
+        mPreviousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(TVR_SOURCE_DIR);
+        ASSERT_TRUE(mGpu.Started());
+        mLayout.begin()
+            .add(Gpu::Attrib::Position, 2, Gpu::AttribType::Float)
+            .add(Gpu::Attrib::TexCoord0, 2, Gpu::AttribType::Float)
+            .add(Gpu::Attrib::Color0, 4, Gpu::AttribType::Float)
+            .end();
+        mSampler = Gpu::createUniform("s_texColor", Gpu::UniformType::Sampler);
+        mResolutionScale = Gpu::createUniform("u_resolutionScale", Gpu::UniformType::Vec4);
+        mOriginRotation = Gpu::createUniform("u_originRotation", Gpu::UniformType::Vec4);
+        mTint = Gpu::createUniform("u_tintColor", Gpu::UniformType::Vec4);
+        mUvOffsetScale = Gpu::createUniform("u_uvOffsetScale", Gpu::UniformType::Vec4);
+        mTextureSize = Gpu::createUniform("u_textureSize", Gpu::UniformType::Vec4);
+        // A quad of unit size around its origin, corners in the engine's order and triangles A-B-C, A-C-D.
+        const Vertex a{-0.5f, -0.5f, 0, 1, 1, 1, 1, 1}, b{-0.5f, 0.5f, 0, 0, 1, 1, 1, 1};
+        const Vertex c{0.5f, 0.5f, 1, 0, 1, 1, 1, 1}, d{0.5f, -0.5f, 1, 1, 1, 1, 1, 1};
+        const Vertex quad[6] = {a, b, c, a, c, d};
+        mVertices = Gpu::createDynamicVertexBuffer(1, mLayout);
+        Gpu::update(mVertices, 0, quad, sizeof(quad));
+    }
+
+    void TearDown() override
+    {
+        RenderProgram::mResourceManager.FreeAllResources();
+        Texture::mResourceManager.FreeAllResources();
+        std::filesystem::current_path(mPreviousFolder);
+    }
+
+    static RenderProgram* Load(const char* name)
+    {
+        return static_cast<RenderProgram*>(RenderProgram::mResourceManager.LoadResource(name));
+    }
+
+    Texture* MakeTexture(const char* name, int width, int height, Gpu::TextureFormat format, const void* pixels,
+                         uint32_t size)
+    {
+        auto* texture = static_cast<Texture*>(Texture::mResourceManager.CreateResource(name));
+        texture->mHandle = Gpu::createTexture2D(width, height, false, format, 0, pixels, size);
+        texture->mFormat = format;
+        texture->mWidth = width;
+        texture->mHeight = height;
+        return texture;
+    }
+
+    // One plain mesh draw as the back end makes it, into the window cleared to black.
+    Image Draw(const RenderProgram* program, const Texture* texture, float rotation, Rgba tint,
+               uint64_t state = Gpu::kStateWriteRgb | Gpu::kStateWriteA)
+    {
+        Gpu::setViewRect(1, 0, 0, kSize, kSize);
+        Gpu::setViewClear(1, Gpu::kClearColor, 0x000000FF);
+        Gpu::setViewMode(1, Gpu::ViewMode::Sequential);
+        Gpu::touch(1);
+        const float resolutionScale[4] = {kSize, kSize, 32, 32};
+        const float originRotation[4] = {32, 32, rotation, 1};
+        const float tintColor[4] = {tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f, tint.a / 255.0f};
+        const float uvOffsetScale[4] = {0, 0, 1, 1};
+        const float textureSize[4] = {float(texture->mWidth), float(texture->mHeight), 1.0f / texture->mWidth,
+                                      1.0f / texture->mHeight};
+        Gpu::setVertexBuffer(0, mVertices, 0, 6);
+        Gpu::setTexture(0, mSampler, texture->mHandle, Gpu::kSamplerClamp | Gpu::kSamplerPoint);
+        Gpu::setUniform(mResolutionScale, resolutionScale);
+        Gpu::setUniform(mOriginRotation, originRotation);
+        Gpu::setUniform(mTint, tintColor);
+        Gpu::setUniform(mUvOffsetScale, uvOffsetScale);
+        Gpu::setUniform(mTextureSize, textureSize);
+        Gpu::setState(state);
+        Gpu::submit(1, program->mProgram);
+        Gpu::frame();
+        return mGpu.Window();
+    }
+
+    Texture* Quadrants()
+    {
+        // Red top-left, green top-right, blue bottom-left, white bottom-right.
+        const uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+        return MakeTexture("Texture_1", 2, 2, Gpu::TextureFormat::RGBA8, pixels, sizeof(pixels));
+    }
+
+    std::filesystem::path mPreviousFolder;
+    Tvr::Test::HeadlessGpu mGpu{kSize, kSize};
+    Gpu::VertexLayout mLayout;
+    Gpu::DynamicVertexBufferHandle mVertices;
+    Gpu::UniformHandle mSampler, mResolutionScale, mOriginRotation, mTint, mUvOffsetScale, mTextureSize;
+};
+
+TEST_F(RenderProgramTest, EveryShippedProgramLinks)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("shaders"))
+    {
+        if (entry.path().extension() != ".prog")
+        {
+            continue;
+        }
+        const std::string name = "shaders/" + entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const RenderProgram* program = Load(name.c_str());
+        ASSERT_NE(program, nullptr);
+        EXPECT_TRUE(Gpu::isValid(program->mProgram));
+        EXPECT_FALSE(program->mVertexShader.file.empty());
+        ++count;
+    }
+    EXPECT_GE(count, 7);
+}
+
+TEST_F(RenderProgramTest, SimpleProgramPlacesAndRotatesTheMesh)
+{
+    const RenderProgram* simple = Load("SHADERS/Simple.prog"); // stored and found lower-cased
+    ASSERT_TRUE(Gpu::isValid(simple->mProgram));
+    const Texture* texture = Quadrants();
+
+    Image image = Draw(simple, texture, 0, {255, 255, 255, 255});
+    EXPECT_TRUE(Tvr::Test::MatchesGolden(image, TVR_TEST_DATA_DIR, "simple_quad"));
+    EXPECT_TRUE(Near(image.At(20, 20), {255, 0, 0, 255})); // the image's top-left at the top-left
+    EXPECT_TRUE(Near(image.At(44, 44), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(image.At(8, 8), {0, 0, 0, 255})); // outside the quad
+    // Rotation is clockwise in degrees; the tint multiplies.
+    image = Draw(simple, texture, 90, {255, 255, 255, 255});
+    EXPECT_TRUE(Near(image.At(44, 20), {255, 0, 0, 255}));
+    image = Draw(simple, texture, 0, {128, 255, 255, 255});
+    EXPECT_TRUE(Near(image.At(44, 44), {128, 255, 255, 255}));
+}
+
+TEST_F(RenderProgramTest, FontProgramTakesCoverageFromAnA8Texture)
+{
+    const RenderProgram* font = Load("shaders/font.prog");
+    ASSERT_TRUE(Gpu::isValid(font->mProgram));
+    const uint8_t coverage[4] = {255, 0, 128, 64};
+    const Texture* texture = MakeTexture("Texture_2", 2, 2, Gpu::TextureFormat::A8, coverage, sizeof(coverage));
+    const uint64_t alpha =
+        Gpu::kStateWriteRgb | Gpu::stateBlendFunc(Gpu::BlendFactor::SrcAlpha, Gpu::BlendFactor::InvSrcAlpha);
+    const Image image = Draw(font, texture, 0, {255, 200, 0, 255}, alpha);
+    EXPECT_TRUE(Near(image.At(20, 20), {255, 200, 0, 255}));
+    EXPECT_TRUE(Near(image.At(44, 20), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.At(20, 44), {128, 100, 0, 255}));
+}
+
+TEST_F(RenderProgramTest, BrokenDescriptionsGiveInvalidProgramsAndSkippedDraws)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        const char* vertexFile; // as recorded from the description
+        const char* fragmentFile;
+    };
+    const Case cases[] = {
+        {"missing description", "shaders/no_such_program.prog", "", ""},
+        {"root other than Program", "tests/client/data/wrong_root.prog", "", ""},
+        {"missing shader source", "tests/client/data/missing_shader.prog", "vs_mesh.vert", "fs_missing.frag"},
+        {"missing File attribute", "tests/client/data/no_vertex_file.prog", "", "fs_simple.frag"},
+        {"truncated XML", "tests/client/data/truncated.prog", "", ""},
+    };
+    const Texture* texture = Quadrants();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderProgram* program = Load(c.file);
+        ASSERT_NE(program, nullptr);
+        EXPECT_FALSE(Gpu::isValid(program->mProgram));
+        EXPECT_EQ(program->mVertexShader.file, c.vertexFile);
+        EXPECT_EQ(program->mFragmentShader.file, c.fragmentFile);
+        // The shaders went with the failed program: no handle is left pointing at them.
+        EXPECT_FALSE(Gpu::isValid(program->mVertexShader.handle));
+        EXPECT_FALSE(Gpu::isValid(program->mFragmentShader.handle));
+        // A second load returns the same registered resource without trying again.
+        EXPECT_EQ(Load(c.file), program);
+        const Image image = Draw(program, texture, 0, {255, 255, 255, 255});
+        EXPECT_TRUE(Near(image.At(32, 32), {0, 0, 0, 255}));
+    }
+}
+
+TEST_F(RenderProgramTest, ShaderSearchDirectoryPrefixesSourceNames)
+{
+    const char* previous = RenderProgram::sShaderSearchDirectory;
+    RenderProgram::sShaderSearchDirectory = "shaders/nowhere/";
+    const RenderProgram* program = Load("shaders/simple.prog");
+    EXPECT_FALSE(Gpu::isValid(program->mProgram));
+    EXPECT_EQ(program->mVertexShader.file, "vs_mesh.vert");
+    EXPECT_FALSE(Gpu::isValid(program->mVertexShader.handle));
+    RenderProgram::sShaderSearchDirectory = previous;
+}
+
+TEST_F(RenderProgramTest, FreeingATextureReleasesItsGpuTexture)
+{
+    Texture* texture = Quadrants();
+    const Gpu::TextureHandle handle = texture->mHandle;
+    ASSERT_NE(Gpu::getTextureGlName(handle), 0u);
+    Texture::mResourceManager.FreeResource(texture);
+    Gpu::frame(); // destruction waits for the frame that may still draw it
+    EXPECT_EQ(Gpu::getTextureGlName(handle), 0u);
+}
+} // namespace
