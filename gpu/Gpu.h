@@ -253,6 +253,8 @@ void destroy(VertexBufferHandle handle);
 DynamicVertexBufferHandle createDynamicVertexBuffer(uint32_t num, const VertexLayout& layout);
 void update(DynamicVertexBufferHandle handle, uint32_t startVertex, const void* data, uint32_t size);
 void destroy(DynamicVertexBufferHandle handle);
+// Tests and tools only: the GL name behind a handle (0 when invalid).
+uint32_t getBufferGlName(DynamicVertexBufferHandle handle);
 
 DynamicIndexBufferHandle createDynamicIndexBuffer(uint32_t num);
 void update(DynamicIndexBufferHandle handle, uint32_t startIndex, const uint16_t* data, uint32_t count);

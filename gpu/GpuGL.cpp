@@ -789,6 +789,12 @@ void destroy(DynamicVertexBufferHandle handle)
     }
 }
 
+uint32_t getBufferGlName(DynamicVertexBufferHandle handle)
+{
+    GlBuffer* buffer = sContext != nullptr ? sContext->dynamicBuffers.Get(handle.idx) : nullptr;
+    return buffer != nullptr ? buffer->name : 0;
+}
+
 DynamicIndexBufferHandle createDynamicIndexBuffer(uint32_t num)
 {
     if (sContext == nullptr)
