@@ -1648,6 +1648,10 @@ void RunView(uint16_t viewId, GLuint& currentProgram)
     {
         return;
     }
+    if (isValid(view.frameBuffer) && c.frameBuffers.Get(view.frameBuffer.idx) == nullptr)
+    {
+        return; // its frame buffer is gone: draw nowhere rather than into the window
+    }
     const TargetInfo target = GetTarget(view);
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     // View rectangles count from the top; GL counts from the bottom.
