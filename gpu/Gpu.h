@@ -323,9 +323,10 @@ void setTransientBudget(uint32_t vertexBytes, uint32_t indexBytes);
 
 // Replays every view, finishes pending read-backs, shows the window and returns the new frame number.
 uint32_t frame();
-// Reads mip 0 of a texture into data (width x height x 4 bytes, RGBA8, rows from the top) after the
-// views of the current frame have run. Returns the frame number at which data is complete, or 0 when
-// the request is refused. data must stay valid until then.
+// Reads mip 0 of a texture into data (width x height x 4 bytes, RGBA8, rows from the top; A8 as
+// (0, 0, 0, a)) after the views of the current frame have run. Returns the frame number at which data is
+// complete, or 0 when the request is refused (invalid handle, null data, RGBA32F). data must stay valid
+// until then.
 uint32_t readTexture(TextureHandle handle, void* data);
 
 struct Stats

@@ -1721,6 +1721,15 @@ void RunReads()
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name, 0);
         auto* pixels = static_cast<uint8_t*>(read.data);
         glReadPixels(0, 0, texture->width, texture->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        if (texture->format == TextureFormat::A8)
+        {
+            // Reads ignore the swizzle: move the red channel to alpha, as shaders see it.
+            for (size_t i = 0; i < size_t(texture->width) * size_t(texture->height) * 4; i += 4)
+            {
+                pixels[i + 3] = pixels[i];
+                pixels[i] = pixels[i + 1] = pixels[i + 2] = 0;
+            }
+        }
         if (texture->bottomUp)
         {
             // Callers get rows from the top, as the image is shown.

@@ -204,6 +204,75 @@ TEST_F(RenderProgramTest, BrokenDescriptionsGiveInvalidProgramsAndSkippedDraws)
     }
 }
 
+// The screenshot path: an RGB8 render target converted to RGBA8 by the colour-blit program's full-screen
+// triangle (v = 1 - y, as the texture origin is at the bottom left), copied in view 251 and read back.
+TEST_F(RenderProgramTest, ColourBlitConvertsARenderTargetAndReadsBackUpright)
+{
+    const RenderProgram* simple = Load("shaders/simple.prog");
+    const RenderProgram* blit = Load("shaders/color_blit.prog");
+    ASSERT_TRUE(Gpu::isValid(blit->mProgram));
+    const Texture* texture = Quadrants();
+    constexpr int kWidth = 16;
+    constexpr int kHeight = 8;
+    const Gpu::FrameBufferHandle source =
+        Gpu::createFrameBuffer(kWidth, kHeight, Gpu::TextureFormat::RGB8, Gpu::kSamplerClamp);
+    const Gpu::FrameBufferHandle converted =
+        Gpu::createFrameBuffer(kWidth, kHeight, Gpu::TextureFormat::RGBA8, Gpu::kSamplerClamp);
+    const Gpu::TextureHandle readBack = Gpu::createTexture2D(kWidth, kHeight, false, Gpu::TextureFormat::RGBA8, 0);
+    ASSERT_TRUE(Gpu::isValid(source) && Gpu::isValid(converted) && Gpu::isValid(readBack));
+
+    // The image fills the source target.
+    Gpu::setViewFrameBuffer(3, source);
+    Gpu::setViewRect(3, 0, 0, kWidth, kHeight);
+    Gpu::setViewClear(3, Gpu::kClearColor, 0x000000FF);
+    const float resolutionScale[4] = {kWidth, kHeight, kWidth, kHeight};
+    const float originRotation[4] = {kWidth / 2, kHeight / 2, 0, 1};
+    const float white[4] = {1, 1, 1, 1};
+    const float uvOffsetScale[4] = {0, 0, 1, 1};
+    Gpu::setVertexBuffer(0, mVertices, 0, 6);
+    Gpu::setTexture(0, mSampler, texture->mHandle, Gpu::kSamplerClamp | Gpu::kSamplerPoint);
+    Gpu::setUniform(mResolutionScale, resolutionScale);
+    Gpu::setUniform(mOriginRotation, originRotation);
+    Gpu::setUniform(mTint, white);
+    Gpu::setUniform(mUvOffsetScale, uvOffsetScale);
+    Gpu::setState(Gpu::kStateWriteRgb | Gpu::kStateWriteA);
+    Gpu::submit(3, simple->mProgram);
+
+    // Conversion in view 250.
+    float projection[16];
+    Gpu::mtxOrtho(projection, 0, 1, 1, 0, 0, 100, 0, Gpu::getCaps()->homogeneousDepth);
+    Gpu::setViewFrameBuffer(250, converted);
+    Gpu::setViewRect(250, 0, 0, kWidth, kHeight);
+    Gpu::setViewTransform(250, nullptr, projection);
+    Gpu::TransientVertexBuffer triangle;
+    ASSERT_TRUE(Gpu::allocTransientVertexBuffer(&triangle, 3, mLayout));
+    const float corners[3][2] = {{-1, 0}, {1, 0}, {1, 2}};
+    auto* vertices = reinterpret_cast<Vertex*>(triangle.data);
+    for (int i = 0; i < 3; ++i)
+    {
+        const float x = corners[i][0];
+        const float y = corners[i][1];
+        vertices[i] = {x, y, x, Gpu::getCaps()->originBottomLeft ? 1 - y : y, 1, 1, 1, 1};
+    }
+    const Gpu::UniformHandle tex = Gpu::createUniform("s_tex", Gpu::UniformType::Sampler);
+    Gpu::setVertexBuffer(0, &triangle);
+    Gpu::setTexture(0, tex, Gpu::getTexture(source));
+    Gpu::setState(Gpu::kStateWriteRgb | Gpu::kStateWriteA);
+    Gpu::submit(250, blit->mProgram);
+
+    Gpu::blit(251, readBack, 0, 0, Gpu::getTexture(converted), 0, 0, kWidth, kHeight);
+    const Image image = Tvr::Test::HeadlessGpu::Read(readBack, kWidth, kHeight);
+    EXPECT_TRUE(Tvr::Test::MatchesGolden(image, TVR_TEST_DATA_DIR, "colour_blit_readback"));
+    EXPECT_TRUE(Near(image.At(0, 0), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.At(kWidth - 1, 0), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(image.At(0, kHeight - 1), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(image.At(kWidth - 1, kHeight - 1), {255, 255, 255, 255}));
+    Gpu::destroy(source);
+    Gpu::destroy(converted);
+    Gpu::destroy(readBack);
+    Gpu::destroy(tex);
+}
+
 TEST_F(RenderProgramTest, ShaderSearchDirectoryPrefixesSourceNames)
 {
     const char* previous = RenderProgram::sShaderSearchDirectory;

@@ -272,6 +272,13 @@ TEST_F(GpuTest, ReadBackDeliversRowsFromTheTop)
     const Image uploaded = Tvr::Test::HeadlessGpu::Read(texture, 2, 2);
     EXPECT_EQ(uploaded.pixels, std::vector<uint8_t>(pixels, pixels + sizeof(pixels)));
 
+    // A8 reads back as shaders see it: alpha only.
+    const uint8_t coverage[2] = {7, 250};
+    const Gpu::TextureHandle a8 = Gpu::createTexture2D(2, 1, false, Gpu::TextureFormat::A8, 0, coverage, 2);
+    const Image alpha = Tvr::Test::HeadlessGpu::Read(a8, 2, 1);
+    EXPECT_EQ(alpha.At(0, 0), (Rgba{0, 0, 0, 7}));
+    EXPECT_EQ(alpha.At(1, 0), (Rgba{0, 0, 0, 250}));
+
     // A blit carries the rendered orientation into the read-back texture.
     const Gpu::TextureHandle copy = Gpu::createTexture2D(16, 8, false, Gpu::TextureFormat::RGBA8, 0);
     Gpu::blit(251, copy, 0, 0, Gpu::getTexture(fb), 0, 0, 16, 8);
@@ -549,6 +556,14 @@ TEST_F(GpuTest, BadInputIsRefusedOrIgnored)
     const Image image = RenderWindow();
     EXPECT_TRUE(Near(image.At(40, 40), kGreen));
     EXPECT_TRUE(Near(image.At(2, 2), kRed));
+
+    // A view whose frame buffer is gone draws nowhere, not into the window.
+    const Gpu::FrameBufferHandle gone = Gpu::createFrameBuffer(8, 8, Gpu::TextureFormat::RGBA8, 0);
+    Gpu::destroy(gone);
+    Gpu::frame();
+    SetupView(4, gone, 8, 8, Gpu::kClearColor, 0xFF00FFFF);
+    DrawQuad(4, 0, 0, kSize, kSize, kBlue);
+    EXPECT_TRUE(Near(RenderWindow().At(40, 40), kGreen));
 
     // Destroying twice, and using a destroyed texture, do nothing harmful.
     const Gpu::TextureHandle texture = Gpu::createTexture2D(2, 2, false, Gpu::TextureFormat::RGBA8, 0);
