@@ -977,15 +977,22 @@ void setViewName(uint16_t view, const char* name)
     }
 }
 
+namespace
+{
+void StoreRect(int* rect, int x, int y, int width, int height)
+{
+    rect[0] = x;
+    rect[1] = y;
+    rect[2] = std::max(width, 0);
+    rect[3] = std::max(height, 0);
+}
+} // namespace
+
 void setViewRect(uint16_t view, int x, int y, int width, int height)
 {
     if (ValidView(view))
     {
-        int* rect = sContext->views[view].rect;
-        rect[0] = x;
-        rect[1] = y;
-        rect[2] = std::max(width, 0);
-        rect[3] = std::max(height, 0);
+        StoreRect(sContext->views[view].rect, x, y, width, height);
     }
 }
 
@@ -993,11 +1000,7 @@ void setViewScissor(uint16_t view, int x, int y, int width, int height)
 {
     if (ValidView(view))
     {
-        int* scissor = sContext->views[view].scissor;
-        scissor[0] = x;
-        scissor[1] = y;
-        scissor[2] = std::max(width, 0);
-        scissor[3] = std::max(height, 0);
+        StoreRect(sContext->views[view].scissor, x, y, width, height);
     }
 }
 
@@ -1070,33 +1073,38 @@ void setState(uint64_t state)
     }
 }
 
-void setVertexBuffer(uint8_t stream, VertexBufferHandle handle, uint32_t startVertex, uint32_t count)
+namespace
 {
-    GlBuffer* buffer = sContext != nullptr && stream == 0 ? sContext->staticBuffers.Get(handle.idx) : nullptr;
+// Counts are checked against the buffer's size when the draw runs: the buffer may still grow.
+void SetPendingStream(StreamKind kind, Pool<GlBuffer>& pool, uint8_t stream, uint16_t handle, uint32_t startVertex,
+                      uint32_t count)
+{
+    GlBuffer* buffer = stream == 0 ? pool.Get(handle) : nullptr;
     if (buffer != nullptr)
     {
         Draw& d = sContext->pending;
-        d.vertexKind = StreamKind::Static;
-        d.vertexHandle = handle.idx;
+        d.vertexKind = kind;
+        d.vertexHandle = handle;
         d.vertexStart = startVertex;
-        d.vertexCount =
-            std::min<uint32_t>(count, buffer->bytes / buffer->layout.mStride -
-                                          std::min<uint32_t>(startVertex, buffer->bytes / buffer->layout.mStride));
+        d.vertexCount = count;
         d.layout = buffer->layout;
+    }
+}
+} // namespace
+
+void setVertexBuffer(uint8_t stream, VertexBufferHandle handle, uint32_t startVertex, uint32_t count)
+{
+    if (sContext != nullptr)
+    {
+        SetPendingStream(StreamKind::Static, sContext->staticBuffers, stream, handle.idx, startVertex, count);
     }
 }
 
 void setVertexBuffer(uint8_t stream, DynamicVertexBufferHandle handle, uint32_t startVertex, uint32_t count)
 {
-    GlBuffer* buffer = sContext != nullptr && stream == 0 ? sContext->dynamicBuffers.Get(handle.idx) : nullptr;
-    if (buffer != nullptr)
+    if (sContext != nullptr)
     {
-        Draw& d = sContext->pending;
-        d.vertexKind = StreamKind::Dynamic;
-        d.vertexHandle = handle.idx;
-        d.vertexStart = startVertex;
-        d.vertexCount = count;
-        d.layout = buffer->layout;
+        SetPendingStream(StreamKind::Dynamic, sContext->dynamicBuffers, stream, handle.idx, startVertex, count);
     }
 }
 

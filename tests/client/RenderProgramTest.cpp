@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace
 {
@@ -19,11 +18,7 @@ using Test::Rgba;
 
 constexpr int kSize = 64;
 
-// The engine's vertex: position, texture coordinate, colour.
-struct Vertex
-{
-    float x, y, u, v, r, g, b, a;
-};
+using Vertex = Test::MeshVertex;
 
 class RenderProgramTest : public ::testing::Test
 {
@@ -34,11 +29,7 @@ protected:
         mPreviousFolder = std::filesystem::current_path();
         std::filesystem::current_path(TVR_SOURCE_DIR);
         ASSERT_TRUE(mGpu.Started());
-        mLayout.begin()
-            .add(Gpu::Attrib::Position, 2, Gpu::AttribType::Float)
-            .add(Gpu::Attrib::TexCoord0, 2, Gpu::AttribType::Float)
-            .add(Gpu::Attrib::Color0, 4, Gpu::AttribType::Float)
-            .end();
+        mLayout = Tvr::Test::MeshLayout();
         mSampler = Gpu::createUniform("s_texColor", Gpu::UniformType::Sampler);
         mResolutionScale = Gpu::createUniform("u_resolutionScale", Gpu::UniformType::Vec4);
         mOriginRotation = Gpu::createUniform("u_originRotation", Gpu::UniformType::Vec4);
@@ -76,16 +67,10 @@ protected:
         return texture;
     }
 
-    // One plain mesh draw as the back end makes it, into the window cleared to black.
-    Image Draw(const RenderProgram* program, const Texture* texture, float rotation, Rgba tint,
-               uint64_t state = Gpu::kStateWriteRgb | Gpu::kStateWriteA)
+    // One plain mesh draw as the back end makes it: the unit quad with the given placement uniforms.
+    void SubmitMesh(uint16_t view, const RenderProgram* program, const Texture* texture, const float* resolutionScale,
+                    const float* originRotation, Rgba tint, uint64_t state)
     {
-        Gpu::setViewRect(1, 0, 0, kSize, kSize);
-        Gpu::setViewClear(1, Gpu::kClearColor, 0x000000FF);
-        Gpu::setViewMode(1, Gpu::ViewMode::Sequential);
-        Gpu::touch(1);
-        const float resolutionScale[4] = {kSize, kSize, 32, 32};
-        const float originRotation[4] = {32, 32, rotation, 1};
         const float tintColor[4] = {tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f, tint.a / 255.0f};
         const float uvOffsetScale[4] = {0, 0, 1, 1};
         const float textureSize[4] = {float(texture->mWidth), float(texture->mHeight), 1.0f / texture->mWidth,
@@ -98,7 +83,20 @@ protected:
         Gpu::setUniform(mUvOffsetScale, uvOffsetScale);
         Gpu::setUniform(mTextureSize, textureSize);
         Gpu::setState(state);
-        Gpu::submit(1, program->mProgram);
+        Gpu::submit(view, program->mProgram);
+    }
+
+    // The quad at 32 x 32 units in the middle of the window, cleared to black.
+    Image Draw(const RenderProgram* program, const Texture* texture, float rotation, Rgba tint,
+               uint64_t state = Gpu::kStateWriteRgb | Gpu::kStateWriteA)
+    {
+        Gpu::setViewRect(1, 0, 0, kSize, kSize);
+        Gpu::setViewClear(1, Gpu::kClearColor, 0x000000FF);
+        Gpu::setViewMode(1, Gpu::ViewMode::Sequential);
+        Gpu::touch(1);
+        const float resolutionScale[4] = {kSize, kSize, 32, 32};
+        const float originRotation[4] = {32, 32, rotation, 1};
+        SubmitMesh(1, program, texture, resolutionScale, originRotation, tint, state);
         Gpu::frame();
         return mGpu.Window();
     }
@@ -227,16 +225,8 @@ TEST_F(RenderProgramTest, ColourBlitConvertsARenderTargetAndReadsBackUpright)
     Gpu::setViewClear(3, Gpu::kClearColor, 0x000000FF);
     const float resolutionScale[4] = {kWidth, kHeight, kWidth, kHeight};
     const float originRotation[4] = {kWidth / 2, kHeight / 2, 0, 1};
-    const float white[4] = {1, 1, 1, 1};
-    const float uvOffsetScale[4] = {0, 0, 1, 1};
-    Gpu::setVertexBuffer(0, mVertices, 0, 6);
-    Gpu::setTexture(0, mSampler, texture->mHandle, Gpu::kSamplerClamp | Gpu::kSamplerPoint);
-    Gpu::setUniform(mResolutionScale, resolutionScale);
-    Gpu::setUniform(mOriginRotation, originRotation);
-    Gpu::setUniform(mTint, white);
-    Gpu::setUniform(mUvOffsetScale, uvOffsetScale);
-    Gpu::setState(Gpu::kStateWriteRgb | Gpu::kStateWriteA);
-    Gpu::submit(3, simple->mProgram);
+    SubmitMesh(3, simple, texture, resolutionScale, originRotation, {255, 255, 255, 255},
+               Gpu::kStateWriteRgb | Gpu::kStateWriteA);
 
     // Conversion in view 250.
     float projection[16];

@@ -70,10 +70,7 @@ void main()
 }
 )";
 
-struct Vertex
-{
-    float x, y, u, v, r, g, b, a;
-};
+using Vertex = Test::MeshVertex;
 
 Gpu::ProgramHandle MakeProgram(const char* vertex, const char* fragment)
 {
@@ -91,11 +88,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mGpu.Started());
-        mLayout.begin()
-            .add(Gpu::Attrib::Position, 2, Gpu::AttribType::Float)
-            .add(Gpu::Attrib::TexCoord0, 2, Gpu::AttribType::Float)
-            .add(Gpu::Attrib::Color0, 4, Gpu::AttribType::Float)
-            .end();
+        mLayout = Tvr::Test::MeshLayout();
         mColour = MakeProgram(kVertexSource, kColourSource);
         mTextured = MakeProgram(kVertexSource, kTexturedSource);
         ASSERT_TRUE(Gpu::isValid(mColour));

@@ -56,6 +56,23 @@ inline ::testing::AssertionResult Near(const Rgba& actual, const Rgba& expected,
     return ::testing::AssertionSuccess();
 }
 
+// The engine's vertex (position, texture coordinate, colour) and its layout.
+struct MeshVertex
+{
+    float x, y, u, v, r, g, b, a;
+};
+
+inline Gpu::VertexLayout MeshLayout()
+{
+    Gpu::VertexLayout layout;
+    layout.begin()
+        .add(Gpu::Attrib::Position, 2, Gpu::AttribType::Float)
+        .add(Gpu::Attrib::TexCoord0, 2, Gpu::AttribType::Float)
+        .add(Gpu::Attrib::Color0, 4, Gpu::AttribType::Float)
+        .end();
+    return layout;
+}
+
 inline bool SavePng(const Image& image, const std::string& path)
 {
     return stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) != 0;
