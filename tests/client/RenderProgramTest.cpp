@@ -101,6 +101,42 @@ protected:
         return mGpu.Window();
     }
 
+    struct UniformValue
+    {
+        const char* name;
+        float value[4];
+    };
+
+    // One full-screen pass: the unit-square triangle through the effects' projection (v = 1 - y with the
+    // texture origin at the bottom left), input through "s_tex", into view 250 drawing into target.
+    void SubmitFullScreenPass(const RenderProgram* program, Gpu::TextureHandle input, Gpu::FrameBufferHandle target,
+                              int width, int height, std::initializer_list<UniformValue> uniforms = {})
+    {
+        float projection[16];
+        Gpu::mtxOrtho(projection, 0, 1, 1, 0, 0, 100, 0, Gpu::getCaps()->homogeneousDepth);
+        Gpu::setViewFrameBuffer(250, target);
+        Gpu::setViewRect(250, 0, 0, width, height);
+        Gpu::setViewTransform(250, nullptr, projection);
+        Gpu::TransientVertexBuffer triangle;
+        ASSERT_TRUE(Gpu::allocTransientVertexBuffer(&triangle, 3, mLayout));
+        const float corners[3][2] = {{-1, 0}, {1, 0}, {1, 2}};
+        auto* vertices = reinterpret_cast<Vertex*>(triangle.data);
+        for (int i = 0; i < 3; ++i)
+        {
+            const float x = corners[i][0];
+            const float y = corners[i][1];
+            vertices[i] = {x, y, x, Gpu::getCaps()->originBottomLeft ? 1 - y : y, 1, 1, 1, 1};
+        }
+        Gpu::setVertexBuffer(0, &triangle);
+        Gpu::setTexture(0, Gpu::createUniform("s_tex", Gpu::UniformType::Sampler), input);
+        for (const UniformValue& uniform : uniforms)
+        {
+            Gpu::setUniform(Gpu::createUniform(uniform.name, Gpu::UniformType::Vec4), uniform.value);
+        }
+        Gpu::setState(Gpu::kStateWriteRgb | Gpu::kStateWriteA);
+        Gpu::submit(250, program->mProgram);
+    }
+
     Texture* Quadrants()
     {
         // Red top-left, green top-right, blue bottom-left, white bottom-right.
@@ -229,26 +265,7 @@ TEST_F(RenderProgramTest, ColourBlitConvertsARenderTargetAndReadsBackUpright)
                Gpu::kStateWriteRgb | Gpu::kStateWriteA);
 
     // Conversion in view 250.
-    float projection[16];
-    Gpu::mtxOrtho(projection, 0, 1, 1, 0, 0, 100, 0, Gpu::getCaps()->homogeneousDepth);
-    Gpu::setViewFrameBuffer(250, converted);
-    Gpu::setViewRect(250, 0, 0, kWidth, kHeight);
-    Gpu::setViewTransform(250, nullptr, projection);
-    Gpu::TransientVertexBuffer triangle;
-    ASSERT_TRUE(Gpu::allocTransientVertexBuffer(&triangle, 3, mLayout));
-    const float corners[3][2] = {{-1, 0}, {1, 0}, {1, 2}};
-    auto* vertices = reinterpret_cast<Vertex*>(triangle.data);
-    for (int i = 0; i < 3; ++i)
-    {
-        const float x = corners[i][0];
-        const float y = corners[i][1];
-        vertices[i] = {x, y, x, Gpu::getCaps()->originBottomLeft ? 1 - y : y, 1, 1, 1, 1};
-    }
-    const Gpu::UniformHandle tex = Gpu::createUniform("s_tex", Gpu::UniformType::Sampler);
-    Gpu::setVertexBuffer(0, &triangle);
-    Gpu::setTexture(0, tex, Gpu::getTexture(source));
-    Gpu::setState(Gpu::kStateWriteRgb | Gpu::kStateWriteA);
-    Gpu::submit(250, blit->mProgram);
+    SubmitFullScreenPass(blit, Gpu::getTexture(source), converted, kWidth, kHeight);
 
     Gpu::blit(251, readBack, 0, 0, Gpu::getTexture(converted), 0, 0, kWidth, kHeight);
     const Image image = Tvr::Test::HeadlessGpu::Read(readBack, kWidth, kHeight);
@@ -260,7 +277,65 @@ TEST_F(RenderProgramTest, ColourBlitConvertsARenderTargetAndReadsBackUpright)
     Gpu::destroy(source);
     Gpu::destroy(converted);
     Gpu::destroy(readBack);
-    Gpu::destroy(tex);
+}
+
+// The image effects' programs, each checked by a property of its output rather than exact pixels.
+TEST_F(RenderProgramTest, EffectProgramsShowTheirProperty)
+{
+    constexpr int kSide = 16;
+    // A colourful, uneven input: every pixel differs from its neighbours.
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < kSide; ++y)
+    {
+        for (int x = 0; x < kSide; ++x)
+        {
+            pixels.insert(pixels.end(), {uint8_t(x * 16), uint8_t(y * 16), uint8_t((x * 7 + y * 13) % 256), 255});
+        }
+    }
+    const Texture* input =
+        MakeTexture("Texture_9", kSide, kSide, Gpu::TextureFormat::RGBA8, pixels.data(), uint32_t(pixels.size()));
+    const Gpu::FrameBufferHandle target =
+        Gpu::createFrameBuffer(kSide, kSide, Gpu::TextureFormat::RGBA8, Gpu::kSamplerClamp);
+    auto run = [&](const char* name, std::initializer_list<UniformValue> uniforms)
+    {
+        const RenderProgram* program = Load(name);
+        EXPECT_TRUE(Gpu::isValid(program->mProgram)) << name;
+        SubmitFullScreenPass(program, input->mHandle, target, kSide, kSide, uniforms);
+        Gpu::frame();
+        return Tvr::Test::HeadlessGpu::Read(Gpu::getTexture(target), kSide, kSide);
+    };
+    auto variance = [](const Image& image)
+    {
+        double sum = 0, squares = 0;
+        for (size_t i = 0; i < image.pixels.size(); i += 4)
+        {
+            sum += image.pixels[i];
+            squares += double(image.pixels[i]) * image.pixels[i];
+        }
+        const double n = double(image.pixels.size() / 4);
+        return squares / n - (sum / n) * (sum / n);
+    };
+
+    const Image copy = run("shaders/color_blit.prog", {});
+    const Image grey = run("shaders/color_desaturate.prog", {{"u_saturation", {1, 0, 0, 0}}, {"u_threshold", {}}});
+    const Image blocks = run("shaders/pixelate.prog", {{"u_granularity", {4, 0, 0, 0}}, {"u_resolution", {16, 16}}});
+    const Image blurred =
+        run("shaders/blur_downsample.prog", {{"u_pixelSize", {1.0f / 16, 1.0f / 16}}, {"u_amount", {2}}});
+    const Image sepia = run("shaders/color_sepia.prog", {});
+    for (int y = 0; y < kSide; ++y)
+    {
+        for (int x = 0; x < kSide; ++x)
+        {
+            const Rgba g = grey.At(x, y);
+            EXPECT_TRUE(g.r == g.g && g.g == g.b) << "desaturated pixel " << x << ", " << y;
+            EXPECT_EQ(blocks.At(x, y), blocks.At(x / 4 * 4, y / 4 * 4)) << "pixelated pixel " << x << ", " << y;
+            const Rgba s = sepia.At(x, y);
+            EXPECT_TRUE(s.r >= s.g && s.g >= s.b) << "sepia pixel " << x << ", " << y;
+        }
+    }
+    EXPECT_NE(blocks.At(0, 0), blocks.At(4, 0));
+    EXPECT_LT(variance(blurred), variance(copy));
+    Gpu::destroy(target);
 }
 
 TEST_F(RenderProgramTest, ShaderSearchDirectoryPrefixesSourceNames)
