@@ -255,6 +255,12 @@ struct Context
     uint32_t frameNumber = 0;
     Stats stats;
     uint32_t enabledAttribs = 0;
+    // GL state last applied during replay, so that runs of similar draws skip redundant calls.
+    bool appliedStateValid = false;
+    uint64_t appliedState = 0;
+    GLuint appliedVertexBuffer = 0;
+    size_t appliedVertexBase = 0;
+    VertexLayout appliedLayout;
 };
 
 std::unique_ptr<Context> sContext;
@@ -1550,43 +1556,60 @@ void RunDraw(const View& view, const Draw& d, GLuint& currentProgram)
 
     // Render state.
     const uint64_t state = d.state;
-    glColorMask((state & kStateWriteR) != 0, (state & kStateWriteG) != 0, (state & kStateWriteB) != 0,
-                (state & kStateWriteA) != 0);
-    const uint64_t srcRgb = (state >> 12) & 0xF;
-    const uint64_t dstRgb = (state >> 16) & 0xF;
-    const uint64_t srcA = (state >> 20) & 0xF;
-    const uint64_t dstA = (state >> 24) & 0xF;
-    if (srcRgb != 0 || dstRgb != 0 || srcA != 0 || dstA != 0)
+    if (!c.appliedStateValid || state != c.appliedState)
     {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GlBlendFactor(srcRgb), GlBlendFactor(dstRgb), GlBlendFactor(srcA), GlBlendFactor(dstA));
-        glBlendEquationSeparate(GlBlendEquation((state >> 28) & 0x7), GlBlendEquation((state >> 32) & 0x7));
-    }
-    else
-    {
-        glDisable(GL_BLEND);
+        glColorMask((state & kStateWriteR) != 0, (state & kStateWriteG) != 0, (state & kStateWriteB) != 0,
+                    (state & kStateWriteA) != 0);
+        const uint64_t srcRgb = (state >> 12) & 0xF;
+        const uint64_t dstRgb = (state >> 16) & 0xF;
+        const uint64_t srcA = (state >> 20) & 0xF;
+        const uint64_t dstA = (state >> 24) & 0xF;
+        if (srcRgb != 0 || dstRgb != 0 || srcA != 0 || dstA != 0)
+        {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GlBlendFactor(srcRgb), GlBlendFactor(dstRgb), GlBlendFactor(srcA), GlBlendFactor(dstA));
+            glBlendEquationSeparate(GlBlendEquation((state >> 28) & 0x7), GlBlendEquation((state >> 32) & 0x7));
+        }
+        else
+        {
+            glDisable(GL_BLEND);
+        }
+        c.appliedState = state;
+        c.appliedStateValid = true;
     }
     const GLenum mode = (state & kStatePtTriStrip) ? GL_TRIANGLE_STRIP
                         : (state & kStatePtLines)  ? GL_LINES
                                                    : GL_TRIANGLES;
 
-    // Attributes.
+    // Attributes. Per-vertex and instance data use separate locations, so divisors never need resetting.
     uint32_t enabled = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     const size_t base = size_t(d.vertexStart) * d.layout.mStride;
+    const bool sameStream = instances == nullptr && c.appliedVertexBuffer == vertexBuffer &&
+                            c.appliedVertexBase == base &&
+                            std::memcmp(&c.appliedLayout, &d.layout, sizeof(VertexLayout)) == 0;
+    if (!sameStream)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    }
     for (int a = 0; a < int(Attrib::Count); ++a)
     {
         if (d.layout.mCount[a] == 0)
         {
             continue;
         }
-        const bool isFloat = d.layout.mType[a] == AttribType::Float;
-        glVertexAttribPointer(GLuint(a), d.layout.mCount[a], isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE,
-                              d.layout.mNormalized[a] ? GL_TRUE : GL_FALSE, d.layout.mStride,
-                              reinterpret_cast<const void*>(base + d.layout.mOffset[a]));
-        glVertexAttribDivisor(GLuint(a), 0);
+        if (!sameStream)
+        {
+            const bool isFloat = d.layout.mType[a] == AttribType::Float;
+            glVertexAttribPointer(GLuint(a), d.layout.mCount[a], isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE,
+                                  d.layout.mNormalized[a] ? GL_TRUE : GL_FALSE, d.layout.mStride,
+                                  reinterpret_cast<const void*>(base + d.layout.mOffset[a]));
+        }
         enabled |= 1u << a;
     }
+    // After instance data the array binding is no longer the vertex stream's.
+    c.appliedVertexBuffer = instances == nullptr ? vertexBuffer : 0;
+    c.appliedVertexBase = base;
+    c.appliedLayout = d.layout;
     if (instances != nullptr)
     {
         glBindBuffer(GL_ARRAY_BUFFER, instances->name);
@@ -1692,6 +1715,7 @@ void RunView(uint16_t viewId, GLuint& currentProgram)
             mask |= GL_STENCIL_BUFFER_BIT;
         }
         glClear(mask);
+        c.appliedStateValid = false; // the clear changed the colour mask
     }
     if (view.scissor[2] > 0 && view.scissor[3] > 0)
     {
@@ -1782,6 +1806,9 @@ uint32_t frame()
     bool placed[kMaxViews] = {};
     GLuint currentProgram = 0;
     glUseProgram(0);
+    // Other GL users (a host's own drawing) may have changed anything between frames.
+    c.appliedStateValid = false;
+    c.appliedVertexBuffer = 0;
     for (uint16_t view : c.viewOrder)
     {
         if (view < kMaxViews && !placed[view])
