@@ -1,0 +1,38 @@
+#pragma once
+
+#include "client/render/TypedResourceManager.h"
+#include "gpu/Gpu.h"
+
+#include <cstdio>
+#include <string>
+
+// A shader program described by a ".prog" file: XML with the root "Program" and the children
+// "VertexShader" and "FragmentShader", each naming a GLSL 330 source through its "File" attribute,
+// relative to sShaderSearchDirectory.
+class RenderProgram : public Resource
+{
+public:
+    struct shaderInfo_t
+    {
+        std::string file;
+        Tvr::Gpu::ShaderHandle handle;
+    };
+
+    explicit RenderProgram(const char* name) : Resource(name) {}
+    // Destroys the program (and with it its shaders) when valid.
+    ~RenderProgram() override;
+
+    // Reads the description named by mName and links the program; failures leave invalid handles.
+    void LoadResource() override;
+    // Reads the whole description and loads the shaders it names.
+    void Parse(std::FILE* file);
+    void LoadShader(const char* file, shaderInfo_t& info);
+
+    shaderInfo_t mVertexShader;
+    shaderInfo_t mFragmentShader;
+    Tvr::Gpu::ProgramHandle mProgram;
+
+    // Folder prefix of shader sources, joined to a file name by plain concatenation (ends with "/").
+    static const char* sShaderSearchDirectory;
+    static TypedResourceManager<RenderProgram> mResourceManager;
+};

@@ -1,0 +1,161 @@
+// The headless context: EGL on Mesa's surfaceless platform, an OpenGL 3.3 core context with no surface,
+// and a frame buffer object that stands for the window.
+#include "platform/Platform.h"
+
+#include "engine/core/Log.h"
+#include "platform/Egl.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+namespace Tvr::Platform
+{
+namespace
+{
+// The display is process-wide and stays initialised: Mesa shares it between contexts, and terminating
+// it while another context lives would pull that context away.
+EGLDisplay GetDisplay()
+{
+    static EGLDisplay sDisplay = []
+    {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        EGLDisplay display = EGL_NO_DISPLAY;
+        if (getPlatformDisplay != nullptr)
+        {
+            display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        }
+        EGLint major = 0;
+        EGLint minor = 0;
+        if (display == EGL_NO_DISPLAY || eglInitialize(display, &major, &minor) != EGL_TRUE)
+        {
+            return EGL_NO_DISPLAY;
+        }
+        return display;
+    }();
+    return sDisplay;
+}
+} // namespace
+
+struct HeadlessContext::Impl
+{
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    GLuint fbo = 0;
+    GLuint colour = 0;
+    int width = 0;
+    int height = 0;
+
+    ~Impl()
+    {
+        if (context == EGL_NO_CONTEXT)
+        {
+            return;
+        }
+        if (eglGetCurrentContext() != context)
+        {
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+        }
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &colour);
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display, context);
+    }
+
+    void MakeTarget(int w, int h)
+    {
+        width = w > 0 ? w : 1;
+        height = h > 0 ? h : 1;
+        if (colour == 0)
+        {
+            glGenRenderbuffers(1, &colour);
+            glGenFramebuffers(1, &fbo);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+};
+
+std::unique_ptr<HeadlessContext> HeadlessContext::Create(int width, int height)
+{
+    auto impl = std::make_unique<Impl>();
+    impl->display = GetDisplay();
+    if (impl->display == EGL_NO_DISPLAY || eglBindAPI(EGL_OPENGL_API) != EGL_TRUE)
+    {
+        TVR_LOG_MESSAGE("Platform: no surfaceless EGL display for OpenGL");
+        return nullptr;
+    }
+    const EGLint attributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    impl->context = eglCreateContext(impl->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    if (impl->context == EGL_NO_CONTEXT ||
+        eglMakeCurrent(impl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl->context) != EGL_TRUE)
+    {
+        TVR_LOG_MESSAGE("Platform: no OpenGL 3.3 core context on EGL (error 0x%x)", unsigned(eglGetError()));
+        if (impl->context != EGL_NO_CONTEXT)
+        {
+            eglDestroyContext(impl->display, impl->context);
+            impl->context = EGL_NO_CONTEXT;
+        }
+        return nullptr;
+    }
+    impl->MakeTarget(width, height);
+    return std::unique_ptr<HeadlessContext>(new HeadlessContext(std::move(impl)));
+}
+
+HeadlessContext::HeadlessContext(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) {}
+
+HeadlessContext::~HeadlessContext() = default;
+
+bool HeadlessContext::MakeCurrent()
+{
+    return eglMakeCurrent(mImpl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, mImpl->context) == EGL_TRUE;
+}
+
+void HeadlessContext::GetDrawableSize(int& width, int& height) const
+{
+    width = mImpl->width;
+    height = mImpl->height;
+}
+
+uint32_t HeadlessContext::GetWindowFrameBuffer() const
+{
+    return mImpl->fbo;
+}
+
+void HeadlessContext::Resize(int width, int height)
+{
+    mImpl->MakeTarget(width, height);
+}
+
+std::vector<uint8_t> HeadlessContext::ReadWindowPixels() const
+{
+    const size_t row = size_t(mImpl->width) * 4;
+    std::vector<uint8_t> pixels(row * size_t(mImpl->height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mImpl->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, mImpl->width, mImpl->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL delivers the bottom row first.
+    std::vector<uint8_t> flipped(pixels.size());
+    for (int y = 0; y < mImpl->height; ++y)
+    {
+        std::memcpy(flipped.data() + size_t(y) * row, pixels.data() + size_t(mImpl->height - 1 - y) * row, row);
+    }
+    return flipped;
+}
+
+void ReleaseCurrentContext()
+{
+    const EGLDisplay display = eglGetCurrentDisplay();
+    if (display != EGL_NO_DISPLAY)
+    {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+}
+} // namespace Tvr::Platform

@@ -1,0 +1,19 @@
+#version 330 core
+in vec2 v_texcoord0;
+out vec4 o_color;
+// Grey noise that changes with time.
+uniform vec4 u_alpha; // alpha
+uniform vec4 u_time;  // time, width, height
+
+float Hash(vec2 p)
+{
+    p = fract(p * vec2(443.897, 441.423));
+    p += dot(p, p.yx + 19.19);
+    return fract((p.x + p.y) * p.x);
+}
+
+void main()
+{
+    vec2 cell = floor(v_texcoord0 * u_time.yz) + fract(u_time.x) * 97.0;
+    o_color = vec4(vec3(Hash(cell)), u_alpha.x);
+}
