@@ -2,6 +2,7 @@
 
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageBuilder.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageUtilities.h"
 #include "engine/assets/PixelComparison.h"
 #include "engine/assets/RunLength.h"
@@ -133,6 +134,17 @@ void WriteImageToBuffer(void* context, void* data, int count)
     auto* buffer = static_cast<std::vector<uint8_t>*>(context);
     const auto* bytes = static_cast<const uint8_t*>(data);
     buffer->insert(buffer->end(), bytes, bytes + count);
+}
+
+Handle<ImageAsset> LoadImageAsset(const char* path, bool synchronous, int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    Handle<AssetDatabase> database = root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+    if (!database.Valid())
+    {
+        return Handle<ImageAsset>();
+    }
+    return database->LoadAsset<ImageAsset>(path, synchronous);
 }
 
 ImageAsset::~ImageAsset()

@@ -118,6 +118,11 @@ private:
     std::atomic<bool> mDecoding{false};
 };
 
+// The image at the path, found or created in the database of the pool's engine instance and loaded (at
+// once with the flag); empty for a pool without an instance. Aseprite files load as plain images until
+// the editor's own Aseprite kind exists.
+Handle<ImageAsset> LoadImageAsset(const char* path, bool synchronous, int pool);
+
 // The write callback handed to stb_image_write: appends the bytes to the std::vector<uint8_t> that the
 // context points at.
 void WriteImageToBuffer(void* context, void* data, int count);

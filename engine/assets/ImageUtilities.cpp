@@ -3,6 +3,7 @@
 #include "engine/assets/ImageAsset.h"
 #include "engine/core/Region.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,6 @@ namespace
 {
 constexpr int kDirectionX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int kDirectionY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-constexpr int32_t kUnreached = INT32_MAX;
 // Corners whose doubled triangle area is below this are dropped from an outline.
 constexpr int64_t kSimplifyThreshold = 20;
 
@@ -51,13 +51,18 @@ void ExpandToRGBA(const uint8_t* source, size_t count, int channels, uint8_t* rg
     }
 }
 
-// Sweep k is the pass in which a pixel turns non-transparent; the originally non-transparent pixels have
-// sweep 0. Within a sweep the left and upper neighbours have already been visited, the right and lower
-// ones not yet, so a transparent pixel p turns in sweep
-//   min(sweep(right) + 1, sweep(below) + 1, max(sweep(left), 1), max(sweep(above), 1)),
-// a shortest path with edges of weight 0 and 1, found level by level. In its sweep p copies the first of
-// right (sweep < k), left (sweep <= k), below (sweep < k) and above (sweep <= k) that is non-transparent
-// by then; taking pixels in order of sweep and, within one, of rows and columns reproduces that order.
+// Sweep k is the pass in which a pixel turns non-transparent; the originally non-transparent pixels (the
+// sources) have sweep 0. Within a sweep the left and upper neighbours have already been visited and the
+// right and lower ones not yet, so a transparent pixel p turns in sweep
+//   min(sweep(right) + 1, sweep(below) + 1, max(sweep(left), 1), max(sweep(above), 1)):
+// a path from a source costs one per step to the left or up and nothing to the right or down, except
+// that the first step always costs one. Sources are the only special pixels and block nothing, so a
+// cheapest path can take its left and up steps first: sweep(p) = max(1, min over sources s of
+// (s.x - p.x)+ + (s.y - p.y)+), one backward raster pass for the left and up steps and one forward pass
+// for the free ones.
+// In its sweep p copies the first of right (sweep < k), left (sweep <= k), below (sweep < k) and above
+// (sweep <= k); each such source pointer leads to a smaller (sweep, raster index), so following the
+// pointers ends at a source, whose colour p takes.
 void DilateTransparentPixels(uint8_t* rgba, int width, int height)
 {
     if (rgba == nullptr || width < 1 || height < 1)
@@ -65,133 +70,118 @@ void DilateTransparentPixels(uint8_t* rgba, int width, int height)
         return;
     }
     const size_t w = static_cast<size_t>(width);
-    const size_t count = w * static_cast<size_t>(height);
+    const size_t h = static_cast<size_t>(height);
+    const size_t count = w * h;
     std::vector<uint32_t> words(count);
     std::memcpy(words.data(), rgba, count * 4);
 
-    std::vector<int32_t> sweep(count, kUnreached);
-    std::vector<uint32_t> level;
-    std::vector<uint32_t> nextLevel;
-    size_t transparent = 0;
-    for (size_t i = 0; i < count; ++i)
+    constexpr int32_t kFar = INT32_MAX / 2;
+    std::vector<int32_t> sweep(count);
+    size_t sources = 0;
+    // Backward: the cheapest left and up steps from a source.
+    for (size_t y = h; y-- > 0;)
     {
-        if ((words[i] >> 24) != 0)
+        const size_t row = y * w;
+        for (size_t x = w; x-- > 0;)
         {
-            sweep[i] = 0;
-            level.push_back(static_cast<uint32_t>(i));
-        }
-        else
-        {
-            ++transparent;
+            const size_t i = row + x;
+            if ((words[i] >> 24) != 0)
+            {
+                sweep[i] = 0;
+                ++sources;
+                continue;
+            }
+            int32_t best = kFar;
+            if (x + 1 < w)
+            {
+                best = std::min(best, sweep[i + 1] + 1);
+            }
+            if (y + 1 < h)
+            {
+                best = std::min(best, sweep[i + w] + 1);
+            }
+            sweep[i] = std::min(best, kFar);
         }
     }
-    if (transparent == 0 || level.empty())
+    if (sources == 0 || sources == count)
     {
         return;
     }
-
-    int32_t k = 0;
-    int32_t deepest = 0;
-    while (!level.empty())
+    // Forward: the free right and down steps, and the first step's cost of one.
+    for (size_t y = 0; y < h; ++y)
     {
-        // Pixels reached through a weight-0 edge join the level being walked.
-        for (size_t n = 0; n < level.size(); ++n)
+        const size_t row = y * w;
+        for (size_t x = 0; x < w; ++x)
         {
-            const size_t u = level[n];
-            if (sweep[u] != k)
+            const size_t i = row + x;
+            if ((words[i] >> 24) != 0)
             {
                 continue;
             }
-            deepest = k;
-            const size_t x = u % w;
-            const bool source = k == 0;
-            const auto relax = [&](size_t v, bool followsInSweep)
-            {
-                if (sweep[v] == 0)
-                {
-                    return;
-                }
-                const int32_t reached = (followsInSweep && !source) ? k : k + 1;
-                if (reached < sweep[v])
-                {
-                    sweep[v] = reached;
-                    (reached == k ? level : nextLevel).push_back(static_cast<uint32_t>(v));
-                }
-            };
-            if (x + 1 < w)
-            {
-                relax(u + 1, true);
-            }
-            if (u + w < count)
-            {
-                relax(u + w, true);
-            }
+            int32_t best = sweep[i];
             if (x > 0)
             {
-                relax(u - 1, false);
+                best = std::min(best, sweep[i - 1]);
             }
-            if (u >= w)
+            if (y > 0)
             {
-                relax(u - w, false);
+                best = std::min(best, sweep[i - w]);
             }
-        }
-        level.swap(nextLevel);
-        nextLevel.clear();
-        ++k;
-    }
-
-    // Counting sort by sweep, rows and columns kept in order inside each sweep.
-    std::vector<uint32_t> start(static_cast<size_t>(deepest) + 2, 0);
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (sweep[i] != kUnreached && sweep[i] > 0)
-        {
-            ++start[static_cast<size_t>(sweep[i]) + 1];
-        }
-    }
-    for (size_t s = 1; s < start.size(); ++s)
-    {
-        start[s] += start[s - 1];
-    }
-    std::vector<uint32_t> order(start.back());
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (sweep[i] != kUnreached && sweep[i] > 0)
-        {
-            order[start[static_cast<size_t>(sweep[i])]++] = static_cast<uint32_t>(i);
+            sweep[i] = std::max(best, 1);
         }
     }
 
-    for (const uint32_t p : order)
+    // The neighbour p copies in its sweep; x is p's column and follows the step.
+    const auto sourceOf = [&](size_t p, size_t& x)
     {
         const int32_t s = sweep[p];
-        const size_t x = p % w;
-        size_t from = count;
         if (x + 1 < w && sweep[p + 1] < s)
         {
-            from = p + 1;
+            ++x;
+            return p + 1;
         }
-        else if (x > 0 && sweep[p - 1] <= s)
+        if (x > 0 && sweep[p - 1] <= s)
         {
-            from = p - 1;
+            --x;
+            return p - 1;
         }
-        else if (p + w < count && sweep[p + w] < s)
+        if (p + w < count && sweep[p + w] < s)
         {
-            from = p + w;
+            return p + w;
         }
-        else if (p >= w && sweep[p - w] <= s)
-        {
-            from = p - w;
-        }
-        if (from < count)
-        {
-            words[p] = words[from];
-        }
-    }
-    // The filled pixels keep their new colour and get their alpha of 0 back.
-    for (const uint32_t p : order)
+        return p - w; // above: the only neighbour left, since p turns in sweep s
+    };
+    // A pixel is final once it is a source or its colour has been found.
+    std::vector<uint8_t> final(count);
+    for (size_t i = 0; i < count; ++i)
     {
-        words[p] &= 0x00FFFFFFu;
+        final[i] = (words[i] >> 24) != 0 ? 1 : 0;
+    }
+    std::vector<uint32_t> chain;
+    for (size_t y = 0; y < h; ++y)
+    {
+        for (size_t column = 0; column < w; ++column)
+        {
+            size_t q = y * w + column;
+            if (final[q] != 0)
+            {
+                continue;
+            }
+            chain.clear();
+            size_t x = column;
+            while (final[q] == 0)
+            {
+                chain.push_back(static_cast<uint32_t>(q));
+                q = sourceOf(q, x);
+            }
+            // The filled pixels take the colour and keep their alpha of 0.
+            const uint32_t colour = words[q] & 0x00FFFFFFu;
+            for (const uint32_t p : chain)
+            {
+                words[p] = colour;
+                final[p] = 1;
+            }
+        }
     }
     std::memcpy(rgba, words.data(), count * 4);
 }

@@ -237,9 +237,11 @@ TEST_F(ImageAssetTest, WebPIsRecognisedFromThirteenBytesOnly)
     Handle<Tvr::Test::MemoryStorage> storage(ObjectTracker::CreateObject<Tvr::Test::MemoryStorage>(mPool));
     database->SetStorage(Handle<StorageInterface>(storage.Get()));
     storage->Put("named.png", ReadFixture("image-lossless.webp"));
-    Handle<ImageAsset> named = database->LoadAsset<ImageAsset>("named.png", true);
+    Handle<ImageAsset> named = LoadImageAsset("named.png", true, mPool);
     ASSERT_TRUE(named->Loaded());
     EXPECT_EQ(std::memcmp(named->GetPixels(), ReadFixture("image-lossless.webp.rgba").data(), 13 * 7 * 4), 0);
+    EXPECT_TRUE(LoadImageAsset("named.png", true, mPool).Equal(named));
+    EXPECT_FALSE(LoadImageAsset("named.png", true, ObjectTracker::GetInstance()->CreatePool()).Valid());
 }
 
 TEST_F(ImageAssetTest, BadBytesLeaveNoPixelsAndMissingBytesMakeTheMagentaPlaceholder)
@@ -383,6 +385,26 @@ TEST_F(ImageAssetTest, DilationMatchesTheRepeatedSweepsOnRandomImages)
             image->DilateAlpha();
             EXPECT_EQ(Words(image->GetPixels(), count), expected);
         }
+    }
+    // One opaque pixel in each corner and in the middle: the longest chains of sweeps.
+    const int width = 31;
+    const int height = 17;
+    for (const int at : {0, width - 1, (height - 1) * width, width * height - 1, 8 * width + 15})
+    {
+        SCOPED_TRACE(at);
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        for (size_t i = 0; i < pixels.size(); ++i)
+        {
+            pixels[i] = uint32_t(i * 2654435761u) & 0x00FFFFFFu;
+        }
+        pixels[size_t(at)] = 0x80123456u;
+        std::vector<uint32_t> expected = pixels;
+        SweepDilate(expected, width, height);
+        std::vector<uint8_t> bytes(pixels.size() * 4);
+        std::memcpy(bytes.data(), pixels.data(), bytes.size());
+        Handle<ImageAsset> image = ImageOf(bytes, width, height, 4);
+        image->DilateAlpha();
+        EXPECT_EQ(Words(image->GetPixels(), pixels.size()), expected);
     }
 }
 
