@@ -13,6 +13,7 @@
 #include "engine/assets/RunLength.h"
 #include "engine/core/Handle.h"
 #include "engine/core/ObjectTracker.h"
+#include "tests/support/SweepDilate.h"
 
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
@@ -215,41 +216,7 @@ void SweepDilate(uint8_t* bytes, int width, int height)
     const size_t count = size_t(width) * height;
     Words words(count);
     std::memcpy(words.data(), bytes, count * 4);
-    const Words original = words;
-    bool changed = true;
-    while (changed)
-    {
-        changed = false;
-        for (int y = 0; y < height; ++y)
-        {
-            for (int x = 0; x < width; ++x)
-            {
-                uint32_t& pixel = words[size_t(y) * width + x];
-                if ((pixel >> 24) != 0)
-                {
-                    continue;
-                }
-                const int candidates[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
-                for (const auto& c : candidates)
-                {
-                    if (c[0] >= 0 && c[1] >= 0 && c[0] < width && c[1] < height)
-                    {
-                        const uint32_t neighbour = words[size_t(c[1]) * width + c[0]];
-                        if ((neighbour >> 24) != 0)
-                        {
-                            pixel = neighbour;
-                            changed = true;
-                            break;
-                        }
-                    }
-                }
-            }
-        }
-    }
-    for (size_t i = 0; i < count; ++i)
-    {
-        words[i] = (words[i] & 0x00FFFFFFu) | (original[i] & 0xFF000000u);
-    }
+    Tvr::Test::SweepDilate(words, width, height);
     std::memcpy(bytes, words.data(), count * 4);
 }
 

@@ -23,6 +23,52 @@ uint32_t ReadWord(const unsigned char* bytes, unsigned long index)
     return word;
 }
 
+// Pixel similarity as ComparePixels decides it, with each pixel's L*a*b* computed at most once per row:
+// the coder compares every pixel with its left neighbour and with the previous frame's pixel.
+class RowLab
+{
+public:
+    void Reset(const uint32_t* row, size_t width)
+    {
+        mRow = row;
+        mLab.resize(width);
+        mKnown.assign(width, 0);
+    }
+    const Vector3& At(size_t x)
+    {
+        if (mKnown[x] == 0)
+        {
+            const uint32_t p = mRow[x];
+            mLab[x] = ConvertRGBtoLAB(Vector3(static_cast<float>(p & 0xFFu), static_cast<float>((p >> 8) & 0xFFu),
+                                              static_cast<float>((p >> 16) & 0xFFu)));
+            mKnown[x] = 1;
+        }
+        return mLab[x];
+    }
+
+private:
+    const uint32_t* mRow = nullptr;
+    std::vector<Vector3> mLab;
+    std::vector<uint8_t> mKnown;
+};
+
+// ComparePixels(rowA[a], rowB[b], tolerance), the first pixel as the colour difference's reference.
+bool Similar(RowLab& rowA, const uint32_t* pixelsA, size_t a, RowLab& rowB, const uint32_t* pixelsB, size_t b,
+             float tolerance)
+{
+    const uint32_t first = pixelsA[a];
+    const uint32_t second = pixelsB[b];
+    if (first == second || !(tolerance > 0.0f))
+    {
+        return first == second;
+    }
+    if ((first >> 24) != (second >> 24))
+    {
+        return false;
+    }
+    return ComputeDeltaE(rowA.At(a), rowB.At(b)) < tolerance;
+}
+
 // The coder's per-row state and the words written so far.
 class RowEncoder
 {
@@ -82,6 +128,8 @@ bool EncodeRLE(const unsigned char* pixels, unsigned long width, unsigned long h
     std::vector<uint32_t> before(previous != nullptr ? width : 0);
     std::vector<uint32_t> words;
     words.reserve(width * height);
+    RowLab currentLab;
+    RowLab beforeLab;
 
     for (unsigned long y = 0; y < height; ++y)
     {
@@ -90,6 +138,8 @@ bool EncodeRLE(const unsigned char* pixels, unsigned long width, unsigned long h
         {
             std::memcpy(before.data(), previous + y * width * 4, width * 4);
         }
+        currentLab.Reset(current.data(), width);
+        beforeLab.Reset(before.data(), before.size());
         RowEncoder row(words, current.data());
         uint32_t baseline = 0;
         bool segmentStart = true;
@@ -97,10 +147,11 @@ bool EncodeRLE(const unsigned char* pixels, unsigned long width, unsigned long h
         while (x < width)
         {
             const uint32_t pixel = current[x];
-            if (previous != nullptr && ComparePixels(pixel, before[x], effective))
+            if (previous != nullptr && Similar(currentLab, current.data(), x, beforeLab, before.data(), x, effective))
             {
                 unsigned long same = 1;
-                while (x + same < width && ComparePixels(current[x + same], before[x + same], effective))
+                while (x + same < width &&
+                       Similar(currentLab, current.data(), x + same, beforeLab, before.data(), x + same, effective))
                 {
                     ++same;
                 }
@@ -124,7 +175,8 @@ bool EncodeRLE(const unsigned char* pixels, unsigned long width, unsigned long h
             }
             if (!segmentStart)
             {
-                if (ComparePixels(baseline, pixel, effective))
+                // The baseline is the pixel before this one in the row.
+                if (Similar(currentLab, current.data(), x - 1, currentLab, current.data(), x, effective))
                 {
                     if (!row.runOpen)
                     {

@@ -10,6 +10,7 @@
 #include "engine/core/JobManager.h"
 #include "engine/core/ObjectTracker.h"
 #include "tests/support/MemoryStorage.h"
+#include "tests/support/SweepDilate.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,48 +53,6 @@ uint8_t* NewPixels(const std::vector<uint8_t>& bytes)
     uint8_t* pixels = new uint8_t[bytes.size()];
     std::memcpy(pixels, bytes.data(), bytes.size());
     return pixels;
-}
-
-// The in-place sweeps the dilation is defined by, run until a sweep changes nothing: the reference the
-// linear-time dilation must match bit for bit.
-void SweepDilate(std::vector<uint32_t>& pixels, int width, int height)
-{
-    const std::vector<uint32_t> original = pixels;
-    bool changed = true;
-    while (changed)
-    {
-        changed = false;
-        for (int y = 0; y < height; ++y)
-        {
-            for (int x = 0; x < width; ++x)
-            {
-                uint32_t& pixel = pixels[static_cast<size_t>(y) * width + x];
-                if ((pixel >> 24) != 0)
-                {
-                    continue;
-                }
-                const int candidates[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
-                for (const auto& c : candidates)
-                {
-                    if (c[0] < 0 || c[1] < 0 || c[0] >= width || c[1] >= height)
-                    {
-                        continue;
-                    }
-                    const uint32_t neighbour = pixels[static_cast<size_t>(c[1]) * width + c[0]];
-                    if ((neighbour >> 24) != 0)
-                    {
-                        pixel = neighbour;
-                        changed = true;
-                        break;
-                    }
-                }
-            }
-        }
-    }
-    for (size_t i = 0; i < pixels.size(); ++i)
-    {
-        pixels[i] = (pixels[i] & 0x00FFFFFFu) | (original[i] & 0xFF000000u);
-    }
 }
 
 uint32_t Crc32(const uint8_t* data, size_t size)
@@ -377,7 +336,7 @@ TEST_F(ImageAssetTest, DilationMatchesTheRepeatedSweepsOnRandomImages)
                 pixel = colour | (alpha << 24);
             }
             std::vector<uint32_t> expected = pixels;
-            SweepDilate(expected, shape.width, shape.height);
+            Tvr::Test::SweepDilate(expected, shape.width, shape.height);
 
             std::vector<uint8_t> bytes(count * 4);
             std::memcpy(bytes.data(), pixels.data(), bytes.size());
@@ -399,7 +358,7 @@ TEST_F(ImageAssetTest, DilationMatchesTheRepeatedSweepsOnRandomImages)
         }
         pixels[size_t(at)] = 0x80123456u;
         std::vector<uint32_t> expected = pixels;
-        SweepDilate(expected, width, height);
+        Tvr::Test::SweepDilate(expected, width, height);
         std::vector<uint8_t> bytes(pixels.size() * 4);
         std::memcpy(bytes.data(), pixels.data(), bytes.size());
         Handle<ImageAsset> image = ImageOf(bytes, width, height, 4);
