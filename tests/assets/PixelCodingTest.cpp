@@ -43,6 +43,103 @@ Words Decode(const Words& stream, Words buffer)
     return buffer;
 }
 
+// The coder as its rules read, word by word, with ComparePixels for every similarity test: the
+// reference for the engine's coder, which keeps per-row colour conversions.
+Words ReferenceEncode(const Words& pixels, size_t width, size_t height, float tolerance, const Words* previous)
+{
+    const float t = tolerance < 0.0f ? 0.7f : tolerance;
+    Words out;
+    for (size_t y = 0; y < height; ++y)
+    {
+        const uint32_t* row = pixels.data() + y * width;
+        const uint32_t* before = previous != nullptr ? previous->data() + y * width : nullptr;
+        size_t literal = 0;
+        long run = -1;
+        uint32_t baseline = 0;
+        bool segmentStart = true;
+        const auto writeLiteral = [&](size_t from, size_t to)
+        {
+            out.push_back(0x01000000u + uint32_t(to - from));
+            out.insert(out.end(), row + from, row + to);
+        };
+        const auto writeRun = [&](size_t count)
+        {
+            if (size_t(run) > literal)
+            {
+                writeLiteral(literal, size_t(run));
+            }
+            out.push_back(0x02000000u + uint32_t(count));
+            out.push_back(baseline);
+            literal = size_t(run) + count;
+            run = -1;
+        };
+        size_t x = 0;
+        while (x < width)
+        {
+            const uint32_t pixel = row[x];
+            if (before != nullptr && ComparePixels(pixel, before[x], t))
+            {
+                size_t same = 1;
+                while (x + same < width && ComparePixels(row[x + same], before[x + same], t))
+                {
+                    ++same;
+                }
+                if (same >= 4)
+                {
+                    if (run >= 0 && long(x) - run >= 4)
+                    {
+                        writeRun(x - size_t(run));
+                    }
+                    if (literal < x)
+                    {
+                        writeLiteral(literal, x);
+                    }
+                    out.push_back(0x04000000u + uint32_t(same));
+                    x += same;
+                    literal = x;
+                    run = -1;
+                    segmentStart = true;
+                    continue;
+                }
+            }
+            if (!segmentStart)
+            {
+                if (ComparePixels(baseline, pixel, t))
+                {
+                    if (run < 0)
+                    {
+                        run = long(x) - 1;
+                    }
+                }
+                else if (run >= 0)
+                {
+                    if (long(x) - run >= 4)
+                    {
+                        writeRun(x - size_t(run));
+                    }
+                    run = -1;
+                }
+            }
+            segmentStart = false;
+            if (x == width - 1)
+            {
+                if (run >= 0 && long(x) - run >= 4)
+                {
+                    writeRun(x - size_t(run) + 1);
+                }
+                if (literal <= x)
+                {
+                    writeLiteral(literal, x + 1);
+                }
+                out.push_back(0x08000000u);
+            }
+            baseline = pixel;
+            ++x;
+        }
+    }
+    return out;
+}
+
 constexpr uint32_t A = 0xFF102030u;
 constexpr uint32_t B = 0xFF405060u;
 constexpr uint32_t kEnd = 0x08000000u;
@@ -178,6 +275,36 @@ TEST(RunLength, RandomFramesRoundTripExactlyAtToleranceZero)
         }
         EXPECT_EQ(Decode(Encode(current, width, height, 0.0f), Words(current.size(), 0xDEADBEEFu)), current);
         EXPECT_EQ(Decode(Encode(current, width, height, 0.0f, &previous), previous), current);
+    }
+}
+
+TEST(RunLength, LossyStreamsFollowTheCodingRulesWithPerceptualComparison)
+{
+    std::mt19937 random(2024);
+    for (int round = 0; round < 60; ++round)
+    {
+        const size_t width = 1 + random() % 48;
+        const size_t height = 1 + random() % 6;
+        const float tolerance = round % 3 == 0 ? 0.0f : (round % 3 == 1 ? 0.7f : 3.0f);
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " at " + std::to_string(tolerance));
+        // Greys a step or two apart, two alphas: similar, dissimilar and equal pixels all occur.
+        const auto draw = [&]
+        {
+            const uint32_t grey = 120 + random() % 4;
+            const uint32_t alpha = random() % 8 == 0 ? 0x80u : 0xFFu;
+            return alpha << 24 | grey | grey << 8 | (grey + random() % 2) << 16;
+        };
+        Words previous(width * height);
+        Words current(width * height);
+        for (size_t i = 0; i < current.size(); ++i)
+        {
+            previous[i] = draw();
+            current[i] = random() % 2 ? previous[i] : draw();
+        }
+        EXPECT_EQ(Encode(current, width, height, tolerance),
+                  ReferenceEncode(current, width, height, tolerance, nullptr));
+        EXPECT_EQ(Encode(current, width, height, tolerance, &previous),
+                  ReferenceEncode(current, width, height, tolerance, &previous));
     }
 }
 
