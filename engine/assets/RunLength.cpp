@@ -23,41 +23,41 @@ uint32_t ReadWord(const unsigned char* bytes, unsigned long index)
     return word;
 }
 
-// Pixel similarity as ComparePixels decides it, with each pixel's L*a*b* computed at most once per row:
-// the coder compares every pixel with its left neighbour and with the previous frame's pixel.
-class RowLab
+// L*a*b* of recently seen colours, direct-mapped by colour: frames repeat few colours across rows and
+// frames, and each conversion costs three cube roots. Entries hold exactly what ConvertRGBtoLAB gives.
+class LabCache
 {
 public:
-    void Reset(const uint32_t* row, size_t width)
+    LabCache() : mEntries(kSize) {}
+
+    const Vector3& Get(uint32_t pixel)
     {
-        mRow = row;
-        mLab.resize(width);
-        mKnown.assign(width, 0);
-    }
-    const Vector3& At(size_t x)
-    {
-        if (mKnown[x] == 0)
+        const uint32_t colour = pixel & 0x00FFFFFFu;
+        Entry& entry = mEntries[(colour * 2654435761u) >> (32 - kBits)];
+        if (entry.colour != colour)
         {
-            const uint32_t p = mRow[x];
-            mLab[x] = ConvertRGBtoLAB(Vector3(static_cast<float>(p & 0xFFu), static_cast<float>((p >> 8) & 0xFFu),
-                                              static_cast<float>((p >> 16) & 0xFFu)));
-            mKnown[x] = 1;
+            entry.colour = colour;
+            entry.lab =
+                ConvertRGBtoLAB(Vector3(static_cast<float>(colour & 0xFFu), static_cast<float>((colour >> 8) & 0xFFu),
+                                        static_cast<float>((colour >> 16) & 0xFFu)));
         }
-        return mLab[x];
+        return entry.lab;
     }
 
 private:
-    const uint32_t* mRow = nullptr;
-    std::vector<Vector3> mLab;
-    std::vector<uint8_t> mKnown;
+    static constexpr uint32_t kBits = 12;
+    static constexpr size_t kSize = size_t{1} << kBits;
+    struct Entry
+    {
+        uint32_t colour = 0xFFFFFFFFu; // no colour: the top byte is never set
+        Vector3 lab;
+    };
+    std::vector<Entry> mEntries;
 };
 
-// ComparePixels(rowA[a], rowB[b], tolerance), the first pixel as the colour difference's reference.
-bool Similar(RowLab& rowA, const uint32_t* pixelsA, size_t a, RowLab& rowB, const uint32_t* pixelsB, size_t b,
-             float tolerance)
+// ComparePixels(first, second, tolerance), the first pixel as the colour difference's reference.
+bool Similar(LabCache& cache, uint32_t first, uint32_t second, float tolerance)
 {
-    const uint32_t first = pixelsA[a];
-    const uint32_t second = pixelsB[b];
     if (first == second || !(tolerance > 0.0f))
     {
         return first == second;
@@ -66,7 +66,8 @@ bool Similar(RowLab& rowA, const uint32_t* pixelsA, size_t a, RowLab& rowB, cons
     {
         return false;
     }
-    return ComputeDeltaE(rowA.At(a), rowB.At(b)) < tolerance;
+    const Vector3 a = cache.Get(first);
+    return ComputeDeltaE(a, cache.Get(second)) < tolerance;
 }
 
 // The coder's per-row state and the words written so far.
@@ -128,8 +129,7 @@ bool EncodeRLE(const unsigned char* pixels, unsigned long width, unsigned long h
     std::vector<uint32_t> before(previous != nullptr ? width : 0);
     std::vector<uint32_t> words;
     words.reserve(width * height);
-    RowLab currentLab;
-    RowLab beforeLab;
+    LabCache labs;
 
     for (unsigned long y = 0; y < height; ++y)
     {
@@ -138,8 +138,6 @@ bool EncodeRLE(const unsigned char* pixels, unsigned long width, unsigned long h
         {
             std::memcpy(before.data(), previous + y * width * 4, width * 4);
         }
-        currentLab.Reset(current.data(), width);
-        beforeLab.Reset(before.data(), before.size());
         RowEncoder row(words, current.data());
         uint32_t baseline = 0;
         bool segmentStart = true;
@@ -147,11 +145,10 @@ bool EncodeRLE(const unsigned char* pixels, unsigned long width, unsigned long h
         while (x < width)
         {
             const uint32_t pixel = current[x];
-            if (previous != nullptr && Similar(currentLab, current.data(), x, beforeLab, before.data(), x, effective))
+            if (previous != nullptr && Similar(labs, pixel, before[x], effective))
             {
                 unsigned long same = 1;
-                while (x + same < width &&
-                       Similar(currentLab, current.data(), x + same, beforeLab, before.data(), x + same, effective))
+                while (x + same < width && Similar(labs, current[x + same], before[x + same], effective))
                 {
                     ++same;
                 }
@@ -175,8 +172,7 @@ bool EncodeRLE(const unsigned char* pixels, unsigned long width, unsigned long h
             }
             if (!segmentStart)
             {
-                // The baseline is the pixel before this one in the row.
-                if (Similar(currentLab, current.data(), x - 1, currentLab, current.data(), x, effective))
+                if (Similar(labs, baseline, pixel, effective))
                 {
                     if (!row.runOpen)
                     {
