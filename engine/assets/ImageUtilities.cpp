@@ -72,8 +72,8 @@ void DilateTransparentPixels(uint8_t* rgba, int width, int height)
     const size_t w = static_cast<size_t>(width);
     const size_t h = static_cast<size_t>(height);
     const size_t count = w * h;
-    std::vector<uint32_t> words(count);
-    std::memcpy(words.data(), rgba, count * 4);
+    // Only transparent pixels are written, and only their colour bytes: sources keep their words.
+    const auto opaque = [rgba](size_t i) { return rgba[i * 4 + 3] != 0; };
 
     constexpr int32_t kFar = INT32_MAX / 2;
     std::vector<int32_t> sweep(count);
@@ -85,7 +85,7 @@ void DilateTransparentPixels(uint8_t* rgba, int width, int height)
         for (size_t x = w; x-- > 0;)
         {
             const size_t i = row + x;
-            if ((words[i] >> 24) != 0)
+            if (opaque(i))
             {
                 sweep[i] = 0;
                 ++sources;
@@ -114,7 +114,7 @@ void DilateTransparentPixels(uint8_t* rgba, int width, int height)
         for (size_t x = 0; x < w; ++x)
         {
             const size_t i = row + x;
-            if ((words[i] >> 24) != 0)
+            if (opaque(i))
             {
                 continue;
             }
@@ -155,9 +155,9 @@ void DilateTransparentPixels(uint8_t* rgba, int width, int height)
     std::vector<uint8_t> final(count);
     for (size_t i = 0; i < count; ++i)
     {
-        final[i] = (words[i] >> 24) != 0 ? 1 : 0;
+        final[i] = opaque(i) ? 1 : 0;
     }
-    std::vector<uint32_t> chain;
+    std::vector<size_t> chain;
     for (size_t y = 0; y < h; ++y)
     {
         for (size_t column = 0; column < w; ++column)
@@ -171,19 +171,18 @@ void DilateTransparentPixels(uint8_t* rgba, int width, int height)
             size_t x = column;
             while (final[q] == 0)
             {
-                chain.push_back(static_cast<uint32_t>(q));
+                chain.push_back(q);
                 q = sourceOf(q, x);
             }
             // The filled pixels take the colour and keep their alpha of 0.
-            const uint32_t colour = words[q] & 0x00FFFFFFu;
-            for (const uint32_t p : chain)
+            const uint8_t* colour = rgba + q * 4;
+            for (const size_t p : chain)
             {
-                words[p] = colour;
+                std::memcpy(rgba + p * 4, colour, 3);
                 final[p] = 1;
             }
         }
     }
-    std::memcpy(rgba, words.data(), count * 4);
 }
 
 bool IsAdjacentPixelFilled(const uint8_t* rgba, int width, int height, int& x, int& y, int direction)

@@ -259,7 +259,7 @@ TEST(RunLength, RandomFramesRoundTripExactlyAtToleranceZero)
         const unsigned long height = 1 + random() % 12;
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         // Few distinct colours, so that runs, skips and literals all occur.
-        const uint32_t palette[4] = {A, B, 0x00000000u, random()};
+        const uint32_t palette[4] = {A, B, 0x00000000u, uint32_t(random())};
         Words previous(width * height);
         for (uint32_t& pixel : previous)
         {
