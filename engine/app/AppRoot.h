@@ -118,6 +118,8 @@ public:
     Handle<Platform> GetPlatform() const { return mPlatform; }
     Handle<SaveGameManager> GetSaveGameManager() const { return mSaveGameManager; }
     Handle<PackageBuilder> GetPackageBuilder() const { return mPackageBuilder; }
+    // The editor layer hands its export object over; players never hold one.
+    void SetPackageBuilder(const Handle<PackageBuilder>& builder) { mPackageBuilder = builder; }
     Handle<FocusManager> GetFocusManager() const { return mFocusManager; }
     Handle<PhysicsManager> GetPhysicsManager() const { return mPhysicsManager; }
     Handle<Transport> GetTransport() const { return mTransport; }

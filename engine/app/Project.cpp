@@ -4,6 +4,7 @@
 #include "engine/app/AppRoot.h"
 #include "engine/app/InputManager.h"
 #include "engine/app/StorageInterface.h"
+#include "engine/assets/AssetImportSettings.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectIdentifier.h"
@@ -90,8 +91,6 @@ constexpr char kNewChannelName[] = "New Custom Channel";
 constexpr double kGoldenRatioConjugate = 0.618033988749895;
 constexpr uint32_t kOldLayoutWebImageLimit = 1024;
 
-Project::ImportSettingsSerializer gImportSettingsSerializer;
-
 bool HasText(const Handle<StringObject>& text)
 {
     return text.Valid() && text->Length() > 0;
@@ -137,11 +136,6 @@ bool ReadChildBit(const Handle<Archive>& archive, int parent, int type, bool& va
     return true;
 }
 } // namespace
-
-void Project::SetImportSettingsSerializer(const ImportSettingsSerializer& serializer)
-{
-    gImportSettingsSerializer = serializer;
-}
 
 Project::Project() = default;
 
@@ -305,14 +299,14 @@ const char* Project::GetActiveJoinEndpoint() const
 
 /* Import settings */
 
-Handle<Object> Project::GetImportSettingsForFile(const char* path) const
+Handle<AssetImportSettings> Project::GetImportSettingsForFile(const char* path) const
 {
     Handle<StringObject> key = StringObject::CreateFromCString(path != nullptr ? path : "", GetPool());
     auto found = mImportSettings.find(key);
-    return found != mImportSettings.end() ? found->second : Handle<Object>();
+    return found != mImportSettings.end() ? found->second : Handle<AssetImportSettings>();
 }
 
-void Project::SetImportSettingsForFile(const char* path, Handle<Object> settings)
+void Project::SetImportSettingsForFile(const char* path, Handle<AssetImportSettings> settings)
 {
     Handle<StringObject> key = StringObject::CreateFromCString(path != nullptr ? path : "", GetPool());
     mImportSettings[key] = settings;
@@ -833,9 +827,9 @@ void Project::WriteArchive(const Handle<Archive>& archive, uint64_t packageIdent
         for (const auto& [path, settings] : mImportSettings)
         {
             const int entry = CopyStringToArchive(archive, kTypeIPTH, path, imports);
-            if (entry >= 0 && settings.Valid() && gImportSettingsSerializer.serialize != nullptr)
+            if (entry >= 0 && settings.Valid())
             {
-                gImportSettingsSerializer.serialize(settings, archive, entry);
+                settings->Serialize(archive, entry, false);
             }
         }
     }
@@ -1039,7 +1033,7 @@ void Project::ReadArchive(const Handle<Archive>& archive)
 void Project::ReadImportSettings(const Handle<Archive>& archive)
 {
     const int imports = archive->FindEntryIndex(kTypeIMPT, 0);
-    if (imports < 0 || gImportSettingsSerializer.deserialize == nullptr)
+    if (imports < 0)
     {
         return;
     }
@@ -1052,15 +1046,17 @@ void Project::ReadImportSettings(const Handle<Archive>& archive)
             continue;
         }
         const int settingsEntry = archive->GetChildID(entry, 0);
-        Object* created = TypeMap::CreateByType(archive->GetType(settingsEntry), GetPool());
-        if (created == nullptr)
+        Handle<Object> created(TypeMap::CreateByType(archive->GetType(settingsEntry), GetPool()));
+        // Only import-settings kinds are taken: any other registered kind under that entry is skipped.
+        auto* kind = created.Valid() ? dynamic_cast<AssetImportSettings*>(created.Get()) : nullptr;
+        if (kind == nullptr)
         {
             continue;
         }
-        Handle<Object> settings(created);
+        Handle<AssetImportSettings> settings(kind);
         path.clear();
         archive->ReadString(entry, path);
-        gImportSettingsSerializer.deserialize(settings, archive, settingsEntry);
+        settings->Deserialize(archive, settingsEntry);
         SetImportSettingsForFile(path.c_str(), settings);
     }
 }

@@ -22,6 +22,7 @@ struct ExportQualitySettings
 namespace Tvr
 {
 class Archive;
+class AssetImportSettings;
 class ListDatabase;
 class StorageInterface;
 class VariableDatabase;
@@ -91,18 +92,6 @@ public:
         // The project name under which the package is published on the web service.
         Handle<StringObject> externalDeploymentAddress;
     };
-
-    // How import-settings objects write themselves into the project file and read themselves back. The
-    // asset layer installs the pair along with its settings kinds; until it has, the project stores no
-    // import settings and skips those a file holds, since it could not read them.
-    struct ImportSettingsSerializer
-    {
-        // Writes one entry, typed by the settings kind, under the parent.
-        void (*serialize)(const Handle<Object>& settings, Handle<Archive> archive, int parent) = nullptr;
-        // Reads the settings from their entry.
-        void (*deserialize)(const Handle<Object>& settings, Handle<Archive> archive, int entry) = nullptr;
-    };
-    static void SetImportSettingsSerializer(const ImportSettingsSerializer& serializer);
 
     static constexpr int kChannelCount = 128;
     static constexpr int kDefaultStageWidth = 1024;
@@ -187,8 +176,8 @@ public:
     uint64_t GetNetworkPlayerSlotVariableID() const { return mNetworkPlayerSlotVariableID; }
 
     /* Import settings, keyed by project file path, matched exactly */
-    Handle<Object> GetImportSettingsForFile(const char* path) const;
-    void SetImportSettingsForFile(const char* path, Handle<Object> settings);
+    Handle<AssetImportSettings> GetImportSettingsForFile(const char* path) const;
+    void SetImportSettingsForFile(const char* path, Handle<AssetImportSettings> settings);
     size_t GetImportSettingsCount() const { return mImportSettings.size(); }
 
     /* Clocks: index 0 is the default clock */
@@ -297,7 +286,7 @@ private:
     bool mUsageStatisticsEnabled = false;
     bool mMCPServerEnabled = false;
     uint32_t mMCPServerPort = 0;
-    std::map<Handle<StringObject>, Handle<Object>, StringObject::Comparator> mImportSettings;
+    std::map<Handle<StringObject>, Handle<AssetImportSettings>, StringObject::Comparator> mImportSettings;
     std::vector<ClockRecord> mClocks;
     std::vector<const char*> mClockNames;
     std::array<ChannelDefinition, kChannelCount> mChannels;

@@ -1,5 +1,6 @@
 #include "engine/app/RegisterTypes.h"
 
+#include "engine/assets/ImageAssetImportSettings.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/SnippetComponent.h"
 #include "engine/core/CoreFwd.h"
@@ -15,7 +16,10 @@ namespace
 // per kind, in the order of the registry's table, as the kinds are added to the engine.
 
 // 'IAIS' image, 'ASIS' audio set, 'AAIS' Aseprite, 'FAIS' flipbook.
-void RegisterImportSettingsTypes() {}
+void RegisterImportSettingsTypes()
+{
+    TypeMap::RegisterType(MakeTypeID("IAIS"), &ImageAssetImportSettings::Factory);
+}
 
 // The visual-scripting actions, from 'ATCO' (CheckObjectIntersectionAction) to 'STAF'
 // (SetAnimationFrameAction).

@@ -5,6 +5,7 @@
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/AssetLoadingJobs.h"
+#include "engine/assets/ImageAsset.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
@@ -17,7 +18,6 @@
 namespace Tvr
 {
 std::string AssetDatabase::sInternalAssetDirectoryPath;
-AssetDatabase::ImportSettingsApplier AssetDatabase::sImportSettingsApplier = nullptr;
 
 namespace
 {
@@ -104,6 +104,9 @@ Handle<Asset> GetOrCreateAssetByType(const char* path, FileType::FileType type, 
     // Each asset kind adds its line here as it joins the engine; until then its files make no asset.
     switch (type)
     {
+    case FileType::Image:
+    case FileType::Aseprite:
+        return Handle<Asset>(database->GetOrCreateAsset<ImageAsset>(path).Get());
     case FileType::Text:
         return Handle<Asset>(database->GetOrCreateAsset<TextAsset>(path).Get());
     default:
@@ -146,16 +149,6 @@ void AssetDatabase::SetInternalAssetDirectory(const char* directory)
 const char* AssetDatabase::GetInternalAssetDirectory()
 {
     return sInternalAssetDirectoryPath.c_str();
-}
-
-void AssetDatabase::SetImportSettingsApplier(ImportSettingsApplier applier)
-{
-    sImportSettingsApplier = applier;
-}
-
-AssetDatabase::ImportSettingsApplier AssetDatabase::GetImportSettingsApplier()
-{
-    return sImportSettingsApplier;
 }
 
 /* Paths */
@@ -454,8 +447,7 @@ Handle<AssetImportSettings> AssetDatabase::GetImportSettings(const char* path)
     Handle<Project> project = root.Valid() ? root->GetProject() : Handle<Project>();
     if (project.Valid() && path != nullptr)
     {
-        // The project keeps its records as plain objects; every one of them is import settings.
-        static_cast<HandleBase&>(settings) = project->GetImportSettingsForFile(path);
+        settings = project->GetImportSettingsForFile(path);
     }
     return settings;
 }

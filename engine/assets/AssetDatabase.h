@@ -113,12 +113,6 @@ public:
     // The project's import settings for the path; empty when it keeps none.
     Handle<AssetImportSettings> GetImportSettings(const char* path);
 
-    // Import settings reach assets through this function, which the import-settings kinds install; until
-    // one is installed, background loads decode with the settings the asset already holds.
-    using ImportSettingsApplier = void (*)(const Handle<AssetImportSettings>& settings, const Handle<Asset>& asset);
-    static void SetImportSettingsApplier(ImportSettingsApplier applier);
-    static ImportSettingsApplier GetImportSettingsApplier();
-
     /* Background loading */
     void AddPendingLoad(const Handle<Asset>& asset);
     // Removes and returns the pending asset with the lowest unique identifier; empty when none.
@@ -187,7 +181,6 @@ private:
     uint64_t mLoaderTimeBudget = 0;
 
     static std::string sInternalAssetDirectoryPath;
-    static ImportSettingsApplier sImportSettingsApplier;
 };
 
 template <class T> Handle<T> AssetDatabase::CreateAsset(const char* path)

@@ -2,6 +2,7 @@
 
 #include "engine/app/AppRoot.h"
 #include "engine/app/StorageInterface.h"
+#include "engine/assets/AssetImportSettings.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
@@ -224,10 +225,9 @@ void AssetDatabase::DecoderJob::ProcessSingleItem()
     mDatabase->mDecodesInProgress.fetch_add(1);
     const bool inPlace = !mTarget.Valid();
     Handle<Asset> target = inPlace ? mAsset : mTarget;
-    ImportSettingsApplier apply = GetImportSettingsApplier();
-    if (mSettings.Valid() && apply != nullptr)
+    if (mSettings.Valid())
     {
-        apply(mSettings, target);
+        mSettings->Apply(target);
     }
     bool release = true;
     try

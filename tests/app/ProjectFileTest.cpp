@@ -5,6 +5,7 @@
 #include "engine/app/PackageStorage.h"
 #include "engine/app/Project.h"
 #include "engine/app/StorageInterface.h"
+#include "engine/assets/ImageAssetImportSettings.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
@@ -40,27 +41,43 @@ using Tvr::Test::MemoryStorage;
 // A stand-in import-settings kind: one u32 under its own entry type.
 constexpr int kTypeXAIS = MakeTypeID("XAIS");
 constexpr int kTypeXUNK = MakeTypeID("XUNK");
+constexpr int kTypeXOBJ = MakeTypeID("XOBJ");
 
-class TestImportSettings : public Object
+// A settings kind of the test's own: one 32-bit value stored as the entry's payload.
+class TestImportSettings : public AssetImportSettings
 {
 public:
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<TestImportSettings>(pool); }
+    FieldInstance* GetInfo(bool) override { return nullptr; }
+    void UpdateInfo(const FieldInstance*) override {}
+    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(kTypeXAIS); }
+    void Serialize(Handle<Archive> archive, int parent, bool) const override
+    {
+        archive->AddValue(kTypeXAIS, parent, mValue);
+    }
+    void Deserialize(Handle<Archive> archive, int entry) override { archive->ReadValue(entry, mValue); }
+    const StructDescription* Describe() const override { return nullptr; }
     uint32_t mValue = 0;
 };
 
-void SerializeSettings(const Handle<Object>& settings, Handle<Archive> archive, int parent)
+// A registered kind that is not import settings.
+class NotImportSettings : public Object
 {
-    archive->AddValue(kTypeXAIS, parent, static_cast<TestImportSettings*>(settings.Get())->mValue);
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<NotImportSettings>(pool); }
+};
+
+Handle<AssetImportSettings> MakeSettings(uint32_t value, int pool)
+{
+    auto* settings = ObjectTracker::CreateObject<TestImportSettings>(pool);
+    settings->mValue = value;
+    return Handle<AssetImportSettings>(settings);
 }
 
-void DeserializeSettings(const Handle<Object>& settings, Handle<Archive> archive, int entry)
+uint32_t SettingsValue(const Handle<AssetImportSettings>& settings)
 {
-    archive->ReadValue(entry, static_cast<TestImportSettings*>(settings.Get())->mValue);
-}
-
-uint32_t SettingsValue(const Handle<Object>& settings)
-{
-    return settings.Valid() ? static_cast<TestImportSettings*>(settings.Get())->mValue : 0xDEADu;
+    auto* test = settings.Valid() ? dynamic_cast<TestImportSettings*>(settings.Get()) : nullptr;
+    return test != nullptr ? test->mValue : 0xDEADu;
 }
 
 /* Archive building in the file's own terms: little-endian numbers, NUL-terminated strings, 1-byte markers */
@@ -129,7 +146,6 @@ protected:
     void SetUp() override
     {
         TypeMap::RegisterType(kTypeXAIS, &TestImportSettings::Factory);
-        Project::SetImportSettingsSerializer({&SerializeSettings, &DeserializeSettings});
         mRoot = MakeInstance();
         mProject = mRoot->GetProject();
         mMemory = ObjectTracker::CreateObject<MemoryStorage>(mRoot->GetPool());
@@ -138,7 +154,6 @@ protected:
 
     void TearDown() override
     {
-        Project::SetImportSettingsSerializer({});
         mProject.Clear();
         mStorage.Clear();
         for (Handle<AppRoot>& root : mRoots)
@@ -187,12 +202,7 @@ protected:
         return mMemory->BytesOf("out.tvp");
     }
 
-    Handle<Object> MakeSettings(uint32_t value)
-    {
-        Handle<Object> settings(TestImportSettings::Factory(mRoot->GetPool()));
-        static_cast<TestImportSettings*>(settings.Get())->mValue = value;
-        return settings;
-    }
+    Handle<AssetImportSettings> MakeSettings(uint32_t value) { return ::Tvr::MakeSettings(value, mRoot->GetPool()); }
 
     // Every setting the file holds, with values that differ from the defaults.
     void Populate()
@@ -757,9 +767,23 @@ TEST_F(ProjectFileTest, ImportSettingsOfUnknownKindsAreSkipped)
     EXPECT_FALSE(loaded->GetImportSettingsForFile("unknown.png").Valid());
     EXPECT_FALSE(loaded->GetImportSettingsForFile("bare.png").Valid());
 
-    // Without a way to read settings, none are made.
-    Project::SetImportSettingsSerializer({});
-    EXPECT_EQ(LoadBytes(bytes)->GetImportSettingsCount(), 0u);
+    // A registered kind that is not import settings is skipped too.
+    TypeMap::RegisterType(kTypeXOBJ, &NotImportSettings::Factory);
+    Handle<Archive> other = NewArchive();
+    Put32(other, "XOBJ", PutText(other, "IPTH", PutMarker(other, "IMPT", -1), "object.png"), 1);
+    EXPECT_EQ(LoadBytes(EncodeArchive(other))->GetImportSettingsCount(), 0u);
+}
+
+TEST_F(ProjectFileTest, ImageImportSettingsRoundTripThroughTheProjectFile)
+{
+    auto* image = ObjectTracker::CreateObject<ImageAssetImportSettings>(mRoot->GetPool());
+    image->SetSmoothScaling(true);
+    mProject->SetImportSettingsForFile("Images/hero.png", Handle<AssetImportSettings>(image));
+    Handle<Project> loaded = LoadBytes(SaveBytes(mProject));
+    auto* read = dynamic_cast<ImageAssetImportSettings*>(loaded->GetImportSettingsForFile("Images/hero.png").Get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->GetSmoothScaling());
+    EXPECT_FALSE(read->GetRemoveAlphaFringing());
 }
 
 TEST_F(ProjectFileTest, DamagedFileLoadsWhatWasReadAndSaysSo)

@@ -1,6 +1,7 @@
 #include "engine/app/Project.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/assets/ImageAssetImportSettings.h"
 #include "engine/core/Color.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
@@ -388,8 +389,8 @@ TEST_F(ProjectTest, ClocksReachTheTimeManagerOnlyWhereSaid)
 
 TEST_F(ProjectTest, ImportSettingsMatchPathsExactly)
 {
-    Handle<Object> settings(StringObject::CreateFromCString("settings", mPool).Get());
-    Handle<Object> other(StringObject::CreateFromCString("other", mPool).Get());
+    Handle<AssetImportSettings> settings(ObjectTracker::CreateObject<ImageAssetImportSettings>(mPool));
+    Handle<AssetImportSettings> other(ObjectTracker::CreateObject<ImageAssetImportSettings>(mPool));
     mProject->SetImportSettingsForFile("Images/Hero.png", settings);
     EXPECT_TRUE(mProject->GetImportSettingsForFile("Images/Hero.png").Equal(settings));
     EXPECT_FALSE(mProject->GetImportSettingsForFile("images/hero.png").Valid());
@@ -410,7 +411,8 @@ TEST_F(ProjectTest, ResetKeepsGlobalVariablesAndExportPackages)
     mProject->GetGlobalVariables()->Create("extra", 1);
     mProject->AddChannel();
     mProject->AddClock("Slow", 0.5f);
-    mProject->SetImportSettingsForFile("a.png", Handle<Object>(StringObject::CreateFromCString("s", mPool).Get()));
+    mProject->SetImportSettingsForFile(
+        "a.png", Handle<AssetImportSettings>(ObjectTracker::CreateObject<ImageAssetImportSettings>(mPool)));
     const uint64_t package = mProject->CreateNewExportPackage();
 
     mProject->Reset();
@@ -451,7 +453,7 @@ TEST_F(ProjectTest, DuplicateCopiesTheDocumentIntoAnotherPool)
     const int channel = mProject->AddChannel();
     const uint64_t package = mProject->CreateNewExportPackage();
     mProject->SetExportPackageName(package, "Windows");
-    Handle<Object> settings(StringObject::CreateFromCString("s", mPool).Get());
+    Handle<AssetImportSettings> settings(ObjectTracker::CreateObject<ImageAssetImportSettings>(mPool));
     mProject->SetImportSettingsForFile("a.png", settings);
 
     const int pool = ObjectTracker::GetInstance()->CreatePool();

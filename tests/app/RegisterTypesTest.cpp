@@ -1,4 +1,5 @@
 #include "engine/app/RegisterTypes.h"
+#include "engine/assets/ImageAssetImportSettings.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/SnippetComponent.h"
 #include "engine/core/Handle.h"
@@ -31,6 +32,8 @@ TEST(RegisterTypes, RegistersTheKindsThatExist)
     EXPECT_NE(dynamic_cast<Tvr::RenderBoundsComponent*>(bounds.Get()), nullptr);
     Tvr::Handle<Tvr::Object> snippet(Tvr::TypeMap::CreateByType(Tvr::MakeTypeID("SNIP"), 0));
     EXPECT_NE(dynamic_cast<Tvr::SnippetComponent*>(snippet.Get()), nullptr);
+    Tvr::Handle<Tvr::Object> image(Tvr::TypeMap::CreateByType(Tvr::MakeTypeID("IAIS"), 0));
+    EXPECT_NE(dynamic_cast<Tvr::ImageAssetImportSettings*>(image.Get()), nullptr);
 }
 
 TEST(RegisterTypes, RegistersOnlyOnce)

@@ -5,6 +5,7 @@
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/ArchiveAsset.h"
 #include "engine/assets/AssetChangedEvent.h"
+#include "engine/assets/AssetImportSettings.h"
 #include "engine/assets/AssetLoadingJobs.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Archive.h"
@@ -262,10 +263,21 @@ public:
 };
 
 std::vector<std::pair<uint64_t, uint64_t>> gApplied;
-void RecordApply(const Handle<AssetImportSettings>& settings, const Handle<Asset>& asset)
+// Import settings that record which object they were applied to.
+class RecordingSettings : public AssetImportSettings
 {
-    gApplied.emplace_back(settings.GetUniqueID(), asset.GetUniqueID());
-}
+public:
+    FieldInstance* GetInfo(bool) override { return nullptr; }
+    void UpdateInfo(const FieldInstance*) override {}
+    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("XREC")); }
+    void Apply(const Handle<Asset>& asset) override
+    {
+        gApplied.emplace_back(Object::GetUniqueID(), asset.GetUniqueID());
+    }
+    void Serialize(Handle<Archive>, int, bool) const override {}
+    void Deserialize(Handle<Archive>, int) override {}
+    const StructDescription* Describe() const override { return nullptr; }
+};
 
 class AssetDatabaseTest : public ::testing::Test
 {
@@ -286,7 +298,6 @@ protected:
     {
         mGate.Open();
         gGate = nullptr;
-        AssetDatabase::SetImportSettingsApplier(nullptr);
         gApplied.clear();
         for (const std::string& name : mStorage->Started())
         {
@@ -799,9 +810,8 @@ TEST_F(AssetDatabaseTest, TextAssetKeepsExactBytesAndAZeroByteFileIsLoaded)
 
 TEST_F(AssetDatabaseTest, ImportSettingsReachTheDecodeTargetBeforeItDecodes)
 {
-    AssetDatabase::SetImportSettingsApplier(&RecordApply);
-    Handle<StringObject> settings = StringObject::CreateFromCString("settings", mPool);
-    mRoot->GetProject()->SetImportSettingsForFile("with.bin", Handle<Object>(settings.Get()));
+    Handle<AssetImportSettings> settings(ObjectTracker::CreateObject<RecordingSettings>(mPool));
+    mRoot->GetProject()->SetImportSettingsForFile("with.bin", settings);
     mStorage->Put("with.bin", "1");
     mStorage->Put("without.bin", "2");
     Handle<ProbeAsset> with = mDatabase->LoadAsset<ProbeAsset>("with.bin", false);
