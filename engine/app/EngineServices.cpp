@@ -86,6 +86,11 @@ Handle<GameObject> ObjectParent(const Handle<GameObject>& object)
     return object.Valid() ? object->GetParent() : Handle<GameObject>();
 }
 
+Handle<StringObject> ObjectName(const Handle<GameObject>& object)
+{
+    return object.Valid() ? object->GetName() : Handle<StringObject>();
+}
+
 uint64_t ReferenceValue(const Handle<GameObjectReference>& reference)
 {
     return reference.Valid() ? reference->GetValue() : 0;
@@ -109,8 +114,9 @@ bool IsEmpty(const VariableScopes::Access& a)
 {
     return a.sceneVariables == nullptr && a.projectVariables == nullptr && a.systemVariables == nullptr &&
            a.actionParameters == nullptr && a.findSceneObject == nullptr && a.objectVariables == nullptr &&
-           a.objectParent == nullptr && a.referenceValue == nullptr && a.setReferenceValue == nullptr &&
-           a.createMonitoredReference == nullptr && a.copiedSceneVariables == nullptr && a.isReadingScene == nullptr;
+           a.objectParent == nullptr && a.objectName == nullptr && a.referenceValue == nullptr &&
+           a.setReferenceValue == nullptr && a.createMonitoredReference == nullptr &&
+           a.copiedSceneVariables == nullptr && a.isReadingScene == nullptr;
 }
 
 // The action monitor keeps its parameters to itself and the editor's scene copy does not exist yet, so
@@ -124,6 +130,7 @@ VariableScopes::Access RealVariableScopes()
     access.findSceneObject = &FindSceneObject;
     access.objectVariables = &ObjectVariables;
     access.objectParent = &ObjectParent;
+    access.objectName = &ObjectName;
     access.referenceValue = &ReferenceValue;
     access.setReferenceValue = &SetReferenceValue;
     access.createMonitoredReference = &GameObjectReference::CreateMonitoredReference;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/app/AppFwd.h"
 #include "engine/core/Color.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
@@ -44,11 +45,7 @@ constexpr uint32_t LEGACY_EXPORT_TYPE_WEB_SERVICE = 3;
 class Project : public Object
 {
 public:
-    enum class OriginLocation : uint32_t
-    {
-        BottomLeft = 0,
-        Center = 1,
-    };
+    using OriginLocation = Tvr::OriginLocation;
 
     enum class ExportPackageType : uint32_t
     {

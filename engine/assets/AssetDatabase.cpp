@@ -4,8 +4,8 @@
 #include "engine/app/Project.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetChangedEvent.h"
+#include "engine/assets/AssetKindRegistry.h"
 #include "engine/assets/AssetLoadingJobs.h"
-#include "engine/assets/TextAsset.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
@@ -100,15 +100,8 @@ Handle<Asset> GetOrCreateAssetByType(const char* path, FileType::FileType type, 
     {
         return Handle<Asset>();
     }
-    Handle<AssetDatabase> database = root->GetAssetDatabase();
-    // Each asset kind adds its line here as it joins the engine; until then its files make no asset.
-    switch (type)
-    {
-    case FileType::Text:
-        return Handle<Asset>(database->GetOrCreateAsset<TextAsset>(path).Get());
-    default:
-        return Handle<Asset>();
-    }
+    const AssetKindRegistry::Creator creator = AssetKindRegistry::Find(type);
+    return creator != nullptr ? creator(*root->GetAssetDatabase(), path) : Handle<Asset>();
 }
 
 /* Life */

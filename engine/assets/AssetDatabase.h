@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/AssetsFwd.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectMutex.h"
@@ -17,25 +18,6 @@ namespace Tvr
 {
 class AssetImportSettings;
 class StorageInterface;
-
-namespace FileType
-{
-// The asset kinds by file extension; the values are stored by callers and must not change.
-enum FileType : int32_t
-{
-    Other = 0,
-    Image = 1,
-    Sound = 2,
-    Flipbook = 3,
-    Scene = 4,
-    Snippet = 5,
-    Text = 6,
-    Font = 7,
-    Project = 8,
-    AudioSet = 9,
-    Aseprite = 10,
-};
-} // namespace FileType
 
 // The extension without its dot, compared without regard to ASCII case; Other for anything unknown.
 FileType::FileType GetFileType(const char* extension);

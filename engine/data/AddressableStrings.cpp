@@ -8,7 +8,7 @@
 #include "engine/data/ListReference.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/VariableDatabase.h"
-#include "engine/scene/GameObject.h"
+#include "engine/data/VariableScopes.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -233,7 +233,7 @@ void ReportReferenceFailure(Handle<GameObject> object, int pool, const char* ref
     va_start(arguments, format);
     StringObject::vsnPrintf(message, sizeof(message), format, arguments);
     va_end(arguments);
-    const Handle<StringObject> name = object->GetName();
+    const Handle<StringObject> name = VariableScopes::ObjectName(object);
     LogAuthoringError(pool, "** Reference \"%s\" in object '%s': %s", referenceText != nullptr ? referenceText : "",
                       name.Valid() ? name->CString() : "", message);
 }

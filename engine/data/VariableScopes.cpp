@@ -73,6 +73,16 @@ Handle<VariableDatabase> VariableScopes::ObjectVariables(const Handle<GameObject
     return access.objectVariables(object);
 }
 
+Handle<StringObject> VariableScopes::ObjectName(const Handle<GameObject>& object)
+{
+    const Access& access = Installed();
+    if (access.objectName == nullptr || !object.Valid())
+    {
+        return Handle<StringObject>();
+    }
+    return access.objectName(object);
+}
+
 Handle<GameObject> VariableScopes::ObjectParent(const Handle<GameObject>& object)
 {
     const Access& access = Installed();

@@ -13,6 +13,7 @@ namespace Tvr
 class VariableDatabase;
 class GameObject;
 class GameObjectReference;
+class StringObject;
 
 class VariableScopes
 {
@@ -31,6 +32,8 @@ public:
         Handle<GameObject> (*findSceneObject)(int pool, uint64_t persistentIdentifier) = nullptr;
         Handle<VariableDatabase> (*objectVariables)(const Handle<GameObject>& object) = nullptr;
         Handle<GameObject> (*objectParent)(const Handle<GameObject>& object) = nullptr;
+        // The object's name, as authoring errors show it.
+        Handle<StringObject> (*objectName)(const Handle<GameObject>& object) = nullptr;
 
         /* Game-object references */
         // The reference value (a persistent identifier, a special value or 0); 0 for an invalid handle.
@@ -57,6 +60,7 @@ public:
     static Handle<GameObject> FindSceneObject(int pool, uint64_t persistentIdentifier);
     static Handle<VariableDatabase> ObjectVariables(const Handle<GameObject>& object);
     static Handle<GameObject> ObjectParent(const Handle<GameObject>& object);
+    static Handle<StringObject> ObjectName(const Handle<GameObject>& object);
     static uint64_t ReferenceValue(const Handle<GameObjectReference>& reference);
     static void SetReferenceValue(const Handle<GameObjectReference>& reference, uint64_t value);
     static Handle<GameObjectReference> CreateMonitoredReference(uint64_t value, int pool);

@@ -97,6 +97,12 @@ public:
     // Unregisters the component from the object's scene and takes it off the list; false when absent.
     bool RemoveComponent(const Handle<GameComponent>& component);
 
+    // The first component of the kind; empty when the object has none.
+    Handle<GameComponent> GetComponentOfType(uint32_t typeIdentifier) const;
+    // A new component of the registered kind (type map), appended like AddComponent; empty for a kind
+    // the type map does not know.
+    Handle<GameComponent> AddComponentOfType(uint32_t typeIdentifier);
+
     template <class T> Handle<T> GetComponent() const
     {
         for (const Handle<GameComponent>& component : mComponents)

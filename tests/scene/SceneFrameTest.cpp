@@ -7,6 +7,7 @@
 #include "engine/data/VariableDatabase.h"
 #include "engine/processors/ClickProcessor.h"
 #include "engine/processors/DragProcessor.h"
+#include "engine/processors/SnippetProcessor.h"
 #include "engine/scene/ComponentProcessor.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
@@ -279,7 +280,7 @@ TEST_F(SceneFrameTest, PlayerSceneRunsTheRosterInPhaseAndPriorityOrder)
         HandleCast<ComponentProcessor, ClickProcessor>(FindProcessor(*mScene, "ClickProcessor"));
     ASSERT_TRUE(click.Valid());
     EXPECT_TRUE(click->GetDragProcessor().Equal(FindProcessor(*mScene, "DragProcessor")));
-    EXPECT_TRUE(mScene->GetSnippetProcessor().Equal(FindProcessor(*mScene, "SnippetProcessor")));
+    EXPECT_TRUE(mScene->FindProcessor<SnippetProcessor>().Equal(FindProcessor(*mScene, "SnippetProcessor")));
     EXPECT_FALSE(mScene->GetDebugToolsEnabled());
     EXPECT_TRUE(mScene->GetSceneVariables().Valid());
     EXPECT_TRUE(mScene->GetListDatabase().Valid());

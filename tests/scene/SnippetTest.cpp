@@ -550,7 +550,7 @@ TEST_F(SnippetTest, RefreshedSelectedRootIsTheOnlySelection)
 
 TEST_F(SnippetTest, ProcessorRebuildsReloadedSnippetsOfTheCurrentScene)
 {
-    const Handle<Tvr::SnippetProcessor> processor = mScene->GetSnippetProcessor();
+    const Handle<Tvr::SnippetProcessor> processor = mScene->FindProcessor<Tvr::SnippetProcessor>();
     ASSERT_TRUE(processor.Valid());
     SaveBat();
     Handle<SnippetAsset> tree = mDatabase->CreateAsset<SnippetAsset>("Tree.snip");
