@@ -1,7 +1,6 @@
 #include "engine/assets/AssetDatabase.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/Project.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/AssetKindRegistry.h"
@@ -9,6 +8,7 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
+#include "engine/game/Project.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,6 +21,8 @@ AssetDatabase::ImportSettingsApplier AssetDatabase::sImportSettingsApplier = nul
 
 namespace
 {
+AssetDatabase::ImportSettingsSource sImportSettingsSource = nullptr;
+
 constexpr char kInternalPrefix[] = "__Internal/";
 constexpr size_t kInternalPrefixLength = sizeof(kInternalPrefix) - 1;
 
@@ -442,15 +444,16 @@ void AssetDatabase::NotifyAssetChanged(const Handle<Asset>& asset)
 
 Handle<AssetImportSettings> AssetDatabase::GetImportSettings(const char* path)
 {
-    Handle<AssetImportSettings> settings;
-    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    Handle<Project> project = root.Valid() ? root->GetProject() : Handle<Project>();
-    if (project.Valid() && path != nullptr)
+    if (sImportSettingsSource == nullptr || path == nullptr)
     {
-        // The project keeps its records as plain objects; every one of them is import settings.
-        static_cast<HandleBase&>(settings) = project->GetImportSettingsForFile(path);
+        return Handle<AssetImportSettings>();
     }
-    return settings;
+    return sImportSettingsSource(GetPool(), path);
+}
+
+void AssetDatabase::SetImportSettingsSource(ImportSettingsSource source)
+{
+    sImportSettingsSource = source;
 }
 
 /* Background loading */

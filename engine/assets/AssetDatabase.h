@@ -94,6 +94,9 @@ public:
     void NotifyAssetChanged(const Handle<Asset>& asset);
     // The project's import settings for the path; empty when it keeps none.
     Handle<AssetImportSettings> GetImportSettings(const char* path);
+    // The project lives above the assets: the top-level set-up installs the lookup of a pool's project.
+    using ImportSettingsSource = Handle<AssetImportSettings> (*)(int pool, const char* path);
+    static void SetImportSettingsSource(ImportSettingsSource source);
 
     // Import settings reach assets through this function, which the import-settings kinds install; until
     // one is installed, background loads decode with the settings the asset already holds.

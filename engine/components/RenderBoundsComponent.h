@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/components/GameComponent.h"
 #include "engine/core/Color.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/ComponentInterfaces.h"
+#include "engine/scene/GameComponent.h"
 
 #include <cstdint>
 

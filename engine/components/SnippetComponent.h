@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/components/GameComponent.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/ComponentInterfaces.h"
+#include "engine/scene/GameComponent.h"
 
 #include <cstdint>
 #include <string>

@@ -48,6 +48,11 @@ Handle<VariableDatabase> VariableScopes::ActionParameters(int pool)
     return CallDatabase(Installed().actionParameters, pool);
 }
 
+Handle<VariableDatabase> VariableScopes::NetworkVariables(int pool)
+{
+    return CallDatabase(Installed().networkVariables, pool);
+}
+
 Handle<VariableDatabase> VariableScopes::CopiedSceneVariables(int pool)
 {
     return CallDatabase(Installed().copiedSceneVariables, pool);

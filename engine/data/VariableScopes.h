@@ -25,6 +25,8 @@ public:
         Handle<VariableDatabase> (*projectVariables)(int pool) = nullptr;
         Handle<VariableDatabase> (*systemVariables)(int pool) = nullptr;
         Handle<VariableDatabase> (*actionParameters)(int pool) = nullptr;
+        // The variables the pool's network session shares.
+        Handle<VariableDatabase> (*networkVariables)(int pool) = nullptr;
 
         /* Game objects of the current scene */
         // The current scene's object with that persistent identifier; empty for 0, an absent object or
@@ -57,6 +59,7 @@ public:
     static Handle<VariableDatabase> ProjectVariables(int pool);
     static Handle<VariableDatabase> SystemVariables(int pool);
     static Handle<VariableDatabase> ActionParameters(int pool);
+    static Handle<VariableDatabase> NetworkVariables(int pool);
     static Handle<GameObject> FindSceneObject(int pool, uint64_t persistentIdentifier);
     static Handle<VariableDatabase> ObjectVariables(const Handle<GameObject>& object);
     static Handle<GameObject> ObjectParent(const Handle<GameObject>& object);

@@ -6,7 +6,7 @@
 //   NetworkRequestCompletedEvent announces a finished request
 //   CurlInitialization           libcurl's process-wide set-up
 //   Transport                    carries session messages between peers
-//   LoopbackBus                  the in-process transport of play-in-editor players
+//   NetworkStorage               files fetched over HTTP (a StorageInterface)
 //   SessionManager               hosting and joining sessions
 //   NetworkSync                  the variables and lists a session shares
 //   ActionRPCManager             actions run on other peers
@@ -19,7 +19,7 @@ class NetworkRequestJobCurl;
 class NetworkRequestCompletedEvent;
 class CurlInitialization;
 class Transport;
-class LoopbackBus;
+class NetworkStorage;
 class SessionManager;
 class NetworkSync;
 class ActionRPCManager;

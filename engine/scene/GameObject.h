@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/components/GameComponent.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/Region.h"
 #include "engine/core/Vector2.h"
 #include "engine/data/ValueReference.h"
+#include "engine/scene/GameComponent.h"
 
 #include <cstdint>
 #include <vector>

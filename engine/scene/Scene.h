@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/app/AppFwd.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector2.h"
+#include "engine/game/GameFwd.h"
 #include "engine/scene/ComponentProcessor.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/GameObjectTransformCache.h"

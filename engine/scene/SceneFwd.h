@@ -1,5 +1,7 @@
 #pragma once
 // The scene model: game objects, their scenes and the frame that runs them.
+//   DescribableObject            an object whose fields an editor can list and edit
+//     GameComponent              base of every component kind (the kinds live in engine/components)
 //   GameObject                   an object of a scene: transform, components, children, variables, lists
 //   GameObjectReference          a persistent reference to an object, or a special value
 //   GameObjectFinder             finds objects by name and path
@@ -21,11 +23,14 @@
 //   SnippetAsset                 a saved object tree placed into scenes
 //   SceneAccess                  how objects and references reach their scenes
 //   SelectionManager             the editor's selection
+//   FocusManager                 the object that holds the focus
 //   PhysicsManager               the physics world of a scene
 //   NavigationGrid               the path-finding grid
 
 namespace Tvr
 {
+class DescribableObject;
+class GameComponent;
 class GameObject;
 class GameObjectReference;
 class GameObjectFinder;
@@ -51,6 +56,7 @@ class SceneSnapshots;
 class SnippetAsset;
 struct SceneAccess;
 class SelectionManager;
+class FocusManager;
 class PhysicsManager;
 class NavigationGrid;
 } // namespace Tvr

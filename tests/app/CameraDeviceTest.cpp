@@ -1,13 +1,14 @@
 #include "engine/app/AppRoot.h"
-#include "engine/app/CameraManager.h"
-#include "engine/app/Device.h"
-#include "engine/app/FocusManager.h"
 #include "engine/app/HostCallbacks.h"
-#include "engine/app/Project.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
+#include "engine/game/CameraManager.h"
+#include "engine/game/Device.h"
+#include "engine/game/Project.h"
+#include "engine/scene/FocusManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneAccess.h"
+#include "engine/setup/AppRootSetup.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

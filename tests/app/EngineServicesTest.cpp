@@ -1,6 +1,5 @@
-#include "engine/app/EngineServices.h"
+#include "engine/setup/EngineServices.h"
 #include "engine/app/AppRoot.h"
-#include "engine/app/Project.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Archive.h"
@@ -14,6 +13,7 @@
 #include "engine/data/ValueReference.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
+#include "engine/game/Project.h"
 #include "engine/network/NetworkSync.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
@@ -21,6 +21,7 @@
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/setup/AppRootSetup.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "engine/app/RegisterTypes.h"
+#include "engine/setup/RegisterTypes.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/SnippetComponent.h"
 #include "engine/core/Handle.h"

@@ -1,18 +1,19 @@
 #include "engine/app/AppRoot.h"
-#include "engine/app/InputManager.h"
-#include "engine/app/Project.h"
-#include "engine/components/GameComponent.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/VariableDatabase.h"
+#include "engine/game/InputManager.h"
+#include "engine/game/Project.h"
 #include "engine/processors/ClickProcessor.h"
 #include "engine/processors/DragProcessor.h"
 #include "engine/processors/SnippetProcessor.h"
 #include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAccess.h"
+#include "engine/setup/AppRootSetup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/scene/SceneLayers.h"
-#include "engine/components/GameComponent.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAccess.h"

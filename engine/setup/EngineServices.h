@@ -13,8 +13,4 @@ class AppRoot;
 // own installation, or an earlier call) is left exactly as it is; an empty one gets the real accessors.
 // The expression error reporter is installed once per process.
 void InstallEngineServices();
-
-// The instance GetAppRoot would answer, without creating one: the top of the current-pool stack, else
-// player 0's instance, else (editor build) the editor's own. Empty when none exists.
-Handle<AppRoot> FindCurrentAppRoot();
 } // namespace Tvr

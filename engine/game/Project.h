@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/app/AppFwd.h"
 #include "engine/core/Color.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/Vector2.h"
+#include "engine/game/GameFwd.h"
 
 #include <array>
 #include <cstdint>
@@ -139,7 +139,11 @@ public:
     // Truncates toward zero; the sign is not checked.
     void SetViewportSize(Vector2 size);
     OriginLocation GetOriginLocation() const { return static_cast<OriginLocation>(mOriginLocation); }
+    // Tells the handler, so that the pool's open scene moves its content with the origin.
     void SetOriginLocation(OriginLocation location);
+    // The scene model lives above the project: the top-level set-up installs the handler.
+    using OriginChangedHandler = void (*)(int pool, OriginLocation location);
+    static void SetOriginChangedHandler(OriginChangedHandler handler);
     uint32_t GetResizeBehavior() const { return mResizeBehavior; }
     void SetResizeBehavior(uint32_t behavior) { mResizeBehavior = behavior; }
 

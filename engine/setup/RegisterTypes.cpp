@@ -1,4 +1,4 @@
-#include "engine/app/RegisterTypes.h"
+#include "engine/setup/RegisterTypes.h"
 
 #include "engine/assets/AssetKindRegistry.h"
 #include "engine/assets/TextAsset.h"

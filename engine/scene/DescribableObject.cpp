@@ -1,4 +1,4 @@
-#include "engine/components/DescribableObject.h"
+#include "engine/scene/DescribableObject.h"
 
 namespace Tvr
 {
