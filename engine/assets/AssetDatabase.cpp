@@ -8,7 +8,6 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
-#include "engine/game/Project.h"
 
 #include <algorithm>
 #include <climits>
