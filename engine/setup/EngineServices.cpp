@@ -123,15 +123,6 @@ bool IsReadingScene(int)
     return SceneFile::IsLoadInProgress();
 }
 
-bool IsEmpty(const VariableScopes::Access& a)
-{
-    return a.sceneVariables == nullptr && a.projectVariables == nullptr && a.systemVariables == nullptr &&
-           a.actionParameters == nullptr && a.networkVariables == nullptr && a.findSceneObject == nullptr &&
-           a.objectVariables == nullptr && a.objectParent == nullptr && a.objectName == nullptr &&
-           a.referenceValue == nullptr && a.setReferenceValue == nullptr && a.createMonitoredReference == nullptr &&
-           a.copiedSceneVariables == nullptr && a.isReadingScene == nullptr;
-}
-
 // The action monitor keeps its parameters to itself and the editor's scene copy does not exist yet, so
 // those two scopes stay absent.
 VariableScopes::Access RealVariableScopes()
@@ -240,15 +231,6 @@ Handle<TextAsset> ChangedTextAsset(const Handle<Event>& event)
     return Handle<TextAsset>(text);
 }
 
-bool IsEmpty(const ListServices& s)
-{
-    return s.getCurrentSceneLists == nullptr && s.getProjectLists == nullptr && s.getSessionLists == nullptr &&
-           s.getObjectLists == nullptr && s.getObjectPersistentID == nullptr && s.getObjectIDFromReference == nullptr &&
-           s.setReferenceFromObjectID == nullptr && s.assetExists == nullptr && s.getOrCreateAssetForPath == nullptr &&
-           s.loadTextAsset == nullptr && s.getAssetPath == nullptr && s.getText == nullptr &&
-           s.getChangedTextAsset == nullptr;
-}
-
 ListServices RealListServices()
 {
     ListServices services;
@@ -285,11 +267,6 @@ Handle<TimeManager> FindInstanceTimeManager(int pool)
 {
     Handle<AppRoot> root = InstanceForDebugging(pool);
     return root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
-}
-
-bool IsEmpty(const DebugManager::Services& s)
-{
-    return s.mFindDebugManager == nullptr && s.mFindTimeManager == nullptr && s.mPauseActions == nullptr;
 }
 
 // The action monitor has no way yet to pause its sequences, so Break pauses only the player.
@@ -330,18 +307,9 @@ bool sReporterInstalled = false;
 
 void InstallEngineServices()
 {
-    if (IsEmpty(VariableScopes::Get()))
-    {
-        VariableScopes::Install(RealVariableScopes());
-    }
-    if (IsEmpty(GetListServices()))
-    {
-        GetListServices() = RealListServices();
-    }
-    if (IsEmpty(DebugManager::GetServices()))
-    {
-        DebugManager::SetServices(RealDebugServices());
-    }
+    VariableScopes::Install(RealVariableScopes());
+    GetListServices() = RealListServices();
+    DebugManager::SetServices(RealDebugServices());
     Project::SetOriginChangedHandler(&MoveCurrentSceneOrigin);
     AssetDatabase::SetImportSettingsSource(&ProjectImportSettings);
     // Math errors belong in the authors' debug log, which only the editor's instances keep; the players

@@ -9,8 +9,8 @@ namespace Tvr
 {
 class AppRoot;
 
-// Runs at every engine instance's Init, on the main thread. A table that already holds an entry (a test's
-// own installation, or an earlier call) is left exactly as it is; an empty one gets the real accessors.
-// The expression error reporter is installed once per process.
+// Runs at every engine instance's Init, on the main thread, and always installs the real tables, replacing
+// whatever was there: a test installs its own after creating its instances (tests/support's scoped
+// installers put the earlier tables back). The expression error reporter is installed once per process.
 void InstallEngineServices();
 } // namespace Tvr

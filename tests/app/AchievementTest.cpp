@@ -39,11 +39,11 @@ class AchievementTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        mRoot = GetPlayerRoot(true, 0);
+        ASSERT_TRUE(mRoot.Valid());
         VariableScopes::Access access;
         access.projectVariables = ProjectVariablesOf;
         VariableScopes::Install(access);
-        mRoot = GetPlayerRoot(true, 0);
-        ASSERT_TRUE(mRoot.Valid());
         mPool = GetPlayerPool(0);
         mAchievements = mRoot->GetAchievementManager();
         mVariables = mRoot->GetProject()->GetProjectVariables();

@@ -10,6 +10,7 @@
 #include "engine/scene/SceneAccess.h"
 #include "engine/setup/AppRootSetup.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -446,10 +447,9 @@ Handle<GameObject> FindInTestScene(int, uint64_t id)
 
 TEST_F(CameraDeviceTest, FocusIsFoundAgainByIdentifierInTheCurrentScene)
 {
-    const SceneAccess previous = GetSceneAccess();
     SceneAccess access;
     access.findCurrentSceneObject = &FindInTestScene;
-    InstallSceneAccess(access);
+    const Tvr::Test::ScopedSceneAccess scoped(access);
 
     const int pool = mRoot->GetPool();
     Handle<FocusManager> focus = mRoot->GetFocusManager();
@@ -477,7 +477,6 @@ TEST_F(CameraDeviceTest, FocusIsFoundAgainByIdentifierInTheCurrentScene)
     EXPECT_FALSE(focus->GetFocusedObject().Valid());
 
     gSceneObjects.clear();
-    InstallSceneAccess(previous);
 }
 } // namespace
 } // namespace Tvr

@@ -14,8 +14,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAccess.h"
 #include "engine/setup/AppRootSetup.h"
+#include "tests/support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <cstdint>
 #include <functional>
@@ -114,7 +117,7 @@ class SceneFrameTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mPreviousAccess = GetSceneAccess();
+        mSceneAccess.emplace(GetSceneAccess());
         gLog.clear();
         UseInstance(GetPlayerRoot(true, 0));
     }
@@ -128,7 +131,7 @@ protected:
         {
             AppRoot::DeleteInstance(pool);
         }
-        InstallSceneAccess(mPreviousAccess);
+        mSceneAccess.reset();
         gLog.clear();
     }
 
@@ -165,7 +168,7 @@ protected:
 
     double Global(const char* name) { return mRoot->GetProject()->GetGlobalVariables()->Get(name); }
 
-    SceneAccess mPreviousAccess;
+    std::optional<Tvr::Test::ScopedSceneAccess> mSceneAccess;
     Handle<AppRoot> mRoot;
     Handle<Scene> mScene;
     int mPool = 0;
