@@ -11,6 +11,7 @@
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/scene/ProcessorRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAccess.h"
 #include "engine/setup/AppRootSetup.h"
@@ -288,6 +289,32 @@ TEST_F(SceneFrameTest, PlayerSceneRunsTheRosterInPhaseAndPriorityOrder)
     EXPECT_FALSE(mScene->GetDebugToolsEnabled());
     EXPECT_TRUE(mScene->GetSceneVariables().Valid());
     EXPECT_TRUE(mScene->GetListDatabase().Valid());
+}
+
+// Each roster entry states what its processor answers, and a player scene holds exactly the entries of
+// every stage and of the game's, each once.
+TEST_F(SceneFrameTest, RosterEntriesDescribeTheProcessorsTheyCreate)
+{
+    size_t expected = 0;
+    for (const ProcessorEntry& entry : ProcessorRegistry::GetEntries())
+    {
+        SCOPED_TRACE(entry.name);
+        Handle<ComponentProcessor> made(entry.factory(mRoot->GetPool()));
+        ASSERT_TRUE(made.Valid());
+        EXPECT_STREQ(made->GetName(), entry.name);
+        EXPECT_EQ(made->GetProcessPhase(), entry.phase);
+        EXPECT_EQ(made->GetPhasePriority(), entry.priority);
+        EXPECT_EQ(made->GetTypeIdentifier(), entry.typeIdentifier);
+        const bool inPlayerScene = ProcessorRegistry::RunsOn(entry, false);
+        EXPECT_EQ(FindProcessor(*mScene, entry.name).Valid(), inPlayerScene);
+        expected += inPlayerScene ? 1 : 0;
+    }
+    size_t count = 0;
+    for (int phase = 1; phase <= 5; ++phase)
+    {
+        count += mScene->GetProcessorsForPhase(static_cast<ComponentProcessor::ProcessPhase>(phase))->size();
+    }
+    EXPECT_EQ(count, expected);
 }
 
 #ifdef TVR_EDITOR_BUILD
