@@ -2,12 +2,12 @@
 // same frame count. Both fold the frame count and the room's object count into a checksum; the engine's
 // side counts the frames its time manager actually advanced, so a frame that did no work would show.
 #include "engine/app/AppRoot.h"
-#include "engine/app/HostInterface.h"
 #include "engine/app/PackageStorage.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/setup/HostInterface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // queries after every 100 of them, against writing the same bits into plain arrays. Both fold the held
 // keys, the primary button and the pointer position into a checksum after every frame; the stream ends
 // with everything released and the pointer at the origin, so every iteration adds the same amount.
-#include "engine/app/InputManager.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/game/InputManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // Saving and loading a project of 1,000 variables, 100 lists of 20 cells and 50 export packages through an
 // in-memory storage, against copying the same number of bytes. Both sides allocate the file's buffer.
 #include "engine/app/AppRoot.h"
-#include "engine/app/Project.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/VariableDatabase.h"
+#include "engine/game/Project.h"
 #include "tests/support/MemoryStorage.h"
 
 #include <benchmark/benchmark.h>

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/setup/RegisterTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,8 @@ struct SceneBytes
 
     SceneBytes()
     {
+        // Scenes create their processors from the registered roster, as inside an engine instance.
+        Tvr::RegisterTypes();
         pool = Tvr::ObjectTracker::GetInstance()->CreatePool();
         Tvr::Handle<Tvr::Scene> scene(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(pool));
         Tvr::Handle<Tvr::GameObject> group;

@@ -4,6 +4,7 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/setup/AppRootSetup.h"
 
 #include <benchmark/benchmark.h>
 

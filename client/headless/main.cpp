@@ -12,18 +12,18 @@
 
 #include "engine/app/AppRoot.h"
 #include "engine/app/GenericStorage.h"
-#include "engine/app/HostInterface.h"
 #include "engine/app/PackageStorage.h"
-#include "engine/app/Project.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/data/VariableDatabase.h"
+#include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/setup/HostInterface.h"
 
 #include <algorithm>
 #include <charconv>

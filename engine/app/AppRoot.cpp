@@ -1,40 +1,8 @@
 #include "engine/app/AppRoot.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/app/AchievementManager.h"
-#include "engine/app/CameraManager.h"
-#include "engine/app/Device.h"
-#include "engine/app/EngineServices.h"
-#include "engine/app/FocusManager.h"
-#include "engine/app/GenericStorage.h"
-#include "engine/app/InputManager.h"
-#include "engine/app/PackageStorage.h"
-#include "engine/app/Platform.h"
-#include "engine/app/Project.h"
-#include "engine/app/RegisterTypes.h"
-#include "engine/app/SaveGameManager.h"
-#include "engine/app/ScreenEffects.h"
-#include "engine/app/StorageInterface.h"
-#include "engine/assets/AssetDatabase.h"
-#include "engine/assets/SoundManager.h"
-#include "engine/core/DebugManager.h"
-#include "engine/core/EventManager.h"
-#include "engine/core/JobManager.h"
+#include "engine/app/LoopbackBus.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
-#include "engine/core/TimeManager.h"
-#include "engine/core/TypeMap.h"
-#include "engine/data/TextDatabaseManager.h"
-#include "engine/network/ActionRPCManager.h"
-#include "engine/network/LoopbackBus.h"
-#include "engine/network/NetworkManager.h"
-#include "engine/network/NetworkSync.h"
-#include "engine/network/SessionManager.h"
-#include "engine/network/Transport.h"
-#include "engine/render/RenderContext.h"
-#include "engine/scene/PhysicsManager.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/SelectionManager.h"
 
 #include <array>
 #include <vector>
@@ -50,18 +18,15 @@ std::array<int, kPlayerCount> sPlayerPools{};
 std::vector<int> sCurrentPoolStack;
 LoopbackBus* sLoopbackBus = nullptr;
 AppRoot::ReleaseObserver sReleaseObserver = nullptr;
+// Filled by the top-level set-up when it is linked in; constant-initialised, so set before any static
+// constructor runs.
+InstanceHooks sHooks;
 
 bool IsPlayerIndex(int player)
 {
     return player >= 0 && player < kPlayerCount;
 }
 
-// Construct, add to the pool, Init, then hand the only long-lived reference to the member: a
-// manager's Init can therefore use only the managers created before it.
-template <class T> void CreateManager(Handle<T>& member, int pool)
-{
-    member = Handle<T>(ObjectTracker::CreateObject<T>(pool));
-}
 } // namespace
 
 std::map<int, Handle<AppRoot>>& AppRoot::Instances()
@@ -99,6 +64,11 @@ void AppRoot::DeleteInstance(int pool)
 bool AppRoot::IsInstanceValid(int pool)
 {
     return GetInstance(pool).Valid();
+}
+
+void InstallInstanceHooks(const InstanceHooks& hooks)
+{
+    sHooks = hooks;
 }
 
 void AppRoot::SetReleaseObserverForTesting(ReleaseObserver observer)
@@ -165,23 +135,19 @@ void AppRoot::Init()
     mMode = static_cast<int32_t>(Mode::None);
     mNetworkPlayTest = 0;
     mTransport.Clear();
-    RegisterTypes();
-    InstallEngineServices();
+    if (sHooks.initInstance != nullptr)
+    {
+        sHooks.initInstance();
+    }
 
     previous.Clear();
 }
 
 void AppRoot::Shutdown()
 {
-    if (mSessionManager.Valid())
+    if (sHooks.shutdownSession != nullptr)
     {
-        mSessionManager->Shutdown();
-        mSessionManager->SetTransport(nullptr);
-    }
-    if (mTransport.Valid())
-    {
-        mTransport->Shutdown();
-        Release(mTransport);
+        sHooks.shutdownSession(*this);
     }
     // Workers stop before the scene and assets they may still be decoding go, and events last, since
     // the managers above may still broadcast while they shut down.
@@ -190,142 +156,6 @@ void AppRoot::Shutdown()
     Release(mSelectionManager);
     Release(mAssetDatabase);
     Release(mEventManager);
-}
-
-void AppRoot::SharedSetup()
-{
-    SharedSetupFrom(nullptr);
-}
-
-void AppRoot::SharedSetupFrom(const AppRoot* sharing)
-{
-    const int pool = GetPool();
-    CreateManager(mProject, pool);
-    CreateManager(mTimeManager, pool);
-    CreateManager(mDevice, pool);
-    CreateManager(mSceneManager, pool);
-    CreateManager(mAssetDatabase, pool);
-    mAssetDatabase->SetStorage(mPackageStorage);
-    CreateManager(mRenderContext, pool);
-    CreateManager(mInputManager, pool);
-    CreateManager(mTextDatabaseManager, pool);
-    if (sharing != nullptr && sharing->mJobManager.Valid())
-    {
-        mJobManager = sharing->mJobManager;
-    }
-    else
-    {
-        CreateManager(mJobManager, pool);
-    }
-    CreateManager(mScreenEffects, pool);
-    CreateManager(mCameraManager, pool);
-    CreateManager(mEventManager, pool);
-    if (sharing != nullptr && sharing->mNetworkManager.Valid())
-    {
-        mNetworkManager = sharing->mNetworkManager;
-    }
-    else
-    {
-        CreateManager(mNetworkManager, pool);
-    }
-    CreateManager(mAchievementManager, pool);
-    if (sharing != nullptr && sharing->mSaveGameManager.Valid())
-    {
-        mSaveGameManager = sharing->mSaveGameManager;
-    }
-    else
-    {
-        CreateManager(mSaveGameManager, pool);
-    }
-    CreateManager(mActionMonitor, pool);
-    CreateManager(mNetworkSync, pool);
-}
-
-void AppRoot::SetupForPlayer(const Handle<StorageInterface>& packageStorage,
-                             const Handle<StorageInterface>& plainStorage)
-{
-    // The storages come first: the shared set-up hands the package storage to the asset database.
-    mMode = static_cast<int32_t>(Mode::Player);
-    mPackageStorage = packageStorage;
-    mPlainFileStorage = plainStorage;
-    SharedSetup();
-    CreatePlayerManagers();
-}
-
-void AppRoot::CreatePlayerManagers()
-{
-    const int pool = GetPool();
-    CreateManager(mSoundManager, pool);
-    // The plain player's platform; a store build creates its own platform here instead.
-    CreateManager(mPlatform, pool);
-    CreateManager(mFocusManager, pool);
-    CreateManager(mPhysicsManager, pool);
-    CreateManager(mSessionManager, pool);
-    mNetworkSync->SetSessionManager(mSessionManager);
-    // A store build creates its transport here, calls Initialize and hands it to the session manager.
-    // The plain player has none, so its sessions can never host or join.
-    CreateManager(mActionRPCManager, pool);
-    mActionRPCManager->SetSessionManager(mSessionManager);
-}
-
-void AppRoot::SetupForEditor()
-{
-#ifdef TVR_EDITOR_BUILD
-    mMode = static_cast<int32_t>(Mode::Editor);
-    // The editor reads and writes the project folder directly: one plain-file storage serves as both.
-    Handle<StorageInterface> storage(ObjectTracker::CreateObject<GenericStorage>(GetPool()));
-    mPackageStorage = storage;
-    mPlainFileStorage = storage;
-    SharedSetup();
-    // EDITOR MANAGERS: the editor's own managers are created here, in this order, by the editor layer:
-    // selection manager, editor, undo manager, account manager, external deployment manager, the base
-    // platform, package builder, analytics manager, debug manager. No physics manager: the editor's own
-    // stage simulates nothing. Of these, the selection manager, the base platform and the debug manager
-    // exist so far.
-    CreateManager(mSelectionManager, GetPool());
-    CreateManager(mPlatform, GetPool());
-    CreateManager(mDebugManager, GetPool());
-#endif
-}
-
-void AppRoot::SetupForPlayerInEditor(const Handle<AppRoot>& editorRoot)
-{
-    mMode = static_cast<int32_t>(Mode::Player);
-#ifdef TVR_EDITOR_BUILD
-    const AppRoot* editor = editorRoot.Valid() ? editorRoot.Get() : nullptr;
-    if (editor == nullptr)
-    {
-        TVR_LOG_MESSAGE("%s", "Play-in-editor instance set up without an editor instance: it has no storage");
-    }
-    else
-    {
-        // A play-in-editor player reads the editor's project folder for both kinds of file.
-        mPackageStorage = editor->mPackageStorage;
-        mPlainFileStorage = editor->mPackageStorage;
-    }
-    // The job manager, network manager and save game manager are the editor instance's own.
-    // EDITOR HOOK: the editor layer duplicates the editor's project, input manager and achievement data
-    // into this instance, lets the asset database take over the editor's asset table and
-    // project folder, and gives the session manager its transport (sockets for player 0 when the
-    // network play-test switch is 1, the loopback bus otherwise). Until then they are created fresh.
-    SharedSetupFrom(editor);
-    CreatePlayerManagers();
-    // The player logs into the editor's files, with the editor's break setting and tag filter.
-    if (editor != nullptr && editor->mDebugManager.Valid())
-    {
-        CreateManager(mDebugManager, GetPool());
-        mDebugManager->Duplicate(editor->mDebugManager);
-    }
-#endif
-}
-
-Handle<TextDatabase> AppRoot::GetTextDatabase() const
-{
-    if (!mTextDatabaseManager.Valid())
-    {
-        return Handle<TextDatabase>();
-    }
-    return mTextDatabaseManager->GetCurrentTextDatabase();
 }
 
 int GetPlayerPool(int player)
@@ -341,55 +171,6 @@ int GetPlayerPool(int player)
         pool = ObjectTracker::GetInstance()->CreatePool();
     }
     return pool;
-}
-
-Handle<AppRoot> GetPlayerRoot(bool create, int player)
-{
-    // Checked here too: pool 0, the answer for a bad index, is the editor's own.
-    if (!IsPlayerIndex(player))
-    {
-        TVR_LOG_MESSAGE("Player index %d is outside 0 to 3: no engine instance", player);
-        return Handle<AppRoot>();
-    }
-    const int pool = GetPlayerPool(player);
-    Handle<AppRoot> result = AppRoot::GetInstance(pool);
-    if (!create || result.Valid())
-    {
-        return result;
-    }
-    result = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(pool));
-    Handle<StorageInterface> packageStorage(ObjectTracker::CreateObject<PackageStorage>(pool));
-    Handle<StorageInterface> plainStorage(ObjectTracker::CreateObject<GenericStorage>(pool));
-    result->SetupForPlayer(packageStorage, plainStorage);
-    return result;
-}
-
-Handle<AppRoot> GetEditorRoot(bool create)
-{
-    Handle<AppRoot> result = AppRoot::GetInstance(0);
-    if (create && !result.Valid())
-    {
-        result = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(0));
-        result->SetupForEditor();
-    }
-    return result;
-}
-
-Handle<AppRoot> GetEditorPlayerRoot(bool create, int player)
-{
-    if (!IsPlayerIndex(player))
-    {
-        TVR_LOG_MESSAGE("Player index %d is outside 0 to 3: no engine instance", player);
-        return Handle<AppRoot>();
-    }
-    const int pool = GetPlayerPool(player);
-    Handle<AppRoot> result = AppRoot::GetInstance(pool);
-    if (create && !result.Valid())
-    {
-        result = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(pool));
-        result->SetupForPlayerInEditor(AppRoot::GetInstance(0));
-    }
-    return result;
 }
 
 void PushCurrentPool(int pool)
@@ -411,13 +192,7 @@ Handle<AppRoot> GetAppRoot()
     {
         return AppRoot::GetInstance(sCurrentPoolStack.back());
     }
-#ifdef TVR_EDITOR_BUILD
-    Handle<AppRoot> editor = GetEditorRoot(true);
-    Handle<AppRoot> player = GetPlayerRoot(false, 0);
-    return player.Valid() ? player : editor;
-#else
-    return GetPlayerRoot(true, 0);
-#endif
+    return sHooks.createDefaultInstance != nullptr ? sHooks.createDefaultInstance() : FindCurrentAppRoot();
 }
 
 Handle<AppRoot> FindCurrentAppRoot()

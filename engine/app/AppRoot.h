@@ -44,7 +44,6 @@ class PackageBuilder;
 class FocusManager;
 class PhysicsManager;
 class Transport;
-class TextDatabase;
 class LoopbackBus;
 
 class AppRoot : public Object
@@ -72,6 +71,8 @@ public:
     // the managers whose teardown others depend on, in a fixed order.
     void Shutdown() override;
 
+    /* Set-up: defined by the top-level set-up (engine/setup/AppRootSetup.cpp), which alone knows every
+       manager; only it and hosts call them */
     // The managers every instance has.
     void SharedSetup();
     void SetupForPlayer(const Handle<StorageInterface>& packageStorage, const Handle<StorageInterface>& plainStorage);
@@ -79,8 +80,6 @@ public:
     void SetupForEditor();
     // Player builds: only the mode.
     void SetupForPlayerInEditor(const Handle<AppRoot>& editorRoot);
-
-    Handle<TextDatabase> GetTextDatabase() const;
 
     Mode GetMode() const { return static_cast<Mode>(mMode); }
     // The editor build's choice of transport for its first play-in-editor player: 1 for sockets.
@@ -139,6 +138,9 @@ private:
     // The player set-up's own managers, after the shared ones.
     void CreatePlayerManagers();
     static void Release(HandleBase& handle);
+    // Ends the session and shuts the transport down (engine/setup/AppRootSetup.cpp).
+    static void ShutdownSession(AppRoot& root);
+    friend void InstallDefaultInstanceHooks();
 
     int32_t mMode = 0;
     int32_t mNetworkPlayTest = 0;
@@ -180,19 +182,34 @@ private:
     Handle<Transport> mTransport;
 };
 
+// What the top-level set-up adds to every instance. This folder cannot name the managers above it, so the
+// set-up installs these when it is linked in (engine/setup); with none installed an instance starts bare,
+// GetAppRoot creates nothing and shutting down ends no session.
+struct InstanceHooks
+{
+    // Runs at every instance's Init: kind registration and the engine services.
+    void (*initInstance)() = nullptr;
+    // GetAppRoot's answer for an empty current-pool stack, created on demand.
+    Handle<AppRoot> (*createDefaultInstance)() = nullptr;
+    // Runs first in Shutdown: ends the session and shuts the transport down.
+    void (*shutdownSession)(AppRoot& root) = nullptr;
+};
+void InstallInstanceHooks(const InstanceHooks& hooks);
+
 // Player indexes 0 to 3. The pool of a player index is created on the first request; an index outside
-// the table gives 0 (no pool).
+// the table gives 0 (no pool). GetPlayerRoot and the other instances by role are the set-up's
+// (engine/setup/AppRootSetup.h).
 int GetPlayerPool(int player);
-Handle<AppRoot> GetPlayerRoot(bool create, int player);
-Handle<AppRoot> GetEditorRoot(bool create);
-Handle<AppRoot> GetEditorPlayerRoot(bool create, int player);
 
 // Host-facing code selects an instance, calls into the engine and pops again.
 void PushCurrentPool(int pool);
 void PopCurrentPool();
 // The instance on top of the current-pool stack (never created here), or with an empty stack the
-// player's instance, created on demand (the editor falls back to its own instance).
+// player's instance, created on demand by the set-up's hook (the editor falls back to its own instance).
 Handle<AppRoot> GetAppRoot();
+// The instance GetAppRoot would answer, without creating one: the top of the current-pool stack, else
+// player 0's instance, else (editor build) the editor's own. Empty when none exists.
+Handle<AppRoot> FindCurrentAppRoot();
 
 LoopbackBus* GetSharedLoopbackBus();
 // Null until GetSharedLoopbackBus has made the bus.

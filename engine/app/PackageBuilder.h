@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/Project.h"
+#include "engine/app/AppFwd.h"
 #include "engine/core/Object.h"
 
 namespace Tvr

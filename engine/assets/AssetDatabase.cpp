@@ -1,12 +1,10 @@
 #include "engine/assets/AssetDatabase.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/Project.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetChangedEvent.h"
+#include "engine/assets/AssetKindRegistry.h"
 #include "engine/assets/AssetLoadingJobs.h"
-#include "engine/assets/ImageAsset.h"
-#include "engine/assets/TextAsset.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
@@ -21,6 +19,8 @@ std::string AssetDatabase::sInternalAssetDirectoryPath;
 
 namespace
 {
+AssetDatabase::ImportSettingsSource sImportSettingsSource = nullptr;
+
 constexpr char kInternalPrefix[] = "__Internal/";
 constexpr size_t kInternalPrefixLength = sizeof(kInternalPrefix) - 1;
 
@@ -100,18 +100,8 @@ Handle<Asset> GetOrCreateAssetByType(const char* path, FileType::FileType type, 
     {
         return Handle<Asset>();
     }
-    Handle<AssetDatabase> database = root->GetAssetDatabase();
-    // Each asset kind adds its line here as it joins the engine; until then its files make no asset.
-    switch (type)
-    {
-    case FileType::Image:
-    case FileType::Aseprite:
-        return Handle<Asset>(database->GetOrCreateAsset<ImageAsset>(path).Get());
-    case FileType::Text:
-        return Handle<Asset>(database->GetOrCreateAsset<TextAsset>(path).Get());
-    default:
-        return Handle<Asset>();
-    }
+    const AssetKindRegistry::Creator creator = AssetKindRegistry::Find(type);
+    return creator != nullptr ? creator(*root->GetAssetDatabase(), path) : Handle<Asset>();
 }
 
 /* Life */
@@ -442,14 +432,16 @@ void AssetDatabase::NotifyAssetChanged(const Handle<Asset>& asset)
 
 Handle<AssetImportSettings> AssetDatabase::GetImportSettings(const char* path)
 {
-    Handle<AssetImportSettings> settings;
-    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    Handle<Project> project = root.Valid() ? root->GetProject() : Handle<Project>();
-    if (project.Valid() && path != nullptr)
+    if (sImportSettingsSource == nullptr || path == nullptr)
     {
-        settings = project->GetImportSettingsForFile(path);
+        return Handle<AssetImportSettings>();
     }
-    return settings;
+    return sImportSettingsSource(GetPool(), path);
+}
+
+void AssetDatabase::SetImportSettingsSource(ImportSettingsSource source)
+{
+    sImportSettingsSource = source;
 }
 
 /* Background loading */

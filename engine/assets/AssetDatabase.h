@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/AssetsFwd.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectMutex.h"
@@ -17,25 +18,6 @@ namespace Tvr
 {
 class AssetImportSettings;
 class StorageInterface;
-
-namespace FileType
-{
-// The asset kinds by file extension; the values are stored by callers and must not change.
-enum FileType : int32_t
-{
-    Other = 0,
-    Image = 1,
-    Sound = 2,
-    Flipbook = 3,
-    Scene = 4,
-    Snippet = 5,
-    Text = 6,
-    Font = 7,
-    Project = 8,
-    AudioSet = 9,
-    Aseprite = 10,
-};
-} // namespace FileType
 
 // The extension without its dot, compared without regard to ASCII case; Other for anything unknown.
 FileType::FileType GetFileType(const char* extension);
@@ -112,6 +94,9 @@ public:
     void NotifyAssetChanged(const Handle<Asset>& asset);
     // The project's import settings for the path; empty when it keeps none.
     Handle<AssetImportSettings> GetImportSettings(const char* path);
+    // The project lives above the assets: the top-level set-up installs the lookup of a pool's project.
+    using ImportSettingsSource = Handle<AssetImportSettings> (*)(int pool, const char* path);
+    static void SetImportSettingsSource(ImportSettingsSource source);
 
     /* Background loading */
     void AddPendingLoad(const Handle<Asset>& asset);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/components/DescribableObject.h"
+#include "engine/core/DescribableObject.h"
 #include "engine/core/Handle.h"
 
 #include <cstdint>

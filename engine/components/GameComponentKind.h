@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/components/GameComponent.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/core/ObjectTracker.h"
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Vector2.h"
+#include "engine/scene/ComponentInterfaces.h"
 
 #include <cstdint>
 
@@ -12,9 +13,11 @@ namespace Tvr
 // Makes the editor draw its object's bounds outline and lets the editor's bounds tools edit the bounds.
 // Only the edit mode is stored; the drawing settings are the editor's to set each session, and the
 // component is left out of archives made for play, so an exported game never carries it.
-class RenderBoundsComponent : public GameComponentKind<RenderBoundsComponent, MakeTypeID("RBND")>
+class RenderBoundsComponent : public GameComponentKind<RenderBoundsComponent, MakeTypeID("RBND")>, public BoundsOutline
 {
 public:
+    // Both bases name the identifier; they agree.
+    static constexpr uint32_t kTypeIdentifier = BoundsOutline::kTypeIdentifier;
     // The default outline width, in screen pixels (the editor divides it by the view's zoom).
     static constexpr float sWidth = 1.0f;
     // The edit mode the image processor gives to bounds of exactly four points: edited corner by corner.
@@ -32,15 +35,15 @@ public:
     void Deserialize(Handle<Archive> archive, int entry) override;
 
     float GetWidth() const { return mWidth; }
-    void SetWidth(float width) { mWidth = width; }
+    void SetWidth(float width) override { mWidth = width; }
     int32_t GetMeshFrame() const { return mMeshFrame; }
     void SetMeshFrame(int32_t frame) { mMeshFrame = frame; }
     const Color& GetColor() const { return mColor; }
-    void SetColor(const Color& color) { mColor = color; }
+    void SetColor(const Color& color) override { mColor = color; }
     int32_t GetBoundsMode() const { return mBoundsMode; }
     void SetBoundsMode(int32_t mode) { mBoundsMode = mode; }
     bool GetOnlyWhenSelected() const { return mOnlyWhenSelected; }
-    void SetOnlyWhenSelected(bool onlyWhenSelected) { mOnlyWhenSelected = onlyWhenSelected; }
+    void SetOnlyWhenSelected(bool onlyWhenSelected) override { mOnlyWhenSelected = onlyWhenSelected; }
     // Two pairs of factors the editor's bounds tools apply to the drawn size and scale; (1, 1) for a new
     // component and never stored.
     Vector2 GetSizeFactors() const { return mSizeFactors; }

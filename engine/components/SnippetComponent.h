@@ -3,6 +3,7 @@
 #include "engine/components/GameComponentKind.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Handle.h"
+#include "engine/scene/ComponentInterfaces.h"
 
 #include <cstdint>
 #include <string>
@@ -14,9 +15,11 @@ class SnippetAsset;
 // Marks an object as part of a saved or placed snippet: the snippet asset it belongs to and the identifier
 // the object had inside the snippet's own tree. The snippet finds its instances in a scene through these
 // to rebuild them when its file changes. Editor documents only: a game exported for play carries none.
-class SnippetComponent : public GameComponentKind<SnippetComponent, MakeTypeID("SNIP")>
+class SnippetComponent : public GameComponentKind<SnippetComponent, MakeTypeID("SNIP")>, public SnippetMarker
 {
 public:
+    // Both bases name the identifier; they agree.
+    static constexpr uint32_t kTypeIdentifier = SnippetMarker::kTypeIdentifier;
     static constexpr int kTagAssetPath = MakeTypeID("SAPI");
 
     ~SnippetComponent() override;
@@ -31,10 +34,10 @@ public:
     // database. An entry without a payload reads nothing.
     void Deserialize(Handle<Archive> archive, int entry) override;
 
-    uint64_t GetSnippetObjectIdentifier() const { return mSnippetObjectIdentifier; }
-    void SetSnippetObjectIdentifier(uint64_t identifier) { mSnippetObjectIdentifier = identifier; }
-    Handle<SnippetAsset> GetSnippetAsset() const { return mSnippetAsset; }
-    void SetSnippetAsset(const Handle<SnippetAsset>& asset) { mSnippetAsset = asset; }
+    uint64_t GetSnippetObjectIdentifier() const override { return mSnippetObjectIdentifier; }
+    void SetSnippetObjectIdentifier(uint64_t identifier) override { mSnippetObjectIdentifier = identifier; }
+    Handle<SnippetAsset> GetSnippetAsset() const override { return mSnippetAsset; }
+    void SetSnippetAsset(const Handle<SnippetAsset>& asset) override { mSnippetAsset = asset; }
 
     // A stored asset path as it is looked up: each run of slashes becomes one, and whatever follows the
     // first ".snip" is cut off (a backup name like "Bat.snip.bak" still finds "Bat.snip").

@@ -4,6 +4,8 @@
 //   Object                          root of every engine object: reference count, slot, pool
 //   HandleBase, Handle<T>           counted references that know whether their target still exists
 //   ObjectTracker                   the process-wide table of object pools
+//   DescribableObject               an object whose fields an editor can list and edit: the base of
+//                                   components, actions and import settings
 //   TypeMap                         four-character type identifier -> factory
 //   Archive                         the binary container of every engine document
 //   StringObject                    the engine's reference-counted string
@@ -20,6 +22,7 @@ class Object;
 class HandleBase;
 template <class T> class Handle;
 class ObjectTracker;
+class DescribableObject;
 class TypeMap;
 class Archive;
 class StringObject;

@@ -8,8 +8,8 @@ namespace Tvr
 {
 // The process-wide map from four-character type identifier to the factory of the kind stored under
 // it. Archives rebuild their objects through it. The map is filled once at start-up on the main
-// thread (RegisterTypes, engine/app/RegisterTypes.h) and only read afterwards, so CreateByType takes no lock: registering while
-// another thread creates objects is not supported.
+// thread (RegisterTypes, engine/setup/RegisterTypes.h) and only read afterwards, so CreateByType takes no lock:
+// registering while another thread creates objects is not supported.
 class TypeMap
 {
 public:

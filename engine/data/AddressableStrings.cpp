@@ -7,8 +7,9 @@
 #include "engine/data/ListDatabase.h"
 #include "engine/data/ListReference.h"
 #include "engine/data/TextDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
 #include "engine/data/VariableDatabase.h"
-#include "engine/scene/GameObject.h"
+#include "engine/data/VariableScopes.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -89,7 +90,9 @@ Handle<StringObject> TrimmedToken(const std::vector<Handle<StringObject>>& token
 void ResolveTextReference(const char* text, int pool, Handle<StringObject>& result)
 {
     const Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    const Handle<TextDatabase> database = root.Valid() ? root->GetTextDatabase() : Handle<TextDatabase>();
+    const Handle<TextDatabaseManager> texts =
+        root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
+    const Handle<TextDatabase> database = texts.Valid() ? texts->GetCurrentTextDatabase() : Handle<TextDatabase>();
     if (!database.Valid())
     {
         // Without a text database nothing can be looked up: the reference stays as written, which shows
@@ -233,7 +236,7 @@ void ReportReferenceFailure(Handle<GameObject> object, int pool, const char* ref
     va_start(arguments, format);
     StringObject::vsnPrintf(message, sizeof(message), format, arguments);
     va_end(arguments);
-    const Handle<StringObject> name = object->GetName();
+    const Handle<StringObject> name = VariableScopes::ObjectName(object);
     LogAuthoringError(pool, "** Reference \"%s\" in object '%s': %s", referenceText != nullptr ? referenceText : "",
                       name.Valid() ? name->CString() : "", message);
 }

@@ -5,7 +5,6 @@
 #include "engine/data/ListDatabase.h"
 #include "engine/data/ListServices.h"
 #include "engine/data/VariableScopes.h"
-#include "engine/network/NetworkSync.h"
 
 namespace Tvr
 {
@@ -33,10 +32,10 @@ Handle<ListDatabase> ObjectLists(const Handle<GameObject>& object)
     return services.getObjectLists(object);
 }
 
-Handle<ListDatabase> SessionLists(const Handle<AppRoot>& root)
+Handle<ListDatabase> SessionLists(int pool)
 {
-    Handle<NetworkSync> sync = root->GetNetworkSync();
-    return sync.Valid() ? sync->GetLists() : Handle<ListDatabase>();
+    const ListServices& services = GetListServices();
+    return services.getSessionLists != nullptr ? services.getSessionLists(pool) : Handle<ListDatabase>();
 }
 
 uint64_t SearchDatabase(const Handle<ListDatabase>& database, const char* name)
@@ -67,7 +66,7 @@ Handle<ListDatabase> ListReference::GetSourceDatabase(int pool) const
         return ObjectLists(VariableScopes::FindSceneObject(pool, VariableScopes::ReferenceValue(mObject)));
     }
     case ListSourceKind::Session:
-        return SessionLists(root);
+        return SessionLists(pool);
     default:
         return Handle<ListDatabase>();
     }
@@ -175,7 +174,7 @@ ListReference ListReference::FindListByName(const char* name, Handle<GameObject>
     const std::pair<Handle<ListDatabase>, ListSourceKind> places[] = {
         {SceneLists(pool), ListSourceKind::Scene},
         {ProjectLists(pool), ListSourceKind::Project},
-        {SessionLists(root), ListSourceKind::Session},
+        {SessionLists(pool), ListSourceKind::Session},
     };
     for (const auto& [database, kind] : places)
     {

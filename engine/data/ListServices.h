@@ -25,6 +25,8 @@ struct ListServices
     // The list database of the pool's current scene.
     Handle<ListDatabase> (*getCurrentSceneLists)(int pool) = nullptr;
     Handle<ListDatabase> (*getProjectLists)(int pool) = nullptr;
+    // The lists the pool's network session shares.
+    Handle<ListDatabase> (*getSessionLists)(int pool) = nullptr;
     Handle<ListDatabase> (*getObjectLists)(const Handle<GameObject>& object) = nullptr;
     uint64_t (*getObjectPersistentID)(const Handle<GameObject>& object) = nullptr;
     // The signed object identifier an edited field shows for the reference, and back.

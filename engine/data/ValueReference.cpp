@@ -4,7 +4,6 @@
 #include "engine/core/Fields.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
-#include "engine/network/NetworkSync.h"
 
 #include <cfloat>
 #include <cmath>
@@ -17,17 +16,6 @@ namespace
 {
 // A parent chain longer than this can only be a cycle in broken scene data; stop instead of hanging.
 constexpr int kMaxAncestorDepth = 100000;
-
-Handle<VariableDatabase> NetworkVariables(int pool)
-{
-    Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    if (!root.Valid())
-    {
-        return Handle<VariableDatabase>();
-    }
-    Handle<NetworkSync> sync = root->GetNetworkSync();
-    return sync.Valid() ? sync->GetVariables() : Handle<VariableDatabase>();
-}
 
 bool Holds(const Handle<VariableDatabase>& database, uint64_t identifier)
 {
@@ -139,8 +127,8 @@ ValueReference::FindVariableDatabase(uint64_t identifier, const Handle<GameObjec
         }
     }
     for (Handle<VariableDatabase> database :
-         {VariableScopes::ActionParameters(pool), NetworkVariables(pool), VariableScopes::ProjectVariables(pool),
-          VariableScopes::SystemVariables(pool)})
+         {VariableScopes::ActionParameters(pool), VariableScopes::NetworkVariables(pool),
+          VariableScopes::ProjectVariables(pool), VariableScopes::SystemVariables(pool)})
     {
         if (Holds(database, identifier))
         {
@@ -176,8 +164,9 @@ ValueReference ValueReference::FindVariable(const char* name, const Handle<GameO
     // The scene comes before the project here; identifiers never collide between the scopes of one
     // instance, so FindVariableDatabase's other order still finds the same variable.
     for (Handle<VariableDatabase> global :
-         {VariableScopes::ActionParameters(pool), NetworkVariables(pool), VariableScopes::SceneVariables(pool),
-          VariableScopes::ProjectVariables(pool), VariableScopes::SystemVariables(pool)})
+         {VariableScopes::ActionParameters(pool), VariableScopes::NetworkVariables(pool),
+          VariableScopes::SceneVariables(pool), VariableScopes::ProjectVariables(pool),
+          VariableScopes::SystemVariables(pool)})
     {
         const uint64_t identifier = FindIn(global, name);
         if (identifier != 0)

@@ -48,6 +48,11 @@ Handle<VariableDatabase> VariableScopes::ActionParameters(int pool)
     return CallDatabase(Installed().actionParameters, pool);
 }
 
+Handle<VariableDatabase> VariableScopes::NetworkVariables(int pool)
+{
+    return CallDatabase(Installed().networkVariables, pool);
+}
+
 Handle<VariableDatabase> VariableScopes::CopiedSceneVariables(int pool)
 {
     return CallDatabase(Installed().copiedSceneVariables, pool);
@@ -71,6 +76,16 @@ Handle<VariableDatabase> VariableScopes::ObjectVariables(const Handle<GameObject
         return Handle<VariableDatabase>();
     }
     return access.objectVariables(object);
+}
+
+Handle<StringObject> VariableScopes::ObjectName(const Handle<GameObject>& object)
+{
+    const Access& access = Installed();
+    if (access.objectName == nullptr || !object.Valid())
+    {
+        return Handle<StringObject>();
+    }
+    return access.objectName(object);
 }
 
 Handle<GameObject> VariableScopes::ObjectParent(const Handle<GameObject>& object)

@@ -13,6 +13,7 @@ namespace Tvr
 class VariableDatabase;
 class GameObject;
 class GameObjectReference;
+class StringObject;
 
 class VariableScopes
 {
@@ -24,6 +25,8 @@ public:
         Handle<VariableDatabase> (*projectVariables)(int pool) = nullptr;
         Handle<VariableDatabase> (*systemVariables)(int pool) = nullptr;
         Handle<VariableDatabase> (*actionParameters)(int pool) = nullptr;
+        // The variables the pool's network session shares.
+        Handle<VariableDatabase> (*networkVariables)(int pool) = nullptr;
 
         /* Game objects of the current scene */
         // The current scene's object with that persistent identifier; empty for 0, an absent object or
@@ -31,6 +34,8 @@ public:
         Handle<GameObject> (*findSceneObject)(int pool, uint64_t persistentIdentifier) = nullptr;
         Handle<VariableDatabase> (*objectVariables)(const Handle<GameObject>& object) = nullptr;
         Handle<GameObject> (*objectParent)(const Handle<GameObject>& object) = nullptr;
+        // The object's name, as authoring errors show it.
+        Handle<StringObject> (*objectName)(const Handle<GameObject>& object) = nullptr;
 
         /* Game-object references */
         // The reference value (a persistent identifier, a special value or 0); 0 for an invalid handle.
@@ -54,9 +59,11 @@ public:
     static Handle<VariableDatabase> ProjectVariables(int pool);
     static Handle<VariableDatabase> SystemVariables(int pool);
     static Handle<VariableDatabase> ActionParameters(int pool);
+    static Handle<VariableDatabase> NetworkVariables(int pool);
     static Handle<GameObject> FindSceneObject(int pool, uint64_t persistentIdentifier);
     static Handle<VariableDatabase> ObjectVariables(const Handle<GameObject>& object);
     static Handle<GameObject> ObjectParent(const Handle<GameObject>& object);
+    static Handle<StringObject> ObjectName(const Handle<GameObject>& object);
     static uint64_t ReferenceValue(const Handle<GameObjectReference>& reference);
     static void SetReferenceValue(const Handle<GameObjectReference>& reference, uint64_t value);
     static Handle<GameObjectReference> CreateMonitoredReference(uint64_t value, int pool);

@@ -17,8 +17,8 @@ public:
     uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("CLIK")); }
     const char* GetName() const override { return "ClickProcessor"; }
 
-    // The scene's drag processor, given right after both are registered: a press on a draggable object
-    // is the drag's, not a click.
+    // Takes the scene's drag processor: a press on a draggable object is the drag's, not a click.
+    void OnSceneProcessorsCreated(const Scene& scene) override;
     void SetDragProcessor(const Handle<DragProcessor>& dragProcessor) { mDragProcessor = dragProcessor; }
     Handle<DragProcessor> GetDragProcessor() const { return mDragProcessor; }
 

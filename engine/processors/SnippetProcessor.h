@@ -34,5 +34,6 @@ public:
     // Rebuilds, in the scene, the instances of every distinct snippet the components use, whether or not
     // a reload is pending. The scene calls it when it becomes current.
     void RefreshAllSnippets(const Handle<Scene>& scene);
+    void SynchronizeWithScene(const Handle<Scene>& scene) override { RefreshAllSnippets(scene); }
 };
 } // namespace Tvr

@@ -1,6 +1,6 @@
 #include "engine/scene/ComponentProcessor.h"
 
-#include "engine/components/GameComponent.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 
 namespace Tvr

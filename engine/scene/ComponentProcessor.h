@@ -11,6 +11,7 @@ namespace Tvr
 {
 class GameComponent;
 class GameObject;
+class Scene;
 
 // Gives one component kind its behaviour: the scene hands it every component of that kind with the
 // object that carries it, and calls Process once per frame in the processor's phase, lower priorities
@@ -42,6 +43,11 @@ public:
     virtual uint32_t GetTypeIdentifier() const = 0;
     virtual const char* GetName() const = 0;
     virtual int32_t GetPhasePriority() const { return kDefaultPriority; }
+    // Called once every processor of the scene exists, for a processor that works with another one.
+    virtual void OnSceneProcessorsCreated(const Scene& scene) {}
+    // Rebuilds in the scene what the processor made from shared assets (snippet instances), whether or
+    // not a reload is pending. The scene calls it when it becomes current.
+    virtual void SynchronizeWithScene(const Handle<Scene>& scene) {}
 
     // Registering the same pair twice keeps it twice.
     void Add(const Handle<GameComponent>& component, const Handle<GameObject>& object);

@@ -1,10 +1,10 @@
 #include "engine/scene/ExpressionMap.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/Project.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
+#include "engine/game/Project.h"
 #include "engine/network/NetworkSync.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

@@ -5,6 +5,7 @@
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TimeManager.h"
+#include "engine/core/TypeMap.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObjectFinder.h"
@@ -160,6 +161,31 @@ void GameObject::AppendComponent(const Handle<GameComponent>& component)
     {
         RegisterComponent(component, scene);
     }
+}
+
+Handle<GameComponent> GameObject::GetComponentOfType(uint32_t typeIdentifier) const
+{
+    for (const Handle<GameComponent>& component : mComponents)
+    {
+        if (component.Valid() && component->GetTypeIdentifier() == typeIdentifier)
+        {
+            return component;
+        }
+    }
+    return Handle<GameComponent>();
+}
+
+Handle<GameComponent> GameObject::AddComponentOfType(uint32_t typeIdentifier)
+{
+    Object* created = TypeMap::CreateByType(static_cast<int>(typeIdentifier), GetPool());
+    if (created == nullptr)
+    {
+        return Handle<GameComponent>();
+    }
+    // Only component kinds are registered under a component's type identifier.
+    Handle<GameComponent> component(static_cast<GameComponent*>(created));
+    AppendComponent(component);
+    return component;
 }
 
 bool GameObject::RemoveComponent(const Handle<GameComponent>& component)

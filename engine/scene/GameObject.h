@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/components/GameComponent.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/Region.h"
 #include "engine/core/Vector2.h"
 #include "engine/data/ValueReference.h"
+#include "engine/scene/GameComponent.h"
 
 #include <cstdint>
 #include <vector>
@@ -96,6 +96,12 @@ public:
     void AppendComponent(const Handle<GameComponent>& component);
     // Unregisters the component from the object's scene and takes it off the list; false when absent.
     bool RemoveComponent(const Handle<GameComponent>& component);
+
+    // The first component of the kind; empty when the object has none.
+    Handle<GameComponent> GetComponentOfType(uint32_t typeIdentifier) const;
+    // A new component of the registered kind (type map), appended like AddComponent; empty for a kind
+    // the type map does not know.
+    Handle<GameComponent> AddComponentOfType(uint32_t typeIdentifier);
 
     template <class T> Handle<T> GetComponent() const
     {

@@ -1,7 +1,6 @@
 #include "engine/scene/GameObjectRecord.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/components/GameComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
@@ -9,6 +8,7 @@
 #include "engine/data/ListDatabase.h"
 #include "engine/data/ValueReference.h"
 #include "engine/data/VariableDatabase.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 

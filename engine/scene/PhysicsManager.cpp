@@ -1,8 +1,8 @@
 #include "engine/scene/PhysicsManager.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/components/GameComponent.h"
 #include "engine/core/TimeManager.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"

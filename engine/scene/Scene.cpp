@@ -1,55 +1,18 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/InputManager.h"
-#include "engine/app/Project.h"
-#include "engine/components/GameComponent.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/VariableDatabase.h"
-#include "engine/processors/ActionProcessor.h"
-#include "engine/processors/AnimationProcessor.h"
-#include "engine/processors/BoundsEditorProcessor.h"
-#include "engine/processors/ButtonProcessor.h"
-#include "engine/processors/CameraProcessor.h"
-#include "engine/processors/ClickProcessor.h"
-#include "engine/processors/ClipViewInputProcessor.h"
-#include "engine/processors/ClipViewProcessor.h"
-#include "engine/processors/DebugRenderMousePositionProcessor.h"
-#include "engine/processors/DialogFlowProcessor.h"
-#include "engine/processors/DragProcessor.h"
-#include "engine/processors/EventProcessor.h"
-#include "engine/processors/FadeScreenProcessor.h"
-#include "engine/processors/FlipbookProcessor.h"
-#include "engine/processors/FocusProcessor.h"
-#include "engine/processors/FollowPathProcessor.h"
-#include "engine/processors/FrameAnimationProcessor.h"
-#include "engine/processors/NavigationProcessor.h"
-#include "engine/processors/NetworkProcessor.h"
-#include "engine/processors/OutlineProcessor.h"
-#include "engine/processors/ParticleProcessor.h"
-#include "engine/processors/PathProcessor.h"
-#include "engine/processors/PhysicsConstraintProcessor.h"
-#include "engine/processors/PhysicsProcessor.h"
-#include "engine/processors/RenderBoundsProcessor.h"
-#include "engine/processors/RenderEffectProcessor.h"
-#include "engine/processors/RenderHitRegionProcessor.h"
-#include "engine/processors/RenderImageProcessor.h"
-#include "engine/processors/RenderPathProcessor.h"
-#include "engine/processors/RenderPhysicsConstraintProcessor.h"
-#include "engine/processors/RenderPhysicsShapeProcessor.h"
-#include "engine/processors/RulerProcessor.h"
-#include "engine/processors/ScreenShakeProcessor.h"
-#include "engine/processors/SnippetProcessor.h"
-#include "engine/processors/SoundProcessor.h"
-#include "engine/processors/TagProcessor.h"
-#include "engine/processors/TextProcessor.h"
-#include "engine/processors/TimeScaleProcessor.h"
+#include "engine/game/InputManager.h"
+#include "engine/game/Project.h"
 #include "engine/render/RenderContext.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ProcessorRegistry.h"
 #include "engine/scene/SceneAccess.h"
 
 #include <algorithm>
@@ -215,65 +178,29 @@ void Scene::Shutdown()
 
 /* Processors */
 
-template <class T> Handle<T> Scene::CreateProcessor()
-{
-    Handle<T> processor(ObjectTracker::CreateObject<T>(GetPool()));
-    RegisterProcessor(Handle<ComponentProcessor>(processor.Get()));
-    return processor;
-}
-
 void Scene::CreateProcessors()
 {
-    CreateProcessor<RenderImageProcessor>();
-    CreateProcessor<TextProcessor>();
-    CreateProcessor<FrameAnimationProcessor>();
-    CreateProcessor<FlipbookProcessor>();
-    CreateProcessor<FadeScreenProcessor>();
-    mSnippetProcessor = CreateProcessor<SnippetProcessor>();
-    CreateProcessor<TagProcessor>();
-    CreateProcessor<DebugRenderMousePositionProcessor>();
-    CreateProcessor<RenderEffectProcessor>();
-    CreateProcessor<RenderPathProcessor>();
-    CreateProcessor<ClipViewProcessor>();
-    CreateProcessor<ParticleProcessor>();
-    CreateProcessor<OutlineProcessor>();
-
-#ifdef TVR_EDITOR_BUILD
     // The editor's own stage is edited, not played: nothing of the game runs there, and its own
     // processors draw the editing aids instead.
+    bool editorStage = false;
+#ifdef TVR_EDITOR_BUILD
     Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    if (root.Valid() && root->GetMode() == AppRoot::Mode::Editor)
-    {
-        CreateProcessor<BoundsEditorProcessor>();
-        CreateProcessor<RenderBoundsProcessor>();
-        CreateProcessor<RenderHitRegionProcessor>();
-        CreateProcessor<RulerProcessor>();
-        CreateProcessor<PathProcessor>();
-        CreateProcessor<RenderPhysicsShapeProcessor>();
-        CreateProcessor<RenderPhysicsConstraintProcessor>();
-        return;
-    }
+    editorStage = root.Valid() && root->GetMode() == AppRoot::Mode::Editor;
 #endif
-
-    CreateProcessor<AnimationProcessor>();
-    CreateProcessor<ClipViewInputProcessor>();
-    Handle<DragProcessor> drag = CreateProcessor<DragProcessor>();
-    Handle<ClickProcessor> click = CreateProcessor<ClickProcessor>();
-    click->SetDragProcessor(drag);
-    CreateProcessor<ActionProcessor>();
-    CreateProcessor<EventProcessor>();
-    CreateProcessor<SoundProcessor>();
-    CreateProcessor<CameraProcessor>();
-    CreateProcessor<ButtonProcessor>();
-    CreateProcessor<ScreenShakeProcessor>();
-    CreateProcessor<DialogFlowProcessor>();
-    CreateProcessor<TimeScaleProcessor>();
-    CreateProcessor<FollowPathProcessor>();
-    CreateProcessor<NavigationProcessor>();
-    CreateProcessor<FocusProcessor>();
-    CreateProcessor<PhysicsProcessor>();
-    CreateProcessor<PhysicsConstraintProcessor>();
-    CreateProcessor<NetworkProcessor>();
+    std::vector<Handle<ComponentProcessor>> created;
+    for (const ProcessorEntry& entry : ProcessorRegistry::GetEntries())
+    {
+        if (ProcessorRegistry::RunsOn(entry, editorStage))
+        {
+            Handle<ComponentProcessor> processor(entry.factory(GetPool()));
+            RegisterProcessor(processor);
+            created.push_back(processor);
+        }
+    }
+    for (const Handle<ComponentProcessor>& processor : created)
+    {
+        processor->OnSceneProcessorsCreated(*this);
+    }
 }
 
 void Scene::RegisterProcessor(const Handle<ComponentProcessor>& processor)
@@ -706,9 +633,15 @@ Handle<GameObject> Scene::GetColorChannel(GameObjectReference::SpecialReferenceV
 
 void Scene::SynchronizeSnippets()
 {
-    if (mSnippetProcessor.Valid())
+    for (const auto& entry : mProcessorMap)
     {
-        mSnippetProcessor->RefreshAllSnippets(Handle<Scene>(this));
+        for (const Handle<ComponentProcessor>& processor : entry.second)
+        {
+            if (processor.Valid())
+            {
+                processor->SynchronizeWithScene(Handle<Scene>(this));
+            }
+        }
     }
 }
 
@@ -724,7 +657,7 @@ void Scene::Deserialize(Handle<Archive> archive)
     mOriginLocation = mSnapshots.ReadScene(Handle<Scene>(this), archive);
 }
 
-void Scene::SetOrigin(Project::OriginLocation location)
+void Scene::SetOrigin(OriginLocation location)
 {
     const auto to = static_cast<uint32_t>(location);
     if (location != Project::OriginLocation::BottomLeft && location != Project::OriginLocation::Center)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/app/Project.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector2.h"
+#include "engine/game/GameFwd.h"
 #include "engine/scene/ComponentProcessor.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/GameObjectTransformCache.h"
@@ -23,7 +23,6 @@ class DebugManager;
 class GameComponent;
 class GameObject;
 class ListDatabase;
-class SnippetProcessor;
 class StringObject;
 class VariableDatabase;
 
@@ -85,7 +84,21 @@ public:
     const std::vector<Handle<ComponentProcessor>>* GetProcessorsForPhase(ComponentProcessor::ProcessPhase phase) const;
     // Every processor filed under the type identifier, in registration order; null when none.
     const std::vector<Handle<ComponentProcessor>>* GetProcessorsForType(uint32_t typeIdentifier) const;
-    Handle<SnippetProcessor> GetSnippetProcessor() const { return mSnippetProcessor; }
+    // The scene's first processor of class T (the caller includes T's header); empty when it has none.
+    template <class T> Handle<T> FindProcessor() const
+    {
+        for (const auto& entry : mProcessorMap)
+        {
+            for (const Handle<ComponentProcessor>& processor : entry.second)
+            {
+                if (T* typed = dynamic_cast<T*>(processor.Get()))
+                {
+                    return Handle<T>(typed);
+                }
+            }
+        }
+        return Handle<T>();
+    }
 
     /* Frame */
     void RunFrame();
@@ -145,7 +158,7 @@ public:
     void Deserialize(Handle<Archive> archive);
     // Moves the root objects, the snapshots and the camera's pan so that the scene keeps its look under
     // the new origin location. A location the project does not know is refused.
-    void SetOrigin(Project::OriginLocation location);
+    void SetOrigin(OriginLocation location);
 
     /* Snapshots (indices 0-based) */
     // index names the snapshot whose objects the new one covers; -1 records the whole scene.
@@ -200,7 +213,6 @@ public:
 private:
     using ProcessorList = std::vector<Handle<ComponentProcessor>>;
 
-    template <class T> Handle<T> CreateProcessor();
     void CreateProcessors();
     void RunPhase(int phase, DebugManager* profiler);
     // Hands the pair to every processor registered under the component's type, through call.
@@ -229,7 +241,6 @@ private:
     uint64_t mMouseXVariableID = 0;
     uint64_t mMouseYVariableID = 0;
     uint32_t mOriginLocation = 0;
-    Handle<SnippetProcessor> mSnippetProcessor;
     std::array<Handle<GameObjectReference>, kColorChannelTableSize> mColorChannels;
     bool mDebugTools = false;
     std::vector<EmptyFolderData> mEmptyFolders;

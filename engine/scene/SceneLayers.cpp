@@ -1,8 +1,8 @@
 #include "engine/scene/SceneLayers.h"
 
-#include "engine/components/GameComponent.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/StringObject.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 

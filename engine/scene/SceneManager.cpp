@@ -1,11 +1,11 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/InputManager.h"
 #include "engine/app/ScreenEffects.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/game/InputManager.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/ReferenceMonitor.h"
 #include "engine/scene/Scene.h"

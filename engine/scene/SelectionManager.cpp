@@ -1,14 +1,14 @@
 #include "engine/scene/SelectionManager.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/CameraManager.h"
-#include "engine/app/Device.h"
-#include "engine/app/Project.h"
-#include "engine/components/RenderBoundsComponent.h"
 #include "engine/core/Color.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
+#include "engine/game/CameraManager.h"
+#include "engine/game/Device.h"
+#include "engine/game/Project.h"
+#include "engine/scene/ComponentInterfaces.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneChangedEvent.h"
@@ -772,10 +772,13 @@ Handle<GameObject> SelectionManager::MakeGuidelineObject()
 {
     Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(GetPool()));
     object->GetName()->Set(kGuidelineName);
-    Handle<RenderBoundsComponent> bounds = object->AddComponent<RenderBoundsComponent>();
-    bounds->SetWidth(1.0f);
-    bounds->SetColor(kGuidelineColor);
-    bounds->SetOnlyWhenSelected(false);
+    // The outline kind is registered in both builds; without it the guideline just draws nothing.
+    if (BoundsOutline* bounds = FindOrAddComponentInterface<BoundsOutline>(*object))
+    {
+        bounds->SetWidth(1.0f);
+        bounds->SetColor(kGuidelineColor);
+        bounds->SetOnlyWhenSelected(false);
+    }
     // Not saved, layered, listed, snapshotted, selected by select-all or snapped to.
     object->SetHierarchyMember(false);
     object->SetEnabled(false);

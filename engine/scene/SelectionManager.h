@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/app/InputManager.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Region.h"
 #include "engine/core/Vector2.h"
+#include "engine/game/InputManager.h"
 
 #include <cstdint>
 #include <map>

@@ -1,10 +1,10 @@
 #include "engine/scene/SnippetAsset.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/components/SnippetComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
+#include "engine/scene/ComponentInterfaces.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/scene/ObjectTreeArchive.h"
@@ -25,8 +25,8 @@ bool NamesAsset(const Handle<GameObject>& object, const SnippetAsset* asset)
     {
         return false;
     }
-    const Handle<SnippetComponent> component = object->GetComponent<SnippetComponent>();
-    return component.Valid() && component->GetSnippetAsset().Get() == asset;
+    const SnippetMarker* marker = FindComponentInterface<SnippetMarker>(*object);
+    return marker != nullptr && marker->GetSnippetAsset().Get() == asset;
 }
 
 bool HasGameObjectRecords(const Archive& archive)
@@ -148,13 +148,18 @@ void SnippetAsset::AddSnippetComponentToTree(const Handle<GameObject>& object)
     VisitSubtree(object,
                  [this](const Handle<GameObject>& current)
                  {
-                     Handle<SnippetComponent> component = current->GetComponent<SnippetComponent>();
-                     if (!component.Valid())
+                     SnippetMarker* marker = FindComponentInterface<SnippetMarker>(*current);
+                     if (marker == nullptr)
                      {
-                         component = current->AddComponent<SnippetComponent>();
-                         component->SetSnippetAsset(Handle<SnippetAsset>(this));
+                         marker = FindOrAddComponentInterface<SnippetMarker>(*current);
+                         if (marker == nullptr)
+                         {
+                             // The snippet kind is not registered: nothing can mark the tree.
+                             return false;
+                         }
+                         marker->SetSnippetAsset(Handle<SnippetAsset>(this));
                      }
-                     component->SetSnippetObjectIdentifier(current->GetPersistentIdentifier());
+                     marker->SetSnippetObjectIdentifier(current->GetPersistentIdentifier());
                      return true;
                  });
 }
@@ -214,7 +219,7 @@ void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene)
     const Handle<SelectionManager> selection = root.Valid() ? root->GetSelectionManager() : Handle<SelectionManager>();
 
     std::vector<Handle<GameObject>> collected;
-    scene->FindObjectsByComponent<SnippetComponent>(collected);
+    scene->FindObjectsByComponentType(SnippetMarker::kTypeIdentifier, collected);
     std::vector<Handle<GameObject>> toRemove;
     std::vector<Handle<GameObject>> toAdd;
     for (const Handle<GameObject>& oldRoot : collected)
@@ -296,8 +301,8 @@ void SnippetAsset::MatchObjects(const Handle<GameObject>& oldObject, std::vector
     VisitSubtree(oldObject,
                  [&](const Handle<GameObject>& current)
                  {
-                     const Handle<SnippetComponent> component = current->GetComponent<SnippetComponent>();
-                     if (!component.Valid())
+                     const SnippetMarker* component = FindComponentInterface<SnippetMarker>(*current);
+                     if (component == nullptr)
                      {
                          // Neither this object nor anything below it belongs to the instance.
                          return false;

@@ -1,12 +1,13 @@
-#include "engine/app/AchievementManager.h"
+#include "engine/game/AchievementManager.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/Project.h"
-#include "engine/app/SteamPlatform.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
+#include "engine/game/Project.h"
+#include "engine/game/SteamPlatform.h"
+#include "engine/setup/AppRootSetup.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +39,11 @@ class AchievementTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        mRoot = GetPlayerRoot(true, 0);
+        ASSERT_TRUE(mRoot.Valid());
         VariableScopes::Access access;
         access.projectVariables = ProjectVariablesOf;
         VariableScopes::Install(access);
-        mRoot = GetPlayerRoot(true, 0);
-        ASSERT_TRUE(mRoot.Valid());
         mPool = GetPlayerPool(0);
         mAchievements = mRoot->GetAchievementManager();
         mVariables = mRoot->GetProject()->GetProjectVariables();

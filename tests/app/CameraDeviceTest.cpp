@@ -1,14 +1,16 @@
 #include "engine/app/AppRoot.h"
-#include "engine/app/CameraManager.h"
-#include "engine/app/Device.h"
-#include "engine/app/FocusManager.h"
 #include "engine/app/HostCallbacks.h"
-#include "engine/app/Project.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
+#include "engine/game/CameraManager.h"
+#include "engine/game/Device.h"
+#include "engine/game/Project.h"
+#include "engine/scene/FocusManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneAccess.h"
+#include "engine/setup/AppRootSetup.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -445,10 +447,9 @@ Handle<GameObject> FindInTestScene(int, uint64_t id)
 
 TEST_F(CameraDeviceTest, FocusIsFoundAgainByIdentifierInTheCurrentScene)
 {
-    const SceneAccess previous = GetSceneAccess();
     SceneAccess access;
     access.findCurrentSceneObject = &FindInTestScene;
-    InstallSceneAccess(access);
+    const Tvr::Test::ScopedSceneAccess scoped(access);
 
     const int pool = mRoot->GetPool();
     Handle<FocusManager> focus = mRoot->GetFocusManager();
@@ -476,7 +477,6 @@ TEST_F(CameraDeviceTest, FocusIsFoundAgainByIdentifierInTheCurrentScene)
     EXPECT_FALSE(focus->GetFocusedObject().Valid());
 
     gSceneObjects.clear();
-    InstallSceneAccess(previous);
 }
 } // namespace
 } // namespace Tvr

@@ -1,6 +1,5 @@
-#include "engine/app/EngineServices.h"
+#include "engine/setup/EngineServices.h"
 #include "engine/app/AppRoot.h"
-#include "engine/app/Project.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Archive.h"
@@ -14,6 +13,7 @@
 #include "engine/data/ValueReference.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
+#include "engine/game/Project.h"
 #include "engine/network/NetworkSync.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
@@ -21,10 +21,12 @@
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/setup/AppRootSetup.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include "tests/support/SceneBuilder.h"
+#include "tests/support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -220,30 +222,36 @@ TEST_F(EngineServicesTest, ListServicesReachScenesObjectsAndAssets)
     EXPECT_FALSE(services.getChangedTextAsset(Handle<Event>()).Valid());
 }
 
-// Tests and tools install their own tables; an instance created afterwards leaves them exactly as they are.
-TEST_F(EngineServicesTest, AnInstallationMadeBeforeTheInstanceWins)
+// Every instance installs the real tables, whatever a test installed before; a scoped installation made
+// afterwards holds until its scope ends and then puts back what it replaced.
+TEST_F(EngineServicesTest, EveryInstanceInstallsTheRealTablesAndScopedInstallationsRestoreThem)
 {
-    ClearServiceTables();
     gFakeProject = Handle<VariableDatabase>(ObjectTracker::CreateObject<VariableDatabase>(mPool));
     VariableScopes::Access access;
     access.projectVariables = [](int) { return gFakeProject; };
-    VariableScopes::Install(access);
     ListServices lists;
     lists.getProjectLists = [](int) { return Handle<ListDatabase>(); };
-    GetListServices() = lists;
     DebugManager::Services debug;
     debug.mFindDebugManager = [](int) { return Handle<DebugManager>(); };
+
+    VariableScopes::Install(access);
+    GetListServices() = lists;
     DebugManager::SetServices(debug);
-
     Handle<AppRoot> other = NewInstance();
-    EXPECT_TRUE(VariableScopes::ProjectVariables(other->GetPool()).Equal(gFakeProject));
-    EXPECT_EQ(VariableScopes::Get().sceneVariables, nullptr);
-    EXPECT_EQ(GetListServices().getCurrentSceneLists, nullptr);
-    EXPECT_EQ(DebugManager::GetServices().mFindTimeManager, nullptr);
+    EXPECT_TRUE(VariableScopes::ProjectVariables(other->GetPool()).Equal(other->GetProject()->GetProjectVariables()));
+    EXPECT_NE(VariableScopes::Get().sceneVariables, nullptr);
+    EXPECT_NE(GetListServices().getCurrentSceneLists, nullptr);
+    EXPECT_NE(DebugManager::GetServices().mFindTimeManager, nullptr);
 
-    // Once the tables are emptied again, the next instance fills them.
-    ClearServiceTables();
-    NewInstance();
+    {
+        Tvr::Test::ScopedVariableScopes scopes(access);
+        Tvr::Test::ScopedListServices listServices(lists);
+        Tvr::Test::ScopedDebugServices debugServices(debug);
+        EXPECT_TRUE(VariableScopes::ProjectVariables(other->GetPool()).Equal(gFakeProject));
+        EXPECT_EQ(VariableScopes::Get().sceneVariables, nullptr);
+        EXPECT_EQ(GetListServices().getCurrentSceneLists, nullptr);
+        EXPECT_EQ(DebugManager::GetServices().mFindTimeManager, nullptr);
+    }
     EXPECT_TRUE(VariableScopes::ProjectVariables(mPool).Equal(mRoot->GetProject()->GetProjectVariables()));
     EXPECT_NE(GetListServices().getCurrentSceneLists, nullptr);
     EXPECT_NE(DebugManager::GetServices().mFindTimeManager, nullptr);

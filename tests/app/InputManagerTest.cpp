@@ -1,10 +1,11 @@
-#include "engine/app/InputManager.h"
+#include "engine/game/InputManager.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/CameraManager.h"
-#include "engine/app/Device.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
+#include "engine/game/CameraManager.h"
+#include "engine/game/Device.h"
+#include "engine/setup/AppRootSetup.h"
 
 #include <gtest/gtest.h>
 

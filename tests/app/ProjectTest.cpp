@@ -1,4 +1,4 @@
-#include "engine/app/Project.h"
+#include "engine/game/Project.h"
 
 #include "engine/app/AppRoot.h"
 #include "engine/assets/ImageAssetImportSettings.h"

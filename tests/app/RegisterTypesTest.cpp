@@ -1,5 +1,5 @@
-#include "engine/app/RegisterTypes.h"
 #include "engine/assets/ImageAssetImportSettings.h"
+#include "engine/setup/RegisterTypes.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/SnippetComponent.h"
 #include "engine/core/Handle.h"

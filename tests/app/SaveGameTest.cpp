@@ -1,11 +1,12 @@
-#include "engine/app/SaveGameManager.h"
+#include "engine/game/SaveGameManager.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/Project.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/VariableDatabase.h"
+#include "engine/game/Project.h"
+#include "engine/setup/AppRootSetup.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TimeManager.h"
+#include "engine/setup/AppRootSetup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "engine/assets/AssetDatabase.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/Project.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/ArchiveAsset.h"
 #include "engine/assets/AssetChangedEvent.h"
@@ -13,6 +12,7 @@
 #include "engine/core/JobManager.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
+#include "engine/game/Project.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageBuilder.h"
-#include "engine/app/Project.h"
+#include "engine/game/Project.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageAssetImportSettings.h"
 #include "engine/assets/ImageUtilities.h"

@@ -66,6 +66,7 @@ protected:
         VariableScopes::Access access;
         access.projectVariables = [](int pool)
         { return pool == gPool ? gProjectVariables : Handle<VariableDatabase>(); };
+        access.objectName = [](const Handle<GameObject>& object) { return object->GetName(); };
         VariableScopes::Install(access);
 
         gProjectVariables->Create("Row", 2);

@@ -140,6 +140,8 @@ protected:
     {
         mRoot = Handle<Tvr::AppRoot>(Tvr::ObjectTracker::CreateObject<Tvr::AppRoot>(mPool));
         mRoot->SharedSetup();
+        // The instance installed the real services; the list's own lookups stay the fixture's.
+        Tvr::GetListServices() = FakeServices();
     }
 
     Handle<Tvr::TextAsset> NewTextAsset(const char* path, const char* text)

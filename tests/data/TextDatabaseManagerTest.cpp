@@ -123,7 +123,7 @@ TEST_F(TextDatabaseManagerTest, FirstLookupLoadsDefaultOverTheBuiltInDatabase)
     EXPECT_FALSE(mManager->HasTextDatabase("Default"));
     EXPECT_EQ(mManager->GetSwitchFrame(), -1);
 
-    const Handle<TextDatabase> current = mRoot->GetTextDatabase();
+    const Handle<TextDatabase> current = mRoot->GetTextDatabaseManager()->GetCurrentTextDatabase();
     ASSERT_TRUE(current.Valid());
     EXPECT_STREQ(current->GetName(), "Default");
     EXPECT_STREQ(current->GetText("greeting"), "Hello");
@@ -268,7 +268,7 @@ TEST_F(TextDatabaseManagerTest, ResetForgetsEverythingAndReadsTheFilesAgain)
     EXPECT_EQ(mManager->GetSwitchFrame(), frame);
 
     // The text asset of the first load is not reused: the file changed since.
-    EXPECT_STREQ(mRoot->GetTextDatabase()->GetText("greeting"), "Hello again");
+    EXPECT_STREQ(mRoot->GetTextDatabaseManager()->GetCurrentTextDatabase()->GetText("greeting"), "Hello again");
 }
 } // namespace
 } // namespace Tvr

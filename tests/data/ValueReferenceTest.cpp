@@ -410,6 +410,8 @@ TEST_F(ValueReferenceTest, PastedGlobalLinksFollowTheDestinationScenesVariableOf
 {
     Handle<Tvr::AppRoot> root(Tvr::ObjectTracker::CreateObject<Tvr::AppRoot>(mWorld.pool));
     root->SetupForEditor();
+    // The instance installed the real scopes; the fixture's world stays in place.
+    VariableScopes::Install(FakeAccess());
     mWorld.copied = NewDatabase(0);
     mWorld.copied->CreateExplicit(10, "Score", 0);
     mWorld.copied->CreateExplicit(11, "Only In Source", 0);

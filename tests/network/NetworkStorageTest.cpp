@@ -1,4 +1,4 @@
-#include "engine/app/NetworkStorage.h"
+#include "engine/network/NetworkStorage.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/ObjectTracker.h"

@@ -1,6 +1,5 @@
 #include "engine/scene/GameObjectRecord.h"
 
-#include "engine/components/GameComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
 #include "engine/core/ObjectTracker.h"
@@ -8,6 +7,7 @@
 #include "engine/core/TypeMap.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 

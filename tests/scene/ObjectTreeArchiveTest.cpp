@@ -1,11 +1,11 @@
 #include "engine/scene/ObjectTreeArchive.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/components/GameComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TypeMap.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/scene/GameObjectReference.h"

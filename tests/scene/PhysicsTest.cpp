@@ -1,12 +1,13 @@
 #include "engine/app/AppRoot.h"
-#include "engine/components/GameComponent.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PhysicsAdapter.h"
 #include "engine/scene/PhysicsManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/setup/AppRootSetup.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,19 +1,25 @@
 #include "engine/app/AppRoot.h"
-#include "engine/app/InputManager.h"
-#include "engine/app/Project.h"
-#include "engine/components/GameComponent.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/VariableDatabase.h"
+#include "engine/game/InputManager.h"
+#include "engine/game/Project.h"
 #include "engine/processors/ClickProcessor.h"
 #include "engine/processors/DragProcessor.h"
+#include "engine/processors/SnippetProcessor.h"
 #include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/scene/ProcessorRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAccess.h"
+#include "engine/setup/AppRootSetup.h"
+#include "tests/support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <cstdint>
 #include <functional>
@@ -112,7 +118,7 @@ class SceneFrameTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mPreviousAccess = GetSceneAccess();
+        mSceneAccess.emplace(GetSceneAccess());
         gLog.clear();
         UseInstance(GetPlayerRoot(true, 0));
     }
@@ -126,7 +132,7 @@ protected:
         {
             AppRoot::DeleteInstance(pool);
         }
-        InstallSceneAccess(mPreviousAccess);
+        mSceneAccess.reset();
         gLog.clear();
     }
 
@@ -163,7 +169,7 @@ protected:
 
     double Global(const char* name) { return mRoot->GetProject()->GetGlobalVariables()->Get(name); }
 
-    SceneAccess mPreviousAccess;
+    std::optional<Tvr::Test::ScopedSceneAccess> mSceneAccess;
     Handle<AppRoot> mRoot;
     Handle<Scene> mScene;
     int mPool = 0;
@@ -279,10 +285,36 @@ TEST_F(SceneFrameTest, PlayerSceneRunsTheRosterInPhaseAndPriorityOrder)
         HandleCast<ComponentProcessor, ClickProcessor>(FindProcessor(*mScene, "ClickProcessor"));
     ASSERT_TRUE(click.Valid());
     EXPECT_TRUE(click->GetDragProcessor().Equal(FindProcessor(*mScene, "DragProcessor")));
-    EXPECT_TRUE(mScene->GetSnippetProcessor().Equal(FindProcessor(*mScene, "SnippetProcessor")));
+    EXPECT_TRUE(mScene->FindProcessor<SnippetProcessor>().Equal(FindProcessor(*mScene, "SnippetProcessor")));
     EXPECT_FALSE(mScene->GetDebugToolsEnabled());
     EXPECT_TRUE(mScene->GetSceneVariables().Valid());
     EXPECT_TRUE(mScene->GetListDatabase().Valid());
+}
+
+// Each roster entry states what its processor answers, and a player scene holds exactly the entries of
+// every stage and of the game's, each once.
+TEST_F(SceneFrameTest, RosterEntriesDescribeTheProcessorsTheyCreate)
+{
+    size_t expected = 0;
+    for (const ProcessorEntry& entry : ProcessorRegistry::GetEntries())
+    {
+        SCOPED_TRACE(entry.name);
+        Handle<ComponentProcessor> made(entry.factory(mRoot->GetPool()));
+        ASSERT_TRUE(made.Valid());
+        EXPECT_STREQ(made->GetName(), entry.name);
+        EXPECT_EQ(made->GetProcessPhase(), entry.phase);
+        EXPECT_EQ(made->GetPhasePriority(), entry.priority);
+        EXPECT_EQ(made->GetTypeIdentifier(), entry.typeIdentifier);
+        const bool inPlayerScene = ProcessorRegistry::RunsOn(entry, false);
+        EXPECT_EQ(FindProcessor(*mScene, entry.name).Valid(), inPlayerScene);
+        expected += inPlayerScene ? 1 : 0;
+    }
+    size_t count = 0;
+    for (int phase = 1; phase <= 5; ++phase)
+    {
+        count += mScene->GetProcessorsForPhase(static_cast<ComponentProcessor::ProcessPhase>(phase))->size();
+    }
+    EXPECT_EQ(count, expected);
 }
 
 #ifdef TVR_EDITOR_BUILD

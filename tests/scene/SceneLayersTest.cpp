@@ -1,12 +1,15 @@
 #include "engine/scene/SceneLayers.h"
-#include "engine/components/GameComponent.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAccess.h"
+#include "tests/support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <algorithm>
 #include <string>
@@ -31,7 +34,7 @@ class SceneLayersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mPreviousAccess = GetSceneAccess();
+        mSceneAccess.emplace(GetSceneAccess());
         mPool = ObjectTracker::GetInstance()->CreatePool();
         mScene = Handle<Scene>(ObjectTracker::CreateObject<Scene>(mPool));
     }
@@ -39,7 +42,7 @@ protected:
     void TearDown() override
     {
         mScene.Clear();
-        InstallSceneAccess(mPreviousAccess);
+        mSceneAccess.reset();
     }
 
     Handle<GameObject> Make(int layer, const char* path = "", const char* name = nullptr)
@@ -69,7 +72,7 @@ protected:
         return layers;
     }
 
-    SceneAccess mPreviousAccess;
+    std::optional<Tvr::Test::ScopedSceneAccess> mSceneAccess;
     int mPool = 0;
     Handle<Scene> mScene;
 };

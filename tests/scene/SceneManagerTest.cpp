@@ -1,14 +1,14 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/CameraManager.h"
 #include "engine/app/GenericStorage.h"
-#include "engine/app/Project.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Archive.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/game/CameraManager.h"
+#include "engine/game/Project.h"
 #include "engine/scene/ComponentProcessor.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
@@ -21,9 +21,12 @@
 #include "engine/scene/SceneGameObjectFinder.h"
 #include "engine/scene/Snapshot.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/ScopedEngineServices.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <chrono>
 #include <cstdint>
@@ -90,8 +93,7 @@ class SceneManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mPreviousAccess = GetSceneAccess();
-        InstallSceneAccess(GetSceneManagerAccess());
+        mSceneAccess.emplace(GetSceneManagerAccess());
         gLog.clear();
         gLoadCalls.clear();
         mPool = ObjectTracker::GetInstance()->CreatePool();
@@ -115,7 +117,7 @@ protected:
         mJobs.Clear();
         mRoot.Clear();
         AppRoot::DeleteInstance(mPool);
-        InstallSceneAccess(mPreviousAccess);
+        mSceneAccess.reset();
         gLog.clear();
         gLoadCalls.clear();
     }
@@ -172,7 +174,7 @@ protected:
     }
 
     Tvr::Test::TempFolder mFolder{"tvr-scenemgr"};
-    SceneAccess mPreviousAccess;
+    std::optional<Tvr::Test::ScopedSceneAccess> mSceneAccess;
     int mPool = 0;
     Handle<AppRoot> mRoot;
     Handle<SceneManager> mManager;

@@ -1,13 +1,13 @@
 #include "engine/scene/SelectionManager.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/CameraManager.h"
-#include "engine/app/InputManager.h"
-#include "engine/app/Project.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
+#include "engine/game/CameraManager.h"
+#include "engine/game/InputManager.h"
+#include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAccess.h"
@@ -15,8 +15,11 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/support/SceneBuilder.h"
+#include "tests/support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <cstdint>
 #include <string>
@@ -41,8 +44,7 @@ class SelectionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mPreviousAccess = GetSceneAccess();
-        InstallSceneAccess(GetSceneManagerAccess());
+        mSceneAccess.emplace(GetSceneManagerAccess());
         mPool = ObjectTracker::GetInstance()->CreatePool();
         mRoot = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(mPool));
         mRoot->SharedSetup();
@@ -58,7 +60,7 @@ protected:
         mScene.Clear();
         mRoot.Clear();
         AppRoot::DeleteInstance(mPool);
-        InstallSceneAccess(mPreviousAccess);
+        mSceneAccess.reset();
     }
 
     // Makes the scene of a scene archive the instance's current scene, as loading a file would.
@@ -93,7 +95,7 @@ protected:
         mRoot->GetProject()->SetGridVisible(true);
     }
 
-    SceneAccess mPreviousAccess;
+    std::optional<Tvr::Test::ScopedSceneAccess> mSceneAccess;
     int mPool = 0;
     Handle<AppRoot> mRoot;
     Handle<SelectionManager> mSelection;

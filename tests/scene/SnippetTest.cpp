@@ -3,7 +3,6 @@
 #include "engine/app/AppRoot.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/components/GameComponent.h"
 #include "engine/components/SnippetComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/EventManager.h"
@@ -12,6 +11,7 @@
 #include "engine/core/StringObject.h"
 #include "engine/core/TypeMap.h"
 #include "engine/processors/SnippetProcessor.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/scene/GameObjectReference.h"
@@ -550,7 +550,7 @@ TEST_F(SnippetTest, RefreshedSelectedRootIsTheOnlySelection)
 
 TEST_F(SnippetTest, ProcessorRebuildsReloadedSnippetsOfTheCurrentScene)
 {
-    const Handle<Tvr::SnippetProcessor> processor = mScene->GetSnippetProcessor();
+    const Handle<Tvr::SnippetProcessor> processor = mScene->FindProcessor<Tvr::SnippetProcessor>();
     ASSERT_TRUE(processor.Valid());
     SaveBat();
     Handle<SnippetAsset> tree = mDatabase->CreateAsset<SnippetAsset>("Tree.snip");

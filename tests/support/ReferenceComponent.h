@@ -2,9 +2,9 @@
 // A test component that points at another object the way real components do: stored as the
 // identifier, read back as a monitored reference, so that copies and reloads rewrite it.
 
-#include "engine/components/GameComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObjectReference.h"
 
 namespace Tvr::Test

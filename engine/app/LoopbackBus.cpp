@@ -1,4 +1,4 @@
-#include "engine/network/LoopbackBus.h"
+#include "engine/app/LoopbackBus.h"
 
 namespace Tvr
 {

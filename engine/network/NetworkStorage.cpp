@@ -1,4 +1,4 @@
-#include "engine/app/NetworkStorage.h"
+#include "engine/network/NetworkStorage.h"
 
 #if !defined(TVR_EDITOR_BUILD) || !TVR_EDITOR_BUILD
 

@@ -1,4 +1,4 @@
-#include "engine/app/FocusManager.h"
+#include "engine/scene/FocusManager.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneAccess.h"

@@ -1,11 +1,11 @@
-#include "engine/app/Device.h"
+#include "engine/game/Device.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/Project.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextUtilities.h"
 #include "engine/core/TimeManager.h"
+#include "engine/game/Project.h"
 
 #include <cstdio>
 

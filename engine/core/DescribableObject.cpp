@@ -1,4 +1,4 @@
-#include "engine/components/DescribableObject.h"
+#include "engine/core/DescribableObject.h"
 
 namespace Tvr
 {

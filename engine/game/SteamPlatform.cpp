@@ -1,8 +1,8 @@
-#include "engine/app/SteamPlatform.h"
+#include "engine/game/SteamPlatform.h"
 
-#include "engine/app/AchievementManager.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Log.h"
+#include "engine/game/AchievementManager.h"
 
 #include <cstring>
 

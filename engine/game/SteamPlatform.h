@@ -4,7 +4,7 @@
 // achievement path can be exercised. Its answers come from settings: whether starting the service
 // succeeds and which achievements the player's stored statistics hold.
 
-#include "engine/app/Platform.h"
+#include "engine/game/Platform.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/app/AppFwd.h"
 #include "engine/core/Color.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/Vector2.h"
+#include "engine/game/GameFwd.h"
 
 #include <array>
 #include <cstdint>
@@ -12,13 +14,6 @@
 #include <vector>
 
 // How an export reduces images: a plain record shared with the export tools.
-struct ExportQualitySettings
-{
-    bool clampImages = false;
-    // The largest image side in pixels when clamping; 0 is not set.
-    uint32_t maxImageDimension = 0;
-};
-
 namespace Tvr
 {
 class Archive;
@@ -45,11 +40,7 @@ constexpr uint32_t LEGACY_EXPORT_TYPE_WEB_SERVICE = 3;
 class Project : public Object
 {
 public:
-    enum class OriginLocation : uint32_t
-    {
-        BottomLeft = 0,
-        Center = 1,
-    };
+    using OriginLocation = Tvr::OriginLocation;
 
     enum class ExportPackageType : uint32_t
     {
@@ -131,7 +122,11 @@ public:
     // Truncates toward zero; the sign is not checked.
     void SetViewportSize(Vector2 size);
     OriginLocation GetOriginLocation() const { return static_cast<OriginLocation>(mOriginLocation); }
+    // Tells the handler, so that the pool's open scene moves its content with the origin.
     void SetOriginLocation(OriginLocation location);
+    // The scene model lives above the project: the top-level set-up installs the handler.
+    using OriginChangedHandler = void (*)(int pool, OriginLocation location);
+    static void SetOriginChangedHandler(OriginChangedHandler handler);
     uint32_t GetResizeBehavior() const { return mResizeBehavior; }
     void SetResizeBehavior(uint32_t behavior) { mResizeBehavior = behavior; }
 

@@ -1,4 +1,4 @@
-#include "engine/components/GameComponent.h"
+#include "engine/scene/GameComponent.h"
 
 #include "engine/core/Archive.h"
 

@@ -1,7 +1,7 @@
-#include "engine/app/CameraManager.h"
+#include "engine/game/CameraManager.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/Device.h"
+#include "engine/game/Device.h"
 
 namespace Tvr
 {

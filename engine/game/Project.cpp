@@ -1,8 +1,6 @@
-#include "engine/app/Project.h"
+#include "engine/game/Project.h"
 
-#include "engine/app/AchievementManager.h"
 #include "engine/app/AppRoot.h"
-#include "engine/app/InputManager.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetImportSettings.h"
 #include "engine/core/Archive.h"
@@ -13,9 +11,9 @@
 #include "engine/core/TypeMap.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/VariableDatabase.h"
+#include "engine/game/AchievementManager.h"
+#include "engine/game/InputManager.h"
 #include "engine/network/NetworkSync.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +30,8 @@ namespace Tvr
 {
 namespace
 {
+Project::OriginChangedHandler sOriginChanged = nullptr;
+
 constexpr int kTypeSYSV = MakeTypeID("SYSV");
 constexpr int kTypeVRDB = MakeTypeID("VRDB");
 constexpr int kTypeLIST = MakeTypeID("LIST");
@@ -262,13 +262,15 @@ void Project::SetOriginLocation(OriginLocation location)
     }
     mOriginLocation = value;
     // The open scene keeps its look: its content moves with the origin.
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    const Handle<SceneManager> scenes = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
-    const Handle<Scene> scene = scenes.Valid() ? scenes->GetCurrentScene() : Handle<Scene>();
-    if (scene.Valid())
+    if (sOriginChanged != nullptr)
     {
-        scene->SetOrigin(location);
+        sOriginChanged(GetPool(), location);
     }
+}
+
+void Project::SetOriginChangedHandler(OriginChangedHandler handler)
+{
+    sOriginChanged = handler;
 }
 
 const char* Project::GetStartScenePath() const

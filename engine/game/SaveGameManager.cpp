@@ -1,7 +1,6 @@
-#include "engine/app/SaveGameManager.h"
+#include "engine/game/SaveGameManager.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/Project.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Log.h"
@@ -10,6 +9,7 @@
 #include "engine/core/TextUtilities.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/VariableDatabase.h"
+#include "engine/game/Project.h"
 
 #include <cstdio>
 #include <cstring>

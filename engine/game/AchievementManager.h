@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/app/Platform.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/StringObject.h"
 #include "engine/data/ValueReference.h"
+#include "engine/game/Platform.h"
 
 #include <cstdint>
 #include <vector>

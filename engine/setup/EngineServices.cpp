@@ -1,7 +1,6 @@
-#include "engine/app/EngineServices.h"
+#include "engine/setup/EngineServices.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/Project.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TextAsset.h"
@@ -14,6 +13,8 @@
 #include "engine/data/ListServices.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
+#include "engine/game/Project.h"
+#include "engine/network/NetworkSync.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
@@ -46,7 +47,19 @@ Handle<AssetDatabase> AssetDatabaseOf(int pool)
     return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
 }
 
+Handle<NetworkSync> NetworkSyncOf(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetNetworkSync() : Handle<NetworkSync>();
+}
+
 /* Variable scopes */
+
+Handle<VariableDatabase> NetworkVariables(int pool)
+{
+    Handle<NetworkSync> sync = NetworkSyncOf(pool);
+    return sync.Valid() ? sync->GetVariables() : Handle<VariableDatabase>();
+}
 
 Handle<VariableDatabase> SceneVariables(int pool)
 {
@@ -86,6 +99,11 @@ Handle<GameObject> ObjectParent(const Handle<GameObject>& object)
     return object.Valid() ? object->GetParent() : Handle<GameObject>();
 }
 
+Handle<StringObject> ObjectName(const Handle<GameObject>& object)
+{
+    return object.Valid() ? object->GetName() : Handle<StringObject>();
+}
+
 uint64_t ReferenceValue(const Handle<GameObjectReference>& reference)
 {
     return reference.Valid() ? reference->GetValue() : 0;
@@ -105,14 +123,6 @@ bool IsReadingScene(int)
     return SceneFile::IsLoadInProgress();
 }
 
-bool IsEmpty(const VariableScopes::Access& a)
-{
-    return a.sceneVariables == nullptr && a.projectVariables == nullptr && a.systemVariables == nullptr &&
-           a.actionParameters == nullptr && a.findSceneObject == nullptr && a.objectVariables == nullptr &&
-           a.objectParent == nullptr && a.referenceValue == nullptr && a.setReferenceValue == nullptr &&
-           a.createMonitoredReference == nullptr && a.copiedSceneVariables == nullptr && a.isReadingScene == nullptr;
-}
-
 // The action monitor keeps its parameters to itself and the editor's scene copy does not exist yet, so
 // those two scopes stay absent.
 VariableScopes::Access RealVariableScopes()
@@ -121,9 +131,11 @@ VariableScopes::Access RealVariableScopes()
     access.sceneVariables = &SceneVariables;
     access.projectVariables = &ProjectVariables;
     access.systemVariables = &SystemVariables;
+    access.networkVariables = &NetworkVariables;
     access.findSceneObject = &FindSceneObject;
     access.objectVariables = &ObjectVariables;
     access.objectParent = &ObjectParent;
+    access.objectName = &ObjectName;
     access.referenceValue = &ReferenceValue;
     access.setReferenceValue = &SetReferenceValue;
     access.createMonitoredReference = &GameObjectReference::CreateMonitoredReference;
@@ -143,6 +155,12 @@ Handle<ListDatabase> ProjectLists(int pool)
 {
     Handle<Project> project = ProjectOf(pool);
     return project.Valid() ? project->GetProjectLists() : Handle<ListDatabase>();
+}
+
+Handle<ListDatabase> SessionLists(int pool)
+{
+    Handle<NetworkSync> sync = NetworkSyncOf(pool);
+    return sync.Valid() ? sync->GetLists() : Handle<ListDatabase>();
 }
 
 Handle<ListDatabase> ObjectLists(const Handle<GameObject>& object)
@@ -213,20 +231,12 @@ Handle<TextAsset> ChangedTextAsset(const Handle<Event>& event)
     return Handle<TextAsset>(text);
 }
 
-bool IsEmpty(const ListServices& s)
-{
-    return s.getCurrentSceneLists == nullptr && s.getProjectLists == nullptr && s.getObjectLists == nullptr &&
-           s.getObjectPersistentID == nullptr && s.getObjectIDFromReference == nullptr &&
-           s.setReferenceFromObjectID == nullptr && s.assetExists == nullptr && s.getOrCreateAssetForPath == nullptr &&
-           s.loadTextAsset == nullptr && s.getAssetPath == nullptr && s.getText == nullptr &&
-           s.getChangedTextAsset == nullptr;
-}
-
 ListServices RealListServices()
 {
     ListServices services;
     services.getCurrentSceneLists = &CurrentSceneLists;
     services.getProjectLists = &ProjectLists;
+    services.getSessionLists = &SessionLists;
     services.getObjectLists = &ObjectLists;
     services.getObjectPersistentID = &ObjectPersistentID;
     services.getObjectIDFromReference = &GetObjectIDFromReference;
@@ -259,11 +269,6 @@ Handle<TimeManager> FindInstanceTimeManager(int pool)
     return root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
 }
 
-bool IsEmpty(const DebugManager::Services& s)
-{
-    return s.mFindDebugManager == nullptr && s.mFindTimeManager == nullptr && s.mPauseActions == nullptr;
-}
-
 // The action monitor has no way yet to pause its sequences, so Break pauses only the player.
 DebugManager::Services RealDebugServices()
 {
@@ -273,23 +278,40 @@ DebugManager::Services RealDebugServices()
     return services;
 }
 
+/* Project and assets */
+
+// The open scene keeps its look: its content moves with the project's origin.
+void MoveCurrentSceneOrigin(int pool, OriginLocation location)
+{
+    Handle<Scene> scene = CurrentSceneOf(pool);
+    if (scene.Valid())
+    {
+        scene->SetOrigin(location);
+    }
+}
+
+Handle<AssetImportSettings> ProjectImportSettings(int pool, const char* path)
+{
+    Handle<AssetImportSettings> settings;
+    Handle<Project> project = ProjectOf(pool);
+    if (project.Valid())
+    {
+        // The project keeps its records as plain objects; every one of them is import settings.
+        static_cast<HandleBase&>(settings) = project->GetImportSettingsForFile(path);
+    }
+    return settings;
+}
+
 bool sReporterInstalled = false;
 } // namespace
 
 void InstallEngineServices()
 {
-    if (IsEmpty(VariableScopes::Get()))
-    {
-        VariableScopes::Install(RealVariableScopes());
-    }
-    if (IsEmpty(GetListServices()))
-    {
-        GetListServices() = RealListServices();
-    }
-    if (IsEmpty(DebugManager::GetServices()))
-    {
-        DebugManager::SetServices(RealDebugServices());
-    }
+    VariableScopes::Install(RealVariableScopes());
+    GetListServices() = RealListServices();
+    DebugManager::SetServices(RealDebugServices());
+    Project::SetOriginChangedHandler(&MoveCurrentSceneOrigin);
+    AssetDatabase::SetImportSettingsSource(&ProjectImportSettings);
     // Math errors belong in the authors' debug log, which only the editor's instances keep; the players
     // write none.
     if (!sReporterInstalled)

@@ -1,12 +1,12 @@
-#include "engine/app/AchievementManager.h"
+#include "engine/game/AchievementManager.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/app/Platform.h"
-#include "engine/app/Project.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Log.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
+#include "engine/game/Platform.h"
+#include "engine/game/Project.h"
 
 #include <cstdio>
 #include <cstring>

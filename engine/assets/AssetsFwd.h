@@ -1,0 +1,44 @@
+#pragma once
+// Assets: files of the project loaded into engine objects, by path.
+//   Asset                        base of every asset: path, load state, raw and decoded data
+//     TextAsset                  a text file
+//     ArchiveAsset               an engine archive file
+//   AssetDatabase                one instance's assets by path, and their background loading
+//   AssetLoadingJobs             the loader, decoder and notification jobs of AssetDatabase
+//   AssetKindRegistry            file type -> asset kind, filled by the top-level set-up
+//   AssetChangedEvent            announces a loaded or changed asset
+//   SoundManager                 the sound device's stand-in
+
+#include <cstdint>
+
+namespace Tvr
+{
+class Asset;
+class TextAsset;
+class ArchiveAsset;
+class AssetDatabase;
+class AssetKindRegistry;
+class AssetChangedEvent;
+class AssetImportSettings;
+class SoundManager;
+
+namespace FileType
+{
+// The asset kinds by file extension; the values are stored by callers and must not change.
+enum FileType : int32_t
+{
+    Other = 0,
+    Image = 1,
+    Sound = 2,
+    Flipbook = 3,
+    Scene = 4,
+    Snippet = 5,
+    Text = 6,
+    Font = 7,
+    Project = 8,
+    AudioSet = 9,
+    Aseprite = 10,
+};
+} // namespace FileType
+
+} // namespace Tvr

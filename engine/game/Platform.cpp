@@ -1,0 +1,1 @@
+#include "engine/game/Platform.h"

@@ -1,0 +1,26 @@
+#pragma once
+// Networking: HTTP requests, sessions between players and the state they share.
+//   NetworkManager               one instance's HTTP requests
+//   NetworkRequestJob            an HTTP request run on a worker
+//     NetworkRequestJobCurl      the request through libcurl
+//   NetworkRequestCompletedEvent announces a finished request
+//   CurlInitialization           libcurl's process-wide set-up
+//   Transport                    carries session messages between peers
+//   NetworkStorage               files fetched over HTTP (a StorageInterface)
+//   SessionManager               hosting and joining sessions
+//   NetworkSync                  the variables and lists a session shares
+//   ActionRPCManager             actions run on other peers
+
+namespace Tvr
+{
+class NetworkManager;
+class NetworkRequestJob;
+class NetworkRequestJobCurl;
+class NetworkRequestCompletedEvent;
+class CurlInitialization;
+class Transport;
+class NetworkStorage;
+class SessionManager;
+class NetworkSync;
+class ActionRPCManager;
+} // namespace Tvr

@@ -1,0 +1,64 @@
+#pragma once
+// What the scene's own code reads and writes on component kinds it finds by type identifier. The scene
+// includes no component kind: a kind that the scene model works with implements one of these next to
+// GameComponent, and the scene finds it on an object by its type identifier (FindComponentInterface).
+
+#include "engine/core/Color.h"
+#include "engine/core/CoreFwd.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/GameObject.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+class SnippetAsset;
+
+// The component ('SNIP') that marks an object as part of a saved or placed snippet.
+class SnippetMarker
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("SNIP"));
+
+    virtual uint64_t GetSnippetObjectIdentifier() const = 0;
+    virtual void SetSnippetObjectIdentifier(uint64_t identifier) = 0;
+    virtual Handle<SnippetAsset> GetSnippetAsset() const = 0;
+    virtual void SetSnippetAsset(const Handle<SnippetAsset>& asset) = 0;
+
+protected:
+    ~SnippetMarker() = default;
+};
+
+// The component ('RBND') that makes the editor draw an object's bounds outline.
+class BoundsOutline
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("RBND"));
+
+    virtual void SetWidth(float width) = 0;
+    virtual void SetColor(const Color& color) = 0;
+    virtual void SetOnlyWhenSelected(bool onlyWhenSelected) = 0;
+
+protected:
+    ~BoundsOutline() = default;
+};
+
+// The interface of the object's first component of Interface's kind; null when the object has none or the
+// kind registered under that identifier does not implement it.
+template <class Interface> Interface* FindComponentInterface(const GameObject& object)
+{
+    const Handle<GameComponent> component = object.GetComponentOfType(Interface::kTypeIdentifier);
+    return component.Valid() ? dynamic_cast<Interface*>(component.Get()) : nullptr;
+}
+
+// As FindComponentInterface, adding a component of the kind (through the type map) when the object has none.
+template <class Interface> Interface* FindOrAddComponentInterface(GameObject& object)
+{
+    Handle<GameComponent> component = object.GetComponentOfType(Interface::kTypeIdentifier);
+    if (!component.Valid())
+    {
+        component = object.AddComponentOfType(Interface::kTypeIdentifier);
+    }
+    return component.Valid() ? dynamic_cast<Interface*>(component.Get()) : nullptr;
+}
+} // namespace Tvr

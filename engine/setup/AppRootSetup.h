@@ -1,0 +1,20 @@
+#pragma once
+// The engine instances by role, created and set up on request. These belong to the top-level set-up:
+// only it knows every manager an instance creates.
+
+#include "engine/app/AppRoot.h"
+
+namespace Tvr
+{
+// With create set, an instance the role does not have yet is created and set up: a player with a tar
+// package storage and a plain-file storage, the editor with its project folder, a play-in-editor player
+// sharing the editor's managers. An index outside 0 to 3 gives an empty handle.
+Handle<AppRoot> GetPlayerRoot(bool create, int player);
+Handle<AppRoot> GetEditorRoot(bool create);
+Handle<AppRoot> GetEditorPlayerRoot(bool create, int player);
+
+// Installs the instance hooks (kind registration and engine services at Init, GetAppRoot's instance on
+// demand, the session's end at Shutdown). Runs by itself before main wherever this library is linked;
+// calling it again changes nothing.
+void InstallDefaultInstanceHooks();
+} // namespace Tvr
