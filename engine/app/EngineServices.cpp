@@ -1,5 +1,6 @@
 #include "engine/app/EngineServices.h"
 
+#include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/Project.h"
 #include "engine/assets/AssetChangedEvent.h"
@@ -119,11 +120,17 @@ bool IsEmpty(const VariableScopes::Access& a)
            a.copiedSceneVariables == nullptr && a.isReadingScene == nullptr;
 }
 
-// The action monitor keeps its parameters to itself and the editor's scene copy does not exist yet, so
-// those two scopes stay absent.
+Handle<VariableDatabase> ActionParameters(int pool)
+{
+    Handle<ActionMonitor> monitor = FindActionMonitor(pool);
+    return monitor.Valid() ? monitor->GetParameterDatabase() : Handle<VariableDatabase>();
+}
+
+// The editor's scene copy does not exist yet, so that scope stays absent.
 VariableScopes::Access RealVariableScopes()
 {
     VariableScopes::Access access;
+    access.actionParameters = &ActionParameters;
     access.sceneVariables = &SceneVariables;
     access.projectVariables = &ProjectVariables;
     access.systemVariables = &SystemVariables;
@@ -271,10 +278,20 @@ bool IsEmpty(const DebugManager::Services& s)
     return s.mFindDebugManager == nullptr && s.mFindTimeManager == nullptr && s.mPauseActions == nullptr;
 }
 
-// The action monitor has no way yet to pause its sequences, so Break pauses only the player.
+void PauseActions(int pool)
+{
+    Handle<AppRoot> root = InstanceForDebugging(pool);
+    Handle<ActionMonitor> monitor = root.Valid() ? root->GetActionMonitor() : Handle<ActionMonitor>();
+    if (monitor.Valid())
+    {
+        monitor->PauseExecution();
+    }
+}
+
 DebugManager::Services RealDebugServices()
 {
     DebugManager::Services services;
+    services.mPauseActions = &PauseActions;
     services.mFindDebugManager = &FindInstanceDebugManager;
     services.mFindTimeManager = &FindInstanceTimeManager;
     return services;
