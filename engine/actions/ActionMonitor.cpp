@@ -5,6 +5,7 @@
 #include "engine/app/AppRoot.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/core/TimeManager.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObject.h"
 
@@ -152,34 +153,54 @@ void ActionMonitor::UpdateActions()
     mStarted.clear();
     mRemovals.clear();
 
-    std::vector<ActionWithContext> keep;
-    keep.reserve(mRunning.size());
-    // By index: actions may start sequences (mStarted) meanwhile, but mRunning itself stays as it is.
-    for (size_t i = 0; i < mRunning.size(); ++i)
+    // Entries stay where they are and take back their context; the list is compacted only in a pass that
+    // dropped some. Every handle copy asks the tracker under its lock, so the steady state copies none.
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    Handle<TimeManager> time = root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
+    const float gameTime = time.Valid() ? time->SecondsSinceStart() : 0.0f;
+    std::vector<size_t> dropped;
+    const size_t count = mRunning.size();
+    for (size_t i = 0; i < count; ++i)
     {
-        const Handle<ActionSequence> sequence = mRunning[i].sequence;
-        if (!sequence.Valid())
-        {
-            continue;
-        }
+        // The entry's own reference keeps the sequence alive through the step. With only that reference
+        // left (the counted one of the pass included, three in all), every outside holder has let go.
+        ActionSequence* sequence = mRunning[i].sequence.Get();
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (sequence->GetReferenceCount() < kMonitorOnlyReferences)
+        if (sequence == nullptr || sequence->GetReferenceCount() + 1 < kMonitorOnlyReferences)
         {
+            dropped.push_back(i);
             continue;
         }
         mContextStack.push_back(mRunning[i].context);
-        sequence->Update();
+        sequence->Update(gameTime);
         if (sequence->Complete())
         {
             sequence->Reset();
+            dropped.push_back(i);
         }
         else
         {
-            keep.emplace_back(sequence, mContextStack.back());
+            // So that changes made during this frame travel to the next one.
+            mRunning[i].context = mContextStack.back();
         }
         mContextStack.pop_back();
     }
-    mRunning.swap(keep);
+    if (!dropped.empty())
+    {
+        std::vector<ActionWithContext> keep;
+        keep.reserve(count - dropped.size());
+        size_t next = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (next < dropped.size() && dropped[next] == i)
+            {
+                ++next;
+                continue;
+            }
+            keep.push_back(mRunning[i]);
+        }
+        mRunning.swap(keep);
+    }
 }
 
 void ActionMonitor::PauseExecution()

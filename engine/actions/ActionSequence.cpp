@@ -185,6 +185,16 @@ void ActionSequence::Run(const char* label)
 
 void ActionSequence::RunNext()
 {
+    // Past the end nothing starts, so nothing needs the instance: a trailing sequence only waits for its
+    // active list to empty.
+    if (mCurrentIndex >= GetActionCount())
+    {
+        if (mCurrentIndex == GetActionCount() && mActive.empty())
+        {
+            mCurrentIndex = -1;
+        }
+        return;
+    }
     const int pool = GetPool();
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
     Handle<DebugManager> debug = root.Valid() ? root->GetDebugManager() : Handle<DebugManager>();
@@ -260,6 +270,11 @@ void ActionSequence::RunNext()
 
 void ActionSequence::Update()
 {
+    Update(GameTime(AppRoot::GetInstance(GetPool())));
+}
+
+void ActionSequence::Update(float gameTime)
+{
     if (mCurrentIndex < 0)
     {
         return;
@@ -269,30 +284,30 @@ void ActionSequence::Update()
         RunNext();
         return;
     }
-    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    std::vector<size_t> done;
+    // Completed entries are dropped in place, so the others keep their order.
     const size_t count = mActive.size();
-    for (size_t i = 0; i < count && i < mActive.size(); ++i)
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i)
     {
         const int index = mActive[i];
-        if (index < 0 || index >= GetActionCount())
+        bool done = true;
+        // An index whose record went while it ran (the editor removed it) has nothing left to wait for.
+        if (index >= 0 && index < GetActionCount())
         {
-            // The record went while it ran (the editor removed it): nothing left to wait for.
-            done.push_back(i);
-            continue;
+            // Not held by a new handle: records change only between frames (the editor's edits), never while
+            // the sequence steps, and every handle copy costs a tracker look-up on this per-frame path.
+            ActionRecord& record = mRecords[static_cast<size_t>(index)];
+            record.action->Update();
+            record.lastRunTime = gameTime;
+            done = record.action->Complete();
         }
-        const Handle<Action> action = mRecords[static_cast<size_t>(index)].action;
-        action->Update();
-        mRecords[static_cast<size_t>(index)].lastRunTime = GameTime(root);
-        if (action->Complete())
+        if (!done)
         {
-            done.push_back(i);
+            mActive[kept++] = index;
         }
     }
-    for (auto it = done.rbegin(); it != done.rend(); ++it)
-    {
-        mActive.erase(mActive.begin() + static_cast<std::ptrdiff_t>(*it));
-    }
+    mActive.erase(mActive.begin() + static_cast<std::ptrdiff_t>(kept),
+                  mActive.begin() + static_cast<std::ptrdiff_t>(count));
     if (!mActive.empty())
     {
         const int last = mActive.back();

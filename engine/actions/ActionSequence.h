@@ -74,6 +74,8 @@ public:
     void Run(const char* label);
     void RunNext();
     void Update();
+    // The same step with the frame's game time already looked up (the monitor's pass).
+    void Update(float gameTime);
     bool Complete() const;
     // Back to idle; the actions are not told.
     void Reset();

@@ -331,6 +331,14 @@ TEST_F(ReferenceTest, FailedReferencesAreLoggedWordForWordInAPlayInEditorPlayer)
     TempFolder folder;
     Handle<AppRoot> editor = GetEditorRoot(true);
     editor->GetDebugManager()->SetDebugFileName((folder / "log").c_str());
+    // The editor's own instance (mode 1) keeps a debug log but runs no game: it reports nothing.
+    {
+        const int editorPool = editor->GetPool();
+        Handle<ProbeAction> editorProbe(ObjectTracker::CreateObject<ProbeAction>(editorPool));
+        const uint64_t editorLines = editor->GetDebugManager()->GetLineCount();
+        editorProbe->ResolveGameObjectReference(GameObjectReference::CreateMonitoredReference(1, editorPool));
+        EXPECT_EQ(editor->GetDebugManager()->GetLineCount(), editorLines);
+    }
     UseInstance(GetEditorPlayerRoot(true, 1));
     Handle<DebugManager> debug = mRoot->GetDebugManager();
     ASSERT_TRUE(debug.Valid());

@@ -1,4 +1,5 @@
 #include "engine/actions/ActionSequence.h"
+#include "engine/actions/SetClockAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/core/Archive.h"
@@ -233,6 +234,7 @@ TEST_F(SequenceTest, DamagedSequenceEntriesReadWhatIsSound)
     ASSERT_EQ(sequence->GetActionCount(), 3);
     EXPECT_EQ((HandleCast<Action, WaitAction>)(sequence->GetAction(0))->GetSeconds().Get(mPool), 0.0);
     EXPECT_TRUE((HandleCast<Action, WaitForClickAction>)(sequence->GetAction(1))->GetBlockClicks());
+    EXPECT_EQ((HandleCast<Action, SetClockAction>)(sequence->GetAction(2))->GetClock(), 0u);
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ(sequence->GetRecords()[static_cast<size_t>(i)].enabled, 1);
