@@ -43,6 +43,19 @@ protected:
     ~BoundsOutline() = default;
 };
 
+// The component ('TIME') that gives its object one of the project's clocks.
+class TimeScaleClock
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("TIME"));
+
+    // 0: the object follows its ancestors' clock again.
+    virtual uint64_t GetClockIdentifier() const = 0;
+
+protected:
+    ~TimeScaleClock() = default;
+};
+
 // The interface of the object's first component of Interface's kind; null when the object has none or the
 // kind registered under that identifier does not implement it.
 template <class Interface> Interface* FindComponentInterface(const GameObject& object)

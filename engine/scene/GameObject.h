@@ -62,6 +62,10 @@ public:
     uint64_t GetPersistentIdentifier() const { return mPersistentIdentifier; }
     // For loaders; a live object that changes identity goes through Individualize instead.
     void SetPersistentIdentifier(uint64_t identifier) { mPersistentIdentifier = identifier; }
+    // The object's own clock (0: its nearest ancestor's, else the default clock). Not stored: the
+    // time-scale processor writes it every frame.
+    uint64_t GetClockIdentifier() const { return mClockIdentifier; }
+    void SetClockIdentifier(uint64_t identifier) { mClockIdentifier = identifier; }
     uint64_t GetStoredParentIdentifier() const { return mStoredParentIdentifier; }
     void SetStoredParentIdentifier(uint64_t identifier) { mStoredParentIdentifier = identifier; }
     int32_t GetStoredChildIndex() const { return mStoredChildIndex; }
@@ -228,6 +232,7 @@ private:
     uint8_t mInheritRotation = 1;
     uint8_t mLocked = 0;
     uint64_t mPersistentIdentifier = 0;
+    uint64_t mClockIdentifier = 0;
     uint64_t mStoredParentIdentifier = 0;
     Vector2 mPivotOffset;
     uint64_t mFlags = 0;

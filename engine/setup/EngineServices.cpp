@@ -1,5 +1,6 @@
 #include "engine/setup/EngineServices.h"
 
+#include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/AssetDatabase.h"
@@ -123,11 +124,17 @@ bool IsReadingScene(int)
     return SceneFile::IsLoadInProgress();
 }
 
-// The action monitor keeps its parameters to itself and the editor's scene copy does not exist yet, so
-// those two scopes stay absent.
+Handle<VariableDatabase> ActionParameters(int pool)
+{
+    Handle<ActionMonitor> monitor = FindActionMonitor(pool);
+    return monitor.Valid() ? monitor->GetParameterDatabase() : Handle<VariableDatabase>();
+}
+
+// The editor's scene copy does not exist yet, so that scope stays absent.
 VariableScopes::Access RealVariableScopes()
 {
     VariableScopes::Access access;
+    access.actionParameters = &ActionParameters;
     access.sceneVariables = &SceneVariables;
     access.projectVariables = &ProjectVariables;
     access.systemVariables = &SystemVariables;
@@ -269,10 +276,20 @@ Handle<TimeManager> FindInstanceTimeManager(int pool)
     return root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
 }
 
-// The action monitor has no way yet to pause its sequences, so Break pauses only the player.
+void PauseActions(int pool)
+{
+    Handle<AppRoot> root = InstanceForDebugging(pool);
+    Handle<ActionMonitor> monitor = root.Valid() ? root->GetActionMonitor() : Handle<ActionMonitor>();
+    if (monitor.Valid())
+    {
+        monitor->PauseExecution();
+    }
+}
+
 DebugManager::Services RealDebugServices()
 {
     DebugManager::Services services;
+    services.mPauseActions = &PauseActions;
     services.mFindDebugManager = &FindInstanceDebugManager;
     services.mFindTimeManager = &FindInstanceTimeManager;
     return services;

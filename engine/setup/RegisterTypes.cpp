@@ -1,5 +1,11 @@
 #include "engine/setup/RegisterTypes.h"
 
+#include "engine/actions/DebugBreakAction.h"
+#include "engine/actions/NotesAction.h"
+#include "engine/actions/PendingAction.h"
+#include "engine/actions/SetClockAction.h"
+#include "engine/actions/WaitAction.h"
+#include "engine/actions/WaitForClickAction.h"
 #include "engine/assets/AssetKindRegistry.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/assets/ImageAssetImportSettings.h"
@@ -63,9 +69,75 @@ void RegisterImportSettingsTypes()
     TypeMap::RegisterType(MakeTypeID("IAIS"), &ImageAssetImportSettings::Factory);
 }
 
-// The visual-scripting actions, from 'ATCO' (CheckObjectIntersectionAction) to 'STAF'
-// (SetAnimationFrameAction).
-void RegisterActionTypes() {}
+constexpr uint32_t Kind(const char (&letters)[5])
+{
+    return static_cast<uint32_t>(MakeTypeID(letters));
+}
+
+// The 59 visual-scripting actions, in letter order. A kind whose behaviour is not built yet is a
+// PendingAction: it keeps its archive entry and does nothing when run, until its own class replaces it here.
+void RegisterActionTypes()
+{
+    TypeMap::RegisterType(MakeTypeID("ACAX"), &PendingAction::Factory<Kind("ACAX")>); // ControllerAxisAction
+    TypeMap::RegisterType(MakeTypeID("ANAC"), &PendingAction::Factory<Kind("ANAC")>); // AnimateAction
+    TypeMap::RegisterType(MakeTypeID("ATAW"), &PendingAction::Factory<Kind("ATAW")>); // AdjustWindowAction
+    TypeMap::RegisterType(MakeTypeID("ATBC"), &PendingAction::Factory<Kind("ATBC")>); // BlockClicksAction
+    TypeMap::RegisterType(MakeTypeID("ATCC"), &PendingAction::Factory<Kind("ATCC")>); // CountChildrenAction
+    TypeMap::RegisterType(MakeTypeID("ATCK"), &PendingAction::Factory<Kind("ATCK")>); // CheckKeyAction
+    TypeMap::RegisterType(MakeTypeID("ATCM"), &PendingAction::Factory<Kind("ATCM")>); // CameraAction
+    TypeMap::RegisterType(MakeTypeID("ATCO"), &PendingAction::Factory<Kind("ATCO")>); // CheckObjectIntersectionAction
+    TypeMap::RegisterType(MakeTypeID("ATCS"), &PendingAction::Factory<Kind("ATCS")>); // ChangeSceneAction
+    TypeMap::RegisterType(MakeTypeID("ATCT"), &PendingAction::Factory<Kind("ATCT")>); // CheckTagUnderObjectAction
+    TypeMap::RegisterType(MakeTypeID("ATCV"), &PendingAction::Factory<Kind("ATCV")>); // CheckVariableAction
+    TypeMap::RegisterType(MakeTypeID("ATDB"), &PendingAction::Factory<Kind("ATDB")>); // SetTextDatabaseAction
+    TypeMap::RegisterType(MakeTypeID("ATHM"), &PendingAction::Factory<Kind("ATHM")>); // SetMouseVisibilityAction
+    TypeMap::RegisterType(MakeTypeID("ATML"), &PendingAction::Factory<Kind("ATML")>); // ManipulateListAction
+    TypeMap::RegisterType(MakeTypeID("ATMV"), &PendingAction::Factory<Kind("ATMV")>); // ManipulateVariablesAction
+    TypeMap::RegisterType(MakeTypeID("ATNT"), &PendingAction::Factory<Kind("ATNT")>); // TintAndOpacityAction
+    TypeMap::RegisterType(MakeTypeID("ATOT"), &PendingAction::Factory<Kind("ATOT")>); // SetObjectTransformAction
+    TypeMap::RegisterType(MakeTypeID("ATOU"), &PendingAction::Factory<Kind("ATOU")>); // OpenURLAction
+    TypeMap::RegisterType(MakeTypeID("ATPG"), &PendingAction::Factory<Kind("ATPG")>); // PaginateTextAction
+    TypeMap::RegisterType(MakeTypeID("ATPH"), &PendingAction::Factory<Kind("ATPH")>); // PhysicsAction
+    TypeMap::RegisterType(MakeTypeID("ATPS"), &PendingAction::Factory<Kind("ATPS")>); // PlaySoundAction
+    TypeMap::RegisterType(MakeTypeID("ATRC"), &PendingAction::Factory<Kind("ATRC")>); // RaycastAction
+    TypeMap::RegisterType(MakeTypeID("ATRI"), &PendingAction::Factory<Kind("ATRI")>); // ReplaceImageAction
+    TypeMap::RegisterType(MakeTypeID("ATRL"), &PendingAction::Factory<Kind("ATRL")>); // RepeatForEachAction
+    TypeMap::RegisterType(MakeTypeID("ATRP"), &PendingAction::Factory<Kind("ATRP")>); // RepeatAction
+    TypeMap::RegisterType(MakeTypeID("ATSA"), &PendingAction::Factory<Kind("ATSA")>); // ShowAdAction
+    TypeMap::RegisterType(MakeTypeID("ATSL"), &PendingAction::Factory<Kind("ATSL")>); // SetLayerAction
+    TypeMap::RegisterType(MakeTypeID("ATSM"), &PendingAction::Factory<Kind("ATSM")>); // StopSoundAction
+    TypeMap::RegisterType(MakeTypeID("ATSP"), &PendingAction::Factory<Kind("ATSP")>); // SetParentAction
+    TypeMap::RegisterType(MakeTypeID("ATSS"), &PendingAction::Factory<Kind("ATSS")>); // SpawnSnippetAction
+    TypeMap::RegisterType(MakeTypeID("ATST"), &PendingAction::Factory<Kind("ATST")>); // SetTextAction
+    TypeMap::RegisterType(MakeTypeID("ATSV"), &PendingAction::Factory<Kind("ATSV")>); // SetVariableAction
+    TypeMap::RegisterType(MakeTypeID("ATSW"), &PendingAction::Factory<Kind("ATSW")>); // CaseStatementAction
+    TypeMap::RegisterType(MakeTypeID("ATTR"), &PendingAction::Factory<Kind("ATTR")>); // WaitForTrigger
+    TypeMap::RegisterType(MakeTypeID("ATWA"), &PendingAction::Factory<Kind("ATWA")>); // WaitForAnimation
+    TypeMap::RegisterType(MakeTypeID("ATWC"), &WaitForClickAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATWT"), &WaitAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATWV"), &PendingAction::Factory<Kind("ATWV")>); // WaitForVariableAction
+    TypeMap::RegisterType(MakeTypeID("ATWX"), &PendingAction::Factory<Kind("ATWX")>); // WaitForText
+    TypeMap::RegisterType(MakeTypeID("CLOK"), &SetClockAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("CSSA"), &PendingAction::Factory<Kind("CSSA")>); // ScreenShakeAction
+    TypeMap::RegisterType(MakeTypeID("DBBK"), &DebugBreakAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("DIAL"), &PendingAction::Factory<Kind("DIAL")>); // DialogAction
+    TypeMap::RegisterType(MakeTypeID("FDSC"), &PendingAction::Factory<Kind("FDSC")>); // FadeScreenAction
+    TypeMap::RegisterType(MakeTypeID("FPAC"), &PendingAction::Factory<Kind("FPAC")>); // FollowPathAction
+    TypeMap::RegisterType(MakeTypeID("KILO"), &PendingAction::Factory<Kind("KILO")>); // DestroyObjectAction
+    TypeMap::RegisterType(MakeTypeID("NAVA"), &PendingAction::Factory<Kind("NAVA")>); // CreateNavigationPathAction
+    TypeMap::RegisterType(MakeTypeID("NETA"), &PendingAction::Factory<Kind("NETA")>); // NetworkAction
+    TypeMap::RegisterType(MakeTypeID("NTSA"), &NotesAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("QUIT"), &PendingAction::Factory<Kind("QUIT")>); // QuitAction
+    TypeMap::RegisterType(MakeTypeID("SACH"), &PendingAction::Factory<Kind("SACH")>); // SyncAchievementsAction
+    TypeMap::RegisterType(MakeTypeID("SAVE"), &PendingAction::Factory<Kind("SAVE")>); // SaveGameAction
+    TypeMap::RegisterType(MakeTypeID("SDTG"), &PendingAction::Factory<Kind("SDTG")>); // SendTriggerAction
+    TypeMap::RegisterType(MakeTypeID("SLSP"), &PendingAction::Factory<Kind("SLSP")>); // SelectSnapshotAction
+    TypeMap::RegisterType(MakeTypeID("STAF"), &PendingAction::Factory<Kind("STAF")>); // SetAnimationFrameAction
+    TypeMap::RegisterType(MakeTypeID("STCO"), &PendingAction::Factory<Kind("STCO")>); // SetCurrentObjectAction
+    TypeMap::RegisterType(MakeTypeID("STEN"), &PendingAction::Factory<Kind("STEN")>); // SetEnabledAction
+    TypeMap::RegisterType(MakeTypeID("SVUI"), &PendingAction::Factory<Kind("SVUI")>); // SetupSaveGameUIAction
+    TypeMap::RegisterType(MakeTypeID("VOLM"), &PendingAction::Factory<Kind("VOLM")>); // SetVolumeAction
+}
 
 // The game-object components, from 'FLIP' (FlipbookComponent) to 'SNIP' (SnippetComponent). The editor's
 // own kinds ('RBND', 'HTRG') are registered in both builds, so that player and editor read the same files.

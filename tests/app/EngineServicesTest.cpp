@@ -1,4 +1,5 @@
 #include "engine/setup/EngineServices.h"
+#include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/TextAsset.h"
@@ -103,8 +104,8 @@ TEST_F(EngineServicesTest, VariableScopesReachTheInstancesManagers)
     Handle<Project> project = mRoot->GetProject();
     EXPECT_TRUE(VariableScopes::ProjectVariables(mPool).Equal(project->GetProjectVariables()));
     EXPECT_TRUE(VariableScopes::SystemVariables(mPool).Equal(project->GetGlobalVariables()));
+    EXPECT_TRUE(VariableScopes::ActionParameters(mPool).Equal(mRoot->GetActionMonitor()->GetParameterDatabase()));
     // Scopes nothing can serve yet stay absent rather than pointing somewhere wrong.
-    EXPECT_FALSE(VariableScopes::ActionParameters(mPool).Valid());
     EXPECT_FALSE(VariableScopes::CopiedSceneVariables(mPool).Valid());
     EXPECT_FALSE(VariableScopes::IsReadingScene(mPool));
 

@@ -1,0 +1,44 @@
+#pragma once
+// The table of the 59 action kinds: type identifier, class, UI name, description, palette category,
+// blocking mode and what Blocking answers. The kinds' own records are built from it, and tests check the
+// registered kinds against it.
+
+#include "engine/actions/Action.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+enum class BlockingAnswer : uint8_t
+{
+    Never,
+    Always,
+    // The kind's 'WAIT' field.
+    WaitField,
+    // A rule of the kind's own, on top of its 'WAIT' field.
+    OwnRule,
+};
+
+struct ActionKindRow
+{
+    const char* type;
+    const char* className;
+    const char* uiName;
+    const char* description;
+    int32_t category;
+    int32_t blockingMode;
+    BlockingAnswer blocking;
+};
+
+constexpr int kActionKindCount = 59;
+constexpr int kActionCategoryCount = 9;
+
+const ActionKindRow* GetActionKindRows();
+// Null for a type that is no action kind.
+const ActionKindRow* FindActionKindRow(uint32_t type);
+// "NONE" ... "PLATFORM"; null outside 0 ... 8.
+const char* GetActionCategoryName(int32_t category);
+// The kind's description record without fields, for kinds whose fields come later; null for a type that
+// is no action kind.
+const ActionDescription* GetTableDescription(uint32_t type);
+} // namespace Tvr

@@ -1,0 +1,174 @@
+#include "engine/actions/SetClockAction.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/game/Project.h"
+#include "engine/core/Archive.h"
+#include "engine/core/CoreFwd.h"
+#include "engine/core/Fields.h"
+#include "engine/core/StringObject.h"
+#include "engine/core/TimeManager.h"
+
+namespace Tvr
+{
+namespace
+{
+constexpr int32_t kType = MakeTypeID("CLOK");
+constexpr int32_t kTypeCLTP = MakeTypeID("CLTP");
+constexpr int32_t kTypeCLTS = MakeTypeID("CLTS");
+
+const char* const kNoClock[] = {"None"};
+
+// Not const: Describe points the clock list at the project's names before handing the record out.
+FieldInfo sFields[] = {
+    {kTypeCLTP, "Clock", FieldType::StringList, kNoClock, 1, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kTypeCLTS, "Time Scale", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+};
+const StructDescription sDescription = {kType, "Set Clock Action", "Sets the time scale of a clock.", 2, sFields};
+const ActionDescription sInfo = {1, &sDescription, 5};
+
+Handle<Project> ProjectOf(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetProject() : Handle<Project>();
+}
+
+// The index of the first project clock with the identifier; -1 when none has it.
+int FindClockIndex(const Project& project, uint64_t clock)
+{
+    for (int i = 0; i < project.GetClockCount(); ++i)
+    {
+        if (project.GetClock(i).identifier == clock)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+void SetClockAction::Init()
+{
+    mClock = 0;
+    mTimeScale = ValueReference(1.0);
+    MakeFields(sDescription);
+}
+
+void SetClockAction::Run()
+{
+    if (mClock == 0)
+    {
+        return;
+    }
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    Handle<TimeManager> time = root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
+    if (time.Valid())
+    {
+        time->SetTimeScale(mClock, static_cast<float>(mTimeScale.Get(GetPool())));
+    }
+}
+
+FieldInstance* SetClockAction::GetInfo(bool duplicate)
+{
+    FieldInstance* fields = FieldsForInfo(duplicate);
+    if (FieldInstance* clock = FindField(fields, sDescription, kTypeCLTP))
+    {
+        Handle<Project> project = ProjectOf(GetPool());
+        const int index = project.Valid() ? FindClockIndex(*project.Get(), mClock) : -1;
+        clock->value.integer = index >= 0 ? index : 0;
+    }
+    if (FieldInstance* scale = FindField(fields, sDescription, kTypeCLTS))
+    {
+        mTimeScale.InitFieldInstance(scale, &sFields[1]);
+    }
+    return fields;
+}
+
+void SetClockAction::UpdateInfo(const FieldInstance* fields)
+{
+    if (!CheckFieldIntegrity(sDescription, fields))
+    {
+        return;
+    }
+    Handle<Project> project = ProjectOf(GetPool());
+    const FieldInstance* clock = FindField(fields, sDescription, kTypeCLTP);
+    if (clock != nullptr && project.Valid() && project->GetClockCount() > 0)
+    {
+        const int index = clock->value.integer;
+        mClock = project->GetClock(index >= 0 && index < project->GetClockCount() ? index : 0).identifier;
+    }
+    if (const FieldInstance* scale = FindField(fields, sDescription, kTypeCLTS))
+    {
+        mTimeScale.UpdateByFieldInstance(scale, &sFields[1], GetPool());
+    }
+}
+
+uint32_t SetClockAction::GetTypeIdentifier() const
+{
+    return static_cast<uint32_t>(kType);
+}
+
+const ActionDescription* SetClockAction::Describe()
+{
+    Handle<Project> project = ProjectOf(GetPool());
+    if (project.Valid() && project->GetClockCount() > 0)
+    {
+        sFields[0].choices = project->GetClockNames();
+        sFields[0].choiceCount = project->GetClockCount();
+    }
+    else
+    {
+        sFields[0].choices = kNoClock;
+        sFields[0].choiceCount = 1;
+    }
+    return &sInfo;
+}
+
+void SetClockAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
+{
+    if (!archive.Valid())
+    {
+        return;
+    }
+    const uint8_t marker = 0;
+    const int entry = archive->AddValue(kType, parent, marker);
+    if (entry >= 0)
+    {
+        archive->AddValue(kTypeCLTP, entry, mClock);
+        archive->AddValue(kTypeCLTS, entry, mTimeScale.SerializeToInfo());
+    }
+}
+
+void SetClockAction::Deserialize(const Handle<Archive>& archive, int entry)
+{
+    if (!archive.Valid() || entry < 0)
+    {
+        return;
+    }
+    mClock = 0;
+    archive->ReadValue(archive->FindChildIDByType(kTypeCLTP, entry), mClock);
+    ValueReference::Info info;
+    if (archive->ReadValue(archive->FindChildIDByType(kTypeCLTS, entry), info))
+    {
+        mTimeScale.DeserializeFromInfo(info, GetPool());
+    }
+    else
+    {
+        mTimeScale = ValueReference(0.0);
+    }
+}
+
+Handle<StringObject> SetClockAction::GetSummary()
+{
+    const char* name = "NONE";
+    Handle<Project> project = ProjectOf(GetPool());
+    if (mClock != 0 && project.Valid() && project->GetClockCount() > 0)
+    {
+        const int index = FindClockIndex(*project.Get(), mClock);
+        const Handle<StringObject>& clockName = project->GetClock(index >= 0 ? index : 0).name;
+        name = clockName.Valid() ? clockName->CString() : "";
+    }
+    Handle<StringObject>& summary = SummaryText();
+    summary->Format("Set %s clock's time scale to %g", name, mTimeScale.Get(GetPool()));
+    return summary;
+}
+} // namespace Tvr

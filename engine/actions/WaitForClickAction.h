@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Holds its sequence until the mouse button is released in a frame after the one it started in; with
+// block clicks, only its owner receives mouse events meanwhile.
+class WaitForClickAction : public Action
+{
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<WaitForClickAction>(pool); }
+
+    void Init() override;
+    // Gives back an exclusive receiver still held: a wait abandoned midway must not keep clicks blocked.
+    void Shutdown() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return true; }
+    bool Complete() override;
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    bool GetBlockClicks() const { return mBlockClicks != 0; }
+    void SetBlockClicks(bool block) { mBlockClicks = block ? 1 : 0; }
+
+private:
+    void ReleaseReceiver();
+
+    uint8_t mBlockClicks = 1;
+    int32_t mStartFrame = 0;
+    // The owner added as exclusive mouse receiver by the last Run and not yet removed; 0 for none.
+    uint64_t mHeldReceiver = 0;
+};
+} // namespace Tvr
