@@ -18,6 +18,9 @@ void AppendCell(std::vector<RenderContext::Vertex>& list, const RenderContext::V
 // NaN reads as 0 and an infinity as the largest float of its sign: what arithmetic on far-flung points
 // overflows to never reaches the host as a vertex it cannot draw.
 RenderContext::Vertex Finite(RenderContext::Vertex vertex);
+// The builders' scratch list, emptied, keeping its capacity from call to call (builders run on the main
+// thread only and never nest their use of it).
+std::vector<RenderContext::Vertex>& ScratchVertices();
 // A freed block of exactly count vertices, else count new ones at the end.
 int TakeBlock(RenderContext& context, int count);
 // The block rule: rewrites the caller's block when it has the same count, else takes a new one; then

@@ -62,7 +62,7 @@ bool MeshUtils::CreateOrUpdateLines(const Handle<RenderContext>& context, const 
     w = SafeWidth(w);
     const size_t n = points.GetPointCount();
     const size_t even = n - n % 2;
-    std::vector<RenderContext::Vertex> scratch;
+    std::vector<RenderContext::Vertex>& scratch = ScratchVertices();
     for (size_t k = 0; k + 1 < even; k += 2)
     {
         const Vector2 p = ReadPoint(points, k);
@@ -79,7 +79,7 @@ bool MeshUtils::CreateOrUpdateSegmentedLine(const Handle<RenderContext>& context
                                             int& offset, int& count)
 {
     w = SafeWidth(w);
-    std::vector<RenderContext::Vertex> scratch;
+    std::vector<RenderContext::Vertex>& scratch = ScratchVertices();
     if (points.GetPointCount() >= 2)
     {
         Vector2 start = ReadPoint(points, 0);

@@ -38,8 +38,19 @@ void AppendCell(std::vector<RenderContext::Vertex>& list, const RenderContext::V
     list.insert(list.end(), {a, b, c, a, c, d});
 }
 
+std::vector<RenderContext::Vertex>& ScratchVertices()
+{
+    static std::vector<RenderContext::Vertex> scratch;
+    scratch.clear();
+    return scratch;
+}
+
 RenderContext::Vertex Finite(RenderContext::Vertex vertex)
 {
+    if (std::isfinite(vertex.x) && std::isfinite(vertex.y) && std::isfinite(vertex.u) && std::isfinite(vertex.v))
+    {
+        return vertex;
+    }
     for (float* value : {&vertex.x, &vertex.y, &vertex.u, &vertex.v})
     {
         if (std::isnan(*value))
@@ -80,7 +91,7 @@ int MeshUtils::CreateQuad(const Handle<RenderContext>& context, float width, flo
 {
     const int offset = TakeBlock(*context, 6);
     const Vector2 half(width / 2.0f, height / 2.0f);
-    std::vector<RenderContext::Vertex> cell;
+    std::vector<RenderContext::Vertex>& cell = ScratchVertices();
     AppendCell(cell, MakeVertex({-half.x, -half.y}, 0.0f, 1.0f), MakeVertex({-half.x, half.y}, 0.0f, 0.0f),
                MakeVertex({half.x, half.y}, 1.0f, 0.0f), MakeVertex({half.x, -half.y}, 1.0f, 1.0f));
     std::copy(cell.begin(), cell.end(), context->GetVertices() + offset);
@@ -102,7 +113,7 @@ void MeshUtils::CreateQuadFromRegion(const Handle<RenderContext>& context, const
         return MakeVertex(point, t, 1.0f - s);
     };
     const int n = std::max(subdivisions, 1);
-    std::vector<RenderContext::Vertex> scratch;
+    std::vector<RenderContext::Vertex>& scratch = ScratchVertices();
     scratch.reserve(static_cast<size_t>(6) * n * n);
     const float cells = static_cast<float>(n);
     for (int i = 0; i < n; ++i)
@@ -162,7 +173,7 @@ void MeshUtils::CreateTesselatedQuadFromRegion(const Handle<RenderContext>& cont
     RenderContext::Vertex p1 = MakeVertex(ReadPoint(corners, 1), 0.0f, 0.0f);
     RenderContext::Vertex p2 = MakeVertex(ReadPoint(corners, 2), 1.0f, 0.0f);
     RenderContext::Vertex p3 = MakeVertex(ReadPoint(corners, 3), 1.0f, 1.0f);
-    std::vector<RenderContext::Vertex> scratch;
+    std::vector<RenderContext::Vertex>& scratch = ScratchVertices();
     if (depth <= 0)
     {
         AppendCell(scratch, p0, p1, p2, p3);
@@ -235,7 +246,7 @@ void WriteNinePatch(RenderContext& context, const Lattice& grid, Vector2 sliceLe
     const float v[4] = {1.0f, sliceLeftBottom.y, sliceRightTop.y, 0.0f};
     // Clockwise along the border from the bottom-left corner, then the centre.
     constexpr int kCells[9][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}, {1, 0}, {1, 1}};
-    std::vector<RenderContext::Vertex> scratch;
+    std::vector<RenderContext::Vertex>& scratch = ScratchVertices();
     scratch.reserve(54);
     for (const auto& cell : kCells)
     {
@@ -353,7 +364,7 @@ bool MeshUtils::TesselatePolygon(const Handle<RenderContext>& context, const Vec
     std::vector<uint32_t> indices;
     PolygonTriangulator::Triangulate(ring, indices);
     const Vector2 half = size / 2.0f;
-    std::vector<RenderContext::Vertex> scratch;
+    std::vector<RenderContext::Vertex>& scratch = ScratchVertices();
     scratch.reserve(indices.size());
     for (uint32_t index : indices)
     {

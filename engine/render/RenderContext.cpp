@@ -149,8 +149,7 @@ void RenderContext::Reset()
     }
     mTextureHandles.clear();
     mVertices.clear();
-    mMeshOffsets.clear();
-    mMeshCounts.clear();
+    mMeshes.clear();
     mFreeList.clear();
     mFullUploadPending = true;
 }
@@ -226,28 +225,25 @@ int RenderContext::FindFreeVertexOffset(int count)
 
 void RenderContext::RegisterMesh(uint64_t id, int offset, int count)
 {
-    auto registered = mMeshOffsets.find(id);
-    if (registered != mMeshOffsets.end() && registered->second != -1)
+    auto registered = mMeshes.find(id);
+    if (registered != mMeshes.end() && registered->second.offset != -1 &&
+        (registered->second.offset != offset || registered->second.count != count))
     {
-        if (registered->second != offset || GetVertexCountForMesh(id) != count)
-        {
-            DiscardMesh(id);
-        }
+        DiscardMesh(id);
     }
-    mMeshOffsets[id] = offset;
-    mMeshCounts[id] = count;
+    mMeshes[id] = MeshRun{offset, count};
     MarkVertexRangeChanged(offset, count);
 }
 
 void RenderContext::DiscardMesh(uint64_t id)
 {
-    auto registered = mMeshOffsets.find(id);
-    if (registered == mMeshOffsets.end())
+    auto registered = mMeshes.find(id);
+    if (registered == mMeshes.end())
     {
         return;
     }
-    const int offset = registered->second;
-    const int count = GetVertexCountForMesh(id);
+    const auto [offset, count] = registered->second;
+    // A run of no vertices is not a run: nothing to give back.
     if (offset >= 0 && count > 0 && static_cast<size_t>(offset) + count == mVertices.size())
     {
         mVertices.resize(static_cast<size_t>(offset));
@@ -256,20 +252,19 @@ void RenderContext::DiscardMesh(uint64_t id)
     {
         mFreeList.push_back({offset, count});
     }
-    mMeshOffsets.erase(registered);
-    mMeshCounts.erase(id);
+    mMeshes.erase(registered);
 }
 
 int RenderContext::GetVertexOffsetForMesh(uint64_t id) const
 {
-    auto found = mMeshOffsets.find(id);
-    return found == mMeshOffsets.end() ? -1 : found->second;
+    auto found = mMeshes.find(id);
+    return found == mMeshes.end() ? -1 : found->second.offset;
 }
 
 int RenderContext::GetVertexCountForMesh(uint64_t id) const
 {
-    auto found = mMeshCounts.find(id);
-    return found == mMeshCounts.end() ? 0 : found->second;
+    auto found = mMeshes.find(id);
+    return found == mMeshes.end() ? 0 : found->second.count;
 }
 
 void RenderContext::MarkVertexRangeChanged(int start, int count)
@@ -288,42 +283,145 @@ void RenderContext::MarkVertexRangeChanged(int start, int count)
 void RenderContext::StartFrame()
 {
     mDrawList.clear();
+    mSortKeys.clear();
+    mDrawListSorted = true;
 }
 
 void RenderContext::DrawMesh(Mesh mesh)
 {
-    if (mesh.vertexCount >= 1)
+    if (mesh.vertexCount < 1)
     {
-        mDrawList.push_back(mesh);
+        return;
+    }
+    // The sort key is taken while the record is at hand, and an in-order frame is noticed as it is queued.
+    const uint64_t layer = static_cast<uint32_t>(mesh.layer) ^ 0x80000000u;
+    const uint64_t key = (layer << 2) | static_cast<uint64_t>(CommandPriority(mesh) + 3);
+    mDrawListSorted = mDrawListSorted && (mSortKeys.empty() || mSortKeys.back() <= key);
+    mSortKeys.push_back(key);
+    mDrawList.push_back(mesh);
+}
+
+void RenderContext::MarkChangedVertices()
+{
+    // One bit per vertex of the dirty span (within the array, where every run lies): a run's test is then
+    // a word or two, whatever the number of ranges.
+    mChangedBits.clear();
+    mBitsStart = std::max(mDirtyStart, 0);
+    mBitsEnd = std::min(mDirtyEnd, static_cast<int32_t>(mVertices.size()));
+    if (mBitsEnd <= mBitsStart)
+    {
+        mBitsEnd = mBitsStart;
+        return;
+    }
+    mChangedBits.assign((static_cast<size_t>(mBitsEnd) - mBitsStart + 63) / 64, 0);
+    for (const VertexRange& range : mChangedRanges)
+    {
+        ForEachWord(range.start, range.end,
+                    [&](size_t word, uint64_t mask)
+                    {
+                        mChangedBits[word] |= mask;
+                        return false;
+                    });
     }
 }
 
 bool RenderContext::RunOverlapsChanges(int offset, int count) const
 {
-    for (const VertexRange& range : mChangedRanges)
+    return ForEachWord(offset, static_cast<int64_t>(offset) + count,
+                       [&](size_t word, uint64_t mask) { return (mChangedBits[word] & mask) != 0; });
+}
+
+void RenderContext::SortDrawOrder()
+{
+    // A least-significant-digit radix sort of the (layer, priority) keys over record positions is stable
+    // by construction; digits every record shares are skipped, so a frame of a few layers costs one pass.
+    const size_t n = mDrawList.size();
+    mSortOrder.resize(n);
+    mSortScratch.resize(n);
+    uint64_t anyBits = 0;
+    uint64_t allBits = ~uint64_t{0};
+    for (size_t i = 0; i < n; ++i)
     {
-        if (range.start < offset + count && offset < range.end)
-        {
-            return true;
-        }
+        mSortOrder[i] = static_cast<uint32_t>(i);
+        anyBits |= mSortKeys[i];
+        allBits &= mSortKeys[i];
     }
-    return false;
+    const uint64_t varying = anyBits ^ allBits;
+    for (int shift = 0; shift < 34; shift += 8)
+    {
+        if (((varying >> shift) & 0xFF) == 0)
+        {
+            continue;
+        }
+        size_t counts[257] = {};
+        for (size_t i = 0; i < n; ++i)
+        {
+            ++counts[((mSortKeys[i] >> shift) & 0xFF) + 1];
+        }
+        for (int digit = 0; digit < 256; ++digit)
+        {
+            counts[digit + 1] += counts[digit];
+        }
+        for (uint32_t index : mSortOrder)
+        {
+            mSortScratch[counts[(mSortKeys[index] >> shift) & 0xFF]++] = index;
+        }
+        mSortOrder.swap(mSortScratch);
+    }
+}
+
+template <class Visit> void RenderContext::ApplyDrawOrder(Visit visit)
+{
+    // Each record moves once, and is finished on the way while it is in the cache.
+    const size_t n = mDrawList.size();
+    mSortedList.resize(n);
+    std::vector<uint64_t>& sortedKeys = mSortKeysScratch;
+    sortedKeys.resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        mSortedList[i] = mDrawList[mSortOrder[i]];
+        sortedKeys[i] = mSortKeys[mSortOrder[i]];
+        visit(mSortedList[i]);
+    }
+    mDrawList.swap(mSortedList);
+    mSortKeys.swap(sortedKeys);
+    mDrawListSorted = true;
 }
 
 void RenderContext::SubmitFrame()
 {
-    std::stable_sort(mDrawList.begin(), mDrawList.end(), MeshSort);
+    const bool reorder = !mDrawListSorted;
+    if (reorder)
+    {
+        SortDrawOrder();
+    }
     const HostCallbacks& host = HostCallbacks::Get();
     if (host.mDrawMeshes == nullptr)
     {
+        if (reorder)
+        {
+            ApplyDrawOrder([](Mesh&) {});
+        }
         return;
     }
-    for (Mesh& mesh : mDrawList)
+    if (!mFullUploadPending)
+    {
+        MarkChangedVertices();
+    }
+    auto flag = [this](Mesh& mesh)
     {
         if (mesh.vertexOffset >= 0)
         {
             mesh.verticesChanged = mFullUploadPending || RunOverlapsChanges(mesh.vertexOffset, mesh.vertexCount);
         }
+    };
+    if (reorder)
+    {
+        ApplyDrawOrder(flag);
+    }
+    else
+    {
+        std::for_each(mDrawList.begin(), mDrawList.end(), flag);
     }
     const int vertexCount = static_cast<int>(mVertices.size());
     const float* vertices = reinterpret_cast<const float*>(mVertices.data());

@@ -5,8 +5,10 @@
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace Tvr
@@ -113,13 +115,43 @@ public:
     static std::map<uint64_t, SharedTexture>& sSharedTextures;
 
 private:
+    // Stable by (layer, command priority): records that compare equal keep their queue order. The order
+    // is found on the keys alone, then applied to the records in one pass.
+    void SortDrawOrder();
+    template <class Visit> void ApplyDrawOrder(Visit visit);
+    void MarkChangedVertices();
+    // Calls visit(word, mask) for the words of the changed-vertex bits that [start, end) covers, clipped
+    // to the span the bits hold; true as soon as a visit answers true.
+    template <class Visit> bool ForEachWord(int64_t start, int64_t end, Visit visit) const
+    {
+        start = std::max<int64_t>(start, mBitsStart);
+        end = std::min<int64_t>(end, mBitsEnd);
+        while (start < end)
+        {
+            const auto bit = static_cast<size_t>(start - mBitsStart);
+            const int64_t inWord = std::min<int64_t>(64 - static_cast<int64_t>(bit % 64), end - start);
+            const uint64_t mask = inWord == 64 ? ~uint64_t{0} : ((uint64_t{1} << inWord) - 1) << (bit % 64);
+            if (visit(bit / 64, mask))
+            {
+                return true;
+            }
+            start += inWord;
+        }
+        return false;
+    }
     bool RunOverlapsChanges(int offset, int count) const;
     void SendImage(const HandleBase& image, int texture, int levelCount, int firstLevel);
     void MakeBuiltInTextures();
 
     std::vector<Vertex> mVertices;
-    std::map<uint64_t, int32_t> mMeshOffsets;
-    std::map<uint64_t, int32_t> mMeshCounts;
+    struct MeshRun
+    {
+        int32_t offset = -1;
+        int32_t count = 0;
+    };
+    // Offset and count of every registered mesh, in one table: nothing walks it in order, and one look-up
+    // per registration keeps rebuilding thousands of meshes cheap.
+    std::unordered_map<uint64_t, MeshRun> mMeshes;
     std::vector<Mesh> mDrawList;
     std::map<uint64_t, int32_t> mTextureHandles;
     std::vector<FreeListEntry> mFreeList;
@@ -131,6 +163,17 @@ private:
     int32_t mDirtyStart = kEmptyDirtyStart;
     int32_t mDirtyEnd = 0;
     std::vector<VertexRange> mChangedRanges;
+    // Scratch kept between frames so that submission allocates nothing in the steady state.
+    std::vector<uint64_t> mChangedBits;
+    int32_t mBitsStart = 0;
+    int32_t mBitsEnd = 0;
+    // The sort key of each queued record, and whether they arrived in order.
+    std::vector<uint64_t> mSortKeys;
+    std::vector<uint64_t> mSortKeysScratch;
+    bool mDrawListSorted = true;
+    std::vector<uint32_t> mSortOrder;
+    std::vector<uint32_t> mSortScratch;
+    std::vector<Mesh> mSortedList;
 };
 
 static_assert(sizeof(RenderContext::Vertex) == 32, "the host's vertex layout is eight floats");

@@ -211,6 +211,46 @@ TEST_F(RenderContextTest, SubmissionSendsTheChangedSpanBeforeTheRecordsAndFlagsC
     EXPECT_EQ(frame(), (std::vector<bool>{false, false, true}));
 }
 
+TEST_F(RenderContextTest, ChangedFlagsFollowEveryRangeWhateverItsPlace)
+{
+    // Runs of 1 to 70 vertices across word edges, ranges marked at random: a run is flagged exactly when
+    // some range overlaps it.
+    std::mt19937 random(5);
+    std::vector<std::pair<int, int>> runs;
+    for (uint64_t id = 0; id < 300; ++id)
+    {
+        const int count = 1 + static_cast<int>(random() % 70);
+        runs.emplace_back(Build(id, count, 0.0f), count);
+    }
+    for (int round = 0; round < 20; ++round)
+    {
+        mContext->SubmitFrame();
+        std::vector<std::pair<int, int>> ranges;
+        for (int k = 0; k < 1 + round; ++k)
+        {
+            const int start = static_cast<int>(random() % static_cast<unsigned>(mContext->GetVertexCount()));
+            const int count = 1 + static_cast<int>(random() % 90);
+            mContext->MarkVertexRangeChanged(start, count);
+            ranges.emplace_back(start, start + count);
+        }
+        mContext->StartFrame();
+        for (uint64_t id = 0; id < runs.size(); ++id)
+        {
+            mContext->DrawMesh(Record(id, runs[id].first, runs[id].second));
+        }
+        mContext->SubmitFrame();
+        for (const Mesh& mesh : Host().frames.back())
+        {
+            bool expected = false;
+            for (const auto& [start, end] : ranges)
+            {
+                expected = expected || (start < mesh.vertexOffset + mesh.vertexCount && mesh.vertexOffset < end);
+            }
+            ASSERT_EQ(mesh.verticesChanged, expected) << "round " << round << ", run " << mesh.identifier;
+        }
+    }
+}
+
 TEST_F(RenderContextTest, AnEmptyFrameStillDrawsAfterSendingPendingVertices)
 {
     Build(1, 6, 1.0f);
@@ -271,19 +311,30 @@ TEST_F(RenderContextTest, RecordsSortStablyByLayerThenClipCaptureClipDrawOutline
     for (uint64_t id = 0; id < 2000; ++id)
     {
         const int value = values[random() % std::size(values)];
-        const int layer = static_cast<int>(random() % 5);
+        // Layers far apart and of both signs: every byte of the key takes part in the order.
+        const int layers[] = {-70000, -5, 0, 3, 300, 70000, 2100000000, 2};
+        const int layer = layers[random() % std::size(layers)];
         mContext->DrawMesh(Record(id, value, 1, layer));
         const int priority = value == -12 ? -3 : value == -13 ? -2 : value == -15 ? -1 : 0;
         expected.emplace_back(layer, priority, id);
     }
     std::sort(expected.begin(), expected.end());
+    std::vector<Mesh> byMeshSort = mContext->GetDrawList();
+    std::stable_sort(byMeshSort.begin(), byMeshSort.end(), MeshSort);
     mContext->SubmitFrame();
     const std::vector<Mesh>& sorted = Host().frames.back();
     ASSERT_EQ(sorted.size(), expected.size());
     for (size_t i = 0; i < sorted.size(); ++i)
     {
         ASSERT_EQ(sorted[i].identifier, std::get<2>(expected[i])) << i;
+        ASSERT_EQ(byMeshSort[i].identifier, std::get<2>(expected[i])) << i;
     }
+    // Sorted once, the list stays sorted when submitted again and when more is queued in order.
+    mContext->SubmitFrame();
+    EXPECT_EQ(Host().frames.back().front().identifier, std::get<2>(expected.front()));
+    mContext->DrawMesh(Record(5000, 0, 1, 2100000001));
+    mContext->SubmitFrame();
+    EXPECT_EQ(Host().frames.back().back().identifier, 5000u);
 }
 
 TEST_F(RenderContextTest, BuiltInImagesAreMadeOnceAndTakenFromTheAssetDatabase)
