@@ -31,6 +31,12 @@ constexpr int kRingPoints = 1000;
 
 uint64_t gHostSum = 0;
 
+// The quads rewritten each frame: one in every hundred, spread over the whole array.
+constexpr int ChangedQuad(int k)
+{
+    return k * (kQuads / kChanged) + 50;
+}
+
 void CountDraw(int, const Mesh* meshes, int count, const float*, int bytes)
 {
     uint64_t changed = 0;
@@ -150,7 +156,7 @@ void SubmitFrameBaseline(benchmark::State& state)
         grow += 1.0f;
         for (int k = 0; k < kChanged; ++k)
         {
-            const int quad = k * (kQuads / kChanged) + 50;
+            const int quad = ChangedQuad(k);
             WriteQuad(&vertices[static_cast<size_t>(quad) * 6], Corners(quad, grow));
         }
         if (submitOnly)
@@ -161,11 +167,11 @@ void SubmitFrameBaseline(benchmark::State& state)
         for (int quad : order)
         {
             Mesh mesh = Record(quad, quad * 6);
-            mesh.verticesChanged = quad % (kQuads / kChanged) == 50;
+            mesh.verticesChanged = quad == ChangedQuad(quad / (kQuads / kChanged));
             records.push_back(mesh);
         }
         // The span from the first changed quad to the end of the last one.
-        HandOver(vertices, 50 * 6, ((kChanged - 1) * (kQuads / kChanged) + 50) * 6 + 6, records);
+        HandOver(vertices, ChangedQuad(0) * 6, ChangedQuad(kChanged - 1) * 6 + 6, records);
         KeepChecksum(checksum);
     }
     ReportChecksum(state, checksum);
@@ -196,7 +202,7 @@ void SubmitFrameTavrel(benchmark::State& state)
         grow += 1.0f;
         for (int k = 0; k < kChanged; ++k)
         {
-            const int quad = k * (kQuads / kChanged) + 50;
+            const int quad = ChangedQuad(k);
             Tvr::MeshUtils::CreateQuadFromRegion(context, Corners(quad, grow), 1, offsets[quad], counts[quad]);
             context->RegisterMesh(static_cast<uint64_t>(quad), offsets[quad], counts[quad]);
         }
