@@ -54,24 +54,6 @@ bool ContainsSorted(const std::vector<Handle<GameObject>>& list, const Handle<Ga
     return std::binary_search(list.begin(), list.end(), object, ByEngineIdentifier);
 }
 
-// The render context gains its frame calls with the renderer; until then a frame has nothing to start or
-// submit, and the scene's frame still runs in full.
-template <class Context> void StartRenderFrame(Context& context)
-{
-    if constexpr (requires { context.StartFrame(); })
-    {
-        context.StartFrame();
-    }
-}
-
-template <class Context> void SubmitRenderFrame(Context& context)
-{
-    if constexpr (requires { context.SubmitFrame(); })
-    {
-        context.SubmitFrame();
-    }
-}
-
 Handle<Scene> FindSceneByID(int, int64_t sceneIdentifier)
 {
     // Objects record their scene only through AssignToScene, so an identifier found here is a scene's.
@@ -324,7 +306,7 @@ void Scene::RunFrame()
     UpdateBuiltInVariables();
     if (render.Valid())
     {
-        StartRenderFrame(*render);
+        render->StartFrame();
     }
     if (debug.Valid())
     {
@@ -336,7 +318,7 @@ void Scene::RunFrame()
     }
     if (render.Valid())
     {
-        SubmitRenderFrame(*render);
+        render->SubmitFrame();
     }
     RunPhase(5, debug.Get());
     mRunning = false;
@@ -376,12 +358,12 @@ void Scene::RunFrameRenderingOnly()
     mRunning = true;
     if (render.Valid())
     {
-        StartRenderFrame(*render);
+        render->StartFrame();
     }
     RunPhase(4, nullptr);
     if (render.Valid())
     {
-        SubmitRenderFrame(*render);
+        render->SubmitFrame();
     }
     mRunning = false;
 }

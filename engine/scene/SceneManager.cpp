@@ -20,16 +20,6 @@ SceneLoadCallback sLoadEnd = nullptr;
 
 namespace
 {
-// The render context forgets what the old scene left behind once it can; until then there is nothing
-// to forget.
-template <class Context> void ResetRenderContext(Context& context)
-{
-    if constexpr (requires { context.Reset(); })
-    {
-        context.Reset();
-    }
-}
-
 Handle<AssetDatabase> GetAssetDatabase(int pool)
 {
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
@@ -199,7 +189,7 @@ void SceneManager::SelectScene(const Handle<SceneAsset>& asset)
     {
         if (root->GetRenderContext().Valid())
         {
-            ResetRenderContext(*root->GetRenderContext());
+            root->GetRenderContext()->Reset();
         }
         if (root->GetInputManager().Valid())
         {

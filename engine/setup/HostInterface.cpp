@@ -536,11 +536,12 @@ void ResumeSound()
     (void)sound;
 }
 
-// The render context keeps no graphics state yet; once it does, its reset belongs here.
 void ResetGraphicsContext()
 {
-    Handle<Tvr::RenderContext> render = FromCurrent(&AppRoot::GetRenderContext);
-    (void)render;
+    if (Handle<Tvr::RenderContext> render = FromCurrent(&AppRoot::GetRenderContext); render.Valid())
+    {
+        render->Reset();
+    }
 }
 
 void EnableDebugTools(bool enable)

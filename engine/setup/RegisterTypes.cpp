@@ -53,6 +53,7 @@
 #include "engine/processors/TextProcessor.h"
 #include "engine/processors/TimeScaleProcessor.h"
 #include "engine/scene/ProcessorRegistry.h"
+#include "engine/setup/ImageRenderAccess.h"
 
 #include <mutex>
 
@@ -153,6 +154,8 @@ void RegisterAssetTypes()
     AssetKindRegistry::Register<ImageAsset>(FileType::Image);
     AssetKindRegistry::Register<ImageAsset>(FileType::Aseprite);
     AssetKindRegistry::Register<TextAsset>(FileType::Text);
+    // Images reach the render context as textures.
+    InstallImageRenderAccess();
 }
 
 // The processor roster, in creation order: the processors of every stage, then the editor stage's

@@ -14,6 +14,8 @@
 #include "engine/game/Device.h"
 #include "engine/game/InputManager.h"
 #include "engine/game/Project.h"
+#include "engine/app/LoopbackBus.h"
+#include "engine/render/RenderContext.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
@@ -329,6 +331,19 @@ TEST_F(HostInterfaceTest, WindowAndViewportQueriesFollowTheDevice)
     ViewportPixelsToWorld(100.0f, 50.0f, &worldX, &worldY);
     EXPECT_FLOAT_EQ(worldX, expected.x);
     EXPECT_FLOAT_EQ(worldY, expected.y);
+}
+
+int gClearedPool = -1;
+
+TEST_F(HostInterfaceTest, GraphicsContextResetEmptiesTheCurrentInstancesRenderContext)
+{
+    SetClearGraphicsContextCallback([](int pool) { gClearedPool = pool; });
+    Handle<Tvr::RenderContext> render = Root()->GetRenderContext();
+    render->RegisterMesh(1, render->AllocateVerts(6), 6);
+    ResetGraphicsContext();
+    EXPECT_EQ(gClearedPool, mPool);
+    EXPECT_EQ(render->GetVertexCount(), 0);
+    EXPECT_EQ(render->GetVertexOffsetForMesh(1), -1);
 }
 
 int gZoomPool = -1;

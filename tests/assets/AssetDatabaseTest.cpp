@@ -288,6 +288,8 @@ protected:
         mRoot = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(mPool));
         mRoot->SharedSetup();
         mDatabase = mRoot->GetAssetDatabase();
+        // The instance's render context has already registered its built-in images.
+        mBuiltIns = mDatabase->GetAssetCount();
         mStorage = Handle<FakeStorage>(ObjectTracker::CreateObject<FakeStorage>(mPool));
         mDatabase->SetStorage(Handle<StorageInterface>(mStorage.Get()));
         mJobs = mRoot->GetJobManager();
@@ -348,6 +350,7 @@ protected:
     Handle<FakeStorage> mStorage;
     Handle<JobManager> mJobs;
     Handle<EventManager> mEvents;
+    size_t mBuiltIns = 0;
     Gate mGate;
 };
 
@@ -412,7 +415,7 @@ TEST_F(AssetDatabaseTest, RegistryKeysRelativePathsRenamesAndRefusesOtherKinds)
     EXPECT_FALSE(mDatabase->GetAsset("text:greeting").Valid());
     EXPECT_FALSE(mDatabase->LoadAsset<TextAsset>("list:items[0][1]", true).Valid());
     EXPECT_FALSE(mDatabase->CreateAsset<TextAsset>("text:greeting").Valid());
-    EXPECT_EQ(mDatabase->GetAssetCount(), 0u);
+    EXPECT_EQ(mDatabase->GetAssetCount(), mBuiltIns);
 
     Handle<TextAsset> b = mDatabase->CreateAsset<TextAsset>("/games/demo/b\\notes.txt");
     ASSERT_TRUE(b.Valid());
@@ -431,10 +434,10 @@ TEST_F(AssetDatabaseTest, RegistryKeysRelativePathsRenamesAndRefusesOtherKinds)
 
     std::vector<Handle<Asset>> all(1);
     mDatabase->GetAllAssets(all);
-    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all.size(), 3u + mBuiltIns);
     EXPECT_FALSE(all[0].Valid());
-    EXPECT_TRUE(all[1].Equal(b));
-    EXPECT_TRUE(all[2].Equal(a));
+    EXPECT_TRUE(all[1 + mBuiltIns].Equal(b));
+    EXPECT_TRUE(all[2 + mBuiltIns].Equal(a));
 
     Handle<Asset> byType = GetOrCreateAssetByType("d.csv", FileType::Text, mPool);
     EXPECT_TRUE(byType.Valid());
@@ -454,7 +457,7 @@ TEST_F(AssetDatabaseTest, FallbackLendsOnlySharableAssetsAndRegistersNothing)
     EXPECT_TRUE(mDatabase->GetAsset("hero.png").Equal(image));
     EXPECT_TRUE(mDatabase->GetOrCreateAsset<ProbeAsset>("hero.png").Equal(image));
     EXPECT_FALSE(mDatabase->GetAsset("level.sne").Valid());
-    EXPECT_EQ(mDatabase->GetAssetCount(), 0u);
+    EXPECT_EQ(mDatabase->GetAssetCount(), mBuiltIns);
 
     mStorage->Put("level.sne", "scene bytes");
     Handle<UnsharedAsset> local = mDatabase->LoadAsset<UnsharedAsset>("level.sne", true);
@@ -469,7 +472,7 @@ TEST_F(AssetDatabaseTest, FallbackLendsOnlySharableAssetsAndRegistersNothing)
     mStorage->Put("hero.png", "pixels");
     EXPECT_TRUE(mDatabase->LoadAsset<ProbeAsset>("hero.png", true).Equal(image));
     EXPECT_EQ(image->mBytes, "pixels");
-    EXPECT_EQ(mDatabase->GetAssetCount(), 1u);
+    EXPECT_EQ(mDatabase->GetAssetCount(), mBuiltIns + 1);
     mDatabase->SetFallbackDatabase(Handle<AssetDatabase>());
 }
 

@@ -1,4 +1,7 @@
 #include "engine/app/AppRoot.h"
+#include "engine/app/HostCallbacks.h"
+#include "engine/game/InputManager.h"
+#include "engine/game/Project.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/VariableDatabase.h"
@@ -7,6 +10,7 @@
 #include "engine/processors/ClickProcessor.h"
 #include "engine/processors/DragProcessor.h"
 #include "engine/processors/SnippetProcessor.h"
+#include "engine/render/RenderContext.h"
 #include "engine/scene/ComponentProcessor.h"
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
@@ -493,6 +497,31 @@ TEST_F(SceneFrameTest, RenderingOnlyFrameRunsPhaseFourAndKeepsRequestsPending)
     draw->mHook = nullptr;
     mScene->RunFrame();
     EXPECT_EQ(mScene->GetObjectCount(), 1);
+}
+
+TEST_F(SceneFrameTest, FrameStartsTheRenderContextBeforePhaseOneAndSubmitsBeforePhaseFive)
+{
+    HostCallbacks::Set(&HostCallbacks::mDrawMeshes,
+                       [](int, const Mesh* meshes, int count, const float*, int) {
+                           gLog.push_back("submit " + std::to_string(count) +
+                                          (count > 0 ? " " + std::to_string(meshes[0].layer) : ""));
+                       });
+    Handle<RenderContext> render = mRoot->GetRenderContext();
+    Handle<ProbeProcessor> draw = AddProbe("draw", 4, 0);
+    AddProbe("logic", 1, 0);
+    AddProbe("after", 5, 0);
+    Mesh mesh;
+    mesh.vertexCount = 6;
+    mesh.layer = 3;
+    draw->mHook = [&] { render->DrawMesh(mesh); };
+    // Queued before the frame: dropped when the frame starts.
+    Mesh stale = mesh;
+    stale.layer = 9;
+    render->DrawMesh(stale);
+
+    mScene->RunFrame();
+    HostCallbacks::Set(&HostCallbacks::mDrawMeshes, nullptr);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"logic", "draw", "submit 1 3", "after"}));
 }
 
 TEST_F(SceneFrameTest, AddedObjectsTakeTheCountAsLayerOnlyWhenNegative)
