@@ -33,6 +33,10 @@ namespace
 {
 constexpr const char* kResultsFlag = "--tvr_results=";
 constexpr const char* kOneProcessFlag = "--tvr_one_process";
+// Google Benchmark's own aggregates-only flags would keep the repetitions from this program's reporter:
+// they are taken here and only thin out the console table.
+constexpr const char* kAggregateFlags[] = {"--benchmark_report_aggregates_only", "--benchmark_display_aggregates_only"};
+bool gConsoleAggregatesOnly = false;
 
 // What one family's process hands back: one line per repetition of each case.
 struct Sample
@@ -52,7 +56,18 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<Run> shown;
+        for (const Run& run : runs)
+        {
+            if (!gConsoleAggregatesOnly || run.run_type == Run::RT_Aggregate)
+            {
+                shown.push_back(run);
+            }
+        }
+        if (!shown.empty())
+        {
+            ConsoleReporter::ReportRuns(shown);
+        }
         for (const Run& run : runs)
         {
             if (run.run_type != Run::RT_Iteration || mOut == nullptr)
@@ -369,6 +384,30 @@ int main(int argc, char** argv)
         if (argument == kOneProcessFlag)
         {
             oneProcess = true;
+            continue;
+        }
+        bool aggregateFlag = false;
+        for (const char* flag : kAggregateFlags)
+        {
+            if (argument.rfind(flag, 0) == 0)
+            {
+                const std::string value = argument.substr(std::strlen(flag));
+                gConsoleAggregatesOnly = value.empty() || value == "=true" || value == "=1";
+                aggregateFlag = true;
+            }
+        }
+        if (aggregateFlag)
+        {
+            // Passed on in this program's own form.
+            if (gConsoleAggregatesOnly)
+            {
+                arguments.push_back("--tvr_console_aggregates_only");
+            }
+            continue;
+        }
+        if (argument == "--tvr_console_aggregates_only")
+        {
+            gConsoleAggregatesOnly = true;
             continue;
         }
         // Listing, help and one-process runs need no families of their own.
