@@ -88,6 +88,7 @@ void Archive::ReleaseStorage()
     }
     mEntries.clear();
     mRoots.clear();
+    mChildArena.clear();
     delete[] mHeldBuffer;
     mHeldBuffer = nullptr;
     mDataTotal = 0;
@@ -143,18 +144,50 @@ int Archive::Add(int type, int parent, const void* data, size_t size, bool copy)
     }
 
     const int index = static_cast<int>(count);
-    mEntries.push_back(std::move(entry));
-    if (parent >= 0)
-    {
-        mEntries[static_cast<size_t>(parent)].children.push_back(index);
-    }
-    else
-    {
-        mRoots.push_back(index);
-    }
+    mEntries.push_back(entry);
+    AppendChild(parent, index);
     mDataTotal += size;
     mPaddingTotal += ComputePadding(size);
     return index;
+}
+
+void Archive::AppendChild(int parent, int child)
+{
+    if (parent < 0)
+    {
+        mRoots.push_back(child);
+        return;
+    }
+    Entry& entry = mEntries[static_cast<size_t>(parent)];
+    if (entry.childCount == entry.childCapacity)
+    {
+        // The list moves to the arena's end with room to grow; its old place is left unused.
+        const int32_t capacity = std::max<int32_t>(4, entry.childCapacity * 2);
+        const size_t start = mChildArena.size();
+        mChildArena.resize(start + static_cast<size_t>(capacity));
+        std::copy_n(mChildArena.begin() + static_cast<std::ptrdiff_t>(entry.childStart), entry.childCount,
+                    mChildArena.begin() + static_cast<std::ptrdiff_t>(start));
+        entry.childStart = start;
+        entry.childCapacity = capacity;
+    }
+    mChildArena[entry.childStart + static_cast<size_t>(entry.childCount++)] = child;
+}
+
+const int* Archive::ChildrenOf(int parent, int& count) const
+{
+    if (parent < 0)
+    {
+        count = static_cast<int>(mRoots.size());
+        return mRoots.data();
+    }
+    if (static_cast<size_t>(parent) >= mEntries.size())
+    {
+        count = 0;
+        return nullptr;
+    }
+    const Entry& entry = mEntries[static_cast<size_t>(parent)];
+    count = entry.childCount;
+    return mChildArena.data() + entry.childStart;
 }
 
 void Archive::EncodeBuffer(unsigned char** out, size_t& length)
@@ -233,32 +266,70 @@ bool Archive::DecodeBuffer(const unsigned char* data, size_t length)
     // All positions are 64-bit and compared by subtraction, so no offset or size can wrap around.
     const uint64_t dataStart = kHeaderSize + kRecordSize * static_cast<uint64_t>(count);
     const uint64_t available = dataStart <= length ? length - dataStart : 0;
-    const uint64_t recordsInBuffer = (length - kHeaderSize) / kRecordSize;
-    mEntries.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(count), recordsInBuffer)));
+    if (dataStart > length)
+    {
+        // The record table itself runs past the end.
+        return false;
+    }
+    return DecodeEntries(data, dataStart, available, count);
+}
 
+bool Archive::DecodeEntries(const unsigned char* data, uint64_t dataStart, uint64_t available, int32_t count)
+{
+    // First the records are checked and every parent's children counted, so that each child list gets
+    // its exact room in the arena; then the entries are made in order, as Add would make them.
+    mEntries.reserve(static_cast<size_t>(count));
+    uint64_t rootCount = 0;
     for (int32_t i = 0; i < count; ++i)
     {
-        if (static_cast<uint64_t>(i) >= recordsInBuffer || dataStart > length)
-        {
-            return false;
-        }
         const unsigned char* record = data + kHeaderSize + kRecordSize * static_cast<size_t>(i);
-        const int32_t type = static_cast<int32_t>(LoadU32(record));
         const int32_t parent = static_cast<int32_t>(LoadU32(record + 8));
         const uint64_t offset = LoadU64(record + 16);
         const uint64_t size = LoadU64(record + 24);
-        if (offset > available || size > available - offset)
-        {
-            return false;
-        }
         // A parent must be an earlier entry: the writer never makes anything else.
-        if (parent >= i)
+        if (offset > available || size > available - offset || parent >= i)
         {
-            return false;
+            break;
         }
-        Add(type, parent, data + dataStart + offset, static_cast<size_t>(size), false);
+        Entry& entry = mEntries.emplace_back();
+        entry.type = static_cast<int32_t>(LoadU32(record));
+        entry.parent = parent;
+        entry.data = data + dataStart + offset;
+        entry.size = size;
+        if (parent >= 0)
+        {
+            ++mEntries[static_cast<size_t>(parent)].childCapacity;
+        }
+        else
+        {
+            ++rootCount;
+        }
+        mDataTotal += size;
+        mPaddingTotal += ComputePadding(static_cast<size_t>(size));
     }
-    return true;
+    const auto valid = static_cast<int32_t>(mEntries.size());
+    size_t start = 0;
+    for (Entry& entry : mEntries)
+    {
+        entry.childStart = start;
+        start += static_cast<size_t>(entry.childCapacity);
+    }
+    mChildArena.resize(start);
+    mRoots.reserve(rootCount);
+    for (int32_t i = 0; i < valid; ++i)
+    {
+        const int32_t parent = mEntries[static_cast<size_t>(i)].parent;
+        if (parent >= 0)
+        {
+            Entry& owner = mEntries[static_cast<size_t>(parent)];
+            mChildArena[owner.childStart + static_cast<size_t>(owner.childCount++)] = i;
+        }
+        else
+        {
+            mRoots.push_back(i);
+        }
+    }
+    return valid == count;
 }
 
 int Archive::GetCount(int type) const
@@ -331,33 +402,20 @@ int Archive::GetParent(int index) const
 
 int Archive::GetChildCount(int parent) const
 {
-    if (parent < 0)
-    {
-        return static_cast<int>(mRoots.size());
-    }
-    if (static_cast<size_t>(parent) >= mEntries.size())
-    {
-        return 0;
-    }
-    return static_cast<int>(mEntries[static_cast<size_t>(parent)].children.size());
+    int count = 0;
+    ChildrenOf(parent, count);
+    return count;
 }
 
 int Archive::GetChildID(int parent, int n) const
 {
-    const std::vector<int>* list = nullptr;
-    if (parent < 0)
-    {
-        list = &mRoots;
-    }
-    else if (static_cast<size_t>(parent) < mEntries.size())
-    {
-        list = &mEntries[static_cast<size_t>(parent)].children;
-    }
-    if (list == nullptr || n < 0 || static_cast<size_t>(n) >= list->size())
+    int count = 0;
+    const int* children = ChildrenOf(parent, count);
+    if (n < 0 || n >= count)
     {
         return -1;
     }
-    return (*list)[static_cast<size_t>(n)];
+    return children[n];
 }
 
 int Archive::GetChildType(int parent, int n) const
@@ -368,28 +426,15 @@ int Archive::GetChildType(int parent, int n) const
 
 int Archive::FindChildIDByType(int type, int parent) const
 {
-    if (parent < 0)
+    int count = 0;
+    const int* children = ChildrenOf(parent, count);
+    for (int i = 0; i < count; ++i)
     {
+        const Entry& entry = mEntries[static_cast<size_t>(children[i])];
         // Roots keep the negative parent they were added with; readers look them up with -1.
-        for (int root : mRoots)
+        if (entry.type == type && (parent >= 0 || entry.parent == parent))
         {
-            const Entry& entry = mEntries[static_cast<size_t>(root)];
-            if (entry.parent == parent && entry.type == type)
-            {
-                return root;
-            }
-        }
-        return -1;
-    }
-    if (static_cast<size_t>(parent) >= mEntries.size())
-    {
-        return -1;
-    }
-    for (int child : mEntries[static_cast<size_t>(parent)].children)
-    {
-        if (mEntries[static_cast<size_t>(child)].type == type)
-        {
-            return child;
+            return children[i];
         }
     }
     return -1;

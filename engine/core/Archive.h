@@ -31,7 +31,11 @@ public:
         uint64_t size = 0;
         // The archive made the copy behind data and frees it.
         bool owned = false;
-        std::vector<int> children;
+        // The children's indexes: childCount of them from childStart in the archive's child arena,
+        // with room for childCapacity before the list must move to the arena's end.
+        int32_t childCount = 0;
+        int32_t childCapacity = 0;
+        size_t childStart = 0;
     };
 
     ~Archive() override;
@@ -107,9 +111,18 @@ public:
 
 private:
     void ReleaseStorage();
+    // Appends the index of an entry to its parent's list (or the roots), growing the list in the arena.
+    void AppendChild(int parent, int child);
+    // Builds the entries of a buffer whose record table is in bounds; false at the first bad record,
+    // keeping the entries before it.
+    bool DecodeEntries(const unsigned char* data, uint64_t dataStart, uint64_t available, int32_t count);
+    const int* ChildrenOf(int parent, int& count) const;
 
     std::vector<Entry> mEntries;
     std::vector<int> mRoots;
+    // Every entry's child list in one array: a decoded archive lays the lists out end to end in one
+    // allocation, instead of one small array per parent.
+    std::vector<int> mChildArena;
     const unsigned char* mHeldBuffer = nullptr;
     uint64_t mDataTotal = 0;
     uint64_t mPaddingTotal = 0;
