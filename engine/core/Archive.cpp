@@ -5,6 +5,7 @@
 #include "engine/core/ObjectTracker.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <new>
@@ -77,15 +78,11 @@ void Archive::Shutdown()
 
 void Archive::ReleaseStorage()
 {
-    for (Entry& entry : mEntries)
+    for (unsigned char* blob : mOwnedBlobs)
     {
-        if (entry.owned)
-        {
-            delete[] entry.data;
-            entry.data = nullptr;
-            entry.owned = false;
-        }
+        delete[] blob;
     }
+    mOwnedBlobs.clear();
     mEntries.clear();
     mRoots.clear();
     mChildArena.clear();
@@ -118,6 +115,14 @@ int Archive::Add(int type, int parent, const void* data, size_t size, bool copy)
         TVR_LOG_MESSAGE("Archive: entry of %zu bytes without data not added", size);
         return -1;
     }
+    // Child lists are placed by 32-bit positions; a list that moves takes at most twice its size.
+    if (parent >= 0 &&
+        mChildArena.size() + 2 * static_cast<size_t>(mEntries[static_cast<size_t>(parent)].ChildCount()) + 8 >
+            UINT32_MAX)
+    {
+        TVR_LOG_MESSAGE("Archive: child list limit reached, entry %d not added", type);
+        return -1;
+    }
 
     Entry entry;
     entry.type = type;
@@ -136,7 +141,7 @@ int Archive::Add(int type, int parent, const void* data, size_t size, bool copy)
             std::memcpy(bytes, data, size);
         }
         entry.data = bytes;
-        entry.owned = true;
+        mOwnedBlobs.push_back(bytes);
     }
     else
     {
@@ -159,16 +164,19 @@ void Archive::AppendChild(int parent, int child)
         return;
     }
     Entry& entry = mEntries[static_cast<size_t>(parent)];
-    if (entry.childCount == entry.childCapacity)
+    const uint32_t count = entry.ChildCount();
+    const bool full =
+        (entry.childCount & Entry::kExactRoom) != 0 || count == 0 || (count >= 4 && std::has_single_bit(count));
+    if (full)
     {
         // The list moves to the arena's end with room to grow; its old place is left unused.
-        const int32_t capacity = std::max<int32_t>(4, entry.childCapacity * 2);
+        const size_t room = std::max<size_t>(4, std::bit_ceil(static_cast<size_t>(count) + 1));
         const size_t start = mChildArena.size();
-        mChildArena.resize(start + static_cast<size_t>(capacity));
-        std::copy_n(mChildArena.begin() + static_cast<std::ptrdiff_t>(entry.childStart), entry.childCount,
+        mChildArena.resize(start + room);
+        std::copy_n(mChildArena.begin() + static_cast<std::ptrdiff_t>(entry.childStart), count,
                     mChildArena.begin() + static_cast<std::ptrdiff_t>(start));
-        entry.childStart = start;
-        entry.childCapacity = capacity;
+        entry.childStart = static_cast<uint32_t>(start);
+        entry.childCount = count;
     }
     mChildArena[entry.childStart + static_cast<size_t>(entry.childCount++)] = child;
 }
@@ -186,7 +194,7 @@ const int* Archive::ChildrenOf(int parent, int& count) const
         return nullptr;
     }
     const Entry& entry = mEntries[static_cast<size_t>(parent)];
-    count = entry.childCount;
+    count = static_cast<int>(entry.ChildCount());
     return mChildArena.data() + entry.childStart;
 }
 
@@ -298,7 +306,7 @@ bool Archive::DecodeEntries(const unsigned char* data, uint64_t dataStart, uint6
         entry.size = size;
         if (parent >= 0)
         {
-            ++mEntries[static_cast<size_t>(parent)].childCapacity;
+            ++mEntries[static_cast<size_t>(parent)].childCount;
         }
         else
         {
@@ -308,11 +316,13 @@ bool Archive::DecodeEntries(const unsigned char* data, uint64_t dataStart, uint6
         mPaddingTotal += ComputePadding(static_cast<size_t>(size));
     }
     const auto valid = static_cast<int32_t>(mEntries.size());
+    // Each list gets exactly its room, and counts up again as it is filled.
     size_t start = 0;
     for (Entry& entry : mEntries)
     {
-        entry.childStart = start;
-        start += static_cast<size_t>(entry.childCapacity);
+        entry.childStart = static_cast<uint32_t>(start);
+        start += entry.childCount;
+        entry.childCount = Entry::kExactRoom;
     }
     mChildArena.resize(start);
     mRoots.reserve(rootCount);
@@ -322,7 +332,8 @@ bool Archive::DecodeEntries(const unsigned char* data, uint64_t dataStart, uint6
         if (parent >= 0)
         {
             Entry& owner = mEntries[static_cast<size_t>(parent)];
-            mChildArena[owner.childStart + static_cast<size_t>(owner.childCount++)] = i;
+            mChildArena[owner.childStart + static_cast<size_t>(owner.ChildCount())] = i;
+            ++owner.childCount;
         }
         else
         {

@@ -29,13 +29,14 @@ public:
         int32_t parent = -1;
         const unsigned char* data = nullptr;
         uint64_t size = 0;
-        // The archive made the copy behind data and frees it.
-        bool owned = false;
-        // The children's indexes: childCount of them from childStart in the archive's child arena,
-        // with room for childCapacity before the list must move to the arena's end.
-        int32_t childCount = 0;
-        int32_t childCapacity = 0;
-        size_t childStart = 0;
+        // The children's indexes: ChildCount() of them from childStart in the archive's child arena.
+        uint32_t childStart = 0;
+        // The count, and in the top bit kExactRoom: the list fills its room (as decoding lays lists out).
+        // Otherwise its room is the count rounded up to a power of two, at least 4.
+        uint32_t childCount = 0;
+
+        static constexpr uint32_t kExactRoom = 0x80000000u;
+        uint32_t ChildCount() const { return childCount & ~kExactRoom; }
     };
 
     ~Archive() override;
@@ -123,6 +124,8 @@ private:
     // Every entry's child list in one array: a decoded archive lays the lists out end to end in one
     // allocation, instead of one small array per parent.
     std::vector<int> mChildArena;
+    // The blobs the archive copied, freed with it.
+    std::vector<unsigned char*> mOwnedBlobs;
     const unsigned char* mHeldBuffer = nullptr;
     uint64_t mDataTotal = 0;
     uint64_t mPaddingTotal = 0;
