@@ -12,9 +12,11 @@
 // (time per item as well where the case reports its items), the ratio of medians Tavrel over Baseline
 // with the range of the per-repetition ratios, and checks that every Tavrel case's checksum agrees with
 // its baseline's or reference's. A disagreement, a failed case or a failed family exits non-zero.
+// Each family's process keeps the memory it frees, so that repeated work meets a warm heap.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -349,6 +352,11 @@ int RunHere(int argc, char** argv, const char* resultsPath)
 {
     // Leaves the runtimes' single-thread fast paths behind for good before anything is timed.
     std::thread([] {}).join();
+    // Large blocks come from the heap and freed memory stays with the process, as in a game that has
+    // run a while: otherwise every block above 32 MiB is mapped afresh, and each repetition pays its
+    // first touch of every page again.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
     {
