@@ -77,6 +77,7 @@ void RunFrameBaseline(benchmark::State& state)
         total = sum;
     }
     state.counters["checksum"] = static_cast<double>(total % 1000000007u);
+    state.counters["items"] = kFrames;
 }
 
 void RunFrameTavrel(benchmark::State& state)
@@ -106,11 +107,12 @@ void RunFrameTavrel(benchmark::State& state)
         total = sum;
     }
     state.counters["checksum"] = static_cast<double>(total % 1000000007u);
+    state.counters["items"] = kFrames;
     root.Clear();
     time.Clear();
     DisposeEngine();
 }
 } // namespace
 
-BENCHMARK(RunFrameBaseline)->Name("RunFrame/Baseline");
+BENCHMARK(RunFrameBaseline)->Name("RunFrame/Reference");
 BENCHMARK(RunFrameTavrel)->Name("RunFrame/Tavrel");

@@ -179,7 +179,7 @@ void ProjectLoadTavrel(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(ProjectSaveBaseline)->Name("ProjectSave/Baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ProjectSaveBaseline)->Name("ProjectSave/Reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ProjectSaveTavrel)->Name("ProjectSave/Tavrel")->Unit(benchmark::kMicrosecond);
-BENCHMARK(ProjectLoadBaseline)->Name("ProjectLoad/Baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ProjectLoadBaseline)->Name("ProjectLoad/Reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ProjectLoadTavrel)->Name("ProjectLoad/Tavrel")->Unit(benchmark::kMicrosecond);

@@ -77,5 +77,5 @@ void ExpressionCompileTavrel(benchmark::State& state)
 
 BENCHMARK(ExpressionEvalBaseline)->Name("ExpressionEval/Baseline");
 BENCHMARK(ExpressionEvalTavrel)->Name("ExpressionEval/Tavrel");
-BENCHMARK(ExpressionEvalBaseline)->Name("ExpressionCompileAndEval/Baseline");
+BENCHMARK(ExpressionEvalBaseline)->Name("ExpressionCompileAndEval/Reference");
 BENCHMARK(ExpressionCompileTavrel)->Name("ExpressionCompileAndEval/Tavrel");

@@ -77,6 +77,7 @@ void JobThroughputBaseline(benchmark::State& state)
         checksum = sum;
     }
     state.counters["checksum"] = static_cast<double>(checksum % 1000000007u);
+    state.counters["items"] = kJobs;
     state.SetItemsProcessed(state.iterations() * kJobs);
 }
 
@@ -127,10 +128,11 @@ void JobThroughputTavrel(benchmark::State& state)
         checksum = gRound.sum.load();
     }
     state.counters["checksum"] = static_cast<double>(checksum % 1000000007u);
+    state.counters["items"] = kJobs;
     state.counters["workers"] = manager->GetThreadCount();
     state.SetItemsProcessed(state.iterations() * kJobs);
 }
 } // namespace
 
-BENCHMARK(JobThroughputBaseline)->Name("JobThroughput/Baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(JobThroughputBaseline)->Name("JobThroughput/Reference")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(JobThroughputTavrel)->Name("JobThroughput/Tavrel")->Unit(benchmark::kMillisecond)->UseRealTime();

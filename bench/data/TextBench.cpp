@@ -76,6 +76,7 @@ void TextDatabaseLoadBaseline(benchmark::State& state)
         benchmark::DoNotOptimize(lines.data());
     }
     state.counters["checksum"] = static_cast<double>(checksum);
+    state.counters["items"] = kKeys;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 
@@ -92,6 +93,7 @@ void TextDatabaseLoadTavrel(benchmark::State& state)
         benchmark::DoNotOptimize(database->GetText("dialog.line5000"));
     }
     state.counters["checksum"] = static_cast<double>(checksum);
+    state.counters["items"] = kKeys;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 
@@ -133,7 +135,7 @@ void MarkupScanTavrel(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(TextDatabaseLoadBaseline)->Name("TextDatabaseLoad/Baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextDatabaseLoadBaseline)->Name("TextDatabaseLoad/Reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(TextDatabaseLoadTavrel)->Name("TextDatabaseLoad/Tavrel")->Unit(benchmark::kMicrosecond);
-BENCHMARK(MarkupScanBaseline)->Name("MarkupScan/Baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarkupScanBaseline)->Name("MarkupScan/Reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MarkupScanTavrel)->Name("MarkupScan/Tavrel")->Unit(benchmark::kMicrosecond);

@@ -224,7 +224,7 @@ void NavigationPathCachedTavrel(benchmark::State& state)
 
 BENCHMARK(NavigationPathBaseline<Layout::Open>)->Name("NavigationPath/Baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(NavigationPathTavrel<Layout::Open>)->Name("NavigationPath/Tavrel")->Unit(benchmark::kMillisecond);
-BENCHMARK(NavigationPathCachedBaseline)->Name("NavigationPathCached/Baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(NavigationPathCachedBaseline)->Name("NavigationPathCached/Reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(NavigationPathCachedTavrel)->Name("NavigationPathCached/Tavrel")->Unit(benchmark::kMillisecond);
 BENCHMARK(NavigationPathBaseline<Layout::Winding>)
     ->Name("NavigationPathWinding/Baseline")

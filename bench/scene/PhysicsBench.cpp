@@ -114,5 +114,5 @@ void PhysicsStepTavrel(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(PhysicsStepBaseline)->Name("PhysicsStep/Baseline");
+BENCHMARK(PhysicsStepBaseline)->Name("PhysicsStep/Reference");
 BENCHMARK(PhysicsStepTavrel)->Name("PhysicsStep/Tavrel");

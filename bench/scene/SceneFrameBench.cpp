@@ -70,5 +70,5 @@ void SceneRunFrameTavrel(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(SceneRunFrameBaseline)->Name("SceneRunFrame/Baseline");
+BENCHMARK(SceneRunFrameBaseline)->Name("SceneRunFrame/Reference");
 BENCHMARK(SceneRunFrameTavrel)->Name("SceneRunFrame/Tavrel");

@@ -100,6 +100,7 @@ void SnippetPlaceBaseline(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["checksum"] = static_cast<double>(created) / static_cast<double>(state.iterations());
+    state.counters["items"] = kObjectCount;
     scene->Shutdown();
 }
 
@@ -120,9 +121,10 @@ void SnippetPlaceTavrel(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["checksum"] = static_cast<double>(created) / static_cast<double>(state.iterations());
+    state.counters["items"] = kObjectCount;
     scene->Shutdown();
 }
 } // namespace
 
-BENCHMARK(SnippetPlaceBaseline)->Name("SnippetPlace/Baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(SnippetPlaceBaseline)->Name("SnippetPlace/Reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(SnippetPlaceTavrel)->Name("SnippetPlace/Tavrel")->Unit(benchmark::kMicrosecond);

@@ -2,11 +2,13 @@
 
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace Tvr
 {
@@ -56,6 +58,35 @@ int FileWrite(mtar_t* tar, const void* data, unsigned size)
 {
     FILE* file = static_cast<FILE*>(tar->stream);
     return std::fwrite(data, 1, size, file) == size ? MTAR_ESUCCESS : MTAR_EWRITEFAIL;
+}
+
+// Reading reads at the archive's own position with pread: one call per read, where a seek and a
+// buffered read would take two and fill a 4 KiB buffer for a 512-byte header.
+int FileReadAt(mtar_t* tar, void* data, unsigned size)
+{
+    const int descriptor = fileno(static_cast<FILE*>(tar->stream));
+    size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t got = pread(descriptor, static_cast<char*>(data) + done, size - done,
+                                  static_cast<off_t>(tar->pos) + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (got <= 0)
+        {
+            return MTAR_EREADFAIL;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return MTAR_ESUCCESS;
+}
+
+// The position lives in the archive: reading at it needs no seek of the file.
+int FileSeekForReading(mtar_t*, unsigned)
+{
+    return MTAR_ESUCCESS;
 }
 
 int FileSeek(mtar_t* tar, unsigned pos)
@@ -435,9 +466,9 @@ int mtar_open(mtar_t* tar, const char* filename, const char* mode)
     {
         return MTAR_EOPENFAIL;
     }
-    tar->read = FileRead;
+    tar->read = reading ? FileReadAt : FileRead;
     tar->write = FileWrite;
-    tar->seek = FileSeek;
+    tar->seek = reading ? FileSeekForReading : FileSeek;
     tar->close = FileClose;
     tar->stream = file;
     return reading ? OpenRead(tar) : MTAR_ESUCCESS;

@@ -5,6 +5,7 @@
 #include "engine/core/ObjectTracker.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <new>
@@ -77,17 +78,14 @@ void Archive::Shutdown()
 
 void Archive::ReleaseStorage()
 {
-    for (Entry& entry : mEntries)
+    for (unsigned char* blob : mOwnedBlobs)
     {
-        if (entry.owned)
-        {
-            delete[] entry.data;
-            entry.data = nullptr;
-            entry.owned = false;
-        }
+        delete[] blob;
     }
+    mOwnedBlobs.clear();
     mEntries.clear();
     mRoots.clear();
+    mChildArena.clear();
     delete[] mHeldBuffer;
     mHeldBuffer = nullptr;
     mDataTotal = 0;
@@ -117,6 +115,14 @@ int Archive::Add(int type, int parent, const void* data, size_t size, bool copy)
         TVR_LOG_MESSAGE("Archive: entry of %zu bytes without data not added", size);
         return -1;
     }
+    // Child lists are placed by 32-bit positions; a list that moves takes at most twice its size.
+    if (parent >= 0 &&
+        mChildArena.size() + 2 * static_cast<size_t>(mEntries[static_cast<size_t>(parent)].ChildCount()) + 8 >
+            UINT32_MAX)
+    {
+        TVR_LOG_MESSAGE("Archive: child list limit reached, entry %d not added", type);
+        return -1;
+    }
 
     Entry entry;
     entry.type = type;
@@ -135,7 +141,7 @@ int Archive::Add(int type, int parent, const void* data, size_t size, bool copy)
             std::memcpy(bytes, data, size);
         }
         entry.data = bytes;
-        entry.owned = true;
+        mOwnedBlobs.push_back(bytes);
     }
     else
     {
@@ -143,18 +149,53 @@ int Archive::Add(int type, int parent, const void* data, size_t size, bool copy)
     }
 
     const int index = static_cast<int>(count);
-    mEntries.push_back(std::move(entry));
-    if (parent >= 0)
-    {
-        mEntries[static_cast<size_t>(parent)].children.push_back(index);
-    }
-    else
-    {
-        mRoots.push_back(index);
-    }
+    mEntries.push_back(entry);
+    AppendChild(parent, index);
     mDataTotal += size;
     mPaddingTotal += ComputePadding(size);
     return index;
+}
+
+void Archive::AppendChild(int parent, int child)
+{
+    if (parent < 0)
+    {
+        mRoots.push_back(child);
+        return;
+    }
+    Entry& entry = mEntries[static_cast<size_t>(parent)];
+    const uint32_t count = entry.ChildCount();
+    const bool full =
+        (entry.childCount & Entry::kExactRoom) != 0 || count == 0 || (count >= 4 && std::has_single_bit(count));
+    if (full)
+    {
+        // The list moves to the arena's end with room to grow; its old place is left unused.
+        const size_t room = std::max<size_t>(4, std::bit_ceil(static_cast<size_t>(count) + 1));
+        const size_t start = mChildArena.size();
+        mChildArena.resize(start + room);
+        std::copy_n(mChildArena.begin() + static_cast<std::ptrdiff_t>(entry.childStart), count,
+                    mChildArena.begin() + static_cast<std::ptrdiff_t>(start));
+        entry.childStart = static_cast<uint32_t>(start);
+        entry.childCount = count;
+    }
+    mChildArena[entry.childStart + static_cast<size_t>(entry.childCount++)] = child;
+}
+
+const int* Archive::ChildrenOf(int parent, int& count) const
+{
+    if (parent < 0)
+    {
+        count = static_cast<int>(mRoots.size());
+        return mRoots.data();
+    }
+    if (static_cast<size_t>(parent) >= mEntries.size())
+    {
+        count = 0;
+        return nullptr;
+    }
+    const Entry& entry = mEntries[static_cast<size_t>(parent)];
+    count = static_cast<int>(entry.ChildCount());
+    return mChildArena.data() + entry.childStart;
 }
 
 void Archive::EncodeBuffer(unsigned char** out, size_t& length)
@@ -233,32 +274,73 @@ bool Archive::DecodeBuffer(const unsigned char* data, size_t length)
     // All positions are 64-bit and compared by subtraction, so no offset or size can wrap around.
     const uint64_t dataStart = kHeaderSize + kRecordSize * static_cast<uint64_t>(count);
     const uint64_t available = dataStart <= length ? length - dataStart : 0;
-    const uint64_t recordsInBuffer = (length - kHeaderSize) / kRecordSize;
-    mEntries.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(count), recordsInBuffer)));
+    if (dataStart > length)
+    {
+        // The record table itself runs past the end.
+        return false;
+    }
+    return DecodeEntries(data, dataStart, available, count);
+}
 
+bool Archive::DecodeEntries(const unsigned char* data, uint64_t dataStart, uint64_t available, int32_t count)
+{
+    // First the records are checked and every parent's children counted, so that each child list gets
+    // its exact room in the arena; then the entries are made in order, as Add would make them.
+    mEntries.reserve(static_cast<size_t>(count));
+    uint64_t rootCount = 0;
     for (int32_t i = 0; i < count; ++i)
     {
-        if (static_cast<uint64_t>(i) >= recordsInBuffer || dataStart > length)
-        {
-            return false;
-        }
         const unsigned char* record = data + kHeaderSize + kRecordSize * static_cast<size_t>(i);
-        const int32_t type = static_cast<int32_t>(LoadU32(record));
         const int32_t parent = static_cast<int32_t>(LoadU32(record + 8));
         const uint64_t offset = LoadU64(record + 16);
         const uint64_t size = LoadU64(record + 24);
-        if (offset > available || size > available - offset)
-        {
-            return false;
-        }
         // A parent must be an earlier entry: the writer never makes anything else.
-        if (parent >= i)
+        if (offset > available || size > available - offset || parent >= i)
         {
-            return false;
+            break;
         }
-        Add(type, parent, data + dataStart + offset, static_cast<size_t>(size), false);
+        Entry& entry = mEntries.emplace_back();
+        entry.type = static_cast<int32_t>(LoadU32(record));
+        entry.parent = parent;
+        entry.data = data + dataStart + offset;
+        entry.size = size;
+        if (parent >= 0)
+        {
+            ++mEntries[static_cast<size_t>(parent)].childCount;
+        }
+        else
+        {
+            ++rootCount;
+        }
+        mDataTotal += size;
+        mPaddingTotal += ComputePadding(static_cast<size_t>(size));
     }
-    return true;
+    const auto valid = static_cast<int32_t>(mEntries.size());
+    // Each list gets exactly its room, and counts up again as it is filled.
+    size_t start = 0;
+    for (Entry& entry : mEntries)
+    {
+        entry.childStart = static_cast<uint32_t>(start);
+        start += entry.childCount;
+        entry.childCount = Entry::kExactRoom;
+    }
+    mChildArena.resize(start);
+    mRoots.reserve(rootCount);
+    for (int32_t i = 0; i < valid; ++i)
+    {
+        const int32_t parent = mEntries[static_cast<size_t>(i)].parent;
+        if (parent >= 0)
+        {
+            Entry& owner = mEntries[static_cast<size_t>(parent)];
+            mChildArena[owner.childStart + static_cast<size_t>(owner.ChildCount())] = i;
+            ++owner.childCount;
+        }
+        else
+        {
+            mRoots.push_back(i);
+        }
+    }
+    return valid == count;
 }
 
 int Archive::GetCount(int type) const
@@ -331,33 +413,20 @@ int Archive::GetParent(int index) const
 
 int Archive::GetChildCount(int parent) const
 {
-    if (parent < 0)
-    {
-        return static_cast<int>(mRoots.size());
-    }
-    if (static_cast<size_t>(parent) >= mEntries.size())
-    {
-        return 0;
-    }
-    return static_cast<int>(mEntries[static_cast<size_t>(parent)].children.size());
+    int count = 0;
+    ChildrenOf(parent, count);
+    return count;
 }
 
 int Archive::GetChildID(int parent, int n) const
 {
-    const std::vector<int>* list = nullptr;
-    if (parent < 0)
-    {
-        list = &mRoots;
-    }
-    else if (static_cast<size_t>(parent) < mEntries.size())
-    {
-        list = &mEntries[static_cast<size_t>(parent)].children;
-    }
-    if (list == nullptr || n < 0 || static_cast<size_t>(n) >= list->size())
+    int count = 0;
+    const int* children = ChildrenOf(parent, count);
+    if (n < 0 || n >= count)
     {
         return -1;
     }
-    return (*list)[static_cast<size_t>(n)];
+    return children[n];
 }
 
 int Archive::GetChildType(int parent, int n) const
@@ -368,28 +437,15 @@ int Archive::GetChildType(int parent, int n) const
 
 int Archive::FindChildIDByType(int type, int parent) const
 {
-    if (parent < 0)
+    int count = 0;
+    const int* children = ChildrenOf(parent, count);
+    for (int i = 0; i < count; ++i)
     {
+        const Entry& entry = mEntries[static_cast<size_t>(children[i])];
         // Roots keep the negative parent they were added with; readers look them up with -1.
-        for (int root : mRoots)
+        if (entry.type == type && (parent >= 0 || entry.parent == parent))
         {
-            const Entry& entry = mEntries[static_cast<size_t>(root)];
-            if (entry.parent == parent && entry.type == type)
-            {
-                return root;
-            }
-        }
-        return -1;
-    }
-    if (static_cast<size_t>(parent) >= mEntries.size())
-    {
-        return -1;
-    }
-    for (int child : mEntries[static_cast<size_t>(parent)].children)
-    {
-        if (mEntries[static_cast<size_t>(child)].type == type)
-        {
-            return child;
+            return children[i];
         }
     }
     return -1;

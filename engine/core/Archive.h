@@ -29,9 +29,14 @@ public:
         int32_t parent = -1;
         const unsigned char* data = nullptr;
         uint64_t size = 0;
-        // The archive made the copy behind data and frees it.
-        bool owned = false;
-        std::vector<int> children;
+        // The children's indexes: ChildCount() of them from childStart in the archive's child arena.
+        uint32_t childStart = 0;
+        // The count, and in the top bit kExactRoom: the list fills its room (as decoding lays lists out).
+        // Otherwise its room is the count rounded up to a power of two, at least 4.
+        uint32_t childCount = 0;
+
+        static constexpr uint32_t kExactRoom = 0x80000000u;
+        uint32_t ChildCount() const { return childCount & ~kExactRoom; }
     };
 
     ~Archive() override;
@@ -107,9 +112,20 @@ public:
 
 private:
     void ReleaseStorage();
+    // Appends the index of an entry to its parent's list (or the roots), growing the list in the arena.
+    void AppendChild(int parent, int child);
+    // Builds the entries of a buffer whose record table is in bounds; false at the first bad record,
+    // keeping the entries before it.
+    bool DecodeEntries(const unsigned char* data, uint64_t dataStart, uint64_t available, int32_t count);
+    const int* ChildrenOf(int parent, int& count) const;
 
     std::vector<Entry> mEntries;
     std::vector<int> mRoots;
+    // Every entry's child list in one array: a decoded archive lays the lists out end to end in one
+    // allocation, instead of one small array per parent.
+    std::vector<int> mChildArena;
+    // The blobs the archive copied, freed with it.
+    std::vector<unsigned char*> mOwnedBlobs;
     const unsigned char* mHeldBuffer = nullptr;
     uint64_t mDataTotal = 0;
     uint64_t mPaddingTotal = 0;

@@ -27,7 +27,8 @@ HandleBase::~HandleBase()
 void HandleBase::CopyFrom(const HandleBase& other)
 {
     mIdentifier = other.mIdentifier;
-    if (other.mTarget != nullptr && ObjectTracker::GetInstance()->IsValid(other.mIdentifier))
+    // The other handle holds a reference, so its target is alive and the check needs no lock.
+    if (other.mTarget != nullptr && other.mTarget->IsTrackedAs(other.mIdentifier))
     {
         mTarget = other.mTarget;
         mTarget->AddReference();
@@ -71,6 +72,7 @@ void HandleBase::Clear()
 
 bool HandleBase::Valid() const
 {
-    return mTarget != nullptr && ObjectTracker::GetInstance()->IsValid(mIdentifier);
+    // A handle with a target holds a reference to it: no lock needed.
+    return mTarget != nullptr && mTarget->IsTrackedAs(mIdentifier);
 }
 } // namespace Tvr

@@ -35,8 +35,19 @@ public:
     // Pool in the high 32 bits, the slot sign-extended below it: all bits set while in no pool.
     uint64_t GetUniqueID() const
     {
-        return static_cast<uint64_t>(static_cast<int64_t>(mSlot)) | (static_cast<uint64_t>(static_cast<uint32_t>(mPool)) << 32);
+        return static_cast<uint64_t>(static_cast<int64_t>(mSlot)) |
+               (static_cast<uint64_t>(static_cast<uint32_t>(mPool)) << 32);
     }
+
+    // Whether the tracker still holds this object under the identifier: it joined a pool, and its
+    // slot has not been cleared. Only for a caller that holds a reference, so that the object cannot
+    // be deleted meanwhile; no lock needed, since a referenced object cannot die concurrently.
+    bool IsTrackedAs(uint64_t identifier) const
+    {
+        return mSlot >= 0 && GetUniqueID() == identifier && !mUntracked.load(std::memory_order_acquire);
+    }
+    // Called by the tracker, under its lock, as it clears the object's slot.
+    void MarkUntracked() { mUntracked.store(true, std::memory_order_release); }
 
     int GetSlot() const { return mSlot; }
     int GetPool() const { return mPool; }
@@ -46,5 +57,6 @@ private:
     std::atomic<uint32_t> mReferenceCount{0};
     int32_t mSlot = -1;
     int32_t mPool = 0;
+    std::atomic<bool> mUntracked{false};
 };
 } // namespace Tvr

@@ -45,6 +45,7 @@ void ObjectTracker::DestroyObject(int slot, int pool)
             std::vector<Object*>& slots = mPools[static_cast<size_t>(pool)];
             object = slots[static_cast<size_t>(slot)];
             slots[static_cast<size_t>(slot)] = nullptr;
+            object->MarkUntracked();
         }
     }
     if (object != nullptr)

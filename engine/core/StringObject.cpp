@@ -573,8 +573,12 @@ bool StringObject::EqualsIgnoreCase(const char* text) const
     {
         return false;
     }
-    const std::string_view other = TextOf(text);
-    return other.size() == mText.size() && EqualIgnoringAsciiCase(mText.data(), other.data(), other.size());
+    return EqualTextsIgnoreCase(mText, TextOf(text));
+}
+
+bool StringObject::EqualTextsIgnoreCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && EqualIgnoringAsciiCase(a.data(), b.data(), b.size());
 }
 
 bool StringObject::EqualsIgnoreCase(const Handle<StringObject>& other) const
@@ -583,8 +587,7 @@ bool StringObject::EqualsIgnoreCase(const Handle<StringObject>& other) const
     {
         return false;
     }
-    const std::string_view text = TextOf(other);
-    return text.size() == mText.size() && EqualIgnoringAsciiCase(mText.data(), text.data(), text.size());
+    return EqualTextsIgnoreCase(mText, TextOf(other));
 }
 
 bool StringObject::StartsWith(const char* text) const

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tvr
@@ -80,6 +81,8 @@ public:
     bool Equals(const Handle<StringObject>& other) const;
     bool EqualsIgnoreCase(const char* text) const;
     bool EqualsIgnoreCase(const Handle<StringObject>& other) const;
+    // The same comparison on plain texts: equal lengths, ASCII letters compared without case.
+    static bool EqualTextsIgnoreCase(std::string_view a, std::string_view b);
     bool StartsWith(const char* text) const;
     bool StartsWith(const Handle<StringObject>& other) const;
     bool EndsWith(const char* text) const;

@@ -4,6 +4,7 @@
 #include "engine/core/DebugManager.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TextUtilities.h"
+#include "engine/core/Utf8.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/ListReference.h"
 #include "engine/data/TextDatabase.h"
@@ -16,6 +17,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace Tvr
 {
@@ -79,15 +82,64 @@ bool AsVariable(const char* text, const Handle<GameObject>& object, int pool, in
     return true;
 }
 
-Handle<StringObject> TrimmedToken(const std::vector<Handle<StringObject>>& tokens, size_t index, int pool)
+// Splits at ':', '[' and ']', each separator a piece of its own, as StringObject::Tokenize does; the
+// pieces view the text.
+void Tokenize(std::string_view text, std::vector<std::string_view>& out)
 {
-    Handle<StringObject> token =
-        StringObject::CreateFromCString(tokens[index].Valid() ? tokens[index]->CString() : "", pool);
-    token->Trim();
-    return token;
+    size_t pieceStart = 0;
+    size_t position = 0;
+    while (position < text.size())
+    {
+        const size_t codePointStart = position;
+        const uint32_t codePoint = Utf8Decode(text.data(), text.size(), position);
+        if (codePoint == ':' || codePoint == '[' || codePoint == ']')
+        {
+            if (codePointStart > pieceStart)
+            {
+                out.push_back(text.substr(pieceStart, codePointStart - pieceStart));
+            }
+            out.push_back(text.substr(codePointStart, position - codePointStart));
+            pieceStart = position;
+        }
+    }
+    if (pieceStart < text.size())
+    {
+        out.push_back(text.substr(pieceStart));
+    }
 }
 
-void ResolveTextReference(const char* text, int pool, Handle<StringObject>& result)
+// The piece without leading and trailing white space, as StringObject::Trim leaves it, up to its first
+// NUL as a C string would read it.
+std::string Trimmed(std::string_view piece)
+{
+    constexpr const char* kWhitespace = " \t\n\v\f\r";
+    const size_t last = piece.find_last_not_of(kWhitespace);
+    piece = piece.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    const size_t first = piece.find_first_not_of(kWhitespace);
+    piece.remove_prefix(first == std::string_view::npos ? piece.size() : first);
+    return std::string(piece.substr(0, piece.find('\0')));
+}
+
+// The cell as text, numbers written with "%f"; nothing is created in the pool.
+std::string CellText(const ListDatabase::ListItem& cell, int pool)
+{
+    switch (static_cast<ListDatabase::ItemKind>(cell.mKind))
+    {
+    case ListDatabase::ItemKind::String:
+    case ListDatabase::ItemKind::Asset:
+        return cell.mText.Valid() ? std::string(cell.mText->CString()) : std::string();
+    case ListDatabase::ItemKind::Value:
+    {
+        char buffer[63];
+        std::snprintf(buffer, sizeof(buffer), "%f", cell.mValue.Get(pool));
+        return buffer;
+    }
+    default:
+        return std::string();
+    }
+}
+
+void ResolveTextReference(const char* text, int pool, std::string& result)
 {
     const Handle<AppRoot> root = AppRoot::GetInstance(pool);
     const Handle<TextDatabaseManager> texts =
@@ -99,53 +151,50 @@ void ResolveTextReference(const char* text, int pool, Handle<StringObject>& resu
         // the author what is missing.
         return;
     }
-    Handle<StringObject> key = StringObject::CreateFromCString(text + kPrefixLength, pool);
-    key->Trim();
-    const char* found = database->GetText(key->CString());
-    result->Set(found != nullptr ? found : "");
+    const std::string key = Trimmed(text + kPrefixLength);
+    const char* found = database->GetText(key.c_str());
+    result = found != nullptr ? found : "";
 }
 
 // False when the reference could not be resolved; the result then keeps the text.
 bool ResolveListReference(const char* text, const Handle<GameObject>& object, int pool,
-                          std::vector<ValueReference>* dependencies, Handle<StringObject>& result)
+                          std::vector<ValueReference>* dependencies, std::string& result)
 {
-    std::vector<Handle<StringObject>> tokens;
-    result->Tokenize(tokens, ":[]");
+    std::vector<std::string_view> tokens;
+    Tokenize(result, tokens);
     if (tokens.size() != kListTokenCount)
     {
         ReportReferenceFailure(object, pool, text, "malformed; expected list: name[row][column].");
         return false;
     }
 
-    const Handle<StringObject> name = TrimmedToken(tokens, kNameToken, pool);
-    const ListReference reference = ListReference::FindListByName(name->CString(), object, pool);
-    const Handle<ListDatabase> database =
-        reference.mList != 0 ? reference.GetSourceDatabase(pool) : Handle<ListDatabase>();
-    if (!database.Valid())
+    const std::string name = Trimmed(tokens[kNameToken]);
+    uint64_t list = 0;
+    const Handle<ListDatabase> database = ListReference::FindListDatabaseByName(name.c_str(), object, pool, list);
+    if (list == 0 || !database.Valid())
     {
-        ReportReferenceFailure(object, pool, text, "no list named '%s' is visible here.", name->CString());
+        ReportReferenceFailure(object, pool, text, "no list named '%s' is visible here.", name.c_str());
         return false;
     }
-    const uint64_t list = reference.mList;
 
-    const Handle<StringObject> rowText = TrimmedToken(tokens, kRowToken, pool);
+    const std::string rowText = Trimmed(tokens[kRowToken]);
     int32_t row = 0;
     const bool rowFound =
-        AsNumber(rowText->CString(), row) || AsVariable(rowText->CString(), object, pool, row, dependencies);
+        AsNumber(rowText.c_str(), row) || AsVariable(rowText.c_str(), object, pool, row, dependencies);
     if (!rowFound)
     {
         ReportReferenceFailure(object, pool, text,
                                "row index '%s' is neither a number nor a variable that is visible here.",
-                               rowText->CString());
+                               rowText.c_str());
     }
 
     // Examined even after a failed row, so that the author sees both problems at once.
-    const Handle<StringObject> columnText = TrimmedToken(tokens, kColumnToken, pool);
+    const std::string columnText = Trimmed(tokens[kColumnToken]);
     int32_t column = 0;
-    bool columnFound = AsNumber(columnText->CString(), column);
+    bool columnFound = AsNumber(columnText.c_str(), column);
     if (!columnFound)
     {
-        const int index = database->GetColumnIndexByName(list, columnText->CString());
+        const int index = database->GetColumnIndexByName(list, columnText.c_str());
         if (index >= 0)
         {
             column = index + 1;
@@ -154,13 +203,13 @@ bool ResolveListReference(const char* text, const Handle<GameObject>& object, in
     }
     if (!columnFound)
     {
-        columnFound = AsVariable(columnText->CString(), object, pool, column, dependencies);
+        columnFound = AsVariable(columnText.c_str(), object, pool, column, dependencies);
     }
     if (!columnFound)
     {
         ReportReferenceFailure(object, pool, text,
                                "column index '%s' is not a number, a column name, or a variable that is visible here.",
-                               columnText->CString());
+                               columnText.c_str());
     }
     if (!rowFound || !columnFound)
     {
@@ -171,7 +220,7 @@ bool ResolveListReference(const char* text, const Handle<GameObject>& object, in
     if (row < 1 || row > rows)
     {
         ReportReferenceFailure(object, pool, text, "row %d is out of range; list '%s' has %d row(s), numbered from 1.",
-                               row, name->CString(), rows);
+                               row, name.c_str(), rows);
         return false;
     }
     // Rows may differ in length.
@@ -186,8 +235,7 @@ bool ResolveListReference(const char* text, const Handle<GameObject>& object, in
 
     const ListDatabase::ListItem& cell = database->Get(list, row - 1, column - 1);
     // A copy: the caller owns the result and must not reach the cell's own text through it.
-    const Handle<StringObject> cellText = cell.GetAsString(pool, true);
-    result->Set(cellText.Valid() ? cellText->CString() : "");
+    result = CellText(cell, pool);
     if (cell.mKind == static_cast<uint32_t>(ListDatabase::ItemKind::Value) && !cell.mValue.IsLiteral() &&
         dependencies != nullptr)
     {
@@ -197,10 +245,10 @@ bool ResolveListReference(const char* text, const Handle<GameObject>& object, in
 }
 } // namespace
 
-Handle<StringObject> ResolveAddressableString(const char* text, Handle<GameObject> object, int pool,
-                                              std::vector<ValueReference>* dependencies)
+std::string ResolveAddressableString(const char* text, Handle<GameObject> object, int pool,
+                                     std::vector<ValueReference>* dependencies)
 {
-    Handle<StringObject> result = StringObject::CreateFromCString(text != nullptr ? text : "", pool);
+    std::string result = text != nullptr ? text : "";
     if (text == nullptr)
     {
         return result;
@@ -219,7 +267,7 @@ Handle<StringObject> ResolveAddressableString(const char* text, Handle<GameObjec
             {
                 dependencies->push_back(ValueReference());
             }
-            result->Set(text);
+            result = text;
         }
     }
     return result;

@@ -437,13 +437,11 @@ uint64_t ListDatabase::GetListByPartialName(const char* name) const
             queue.emplace_back(list.mName->GetStdString(), identifier);
         }
     }
-    Handle<StringObject> probe = StringObject::CreateFromCString("", GetPool());
     while (!queue.empty())
     {
         auto [text, identifier] = std::move(queue.front());
         queue.pop_front();
-        probe->Set(text);
-        if (probe->EqualsIgnoreCase(name))
+        if (StringObject::EqualTextsIgnoreCase(text, name))
         {
             return identifier;
         }

@@ -42,6 +42,36 @@ uint64_t SearchDatabase(const Handle<ListDatabase>& database, const char* name)
 {
     return database.Valid() ? database->GetListByPartialName(name) : 0;
 }
+
+struct FoundList
+{
+    uint64_t list = 0;
+    ListSourceKind kind = ListSourceKind::None;
+    Handle<ListDatabase> database;
+};
+
+// The object's own lists, then the scene's, the project's and the session's.
+FoundList SearchByName(const char* name, const Handle<GameObject>& object, int pool)
+{
+    Handle<ListDatabase> objectLists = ObjectLists(object);
+    if (uint64_t list = SearchDatabase(objectLists, name); list != 0)
+    {
+        return FoundList{list, ListSourceKind::GameObject, objectLists};
+    }
+    const std::pair<Handle<ListDatabase>, ListSourceKind> places[] = {
+        {SceneLists(pool), ListSourceKind::Scene},
+        {ProjectLists(pool), ListSourceKind::Project},
+        {SessionLists(pool), ListSourceKind::Session},
+    };
+    for (const auto& [database, kind] : places)
+    {
+        if (uint64_t list = SearchDatabase(database, name); list != 0)
+        {
+            return FoundList{list, kind, database};
+        }
+    }
+    return FoundList{};
+}
 } // namespace
 
 Handle<ListDatabase> ListReference::GetSourceDatabase(int pool) const
@@ -157,34 +187,43 @@ ListReference ListReference::FindListByName(const char* name, Handle<GameObject>
     {
         return result;
     }
-    const ListServices& services = GetListServices();
-
-    Handle<ListDatabase> objectLists = ObjectLists(object);
-    if (uint64_t list = SearchDatabase(objectLists, name); list != 0)
+    const FoundList found = SearchByName(name, object, pool);
+    if (found.list == 0)
     {
-        result.mList = list;
-        result.mSourceKind = static_cast<uint32_t>(ListSourceKind::GameObject);
-        if (services.getObjectPersistentID != nullptr)
-        {
-            result.mObject = VariableScopes::CreateMonitoredReference(
-                services.getObjectPersistentID(object), static_cast<const HandleBase&>(object).Get()->GetPool());
-        }
         return result;
     }
-    const std::pair<Handle<ListDatabase>, ListSourceKind> places[] = {
-        {SceneLists(pool), ListSourceKind::Scene},
-        {ProjectLists(pool), ListSourceKind::Project},
-        {SessionLists(pool), ListSourceKind::Session},
-    };
-    for (const auto& [database, kind] : places)
+    result.mList = found.list;
+    result.mSourceKind = static_cast<uint32_t>(found.kind);
+    const ListServices& services = GetListServices();
+    if (found.kind == ListSourceKind::GameObject && services.getObjectPersistentID != nullptr)
     {
-        if (uint64_t list = SearchDatabase(database, name); list != 0)
-        {
-            result.mList = list;
-            result.mSourceKind = static_cast<uint32_t>(kind);
-            return result;
-        }
+        result.mObject = VariableScopes::CreateMonitoredReference(
+            services.getObjectPersistentID(object), static_cast<const HandleBase&>(object).Get()->GetPool());
     }
     return result;
+}
+
+Handle<ListDatabase> ListReference::FindListDatabaseByName(const char* name, const Handle<GameObject>& object, int pool,
+                                                           uint64_t& list)
+{
+    list = 0;
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    if (name == nullptr || !root.Valid())
+    {
+        return Handle<ListDatabase>();
+    }
+    const FoundList found = SearchByName(name, object, pool);
+    list = found.list;
+    if (found.kind != ListSourceKind::GameObject)
+    {
+        return found.database;
+    }
+    // As a reference to the object would reach it: through the current scene, by persistent identifier.
+    const ListServices& services = GetListServices();
+    if (services.getObjectPersistentID == nullptr || !SceneLists(pool).Valid())
+    {
+        return Handle<ListDatabase>();
+    }
+    return ObjectLists(VariableScopes::FindSceneObject(pool, services.getObjectPersistentID(object)));
 }
 } // namespace Tvr

@@ -52,6 +52,10 @@ public:
     // Searches the object's own lists, the current scene's, the project's and the session's, in that
     // order; the name may be a full name or the tail of a folder path, ignoring ASCII case.
     static ListReference FindListByName(const char* name, Handle<GameObject> object, int pool);
+    // The database FindListByName's reference would reach (GetSourceDatabase), and the list, without
+    // making the reference: for lookups that run every frame. Empty, with list 0, when none is found.
+    static Handle<ListDatabase> FindListDatabaseByName(const char* name, const Handle<GameObject>& object, int pool,
+                                                       uint64_t& list);
 
     uint64_t mList = 0;
     uint32_t mSourceKind = static_cast<uint32_t>(ListSourceKind::None);

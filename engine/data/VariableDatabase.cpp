@@ -248,6 +248,7 @@ const VariableDatabase::Record* VariableDatabase::FindRecord(uint64_t identifier
 
 uint64_t VariableDatabase::LookupExact(const char* name) const
 {
+    BuildDeferredVariables();
     if (name == nullptr)
     {
         return 0;
@@ -257,6 +258,7 @@ uint64_t VariableDatabase::LookupExact(const char* name) const
 
 double VariableDatabase::Get(uint64_t identifier)
 {
+    BuildDeferredVariables();
     if (identifier == 0)
     {
         return 0.0;
@@ -285,18 +287,21 @@ uint64_t VariableDatabase::GetIdentifier(const char* name)
 
 const char* VariableDatabase::GetName(uint64_t identifier) const
 {
+    BuildDeferredVariables();
     const Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
     return record != nullptr ? record->name.c_str() : nullptr;
 }
 
 const char* VariableDatabase::GetCanonicalName(uint64_t identifier) const
 {
+    BuildDeferredVariables();
     const Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
     return record != nullptr ? record->canonicalPath.c_str() + record->canonicalNameStart : nullptr;
 }
 
 bool VariableDatabase::Exists(uint64_t identifier) const
 {
+    BuildDeferredVariables();
     return mRecords.find(identifier) != mRecords.end();
 }
 
@@ -307,6 +312,7 @@ bool VariableDatabase::Exists(const char* name)
 
 uint64_t VariableDatabase::FindByNameOrPath(const char* text)
 {
+    BuildDeferredVariables();
     const uint64_t exact = LookupExact(text);
     if (exact != 0 || text == nullptr)
     {
@@ -370,6 +376,7 @@ uint64_t VariableDatabase::Create(const char* name, double value)
 
 void VariableDatabase::CreateExplicit(uint64_t identifier, const char* name, double value)
 {
+    BuildDeferredVariables();
     // Storing over a live record would leave the indexes naming strings of the old one.
     if (identifier == 0 || name == nullptr || Exists(identifier))
     {
@@ -384,6 +391,7 @@ void VariableDatabase::CreateExplicit(uint64_t identifier, const char* name, dou
 
 void VariableDatabase::UpdateValue(uint64_t identifier, double value)
 {
+    BuildDeferredVariables();
     Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
     if (record == nullptr)
     {
@@ -409,6 +417,7 @@ void VariableDatabase::UpdateValue(uint64_t identifier, double value)
 
 void VariableDatabase::UpdateName(uint64_t identifier, const char* name)
 {
+    BuildDeferredVariables();
     Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
     if (record == nullptr || name == nullptr || LookupExact(name) != 0)
     {
@@ -428,6 +437,7 @@ void VariableDatabase::UpdateName(uint64_t identifier, const char* name)
 
 void VariableDatabase::Remove(uint64_t identifier)
 {
+    BuildDeferredVariables();
     if (Exists(identifier))
     {
         RemoveLookupEntries(identifier);
@@ -450,6 +460,8 @@ void VariableDatabase::Remove(uint64_t identifier)
 
 void VariableDatabase::RemoveAll()
 {
+    mDeferredPending = false;
+    mDeferredAccessors = false;
     mExpressionMap.clear();
     mExpressionMapStale = false;
     mNameIndex.Clear();
@@ -463,6 +475,7 @@ void VariableDatabase::RemoveAll()
 
 void VariableDatabase::Reorder(const uint64_t* identifiers, const char* const* names, int count)
 {
+    BuildDeferredVariables();
     if (identifiers == nullptr || names == nullptr || count < 0)
     {
         return;
@@ -491,6 +504,7 @@ uint64_t VariableDatabase::GetOwnerObjectIdentifier() const
 
 void VariableDatabase::GetNames(std::vector<VariableRecord>& out, bool skipBuiltIns, const char* prefix)
 {
+    BuildDeferredVariables();
     out.reserve(out.size() + mDisplayOrder.size());
     const uint64_t owner = GetOwnerObjectIdentifier();
     const bool prefixed = prefix != nullptr && prefix[0] != 0;
@@ -524,6 +538,7 @@ void VariableDatabase::GetNames(std::vector<VariableRecord>& out, bool skipBuilt
 
 void VariableDatabase::GetNamesAndEmptyFolders(std::vector<VariableRecord>& out) const
 {
+    BuildDeferredVariables();
     const uint64_t owner = GetOwnerObjectIdentifier();
     for (const OrderData& entry : mDisplayOrder)
     {
@@ -545,6 +560,7 @@ void VariableDatabase::GetNamesAndEmptyFolders(std::vector<VariableRecord>& out)
 
 void VariableDatabase::SetCustomGetterSetter(uint64_t identifier, CustomGetter getter, CustomSetter setter)
 {
+    BuildDeferredVariables();
     Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
     if (record == nullptr)
     {
@@ -558,6 +574,7 @@ void VariableDatabase::SetCustomGetterSetter(uint64_t identifier, CustomGetter g
 
 void VariableDatabase::AppendExpressionMap(std::vector<te_variable>& out) const
 {
+    BuildDeferredVariables();
     if (mExpressionMapStale)
     {
         BuildExpressionMap();
@@ -711,11 +728,23 @@ void VariableDatabase::Serialize(Handle<Archive> archive, int parent, bool forPl
     {
         return;
     }
-    const uint64_t count = mDisplayOrder.size();
+    // Unbuilt deferred variables are written as they would be once built: first, in order.
+    const uint32_t deferred = mDeferredPending ? mDeferred->count : 0;
+    const uint64_t count = mDisplayOrder.size() + deferred;
     const int database = archive->AddValue(kTypeVRDB, parent, count);
     if (database < 0)
     {
         return;
+    }
+    for (uint32_t i = 0; i < deferred; ++i)
+    {
+        const uint64_t identifier = mDeferred->firstIdentifier + i;
+        const char* text = mDeferred->name(identifier);
+        const int name = archive->Add(kTypeVRNM, database, text, std::strlen(text) + 1, true);
+        if (name >= 0)
+        {
+            archive->AddValue(kTypeVREN, name, StoredValue{mDeferredValues[i], identifier});
+        }
     }
     for (const OrderData& entry : mDisplayOrder)
     {
@@ -754,6 +783,10 @@ void VariableDatabase::Deserialize(Handle<Archive> archive, int parent, bool mer
         previous.swap(mRecords);
         RemoveAll();
     }
+    else
+    {
+        BuildDeferredVariables();
+    }
     if (!archive.Valid())
     {
         return;
@@ -769,7 +802,13 @@ void VariableDatabase::Deserialize(Handle<Archive> archive, int parent, bool mer
     const int children = archive->GetChildCount(database);
     bool changed = false;
     std::string text;
-    for (int n = 0; n < children; ++n)
+    int n = 0;
+    if (!merge && ReadDeferredPrefix(*archive, database))
+    {
+        n = static_cast<int>(mDeferred->count);
+        changed = true;
+    }
+    for (; n < children; ++n)
     {
         const int entry = archive->GetChildID(database, n);
         if (entry < 0 || archive->GetType(entry) != kTypeVRNM || archive->GetLength(entry) == 0)
@@ -801,6 +840,12 @@ void VariableDatabase::Deserialize(Handle<Archive> archive, int parent, bool mer
         // Identifier 0 means "no variable" everywhere; a record under it would answer Get(0).
         if (stored.identifier == 0)
         {
+            continue;
+        }
+        if (mDeferredPending && IsDeferredIdentifier(stored.identifier))
+        {
+            // The same identifier twice: the value only, as for a built record below.
+            mDeferredValues[stored.identifier - mDeferred->firstIdentifier] = stored.value;
             continue;
         }
         Record* existing = FindRecord(stored.identifier);
@@ -838,8 +883,126 @@ void VariableDatabase::Deserialize(Handle<Archive> archive, int parent, bool mer
     }
 }
 
+bool VariableDatabase::IsDeferredIdentifier(uint64_t identifier) const
+{
+    return mDeferred != nullptr && identifier >= mDeferred->firstIdentifier &&
+           identifier - mDeferred->firstIdentifier < mDeferred->count;
+}
+
+bool VariableDatabase::ReadDeferredPrefix(const Archive& archive, int database)
+{
+    if (mDeferred == nullptr || !mRecords.empty() || !mDisplayOrder.empty() ||
+        archive.GetChildCount(database) < static_cast<int>(mDeferred->count))
+    {
+        return false;
+    }
+    double values[kMaxDeferredVariables] = {};
+    for (uint32_t i = 0; i < mDeferred->count; ++i)
+    {
+        const int entry = archive.GetChildID(database, static_cast<int>(i));
+        const uint64_t identifier = mDeferred->firstIdentifier + i;
+        StoredValue stored{};
+        const char* name = archive.GetString(entry);
+        if (archive.GetType(entry) != kTypeVRNM || name == nullptr ||
+            !archive.ReadValue(archive.FindChildIDByType(kTypeVREN, entry), stored) ||
+            stored.identifier != identifier || std::strcmp(name, mDeferred->name(identifier)) != 0)
+        {
+            return false;
+        }
+        values[i] = stored.value;
+    }
+    std::copy_n(values, mDeferred->count, mDeferredValues);
+    mDeferredPending = true;
+    mDeferredAccessors = false;
+    return true;
+}
+
+void VariableDatabase::SetUpDeferredVariables(const DeferredVariables* variables)
+{
+    if (variables == nullptr || variables->count > kMaxDeferredVariables)
+    {
+        return;
+    }
+    if (mDeferredPending && mDeferred == variables)
+    {
+        mDeferredAccessors = true;
+        InvalidateExpressionMap();
+        return;
+    }
+    BuildDeferredVariables();
+    mDeferred = variables;
+    // Observers would hear of each variable made; an empty database without any can only note them.
+    if (mRecords.empty() && mDisplayOrder.empty() && mObservers.empty())
+    {
+        std::fill_n(mDeferredValues, kMaxDeferredVariables, 0.0);
+        mDeferredPending = true;
+        mDeferredAccessors = true;
+        InvalidateExpressionMap();
+        return;
+    }
+    const uint64_t end = variables->firstIdentifier + variables->count;
+    for (uint64_t identifier = variables->firstIdentifier; identifier < end; ++identifier)
+    {
+        if (!Exists(identifier))
+        {
+            CreateExplicit(identifier, variables->name(identifier), 0.0);
+        }
+    }
+    for (uint64_t identifier = variables->firstIdentifier; identifier < end; ++identifier)
+    {
+        SetCustomGetterSetter(identifier, variables->getter, variables->setter);
+    }
+}
+
+void VariableDatabase::BuildDeferredVariables() const
+{
+    if (!mDeferredPending)
+    {
+        return;
+    }
+    // Main thread only, like every call here: the built variables are part of the database's state.
+    auto* self = const_cast<VariableDatabase*>(this);
+    self->mDeferredPending = false;
+    std::vector<OrderData> order;
+    order.reserve(mDeferred->count + mDisplayOrder.size());
+    for (uint32_t i = 0; i < mDeferred->count; ++i)
+    {
+        const uint64_t identifier = mDeferred->firstIdentifier + i;
+        Record& record =
+            self->mRecords.emplace(identifier, MakeRecord(mDeferred->name(identifier), mDeferredValues[i], identifier))
+                .first->second;
+        if (mDeferredAccessors)
+        {
+            record.getter = mDeferred->getter;
+            record.setter = mDeferred->setter;
+            record.getterContext = GetterContext{GetUniqueID(), identifier};
+        }
+        // Made before everything else: a later variable of the same name holds the exact name, and
+        // these keep their canonical forms.
+        if (mNameIndex.Find(record.name) == 0)
+        {
+            self->mNameIndex.Insert(record.name, identifier);
+        }
+        if (!record.CanonicalPath().empty())
+        {
+            self->mCanonicalPathIndex.Erase(record.CanonicalPath());
+            self->mCanonicalPathIndex.Insert(record.CanonicalPath(), identifier);
+        }
+        if (!record.CanonicalName().empty())
+        {
+            self->mCanonicalNameIndex.Erase(record.CanonicalName());
+            self->mCanonicalNameIndex.Insert(record.CanonicalName(), identifier);
+        }
+        order.push_back(OrderData{identifier, Handle<StringObject>()});
+    }
+    order.insert(order.end(), mDisplayOrder.begin(), mDisplayOrder.end());
+    self->mDisplayOrder = std::move(order);
+    self->InvalidateExpressionMap();
+}
+
 Handle<VariableDatabase> VariableDatabase::Duplicate(int pool) const
 {
+    BuildDeferredVariables();
     Handle<VariableDatabase> copy(ObjectTracker::CreateObject<VariableDatabase>(pool));
     copy->mRecords = mRecords;
     // Same entries as here, keyed by the copy's own strings.

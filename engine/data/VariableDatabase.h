@@ -95,6 +95,18 @@ public:
         virtual void OnAllVariablesRemoved() = 0;
     };
 
+    // Built-in variables a database holds from the start but builds only on first use: every game
+    // object has ten transform variables, and almost none is ever read by name.
+    struct DeferredVariables
+    {
+        uint64_t firstIdentifier = 0;
+        uint32_t count = 0; // at most kMaxDeferredVariables
+        const char* (*name)(uint64_t identifier) = nullptr;
+        CustomGetter getter = nullptr;
+        CustomSetter setter = nullptr;
+    };
+    static constexpr uint32_t kMaxDeferredVariables = 10;
+
     // The value an empty folder is stored with: the largest finite float, held as a double.
     static constexpr double kEmptyFolderValue = 3.4028234663852886e38;
     // Identifiers below this count as built-in.
@@ -134,6 +146,11 @@ public:
     void GetNamesAndEmptyFolders(std::vector<VariableRecord>& out) const;
 
     void SetCustomGetterSetter(uint64_t identifier, CustomGetter getter, CustomSetter setter);
+    // Gives the database the variables, each made (value 0) where it does not exist yet, then the
+    // getter and setter on all of them. Every call and file behaves exactly so; but an empty database,
+    // or one whose stored variables began with these (as read from a file), only notes them and builds
+    // them when anything first looks at its variables.
+    void SetUpDeferredVariables(const DeferredVariables* variables);
     // The bindings point into the records: fetch them again after any create, rename, remove, getter
     // change, read or duplicate.
     void AppendExpressionMap(std::vector<te_variable>& out) const;
@@ -153,7 +170,11 @@ public:
     void SetSourceKind(int32_t kind) { mSourceKind = kind; }
     Handle<GameObjectReference> GetOwner() const { return mOwner; }
     void SetOwner(const Handle<GameObjectReference>& owner) { mOwner = owner; }
-    const std::vector<OrderData>& GetDisplayOrder() const { return mDisplayOrder; }
+    const std::vector<OrderData>& GetDisplayOrder() const
+    {
+        BuildDeferredVariables();
+        return mDisplayOrder;
+    }
 
 private:
     // Text to identifier, by open addressing: no allocation per entry, and clearing keeps the table, so
@@ -201,6 +222,12 @@ private:
     void AppendExpressionEntry(std::string_view text, uint64_t identifier) const;
     static Record MakeRecord(const char* name, double value, uint64_t identifier);
     uint64_t GetOwnerObjectIdentifier() const;
+    // Builds the noted deferred variables in front of the display order, as though made first.
+    void BuildDeferredVariables() const;
+    bool IsDeferredIdentifier(uint64_t identifier) const;
+    // True, with their values noted, when the stored database's first entries are exactly the
+    // deferred variables in order.
+    bool ReadDeferredPrefix(const Archive& archive, int database);
     void NotifyValueChanged(uint64_t identifier);
     template <class Call> void NotifyObservers(Call call);
 
@@ -221,5 +248,11 @@ private:
     // Prefixed names handed out by GetNames; a node's string stays put until its entry is erased.
     std::unordered_map<std::string, uint64_t> mAliases;
     std::vector<ChangeObserver*> mObservers;
+    const DeferredVariables* mDeferred = nullptr;
+    // The deferred variables exist but are not built: they lead the display order, with these values.
+    bool mDeferredPending = false;
+    // Their getter and setter are installed.
+    bool mDeferredAccessors = false;
+    double mDeferredValues[kMaxDeferredVariables] = {};
 };
 } // namespace Tvr

@@ -736,17 +736,11 @@ void GameObject::SetupProxyVariables()
     {
         return;
     }
-    for (uint64_t identifier = kFirstProxyVariable; identifier <= kLastProxyVariable; ++identifier)
-    {
-        if (!mVariables->Exists(identifier))
-        {
-            mVariables->CreateExplicit(identifier, GetProxyVariableName(identifier), 0.0);
-        }
-    }
-    for (uint64_t identifier = kFirstProxyVariable; identifier <= kLastProxyVariable; ++identifier)
-    {
-        mVariables->SetCustomGetterSetter(identifier, GetGameObjectProxyVariable, SetGameObjectProxyVariable);
-    }
+    // Built when first looked at: most objects never read their transform by name.
+    static const VariableDatabase::DeferredVariables kProxyVariables{
+        kFirstProxyVariable, static_cast<uint32_t>(kLastProxyVariable - kFirstProxyVariable + 1), GetProxyVariableName,
+        GetGameObjectProxyVariable, SetGameObjectProxyVariable};
+    mVariables->SetUpDeferredVariables(&kProxyVariables);
 }
 
 /* Free functions */

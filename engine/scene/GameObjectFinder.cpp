@@ -3,20 +3,29 @@
 #include "engine/scene/GameObject.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Tvr
 {
 ListGameObjectFinder::ListGameObjectFinder(const std::vector<Handle<GameObject>>& objects)
 {
-    mObjects.reserve(objects.size());
-    for (const Handle<GameObject>& object : objects)
+    // Sorted as identifier and position pairs, so that the handles are copied once and never moved
+    // about: the order is that of a stable sort by identifier.
+    std::vector<std::pair<uint64_t, size_t>> order;
+    order.reserve(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
     {
-        if (object.Get() != nullptr)
+        if (objects[i].Get() != nullptr)
         {
-            mObjects.push_back(object);
+            order.emplace_back(objects[i]->GetPersistentIdentifier(), i);
         }
     }
-    std::stable_sort(mObjects.begin(), mObjects.end(), IdentifierSort);
+    std::sort(order.begin(), order.end());
+    mObjects.reserve(order.size());
+    for (const auto& [identifier, position] : order)
+    {
+        mObjects.push_back(objects[position]);
+    }
 }
 
 Handle<GameObject> ListGameObjectFinder::FindByIdentifier(uint64_t identifier) const

@@ -16,6 +16,9 @@
 #include "engine/game/Project.h"
 #include "engine/app/LoopbackBus.h"
 #include "engine/render/RenderContext.h"
+#include "engine/data/AddressableStrings.h"
+#include "engine/data/ListDatabase.h"
+#include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
@@ -25,8 +28,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using Tvr::AppRoot;
 using Tvr::Handle;
@@ -257,6 +262,90 @@ TEST_F(HostInterfaceTest, RunFrameAdvancesSceneTimeBusClockAndEndsInputFrame)
     EXPECT_FLOAT_EQ(Root()->GetTimeManager()->GetFixedDelta(), 0.0f);
     const uint64_t before = GetTimeInNanoseconds();
     EXPECT_GE(GetTimeInNanoseconds(), before);
+}
+
+// Slots are never reused, so every object created costs table memory for the life of the process: a
+// running game must create none frame after frame unless its content asks for it.
+TEST_F(HostInterfaceTest, TheSampleGameAndReferencesResolvedEveryFrameCreateNoObjects)
+{
+    const fs::path sample = fs::path(TVR_EXAMPLES_DIR) / "sample-game";
+    const std::string path = (mFolder / "sample.tvk").string();
+    {
+        Handle<Tvr::PackageStorage> package(Tvr::ObjectTracker::CreateObject<Tvr::PackageStorage>(mPool));
+        ASSERT_TRUE(package->SetOutputPackage(path.c_str()));
+        const std::pair<const char*, const char*> members[] = {
+            {"sample-game.tvp", "project.tvp"}, {"Title.sne", "Title.sne"}, {"Room.sne", "Room.sne"}};
+        for (const auto& [file, member] : members)
+        {
+            std::ifstream in(sample / file, std::ios::binary);
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_FALSE(bytes.empty()) << file;
+            ASSERT_TRUE(package->Save(member, bytes.data(), bytes.size()));
+        }
+        package->CommitToDisk();
+    }
+    ASSERT_TRUE(SetPlayerPackage(path.c_str()));
+    ASSERT_TRUE(LoadProject("project.tvp"));
+    ASSERT_TRUE(LoadScene("Room.sne"));
+    SetFixedDelta(1.0f / 64.0f);
+
+    // A list the text below reads every frame, through a variable for its row.
+    Handle<Tvr::ListDatabase> lists = Root()->GetProject()->GetProjectLists();
+    const uint64_t scores = lists->CreateList();
+    lists->SetListName(scores, "Scores");
+    for (int cell = 0; cell < 4; ++cell)
+    {
+        Tvr::ListDatabase::ListItem item;
+        item.mValue = Tvr::ValueReference(cell * 10.0);
+        lists->Push(scores, item);
+    }
+    Root()->GetProject()->GetProjectVariables()->Create("Row", 1.0);
+    Handle<Tvr::Scene> scene = Root()->GetSceneManager()->GetCurrentScene();
+    ASSERT_TRUE(scene.Valid());
+    ASSERT_GT(scene->GetObjectCount(), 0);
+    const Handle<Tvr::GameObject> object = scene->GetObjects().front();
+
+    // The next free slot of every pool, found by creating one object in each.
+    struct Probe : Tvr::Object
+    {
+    };
+    auto nextSlots = []
+    {
+        std::vector<int> slots;
+        Tvr::ObjectTracker* tracker = Tvr::ObjectTracker::GetInstance();
+        for (int pool = 0; pool < tracker->GetPoolCount(); ++pool)
+        {
+            const Handle<Probe> probe(Tvr::ObjectTracker::CreateObject<Probe>(pool));
+            slots.push_back(probe->GetSlot() + 1);
+        }
+        return slots;
+    };
+    const std::vector<std::pair<const char*, std::string>> texts = {
+        {"list:Scores[Row][1]", "0.000000"}, {"list: Scores [3][1]", "20.000000"}, {"plain words", "plain words"}};
+    auto runFrames = [&](int frames)
+    {
+        std::vector<Tvr::ValueReference> dependencies;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            RunFrame();
+            for (const auto& [text, expected] : texts)
+            {
+                dependencies.clear();
+                ASSERT_EQ(Tvr::ResolveAddressableString(text, object, mPool, &dependencies), expected);
+            }
+        }
+    };
+    // The first frames may set up what the game keeps (caches, built-in variables read once).
+    runFrames(100);
+    const std::vector<int> before = nextSlots();
+    runFrames(10000);
+    const std::vector<int> after = nextSlots();
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t pool = 0; pool < before.size(); ++pool)
+    {
+        // Each probe took one slot of its own.
+        EXPECT_EQ(after[pool] - before[pool], 1) << "pool " << pool;
+    }
 }
 
 TEST_F(HostInterfaceTest, InputAndPointerFunctionsReachTheInputManager)

@@ -110,8 +110,7 @@ protected:
 
     std::string Resolve(const char* text, std::vector<ValueReference>* dependencies = nullptr)
     {
-        const Handle<StringObject> result = ResolveAddressableString(text, mObject, gPool, dependencies);
-        return result.Valid() ? result->CString() : "<none>";
+        return ResolveAddressableString(text, mObject, gPool, dependencies);
     }
 
     // The debug-log lines written since the last call, from their "** " on.
@@ -206,7 +205,7 @@ TEST_F(AddressableStringsTest, FailuresKeepTheTextAndReportInTheAuthorsWords)
 
 TEST_F(AddressableStringsTest, ReportsNeedAnObjectAndStayWithinOneLine)
 {
-    EXPECT_EQ(ResolveAddressableString("list:Scores[0][1]", Handle<GameObject>(), gPool, nullptr)->CString(),
+    EXPECT_EQ(ResolveAddressableString("list:Scores[0][1]", Handle<GameObject>(), gPool, nullptr),
               std::string("list:Scores[0][1]"));
     EXPECT_TRUE(TakeReports().empty());
 

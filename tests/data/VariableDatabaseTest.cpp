@@ -702,3 +702,126 @@ TEST_F(VariableDatabaseTest, ReadingOverComputedVariablesLeavesPlainStoredOnes)
     EXPECT_EQ((std::vector<std::string>{"speed", "this_xposition", "xposition"}), BindingNames());
 }
 } // namespace
+
+namespace
+{
+const char* DeferredName(uint64_t identifier)
+{
+    static const char* const kNames[] = {"This/X Position", "This/Local X Position", "This/Rotation"};
+    return identifier >= 1 && identifier <= 3 ? kNames[identifier - 1] : nullptr;
+}
+
+double DeferredGetter(uint64_t identifier, Handle<Tvr::GameObjectReference>, int)
+{
+    return 100.0 + static_cast<double>(identifier);
+}
+
+void DeferredSetter(double, uint64_t, Handle<Tvr::GameObjectReference>, int) {}
+
+const VariableDatabase::DeferredVariables kDeferred{1, 3, DeferredName, DeferredGetter, DeferredSetter};
+
+// Everything a caller can see of a database: its listing, lookups of every listed name and of a few
+// others in every form, values, expression bindings and the stored bytes.
+std::vector<std::string> Observe(VariableDatabase& database)
+{
+    std::vector<std::string> seen;
+    // Stored first, before any other call could build what is deferred.
+    Handle<Archive> archive(Tvr::ObjectTracker::CreateObject<Archive>(database.GetPool()));
+    database.Serialize(archive, -1, false);
+    const std::vector<unsigned char> bytes = Tvr::Test::EncodeArchive(archive);
+    seen.push_back("bytes " + std::string(bytes.begin(), bytes.end()));
+    std::vector<Tvr::VariableRecord> records;
+    database.GetNamesAndEmptyFolders(records);
+    std::vector<std::string> names = {"this/xposition", "XPOSITION", "localxposition", "Score", "score", "x position"};
+    for (const Tvr::VariableRecord& record : records)
+    {
+        seen.push_back(std::string(record.name) + "=" + std::to_string(record.identifier) + ":" +
+                       std::to_string(database.Get(record.identifier)));
+        names.push_back(record.name);
+    }
+    for (const std::string& name : names)
+    {
+        seen.push_back(name + "->" + std::to_string(database.FindByNameOrPath(name.c_str())) + "/" +
+                       std::to_string(database.GetIdentifier(name.c_str())));
+    }
+    std::vector<Tvr::te_variable> bindings;
+    database.AppendExpressionMap(bindings);
+    for (const Tvr::te_variable& binding : bindings)
+    {
+        seen.push_back(std::string("bind ") + binding.name + " " + std::to_string(binding.type));
+    }
+    return seen;
+}
+
+// The deferred variables as a database made them before deferring: created, then given accessors.
+void SetUpEagerly(VariableDatabase& database)
+{
+    for (uint64_t identifier = 1; identifier <= 3; ++identifier)
+    {
+        if (!database.Exists(identifier))
+        {
+            database.CreateExplicit(identifier, DeferredName(identifier), 0.0);
+        }
+    }
+    for (uint64_t identifier = 1; identifier <= 3; ++identifier)
+    {
+        database.SetCustomGetterSetter(identifier, DeferredGetter, DeferredSetter);
+    }
+}
+} // namespace
+
+// Deferred built-in variables must be indistinguishable from ones made at once: when set up on an empty
+// database, and when read back from a file that begins with them, also beside user variables that share
+// their names or canonical forms, values stored for them and a duplicate entry.
+TEST_F(VariableDatabaseTest, DeferredVariablesBehaveAsVariablesMadeAtOnce)
+{
+    using Setup = void (*)(VariableDatabase&);
+    const struct
+    {
+        const char* what;
+        Setup fill;
+    } rows[] = {
+        {"alone", [](VariableDatabase&) {}},
+        {"beside users",
+         [](VariableDatabase& database)
+         {
+             database.CreateExplicit(0x10001, "Score", 4.0);
+             database.CreateExplicit(0x10002, "This/X Position", 5.0);
+             database.CreateExplicit(0x10003, "Other/x position", 6.0);
+             database.UpdateValue(1, 7.5);
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Handle<VariableDatabase> eager(Tvr::ObjectTracker::CreateObject<VariableDatabase>(mPool));
+        Handle<VariableDatabase> deferred(Tvr::ObjectTracker::CreateObject<VariableDatabase>(mPool));
+        SetUpEagerly(*eager);
+        deferred->SetUpDeferredVariables(&kDeferred);
+        row.fill(*eager);
+        row.fill(*deferred);
+        EXPECT_EQ(Observe(*deferred), Observe(*eager));
+
+        // Read back as a loaded game object reads its variables: over the set-up database, then the
+        // accessors again. A duplicate entry of a built-in variable only sets its value.
+        Handle<Archive> stored(Tvr::ObjectTracker::CreateObject<Archive>(mPool));
+        eager->Serialize(stored, -1, false);
+        const int list = stored->FindChildIDByType(Tvr::MakeTypeID("VRDB"), -1);
+        const int duplicate = stored->Add(Tvr::MakeTypeID("VRNM"), list, "This/Rotation", 14, true);
+        const struct
+        {
+            double value;
+            uint64_t identifier;
+        } again{9.25, 3};
+        stored->AddValue(Tvr::MakeTypeID("VREN"), duplicate, again);
+        Handle<VariableDatabase> eagerLoaded(Tvr::ObjectTracker::CreateObject<VariableDatabase>(mPool));
+        Handle<VariableDatabase> deferredLoaded(Tvr::ObjectTracker::CreateObject<VariableDatabase>(mPool));
+        SetUpEagerly(*eagerLoaded);
+        deferredLoaded->SetUpDeferredVariables(&kDeferred);
+        eagerLoaded->Deserialize(stored, -1, false);
+        deferredLoaded->Deserialize(stored, -1, false);
+        SetUpEagerly(*eagerLoaded);
+        deferredLoaded->SetUpDeferredVariables(&kDeferred);
+        EXPECT_EQ(Observe(*deferredLoaded), Observe(*eagerLoaded));
+    }
+}
