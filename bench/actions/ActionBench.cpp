@@ -6,6 +6,7 @@
 #include "engine/actions/ActionMonitor.h"
 #include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
+#include "engine/setup/AppRootSetup.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/processors/ActionProcessor.h"
 
