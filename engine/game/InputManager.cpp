@@ -18,9 +18,12 @@ constexpr float kScrollUnitsPerStep = 30.0f;
 // Dragging this share of the stage width away from the press point deflects a touch stick fully.
 constexpr float kTouchStickReach = 0.1f;
 
+// A code outside 0-63 names no key: it tests false and consumes nothing, rather than aliasing the key
+// 64 codes below it.
 uint64_t KeyBit(Keycode key)
 {
-    return uint64_t(1) << (static_cast<uint32_t>(key) % 64u);
+    const uint32_t code = static_cast<uint32_t>(key);
+    return code < 64u ? uint64_t(1) << code : 0;
 }
 
 bool IsControllerButton(ControllerButton button)

@@ -142,9 +142,17 @@ TEST_F(InputManagerTest, ConsumedKeysLastUntilTheEndOfTheFrame)
     mInput->ConsumeKey(Keycode::Space);
     EXPECT_TRUE(mInput->GetKeyConsumed(Keycode::Space));
     EXPECT_FALSE(mInput->GetKeyConsumed(Keycode::Return));
-    // Codes are taken modulo 64.
-    EXPECT_TRUE(mInput->GetKeyConsumed(static_cast<Keycode>(static_cast<int>(Keycode::Space) + 64)));
-    EXPECT_TRUE(mInput->GetKey(static_cast<Keycode>(static_cast<int>(Keycode::Space) + 64)));
+    // Codes outside 0-63 name no key, not the key 64 below them; consuming one changes nothing.
+    for (const int code : {static_cast<int>(Keycode::Space) + 64, static_cast<int>(Keycode::Return) + 64, 64, -1})
+    {
+        SCOPED_TRACE(code);
+        const Keycode outside = static_cast<Keycode>(code);
+        EXPECT_FALSE(mInput->GetKeyConsumed(outside));
+        EXPECT_FALSE(mInput->GetKey(outside));
+        EXPECT_FALSE(mInput->GetKeyDown(outside));
+        mInput->ConsumeKey(outside);
+    }
+    EXPECT_FALSE(mInput->GetKeyConsumed(Keycode::Return));
     mInput->EndFrame();
     EXPECT_FALSE(mInput->GetKeyConsumed(Keycode::Space));
     EXPECT_TRUE(mInput->GetKey(Keycode::Space));
