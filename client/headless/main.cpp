@@ -616,7 +616,7 @@ int Run(const Options& options)
         std::printf("  scene changes:   %d (%d failed)\n", state.sceneChanges, state.failedSceneChanges);
         std::printf("  input events:    %d (%zu scripted events after the last frame)\n", state.inputEvents, unreached);
         std::printf("  log lines seen:  %d (%d errors)\n", lines, errors);
-        std::printf("  no renderer yet: nothing was drawn and no screenshot was written\n");
+        std::printf("  nothing was drawn and no screenshot was written (this host does not draw)\n");
     }
     return state.failedSceneChanges > 0 ? kExitScene : 0;
 }
