@@ -19,7 +19,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneAccess.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 
@@ -80,16 +79,6 @@ Handle<VariableDatabase> SystemVariables(int pool)
     return project.Valid() ? project->GetGlobalVariables() : Handle<VariableDatabase>();
 }
 
-Handle<GameObject> FindSceneObject(int pool, uint64_t persistentIdentifier)
-{
-    const SceneAccess& access = GetSceneAccess();
-    if (persistentIdentifier == 0 || access.findCurrentSceneObject == nullptr)
-    {
-        return Handle<GameObject>();
-    }
-    return access.findCurrentSceneObject(pool, persistentIdentifier);
-}
-
 Handle<VariableDatabase> ObjectVariables(const Handle<GameObject>& object)
 {
     return object.Valid() ? object->GetVariables() : Handle<VariableDatabase>();
@@ -139,7 +128,7 @@ VariableScopes::Access RealVariableScopes()
     access.projectVariables = &ProjectVariables;
     access.systemVariables = &SystemVariables;
     access.networkVariables = &NetworkVariables;
-    access.findSceneObject = &FindSceneObject;
+    access.findSceneObject = &SceneManager::FindCurrentSceneObject;
     access.objectVariables = &ObjectVariables;
     access.objectParent = &ObjectParent;
     access.objectName = &ObjectName;
