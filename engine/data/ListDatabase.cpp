@@ -1,6 +1,9 @@
 #include "engine/data/ListDatabase.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/assets/AssetChangedEvent.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/ObjectTracker.h"
@@ -25,6 +28,12 @@ namespace Tvr
 {
 namespace
 {
+Handle<AssetDatabase> AssetDatabaseOf(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+}
+
 constexpr int32_t kListTag = MakeTypeID("LIST");
 constexpr int32_t kInfoTag = MakeTypeID("LNFO");
 constexpr int32_t kNameTag = MakeTypeID("LNAM");
@@ -967,17 +976,21 @@ void ListDatabase::SetListFirstRowIsHeader(uint64_t list, bool value)
 
 void ListDatabase::CheckItemForAssetString(ListItem& item) const
 {
-    const ListServices& services = GetListServices();
-    if (!item.mText.Valid() || services.assetExists == nullptr || services.getOrCreateAssetForPath == nullptr)
+    Handle<AssetDatabase> database = AssetDatabaseOf(GetPool());
+    if (!item.mText.Valid() || !database.Valid())
     {
         return;
     }
     const char* path = item.mText->CString();
-    if (!services.assetExists(GetPool(), path))
+    if (!database->AssetExists(path))
     {
         return;
     }
-    Handle<Asset> asset = services.getOrCreateAssetForPath(path, GetPool());
+    // The extension belongs to the file name: a dot in a folder name is not one.
+    const char* slash = std::strrchr(path, '/');
+    const char* dot = std::strrchr(slash != nullptr ? slash + 1 : path, '.');
+    Handle<Asset> asset =
+        dot != nullptr ? GetOrCreateAssetByType(path, GetFileType(dot + 1), GetPool()) : Handle<Asset>();
     if (asset.Valid())
     {
         item.mAsset = asset;
@@ -1032,10 +1045,9 @@ void ListDatabase::Serialize(Handle<Archive> archive, int parent, bool) const
             archive->Add(kRowTag, info, &zero, 1, true);
         }
         archive->AddFlag(kHeaderTag, info, list->mFirstRowIsHeader);
-        const ListServices& services = GetListServices();
-        if (list->mTextAsset.Valid() && services.getAssetPath != nullptr)
+        if (list->mTextAsset.Valid())
         {
-            CopyStringToArchive(archive, kAssetTag, services.getAssetPath(list->mTextAsset), info);
+            CopyStringToArchive(archive, kAssetTag, list->mTextAsset->GetPath(), info);
         }
         // An empty or missing name is stored as a lone NUL so that the names after it keep their
         // columns when read back.
@@ -1060,7 +1072,6 @@ void ListDatabase::Deserialize(Handle<Archive> archive, int parent, Handle<GameO
         return;
     }
     const int pool = GetPool();
-    const ListServices& services = GetListServices();
     const int childCount = archive->GetChildCount(root);
     for (int child = 0; child < childCount; ++child)
     {
@@ -1163,10 +1174,11 @@ void ListDatabase::Deserialize(Handle<Archive> archive, int parent, Handle<GameO
         }
         mLists.emplace(identifier, std::move(list));
         mDisplayOrder.push_back(OrderData{identifier, Handle<StringObject>()});
-        if (assetEntry >= 0 && archive->GetLength(assetEntry) > 0 && services.loadTextAsset != nullptr &&
+        Handle<AssetDatabase> database = AssetDatabaseOf(pool);
+        if (assetEntry >= 0 && archive->GetLength(assetEntry) > 0 && database.Valid() &&
             archive->ReadString(assetEntry, text))
         {
-            LinkToAsset(identifier, owner, services.loadTextAsset(text.c_str(), pool));
+            LinkToAsset(identifier, owner, database->LoadAsset<TextAsset>(text.c_str(), true));
         }
     }
 }
@@ -1198,13 +1210,13 @@ ListDatabase::ListItem ListDatabase::MakeCellFromField(const std::string& field,
 void ListDatabase::LoadFromAsset(uint64_t list, Handle<TextAsset> asset, Handle<GameObject> owner)
 {
     List* found = GetList(list);
-    const ListServices& services = GetListServices();
-    std::string source;
     // A text that is not loaded yet leaves the list as it is; the load's change event brings it later.
-    if (found == nullptr || !asset.Valid() || services.getText == nullptr || !services.getText(asset, source))
+    Handle<StringObject> text = found != nullptr && asset.Valid() ? asset->GetText() : Handle<StringObject>();
+    if (!text.Valid())
     {
         return;
     }
+    std::string source(text->CString(), text->Length());
     const bool header = found->mFirstRowIsHeader;
     found->mRows.clear();
     found->mColumnNames.clear();
@@ -1323,12 +1335,10 @@ void ListDatabase::TextUpdatedEventReceiver::ReceiveEvent(Handle<Event> event)
 {
     const int pool = GetPool();
     Handle<ListDatabase> database = mListReference.GetSourceDatabase(pool);
-    const ListServices& services = GetListServices();
-    if (!database.Valid() || services.getChangedTextAsset == nullptr)
-    {
-        return;
-    }
-    Handle<TextAsset> asset = services.getChangedTextAsset(event);
+    const AssetChangedEvent* changed =
+        database.Valid() && event.Valid() ? dynamic_cast<const AssetChangedEvent*>(event.Get()) : nullptr;
+    const Handle<Asset> changedAsset = changed != nullptr ? changed->GetAsset() : Handle<Asset>();
+    Handle<TextAsset> asset(changedAsset.Valid() ? dynamic_cast<TextAsset*>(changedAsset.Get()) : nullptr);
     if (!asset.Valid())
     {
         return;

@@ -1,23 +1,19 @@
 #pragma once
 // What lists need from the layers above them. The scene model owns scenes, game objects and their
-// references, the project owns its lists and the asset layer owns assets; all of them link against the
-// data folder, so they hand their services in here when they start. A service left null answers
-// "none": no scene, no object, no asset, no file. Game-object references and the current scene's
+// references and the project owns its lists; both link against the data folder, so they hand their
+// services in here when they start. A service left null answers "none": no scene, no object. Assets are
+// below the data folder: lists reach them directly. Game-object references and the current scene's
 // objects are reached through VariableScopes, which the scene model installs for variables as well.
 
 #include "engine/core/Handle.h"
 
 #include <cstdint>
-#include <string>
 
 namespace Tvr
 {
-class Asset;
-class Event;
 class GameObject;
 class GameObjectReference;
 class ListDatabase;
-class TextAsset;
 
 struct ListServices
 {
@@ -32,19 +28,6 @@ struct ListServices
     // The signed object identifier an edited field shows for the reference, and back.
     int64_t (*getObjectIDFromReference)(const Handle<GameObjectReference>& reference, int pool) = nullptr;
     void (*setReferenceFromObjectID)(const Handle<GameObjectReference>& reference, int64_t objectID) = nullptr;
-
-    /* Assets */
-    bool (*assetExists)(int pool, const char* path) = nullptr;
-    // The asset of the path's file type, found or created; empty for an unknown type.
-    Handle<Asset> (*getOrCreateAssetForPath)(const char* path, int pool) = nullptr;
-    // The text asset at the path, loaded before the call returns.
-    Handle<TextAsset> (*loadTextAsset)(const char* path, int pool) = nullptr;
-    // The asset's path relative to the asset folder; null or "" when it has none.
-    const char* (*getAssetPath)(const HandleBase& asset) = nullptr;
-    // False when the asset's text is not loaded yet.
-    bool (*getText)(const Handle<TextAsset>& asset, std::string& text) = nullptr;
-    // The asset an asset-changed event carries, as a text asset; empty when it carries none.
-    Handle<TextAsset> (*getChangedTextAsset)(const Handle<Event>& event) = nullptr;
 };
 
 // The process-wide services; set them on the main thread before any list uses them.

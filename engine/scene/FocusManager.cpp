@@ -1,7 +1,7 @@
 #include "engine/scene/FocusManager.h"
 
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneAccess.h"
+#include "engine/scene/SceneManager.h"
 
 namespace Tvr
 {
@@ -17,12 +17,7 @@ void FocusManager::SetFocus(const Handle<GameObject>& object)
 
 Handle<GameObject> FocusManager::GetFocusedObject() const
 {
-    const auto find = GetSceneAccess().findCurrentSceneObject;
-    if (mFocusedObject == 0 || find == nullptr)
-    {
-        return Handle<GameObject>();
-    }
-    return find(GetPool(), mFocusedObject);
+    return SceneManager::FindCurrentSceneObject(GetPool(), mFocusedObject);
 }
 
 bool FocusManager::HasFocus(const Handle<GameObject>& object) const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Handle.h"
 #include "engine/core/DescribableObject.h"
+#include "engine/core/Handle.h"
 
 #include <cstdint>
 

@@ -12,7 +12,8 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/ProxyVariables.h"
 #include "engine/scene/ReferenceMonitor.h"
-#include "engine/scene/SceneAccess.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,19 +101,17 @@ bool GameObject::GetEnabled() const
 
 void GameObject::RegisterComponent(const Handle<GameComponent>& component, const Handle<Scene>& scene)
 {
-    const SceneAccess& access = GetSceneAccess();
-    if (scene.Valid() && access.registerComponent != nullptr)
+    if (scene.Valid())
     {
-        access.registerComponent(scene, component, Handle<GameObject>(this));
+        scene->RegisterComponent(component, Handle<GameObject>(this));
     }
 }
 
 void GameObject::UnregisterComponent(const Handle<GameComponent>& component, const Handle<Scene>& scene)
 {
-    const SceneAccess& access = GetSceneAccess();
-    if (scene.Valid() && access.unregisterComponent != nullptr)
+    if (scene.Valid())
     {
-        access.unregisterComponent(scene, component, Handle<GameObject>(this));
+        scene->UnregisterComponent(component, Handle<GameObject>(this));
     }
 }
 
@@ -141,12 +140,10 @@ void GameObject::AssignToScene(const Handle<Scene>& previous, const Handle<Scene
 
 Handle<Scene> GameObject::GetScene() const
 {
-    const SceneAccess& access = GetSceneAccess();
-    if (mSceneIdentifier == -1 || access.getSceneByID == nullptr)
-    {
-        return Handle<Scene>();
-    }
-    return access.getSceneByID(GetPool(), mSceneIdentifier);
+    // Only the current scene of the pool's instance answers: objects of any other scene reach none.
+    Handle<SceneManager> manager =
+        mSceneIdentifier != -1 ? SceneManager::GetForPool(GetPool()) : Handle<SceneManager>();
+    return manager.Valid() ? manager->GetSceneByID(static_cast<uint64_t>(mSceneIdentifier)) : Handle<Scene>();
 }
 
 void GameObject::AppendComponent(const Handle<GameComponent>& component)
@@ -353,7 +350,6 @@ void GameObject::SetParent(const Handle<GameObject>& parent, int index)
 void GameObject::RemoveChildren(const Handle<Scene>& scene)
 {
     const std::vector<Handle<GameObject>> children = mChildren;
-    const SceneAccess& access = GetSceneAccess();
     for (const Handle<GameObject>& child : children)
     {
         if (!child.Valid())
@@ -361,9 +357,9 @@ void GameObject::RemoveChildren(const Handle<Scene>& scene)
             continue;
         }
         child->SetParent(Handle<GameObject>(), -1);
-        if (scene.Valid() && access.removeObject != nullptr)
+        if (scene.Valid())
         {
-            access.removeObject(scene, child);
+            scene->RemoveObject(child);
         }
     }
 }
@@ -418,14 +414,10 @@ void GameObject::Individualize()
     }
     const uint64_t oldIdentifier = mPersistentIdentifier;
     mPersistentIdentifier = CreatePersistentIdentifier();
-    const SceneAccess& access = GetSceneAccess();
-    if (access.getReferenceMonitor != nullptr)
+    Handle<ReferenceMonitor> monitor = SceneManager::GetTopReferenceMonitor(GetPool());
+    if (monitor.Valid())
     {
-        Handle<ReferenceMonitor> monitor = access.getReferenceMonitor(GetPool());
-        if (monitor.Valid())
-        {
-            monitor->IdentifierChanged(oldIdentifier, mPersistentIdentifier);
-        }
+        monitor->IdentifierChanged(oldIdentifier, mPersistentIdentifier);
     }
     // The object's own variables must keep answering for it, also when no batch monitor rewrites the
     // owner reference.

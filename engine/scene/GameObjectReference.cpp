@@ -7,7 +7,7 @@
 #include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ReferenceMonitor.h"
-#include "engine/scene/SceneAccess.h"
+#include "engine/scene/SceneManager.h"
 
 namespace Tvr
 {
@@ -31,12 +31,7 @@ constexpr const char* kBuiltInNames[] = {"????",
 
 Handle<GameObject> FindInCurrentScene(int pool, uint64_t persistentIdentifier)
 {
-    const SceneAccess& access = GetSceneAccess();
-    if (access.findCurrentSceneObject == nullptr || persistentIdentifier == 0)
-    {
-        return Handle<GameObject>();
-    }
-    return access.findCurrentSceneObject(pool, persistentIdentifier);
+    return SceneManager::FindCurrentSceneObject(pool, persistentIdentifier);
 }
 } // namespace
 
@@ -44,14 +39,10 @@ Handle<GameObjectReference> GameObjectReference::CreateMonitoredReference(uint64
 {
     Handle<GameObjectReference> reference(ObjectTracker::CreateObject<GameObjectReference>(pool));
     reference->SetValue(value);
-    const SceneAccess& access = GetSceneAccess();
-    if (access.getReferenceMonitor != nullptr)
+    Handle<ReferenceMonitor> monitor = SceneManager::GetTopReferenceMonitor(pool);
+    if (monitor.Valid())
     {
-        Handle<ReferenceMonitor> monitor = access.getReferenceMonitor(pool);
-        if (monitor.Valid())
-        {
-            monitor->RegisterReference(reference);
-        }
+        monitor->RegisterReference(reference);
     }
     return reference;
 }
@@ -98,8 +89,7 @@ Handle<GameObject> ResolveGameObjectReference(const Handle<GameObject>& object,
     const int pool = reference->GetPool();
     if (GameObjectReference::IsBuiltInChannel(value) || GameObjectReference::IsCustomChannel(value))
     {
-        const SceneAccess& access = GetSceneAccess();
-        return access.getColorChannel != nullptr ? access.getColorChannel(pool, value) : Handle<GameObject>();
+        return SceneManager::GetCurrentColorChannel(pool, value);
     }
     return FindInCurrentScene(pool, value);
 }

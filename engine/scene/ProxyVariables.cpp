@@ -3,7 +3,7 @@
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
-#include "engine/scene/SceneAccess.h"
+#include "engine/scene/SceneManager.h"
 
 namespace Tvr
 {
@@ -21,8 +21,7 @@ bool IsProxyVariable(uint64_t identifier)
 
 Handle<GameObject> FindOwnerObject(const Handle<GameObjectReference>& owner, int pool)
 {
-    const SceneAccess& access = GetSceneAccess();
-    if (!owner.Valid() || access.findCurrentSceneObject == nullptr)
+    if (!owner.Valid())
     {
         return Handle<GameObject>();
     }
@@ -31,7 +30,7 @@ Handle<GameObject> FindOwnerObject(const Handle<GameObjectReference>& owner, int
     {
         return Handle<GameObject>();
     }
-    return access.findCurrentSceneObject(pool, value);
+    return SceneManager::FindCurrentSceneObject(pool, value);
 }
 } // namespace
 

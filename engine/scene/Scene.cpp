@@ -13,7 +13,6 @@
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ProcessorRegistry.h"
-#include "engine/scene/SceneAccess.h"
 
 #include <algorithm>
 
@@ -53,70 +52,14 @@ bool ContainsSorted(const std::vector<Handle<GameObject>>& list, const Handle<Ga
 {
     return std::binary_search(list.begin(), list.end(), object, ByEngineIdentifier);
 }
-
-Handle<Scene> FindSceneByID(int, int64_t sceneIdentifier)
-{
-    // Objects record their scene only through AssignToScene, so an identifier found here is a scene's.
-    Object* object = ObjectTracker::GetInstance()->FindObject(static_cast<uint64_t>(sceneIdentifier));
-    return object != nullptr ? Handle<Scene>(static_cast<Scene*>(object)) : Handle<Scene>();
-}
-
-void RegisterWithScene(const Handle<Scene>& scene, const Handle<GameComponent>& component,
-                       const Handle<GameObject>& object)
-{
-    if (scene.Valid())
-    {
-        scene->RegisterComponent(component, object);
-    }
-}
-
-void UnregisterFromScene(const Handle<Scene>& scene, const Handle<GameComponent>& component,
-                         const Handle<GameObject>& object)
-{
-    if (scene.Valid())
-    {
-        scene->UnregisterComponent(component, object);
-    }
-}
-
-void RemoveFromScene(const Handle<Scene>& scene, const Handle<GameObject>& object)
-{
-    if (scene.Valid())
-    {
-        scene->RemoveObject(object);
-    }
-}
 } // namespace
 
 Scene::Scene() = default;
 
 Scene::~Scene() = default;
 
-void Scene::InstallSceneAccessors()
-{
-    SceneAccess access = GetSceneAccess();
-    if (access.getSceneByID == nullptr)
-    {
-        access.getSceneByID = &FindSceneByID;
-    }
-    if (access.registerComponent == nullptr)
-    {
-        access.registerComponent = &RegisterWithScene;
-    }
-    if (access.unregisterComponent == nullptr)
-    {
-        access.unregisterComponent = &UnregisterFromScene;
-    }
-    if (access.removeObject == nullptr)
-    {
-        access.removeObject = &RemoveFromScene;
-    }
-    InstallSceneAccess(access);
-}
-
 void Scene::Init()
 {
-    InstallSceneAccessors();
     mDebugTools = false;
     mRunning = false;
     CreateProcessors();

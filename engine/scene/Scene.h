@@ -70,10 +70,6 @@ public:
     void Init() override;
     void Shutdown() override;
 
-    // Lets game objects reach their scene: fills the scene's entries of the scene accessors that are
-    // still empty. Init calls it; hosts may call it earlier.
-    static void InstallSceneAccessors();
-
     /* Processors */
     void RegisterProcessor(const Handle<ComponentProcessor>& processor);
     // True when a runs before b: the lower priority first, invalid handles last.

@@ -21,7 +21,6 @@
 //   SceneFile                    reads and writes scene files
 //   Snapshot, SceneSnapshots     saved states of a scene
 //   SnippetAsset                 a saved object tree placed into scenes
-//   SceneAccess                  how objects and references reach their scenes
 //   SelectionManager             the editor's selection
 //   FocusManager                 the object that holds the focus
 //   PhysicsManager               the physics world of a scene
@@ -53,7 +52,6 @@ class SceneFile;
 class Snapshot;
 class SceneSnapshots;
 class SnippetAsset;
-struct SceneAccess;
 class SelectionManager;
 class FocusManager;
 class PhysicsManager;

@@ -7,9 +7,10 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/game/InputManager.h"
 #include "engine/render/RenderContext.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectReference.h"
 #include "engine/scene/ReferenceMonitor.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneAccess.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneChangedEvent.h"
 
@@ -31,7 +32,6 @@ SceneManager::~SceneManager() = default;
 
 void SceneManager::Init()
 {
-    InstallSceneAccessors();
     mSceneChangedEvent = Handle<SceneChangedEvent>(ObjectTracker::CreateObject<SceneChangedEvent>(GetPool()));
     mUpdating = false;
 }
@@ -71,27 +71,26 @@ Handle<SceneManager> SceneManager::GetForPool(int pool)
     return root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
 }
 
-void SceneManager::InstallSceneAccessors()
+Handle<GameObject> SceneManager::FindCurrentSceneObject(int pool, uint64_t persistentIdentifier)
 {
-    SceneAccess access = GetSceneAccess();
-    const SceneAccess own = GetSceneManagerAccess();
-    if (access.findCurrentSceneObject == nullptr)
-    {
-        access.findCurrentSceneObject = own.findCurrentSceneObject;
-    }
-    if (access.getColorChannel == nullptr)
-    {
-        access.getColorChannel = own.getColorChannel;
-    }
-    if (access.getReferenceMonitor == nullptr)
-    {
-        access.getReferenceMonitor = own.getReferenceMonitor;
-    }
-    if (access.getSceneByID == nullptr)
-    {
-        access.getSceneByID = own.getSceneByID;
-    }
-    InstallSceneAccess(access);
+    Handle<SceneManager> manager = GetForPool(pool);
+    Handle<Scene> scene = manager.Valid() ? manager->GetCurrentScene() : Handle<Scene>();
+    return scene.Valid() && persistentIdentifier != 0 ? scene->FindObjectByIdentifier(persistentIdentifier)
+                                                      : Handle<GameObject>();
+}
+
+Handle<GameObject> SceneManager::GetCurrentColorChannel(int pool, uint64_t channel)
+{
+    Handle<SceneManager> manager = GetForPool(pool);
+    Handle<Scene> scene = manager.Valid() ? manager->GetCurrentScene() : Handle<Scene>();
+    return scene.Valid() ? scene->GetColorChannel(static_cast<GameObjectReference::SpecialReferenceValues>(channel))
+                         : Handle<GameObject>();
+}
+
+Handle<ReferenceMonitor> SceneManager::GetTopReferenceMonitor(int pool)
+{
+    Handle<SceneManager> manager = GetForPool(pool);
+    return manager.Valid() ? manager->GetReferenceMonitor() : Handle<ReferenceMonitor>();
 }
 
 /* Frame */

@@ -8,6 +8,7 @@
 
 namespace Tvr
 {
+class GameObject;
 class ReferenceMonitor;
 class Scene;
 class SceneAsset;
@@ -28,7 +29,7 @@ class SceneManager : public Object
 {
 public:
     ~SceneManager() override;
-    // Creates the scene-changed event; installs the scene lookups of the scene accessors still missing.
+    // Creates the scene-changed event.
     void Init() override;
     // Releases the current scene asset while the engine instance still exists.
     void Shutdown() override;
@@ -68,8 +69,13 @@ public:
 
     // The scene manager of the pool's engine instance; empty when there is none.
     static Handle<SceneManager> GetForPool(int pool);
-    // Fills the accessors that are still null with the scene manager's lookups.
-    static void InstallSceneAccessors();
+    // The object of the pool's current scene (the one built from the current scene asset) whose
+    // persistent identifier is the value; empty when there is no such scene or object.
+    static Handle<GameObject> FindCurrentSceneObject(int pool, uint64_t persistentIdentifier);
+    // The current scene's object on a colour channel (5 to 14, or 1024 plus a custom channel index).
+    static Handle<GameObject> GetCurrentColorChannel(int pool, uint64_t channel);
+    // The top of the pool's scene manager's monitor stack; empty without a manager or on an empty stack.
+    static Handle<ReferenceMonitor> GetTopReferenceMonitor(int pool);
 
 private:
     Handle<SceneAsset> mCurrentSceneAsset;

@@ -2,11 +2,8 @@
 
 #include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
-#include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/TextAsset.h"
 #include "engine/core/DebugManager.h"
-#include "engine/core/Event.h"
 #include "engine/core/ExpressionUtils.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TimeManager.h"
@@ -19,11 +16,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneAccess.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 
-#include <cstring>
 
 namespace Tvr
 {
@@ -80,16 +75,6 @@ Handle<VariableDatabase> SystemVariables(int pool)
     return project.Valid() ? project->GetGlobalVariables() : Handle<VariableDatabase>();
 }
 
-Handle<GameObject> FindSceneObject(int pool, uint64_t persistentIdentifier)
-{
-    const SceneAccess& access = GetSceneAccess();
-    if (persistentIdentifier == 0 || access.findCurrentSceneObject == nullptr)
-    {
-        return Handle<GameObject>();
-    }
-    return access.findCurrentSceneObject(pool, persistentIdentifier);
-}
-
 Handle<VariableDatabase> ObjectVariables(const Handle<GameObject>& object)
 {
     return object.Valid() ? object->GetVariables() : Handle<VariableDatabase>();
@@ -139,7 +124,7 @@ VariableScopes::Access RealVariableScopes()
     access.projectVariables = &ProjectVariables;
     access.systemVariables = &SystemVariables;
     access.networkVariables = &NetworkVariables;
-    access.findSceneObject = &FindSceneObject;
+    access.findSceneObject = &SceneManager::FindCurrentSceneObject;
     access.objectVariables = &ObjectVariables;
     access.objectParent = &ObjectParent;
     access.objectName = &ObjectName;
@@ -180,64 +165,6 @@ uint64_t ObjectPersistentID(const Handle<GameObject>& object)
     return object.Valid() ? object->GetPersistentIdentifier() : 0;
 }
 
-bool AssetExists(int pool, const char* path)
-{
-    Handle<AssetDatabase> database = AssetDatabaseOf(pool);
-    return path != nullptr && database.Valid() && database->AssetExists(path);
-}
-
-Handle<Asset> GetOrCreateAssetForPath(const char* path, int pool)
-{
-    if (path == nullptr)
-    {
-        return Handle<Asset>();
-    }
-    // The extension belongs to the file name: a dot in a folder name is not one.
-    const char* slash = std::strrchr(path, '/');
-    const char* name = slash != nullptr ? slash + 1 : path;
-    const char* dot = std::strrchr(name, '.');
-    if (dot == nullptr)
-    {
-        return Handle<Asset>();
-    }
-    return GetOrCreateAssetByType(path, GetFileType(dot + 1), pool);
-}
-
-Handle<TextAsset> LoadTextAsset(const char* path, int pool)
-{
-    Handle<AssetDatabase> database = AssetDatabaseOf(pool);
-    if (path == nullptr || !database.Valid())
-    {
-        return Handle<TextAsset>();
-    }
-    return database->LoadAsset<TextAsset>(path, true);
-}
-
-const char* AssetPath(const HandleBase& asset)
-{
-    const Asset* typed = asset.Valid() ? dynamic_cast<const Asset*>(asset.Get()) : nullptr;
-    return typed != nullptr ? typed->GetPath() : nullptr;
-}
-
-bool GetText(const Handle<TextAsset>& asset, std::string& text)
-{
-    Handle<StringObject> value = asset.Valid() ? asset->GetText() : Handle<StringObject>();
-    if (!value.Valid())
-    {
-        return false;
-    }
-    text.assign(value->CString(), value->Length());
-    return true;
-}
-
-Handle<TextAsset> ChangedTextAsset(const Handle<Event>& event)
-{
-    const AssetChangedEvent* changed = event.Valid() ? dynamic_cast<const AssetChangedEvent*>(event.Get()) : nullptr;
-    const Handle<Asset>& asset = changed != nullptr ? changed->GetAsset() : Handle<Asset>();
-    TextAsset* text = asset.Valid() ? dynamic_cast<TextAsset*>(asset.Get()) : nullptr;
-    return Handle<TextAsset>(text);
-}
-
 ListServices RealListServices()
 {
     ListServices services;
@@ -248,12 +175,6 @@ ListServices RealListServices()
     services.getObjectPersistentID = &ObjectPersistentID;
     services.getObjectIDFromReference = &GetObjectIDFromReference;
     services.setReferenceFromObjectID = &SetGameObjectReferenceFromObjectID;
-    services.assetExists = &AssetExists;
-    services.getOrCreateAssetForPath = &GetOrCreateAssetForPath;
-    services.loadTextAsset = &LoadTextAsset;
-    services.getAssetPath = &AssetPath;
-    services.getText = &GetText;
-    services.getChangedTextAsset = &ChangedTextAsset;
     return services;
 }
 

@@ -7,14 +7,12 @@
 #include "engine/game/Project.h"
 #include "engine/scene/FocusManager.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneAccess.h"
 #include "engine/setup/AppRootSetup.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ScopedEngineServices.h"
+#include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -437,27 +435,17 @@ TEST_F(CameraDeviceTest, HostRequestsAreSkippedOrAnsweredWithoutCallbacks)
     EXPECT_TRUE(log.Contains("completion"));
 }
 
-std::map<uint64_t, Handle<GameObject>> gSceneObjects;
-
-Handle<GameObject> FindInTestScene(int, uint64_t id)
-{
-    const auto it = gSceneObjects.find(id);
-    return it != gSceneObjects.end() ? it->second : Handle<GameObject>();
-}
-
 TEST_F(CameraDeviceTest, FocusIsFoundAgainByIdentifierInTheCurrentScene)
 {
-    SceneAccess access;
-    access.findCurrentSceneObject = &FindInTestScene;
-    const Tvr::Test::ScopedSceneAccess scoped(access);
-
+    Handle<Scene> scene = Tvr::Test::MakeCurrentScene(mRoot);
+    ASSERT_TRUE(scene.Valid());
     const int pool = mRoot->GetPool();
     Handle<FocusManager> focus = mRoot->GetFocusManager();
     ASSERT_TRUE(focus.Valid());
     Handle<GameObject> button(ObjectTracker::CreateObject<GameObject>(pool));
     Handle<GameObject> other(ObjectTracker::CreateObject<GameObject>(pool));
-    gSceneObjects[button->GetPersistentIdentifier()] = button;
-    gSceneObjects[other->GetPersistentIdentifier()] = other;
+    scene->AddObject(button);
+    scene->AddObject(other);
 
     EXPECT_FALSE(focus->GetFocusedObject().Valid());
     EXPECT_FALSE(focus->HasFocus(button));
@@ -468,15 +456,13 @@ TEST_F(CameraDeviceTest, FocusIsFoundAgainByIdentifierInTheCurrentScene)
     EXPECT_TRUE(focus->GetFocusedObject().Equal(button));
 
     // The object leaves the scene: the focus stays but finds nothing.
-    gSceneObjects.erase(button->GetPersistentIdentifier());
+    scene->RemoveObject(button);
     EXPECT_FALSE(focus->GetFocusedObject().Valid());
     EXPECT_EQ(focus->GetFocusedObjectID(), button->GetPersistentIdentifier());
 
     focus->SetFocus(Handle<GameObject>());
     EXPECT_EQ(focus->GetFocusedObjectID(), 0u);
     EXPECT_FALSE(focus->GetFocusedObject().Valid());
-
-    gSceneObjects.clear();
 }
 } // namespace
 } // namespace Tvr

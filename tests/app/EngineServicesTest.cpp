@@ -1,8 +1,6 @@
 #include "engine/setup/EngineServices.h"
 #include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
-#include "engine/assets/AssetChangedEvent.h"
-#include "engine/assets/TextAsset.h"
 #include "engine/core/Archive.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/ExpressionUtils.h"
@@ -168,7 +166,7 @@ TEST_F(EngineServicesTest, NamesResolveThroughTheRealScopes)
     EXPECT_TRUE(route.GetSourceDatabase(mPool).Equal(sceneLists));
 }
 
-TEST_F(EngineServicesTest, ListServicesReachScenesObjectsAndAssets)
+TEST_F(EngineServicesTest, ListServicesReachScenesAndObjects)
 {
     const ListServices& services = GetListServices();
     EXPECT_TRUE(services.getProjectLists(mPool).Equal(mRoot->GetProject()->GetProjectLists()));
@@ -180,47 +178,6 @@ TEST_F(EngineServicesTest, ListServicesReachScenesObjectsAndAssets)
     EXPECT_TRUE(services.getObjectLists(object).Equal(object->GetLists()));
     EXPECT_EQ(services.getObjectPersistentID(object), 701u);
     EXPECT_EQ(services.getObjectPersistentID(Handle<GameObject>()), 0u);
-
-    EXPECT_FALSE(services.assetExists(mPool, "Texts/missing.txt"));
-    EXPECT_FALSE(services.assetExists(mPool, nullptr));
-    struct Case
-    {
-        const char* path;
-        bool makesTextAsset;
-    };
-    const Case cases[] = {
-        {"Texts/names.txt", true},
-        {"Texts/names.CSV", true},
-        {"Texts.d/names", false},
-        {"Texts/names.zzz", false},
-        {"", false},
-        {nullptr, false},
-    };
-    for (const Case& c : cases)
-    {
-        Handle<Asset> asset = services.getOrCreateAssetForPath(c.path, mPool);
-        const bool isText = asset.Valid() && dynamic_cast<TextAsset*>(asset.Get()) != nullptr;
-        EXPECT_EQ(isText, c.makesTextAsset) << (c.path != nullptr ? c.path : "(null)");
-    }
-    Handle<Asset> names = services.getOrCreateAssetForPath("Texts/names.txt", mPool);
-    ASSERT_TRUE(names.Valid());
-    EXPECT_STREQ(services.getAssetPath(names), "Texts/names.txt");
-    EXPECT_EQ(services.getAssetPath(Handle<Asset>()), nullptr);
-    EXPECT_FALSE(
-        services.getOrCreateAssetForPath("Texts/names.txt", ObjectTracker::GetInstance()->CreatePool()).Valid());
-
-    Handle<TextAsset> text(static_cast<TextAsset*>(names.Get()));
-    std::string read = "unchanged";
-    EXPECT_FALSE(services.getText(text, read));
-    text->SetText(StringObject::CreateFromCString("a,b", mPool));
-    EXPECT_TRUE(services.getText(text, read));
-    EXPECT_EQ(read, "a,b");
-
-    Handle<AssetChangedEvent> changed(ObjectTracker::CreateObject<AssetChangedEvent>(mPool));
-    EXPECT_FALSE(services.getChangedTextAsset(Handle<Event>(changed.Get())).Valid());
-    changed->SetAsset(names);
-    EXPECT_TRUE(services.getChangedTextAsset(Handle<Event>(changed.Get())).Equal(text));
-    EXPECT_FALSE(services.getChangedTextAsset(Handle<Event>()).Valid());
 }
 
 // Every instance installs the real tables, whatever a test installed before; a scoped installation made

@@ -1,4 +1,6 @@
 #include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/core/Archive.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/ObjectTracker.h"
@@ -8,6 +10,7 @@
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
 #include "tests/support/ListItems.h"
+#include "tests/support/MemoryStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -24,92 +27,24 @@ using Tvr::ListDatabase;
 using Tvr::MakeTypeID;
 using Tvr::StringObject;
 using Tvr::ValueReference;
+using Tvr::Test::MemoryStorage;
 using Item = ListDatabase::ListItem;
 using Strings = std::vector<std::string>;
 
-// Stand-ins for the asset layer's objects, reached only through the list services.
-struct FakeAsset : Tvr::Object
-{
-    std::string path;
-    std::string text;
-    bool loaded = true;
-};
-
-struct FakeAssetChangedEvent : Tvr::Event
-{
-    Tvr::HandleBase asset;
-    uint64_t GetEventIdentifier() const override { return asset.GetUniqueID(); }
-};
-
-template <class T> Handle<T> Wrap(Tvr::Object* object)
-{
-    Handle<T> handle;
-    static_cast<Tvr::HandleBase&>(handle) = Tvr::HandleBase(object);
-    return handle;
-}
-
-FakeAsset* Unwrap(const Tvr::HandleBase& handle)
-{
-    return static_cast<FakeAsset*>(handle.Get());
-}
-
-// The files that "exist" for the asset questions, and the database the current scene holds.
-std::vector<std::string> gExistingFiles;
-std::vector<Handle<Tvr::Asset>> gCreatedAssets;
-std::vector<Handle<Tvr::TextAsset>> gTextAssets;
+// The database the current scene holds.
 Handle<ListDatabase> gSceneLists;
 
 Tvr::ListServices FakeServices()
 {
     Tvr::ListServices services;
     services.getCurrentSceneLists = [](int) { return gSceneLists; };
-    services.assetExists = [](int, const char* path)
-    {
-        for (const std::string& file : gExistingFiles)
-        {
-            if (file == path)
-            {
-                return true;
-            }
-        }
-        return false;
-    };
-    services.getOrCreateAssetForPath = [](const char* path, int pool)
-    {
-        // Only known extensions make an asset.
-        if (std::strstr(path, ".png") == nullptr)
-        {
-            return Handle<Tvr::Asset>();
-        }
-        FakeAsset* asset = Tvr::ObjectTracker::CreateObject<FakeAsset>(pool);
-        asset->path = path;
-        gCreatedAssets.push_back(Wrap<Tvr::Asset>(asset));
-        return gCreatedAssets.back();
-    };
-    services.loadTextAsset = [](const char* path, int pool)
-    {
-        for (const Handle<Tvr::TextAsset>& asset : gTextAssets)
-        {
-            if (Unwrap(asset)->path == path)
-            {
-                return asset;
-            }
-        }
-        return Handle<Tvr::TextAsset>();
-    };
-    services.getAssetPath = [](const Tvr::HandleBase& asset) { return Unwrap(asset)->path.c_str(); };
-    services.getText = [](const Handle<Tvr::TextAsset>& asset, std::string& text)
-    {
-        text = Unwrap(asset)->text;
-        return Unwrap(asset)->loaded;
-    };
-    services.getChangedTextAsset = [](const Handle<Tvr::Event>& event)
-    {
-        Handle<Tvr::TextAsset> asset;
-        static_cast<Tvr::HandleBase&>(asset) = static_cast<FakeAssetChangedEvent*>(event.Get())->asset;
-        return asset;
-    };
     return services;
+}
+
+// Replaces the asset's text with exactly these bytes, zero bytes included.
+void SetText(const Handle<Tvr::TextAsset>& asset, const std::string& text)
+{
+    asset->DecodeRawData(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
 }
 
 class ListArchiveTest : public ::testing::Test
@@ -125,13 +60,11 @@ protected:
     {
         Tvr::GetListServices() = Tvr::ListServices();
         Tvr::VariableScopes::Install(Tvr::VariableScopes::Access());
-        gExistingFiles.clear();
-        gCreatedAssets.clear();
-        gTextAssets.clear();
         gSceneLists = Handle<ListDatabase>();
         if (mRoot.Valid())
         {
             mRoot = Handle<Tvr::AppRoot>();
+            mStorage.Clear();
             Tvr::AppRoot::DeleteInstance(mPool);
         }
     }
@@ -140,24 +73,31 @@ protected:
     {
         mRoot = Handle<Tvr::AppRoot>(Tvr::ObjectTracker::CreateObject<Tvr::AppRoot>(mPool));
         mRoot->SharedSetup();
+        mStorage = Handle<MemoryStorage>(Tvr::ObjectTracker::CreateObject<MemoryStorage>(mPool));
+        mRoot->GetAssetDatabase()->SetStorage(Handle<Tvr::StorageInterface>(mStorage.Get()));
         // The instance installed the real services; the list's own lookups stay the fixture's.
         Tvr::GetListServices() = FakeServices();
     }
 
-    Handle<Tvr::TextAsset> NewTextAsset(const char* path, const char* text)
+    // A loaded text asset: read from the instance's storage through its asset database when there is an
+    // instance, a loose one otherwise.
+    Handle<Tvr::TextAsset> NewTextAsset(const char* path, const std::string& text)
     {
-        FakeAsset* asset = Tvr::ObjectTracker::CreateObject<FakeAsset>(mPool);
-        asset->path = path;
-        asset->text = text;
-        gTextAssets.push_back(Wrap<Tvr::TextAsset>(asset));
-        return gTextAssets.back();
+        if (mRoot.Valid())
+        {
+            mStorage->Put(path, text);
+            return mRoot->GetAssetDatabase()->LoadAsset<Tvr::TextAsset>(path, true);
+        }
+        Handle<Tvr::TextAsset> asset(Tvr::ObjectTracker::CreateObject<Tvr::TextAsset>(mPool));
+        asset->SetPath(path);
+        SetText(asset, text);
+        return asset;
     }
 
     void FireChanged(const Handle<Tvr::TextAsset>& asset)
     {
-        FakeAssetChangedEvent* event = Tvr::ObjectTracker::CreateObject<FakeAssetChangedEvent>(mPool);
-        event->asset = asset;
-        mRoot->GetEventManager()->BroadcastImmediate(Handle<Tvr::Event>(event));
+        mRoot->GetAssetDatabase()->NotifyAssetChanged(Handle<Tvr::Asset>(asset.Get()));
+        mRoot->GetEventManager()->FireQueuedEvents();
     }
 
     Handle<Archive> NewArchive() { return Handle<Archive>(Tvr::ObjectTracker::CreateObject<Archive>(mPool)); }
@@ -232,6 +172,7 @@ protected:
     int mPool = 0;
     Handle<ListDatabase> mDatabase;
     Handle<Tvr::AppRoot> mRoot;
+    Handle<MemoryStorage> mStorage;
 };
 
 TEST_F(ListArchiveTest, WritesEntriesInTheirOrderAndReadsThemBack)
@@ -358,20 +299,29 @@ TEST_F(ListArchiveTest, DamagedArchivesAreReadAsFarAsTheyMakeSense)
 
 TEST_F(ListArchiveTest, StoredTextsNamingExistingAssetsBecomeAssetCells)
 {
-    gExistingFiles = {"images/hero.png", "notes.txt"};
+    MakeEngineInstance();
+    for (const char* file : {"images/hero.png", "notes.zzz", "Texts.d/names", "Texts/names.CSV"})
+    {
+        mStorage->Put(file, "x");
+    }
     Handle<Archive> archive = NewArchive();
     const unsigned char zero = 0;
     const int root = archive->Add(MakeTypeID("LIST"), -1, &zero, 1, true);
     const int info = archive->AddValue(MakeTypeID("LNFO"), root, uint64_t(9));
-    for (const char* text : {"images/hero.png", "images/missing.png", "notes.txt"})
+    // Only existing files of a known type (the extension of the file name, in any case) make an asset.
+    for (const char* text : {"images/hero.png", "images/missing.png", "notes.zzz", "Texts.d/names", "Texts/names.CSV"})
     {
         Tvr::CopyStringToArchive(archive, MakeTypeID("LSTR"), text, info);
     }
     archive->Add(MakeTypeID("LROW"), info, &zero, 1, true);
     mDatabase->Deserialize(archive, -1, Handle<Tvr::GameObject>());
-    EXPECT_EQ((Strings{"@images/hero.png|images/missing.png|notes.txt"}), Describe(mDatabase, 9));
-    ASSERT_EQ(1u, gCreatedAssets.size());
-    EXPECT_TRUE(mDatabase->Get(9, 0, 0).mAsset.Equal(gCreatedAssets[0]));
+    EXPECT_EQ((Strings{"@images/hero.png|images/missing.png|notes.zzz|Texts.d/names|@Texts/names.CSV"}),
+              Describe(mDatabase, 9));
+    Handle<Tvr::AssetDatabase> assets = mRoot->GetAssetDatabase();
+    EXPECT_TRUE(mDatabase->Get(9, 0, 0).mAsset.Equal(assets->GetAsset("images/hero.png")));
+    EXPECT_TRUE(mDatabase->Get(9, 0, 4).mAsset.Equal(assets->GetAsset("Texts/names.CSV")));
+    EXPECT_NE(nullptr, dynamic_cast<Tvr::TextAsset*>(mDatabase->Get(9, 0, 4).mAsset.Get()));
+    EXPECT_FALSE(assets->GetAsset("notes.zzz").Valid());
 }
 
 struct TextCase
@@ -410,8 +360,7 @@ TEST_F(ListArchiveTest, LoadsCommaSeparatedText)
         SCOPED_TRACE(row.label);
         mDatabase->SetListFirstRowIsHeader(list, row.header);
         mDatabase->SetColumnName(list, 4, "stale");
-        Unwrap(NewTextAsset("table.csv", ""))->text = row.text;
-        mDatabase->LoadFromAsset(list, gTextAssets.back(), Handle<Tvr::GameObject>());
+        mDatabase->LoadFromAsset(list, NewTextAsset("table.csv", row.text), Handle<Tvr::GameObject>());
         EXPECT_EQ(row.rows, Describe(mDatabase, list));
         EXPECT_EQ(row.names, ColumnNames(list));
         EXPECT_STREQ("Kept", mDatabase->GetListName(list));
@@ -428,10 +377,11 @@ TEST_F(ListArchiveTest, NumbersAreReadInSinglePrecisionAndNamesLinkToVariables)
     Tvr::VariableScopes::Access access;
     access.projectVariables = [](int) { return sProject; };
     Tvr::VariableScopes::Install(access);
-    gExistingFiles = {"hero.png"};
+    mStorage->Put("hero.png", "x");
 
     const uint64_t list = mDatabase->CreateList();
-    mDatabase->LoadFromAsset(list, NewTextAsset("t.csv", "0.1,Gold,hero.png,Silver\n"), Handle<Tvr::GameObject>());
+    Handle<Tvr::TextAsset> table = NewTextAsset("t.csv", "0.1,Gold,hero.png,Silver\n");
+    mDatabase->LoadFromAsset(list, table, Handle<Tvr::GameObject>());
     ASSERT_EQ(4, mDatabase->GetRowColumnCount(list, 0));
     EXPECT_EQ(static_cast<double>(0.1f), mDatabase->Get(list, 0, 0).mValue.GetLiteral());
     EXPECT_NE(0.1, mDatabase->Get(list, 0, 0).mValue.GetLiteral());
@@ -440,7 +390,7 @@ TEST_F(ListArchiveTest, NumbersAreReadInSinglePrecisionAndNamesLinkToVariables)
 
     // A header line names a linked column by its variable.
     mDatabase->SetListFirstRowIsHeader(list, true);
-    mDatabase->LoadFromAsset(list, gTextAssets.back(), Handle<Tvr::GameObject>());
+    mDatabase->LoadFromAsset(list, table, Handle<Tvr::GameObject>());
     EXPECT_EQ((Strings{"0.100000", "Gold", "hero.png", "Silver"}), ColumnNames(list));
     sProject = Handle<Tvr::VariableDatabase>();
 }
@@ -455,8 +405,9 @@ TEST_F(ListArchiveTest, LoadingNeedsAListAndALoadedText)
     const uint64_t list = mDatabase->CreateList();
     mDatabase->Push(list, Text("before"));
     mDatabase->AddChangeObserver(&counter);
-    Handle<Tvr::TextAsset> pending = NewTextAsset("p.csv", "after");
-    Unwrap(pending)->loaded = false;
+    // A text asset whose text is not loaded yet.
+    Handle<Tvr::TextAsset> pending(Tvr::ObjectTracker::CreateObject<Tvr::TextAsset>(mPool));
+    pending->SetPath("p.csv");
     mDatabase->LoadFromAsset(list, pending, Handle<Tvr::GameObject>());
     mDatabase->LoadFromAsset(list, Handle<Tvr::TextAsset>(), Handle<Tvr::GameObject>());
     mDatabase->LoadFromAsset(list + 1, NewTextAsset("q.csv", "after"), Handle<Tvr::GameObject>());
@@ -480,7 +431,7 @@ TEST_F(ListArchiveTest, LinkedListReloadsWhenItsAssetChanges)
 
     FireChanged(first);
     EXPECT_EQ((Strings{"=1"}), Describe(mDatabase, list));
-    Unwrap(first)->text = "H\n3\n4\n";
+    SetText(first, "H\n3\n4\n");
     FireChanged(first);
     EXPECT_EQ((Strings{"=3", "=4"}), Describe(mDatabase, list));
     EXPECT_STREQ("Linked", mDatabase->GetListName(list));
@@ -488,7 +439,7 @@ TEST_F(ListArchiveTest, LinkedListReloadsWhenItsAssetChanges)
 
     // Relinking: the old asset no longer reaches the list.
     mDatabase->LinkToAsset(list, Handle<Tvr::GameObject>(), second);
-    Unwrap(first)->text = "H\n99\n";
+    SetText(first, "H\n99\n");
     FireChanged(first);
     EXPECT_EQ((Strings{"=3", "=4"}), Describe(mDatabase, list));
     FireChanged(second);

@@ -8,11 +8,12 @@
 #include "engine/scene/GameObjectFinder.h"
 #include "engine/scene/ProxyVariables.h"
 #include "engine/scene/ReferenceMonitor.h"
-#include "engine/scene/SceneAccess.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,39 +25,16 @@ using Tvr::Vector2;
 
 namespace
 {
-// The stand-in current scene: its objects by persistent identifier, its channels and the monitor stack.
-std::map<uint64_t, Handle<GameObject>> gCurrentScene;
-std::map<uint64_t, Handle<GameObject>> gChannels;
-Handle<ReferenceMonitor> gMonitor;
-
-Handle<GameObject> FindCurrent(int, uint64_t identifier)
-{
-    auto it = gCurrentScene.find(identifier);
-    return it != gCurrentScene.end() ? it->second : Handle<GameObject>();
-}
-
-Handle<GameObject> FindChannel(int, uint64_t channel)
-{
-    auto it = gChannels.find(channel);
-    return it != gChannels.end() ? it->second : Handle<GameObject>();
-}
-
-Handle<ReferenceMonitor> CurrentMonitor(int)
-{
-    return gMonitor;
-}
-
 class GameObjectReferenceTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         mPool = Tvr::ObjectTracker::GetInstance()->CreatePool();
-        Tvr::SceneAccess access;
-        access.findCurrentSceneObject = FindCurrent;
-        access.getColorChannel = FindChannel;
-        access.getReferenceMonitor = CurrentMonitor;
-        Tvr::InstallSceneAccess(access);
+        mRoot = Handle<Tvr::AppRoot>(Tvr::ObjectTracker::CreateObject<Tvr::AppRoot>(mPool));
+        mRoot->SharedSetup();
+        mScene = Tvr::Test::MakeCurrentScene(mRoot);
+        ASSERT_TRUE(mScene.Valid());
     }
 
     void TearDown() override
@@ -66,10 +44,9 @@ protected:
             object->BreakFromHierarchy();
         }
         mObjects.clear();
-        gCurrentScene.clear();
-        gChannels.clear();
-        gMonitor.Clear();
-        Tvr::InstallSceneAccess(Tvr::SceneAccess());
+        mScene.Clear();
+        mRoot.Clear();
+        Tvr::AppRoot::DeleteInstance(mPool);
     }
 
     // In the current scene unless told otherwise.
@@ -79,7 +56,7 @@ protected:
         mObjects.push_back(object);
         if (inScene)
         {
-            gCurrentScene[object->GetPersistentIdentifier()] = object;
+            mScene->AddObject(object);
         }
         return object;
     }
@@ -96,15 +73,26 @@ protected:
         return Handle<ReferenceMonitor>(Tvr::ObjectTracker::CreateObject<ReferenceMonitor>(mPool));
     }
 
+    // A reference in a pool of its own, where no engine instance and so no scene lives.
+    static Handle<GameObjectReference> ReferenceWithoutScene(uint64_t value)
+    {
+        const int pool = Tvr::ObjectTracker::GetInstance()->CreatePool();
+        Handle<GameObjectReference> reference(Tvr::ObjectTracker::CreateObject<GameObjectReference>(pool));
+        reference->SetValue(value);
+        return reference;
+    }
+
     int mPool = 0;
+    Handle<Tvr::AppRoot> mRoot;
+    Handle<Tvr::Scene> mScene;
     std::vector<Handle<GameObject>> mObjects;
 };
 
 TEST_F(GameObjectReferenceTest, ValueNames)
 {
-    EXPECT_STREQ(GameObjectReference::GetReferenceValueName(1026, mPool), "");
-    Handle<Tvr::AppRoot> root(Tvr::ObjectTracker::CreateObject<Tvr::AppRoot>(mPool));
-    root->SharedSetup();
+    // Without an engine instance no channel has a name.
+    EXPECT_STREQ(GameObjectReference::GetReferenceValueName(1026, Tvr::ObjectTracker::GetInstance()->CreatePool()), "");
+    const Handle<Tvr::AppRoot>& root = mRoot;
     Tvr::Project::ChannelDefinition channel;
     channel.active = true;
     root->GetProject()->SetChannel(2, channel);
@@ -131,7 +119,6 @@ TEST_F(GameObjectReferenceTest, ValueNames)
         SCOPED_TRACE(value);
         EXPECT_STREQ(GameObjectReference::GetReferenceValueName(value, mPool), name);
     }
-    Tvr::AppRoot::DeleteInstance(mPool);
 }
 
 TEST_F(GameObjectReferenceTest, ResolvesRolesChannelsAndCurrentSceneObjects)
@@ -140,8 +127,8 @@ TEST_F(GameObjectReferenceTest, ResolvesRolesChannelsAndCurrentSceneObjects)
     Handle<GameObject> child = Make();
     child->SetParent(root, -1);
     Handle<GameObject> elsewhere = Make(false);
-    gChannels[5] = root;
-    gChannels[1030] = child;
+    mScene->SetColorChannel(static_cast<GameObjectReference::SpecialReferenceValues>(5), root);
+    mScene->SetColorChannel(static_cast<GameObjectReference::SpecialReferenceValues>(1030), child);
 
     const Handle<GameObject> none;
     struct Case
@@ -173,10 +160,10 @@ TEST_F(GameObjectReferenceTest, ResolvesRolesChannelsAndCurrentSceneObjects)
     }
     EXPECT_FALSE(Tvr::ResolveGameObjectReference(child, Handle<GameObjectReference>()).Valid());
 
-    // Without any scene installed, ordinary references resolve to nothing.
-    Tvr::InstallSceneAccess(Tvr::SceneAccess());
-    EXPECT_FALSE(Tvr::ResolveGameObjectReference(none, Reference(child->GetPersistentIdentifier())).Valid());
-    EXPECT_FALSE(Tvr::ResolveGameObjectReference(none, Reference(5)).Valid());
+    // Without any scene, ordinary references resolve to nothing.
+    EXPECT_FALSE(
+        Tvr::ResolveGameObjectReference(none, ReferenceWithoutScene(child->GetPersistentIdentifier())).Valid());
+    EXPECT_FALSE(Tvr::ResolveGameObjectReference(none, ReferenceWithoutScene(5)).Valid());
 }
 
 TEST_F(GameObjectReferenceTest, ObjectIdentifiersFromReferences)
@@ -262,7 +249,10 @@ TEST_F(GameObjectReferenceTest, MonitorRewritesInOnePass)
 
 TEST_F(GameObjectReferenceTest, IndividualizeReportsNewIdentifiersForTheBatch)
 {
-    gMonitor = MakeMonitor();
+    Handle<Tvr::SceneManager> manager = mRoot->GetSceneManager();
+    manager->PushNewReferenceMonitor();
+    Handle<ReferenceMonitor> monitor = manager->GetReferenceMonitor();
+    ASSERT_TRUE(monitor.Valid());
     Handle<GameObject> root = Make();
     Handle<GameObject> child = Make();
     child->SetParent(root, -1);
@@ -276,17 +266,18 @@ TEST_F(GameObjectReferenceTest, IndividualizeReportsNewIdentifiersForTheBatch)
     EXPECT_NE(root->GetPersistentIdentifier(), oldRoot);
     EXPECT_NE(child->GetPersistentIdentifier(), oldChild);
     EXPECT_EQ(child->GetStoredParentIdentifier(), root->GetPersistentIdentifier());
-    EXPECT_EQ(gMonitor->GetIdentifierChanges().at(oldRoot), root->GetPersistentIdentifier());
-    EXPECT_EQ(gMonitor->GetIdentifierChanges().at(oldChild), child->GetPersistentIdentifier());
+    EXPECT_EQ(monitor->GetIdentifierChanges().at(oldRoot), root->GetPersistentIdentifier());
+    EXPECT_EQ(monitor->GetIdentifierChanges().at(oldChild), child->GetPersistentIdentifier());
 
-    gMonitor->BringReferencesUpToDate();
+    monitor->BringReferencesUpToDate();
     EXPECT_EQ(toChild->GetValue(), child->GetPersistentIdentifier());
     EXPECT_EQ(special->GetValue(), 3u);
     // The objects' own variables follow their objects too.
     EXPECT_EQ(child->GetVariables()->GetOwner()->GetValue(), child->GetPersistentIdentifier());
 
     // Without a monitor nothing registers, and the owner reference still follows.
-    gMonitor.Clear();
+    manager->PopReferenceMonitor(false);
+    ASSERT_EQ(manager->GetReferenceMonitorCount(), 0u);
     Handle<GameObject> loose = Make();
     loose->Individualize();
     EXPECT_EQ(loose->GetVariables()->GetOwner()->GetValue(), loose->GetPersistentIdentifier());
@@ -301,7 +292,6 @@ TEST_F(GameObjectReferenceTest, ProxyVariablesReadAndWriteTheTransform)
     Handle<GameObject> object = Make();
     object->SetParent(parent, -1);
     object->SetLocalScale({0.25f, 0.25f});
-    gCurrentScene[object->GetPersistentIdentifier()] = object;
     Handle<Tvr::VariableDatabase> variables = object->GetVariables();
 
     variables->UpdateValue(static_cast<uint64_t>(Tvr::ProxyVariable::YScale), 2.0);

@@ -6,12 +6,14 @@
 #include "engine/core/TimeManager.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/VariableDatabase.h"
+#include "engine/scene/ComponentProcessor.h"
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObjectFinder.h"
 #include "engine/scene/GameObjectIterator.h"
 #include "engine/scene/GameObjectTransformCache.h"
-#include "engine/scene/SceneAccess.h"
+#include "engine/scene/Scene.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,40 +72,27 @@ public:
     uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
 };
 
-// What the scene hooks were told, as "register <component> <scene>" lines.
-std::vector<std::pair<std::string, uint64_t>> gSceneCalls;
-std::vector<Tvr::HandleBase> gScenes;
-
-void RecordRegister(const Handle<Tvr::Scene>& scene, const Handle<Tvr::GameComponent>& component,
-                    const Handle<GameObject>&)
+// Holds the components a scene hands to the processors of one kind.
+class ComponentProbe : public Tvr::ComponentProcessor
 {
-    gSceneCalls.emplace_back("register " + std::to_string(component.GetUniqueID()), scene.GetUniqueID());
-}
+public:
+    void Process() override {}
+    uint32_t GetTypeIdentifier() const override { return type; }
+    const char* GetName() const override { return "Probe"; }
 
-void RecordUnregister(const Handle<Tvr::Scene>& scene, const Handle<Tvr::GameComponent>& component,
-                      const Handle<GameObject>&)
-{
-    gSceneCalls.emplace_back("unregister " + std::to_string(component.GetUniqueID()), scene.GetUniqueID());
-}
-
-Handle<Tvr::Scene> AsScene(const Tvr::HandleBase& stand)
-{
-    Handle<Tvr::Scene> scene;
-    static_cast<Tvr::HandleBase&>(scene) = stand;
-    return scene;
-}
-
-Handle<Tvr::Scene> FindScene(int, int64_t identifier)
-{
-    for (const Tvr::HandleBase& scene : gScenes)
+    // The registered components' engine identifiers, in registration order.
+    std::vector<uint64_t> Components() const
     {
-        if (static_cast<int64_t>(scene.GetUniqueID()) == identifier)
+        std::vector<uint64_t> identifiers;
+        for (const ComponentPair& pair : GetPairs())
         {
-            return AsScene(scene);
+            identifiers.push_back(pair.first.GetUniqueID());
         }
+        return identifiers;
     }
-    return Handle<Tvr::Scene>();
-}
+
+    uint32_t type = 0;
+};
 
 class GameObjectTest : public ::testing::Test
 {
@@ -118,9 +107,6 @@ protected:
             object->BreakFromHierarchy();
         }
         mObjects.clear();
-        Tvr::InstallSceneAccess(Tvr::SceneAccess());
-        gSceneCalls.clear();
-        gScenes.clear();
     }
 
     Handle<GameObject> Make(Vector2 position = {}, float rotation = 0.0f, Vector2 scale = Vector2::ONE)
@@ -623,22 +609,40 @@ TEST_F(GameObjectTest, CollectParentsAndChildren)
 
 TEST_F(GameObjectTest, ComponentsKeepListOrderAndReachTheScene)
 {
-    Tvr::SceneAccess access;
-    access.getSceneByID = FindScene;
-    access.registerComponent = RecordRegister;
-    access.unregisterComponent = RecordUnregister;
-    Tvr::InstallSceneAccess(access);
-    Tvr::HandleBase first(Tvr::ObjectTracker::CreateObject<Tvr::Object>(mPool));
-    Tvr::HandleBase second(Tvr::ObjectTracker::CreateObject<Tvr::Object>(mPool));
-    gScenes = {first, second};
+    // Two scenes of an engine instance, the first of them current, each with a probe for either
+    // component kind. An object reaches only the current scene, so only there do components added or
+    // removed later reach the processors.
+    struct ProbedScene
+    {
+        Handle<Tvr::Scene> scene;
+        Handle<ComponentProbe> tests;
+        Handle<ComponentProbe> others;
+    };
+    Handle<Tvr::AppRoot> root(Tvr::ObjectTracker::CreateObject<Tvr::AppRoot>(mPool));
+    root->SharedSetup();
+    auto probe = [this](const Handle<Tvr::Scene>& scene)
+    {
+        ProbedScene probed{scene, Handle<ComponentProbe>(Tvr::ObjectTracker::CreateObject<ComponentProbe>(mPool)),
+                           Handle<ComponentProbe>(Tvr::ObjectTracker::CreateObject<ComponentProbe>(mPool))};
+        probed.tests->type = TestComponent::kTypeIdentifier;
+        probed.others->type = OtherComponent::kTypeIdentifier;
+        probed.scene->RegisterProcessor(Handle<Tvr::ComponentProcessor>(probed.tests.Get()));
+        probed.scene->RegisterProcessor(Handle<Tvr::ComponentProcessor>(probed.others.Get()));
+        return probed;
+    };
+    const ProbedScene first = probe(Tvr::Test::MakeCurrentScene(root));
+    const ProbedScene second = probe(Handle<Tvr::Scene>(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(mPool)));
+    ASSERT_TRUE(first.scene.Valid());
+    using Ids = std::vector<uint64_t>;
 
     Handle<GameObject> object = Make();
     Handle<TestComponent> a = object->AddComponent<TestComponent>();
     Handle<OtherComponent> other = object->AddComponent<OtherComponent>();
-    EXPECT_TRUE(gSceneCalls.empty());
+    EXPECT_TRUE(first.tests->Components().empty());
+    EXPECT_TRUE(first.others->Components().empty());
 
-    object->AssignToScene(Handle<Tvr::Scene>(), AsScene(first));
-    EXPECT_EQ(object->GetSceneID(), static_cast<int64_t>(first.GetUniqueID()));
+    object->AssignToScene(Handle<Tvr::Scene>(), first.scene);
+    EXPECT_EQ(object->GetSceneID(), static_cast<int64_t>(first.scene.GetUniqueID()));
     Handle<TestComponent> b = object->AddComponent<TestComponent>();
 
     EXPECT_EQ(object->GetComponent<TestComponent>().Get(), a.Get());
@@ -648,30 +652,32 @@ TEST_F(GameObjectTest, ComponentsKeepListOrderAndReachTheScene)
     ASSERT_EQ(tests.size(), 2u);
     EXPECT_EQ(tests[0].Get(), a.Get());
     EXPECT_EQ(tests[1].Get(), b.Get());
+    EXPECT_EQ(first.tests->Components(), (Ids{a.GetUniqueID(), b.GetUniqueID()}));
+    EXPECT_EQ(first.others->Components(), Ids{other.GetUniqueID()});
 
-    object->AssignToScene(AsScene(first), AsScene(second));
-    object->AssignToScene(AsScene(second), Handle<Tvr::Scene>());
+    // Moving to another scene takes every component from the old one's processors to the new one's.
+    object->AssignToScene(first.scene, second.scene);
+    EXPECT_TRUE(first.tests->Components().empty());
+    EXPECT_TRUE(first.others->Components().empty());
+    EXPECT_EQ(second.tests->Components(), (Ids{a.GetUniqueID(), b.GetUniqueID()}));
+    EXPECT_EQ(second.others->Components(), Ids{other.GetUniqueID()});
+    EXPECT_EQ(object->GetSceneID(), static_cast<int64_t>(second.scene.GetUniqueID()));
+
+    object->AssignToScene(second.scene, Handle<Tvr::Scene>());
     EXPECT_EQ(object->GetSceneID(), -1);
     EXPECT_FALSE(object->GetScene().Valid());
+    EXPECT_TRUE(second.tests->Components().empty());
+    EXPECT_TRUE(second.others->Components().empty());
 
-    auto call = [](const char* verb, const Tvr::HandleBase& component, const Tvr::HandleBase& scene)
-    { return std::make_pair(std::string(verb) + " " + std::to_string(component.GetUniqueID()), scene.GetUniqueID()); };
-    const std::vector<std::pair<std::string, uint64_t>> expected{
-        call("register", a, first),    call("register", other, first),    call("register", b, first),
-        call("unregister", a, first),  call("unregister", other, first),  call("unregister", b, first),
-        call("register", a, second),   call("register", other, second),   call("register", b, second),
-        call("unregister", a, second), call("unregister", other, second), call("unregister", b, second),
-    };
-    EXPECT_EQ(gSceneCalls, expected);
-
-    gSceneCalls.clear();
-    object->AssignToScene(Handle<Tvr::Scene>(), AsScene(first));
-    gSceneCalls.clear();
+    object->AssignToScene(Handle<Tvr::Scene>(), first.scene);
     EXPECT_TRUE(object->RemoveComponent(Handle<Tvr::GameComponent>(other.Get())));
     EXPECT_FALSE(object->RemoveComponent(Handle<Tvr::GameComponent>(other.Get())));
     EXPECT_FALSE(object->GetComponent<OtherComponent>().Valid());
-    ASSERT_EQ(gSceneCalls.size(), 1u);
-    EXPECT_EQ(gSceneCalls[0], call("unregister", other, first));
+    EXPECT_TRUE(first.others->Components().empty());
+    EXPECT_EQ(first.tests->Components(), (Ids{a.GetUniqueID(), b.GetUniqueID()}));
+    object->AssignToScene(first.scene, Handle<Tvr::Scene>());
+    root.Clear();
+    Tvr::AppRoot::DeleteInstance(mPool);
 }
 
 TEST_F(GameObjectTest, ComponentBaseWritesItsTypedEntry)

@@ -1,7 +1,5 @@
 #include "engine/app/AppRoot.h"
 #include "engine/app/HostCallbacks.h"
-#include "engine/game/InputManager.h"
-#include "engine/game/Project.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/VariableDatabase.h"
@@ -17,13 +15,9 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/ProcessorRegistry.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneAccess.h"
 #include "engine/setup/AppRootSetup.h"
-#include "tests/support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 #include <cstdint>
 #include <functional>
@@ -122,7 +116,6 @@ class SceneFrameTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mSceneAccess.emplace(GetSceneAccess());
         gLog.clear();
         UseInstance(GetPlayerRoot(true, 0));
     }
@@ -136,7 +129,6 @@ protected:
         {
             AppRoot::DeleteInstance(pool);
         }
-        mSceneAccess.reset();
         gLog.clear();
     }
 
@@ -173,7 +165,6 @@ protected:
 
     double Global(const char* name) { return mRoot->GetProject()->GetGlobalVariables()->Get(name); }
 
-    std::optional<Tvr::Test::ScopedSceneAccess> mSceneAccess;
     Handle<AppRoot> mRoot;
     Handle<Scene> mScene;
     int mPool = 0;

@@ -4,12 +4,8 @@
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneAccess.h"
-#include "tests/support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 #include <algorithm>
 #include <string>
@@ -34,16 +30,11 @@ class SceneLayersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mSceneAccess.emplace(GetSceneAccess());
         mPool = ObjectTracker::GetInstance()->CreatePool();
         mScene = Handle<Scene>(ObjectTracker::CreateObject<Scene>(mPool));
     }
 
-    void TearDown() override
-    {
-        mScene.Clear();
-        mSceneAccess.reset();
-    }
+    void TearDown() override { mScene.Clear(); }
 
     Handle<GameObject> Make(int layer, const char* path = "", const char* name = nullptr)
     {
@@ -72,7 +63,6 @@ protected:
         return layers;
     }
 
-    std::optional<Tvr::Test::ScopedSceneAccess> mSceneAccess;
     int mPool = 0;
     Handle<Scene> mScene;
 };

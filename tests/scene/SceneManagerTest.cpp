@@ -14,19 +14,15 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/ReferenceMonitor.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneAccess.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneChangedEvent.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneGameObjectFinder.h"
 #include "engine/scene/Snapshot.h"
 #include "tests/support/ArchiveBytes.h"
-#include "tests/support/ScopedEngineServices.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 #include <chrono>
 #include <cstdint>
@@ -93,7 +89,6 @@ class SceneManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mSceneAccess.emplace(GetSceneManagerAccess());
         gLog.clear();
         gLoadCalls.clear();
         mPool = ObjectTracker::GetInstance()->CreatePool();
@@ -117,7 +112,6 @@ protected:
         mJobs.Clear();
         mRoot.Clear();
         AppRoot::DeleteInstance(mPool);
-        mSceneAccess.reset();
         gLog.clear();
         gLoadCalls.clear();
     }
@@ -174,7 +168,6 @@ protected:
     }
 
     Tvr::Test::TempFolder mFolder{"tvr-scenemgr"};
-    std::optional<Tvr::Test::ScopedSceneAccess> mSceneAccess;
     int mPool = 0;
     Handle<AppRoot> mRoot;
     Handle<SceneManager> mManager;
@@ -202,12 +195,12 @@ TEST_F(SceneManagerTest, PreloadConstructSelectAndSwitch)
     EXPECT_FALSE(first->GetArchive().Valid());
     const Handle<Scene> firstScene = first->GetScene();
     EXPECT_FALSE(mManager->GetSceneByID(firstScene.GetUniqueID()).Valid());
-    EXPECT_FALSE(GetSceneAccess().findCurrentSceneObject(mPool, 101).Valid());
+    EXPECT_FALSE(SceneManager::FindCurrentSceneObject(mPool, 101).Valid());
 
     mManager->SelectScene(first);
     EXPECT_TRUE(mManager->GetCurrentScene().Equal(firstScene));
     EXPECT_TRUE(mManager->GetSceneByID(firstScene.GetUniqueID()).Equal(firstScene));
-    Handle<GameObject> object = GetSceneAccess().findCurrentSceneObject(mPool, 101);
+    Handle<GameObject> object = SceneManager::FindCurrentSceneObject(mPool, 101);
     ASSERT_TRUE(object.Valid());
     EXPECT_TRUE(object->GetScene().Equal(firstScene));
     EXPECT_TRUE(SceneGameObjectFinder(firstScene).FindByIdentifier(101).Equal(object));
@@ -220,8 +213,8 @@ TEST_F(SceneManagerTest, PreloadConstructSelectAndSwitch)
     EXPECT_TRUE(mManager->GetCurrentSceneAsset().Equal(second));
     EXPECT_FALSE(first->Constructed());
     EXPECT_FALSE(object->GetScene().Valid());
-    EXPECT_TRUE(GetSceneAccess().findCurrentSceneObject(mPool, 202).Valid());
-    EXPECT_FALSE(GetSceneAccess().findCurrentSceneObject(mPool, 101).Valid());
+    EXPECT_TRUE(SceneManager::FindCurrentSceneObject(mPool, 202).Valid());
+    EXPECT_FALSE(SceneManager::FindCurrentSceneObject(mPool, 101).Valid());
 
     // Selecting the current asset again keeps it and still announces the change; its flush drops the old
     // asset once nothing else holds it.
@@ -432,7 +425,7 @@ TEST_F(SceneManagerTest, BackgroundDecodeIsPublishedOnTheMainThread)
 
     mManager->ConstructScene(asset);
     mManager->SelectScene(asset);
-    EXPECT_TRUE(GetSceneAccess().findCurrentSceneObject(mPool, 42).Valid());
+    EXPECT_TRUE(SceneManager::FindCurrentSceneObject(mPool, 42).Valid());
     // A second preload of a loaded asset starts nothing.
     EXPECT_TRUE(mManager->PreloadScene("async.sne", false).Equal(asset));
     EXPECT_FALSE(asset->IsLoadPending());
@@ -457,7 +450,7 @@ TEST_F(SceneManagerTest, RawDataRoundTrip)
     EXPECT_FALSE(copy->DecodeRawData(bytes, static_cast<int>(size)));
     mManager->ConstructScene(copy);
     mManager->SelectScene(copy);
-    EXPECT_TRUE(GetSceneAccess().findCurrentSceneObject(mPool, 314).Valid());
+    EXPECT_TRUE(SceneManager::FindCurrentSceneObject(mPool, 314).Valid());
 }
 
 TEST_F(SceneManagerTest, SnapshotsTravelWithTheSceneAsset)

@@ -10,16 +10,12 @@
 #include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneAccess.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/support/SceneBuilder.h"
-#include "tests/support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 #include <cstdint>
 #include <string>
@@ -44,7 +40,6 @@ class SelectionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mSceneAccess.emplace(GetSceneManagerAccess());
         mPool = ObjectTracker::GetInstance()->CreatePool();
         mRoot = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(mPool));
         mRoot->SharedSetup();
@@ -60,7 +55,6 @@ protected:
         mScene.Clear();
         mRoot.Clear();
         AppRoot::DeleteInstance(mPool);
-        mSceneAccess.reset();
     }
 
     // Makes the scene of a scene archive the instance's current scene, as loading a file would.
@@ -95,7 +89,6 @@ protected:
         mRoot->GetProject()->SetGridVisible(true);
     }
 
-    std::optional<Tvr::Test::ScopedSceneAccess> mSceneAccess;
     int mPool = 0;
     Handle<AppRoot> mRoot;
     Handle<SelectionManager> mSelection;

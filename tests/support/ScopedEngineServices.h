@@ -1,12 +1,11 @@
 #pragma once
-// Installs a hook table (variable scopes, list services, debug-manager services, scene access) for the
+// Installs a hook table (variable scopes, list services, debug-manager services) for the
 // lifetime of the object and puts back the table it replaced. Every engine instance's Init installs the
 // real tables, so a test installs its own after creating the instances it needs.
 
 #include "engine/core/DebugManager.h"
 #include "engine/data/ListServices.h"
 #include "engine/data/VariableScopes.h"
-#include "engine/scene/SceneAccess.h"
 
 namespace Tvr::Test
 {
@@ -37,5 +36,4 @@ inline void SetLists(const ListServices& services)
 using ScopedVariableScopes = ScopedTable<VariableScopes::Access, &VariableScopes::Get, &VariableScopes::Install>;
 using ScopedListServices = ScopedTable<ListServices, &Detail::GetLists, &Detail::SetLists>;
 using ScopedDebugServices = ScopedTable<DebugManager::Services, &DebugManager::GetServices, &DebugManager::SetServices>;
-using ScopedSceneAccess = ScopedTable<SceneAccess, &GetSceneAccess, &InstallSceneAccess>;
 } // namespace Tvr::Test
