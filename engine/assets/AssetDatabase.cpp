@@ -104,6 +104,12 @@ Handle<Asset> GetOrCreateAssetByType(const char* path, FileType::FileType type, 
     return creator != nullptr ? creator(*root->GetAssetDatabase(), path) : Handle<Asset>();
 }
 
+Handle<AssetDatabase> AssetDatabase::ForPool(int pool)
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+}
+
 /* Life */
 
 void AssetDatabase::Init()

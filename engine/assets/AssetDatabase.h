@@ -36,6 +36,9 @@ public:
     class DecoderJob;
     class NotificationJob;
 
+    // The asset database of the pool's engine instance; empty when the pool has no instance.
+    static Handle<AssetDatabase> ForPool(int pool);
+
     void Init() override;
     // Cancels every loader; assets still waiting stay load-pending.
     void Shutdown() override;

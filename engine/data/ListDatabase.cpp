@@ -28,12 +28,6 @@ namespace Tvr
 {
 namespace
 {
-Handle<AssetDatabase> AssetDatabaseOf(int pool)
-{
-    Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
-}
-
 constexpr int32_t kListTag = MakeTypeID("LIST");
 constexpr int32_t kInfoTag = MakeTypeID("LNFO");
 constexpr int32_t kNameTag = MakeTypeID("LNAM");
@@ -976,7 +970,7 @@ void ListDatabase::SetListFirstRowIsHeader(uint64_t list, bool value)
 
 void ListDatabase::CheckItemForAssetString(ListItem& item) const
 {
-    Handle<AssetDatabase> database = AssetDatabaseOf(GetPool());
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(GetPool());
     if (!item.mText.Valid() || !database.Valid())
     {
         return;
@@ -1174,7 +1168,7 @@ void ListDatabase::Deserialize(Handle<Archive> archive, int parent, Handle<GameO
         }
         mLists.emplace(identifier, std::move(list));
         mDisplayOrder.push_back(OrderData{identifier, Handle<StringObject>()});
-        Handle<AssetDatabase> database = AssetDatabaseOf(pool);
+        Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
         if (assetEntry >= 0 && archive->GetLength(assetEntry) > 0 && database.Valid() &&
             archive->ReadString(assetEntry, text))
         {

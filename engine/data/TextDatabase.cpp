@@ -580,12 +580,7 @@ std::string TextDatabase::WriteText() const
 
 Handle<AssetDatabase> TextDatabase::FindAssetDatabase() const
 {
-    if (!AppRoot::IsInstanceValid(GetPool()))
-    {
-        return Handle<AssetDatabase>();
-    }
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+    return AssetDatabase::ForPool(GetPool());
 }
 
 Handle<TextAsset> TextDatabase::NewTextAsset() const

@@ -17,12 +17,6 @@ namespace Tvr
 {
 namespace
 {
-Handle<AssetDatabase> FindAssetDatabase(int pool)
-{
-    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
-}
-
 bool IsDefaultName(const char* name)
 {
     return name != nullptr && std::strcmp(name, TextDatabase::kDefaultName) == 0;
@@ -69,7 +63,7 @@ void TextDatabaseManager::Shutdown()
 {
     if (AppRoot::IsInstanceValid(GetPool()))
     {
-        const Handle<AssetDatabase> assets = FindAssetDatabase(GetPool());
+        const Handle<AssetDatabase> assets = AssetDatabase::ForPool(GetPool());
         if (assets.Valid())
         {
             assets->ClearAllPathRemapping();
@@ -99,7 +93,7 @@ void TextDatabaseManager::LoadTextDatabase(const char* name)
         database->SetFallback(GetBuiltInTextDatabase());
     }
 
-    const Handle<AssetDatabase> assets = FindAssetDatabase(GetPool());
+    const Handle<AssetDatabase> assets = AssetDatabase::ForPool(GetPool());
     if (assets.Valid())
     {
         // A text asset kept from an earlier load may predate edits saved since: read the file afresh.
@@ -237,7 +231,7 @@ void TextDatabaseManager::PushTextDatabase(const char* name)
 
 void TextDatabaseManager::AddRemapping(const Handle<TextDatabase>& database)
 {
-    const Handle<AssetDatabase> assets = FindAssetDatabase(GetPool());
+    const Handle<AssetDatabase> assets = AssetDatabase::ForPool(GetPool());
     if (!assets.Valid() || !database.Valid())
     {
         return;
@@ -263,7 +257,7 @@ void TextDatabaseManager::ChangeActiveDatabaseRemapping(const Handle<TextDatabas
     {
         return;
     }
-    const Handle<AssetDatabase> assets = FindAssetDatabase(GetPool());
+    const Handle<AssetDatabase> assets = AssetDatabase::ForPool(GetPool());
     if (!assets.Valid())
     {
         return;
@@ -289,7 +283,7 @@ void TextDatabaseManager::ChangeActiveDatabaseRemapping(const Handle<TextDatabas
 
 void TextDatabaseManager::ResetAssetRemaps()
 {
-    const Handle<AssetDatabase> assets = FindAssetDatabase(GetPool());
+    const Handle<AssetDatabase> assets = AssetDatabase::ForPool(GetPool());
     if (assets.Valid())
     {
         assets->ClearAllPathRemapping();
@@ -330,7 +324,7 @@ void TextDatabaseManager::SaveAllTextDBs()
 
 void TextDatabaseManager::CheckForRemovedTextDBs()
 {
-    const Handle<AssetDatabase> assets = FindAssetDatabase(GetPool());
+    const Handle<AssetDatabase> assets = AssetDatabase::ForPool(GetPool());
     if (!assets.Valid())
     {
         // Without storage nothing can be told to be gone.
@@ -358,7 +352,7 @@ void TextDatabaseManager::ResetAllTextDBs()
     mDatabases.clear();
     mNameList.clear();
     mCurrentDatabaseName = StringObject::CreateFromCString(TextDatabase::kDefaultName, GetPool());
-    const Handle<AssetDatabase> assets = FindAssetDatabase(GetPool());
+    const Handle<AssetDatabase> assets = AssetDatabase::ForPool(GetPool());
     if (assets.Valid())
     {
         assets->ClearAllPathRemapping();

@@ -19,15 +19,6 @@ namespace Tvr
 SceneLoadCallback sLoadStart = nullptr;
 SceneLoadCallback sLoadEnd = nullptr;
 
-namespace
-{
-Handle<AssetDatabase> GetAssetDatabase(int pool)
-{
-    Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
-}
-} // namespace
-
 SceneManager::~SceneManager() = default;
 
 void SceneManager::Init()
@@ -40,7 +31,7 @@ void SceneManager::Shutdown()
 {
     if (mCurrentSceneAsset.Valid())
     {
-        Handle<AssetDatabase> database = GetAssetDatabase(GetPool());
+        Handle<AssetDatabase> database = AssetDatabase::ForPool(GetPool());
         if (database.Valid())
         {
             database->ReleaseAsset(HandleCast<SceneAsset, Asset>(mCurrentSceneAsset));
@@ -142,7 +133,7 @@ Handle<SceneAsset> SceneManager::PreloadScene(const char* path, bool synchronous
     {
         sLoadStart(path);
     }
-    Handle<AssetDatabase> database = GetAssetDatabase(GetPool());
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(GetPool());
     if (!database.Valid() || path == nullptr)
     {
         return Handle<SceneAsset>();

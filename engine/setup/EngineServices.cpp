@@ -37,12 +37,6 @@ Handle<Scene> CurrentSceneOf(int pool)
     return manager.Valid() ? manager->GetCurrentScene() : Handle<Scene>();
 }
 
-Handle<AssetDatabase> AssetDatabaseOf(int pool)
-{
-    Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
-}
-
 Handle<NetworkSync> NetworkSyncOf(int pool)
 {
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
