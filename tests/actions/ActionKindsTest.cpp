@@ -34,7 +34,8 @@ struct ExpectedKind
     Answer blocking;
 };
 
-// The kinds as the design lists them: type, class, UI name, category, blocking mode, what Blocking answers.
+// Every action kind, written out once more by hand: type, class, UI name, category, blocking mode, what
+// Blocking answers. The engine's own table must agree with it row for row.
 const ExpectedKind kExpected[] = {
     {"NTSA", "NotesAction", "Notes", 0, 1, Answer::No},
     {"ANAC", "AnimateAction", "Animate", 1, 2, Answer::Wait},
