@@ -6,6 +6,7 @@
 #include "engine/actions/ActionMonitor.h"
 #include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
+#include "tests/support/Instances.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/game/InputManager.h"
 #include "engine/core/CoreFwd.h"
@@ -112,12 +113,7 @@ protected:
     {
         mScene.Clear();
         mMonitor.Clear();
-        const int pool = mRoot.Valid() ? mRoot->GetPool() : -1;
-        mRoot.Clear();
-        if (pool >= 0)
-        {
-            AppRoot::DeleteInstance(pool);
-        }
+        Tvr::Test::ReleaseInstance(mRoot);
         ProbeLog().clear();
     }
 
@@ -125,11 +121,9 @@ protected:
     {
         mScene.Clear();
         mMonitor.Clear();
-        if (mRoot.Valid() && !mRoot.Equal(root))
+        if (!mRoot.Equal(root))
         {
-            const int pool = mRoot->GetPool();
-            mRoot.Clear();
-            AppRoot::DeleteInstance(pool);
+            Tvr::Test::ReleaseInstance(mRoot);
         }
         mRoot = root;
         ASSERT_TRUE(mRoot.Valid());

@@ -6,6 +6,7 @@
 #include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObjectReference.h"
 #include "tests/actions/ActionFixture.h"
+#include "tests/support/Instances.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -373,9 +374,7 @@ TEST_F(ReferenceTest, FailedReferencesAreLoggedWordForWordInAPlayInEditorPlayer)
               std::string::npos);
     mScene.Clear();
     mMonitor.Clear();
-    const int pool = mRoot->GetPool();
-    mRoot.Clear();
-    AppRoot::DeleteInstance(pool);
+    Tvr::Test::ReleaseInstance(mRoot);
     editor.Clear();
     AppRoot::DeleteInstance(0);
 }

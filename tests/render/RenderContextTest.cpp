@@ -2,6 +2,7 @@
 #include "TestPicture.h"
 
 #include "engine/app/AppRoot.h"
+#include "tests/support/Instances.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/ImageRenderAccess.h"
 #include "engine/setup/RegisterTypes.h"
@@ -43,12 +44,7 @@ protected:
         mContext.Clear();
         for (Handle<AppRoot>* root : {&mRoot, &mSecondRoot})
         {
-            if (root->Valid())
-            {
-                const int pool = (*root)->GetPool();
-                root->Clear();
-                AppRoot::DeleteInstance(pool);
-            }
+            Tvr::Test::ReleaseInstance(*root);
         }
         EXPECT_TRUE(RenderContext::sSharedTextures.empty());
         RenderImageAccess::Reset();
@@ -531,8 +527,7 @@ TEST_F(RenderContextTest, TheHostHearsOfEachContextsCreationAndDestruction)
     EXPECT_NE(std::find(Host().calls.begin(), Host().calls.end(), created), Host().calls.end());
     const int pool = mSecondRoot->GetPool();
     second.Clear();
-    mSecondRoot.Clear();
-    AppRoot::DeleteInstance(pool);
+    Tvr::Test::ReleaseInstance(mSecondRoot);
     const std::vector<std::string> tail(Host().calls.end() - 2, Host().calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"clear " + std::to_string(pool), "destroyed " + std::to_string(pool)}));
 }

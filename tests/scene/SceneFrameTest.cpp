@@ -1,4 +1,5 @@
 #include "engine/app/AppRoot.h"
+#include "tests/support/Instances.h"
 #include "engine/app/HostCallbacks.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
@@ -123,23 +124,16 @@ protected:
     void TearDown() override
     {
         mScene.Clear();
-        const int pool = mRoot.Valid() ? mRoot->GetPool() : -1;
-        mRoot.Clear();
-        if (pool >= 0)
-        {
-            AppRoot::DeleteInstance(pool);
-        }
+        Tvr::Test::ReleaseInstance(mRoot);
         gLog.clear();
     }
 
     void UseInstance(const Handle<AppRoot>& root)
     {
         mScene.Clear();
-        if (mRoot.Valid() && !mRoot.Equal(root))
+        if (!mRoot.Equal(root))
         {
-            const int pool = mRoot->GetPool();
-            mRoot.Clear();
-            AppRoot::DeleteInstance(pool);
+            Tvr::Test::ReleaseInstance(mRoot);
         }
         mRoot = root;
         ASSERT_TRUE(mRoot.Valid());
