@@ -58,7 +58,7 @@ void ActionLibraryComponent::Shutdown()
 
 FieldInstance* ActionLibraryComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     FieldInstance* names = mFields.Find(fields, kFieldNames);
     FieldInstance* actions = mFields.Find(fields, kFieldActions);
     if (names == nullptr || actions == nullptr || names->value.entries == nullptr || actions->value.entries == nullptr)
@@ -74,7 +74,7 @@ FieldInstance* ActionLibraryComponent::GetInfo(bool duplicate)
         names->value.entries[i].value.text = mNames[index].Valid() ? mNames[index]->CString() : "";
         actions->value.entries[i].value.identifier = mSequences[index].Valid() ? mSequences[index]->GetUniqueID() : 0;
     }
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void ActionLibraryComponent::UpdateInfo(const FieldInstance* fields)

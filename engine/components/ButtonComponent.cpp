@@ -71,7 +71,7 @@ void ButtonComponent::Shutdown()
 
 FieldInstance* ButtonComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     const std::pair<int32_t, const Handle<GameObjectReference>*> references[] = {
         {kTagIdle, &mIdle}, {kTagHover, &mHover}, {kTagDown, &mDown}};
     for (const auto& [tag, reference] : references)
@@ -81,7 +81,7 @@ FieldInstance* ButtonComponent::GetInfo(bool duplicate)
             field->value.objectID = GetObjectIDFromReference(*reference, GetPool());
         }
     }
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void ButtonComponent::UpdateInfo(const FieldInstance* fields)

@@ -72,12 +72,12 @@ void ClickableComponent::Shutdown()
 
 FieldInstance* ClickableComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     if (FieldInstance* type = mFields.Find(fields, kFieldType))
     {
         type->value.integer = static_cast<int32_t>(mClickType);
     }
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void ClickableComponent::UpdateInfo(const FieldInstance* fields)

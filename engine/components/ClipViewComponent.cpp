@@ -60,7 +60,7 @@ void ClipViewComponent::Shutdown()
 
 FieldInstance* ClipViewComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     if (FieldInstance* focal = mFields.Find(fields, kFieldFocal))
     {
         focal->value.objectID = GetObjectIDFromReference(mFocalPoint, GetPool());
@@ -74,7 +74,7 @@ FieldInstance* ClipViewComponent::GetInfo(bool duplicate)
     {
         pass->value.boolean = mPassClicksThrough;
     }
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void ClipViewComponent::UpdateInfo(const FieldInstance* fields)

@@ -16,7 +16,7 @@ void ComponentFields::Free()
     mFields = nullptr;
 }
 
-FieldInstance* ComponentFields::ForInfo(bool duplicate) const
+FieldInstance* ComponentFields::Give(bool duplicate) const
 {
     if (mFields == nullptr)
     {

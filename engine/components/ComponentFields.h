@@ -21,8 +21,11 @@ public:
     void Make();
     void Free();
 
-    // The kind's own array, or with duplicate a copy the caller owns and frees with FreeDuplicatedFields.
-    FieldInstance* ForInfo(bool duplicate) const;
+    // The kind's own array, which GetInfo fills from the members before handing it out.
+    FieldInstance* Data() const { return mFields; }
+    // The filled array itself, or with duplicate a copy of it that owns its texts, which the caller frees
+    // with FreeDuplicatedFields. Copying after filling keeps borrowed texts out of the copy.
+    FieldInstance* Give(bool duplicate) const;
     FieldInstance* Own(int32_t identifier) const { return FindField(mFields, *mDescription, identifier); }
     FieldInstance* Find(FieldInstance* fields, int32_t identifier) const
     {

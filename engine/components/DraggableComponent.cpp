@@ -56,12 +56,12 @@ void DraggableComponent::Shutdown()
 
 FieldInstance* DraggableComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     if (FieldInstance* region = mFields.Find(fields, kFieldRegion))
     {
         region->value.objectID = GetObjectIDFromReference(mRegion, GetPool());
     }
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void DraggableComponent::UpdateInfo(const FieldInstance* fields)

@@ -56,12 +56,12 @@ void EventComponent::Shutdown()
 
 FieldInstance* EventComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     if (FieldInstance* type = mFields.Find(fields, kFieldType))
     {
         type->value.integer = static_cast<int32_t>(mEventType);
     }
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void EventComponent::UpdateInfo(const FieldInstance* fields)

@@ -94,7 +94,7 @@ void FocusableComponent::Shutdown()
 
 FieldInstance* FocusableComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     for (int i = 0; i < NeighbourCount; ++i)
     {
         if (FieldInstance* neighbour = mFields.Find(fields, kNeighbourTags[i]))
@@ -103,7 +103,7 @@ FieldInstance* FocusableComponent::GetInfo(bool duplicate)
             neighbour->value.objectID = object.Valid() ? static_cast<int64_t>(object->GetUniqueID()) : -1;
         }
     }
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void FocusableComponent::UpdateInfo(const FieldInstance* fields)

@@ -36,12 +36,12 @@ void NetworkComponent::Shutdown()
 
 FieldInstance* NetworkComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     if (FieldInstance* owner = mFields.Find(fields, kFieldOwner))
     {
         owner->value.integer = static_cast<int32_t>(mOwnerSlot);
     }
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void NetworkComponent::UpdateInfo(const FieldInstance* fields)

@@ -33,12 +33,12 @@ void NotesComponent::Shutdown()
 
 FieldInstance* NotesComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     if (FieldInstance* note = mFields.Find(fields, kFieldNote))
     {
         note->value.text = mNotes.Valid() ? mNotes->CString() : "";
     }
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void NotesComponent::UpdateInfo(const FieldInstance* fields)

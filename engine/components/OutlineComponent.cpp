@@ -65,7 +65,7 @@ void OutlineComponent::Shutdown()
 
 FieldInstance* OutlineComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     if (fields == nullptr)
     {
         return nullptr;
@@ -81,7 +81,7 @@ FieldInstance* OutlineComponent::GetInfo(bool duplicate)
     {
         reference->InitFieldInstance(mFields.Find(fields, id), mFields.Info(id));
     }
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void OutlineComponent::UpdateInfo(const FieldInstance* fields)

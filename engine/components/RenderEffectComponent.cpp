@@ -181,7 +181,7 @@ void RenderEffectComponent::Shutdown()
 
 FieldInstance* RenderEffectComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     if (fields == nullptr)
     {
         return nullptr;
@@ -205,7 +205,7 @@ FieldInstance* RenderEffectComponent::GetInfo(bool duplicate)
     FieldInstance* color = mFields.Find(fields, kFieldColor);
     color->value.color = Color(static_cast<float>(mHue.Get(GetPool())), static_cast<float>(mSaturation.Get(GetPool())),
                                static_cast<float>(mValue.Get(GetPool())), 1.0f);
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void RenderEffectComponent::UpdateInfo(const FieldInstance* fields)

@@ -215,7 +215,7 @@ void RenderImageComponent::Shutdown()
 
 FieldInstance* RenderImageComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     if (fields == nullptr)
     {
         return nullptr;
@@ -237,7 +237,7 @@ FieldInstance* RenderImageComponent::GetInfo(bool duplicate)
     {
         reference->InitFieldInstance(mFields.Find(fields, id), mFields.Info(id));
     }
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void RenderImageComponent::UpdateInfo(const FieldInstance* fields)

@@ -34,12 +34,12 @@ void TagComponent::Shutdown()
 
 FieldInstance* TagComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    FieldInstance* fields = mFields.Data();
     if (FieldInstance* tag = mFields.Find(fields, kFieldTag))
     {
         tag->value.text = mTag.Valid() ? mTag->CString() : "";
     }
-    return fields;
+    return mFields.Give(duplicate);
 }
 
 void TagComponent::UpdateInfo(const FieldInstance* fields)
