@@ -4,8 +4,8 @@
 #include "engine/components/ComponentArchive.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
-#include "engine/core/ObjectMutex.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectMutex.h"
 #include "engine/core/ObjectTracker.h"
 
 #include <algorithm>
@@ -93,8 +93,7 @@ void ActionLibraryComponent::UpdateInfo(const FieldInstance* fields)
     // than read past its end or applied with names dropped.
     if (actions->entryCount < names->entryCount)
     {
-        TVR_LOG_MESSAGE("Action library edit refused: %d names but %d actions", names->entryCount,
-                        actions->entryCount);
+        TVR_LOG_MESSAGE("Action library edit refused: %d names but %d actions", names->entryCount, actions->entryCount);
         return;
     }
     const int count = names->entryCount;
@@ -128,7 +127,8 @@ int ActionLibraryComponent::Serialize(Handle<Archive> archive, int parent, bool 
     const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, empty);
     for (size_t i = 0; entry >= 0 && i < mNames.size(); ++i)
     {
-        const int name = AddComponentText(*archive.Get(), kTagName, entry, mNames[i].Valid() ? mNames[i]->CString() : "");
+        const int name =
+            AddComponentText(*archive.Get(), kTagName, entry, mNames[i].Valid() ? mNames[i]->CString() : "");
         if (name < 0)
         {
             continue;

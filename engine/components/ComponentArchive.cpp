@@ -53,8 +53,8 @@ int AddComponentText(Archive& archive, int tag, int parent, const char* text)
     return archive.Add(tag, parent, stored, std::strlen(stored) + 1, true);
 }
 
-void AddSequenceUnderMarker(const Handle<Archive>& archive, int tag, int parent,
-                            const Handle<ActionSequence>& sequence, bool forPlay)
+void AddSequenceUnderMarker(const Handle<Archive>& archive, int tag, int parent, const Handle<ActionSequence>& sequence,
+                            bool forPlay)
 {
     const uint8_t marker = 0;
     const int entry = archive->AddValue(tag, parent, marker);
@@ -64,8 +64,7 @@ void AddSequenceUnderMarker(const Handle<Archive>& archive, int tag, int parent,
     }
 }
 
-bool ReadSequenceUnderMarker(const Handle<Archive>& archive, int entry, int tag,
-                             const Handle<ActionSequence>& sequence)
+bool ReadSequenceUnderMarker(const Handle<Archive>& archive, int entry, int tag, const Handle<ActionSequence>& sequence)
 {
     const int marker = FindComponentChild(*archive.Get(), entry, tag);
     if (marker < 0)

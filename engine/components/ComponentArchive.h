@@ -33,8 +33,8 @@ bool ReadComponentText(const Archive& archive, int entry, int tag, std::string& 
 // A text child with its terminating NUL; -1 when nothing was added.
 int AddComponentText(Archive& archive, int tag, int parent, const char* text);
 // A marker child of one zero byte with the sequence's own entry tree under it.
-void AddSequenceUnderMarker(const Handle<Archive>& archive, int tag, int parent,
-                            const Handle<ActionSequence>& sequence, bool forPlay);
+void AddSequenceUnderMarker(const Handle<Archive>& archive, int tag, int parent, const Handle<ActionSequence>& sequence,
+                            bool forPlay);
 // When the entry has the marker child, the sequence is read from the marker's first child (an empty
 // marker empties the sequence) and true is returned; without the marker the sequence is left as it is.
 bool ReadSequenceUnderMarker(const Handle<Archive>& archive, int entry, int tag,

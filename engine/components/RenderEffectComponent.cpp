@@ -44,8 +44,8 @@ const int32_t kSphere[] = {12};
 
 constexpr int32_t kEffect = MakeTypeID("REFT");
 
-constexpr FieldInfo Field(const char (&id)[5], const char* label, FieldType type, const int32_t* shownFor, float minimum = 0.0f,
-                          float maximum = 0.0f, float step = 0.0f)
+constexpr FieldInfo Field(const char (&id)[5], const char* label, FieldType type, const int32_t* shownFor,
+                          float minimum = 0.0f, float maximum = 0.0f, float step = 0.0f)
 {
     return {MakeTypeID(id), label, type, nullptr, 0, kEffect, shownFor, 1, 0, minimum, maximum, step};
 }
@@ -53,8 +53,18 @@ constexpr FieldInfo Field(const char (&id)[5], const char* label, FieldType type
 constexpr FieldInfo List(const char (&id)[5], const char* label, const char* const* options, int count,
                          const int32_t* shownFor)
 {
-    return {MakeTypeID(id), label, FieldType::StringList, options, count, shownFor != nullptr ? kEffect : 0,
-            shownFor,       shownFor != nullptr ? 1 : 0, 0, 0.0f, 0.0f, 0.0f};
+    return {MakeTypeID(id),
+            label,
+            FieldType::StringList,
+            options,
+            count,
+            shownFor != nullptr ? kEffect : 0,
+            shownFor,
+            shownFor != nullptr ? 1 : 0,
+            0,
+            0.0f,
+            0.0f,
+            0.0f};
 }
 
 const FieldInfo kFields[] = {

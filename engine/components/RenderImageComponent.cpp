@@ -154,7 +154,8 @@ void RenderImageComponent::ImageChangedEventReceiver::ReceiveEvent(Handle<Event>
         const int pool = static_cast<int>(static_cast<int32_t>(component >> 32));
         if (component != 0 && tracker->IsValidLocked(slot, pool))
         {
-            target = Handle<RenderImageComponent>(dynamic_cast<RenderImageComponent*>(tracker->GetObjectLocked(slot, pool)));
+            target =
+                Handle<RenderImageComponent>(dynamic_cast<RenderImageComponent*>(tracker->GetObjectLocked(slot, pool)));
         }
     }
     // Called outside the lock: the component may create objects while it updates.
@@ -191,7 +192,8 @@ void RenderImageComponent::Init()
     mFields.Make();
     if (InEditor(GetPool()))
     {
-        mReceiver = Handle<ImageChangedEventReceiver>(ObjectTracker::CreateObject<ImageChangedEventReceiver>(GetPool()));
+        mReceiver =
+            Handle<ImageChangedEventReceiver>(ObjectTracker::CreateObject<ImageChangedEventReceiver>(GetPool()));
         mDimensionsLabel = StringObject::CreateFromCString("", GetPool());
     }
 }
@@ -229,10 +231,10 @@ FieldInstance* RenderImageComponent::GetInfo(bool duplicate)
     mFields.Find(fields, kFieldNineSlice)->value.boolean = mNineSlice;
     mFields.Find(fields, kFieldCustom)->value.boolean = mCustomMapping;
     const std::pair<int32_t, const ValueReference*> references[] = {
-        {kFieldLeft, &mLeftSlice},   {kFieldRight, &mRightSlice}, {kFieldTop, &mTopSlice},
+        {kFieldLeft, &mLeftSlice},     {kFieldRight, &mRightSlice}, {kFieldTop, &mTopSlice},
         {kFieldBottom, &mBottomSlice}, {kFieldOffsetX, &mOffsetX},  {kFieldOffsetY, &mOffsetY},
-        {kFieldScaleX, &mScaleX},    {kFieldScaleY, &mScaleY},    {kFieldCellX, &mCellSizeX},
-        {kFieldCellY, &mCellSizeY},  {kFieldCell, &mCurrentCell}};
+        {kFieldScaleX, &mScaleX},      {kFieldScaleY, &mScaleY},    {kFieldCellX, &mCellSizeX},
+        {kFieldCellY, &mCellSizeY},    {kFieldCell, &mCurrentCell}};
     for (const auto& [id, reference] : references)
     {
         reference->InitFieldInstance(mFields.Find(fields, id), mFields.Info(id));
@@ -320,9 +322,9 @@ int RenderImageComponent::Serialize(Handle<Archive> archive, int parent, bool) c
     archive->AddValue(kTagTint, entry, mTint);
     archive->AddFlag(kTagNineSlice, entry, mNineSlice);
     const std::pair<int, const ValueReference*> references[] = {
-        {kTagLeft, &mLeftSlice}, {kTagRight, &mRightSlice}, {kTagTop, &mTopSlice}, {kTagBottom, &mBottomSlice},
-        {kTagOffsetX, &mOffsetX}, {kTagOffsetY, &mOffsetY}, {kTagScaleX, &mScaleX}, {kTagScaleY, &mScaleY},
-        {kTagCellX, &mCellSizeX}, {kTagCellY, &mCellSizeY}, {kTagCell, &mCurrentCell}};
+        {kTagLeft, &mLeftSlice},  {kTagRight, &mRightSlice}, {kTagTop, &mTopSlice},    {kTagBottom, &mBottomSlice},
+        {kTagOffsetX, &mOffsetX}, {kTagOffsetY, &mOffsetY},  {kTagScaleX, &mScaleX},   {kTagScaleY, &mScaleY},
+        {kTagCellX, &mCellSizeX}, {kTagCellY, &mCellSizeY},  {kTagCell, &mCurrentCell}};
     for (const auto& [tag, reference] : references)
     {
         archive->AddValue(tag, entry, reference->SerializeToInfo());
@@ -373,9 +375,9 @@ void RenderImageComponent::Deserialize(Handle<Archive> archive, int entry)
         mNineSlice = false;
         ReadComponentFlag(stored, entry, kTagNineSlice, mNineSlice);
         const std::pair<int, ValueReference*> references[] = {
-            {kTagLeft, &mLeftSlice}, {kTagRight, &mRightSlice}, {kTagTop, &mTopSlice}, {kTagBottom, &mBottomSlice},
-            {kTagOffsetX, &mOffsetX}, {kTagOffsetY, &mOffsetY}, {kTagScaleX, &mScaleX}, {kTagScaleY, &mScaleY},
-            {kTagCellX, &mCellSizeX}, {kTagCellY, &mCellSizeY}, {kTagCell, &mCurrentCell}};
+            {kTagLeft, &mLeftSlice},  {kTagRight, &mRightSlice}, {kTagTop, &mTopSlice},    {kTagBottom, &mBottomSlice},
+            {kTagOffsetX, &mOffsetX}, {kTagOffsetY, &mOffsetY},  {kTagScaleX, &mScaleX},   {kTagScaleY, &mScaleY},
+            {kTagCellX, &mCellSizeX}, {kTagCellY, &mCellSizeY},  {kTagCell, &mCurrentCell}};
         for (const auto& [tag, reference] : references)
         {
             ReadComponentReference(stored, entry, tag, *reference, pool);
@@ -401,7 +403,8 @@ void RenderImageComponent::Deserialize(Handle<Archive> archive, int entry)
     if (data >= 0 && archive->GetLength(data) > 0)
     {
         Handle<ImageAsset> embedded(ObjectTracker::CreateObject<ImageAsset>(pool));
-        embedded->DecodeRawData(static_cast<const uint8_t*>(archive->Get(data)), static_cast<int>(archive->GetLength(data)));
+        embedded->DecodeRawData(static_cast<const uint8_t*>(archive->Get(data)),
+                                static_cast<int>(archive->GetLength(data)));
         SetImage(embedded);
         mEmbedded = true;
     }

@@ -148,7 +148,7 @@ TEST_F(ComponentArchiveTest, EffectLayerStoresBrightnessAndContrastCrosswise)
     effect->GetContrast() = ValueReference(2.0);
     Handle<Archive> archive = NewArchive();
     const int entry = effect->Serialize(archive, -1, false);
-    const auto stored = [&](const char (&tag)[5])
+    const auto stored = [&](const char(&tag)[5])
     {
         ValueReference::Info info;
         EXPECT_TRUE(archive->ReadValue(archive->FindChildIDByType(MakeTypeID(tag), entry), info));

@@ -204,7 +204,8 @@ TEST_F(RenderImageTest, CustomMappingAfterReadingFollowsTheMappingValues)
     image->GetCurrentCell() = ValueReference(0.0);
     EXPECT_TRUE(ReadBack(*image.Get())->GetCustomMapping());
     image->GetCurrentCell() = ValueReference(-1.0);
-    image->GetOffsetY().LinkToVariable(mScene->GetSceneVariables()->Create("Y", 0.0), Handle<Tvr::GameObjectReference>());
+    image->GetOffsetY().LinkToVariable(mScene->GetSceneVariables()->Create("Y", 0.0),
+                                       Handle<Tvr::GameObjectReference>());
     EXPECT_TRUE(ReadBack(*image.Get())->GetCustomMapping());
 }
 
@@ -377,7 +378,7 @@ TEST_F(RenderImageTest, EditorShowsTheDimensionsAndSwitchingMappingOffResetsIt)
 
     const StructDescription& description = *image->Describe();
     FieldInstance* fields = image->GetInfo(true);
-    const auto field = [&](const char (&id)[5]) { return Tvr::FindField(fields, description, MakeTypeID(id)); };
+    const auto field = [&](const char(&id)[5]) { return Tvr::FindField(fields, description, MakeTypeID(id)); };
     EXPECT_STREQ(field("RDLB")->value.text, "128 x 64");
     field("RDCM")->value.boolean = true;
     field("CELX")->value.number = 32.0f;

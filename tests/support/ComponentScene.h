@@ -22,6 +22,7 @@
 #include "engine/components/RenderImageComponent.h"
 #include "engine/components/SnippetComponent.h"
 #include "engine/components/TagComponent.h"
+#include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/scene/GameObject.h"
@@ -36,9 +37,8 @@ namespace Tvr::Test
 inline constexpr uint64_t kComponentSceneFirstObject = 0x5C0000;
 
 // The 16 kinds, in the order their objects are added; each object is named after its kind's type ("RDIM").
-inline constexpr const char* kComponentSceneKinds[] = {"RDIM", "BUTT", "CLIK", "DRAG", "FOCS", "REFT",
-                                                       "OUTL", "CLPV", "HTRG", "RBND", "ACTL", "EVNT",
-                                                       "TAGS", "NTSC", "NETC", "SNIP"};
+inline constexpr const char* kComponentSceneKinds[] = {"RDIM", "BUTT", "CLIK", "DRAG", "FOCS", "REFT", "OUTL", "CLPV",
+                                                       "HTRG", "RBND", "ACTL", "EVNT", "TAGS", "NTSC", "NETC", "SNIP"};
 
 // A 4 x 2 RGBA image whose pixels are all distinct, to be embedded in the image component.
 inline Handle<ImageAsset> MakeComponentSceneImage(int pool)
@@ -53,6 +53,28 @@ inline Handle<ImageAsset> MakeComponentSceneImage(int pool)
     Handle<ImageAsset> image(ObjectTracker::CreateObject<ImageAsset>(pool));
     image->SetRawData(pixels, kWidth, kHeight, 4);
     return image;
+}
+
+// Gives the image component the image as an embedded one, the way embedded images reach components: read
+// from an entry that carries the PNG bytes.
+inline void EmbedImage(const Handle<RenderImageComponent>& component, const Handle<ImageAsset>& image)
+{
+    uint8_t* png = nullptr;
+    size_t size = 0;
+    image->CompressPNG(&png, size);
+    Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(component->GetPool()));
+    const uint8_t zero = 0;
+    const int entry = archive->AddValue(MakeTypeID("RDIM"), -1, zero);
+    archive->AddValue(MakeTypeID("COLR"), entry, Color::WHITE);
+    const Vector2 pixels(static_cast<float>(image->GetWidth()), static_cast<float>(image->GetHeight()));
+    archive->AddValue(MakeTypeID("SIZE"), entry, pixels);
+    archive->AddValue(MakeTypeID("AISZ"), entry, pixels);
+    if (png != nullptr)
+    {
+        archive->Add(MakeTypeID("RIDA"), entry, png, size, true);
+    }
+    delete[] png;
+    component->Deserialize(archive, entry);
 }
 
 // Fills the scene (in its own pool) with the 16 objects. The values set here are what a reader checks.
@@ -72,7 +94,7 @@ inline void FillComponentScene(const Handle<Scene>& scene)
     { sequence->AddAction<WaitAction>()->GetSeconds() = ValueReference(seconds); };
 
     Handle<RenderImageComponent> image = add("RDIM")->AddComponent<RenderImageComponent>();
-    image->SetImage(MakeComponentSceneImage(pool));
+    EmbedImage(image, MakeComponentSceneImage(pool));
     image->SetTint(Color(0.5f, 0.25f, 1.0f, 1.0f));
     image->SetBlending(2);
 
