@@ -2,10 +2,10 @@
 
 #include "engine/actions/ActionSequence.h"
 #include "engine/components/ComponentArchive.h"
+#include "engine/components/LiveObjects.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Log.h"
-#include "engine/core/ObjectMutex.h"
 #include "engine/core/ObjectTracker.h"
 
 #include <algorithm>
@@ -24,20 +24,6 @@ const FieldInfo kFields[] = {
      0.0f, 0.0f, 0.0f},
 };
 const StructDescription sDescription = {MakeTypeID("ACTL"), "Action Library", nullptr, 2, kFields};
-
-// The live sequence with that unique identifier, found under the tracker's lock; empty when there is none.
-Handle<ActionSequence> FindLiveSequence(uint64_t identifier)
-{
-    ObjectTracker* tracker = ObjectTracker::GetInstance();
-    ScopedObjectMutex lock(tracker->GetMutex());
-    const int slot = static_cast<int>(static_cast<int32_t>(identifier & 0xFFFFFFFFu));
-    const int pool = static_cast<int>(static_cast<int32_t>(identifier >> 32));
-    if (slot < 0 || !tracker->IsValidLocked(slot, pool))
-    {
-        return Handle<ActionSequence>();
-    }
-    return Handle<ActionSequence>(dynamic_cast<ActionSequence*>(tracker->GetObjectLocked(slot, pool)));
-}
 } // namespace
 
 ActionLibraryComponent::ActionLibraryComponent() : mFields(sDescription) {}
@@ -106,7 +92,7 @@ void ActionLibraryComponent::UpdateInfo(const FieldInstance* fields)
         const uint64_t identifier = actions->value.entries[i].value.identifier;
         newSequences.push_back(identifier == 0
                                    ? Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()))
-                                   : FindLiveSequence(identifier));
+                                   : FindLiveObject<ActionSequence>(identifier));
     }
     mNames.swap(newNames);
     mSequences.swap(newSequences);
@@ -119,12 +105,7 @@ const StructDescription* ActionLibraryComponent::Describe()
 
 int ActionLibraryComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const uint8_t empty = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, empty);
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     for (size_t i = 0; entry >= 0 && i < mNames.size(); ++i)
     {
         const int name =

@@ -108,19 +108,14 @@ const StructDescription* ButtonComponent::Describe()
 
 int ButtonComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const uint8_t empty = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, empty);
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     if (entry < 0)
     {
         return -1;
     }
-    archive->AddValue(kTagIdle, entry, mIdle.Valid() ? mIdle->GetValue() : uint64_t{0});
-    archive->AddValue(kTagHover, entry, mHover.Valid() ? mHover->GetValue() : uint64_t{0});
-    archive->AddValue(kTagDown, entry, mDown.Valid() ? mDown->GetValue() : uint64_t{0});
+    AddReferenceValue(*archive.Get(), kTagIdle, entry, mIdle);
+    AddReferenceValue(*archive.Get(), kTagHover, entry, mHover);
+    AddReferenceValue(*archive.Get(), kTagDown, entry, mDown);
     AddSequenceUnderMarker(archive, kTagActions, entry, mActions, forPlay);
     return entry;
 }
@@ -131,17 +126,9 @@ void ButtonComponent::Deserialize(Handle<Archive> archive, int entry)
     {
         return;
     }
-    const std::pair<int, const Handle<GameObjectReference>*> references[] = {
-        {kTagIdle, &mIdle}, {kTagHover, &mHover}, {kTagDown, &mDown}};
-    for (const auto& [tag, reference] : references)
-    {
-        uint64_t value = 0;
-        ReadComponentChild(*archive.Get(), entry, tag, value);
-        if (reference->Valid())
-        {
-            (*reference)->SetValue(value);
-        }
-    }
+    ReadReferenceValue(*archive.Get(), entry, kTagIdle, mIdle);
+    ReadReferenceValue(*archive.Get(), entry, kTagHover, mHover);
+    ReadReferenceValue(*archive.Get(), entry, kTagDown, mDown);
     if (!ReadSequenceUnderMarker(archive, entry, kTagActions, mActions) && mActions.Valid())
     {
         mActions->Deserialize(archive, -1);

@@ -105,17 +105,12 @@ const StructDescription* ClipViewComponent::Describe()
 
 int ClipViewComponent::Serialize(Handle<Archive> archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const uint8_t empty = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, empty);
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     if (entry < 0)
     {
         return -1;
     }
-    archive->AddValue(kTagFocal, entry, mFocalPoint.Valid() ? mFocalPoint->GetValue() : uint64_t{0});
+    AddReferenceValue(*archive.Get(), kTagFocal, entry, mFocalPoint);
     archive->AddValue(kTagFocalKind, entry, mFocalPointKind);
     archive->AddValue(kTagFeather, entry, mFeather);
     archive->AddFlag(kTagPassClicks, entry, mPassClicksThrough);
@@ -129,12 +124,7 @@ void ClipViewComponent::Deserialize(Handle<Archive> archive, int entry)
         return;
     }
     const Archive& stored = *archive.Get();
-    uint64_t focal = 0;
-    ReadComponentChild(stored, entry, kTagFocal, focal);
-    if (mFocalPoint.Valid())
-    {
-        mFocalPoint->SetValue(focal);
-    }
+    ReadReferenceValue(stored, entry, kTagFocal, mFocalPoint);
     mFocalPointKind = 0;
     ReadComponentChild(stored, entry, kTagFocalKind, mFocalPointKind);
     mFeather = 0.0f;

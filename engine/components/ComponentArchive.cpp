@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionSequence.h"
 #include "engine/data/ValueReference.h"
+#include "engine/scene/GameObjectReference.h"
 
 #include <cstring>
 
@@ -45,6 +46,27 @@ bool ReadComponentText(const Archive& archive, int entry, int tag, std::string& 
 {
     const int child = FindComponentChild(archive, entry, tag);
     return child >= 0 && archive.GetLength(child) > 0 && archive.ReadString(child, text);
+}
+
+int AddComponentEntry(const Handle<Archive>& archive, uint32_t type, int parent)
+{
+    const uint8_t empty = 0;
+    return archive.Valid() ? archive->AddValue(static_cast<int>(type), parent, empty) : -1;
+}
+
+int AddReferenceValue(Archive& archive, int tag, int parent, const Handle<GameObjectReference>& reference)
+{
+    return archive.AddValue(tag, parent, reference.Valid() ? reference->GetValue() : uint64_t{0});
+}
+
+void ReadReferenceValue(const Archive& archive, int entry, int tag, const Handle<GameObjectReference>& reference)
+{
+    uint64_t value = 0;
+    ReadComponentChild(archive, entry, tag, value);
+    if (reference.Valid())
+    {
+        reference->SetValue(value);
+    }
 }
 
 int AddComponentText(Archive& archive, int tag, int parent, const char* text)

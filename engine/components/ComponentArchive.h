@@ -12,6 +12,7 @@
 namespace Tvr
 {
 class ActionSequence;
+class GameObjectReference;
 class StringObject;
 class ValueReference;
 
@@ -29,6 +30,14 @@ bool ReadComponentFlag(const Archive& archive, int entry, int tag, bool& value);
 void ReadComponentReference(const Archive& archive, int entry, int tag, ValueReference& reference, int pool);
 // A text child (its bytes up to the first NUL); false when missing or without payload.
 bool ReadComponentText(const Archive& archive, int entry, int tag, std::string& text);
+
+// The component's own entry under the parent with the one-byte payload 0 most kinds carry; -1 when nothing
+// was added (an invalid archive included).
+int AddComponentEntry(const Handle<Archive>& archive, uint32_t type, int parent);
+// An object-reference child: the reference's stored value (0 for an empty handle).
+int AddReferenceValue(Archive& archive, int tag, int parent, const Handle<GameObjectReference>& reference);
+// Reads an object-reference child into the reference's stored value; a missing or short child stores 0.
+void ReadReferenceValue(const Archive& archive, int entry, int tag, const Handle<GameObjectReference>& reference);
 
 // A text child with its terminating NUL; -1 when nothing was added.
 int AddComponentText(Archive& archive, int tag, int parent, const char* text);

@@ -83,18 +83,14 @@ const StructDescription* DraggableComponent::Describe()
 
 int DraggableComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const uint8_t empty = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, empty);
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     if (entry < 0)
     {
         return -1;
     }
-    archive->AddValue(kTagRegion, entry, mRegion.Valid() ? mRegion->GetValue() : uint64_t{0});
-    const int sequences = archive->AddValue(kTagSequences, entry, empty);
+    AddReferenceValue(*archive.Get(), kTagRegion, entry, mRegion);
+    const uint8_t marker = 0;
+    const int sequences = archive->AddValue(kTagSequences, entry, marker);
     for (const Handle<ActionSequence>& sequence : {mDragStartActions, mDragEndActions})
     {
         if (sequences >= 0 && sequence.Valid())

@@ -2,9 +2,9 @@
 
 #include "engine/actions/ActionSequence.h"
 #include "engine/components/ComponentArchive.h"
+#include "engine/components/LiveObjects.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
-#include "engine/core/ObjectMutex.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -40,20 +40,10 @@ const StructDescription sDescription = {MakeTypeID("FOCS"), "Focusable", nullptr
 // The persistent identifier of the live game object behind a unique identifier; 0 when there is none.
 uint64_t PersistentIdentifierOf(int64_t uniqueIdentifier)
 {
-    if (uniqueIdentifier < 0)
-    {
-        return 0;
-    }
-    ObjectTracker* tracker = ObjectTracker::GetInstance();
-    ScopedObjectMutex lock(tracker->GetMutex());
-    const int slot = static_cast<int>(static_cast<int32_t>(uniqueIdentifier & 0xFFFFFFFF));
-    const int pool = static_cast<int>(static_cast<int32_t>(uniqueIdentifier >> 32));
-    if (!tracker->IsValidLocked(slot, pool))
-    {
-        return 0;
-    }
-    const auto* object = dynamic_cast<const GameObject*>(tracker->GetObjectLocked(slot, pool));
-    return object != nullptr ? object->GetPersistentIdentifier() : 0;
+    const Handle<GameObject> object = uniqueIdentifier > 0
+                                          ? FindLiveObject<GameObject>(static_cast<uint64_t>(uniqueIdentifier))
+                                          : Handle<GameObject>();
+    return object.Valid() ? object->GetPersistentIdentifier() : 0;
 }
 } // namespace
 
@@ -128,12 +118,7 @@ const StructDescription* FocusableComponent::Describe()
 
 int FocusableComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const uint8_t empty = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, empty);
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     if (entry < 0)
     {
         return -1;

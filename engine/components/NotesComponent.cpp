@@ -61,12 +61,11 @@ const StructDescription* NotesComponent::Describe()
 
 int NotesComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
 {
-    if (forPlay || !archive.Valid())
+    if (forPlay)
     {
         return -1;
     }
-    const uint8_t empty = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, empty);
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     if (entry >= 0 && mNotes.Valid())
     {
         AddComponentText(*archive.Get(), kTagNote, entry, mNotes->CString());

@@ -110,12 +110,7 @@ const StructDescription* OutlineComponent::Describe()
 
 int OutlineComponent::Serialize(Handle<Archive> archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const uint8_t empty = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, empty);
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     if (entry < 0)
     {
         return -1;

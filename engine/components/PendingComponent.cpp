@@ -1,6 +1,7 @@
 #include "engine/components/PendingComponent.h"
 
 #include "engine/actions/PendingAction.h"
+#include "engine/components/ComponentArchive.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -76,8 +77,7 @@ int PendingComponent::Serialize(Handle<Archive> archive, int parent, bool forPla
     {
         return GameComponent::Serialize(archive, parent, forPlay);
     }
-    const uint8_t empty = 0;
-    return archive->AddValue(static_cast<int>(mType), parent, empty);
+    return AddComponentEntry(archive, mType, parent);
 }
 
 void PendingComponent::Deserialize(Handle<Archive> archive, int entry)

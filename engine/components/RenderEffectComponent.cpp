@@ -256,12 +256,7 @@ const StructDescription* RenderEffectComponent::Describe()
 
 int RenderEffectComponent::Serialize(Handle<Archive> archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const uint8_t empty = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, empty);
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     for (const Setting& setting : kSettings)
     {
         if (entry < 0)

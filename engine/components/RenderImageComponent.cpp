@@ -6,9 +6,9 @@
 #include "engine/assets/ImageAsset.h"
 #include "engine/components/ComponentArchive.h"
 #include "engine/components/HitRegionComponent.h"
+#include "engine/components/LiveObjects.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
-#include "engine/core/ObjectMutex.h"
 #include "engine/core/ObjectTracker.h"
 
 #include <cmath>
@@ -146,19 +146,8 @@ uint64_t RenderImageComponent::ImageChangedEventReceiver::GetEventIdentifier() c
 
 void RenderImageComponent::ImageChangedEventReceiver::ReceiveEvent(Handle<Event>)
 {
-    Handle<RenderImageComponent> target;
-    {
-        ObjectTracker* tracker = ObjectTracker::GetInstance();
-        ScopedObjectMutex lock(tracker->GetMutex());
-        const int slot = static_cast<int>(static_cast<int32_t>(component & 0xFFFFFFFFu));
-        const int pool = static_cast<int>(static_cast<int32_t>(component >> 32));
-        if (component != 0 && tracker->IsValidLocked(slot, pool))
-        {
-            target =
-                Handle<RenderImageComponent>(dynamic_cast<RenderImageComponent*>(tracker->GetObjectLocked(slot, pool)));
-        }
-    }
-    // Called outside the lock: the component may create objects while it updates.
+    // Found under the tracker's lock, called outside it: the component may create objects while it updates.
+    const Handle<RenderImageComponent> target = FindLiveObject<RenderImageComponent>(component);
     if (target.Valid())
     {
         target->ImageSizeChanged();
@@ -309,12 +298,7 @@ const StructDescription* RenderImageComponent::Describe()
 
 int RenderImageComponent::Serialize(Handle<Archive> archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const uint8_t empty = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, empty);
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     if (entry < 0)
     {
         return -1;

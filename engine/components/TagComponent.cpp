@@ -62,12 +62,7 @@ const StructDescription* TagComponent::Describe()
 
 int TagComponent::Serialize(Handle<Archive> archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const uint8_t empty = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, empty);
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     if (entry >= 0 && mTag.Valid())
     {
         AddComponentText(*archive.Get(), kTagText, entry, mTag->CString());
