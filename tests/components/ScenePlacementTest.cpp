@@ -12,13 +12,16 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/setup/RegisterTypes.h"
+#include "tests/support/ArchiveBytes.h"
 #include "tests/support/ComponentScene.h"
 #include "tests/support/SceneBuilder.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 using Tvr::AppRoot;
 using Tvr::GameObject;
@@ -57,12 +60,9 @@ protected:
     {
         Handle<Tvr::Scene> scene(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(mPool));
         Tvr::Test::FillComponentScene(scene);
-        Handle<Tvr::Archive> archive = Tvr::SceneFile::Write(scene, forPlay, nullptr);
-        unsigned char* bytes = nullptr;
-        size_t length = 0;
-        archive->EncodeBuffer(&bytes, length);
-        ASSERT_TRUE(package->Save(name, bytes, length));
-        delete[] bytes;
+        const std::vector<unsigned char> bytes =
+            Tvr::Test::EncodeArchive(Tvr::SceneFile::Write(scene, forPlay, nullptr));
+        ASSERT_TRUE(package->Save(name, bytes.data(), bytes.size()));
         scene->Shutdown();
     }
 
@@ -100,6 +100,29 @@ protected:
         return wait != nullptr ? wait->GetSeconds().Get(mPool) : -1.0;
     }
 
+    // Every kind's object is there and holds its one component; saved for play, the editor's kinds hold none.
+    static void ExpectOneObjectPerKind(const Handle<Tvr::Scene>& scene, bool forPlay)
+    {
+        EXPECT_EQ(scene->GetObjectCount(), 16);
+        for (const char* kind : Tvr::Test::kComponentSceneKinds)
+        {
+            SCOPED_TRACE(kind);
+            Handle<GameObject> object = FindObjectNamed(scene, kind);
+            ASSERT_TRUE(object.Valid());
+            const bool editorOnly = std::string("HTRG NTSC RBND SNIP").find(kind) != std::string::npos;
+            if (forPlay && editorOnly)
+            {
+                EXPECT_TRUE(object->GetComponentList().empty());
+                continue;
+            }
+            ASSERT_EQ(object->GetComponentList().size(), 1u);
+            char letters[5] = {};
+            std::memcpy(letters, kind, 4);
+            EXPECT_EQ(object->GetComponentList()[0]->GetTypeIdentifier(),
+                      static_cast<uint32_t>(Tvr::MakeTypeID(letters)));
+        }
+    }
+
     Tvr::Test::TempFolder mFolder{"tavrel-component-scene"};
     std::string mPackagePath;
     int mPool = 0;
@@ -110,17 +133,7 @@ TEST_F(ScenePlacementTest, EveryKindIsPlacedFromTheEditorsSceneFile)
 {
     Handle<Tvr::Scene> scene = Load("Editor.sne");
     ASSERT_TRUE(scene.Valid());
-    EXPECT_EQ(scene->GetObjectCount(), 16);
-    for (const char* kind : Tvr::Test::kComponentSceneKinds)
-    {
-        SCOPED_TRACE(kind);
-        Handle<GameObject> object = FindObjectNamed(scene, kind);
-        ASSERT_TRUE(object.Valid());
-        ASSERT_EQ(object->GetComponentList().size(), 1u);
-        char letters[5] = {};
-        std::memcpy(letters, kind, 4);
-        EXPECT_EQ(object->GetComponentList()[0]->GetTypeIdentifier(), static_cast<uint32_t>(Tvr::MakeTypeID(letters)));
-    }
+    ExpectOneObjectPerKind(scene, false);
 
     Handle<Tvr::RenderImageComponent> image = ComponentOn<Tvr::RenderImageComponent>(scene, "RDIM");
     ASSERT_TRUE(image->GetImage().Valid());
@@ -187,15 +200,7 @@ TEST_F(ScenePlacementTest, TheSceneSavedForPlayHoldsNoEditorKinds)
 {
     Handle<Tvr::Scene> scene = Load("Play.sne");
     ASSERT_TRUE(scene.Valid());
-    EXPECT_EQ(scene->GetObjectCount(), 16);
-    for (const char* kind : Tvr::Test::kComponentSceneKinds)
-    {
-        SCOPED_TRACE(kind);
-        Handle<GameObject> object = FindObjectNamed(scene, kind);
-        ASSERT_TRUE(object.Valid());
-        const bool editorOnly = std::string("HTRG NTSC RBND SNIP").find(kind) != std::string::npos;
-        EXPECT_EQ(object->GetComponentList().size(), editorOnly ? 0u : 1u);
-    }
+    ExpectOneObjectPerKind(scene, true);
     EXPECT_DOUBLE_EQ(WaitSeconds(ComponentOn<Tvr::ButtonComponent>(scene, "BUTT")->GetActions(), 0), 1.5);
     RunFrame();
 }
