@@ -235,6 +235,14 @@ TEST_F(ComponentArchiveTest, ActionLibraryFindsNamesWithoutCaseAndKeepsItsOrder)
     read->Deserialize(archive, entry);
     ASSERT_EQ(read->GetActionCount(), 1);
     EXPECT_STREQ(read->GetNames()[0]->CString(), "Kept");
+
+    // No more actions than the fields can carry.
+    while (read->GetActionCount() < Tvr::ActionLibraryComponent::kMaxActions)
+    {
+        ASSERT_TRUE(read->AddAction("more"));
+    }
+    EXPECT_FALSE(read->AddAction("one too many"));
+    EXPECT_EQ(read->GetActionCount(), 256);
 }
 
 TEST_F(ComponentArchiveTest, TagsCompareTrimmedAndWithoutCase)
