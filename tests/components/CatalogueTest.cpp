@@ -143,6 +143,33 @@ TEST_F(ComponentFixture, EveryKindIsRegisteredWithItsTypeNameAndFieldCount)
     EXPECT_EQ(seen.size(), 33u);
 }
 
+TEST_F(ComponentFixture, PendingKindKeepsItsEntryByteForByte)
+{
+    Tvr::RegisterTypes();
+    Handle<Archive> archive = NewArchive();
+    const unsigned char payload[5] = {1, 2, 3, 4, 5};
+    const int entry = archive->Add(MakeTypeID("PART"), -1, payload, sizeof(payload), true);
+    const double speed = 12.5;
+    const int child = archive->AddValue(MakeTypeID("PSPD"), entry, speed);
+    archive->Add(MakeTypeID("PTEX"), child, "spark.png", 10, true);
+    archive->Add(MakeTypeID("PEMP"), entry, nullptr, 0, true);
+
+    Handle<GameComponent> pending = Create(MakeTypeID("PART"), mPool);
+    ASSERT_TRUE(pending.Valid());
+    pending->Deserialize(archive, entry);
+    for (const bool forPlay : {false, true})
+    {
+        Handle<Archive> saved = NewArchive();
+        ASSERT_EQ(pending->Serialize(saved, -1, forPlay), 0);
+        EXPECT_EQ(Tvr::Test::EncodeArchive(saved), Tvr::Test::EncodeArchive(archive));
+    }
+
+    // A new one writes the kind's entry without settings: one zero byte, or the type for a kind without
+    // a description.
+    EXPECT_EQ(Tvr::Test::OutlineOf(*Create(MakeTypeID("TEXT"), mPool).Get(), false), "TEXT(1)");
+    EXPECT_EQ(Tvr::Test::OutlineOf(*Create(MakeTypeID("NVCH"), mPool).Get(), false), "NVCH(4)");
+}
+
 TEST_F(ComponentFixture, UnknownComponentEntryIsSkippedAndTheOthersKeepTheirOrder)
 {
     Tvr::RegisterTypes();
