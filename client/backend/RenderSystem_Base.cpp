@@ -9,6 +9,7 @@
 #include "client/backend/RenderSystem_Base.h"
 
 #include "client/backend/Blit.h"
+#include "client/backend/ContextInit.h"
 #include "client/render/RenderProgram.h"
 #include "client/render/Texture.h"
 #include "engine/core/Log.h"
@@ -75,14 +76,43 @@ int RenderSystem_Base::StateKey(int context)
 
 // [SECTION] Initialize and Shutdown
 
-bool RenderSystem_Base::Initialize(Tvr::Platform::GraphicsContext& context)
+struct RenderSystem_Base::OwnedContext
 {
-    Tvr::Gpu::InitDesc desc;
-    context.GetDrawableSize(desc.width, desc.height);
-    desc.windowFrameBuffer = context.GetWindowFrameBuffer();
-    desc.present = &Tvr::Platform::GraphicsContext::PresentCallback;
-    desc.presentUser = &context;
-    return Initialize(desc);
+    std::unique_ptr<Tvr::Platform::HeadlessContext> headless;
+};
+
+bool RenderSystem_Base::InitializeHeadless(int width, int height)
+{
+    auto owned = std::make_unique<OwnedContext>();
+    owned->headless = Tvr::Platform::HeadlessContext::Create(width, height);
+    if (owned->headless == nullptr)
+    {
+        TVR_LOG_ERROR("Failed to Initialize BGFX.");
+        return false;
+    }
+    mOwnedContext = std::move(owned);
+    if (!Initialize(MakeInitDesc(*mOwnedContext->headless)))
+    {
+        mOwnedContext.reset();
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> RenderSystem_Base::ReadHeadlessWindow() const
+{
+    return mOwnedContext != nullptr ? mOwnedContext->headless->ReadWindowPixels() : std::vector<uint8_t>();
+}
+
+void RenderSystem_Base::ResizeHeadless(int width, int height)
+{
+    if (mOwnedContext == nullptr || width < 1 || height < 1)
+    {
+        return;
+    }
+    mOwnedContext->headless->Resize(width, height);
+    Tvr::Gpu::reset(width, height, mOwnedContext->headless->GetWindowFrameBuffer());
+    ResizeFrameBuffer(0, width, height);
 }
 
 bool RenderSystem_Base::Initialize(const Tvr::Gpu::InitDesc& init)
@@ -161,6 +191,7 @@ void RenderSystem_Base::Shutdown()
     if (!Tvr::Gpu::isInitialized())
     {
         mInitialized = false;
+        mOwnedContext.reset();
         return;
     }
     ReleasePendingTextures();
@@ -224,6 +255,7 @@ void RenderSystem_Base::Shutdown()
         Tvr::Gpu::shutdown();
         mOwnsGpu = false;
     }
+    mOwnedContext.reset();
 }
 
 // [SECTION] Player render states

@@ -5,7 +5,8 @@
 //   RenderSystem_Base backEnd;                       // becomes RenderSystem_Base::GetInstance()
 //   RenderSystem_Base::InstallEngineCallbacks();     // before any engine project is loaded
 //   RenderProgram::sShaderSearchDirectory = "shaders/glsl/";
-//   backEnd.Initialize(window);                      // Platform::Window or Platform::HeadlessContext
+//   backEnd.Initialize(MakeInitDesc(window));        // Platform::Window (client/backend/ContextInit.h)
+//   or backEnd.InitializeHeadless(width, height);    // its own surfaceless EGL context
 //   ... load the project ...
 //   each frame:  backEnd.BeginFrame(true);  RunFrame();  backEnd.EndFrame();
 //   on a drawable size change:  Gpu::reset(width, height, window frame buffer);
@@ -27,6 +28,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -37,11 +39,6 @@ class Outline;
 class ParticleBlit;
 class RenderProgram;
 class Texture;
-
-namespace Tvr::Platform
-{
-class GraphicsContext;
-}
 
 // The engine's vertex: position, texture coordinate, colour (eight floats).
 struct PosUVColorVertex
@@ -134,8 +131,12 @@ public:
     // Starts the GPU layer with the host's description (state 0 takes its width and height), loads the
     // programs and makes state 0. On failure logs "Failed to Initialize BGFX." and stays uninitialised.
     bool Initialize(const Tvr::Gpu::InitDesc& init);
-    // The same for a window or headless context: its drawable size, window frame buffer and present.
-    bool Initialize(Tvr::Platform::GraphicsContext& context);
+    // The same on a headless context of its own (surfaceless EGL; the window is a frame buffer object).
+    bool InitializeHeadless(int width, int height);
+    // The headless window as RGBA8 rows from the top; empty without a headless context.
+    std::vector<uint8_t> ReadHeadlessWindow() const;
+    // Gives the headless window a new size and re-points the GPU layer and state 0 at it.
+    void ResizeHeadless(int width, int height);
     // Frees textures, programs, states and effects, then shuts the GPU layer down.
     void Shutdown();
     // Around each engine frame; players pass true (the main state is clipped to the game viewport).
@@ -272,6 +273,9 @@ private:
     void RestoreScreenshotCamera();
 
     bool mOwnsGpu = false;
+    // The headless context of InitializeHeadless (platform types stay out of this header).
+    struct OwnedContext;
+    std::unique_ptr<OwnedContext> mOwnedContext;
     // The next engine texture identifier ("Texture_%d").
     int mNextTextureId = 0;
     // The last lookup of FindTexture within one DrawMeshes call.
