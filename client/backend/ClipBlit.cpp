@@ -53,8 +53,8 @@ void ClipBlit::Configure(int width, int height, float x, float y, int layer)
         Tvr::Gpu::setViewFrameBuffer(mView, mCaptureBuffer);
         Tvr::Gpu::setViewRect(mView, 0, 0, width, height);
         Tvr::Gpu::setViewScissor(mView, 0, 0, 0, 0);
-        Tvr::Gpu::setViewClear(mView, Tvr::Gpu::kClearColor | Tvr::Gpu::kClearDepth | Tvr::Gpu::kClearStencil, 0,
-                               1.0f, 0);
+        Tvr::Gpu::setViewClear(mView, Tvr::Gpu::kClearColor | Tvr::Gpu::kClearDepth | Tvr::Gpu::kClearStencil, 0, 1.0f,
+                               0);
         Tvr::Gpu::setViewMode(mView, Tvr::Gpu::ViewMode::Sequential);
     }
     mCaptureX = x;

@@ -52,8 +52,7 @@ void FullScreenEffect::SetFrameBuffer(Tvr::Gpu::FrameBufferHandle source, int wi
 
 void FullScreenEffect::SubmitFullScreenQuad(int width, int height)
 {
-    if (width < 1 || height < 1 ||
-        Tvr::Gpu::getAvailTransientVertexBuffer(3, PosTexCoord0Vertex::ms_layout) < 3)
+    if (width < 1 || height < 1 || Tvr::Gpu::getAvailTransientVertexBuffer(3, PosTexCoord0Vertex::ms_layout) < 3)
     {
         return;
     }

@@ -64,8 +64,8 @@ void ParticleBlit::Configure(bool additive)
     mAdditive = additive;
     if (Usable())
     {
-        Tvr::Gpu::setViewClear(mView, Tvr::Gpu::kClearColor | Tvr::Gpu::kClearDepth | Tvr::Gpu::kClearStencil, 0,
-                               1.0f, 0);
+        Tvr::Gpu::setViewClear(mView, Tvr::Gpu::kClearColor | Tvr::Gpu::kClearDepth | Tvr::Gpu::kClearStencil, 0, 1.0f,
+                               0);
         Tvr::Gpu::touch(mView);
     }
 }

@@ -150,8 +150,8 @@ void RenderSystem_Base::ReleasePendingTextures()
     Texture::mResourceManager.FreeResources(doomed);
 }
 
-void RenderSystem_Base::Tvr_Callback_DrawMeshes(int context, const Tvr::Mesh* meshes, int count,
-                                                const float* vertices, int vertexBytes)
+void RenderSystem_Base::Tvr_Callback_DrawMeshes(int context, const Tvr::Mesh* meshes, int count, const float* vertices,
+                                                int vertexBytes)
 {
     if (sInstance != nullptr)
     {
@@ -159,8 +159,7 @@ void RenderSystem_Base::Tvr_Callback_DrawMeshes(int context, const Tvr::Mesh* me
     }
 }
 
-void RenderSystem_Base::Tvr_Callback_UpdateVertexBuffer(int context, int firstVertex, const float* data,
-                                                        int byteCount)
+void RenderSystem_Base::Tvr_Callback_UpdateVertexBuffer(int context, int firstVertex, const float* data, int byteCount)
 {
     PlayerRenderState* state = sInstance != nullptr ? sInstance->GetPlayerRenderState(context) : nullptr;
     if (state == nullptr || data == nullptr || byteCount < 1 || firstVertex < 0)

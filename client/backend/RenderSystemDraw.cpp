@@ -18,9 +18,9 @@
 
 namespace
 {
-using Tvr::Gpu::BlendFactor;
 using Tvr::Mesh;
 using Tvr::RenderCommands;
+using Tvr::Gpu::BlendFactor;
 
 constexpr uint64_t kPlainBase = Tvr::Gpu::kStateWriteRgb | 0; // blend equation add is 0
 
@@ -29,7 +29,8 @@ constexpr uint64_t Blend(BlendFactor srcRgb, BlendFactor dstRgb, BlendFactor src
     return kPlainBase | Tvr::Gpu::stateBlendFuncSeparate(srcRgb, dstRgb, srcA, dstA);
 }
 
-constexpr uint64_t kOpaque = Blend(BlendFactor::One, BlendFactor::InvSrcAlpha, BlendFactor::One, BlendFactor::InvSrcAlpha);
+constexpr uint64_t kOpaque =
+    Blend(BlendFactor::One, BlendFactor::InvSrcAlpha, BlendFactor::One, BlendFactor::InvSrcAlpha);
 constexpr uint64_t kAlpha =
     Blend(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 constexpr uint64_t kAdditive = Blend(BlendFactor::SrcAlpha, BlendFactor::One, BlendFactor::SrcAlpha, BlendFactor::One);
@@ -40,10 +41,9 @@ constexpr uint64_t kMultiply =
 constexpr uint64_t kScreen =
     Blend(BlendFactor::One, BlendFactor::InvSrcColor, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 // Captures keep coverage in alpha: all four channels, colour blended by alpha, alpha accumulated.
-constexpr uint64_t kCaptureState =
-    Tvr::Gpu::kStateWriteRgb | Tvr::Gpu::kStateWriteA |
-    Tvr::Gpu::stateBlendFuncSeparate(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, BlendFactor::One,
-                                     BlendFactor::InvSrcAlpha);
+constexpr uint64_t kCaptureState = Tvr::Gpu::kStateWriteRgb | Tvr::Gpu::kStateWriteA |
+                                   Tvr::Gpu::stateBlendFuncSeparate(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
+                                                                    BlendFactor::One, BlendFactor::InvSrcAlpha);
 constexpr int kOverlay = 6;
 
 float Reciprocal(float value)
@@ -449,9 +449,9 @@ FullScreenEffect* RenderSystem_Base::DrawParticles(PlayerRenderState* state, con
             renderState |= Tvr::Gpu::kStateWriteA;
         }
         renderState |= additive ? Tvr::Gpu::stateBlendFuncSeparate(BlendFactor::SrcAlpha, BlendFactor::One,
-                                                                    BlendFactor::One, BlendFactor::One)
+                                                                   BlendFactor::One, BlendFactor::One)
                                 : Tvr::Gpu::stateBlendFuncSeparate(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
-                                                                    BlendFactor::One, BlendFactor::InvSrcAlpha);
+                                                                   BlendFactor::One, BlendFactor::InvSrcAlpha);
         Tvr::Gpu::setState(renderState);
         Tvr::Gpu::submit(view, program, 0);
     }

@@ -56,9 +56,8 @@ protected:
     int Upload(const std::vector<Vertex>& vertices)
     {
         const int first = mVertexCount;
-        RenderSystem_Base::Tvr_Callback_UpdateVertexBuffer(Pool(), first,
-                                                            reinterpret_cast<const float*>(vertices.data()),
-                                                            int(vertices.size() * sizeof(Vertex)));
+        RenderSystem_Base::Tvr_Callback_UpdateVertexBuffer(
+            Pool(), first, reinterpret_cast<const float*>(vertices.data()), int(vertices.size() * sizeof(Vertex)));
         mVertexCount += int(vertices.size());
         mVertices.insert(mVertices.end(), vertices.begin(), vertices.end());
         return first;
@@ -92,8 +91,8 @@ protected:
 
     void DrawFrame(const std::vector<Mesh>& meshes)
     {
-        mRender.Frame([&] { RenderSystem_Base::Tvr_Callback_DrawMeshes(Pool(), meshes.data(), int(meshes.size()),
-                                                                       nullptr, 0); });
+        mRender.Frame(
+            [&] { RenderSystem_Base::Tvr_Callback_DrawMeshes(Pool(), meshes.data(), int(meshes.size()), nullptr, 0); });
     }
 
     Image Draw(const std::vector<Mesh>& meshes)
@@ -247,8 +246,9 @@ TEST_F(BackEndTest, TexturesAreRecreatedOnlyWhenSizeFormatOrMipsChange)
         bool mips;
         Gpu::TextureFormat format;
     };
-    for (const Change& change : {Change{8, 4, true, Gpu::TextureFormat::RGBA8},
-                                 Change{8, 1, true, Gpu::TextureFormat::A8}, Change{8, 1, false, Gpu::TextureFormat::A8}})
+    for (const Change& change :
+         {Change{8, 4, true, Gpu::TextureFormat::RGBA8}, Change{8, 1, true, Gpu::TextureFormat::A8},
+          Change{8, 1, false, Gpu::TextureFormat::A8}})
     {
         const uint16_t before = texture->mHandle.idx;
         RenderSystem_Base::Tvr_Callback_UpdateTexture(Pool(), id, 0, pixels.data(), change.width, change.width,
@@ -406,7 +406,8 @@ TEST_F(BackEndTest, BadRecordsDrawNothingAndTheFrameCompletes)
     particlesWithoutInstances.vertexOffset = int32_t(RenderCommands::Particles);
     particlesWithoutInstances.vertexCount = 0;
     Mesh last = Quad(green, 8, 8, 8, 8);
-    const Image image = Draw({unregistered, below, unknownEffect, thinCapture, thinDraw, particlesWithoutInstances, last});
+    const Image image =
+        Draw({unregistered, below, unknownEffect, thinCapture, thinDraw, particlesWithoutInstances, last});
     EXPECT_TRUE(Near(image.At(32, 32), Rgba{0, 0, 0, 255}));
     EXPECT_TRUE(Near(image.At(8, 55), Rgba{0, 255, 0, 255})) << "records after the bad ones still draw";
     EXPECT_TRUE(BackEnd().mEffectsInUse.empty()) << "a 0 x 10 capture takes no clip effect";
@@ -549,14 +550,12 @@ TEST_F(BackEndTest, ScreenshotShowsTheStageAtZoomOneWithoutPan)
         // The editor's screenshot reads state 0; draw into it as the players do.
         state = main;
         RenderSystem_Base::Tvr_Callback_UpdateVertexBuffer(0, 0, reinterpret_cast<const float*>(mVertices.data()),
-                                                            int(mVertices.size() * sizeof(Vertex)));
+                                                           int(mVertices.size() * sizeof(Vertex)));
     }
     state->zoom = 2.0f;
     state->panX = 10.0f;
 
-    auto frame = [&] {
-        mRender.Frame([&] { BackEnd().DrawMeshes(kEditor ? 0 : Pool(), &picture, 1, nullptr, 0); });
-    };
+    auto frame = [&] { mRender.Frame([&] { BackEnd().DrawMeshes(kEditor ? 0 : Pool(), &picture, 1, nullptr, 0); }); };
     frame();
     const std::vector<uint8_t> zoomed = mRender.Stage().pixels;
     ASSERT_TRUE(BackEnd().RequestScreenShot(&Shot::Take));
@@ -608,11 +607,13 @@ TEST_F(BackEndTest, EngineFrameReachesTheBackEndThroughTheHostCallbacks)
     mesh.y = 0;
     mesh.scaleX = 20;
     mesh.scaleY = 20;
-    mRender.Frame([&] {
-        render->StartFrame();
-        render->DrawMesh(mesh);
-        render->SubmitFrame();
-    });
+    mRender.Frame(
+        [&]
+        {
+            render->StartFrame();
+            render->DrawMesh(mesh);
+            render->SubmitFrame();
+        });
     EXPECT_TRUE(Near(mRender.Stage().At(32, 32), Rgba{51, 102, 255, 255}));
     EXPECT_TRUE(Near(mRender.Stage().At(5, 5), Rgba{0, 0, 0, 255}));
 }
