@@ -1,21 +1,22 @@
 // The render back end drawing 10,000 sprite records of one texture with alpha blending into its main
 // state, on the headless context (Mesa llvmpipe).
-//   BackEndSprites/Tavrel:   BeginFrame, DrawMeshes (one draw per record: vertex run, texture, five
+//   BackEndSprites/Baseline: BeginFrame, DrawMeshes with one draw per record (vertex run, texture, five
 //                            uniforms, blend state), EndFrame (the GPU layer replays the views in GL).
-//   BackEndSprites/Baseline: the same 10,000 draws submitted straight to the GPU layer with the uniforms
-//                            precomputed, then the same frame: the cost of the back end's own logic is
-//                            the difference.
+//   BackEndSprites/Tavrel:   the same frame with the records merged: consecutive records sharing view,
+//                            program, texture, blend, sampler and identical vertex runs become one
+//                            instanced draw whose per-record vectors are instance data.
 // The timed region is the CPU work of the frame (glFinish is outside it, so llvmpipe's rasterising
-// threads are not counted). Counters: draw calls, vertex bytes uploaded per frame (the sprites' runs are
-// unchanged, so 0 after the first frame), uniform bytes per frame, and a checksum of the rendered pixels,
-// equal on both sides.
+// threads are not counted); drawMeshesMs is DrawMeshes alone, before the GPU layer replays the frame. Counters: draw
+// calls, vertex bytes uploaded per frame (the sprites' runs are unchanged, so 0 after the first frame), uniform bytes
+// per frame, and a checksum of the rendered pixels, equal on both sides.
 #include "client/backend/RenderSystem_Base.h"
 #include "client/render/RenderProgram.h"
-#include "client/render/Texture.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -29,7 +30,7 @@ struct Bench
 {
     std::unique_ptr<RenderSystem_Base> backEnd;
     std::vector<Tvr::Mesh> meshes;
-    std::vector<float> uniforms; // per sprite: resolution scale, origin rotation, tint (12 floats)
+    std::vector<float> vertices;
     int texture = -1;
     uint64_t uploadedBytes = 0;
     bool ok = false;
@@ -54,7 +55,7 @@ Bench& Shared()
         }
         b.texture = RenderSystem_Base::Tvr_Callback_RegisterTexture(0, pixels.data(), 8, 8, 4, false);
         // One six-vertex run per sprite, as the engine's quads are.
-        std::vector<float> vertices;
+        std::vector<float>& vertices = b.vertices;
         const float corners[6][4] = {{-0.5f, -0.5f, 0, 1}, {-0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 1, 0},
                                      {-0.5f, -0.5f, 0, 1}, {0.5f, 0.5f, 1, 0},  {0.5f, -0.5f, 1, 1}};
         for (int s = 0; s < kSprites; ++s)
@@ -74,9 +75,6 @@ Bench& Shared()
             mesh.tint = {float(s % 3) / 2.0f, float(s % 5) / 4.0f, 1.0f, 0.25f + float(s % 4) / 4.0f};
             mesh.blendMode = 1;
             b.meshes.push_back(mesh);
-            b.uniforms.insert(b.uniforms.end(),
-                              {float(kSize), float(kSize), mesh.scaleX, mesh.scaleY, mesh.x, mesh.y, mesh.rotation,
-                               1.0f, mesh.tint.r, mesh.tint.g, mesh.tint.b, mesh.tint.a});
         }
         const int bytes = int(vertices.size() * sizeof(float));
         RenderSystem_Base::Tvr_Callback_UpdateVertexBuffer(0, 0, vertices.data(), bytes);
@@ -101,17 +99,18 @@ uint64_t HashStage(Bench& b)
     return hash % 1000000007;
 }
 
-void Report(benchmark::State& state, Bench& b, uint64_t hash)
+void Report(benchmark::State& state, Bench& b, uint64_t hash, double draws, bool merged)
 {
-    state.counters["draws"] = double(b.backEnd->GetPerfStats().drawCalls);
-    state.counters["vertexBytesPerFrame"] = 0.0;
+    state.counters["draws"] = draws;
     state.counters["firstUploadBytes"] = double(b.uploadedBytes);
-    state.counters["uniformBytesPerFrame"] = double(kSprites) * 5 * 16;
+    // Per frame: the five uniform vectors of every draw, or the merged draws' instance data (four
+    // vectors a record) plus one texture-size vector.
+    state.counters["bytesPerFrame"] = merged ? double(kSprites) * 4 * 16 + 16 : double(kSprites) * 5 * 16;
     state.counters["checksum"] = double(hash);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
 }
 
-void BackEndSpritesTavrel(benchmark::State& state)
+void RunSprites(benchmark::State& state, bool merge)
 {
     Bench& b = Shared();
     if (!b.ok)
@@ -119,57 +118,36 @@ void BackEndSpritesTavrel(benchmark::State& state)
         state.SkipWithError("no headless GPU");
         return;
     }
+    b.backEnd->mMergeInstances = merge;
+    double drawMeshesSeconds = 0;
     for (auto _ : state)
     {
         b.backEnd->BeginFrame(false);
-        b.backEnd->DrawMeshes(0, b.meshes.data(), int(b.meshes.size()), nullptr, 0);
+        const auto start = std::chrono::steady_clock::now();
+        b.backEnd->DrawMeshes(0, b.meshes.data(), int(b.meshes.size()), b.vertices.data(),
+                              int(b.vertices.size() * sizeof(float)));
+        drawMeshesSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         b.backEnd->EndFrame();
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
     }
-    Report(state, b, HashStage(b));
+    const double draws = double(b.backEnd->GetPerfStats().drawCalls);
+    // DrawMeshes alone: the back end's own work before the GPU layer replays the frame in GL.
+    state.counters["drawMeshesMs"] = drawMeshesSeconds * 1000.0 / double(std::max<int64_t>(state.iterations(), 1));
+    Report(state, b, HashStage(b), draws, merge);
 }
 
 void BackEndSpritesBaseline(benchmark::State& state)
 {
-    Bench& b = Shared();
-    if (!b.ok)
-    {
-        state.SkipWithError("no headless GPU");
-        return;
-    }
-    RenderSystem_Base& backEnd = *b.backEnd;
-    PlayerRenderState* main = backEnd.GetPlayerRenderState(0);
-    const Texture* texture = backEnd.FindTexture(b.texture);
-    const Tvr::Gpu::ProgramHandle program = backEnd.mPrograms[RenderSystem_Base::kSimple]->mProgram;
-    const uint64_t alpha = RenderSystem_Base::BlendStateFor(b.meshes[0], texture);
-    const float uvOffsetScale[4] = {0, 0, 1, 1};
-    const float textureSize[4] = {8, 8, 0.125f, 0.125f};
-    for (auto _ : state)
-    {
-        backEnd.BeginFrame(false);
-        backEnd.SetupPlayerView(main, true);
-        for (int s = 0; s < kSprites; ++s)
-        {
-            const float* u = &b.uniforms[size_t(s) * 12];
-            Tvr::Gpu::setVertexBuffer(0, main->vertexBuffer, uint32_t(s * 6), 6);
-            Tvr::Gpu::setTexture(0, backEnd.mTexColorSampler, texture->mHandle, Tvr::Gpu::kSamplerClamp);
-            Tvr::Gpu::setUniform(backEnd.mResolutionScaleUniform, u);
-            Tvr::Gpu::setUniform(backEnd.mOriginRotationUniform, u + 4);
-            Tvr::Gpu::setUniform(backEnd.mTintColorUniform, u + 8);
-            Tvr::Gpu::setUniform(backEnd.mUvOffsetScaleUniform, uvOffsetScale);
-            Tvr::Gpu::setUniform(backEnd.mTextureSizeUniform, textureSize);
-            Tvr::Gpu::setState(alpha);
-            Tvr::Gpu::submit(main->view, program, 0);
-        }
-        backEnd.EndFrame();
-        state.PauseTiming();
-        glFinish();
-        state.ResumeTiming();
-    }
-    Report(state, b, HashStage(b));
+    RunSprites(state, false);
 }
+
+void BackEndSpritesTavrel(benchmark::State& state)
+{
+    RunSprites(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BackEndSpritesBaseline)->Name("BackEndSprites/Baseline")->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -160,8 +161,6 @@ void RenderSystem_Base::DrawMeshes(int context, const Mesh* meshes, int count, c
     camera.resolutionHeight = float(windowHeight > 0 ? windowHeight : state->height) / scaleY;
 
     // The outline renderer prepares its records here once it exists (mOutline stays empty until then).
-    (void)vertices;
-    (void)vertexBytes;
 
     SetupPlayerView(state, isMainState);
     if (meshes == nullptr || count < 1)
@@ -198,7 +197,16 @@ void RenderSystem_Base::DrawMeshes(int context, const Mesh* meshes, int count, c
         const Mesh& mesh = meshes[i];
         if (mesh.vertexOffset >= 0)
         {
-            DrawPlainMesh(state, mesh, camera);
+            const int merged = CountMergeable(state, meshes, i, count, vertices, vertexBytes);
+            if (merged > 1)
+            {
+                DrawMergedMeshes(state, meshes + i, merged, camera);
+                i += merged - 1;
+            }
+            else
+            {
+                DrawPlainMesh(state, mesh, camera);
+            }
             continue;
         }
         const int command = mesh.vertexOffset;
@@ -287,6 +295,93 @@ void RenderSystem_Base::DrawPlainMesh(PlayerRenderState* state, const Mesh& mesh
                            BlendStateFor(mesh, texture));
     }
     DispatchMeshToClipCaptures(state, mesh, texture, samplerFlags, program);
+}
+
+int RenderSystem_Base::CountMergeable(const PlayerRenderState* state, const Mesh* meshes, int first, int count,
+                                      const float* vertices, int vertexBytes)
+{
+    const Mesh& head = meshes[first];
+    if (!mMergeInstances || vertices == nullptr || !state->clipCaptures.empty() ||
+        !Tvr::Gpu::isValid(ProgramOf(mInstancedProgram)) || !Tvr::Gpu::isValid(mInstanceBuffer) ||
+        head.blendMode == kOverlay || head.masked || head.vertexCount < 1)
+    {
+        return 1;
+    }
+    constexpr int kFloatsPerVertex = 8;
+    const int64_t available = vertexBytes / int64_t(sizeof(float) * kFloatsPerVertex);
+    const auto inRange = [&](const Mesh& mesh)
+    { return int64_t(mesh.vertexOffset) + int64_t(mesh.vertexCount) <= available; };
+    const Texture* texture = FindTexture(head.textureId);
+    if (texture == nullptr || !inRange(head) ||
+        GetProgramForTexture(head, texture).idx != ProgramOf(mPrograms[kSimple]).idx)
+    {
+        return 1;
+    }
+    const uint64_t blend = BlendStateFor(head, texture);
+    const uint64_t sampler = PackSamplerFlags(head);
+    const float* headVertices = vertices + size_t(head.vertexOffset) * kFloatsPerVertex;
+    const size_t runBytes = size_t(head.vertexCount) * kFloatsPerVertex * sizeof(float);
+    int n = 1;
+    for (int i = first + 1; i < count; ++i, ++n)
+    {
+        const Mesh& mesh = meshes[i];
+        if (mesh.vertexOffset < 0 || mesh.textureId != head.textureId || mesh.vertexCount != head.vertexCount ||
+            mesh.masked || mesh.filter != head.filter || mesh.blendMode == kOverlay ||
+            BlendStateFor(mesh, texture) != blend || PackSamplerFlags(mesh) != sampler || !inRange(mesh))
+        {
+            break;
+        }
+        if (mesh.vertexOffset != head.vertexOffset &&
+            std::memcmp(vertices + size_t(mesh.vertexOffset) * kFloatsPerVertex, headVertices, runBytes) != 0)
+        {
+            break;
+        }
+    }
+    return n;
+}
+
+void RenderSystem_Base::DrawMergedMeshes(PlayerRenderState* state, const Mesh* meshes, int count,
+                                         const CameraParams& camera)
+{
+    const Mesh& head = meshes[0];
+    const Texture* texture = FindTexture(head.textureId);
+    mInstanceScratch.resize(size_t(count) * 16);
+    float* out = mInstanceScratch.data();
+    for (int i = 0; i < count; ++i, out += 16)
+    {
+        const Mesh& mesh = meshes[i];
+        const float z = mesh.ignoreZoom ? 1.0f : camera.zoom;
+        const float px = mesh.ignorePan ? 0.0f : camera.panX;
+        const float py = mesh.ignorePan ? 0.0f : camera.panY;
+        const float record[16] = {camera.resolutionWidth,
+                                  camera.resolutionHeight,
+                                  mesh.scaleX * z,
+                                  mesh.scaleY * z,
+                                  (px + mesh.x) * z + camera.offsetX,
+                                  (py + mesh.y) * z + camera.offsetY,
+                                  mesh.rotation,
+                                  1.0f,
+                                  mesh.tint.r,
+                                  mesh.tint.g,
+                                  mesh.tint.b,
+                                  mesh.tint.a,
+                                  mesh.parameters[0],
+                                  mesh.parameters[1],
+                                  mesh.parameters[2],
+                                  mesh.parameters[3]};
+        std::memcpy(out, record, sizeof(record));
+    }
+    Tvr::Gpu::update(mInstanceBuffer, mInstanceCursor, mInstanceScratch.data(),
+                     uint32_t(mInstanceScratch.size() * sizeof(float)));
+    Tvr::Gpu::setVertexBuffer(0, state->vertexBuffer, uint32_t(head.vertexOffset), uint32_t(head.vertexCount));
+    Tvr::Gpu::setInstanceDataBuffer(mInstanceBuffer, mInstanceCursor, uint32_t(count));
+    Tvr::Gpu::setTexture(0, mTexColorSampler, texture->mHandle, uint32_t(PackSamplerFlags(head)));
+    const float textureSize[4] = {float(texture->mWidth), float(texture->mHeight), Reciprocal(float(texture->mWidth)),
+                                  Reciprocal(float(texture->mHeight))};
+    Tvr::Gpu::setUniform(mTextureSizeUniform, textureSize);
+    Tvr::Gpu::setState(BlendStateFor(head, texture));
+    Tvr::Gpu::submit(state->currentView, ProgramOf(mInstancedProgram), 0);
+    mInstanceCursor += uint32_t(count);
 }
 
 void RenderSystem_Base::SubmitTexturedMesh(PlayerRenderState* state, uint16_t view, Tvr::Gpu::ProgramHandle program,

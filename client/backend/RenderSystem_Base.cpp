@@ -139,6 +139,15 @@ bool RenderSystem_Base::Initialize(const Tvr::Gpu::InitDesc& init)
     if (caps != nullptr && caps->instancing)
     {
         mPrograms[kParticle] = LoadProgram("shaders/particle.prog");
+        mInstancedProgram = LoadProgram("shaders/simple_instanced.prog");
+        Tvr::Gpu::VertexLayout instanceLayout;
+        instanceLayout.begin()
+            .add(Tvr::Gpu::Attrib::Position, 4, Tvr::Gpu::AttribType::Float)
+            .add(Tvr::Gpu::Attrib::TexCoord0, 4, Tvr::Gpu::AttribType::Float)
+            .add(Tvr::Gpu::Attrib::Color0, 4, Tvr::Gpu::AttribType::Float)
+            .add(Tvr::Gpu::Attrib::TexCoord1, 4, Tvr::Gpu::AttribType::Float)
+            .end();
+        mInstanceBuffer = Tvr::Gpu::createDynamicVertexBuffer(1, instanceLayout);
         mParticleQuadBuffer =
             Tvr::Gpu::createVertexBuffer(sParticleQuad, sizeof(sParticleQuad), ParticleQuadVertex::ms_layout);
     }
@@ -207,6 +216,12 @@ void RenderSystem_Base::Shutdown()
     RenderProgram::mResourceManager.FreeAllResources();
     std::fill(std::begin(mPrograms), std::end(mPrograms), nullptr);
     mColorBlitProgram = nullptr;
+    mInstancedProgram = nullptr;
+    if (Tvr::Gpu::isValid(mInstanceBuffer))
+    {
+        Tvr::Gpu::destroy(mInstanceBuffer);
+        mInstanceBuffer = {};
+    }
 
     while (!mPlayerStates.empty())
     {
@@ -443,6 +458,7 @@ void RenderSystem_Base::BeginFrame(bool clipToViewport)
         return;
     }
     mClipToViewport = clipToViewport;
+    mInstanceCursor = 0;
     ReleasePendingTextures();
     const bool antiAliasing = GetProjectInfo().antiAliasing;
     if (antiAliasing != mAntiAliasing)

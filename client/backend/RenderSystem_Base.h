@@ -238,6 +238,14 @@ public:
     };
     RenderProgram* mPrograms[kProgramCount] = {};
     Tvr::Gpu::VertexBufferHandle mParticleQuadBuffer;
+    // Consecutive plain records that share view, program, texture, blend state, sampler and identical
+    // vertex runs are drawn as one instanced draw with their per-record vectors as instance data (the
+    // pixels are the same as one draw per record). Off: one draw per record.
+    bool mMergeInstances = true;
+    RenderProgram* mInstancedProgram = nullptr;
+    // Per-record vectors of this frame's merged draws; written at increasing offsets during a frame.
+    Tvr::Gpu::DynamicVertexBufferHandle mInstanceBuffer;
+    uint32_t mInstanceCursor = 0;
     Tvr::Gpu::UniformHandle mTexColorSampler;
     Tvr::Gpu::UniformHandle mResolutionScaleUniform;
     Tvr::Gpu::UniformHandle mOriginRotationUniform;
@@ -267,6 +275,11 @@ private:
     // The key of a context's state: the context itself in the editor, 0 in players.
     static int StateKey(int context);
     void DrawPlainMesh(PlayerRenderState* state, const Tvr::Mesh& mesh, const CameraParams& camera);
+    // The number of records from first on that merge into one instanced draw (1 when none merge).
+    int CountMergeable(const PlayerRenderState* state, const Tvr::Mesh* meshes, int first, int count,
+                       const float* vertices, int vertexBytes);
+    void DrawMergedMeshes(PlayerRenderState* state, const Tvr::Mesh* meshes, int count, const CameraParams& camera);
+    std::vector<float> mInstanceScratch;
     void RenderEffectCommand(PlayerRenderState* state, FullScreenEffect* effect);
     Tvr::Gpu::FrameBufferHandle CreateStateFrameBuffer(int width, int height);
     void DeliverScreenshots();

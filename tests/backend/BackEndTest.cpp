@@ -413,6 +413,50 @@ TEST_F(BackEndTest, BadRecordsDrawNothingAndTheFrameCompletes)
     EXPECT_TRUE(BackEnd().mEffectsInUse.empty()) << "a 0 x 10 capture takes no clip effect";
 }
 
+// 300 overlapping sprites of one texture with varied tint, alpha, rotation, scale and texture rectangle,
+// half on a shared vertex run and half on copies of it: merged into instanced draws, the frame is the
+// same to the byte as with one draw per record.
+TEST_F(BackEndTest, MergedDrawsMatchOneDrawPerRecord)
+{
+    const int quadrants = Register(2, 2, kQuadrants);
+    const int grey = Solid(90, 90, 90, 255);
+    std::vector<Mesh> meshes{Quad(grey, 32, 32, 64, 64)};
+    for (int i = 0; i < 300; ++i)
+    {
+        Mesh sprite = Quad(quadrants, float((i * 7) % 64), float((i * 13) % 64), float(6 + i % 9), float(5 + i % 7));
+        if (i % 2 == 1)
+        {
+            sprite.vertexOffset = Upload(std::vector<Vertex>(mVertices.begin() + mQuad, mVertices.begin() + mQuad + 6));
+        }
+        sprite.rotation = float(i * 11 % 360);
+        sprite.tint = {float(i % 3) / 2.0f, float(i % 5) / 4.0f, 1.0f, 0.2f + float(i % 4) / 5.0f};
+        // Another texture rectangle per record, all clamped (the four add up to 2).
+        sprite.parameters[0] = float(i % 3) * 0.25f;
+        sprite.parameters[2] = 1.0f - sprite.parameters[0];
+        meshes.push_back(sprite);
+    }
+    // A record that breaks the run: another blend mode.
+    meshes[150].blendMode = 2;
+    auto draw = [&](bool merge)
+    {
+        BackEnd().mMergeInstances = merge;
+        mRender.Frame(
+            [&]
+            {
+                BackEnd().DrawMeshes(Pool(), meshes.data(), int(meshes.size()),
+                                     reinterpret_cast<const float*>(mVertices.data()),
+                                     int(mVertices.size() * sizeof(Vertex)));
+            });
+        const uint32_t draws = BackEnd().GetPerfStats().drawCalls;
+        return std::make_pair(mRender.Stage(), draws);
+    };
+    const auto [single, singleDraws] = draw(false);
+    const auto [merged, mergedDraws] = draw(true);
+    EXPECT_TRUE(single.pixels == merged.pixels);
+    EXPECT_TRUE(Tvr::Test::MatchesGolden(merged, TVR_TEST_DATA_DIR, "merged_sprites"));
+    EXPECT_EQ(singleDraws - mergedDraws, 301u - 4u) << "grey, 149 merged, the additive one, 150 merged";
+}
+
 // [SECTION] Clip captures and draws
 
 TEST_F(BackEndTest, ClipCaptureHysteresisKeepsTargetsWithinEightPixels)
