@@ -9,6 +9,7 @@
 #include "engine/game/Project.h"
 #include "engine/render/RenderContext.h"
 #include "tests/support/HeadlessRenderSystem.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -357,6 +358,13 @@ TEST_F(BackEndTest, ClampAndWrapWithAnAsymmetricTexture)
     // The image is upright: red at the top left of the clamped quad, blue at its bottom left.
     EXPECT_TRUE(Near(image.At(8, 10), Rgba{255, 0, 0, 255}));
     EXPECT_TRUE(Near(image.At(8, 54), Rgba{0, 0, 255, 255}));
+    if (!kEditor)
+    {
+        // The blit's full-screen triangle keeps it upright on the way to the window.
+        const Image window = mRender.Window();
+        EXPECT_TRUE(Near(window.At(8, 10), Rgba{255, 0, 0, 255}));
+        EXPECT_TRUE(Near(window.At(8, 54), Rgba{0, 0, 255, 255}));
+    }
 }
 
 TEST_F(BackEndTest, A8TextAndMaskedFade)
@@ -720,6 +728,42 @@ TEST(BackEndStartUp, PendingContextsAreServedByInitialize)
         RenderSystem_Base::Tvr_Callback_OnContextDestroyed(11);
         RenderSystem_Base::Tvr_Callback_ReleaseTexture(0, 3);
         EXPECT_EQ(RenderSystem_Base::Tvr_Callback_RegisterTexture(0, nullptr, 4, 4, 4, false), -1);
+    }
+    std::filesystem::current_path(folder);
+}
+
+// A context without instancing: logged once, no particle program, particle records draw nothing and the
+// records are never merged.
+TEST(BackEndStartUp, WithoutInstancingParticlesDrawNothing)
+{
+    const auto folder = std::filesystem::current_path();
+    std::filesystem::current_path(TVR_SOURCE_DIR);
+    {
+        Tvr::Test::LogCapture log;
+        RenderSystem_Base gpuOwner;
+        ASSERT_TRUE(gpuOwner.InitializeHeadless(32, 32));
+        Gpu::setInstancingSupportedForTesting(false);
+        {
+            RenderSystem_Base backEnd; // the newest instance serves the callbacks
+            Gpu::InitDesc desc;
+            desc.width = desc.height = 32;
+            ASSERT_TRUE(backEnd.Initialize(desc));
+            EXPECT_TRUE(log.Contains("Instancing is unsupported on this backend; particle emitters will not draw."));
+            EXPECT_EQ(backEnd.mPrograms[RenderSystem_Base::kParticle], nullptr);
+            EXPECT_EQ(backEnd.mInstancedProgram, nullptr);
+            const unsigned char white[4] = {255, 255, 255, 255};
+            Mesh particles;
+            particles.vertexOffset = int32_t(RenderCommands::Particles);
+            particles.vertexCount = 1;
+            particles.textureId = RenderSystem_Base::Tvr_Callback_RegisterTexture(0, white, 1, 1, 4, false);
+            particles.parameters[0] = 1;
+            backEnd.BeginFrame(false);
+            backEnd.DrawMeshes(0, &particles, 1, nullptr, 0);
+            EXPECT_TRUE(backEnd.mEffectsInUse.empty()) << "no particle layer either";
+            backEnd.EndFrame();
+            backEnd.Shutdown();
+        }
+        gpuOwner.Shutdown();
     }
     std::filesystem::current_path(folder);
 }
