@@ -52,6 +52,23 @@ float Reciprocal(float value)
     return value > 0.0f ? 1.0f / value : 0.0f;
 }
 
+// Where a record lands: "u_resolutionScale" and "u_originRotation" under the camera's zoom and pan,
+// unless the record ignores them.
+struct Placement
+{
+    float resolutionScale[4];
+    float originRotation[4];
+};
+
+Placement Place(const Mesh& mesh, const RenderSystem_Base::CameraParams& camera)
+{
+    const float z = mesh.ignoreZoom ? 1.0f : camera.zoom;
+    const float px = mesh.ignorePan ? 0.0f : camera.panX;
+    const float py = mesh.ignorePan ? 0.0f : camera.panY;
+    return {{camera.resolutionWidth, camera.resolutionHeight, mesh.scaleX * z, mesh.scaleY * z},
+            {(px + mesh.x) * z + camera.offsetX, (py + mesh.y) * z + camera.offsetY, mesh.rotation, 1.0f}};
+}
+
 bool IsA8(const Texture* texture)
 {
     return texture != nullptr && texture->mFormat == Tvr::Gpu::TextureFormat::A8;
@@ -264,13 +281,9 @@ void RenderSystem_Base::DrawPlainMesh(PlayerRenderState* state, const Mesh& mesh
     const uint64_t samplerFlags = PackSamplerFlags(mesh);
     const Tvr::Gpu::ProgramHandle program = GetProgramForTexture(mesh, texture);
 
-    const float z = mesh.ignoreZoom ? 1.0f : camera.zoom;
-    const float px = mesh.ignorePan ? 0.0f : camera.panX;
-    const float py = mesh.ignorePan ? 0.0f : camera.panY;
-    const float resolutionScale[4] = {camera.resolutionWidth, camera.resolutionHeight, mesh.scaleX * z,
-                                      mesh.scaleY * z};
-    const float originRotation[4] = {(px + mesh.x) * z + camera.offsetX, (py + mesh.y) * z + camera.offsetY,
-                                     mesh.rotation, 1.0f};
+    const Placement place = Place(mesh, camera);
+    const float* resolutionScale = place.resolutionScale;
+    const float* originRotation = place.originRotation;
     const auto bind = [&]
     {
         Tvr::Gpu::setVertexBuffer(0, state->vertexBuffer, uint32_t(mesh.vertexOffset), uint32_t(mesh.vertexCount));
@@ -350,26 +363,13 @@ void RenderSystem_Base::DrawMergedMeshes(PlayerRenderState* state, const Mesh* m
     for (int i = 0; i < count; ++i, out += 16)
     {
         const Mesh& mesh = meshes[i];
-        const float z = mesh.ignoreZoom ? 1.0f : camera.zoom;
-        const float px = mesh.ignorePan ? 0.0f : camera.panX;
-        const float py = mesh.ignorePan ? 0.0f : camera.panY;
-        const float record[16] = {camera.resolutionWidth,
-                                  camera.resolutionHeight,
-                                  mesh.scaleX * z,
-                                  mesh.scaleY * z,
-                                  (px + mesh.x) * z + camera.offsetX,
-                                  (py + mesh.y) * z + camera.offsetY,
-                                  mesh.rotation,
-                                  1.0f,
-                                  mesh.tint.r,
-                                  mesh.tint.g,
-                                  mesh.tint.b,
-                                  mesh.tint.a,
-                                  mesh.parameters[0],
-                                  mesh.parameters[1],
-                                  mesh.parameters[2],
-                                  mesh.parameters[3]};
-        std::memcpy(out, record, sizeof(record));
+        // The same four vectors a single draw sets as uniforms, in the instanced shader's order.
+        const Placement place = Place(mesh, camera);
+        std::memcpy(out, place.resolutionScale, sizeof(place.resolutionScale));
+        std::memcpy(out + 4, place.originRotation, sizeof(place.originRotation));
+        const float tint[4] = {mesh.tint.r, mesh.tint.g, mesh.tint.b, mesh.tint.a};
+        std::memcpy(out + 8, tint, sizeof(tint));
+        std::memcpy(out + 12, mesh.parameters, sizeof(mesh.parameters));
     }
     Tvr::Gpu::update(mInstanceBuffer, mInstanceCursor, mInstanceScratch.data(),
                      uint32_t(mInstanceScratch.size() * sizeof(float)));
@@ -467,13 +467,9 @@ void RenderSystem_Base::HandleClipDraw(PlayerRenderState* state, const Mesh& mes
     const uint16_t view = clip->mAboveLayerView;
     InitDefaultView(view, state);
     Tvr::Gpu::setTexture(0, mTexColorSampler, Tvr::Gpu::getTexture(clip->mCaptureBuffer), Tvr::Gpu::kSamplerClamp);
-    const float z = mesh.ignoreZoom ? 1.0f : camera.zoom;
-    const float px = mesh.ignorePan ? 0.0f : camera.panX;
-    const float py = mesh.ignorePan ? 0.0f : camera.panY;
-    const float resolutionScale[4] = {camera.resolutionWidth, camera.resolutionHeight, mesh.scaleX * z,
-                                      mesh.scaleY * z};
-    const float originRotation[4] = {(px + mesh.x) * z + camera.offsetX, (py + mesh.y) * z + camera.offsetY,
-                                     mesh.rotation, 1.0f};
+    const Placement place = Place(mesh, camera);
+    const float* resolutionScale = place.resolutionScale;
+    const float* originRotation = place.originRotation;
     const float tint[4] = {mesh.tint.r, mesh.tint.g, mesh.tint.b, mesh.tint.a};
     const Tvr::Gpu::Caps* caps = Tvr::Gpu::getCaps();
     const bool bottomLeft = caps == nullptr || caps->originBottomLeft;

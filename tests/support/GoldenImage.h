@@ -130,4 +130,16 @@ inline ::testing::AssertionResult MatchesGolden(const Image& image, const std::s
     return ::testing::AssertionSuccess();
 }
 
+// Reads a texture through the GPU layer's read-back (runs one GPU frame, so call it between frames).
+inline Image ReadTexture(Gpu::TextureHandle texture, int width, int height)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(size_t(width) * size_t(height) * 4, 0);
+    const uint32_t ready = Gpu::readTexture(texture, image.pixels.data());
+    const uint32_t frame = Gpu::frame();
+    EXPECT_GE(frame, ready);
+    return image;
+}
 } // namespace Tvr::Test

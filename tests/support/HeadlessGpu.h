@@ -59,17 +59,7 @@ public:
     }
 
     // Reads a texture through the GPU layer's read-back (runs one frame).
-    static Image Read(Gpu::TextureHandle texture, int width, int height)
-    {
-        Image image;
-        image.width = width;
-        image.height = height;
-        image.pixels.assign(size_t(width) * size_t(height) * 4, 0);
-        const uint32_t ready = Gpu::readTexture(texture, image.pixels.data());
-        const uint32_t frame = Gpu::frame();
-        EXPECT_GE(frame, ready);
-        return image;
-    }
+    static Image Read(Gpu::TextureHandle texture, int width, int height) { return ReadTexture(texture, width, height); }
 
 private:
     std::unique_ptr<Platform::HeadlessContext> mContext;

@@ -105,19 +105,7 @@ public:
         {
             return {};
         }
-        return Read(Gpu::getTexture(state->frameBuffer), state->width, state->height);
-    }
-
-    // Any texture through the GPU layer's read-back (runs one empty GPU frame).
-    static Image Read(Gpu::TextureHandle texture, int width, int height)
-    {
-        Image image;
-        image.width = width;
-        image.height = height;
-        image.pixels.assign(size_t(width) * size_t(height) * 4, 0);
-        const uint32_t ready = Gpu::readTexture(texture, image.pixels.data());
-        EXPECT_GE(Gpu::frame(), ready);
-        return image;
+        return ReadTexture(Gpu::getTexture(state->frameBuffer), state->width, state->height);
     }
 
     // What the window shows (players copy state 0 to it at each frame's end).
