@@ -192,12 +192,15 @@ void RenderSystem_Base::DrawMeshes(int context, const Mesh* meshes, int count, c
         {
             continue;
         }
-        const int width = int(mesh.scaleX);
-        const int height = int(mesh.scaleY);
-        if (width < 1 || height < 1)
+        // Checked before truncating: NaN or a size beyond any texture must not reach the int conversion.
+        constexpr float kLargestCapture = 65535.0f;
+        if (!(mesh.scaleX >= 1.0f && mesh.scaleY >= 1.0f && mesh.scaleX <= kLargestCapture &&
+              mesh.scaleY <= kLargestCapture))
         {
             continue;
         }
+        const int width = int(mesh.scaleX);
+        const int height = int(mesh.scaleY);
         auto* clip = static_cast<ClipBlit*>(GetEffect(state, RenderCommands::ClipCapture));
         if (clip == nullptr)
         {

@@ -87,7 +87,7 @@ bool RenderSystem_Base::InitializeHeadless(int width, int height)
     owned->headless = Tvr::Platform::HeadlessContext::Create(width, height);
     if (owned->headless == nullptr)
     {
-        TVR_LOG_ERROR("Failed to Initialize BGFX.");
+        TVR_LOG_MESSAGE("Failed to Initialize BGFX.");
         return false;
     }
     mOwnedContext = std::move(owned);
@@ -153,7 +153,8 @@ bool RenderSystem_Base::Initialize(const Tvr::Gpu::InitDesc& init)
     }
     else
     {
-        TVR_LOG_ERROR("Instancing is unsupported on this backend; particle emitters will not draw.");
+        // A plain log line: an engine error would stop a player, and the host carries on without particles.
+        TVR_LOG_MESSAGE("Instancing is unsupported on this backend; particle emitters will not draw.");
     }
 
     using Tvr::Gpu::UniformType;

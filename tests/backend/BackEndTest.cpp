@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace
@@ -413,9 +414,12 @@ TEST_F(BackEndTest, BadRecordsDrawNothingAndTheFrameCompletes)
     Mesh particlesWithoutInstances;
     particlesWithoutInstances.vertexOffset = int32_t(RenderCommands::Particles);
     particlesWithoutInstances.vertexCount = 0;
+    Mesh hugeCapture = thinCapture;
+    hugeCapture.scaleX = 1e12f;
+    hugeCapture.scaleY = std::numeric_limits<float>::quiet_NaN();
     Mesh last = Quad(green, 8, 8, 8, 8);
-    const Image image =
-        Draw({unregistered, below, unknownEffect, thinCapture, thinDraw, particlesWithoutInstances, last});
+    const Image image = Draw(
+        {unregistered, below, unknownEffect, thinCapture, hugeCapture, thinDraw, particlesWithoutInstances, last});
     EXPECT_TRUE(Near(image.At(32, 32), Rgba{0, 0, 0, 255}));
     EXPECT_TRUE(Near(image.At(8, 55), Rgba{0, 255, 0, 255})) << "records after the bad ones still draw";
     EXPECT_TRUE(BackEnd().mEffectsInUse.empty()) << "a 0 x 10 capture takes no clip effect";
