@@ -9,6 +9,8 @@
 //   or backEnd.InitializeHeadless(width, height);    // its own surfaceless EGL context
 //   ... load the project ...
 //   each frame:  backEnd.BeginFrame(true);  RunFrame();  backEnd.EndFrame();
+//   the engine's SetWindowSize gets the drawable size, so meshes are placed in window units (without
+//   it the main frame buffer's size stands for the window).
 //   on a drawable size change:  Gpu::reset(width, height, window frame buffer);
 //                               backEnd.ResizeFrameBuffer(0, width, height);
 //   screenshot:  backEnd.RequestScreenShot(callback); the callback runs inside a later EndFrame with
