@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -99,6 +100,13 @@ uint64_t HashStage(Bench& b)
     return hash % 1000000007;
 }
 
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void Report(benchmark::State& state, Bench& b, uint64_t hash, double draws, bool merged)
 {
     state.counters["draws"] = draws;
@@ -120,21 +128,28 @@ void RunSprites(benchmark::State& state, bool merge)
     }
     b.backEnd->mMergeInstances = merge;
     double drawMeshesSeconds = 0;
+    double threadCpuSeconds = 0;
     for (auto _ : state)
     {
+        const double cpuStart = ThreadCpuSeconds();
         b.backEnd->BeginFrame(false);
         const auto start = std::chrono::steady_clock::now();
         b.backEnd->DrawMeshes(0, b.meshes.data(), int(b.meshes.size()), b.vertices.data(),
                               int(b.vertices.size() * sizeof(float)));
         drawMeshesSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         b.backEnd->EndFrame();
+        threadCpuSeconds += ThreadCpuSeconds() - cpuStart;
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
     }
     const double draws = double(b.backEnd->GetPerfStats().drawCalls);
     // DrawMeshes alone: the back end's own work before the GPU layer replays the frame in GL.
-    state.counters["drawMeshesMs"] = drawMeshesSeconds * 1000.0 / double(std::max<int64_t>(state.iterations(), 1));
+    const double iterations = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["drawMeshesMs"] = drawMeshesSeconds * 1000.0 / iterations;
+    // The calling thread's CPU for the whole frame (records, GL submission and the driver's work on this
+    // thread); the rasterizer's own threads are not counted, as they stand for the GPU.
+    state.counters["frameThreadCpuMs"] = threadCpuSeconds * 1000.0 / iterations;
     Report(state, b, HashStage(b), draws, merge);
 }
 
