@@ -7,11 +7,13 @@
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/assets/AssetKindRegistry.h"
+#include "engine/assets/FontAsset.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/assets/ImageAssetImportSettings.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/SnippetComponent.h"
+#include "engine/components/TextComponent.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/TypeMap.h"
 #include "engine/processors/ActionProcessor.h"
@@ -146,6 +148,7 @@ void RegisterComponentTypes()
 {
     TypeMap::RegisterType(MakeTypeID("RBND"), &RenderBoundsComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("SNIP"), &SnippetComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("TEXT"), &TextComponent::Factory);
 }
 
 // The asset kinds by file type. A file type without a line here makes no asset.
@@ -154,6 +157,7 @@ void RegisterAssetTypes()
     AssetKindRegistry::Register<ImageAsset>(FileType::Image);
     AssetKindRegistry::Register<ImageAsset>(FileType::Aseprite);
     AssetKindRegistry::Register<TextAsset>(FileType::Text);
+    AssetKindRegistry::Register<FontAsset>(FileType::Font);
     // Images reach the render context as textures.
     InstallImageRenderAccess();
 }
