@@ -6,6 +6,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FontAsset.h"
 #include "engine/components/TextComponent.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TimeManager.h"
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,7 @@ protected:
 
     void TearDown() override
     {
+        mBoxObjects.clear();
         mFont.Clear();
         mScene.Clear();
         ReleaseInstance(mRoot);
@@ -104,27 +107,21 @@ protected:
         box->SetFontSize(size);
         box->SetTextBoxSize(Vector2(width, height));
         box->SetTextDynamic(text);
+        mBoxObjects[box.GetUniqueID()] = object;
         return box;
     }
 
     Handle<GameObject> ObjectOf(const Handle<TextComponent>& box)
     {
-        for (const Handle<GameObject>& object : mScene->GetObjects())
-        {
-            for (const Handle<GameComponent>& component : object->GetComponentList())
-            {
-                if (component.GetUniqueID() == box.GetUniqueID())
-                {
-                    return object;
-                }
-            }
-        }
-        return Handle<GameObject>();
+        const auto found = mBoxObjects.find(box.GetUniqueID());
+        return found != mBoxObjects.end() ? found->second : Handle<GameObject>();
     }
 
+    // One host frame as far as text boxes see it: the scene's frame, the queued events, the end of input.
     void RunFrame()
     {
         mScene->RunFrame();
+        mRoot->GetEventManager()->FireQueuedEvents();
         mRoot->GetInputManager()->EndFrame();
     }
 
@@ -136,5 +133,6 @@ protected:
     Handle<FontAsset> mFont;
     int mPool = 0;
     uint64_t mNextIdentifier = 0x200000;
+    std::map<uint64_t, Handle<GameObject>> mBoxObjects;
 };
 } // namespace Tvr::Test
