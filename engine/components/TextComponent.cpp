@@ -280,6 +280,12 @@ void TextComponent::TextKeyChangedEventReceiver::ReceiveEvent(Handle<Event> even
     {
         return;
     }
+    // A text set directly has no key to read again: re-reading the empty key would wipe it (a database
+    // loading or switching announces every key).
+    if (component->GetTextKey().empty())
+    {
+        return;
+    }
     const auto* changed = static_cast<const TextKeyChangedEvent*>(event.Get());
     if (changed->mKey.Valid() && changed->mKey->CString()[0] != '\0' &&
         !changed->mKey->Equals(component->GetTextKey().c_str()))

@@ -256,9 +256,12 @@ TEST_F(TextMarkupTest, TextKeyEventsRereadOnlyTheirKey)
     EXPECT_EQ(showsB->GetText(), "new text");
     showsB->SnapToEndOfPage();
     Database()->SetText("B", "any key");
+    // A text set directly has no key to re-read and keeps its text.
+    Handle<TextComponent> direct = AddTextBox("typed by the player");
     announce(nullptr);
     RunFrame();
     EXPECT_EQ(showsB->GetText(), "any key");
+    EXPECT_EQ(direct->GetText(), "typed by the player");
     EXPECT_EQ(showsB->GetNextCharacter(), 0);
 }
 } // namespace
