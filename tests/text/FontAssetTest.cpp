@@ -296,6 +296,26 @@ TEST_F(FontAssetTest, KeepsTheDecodedBytesAndDropsEverythingOnDiscard)
     EXPECT_FALSE(again->HasTextureForSize(0));
 }
 
+TEST_F(FontAssetTest, BuiltInFontLoadsThroughTheAssetDatabase)
+{
+    // scripts/install-deps places Debian's Klee One there.
+    AssetDatabase::SetInternalAssetDirectory(TVR_INTERNAL_ASSETS_DIR);
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(mPool);
+    database->SetStorage(mRoot->GetPlainFileStorage());
+    Handle<FontAsset> klee = database->LoadAsset<FontAsset>("__Internal/KleeOne-SemiBold.ttf", true);
+    AssetDatabase::SetInternalAssetDirectory("");
+    ASSERT_TRUE(klee.Valid());
+    ASSERT_TRUE(klee->Loaded()) << "run scripts/install-deps";
+    // A font for Japanese text: hiragana and kanji have glyphs of their own.
+    EXPECT_GT(klee->GetAdvanceForCharacter(24, 0x3042, 0), 0.0f);
+    EXPECT_NEAR(klee->GetLineGap(24),
+                24.0f * (klee->GetAscender() - klee->GetDescender() + klee->GetLineGapUnits()) /
+                    (klee->GetAscender() - klee->GetDescender()),
+                1e-3f);
+    klee->RenderCharacters(24, {0x3042, 0x6F22, 'A'});
+    EXPECT_EQ(klee->GetTextureForCharacter(24, 'A')->GetWidth(), 128);
+}
+
 // Writes an atlas as a PNG for a person to look at: TVR_DUMP_ATLAS=<file> runs it.
 TEST_F(FontAssetTest, DumpAtlasOnRequest)
 {
