@@ -919,6 +919,18 @@ float TextComponent::GetPageHeight(int page) const
     return 0.0f;
 }
 
+float TextComponent::ScaleInForceAt(int index) const
+{
+    for (int i = std::min(index, static_cast<int>(mDisplayCodes.size())) - 1; i >= 0; --i)
+    {
+        if (mDisplayCodes[i] < 0)
+        {
+            return GetStyle(mDisplayCodes[i]).scale;
+        }
+    }
+    return 1.0f;
+}
+
 int TextComponent::GetNextRow(int start, float scale, float availableWidth, bool& pageEnds)
 {
     pageEnds = false;
@@ -928,15 +940,7 @@ int TextComponent::GetNextRow(int start, float scale, float availableWidth, bool
         pageEnds = true;
         return start;
     }
-    float sigma = 1.0f;
-    for (int i = start - 1; i >= 0; --i)
-    {
-        if (mDisplayCodes[i] < 0)
-        {
-            sigma = GetStyle(mDisplayCodes[i]).scale;
-            break;
-        }
-    }
+    float sigma = ScaleInForceAt(start);
     float width = 0.0f;
     int lastSpace = -1;
     int overflow = -1;
@@ -1049,15 +1053,7 @@ void TextComponent::ProcessText()
         bool pageEnds = false;
         const int rowEnd = GetNextRow(rowStart, k, availableWidth, pageEnds);
         const int count = static_cast<int>(mDisplayCodes.size());
-        float sigma = 1.0f;
-        for (int i = rowStart - 1; i >= 0; --i)
-        {
-            if (mDisplayCodes[i] < 0)
-            {
-                sigma = GetStyle(mDisplayCodes[i]).scale;
-                break;
-            }
-        }
+        float sigma = ScaleInForceAt(rowStart);
         float width = 0.0f;
         for (int i = rowStart; i < rowEnd && i < count; ++i)
         {
@@ -1356,6 +1352,28 @@ void TextComponent::ParseMarkup(std::vector<int32_t>& text, std::vector<Style>& 
         text.erase(text.begin() + i, text.begin() + close + 1);
         text.insert(text.begin() + i, replacement.begin(), replacement.end());
         i += static_cast<int>(replacement.size());
+    }
+}
+
+void TextComponent::ScanTextForAssetReferences(const char* text, std::vector<std::string>& paths, int pool)
+{
+    paths.clear();
+    if (text == nullptr)
+    {
+        return;
+    }
+    std::vector<int32_t> codes = DecodeUtf8(text);
+    std::vector<Style> styles;
+    std::vector<ValueReference> values;
+    Style base;
+    base.color = Color::BLACK;
+    ParseMarkup(codes, styles, values, Handle<GameObject>(), base, pool);
+    for (const Style& style : styles)
+    {
+        if (!style.voice.empty())
+        {
+            paths.push_back(style.voice);
+        }
     }
 }
 

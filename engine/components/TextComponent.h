@@ -158,8 +158,10 @@ public:
     const std::vector<float>& GetPageScales() const { return mPageScales; }
 
     /* Markup and references */
-    void ParseMarkup(std::vector<int32_t>& text, std::vector<Style>& styles, std::vector<ValueReference>& values,
-                     Handle<GameObject> object, const Style& base, int pool);
+    static void ParseMarkup(std::vector<int32_t>& text, std::vector<Style>& styles, std::vector<ValueReference>& values,
+                            Handle<GameObject> object, const Style& base, int pool);
+    // The voice lines a text names (its page breaks' "vo" paths), in text order; paths is emptied first.
+    static void ScanTextForAssetReferences(const char* text, std::vector<std::string>& paths, int pool);
     // Replaces every reference command by the text it names, expanding the inserted texts in turn; a
     // name already being expanded stays as ordinary text.
     static void ResolveReferenceRecursive(std::vector<int32_t>& text, std::vector<ValueReference>& values,
@@ -187,6 +189,8 @@ public:
 
 private:
     int CurrentFrame() const;
+    // The size scale of the style in force at a display code: the last marker before it, else 1.
+    float ScaleInForceAt(int index) const;
     int PageEnd() const;
     bool IsPassable(int code) const;
     void ClearTypewriter();

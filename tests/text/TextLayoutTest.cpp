@@ -1,6 +1,7 @@
 #include "TextFixture.h"
 
 #include "engine/core/Archive.h"
+#include "engine/core/Fields.h"
 
 #include <cstring>
 
@@ -235,5 +236,40 @@ TEST_F(TextLayoutTest, ArchiveFormsReadBack)
     fromShort->Deserialize(shortRecord, shortEntry);
     EXPECT_EQ(fromShort->GetFontSize(), 0);
 }
+#if TVR_EDITOR_BUILD
+TEST_F(TextLayoutTest, InspectorFieldsReadAndWriteTheBox)
+{
+    Database()->SetText("Intro", "Hi there");
+    Handle<TextComponent> box = AddTextBox("x");
+    const StructDescription* description = box->Describe();
+    ASSERT_NE(description, nullptr);
+    const int keyField = GetFieldIndex(*description, MakeTypeID("TKEY"));
+    ASSERT_GE(keyField, 0);
+    EXPECT_EQ(description->fields[keyField].choiceCount, static_cast<int>(Database()->GetKeyList().size()));
+    FieldInstance* fields = box->GetInfo(false);
+    ASSERT_NE(fields, nullptr);
+    const auto field = [&](const char(&id)[5]) { return &fields[GetFieldIndex(*description, MakeTypeID(id))]; };
+    EXPECT_EQ(field("TCSZ")->value.integer, 20);
+    EXPECT_STREQ(field("TCFT")->value.text, "fonts/DejaVuSans.ttf");
+    field("TCSZ")->value.integer = 30;
+    field("BOXX")->value.number = 250.9f;
+    field("TJST")->value.integer = 1;
+    field("TKEY")->value.integer = Database()->GetKeyIndex("Intro");
+    field("TCTX")->value.text = "edited";
+    box->UpdateInfo(fields);
+    EXPECT_EQ(box->GetFontSize(), 30);
+    EXPECT_EQ(box->GetTextBoxSize().x, 250.0f);
+    EXPECT_EQ(box->GetJustification(), 1);
+    // A newly chosen key that the database holds shows the database's text.
+    EXPECT_EQ(box->GetTextKey(), "Intro");
+    EXPECT_EQ(box->GetText(), "Hi there");
+    // Editing the text of the key shown stores it in the database.
+    fields = box->GetInfo(false);
+    field("TCTX")->value.text = "edited";
+    box->UpdateInfo(fields);
+    EXPECT_STREQ(Database()->GetText("Intro"), "edited");
+    EXPECT_EQ(box->GetText(), "edited");
+}
+#endif
 } // namespace
 } // namespace Tvr

@@ -188,6 +188,9 @@ TEST_F(TextMarkupTest, StyleCommandsBecomeMarkers)
     EXPECT_EQ(Shown(voiced), "A|^B");
     EXPECT_EQ(voiced->GetStyle(voiced->GetDisplayCodes()[1]).voice, "Voice/a.wav");
     EXPECT_EQ(voiced->GetStyleForPage(1).voice, "Voice/a.wav");
+    std::vector<std::string> voices{"stale"};
+    TextComponent::ScanTextForAssetReferences("<p vo=Voice/a.wav>A<b>B<p vo=\"Voice/b c.wav\">C", voices, mPool);
+    EXPECT_EQ(voices, (std::vector<std::string>{"Voice/a.wav", "Voice/b c.wav"}));
 }
 
 TEST_F(TextMarkupTest, TypewriterWaitsAndSkipsMarkersAndSpaces)
