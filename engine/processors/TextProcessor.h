@@ -6,13 +6,36 @@
 
 namespace Tvr
 {
-// Lays out and draws text boxes, with typewriter reveal and paging.
+class GameObject;
+class TextComponent;
+
+// Draws text boxes: keeps each box's size and bounds in step, follows embedded variables and typed
+// input, bakes the glyph atlases the boxes need (each font and size at most once a frame), rebuilds a
+// box's vertices when it changed and queues its mesh. When a game runs it also types the page out, moves
+// and blinks the cursor object, fades characters in and starts a page's voice line.
 class TextProcessor : public ComponentProcessor
 {
 public:
+    // Where key sounds and voice lines go. The sound manager installs its own; until then nothing plays.
+    struct SoundHooks
+    {
+        // A Sound Effect at the volume.
+        void (*playKeySound)(int pool, const char* path, double volume) = nullptr;
+        // Exclusive voice slot 1 with a 0.1-second cross-fade.
+        void (*playVoice)(int pool, const char* path) = nullptr;
+    };
+    static void SetSoundHooks(const SoundHooks& hooks);
+    static const SoundHooks& GetSoundHooks();
+
+    void Init() override;
     void Process() override;
     ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase4; }
     uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("TEXT")); }
     const char* GetName() const override { return "TextProcessor"; }
+
+    int32_t GetLastBakeFrame() const { return mLastBakeFrame; }
+
+private:
+    int32_t mLastBakeFrame = -1;
 };
 } // namespace Tvr

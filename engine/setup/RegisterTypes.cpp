@@ -7,6 +7,7 @@
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/assets/AssetKindRegistry.h"
+#include "engine/assets/FontAsset.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/assets/ImageAssetImportSettings.h"
 #include "engine/assets/TextAsset.h"
@@ -27,6 +28,7 @@
 #include "engine/components/RenderImageComponent.h"
 #include "engine/components/SnippetComponent.h"
 #include "engine/components/TagComponent.h"
+#include "engine/components/TextComponent.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/TypeMap.h"
 #include "engine/processors/ActionProcessor.h"
@@ -175,6 +177,7 @@ void RegisterComponentTypes()
     TypeMap::RegisterType(MakeTypeID("REFT"), &RenderEffectComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("SNIP"), &SnippetComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("TAGS"), &TagComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("TEXT"), &TextComponent::Factory);
 
     // Kinds whose behaviour is not built yet, in letter order: each keeps its archive entry byte for byte
     // until its own class replaces its line here (and moves into the block above).
@@ -193,7 +196,6 @@ void RegisterComponentTypes()
     TypeMap::RegisterType(MakeTypeID("PSHP"), &PendingComponent::Factory<Kind("PSHP")>); // PhysicsShapeComponent
     TypeMap::RegisterType(MakeTypeID("PTHC"), &PendingComponent::Factory<Kind("PTHC")>); // PathComponent
     TypeMap::RegisterType(MakeTypeID("SNDC"), &PendingComponent::Factory<Kind("SNDC")>); // SoundComponent
-    TypeMap::RegisterType(MakeTypeID("TEXT"), &PendingComponent::Factory<Kind("TEXT")>); // TextComponent
     TypeMap::RegisterType(MakeTypeID("TIME"), &PendingComponent::Factory<Kind("TIME")>); // TimeScaleComponent
 }
 
@@ -203,6 +205,7 @@ void RegisterAssetTypes()
     AssetKindRegistry::Register<ImageAsset>(FileType::Image);
     AssetKindRegistry::Register<ImageAsset>(FileType::Aseprite);
     AssetKindRegistry::Register<TextAsset>(FileType::Text);
+    AssetKindRegistry::Register<FontAsset>(FileType::Font);
     // Images reach the render context as textures.
     InstallImageRenderAccess();
 }

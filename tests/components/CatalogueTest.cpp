@@ -166,7 +166,7 @@ TEST_F(ComponentFixture, PendingKindKeepsItsEntryByteForByte)
 
     // A new one writes the kind's entry without settings: one zero byte, or the type for a kind without
     // a description.
-    EXPECT_EQ(Tvr::Test::OutlineOf(*Create(MakeTypeID("TEXT"), mPool).Get(), false), "TEXT(1)");
+    EXPECT_EQ(Tvr::Test::OutlineOf(*Create(MakeTypeID("DGFL"), mPool).Get(), false), "DGFL(1)");
     EXPECT_EQ(Tvr::Test::OutlineOf(*Create(MakeTypeID("NVCH"), mPool).Get(), false), "NVCH(4)");
 }
 

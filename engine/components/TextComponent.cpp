@@ -1,0 +1,1517 @@
+// Sections: creation and receivers; fields; archive; settings and stamps; layout and pages; markup and
+// references; typewriter.
+#include "engine/components/TextComponent.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/assets/AssetChangedEvent.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Archive.h"
+#include "engine/core/DebugManager.h"
+#include "engine/core/Fields.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/core/TimeManager.h"
+#include "engine/core/Utf8.h"
+#include "engine/data/AddressableStrings.h"
+#include "engine/data/TextDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
+#include "engine/data/TextKeyChangedEvent.h"
+#include "engine/data/TextMarkup.h"
+#include "engine/data/VariableDatabase.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectReference.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace Tvr
+{
+namespace
+{
+constexpr int32_t Tag(const char (&letters)[5])
+{
+    return MakeTypeID(letters);
+}
+
+const char* const kJustifications[] = {"Left", "Center", "Right"};
+const char* const kAlignments[] = {"Top", "Middle", "Bottom"};
+const int32_t kShownWhenOn[] = {1};
+
+// Label, type, choices, condition: the inspector's table.
+FieldInfo Field(const char (&id)[5], const char* label, FieldType type, const char* const* choices = nullptr,
+                int32_t choiceCount = 0, int32_t condition = 0)
+{
+    return {Tag(id),
+            label,
+            type,
+            choices,
+            choiceCount,
+            condition,
+            condition != 0 ? kShownWhenOn : nullptr,
+            condition != 0 ? 1 : 0,
+            0,
+            0.0f,
+            0.0f,
+            0.0f};
+}
+
+const FieldInfo kFields[] = {
+    Field("TCFT", "Font", FieldType::AssetReference),
+    Field("TCSZ", "Size", FieldType::Integer),
+    Field("BOXX", "Text Box Width", FieldType::Float),
+    Field("BOXY", "Text Box Height", FieldType::Float),
+    Field("TJST", "Justification", FieldType::StringList, kJustifications, 3),
+    Field("TALG", "Vertical Alignment", FieldType::StringList, kAlignments, 3),
+    Field("PADD", "Padding", FieldType::Float),
+    Field("TCCL", "Text Color", FieldType::Color),
+    Field("TCAN", "Type Out Text", FieldType::Boolean),
+    Field("TCTS", "Keystroke Delay", FieldType::Float, nullptr, 0, Tag("TCAN")),
+    Field("TCCO", "Cursor Object", FieldType::ObjectReference, nullptr, 0, Tag("TCAN")),
+    Field("TCCD", "Cursor Blink Delay", FieldType::Float, nullptr, 0, Tag("TCAN")),
+    Field("TXED", "Allow Text Input", FieldType::Boolean),
+    Field("TCSF", "Shrink Text to Fit", FieldType::Boolean),
+    Field("TCMT", "Minimum Font Size", FieldType::Integer, nullptr, 0, Tag("TCSF")),
+    Field("TFAD", "Fade In Text", FieldType::Boolean),
+    Field("TFSD", "Speed", FieldType::Float, nullptr, 0, Tag("TFAD")),
+    Field("TCKS", "Key Sound", FieldType::AssetReference),
+    Field("KSND", "Key Sound Level", FieldType::Float),
+    Field("TKEY", "Text Name", FieldType::StringList),
+    Field("TCTX", "Text", FieldType::MultilineString),
+};
+constexpr int kFieldCount = static_cast<int>(sizeof(kFields) / sizeof(kFields[0]));
+// Describe fills the key list into a copy of the table; the copy is shared by every text box.
+FieldInfo sDescribedFields[kFieldCount];
+StructDescription sDescription = {Tag("TEXT"), "Text Box", "Shows a text, laid out in a box and typed out.",
+                                  kFieldCount, kFields};
+
+const FieldInfo* InfoOf(int32_t id)
+{
+    for (const FieldInfo& info : kFields)
+    {
+        if (info.id == id)
+        {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
+FieldInstance* FindField(FieldInstance* fields, int32_t id)
+{
+    const int index = fields != nullptr ? GetFieldIndex(sDescription, id) : -1;
+    return index >= 0 ? &fields[index] : nullptr;
+}
+
+const FieldInstance* FindField(const FieldInstance* fields, int32_t id)
+{
+    const int index = fields != nullptr ? GetFieldIndex(sDescription, id) : -1;
+    return index >= 0 ? &fields[index] : nullptr;
+}
+
+Handle<TextDatabase> CurrentDatabase(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    if (!root.Valid() || !root->GetTextDatabaseManager().Valid())
+    {
+        return Handle<TextDatabase>();
+    }
+    return root->GetTextDatabaseManager()->GetCurrentTextDatabase();
+}
+
+std::string EncodeUtf8(const std::vector<int32_t>& codes, size_t start)
+{
+    std::string out;
+    for (size_t i = start; i < codes.size(); ++i)
+    {
+        if (codes[i] >= 0)
+        {
+            Utf8Append(out, static_cast<uint32_t>(codes[i]));
+        }
+    }
+    return out;
+}
+
+std::vector<int32_t> DecodeUtf8(const std::string& text)
+{
+    const std::vector<uint32_t> decoded = Utf8DecodeAll(text.c_str(), text.size());
+    std::vector<int32_t> codes;
+    codes.reserve(decoded.size());
+    for (uint32_t c : decoded)
+    {
+        codes.push_back(static_cast<int32_t>(c & 0x7FFFFFFFu));
+    }
+    return codes;
+}
+
+Color WordColor(const std::vector<int32_t>& word)
+{
+    if (TextMarkup::MatchCommand(word, "red", 0) && word.size() == 3)
+    {
+        return Color(1.0f, 0.0f, 0.0f, 1.0f);
+    }
+    if (TextMarkup::MatchCommand(word, "green", 0) && word.size() == 5)
+    {
+        return Color(0.0f, 1.0f, 0.0f, 1.0f);
+    }
+    return TextMarkup::ParseHexColor(word, 0);
+}
+
+// Keyword match of a whole word: the loose match, limited to words of the keyword's length.
+bool IsWord(const std::vector<int32_t>& word, const char* keyword)
+{
+    return word.size() == std::strlen(keyword) && TextMarkup::MatchCommand(word, keyword, 0);
+}
+
+// References nest at most this deep, whatever names they use.
+constexpr int kMaxReferenceDepth = 16;
+
+void ResolveReferences(std::vector<int32_t>& text, std::vector<ValueReference>& values,
+                       const Handle<GameObject>& object, int pool, std::vector<std::string>& expanding)
+{
+    TextMarkup::TokenList words;
+    for (int i = 0; i < static_cast<int>(text.size());)
+    {
+        const int close = text[i] == '<' ? TextMarkup::ParseCommand(text, i, words, TextMarkup::kMaxCommandTokens) : -1;
+        if (close < 0 || words.size() < 2 || !IsWord(words[0], TextMarkup::REFERENCE_COMMAND))
+        {
+            ++i;
+            continue;
+        }
+        const std::string name = EncodeUtf8(words[1], 0);
+        if (name.empty() || static_cast<int>(expanding.size()) >= kMaxReferenceDepth ||
+            std::find(expanding.begin(), expanding.end(), name) != expanding.end())
+        {
+            // A reference back into itself stays as ordinary text.
+            ++i;
+            continue;
+        }
+        const std::string resolved = ResolveAddressableString(name.c_str(), object, pool, &values);
+        std::string inserted = resolved;
+        Handle<TextDatabase> database = CurrentDatabase(pool);
+        if (database.Valid())
+        {
+            const char* stored = database->GetText(resolved.c_str());
+            if (stored != nullptr && stored[0] != '\0')
+            {
+                inserted = stored;
+            }
+        }
+        std::vector<int32_t> codes = DecodeUtf8(inserted);
+        expanding.push_back(name);
+        ResolveReferences(codes, values, object, pool, expanding);
+        expanding.pop_back();
+        text.erase(text.begin() + i, text.begin() + close + 1);
+        text.insert(text.begin() + i, codes.begin(), codes.end());
+        i += static_cast<int>(codes.size());
+    }
+}
+
+bool IsControlCode(int code)
+{
+    return code == 10 || code == 12 || code == 23;
+}
+} // namespace
+
+/* Creation and receivers */
+
+TextComponent::~TextComponent()
+{
+    if (mFields != nullptr)
+    {
+        FreeFields(mFields, sDescription);
+        mFields = nullptr;
+    }
+}
+
+void TextComponent::Init()
+{
+    GameComponent::Init();
+    const int pool = GetPool();
+    mFontReceiver = Handle<FontChangedEventReceiver>(ObjectTracker::CreateObject<FontChangedEventReceiver>(pool));
+    mTextKeyReceiver =
+        Handle<TextKeyChangedEventReceiver>(ObjectTracker::CreateObject<TextKeyChangedEventReceiver>(pool));
+    mTextKeyReceiver->component = Handle<TextComponent>(this);
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    if (root.Valid() && root->GetEventManager().Valid())
+    {
+        root->GetEventManager()->Subscribe(Handle<EventManager::EventReceiver>(mTextKeyReceiver.Get()));
+    }
+    mCursorObject = GameObjectReference::CreateMonitoredReference(0, pool);
+    mFields = InitializeFields(sDescription);
+}
+
+void TextComponent::Shutdown()
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    Handle<EventManager> events = root.Valid() ? root->GetEventManager() : Handle<EventManager>();
+    if (mTextKeyReceiver.Valid())
+    {
+        mTextKeyReceiver->component.Clear();
+        if (events.Valid())
+        {
+            events->Unsubscribe(Handle<EventManager::EventReceiver>(mTextKeyReceiver.Get()));
+        }
+    }
+    if (mFontReceiver.Valid())
+    {
+        if (events.Valid())
+        {
+            events->Unsubscribe(Handle<EventManager::EventReceiver>(mFontReceiver.Get()));
+        }
+        mFontReceiver->font.Clear();
+    }
+    mContextObject.Clear();
+    if (mFields != nullptr)
+    {
+        FreeFields(mFields, sDescription);
+        mFields = nullptr;
+    }
+}
+
+uint64_t TextComponent::TextKeyChangedEventReceiver::GetEventIdentifier() const
+{
+    return TextKeyChangedEvent::kEventIdentifier;
+}
+
+void TextComponent::TextKeyChangedEventReceiver::ReceiveEvent(Handle<Event> event)
+{
+    if (!component.Valid() || !event.Valid() || event->GetEventIdentifier() != TextKeyChangedEvent::kEventIdentifier)
+    {
+        return;
+    }
+    // A text set directly has no key to read again: re-reading the empty key would wipe it (a database
+    // loading or switching announces every key).
+    if (component->GetTextKey().empty())
+    {
+        return;
+    }
+    const auto* changed = static_cast<const TextKeyChangedEvent*>(event.Get());
+    if (changed->mKey.Valid() && changed->mKey->CString()[0] != '\0' &&
+        !changed->mKey->Equals(component->GetTextKey().c_str()))
+    {
+        return;
+    }
+    const std::string key = component->GetTextKey();
+    component->SetTextKey(key.c_str());
+}
+
+uint64_t TextComponent::FontChangedEventReceiver::GetEventIdentifier() const
+{
+    return font.Valid() ? font.GetUniqueID() : 0;
+}
+
+void TextComponent::FontChangedEventReceiver::ReceiveEvent(Handle<Event>)
+{
+    Handle<TextComponent> text;
+    {
+        ObjectTracker& tracker = *ObjectTracker::GetInstance();
+        ScopedObjectMutex lock(tracker.GetMutex());
+        const int pool = static_cast<int>(componentIdentifier >> 32);
+        const int slot = static_cast<int>(componentIdentifier & 0xFFFFFFFFu);
+        if (componentIdentifier != 0 && tracker.IsValidLocked(slot, pool))
+        {
+            text = Handle<TextComponent>(dynamic_cast<TextComponent*>(tracker.GetObjectLocked(slot, pool)));
+        }
+    }
+    if (text.Valid())
+    {
+        text->ProcessText();
+    }
+}
+
+/* Fields */
+
+const StructDescription* TextComponent::Describe()
+{
+    std::copy(std::begin(kFields), std::end(kFields), std::begin(sDescribedFields));
+    Handle<TextDatabase> database = CurrentDatabase(GetPool());
+    const int keyIndex = GetFieldIndex(sDescription, Tag("TKEY"));
+    if (database.Valid() && keyIndex >= 0)
+    {
+        const std::vector<const char*>& keys = database->GetKeyList();
+        sDescribedFields[keyIndex].choices = keys.empty() ? nullptr : keys.data();
+        sDescribedFields[keyIndex].choiceCount = static_cast<int32_t>(keys.size());
+    }
+    sDescription.fields = sDescribedFields;
+    return &sDescription;
+}
+
+FieldInstance* TextComponent::GetInfo(bool duplicate)
+{
+    FieldInstance* fields = mFields;
+    if (fields == nullptr)
+    {
+        return nullptr;
+    }
+    const int pool = GetPool();
+    auto set = [fields](const char(&id)[5], auto apply)
+    {
+        if (FieldInstance* field = FindField(fields, Tag(id)))
+        {
+            apply(*field);
+        }
+    };
+    set("TCFT", [this](FieldInstance& f) { f.value.text = mFont.Valid() ? mFont->GetPath() : nullptr; });
+    set("TCKS", [this](FieldInstance& f) { f.value.text = mKeySound.empty() ? nullptr : mKeySound.c_str(); });
+    set("TCSZ", [this](FieldInstance& f) { f.value.integer = mFontSize; });
+    set("TJST", [this](FieldInstance& f) { f.value.integer = mJustification; });
+    set("TALG", [this](FieldInstance& f) { f.value.integer = mVerticalAlignment; });
+    set("TCMT", [this](FieldInstance& f) { f.value.integer = mMinimumFontSize; });
+    set("BOXX", [this](FieldInstance& f) { f.value.number = mBoxSize.x; });
+    set("BOXY", [this](FieldInstance& f) { f.value.number = mBoxSize.y; });
+    set("PADD", [this](FieldInstance& f) { f.value.number = mPadding; });
+    set("TCCD", [this](FieldInstance& f) { f.value.number = mCursorBlinkDelay; });
+    set("TCCL", [this](FieldInstance& f) { f.value.color = mTextColor; });
+    set("TCAN", [this](FieldInstance& f) { f.value.boolean = mTypeOutText; });
+    set("TFAD", [this](FieldInstance& f) { f.value.boolean = mFadeInText; });
+    set("TXED", [this](FieldInstance& f) { f.value.boolean = mAllowTextInput; });
+    set("TCSF", [this](FieldInstance& f) { f.value.boolean = mShrinkTextToFit; });
+    set("TCTS", [this](FieldInstance& f) { mKeystrokeDelay.InitFieldInstance(&f, InfoOf(Tag("TCTS"))); });
+    set("TFSD", [this](FieldInstance& f) { mFadeSpeed.InitFieldInstance(&f, InfoOf(Tag("TFSD"))); });
+    set("KSND", [this](FieldInstance& f) { mKeySoundLevel.InitFieldInstance(&f, InfoOf(Tag("KSND"))); });
+    set("TCCO", [this, pool](FieldInstance& f) { f.value.objectID = GetObjectIDFromReference(mCursorObject, pool); });
+    set("TKEY",
+        [this, pool](FieldInstance& f)
+        {
+            Handle<TextDatabase> database = CurrentDatabase(pool);
+            f.value.integer = database.Valid() ? database->GetKeyIndex(mTextKey.c_str()) : -1;
+        });
+    set("TCTX", [this](FieldInstance& f) { f.value.text = mText.c_str(); });
+    return duplicate ? DuplicateFields(fields, sDescription) : fields;
+}
+
+void TextComponent::UpdateInfo(const FieldInstance* fields)
+{
+    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
+    {
+        return;
+    }
+    const int pool = GetPool();
+    Handle<AssetDatabase> assets = AssetDatabase::ForPool(pool);
+    if (const FieldInstance* f = FindField(fields, Tag("TCFT"));
+        f != nullptr && f->value.text != nullptr && f->value.text[0] != '\0' && assets.Valid())
+    {
+        Handle<FontAsset> font = assets->LoadAsset<FontAsset>(f->value.text, true);
+        if (font.Valid())
+        {
+            SetFont(font);
+        }
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TCSZ")))
+    {
+        SetFontSize(f->value.integer);
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TJST")))
+    {
+        mJustification = f->value.integer;
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TALG")))
+    {
+        mVerticalAlignment = f->value.integer;
+    }
+    const FieldInstance* width = FindField(fields, Tag("BOXX"));
+    const FieldInstance* height = FindField(fields, Tag("BOXY"));
+    if (width != nullptr && height != nullptr)
+    {
+        SetTextBoxSize(Vector2(width->value.number, height->value.number));
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("PADD")))
+    {
+        SetPadding(f->value.number);
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TCCL")))
+    {
+        SetDefaultColor(f->value.color);
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TCAN")))
+    {
+        mTypeOutText = f->value.boolean;
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TCTS")))
+    {
+        mKeystrokeDelay.UpdateByFieldInstance(f, InfoOf(Tag("TCTS")), pool);
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TCCO")))
+    {
+        SetGameObjectReferenceFromObjectID(mCursorObject, f->value.objectID);
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TCCD")))
+    {
+        mCursorBlinkDelay = f->value.number;
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TFAD")))
+    {
+        mFadeInText = f->value.boolean;
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TFSD")))
+    {
+        mFadeSpeed.UpdateByFieldInstance(f, InfoOf(Tag("TFSD")), pool);
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TCKS")))
+    {
+        SetKeySound(f->value.text);
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("KSND")))
+    {
+        mKeySoundLevel.UpdateByFieldInstance(f, InfoOf(Tag("KSND")), pool);
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TXED")))
+    {
+        mAllowTextInput = f->value.boolean;
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TCSF")))
+    {
+        mShrinkTextToFit = f->value.boolean;
+    }
+    if (const FieldInstance* f = FindField(fields, Tag("TCMT")))
+    {
+        mMinimumFontSize = f->value.integer;
+    }
+    Handle<TextDatabase> database = CurrentDatabase(pool);
+    const FieldInstance* keyField = FindField(fields, Tag("TKEY"));
+    const FieldInstance* textField = FindField(fields, Tag("TCTX"));
+    if (!database.Valid() || keyField == nullptr || textField == nullptr)
+    {
+        return;
+    }
+    const std::vector<const char*>& keys = database->GetKeyList();
+    const int index = keyField->value.integer;
+    const std::string key = index >= 0 && index < static_cast<int>(keys.size()) ? keys[index] : "";
+    std::string text = textField->value.text != nullptr ? textField->value.text : "";
+    if (key.empty() || text.empty())
+    {
+        return;
+    }
+    if (key != mTextKey)
+    {
+        if (database->Exists(key.c_str()))
+        {
+            SetTextKey(key.c_str());
+            return;
+        }
+        text.clear();
+    }
+    if (database->SetText(key.c_str(), text.c_str()) && mFont.Valid())
+    {
+        MarkAsChanged();
+    }
+    SetTextKey(key.c_str());
+}
+
+/* Archive */
+
+int TextComponent::Serialize(Handle<Archive> archive, int parent, bool) const
+{
+    if (!archive.Valid())
+    {
+        return -1;
+    }
+    const uint8_t zero = 0;
+    const int entry = archive->Add(static_cast<int>(kTypeIdentifier), parent, &zero, 1, true);
+    if (entry < 0)
+    {
+        return entry;
+    }
+    const float box[2] = {mBoxSize.x, mBoxSize.y};
+    const float color[4] = {mTextColor.r, mTextColor.g, mTextColor.b, mTextColor.a};
+    archive->AddValue(Tag("SIZE"), entry, mFontSize);
+    archive->AddValue(Tag("TBOX"), entry, box);
+    archive->AddValue(Tag("JUST"), entry, mJustification);
+    archive->AddValue(Tag("ALGN"), entry, mVerticalAlignment);
+    archive->AddValue(Tag("PAGE"), entry, mCurrentPage);
+    archive->AddValue(Tag("PADD"), entry, mPadding);
+    archive->AddFlag(Tag("ANIM"), entry, mTypeOutText);
+    archive->AddValue(Tag("CHAR"), entry, mNextCharacter);
+    archive->AddValue(Tag("STYL"), entry, mCurrentStyle);
+    archive->AddValue(Tag("CONT"), entry, mRevealedGlyphs);
+    archive->AddValue(Tag("BOLD"), entry, mRevealedBoldGlyphs);
+    archive->AddValue(Tag("SPED"), entry, mKeystrokeDelay.SerializeToInfo());
+    archive->AddValue(Tag("COLR"), entry, color);
+    archive->AddFlag(Tag("FADE"), entry, mFadeInText);
+    archive->AddValue(Tag("FSPD"), entry, mFadeSpeed.SerializeToInfo());
+    if (mLegacyShadowOn)
+    {
+        const float shadow[4] = {mLegacyShadowColor.r, mLegacyShadowColor.g, mLegacyShadowColor.b,
+                                 mLegacyShadowColor.a};
+        archive->AddFlag(Tag("SHDW"), entry, true);
+        archive->AddValue(Tag("SCLR"), entry, shadow);
+        archive->AddValue(Tag("SANG"), entry, mLegacyShadowAngle);
+        archive->AddValue(Tag("DIST"), entry, mLegacyShadowDistance);
+    }
+    if (mLegacyOutlineOn)
+    {
+        const float outline[4] = {mLegacyOutlineColor.r, mLegacyOutlineColor.g, mLegacyOutlineColor.b,
+                                  mLegacyOutlineColor.a};
+        archive->AddFlag(Tag("OUTL"), entry, true);
+        archive->AddValue(Tag("OUTC"), entry, outline);
+        archive->AddValue(Tag("OUTT"), entry, mLegacyOutlineThickness);
+    }
+    const uint64_t cursor = mCursorObject.Valid() ? mCursorObject->GetValue() : 0;
+    archive->AddValue(Tag("TCCO"), entry, cursor);
+    archive->AddValue(Tag("TCCD"), entry, mCursorBlinkDelay);
+    archive->AddValue(Tag("KSND"), entry, mKeySoundLevel.SerializeToInfo());
+    archive->AddFlag(Tag("TXED"), entry, mAllowTextInput);
+    archive->AddFlag(Tag("TCSF"), entry, mShrinkTextToFit);
+    archive->AddValue(Tag("TCMT"), entry, mMinimumFontSize);
+    const std::string fontPath = mFont.Valid() ? mFont->GetPath() : "none";
+    const std::string keySound = mKeySound.empty() ? "none" : mKeySound;
+    archive->Add(Tag("TXFP"), entry, fontPath.c_str(), fontPath.size() + 1, true);
+    archive->Add(Tag("TXST"), entry, mTextKey.c_str(), mTextKey.size() + 1, true);
+    archive->Add(Tag("TXKS"), entry, keySound.c_str(), keySound.size() + 1, true);
+    return entry;
+}
+
+void TextComponent::Deserialize(Handle<Archive> archive, int entry)
+{
+    if (!archive.Valid() || entry < 0)
+    {
+        return;
+    }
+    const int pool = GetPool();
+    const Archive& a = *archive.Get();
+    const auto child = [&a, entry](const char(&tag)[5]) { return a.FindChildIDByType(Tag(tag), entry); };
+    const auto readColor = [&a, &child](const char(&tag)[5], Color fallback)
+    {
+        float c[4] = {fallback.r, fallback.g, fallback.b, fallback.a};
+        a.ReadValue(child(tag), c);
+        return Color(c[0], c[1], c[2], c[3]);
+    };
+    const auto readFlag = [&a, &child](const char(&tag)[5])
+    {
+        uint8_t value = 0;
+        a.ReadValue(child(tag), value);
+        return (value & 1) != 0;
+    };
+    const auto readInfo = [&a, &child, pool](const char(&tag)[5], ValueReference& reference)
+    {
+        ValueReference::Info info{};
+        const bool present = a.ReadValue(child(tag), info);
+        reference.DeserializeFromInfo(present ? &info : nullptr, pool);
+    };
+    if (child("SIZE") >= 0)
+    {
+        mFontSize = 36;
+        a.ReadValue(child("SIZE"), mFontSize);
+        float box[2] = {mBoxSize.x, mBoxSize.y};
+        if (a.ReadValue(child("TBOX"), box))
+        {
+            mBoxSize = Vector2(box[0], box[1]);
+        }
+        mJustification = mVerticalAlignment = mCurrentPage = 0;
+        mPadding = 0.0f;
+        mNextCharacter = mCurrentStyle = mRevealedGlyphs = mRevealedBoldGlyphs = 0;
+        a.ReadValue(child("JUST"), mJustification);
+        a.ReadValue(child("ALGN"), mVerticalAlignment);
+        a.ReadValue(child("PAGE"), mCurrentPage);
+        a.ReadValue(child("PADD"), mPadding);
+        a.ReadValue(child("CHAR"), mNextCharacter);
+        a.ReadValue(child("STYL"), mCurrentStyle);
+        a.ReadValue(child("CONT"), mRevealedGlyphs);
+        a.ReadValue(child("BOLD"), mRevealedBoldGlyphs);
+        mTypeOutText = readFlag("ANIM");
+        mFadeInText = readFlag("FADE");
+        mLegacyShadowOn = readFlag("SHDW");
+        mLegacyOutlineOn = readFlag("OUTL");
+        mAllowTextInput = readFlag("TXED");
+        mShrinkTextToFit = readFlag("TCSF");
+        readInfo("SPED", mKeystrokeDelay);
+        readInfo("FSPD", mFadeSpeed);
+        mTextColor = readColor("COLR", Color::BLACK);
+        mLegacyShadowColor = readColor("SCLR", Color::BLACK);
+        mLegacyOutlineColor = readColor("OUTC", Color::BLACK);
+        mLegacyShadowAngle = 135.0f;
+        mLegacyShadowDistance = 2.0f;
+        mLegacyOutlineThickness = 1.0f;
+        mCursorBlinkDelay = 0.4f;
+        mMinimumFontSize = 0;
+        a.ReadValue(child("SANG"), mLegacyShadowAngle);
+        a.ReadValue(child("DIST"), mLegacyShadowDistance);
+        a.ReadValue(child("OUTT"), mLegacyOutlineThickness);
+        a.ReadValue(child("TCCD"), mCursorBlinkDelay);
+        a.ReadValue(child("TCMT"), mMinimumFontSize);
+        uint64_t cursor = 0;
+        a.ReadValue(child("TCCO"), cursor);
+        if (mCursorObject.Valid())
+        {
+            mCursorObject->SetValue(cursor);
+        }
+        ValueReference::Info level{};
+        if (a.ReadValue(child("KSND"), level))
+        {
+            mKeySoundLevel.DeserializeFromInfo(&level, pool);
+        }
+        else
+        {
+            mKeySoundLevel = ValueReference(1.0);
+        }
+    }
+    else if (a.BoundedPointer(entry, 0, kLegacyRecordSize) != nullptr)
+    {
+        // The older form: one 88-byte record as the entry's own payload.
+        float box[2] = {0.0f, 0.0f};
+        float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        uint8_t typeOut = 0;
+        uint8_t fade = 0;
+        ValueReference::Info delay{};
+        ValueReference::Info speed{};
+        a.ReadValue(entry, mFontSize, 0);
+        a.ReadValue(entry, box, 4);
+        a.ReadValue(entry, mCurrentPage, 12);
+        a.ReadValue(entry, typeOut, 16);
+        a.ReadValue(entry, mNextCharacter, 20);
+        a.ReadValue(entry, mRevealedGlyphs, 24);
+        a.ReadValue(entry, mCurrentStyle, 28);
+        a.ReadValue(entry, delay, 32);
+        a.ReadValue(entry, color, 48);
+        a.ReadValue(entry, fade, 64);
+        a.ReadValue(entry, speed, 72);
+        mBoxSize = Vector2(box[0], box[1]);
+        mTypeOutText = (typeOut & 1) != 0;
+        mFadeInText = (fade & 1) != 0;
+        mKeystrokeDelay.DeserializeFromInfo(&delay, pool);
+        mFadeSpeed.DeserializeFromInfo(&speed, pool);
+        mTextColor = Color(color[0], color[1], color[2], color[3]);
+        mLegacyShadowOn = mLegacyOutlineOn = false;
+        mLegacyShadowColor = mLegacyOutlineColor = Color::BLACK;
+        mLegacyShadowDistance = 2.0f;
+        mLegacyShadowAngle = 135.0f;
+        mLegacyOutlineThickness = 1.0f;
+        mKeySoundLevel = ValueReference(1.0);
+        mRevealedBoldGlyphs = 0;
+        mJustification = mVerticalAlignment = 0;
+        if (mCursorObject.Valid())
+        {
+            mCursorObject->SetValue(0);
+        }
+        mShrinkTextToFit = false;
+        mMinimumFontSize = 0;
+    }
+    std::string path;
+    if (a.ReadString(child("TXFP"), path) && path != "none" && !path.empty())
+    {
+        Handle<AssetDatabase> assets = AssetDatabase::ForPool(pool);
+        Handle<FontAsset> font =
+            assets.Valid() ? assets->LoadAsset<FontAsset>(path.c_str(), false) : Handle<FontAsset>();
+        if (font.Valid())
+        {
+            SetFont(font);
+        }
+    }
+    std::string key;
+    if (child("TXST") >= 0 && a.ReadString(child("TXST"), key))
+    {
+        SetTextKey(key.c_str());
+    }
+    std::string sound;
+    if (a.ReadString(child("TXKS"), sound) && sound != "none" && !sound.empty())
+    {
+        mKeySound = sound;
+    }
+}
+
+/* Settings and stamps */
+
+int TextComponent::CurrentFrame() const
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    return root.Valid() && root->GetTimeManager().Valid() ? static_cast<int>(root->GetTimeManager()->GetFrameCounter())
+                                                          : 0;
+}
+
+void TextComponent::MarkAsChanged()
+{
+    mChangedFrame = std::max(mRenderedFrame + 1, CurrentFrame());
+}
+
+void TextComponent::MarkAsRendered()
+{
+    mRenderedFrame = CurrentFrame();
+}
+
+void TextComponent::SetFont(const Handle<FontAsset>& font)
+{
+    if (font.Equal(mFont))
+    {
+        return;
+    }
+    mFont = font;
+    if (mFontReceiver.Valid())
+    {
+        mFontReceiver->componentIdentifier = GetUniqueID();
+        if (!mFontReceiver->font.Equal(font))
+        {
+            Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+            Handle<EventManager> events = root.Valid() ? root->GetEventManager() : Handle<EventManager>();
+            Handle<EventManager::EventReceiver> receiver(mFontReceiver.Get());
+            if (events.Valid())
+            {
+                events->Unsubscribe(receiver);
+            }
+            mFontReceiver->font = font;
+            if (font.Valid() && events.Valid())
+            {
+                events->Subscribe(receiver);
+            }
+        }
+    }
+    if (font.Valid())
+    {
+        ProcessText();
+    }
+}
+
+void TextComponent::SetFontSize(int size)
+{
+    const bool changed = size != mFontSize;
+    mFontSize = size;
+    if (changed)
+    {
+        ProcessText();
+    }
+}
+
+bool TextComponent::SetTextBoxSize(const Vector2& size)
+{
+    const float dx = size.x - mBoxSize.x;
+    const float dy = size.y - mBoxSize.y;
+    const float distance = dx * dx + dy * dy;
+    mBoxSize = Vector2(std::floor(size.x), std::floor(size.y));
+    if (distance > 0.1f)
+    {
+        ProcessText();
+        mBoxChangedFrame = CurrentFrame();
+        return true;
+    }
+    return false;
+}
+
+void TextComponent::SetPadding(float padding)
+{
+    if (std::fabs(padding - mPadding) >= 0.00001f)
+    {
+        MarkAsChanged();
+    }
+    mPadding = padding;
+}
+
+void TextComponent::ClearTypewriter()
+{
+    mNextCharacter = mRevealedGlyphs = mRevealedBoldGlyphs = mCurrentStyle = 0;
+    mTimeToNext = mLastDelay = 0.0f;
+}
+
+void TextComponent::SetTextKey(const char* key)
+{
+    mTextKey = key != nullptr ? key : "";
+    Handle<TextDatabase> database = CurrentDatabase(GetPool());
+    const char* text = database.Valid() ? database->GetText(mTextKey.c_str()) : nullptr;
+    mText = text != nullptr ? text : "";
+    ProcessText();
+    mCurrentPage = 0;
+    ClearTypewriter();
+    MarkAsChanged();
+}
+
+void TextComponent::SetTextDynamic(const char* text)
+{
+    mTextKey.clear();
+    mText = text != nullptr ? text : "";
+    ProcessText();
+    mCurrentPage = 0;
+    ClearTypewriter();
+    MarkAsChanged();
+}
+
+void TextComponent::SetDefaultColor(const Color& color)
+{
+    if (color.r != mTextColor.r || color.g != mTextColor.g || color.b != mTextColor.b || color.a != mTextColor.a)
+    {
+        mTextColor = color;
+        MarkAsChanged();
+    }
+}
+
+/* Layout and pages */
+
+float GetLineSpacing(const Handle<FontAsset>& font, int size, float height)
+{
+    if (!font.Valid())
+    {
+        return height;
+    }
+    return height + (font->GetLineGap(size) - font->GetEmHeight(size));
+}
+
+float AddLine(std::vector<Vector2>& lines, std::vector<float>& tops, float width, float height,
+              const Handle<FontAsset>& font, int size, float scale)
+{
+    lines.emplace_back(width, height * scale);
+    if (tops.empty())
+    {
+        tops.push_back(0.0f);
+        return height * scale;
+    }
+    const float top = scale * GetLineSpacing(font, size, height) + tops.back();
+    tops.push_back(top);
+    return top + lines.front().y;
+}
+
+void TextComponent::AddPage(const std::vector<Vector2>& lines, const std::vector<float>& tops, float start,
+                            int startStyle, float height, float scale)
+{
+    mPageStarts.push_back(static_cast<int32_t>(start));
+    mPageStartStyles.push_back(startStyle);
+    mPageHeights.push_back(static_cast<int32_t>(height));
+    mPageLineSizes.push_back(lines);
+    mPageLineTops.push_back(tops);
+    mPageScales.push_back(scale);
+}
+
+TextComponent::Style TextComponent::GetStyle(int code) const
+{
+    if (code < 0 && static_cast<size_t>(~code) < mStyles.size())
+    {
+        return mStyles[static_cast<size_t>(~code)];
+    }
+    Style base;
+    base.color = mTextColor;
+    base.delay = static_cast<float>(mKeystrokeDelay.Get(GetPool()));
+    return base;
+}
+
+TextComponent::Style TextComponent::GetStyleForPage(int page) const
+{
+    if (page >= 0 && page < static_cast<int>(mPageStartStyles.size()))
+    {
+        return GetStyle(mPageStartStyles[page]);
+    }
+    return GetStyle(0);
+}
+
+void TextComponent::SetPage(int page)
+{
+    if (page == mCurrentPage)
+    {
+        return;
+    }
+    mCurrentPage = page;
+    MarkAsChanged();
+    mRevealedGlyphs = mRevealedBoldGlyphs = 0;
+    mTimeToNext = mLastDelay = 0.0f;
+}
+
+int TextComponent::GetOffsetForPage(int page) const
+{
+    if (page >= 0 && page < static_cast<int>(mPageStarts.size()))
+    {
+        return mPageStarts[page];
+    }
+    return static_cast<int>(mDisplayCodes.size());
+}
+
+float TextComponent::GetPageHeight(int page) const
+{
+    if (page >= 0 && page < static_cast<int>(mPageHeights.size()))
+    {
+        return static_cast<float>(mPageHeights[page]);
+    }
+    return 0.0f;
+}
+
+float TextComponent::ScaleInForceAt(int index) const
+{
+    for (int i = std::min(index, static_cast<int>(mDisplayCodes.size())) - 1; i >= 0; --i)
+    {
+        if (mDisplayCodes[i] < 0)
+        {
+            return GetStyle(mDisplayCodes[i]).scale;
+        }
+    }
+    return 1.0f;
+}
+
+int TextComponent::GetNextRow(int start, float scale, float availableWidth, bool& pageEnds)
+{
+    pageEnds = false;
+    const int count = static_cast<int>(mDisplayCodes.size());
+    if (start >= count)
+    {
+        pageEnds = true;
+        return start;
+    }
+    float sigma = ScaleInForceAt(start);
+    float width = 0.0f;
+    int lastSpace = -1;
+    int overflow = -1;
+    for (int i = start; i < count; ++i)
+    {
+        const int c = mDisplayCodes[i];
+        if (TextMarkup::IsBreakingSpace(c))
+        {
+            lastSpace = i;
+        }
+        if (c == 10)
+        {
+            pageEnds = i + 1 >= count;
+            return i + 1;
+        }
+        if (c == 12 || c == 23)
+        {
+            pageEnds = true;
+            return i + 1;
+        }
+        if (c < 0)
+        {
+            sigma = GetStyle(c).scale;
+            continue;
+        }
+        const int next = i + 1 < count ? mDisplayCodes[i + 1] : 0;
+        const float advance = scale * sigma * mFont->GetAdvanceForCharacter(mFontSize, c, next);
+        width += advance;
+        if (advance < availableWidth && width > availableWidth)
+        {
+            overflow = i;
+            break;
+        }
+    }
+    if (overflow < 0)
+    {
+        pageEnds = true;
+        return count;
+    }
+    int result = 0;
+    if (lastSpace >= 0)
+    {
+        mDisplayCodes[lastSpace] = 10;
+        result = lastSpace + 1;
+    }
+    else
+    {
+        mDisplayCodes.insert(mDisplayCodes.begin() + overflow, 10);
+        result = overflow + 1;
+    }
+    pageEnds = result >= static_cast<int>(mDisplayCodes.size());
+    return result;
+}
+
+void TextComponent::ProcessText()
+{
+    if (!mFont.Valid() || !mFont->Loaded())
+    {
+        return;
+    }
+    MarkAsChanged();
+    mDisplayCodes.clear();
+    mStyles.clear();
+    mPageStarts.clear();
+    mPageStartStyles.clear();
+    mPageHeights.clear();
+    mPageLineSizes.clear();
+    mPageLineTops.clear();
+    mPageScales.clear();
+    mMarkupValues.clear();
+    mValueSnapshot.clear();
+    if (mText.empty() || mFontSize < 1 || mBoxSize.x * mBoxSize.x + mBoxSize.y * mBoxSize.y <= 0.0f)
+    {
+        return;
+    }
+    mDisplayCodes = DecodeUtf8(mText);
+    const Style base = GetStyle(0);
+    std::vector<Style> styles;
+    ParseMarkup(mDisplayCodes, styles, mMarkupValues, mContextObject, base, GetPool());
+    mStyles = std::move(styles);
+    const float availableWidth = mBoxSize.x - 2.0f * mPadding;
+    const float availableHeight = mBoxSize.y - 2.0f * mPadding;
+    if (availableWidth <= 0.0f || availableHeight <= 0.0f || mDisplayCodes.empty())
+    {
+        return;
+    }
+
+    const int size = mFontSize;
+    const float em = mFont->GetEmHeight(size);
+    const float lineGap = mFont->GetLineGap(size);
+    const int minimum = mMinimumFontSize > 1 ? mMinimumFontSize : 1;
+    const float lo = static_cast<float>(minimum) / static_cast<float>(size);
+    const float hi = std::max(lo, 1.0f);
+    const float mid = (lo + hi) * 0.5f;
+    float k = hi;
+    int pageStart = 0;
+    int pageStartStyle = 0;
+    int lastStyle = 0;
+    float rowHeight = em;
+    std::vector<Vector2> rows;
+    std::vector<float> tops;
+    int state = 0;
+    int counter = 0;
+    float lower = lo;
+    float upper = hi;
+    std::vector<int32_t> retry = mDisplayCodes;
+    int rowStart = 0;
+    while (true)
+    {
+        bool pageEnds = false;
+        const int rowEnd = GetNextRow(rowStart, k, availableWidth, pageEnds);
+        const int count = static_cast<int>(mDisplayCodes.size());
+        float sigma = ScaleInForceAt(rowStart);
+        float width = 0.0f;
+        for (int i = rowStart; i < rowEnd && i < count; ++i)
+        {
+            const int c = mDisplayCodes[i];
+            if (c < 0)
+            {
+                sigma = GetStyle(c).scale;
+                lastStyle = c;
+                if (i == 0 && mPageStarts.empty())
+                {
+                    pageStartStyle = c;
+                }
+                continue;
+            }
+            if (IsControlCode(c))
+            {
+                continue;
+            }
+            const int next = i + 1 < count ? mDisplayCodes[i + 1] : 0;
+            width += sigma * mFont->GetAdvanceForCharacter(size, c, next) * k;
+            rowHeight = std::max(rowHeight, sigma * em);
+        }
+        const float blockHeight = AddLine(rows, tops, width, rowHeight, mFont, size, k);
+        const bool overflow = !pageEnds && blockHeight + k * (rowHeight + lineGap - em) > availableHeight;
+        if (!pageEnds && !overflow)
+        {
+            rowStart = rowEnd;
+            continue;
+        }
+        bool emit = false;
+        switch (state)
+        {
+        case 0:
+            if (!mShrinkTextToFit || pageEnds)
+            {
+                emit = true;
+            }
+            else
+            {
+                k = lo;
+                state = 1;
+            }
+            break;
+        case 1:
+            if (overflow)
+            {
+                emit = true;
+            }
+            else
+            {
+                state = 2;
+                counter = 10;
+                lower = lo;
+                upper = hi;
+                k = mid;
+            }
+            break;
+        default:
+            --counter;
+            if (counter > 0)
+            {
+                (pageEnds ? lower : upper) = k;
+                k = (lower + upper) * 0.5f;
+            }
+            else if (counter == 0)
+            {
+                k *= 0.995f;
+            }
+            else
+            {
+                emit = true;
+            }
+            break;
+        }
+        if (emit)
+        {
+            AddPage(rows, tops, static_cast<float>(pageStart), pageStartStyle, blockHeight, k);
+            k = 1.0f;
+            state = 0;
+            pageStartStyle = lastStyle;
+            pageStart = rowEnd;
+        }
+        else
+        {
+            mDisplayCodes = retry;
+        }
+        rows.clear();
+        tops.clear();
+        rowHeight = em;
+        rowStart = pageStart;
+        if (emit)
+        {
+            if (pageStart >= static_cast<int>(mDisplayCodes.size()))
+            {
+                break;
+            }
+            retry = mDisplayCodes;
+        }
+    }
+}
+
+/* Markup and references */
+
+void TextComponent::ResolveReferenceRecursive(std::vector<int32_t>& text, std::vector<ValueReference>& values,
+                                              Handle<GameObject> object, int pool)
+{
+    std::vector<std::string> expanding;
+    ResolveReferences(text, values, object, pool, expanding);
+}
+
+ValueReference TextComponent::ParseVar(const std::vector<int32_t>& word, int start, Handle<GameObject> object, int pool)
+{
+    const std::string name = EncodeUtf8(word, static_cast<size_t>(std::max(start, 0)));
+    Handle<VariableDatabase> database;
+    ValueReference found = ValueReference::FindVariable(name.c_str(), object, pool, database);
+    if (!database.Valid() && object.Valid())
+    {
+        LogAuthoringError(pool, "** <var> in object '%s': no variable named '%s' is visible here.",
+                          object->GetName()->CString(), name.c_str());
+    }
+    return database.Valid() ? found : ValueReference(0.0);
+}
+
+std::string TextComponent::ParseFormatString(const std::vector<int32_t>& word, int start)
+{
+    int whole = 0;
+    int decimals = 0;
+    bool afterPoint = false;
+    for (size_t i = static_cast<size_t>(std::max(start, 0)); i < word.size(); ++i)
+    {
+        if (word[i] == '.' && !afterPoint)
+        {
+            afterPoint = true;
+        }
+        else if (word[i] == '0')
+        {
+            ++(afterPoint ? decimals : whole);
+        }
+    }
+    if (whole == 0 && decimals == 0)
+    {
+        return std::string();
+    }
+    char format[64];
+    std::snprintf(format, sizeof(format), "%%%d.%df", whole, decimals);
+    return format;
+}
+
+void TextComponent::ParseMarkup(std::vector<int32_t>& text, std::vector<Style>& styles,
+                                std::vector<ValueReference>& values, Handle<GameObject> object, const Style& base,
+                                int pool)
+{
+    styles.clear();
+    ResolveReferenceRecursive(text, values, object, pool);
+    std::vector<Color> colors;
+    std::vector<float> delays;
+    std::vector<float> scales;
+    std::vector<bool> italics;
+    std::vector<bool> bolds;
+    TextMarkup::TokenList words;
+    for (int i = 0; i < static_cast<int>(text.size());)
+    {
+        const int close = text[i] == '<' ? TextMarkup::ParseCommand(text, i, words, TextMarkup::kMaxCommandTokens) : -1;
+        if (close < 0 || words.empty())
+        {
+            ++i;
+            continue;
+        }
+        const std::vector<int32_t>& w0 = words[0];
+        const size_t n = words.size();
+        bool recognised = true;
+        bool marker = false;
+        float wait = base.wait;
+        std::string voice;
+        std::vector<int32_t> inserted;
+        int control = -1;
+        if (IsWord(w0, TextMarkup::COLOR_COMMAND) && n >= 2)
+        {
+            colors.push_back(WordColor(words[1]));
+            marker = true;
+        }
+        else if (IsWord(w0, TextMarkup::SPEED_COMMAND) && n >= 2)
+        {
+            delays.push_back(TextMarkup::ParseFloat(words[1], 0));
+            marker = true;
+        }
+        else if (IsWord(w0, TextMarkup::SCALE_COMMAND) && n >= 2)
+        {
+            scales.push_back(TextMarkup::ParseFloat(words[1], 0));
+            marker = true;
+        }
+        else if (IsWord(w0, TextMarkup::WAIT_COMMAND) && n >= 2)
+        {
+            const float seconds = TextMarkup::ParseFloat(words[1], 0);
+            if (seconds > 0.0f)
+            {
+                wait = seconds;
+            }
+            marker = true;
+        }
+        else if (IsWord(w0, TextMarkup::VAR_COMMAND) && n >= 2)
+        {
+            const ValueReference reference = ParseVar(words[1], 0, object, pool);
+            values.push_back(reference);
+            const double value = reference.Get(pool);
+            std::string format;
+            if (n >= 4 && IsWord(words[2], TextMarkup::VAR_FORMAT_COMMAND))
+            {
+                format = ParseFormatString(words[3], 0);
+            }
+            char buffer[256];
+            std::snprintf(buffer, sizeof(buffer), format.empty() ? "%g" : format.c_str(), value);
+            inserted = DecodeUtf8(buffer);
+        }
+        else if (IsWord(w0, TextMarkup::ITALIC_COMMAND))
+        {
+            italics.push_back(true);
+            marker = true;
+        }
+        else if (IsWord(w0, TextMarkup::BOLD_COMMAND))
+        {
+            bolds.push_back(true);
+            marker = true;
+        }
+        else if (IsWord(w0, TextMarkup::END_COLOR_COMMAND) || IsWord(w0, TextMarkup::END_SPEED_COMMAND) ||
+                 IsWord(w0, TextMarkup::END_SCALE_COMMAND) || IsWord(w0, TextMarkup::END_ITALIC_COMMAND) ||
+                 IsWord(w0, TextMarkup::END_BOLD_COMMAND))
+        {
+            if (IsWord(w0, TextMarkup::END_COLOR_COMMAND) && !colors.empty())
+            {
+                colors.pop_back();
+            }
+            else if (IsWord(w0, TextMarkup::END_SPEED_COMMAND) && !delays.empty())
+            {
+                delays.pop_back();
+            }
+            else if (IsWord(w0, TextMarkup::END_SCALE_COMMAND) && !scales.empty())
+            {
+                scales.pop_back();
+            }
+            else if (IsWord(w0, TextMarkup::END_ITALIC_COMMAND) && !italics.empty())
+            {
+                italics.pop_back();
+            }
+            else if (IsWord(w0, TextMarkup::END_BOLD_COMMAND) && !bolds.empty())
+            {
+                bolds.pop_back();
+            }
+            marker = true;
+        }
+        else if (IsWord(w0, TextMarkup::PAGINATION_COMMAND))
+        {
+            if (n >= 3 && IsWord(words[1], TextMarkup::VO_COMMAND))
+            {
+                voice = EncodeUtf8(words[2], 0);
+            }
+            // A page break at the very start makes no empty page.
+            if (i != 0)
+            {
+                control = 12;
+            }
+            marker = i != 0 || !voice.empty();
+        }
+        else if (IsWord(w0, TextMarkup::CLEAR_COMMAND) || IsWord(w0, TextMarkup::CLEAR_COMMAND_LONG))
+        {
+            control = 23;
+        }
+        else
+        {
+            recognised = false;
+        }
+        if (!recognised)
+        {
+            ++i;
+            continue;
+        }
+        std::vector<int32_t> replacement;
+        if (marker)
+        {
+            Style style = base;
+            style.color = colors.empty() ? base.color : colors.back();
+            style.delay = delays.empty() ? base.delay : delays.back();
+            style.scale = scales.empty() ? base.scale : scales.back();
+            style.italic = italics.empty() ? base.italic : static_cast<bool>(italics.back());
+            style.bold = bolds.empty() ? base.bold : static_cast<bool>(bolds.back());
+            style.wait = wait;
+            style.voice = voice;
+            styles.push_back(style);
+            replacement.push_back(-static_cast<int32_t>(styles.size()));
+        }
+        replacement.insert(replacement.end(), inserted.begin(), inserted.end());
+        if (control >= 0)
+        {
+            replacement.push_back(control);
+        }
+        text.erase(text.begin() + i, text.begin() + close + 1);
+        text.insert(text.begin() + i, replacement.begin(), replacement.end());
+        i += static_cast<int>(replacement.size());
+    }
+}
+
+void TextComponent::ScanTextForAssetReferences(const char* text, std::vector<std::string>& paths, int pool)
+{
+    paths.clear();
+    if (text == nullptr)
+    {
+        return;
+    }
+    std::vector<int32_t> codes = DecodeUtf8(text);
+    std::vector<Style> styles;
+    std::vector<ValueReference> values;
+    Style base;
+    base.color = Color::BLACK;
+    ParseMarkup(codes, styles, values, Handle<GameObject>(), base, pool);
+    for (const Style& style : styles)
+    {
+        if (!style.voice.empty())
+        {
+            paths.push_back(style.voice);
+        }
+    }
+}
+
+void TextComponent::UpdateVariables(Handle<GameObject> object)
+{
+    mContextObject = object;
+    if (!mMarkupValues.empty())
+    {
+        const int pool = GetPool();
+        if (mValueSnapshot.empty())
+        {
+            ProcessText();
+            mValueSnapshot.clear();
+            for (const ValueReference& value : mMarkupValues)
+            {
+                mValueSnapshot.push_back(value.Get(pool));
+            }
+            MarkAsChanged();
+        }
+        else
+        {
+            bool changed = false;
+            for (size_t i = 0; i < mMarkupValues.size() && i < mValueSnapshot.size(); ++i)
+            {
+                const float now = static_cast<float>(mMarkupValues[i].Get(pool));
+                if (std::fabs(now - static_cast<float>(mValueSnapshot[i])) >= 0.00001f)
+                {
+                    changed = true;
+                    break;
+                }
+            }
+            if (changed)
+            {
+                ProcessText();
+                MarkAsChanged();
+            }
+        }
+    }
+    mContextObject.Clear();
+}
+
+/* Typewriter */
+
+int TextComponent::PageEnd() const
+{
+    if (mCurrentPage >= -1 && mCurrentPage + 1 < static_cast<int>(mPageStarts.size()))
+    {
+        return mPageStarts[mCurrentPage + 1];
+    }
+    return static_cast<int>(mDisplayCodes.size());
+}
+
+bool TextComponent::IsPassable(int code) const
+{
+    return code < 0 || TextMarkup::IsWhitespace(code);
+}
+
+void TextComponent::ResetTypewriter()
+{
+    mCurrentPage = 0;
+    ClearTypewriter();
+    MarkAsChanged();
+}
+
+bool TextComponent::AdvanceTypewriterTime(float seconds)
+{
+    mTimeToNext -= seconds;
+    return mTimeToNext < 0.0f;
+}
+
+bool TextComponent::AdvanceCharacter()
+{
+    const int end = PageEnd();
+    const int count = static_cast<int>(mDisplayCodes.size());
+    float pause = 0.0f;
+    const auto skip = [&]()
+    {
+        while (mNextCharacter < end && mNextCharacter < count && IsPassable(mDisplayCodes[mNextCharacter]))
+        {
+            const int code = mDisplayCodes[mNextCharacter];
+            if (code < 0)
+            {
+                mCurrentStyle = code;
+                const float wait = GetStyle(code).wait;
+                if (wait > 0.0f)
+                {
+                    pause += wait;
+                }
+            }
+            ++mNextCharacter;
+        }
+    };
+    skip();
+    bool revealed = false;
+    if (mNextCharacter < end && mNextCharacter < count)
+    {
+        ++mNextCharacter;
+        ++mRevealedGlyphs;
+        if (GetStyle(mCurrentStyle).bold)
+        {
+            ++mRevealedBoldGlyphs;
+        }
+        revealed = true;
+    }
+    skip();
+    if (!revealed)
+    {
+        return false;
+    }
+    mTimeToNext = mLastDelay = pause + GetStyle(mCurrentStyle).delay;
+    return true;
+}
+
+bool TextComponent::CurrentPageComplete() const
+{
+    return mNextCharacter >= PageEnd();
+}
+
+void TextComponent::SnapToEndOfPage()
+{
+    const int end = PageEnd();
+    while (mNextCharacter < end)
+    {
+        if (!AdvanceCharacter())
+        {
+            break;
+        }
+    }
+}
+
+bool TextComponent::ShouldSkipToNextPage() const
+{
+    return mNextCharacter >= 1 && mNextCharacter <= static_cast<int>(mDisplayCodes.size()) &&
+           mDisplayCodes[mNextCharacter - 1] == 23;
+}
+
+bool TextComponent::AllTextShown() const
+{
+    return mNextCharacter >= static_cast<int>(mDisplayCodes.size());
+}
+} // namespace Tvr

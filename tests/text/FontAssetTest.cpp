@@ -1,0 +1,345 @@
+#include "TextFixture.h"
+
+#include "engine/assets/ImageAsset.h"
+#include "tests/support/LogCapture.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace Tvr
+{
+namespace
+{
+using Test::TextFixture;
+
+// The reference metrics written by data/make_dejavu_metrics.py from ttx's reading of DejaVu Sans.
+struct Reference
+{
+    int ascender = 0;
+    int descender = 0;
+    int lineGap = 0;
+    std::map<int, int> advances;
+    std::vector<std::array<int, 3>> kerns;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+
+Reference ReadReference()
+{
+    Reference reference;
+    std::ifstream file(std::string(TVR_TEST_DATA_DIR) + "/dejavu_sans_metrics.txt");
+    std::string line;
+    while (std::getline(file, line))
+    {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "hhea")
+        {
+            words >> reference.ascender >> reference.descender >> reference.lineGap;
+        }
+        else if (kind == "advance")
+        {
+            int c = 0;
+            int advance = 0;
+            words >> c >> advance;
+            reference.advances[c] = advance;
+        }
+        else if (kind == "kern")
+        {
+            std::array<int, 3> kern{};
+            words >> kern[0] >> kern[1] >> kern[2];
+            reference.kerns.push_back(kern);
+        }
+        else if (kind == "mbox")
+        {
+            words >> reference.mWidth >> reference.mHeight;
+        }
+    }
+    return reference;
+}
+
+using FontAssetTest = TextFixture;
+
+TEST_F(FontAssetTest, MetricsAgreeWithTtxForDejaVuSans)
+{
+    const Reference reference = ReadReference();
+    ASSERT_FALSE(reference.advances.empty());
+    ASSERT_FALSE(reference.kerns.empty());
+    EXPECT_EQ(mFont->GetAscender(), reference.ascender);
+    EXPECT_EQ(mFont->GetDescender(), reference.descender);
+    EXPECT_EQ(mFont->GetLineGapUnits(), reference.lineGap);
+    // At a pixel size of ascender - descender one font unit is one pixel.
+    const int unitSize = reference.ascender - reference.descender;
+    EXPECT_FLOAT_EQ(mFont->GetScale(unitSize), 1.0f);
+    EXPECT_FLOAT_EQ(mFont->GetLineGap(unitSize), static_cast<float>(unitSize + reference.lineGap));
+    EXPECT_FLOAT_EQ(mFont->GetEmWidth(unitSize), static_cast<float>(reference.mWidth));
+    EXPECT_FLOAT_EQ(mFont->GetEmHeight(unitSize), static_cast<float>(reference.mHeight));
+    for (const auto& [c, advance] : reference.advances)
+    {
+        SCOPED_TRACE(c);
+        EXPECT_FLOAT_EQ(mFont->GetAdvanceForCharacter(unitSize, c, 0), static_cast<float>(advance));
+    }
+    for (const auto& [left, right, kern] : reference.kerns)
+    {
+        SCOPED_TRACE(std::string(1, static_cast<char>(left)) + static_cast<char>(right));
+        EXPECT_FLOAT_EQ(mFont->GetAdvanceForCharacter(unitSize, left, right),
+                        static_cast<float>(reference.advances.count(left) != 0 ? reference.advances.at(left) : 0) +
+                            static_cast<float>(kern))
+            << "advance table lacks the left glyph";
+    }
+    // Scaled sizes scale every metric; a line feed never advances.
+    EXPECT_NEAR(mFont->GetLineGap(24), 24.0f, 1e-4f);
+    EXPECT_NEAR(mFont->GetAdvanceForCharacter(24, 'A', 'V'), (1401.0f - 131.0f) * 24.0f / unitSize, 1e-4f);
+    EXPECT_EQ(mFont->GetAdvanceForCharacter(24, 10, 'A'), 0.0f);
+}
+
+TEST_F(FontAssetTest, AtlasSideFollowsCountAndSizeAndIsRegisteredUnderPathAndSize)
+{
+    struct Case
+    {
+        int count;
+        int size;
+        int side;
+    };
+    const Case cases[] = {{1, 10, 32}, {95, 24, 512}, {100, 32, 1024}, {4, 4, 32}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " code points at " << c.size);
+        std::vector<int32_t> codePoints;
+        for (int i = 0; i < c.count; ++i)
+        {
+            codePoints.push_back(33 + i);
+        }
+        mFont->RenderCharacters(c.size, codePoints);
+        ASSERT_TRUE(mFont->HasTextureForSize(c.size));
+        Handle<ImageAsset> atlas = mFont->GetTextureForCharacter(c.size, 'A');
+        ASSERT_TRUE(atlas.Valid());
+        EXPECT_EQ(atlas->GetWidth(), c.side);
+        EXPECT_EQ(atlas->GetHeight(), c.side);
+        EXPECT_EQ(atlas->GetChannels(), 1);
+        EXPECT_TRUE(atlas->NeedsUpload());
+        const std::string name = "fonts/DejaVuSans.ttf_" + std::to_string(c.size);
+        EXPECT_EQ(AssetDatabase::ForPool(mPool)->GetAsset<ImageAsset>(name.c_str()).GetUniqueID(), atlas.GetUniqueID());
+    }
+    EXPECT_FALSE(mFont->HasTextureForSize(11));
+    EXPECT_FALSE(mFont->GetTextureForCharacter(11, 'A').Valid());
+}
+
+TEST_F(FontAssetTest, QuadHangsOnTheBaselineByTheFactor)
+{
+    mFont->RenderCharacters(32, {'g', 'A'});
+    float l = -1.0f;
+    float t = -1.0f;
+    float r = -1.0f;
+    float b = -1.0f;
+    Vector2 lowerLeft;
+    Vector2 upperRight;
+    mFont->GetQuadForCharacter(32, 1.0f, 'g', l, t, r, b, lowerLeft, upperRight, Vector2(0.0f, 0.0f));
+    // 'g' has a descender: its box reaches below the baseline.
+    EXPECT_LT(lowerLeft.y, 0.0f);
+    EXPECT_GT(upperRight.y, 0.0f);
+    EXPECT_LT(l, r);
+    EXPECT_LT(t, b);
+    const float descent = -lowerLeft.y;
+    const float height = upperRight.y - lowerLeft.y;
+    mFont->GetQuadForCharacter(32, 0.0f, 'g', l, t, r, b, lowerLeft, upperRight, Vector2(10.0f, 5.0f));
+    EXPECT_FLOAT_EQ(lowerLeft.y, 5.0f);
+    EXPECT_FLOAT_EQ(upperRight.y - lowerLeft.y, height);
+    EXPECT_GT(lowerLeft.x, 10.0f - descent);
+
+    // A code point that was not baked draws the first baked glyph.
+    Vector2 missingLow;
+    Vector2 missingHigh;
+    Vector2 firstLow;
+    Vector2 firstHigh;
+    mFont->GetQuadForCharacter(32, 1.0f, 'Z', l, t, r, b, missingLow, missingHigh, Vector2(0.0f, 0.0f));
+    mFont->GetQuadForCharacter(32, 1.0f, 'g', l, t, r, b, firstLow, firstHigh, Vector2(0.0f, 0.0f));
+    EXPECT_EQ(missingLow.y, firstLow.y);
+    EXPECT_EQ(missingHigh.x, firstHigh.x);
+
+    // An unbaked size writes nothing.
+    float untouched = 7.0f;
+    Vector2 low(3.0f, 3.0f);
+    Vector2 high(4.0f, 4.0f);
+    mFont->GetQuadForCharacter(33, 1.0f, 'g', untouched, untouched, untouched, untouched, low, high, Vector2());
+    EXPECT_EQ(untouched, 7.0f);
+    EXPECT_EQ(low.x, 3.0f);
+    EXPECT_EQ(high.y, 4.0f);
+}
+
+TEST_F(FontAssetTest, RebakeWithMoreGlyphsGrowsTheAtlasAndEveryGlyphGetsItsPlace)
+{
+    mFont->RenderCharacters(10, {'A'});
+    Handle<ImageAsset> atlas = mFont->GetTextureForCharacter(10, 'A');
+    ASSERT_EQ(atlas->GetWidth(), 32);
+    std::vector<int32_t> many;
+    for (int c = 0x21; c < 0x21 + 600; ++c)
+    {
+        many.push_back(c);
+    }
+    mFont->RenderCharacters(10, many);
+    // Same image, grown: a 32 x 32 atlas cannot hold 600 glyphs.
+    EXPECT_EQ(mFont->GetTextureForCharacter(10, 'A').GetUniqueID(), atlas.GetUniqueID());
+    EXPECT_GT(atlas->GetWidth(), 32);
+    int empty = 0;
+    for (int c : many)
+    {
+        float l = 0.0f;
+        float t = 0.0f;
+        float r = 0.0f;
+        float b = 0.0f;
+        Vector2 low;
+        Vector2 high;
+        mFont->GetQuadForCharacter(10, 1.0f, c, l, t, r, b, low, high, Vector2());
+        empty += r <= l ? 1 : 0;
+    }
+    EXPECT_EQ(empty, 0);
+    // A re-bake with fewer glyphs keeps the grown side.
+    const int grown = atlas->GetWidth();
+    mFont->RenderCharacters(10, {'A', 'B'});
+    EXPECT_EQ(atlas->GetWidth(), grown);
+}
+
+TEST_F(FontAssetTest, BadFontBytesAreAFailedLoadWithZeroMetrics)
+{
+    const std::vector<uint8_t> real = Tvr::Test::ReadFileBytes(TVR_DEJAVU_SANS);
+    ASSERT_GT(real.size(), 1000u);
+    // The "hhea" record's tag and the table's ascender and descender, found through the directory.
+    size_t hheaRecord = 0;
+    const size_t tableCount = (real[4] << 8) | real[5];
+    for (size_t i = 0; i < tableCount; ++i)
+    {
+        if (std::memcmp(&real[12 + i * 16], "hhea", 4) == 0)
+        {
+            hheaRecord = 12 + i * 16;
+        }
+    }
+    ASSERT_NE(hheaRecord, 0u);
+    const size_t hhea = (static_cast<size_t>(real[hheaRecord + 8]) << 24) | (real[hheaRecord + 9] << 16) |
+                        (real[hheaRecord + 10] << 8) | real[hheaRecord + 11];
+    std::vector<uint8_t> noHhea = real;
+    std::memcpy(&noHhea[hheaRecord], "xxxx", 4);
+    std::vector<uint8_t> zeroHeight = real;
+    std::fill(zeroHeight.begin() + static_cast<long>(hhea) + 4, zeroHeight.begin() + static_cast<long>(hhea) + 8, 0);
+    std::vector<uint8_t> tableOutside = real;
+    tableOutside.resize(real.size() / 2);
+    std::vector<uint8_t> garbage(4096);
+    for (size_t i = 0; i < garbage.size(); ++i)
+    {
+        garbage[i] = static_cast<uint8_t>(i * 131 + 7);
+    }
+    std::vector<uint8_t> trueTypeHeaderOnly = {0, 1, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0};
+
+    struct Case
+    {
+        const char* name;
+        const std::vector<uint8_t>* bytes;
+        bool nullData;
+    };
+    const std::vector<uint8_t> none;
+    const Case cases[] = {{"null", &none, true},
+                          {"empty", &none, false},
+                          {"garbage", &garbage, false},
+                          {"header claiming 65535 tables", &trueTypeHeaderOnly, false},
+                          {"truncated", &tableOutside, false},
+                          {"no hhea", &noHhea, false},
+                          {"zero height", &zeroHeight, false}};
+    Tvr::Test::LogCapture log;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Handle<FontAsset> font(ObjectTracker::CreateObject<FontAsset>(mPool));
+        font->SetPath("bad.ttf");
+        uint8_t* bytes = nullptr;
+        if (!c.nullData)
+        {
+            bytes = new uint8_t[c.bytes->size() + 1];
+            std::copy(c.bytes->begin(), c.bytes->end(), bytes);
+        }
+        if (font->DecodeRawData(bytes, static_cast<int>(c.bytes->size())))
+        {
+            delete[] bytes;
+        }
+        EXPECT_TRUE(font->IsLoadFailed());
+        EXPECT_FALSE(font->Loaded());
+        EXPECT_EQ(font->GetAdvanceForCharacter(20, 'A', 'V'), 0.0f);
+        EXPECT_EQ(font->GetLineGap(20), 0.0f);
+        EXPECT_EQ(font->GetEmHeight(20), 0.0f);
+        EXPECT_EQ(font->GetEmWidth(20), 0.0f);
+        font->RenderCharacters(20, {'A'});
+        EXPECT_FALSE(font->HasTextureForSize(20));
+    }
+}
+
+TEST_F(FontAssetTest, KeepsTheDecodedBytesAndDropsEverythingOnDiscard)
+{
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(mFont->GetRawData(&bytes, size, false));
+    EXPECT_EQ(size, Tvr::Test::ReadFileBytes(TVR_DEJAVU_SANS).size());
+    EXPECT_EQ(std::memcmp(bytes, "\0\1\0\0", 4), 0);
+    mFont->RenderCharacters(16, {'A'});
+    Handle<ImageAsset> atlas = mFont->GetTextureForCharacter(16, 'A');
+    mFont->Discard();
+    EXPECT_FALSE(mFont->Loaded());
+    EXPECT_FALSE(mFont->HasTextureForSize(16));
+    EXPECT_FALSE(atlas->Loaded());
+    EXPECT_EQ(mFont->GetLineGap(16), 0.0f);
+    // Font size 0 bakes nothing.
+    Handle<FontAsset> again = Tvr::Test::LoadFontFile(mPool, TVR_DEJAVU_SANS, "fonts/DejaVuSans.ttf");
+    again->RenderCharacters(0, {'A'});
+    EXPECT_FALSE(again->HasTextureForSize(0));
+}
+
+TEST_F(FontAssetTest, BuiltInFontLoadsThroughTheAssetDatabase)
+{
+    // scripts/install-deps places Debian's Klee One there.
+    AssetDatabase::SetInternalAssetDirectory(TVR_INTERNAL_ASSETS_DIR);
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(mPool);
+    database->SetStorage(mRoot->GetPlainFileStorage());
+    Handle<FontAsset> klee = database->LoadAsset<FontAsset>("__Internal/KleeOne-SemiBold.ttf", true);
+    AssetDatabase::SetInternalAssetDirectory("");
+    ASSERT_TRUE(klee.Valid());
+    ASSERT_TRUE(klee->Loaded()) << "run scripts/install-deps";
+    // A font for Japanese text: hiragana and kanji have glyphs of their own.
+    EXPECT_GT(klee->GetAdvanceForCharacter(24, 0x3042, 0), 0.0f);
+    EXPECT_NEAR(klee->GetLineGap(24),
+                24.0f * (klee->GetAscender() - klee->GetDescender() + klee->GetLineGapUnits()) /
+                    (klee->GetAscender() - klee->GetDescender()),
+                1e-3f);
+    klee->RenderCharacters(24, {0x3042, 0x6F22, 'A'});
+    EXPECT_EQ(klee->GetTextureForCharacter(24, 'A')->GetWidth(), 128);
+}
+
+// Writes an atlas as a PNG for a person to look at: TVR_DUMP_ATLAS=<file> runs it.
+TEST_F(FontAssetTest, DumpAtlasOnRequest)
+{
+    const char* target = std::getenv("TVR_DUMP_ATLAS");
+    if (target == nullptr)
+    {
+        GTEST_SKIP() << "set TVR_DUMP_ATLAS to a file name to write the atlas";
+    }
+    std::vector<int32_t> codePoints;
+    for (int c = 32; c < 127; ++c)
+    {
+        codePoints.push_back(c);
+    }
+    for (int c : {0xE9, 0x416, 0x3A9, 0x20AC})
+    {
+        codePoints.push_back(c);
+    }
+    mFont->RenderCharacters(24, codePoints);
+    uint8_t* png = nullptr;
+    size_t size = 0;
+    mFont->GetTextureForCharacter(24, 'A')->CompressPNG(&png, size);
+    ASSERT_NE(png, nullptr);
+    std::ofstream(target, std::ios::binary).write(reinterpret_cast<const char*>(png), static_cast<long>(size));
+    delete[] png;
+}
+} // namespace
+} // namespace Tvr
