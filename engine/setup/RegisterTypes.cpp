@@ -7,11 +7,15 @@
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/assets/AssetKindRegistry.h"
+#include "engine/assets/AudioSetAsset.h"
+#include "engine/assets/AudioSetAssetImportSettings.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/assets/ImageAssetImportSettings.h"
+#include "engine/assets/SoundAsset.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/SnippetComponent.h"
+#include "engine/components/SoundComponent.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/TypeMap.h"
 #include "engine/processors/ActionProcessor.h"
@@ -68,6 +72,7 @@ namespace
 void RegisterImportSettingsTypes()
 {
     TypeMap::RegisterType(MakeTypeID("IAIS"), &ImageAssetImportSettings::Factory);
+    TypeMap::RegisterType(MakeTypeID("ASIS"), &AudioSetAssetImportSettings::Factory);
 }
 
 constexpr uint32_t Kind(const char (&letters)[5])
@@ -145,6 +150,7 @@ void RegisterActionTypes()
 void RegisterComponentTypes()
 {
     TypeMap::RegisterType(MakeTypeID("RBND"), &RenderBoundsComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("SNDC"), &SoundComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("SNIP"), &SnippetComponent::Factory);
 }
 
@@ -152,8 +158,10 @@ void RegisterComponentTypes()
 void RegisterAssetTypes()
 {
     AssetKindRegistry::Register<ImageAsset>(FileType::Image);
+    AssetKindRegistry::Register<SoundAsset>(FileType::Sound);
     AssetKindRegistry::Register<ImageAsset>(FileType::Aseprite);
     AssetKindRegistry::Register<TextAsset>(FileType::Text);
+    AssetKindRegistry::Register<AudioSetAsset>(FileType::AudioSet);
     // Images reach the render context as textures.
     InstallImageRenderAccess();
 }
