@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace Tvr
@@ -220,10 +221,12 @@ void AudioSetAsset::SetSoundPath(int index, const char* path)
     {
         return;
     }
-    Handle<SoundAsset> sound = RequestSound(path);
+    // The text may be one of the set's own paths (the editor's fields borrow them): copy it first.
+    const std::string text(path != nullptr ? path : "");
+    Handle<SoundAsset> sound = RequestSound(text.c_str());
     if (index == static_cast<int>(mSoundPaths.size()))
     {
-        mSoundPaths.push_back(StringObject::CreateFromCString(path != nullptr ? path : "", GetPool()));
+        mSoundPaths.push_back(StringObject::CreateFromStdString(text, GetPool()));
         mSounds.push_back(sound);
     }
     else
@@ -232,7 +235,7 @@ void AudioSetAsset::SetSoundPath(int index, const char* path)
         {
             mSoundPaths[index] = StringObject::CreateFromCString("", GetPool());
         }
-        mSoundPaths[index]->Set(path != nullptr ? path : "");
+        mSoundPaths[index]->Set(text);
         mSounds.resize(mSoundPaths.size());
         mSounds[index] = sound;
     }
