@@ -3,41 +3,32 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
 #include <vector>
 
-// Counts operator new calls while armed, to show that mixing allocates nothing.
+// Counts the heap allocations of the calling thread while armed, through the sanitizer runtime's hooks
+// (every test build runs under ASan or TSan); without a sanitizer the check is skipped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TVR_COUNT_ALLOCATIONS 1
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
 namespace
 {
-std::atomic<bool> gCountAllocations{false};
-std::atomic<int> gAllocations{0};
+thread_local bool tCounting = false;
+thread_local int tAllocations = 0;
+
+[[maybe_unused]] void CountAllocation(const volatile void*, size_t)
+{
+    if (tCounting)
+    {
+        ++tAllocations;
+    }
+}
+
+[[maybe_unused]] void IgnoreFree(const volatile void*) {}
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    if (gCountAllocations.load(std::memory_order_relaxed))
-    {
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr)
-    {
-        throw std::bad_alloc();
-    }
-    return p;
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace Tvr
 {
@@ -190,6 +181,11 @@ TEST_F(SoundMixerTest, PausedChannelIsSilentAndResumesAtTheSameFrame)
 
 TEST_F(SoundMixerTest, MixingAllocatesNothing)
 {
+#ifndef TVR_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are counted through the sanitizer runtime";
+#else
+    static const int sInstalled = __sanitizer_install_malloc_and_free_hooks(&CountAllocation, &IgnoreFree);
+    ASSERT_NE(sInstalled, 0);
     for (int i = 0; i < 8; ++i)
     {
         const int channel = mSound->Play(Ramp(700), SoundManager::SoundEffect);
@@ -199,14 +195,15 @@ TEST_F(SoundMixerTest, MixingAllocatesNothing)
     }
     Frame();
     std::vector<float> out(1024 * 2, 0.0f);
-    gAllocations.store(0);
-    gCountAllocations.store(true);
+    tAllocations = 0;
+    tCounting = true;
     for (int block = 0; block < 20; ++block)
     {
         mSound->MixAllChannels(out.data(), 1024);
     }
-    gCountAllocations.store(false);
-    EXPECT_EQ(gAllocations.load(), 0);
+    tCounting = false;
+    EXPECT_EQ(tAllocations, 0);
+#endif
 }
 } // namespace
 } // namespace Tvr
