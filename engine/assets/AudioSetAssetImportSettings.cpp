@@ -22,10 +22,8 @@ const FieldInfo kFields[] = {
     {Settings::kFieldOrder, "Order", FieldType::StringList, kOrderChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
     {Settings::kFieldMinimumVolume, "Min Volume", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.1f},
     {Settings::kFieldMaximumVolume, "Max Volume", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.1f},
-    {Settings::kFieldMinimumPitch, "Min Play Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.1f, 10.0f,
-     0.1f},
-    {Settings::kFieldMaximumPitch, "Max Play Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.1f, 10.0f,
-     0.1f},
+    {Settings::kFieldMinimumPitch, "Min Play Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.1f, 10.0f, 0.1f},
+    {Settings::kFieldMaximumPitch, "Max Play Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.1f, 10.0f, 0.1f},
     {Settings::kFieldSounds, "Sounds", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, Settings::kMaximumSounds,
      0.0f, 0.0f, 0.0f},
 };
@@ -125,8 +123,7 @@ FieldInstance* AudioSetAssetImportSettings::GetInfo(bool duplicate)
 
 void AudioSetAssetImportSettings::UpdateInfo(const FieldInstance* fields)
 {
-    if (fields == nullptr || !CheckFieldIntegrity(kDescription, fields) || !mAudioSet.Valid() ||
-        !mAudioSet->Loaded())
+    if (fields == nullptr || !CheckFieldIntegrity(kDescription, fields) || !mAudioSet.Valid() || !mAudioSet->Loaded())
     {
         return;
     }

@@ -18,8 +18,8 @@ namespace
 const char* const kPlayAsChoices[] = {"Sound Effect", "Music", "Voice"};
 
 const FieldInfo kFields[] = {
-    {SoundComponent::kFieldSoundFile, "Sound File", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f,
-     0.0f, 0.0f},
+    {SoundComponent::kFieldSoundFile, "Sound File", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f,
+     0.0f},
     {SoundComponent::kFieldVolume, "Volume", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
     {SoundComponent::kFieldPlayAs, "Play as", FieldType::StringList, kPlayAsChoices, 3, 0, nullptr, 0, 0, 0.0f, 0.0f,
      0.0f},
@@ -335,8 +335,8 @@ void SoundComponent::Deserialize(Handle<Archive> archive, int entry)
     }
     const int pathEntry = archive->FindChildIDByType(kTagPath, entry);
     std::string path;
-    if (pathEntry < 0 || archive->GetLength(pathEntry) == 0 || !archive->ReadString(pathEntry, path) ||
-        path.empty() || path == "none")
+    if (pathEntry < 0 || archive->GetLength(pathEntry) == 0 || !archive->ReadString(pathEntry, path) || path.empty() ||
+        path == "none")
     {
         return;
     }

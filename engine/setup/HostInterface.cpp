@@ -4,7 +4,6 @@
 #include "engine/app/LoopbackBus.h"
 #include "engine/app/PackageStorage.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/sound/SoundManager.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
@@ -22,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sound/SoundManager.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -233,8 +233,7 @@ void SoundManager::StopAll()
 
 bool SoundManager::Playing(int channel) const
 {
-    return IsChannel(channel) && mSamples[channel].state.load() == kPlaying &&
-           !mSamples[channel].stopRequested.load();
+    return IsChannel(channel) && mSamples[channel].state.load() == kPlaying && !mSamples[channel].stopRequested.load();
 }
 
 void SoundManager::Pause(int channel)
@@ -601,7 +600,8 @@ void SoundManager::MixAllChannels(float* output, unsigned int frames)
         {
             continue;
         }
-        const unsigned int produced = MixChannel(sample, output + static_cast<size_t>(offset) * 2, frames - offset, master);
+        const unsigned int produced =
+            MixChannel(sample, output + static_cast<size_t>(offset) * 2, frames - offset, master);
         if (produced < frames - offset)
         {
             sample.state.store(kFinished);

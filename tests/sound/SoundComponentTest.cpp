@@ -1,6 +1,6 @@
+#include "engine/components/SoundComponent.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AudioSetAsset.h"
-#include "engine/components/SoundComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
 #include "engine/core/JobManager.h"

@@ -52,10 +52,8 @@ struct FixtureCase
 TEST(SoundDecoderTest, FixturesDecodeTo48kStereoAtTheirOwnSpeed)
 {
     const FixtureCase cases[] = {
-        {"tone-48k-stereo.wav", 48000, 2, 12000, 0},
-        {"tone-44k-mono.wav", 44100, 1, 12000, 2},
-        {"tone-44k-mono.flac", 44100, 1, 12000, 2},
-        {"tone-44k-mono.ogg", 44100, 1, 12000, 2},
+        {"tone-48k-stereo.wav", 48000, 2, 12000, 0},  {"tone-44k-mono.wav", 44100, 1, 12000, 2},
+        {"tone-44k-mono.flac", 44100, 1, 12000, 2},   {"tone-44k-mono.ogg", 44100, 1, 12000, 2},
         {"tone-44k-mono.mp3", 44100, 1, 12000, 2400},
     };
     for (const FixtureCase& c : cases)
@@ -95,7 +93,8 @@ TEST(SoundDecoderTest, FixturesDecodeTo48kStereoAtTheirOwnSpeed)
 // position k × 24000 ÷ 48000, and the last source frame fills the half step after it.
 TEST(SoundDecoderTest, ResamplerInterpolatesBetweenSourceFrames)
 {
-    const Fx::Bytes bytes = Fx::MakeStereoWav(8, [](int i) { return i * 0.1; }, 24000);
+    const Fx::Bytes bytes = Fx::MakeStereoWav(
+        8, [](int i) { return i * 0.1; }, 24000);
     SoundDecoder decoder;
     ASSERT_TRUE(decoder.Open(Share(bytes), bytes.size()));
     const std::vector<float> out = DecodeAll(decoder);

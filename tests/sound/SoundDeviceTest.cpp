@@ -1,7 +1,7 @@
+#include "engine/sound/SoundDevice.h"
 #include "engine/app/AppRoot.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/sound/SoundDecoder.h"
-#include "engine/sound/SoundDevice.h"
 #include "engine/sound/SoundManager.h"
 #include "tests/sound/SoundTestSupport.h"
 #include "tests/support/Instances.h"
@@ -118,8 +118,8 @@ TEST(SoundDeviceTest, CapturedOutputMatchesTheReferenceRendering)
     Handle<SoundManager> sound = root->GetSoundManager();
     ASSERT_TRUE(sound->IsDeviceRunning());
     sound->PauseAllSound();
-    const int channel =
-        sound->Play(Fx::MakeSound(root->GetPool(), Fx::ReadFileBytes(DataPath("tone-44k-mono.wav"))), SoundManager::Music);
+    const int channel = sound->Play(Fx::MakeSound(root->GetPool(), Fx::ReadFileBytes(DataPath("tone-44k-mono.wav"))),
+                                    SoundManager::Music);
     ASSERT_GE(channel, 0);
     sound->ResumeAllSound();
     EXPECT_TRUE(WaitUntil([&] { return sound->GetChannelState(channel) == State::Finished; }));

@@ -1,8 +1,8 @@
+#include "engine/sound/SoundManager.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/game/Project.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/setup/HostInterface.h"
-#include "engine/sound/SoundManager.h"
 #include "tests/sound/SoundFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,14 @@ using State = SoundManager::ChannelState;
 class SoundManagerTest : public Fx::SoundFixture
 {
 protected:
-    Handle<SoundAsset> Long() { return Sound(Fx::MakeStereoWav(48000, [](int) { return 0.1; })); }
-    Handle<SoundAsset> Short() { return Sound(Fx::MakeStereoWav(64, [](int) { return 0.1; })); }
+    Handle<SoundAsset> Long()
+    {
+        return Sound(Fx::MakeStereoWav(48000, [](int) { return 0.1; }));
+    }
+    Handle<SoundAsset> Short()
+    {
+        return Sound(Fx::MakeStereoWav(64, [](int) { return 0.1; }));
+    }
 };
 
 TEST_F(SoundManagerTest, ThirtyTwoChannelsThenNoneAndBadSoundsGetNone)

@@ -40,7 +40,10 @@ class SoundMixerTest : public Fx::SoundFixture
 {
 protected:
     // A ramp whose frame i has left i / 1000 and right -i / 1000.
-    Handle<SoundAsset> Ramp(int frames) { return Sound(Fx::MakeStereoWav(frames, [](int i) { return i / 1000.0; })); }
+    Handle<SoundAsset> Ramp(int frames)
+    {
+        return Sound(Fx::MakeStereoWav(frames, [](int i) { return i / 1000.0; }));
+    }
     Handle<SoundAsset> Constant(int frames, double value)
     {
         return Sound(Fx::MakeStereoWav(frames, [value](int) { return value; }));
