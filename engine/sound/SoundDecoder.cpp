@@ -186,6 +186,10 @@ uint32_t SoundDecoder::Read(float* out, uint32_t frames)
     {
         return 0;
     }
+    if (mRate == kSoundOutputRate)
+    {
+        return ReadAtOutputRate(out, frames);
+    }
     if (!mPrimed)
     {
         mPrimed = true;
@@ -226,6 +230,33 @@ uint32_t SoundDecoder::Read(float* out, uint32_t frames)
                 mB[1] = mA[1];
             }
         }
+    }
+    return produced;
+}
+
+// A file at the output rate needs no resampling: stereo is read straight into the output, other layouts
+// go through the chunk to be doubled or folded.
+uint32_t SoundDecoder::ReadAtOutputRate(float* out, uint32_t frames)
+{
+    uint32_t produced = 0;
+    while (produced < frames)
+    {
+        const uint32_t wanted = frames - produced;
+        if (mChannels == 2)
+        {
+            const sf_count_t read = sf_readf_float(mFile, out + static_cast<size_t>(produced) * 2, wanted);
+            if (read <= 0)
+            {
+                break;
+            }
+            produced += static_cast<uint32_t>(read);
+            continue;
+        }
+        if (!NextSourceFrame(out + static_cast<size_t>(produced) * 2))
+        {
+            break;
+        }
+        ++produced;
     }
     return produced;
 }

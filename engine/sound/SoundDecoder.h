@@ -48,6 +48,7 @@ public:
 private:
     bool OpenReader();
     bool NextSourceFrame(float frame[2]);
+    uint32_t ReadAtOutputRate(float* out, uint32_t frames);
     void ResetResampler();
 
     Source mSource;

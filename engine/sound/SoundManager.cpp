@@ -21,6 +21,8 @@ constexpr uint32_t kPlaying = static_cast<uint32_t>(SoundManager::ChannelState::
 constexpr uint32_t kFinished = static_cast<uint32_t>(SoundManager::ChannelState::Finished);
 constexpr float kFadeSnap = 0.00001f;
 constexpr float kMinimumPitch = 0.001f;
+constexpr uint32_t kMaximumStepFrames = 1u << 20;
+constexpr float kMaximumStep = static_cast<float>(kMaximumStepFrames);
 
 // NaN counts as silence.
 float ClampVolume(double value)
@@ -638,19 +640,41 @@ unsigned int SoundManager::MixPCMFrames(Sample& sample, float* output, unsigned 
     }
     const float gainStep = (endGain - startGain) / static_cast<float>(frames);
     float gain = startGain;
+    // The channel's read position lives in locals: output stores could otherwise alias the float fields.
+    float fraction = sample.fraction;
+    uint32_t cursor = sample.cursor;
     for (unsigned int i = 0;; ++i)
     {
-        const float* a = sample.buffer + static_cast<size_t>(sample.cursor) * 2;
-        const float* b = sample.cursor + 1 < sample.framesAvailable ? a + 2 : a;
-        const float left = a[0] + (b[0] - a[0]) * sample.fraction;
-        const float right = a[1] + (b[1] - a[1]) * sample.fraction;
-        output[i * 2] += left * gain;
-        output[i * 2 + 1] += right * gain;
-        const float position = sample.fraction + pitch;
-        const float step = std::trunc(position);
-        sample.fraction = position - step;
-        if (!AdvanceSource(sample, static_cast<unsigned int>(step)) || i + 1 == frames)
+        const float* a = sample.buffer + static_cast<size_t>(cursor) * 2;
+        const float* b = cursor + 1 < sample.framesAvailable ? a + 2 : a;
+        output[i * 2] += (a[0] + (b[0] - a[0]) * fraction) * gain;
+        output[i * 2 + 1] += (a[1] + (b[1] - a[1]) * fraction) * gain;
+        // The position is never negative, so the integer conversion truncates; an absurd pitch is capped
+        // rather than overflowing it.
+        const float position = fraction + pitch;
+        const uint32_t step = position < kMaximumStep ? static_cast<uint32_t>(position) : kMaximumStepFrames;
+        fraction = position - static_cast<float>(step);
+        const uint32_t next = cursor + step;
+        // Within the buffer the step is all AdvanceSource would do.
+        if (next + 1 < sample.framesAvailable)
         {
+            cursor = next;
+        }
+        else
+        {
+            sample.cursor = cursor;
+            const bool more = AdvanceSource(sample, step);
+            cursor = sample.cursor;
+            if (!more)
+            {
+                sample.fraction = fraction;
+                return i + 1;
+            }
+        }
+        if (i + 1 == frames)
+        {
+            sample.cursor = cursor;
+            sample.fraction = fraction;
             return i + 1;
         }
         gain += gainStep;
