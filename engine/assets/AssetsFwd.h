@@ -3,11 +3,13 @@
 //   Asset                        base of every asset: path, load state, raw and decoded data
 //     TextAsset                  a text file
 //     ArchiveAsset               an engine archive file
+//     SoundAsset                 a sound file, kept encoded until a channel plays it
+//     AudioSetAsset              a list of sounds played in order or shuffled, with random pitch and volume
 //   AssetDatabase                one instance's assets by path, and their background loading
 //   AssetLoadingJobs             the loader, decoder and notification jobs of AssetDatabase
 //   AssetKindRegistry            file type -> asset kind, filled by the top-level set-up
 //   AssetChangedEvent            announces a loaded or changed asset
-//   SoundManager                 the sound device's stand-in
+//   AudioSetAssetImportSettings  the editor's view of an audio set ('ASIS'); edits save the set
 
 #include <cstdint>
 
@@ -20,7 +22,9 @@ class AssetDatabase;
 class AssetKindRegistry;
 class AssetChangedEvent;
 class AssetImportSettings;
-class SoundManager;
+class SoundAsset;
+class AudioSetAsset;
+class AudioSetAssetImportSettings;
 
 namespace FileType
 {

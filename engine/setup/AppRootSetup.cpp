@@ -6,7 +6,7 @@
 #include "engine/app/ScreenEffects.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/SoundManager.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"

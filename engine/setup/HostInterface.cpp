@@ -4,7 +4,6 @@
 #include "engine/app/LoopbackBus.h"
 #include "engine/app/PackageStorage.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/SoundManager.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
@@ -22,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sound/SoundManager.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -522,18 +522,21 @@ void OpenURL(const char* url)
     }
 }
 
-// The sound manager has no output device of its own yet, so there is nothing to pause or resume; the
-// look-up still goes through the current instance so that a missing manager stays a no-op.
+// The whole output of the current instance halts and continues where it was (an unfocused player).
 void PauseSound()
 {
-    Handle<Tvr::SoundManager> sound = FromCurrent(&AppRoot::GetSoundManager);
-    (void)sound;
+    if (Handle<Tvr::SoundManager> sound = FromCurrent(&AppRoot::GetSoundManager); sound.Valid())
+    {
+        sound->PauseAllSound();
+    }
 }
 
 void ResumeSound()
 {
-    Handle<Tvr::SoundManager> sound = FromCurrent(&AppRoot::GetSoundManager);
-    (void)sound;
+    if (Handle<Tvr::SoundManager> sound = FromCurrent(&AppRoot::GetSoundManager); sound.Valid())
+    {
+        sound->ResumeAllSound();
+    }
 }
 
 void ResetGraphicsContext()

@@ -100,6 +100,8 @@ void GetViewportSides(float* left, float* top, float* right, float* bottom);
 /* Other services */
 // The device decides which addresses it refuses.
 void OpenURL(const char* url);
+// The current instance's whole sound output halts and later continues where it was (a player that loses
+// and regains focus).
 void PauseSound();
 void ResumeSound();
 // For a host that has recreated its graphics resources.

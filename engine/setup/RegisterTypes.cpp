@@ -7,9 +7,12 @@
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/assets/AssetKindRegistry.h"
+#include "engine/assets/AudioSetAsset.h"
+#include "engine/assets/AudioSetAssetImportSettings.h"
 #include "engine/assets/FontAsset.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/assets/ImageAssetImportSettings.h"
+#include "engine/assets/SoundAsset.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/components/ButtonComponent.h"
@@ -27,6 +30,7 @@
 #include "engine/components/RenderEffectComponent.h"
 #include "engine/components/RenderImageComponent.h"
 #include "engine/components/SnippetComponent.h"
+#include "engine/components/SoundComponent.h"
 #include "engine/components/TagComponent.h"
 #include "engine/components/TextComponent.h"
 #include "engine/core/CoreFwd.h"
@@ -85,6 +89,7 @@ namespace
 void RegisterImportSettingsTypes()
 {
     TypeMap::RegisterType(MakeTypeID("IAIS"), &ImageAssetImportSettings::Factory);
+    TypeMap::RegisterType(MakeTypeID("ASIS"), &AudioSetAssetImportSettings::Factory);
 }
 
 constexpr uint32_t Kind(const char (&letters)[5])
@@ -175,6 +180,7 @@ void RegisterComponentTypes()
     TypeMap::RegisterType(MakeTypeID("RBND"), &RenderBoundsComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("RDIM"), &RenderImageComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("REFT"), &RenderEffectComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("SNDC"), &SoundComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("SNIP"), &SnippetComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("TAGS"), &TagComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("TEXT"), &TextComponent::Factory);
@@ -195,7 +201,6 @@ void RegisterComponentTypes()
     TypeMap::RegisterType(MakeTypeID("PSCN"), &PendingComponent::Factory<Kind("PSCN")>); // PhysicsConstraintComponent
     TypeMap::RegisterType(MakeTypeID("PSHP"), &PendingComponent::Factory<Kind("PSHP")>); // PhysicsShapeComponent
     TypeMap::RegisterType(MakeTypeID("PTHC"), &PendingComponent::Factory<Kind("PTHC")>); // PathComponent
-    TypeMap::RegisterType(MakeTypeID("SNDC"), &PendingComponent::Factory<Kind("SNDC")>); // SoundComponent
     TypeMap::RegisterType(MakeTypeID("TIME"), &PendingComponent::Factory<Kind("TIME")>); // TimeScaleComponent
 }
 
@@ -203,8 +208,10 @@ void RegisterComponentTypes()
 void RegisterAssetTypes()
 {
     AssetKindRegistry::Register<ImageAsset>(FileType::Image);
+    AssetKindRegistry::Register<SoundAsset>(FileType::Sound);
     AssetKindRegistry::Register<ImageAsset>(FileType::Aseprite);
     AssetKindRegistry::Register<TextAsset>(FileType::Text);
+    AssetKindRegistry::Register<AudioSetAsset>(FileType::AudioSet);
     AssetKindRegistry::Register<FontAsset>(FileType::Font);
     // Images reach the render context as textures.
     InstallImageRenderAccess();

@@ -1,0 +1,382 @@
+#include "engine/assets/AudioSetAsset.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SoundAsset.h"
+#include "engine/core/Archive.h"
+#include "engine/core/CoreFwd.h"
+#include "engine/core/JobManager.h"
+#include "engine/core/ObjectTracker.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace Tvr
+{
+namespace
+{
+constexpr int kTagSound = MakeTypeID("SND!");
+constexpr int kTagMinimumPitch = MakeTypeID("MINP");
+constexpr int kTagMaximumPitch = MakeTypeID("MAXP");
+constexpr int kTagMinimumVolume = MakeTypeID("MINV");
+constexpr int kTagMaximumVolume = MakeTypeID("MAXV");
+constexpr int kTagPlayMode = MakeTypeID("PLAY");
+
+// A value between the bounds, never on them; 1.0 when the bounds leave no room (equal, reversed or NaN).
+float RandomBetween(float minimum, float maximum)
+{
+    const float range = maximum - minimum;
+    if (!(range > 0.0f))
+    {
+        return 1.0f;
+    }
+    int r = 0;
+    do
+    {
+        r = std::rand();
+    } while (r > 2147483645);
+    if (r == 0)
+    {
+        r = 1;
+    }
+    return minimum + range * static_cast<float>(static_cast<double>(r) / 2147483648.0);
+}
+
+float ReadBound(const Handle<Archive>& archive, int type)
+{
+    float value = 1.0f;
+    return archive->ReadFirstValue(type, value) ? value : 1.0f;
+}
+} // namespace
+
+/* SoundLoaderJob */
+
+void AudioSetAsset::SoundLoaderJob::Setup(const Handle<AudioSetAsset>& set)
+{
+    mFinished = false;
+    mSet = set;
+    SetName("AUDIO SET SOUND LOADER");
+}
+
+void AudioSetAsset::SoundLoaderJob::ProcessSingleItem()
+{
+    if (mSet.Valid())
+    {
+        mSet->LoadSounds();
+    }
+    mSet.Clear();
+    mFinished = true;
+}
+
+/* Life */
+
+void AudioSetAsset::Init()
+{
+    Asset::Init();
+    Clear();
+    mLoaded = false;
+}
+
+void AudioSetAsset::Clear()
+{
+    mPlayMode = PlaySequentially;
+    mMinimumPitch = mMaximumPitch = mMinimumVolume = mMaximumVolume = 1.0f;
+    mPosition = 0;
+    mSoundPaths.clear();
+    mSounds.clear();
+    mOrder.clear();
+}
+
+void AudioSetAsset::Reset()
+{
+    Clear();
+}
+
+void AudioSetAsset::Discard()
+{
+    Clear();
+    mLoaded = false;
+}
+
+bool AudioSetAsset::DecodeRawData(const uint8_t* data, int size)
+{
+    SetLoadFailed(false);
+    if (data == nullptr || size < 1)
+    {
+        SetLoadFailed(true);
+        delete[] data;
+        return false;
+    }
+    const int pool = GetPool();
+    Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(pool));
+    // A file cut short still gives the entries before the cut.
+    archive->DecodeBuffer(data, static_cast<size_t>(size));
+    mSoundPaths.clear();
+    mSounds.clear();
+    mOrder.clear();
+    mPosition = 0;
+    const int count = archive->GetCount(kTagSound);
+    for (int i = 0; i < count; ++i)
+    {
+        std::string text;
+        archive->ReadString(archive->FindEntryIndex(kTagSound, i), text);
+        mSoundPaths.push_back(StringObject::CreateFromStdString(text, pool));
+        mSounds.emplace_back();
+    }
+    mMinimumPitch = ReadBound(archive, kTagMinimumPitch);
+    mMaximumPitch = ReadBound(archive, kTagMaximumPitch);
+    mMinimumVolume = ReadBound(archive, kTagMinimumVolume);
+    mMaximumVolume = ReadBound(archive, kTagMaximumVolume);
+    uint32_t mode = PlaySequentially;
+    mPlayMode = archive->ReadFirstValue(kTagPlayMode, mode) ? mode : PlaySequentially;
+    mLoaded = true;
+
+    // The sounds load on the main thread, which owns the asset database's tables.
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    Handle<JobManager> jobs = root.Valid() ? root->GetJobManager() : Handle<JobManager>();
+    if (jobs.Valid())
+    {
+        Handle<SoundLoaderJob> job(ObjectTracker::CreateObject<SoundLoaderJob>(pool));
+        job->Setup(Handle<AudioSetAsset>(this));
+        jobs->RunOnMainThread(Handle<Job>(job.Get()));
+    }
+    return false;
+}
+
+bool AudioSetAsset::GetRawData(uint8_t** data, size_t& size, bool encode)
+{
+    Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(GetPool()));
+    for (const Handle<StringObject>& path : mSoundPaths)
+    {
+        const char* text = path.Valid() ? path->CString() : "";
+        archive->Add(kTagSound, -1, text, std::strlen(text) + 1, true);
+    }
+    archive->AddValue(kTagMinimumPitch, -1, mMinimumPitch);
+    archive->AddValue(kTagMaximumPitch, -1, mMaximumPitch);
+    archive->AddValue(kTagMinimumVolume, -1, mMinimumVolume);
+    archive->AddValue(kTagMaximumVolume, -1, mMaximumVolume);
+    archive->AddValue(kTagPlayMode, -1, mPlayMode);
+    unsigned char* bytes = nullptr;
+    size_t length = 0;
+    archive->EncodeBuffer(&bytes, length);
+    if (data != nullptr)
+    {
+        *data = bytes;
+    }
+    else
+    {
+        delete[] bytes;
+    }
+    size = length;
+    return false;
+}
+
+void AudioSetAsset::TakeDecodedData(Asset& decoded)
+{
+    AudioSetAsset& source = static_cast<AudioSetAsset&>(decoded);
+    mSoundPaths = std::move(source.mSoundPaths);
+    mSounds = std::move(source.mSounds);
+    mOrder = std::move(source.mOrder);
+    mPlayMode = source.mPlayMode;
+    mMinimumPitch = source.mMinimumPitch;
+    mMaximumPitch = source.mMaximumPitch;
+    mMinimumVolume = source.mMinimumVolume;
+    mMaximumVolume = source.mMaximumVolume;
+    mPosition = source.mPosition;
+    mLoaded = source.mLoaded;
+    source.Discard();
+    // The loader job queued by the decode served the decode target; this set asks for its own sounds.
+    LoadSounds();
+}
+
+/* The list */
+
+Handle<SoundAsset> AudioSetAsset::RequestSound(const char* path) const
+{
+    if (path == nullptr || path[0] == '\0')
+    {
+        return Handle<SoundAsset>();
+    }
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(GetPool());
+    return database.Valid() ? database->LoadAsset<SoundAsset>(path, false) : Handle<SoundAsset>();
+}
+
+void AudioSetAsset::LoadSounds()
+{
+    mSounds.resize(mSoundPaths.size());
+    for (size_t i = 0; i < mSoundPaths.size(); ++i)
+    {
+        if (mSoundPaths[i].Valid() && mSoundPaths[i]->Length() > 0)
+        {
+            mSounds[i] = RequestSound(mSoundPaths[i]->CString());
+        }
+    }
+}
+
+void AudioSetAsset::SetSoundPath(int index, const char* path)
+{
+    if (index < 0 || index > static_cast<int>(mSoundPaths.size()))
+    {
+        return;
+    }
+    // The text may be one of the set's own paths (the editor's fields borrow them): copy it first.
+    const std::string text(path != nullptr ? path : "");
+    Handle<SoundAsset> sound = RequestSound(text.c_str());
+    if (index == static_cast<int>(mSoundPaths.size()))
+    {
+        mSoundPaths.push_back(StringObject::CreateFromStdString(text, GetPool()));
+        mSounds.push_back(sound);
+    }
+    else
+    {
+        if (!mSoundPaths[index].Valid())
+        {
+            mSoundPaths[index] = StringObject::CreateFromCString("", GetPool());
+        }
+        mSoundPaths[index]->Set(text);
+        mSounds.resize(mSoundPaths.size());
+        mSounds[index] = sound;
+    }
+    mOrder.clear();
+}
+
+void AudioSetAsset::RemoveSoundPath(int index)
+{
+    if (index < 0 || index >= static_cast<int>(mSoundPaths.size()))
+    {
+        return;
+    }
+    mSoundPaths.erase(mSoundPaths.begin() + index);
+    if (index < static_cast<int>(mSounds.size()))
+    {
+        mSounds.erase(mSounds.begin() + index);
+    }
+    mOrder.clear();
+    mPosition = 0;
+}
+
+void AudioSetAsset::ResizeSoundList(int count)
+{
+    const size_t size = count > 0 ? static_cast<size_t>(count) : 0;
+    if (size < mSoundPaths.size())
+    {
+        mOrder.clear();
+    }
+    while (mSoundPaths.size() < size)
+    {
+        mSoundPaths.push_back(StringObject::CreateFromCString("", GetPool()));
+    }
+    mSoundPaths.resize(size);
+    mSounds.resize(size);
+}
+
+const char* AudioSetAsset::GetSoundPath(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(mSoundPaths.size()) || !mSoundPaths[index].Valid())
+    {
+        return "";
+    }
+    return mSoundPaths[index]->CString();
+}
+
+Handle<SoundAsset> AudioSetAsset::GetSound(int index) const
+{
+    return index >= 0 && index < static_cast<int>(mSounds.size()) ? mSounds[index] : Handle<SoundAsset>();
+}
+
+/* Picking */
+
+void AudioSetAsset::CalculateSoundOrder()
+{
+    const int n = static_cast<int>(mSoundPaths.size());
+    mOrder.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+    {
+        mOrder[i] = i;
+    }
+    if (mPlayMode != Randomize || n < 2)
+    {
+        return;
+    }
+    for (int i = n; i >= 2; --i)
+    {
+        const int limit = (2147483647 / i) * i;
+        int r = 0;
+        do
+        {
+            r = std::rand();
+        } while (r >= limit);
+        std::swap(mOrder[i - 1], mOrder[r % i]);
+    }
+}
+
+// The order is made afresh when it is empty or no longer fits the list: a list that got shorter restarts
+// at its first entry instead of reading past its end.
+Handle<SoundAsset> AudioSetAsset::GetNextSound()
+{
+    const size_t count = mSoundPaths.size();
+    if (count == 0)
+    {
+        return Handle<SoundAsset>();
+    }
+    if (mOrder.empty() || mOrder.size() != count)
+    {
+        CalculateSoundOrder();
+        if (mPosition >= mOrder.size())
+        {
+            mPosition = 0;
+        }
+    }
+    if (mPosition >= mOrder.size())
+    {
+        mPosition = 0;
+    }
+    const int32_t index = mOrder[mPosition];
+    Handle<SoundAsset> sound;
+    if (index >= 0 && static_cast<size_t>(index) < count && mSoundPaths[index].Valid())
+    {
+        sound = RequestSound(mSoundPaths[index]->CString());
+    }
+    ++mPosition;
+    if (mPosition >= mOrder.size())
+    {
+        CalculateSoundOrder();
+        mPosition = 0;
+    }
+    return sound;
+}
+
+float AudioSetAsset::GetNextPitch() const
+{
+    return RandomBetween(mMinimumPitch, mMaximumPitch);
+}
+
+float AudioSetAsset::GetNextVolume() const
+{
+    return RandomBetween(mMinimumVolume, mMaximumVolume);
+}
+
+void AudioSetAsset::SetPitchBounds(float minimum, float maximum)
+{
+    mMinimumPitch = minimum;
+    mMaximumPitch = maximum;
+}
+
+void AudioSetAsset::SetVolumeBounds(float minimum, float maximum)
+{
+    mMinimumVolume = minimum;
+    mMaximumVolume = maximum;
+}
+
+bool AudioSetAsset::IsFileAnAudioSet(const char* path)
+{
+    if (path == nullptr)
+    {
+        return false;
+    }
+    const size_t length = std::strlen(path);
+    return length >= 5 && std::strcmp(path + length - 5, ".aset") == 0;
+}
+} // namespace Tvr

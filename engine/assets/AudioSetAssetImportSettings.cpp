@@ -1,0 +1,181 @@
+#include "engine/assets/AudioSetAssetImportSettings.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AudioSetAsset.h"
+#include "engine/core/Archive.h"
+#include "engine/core/Fields.h"
+#include "engine/core/ObjectTracker.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace Tvr
+{
+namespace
+{
+using Settings = AudioSetAssetImportSettings;
+
+const char* const kOrderChoices[] = {"Play Sequentially", "Randomize"};
+
+const FieldInfo kFields[] = {
+    {Settings::kFieldOrder, "Order", FieldType::StringList, kOrderChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {Settings::kFieldMinimumVolume, "Min Volume", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.1f},
+    {Settings::kFieldMaximumVolume, "Max Volume", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.1f},
+    {Settings::kFieldMinimumPitch, "Min Play Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.1f, 10.0f, 0.1f},
+    {Settings::kFieldMaximumPitch, "Max Play Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.1f, 10.0f, 0.1f},
+    {Settings::kFieldSounds, "Sounds", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, Settings::kMaximumSounds,
+     0.0f, 0.0f, 0.0f},
+};
+
+const StructDescription kDescription = {static_cast<int32_t>(Settings::kTypeIdentifier), "Audio Set Import Settings",
+                                        "Import settings for audio set files.", 6, kFields};
+
+FieldInstance* FieldOf(FieldInstance* fields, int32_t id)
+{
+    const int index = GetFieldIndex(kDescription, id);
+    return fields != nullptr && index >= 0 ? &fields[index] : nullptr;
+}
+
+const FieldInstance* FieldOf(const FieldInstance* fields, int32_t id)
+{
+    return FieldOf(const_cast<FieldInstance*>(fields), id);
+}
+} // namespace
+
+AudioSetAssetImportSettings::~AudioSetAssetImportSettings()
+{
+    FreeFields(mFields, kDescription);
+}
+
+Object* AudioSetAssetImportSettings::Factory(int pool)
+{
+    return ObjectTracker::CreateObject<AudioSetAssetImportSettings>(pool);
+}
+
+void AudioSetAssetImportSettings::Init()
+{
+    if (mFields == nullptr)
+    {
+        mFields = InitializeFields(kDescription);
+    }
+}
+
+void AudioSetAssetImportSettings::Shutdown()
+{
+    FreeFields(mFields, kDescription);
+    mFields = nullptr;
+    mAudioSet.Clear();
+    mPath.Clear();
+}
+
+const StructDescription* AudioSetAssetImportSettings::Describe() const
+{
+    return &kDescription;
+}
+
+void AudioSetAssetImportSettings::SetAudioSetAssetPath(const char* path)
+{
+    const char* text = path != nullptr ? path : "";
+    if (!mPath.Valid())
+    {
+        mPath = StringObject::CreateFromCString(text, GetPool());
+    }
+    else
+    {
+        mPath->Set(text);
+    }
+    mAudioSet.Clear();
+    if (text[0] == '\0')
+    {
+        return;
+    }
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(GetPool());
+    if (database.Valid())
+    {
+        mAudioSet = database->LoadAsset<AudioSetAsset>(text, true);
+    }
+}
+
+FieldInstance* AudioSetAssetImportSettings::GetInfo(bool duplicate)
+{
+    if (mFields != nullptr && mAudioSet.Valid() && mAudioSet->Loaded())
+    {
+        FieldInstance* sounds = FieldOf(mFields, kFieldSounds);
+        const int count = std::min(mAudioSet->GetSoundCount(), sounds->entryCapacity);
+        for (int i = 0; i < count; ++i)
+        {
+            sounds->value.entries[i].value.text = mAudioSet->GetSoundPath(i);
+        }
+        sounds->entryCount = count;
+        FieldOf(mFields, kFieldMinimumPitch)->value.number = mAudioSet->GetMinimumPitch();
+        FieldOf(mFields, kFieldMaximumPitch)->value.number = mAudioSet->GetMaximumPitch();
+        FieldOf(mFields, kFieldOrder)->value.integer = static_cast<int32_t>(mAudioSet->GetPlayMode());
+        FieldOf(mFields, kFieldMinimumVolume)->value.number = mAudioSet->GetMinimumVolume();
+        FieldOf(mFields, kFieldMaximumVolume)->value.number = mAudioSet->GetMaximumVolume();
+    }
+    if (duplicate)
+    {
+        return mFields != nullptr ? DuplicateFields(mFields, kDescription) : nullptr;
+    }
+    return mFields;
+}
+
+void AudioSetAssetImportSettings::UpdateInfo(const FieldInstance* fields)
+{
+    if (fields == nullptr || !CheckFieldIntegrity(kDescription, fields) || !mAudioSet.Valid() || !mAudioSet->Loaded())
+    {
+        return;
+    }
+    const FieldInstance* sounds = FieldOf(fields, kFieldSounds);
+    if (sounds == nullptr)
+    {
+        return;
+    }
+    const int count = sounds->value.entries != nullptr ? std::clamp(sounds->entryCount, 0, kMaximumSounds) : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        mAudioSet->SetSoundPath(std::min(i, mAudioSet->GetSoundCount()), sounds->value.entries[i].value.text);
+    }
+    mAudioSet->ResizeSoundList(count);
+    mAudioSet->SetPitchBounds(FieldOf(fields, kFieldMinimumPitch)->value.number,
+                              FieldOf(fields, kFieldMaximumPitch)->value.number);
+    mAudioSet->SetVolumeBounds(FieldOf(fields, kFieldMinimumVolume)->value.number,
+                               FieldOf(fields, kFieldMaximumVolume)->value.number);
+    mAudioSet->SetPlayMode(static_cast<uint32_t>(FieldOf(fields, kFieldOrder)->value.integer));
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(GetPool());
+    if (database.Valid())
+    {
+        database->SaveAsset(Handle<Asset>(mAudioSet.Get()));
+    }
+}
+
+void AudioSetAssetImportSettings::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
+{
+    if (!archive.Valid())
+    {
+        return;
+    }
+    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, uint8_t{0});
+    if (entry >= 0 && mPath.Valid())
+    {
+        CopyStringToArchive(archive, kTagPath, mPath, entry);
+    }
+}
+
+void AudioSetAssetImportSettings::Deserialize(Handle<Archive> archive, int entry)
+{
+    if (!archive.Valid() || entry < 0)
+    {
+        return;
+    }
+    const int child = archive->FindChildIDByType(kTagPath, entry);
+    std::string path;
+    if (child >= 0 && archive->ReadString(child, path))
+    {
+        SetAudioSetAssetPath(path.c_str());
+        return;
+    }
+    SetAudioSetAssetPath(nullptr);
+}
+} // namespace Tvr

@@ -1,0 +1,303 @@
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AudioSetAsset.h"
+#include "engine/assets/AudioSetAssetImportSettings.h"
+#include "engine/core/Archive.h"
+#include "engine/core/Fields.h"
+#include "engine/core/JobManager.h"
+#include "tests/sound/SoundFixture.h"
+#include "tests/support/MemoryStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tvr
+{
+namespace
+{
+namespace Fx = ::Tvr::Test;
+
+class AudioSetTest : public Fx::SoundFixture
+{
+protected:
+    void SetUp() override
+    {
+        Fx::SoundFixture::SetUp();
+        mStorage = Handle<Fx::MemoryStorage>(ObjectTracker::CreateObject<Fx::MemoryStorage>(mPool));
+        const Fx::Bytes click = Fx::ReadFileBytes(std::string(TVR_TEST_DATA_DIR) + "/click-100.wav");
+        for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"})
+        {
+            mStorage->Put(name, click);
+        }
+        mRoot->GetAssetDatabase()->SetStorage(Handle<StorageInterface>(mStorage.Get()));
+    }
+
+    void TearDown() override
+    {
+        mStorage.Clear();
+        Fx::SoundFixture::TearDown();
+    }
+
+    Handle<AudioSetAsset> NewSet(std::vector<const char*> paths, uint32_t mode = AudioSetAsset::PlaySequentially)
+    {
+        Handle<AudioSetAsset> set(ObjectTracker::CreateObject<AudioSetAsset>(mPool));
+        for (const char* path : paths)
+        {
+            set->SetSoundPath(set->GetSoundCount(), path);
+        }
+        set->SetPlayMode(mode);
+        return set;
+    }
+
+    // The set's file as its writer makes it, decoded into a fresh set.
+    Handle<AudioSetAsset> RoundTrip(const Handle<AudioSetAsset>& set)
+    {
+        uint8_t* bytes = nullptr;
+        size_t size = 0;
+        EXPECT_FALSE(set->GetRawData(&bytes, size, false));
+        return Decode(bytes, size);
+    }
+
+    Handle<AudioSetAsset> Decode(uint8_t* bytes, size_t size)
+    {
+        Handle<AudioSetAsset> copy(ObjectTracker::CreateObject<AudioSetAsset>(mPool));
+        EXPECT_FALSE(copy->DecodeRawData(bytes, static_cast<int>(size)));
+        mRoot->GetJobManager()->Update();
+        return copy;
+    }
+
+    std::vector<std::string> Draw(const Handle<AudioSetAsset>& set, int count)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i)
+        {
+            Handle<SoundAsset> sound = set->GetNextSound();
+            names.push_back(sound.Valid() ? sound->GetPath() : "");
+        }
+        return names;
+    }
+
+    Handle<Fx::MemoryStorage> mStorage;
+};
+
+TEST_F(AudioSetTest, FileRoundTripKeepsPathsBoundsAndModeAndLoadsTheSounds)
+{
+    Handle<AudioSetAsset> set = NewSet({"a.wav", "", "c.wav"}, AudioSetAsset::Randomize);
+    set->SetPitchBounds(0.5f, 2.0f);
+    set->SetVolumeBounds(0.25f, 0.75f);
+    Handle<AudioSetAsset> copy = RoundTrip(set);
+    ASSERT_TRUE(copy->Loaded());
+    ASSERT_EQ(copy->GetSoundCount(), 3);
+    EXPECT_STREQ(copy->GetSoundPath(0), "a.wav");
+    EXPECT_STREQ(copy->GetSoundPath(1), "");
+    EXPECT_STREQ(copy->GetSoundPath(2), "c.wav");
+    EXPECT_EQ(copy->GetPlayMode(), AudioSetAsset::Randomize);
+    EXPECT_EQ(copy->GetMinimumPitch(), 0.5f);
+    EXPECT_EQ(copy->GetMaximumPitch(), 2.0f);
+    EXPECT_EQ(copy->GetMinimumVolume(), 0.25f);
+    EXPECT_EQ(copy->GetMaximumVolume(), 0.75f);
+    // The loader job ran on the main thread: every named sound was asked for, the empty path was not.
+    EXPECT_TRUE(copy->GetSound(0).Valid());
+    EXPECT_FALSE(copy->GetSound(1).Valid());
+    EXPECT_TRUE(copy->GetSound(2).Valid());
+}
+
+// Entries missing or cut off take their defaults; writing back emits all five settings.
+TEST_F(AudioSetTest, ShortFilesReadAsDefaultsAndWriteBackInFull)
+{
+    Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(mPool));
+    archive->Add(MakeTypeID("SND!"), -1, "a.wav", 6, true);
+    unsigned char* bytes = nullptr;
+    size_t size = 0;
+    archive->EncodeBuffer(&bytes, size);
+    Handle<AudioSetAsset> set = Decode(bytes, size);
+    ASSERT_TRUE(set->Loaded());
+    EXPECT_EQ(set->GetSoundCount(), 1);
+    EXPECT_EQ(set->GetPlayMode(), AudioSetAsset::PlaySequentially);
+    EXPECT_EQ(set->GetMinimumPitch(), 1.0f);
+    EXPECT_EQ(set->GetMaximumVolume(), 1.0f);
+
+    uint8_t* written = nullptr;
+    set->GetRawData(&written, size, false);
+    Handle<Archive> back(ObjectTracker::CreateObject<Archive>(mPool));
+    ASSERT_TRUE(back->DecodeBuffer(written, size));
+    for (const char* tag : {"MINP", "MAXP", "MINV", "MAXV", "PLAY"})
+    {
+        EXPECT_EQ(back->GetCount(MakeTypeID(*reinterpret_cast<const char(*)[5]>(tag))), 1) << tag;
+    }
+
+    // Cut short at every length and plain junk: loaded, with whatever could be read.
+    Handle<AudioSetAsset> full = NewSet({"a.wav", "b.wav"});
+    uint8_t* fullBytes = nullptr;
+    size_t fullSize = 0;
+    full->GetRawData(&fullBytes, fullSize, false);
+    for (size_t cut = 1; cut < fullSize; cut += 7)
+    {
+        uint8_t* part = new uint8_t[cut];
+        std::memcpy(part, fullBytes, cut);
+        Handle<AudioSetAsset> partial = Decode(part, cut);
+        EXPECT_TRUE(partial->Loaded()) << cut;
+        EXPECT_LE(partial->GetSoundCount(), 2);
+        Draw(partial, 3);
+    }
+    delete[] fullBytes;
+    Handle<AudioSetAsset> empty(ObjectTracker::CreateObject<AudioSetAsset>(mPool));
+    EXPECT_FALSE(empty->DecodeRawData(nullptr, 0));
+    EXPECT_TRUE(empty->IsLoadFailed());
+    EXPECT_FALSE(empty->Loaded());
+}
+
+TEST_F(AudioSetTest, SequentialSetsCycleInListOrderAndShuffledOnesPlayEachOncePerCycle)
+{
+    EXPECT_EQ(Draw(NewSet({"a.wav", "b.wav", "c.wav"}), 7),
+              (std::vector<std::string>{"a.wav", "b.wav", "c.wav", "a.wav", "b.wav", "c.wav", "a.wav"}));
+
+    std::srand(7);
+    Handle<AudioSetAsset> shuffled = NewSet({"a.wav", "b.wav", "c.wav", "d.wav"}, AudioSetAsset::Randomize);
+    std::set<std::vector<std::string>> orders;
+    for (int cycle = 0; cycle < 12; ++cycle)
+    {
+        std::vector<std::string> names = Draw(shuffled, 4);
+        orders.insert(names);
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 4u) << cycle;
+    }
+    EXPECT_GT(orders.size(), 1u);
+
+    EXPECT_EQ(Draw(NewSet({"e.wav"}, AudioSetAsset::Randomize), 3),
+              (std::vector<std::string>{"e.wav", "e.wav", "e.wav"}));
+    Handle<AudioSetAsset> none = NewSet({});
+    EXPECT_FALSE(none->GetNextSound().Valid());
+    EXPECT_TRUE(none->GetOrder().empty());
+}
+
+// A list cut shorter than the position restarts at its first entry instead of reading past its end.
+TEST_F(AudioSetTest, ShortenedListRestartsItsOrderAtTheStart)
+{
+    Handle<AudioSetAsset> set = NewSet({"a.wav", "b.wav", "c.wav"});
+    Draw(set, 2);
+    EXPECT_EQ(set->GetPosition(), 2u);
+    set->ResizeSoundList(1);
+    EXPECT_EQ(Draw(set, 2), (std::vector<std::string>{"a.wav", "a.wav"}));
+    set->SetSoundPath(1, "b.wav");
+    set->RemoveSoundPath(0);
+    EXPECT_EQ(Draw(set, 2), (std::vector<std::string>{"b.wav", "b.wav"}));
+}
+
+TEST_F(AudioSetTest, PitchAndVolumeDrawStrictlyBetweenBoundsOrGiveOne)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float minimum;
+        float maximum;
+        bool ranged;
+    };
+    const Case cases[] = {{0.5f, 0.5f, false}, {2.0f, 0.5f, false}, {nan, 2.0f, false}, {0.5f, 2.0f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.minimum);
+        Handle<AudioSetAsset> set = NewSet({"a.wav"});
+        set->SetPitchBounds(c.minimum, c.maximum);
+        set->SetVolumeBounds(c.minimum, c.maximum);
+        for (int i = 0; i < 200; ++i)
+        {
+            const float pitch = set->GetNextPitch();
+            const float volume = set->GetNextVolume();
+            if (!c.ranged)
+            {
+                ASSERT_EQ(pitch, 1.0f);
+                ASSERT_EQ(volume, 1.0f);
+                continue;
+            }
+            ASSERT_GT(pitch, c.minimum);
+            ASSERT_LT(pitch, c.maximum);
+            ASSERT_GT(volume, c.minimum);
+            ASSERT_LT(volume, c.maximum);
+        }
+    }
+}
+
+TEST_F(AudioSetTest, AudioSetNamesEndInLowerCaseAset)
+{
+    EXPECT_TRUE(AudioSetAsset::IsFileAnAudioSet("sound.aset"));
+    EXPECT_TRUE(AudioSetAsset::IsFileAnAudioSet(".aset"));
+    for (const char* name : {"sound.ASET", "aset", ".ase", "sound.aset.wav", ""})
+    {
+        EXPECT_FALSE(AudioSetAsset::IsFileAnAudioSet(name)) << name;
+    }
+    EXPECT_FALSE(AudioSetAsset::IsFileAnAudioSet(nullptr));
+}
+
+// The editor's settings edit the set and save its file: five sounds cut to two leave two paths and two
+// sound handles on disk.
+TEST_F(AudioSetTest, EditedSettingsRewriteAndSaveTheSet)
+{
+    Handle<AudioSetAsset> source = NewSet({"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"});
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    source->GetRawData(&bytes, size, false);
+    mStorage->Put("steps.aset", Fx::Bytes(bytes, bytes + size));
+    delete[] bytes;
+
+    Handle<AudioSetAssetImportSettings> settings(
+        static_cast<AudioSetAssetImportSettings*>(AudioSetAssetImportSettings::Factory(mPool)));
+    settings->SetAudioSetAssetPath("steps.aset");
+    Handle<AudioSetAsset> set = settings->GetAudioSet();
+    ASSERT_TRUE(set.Valid());
+    ASSERT_TRUE(set->Loaded());
+    ASSERT_EQ(set->GetSoundCount(), 5);
+    if (FieldInstance* shown = settings->GetInfo(false))
+    {
+        EXPECT_EQ(shown[5].entryCount, 5);
+        EXPECT_STREQ(shown[5].value.entries[4].value.text, "e.wav");
+    }
+
+    FieldInstance sounds[2] = {};
+    sounds[0].value.text = "c.wav";
+    sounds[1].value.text = "a.wav";
+    FieldInstance fields[6] = {};
+    const int32_t ids[6] = {MakeTypeID("ORDR"), MakeTypeID("MINV"), MakeTypeID("MAXV"),
+                            MakeTypeID("MINP"), MakeTypeID("MAXP"), MakeTypeID("SNDS")};
+    for (int i = 0; i < 6; ++i)
+    {
+        fields[i].id = ids[i];
+    }
+    fields[0].value.integer = 1;
+    fields[1].value.number = 0.2f;
+    fields[2].value.number = 0.9f;
+    fields[3].value.number = 0.8f;
+    fields[4].value.number = 1.2f;
+    fields[5].value.entries = sounds;
+    fields[5].entryCount = 2;
+    settings->UpdateInfo(fields);
+
+    ASSERT_EQ(set->GetSoundCount(), 2);
+    EXPECT_TRUE(set->GetSound(1).Valid());
+    EXPECT_FALSE(set->GetSound(2).Valid());
+    const Fx::Bytes saved = mStorage->BytesOf("steps.aset");
+    uint8_t* copy = new uint8_t[saved.size()];
+    std::memcpy(copy, saved.data(), saved.size());
+    Handle<AudioSetAsset> reread = Decode(copy, saved.size());
+    ASSERT_EQ(reread->GetSoundCount(), 2);
+    EXPECT_STREQ(reread->GetSoundPath(0), "c.wav");
+    EXPECT_STREQ(reread->GetSoundPath(1), "a.wav");
+    EXPECT_EQ(reread->GetPlayMode(), AudioSetAsset::Randomize);
+    EXPECT_EQ(reread->GetMinimumVolume(), 0.2f);
+    EXPECT_EQ(reread->GetMaximumPitch(), 1.2f);
+
+    // The settings' own entry names the set.
+    Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(mPool));
+    settings->Serialize(archive, -1, false);
+    Handle<AudioSetAssetImportSettings> loaded(
+        static_cast<AudioSetAssetImportSettings*>(AudioSetAssetImportSettings::Factory(mPool)));
+    loaded->Deserialize(archive, 0);
+    EXPECT_TRUE(loaded->GetAudioSet().Equal(set));
+}
+} // namespace
+} // namespace Tvr
