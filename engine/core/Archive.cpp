@@ -181,23 +181,6 @@ void Archive::AppendChild(int parent, int child)
     mChildArena[entry.childStart + static_cast<size_t>(entry.childCount++)] = child;
 }
 
-const int* Archive::ChildrenOf(int parent, int& count) const
-{
-    if (parent < 0)
-    {
-        count = static_cast<int>(mRoots.size());
-        return mRoots.data();
-    }
-    if (static_cast<size_t>(parent) >= mEntries.size())
-    {
-        count = 0;
-        return nullptr;
-    }
-    const Entry& entry = mEntries[static_cast<size_t>(parent)];
-    count = static_cast<int>(entry.ChildCount());
-    return mChildArena.data() + entry.childStart;
-}
-
 void Archive::EncodeBuffer(unsigned char** out, size_t& length)
 {
     length = 0;
@@ -373,96 +356,6 @@ const void* Archive::GetAtIndex(int type, int n) const
 {
     const int index = FindEntryIndex(type, n);
     return index < 0 ? nullptr : mEntries[static_cast<size_t>(index)].data;
-}
-
-const void* Archive::Get(int index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
-    {
-        return nullptr;
-    }
-    return mEntries[static_cast<size_t>(index)].data;
-}
-
-uint64_t Archive::GetLength(int index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
-    {
-        return 0;
-    }
-    return mEntries[static_cast<size_t>(index)].size;
-}
-
-int Archive::GetType(int index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
-    {
-        return -1;
-    }
-    return mEntries[static_cast<size_t>(index)].type;
-}
-
-int Archive::GetParent(int index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
-    {
-        return -1;
-    }
-    return mEntries[static_cast<size_t>(index)].parent;
-}
-
-int Archive::GetChildCount(int parent) const
-{
-    int count = 0;
-    ChildrenOf(parent, count);
-    return count;
-}
-
-int Archive::GetChildID(int parent, int n) const
-{
-    int count = 0;
-    const int* children = ChildrenOf(parent, count);
-    if (n < 0 || n >= count)
-    {
-        return -1;
-    }
-    return children[n];
-}
-
-int Archive::GetChildType(int parent, int n) const
-{
-    const int id = GetChildID(parent, n);
-    return id < 0 ? -1 : mEntries[static_cast<size_t>(id)].type;
-}
-
-int Archive::FindChildIDByType(int type, int parent) const
-{
-    int count = 0;
-    const int* children = ChildrenOf(parent, count);
-    for (int i = 0; i < count; ++i)
-    {
-        const Entry& entry = mEntries[static_cast<size_t>(children[i])];
-        // Roots keep the negative parent they were added with; readers look them up with -1.
-        if (entry.type == type && (parent >= 0 || entry.parent == parent))
-        {
-            return children[i];
-        }
-    }
-    return -1;
-}
-
-const void* Archive::BoundedPointer(int index, uint64_t offset, uint64_t size) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
-    {
-        return nullptr;
-    }
-    const Entry& entry = mEntries[static_cast<size_t>(index)];
-    if (entry.data == nullptr || offset > entry.size || size > entry.size - offset)
-    {
-        return nullptr;
-    }
-    return entry.data + offset;
 }
 
 bool Archive::ReadFlag(int index, bool& value) const
