@@ -168,26 +168,32 @@ Handle<InputManager> InputManager::Duplicate(int pool) const
 
 /* Mouse */
 
+CameraManager* InputManager::Camera() const
+{
+    const uint64_t version = AppRoot::GetInstanceTableVersion();
+    if (version != mInstanceTableVersion)
+    {
+        mInstance = AppRoot::FindInstance(GetPool());
+        mInstanceTableVersion = version;
+    }
+    if (mInstance == nullptr)
+    {
+        return nullptr;
+    }
+    const Handle<CameraManager>& camera = mInstance->CameraManagerHandle();
+    return camera.Valid() ? camera.Get() : nullptr;
+}
+
 float InputManager::CameraZoom() const
 {
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    if (!root.Valid())
-    {
-        return 1.0f;
-    }
-    const Handle<CameraManager> camera = root->GetCameraManager();
-    return camera.Valid() ? camera->GetZoom() : 1.0f;
+    const CameraManager* camera = Camera();
+    return camera != nullptr ? camera->GetZoom() : 1.0f;
 }
 
 Vector2 InputManager::ToStageSpace(const Vector2& window) const
 {
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    if (!root.Valid())
-    {
-        return window;
-    }
-    const Handle<CameraManager> camera = root->GetCameraManager();
-    return camera.Valid() ? camera->WindowSpaceToStageSpace(window) : window;
+    const CameraManager* camera = Camera();
+    return camera != nullptr ? camera->WindowSpaceToStageSpace(window) : window;
 }
 
 void InputManager::MouseDownEvent(float x, float y, int button)
@@ -240,8 +246,7 @@ void InputManager::MouseDragEvent(float x, float y, float dx, float dy, int butt
     {
         return;
     }
-    SetWindowSpaceMousePosition(x, y);
-    mMouseDelta = ApplyZoom(Vector2(dx, dy));
+    MovePointer(x, y, dx, dy);
     if (mEventReceivers.empty())
     {
         return;
@@ -257,8 +262,7 @@ void InputManager::MouseDragEvent(float x, float y, float dx, float dy, int butt
 
 void InputManager::MouseMoveEvent(float x, float y, float dx, float dy)
 {
-    SetWindowSpaceMousePosition(x, y);
-    mMouseDelta = ApplyZoom(Vector2(dx, dy));
+    MovePointer(x, y, dx, dy);
     if (mEventReceivers.empty())
     {
         return;
@@ -283,6 +287,16 @@ void InputManager::MouseScrollEvent(float amount)
             receiver->OnMouseScroll(factor);
         }
     }
+}
+
+void InputManager::MovePointer(float x, float y, float dx, float dy)
+{
+    // SetWindowSpaceMousePosition and ApplyZoom in one, with one look at the camera.
+    const CameraManager* camera = Camera();
+    mWindowMousePosition = Vector2(x, y);
+    mPreviousMousePosition = mMousePosition;
+    mMousePosition = camera != nullptr ? camera->WindowSpaceToStageSpace(mWindowMousePosition) : mWindowMousePosition;
+    mMouseDelta = Vector2(dx, dy) / (camera != nullptr ? camera->GetZoom() : 1.0f);
 }
 
 void InputManager::SetWindowSpaceMousePosition(float x, float y)

@@ -11,6 +11,8 @@
 
 namespace Tvr
 {
+class AppRoot;
+class CameraManager;
 class StringObject;
 
 // Engine key codes: bit n of a 64-bit key set stands for code n. The host maps its keys to these.
@@ -277,6 +279,10 @@ private:
     uint64_t MouseButtonsDownBefore() const;
     Vector2 ToStageSpace(const Vector2& window) const;
     float CameraZoom() const;
+    // The camera of the pool's instance, or null. Mouse events ask for it several times each: the
+    // instance is looked up again only after the table of instances changed.
+    CameraManager* Camera() const;
+    void MovePointer(float x, float y, float dx, float dy);
     // A copy, so that receivers may subscribe or unsubscribe while they are told.
     std::vector<Handle<InputEventReceiver>> Receivers() const;
 
@@ -303,5 +309,7 @@ private:
     // Keyed by the receivers' unique identifiers.
     std::map<uint64_t, Handle<InputEventReceiver>> mEventReceivers;
     Handle<StringObject> mTypedText;
+    mutable AppRoot* mInstance = nullptr;
+    mutable uint64_t mInstanceTableVersion = 0;
 };
 } // namespace Tvr

@@ -553,5 +553,34 @@ TEST(InputManagerCameraTest, ReceiversHearEventsInStageSpace)
     root.Clear();
     AppRoot::DeleteInstance(pool);
 }
+// An input manager keeps its pool's instance between events: it must notice the instance leaving.
+TEST(InputManagerCameraTest, AnInstanceThatLeavesTakesItsCameraAlong)
+{
+    gStage = Device::StageSettings();
+    gStage.mOriginLocation = 0;
+    Device::SetStageSettingsSource(&TestStage);
+    Handle<AppRoot> root = GetPlayerRoot(true, 0);
+    ASSERT_TRUE(root.Valid());
+    const int pool = root->GetPool();
+    root->GetCameraManager()->SetPan(Vector2(512, 384));
+    root->GetCameraManager()->SetZoom(2.0f);
+    Handle<InputManager> input(ObjectTracker::CreateObject<InputManager>(pool));
+
+    input->MouseMoveEvent(100, 200, 8, 0);
+    EXPECT_EQ(input->GetMousePosition(), Vector2(50, 100));
+    EXPECT_EQ(input->GetMouseDelta(), Vector2(4, 0));
+    root->GetCameraManager()->SetZoom(4.0f);
+    input->MouseDownEvent(100, 200, 0);
+    EXPECT_EQ(input->GetMouseDownPosition(), Vector2(25, 50)) << "the camera is read at every event";
+
+    root.Clear();
+    AppRoot::DeleteInstance(pool);
+    Device::SetStageSettingsSource(nullptr);
+    input->MouseMoveEvent(100, 200, 8, 0);
+    EXPECT_EQ(input->GetMousePosition(), Vector2(100, 200));
+    EXPECT_EQ(input->GetMouseDelta(), Vector2(8, 0));
+    input->MouseDownEvent(30, 40, 0);
+    EXPECT_EQ(input->GetMouseDownPosition(), Vector2(30, 40));
+}
 } // namespace
 } // namespace Tvr
