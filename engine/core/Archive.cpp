@@ -299,19 +299,19 @@ bool Archive::DecodeEntries(const unsigned char* data, uint64_t dataStart, uint6
         mPaddingTotal += ComputePadding(static_cast<size_t>(size));
     }
     const auto valid = static_cast<int32_t>(mEntries.size());
-    // Each list gets exactly its room, and counts up again as it is filled.
+    // Each list gets exactly its room, and counts up again as it is filled. Lists are laid out in
+    // entry order, and a parent comes before its children, so an entry's room is placed when the walk
+    // reaches it, before any child is filed there.
+    mChildArena.resize(static_cast<size_t>(valid) - rootCount);
+    mRoots.reserve(rootCount);
     size_t start = 0;
-    for (Entry& entry : mEntries)
+    for (int32_t i = 0; i < valid; ++i)
     {
+        Entry& entry = mEntries[static_cast<size_t>(i)];
         entry.childStart = static_cast<uint32_t>(start);
         start += entry.childCount;
         entry.childCount = Entry::kExactRoom;
-    }
-    mChildArena.resize(start);
-    mRoots.reserve(rootCount);
-    for (int32_t i = 0; i < valid; ++i)
-    {
-        const int32_t parent = mEntries[static_cast<size_t>(i)].parent;
+        const int32_t parent = entry.parent;
         if (parent >= 0)
         {
             Entry& owner = mEntries[static_cast<size_t>(parent)];
