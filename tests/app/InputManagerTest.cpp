@@ -497,18 +497,28 @@ TEST_F(InputManagerTest, NormalizeZoomLevelMapsScrollStepsToFactors)
     }
 }
 
-// Events as an engine instance's camera sees them: the player's camera zoomed in and panned.
-TEST(InputManagerCameraTest, ReceiversHearEventsInStageSpace)
+// A player instance whose camera is panned to the stage's centre and zoomed in twice.
+Handle<AppRoot> ZoomedPlayerRoot()
 {
     gStage = Device::StageSettings();
     gStage.mOriginLocation = 0;
     Device::SetStageSettingsSource(&TestStage);
     Handle<AppRoot> root = GetPlayerRoot(true, 0);
+    if (root.Valid())
+    {
+        root->GetCameraManager()->SetPan(Vector2(512, 384));
+        root->GetCameraManager()->SetZoom(2.0f);
+    }
+    return root;
+}
+
+// Events as an engine instance's camera sees them: the player's camera zoomed in and panned.
+TEST(InputManagerCameraTest, ReceiversHearEventsInStageSpace)
+{
+    Handle<AppRoot> root = ZoomedPlayerRoot();
     ASSERT_TRUE(root.Valid());
     Handle<CameraManager> camera = root->GetCameraManager();
     Handle<InputManager> input = root->GetInputManager();
-    camera->SetPan(Vector2(512, 384));
-    camera->SetZoom(2.0f);
 
     Handle<RecordingReceiver> receiver(ObjectTracker::CreateObject<RecordingReceiver>(root->GetPool()));
     input->Subscribe(Handle<InputManager::InputEventReceiver>(receiver.Get()));
@@ -553,17 +563,13 @@ TEST(InputManagerCameraTest, ReceiversHearEventsInStageSpace)
     root.Clear();
     AppRoot::DeleteInstance(pool);
 }
+
 // An input manager keeps its pool's instance between events: it must notice the instance leaving.
 TEST(InputManagerCameraTest, AnInstanceThatLeavesTakesItsCameraAlong)
 {
-    gStage = Device::StageSettings();
-    gStage.mOriginLocation = 0;
-    Device::SetStageSettingsSource(&TestStage);
-    Handle<AppRoot> root = GetPlayerRoot(true, 0);
+    Handle<AppRoot> root = ZoomedPlayerRoot();
     ASSERT_TRUE(root.Valid());
     const int pool = root->GetPool();
-    root->GetCameraManager()->SetPan(Vector2(512, 384));
-    root->GetCameraManager()->SetZoom(2.0f);
     Handle<InputManager> input(ObjectTracker::CreateObject<InputManager>(pool));
 
     input->MouseMoveEvent(100, 200, 8, 0);
