@@ -168,13 +168,17 @@ Handle<InputManager> InputManager::Duplicate(int pool) const
 
 /* Mouse */
 
-CameraManager* InputManager::Camera() const
+void InputManager::FindInstance() const
 {
-    const uint64_t version = AppRoot::GetInstanceTableVersion();
-    if (version != mInstanceTableVersion)
+    mInstance = AppRoot::FindInstance(GetPool());
+    mInstanceTableVersion = AppRoot::GetInstanceTableVersion();
+}
+
+inline CameraManager* InputManager::Camera() const
+{
+    if (AppRoot::GetInstanceTableVersion() != mInstanceTableVersion)
     {
-        mInstance = AppRoot::FindInstance(GetPool());
-        mInstanceTableVersion = version;
+        FindInstance();
     }
     if (mInstance == nullptr)
     {
@@ -182,6 +186,17 @@ CameraManager* InputManager::Camera() const
     }
     const Handle<CameraManager>& camera = mInstance->CameraManagerHandle();
     return camera.Valid() ? camera.Get() : nullptr;
+}
+
+template <class Tell> void InputManager::TellReceivers(Tell tell) const
+{
+    for (const Handle<InputEventReceiver>& receiver : Receivers())
+    {
+        if (receiver.Valid())
+        {
+            tell(*receiver);
+        }
+    }
 }
 
 float InputManager::CameraZoom() const
@@ -209,13 +224,7 @@ void InputManager::MouseDownEvent(float x, float y, int button)
         return;
     }
     const Vector2 press = mPressPositions[button];
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnMouseDown(press.x, press.y, button);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver) { receiver.OnMouseDown(press.x, press.y, button); });
 }
 
 void InputManager::MouseUpEvent(float x, float y, bool doubleClick, int button)
@@ -231,13 +240,7 @@ void InputManager::MouseUpEvent(float x, float y, bool doubleClick, int button)
         return;
     }
     const Vector2 stage = ToStageSpace(Vector2(x, y));
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnMouseUp(stage.x, stage.y, doubleClick, button);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver) { receiver.OnMouseUp(stage.x, stage.y, doubleClick, button); });
 }
 
 void InputManager::MouseDragEvent(float x, float y, float dx, float dy, int button)
@@ -251,13 +254,8 @@ void InputManager::MouseDragEvent(float x, float y, float dx, float dy, int butt
     {
         return;
     }
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnMouseDrag(mMousePosition.x, mMousePosition.y, mMouseDelta.x, mMouseDelta.y, button);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver)
+                  { receiver.OnMouseDrag(mMousePosition.x, mMousePosition.y, mMouseDelta.x, mMouseDelta.y, button); });
 }
 
 void InputManager::MouseMoveEvent(float x, float y, float dx, float dy)
@@ -267,26 +265,15 @@ void InputManager::MouseMoveEvent(float x, float y, float dx, float dy)
     {
         return;
     }
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnMouseMove(mMousePosition.x, mMousePosition.y, mMouseDelta.x, mMouseDelta.y);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver)
+                  { receiver.OnMouseMove(mMousePosition.x, mMousePosition.y, mMouseDelta.x, mMouseDelta.y); });
 }
 
 void InputManager::MouseScrollEvent(float amount)
 {
     const float factor = NormalizeZoomLevel(amount / kScrollUnitsPerStep);
     RefreshWindowSpaceMousePosition();
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnMouseScroll(factor);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver) { receiver.OnMouseScroll(factor); });
 }
 
 void InputManager::MovePointer(float x, float y, float dx, float dy)
@@ -296,7 +283,7 @@ void InputManager::MovePointer(float x, float y, float dx, float dy)
     mWindowMousePosition = Vector2(x, y);
     mPreviousMousePosition = mMousePosition;
     mMousePosition = camera != nullptr ? camera->WindowSpaceToStageSpace(mWindowMousePosition) : mWindowMousePosition;
-    mMouseDelta = Vector2(dx, dy) / (camera != nullptr ? camera->GetZoom() : 1.0f);
+    mMouseDelta = camera != nullptr ? Vector2(dx, dy) / camera->GetZoom() : Vector2(dx, dy);
 }
 
 void InputManager::SetWindowSpaceMousePosition(float x, float y)
@@ -398,13 +385,7 @@ void InputManager::KeyDownEvent(uint64_t keys)
     {
         return;
     }
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnKeyDown(keys);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver) { receiver.OnKeyDown(keys); });
 }
 
 void InputManager::KeyUpEvent(uint64_t keys)
@@ -414,13 +395,7 @@ void InputManager::KeyUpEvent(uint64_t keys)
     {
         return;
     }
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnKeyUp(keys);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver) { receiver.OnKeyUp(keys); });
 }
 
 bool InputManager::GetKey(Keycode key) const

@@ -280,8 +280,12 @@ private:
     Vector2 ToStageSpace(const Vector2& window) const;
     float CameraZoom() const;
     // The camera of the pool's instance, or null. Mouse events ask for it several times each: the
-    // instance is looked up again only after the table of instances changed.
+    // instance is looked up again (FindInstance) only after the table of instances changed.
     CameraManager* Camera() const;
+    void FindInstance() const;
+    // Calls tell with each subscribed receiver that is still valid, over a copy of the list. Out of
+    // line, so that an event nobody listens to costs no more than its own bookkeeping.
+    template <class Tell> [[gnu::noinline]] void TellReceivers(Tell tell) const;
     void MovePointer(float x, float y, float dx, float dy);
     // A copy, so that receivers may subscribe or unsubscribe while they are told.
     std::vector<Handle<InputEventReceiver>> Receivers() const;
