@@ -227,18 +227,8 @@ void InputManager::MouseDownEvent(float x, float y, int button)
     TellReceivers([&](InputEventReceiver& receiver) { receiver.OnMouseDown(press.x, press.y, button); });
 }
 
-void InputManager::MouseUpEvent(float x, float y, bool doubleClick, int button)
+void InputManager::TellMouseUp(float x, float y, bool doubleClick, int button) const
 {
-    if (!IsMouseButton(button))
-    {
-        return;
-    }
-    mButtonsDown[button] = false;
-    mDoubleClick[button] = doubleClick;
-    if (mEventReceivers.empty())
-    {
-        return;
-    }
     const Vector2 stage = ToStageSpace(Vector2(x, y));
     TellReceivers([&](InputEventReceiver& receiver) { receiver.OnMouseUp(stage.x, stage.y, doubleClick, button); });
 }
@@ -377,24 +367,13 @@ bool InputManager::IsExclusiveReceiver(uint64_t objectId) const
 
 /* Keys and typing */
 
-void InputManager::KeyDownEvent(uint64_t keys)
+void InputManager::TellKeyDown(uint64_t keys) const
 {
-    // Code 60 and above stand for keys without an engine code and are never held.
-    mKeysDown |= keys & kKeyMask;
-    if (mEventReceivers.empty())
-    {
-        return;
-    }
     TellReceivers([&](InputEventReceiver& receiver) { receiver.OnKeyDown(keys); });
 }
 
-void InputManager::KeyUpEvent(uint64_t keys)
+void InputManager::TellKeyUp(uint64_t keys) const
 {
-    mKeysDown &= ~keys;
-    if (mEventReceivers.empty())
-    {
-        return;
-    }
     TellReceivers([&](InputEventReceiver& receiver) { receiver.OnKeyUp(keys); });
 }
 
