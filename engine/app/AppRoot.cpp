@@ -46,6 +46,13 @@ Handle<AppRoot> AppRoot::GetInstance(int pool, bool create)
     return found->second;
 }
 
+AppRoot* AppRoot::FindInstance(int pool)
+{
+    std::map<int, Handle<AppRoot>>& instances = Instances();
+    auto found = instances.find(pool);
+    return found != instances.end() && found->second.Valid() ? found->second.Get() : nullptr;
+}
+
 void AppRoot::DeleteInstance(int pool)
 {
     std::map<int, Handle<AppRoot>>& instances = Instances();
@@ -58,6 +65,7 @@ void AppRoot::DeleteInstance(int pool)
     // an instance.
     Handle<AppRoot> doomed = found->second;
     found->second = Handle<AppRoot>();
+    InstanceTableChanged();
     doomed.Clear();
 }
 
@@ -131,6 +139,7 @@ void AppRoot::Init()
     // An instance registered earlier in this pool goes only once this one has taken its place.
     Handle<AppRoot> previous = entry;
     entry = Handle<AppRoot>(this);
+    InstanceTableChanged();
 
     mMode = static_cast<int32_t>(Mode::None);
     mNetworkPlayTest = 0;

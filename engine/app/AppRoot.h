@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 
@@ -62,6 +63,12 @@ public:
     // Takes the pool's instance out of service; it is destroyed when its last reference goes.
     static void DeleteInstance(int pool);
     static bool IsInstanceValid(int pool);
+    // The pool's instance without taking a reference, null when there is none. The table holds a
+    // reference to every instance in it, so the pointer stays good while GetInstanceTableVersion()
+    // answers the same: code that asks on every event keeps it between calls.
+    static AppRoot* FindInstance(int pool);
+    // Changes whenever an instance enters or leaves the table.
+    static uint64_t GetInstanceTableVersion() { return sInstanceTableVersion.load(std::memory_order_acquire); }
 
     ~AppRoot() override;
 
@@ -105,6 +112,8 @@ public:
     Handle<ScreenEffects> GetScreenEffects() const { return mScreenEffects; }
     Handle<SoundManager> GetSoundManager() const { return mSoundManager; }
     Handle<CameraManager> GetCameraManager() const { return mCameraManager; }
+    // Without a copy, for callers that only look at the camera.
+    const Handle<CameraManager>& CameraManagerHandle() const { return mCameraManager; }
     Handle<Device> GetDevice() const { return mDevice; }
     Handle<EventManager> GetEventManager() const { return mEventManager; }
     Handle<UndoManager> GetUndoManager() const { return mUndoManager; }
@@ -132,6 +141,8 @@ private:
     // Pool number -> instance. Made on first use and never destroyed: instances may still be released
     // while static destructors run.
     static std::map<int, Handle<AppRoot>>& Instances();
+    static void InstanceTableChanged() { sInstanceTableVersion.fetch_add(1, std::memory_order_acq_rel); }
+    static inline std::atomic<uint64_t> sInstanceTableVersion{1};
     // The shared set-up; with `sharing` set, the job, network and save game managers are that
     // instance's (a play-in-editor player shares them with the editor).
     void SharedSetupFrom(const AppRoot* sharing);

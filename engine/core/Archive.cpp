@@ -181,23 +181,6 @@ void Archive::AppendChild(int parent, int child)
     mChildArena[entry.childStart + static_cast<size_t>(entry.childCount++)] = child;
 }
 
-const int* Archive::ChildrenOf(int parent, int& count) const
-{
-    if (parent < 0)
-    {
-        count = static_cast<int>(mRoots.size());
-        return mRoots.data();
-    }
-    if (static_cast<size_t>(parent) >= mEntries.size())
-    {
-        count = 0;
-        return nullptr;
-    }
-    const Entry& entry = mEntries[static_cast<size_t>(parent)];
-    count = static_cast<int>(entry.ChildCount());
-    return mChildArena.data() + entry.childStart;
-}
-
 void Archive::EncodeBuffer(unsigned char** out, size_t& length)
 {
     length = 0;
@@ -316,19 +299,19 @@ bool Archive::DecodeEntries(const unsigned char* data, uint64_t dataStart, uint6
         mPaddingTotal += ComputePadding(static_cast<size_t>(size));
     }
     const auto valid = static_cast<int32_t>(mEntries.size());
-    // Each list gets exactly its room, and counts up again as it is filled.
+    // Each list gets exactly its room, and counts up again as it is filled. Lists are laid out in
+    // entry order, and a parent comes before its children, so an entry's room is placed when the walk
+    // reaches it, before any child is filed there.
+    mChildArena.resize(static_cast<size_t>(valid) - rootCount);
+    mRoots.reserve(rootCount);
     size_t start = 0;
-    for (Entry& entry : mEntries)
+    for (int32_t i = 0; i < valid; ++i)
     {
+        Entry& entry = mEntries[static_cast<size_t>(i)];
         entry.childStart = static_cast<uint32_t>(start);
         start += entry.childCount;
         entry.childCount = Entry::kExactRoom;
-    }
-    mChildArena.resize(start);
-    mRoots.reserve(rootCount);
-    for (int32_t i = 0; i < valid; ++i)
-    {
-        const int32_t parent = mEntries[static_cast<size_t>(i)].parent;
+        const int32_t parent = entry.parent;
         if (parent >= 0)
         {
             Entry& owner = mEntries[static_cast<size_t>(parent)];
@@ -373,96 +356,6 @@ const void* Archive::GetAtIndex(int type, int n) const
 {
     const int index = FindEntryIndex(type, n);
     return index < 0 ? nullptr : mEntries[static_cast<size_t>(index)].data;
-}
-
-const void* Archive::Get(int index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
-    {
-        return nullptr;
-    }
-    return mEntries[static_cast<size_t>(index)].data;
-}
-
-uint64_t Archive::GetLength(int index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
-    {
-        return 0;
-    }
-    return mEntries[static_cast<size_t>(index)].size;
-}
-
-int Archive::GetType(int index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
-    {
-        return -1;
-    }
-    return mEntries[static_cast<size_t>(index)].type;
-}
-
-int Archive::GetParent(int index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
-    {
-        return -1;
-    }
-    return mEntries[static_cast<size_t>(index)].parent;
-}
-
-int Archive::GetChildCount(int parent) const
-{
-    int count = 0;
-    ChildrenOf(parent, count);
-    return count;
-}
-
-int Archive::GetChildID(int parent, int n) const
-{
-    int count = 0;
-    const int* children = ChildrenOf(parent, count);
-    if (n < 0 || n >= count)
-    {
-        return -1;
-    }
-    return children[n];
-}
-
-int Archive::GetChildType(int parent, int n) const
-{
-    const int id = GetChildID(parent, n);
-    return id < 0 ? -1 : mEntries[static_cast<size_t>(id)].type;
-}
-
-int Archive::FindChildIDByType(int type, int parent) const
-{
-    int count = 0;
-    const int* children = ChildrenOf(parent, count);
-    for (int i = 0; i < count; ++i)
-    {
-        const Entry& entry = mEntries[static_cast<size_t>(children[i])];
-        // Roots keep the negative parent they were added with; readers look them up with -1.
-        if (entry.type == type && (parent >= 0 || entry.parent == parent))
-        {
-            return children[i];
-        }
-    }
-    return -1;
-}
-
-const void* Archive::BoundedPointer(int index, uint64_t offset, uint64_t size) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= mEntries.size())
-    {
-        return nullptr;
-    }
-    const Entry& entry = mEntries[static_cast<size_t>(index)];
-    if (entry.data == nullptr || offset > entry.size || size > entry.size - offset)
-    {
-        return nullptr;
-    }
-    return entry.data + offset;
 }
 
 bool Archive::ReadFlag(int index, bool& value) const

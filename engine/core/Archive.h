@@ -59,20 +59,49 @@ public:
     int FindEntryIndex(int type, int n) const;
     int GetID(int type, int n) const { return FindEntryIndex(type, n); }
 
-    /* Queries by entry index */
-    const void* Get(int index) const;
+    /* Queries by entry index. These and the child queries below are inline: loaders call them
+       several times for every entry they read. */
+    const void* Get(int index) const { return InRange(index) ? EntryAt(index).data : nullptr; }
     const void* GetByID(int index) const { return Get(index); }
-    uint64_t GetLength(int index) const;
+    uint64_t GetLength(int index) const { return InRange(index) ? EntryAt(index).size : 0; }
     int GetEntryCount() const { return static_cast<int>(mEntries.size()); }
-    int GetType(int index) const;
-    int GetParent(int index) const;
+    int GetType(int index) const { return InRange(index) ? EntryAt(index).type : -1; }
+    int GetParent(int index) const { return InRange(index) ? EntryAt(index).parent : -1; }
 
     /* Children; any negative parent stands for the roots. Note that a lookup that found nothing (-1)
        therefore names the roots: check a found parent before listing its children. */
-    int GetChildCount(int parent) const;
-    int GetChildID(int parent, int n) const;
-    int GetChildType(int parent, int n) const;
-    int FindChildIDByType(int type, int parent) const;
+    int GetChildCount(int parent) const
+    {
+        int count = 0;
+        ChildrenOf(parent, count);
+        return count;
+    }
+    int GetChildID(int parent, int n) const
+    {
+        int count = 0;
+        const int* children = ChildrenOf(parent, count);
+        return n < 0 || n >= count ? -1 : children[n];
+    }
+    int GetChildType(int parent, int n) const
+    {
+        const int id = GetChildID(parent, n);
+        return id < 0 ? -1 : EntryAt(id).type;
+    }
+    int FindChildIDByType(int type, int parent) const
+    {
+        int count = 0;
+        const int* children = ChildrenOf(parent, count);
+        for (int i = 0; i < count; ++i)
+        {
+            const Entry& entry = EntryAt(children[i]);
+            // Roots keep the negative parent they were added with; readers look them up with -1.
+            if (entry.type == type && (parent >= 0 || entry.parent == parent))
+            {
+                return children[i];
+            }
+        }
+        return -1;
+    }
 
     /* Bounded readers: false, with the value untouched, for a missing entry or a short payload */
     template <class T> bool ReadValue(int index, T& value, uint64_t offset = 0) const
@@ -100,7 +129,19 @@ public:
     // The blob as a C string when it holds a NUL within its length, else null.
     const char* GetString(int index) const;
     // The blob's bytes [offset, offset + size) when they lie wholly inside it, else null.
-    const void* BoundedPointer(int index, uint64_t offset, uint64_t size) const;
+    const void* BoundedPointer(int index, uint64_t offset, uint64_t size) const
+    {
+        if (!InRange(index))
+        {
+            return nullptr;
+        }
+        const Entry& entry = EntryAt(index);
+        if (entry.data == nullptr || offset > entry.size || size > entry.size - offset)
+        {
+            return nullptr;
+        }
+        return entry.data + offset;
+    }
 
     /* Writers for plain values, always copied */
     template <class T> int AddValue(int type, int parent, const T& value)
@@ -117,7 +158,24 @@ private:
     // Builds the entries of a buffer whose record table is in bounds; false at the first bad record,
     // keeping the entries before it.
     bool DecodeEntries(const unsigned char* data, uint64_t dataStart, uint64_t available, int32_t count);
-    const int* ChildrenOf(int parent, int& count) const;
+    const int* ChildrenOf(int parent, int& count) const
+    {
+        if (parent < 0)
+        {
+            count = static_cast<int>(mRoots.size());
+            return mRoots.data();
+        }
+        if (!InRange(parent))
+        {
+            count = 0;
+            return nullptr;
+        }
+        const Entry& entry = EntryAt(parent);
+        count = static_cast<int>(entry.ChildCount());
+        return mChildArena.data() + entry.childStart;
+    }
+    bool InRange(int index) const { return index >= 0 && static_cast<size_t>(index) < mEntries.size(); }
+    const Entry& EntryAt(int index) const { return mEntries[static_cast<size_t>(index)]; }
 
     std::vector<Entry> mEntries;
     std::vector<int> mRoots;

@@ -24,7 +24,13 @@ public:
     virtual void Shutdown() {}
 
     void AddReference() { mReferenceCount.fetch_add(1, std::memory_order_relaxed); }
-    void ReleaseReference();
+    void ReleaseReference()
+    {
+        if (mReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        {
+            LastReferenceReleased();
+        }
+    }
 
     void SetAllocID(int slot, int pool)
     {
@@ -54,6 +60,9 @@ public:
     uint32_t GetReferenceCount() const { return mReferenceCount.load(std::memory_order_relaxed); }
 
 private:
+    // Hands the object to the tracker for destruction (ObjectTracker.cpp).
+    void LastReferenceReleased();
+
     std::atomic<uint32_t> mReferenceCount{0};
     int32_t mSlot = -1;
     int32_t mPool = 0;

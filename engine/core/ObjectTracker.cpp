@@ -87,11 +87,8 @@ Object* ObjectTracker::FindObject(uint64_t identifier)
     return GetObjectLocked(static_cast<int32_t>(identifier & 0xFFFFFFFFu), static_cast<int32_t>(identifier >> 32));
 }
 
-void Object::ReleaseReference()
+void Object::LastReferenceReleased()
 {
-    if (mReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
-        ObjectTracker::GetInstance()->DestroyObject(mSlot, mPool);
-    }
+    ObjectTracker::GetInstance()->DestroyObject(mSlot, mPool);
 }
 } // namespace Tvr

@@ -168,26 +168,47 @@ Handle<InputManager> InputManager::Duplicate(int pool) const
 
 /* Mouse */
 
+void InputManager::FindInstance() const
+{
+    mInstance = AppRoot::FindInstance(GetPool());
+    mInstanceTableVersion = AppRoot::GetInstanceTableVersion();
+}
+
+inline CameraManager* InputManager::Camera() const
+{
+    if (AppRoot::GetInstanceTableVersion() != mInstanceTableVersion)
+    {
+        FindInstance();
+    }
+    if (mInstance == nullptr)
+    {
+        return nullptr;
+    }
+    const Handle<CameraManager>& camera = mInstance->CameraManagerHandle();
+    return camera.Valid() ? camera.Get() : nullptr;
+}
+
+template <class Tell> void InputManager::TellReceivers(Tell tell) const
+{
+    for (const Handle<InputEventReceiver>& receiver : Receivers())
+    {
+        if (receiver.Valid())
+        {
+            tell(*receiver);
+        }
+    }
+}
+
 float InputManager::CameraZoom() const
 {
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    if (!root.Valid())
-    {
-        return 1.0f;
-    }
-    const Handle<CameraManager> camera = root->GetCameraManager();
-    return camera.Valid() ? camera->GetZoom() : 1.0f;
+    const CameraManager* camera = Camera();
+    return camera != nullptr ? camera->GetZoom() : 1.0f;
 }
 
 Vector2 InputManager::ToStageSpace(const Vector2& window) const
 {
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    if (!root.Valid())
-    {
-        return window;
-    }
-    const Handle<CameraManager> camera = root->GetCameraManager();
-    return camera.Valid() ? camera->WindowSpaceToStageSpace(window) : window;
+    const CameraManager* camera = Camera();
+    return camera != nullptr ? camera->WindowSpaceToStageSpace(window) : window;
 }
 
 void InputManager::MouseDownEvent(float x, float y, int button)
@@ -203,35 +224,13 @@ void InputManager::MouseDownEvent(float x, float y, int button)
         return;
     }
     const Vector2 press = mPressPositions[button];
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnMouseDown(press.x, press.y, button);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver) { receiver.OnMouseDown(press.x, press.y, button); });
 }
 
-void InputManager::MouseUpEvent(float x, float y, bool doubleClick, int button)
+void InputManager::TellMouseUp(float x, float y, bool doubleClick, int button) const
 {
-    if (!IsMouseButton(button))
-    {
-        return;
-    }
-    mButtonsDown[button] = false;
-    mDoubleClick[button] = doubleClick;
-    if (mEventReceivers.empty())
-    {
-        return;
-    }
     const Vector2 stage = ToStageSpace(Vector2(x, y));
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnMouseUp(stage.x, stage.y, doubleClick, button);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver) { receiver.OnMouseUp(stage.x, stage.y, doubleClick, button); });
 }
 
 void InputManager::MouseDragEvent(float x, float y, float dx, float dy, int button)
@@ -240,49 +239,41 @@ void InputManager::MouseDragEvent(float x, float y, float dx, float dy, int butt
     {
         return;
     }
-    SetWindowSpaceMousePosition(x, y);
-    mMouseDelta = ApplyZoom(Vector2(dx, dy));
+    MovePointer(x, y, dx, dy);
     if (mEventReceivers.empty())
     {
         return;
     }
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnMouseDrag(mMousePosition.x, mMousePosition.y, mMouseDelta.x, mMouseDelta.y, button);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver)
+                  { receiver.OnMouseDrag(mMousePosition.x, mMousePosition.y, mMouseDelta.x, mMouseDelta.y, button); });
 }
 
 void InputManager::MouseMoveEvent(float x, float y, float dx, float dy)
 {
-    SetWindowSpaceMousePosition(x, y);
-    mMouseDelta = ApplyZoom(Vector2(dx, dy));
+    MovePointer(x, y, dx, dy);
     if (mEventReceivers.empty())
     {
         return;
     }
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnMouseMove(mMousePosition.x, mMousePosition.y, mMouseDelta.x, mMouseDelta.y);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver)
+                  { receiver.OnMouseMove(mMousePosition.x, mMousePosition.y, mMouseDelta.x, mMouseDelta.y); });
 }
 
 void InputManager::MouseScrollEvent(float amount)
 {
     const float factor = NormalizeZoomLevel(amount / kScrollUnitsPerStep);
     RefreshWindowSpaceMousePosition();
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnMouseScroll(factor);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver) { receiver.OnMouseScroll(factor); });
+}
+
+void InputManager::MovePointer(float x, float y, float dx, float dy)
+{
+    // SetWindowSpaceMousePosition and ApplyZoom in one, with one look at the camera.
+    const CameraManager* camera = Camera();
+    mWindowMousePosition = Vector2(x, y);
+    mPreviousMousePosition = mMousePosition;
+    mMousePosition = camera != nullptr ? camera->WindowSpaceToStageSpace(mWindowMousePosition) : mWindowMousePosition;
+    mMouseDelta = camera != nullptr ? Vector2(dx, dy) / camera->GetZoom() : Vector2(dx, dy);
 }
 
 void InputManager::SetWindowSpaceMousePosition(float x, float y)
@@ -376,37 +367,14 @@ bool InputManager::IsExclusiveReceiver(uint64_t objectId) const
 
 /* Keys and typing */
 
-void InputManager::KeyDownEvent(uint64_t keys)
+void InputManager::TellKeyDown(uint64_t keys) const
 {
-    // Code 60 and above stand for keys without an engine code and are never held.
-    mKeysDown |= keys & kKeyMask;
-    if (mEventReceivers.empty())
-    {
-        return;
-    }
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnKeyDown(keys);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver) { receiver.OnKeyDown(keys); });
 }
 
-void InputManager::KeyUpEvent(uint64_t keys)
+void InputManager::TellKeyUp(uint64_t keys) const
 {
-    mKeysDown &= ~keys;
-    if (mEventReceivers.empty())
-    {
-        return;
-    }
-    for (const Handle<InputEventReceiver>& receiver : Receivers())
-    {
-        if (receiver.Valid())
-        {
-            receiver->OnKeyUp(keys);
-        }
-    }
+    TellReceivers([&](InputEventReceiver& receiver) { receiver.OnKeyUp(keys); });
 }
 
 bool InputManager::GetKey(Keycode key) const

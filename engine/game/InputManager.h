@@ -11,6 +11,8 @@
 
 namespace Tvr
 {
+class AppRoot;
+class CameraManager;
 class StringObject;
 
 // Engine key codes: bit n of a 64-bit key set stands for code n. The host maps its keys to these.
@@ -174,7 +176,20 @@ public:
 
     /* Mouse events, in window space; a button outside 0 to 2 is ignored */
     void MouseDownEvent(float x, float y, int button);
-    void MouseUpEvent(float x, float y, bool doubleClick, int button);
+    // Inline, as are the key events: hosts send them by the thousand, mostly with nobody subscribed.
+    void MouseUpEvent(float x, float y, bool doubleClick, int button)
+    {
+        if (!IsMouseButton(button))
+        {
+            return;
+        }
+        mButtonsDown[button] = false;
+        mDoubleClick[button] = doubleClick;
+        if (!mEventReceivers.empty())
+        {
+            TellMouseUp(x, y, doubleClick, button);
+        }
+    }
     void MouseDragEvent(float x, float y, float dx, float dy, int button);
     void MouseMoveEvent(float x, float y, float dx, float dy);
     void MouseScrollEvent(float amount);
@@ -213,8 +228,23 @@ public:
     void ClearAllExclusiveReceivers() { mExclusiveReceivers.clear(); }
 
     /* Keys: events take key sets, queries take codes (modulo 64) */
-    void KeyDownEvent(uint64_t keys);
-    void KeyUpEvent(uint64_t keys);
+    void KeyDownEvent(uint64_t keys)
+    {
+        // Code 60 and above stand for keys without an engine code and are never held.
+        mKeysDown |= keys & kKeyMask;
+        if (!mEventReceivers.empty())
+        {
+            TellKeyDown(keys);
+        }
+    }
+    void KeyUpEvent(uint64_t keys)
+    {
+        mKeysDown &= ~keys;
+        if (!mEventReceivers.empty())
+        {
+            TellKeyUp(keys);
+        }
+    }
     bool GetKey(Keycode key) const;
     bool GetKeyDown(Keycode key) const;
     bool GetKeyUp(Keycode key) const;
@@ -277,6 +307,17 @@ private:
     uint64_t MouseButtonsDownBefore() const;
     Vector2 ToStageSpace(const Vector2& window) const;
     float CameraZoom() const;
+    // The camera of the pool's instance, or null. Mouse events ask for it several times each: the
+    // instance is looked up again (FindInstance) only after the table of instances changed.
+    CameraManager* Camera() const;
+    void FindInstance() const;
+    // Calls tell with each subscribed receiver that is still valid, over a copy of the list. Out of
+    // line, so that an event nobody listens to costs no more than its own bookkeeping.
+    template <class Tell> [[gnu::noinline]] void TellReceivers(Tell tell) const;
+    void TellMouseUp(float x, float y, bool doubleClick, int button) const;
+    void TellKeyDown(uint64_t keys) const;
+    void TellKeyUp(uint64_t keys) const;
+    void MovePointer(float x, float y, float dx, float dy);
     // A copy, so that receivers may subscribe or unsubscribe while they are told.
     std::vector<Handle<InputEventReceiver>> Receivers() const;
 
@@ -303,5 +344,7 @@ private:
     // Keyed by the receivers' unique identifiers.
     std::map<uint64_t, Handle<InputEventReceiver>> mEventReceivers;
     Handle<StringObject> mTypedText;
+    mutable AppRoot* mInstance = nullptr;
+    mutable uint64_t mInstanceTableVersion = 0;
 };
 } // namespace Tvr

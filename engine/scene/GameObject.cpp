@@ -68,12 +68,13 @@ void GameObject::Init()
 
 uint32_t GameObject::CurrentFrame() const
 {
-    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    if (!root.Valid())
+    // Asked for every layer, position and bounds change: no counted copy of the instance.
+    const AppRoot* root = AppRoot::FindInstance(GetPool());
+    if (root == nullptr)
     {
         return 0;
     }
-    Handle<TimeManager> time = root->GetTimeManager();
+    const Handle<TimeManager> time = root->GetTimeManager();
     return time.Valid() ? time->GetFrameCounter() : 0;
 }
 

@@ -113,7 +113,7 @@ void UnarchiveGameObject(Handle<Archive> archive, std::vector<Handle<GameObject>
     {
         Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(pool));
         DeserializeGameObject(object, archive, entry);
-        objects.push_back(object);
+        objects.push_back(std::move(object));
     }
 
     std::vector<Handle<GameObject>> roots;

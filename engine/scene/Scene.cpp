@@ -28,6 +28,12 @@ bool ByEngineIdentifier(const Handle<GameObject>& a, const Handle<GameObject>& b
 // Sorted insert into a list ordered by engine identifier; false when the object is already there.
 bool InsertSorted(std::vector<Handle<GameObject>>& list, const Handle<GameObject>& object)
 {
+    // Objects made one after another have rising identifiers: a loader's land at the end.
+    if (list.empty() || ByEngineIdentifier(list.back(), object))
+    {
+        list.push_back(object);
+        return true;
+    }
     auto it = std::lower_bound(list.begin(), list.end(), object, ByEngineIdentifier);
     if (it != list.end() && it->GetUniqueID() == object.GetUniqueID())
     {

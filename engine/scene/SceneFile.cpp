@@ -58,6 +58,9 @@ struct RootEntries
     std::vector<int> folders;
     std::vector<int> snapshots;
     std::vector<int> previews;
+    // The first origin and version entries anywhere, as ReadFirstValue would find them.
+    int origin = -1;
+    int version = -1;
 };
 
 RootEntries CollectEntries(const Archive& archive)
@@ -85,6 +88,12 @@ RootEntries CollectEntries(const Archive& archive)
             break;
         case SceneFile::kTagPreviewHeader:
             entries.previews.push_back(index);
+            break;
+        case SceneFile::kTagOrigin:
+            entries.origin = entries.origin < 0 ? index : entries.origin;
+            break;
+        case SceneFile::kTagVersion:
+            entries.version = entries.version < 0 ? index : entries.version;
             break;
         default:
             break;
@@ -333,7 +342,7 @@ SceneFile::ReadResult SceneFile::Read(const Handle<Scene>& scene, Handle<Archive
         scene->GetListDatabase()->Deserialize(archive, -1, Handle<GameObject>());
     }
 
-    archive->ReadFirstValue(kTagOrigin, result.storedOrigin);
+    archive->ReadValue(entries.origin, result.storedOrigin);
     const Handle<AppRoot> root = AppRoot::GetInstance(pool);
     const Handle<Project> project = root.Valid() ? root->GetProject() : Handle<Project>();
     if (project.Valid())
@@ -346,7 +355,7 @@ SceneFile::ReadResult SceneFile::Read(const Handle<Scene>& scene, Handle<Archive
     }
 
     uint32_t version = 0;
-    archive->ReadFirstValue(kTagVersion, version);
+    archive->ReadValue(entries.version, version);
     result.legacy = version == 0;
     if (result.legacy)
     {

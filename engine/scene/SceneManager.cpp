@@ -58,8 +58,8 @@ void SceneManager::SetSceneLoadCallbacks(SceneLoadCallback loadStart, SceneLoadC
 
 Handle<SceneManager> SceneManager::GetForPool(int pool)
 {
-    Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    return root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
+    const AppRoot* root = AppRoot::FindInstance(pool);
+    return root != nullptr ? root->GetSceneManager() : Handle<SceneManager>();
 }
 
 Handle<GameObject> SceneManager::FindCurrentSceneObject(int pool, uint64_t persistentIdentifier)

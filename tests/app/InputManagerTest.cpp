@@ -497,18 +497,28 @@ TEST_F(InputManagerTest, NormalizeZoomLevelMapsScrollStepsToFactors)
     }
 }
 
-// Events as an engine instance's camera sees them: the player's camera zoomed in and panned.
-TEST(InputManagerCameraTest, ReceiversHearEventsInStageSpace)
+// A player instance whose camera is panned to the stage's centre and zoomed in twice.
+Handle<AppRoot> ZoomedPlayerRoot()
 {
     gStage = Device::StageSettings();
     gStage.mOriginLocation = 0;
     Device::SetStageSettingsSource(&TestStage);
     Handle<AppRoot> root = GetPlayerRoot(true, 0);
+    if (root.Valid())
+    {
+        root->GetCameraManager()->SetPan(Vector2(512, 384));
+        root->GetCameraManager()->SetZoom(2.0f);
+    }
+    return root;
+}
+
+// Events as an engine instance's camera sees them: the player's camera zoomed in and panned.
+TEST(InputManagerCameraTest, ReceiversHearEventsInStageSpace)
+{
+    Handle<AppRoot> root = ZoomedPlayerRoot();
     ASSERT_TRUE(root.Valid());
     Handle<CameraManager> camera = root->GetCameraManager();
     Handle<InputManager> input = root->GetInputManager();
-    camera->SetPan(Vector2(512, 384));
-    camera->SetZoom(2.0f);
 
     Handle<RecordingReceiver> receiver(ObjectTracker::CreateObject<RecordingReceiver>(root->GetPool()));
     input->Subscribe(Handle<InputManager::InputEventReceiver>(receiver.Get()));
@@ -552,6 +562,31 @@ TEST(InputManagerCameraTest, ReceiversHearEventsInStageSpace)
     input.Clear();
     root.Clear();
     AppRoot::DeleteInstance(pool);
+}
+
+// An input manager keeps its pool's instance between events: it must notice the instance leaving.
+TEST(InputManagerCameraTest, AnInstanceThatLeavesTakesItsCameraAlong)
+{
+    Handle<AppRoot> root = ZoomedPlayerRoot();
+    ASSERT_TRUE(root.Valid());
+    const int pool = root->GetPool();
+    Handle<InputManager> input(ObjectTracker::CreateObject<InputManager>(pool));
+
+    input->MouseMoveEvent(100, 200, 8, 0);
+    EXPECT_EQ(input->GetMousePosition(), Vector2(50, 100));
+    EXPECT_EQ(input->GetMouseDelta(), Vector2(4, 0));
+    root->GetCameraManager()->SetZoom(4.0f);
+    input->MouseDownEvent(100, 200, 0);
+    EXPECT_EQ(input->GetMouseDownPosition(), Vector2(25, 50)) << "the camera is read at every event";
+
+    root.Clear();
+    AppRoot::DeleteInstance(pool);
+    Device::SetStageSettingsSource(nullptr);
+    input->MouseMoveEvent(100, 200, 8, 0);
+    EXPECT_EQ(input->GetMousePosition(), Vector2(100, 200));
+    EXPECT_EQ(input->GetMouseDelta(), Vector2(8, 0));
+    input->MouseDownEvent(30, 40, 0);
+    EXPECT_EQ(input->GetMouseDownPosition(), Vector2(30, 40));
 }
 } // namespace
 } // namespace Tvr

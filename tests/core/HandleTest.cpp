@@ -89,11 +89,11 @@ TEST(ObjectTracker, ObjectOutsideAnyPoolHasAllBitsSet)
 TEST(ObjectTracker, MalformedIdentifiersAreInvalid)
 {
     const uint64_t cases[] = {
-        ~uint64_t(0),                        // empty handle
-        (uint64_t(0) << 32) | 0xFFFFFFFFu,   // negative slot
-        (uint64_t(0x80000000u) << 32),       // negative pool
-        (uint64_t(1000000) << 32),           // pool that does not exist
-        (uint64_t(0) << 32) | 0x7FFFFFF0u,   // slot past the end
+        ~uint64_t(0),                      // empty handle
+        (uint64_t(0) << 32) | 0xFFFFFFFFu, // negative slot
+        (uint64_t(0x80000000u) << 32),     // negative pool
+        (uint64_t(1000000) << 32),         // pool that does not exist
+        (uint64_t(0) << 32) | 0x7FFFFFF0u, // slot past the end
     };
     for (uint64_t id : cases)
     {
@@ -182,6 +182,64 @@ TEST(Handle, CopiesOfAStaleHandleNeitherTakeNorReleaseAReference)
     EXPECT_EQ(Probe::sShutdowns, shutdownsBefore);
     raw->ReleaseReference();
     EXPECT_EQ(Probe::sShutdowns, shutdownsBefore + 1);
+}
+
+TEST(Handle, MovesHandTheReferenceOverAndLeaveTheSourceCleared)
+{
+    const int shutdownsBefore = Probe::sShutdowns;
+    Tvr::Handle<Probe> a(Tvr::ObjectTracker::CreateObject<Probe>(0));
+    Probe* raw = a.Get();
+    Tvr::Handle<Probe> b(std::move(a));
+    EXPECT_EQ(raw->GetReferenceCount(), 1u);
+    EXPECT_TRUE(b.Valid());
+    EXPECT_EQ(a.Get(), nullptr);
+    EXPECT_FALSE(a.Valid());
+    EXPECT_TRUE(a.Equal(b)) << "a moved handle reads like a cleared one";
+
+    // Assigning over a handle releases what it held, after taking the new reference.
+    Tvr::Handle<Probe> c(Tvr::ObjectTracker::CreateObject<Probe>(0));
+    c = std::move(b);
+    EXPECT_EQ(Probe::sShutdowns, shutdownsBefore + 1);
+    EXPECT_EQ(c.Get(), raw);
+    EXPECT_EQ(raw->GetReferenceCount(), 1u);
+    Tvr::Handle<Probe>& alias = c;
+    c = std::move(alias);
+    EXPECT_TRUE(c.Valid());
+    EXPECT_EQ(raw->GetReferenceCount(), 1u);
+
+    // In a vector that grows, the handles keep their single references.
+    std::vector<Tvr::Handle<Probe>> grown;
+    for (int i = 0; i < 20; ++i)
+    {
+        grown.push_back(c);
+    }
+    EXPECT_EQ(raw->GetReferenceCount(), 21u);
+    grown.clear();
+    EXPECT_EQ(raw->GetReferenceCount(), 1u);
+}
+
+// Makes handles to itself while it shuts down, when the tracker no longer holds it.
+struct SelfReferencingProbe : Probe
+{
+    static inline bool sMovedHadTarget = true;
+    static inline bool sCopyHadTarget = true;
+    void Shutdown() override
+    {
+        Tvr::Handle<SelfReferencingProbe> self(this);
+        Tvr::Handle<SelfReferencingProbe> copy(self);
+        sCopyHadTarget = copy.Get() != nullptr;
+        Tvr::Handle<SelfReferencingProbe> moved(std::move(self));
+        sMovedHadTarget = moved.Get() != nullptr;
+        Probe::Shutdown();
+    }
+};
+
+TEST(Handle, AMovedHandleToAnObjectThatIsGoingEndsEmptyAsACopyWould)
+{
+    Tvr::Handle<SelfReferencingProbe> h(Tvr::ObjectTracker::CreateObject<SelfReferencingProbe>(0));
+    h.Clear();
+    EXPECT_FALSE(SelfReferencingProbe::sCopyHadTarget);
+    EXPECT_FALSE(SelfReferencingProbe::sMovedHadTarget);
 }
 
 TEST(Handle, CastKeepsTheObjectAndInvalidGivesEmpty)
