@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace Tvr::Platform
+namespace Tvr::HostPlatform
 {
 namespace
 {
@@ -88,7 +88,7 @@ int ButtonFromSdl(uint8_t button)
     }
 }
 
-// A stick outside its dead zone, scaled as the raw range divided by 32768; SDL's y grows downward.
+// A stick outside its dead zone, scaled to -1..1; SDL's y grows downward, the engine's upward.
 bool ReadStick(SDL_GameController* controller, SDL_GameControllerAxis axisX, SDL_GameControllerAxis axisY, int deadZone,
                float& x, float& y)
 {
@@ -98,8 +98,9 @@ bool ReadStick(SDL_GameController* controller, SDL_GameControllerAxis axisX, SDL
     {
         return false;
     }
-    x = static_cast<float>(rawX) / 32768.0f;
-    y = -static_cast<float>(rawY) / 32768.0f;
+    // SDL's range is -32768..32767: each end is a full deflection.
+    x = static_cast<float>(rawX) / (rawX >= 0 ? 32767.0f : 32768.0f);
+    y = -static_cast<float>(rawY) / (rawY >= 0 ? 32767.0f : 32768.0f);
     return true;
 }
 
@@ -420,4 +421,4 @@ int GetOpenControllerCount()
     }
     return count;
 }
-} // namespace Tvr::Platform
+} // namespace Tvr::HostPlatform

@@ -1,11 +1,12 @@
 #pragma once
 // The player host's view of SDL2: events in a plain form, key codes already translated to the macOS
 // virtual key codes the player's key table is written in, and the game controllers. SDL stays inside
-// the implementation file. Main thread only.
+// the implementation file. Main thread only. The namespace is not Tvr::Platform: that name is the
+// engine's platform-services class, which code using these functions often sees too.
 
 #include <cstdint>
 
-namespace Tvr::Platform
+namespace Tvr::HostPlatform
 {
 enum class HostEventType
 {
@@ -80,4 +81,4 @@ constexpr int kRightStickDeadZone = 8689;
 // zone. A joystick SDL cannot map counts as connected with every value zero.
 ControllerState ReadControllers();
 int GetOpenControllerCount();
-} // namespace Tvr::Platform
+} // namespace Tvr::HostPlatform

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace Tvr::Platform
+namespace Tvr::HostPlatform
 {
 namespace
 {
@@ -165,4 +165,4 @@ bool OpenAddress(const char* url)
 {
     return url != nullptr && SDL_OpenURL(url) == 0;
 }
-} // namespace Tvr::Platform
+} // namespace Tvr::HostPlatform

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Tvr::Platform
+namespace Tvr::HostPlatform
 {
 /* The window, by its SDL id */
 void SetWindowTitle(uint32_t windowId, const char* title);
@@ -36,4 +36,4 @@ bool MakeWritableFolder(const std::string& folder);
 /* Addresses */
 // Opens the address with the user's default application; false when the desktop refuses.
 bool OpenAddress(const char* url);
-} // namespace Tvr::Platform
+} // namespace Tvr::HostPlatform

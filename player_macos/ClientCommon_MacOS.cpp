@@ -79,26 +79,26 @@ void ClientCommon_MacOS::OpenUrlCallback(const char* url)
 {
     if (url != nullptr && url[0] != '\0')
     {
-        Tvr::Platform::OpenAddress(url);
+        Tvr::HostPlatform::OpenAddress(url);
     }
 }
 
 int ClientCommon_MacOS::GetWindowModeCallback()
 {
-    return Tvr::Platform::IsWindowFullscreen(sWindowId) ? 0 : 1;
+    return Tvr::HostPlatform::IsWindowFullscreen(sWindowId) ? 0 : 1;
 }
 
 void ClientCommon_MacOS::SetWindowModeCallback(int mode)
 {
     if (mode != GetWindowModeCallback())
     {
-        Tvr::Platform::SetWindowFullscreen(sWindowId, mode == 0);
+        Tvr::HostPlatform::SetWindowFullscreen(sWindowId, mode == 0);
     }
 }
 
 void ClientCommon_MacOS::QuitCallback()
 {
-    Tvr::Platform::PushQuitRequest();
+    Tvr::HostPlatform::PushQuitRequest();
 }
 
 void ClientCommon_MacOS::ApplicationShouldTerminate()
@@ -119,16 +119,16 @@ void ClientCommon_MacOS::SetWindowGeometry(uint32_t windowId, float backingScale
     mDrawableHeight = drawableHeight;
 }
 
-void ClientCommon_MacOS::MousePointFromEvent(const Tvr::Platform::HostEvent& event, float& x, float& y) const
+void ClientCommon_MacOS::MousePointFromEvent(const Tvr::HostPlatform::HostEvent& event, float& x, float& y) const
 {
     // SDL reports y downward from the top in points; the input system counts pixels upward from the bottom.
     x = event.x * mBackingScale;
     y = static_cast<float>(mDrawableHeight) - event.y * mBackingScale;
 }
 
-bool ClientCommon_MacOS::HandleEvent(const Tvr::Platform::HostEvent& event, bool suppressInput)
+bool ClientCommon_MacOS::HandleEvent(const Tvr::HostPlatform::HostEvent& event, bool suppressInput)
 {
-    using Tvr::Platform::HostEventType;
+    using Tvr::HostPlatform::HostEventType;
     switch (event.type)
     {
     case HostEventType::None:
@@ -235,7 +235,7 @@ void ClientCommon_MacOS::ReadJoystickState()
     {
         return;
     }
-    const Tvr::Platform::ControllerState state = Tvr::Platform::ReadControllers();
+    const Tvr::HostPlatform::ControllerState state = Tvr::HostPlatform::ReadControllers();
     InputSystem_Base::ControllerBlock& block = gInputSystem->GetController();
     block = InputSystem_Base::ControllerBlock();
     if (!state.connected)

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Tvr::Platform
+namespace Tvr::HostPlatform
 {
 struct HostEvent;
 }
@@ -45,11 +45,11 @@ public:
     /* Events */
     // Records one event into the input system's current frame, or acts on a window event. Events of
     // another window are left alone. With suppressInput only key releases are recorded.
-    bool HandleEvent(const Tvr::Platform::HostEvent& event, bool suppressInput);
+    bool HandleEvent(const Tvr::HostPlatform::HostEvent& event, bool suppressInput);
     // Reads the controllers into the input system's controller block.
     void ReadJoystickState();
     // Window pixels with y upward from the bottom edge of the drawable.
-    void MousePointFromEvent(const Tvr::Platform::HostEvent& event, float& x, float& y) const;
+    void MousePointFromEvent(const Tvr::HostPlatform::HostEvent& event, float& x, float& y) const;
 
     /* Window notifications */
     virtual void WindowDidResize() {}

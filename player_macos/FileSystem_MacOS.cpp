@@ -48,14 +48,14 @@ std::string FileSystem_MacOS::BuildOSPath(const char* directory, const char* nam
 
 std::string FileSystem_MacOS::GetApplicationLocalDataDirectory()
 {
-    const std::string root = Tvr::Platform::GetUserDataRoot();
+    const std::string root = Tvr::HostPlatform::GetUserDataRoot();
     if (root.empty() || mIdentifier.empty() || mIdentifier.find('/') != std::string::npos || mIdentifier == "." ||
         mIdentifier == "..")
     {
         return std::string();
     }
     const std::string folder = root + "/" + mIdentifier;
-    return Tvr::Platform::MakeWritableFolder(folder) ? folder : std::string();
+    return Tvr::HostPlatform::MakeWritableFolder(folder) ? folder : std::string();
 }
 
 std::string FileSystem_MacOS::GetFileName(const char* path)

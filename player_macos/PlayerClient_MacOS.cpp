@@ -146,12 +146,12 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
 {
     mStartNanoseconds = GetTimeInNanoseconds();
     Client::Initialize(description, inputDescription);
-    if (!Tvr::Platform::StartHostEvents())
+    if (!Tvr::HostPlatform::StartHostEvents())
     {
         Log_Error("%s Unable to start the event queue", "Initialize");
     }
 
-    const std::string programFolder = Tvr::Platform::GetExecutableFolder();
+    const std::string programFolder = Tvr::HostPlatform::GetExecutableFolder();
     if (gFileSystem != nullptr)
     {
         gFileSystem->Initialize((programFolder + "/").c_str(), "Assets/");
@@ -180,7 +180,7 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
         mExitCode = 1;
     }
     const uint32_t windowId = mRenderer->GetWindowId();
-    const float scale = mOptions.headless ? 1.0f : Tvr::Platform::GetWindowBackingScale(windowId);
+    const float scale = mOptions.headless ? 1.0f : Tvr::HostPlatform::GetWindowBackingScale(windowId);
     int drawableWidth = 0;
     int drawableHeight = 0;
     mRenderer->GetDrawableSize(drawableWidth, drawableHeight);
@@ -190,13 +190,13 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
     mDescription.scale = scale;
     int displayWidth = kStartWidth;
     int displayHeight = kStartHeight;
-    if (!mOptions.headless && Tvr::Platform::GetUsableDisplaySize(windowId, displayWidth, displayHeight))
+    if (!mOptions.headless && Tvr::HostPlatform::GetUsableDisplaySize(windowId, displayWidth, displayHeight))
     {
         mDescription.x = (displayWidth - kStartWidth) / 2;
         mDescription.y = (displayHeight - kStartHeight) / 2;
     }
     SetWindowSize(mDescription.width, mDescription.height);
-    Tvr::Platform::RaiseWindow(windowId);
+    Tvr::HostPlatform::RaiseWindow(windowId);
 
     std::string saveFolder = gFileSystem != nullptr ? gFileSystem->GetApplicationLocalDataDirectory() : std::string();
     Log_Info("Save game path: %s", saveFolder.c_str());
@@ -258,22 +258,22 @@ void PlayerClient_MacOS::SizeWindowToProject()
     }
     else
     {
-        Tvr::Platform::SetWindowContentSize(windowId, stageWidth, stageHeight);
-        const float backing = Tvr::Platform::GetWindowBackingScale(windowId);
+        Tvr::HostPlatform::SetWindowContentSize(windowId, stageWidth, stageHeight);
+        const float backing = Tvr::HostPlatform::GetWindowBackingScale(windowId);
         int visibleWidth = stageWidth;
         int visibleHeight = stageHeight;
-        Tvr::Platform::GetUsableDisplaySize(windowId, visibleWidth, visibleHeight);
+        Tvr::HostPlatform::GetUsableDisplaySize(windowId, visibleWidth, visibleHeight);
         fit = FitWindowToStage(stageWidth, stageHeight, backing, visibleWidth, visibleHeight, mDescription.scale);
-        Tvr::Platform::SetWindowContentSize(windowId, fit.contentWidth, fit.contentHeight);
+        Tvr::HostPlatform::SetWindowContentSize(windowId, fit.contentWidth, fit.contentHeight);
     }
     SetWindowSize(fit.pixelWidth, fit.pixelHeight);
 
     const ProjectInfo info = GetProjectInfo();
     if (info.title != nullptr && info.title[0] != '\0')
     {
-        Tvr::Platform::SetWindowTitle(windowId, info.title);
+        Tvr::HostPlatform::SetWindowTitle(windowId, info.title);
     }
-    Tvr::Platform::CenterWindow(windowId);
+    Tvr::HostPlatform::CenterWindow(windowId);
 }
 
 // [SECTION] Main loop
@@ -292,16 +292,16 @@ void PlayerClient_MacOS::Update()
         {
             gInputSystem->BeginFrame();
         }
-        Tvr::Platform::HostEvent event;
-        while (!ApplicationHasTerminated() && Tvr::Platform::PollHostEvent(event))
+        Tvr::HostPlatform::HostEvent event;
+        while (!ApplicationHasTerminated() && Tvr::HostPlatform::PollHostEvent(event))
         {
-            if (event.type == Tvr::Platform::HostEventType::MouseMove && event.windowId == mWindowId)
+            if (event.type == Tvr::HostPlatform::HostEventType::MouseMove && event.windowId == mWindowId)
             {
                 const bool hide =
-                    !GetMouseVisibilityInStage() && Tvr::Platform::IsPointInsideWindow(mWindowId, event.x, event.y);
+                    !GetMouseVisibilityInStage() && Tvr::HostPlatform::IsPointInsideWindow(mWindowId, event.x, event.y);
                 if (hide == cursorShown)
                 {
-                    Tvr::Platform::ShowSystemCursor(!hide);
+                    Tvr::HostPlatform::ShowSystemCursor(!hide);
                     cursorShown = !hide;
                 }
             }
@@ -332,7 +332,7 @@ void PlayerClient_MacOS::Update()
         else
         {
             // No engine frame while another window has the focus: time, sound and networking stand still.
-            Tvr::Platform::SleepMilliseconds(100);
+            Tvr::HostPlatform::SleepMilliseconds(100);
         }
         if (mOptions.frames >= 0 && mFramesRun >= mOptions.frames)
         {
@@ -371,7 +371,7 @@ void PlayerClient_MacOS::WindowDidResize()
     }
     mDescription.width = width;
     mDescription.height = height;
-    SetWindowGeometry(mWindowId, Tvr::Platform::GetWindowBackingScale(mWindowId), height);
+    SetWindowGeometry(mWindowId, Tvr::HostPlatform::GetWindowBackingScale(mWindowId), height);
     SetWindowSize(width, height);
     mRenderer->Resize(width, height);
 }
@@ -392,10 +392,11 @@ void PlayerClient_MacOS::WindowDidResignKey()
 
 void PlayerClient_MacOS::Shutdown()
 {
-    if (mShutdownCount++ > 0)
+    if (mShutdownCount > 0)
     {
         return;
     }
+    ++mShutdownCount;
     mRenderer->Shutdown();
     if (gFileSystem != nullptr)
     {
@@ -404,5 +405,5 @@ void PlayerClient_MacOS::Shutdown()
     DisposeEngine();
     Tvr::CurlInitialization::Shutdown();
     SetLoggerCallbacks(nullptr, nullptr);
-    Tvr::Platform::StopHostEvents();
+    Tvr::HostPlatform::StopHostEvents();
 }
