@@ -1,11 +1,15 @@
 // tavrel-player: runs one exported game from its data package "data.tvk", found in "Assets/" inside the
 // program's folder or in the folder that holds the program's folder.
 //
-//   tavrel-player [--headless] [--frames N] [--screenshot out.png] [--report-startup] [package]
+//   tavrel-player [--headless] [--frames N] [--screenshot out.png] [--report-startup] [--trace-input]
+//                 [package]
 //
 // --headless runs without a display (EGL); --frames quits after N drawn frames; --screenshot writes the
-// last frame as a PNG when the run ends; a package named on the command line replaces the search.
+// last frame as a PNG when the run ends; --report-startup prints the seconds from start to the first drawn
+// frame; --trace-input prints every input call made to the engine on standard output; a package named on
+// the command line replaces the search.
 #include "client/host/Client.h"
+#include "engine/setup/HostInterface.h"
 #include "player_macos/FileSystem_MacOS.h"
 #include "player_macos/InputSystem_MacOS.h"
 #include "player_macos/PlayerClient_MacOS.h"
@@ -22,7 +26,65 @@ PlayerClient_MacOS gClient_MacOS;
 FileSystem_MacOS gFileSystem_MacOS;
 InputSystem_MacOS gInputSystem_MacOS;
 
-bool ParseOptions(int argc, char** argv, PlayerOptions& options)
+// Each engine input call printed on one line, then made.
+InputSystem_Base::EngineInput TracingInput()
+{
+    InputSystem_Base::EngineInput calls = InputSystem_Base::HostInterfaceInput();
+    calls.mouseDown = [](float x, float y, int b)
+    {
+        std::printf("input: mouse-down %d %.1f %.1f\n", b, x, y);
+        MouseDownEvent(x, y, b);
+    };
+    calls.mouseUp = [](float x, float y, bool d, int b)
+    {
+        std::printf("input: mouse-up %d %.1f %.1f%s\n", b, x, y, d ? " double" : "");
+        MouseUpEvent(x, y, d, b);
+    };
+    calls.mouseMoved = [](float x, float y, float dx, float dy)
+    {
+        std::printf("input: mouse-move %.1f %.1f %.1f %.1f\n", x, y, dx, dy);
+        MouseMovedEvent(x, y, dx, dy);
+    };
+    calls.mouseDrag = [](float x, float y, float dx, float dy, int b)
+    {
+        std::printf("input: mouse-drag %d %.1f %.1f %.1f %.1f\n", b, x, y, dx, dy);
+        MouseDragEvent(x, y, dx, dy, b);
+    };
+    calls.mouseScrolled = [](float amount)
+    {
+        std::printf("input: scroll %.1f\n", amount);
+        MouseScrolledEvent(amount);
+    };
+    calls.keyDown = [](uint64_t mask)
+    {
+        std::printf("input: key-down %d\n", __builtin_ctzll(mask));
+        KeyDown(mask);
+    };
+    calls.keyUp = [](uint64_t mask)
+    {
+        std::printf("input: key-up %d\n", __builtin_ctzll(mask));
+        KeyUp(mask);
+    };
+    calls.typedKeys = [](const char* text)
+    {
+        if (text != nullptr && text[0] != '\0')
+        {
+            std::printf("input: typed \"%s\"\n", text);
+        }
+        TypedKeys(text);
+    };
+    calls.controllerButton = [](int c, int b, bool pressed)
+    {
+        if (pressed)
+        {
+            std::printf("input: controller-button %d %d\n", c, b);
+        }
+        ControllerButtonState(c, b, pressed);
+    };
+    return calls;
+}
+
+bool ParseOptions(int argc, char** argv, PlayerOptions& options, bool& traceInput)
 {
     for (int i = 1; i < argc; ++i)
     {
@@ -46,6 +108,10 @@ bool ParseOptions(int argc, char** argv, PlayerOptions& options)
         else if (argument == "--screenshot" && hasValue)
         {
             options.screenshotPath = argv[++i];
+        }
+        else if (argument == "--trace-input")
+        {
+            traceInput = true;
         }
         else if (argument == "--report-startup")
         {
@@ -73,15 +139,22 @@ bool ParseOptions(int argc, char** argv, PlayerOptions& options)
 int main(int argc, char** argv)
 {
     PlayerOptions options;
-    if (!ParseOptions(argc, argv, options))
+    bool traceInput = false;
+    if (!ParseOptions(argc, argv, options, traceInput))
     {
         std::fprintf(stderr, "usage: tavrel-player [--headless] [--frames N] [--screenshot out.png] "
-                             "[--report-startup] [package]\n");
+                             "[--report-startup] [--trace-input] [package]\n");
         return 2;
     }
     gClient = &gClient_MacOS;
     gFileSystem = &gFileSystem_MacOS;
     gInputSystem = &gInputSystem_MacOS;
+    if (traceInput)
+    {
+        // Lines go out as they come, so a watcher sees them while the player runs.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        gInputSystem_MacOS.SetEngineInput(TracingInput());
+    }
 
     ClientDescription description;
     ClientInputDescription inputDescription;
