@@ -159,6 +159,7 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
     Tvr::CurlInitialization::Startup();
 
     SetLoggerCallbacks(Tvr_Callback_Logger, Tvr_Callback_LoggerError);
+    PlayerRenderer::InstallEngineCallbacks();
     SetOpenURLCallback(OpenUrlCallback);
     SetSetWindowModeCallback(SetWindowModeCallback);
     SetGetWindowModeCallback(GetWindowModeCallback);
@@ -334,28 +335,43 @@ void PlayerClient_MacOS::Update()
             // No engine frame while another window has the focus: time, sound and networking stand still.
             Tvr::HostPlatform::SleepMilliseconds(100);
         }
-        if (mOptions.frames >= 0 && mFramesRun >= mOptions.frames)
+        if (mOptions.frames >= 0 && mFramesRun >= mOptions.frames && FinishCountedRun())
         {
-            FinishHeadlessRun();
             ApplicationShouldTerminate();
         }
         mHasTerminated = ApplicationHasTerminated();
     }
 }
 
-void PlayerClient_MacOS::FinishHeadlessRun()
+bool PlayerClient_MacOS::FinishCountedRun()
 {
     if (mOptions.screenshotPath.empty())
     {
-        return;
+        return true;
     }
-    if (mFramesRun == 0 || !mRenderer->WriteScreenshot(mOptions.screenshotPath))
+    // The screenshot is taken over the frames after the asked ones; a few are enough for its read-back.
+    constexpr int kScreenshotFrames = 10;
+    if (!mScreenshotRequested)
+    {
+        mScreenshotRequested = true;
+        mScreenshotDeadline = mFramesRun + kScreenshotFrames;
+        if (!mRenderer->RequestScreenshot())
+        {
+            mScreenshotDeadline = mFramesRun;
+        }
+    }
+    if (!mRenderer->IsScreenshotReady() && mFramesRun < mScreenshotDeadline)
+    {
+        return false;
+    }
+    if (!mRenderer->WriteScreenshot(mOptions.screenshotPath))
     {
         Log_Error("%s Unable to write the screenshot %s", "Update", mOptions.screenshotPath.c_str());
         mExitCode = mExitCode != 0 ? mExitCode : 4;
-        return;
+        return true;
     }
     Log_Info("Screenshot written: %s", mOptions.screenshotPath.c_str());
+    return true;
 }
 
 // [SECTION] Window notifications

@@ -78,7 +78,8 @@ public:
 
 private:
     void SizeWindowToProject();
-    void FinishHeadlessRun();
+    // After the asked frames: true once the run may end (the screenshot, if asked, written or given up).
+    bool FinishCountedRun();
 
     PlayerOptions mOptions;
     std::unique_ptr<PlayerRenderer> mRenderer;
@@ -87,4 +88,6 @@ private:
     int mFramesRun = 0;
     int mExitCode = 0;
     uint64_t mStartNanoseconds = 0;
+    bool mScreenshotRequested = false;
+    int mScreenshotDeadline = 0;
 };

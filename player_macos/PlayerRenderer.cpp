@@ -84,6 +84,8 @@ void PlayerRenderer::GetDrawableSize(int& width, int& height) const
     }
 }
 
+void PlayerRenderer::InstallEngineCallbacks() {}
+
 void PlayerRenderer::BeginFrame() {}
 
 void PlayerRenderer::EndFrame()
@@ -111,6 +113,17 @@ void PlayerRenderer::Resize(int width, int height)
     {
         Tvr::Gpu::reset(width, height, mImpl->context->GetWindowFrameBuffer());
     }
+}
+
+// The headless frame buffer holds the last frame until the next one: it is read when written.
+bool PlayerRenderer::RequestScreenshot()
+{
+    return mImpl->headless != nullptr;
+}
+
+bool PlayerRenderer::IsScreenshotReady() const
+{
+    return mImpl->headless != nullptr;
 }
 
 bool PlayerRenderer::WriteScreenshot(const std::string& path)

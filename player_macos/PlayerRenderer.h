@@ -14,6 +14,9 @@ public:
     PlayerRenderer(const PlayerRenderer&) = delete;
     PlayerRenderer& operator=(const PlayerRenderer&) = delete;
 
+    // The engine's drawing callbacks, served by this renderer; before any project is loaded.
+    static void InstallEngineCallbacks();
+
     // Opens a window of width x height points, centred. False (with a log line) when there is no display.
     bool StartWindowed(const char* title, int width, int height);
     // A context without a display whose frame buffer is width x height pixels.
@@ -30,7 +33,10 @@ public:
     // The window frame buffer's new size in pixels (a headless frame buffer is made anew).
     void Resize(int width, int height);
 
-    // Writes the last finished frame as a PNG. False when it cannot be read or written.
+    /* Screenshots: request, run frames until ready, write */
+    bool RequestScreenshot();
+    bool IsScreenshotReady() const;
+    // The requested frame as a PNG. False when it was not delivered or cannot be written.
     bool WriteScreenshot(const std::string& path);
 
     // Releases the GPU layer and the context; safe to call twice.

@@ -18,6 +18,7 @@ class File_Disk;
 class File_Memory;
 class FileSystem_Base;
 class InputSystem_Base;
+class RenderSystem_Base;
 
 enum FileMode_t : uint32_t
 {
@@ -38,3 +39,5 @@ enum FileOrigin_t : uint32_t
 extern Client* gClient;
 extern FileSystem_Base* gFileSystem;
 extern InputSystem_Base* gInputSystem;
+// The render back end (client/backend); set by the host that owns one.
+extern RenderSystem_Base* gRenderSystem;

@@ -107,6 +107,7 @@ public:
     void GetPointerMovement(float& dx, float& dy) const;
 
     /* Settings */
+    void SetEngineInput(const EngineInput& calls) { mEngine = calls; }
     void SetSuspended(bool suspended) { mSuspended = suspended; }
     void SetLeftStickScale(float x, float y);
     void SetRightStickScale(float x, float y);
@@ -120,10 +121,6 @@ public:
 private:
     static bool ButtonOf(const InputFrame& frame, int button);
 
-public:
-    void SetEngineInput(const EngineInput& calls) { mEngine = calls; }
-
-private:
     EngineInput mEngine;
 
     InputFrame mCurrent;

@@ -54,6 +54,10 @@ class PlayerClientTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+#ifdef TVR_EDITOR_BUILD
+        // The player is a player build: the editor build's engine instance has no package storage.
+        GTEST_SKIP() << "tavrel-player runs on the player build's engine";
+#endif
         sLog.clear();
         ClientCommon_MacOS::SetLogSink([](const char* line) { sLog.push_back(line); });
         mSample = std::string(TVR_SOURCE_DIR) + "/examples/sample-game";
@@ -71,6 +75,10 @@ protected:
 
     void TearDown() override
     {
+        if (mClient == nullptr)
+        {
+            return;
+        }
         mClient->Shutdown();
         gClient = nullptr;
         gFileSystem = nullptr;

@@ -1,15 +1,6 @@
 # Runs tavrel-player headless on the sample game: it must draw the asked frames and write the last one as
 # a PNG of the stage's size; packages it cannot use must end the run with exit code 3 and their message.
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-file(GLOB members RELATIVE "${SAMPLE}" "${SAMPLE}/*")
-list(SORT members)
-execute_process(COMMAND tar --format=ustar -cf "${WORK}/data.tvk" -C "${SAMPLE}"
-                        "--transform=s,^sample-game\\.tvp$,project.tvp," ${members}
-                RESULT_VARIABLE packed)
-if(NOT packed EQUAL 0)
-    message(FATAL_ERROR "tar failed: ${packed}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PackSample.cmake")
 set(ENV{XDG_DATA_HOME} "${WORK}/data")
 
 execute_process(COMMAND "${PLAYER}" --headless --frames 3 --screenshot "${WORK}/shot.png" "${WORK}/data.tvk"
