@@ -15,6 +15,9 @@
 #include "player_macos/PlayerRenderer.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 
@@ -155,6 +158,23 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
     if (gFileSystem != nullptr)
     {
         gFileSystem->Initialize((programFolder + "/").c_str(), "Assets/");
+        // The render back end reads its shaders from "shaders/" under the working folder: the player
+        // works in its asset folder when the shaders are there. Paths named on the command line keep
+        // meaning the files they named.
+        const std::string assets = gFileSystem->GetSearchDirectory();
+        if (gFileSystem->FileExists((assets + "shaders").c_str()))
+        {
+            for (std::string* path : {&mOptions.packagePath, &mOptions.screenshotPath})
+            {
+                std::error_code error;
+                const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
+                *path = path->empty() || error ? *path : absolute.string();
+            }
+            if (chdir(assets.c_str()) != 0)
+            {
+                Log_Error("%s Unable to work in %s", "Initialize", assets.c_str());
+            }
+        }
     }
     Tvr::CurlInitialization::Startup();
 

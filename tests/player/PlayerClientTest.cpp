@@ -59,6 +59,7 @@ protected:
         GTEST_SKIP() << "tavrel-player runs on the player build's engine";
 #endif
         sLog.clear();
+        mWorkingFolder = fs::current_path();
         ClientCommon_MacOS::SetLogSink([](const char* line) { sLog.push_back(line); });
         mSample = std::string(TVR_SOURCE_DIR) + "/examples/sample-game";
         mPackage = mFolder / "data.tvk";
@@ -85,6 +86,8 @@ protected:
         gInputSystem = nullptr;
         ClientCommon_MacOS::SetLogSink(nullptr);
         unsetenv("XDG_DATA_HOME");
+        // The client works in its asset folder; later cases start where this one did.
+        fs::current_path(mWorkingFolder);
     }
 
     void Start(const std::string& package, int frames)
@@ -109,6 +112,7 @@ protected:
     }
 
     Tvr::Test::TempFolder mFolder{"tvr-player"};
+    fs::path mWorkingFolder;
     std::string mSample;
     std::string mPackage;
     std::unique_ptr<PlayerClient_MacOS> mClient;
