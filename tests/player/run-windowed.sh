@@ -46,7 +46,16 @@ xdotool keyup a
 sleep 0.2
 xdotool type --delay 50 'hi'
 xdotool key BackSpace
-sleep 0.5
+sleep 0.3
+
+# Half the size: the engine's window becomes 640 x 360 pixels and the stage is drawn at half scale, so
+# window (100, 200) is 160 from the bottom and lands at ((100 - 320) / 0.5, (160 - 180) / 0.5).
+xdotool windowsize --sync "$window" 640 360
+sleep 0.3
+xdotool mousemove --window "$window" 100 200
+sleep 0.2
+xdotool click 1
+sleep 0.3
 
 kill -TERM "$player_pid"
 status=0
@@ -57,7 +66,8 @@ cat "$work/out.txt" | sort | uniq -c | sort -rn | head -20
 
 # The window is 720 pixels high and SDL counts y downward: window (100, 200) is (100, 520) from the bottom
 # left, and the sample's stage puts its origin at the window's centre (640, 360).
-for expected in 'input: mouse-down 0 -540.0 160.0' 'input: mouse-up 0 -540.0 160.0' 'input: key-down 0' \
+for expected in 'input: mouse-down 0 -540.0 160.0' 'input: mouse-up 0 -540.0 160.0' \
+    'input: mouse-down 0 -440.0 -40.0' 'input: mouse-up 0 -440.0 -40.0' 'input: key-down 0' \
     'input: key-up 0' 'input: typed "h"' 'input: typed "i"' 'input: key-down 59' 'input: key-up 59'; do
     grep -qF "$expected" "$work/out.txt" || { echo "missing: $expected"; cat "$work/err.txt"; exit 1; }
 done
