@@ -199,6 +199,12 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
     {
         Log_Error("%s Unable to open %s", "Initialize", mOptions.headless ? "a headless context" : "a window");
         mExitCode = 1;
+        if (!mOptions.headless)
+        {
+            // Without a window nothing could ever close the player: it ends at once.
+            ApplicationShouldTerminate();
+            return;
+        }
     }
     const uint32_t windowId = mRenderer->GetWindowId();
     const float scale = mOptions.headless ? 1.0f : Tvr::HostPlatform::GetWindowBackingScale(windowId);

@@ -72,7 +72,7 @@ public:
     /* State */
     int GetShutdownCount() const { return mShutdownCount; }
     int GetFramesRun() const { return mFramesRun; }
-    // Non-zero when a headless run could not do what it was asked.
+    // 1 no window or context, 3 no usable package, 4 no screenshot written; 0 otherwise.
     int GetExitCode() const { return mExitCode; }
     const std::string& GetPackagePath() const { return mPackagePath; }
 

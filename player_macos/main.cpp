@@ -163,5 +163,8 @@ int main(int argc, char** argv)
     gClient->Update();
     // The loop ends once termination was approved, which has shut the client down.
     gClient->Shutdown();
-    return options.headless ? gClient_MacOS.GetExitCode() : 0;
+    // A windowed player reports only a window it could not open; a headless run also a package it could
+    // not use and a screenshot it could not write.
+    const int exitCode = gClient_MacOS.GetExitCode();
+    return options.headless || exitCode == 1 ? exitCode : 0;
 }

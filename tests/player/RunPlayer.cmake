@@ -36,6 +36,15 @@ foreach(case "missing.tvk|Initialize Unable to find a package at" "corrupt.tvk|I
     endif()
 endforeach()
 
+# In a window with no display to open it on, the player ends at once instead of running unseen.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY SDL_VIDEODRIVER=x11
+                        "${PLAYER}" "${WORK}/data.tvk"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 30)
+string(FIND "${errors}" "Initialize Unable to open a window" at)
+if(NOT result EQUAL 1 OR at EQUAL -1)
+    message(FATAL_ERROR "a window without a display gave ${result}: ${errors}")
+endif()
+
 execute_process(COMMAND "${PLAYER}" --frames x RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
 if(NOT result EQUAL 2)
     message(FATAL_ERROR "a bad --frames gave ${result}")
