@@ -15,11 +15,11 @@
 #include "player_macos/PlayerRenderer.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <unistd.h>
-#include <cstdio>
-#include <string>
 
 namespace
 {

@@ -177,7 +177,7 @@ void SaveGameManager::Save(int slot, SaveOperation operation, int pool)
 {
     if (mSavesRefused)
     {
-        TVR_LOG_ERROR("Save game refused: there is no writable folder for save games");
+        TVR_LOG_MESSAGE("Save game refused: there is no writable folder for save games");
         return;
     }
     if (!PlainFileStorage(pool).Valid())

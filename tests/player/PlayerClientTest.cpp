@@ -305,6 +305,9 @@ TEST_F(PlayerClientTest, WithoutAWritableDataFolderSavesAreRefused)
     Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
     root->GetSaveGameManager()->Save(1, Tvr::SaveGameManager::SaveOperation::Full, root->GetPool());
     fs::current_path(before);
+    EXPECT_TRUE(std::any_of(sLog.begin(), sLog.end(),
+                            [](const std::string& line)
+                            { return line.find("Save game refused") != std::string::npos; }));
     if (!savedHome.empty())
     {
         setenv("HOME", savedHome.c_str(), 1);
