@@ -266,7 +266,7 @@ SaveGameManager::MetaData SaveGameManager::GetMetaData(int slot) const
 void SaveGameManager::ClearAllSaveData(int pool)
 {
     Handle<StorageInterface> storage = PlainFileStorage(pool);
-    if (!storage.Valid())
+    if (mSavesRefused || !storage.Valid())
     {
         return;
     }

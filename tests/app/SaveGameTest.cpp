@@ -334,11 +334,13 @@ TEST_F(SaveGameTest, EmptySaveFolderRefusesSavesLoadsAndDeletes)
     mSaves->Save(2, kFullSave, mPool);
     mSaves->Delete(1, mPool);
     mSaves->Load(3, mPool);
+    mSaves->ClearAllSaveData(mPool);
     std::filesystem::current_path(before);
 
     EXPECT_EQ(ReadFile(SlotFile(1)), saved);
     EXPECT_FALSE(std::filesystem::exists(mTempRoot + "/Quest Slot 2.save"));
     EXPECT_FALSE(std::filesystem::exists("/Quest Slot 2.save"));
+    EXPECT_FALSE(std::filesystem::exists(mTempRoot + "/Quest Slot 0.save"));
     EXPECT_FALSE(mSaves->IsSlotHeld(3));
     EXPECT_TRUE(log.Contains("Save game refused"));
 
