@@ -1,5 +1,9 @@
 #include "player_macos/PlayerRenderer.h"
 
+#include "client/backend/ContextInit.h"
+#include "client/backend/RenderSystem_Base.h"
+#include "client/host/HostFwd.h"
+#include "client/render/RenderProgram.h"
 #include "engine/core/Log.h"
 #include "gpu/Gpu.h"
 #include "platform/Platform.h"
@@ -8,34 +12,60 @@
 
 #include <vector>
 
+namespace
+{
+// The finished read-back of the last screenshot request; the pixels are ours once delivered.
+struct Screenshot
+{
+    bool delivered = false;
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+Screenshot sScreenshot;
+
+void OnScreenshot(ImageReadInstruction_t& instruction)
+{
+    sScreenshot.delivered = true;
+    sScreenshot.width = instruction.width;
+    sScreenshot.height = instruction.height;
+    const size_t bytes = static_cast<size_t>(instruction.width) * static_cast<size_t>(instruction.height) * 4;
+    if (instruction.pixels != nullptr && bytes > 0)
+    {
+        sScreenshot.pixels.assign(instruction.pixels, instruction.pixels + bytes);
+    }
+    delete[] instruction.pixels;
+    instruction.pixels = nullptr;
+}
+} // namespace
+
 struct PlayerRenderer::Impl
 {
     std::unique_ptr<Tvr::Platform::Window> window;
-    std::unique_ptr<Tvr::Platform::HeadlessContext> headless;
-    Tvr::Platform::GraphicsContext* context = nullptr;
-    bool gpuStarted = false;
-
-    bool StartGpu()
-    {
-        int width = 0;
-        int height = 0;
-        context->GetDrawableSize(width, height);
-        Tvr::Gpu::InitDesc desc;
-        desc.width = width;
-        desc.height = height;
-        desc.windowFrameBuffer = context->GetWindowFrameBuffer();
-        desc.present = &Tvr::Platform::GraphicsContext::PresentCallback;
-        desc.presentUser = context;
-        gpuStarted = Tvr::Gpu::init(desc);
-        return gpuStarted;
-    }
+    RenderSystem_Base renderSystem;
+    bool headless = false;
+    bool started = false;
+    int width = 0;
+    int height = 0;
 };
 
-PlayerRenderer::PlayerRenderer() : mImpl(std::make_unique<Impl>()) {}
+PlayerRenderer::PlayerRenderer() : mImpl(std::make_unique<Impl>())
+{
+    gRenderSystem = &mImpl->renderSystem;
+}
 
 PlayerRenderer::~PlayerRenderer()
 {
     Shutdown();
+    if (gRenderSystem == &mImpl->renderSystem)
+    {
+        gRenderSystem = nullptr;
+    }
+}
+
+void PlayerRenderer::InstallEngineCallbacks()
+{
+    RenderSystem_Base::InstallEngineCallbacks();
 }
 
 bool PlayerRenderer::StartWindowed(const char* title, int width, int height)
@@ -49,24 +79,25 @@ bool PlayerRenderer::StartWindowed(const char* title, int width, int height)
     {
         return false;
     }
-    mImpl->context = mImpl->window.get();
-    return mImpl->StartGpu();
+    RenderProgram::sShaderSearchDirectory = "shaders/glsl/";
+    mImpl->started = mImpl->renderSystem.Initialize(MakeInitDesc(*mImpl->window));
+    mImpl->window->GetDrawableSize(mImpl->width, mImpl->height);
+    return mImpl->started;
 }
 
 bool PlayerRenderer::StartHeadless(int width, int height)
 {
-    mImpl->headless = Tvr::Platform::HeadlessContext::Create(width, height);
-    if (mImpl->headless == nullptr)
-    {
-        return false;
-    }
-    mImpl->context = mImpl->headless.get();
-    return mImpl->StartGpu();
+    RenderProgram::sShaderSearchDirectory = "shaders/glsl/";
+    mImpl->headless = true;
+    mImpl->started = mImpl->renderSystem.InitializeHeadless(width, height);
+    mImpl->width = width;
+    mImpl->height = height;
+    return mImpl->started;
 }
 
 bool PlayerRenderer::IsHeadless() const
 {
-    return mImpl->headless != nullptr;
+    return mImpl->headless;
 }
 
 uint32_t PlayerRenderer::GetWindowId() const
@@ -76,82 +107,76 @@ uint32_t PlayerRenderer::GetWindowId() const
 
 void PlayerRenderer::GetDrawableSize(int& width, int& height) const
 {
-    width = 0;
-    height = 0;
-    if (mImpl->context != nullptr)
+    if (mImpl->window != nullptr)
     {
-        mImpl->context->GetDrawableSize(width, height);
+        mImpl->window->GetDrawableSize(width, height);
+        return;
+    }
+    width = mImpl->width;
+    height = mImpl->height;
+}
+
+void PlayerRenderer::BeginFrame()
+{
+    if (mImpl->started)
+    {
+        mImpl->renderSystem.BeginFrame(true);
     }
 }
 
-void PlayerRenderer::InstallEngineCallbacks() {}
-
-void PlayerRenderer::BeginFrame() {}
-
 void PlayerRenderer::EndFrame()
 {
-    if (!mImpl->gpuStarted)
+    if (mImpl->started)
     {
-        return;
+        mImpl->renderSystem.EndFrame();
     }
-    int width = 0;
-    int height = 0;
-    GetDrawableSize(width, height);
-    Tvr::Gpu::setViewRect(0, 0, 0, width, height);
-    Tvr::Gpu::setViewClear(0, Tvr::Gpu::kClearColor, 0x000000ff);
-    Tvr::Gpu::touch(0);
-    Tvr::Gpu::frame();
 }
 
 void PlayerRenderer::Resize(int width, int height)
 {
-    if (mImpl->headless != nullptr)
+    if (!mImpl->started || width < 1 || height < 1)
     {
-        mImpl->headless->Resize(width, height);
+        return;
     }
-    if (mImpl->gpuStarted && mImpl->context != nullptr)
+    mImpl->width = width;
+    mImpl->height = height;
+    if (mImpl->headless)
     {
-        Tvr::Gpu::reset(width, height, mImpl->context->GetWindowFrameBuffer());
+        mImpl->renderSystem.ResizeHeadless(width, height);
+        return;
     }
+    Tvr::Gpu::reset(width, height, mImpl->window->GetWindowFrameBuffer());
+    mImpl->renderSystem.ResizeFrameBuffer(0, width, height);
 }
 
-// The headless frame buffer holds the last frame until the next one: it is read when written.
 bool PlayerRenderer::RequestScreenshot()
 {
-    return mImpl->headless != nullptr;
+    sScreenshot = Screenshot();
+    return mImpl->started && mImpl->renderSystem.RequestScreenShot(OnScreenshot);
 }
 
 bool PlayerRenderer::IsScreenshotReady() const
 {
-    return mImpl->headless != nullptr;
+    return sScreenshot.delivered;
 }
 
 bool PlayerRenderer::WriteScreenshot(const std::string& path)
 {
-    if (mImpl->headless == nullptr)
-    {
-        TVR_LOG_MESSAGE("Player: a screenshot needs the headless mode");
-        return false;
-    }
-    int width = 0;
-    int height = 0;
-    GetDrawableSize(width, height);
-    const std::vector<uint8_t> pixels = mImpl->headless->ReadWindowPixels();
-    if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    if (!sScreenshot.delivered || sScreenshot.width <= 0 || sScreenshot.height <= 0 ||
+        sScreenshot.pixels.size() < static_cast<size_t>(sScreenshot.width) * sScreenshot.height * 4)
     {
         return false;
     }
-    return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+    return stbi_write_png(path.c_str(), sScreenshot.width, sScreenshot.height, 4, sScreenshot.pixels.data(),
+                          sScreenshot.width * 4) != 0;
 }
 
 void PlayerRenderer::Shutdown()
 {
-    if (mImpl->gpuStarted)
+    if (mImpl->started)
     {
-        Tvr::Gpu::shutdown();
-        mImpl->gpuStarted = false;
+        mImpl->renderSystem.Shutdown();
+        mImpl->started = false;
     }
-    mImpl->context = nullptr;
     mImpl->window.reset();
-    mImpl->headless.reset();
 }

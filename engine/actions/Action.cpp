@@ -97,14 +97,12 @@ FieldInstance* Action::FieldsForInfo(bool duplicate) const
 
 FieldInstance* Action::FindField(FieldInstance* fields, const StructDescription& description, int32_t id)
 {
-    const int index = fields != nullptr ? GetFieldIndex(description, id) : -1;
-    return index >= 0 ? &fields[index] : nullptr;
+    return Tvr::FindField(fields, description, id);
 }
 
 const FieldInstance* Action::FindField(const FieldInstance* fields, const StructDescription& description, int32_t id)
 {
-    const int index = fields != nullptr ? GetFieldIndex(description, id) : -1;
-    return index >= 0 ? &fields[index] : nullptr;
+    return Tvr::FindField(fields, description, id);
 }
 
 const char* Action::GetDisplayName()

@@ -1,5 +1,6 @@
 #include "engine/components/RenderBoundsComponent.h"
 
+#include "engine/components/HitRegionComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 
@@ -21,6 +22,7 @@ void RenderBoundsComponent::Init()
 void RenderBoundsComponent::Shutdown()
 {
     mMeshFrame = -1;
+    DiscardComponentMesh(GetPool(), GetUniqueID());
 }
 
 int RenderBoundsComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const

@@ -311,6 +311,18 @@ int GetFieldIndex(const StructDescription& description, int32_t identifier)
     return -1;
 }
 
+FieldInstance* FindField(FieldInstance* fields, const StructDescription& description, int32_t identifier)
+{
+    const int index = fields != nullptr ? GetFieldIndex(description, identifier) : -1;
+    return index >= 0 ? &fields[index] : nullptr;
+}
+
+const FieldInstance* FindField(const FieldInstance* fields, const StructDescription& description, int32_t identifier)
+{
+    const int index = fields != nullptr ? GetFieldIndex(description, identifier) : -1;
+    return index >= 0 ? &fields[index] : nullptr;
+}
+
 const char* FieldTypeToString(FieldType type)
 {
     static constexpr const char* kNames[] = {

@@ -117,6 +117,9 @@ void FreeDuplicatedFields(FieldInstance* fields, const StructDescription& descri
 void DestroyField(FieldInstance* field);
 
 int GetFieldIndex(const StructDescription& description, int32_t identifier);
+// The entry of the field with that identifier; null when the array is null or the description lacks it.
+FieldInstance* FindField(FieldInstance* fields, const StructDescription& description, int32_t identifier);
+const FieldInstance* FindField(const FieldInstance* fields, const StructDescription& description, int32_t identifier);
 const char* FieldTypeToString(FieldType type);
 void FindModifiedField(const FieldInstance* fields, int count, int& index, bool& multiple);
 void ClearModified(FieldInstance* fields, int count);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/components/ComponentFields.h"
+#include "engine/components/GameComponentKind.h"
+#include "engine/core/Handle.h"
+
+namespace Tvr
+{
+class ActionSequence;
+class GameObject;
+class GameObjectReference;
+
+// A push button drawn by three other objects of the scene: it shows one of its idle, hover and down
+// objects at a time by writing their own enabled flags, and runs its sequence when a press completes. It
+// keeps no state of its own: the pressed state is the down object's enabled flag. State objects that are
+// unset or not in the current scene are skipped by every operation.
+class ButtonComponent : public GameComponentKind<ButtonComponent, MakeTypeID("BUTT")>
+{
+public:
+    static constexpr int kTagIdle = MakeTypeID("IDLE");
+    static constexpr int kTagHover = MakeTypeID("HOVR");
+    static constexpr int kTagDown = MakeTypeID("DOWN");
+    static constexpr int kTagActions = MakeTypeID("ACTN");
+
+    ButtonComponent();
+    ~ButtonComponent() override;
+    void Init() override;
+    void Shutdown() override;
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    // The sequence is edited in place through its identifier; the three references are read back.
+    void UpdateInfo(const FieldInstance* fields) override;
+    const StructDescription* Describe() override;
+
+    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
+    void Deserialize(Handle<Archive> archive, int entry) override;
+
+    /* Per frame, from the button processor */
+    // Whether the world point lies in the world bounds of any of the three state objects, shown or not.
+    bool InBounds(float x, float y) const;
+    // Shows the idle object.
+    void SetIdle(const Handle<GameObject>& object);
+    // Shows the hover object; when the down object is enabled (with its ancestors) a press has just been
+    // released over the button, and the sequence runs for the button's object first.
+    void SetHover(const Handle<GameObject>& object);
+    // Shows the down object.
+    void SetDown(const Handle<GameObject>& object);
+
+    const Handle<GameObjectReference>& GetIdleReference() const { return mIdle; }
+    const Handle<GameObjectReference>& GetHoverReference() const { return mHover; }
+    const Handle<GameObjectReference>& GetDownReference() const { return mDown; }
+    const Handle<ActionSequence>& GetActions() const { return mActions; }
+
+private:
+    // The referenced object in the current scene; empty when unset or absent.
+    Handle<GameObject> Resolve(const Handle<GameObjectReference>& reference) const;
+
+    Handle<GameObjectReference> mIdle;
+    Handle<GameObjectReference> mHover;
+    Handle<GameObjectReference> mDown;
+    Handle<ActionSequence> mActions;
+    ComponentFields mFields;
+};
+} // namespace Tvr

@@ -1,0 +1,53 @@
+#pragma once
+// Reading and writing the child entries of a component's archive entry. Every child is optional: the
+// readers answer false (the value untouched) for a missing child or one whose payload is shorter than the
+// value, and never look at the archive's roots when the component entry itself is missing.
+
+#include "engine/core/Archive.h"
+#include "engine/core/Handle.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Tvr
+{
+class ActionSequence;
+class GameObjectReference;
+class StringObject;
+class ValueReference;
+
+// The first child of the entry with that tag; -1 when there is none or the entry is missing.
+int FindComponentChild(const Archive& archive, int entry, int tag);
+
+template <class T> bool ReadComponentChild(const Archive& archive, int entry, int tag, T& value)
+{
+    const int child = FindComponentChild(archive, entry, tag);
+    return child >= 0 && archive.ReadValue(child, value);
+}
+// A 1-byte flag child: only its lowest bit counts.
+bool ReadComponentFlag(const Archive& archive, int entry, int tag, bool& value);
+// A 16-byte value-reference child; a missing or short one gives the literal 0.
+void ReadComponentReference(const Archive& archive, int entry, int tag, ValueReference& reference, int pool);
+// A text child (its bytes up to the first NUL); false when missing or without payload.
+bool ReadComponentText(const Archive& archive, int entry, int tag, std::string& text);
+
+// The component's own entry under the parent with the one-byte payload 0 most kinds carry; -1 when nothing
+// was added (an invalid archive included).
+int AddComponentEntry(const Handle<Archive>& archive, uint32_t type, int parent);
+// An object-reference child: the reference's stored value (0 for an empty handle).
+int AddReferenceValue(Archive& archive, int tag, int parent, const Handle<GameObjectReference>& reference);
+// Reads an object-reference child into the reference's stored value; a missing or short child stores 0.
+void ReadReferenceValue(const Archive& archive, int entry, int tag, const Handle<GameObjectReference>& reference);
+
+// A text child with its terminating NUL; -1 when nothing was added.
+int AddComponentText(Archive& archive, int tag, int parent, const char* text);
+// A marker child of one zero byte with the sequence's own entry tree under it.
+void AddSequenceUnderMarker(const Handle<Archive>& archive, int tag, int parent, const Handle<ActionSequence>& sequence,
+                            bool forPlay);
+// When the entry has the marker child, the sequence is read from the marker's first child (an empty
+// marker empties the sequence) and true is returned; without the marker the sequence is left as it is.
+bool ReadSequenceUnderMarker(const Handle<Archive>& archive, int entry, int tag,
+                             const Handle<ActionSequence>& sequence);
+// The sequence from the child at that position under the entry; a missing child empties it.
+void ReadSequenceAt(const Handle<Archive>& archive, int entry, int position, const Handle<ActionSequence>& sequence);
+} // namespace Tvr

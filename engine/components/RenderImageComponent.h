@@ -1,0 +1,162 @@
+#pragma once
+
+#include "engine/components/ComponentFields.h"
+#include "engine/components/GameComponentKind.h"
+#include "engine/core/Color.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/Handle.h"
+#include "engine/core/StringObject.h"
+#include "engine/core/Vector2.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+class ImageAsset;
+
+// Shows one image on its object: its size, tint, opacity, blending and filtering, an optional nine-slice
+// layout, and a texture mapping (offset and scale, or a sprite-sheet cell by index) whose numbers may be
+// linked to variables. It draws nothing itself: the image processor builds and draws the mesh, and the
+// three frame stamps below tell it what to rebuild. In the editor the component also follows changes of
+// its image file and shows the image's pixel size as a label.
+class RenderImageComponent : public GameComponentKind<RenderImageComponent, MakeTypeID("RDIM")>
+{
+public:
+    // Follows the asset-changed events of one image for its component (editor instances only).
+    class ImageChangedEventReceiver : public EventManager::EventReceiver
+    {
+    public:
+        ~ImageChangedEventReceiver() override;
+        void Init() override {}
+        void Shutdown() override {}
+        // The image's unique identifier; 0 without an image.
+        uint64_t GetEventIdentifier() const override;
+        // Tells the component, when it still exists, that its image was reloaded.
+        void ReceiveEvent(Handle<Event> event) override;
+
+        Handle<ImageAsset> image;
+        uint64_t component = 0;
+    };
+
+    RenderImageComponent();
+    ~RenderImageComponent() override;
+    void Init() override;
+    void Shutdown() override;
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    const StructDescription* Describe() override;
+
+    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
+    // An entry without 'COLR' is the older single-record form.
+    void Deserialize(Handle<Archive> archive, int entry) override;
+    // Reads the older form from the entry's own payload; the display size it holds ((0, 0) when the
+    // payload is missing or shorter than its layout).
+    Vector2 LegacyDeserialize(Handle<Archive> archive, int entry);
+
+    /* Image and size */
+    // Nothing when the image is the one shown already.
+    void SetImage(const Handle<ImageAsset>& image);
+    // Ignored when the new size matches the current one (squared lengths within 1e-5, so a swapped
+    // non-square size counts as no change).
+    void SetSize(const Vector2& size);
+    // The authored size; the image's pixel size when a part of it is not positive.
+    Vector2 GetAuthoredImageSize() const;
+    // The image was reloaded.
+    void ImageSizeChanged();
+
+    /* Nine slice */
+    void NinePatchUpdated();
+    void SetNinePatch(bool nineSlice);
+    // Copies the four references and stamps the change; the borders are not recomputed.
+    void SetNinePatchBorder(const ValueReference& left, const ValueReference& right, const ValueReference& top,
+                            const ValueReference& bottom);
+
+    /* Texture mapping */
+    // Both switch cell mapping off first (current cell a plain -1).
+    void SetUVOffset(const Vector2& offset);
+    void SetUVScale(const Vector2& scale);
+    // Derives offset, scale and display size from the cell settings; the image processor calls it every
+    // frame before drawing.
+    void UpdateCellMapping();
+
+    const Handle<ImageAsset>& GetImage() const { return mImage; }
+    const Color& GetTint() const { return mTint; }
+    void SetTint(const Color& tint) { mTint = tint; }
+    int32_t GetBlending() const { return mBlending; }
+    void SetBlending(int32_t blending) { mBlending = blending; }
+    int32_t GetFiltering() const { return mFiltering; }
+    void SetFiltering(int32_t filtering) { mFiltering = filtering; }
+    bool GetNinePatch() const { return mNineSlice; }
+    float GetOpacity() const { return mOpacity; }
+    void SetOpacity(float opacity) { mOpacity = opacity; }
+    ValueReference& GetLeftSlice() { return mLeftSlice; }
+    ValueReference& GetRightSlice() { return mRightSlice; }
+    ValueReference& GetTopSlice() { return mTopSlice; }
+    ValueReference& GetBottomSlice() { return mBottomSlice; }
+    // Left, 1 - bottom, 1 - right, top, in texture space.
+    const float* GetNinePatchBorders() const { return mBorders; }
+    int32_t GetMeshFrame() const { return mMeshFrame; }
+    void SetMeshFrame(int32_t frame) { mMeshFrame = frame; }
+    int32_t GetNinePatchFrame() const { return mNineSliceFrame; }
+    int32_t GetSizeFrame() const { return mSizeFrame; }
+    ValueReference& GetOffsetX() { return mOffsetX; }
+    ValueReference& GetOffsetY() { return mOffsetY; }
+    ValueReference& GetScaleX() { return mScaleX; }
+    ValueReference& GetScaleY() { return mScaleY; }
+    ValueReference& GetCellSizeX() { return mCellSizeX; }
+    ValueReference& GetCellSizeY() { return mCellSizeY; }
+    ValueReference& GetCurrentCell() { return mCurrentCell; }
+    const Vector2& GetSize() const { return mSize; }
+    const Vector2& GetDrawOffset() const { return mDrawOffset; }
+    void SetDrawOffset(const Vector2& offset) { mDrawOffset = offset; }
+    const Vector2& GetAuthoredSize() const { return mAuthoredSize; }
+    bool GetSizeFollowsImage() const { return mSizeFollowsImage; }
+    bool GetEmbedded() const { return mEmbedded; }
+    bool GetCustomMapping() const { return mCustomMapping; }
+    // Editor instances only; empty in a player.
+    const Handle<StringObject>& GetDimensionsLabel() const { return mDimensionsLabel; }
+    const Handle<ImageChangedEventReceiver>& GetReceiver() const { return mReceiver; }
+
+private:
+    // The authored size, else the image's pixel size, else the display size.
+    Vector2 ReferenceSize() const;
+    Vector2 PixelSize() const;
+    int32_t CurrentFrame() const;
+    void FormatLabel();
+    // The rule applied after reading: on when any mapping value is linked or differs from neutral.
+    void DeriveCustomMapping();
+
+    Handle<ImageAsset> mImage;
+    Color mTint = Color::WHITE;
+    int32_t mBlending = 1;
+    int32_t mFiltering = 0;
+    bool mNineSlice = false;
+    float mOpacity = 1.0f;
+    ValueReference mLeftSlice;
+    ValueReference mRightSlice;
+    ValueReference mTopSlice;
+    ValueReference mBottomSlice;
+    float mBorders[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t mMeshFrame = -1;
+    int32_t mNineSliceFrame = -1;
+    int32_t mSizeFrame = 0;
+    ValueReference mOffsetX;
+    ValueReference mOffsetY;
+    ValueReference mScaleX{1.0};
+    ValueReference mScaleY{1.0};
+    ValueReference mCellSizeX;
+    ValueReference mCellSizeY;
+    ValueReference mCurrentCell{-1.0};
+    Vector2 mSize;
+    Vector2 mDrawOffset;
+    Vector2 mAuthoredSize;
+    bool mSizeFollowsImage = false;
+    bool mEmbedded = false;
+    bool mCustomMapping = false;
+    ComponentFields mFields;
+    Handle<ImageChangedEventReceiver> mReceiver;
+    Handle<StringObject> mDimensionsLabel;
+};
+} // namespace Tvr

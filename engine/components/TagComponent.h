@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/components/ComponentFields.h"
+#include "engine/components/GameComponentKind.h"
+#include "engine/core/Handle.h"
+#include "engine/core/StringObject.h"
+
+namespace Tvr
+{
+// A tag text that actions look for. Compared without ASCII case and without surrounding white space: the
+// component keeps the trimmed tag for display and a trimmed, lower-cased copy for comparing.
+class TagComponent : public GameComponentKind<TagComponent, MakeTypeID("TAGS")>
+{
+public:
+    static constexpr int kTagText = MakeTypeID("TGST");
+
+    TagComponent();
+    ~TagComponent() override;
+    void Init() override;
+    void Shutdown() override;
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    // An empty or missing text leaves the tag as it was.
+    void UpdateInfo(const FieldInstance* fields) override;
+    const StructDescription* Describe() override;
+
+    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
+    void Deserialize(Handle<Archive> archive, int entry) override;
+
+    // Nothing happens when the tag already holds exactly this text. A null text counts as empty.
+    void SetTag(const char* text);
+    // False without a tag; otherwise whether the comparable tag equals the text (already comparable).
+    bool TagsMatch(const Handle<StringObject>& comparable) const;
+    bool TagsMatch(const Handle<TagComponent>& other) const;
+    // Trims the string and lower-cases its ASCII letters, in place.
+    static void MakeTagComparable(const Handle<StringObject>& text);
+
+    // Empty handles while no tag was ever set.
+    const Handle<StringObject>& GetTag() const { return mTag; }
+    const Handle<StringObject>& GetComparableTag() const { return mComparableTag; }
+
+private:
+    Handle<StringObject> mTag;
+    Handle<StringObject> mComparableTag;
+    ComponentFields mFields;
+};
+} // namespace Tvr
