@@ -19,7 +19,7 @@ struct PlayerOptions
     bool headless = false;
     // Frames to run before quitting; below 0 the player runs until it is closed.
     int frames = -1;
-    // Where the last frame goes as a PNG.
+    // Where the screenshot taken right after the asked frames goes, as a PNG.
     std::string screenshotPath;
     // Prints the seconds from start to the first drawn frame.
     bool reportStartup = false;

@@ -5,9 +5,9 @@
 //                 [package]
 //
 // --headless runs without a display (EGL); --frames quits after N drawn frames; --screenshot writes the
-// last frame as a PNG when the run ends; --report-startup prints the seconds from start to the first drawn
-// frame; --trace-input prints every input call made to the engine on standard output; a package named on
-// the command line replaces the search.
+// render back end's screenshot, taken right after those frames, as a PNG; --report-startup prints the
+// seconds from start to the first drawn frame; --trace-input prints every input call made to the engine
+// on standard output; a package named on the command line replaces the search.
 #include "client/host/Client.h"
 #include "engine/setup/HostInterface.h"
 #include "player_macos/FileSystem_MacOS.h"
