@@ -3,6 +3,9 @@
 #include "engine/core/Vector2.h"
 #include "engine/setup/HostInterface.h"
 
+#include <algorithm>
+#include <iterator>
+
 InputSystem_Base::EngineInput InputSystem_Base::HostInterfaceInput()
 {
     return EngineInput{
@@ -17,6 +20,7 @@ void InputSystem_Base::BeginFrame()
     mPrevious = mCurrent;
     mPreviousController = mController;
     mCurrent.leftPressed = 0;
+    std::fill(std::begin(mCurrent.platformKeysPressed), std::end(mCurrent.platformKeysPressed), uint8_t{0});
     mTypedText.clear();
 }
 
@@ -116,11 +120,13 @@ void InputSystem_Base::GenerateKeyboardFrame()
         }
         const uint64_t mask = uint64_t{1} << code;
         const bool held = mCurrent.platformKeys[key] != 0;
-        if (held)
+        // A tap inside one frame still reaches the engine, as a press and then a release.
+        const bool tapped = !held && mCurrent.platformKeysPressed[key] != 0;
+        if (held || tapped)
         {
             mEngine.keyDown(mask);
         }
-        else if (mPrevious.platformKeys[key] != 0)
+        if (!held && (tapped || mPrevious.platformKeys[key] != 0))
         {
             mEngine.keyUp(mask);
         }
@@ -185,6 +191,10 @@ void InputSystem_Base::SetPlatformKey(int platformKey, bool held)
     if (platformKey >= 0 && platformKey < kPlatformKeyCount)
     {
         mCurrent.platformKeys[platformKey] = held ? 1 : 0;
+        if (held)
+        {
+            mCurrent.platformKeysPressed[platformKey] = 1;
+        }
     }
 }
 

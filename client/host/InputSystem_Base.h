@@ -39,6 +39,8 @@ public:
         // A left press arrived since the frame began, even if its release came in the same frame.
         uint8_t leftPressed = 0;
         uint8_t platformKeys[kPlatformKeyCount] = {};
+        // A press of that key arrived since the frame began, even if its release came in the same frame.
+        uint8_t platformKeysPressed[kPlatformKeyCount] = {};
         uint8_t engineKeys[kEngineKeyCount] = {};
     };
 
@@ -93,6 +95,7 @@ public:
     InputFrame& GetCurrentFrame() { return mCurrent; }
     const InputFrame& GetPreviousFrame() const { return mPrevious; }
     ControllerBlock& GetController() { return mController; }
+    // A press also marks the key as pressed in this frame.
     void SetPlatformKey(int platformKey, bool held);
     void AppendTypedText(const char* text);
     const std::string& GetTypedText() const { return mTypedText; }

@@ -228,6 +228,11 @@ TEST_F(InputSystemTest, HeldKeySendsKeyDownEveryFrameAndOneKeyUp)
     PushKey(SDL_SCANCODE_D, false);
     EXPECT_EQ(Frame(), Calls({"keyup 3"}));
     EXPECT_EQ(Frame(), Calls());
+    // A tap whose press and release arrive in one frame is still a press and a release.
+    PushKey(SDL_SCANCODE_D, true);
+    PushKey(SDL_SCANCODE_D, false);
+    EXPECT_EQ(Frame(), Calls({"keydown 3", "keyup 3"}));
+    EXPECT_EQ(Frame(), Calls());
 }
 
 TEST_F(InputSystemTest, KeysReachTheEngineByTheirEngineCodes)
