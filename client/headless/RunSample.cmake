@@ -1,15 +1,6 @@
 # Packs the sample game as the demo does (GNU tar, ustar, the project file as "project.tvp"), then runs
 # tavrel-headless on the package, on the folder itself and on a package that does not exist.
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-file(GLOB members RELATIVE "${SAMPLE}" "${SAMPLE}/*")
-list(SORT members)
-execute_process(COMMAND tar --format=ustar -cf "${WORK}/data.tvk" -C "${SAMPLE}"
-                        "--transform=s,^sample-game\\.tvp$,project.tvp," ${members}
-                RESULT_VARIABLE packed)
-if(NOT packed EQUAL 0)
-    message(FATAL_ERROR "tar failed: ${packed}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PackSample.cmake")
 
 foreach(input "${WORK}/data.tvk" "${SAMPLE}")
     execute_process(COMMAND "${HEADLESS}" --frames 90 --delta 0.0166667 --script "${SCRIPT}" --report "${input}"

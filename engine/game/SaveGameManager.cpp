@@ -89,7 +89,8 @@ void SaveGameManager::SetSaveGamePath(const char* folder)
         mSaveFolder = StringObject::CreateFromCString("", GetPool());
     }
     mSaveFolder->Set(folder != nullptr ? folder : "");
-    if (!mSaveFolder->EndsWith("/"))
+    mSavesRefused = mSaveFolder->Length() == 0;
+    if (!mSavesRefused && !mSaveFolder->EndsWith("/"))
     {
         mSaveFolder->Append("/");
     }
@@ -135,7 +136,7 @@ bool SaveGameManager::WriteArchive(const Handle<Archive>& archive, const char* p
 
 void SaveGameManager::Load(int slot, int pool)
 {
-    if (IsSlotHeld(slot))
+    if (mSavesRefused || IsSlotHeld(slot))
     {
         return;
     }
@@ -174,6 +175,11 @@ void SaveGameManager::Load(int slot, int pool)
 
 void SaveGameManager::Save(int slot, SaveOperation operation, int pool)
 {
+    if (mSavesRefused)
+    {
+        TVR_LOG_MESSAGE("Save game refused: there is no writable folder for save games");
+        return;
+    }
     if (!PlainFileStorage(pool).Valid())
     {
         return;
@@ -231,7 +237,7 @@ void SaveGameManager::ApplySave(const Handle<Archive>& archive, int pool)
 void SaveGameManager::Delete(int slot, int pool)
 {
     auto held = mSlots.find(slot);
-    if (held == mSlots.end() || !PlainFileStorage(pool).Valid())
+    if (mSavesRefused || held == mSlots.end() || !PlainFileStorage(pool).Valid())
     {
         return;
     }
@@ -260,7 +266,7 @@ SaveGameManager::MetaData SaveGameManager::GetMetaData(int slot) const
 void SaveGameManager::ClearAllSaveData(int pool)
 {
     Handle<StorageInterface> storage = PlainFileStorage(pool);
-    if (!storage.Valid())
+    if (mSavesRefused || !storage.Valid())
     {
         return;
     }

@@ -40,7 +40,8 @@ public:
     void Init() override {}
     void Shutdown() override {}
 
-    // Appends "/" unless the text already ends with one.
+    // Appends "/" unless the text already ends with one. An empty folder means the host has none: slots
+    // then neither load nor save.
     void SetSaveGamePath(const char* folder);
     // The save folder ending in "/", or "" while none is set.
     const char* GetSaveGamePath() const;
@@ -77,6 +78,9 @@ private:
 
     // Empty until a save folder is set.
     Handle<StringObject> mSaveFolder;
+    // Set by an empty save folder: the host has no writable data folder, so saves are refused rather than
+    // written to "/".
+    bool mSavesRefused = false;
     std::map<int32_t, SlotRecord> mSlots;
 };
 } // namespace Tvr

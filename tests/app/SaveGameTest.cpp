@@ -315,5 +315,38 @@ TEST_F(SaveGameTest, InstanceWithoutStorageReadsAndWritesNothing)
     mSaves->ClearAllSaveData(bare);
     EXPECT_GT(ReadFile(SlotFile(3)).size(), 1u);
 }
+
+// An empty save folder is how a host says it has no writable data folder: nothing is read or written,
+// neither in the working folder nor at "/", until a folder is set again.
+TEST_F(SaveGameTest, EmptySaveFolderRefusesSavesLoadsAndDeletes)
+{
+    mSaves->Save(1, kFullSave, mPool);
+    mSaves->Load(1, mPool);
+    const Bytes saved = ReadFile(SlotFile(1));
+    ASSERT_FALSE(saved.empty());
+
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(mTempRoot);
+    Tvr::Test::LogCapture log;
+    mSaves->SetSaveGamePath("");
+    EXPECT_STREQ(mSaves->GetSaveGamePath(), "");
+    mSaves->Save(1, static_cast<SaveGameManager::SaveOperation>(5), mPool);
+    mSaves->Save(2, kFullSave, mPool);
+    mSaves->Delete(1, mPool);
+    mSaves->Load(3, mPool);
+    mSaves->ClearAllSaveData(mPool);
+    std::filesystem::current_path(before);
+
+    EXPECT_EQ(ReadFile(SlotFile(1)), saved);
+    EXPECT_FALSE(std::filesystem::exists(mTempRoot + "/Quest Slot 2.save"));
+    EXPECT_FALSE(std::filesystem::exists("/Quest Slot 2.save"));
+    EXPECT_FALSE(std::filesystem::exists(mTempRoot + "/Quest Slot 0.save"));
+    EXPECT_FALSE(mSaves->IsSlotHeld(3));
+    EXPECT_TRUE(log.Contains("Save game refused"));
+
+    mSaves->SetSaveGamePath(mFolder.c_str());
+    mSaves->Save(2, kFullSave, mPool);
+    EXPECT_TRUE(std::filesystem::exists(SlotFile(2)));
+}
 } // namespace
 } // namespace Tvr

@@ -1,0 +1,142 @@
+#pragma once
+// Between the platform's input and the engine: the platform side records raw state into the current
+// input frame; once per frame Update compares it with the previous frame and makes the engine's input
+// calls. A virtual cursor driven by the left stick lets a controller click and drag like a mouse.
+// Main thread only. Per frame: BeginFrame, the platform records, Update.
+
+#include "client/host/HostFwd.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Tvr
+{
+struct Vector2;
+}
+
+class InputSystem_Base
+{
+public:
+    static constexpr int kPlatformKeyCount = 256;
+    static constexpr int kEngineKeyCount = 60;
+    static constexpr int kNoKey = 60;
+    static constexpr int kControllerButtonCount = 14;
+
+    struct InputFrame
+    {
+        // Window pixels, origin at the bottom-left corner of the window's content.
+        float pointerX = 0.0f;
+        float pointerY = 0.0f;
+        int32_t wheel = 0;
+        uint8_t left = 0;
+        uint8_t right = 0;
+        uint8_t middle = 0;
+        uint8_t wheelUp = 0;
+        uint8_t wheelDown = 0;
+        // The last press of that button was a double click.
+        uint8_t leftDoubleClick = 0;
+        uint8_t rightDoubleClick = 0;
+        // A left press arrived since the frame began, even if its release came in the same frame.
+        uint8_t leftPressed = 0;
+        uint8_t platformKeys[kPlatformKeyCount] = {};
+        // A press of that key arrived since the frame began, even if its release came in the same frame.
+        uint8_t platformKeysPressed[kPlatformKeyCount] = {};
+        uint8_t engineKeys[kEngineKeyCount] = {};
+    };
+
+    struct ControllerBlock
+    {
+        uint8_t connected = 0;
+        // Sticks -1..1 with y upward, triggers 0..1.
+        float leftX = 0.0f;
+        float leftY = 0.0f;
+        float rightX = 0.0f;
+        float rightY = 0.0f;
+        float leftTrigger = 0.0f;
+        float rightTrigger = 0.0f;
+        uint8_t buttons[kControllerButtonCount] = {};
+    };
+
+    // The engine functions the frames call: the host interface unless a test records them instead.
+    struct EngineInput
+    {
+        void (*mouseDown)(float x, float y, int button);
+        void (*mouseUp)(float x, float y, bool doubleClick, int button);
+        void (*mouseMoved)(float x, float y, float dx, float dy);
+        void (*mouseDrag)(float x, float y, float dx, float dy, int button);
+        void (*mouseScrolled)(float amount);
+        void (*keyDown)(uint64_t mask);
+        void (*keyUp)(uint64_t mask);
+        void (*typedKeys)(const char* text);
+        void (*controllerButton)(int controller, int button, bool pressed);
+        void (*controllerAxis)(int controller, int axis, float value);
+        void (*viewportScaleAndOffset)(float* scaleX, float* scaleY, float* offsetX, float* offsetY);
+    };
+    static EngineInput HostInterfaceInput();
+
+    InputSystem_Base();
+    virtual ~InputSystem_Base() = default;
+
+    // The engine key code of a platform key code; kNoKey for keys the engine does not know.
+    virtual int VirtualKeyToKeyCode(int platformKey) = 0;
+
+    /* Per frame */
+    // Before the platform's events: the current frame becomes the previous one; held states persist.
+    void BeginFrame();
+    // After the events and the controller were read.
+    void Update();
+    void GenerateInputFrame();
+    void GenerateMouseFrame();
+    void GenerateKeyboardFrame();
+    void GenerateJoystickFrame();
+    void TransformToWindowSpace(Tvr::Vector2& point) const;
+
+    /* Recording by the platform side */
+    InputFrame& GetCurrentFrame() { return mCurrent; }
+    const InputFrame& GetPreviousFrame() const { return mPrevious; }
+    ControllerBlock& GetController() { return mController; }
+    // A press also marks the key as pressed in this frame.
+    void SetPlatformKey(int platformKey, bool held);
+    void AppendTypedText(const char* text);
+    const std::string& GetTypedText() const { return mTypedText; }
+
+    /* Queries over the two frames */
+    bool IsMouseButtonHeld(int button) const;
+    bool WasMouseButtonPressed(int button) const;
+    bool WasMouseButtonReleased(int button) const;
+    bool IsControllerButtonHeld(int button) const;
+    bool WasControllerButtonPressed(int button) const;
+    bool WasControllerButtonReleased(int button) const;
+    void GetPointerMovement(float& dx, float& dy) const;
+
+    /* Settings */
+    void SetEngineInput(const EngineInput& calls) { mEngine = calls; }
+    void SetSuspended(bool suspended) { mSuspended = suspended; }
+    void SetLeftStickScale(float x, float y);
+    void SetRightStickScale(float x, float y);
+    void SetCursorSpeed(float speed) { mCursorSpeed = speed; }
+    void SetRightStickMultiplier(float multiplier) { mRightStickMultiplier = multiplier; }
+    void SetVirtualCursor(float x, float y);
+    void GetVirtualCursor(float& x, float& y) const;
+    int GetTargetPlayer() const { return mTargetPlayer; }
+    bool IsDragging() const { return mDragging != 0; }
+
+private:
+    static bool ButtonOf(const InputFrame& frame, int button);
+
+    EngineInput mEngine;
+
+    InputFrame mCurrent;
+    InputFrame mPrevious;
+    ControllerBlock mController;
+    ControllerBlock mPreviousController;
+    float mLeftStickScale[2] = {1.0f, 1.0f};
+    float mRightStickScale[2] = {1.0f, 1.0f};
+    float mVirtualCursor[2] = {0.0f, 0.0f};
+    float mCursorSpeed = 10.0f;
+    float mRightStickMultiplier = 10.0f;
+    uint8_t mSuspended = 0;
+    uint8_t mDragging = 0;
+    std::string mTypedText;
+    int32_t mTargetPlayer = 0;
+};

@@ -1,0 +1,84 @@
+#pragma once
+// The player host's view of SDL2: events in a plain form, key codes already translated to the macOS
+// virtual key codes the player's key table is written in, and the game controllers. SDL stays inside
+// the implementation file. Main thread only. The namespace is not Tvr::Platform: that name is the
+// engine's platform-services class, which code using these functions often sees too.
+
+#include <cstdint>
+
+namespace Tvr::HostPlatform
+{
+enum class HostEventType
+{
+    None,
+    Quit,          // the application is asked to end (window manager, signal or a pushed quit request)
+    WindowClose,   // the close button of a window
+    WindowResized, // the drawable size changed
+    FocusGained,
+    FocusLost,
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    MouseWheel,
+    KeyDown,
+    KeyUp,
+    TextInput,
+    Other,
+};
+
+struct HostEvent
+{
+    HostEventType type = HostEventType::None;
+    uint32_t windowId = 0;
+    // Pointer position in window points, origin top-left, y downward as SDL reports it.
+    float x = 0.0f;
+    float y = 0.0f;
+    // Mouse buttons in the engine's numbering: 0 left, 1 right, 2 middle (and every other button).
+    int button = 0;
+    int clicks = 0;
+    // Wheel steps; y upward is positive.
+    float wheelX = 0.0f;
+    float wheelY = 0.0f;
+    // The key as a macOS virtual key code, -1 for a key that has none.
+    int keyCode = -1;
+    bool repeat = false;
+    bool commandHeld = false;
+    char text[32] = {};
+};
+
+// Starts SDL's event and controller subsystems (the video subsystem comes with the window).
+bool StartHostEvents();
+void StopHostEvents();
+// The next event without waiting; false when none is left. Controllers are opened and closed here as
+// they come and go.
+bool PollHostEvent(HostEvent& event);
+// Asks for a Quit event on the next poll.
+void PushQuitRequest();
+void SleepMilliseconds(uint32_t milliseconds);
+
+// The macOS virtual key code of an SDL scancode; -1 when the key has none.
+int ScancodeToMacKeyCode(int scancode);
+
+struct ControllerState
+{
+    bool connected = false;
+    // Sticks -1..1 with y upward, triggers 0..1.
+    float leftX = 0.0f;
+    float leftY = 0.0f;
+    float rightX = 0.0f;
+    float rightY = 0.0f;
+    float leftTrigger = 0.0f;
+    float rightTrigger = 0.0f;
+    // A, B, X, Y, left and right stick buttons, left and right shoulders, d-pad up, down, left, right,
+    // start, back.
+    bool buttons[14] = {};
+};
+
+constexpr int kLeftStickDeadZone = 7849;
+constexpr int kRightStickDeadZone = 8689;
+// The first four opened controllers are slots 0 to 3; with several, the highest-numbered slot supplies
+// the buttons and triggers and each stick comes from the highest slot whose stick is outside its dead
+// zone. A joystick SDL cannot map counts as connected with every value zero.
+ControllerState ReadControllers();
+int GetOpenControllerCount();
+} // namespace Tvr::HostPlatform

@@ -1,0 +1,168 @@
+// The player host's window, folder and address services on SDL2 and Linux.
+#include "platform/HostServices.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace Tvr::HostPlatform
+{
+namespace
+{
+SDL_Window* Find(uint32_t windowId)
+{
+    return windowId != 0 ? SDL_GetWindowFromID(windowId) : nullptr;
+}
+} // namespace
+
+void SetWindowTitle(uint32_t windowId, const char* title)
+{
+    if (SDL_Window* window = Find(windowId))
+    {
+        SDL_SetWindowTitle(window, title != nullptr ? title : "");
+    }
+}
+
+void SetWindowContentSize(uint32_t windowId, int width, int height)
+{
+    if (SDL_Window* window = Find(windowId))
+    {
+        SDL_SetWindowSize(window, width > 0 ? width : 1, height > 0 ? height : 1);
+    }
+}
+
+void GetWindowContentSize(uint32_t windowId, int& width, int& height)
+{
+    width = 0;
+    height = 0;
+    if (SDL_Window* window = Find(windowId))
+    {
+        SDL_GetWindowSize(window, &width, &height);
+    }
+}
+
+float GetWindowBackingScale(uint32_t windowId)
+{
+    SDL_Window* window = Find(windowId);
+    if (window == nullptr)
+    {
+        return 1.0f;
+    }
+    int points = 0;
+    int pointsHigh = 0;
+    int pixels = 0;
+    int pixelsHigh = 0;
+    SDL_GetWindowSize(window, &points, &pointsHigh);
+    SDL_GL_GetDrawableSize(window, &pixels, &pixelsHigh);
+    return points > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(points) : 1.0f;
+}
+
+bool GetUsableDisplaySize(uint32_t windowId, int& width, int& height)
+{
+    SDL_Window* window = Find(windowId);
+    const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+    {
+        return false;
+    }
+    width = bounds.w;
+    height = bounds.h;
+    return true;
+}
+
+void CenterWindow(uint32_t windowId)
+{
+    if (SDL_Window* window = Find(windowId))
+    {
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+void RaiseWindow(uint32_t windowId)
+{
+    if (SDL_Window* window = Find(windowId))
+    {
+        SDL_RaiseWindow(window);
+    }
+}
+
+bool IsWindowFullscreen(uint32_t windowId)
+{
+    SDL_Window* window = Find(windowId);
+    return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SetWindowFullscreen(uint32_t windowId, bool fullscreen)
+{
+    if (SDL_Window* window = Find(windowId))
+    {
+        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+}
+
+void ShowSystemCursor(bool visible)
+{
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool IsPointInsideWindow(uint32_t windowId, float x, float y)
+{
+    int width = 0;
+    int height = 0;
+    GetWindowContentSize(windowId, width, height);
+    return x >= 0.0f && y >= 0.0f && x < static_cast<float>(width) && y < static_cast<float>(height);
+}
+
+std::string GetExecutableFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().string();
+}
+
+std::string GetUserDataRoot()
+{
+    // XDG: a relative XDG_DATA_HOME is invalid and ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+    {
+        std::string root = xdg;
+        while (root.size() > 1 && root.back() == '/')
+        {
+            root.pop_back();
+        }
+        return root;
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+    {
+        return std::string();
+    }
+    std::string root = home;
+    while (root.size() > 1 && root.back() == '/')
+    {
+        root.pop_back();
+    }
+    return root == "/" ? "/.local/share" : root + "/.local/share";
+}
+
+bool MakeWritableFolder(const std::string& folder)
+{
+    if (folder.empty())
+    {
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return !error && std::filesystem::is_directory(folder, error) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool OpenAddress(const char* url)
+{
+    return url != nullptr && SDL_OpenURL(url) == 0;
+}
+} // namespace Tvr::HostPlatform

@@ -1,0 +1,39 @@
+#pragma once
+// What the player host asks of the desktop: its window by SDL window id, its folders and opening
+// addresses. Main thread only.
+
+#include <cstdint>
+#include <string>
+
+namespace Tvr::HostPlatform
+{
+/* The window, by its SDL id */
+void SetWindowTitle(uint32_t windowId, const char* title);
+// In window points.
+void SetWindowContentSize(uint32_t windowId, int width, int height);
+void GetWindowContentSize(uint32_t windowId, int& width, int& height);
+// Drawable pixels per window point (2 on a doubled display).
+float GetWindowBackingScale(uint32_t windowId);
+// The usable area of the window's display in points (without panels); false when unknown.
+bool GetUsableDisplaySize(uint32_t windowId, int& width, int& height);
+void CenterWindow(uint32_t windowId);
+void RaiseWindow(uint32_t windowId);
+bool IsWindowFullscreen(uint32_t windowId);
+void SetWindowFullscreen(uint32_t windowId, bool fullscreen);
+void ShowSystemCursor(bool visible);
+// The pointer position in window points, and whether it lies inside the window.
+bool IsPointInsideWindow(uint32_t windowId, float x, float y);
+
+/* Folders */
+// The folder holding the running program, with no trailing '/'; empty when unknown.
+std::string GetExecutableFolder();
+// $XDG_DATA_HOME (used only when absolute) or $HOME/.local/share, with no trailing '/'; empty when
+// neither is set.
+std::string GetUserDataRoot();
+// Creates the folder and any missing parents; false when it cannot be made or written into.
+bool MakeWritableFolder(const std::string& folder);
+
+/* Addresses */
+// Opens the address with the user's default application; false when the desktop refuses.
+bool OpenAddress(const char* url);
+} // namespace Tvr::HostPlatform

@@ -1,0 +1,256 @@
+#include "player_macos/ClientCommon_MacOS.h"
+
+#include "client/host/InputSystem_Base.h"
+#include "platform/HostEvents.h"
+#include "platform/HostServices.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace
+{
+ClientCommon_MacOS::LogSink sLogSink = nullptr;
+// The engine's requests carry no client: they act on the window of the client that runs.
+uint32_t sWindowId = 0;
+
+void Emit(const char* line)
+{
+    if (sLogSink != nullptr)
+    {
+        sLogSink(line);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line);
+}
+
+// What a key gives as typed text beyond SDL's text events, which carry neither.
+const char* TypedTextOfKey(int macKeyCode)
+{
+    switch (macKeyCode)
+    {
+    case 0x33: // backspace, as the delete character
+        return "\x7f";
+    case 0x24: // return
+        return "\r";
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+void ClientCommon_MacOS::SetLogSink(LogSink sink)
+{
+    sLogSink = sink;
+}
+
+void ClientCommon_MacOS::WriteLog(const char* format, va_list arguments)
+{
+    char text[1024];
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    Emit(text);
+}
+
+#define TVR_CLIENT_LOG(name)                                                                                           \
+    void ClientCommon_MacOS::name(const char* format, ...)                                                             \
+    {                                                                                                                  \
+        va_list arguments;                                                                                             \
+        va_start(arguments, format);                                                                                   \
+        WriteLog(format, arguments);                                                                                   \
+        va_end(arguments);                                                                                             \
+    }
+TVR_CLIENT_LOG(Log_Error)
+TVR_CLIENT_LOG(Log_Warning)
+TVR_CLIENT_LOG(Log_Info)
+TVR_CLIENT_LOG(Log_Debug)
+#undef TVR_CLIENT_LOG
+
+void ClientCommon_MacOS::Tvr_Callback_Logger(const char* text)
+{
+    Emit(text != nullptr ? text : "");
+}
+
+void ClientCommon_MacOS::Tvr_Callback_LoggerError(const char* text)
+{
+    // Errors are not shown to the player.
+    Emit(text != nullptr ? text : "");
+}
+
+void ClientCommon_MacOS::OpenUrlCallback(const char* url)
+{
+    if (url != nullptr && url[0] != '\0')
+    {
+        Tvr::HostPlatform::OpenAddress(url);
+    }
+}
+
+int ClientCommon_MacOS::GetWindowModeCallback()
+{
+    return Tvr::HostPlatform::IsWindowFullscreen(sWindowId) ? 0 : 1;
+}
+
+void ClientCommon_MacOS::SetWindowModeCallback(int mode)
+{
+    if (mode != GetWindowModeCallback())
+    {
+        Tvr::HostPlatform::SetWindowFullscreen(sWindowId, mode == 0);
+    }
+}
+
+void ClientCommon_MacOS::QuitCallback()
+{
+    Tvr::HostPlatform::PushQuitRequest();
+}
+
+void ClientCommon_MacOS::ApplicationShouldTerminate()
+{
+    if (mTerminationApproved)
+    {
+        return;
+    }
+    mTerminationApproved = true;
+    Shutdown();
+}
+
+void ClientCommon_MacOS::SetWindowGeometry(uint32_t windowId, float backingScale, int drawableHeight)
+{
+    mWindowId = windowId;
+    sWindowId = windowId;
+    mBackingScale = backingScale > 0.0f ? backingScale : 1.0f;
+    mDrawableHeight = drawableHeight;
+}
+
+void ClientCommon_MacOS::MousePointFromEvent(const Tvr::HostPlatform::HostEvent& event, float& x, float& y) const
+{
+    // SDL reports y downward from the top in points; the input system counts pixels upward from the bottom.
+    x = event.x * mBackingScale;
+    y = static_cast<float>(mDrawableHeight) - event.y * mBackingScale;
+}
+
+bool ClientCommon_MacOS::HandleEvent(const Tvr::HostPlatform::HostEvent& event, bool suppressInput)
+{
+    using Tvr::HostPlatform::HostEventType;
+    switch (event.type)
+    {
+    case HostEventType::None:
+        return false;
+    case HostEventType::Quit:
+        ApplicationShouldTerminate();
+        return true;
+    case HostEventType::Other:
+        return true;
+    default:
+        break;
+    }
+    if (event.windowId != mWindowId)
+    {
+        return true;
+    }
+    switch (event.type)
+    {
+    case HostEventType::WindowClose:
+        // Closing the window quits the player.
+        ApplicationShouldTerminate();
+        return true;
+    case HostEventType::WindowResized:
+        WindowDidResize();
+        return true;
+    case HostEventType::FocusGained:
+        WindowDidBecomeKey();
+        return true;
+    case HostEventType::FocusLost:
+        WindowDidResignKey();
+        return true;
+    default:
+        break;
+    }
+    if (gInputSystem == nullptr)
+    {
+        return true;
+    }
+    InputSystem_Base::InputFrame& frame = gInputSystem->GetCurrentFrame();
+    if (suppressInput)
+    {
+        if (event.type == HostEventType::KeyUp)
+        {
+            gInputSystem->SetPlatformKey(event.keyCode, false);
+        }
+        return true;
+    }
+    switch (event.type)
+    {
+    case HostEventType::MouseDown:
+        if (event.button == 0)
+        {
+            frame.left = 1;
+            frame.leftPressed = 1;
+            frame.leftDoubleClick = event.clicks == 2 ? 1 : 0;
+        }
+        else if (event.button == 1)
+        {
+            frame.right = 1;
+            frame.rightDoubleClick = event.clicks == 2 ? 1 : 0;
+        }
+        else
+        {
+            frame.middle = 1;
+        }
+        MousePointFromEvent(event, frame.pointerX, frame.pointerY);
+        break;
+    case HostEventType::MouseUp:
+        (event.button == 0 ? frame.left : event.button == 1 ? frame.right : frame.middle) = 0;
+        MousePointFromEvent(event, frame.pointerX, frame.pointerY);
+        break;
+    case HostEventType::MouseMove:
+        MousePointFromEvent(event, frame.pointerX, frame.pointerY);
+        break;
+    case HostEventType::MouseWheel:
+        if (event.wheelX != 0.0f || event.wheelY != 0.0f)
+        {
+            frame.wheel += event.wheelY > 0.0f ? 1 : -1;
+        }
+        break;
+    case HostEventType::KeyDown:
+        // Keys without a macOS code (-1) or beyond the table are ignored.
+        gInputSystem->SetPlatformKey(event.keyCode, true);
+        if (const char* typed = TypedTextOfKey(event.keyCode))
+        {
+            gInputSystem->AppendTypedText(typed);
+        }
+        break;
+    case HostEventType::KeyUp:
+        gInputSystem->SetPlatformKey(event.keyCode, false);
+        break;
+    case HostEventType::TextInput:
+        gInputSystem->AppendTypedText(event.text);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void ClientCommon_MacOS::ReadJoystickState()
+{
+    if (gInputSystem == nullptr)
+    {
+        return;
+    }
+    const Tvr::HostPlatform::ControllerState state = Tvr::HostPlatform::ReadControllers();
+    InputSystem_Base::ControllerBlock& block = gInputSystem->GetController();
+    block = InputSystem_Base::ControllerBlock();
+    if (!state.connected)
+    {
+        return;
+    }
+    block.connected = 1;
+    block.leftX = state.leftX;
+    block.leftY = state.leftY;
+    block.rightX = state.rightX;
+    block.rightY = state.rightY;
+    block.leftTrigger = state.leftTrigger;
+    block.rightTrigger = state.rightTrigger;
+    for (int i = 0; i < InputSystem_Base::kControllerButtonCount; ++i)
+    {
+        block.buttons[i] = state.buttons[i] ? 1 : 0;
+    }
+}

@@ -1,0 +1,51 @@
+# Runs tavrel-player headless on the sample game: it must draw the asked frames and write the last one as
+# a PNG of the stage's size; packages it cannot use must end the run with exit code 3 and their message.
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PackSample.cmake")
+set(ENV{XDG_DATA_HOME} "${WORK}/data")
+
+execute_process(COMMAND "${PLAYER}" --headless --frames 3 --screenshot "${WORK}/shot.png" "${WORK}/data.tvk"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message("${output}${errors}")
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "tavrel-player exited with ${result}")
+endif()
+foreach(expected "Package set: true" "Project loaded: true" "Scene loaded: true" "Screenshot written:")
+    string(FIND "${errors}" "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the log lacks \"${expected}\"")
+    endif()
+endforeach()
+# PNG: the IHDR chunk holds the width and the height as big-endian words at bytes 16 and 20.
+file(READ "${WORK}/shot.png" header LIMIT 24 HEX)
+string(SUBSTRING "${header}" 0 16 signature)
+string(SUBSTRING "${header}" 32 16 size)
+if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "00000500000002d0")
+    message(FATAL_ERROR "the screenshot is not a 1280 x 720 PNG: ${header}")
+endif()
+
+file(WRITE "${WORK}/corrupt.tvk" "this is not a tar archive, only some text that is long enough to be read")
+foreach(case "missing.tvk|Initialize Unable to find a package at" "corrupt.tvk|Initialize Unable to Open Package!")
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 name)
+    list(GET parts 1 expected)
+    execute_process(COMMAND "${PLAYER}" --headless --frames 1 "${WORK}/${name}"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    string(FIND "${errors}" "${expected}" at)
+    if(NOT result EQUAL 3 OR at EQUAL -1)
+        message(FATAL_ERROR "${name} gave ${result}: ${errors}")
+    endif()
+endforeach()
+
+# In a window with no display to open it on, the player ends at once instead of running unseen.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY SDL_VIDEODRIVER=x11
+                        "${PLAYER}" "${WORK}/data.tvk"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 30)
+string(FIND "${errors}" "Initialize Unable to open a window" at)
+if(NOT result EQUAL 1 OR at EQUAL -1)
+    message(FATAL_ERROR "a window without a display gave ${result}: ${errors}")
+endif()
+
+execute_process(COMMAND "${PLAYER}" --frames x RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+if(NOT result EQUAL 2)
+    message(FATAL_ERROR "a bad --frames gave ${result}")
+endif()

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Runs tavrel-player in a window on a virtual X display (Xvfb) and drives it with xdotool: the window must
+# open titled and sized by the sample game's stage, real key presses, typing and clicks must reach the
+# engine as the input calls they stand for, and SIGTERM must end it through the normal quit path.
+#   run-windowed.sh PLAYER SAMPLE_FOLDER WORK_FOLDER
+set -euo pipefail
+player=$1 sample=$2 work=$3
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool is missing"; exit 1; }
+rm -rf "$work" && mkdir -p "$work"
+(cd "$sample" && tar --format=ustar -cf "$work/data.tvk" --transform='s,^sample-game\.tvp$,project.tvp,' \
+    $(ls | LC_ALL=C sort))
+
+# A free display number: the lock file says which are taken.
+display=90
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+player_pid=
+cleanup() {
+    [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy
+# The X11 and GLX libraries keep allocations until exit that the sanitizer's fast unwinder cannot
+# attribute to them; leaks of the player's own code are checked by the in-process suites instead.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$player" --trace-input "$work/data.tvk" >"$work/out.txt" 2>"$work/err.txt" &
+player_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Sample Game$' | head -n 1)
+geometry=$(xdotool getwindowgeometry "$window")
+echo "$geometry"
+grep -q 'Geometry: 1280x720' <<<"$geometry" || { echo "window is not 1280x720"; exit 1; }
+
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool mousemove --window "$window" 100 200
+sleep 0.2
+xdotool mousedown 1
+sleep 0.2
+xdotool mouseup 1
+sleep 0.2
+xdotool keydown a
+sleep 0.3
+xdotool keyup a
+sleep 0.2
+xdotool type --delay 50 'hi'
+xdotool key BackSpace
+sleep 0.3
+
+# Half the size: the engine's window becomes 640 x 360 pixels and the stage is drawn at half scale, so
+# window (100, 200) is 160 from the bottom and lands at ((100 - 320) / 0.5, (160 - 180) / 0.5).
+xdotool windowsize --sync "$window" 640 360
+sleep 0.3
+xdotool mousemove --window "$window" 100 200
+sleep 0.2
+xdotool click 1
+sleep 0.3
+
+kill -TERM "$player_pid"
+status=0
+wait "$player_pid" || status=$?
+player_pid=
+cat "$work/out.txt" | sort | uniq -c | sort -rn | head -20
+[ "$status" -eq 0 ] || { echo "the player exited with $status"; cat "$work/err.txt"; exit 1; }
+
+# The window is 720 pixels high and SDL counts y downward: window (100, 200) is (100, 520) from the bottom
+# left, and the sample's stage puts its origin at the window's centre (640, 360).
+for expected in 'input: mouse-down 0 -540.0 160.0' 'input: mouse-up 0 -540.0 160.0' \
+    'input: mouse-down 0 -440.0 -40.0' 'input: mouse-up 0 -440.0 -40.0' 'input: key-down 0' \
+    'input: key-up 0' 'input: typed "h"' 'input: typed "i"' 'input: key-down 59' 'input: key-up 59'; do
+    grep -qF "$expected" "$work/out.txt" || { echo "missing: $expected"; cat "$work/err.txt"; exit 1; }
+done
+# KeyDown on every frame while held: more than one for the 0.3 s hold.
+[ "$(grep -c '^input: key-down 0$' "$work/out.txt")" -gt 1 ] || { echo "key-down was not repeated"; exit 1; }
+[ "$(grep -c '^input: key-up 0$' "$work/out.txt")" -eq 1 ] || { echo "key-up was not sent once"; exit 1; }
+grep -qF 'input: typed "'$'\x7f''"' "$work/out.txt" || { echo "backspace was not typed as 127"; exit 1; }
+grep -q 'Scene loaded: true' "$work/err.txt" || { echo "the scene did not load"; exit 1; }
+echo "windowed player: ok"
