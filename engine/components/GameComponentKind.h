@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/GameComponent.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/scene/GameComponent.h"
 
 #include <cstdint>
 

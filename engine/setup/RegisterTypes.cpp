@@ -10,8 +10,15 @@
 #include "engine/assets/ImageAsset.h"
 #include "engine/assets/ImageAssetImportSettings.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/components/AnimationComponent.h"
+#include "engine/components/CameraComponent.h"
+#include "engine/components/FollowPathComponent.h"
+#include "engine/components/FrameAnimationComponent.h"
+#include "engine/components/PathComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
+#include "engine/components/ScreenShakeComponent.h"
 #include "engine/components/SnippetComponent.h"
+#include "engine/components/TimeScaleComponent.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/TypeMap.h"
 #include "engine/processors/ActionProcessor.h"
@@ -144,8 +151,15 @@ void RegisterActionTypes()
 // own kinds ('RBND', 'HTRG') are registered in both builds, so that player and editor read the same files.
 void RegisterComponentTypes()
 {
+    TypeMap::RegisterType(MakeTypeID("ANIM"), &AnimationComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("CNIM"), &CameraComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("CSHK"), &ScreenShakeComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("FOPA"), &FollowPathComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("FRAN"), &FrameAnimationComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("PTHC"), &PathComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("RBND"), &RenderBoundsComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("SNIP"), &SnippetComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("TIME"), &TimeScaleComponent::Factory);
 }
 
 // The asset kinds by file type. A file type without a line here makes no asset.

@@ -1,0 +1,21 @@
+#pragma once
+// Helpers shared by the processors of this folder.
+
+#include "engine/core/Handle.h"
+#include "engine/scene/GameComponent.h"
+
+namespace Tvr
+{
+class GameObject;
+
+// The last frame's delta, in seconds scaled by its time scale, of the object's clock: the first non-zero
+// clock identifier from the object up through its ancestors, or the default clock 0 when none has one.
+// Read from the time manager of the pool's engine instance; 0 without one.
+float GetObjectClockDelta(const GameObject& object, int pool);
+
+// The pair's component as the processor's kind; null when another class was registered under its type.
+template <class Kind> Kind* ComponentAs(const HandleBase& component)
+{
+    return component.Valid() ? dynamic_cast<Kind*>(static_cast<GameComponent*>(component.Get())) : nullptr;
+}
+} // namespace Tvr
