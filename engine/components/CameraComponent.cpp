@@ -97,12 +97,7 @@ const StructDescription* CameraComponent::Describe()
 
 int CameraComponent::Serialize(Handle<Archive> archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const uint8_t zero = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, zero);
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeCZML, entry, mZoomLevel.SerializeToInfo());

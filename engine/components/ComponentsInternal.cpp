@@ -23,6 +23,12 @@ void ReadReferenceChildOrZero(const Archive& archive, int entry, int32_t tag, Va
     reference.DeserializeFromInfo(ReadChild(archive, entry, tag, info) ? &info : nullptr, pool);
 }
 
+int AddComponentEntry(const Handle<Archive>& archive, uint32_t type, int parent)
+{
+    const uint8_t zero = 0;
+    return archive.Valid() ? archive->AddValue(static_cast<int>(type), parent, zero) : -1;
+}
+
 bool IsPlayerInstance(int pool)
 {
     const Handle<AppRoot> root = AppRoot::GetInstance(pool);

@@ -2,6 +2,7 @@
 // Archive and instance helpers shared by the component kinds of this folder.
 
 #include "engine/core/Archive.h"
+#include "engine/core/Handle.h"
 #include "engine/data/ValueReference.h"
 
 #include <cstdint>
@@ -25,6 +26,9 @@ inline bool ReadFlagChild(const Archive& archive, int entry, int32_t tag, bool f
 void ReadReferenceChild(const Archive& archive, int entry, int32_t tag, ValueReference& reference, int pool);
 // A value-reference child; a missing one gives the literal 0.
 void ReadReferenceChildOrZero(const Archive& archive, int entry, int32_t tag, ValueReference& reference, int pool);
+
+// Adds the component's entry (payload one byte 0) under parent; -1 when nothing could be added.
+int AddComponentEntry(const Handle<Archive>& archive, uint32_t type, int parent);
 
 // Whether the pool's engine instance runs a game (components read there start playing at once).
 bool IsPlayerInstance(int pool);

@@ -535,12 +535,8 @@ const StructDescription* FrameAnimationComponent::Describe()
 
 int FrameAnimationComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     const uint8_t zero = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, zero);
     if (entry < 0)
     {
         return entry;

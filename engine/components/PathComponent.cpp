@@ -345,12 +345,8 @@ const StructDescription* PathComponent::Describe()
 
 int PathComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     const uint8_t zero = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, zero);
     if (entry < 0)
     {
         return entry;

@@ -95,12 +95,7 @@ const StructDescription* TimeScaleComponent::Describe()
 
 int TimeScaleComponent::Serialize(Handle<Archive> archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const uint8_t zero = 0;
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, zero);
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeTMSL, entry, mClock);

@@ -2,6 +2,7 @@
 
 #include "engine/components/AnimationComponent.h"
 #include "engine/components/ComponentRoles.h"
+#include "engine/core/TimeManager.h"
 #include "engine/processors/ProcessorsInternal.h"
 #include "engine/scene/GameObject.h"
 
@@ -86,26 +87,29 @@ void ApplyToObject(const AnimationComponent& animation, const Handle<GameObject>
 void AnimationProcessor::Process()
 {
     const int count = GetPairCount();
-    if (count < 1)
+    const Handle<TimeManager> time = FindTimeManager(GetPool());
+    if (count < 1 || !time.Valid())
     {
         return;
     }
     const int pool = GetPool();
-    std::vector<std::pair<Handle<AnimationComponent>, Handle<GameObject>>> finished;
+    std::vector<std::pair<Handle<GameComponent>, Handle<GameObject>>> finished;
     for (int i = 0; i < count && i < GetPairCount(); ++i)
     {
-        const ComponentPair pair = componentPairs[static_cast<size_t>(i)];
-        const Handle<AnimationComponent> animation(ComponentAs<AnimationComponent>(pair.first));
-        const Handle<GameObject>& object = pair.second;
-        if (!animation.Valid() || !object.Valid())
+        // Nothing in the body adds or removes pairs (removal waits for the end of the walk), so the pair
+        // is read in place: its handles keep both alive.
+        const ComponentPair& pair = componentPairs[static_cast<size_t>(i)];
+        AnimationComponent* animation = ComponentAs<AnimationComponent>(pair.first);
+        if (animation == nullptr || !pair.second.Valid())
         {
             continue;
         }
-        AnimationComponent& c = *animation.Get();
-        const bool enabled = object->GetEnabled();
+        AnimationComponent& c = *animation;
+        GameObject& object = *pair.second.Get();
+        const bool enabled = object.GetEnabled();
         if ((enabled || c.GetAnimateWhenDisabled()) && c.Playing() && !c.Paused())
         {
-            c.Advance(GetObjectClockDelta(*object.Get(), pool));
+            c.Advance(GetObjectClockDelta(object, *time.Get()));
             if (c.GetMode() == AnimationComponent::Mode::Variable)
             {
                 // On a copy: a target that holds a plain number changes nothing.
@@ -117,7 +121,7 @@ void AnimationProcessor::Process()
             }
             else
             {
-                ApplyToObject(c, object);
+                ApplyToObject(c, pair.second);
             }
             if (c.Complete())
             {
@@ -131,13 +135,13 @@ void AnimationProcessor::Process()
         }
         if (!c.Playing() && c.GetRemoveWhenFinished())
         {
-            finished.emplace_back(animation, object);
+            finished.emplace_back(Handle<GameComponent>(animation), pair.second);
         }
     }
     // Removal unregisters the component from this list, so it waits until the walk is over.
     for (const auto& [animation, object] : finished)
     {
-        object->RemoveComponent(Handle<GameComponent>(animation.Get()));
+        object->RemoveComponent(animation);
     }
 }
 } // namespace Tvr

@@ -6,15 +6,29 @@
 
 namespace Tvr
 {
-float GetObjectClockDelta(const GameObject& object, int pool)
+Handle<TimeManager> FindTimeManager(int pool)
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
+}
+
+float GetObjectClockDelta(const GameObject& object, TimeManager& time)
 {
     uint64_t clock = object.GetClockIdentifier();
-    for (Handle<GameObject> walk = object.GetParent(); clock == 0 && walk.Valid(); walk = walk->GetParent())
+    // Most objects are roots: no handle to a parent is taken for them.
+    if (clock == 0 && object.GetParentID() != 0)
     {
-        clock = walk->GetClockIdentifier();
+        for (Handle<GameObject> walk = object.GetParent(); clock == 0 && walk.Valid(); walk = walk->GetParent())
+        {
+            clock = walk->GetClockIdentifier();
+        }
     }
-    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    const Handle<TimeManager> time = root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
-    return time.Valid() ? static_cast<float>(time->GetClock(clock).mDelta) : 0.0f;
+    return static_cast<float>(time.GetClock(clock).mDelta);
+}
+
+float GetObjectClockDelta(const GameObject& object, int pool)
+{
+    const Handle<TimeManager> time = FindTimeManager(pool);
+    return time.Valid() ? GetObjectClockDelta(object, *time.Get()) : 0.0f;
 }
 } // namespace Tvr

@@ -2,6 +2,7 @@
 
 #include "engine/app/AppRoot.h"
 #include "engine/components/ScreenShakeComponent.h"
+#include "engine/core/TimeManager.h"
 #include "engine/game/CameraManager.h"
 #include "engine/processors/ProcessorsInternal.h"
 #include "engine/scene/GameObject.h"
@@ -19,15 +20,16 @@ void ScreenShakeProcessor::Process()
     // Every frame starts from rest, so the offset returns to zero once no shake plays.
     manager->SetShakeOffset(Vector2::ZERO);
     const int count = GetPairCount();
-    for (int i = 0; i < count && i < GetPairCount(); ++i)
+    const Handle<TimeManager> time = FindTimeManager(GetPool());
+    for (int i = 0; time.Valid() && i < count && i < GetPairCount(); ++i)
     {
-        const ComponentPair pair = componentPairs[static_cast<size_t>(i)];
-        const Handle<ScreenShakeComponent> shake(ComponentAs<ScreenShakeComponent>(pair.first));
-        if (!shake.Valid() || !pair.second.Valid() || !pair.second->GetEnabled() || !shake->Playing())
+        const ComponentPair& pair = componentPairs[static_cast<size_t>(i)];
+        ScreenShakeComponent* shake = ComponentAs<ScreenShakeComponent>(pair.first);
+        if (shake == nullptr || !pair.second.Valid() || !pair.second->GetEnabled() || !shake->Playing())
         {
             continue;
         }
-        shake->Advance(GetObjectClockDelta(*pair.second.Get(), GetPool()));
+        shake->Advance(GetObjectClockDelta(*pair.second.Get(), *time.Get()));
         manager->SetShakeOffset(manager->GetShakeOffset() + shake->GetShakeOffset());
         if (shake->Complete())
         {
