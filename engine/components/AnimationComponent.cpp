@@ -242,7 +242,8 @@ Color AnimationComponent::GetColor() const
 
 FieldInstance* AnimationComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    // Filled in the own array, then copied: a copy owns its texts, the own array borrows them.
+    FieldInstance* fields = mFields.Get();
     if (fields == nullptr)
     {
         return nullptr;
@@ -295,7 +296,7 @@ FieldInstance* AnimationComponent::GetInfo(bool duplicate)
         mTargetVariable.InitFieldInstance(variable, info(kTypeTVAR));
         variable->valueMode = 2;
     }
-    return fields;
+    return mFields.ForInfo(duplicate);
 }
 
 void AnimationComponent::UpdateInfo(const FieldInstance* fields)

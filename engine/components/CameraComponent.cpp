@@ -50,7 +50,8 @@ Vector2 CameraComponent::GetCameraSpeed() const
 
 FieldInstance* CameraComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    // Filled in the own array, then copied: a copy owns its texts, the own array borrows them.
+    FieldInstance* fields = mFields.Get();
     if (fields == nullptr)
     {
         return nullptr;
@@ -62,7 +63,7 @@ FieldInstance* CameraComponent::GetInfo(bool duplicate)
     }
     mCameraSpeedX.InitFieldInstance(ComponentFields::Find(fields, sDescription, kTypeCAMX), &sFields[2]);
     mCameraSpeedY.InitFieldInstance(ComponentFields::Find(fields, sDescription, kTypeCAMY), &sFields[3]);
-    return fields;
+    return mFields.ForInfo(duplicate);
 }
 
 void CameraComponent::UpdateInfo(const FieldInstance* fields)

@@ -233,7 +233,8 @@ Vector2 FollowPathComponent::GetValue() const
 
 FieldInstance* FollowPathComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    // Filled in the own array, then copied: a copy owns its texts, the own array borrows them.
+    FieldInstance* fields = mFields.Get();
     if (fields == nullptr)
     {
         return nullptr;
@@ -255,7 +256,7 @@ FieldInstance* FollowPathComponent::GetInfo(bool duplicate)
     {
         rewind->value.boolean = mRewindWhenDisabled;
     }
-    return fields;
+    return mFields.ForInfo(duplicate);
 }
 
 void FollowPathComponent::UpdateInfo(const FieldInstance* fields)

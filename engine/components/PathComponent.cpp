@@ -285,7 +285,8 @@ bool PathComponent::DidSplinePointsMove()
 
 FieldInstance* PathComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    // Filled in the own array, then copied: a copy owns its texts, the own array borrows them.
+    FieldInstance* fields = mFields.Get();
     if (fields == nullptr)
     {
         return nullptr;
@@ -311,7 +312,7 @@ FieldInstance* PathComponent::GetInfo(bool duplicate)
     {
         color->value.color = mColor;
     }
-    return fields;
+    return mFields.ForInfo(duplicate);
 }
 
 void PathComponent::UpdateInfo(const FieldInstance* fields)

@@ -129,7 +129,8 @@ float ScreenShakeComponent::GetPercentComplete() const
 
 FieldInstance* ScreenShakeComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    // Filled in the own array, then copied: a copy owns its texts, the own array borrows them.
+    FieldInstance* fields = mFields.Get();
     if (fields == nullptr)
     {
         return nullptr;
@@ -141,7 +142,7 @@ FieldInstance* ScreenShakeComponent::GetInfo(bool duplicate)
     {
         members[i]->InitFieldInstance(ComponentFields::Find(fields, sDescription, sFields[i].id), &sFields[i]);
     }
-    return fields;
+    return mFields.ForInfo(duplicate);
 }
 
 void ScreenShakeComponent::UpdateInfo(const FieldInstance* fields)

@@ -39,7 +39,8 @@ void TimeScaleComponent::Shutdown()
 
 FieldInstance* TimeScaleComponent::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = mFields.ForInfo(duplicate);
+    // Filled in the own array, then copied: a copy owns its texts, the own array borrows them.
+    FieldInstance* fields = mFields.Get();
     if (FieldInstance* clock = ComponentFields::Find(fields, sDescription, kTypeTMSL))
     {
         clock->value.integer = 0;
@@ -53,7 +54,7 @@ FieldInstance* TimeScaleComponent::GetInfo(bool duplicate)
             }
         }
     }
-    return fields;
+    return mFields.ForInfo(duplicate);
 }
 
 void TimeScaleComponent::UpdateInfo(const FieldInstance* fields)

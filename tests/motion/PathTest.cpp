@@ -1,6 +1,7 @@
 #include "engine/components/FollowPathComponent.h"
 #include "engine/components/PathComponent.h"
 #include "engine/core/Archive.h"
+#include "engine/core/Fields.h"
 #include "engine/scene/GameObjectReference.h"
 #include "tests/motion/MotionFixture.h"
 
@@ -321,5 +322,43 @@ TEST_F(PathTest, FollowerArchiveStartsPlayingInAPlayer)
     EXPECT_EQ(copy->GetProgress(), 0.0f);
     EXPECT_TRUE(copy->GetPathComponent().Equal(PathOf(path)));
 }
+#ifdef TVR_EDITOR_BUILD
+TEST_F(PathTest, FieldsNameThePointsAndPickTheTargetByObject)
+{
+    Handle<GameObject> object = MakePath({{0.0f, 0.0f}, {1.0f, 0.0f}});
+    Handle<PathComponent> path = PathOf(object);
+    path->GetPoint(1)->FindObject()->GetName()->Set("Corner");
+    const StructDescription& pathDescription = *path->Describe();
+    // A copy owns its texts: freeing it must leave the point objects' names alone.
+    FieldInstance* pathFields = path->GetInfo(true);
+    ASSERT_NE(pathFields, nullptr);
+    const FieldInstance& points = pathFields[GetFieldIndex(pathDescription, MakeTypeID("PSCP"))];
+    ASSERT_EQ(points.entryCount, 2);
+    EXPECT_STREQ(points.value.entries[1].value.text, "Corner");
+    FieldInstance& thickness = pathFields[GetFieldIndex(pathDescription, MakeTypeID("THIC"))];
+    thickness.value.number = 4.0f;
+    thickness.modified = true;
+    path->SetSplineChanged(false);
+    path->UpdateInfo(pathFields);
+    EXPECT_TRUE(path->GetSplineChanged());
+    EXPECT_EQ(path->GetThickness().Get(mPool), 4.0);
+    FreeDuplicatedFields(pathFields, pathDescription);
+    EXPECT_STREQ(path->GetPoint(1)->FindObject()->GetName()->CString(), "Corner");
+
+    Handle<FollowPathComponent> follow = AddObject("walker")->AddComponent<FollowPathComponent>();
+    const StructDescription& description = *follow->Describe();
+    FieldInstance* fields = follow->GetInfo(false);
+    ASSERT_NE(fields, nullptr);
+    FieldInstance& target = fields[GetFieldIndex(description, MakeTypeID("FPTG"))];
+    EXPECT_EQ(target.referenceMode, 2);
+    target.value.objectID = static_cast<int64_t>(object->GetUniqueID());
+    fields[GetFieldIndex(description, MakeTypeID("FPSU"))].value.integer = 1;
+    follow->UpdateInfo(fields);
+    EXPECT_EQ(follow->GetPathReference()->GetValue(), object->GetPersistentIdentifier());
+    EXPECT_EQ(follow->GetSpeedUnits(), 1);
+    EXPECT_EQ(follow->GetInfo(false)[GetFieldIndex(description, MakeTypeID("FPTG"))].value.objectID,
+              static_cast<int64_t>(object->GetUniqueID()));
+}
+#endif
 } // namespace
 } // namespace Tvr::Test
