@@ -333,6 +333,31 @@ TEST_F(SpriteAnimationTest, APlayerKeepsTheAuthoredSheetSizeWhenTheImageWasResiz
     EXPECT_EQ(animation->GetAuthoredImageSize(), Vector2(128.0f, 64.0f));
 }
 
+#ifdef TVR_EDITOR_BUILD
+TEST_F(SpriteAnimationTest, TheEditorKeepsTheAuthoredSheetSizeEqualToTheImage)
+{
+    Handle<AppRoot> editor = GetEditorRoot(true);
+    ASSERT_TRUE(editor.Valid());
+    editor->GetTimeManager()->SetFixedDelta(0.15f);
+    Handle<Scene> scene = MakeCurrentScene(editor);
+    Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(editor->GetPool()));
+    scene->AddObject(object);
+    Handle<RecordingPicture> picture = object->AddComponent<RecordingPicture>();
+    picture->imageSize = {64.0f, 32.0f};
+    Handle<FrameAnimationComponent> animation = MakeAnimation(object, ClipPlayMode_Loop);
+    animation->SetAuthoredImageSize({128.0f, 64.0f});
+    animation->Play(0);
+    scene->RunFrame();
+    EXPECT_EQ(animation->GetAuthoredImageSize(), Vector2(64.0f, 32.0f));
+    EXPECT_EQ(picture->uvOffset, Vector2(0.5f, 0.0f));
+    animation.Clear();
+    picture.Clear();
+    object.Clear();
+    scene.Clear();
+    ReleaseInstance(editor);
+}
+#endif
+
 TEST_F(SpriteAnimationTest, EventsFireInsideTheWrappedWindow)
 {
     ProbeLog().clear();
