@@ -10,6 +10,11 @@
 #include "engine/assets/ImageAsset.h"
 #include "engine/assets/ImageAssetImportSettings.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/components/NavigationComponent.h"
+#include "engine/components/NavigationSpaceComponent.h"
+#include "engine/components/PhysicsComponent.h"
+#include "engine/components/PhysicsConstraintComponent.h"
+#include "engine/components/PhysicsShapeComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/SnippetComponent.h"
 #include "engine/core/CoreFwd.h"
@@ -144,6 +149,11 @@ void RegisterActionTypes()
 // own kinds ('RBND', 'HTRG') are registered in both builds, so that player and editor read the same files.
 void RegisterComponentTypes()
 {
+    TypeMap::RegisterType(MakeTypeID("NVCH"), &NavigationComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("NVSP"), &NavigationSpaceComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("PHYS"), &PhysicsComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("PSCN"), &PhysicsConstraintComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("PSHP"), &PhysicsShapeComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("RBND"), &RenderBoundsComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("SNIP"), &SnippetComponent::Factory);
 }
