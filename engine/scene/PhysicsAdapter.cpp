@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 
 #include <box2d/box2d.h>
+// Box2D 2.4 names atan2f with a macro; the adapter's own function of that name must not turn into it.
+#undef b2Atan2
 
 #include <algorithm>
 #include <cfloat>
