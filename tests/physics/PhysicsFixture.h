@@ -16,9 +16,18 @@ namespace Tvr::Test
 class PhysicsSceneTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { UseRoot(GetPlayerRoot(true, 0)); }
+
+    // Runs the test in another instance (an editor's play-in-editor player, which keeps a debug log).
+    void UseRoot(const Handle<AppRoot>& root)
     {
-        mRoot = GetPlayerRoot(true, 0);
+        mScene.Clear();
+        mPhysics.Clear();
+        if (!mRoot.Equal(root))
+        {
+            ReleaseInstance(mRoot);
+        }
+        mRoot = root;
         ASSERT_TRUE(mRoot.Valid());
         mPool = mRoot->GetPool();
         mRoot->GetTimeManager()->SetFixedDelta(PhysicsManager::kFixedStep);
