@@ -30,6 +30,56 @@ const FieldInfo kFields[] = {
 const StructDescription sDescription = {static_cast<int32_t>(PhysicsComponent::kTypeIdentifier), "Physics Body",
                                         nullptr, 4, kFields};
 
+// Calls visit(holder, shape) for each physics shape component of the holder, in component order.
+template <class Visit> void VisitOwnShapes(const Handle<GameObject>& holder, Visit& visit)
+{
+    for (const Handle<GameComponent>& component : holder->GetComponentList())
+    {
+        if (component.Get() != nullptr && component->GetTypeIdentifier() == PhysicsShapeComponent::kTypeIdentifier)
+        {
+            visit(holder, *static_cast<PhysicsShapeComponent*>(component.Get()));
+        }
+    }
+}
+
+// Calls visit(holder, shape) for each physics shape component of the object and its subtree in the
+// order GatherShapes gives, without collecting them: the per-frame path copies no handles, and an object
+// without children allocates nothing.
+template <class Visit> void ForEachShape(const Handle<GameObject>& object, Visit visit)
+{
+    if (!object.Valid())
+    {
+        return;
+    }
+    VisitOwnShapes(object, visit);
+    const std::vector<Handle<GameObject>>& children = object->GetChildren();
+    if (children.empty())
+    {
+        return;
+    }
+    // Pointers into the objects' own child lists, which nothing changes while the walk runs.
+    std::vector<const Handle<GameObject>*> pending;
+    for (size_t i = children.size(); i-- > 0;)
+    {
+        pending.push_back(&children[i]);
+    }
+    while (!pending.empty())
+    {
+        const Handle<GameObject>& current = *pending.back();
+        pending.pop_back();
+        if (!current.Valid())
+        {
+            continue;
+        }
+        VisitOwnShapes(current, visit);
+        const std::vector<Handle<GameObject>>& below = current->GetChildren();
+        for (size_t i = below.size(); i-- > 0;)
+        {
+            pending.push_back(&below[i]);
+        }
+    }
+}
+
 // The pose the body takes for the object: its world position in physics units and its rotation.
 b2Transform BodyPoseOf(const GameObject& object, const PhysicsManager& physics)
 {
@@ -162,18 +212,8 @@ void PhysicsComponent::GatherShapes(const Handle<GameObject>& object,
                                     std::vector<std::pair<Handle<GameObject>, Handle<PhysicsShapeComponent>>>& out)
 {
     out.clear();
-    VisitSubtree(object,
-                 [&out](const Handle<GameObject>& current)
-                 {
-                     for (const Handle<GameComponent>& component : current->GetComponentList())
-                     {
-                         if (component.Valid() && component->GetTypeIdentifier() == PhysicsShapeComponent::kTypeIdentifier)
-                         {
-                             out.emplace_back(current, HandleCast<GameComponent, PhysicsShapeComponent>(component));
-                         }
-                     }
-                     return true;
-                 });
+    ForEachShape(object, [&out](const Handle<GameObject>& holder, PhysicsShapeComponent& shape)
+                 { out.emplace_back(holder, Handle<PhysicsShapeComponent>(&shape)); });
 }
 
 void PhysicsComponent::CreateBody(b2WorldId world, const Handle<GameObject>& object)
@@ -209,6 +249,15 @@ void PhysicsComponent::CreateBody(b2WorldId world, const Handle<GameObject>& obj
 
 void PhysicsComponent::SyncBody(const Handle<GameObject>& object)
 {
+    const Handle<PhysicsManager> physics = FindPhysicsManager();
+    if (physics.Valid())
+    {
+        SyncBody(object, *physics);
+    }
+}
+
+void PhysicsComponent::SyncBody(const Handle<GameObject>& object, const PhysicsManager& physics)
+{
     if (!b2Body_IsValid(mBody))
     {
         return;
@@ -216,14 +265,11 @@ void PhysicsComponent::SyncBody(const Handle<GameObject>& object)
     b2Body_SetMotionLocks(mBody, b2MotionLocks{mLocks[0] != 0, mLocks[1] != 0, mLocks[2] != 0});
     if (mBehaviour == Kinematic)
     {
-        SyncToGameObject(object);
+        SyncToGameObject(object, physics);
     }
-    std::vector<std::pair<Handle<GameObject>, Handle<PhysicsShapeComponent>>> shapes;
-    GatherShapes(object, shapes);
-    for (const auto& [holder, shape] : shapes)
-    {
-        shape->SyncShape(holder, mBody);
-    }
+    const b2BodyId body = mBody;
+    ForEachShape(object, [body](const Handle<GameObject>& holder, PhysicsShapeComponent& shape)
+                 { shape.SyncShape(holder, body); });
 
     // A zero vector or angle counts as nothing waiting.
     if (mPendingImpulse.LengthSquared() > 0.0f)
@@ -272,11 +318,19 @@ void PhysicsComponent::SyncBody(const Handle<GameObject>& object)
 void PhysicsComponent::SyncToGameObject(const Handle<GameObject>& object)
 {
     const Handle<PhysicsManager> physics = FindPhysicsManager();
-    if (!b2Body_IsValid(mBody) || !physics.Valid() || !object.Valid())
+    if (physics.Valid())
+    {
+        SyncToGameObject(object, *physics);
+    }
+}
+
+void PhysicsComponent::SyncToGameObject(const Handle<GameObject>& object, const PhysicsManager& physics)
+{
+    if (!b2Body_IsValid(mBody) || !object.Valid())
     {
         return;
     }
-    const b2Transform pose = BodyPoseOf(*object, *physics);
+    const b2Transform pose = BodyPoseOf(*object, physics);
     b2Body_SetTransform(mBody, pose.p, pose.q);
     mPreviousTransform = pose;
     mCurrentTransform = pose;
@@ -285,7 +339,15 @@ void PhysicsComponent::SyncToGameObject(const Handle<GameObject>& object)
 void PhysicsComponent::UpdateTransform(const Handle<GameObject>& object)
 {
     const Handle<PhysicsManager> physics = FindPhysicsManager();
-    if (!b2Body_IsValid(mBody) || !physics.Valid() || !object.Valid())
+    if (physics.Valid())
+    {
+        UpdateTransform(object, *physics);
+    }
+}
+
+void PhysicsComponent::UpdateTransform(const Handle<GameObject>& object, const PhysicsManager& physics)
+{
+    if (!b2Body_IsValid(mBody) || !object.Valid())
     {
         return;
     }
@@ -295,13 +357,13 @@ void PhysicsComponent::UpdateTransform(const Handle<GameObject>& object)
     float s = body.q.s;
     if (mBehaviour == Dynamic)
     {
-        if (physics->GetStepCount() != mLastStep)
+        if (physics.GetStepCount() != mLastStep)
         {
             mPreviousTransform = mCurrentTransform;
             mCurrentTransform = body;
-            mLastStep = physics->GetStepCount();
+            mLastStep = physics.GetStepCount();
         }
-        const float alpha = physics->GetStepAlpha();
+        const float alpha = physics.GetStepAlpha();
         position = mCurrentTransform.p * alpha + mPreviousTransform.p * (1.0f - alpha);
         c = alpha * mCurrentTransform.q.c + mPreviousTransform.q.c * (1.0f - alpha);
         s = alpha * mCurrentTransform.q.s + mPreviousTransform.q.s * (1.0f - alpha);
@@ -318,9 +380,14 @@ void PhysicsComponent::UpdateTransform(const Handle<GameObject>& object)
         }
     }
     const float angle = b2Atan2(s, c);
-    object->SetLocalPosition(object->WorldToLocalSpace(physics->PhysicsToWorldPoint(position)));
-    const Handle<GameObject> parent = object->GetParent();
-    const float parentRotation = parent.Valid() && object->GetInheritRotation() ? parent->GetRotation() : 0.0f;
+    object->SetLocalPosition(object->WorldToLocalSpace(physics.PhysicsToWorldPoint(position)));
+    float parentRotation = 0.0f;
+    // A root object has nothing to inherit: no handle to its parent is taken.
+    if (object->GetInheritRotation() && object->GetParentID() != 0)
+    {
+        const Handle<GameObject> parent = object->GetParent();
+        parentRotation = parent.Valid() ? parent->GetRotation() : 0.0f;
+    }
     object->SetLocalRotation(AngleToRotation(angle) - parentRotation);
 }
 

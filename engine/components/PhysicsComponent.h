@@ -22,6 +22,7 @@ class PhysicsShapeComponent;
 class PhysicsComponent : public GameComponentKind<PhysicsComponent, MakeTypeID("PHYS")>
 {
 public:
+
     // "Behavior": the same numbers as Box2D's body types.
     enum Behaviour : int32_t
     {
@@ -47,10 +48,13 @@ public:
     void CreateBody(b2WorldId world, const Handle<GameObject>& object);
     // Locks, kinematic follow, shapes, then the waiting pushes. Needs a valid body.
     void SyncBody(const Handle<GameObject>& object);
+    // The same with the physics manager already at hand (the processor's per-frame path).
+    void SyncBody(const Handle<GameObject>& object, const PhysicsManager& physics);
     // Moves a valid body to the object's world pose, with no interpolation from the old place.
     void SyncToGameObject(const Handle<GameObject>& object);
     // Writes the body's pose into the object after the step.
     void UpdateTransform(const Handle<GameObject>& object);
+    void UpdateTransform(const Handle<GameObject>& object, const PhysicsManager& physics);
 
     /* Pushes, in stage units; stored while no body exists */
     void ApplyImpulse(float x, float y);
@@ -86,6 +90,7 @@ public:
 
 private:
     Handle<PhysicsManager> FindPhysicsManager() const;
+    void SyncToGameObject(const Handle<GameObject>& object, const PhysicsManager& physics);
 
     int32_t mBehaviour = StaticBackground;
     uint8_t mLocks[3] = {0, 0, 0};

@@ -33,9 +33,11 @@ void PhysicsProcessor::Process()
         return;
     }
     const b2WorldId world = physics->GetWorld();
+    mComponents.resize(componentPairs.size());
     for (size_t i = 0; i < componentPairs.size(); ++i)
     {
         PhysicsComponent* component = dynamic_cast<PhysicsComponent*>(componentPairs[i].first.Get());
+        mComponents[i] = component;
         const Handle<GameObject>& object = componentPairs[i].second;
         if (component == nullptr || !object.Valid())
         {
@@ -62,16 +64,16 @@ void PhysicsProcessor::Process()
         }
         if (enabled)
         {
-            component->SyncBody(object);
+            component->SyncBody(object, *physics);
         }
     }
     physics->RunFrame();
-    for (size_t i = 0; i < componentPairs.size(); ++i)
+    // Stepping touches no pairs, so the list still matches the components looked up above.
+    for (size_t i = 0; i < componentPairs.size() && i < mComponents.size(); ++i)
     {
-        PhysicsComponent* component = dynamic_cast<PhysicsComponent*>(componentPairs[i].first.Get());
-        if (component != nullptr && componentPairs[i].second.Valid())
+        if (mComponents[i] != nullptr && componentPairs[i].second.Valid())
         {
-            component->UpdateTransform(componentPairs[i].second);
+            mComponents[i]->UpdateTransform(componentPairs[i].second, *physics);
         }
     }
 }

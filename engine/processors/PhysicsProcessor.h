@@ -3,9 +3,12 @@
 #include "engine/scene/ComponentProcessor.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tvr
 {
+class PhysicsComponent;
+
 // Makes the missing bodies, mirrors each object's enabled state and settings into its body, steps the
 // physics world once a frame, then writes every body's pose back into its object.
 class PhysicsProcessor : public ComponentProcessor
@@ -16,5 +19,9 @@ public:
     void Process() override;
     uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("PHYS")); }
     const char* GetName() const override { return "PhysicsProcessor"; }
+
+private:
+    // The components of this frame's pairs, looked up once for both passes; null where a pair holds none.
+    std::vector<PhysicsComponent*> mComponents;
 };
 } // namespace Tvr
