@@ -83,7 +83,8 @@ void PhysicsProcessorsBaseline(benchmark::State& state)
         {
             physics->Advance(kStep);
         }
-        state.counters["checksum"] = Checksum(before, BodyPositions(bodies), static_cast<int>(physics->GetStepCount() - first));
+        state.counters["checksum"] =
+            Checksum(before, BodyPositions(bodies), static_cast<int>(physics->GetStepCount() - first));
         physics->DestroyWorld();
     }
     Tvr::Test::ReleaseInstance(root);
@@ -126,7 +127,8 @@ void PhysicsProcessorsTavrel(benchmark::State& state)
             time->NextFrame();
             processor->Process();
         }
-        state.counters["checksum"] = Checksum(before, BodyPositions(bodies), static_cast<int>(physics->GetStepCount() - first));
+        state.counters["checksum"] =
+            Checksum(before, BodyPositions(bodies), static_cast<int>(physics->GetStepCount() - first));
     }
     Tvr::Test::ReleaseInstance(root);
 }

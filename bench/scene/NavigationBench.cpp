@@ -303,8 +303,7 @@ void NavigationReplanTavrel(benchmark::State& state)
     {
         Tvr::Handle<Tvr::Scene> scene = Tvr::Test::MakeCurrentScene(root);
         Tvr::Handle<Tvr::GameObject> spaceObject = Tvr::Test::AddSceneObject(scene, "Space", Tvr::Vector2());
-        Tvr::Handle<Tvr::NavigationSpaceComponent> space =
-            spaceObject->AddComponent<Tvr::NavigationSpaceComponent>();
+        Tvr::Handle<Tvr::NavigationSpaceComponent> space = spaceObject->AddComponent<Tvr::NavigationSpaceComponent>();
         space->GetMinimumGapReference() = Tvr::ValueReference(kReplanGap);
         std::vector<Tvr::Handle<Tvr::GameObject>> corridor;
         const std::vector<Tvr::Region> regions = ReplanRegions(true);

@@ -66,8 +66,8 @@ void ComponentFields::AddValueReference(const Handle<Archive>& archive, int32_t 
     archive->AddValue(tag, entry, value.SerializeToInfo());
 }
 
-void ComponentFields::ReadValueReference(const Handle<Archive>& archive, int entry, int32_t tag,
-                                         ValueReference& value, double missing, int pool)
+void ComponentFields::ReadValueReference(const Handle<Archive>& archive, int entry, int32_t tag, ValueReference& value,
+                                         double missing, int pool)
 {
     ValueReference::Info info;
     if (ReadChild(archive, entry, tag, info))

@@ -54,9 +54,11 @@ void NavigationComponent::CreatePath(const Handle<GameObject>& character)
     }
     const Handle<GameObject> spaceObject = scene->FindObjectByReference(mSpace);
     const Handle<GameObject> pathObject = scene->FindObjectByReference(mPathObject);
-    const Handle<NavigationSpaceComponent> space =
-        spaceObject.Valid() ? spaceObject->GetComponent<NavigationSpaceComponent>() : Handle<NavigationSpaceComponent>();
-    NavigationRouteTarget* path = pathObject.Valid() ? FindComponentInterface<NavigationRouteTarget>(*pathObject) : nullptr;
+    const Handle<NavigationSpaceComponent> space = spaceObject.Valid()
+                                                       ? spaceObject->GetComponent<NavigationSpaceComponent>()
+                                                       : Handle<NavigationSpaceComponent>();
+    NavigationRouteTarget* path =
+        pathObject.Valid() ? FindComponentInterface<NavigationRouteTarget>(*pathObject) : nullptr;
     if (!space.Valid() || path == nullptr)
     {
         return;
@@ -66,7 +68,8 @@ void NavigationComponent::CreatePath(const Handle<GameObject>& character)
     std::vector<Vector2> points;
     if (!space->FindPath(start, mTarget, mRadius, mStayAwayFromWalls, points))
     {
-        LogAuthoringError(GetPool(), "** The navigation space '%s' has nowhere for '%s' to stand, so it stays in place.",
+        LogAuthoringError(GetPool(),
+                          "** The navigation space '%s' has nowhere for '%s' to stand, so it stays in place.",
                           NameOf(spaceObject), NameOf(character));
         points.assign({start, start});
     }
@@ -88,8 +91,9 @@ void NavigationComponent::RebuildPathIfSpaceChanged(const Handle<GameObject>& ch
         return;
     }
     const Handle<GameObject> spaceObject = scene->FindObjectByReference(mSpace);
-    const Handle<NavigationSpaceComponent> space =
-        spaceObject.Valid() ? spaceObject->GetComponent<NavigationSpaceComponent>() : Handle<NavigationSpaceComponent>();
+    const Handle<NavigationSpaceComponent> space = spaceObject.Valid()
+                                                       ? spaceObject->GetComponent<NavigationSpaceComponent>()
+                                                       : Handle<NavigationSpaceComponent>();
     if (!space.Valid())
     {
         return;

@@ -46,8 +46,8 @@ void NavigationSpaceComponent::Shutdown()
 
 void NavigationSpaceComponent::AddRegion(const Handle<GameObject>& region)
 {
-    mRegions.push_back(
-        GameObjectReference::CreateMonitoredReference(region.Valid() ? region->GetPersistentIdentifier() : 0, GetPool()));
+    mRegions.push_back(GameObjectReference::CreateMonitoredReference(
+        region.Valid() ? region->GetPersistentIdentifier() : 0, GetPool()));
 }
 
 /* Fields and archive */
@@ -61,7 +61,8 @@ FieldInstance* NavigationSpaceComponent::GetInfo(bool duplicate)
         field->entryCount = count;
         for (int i = 0; i < count && field->value.entries != nullptr; ++i)
         {
-            field->value.entries[i].value.objectID = GetObjectIDFromReference(mRegions[static_cast<size_t>(i)], GetPool());
+            field->value.entries[i].value.objectID =
+                GetObjectIDFromReference(mRegions[static_cast<size_t>(i)], GetPool());
         }
     }
     if (FieldInstance* field = ComponentFields::Find(fields, sDescription, kTagMinimumGap))
@@ -87,7 +88,8 @@ void NavigationSpaceComponent::UpdateInfo(const FieldInstance* fields)
             {
                 mRegions.push_back(GameObjectReference::CreateMonitoredReference(0, GetPool()));
             }
-            SetGameObjectReferenceFromObjectID(mRegions[static_cast<size_t>(i)], regions->value.entries[i].value.objectID);
+            SetGameObjectReferenceFromObjectID(mRegions[static_cast<size_t>(i)],
+                                               regions->value.entries[i].value.objectID);
         }
         mRegions.resize(static_cast<size_t>(count));
     }
@@ -200,8 +202,8 @@ void NavigationSpaceComponent::Refresh(const Handle<GameObject>& spaceObject)
     ++mVersion;
 }
 
-bool NavigationSpaceComponent::FindPath(const Vector2& start, const Vector2& goal, float radius,
-                                        bool stayAwayFromWalls, std::vector<Vector2>& points)
+bool NavigationSpaceComponent::FindPath(const Vector2& start, const Vector2& goal, float radius, bool stayAwayFromWalls,
+                                        std::vector<Vector2>& points)
 {
     return mGrid.FindPath(start, goal, radius, stayAwayFromWalls, points);
 }

@@ -393,71 +393,75 @@ void PhysicsComponent::UpdateTransform(const Handle<GameObject>& object, const P
 
 /* Pushes */
 
+float PhysicsComponent::LiveScale() const
+{
+    if (!b2Body_IsValid(mBody))
+    {
+        return 0.0f;
+    }
+    const Handle<PhysicsManager> physics = FindPhysicsManager();
+    return physics.Valid() ? physics->GetWorldToPhysicsScale() : 0.0f;
+}
+
 void PhysicsComponent::ApplyImpulse(float x, float y)
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager();
-    if (!b2Body_IsValid(mBody) || !physics.Valid())
+    if (const float scale = LiveScale(); scale > 0.0f)
     {
-        mPendingImpulse = mPendingImpulse + Vector2(x, y);
+        b2Body_ApplyLinearImpulseToCenter(mBody, Vector2(x, y) * scale, true);
         return;
     }
-    b2Body_ApplyLinearImpulseToCenter(mBody, physics->WorldToPhysicsPoint(Vector2(x, y)), true);
+    mPendingImpulse = mPendingImpulse + Vector2(x, y);
 }
 
 void PhysicsComponent::ApplyForce(float x, float y)
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager();
-    if (!b2Body_IsValid(mBody) || !physics.Valid())
+    if (const float scale = LiveScale(); scale > 0.0f)
     {
-        mPendingForce = mPendingForce + Vector2(x, y);
+        b2Body_ApplyForceToCenter(mBody, Vector2(x, y) * scale, true);
         return;
     }
-    b2Body_ApplyForceToCenter(mBody, physics->WorldToPhysicsPoint(Vector2(x, y)), true);
+    mPendingForce = mPendingForce + Vector2(x, y);
 }
 
 void PhysicsComponent::SetVelocity(float x, float y)
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager();
-    if (!b2Body_IsValid(mBody) || !physics.Valid())
+    if (const float scale = LiveScale(); scale > 0.0f)
     {
-        mPendingVelocity = Vector2(x, y);
+        b2Body_SetLinearVelocity(mBody, Vector2(x, y) * scale);
         return;
     }
-    b2Body_SetLinearVelocity(mBody, physics->WorldToPhysicsPoint(Vector2(x, y)));
+    mPendingVelocity = Vector2(x, y);
 }
 
+// Angular values take the length scale too, with no conversion from degrees.
 void PhysicsComponent::ApplyAngularImpulse(float impulse)
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager();
-    if (!b2Body_IsValid(mBody) || !physics.Valid())
+    if (const float scale = LiveScale(); scale > 0.0f)
     {
-        mPendingAngularImpulse += impulse;
+        b2Body_ApplyAngularImpulse(mBody, impulse * scale, true);
         return;
     }
-    // Angular values take the length scale too, with no conversion from degrees.
-    b2Body_ApplyAngularImpulse(mBody, physics->WorldToPhysicsLength(impulse), true);
+    mPendingAngularImpulse += impulse;
 }
 
 void PhysicsComponent::ApplyTorque(float torque)
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager();
-    if (!b2Body_IsValid(mBody) || !physics.Valid())
+    if (const float scale = LiveScale(); scale > 0.0f)
     {
-        mPendingTorque += torque;
+        b2Body_ApplyTorque(mBody, torque * scale, true);
         return;
     }
-    b2Body_ApplyTorque(mBody, physics->WorldToPhysicsLength(torque), true);
+    mPendingTorque += torque;
 }
 
 void PhysicsComponent::SetAngularVelocity(float velocity)
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager();
-    if (!b2Body_IsValid(mBody) || !physics.Valid())
+    if (const float scale = LiveScale(); scale > 0.0f)
     {
-        mPendingAngularVelocity = velocity;
+        b2Body_SetAngularVelocity(mBody, velocity * scale);
         return;
     }
-    b2Body_SetAngularVelocity(mBody, physics->WorldToPhysicsLength(velocity));
+    mPendingAngularVelocity = velocity;
 }
 
 void PhysicsComponent::SetGravityModifier(float scale)
@@ -473,13 +477,12 @@ void PhysicsComponent::SetGravityModifier(float scale)
 
 Vector2 PhysicsComponent::GetVelocity() const
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager();
-    if (!b2Body_IsValid(mBody) || !physics.Valid())
+    const float scale = LiveScale();
+    if (!(scale > 0.0f))
     {
         return Vector2();
     }
     const b2Vec2 velocity = b2Body_GetLinearVelocity(mBody);
-    const float scale = physics->GetWorldToPhysicsScale();
     return Vector2(velocity.x / scale, velocity.y / scale);
 }
 } // namespace Tvr

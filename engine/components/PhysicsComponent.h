@@ -22,7 +22,6 @@ class PhysicsShapeComponent;
 class PhysicsComponent : public GameComponentKind<PhysicsComponent, MakeTypeID("PHYS")>
 {
 public:
-
     // "Behavior": the same numbers as Box2D's body types.
     enum Behaviour : int32_t
     {
@@ -90,6 +89,8 @@ public:
 
 private:
     Handle<PhysicsManager> FindPhysicsManager() const;
+    // The world-to-physics scale while the body exists, else 0: pushes then wait.
+    float LiveScale() const;
     void SyncToGameObject(const Handle<GameObject>& object, const PhysicsManager& physics);
 
     int32_t mBehaviour = StaticBackground;

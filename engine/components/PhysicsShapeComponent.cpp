@@ -37,8 +37,8 @@ const FieldInfo kFields[] = {
     {kTagSizeY, "Size Y", FieldType::Float, nullptr, 0, kTagShape, kSizedShapes, 3, 0, 0.0f, 0.0f, 0.0f},
     {kTagRadius, "Radius", FieldType::Float, nullptr, 0, kTagShape, kRoundShapes, 1, 0, 0.0f, 0.0f, 0.0f},
 };
-const StructDescription sDescription = {static_cast<int32_t>(PhysicsShapeComponent::kTypeIdentifier),
-                                        "Physics Shape", nullptr, 8, kFields};
+const StructDescription sDescription = {static_cast<int32_t>(PhysicsShapeComponent::kTypeIdentifier), "Physics Shape",
+                                        nullptr, 8, kFields};
 
 // The value references in field order, for the loops below.
 struct ValueField
@@ -98,12 +98,10 @@ void PhysicsShapeComponent::Shutdown()
 FieldInstance* PhysicsShapeComponent::GetInfo(bool duplicate)
 {
     FieldInstance* fields = mFields.ForInfo(duplicate);
-    const ValueField values[] = {{kTagWeight, &PhysicsShapeComponent::mWeight},
-                                 {kTagFriction, &PhysicsShapeComponent::mFriction},
-                                 {kTagBounciness, &PhysicsShapeComponent::mBounciness},
-                                 {kTagSizeX, &PhysicsShapeComponent::mSizeX},
-                                 {kTagSizeY, &PhysicsShapeComponent::mSizeY},
-                                 {kTagRadius, &PhysicsShapeComponent::mRadius}};
+    const ValueField values[] = {
+        {kTagWeight, &PhysicsShapeComponent::mWeight},         {kTagFriction, &PhysicsShapeComponent::mFriction},
+        {kTagBounciness, &PhysicsShapeComponent::mBounciness}, {kTagSizeX, &PhysicsShapeComponent::mSizeX},
+        {kTagSizeY, &PhysicsShapeComponent::mSizeY},           {kTagRadius, &PhysicsShapeComponent::mRadius}};
     for (const ValueField& value : values)
     {
         if (FieldInstance* field = ComponentFields::Find(fields, sDescription, value.tag))
@@ -128,12 +126,10 @@ void PhysicsShapeComponent::UpdateInfo(const FieldInstance* fields)
     {
         return;
     }
-    const ValueField values[] = {{kTagWeight, &PhysicsShapeComponent::mWeight},
-                                 {kTagFriction, &PhysicsShapeComponent::mFriction},
-                                 {kTagBounciness, &PhysicsShapeComponent::mBounciness},
-                                 {kTagSizeX, &PhysicsShapeComponent::mSizeX},
-                                 {kTagSizeY, &PhysicsShapeComponent::mSizeY},
-                                 {kTagRadius, &PhysicsShapeComponent::mRadius}};
+    const ValueField values[] = {
+        {kTagWeight, &PhysicsShapeComponent::mWeight},         {kTagFriction, &PhysicsShapeComponent::mFriction},
+        {kTagBounciness, &PhysicsShapeComponent::mBounciness}, {kTagSizeX, &PhysicsShapeComponent::mSizeX},
+        {kTagSizeY, &PhysicsShapeComponent::mSizeY},           {kTagRadius, &PhysicsShapeComponent::mRadius}};
     for (const ValueField& value : values)
     {
         if (const FieldInstance* field = ComponentFields::Find(fields, sDescription, value.tag))

@@ -18,7 +18,8 @@ void PhysicsConstraintProcessor::Process()
     const b2WorldId world = physics->GetWorld();
     for (size_t i = 0; i < componentPairs.size(); ++i)
     {
-        PhysicsConstraintComponent* component = dynamic_cast<PhysicsConstraintComponent*>(componentPairs[i].first.Get());
+        PhysicsConstraintComponent* component =
+            dynamic_cast<PhysicsConstraintComponent*>(componentPairs[i].first.Get());
         const Handle<GameObject>& object = componentPairs[i].second;
         if (component != nullptr && object.Valid() && !component->JointValid() && object->GetEnabled())
         {

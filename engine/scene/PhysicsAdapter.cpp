@@ -412,9 +412,8 @@ b2ShapeId AddRoundedBox(b2BodyId bodyId, const b2ShapeDef* def, const b2Polygon&
         axisX = b2Vec2(axisY.y, -axisY.x);
     }
     const b2Rot rotation{axisX.x, axisX.y};
-    const auto place = [&](float x, float y) {
-        return b2Vec2(center.x + rotation.c * x - rotation.s * y, center.y + rotation.s * x + rotation.c * y);
-    };
+    const auto place = [&](float x, float y)
+    { return b2Vec2(center.x + rotation.c * x - rotation.s * y, center.y + rotation.s * x + rotation.c * y); };
     ::b2PolygonShape boxes[3];
     ::b2CircleShape circles[4];
     ShapePart parts[7];
@@ -426,8 +425,8 @@ b2ShapeId AddRoundedBox(b2BodyId bodyId, const b2ShapeDef* def, const b2Polygon&
     } bands[3] = {{hx + r, hy, 0.0f, 0.0f}, {hx, 0.5f * r, 0.0f, hy + 0.5f * r}, {hx, 0.5f * r, 0.0f, -hy - 0.5f * r}};
     for (int i = 0; i < 3; ++i)
     {
-        const b2Polygon band = b2MakeOffsetBox(bands[i].halfWidth, bands[i].halfHeight, place(bands[i].x, bands[i].y),
-                                               rotation);
+        const b2Polygon band =
+            b2MakeOffsetBox(bands[i].halfWidth, bands[i].halfHeight, place(bands[i].x, bands[i].y), rotation);
         if (!PolygonUsable(band))
         {
             continue;
@@ -884,7 +883,8 @@ void b2Body_SetMotionLocks(b2BodyId bodyId, b2MotionLocks locks)
     record->lockX = locks.linearX;
     record->lockY = locks.linearY;
     CountLock(bodyId.world0, *record, 1);
-    if (record->body->IsFixedRotation() != locks.angularZ && !WorldLocked(record->body->GetWorld(), "b2Body_SetMotionLocks"))
+    if (record->body->IsFixedRotation() != locks.angularZ &&
+        !WorldLocked(record->body->GetWorld(), "b2Body_SetMotionLocks"))
     {
         record->body->SetFixedRotation(locks.angularZ);
     }
@@ -1062,8 +1062,8 @@ b2ShapeId b2CreateCircleShape(b2BodyId bodyId, const b2ShapeDef* def, const b2Ci
 // circles carry half the density: the whole weighs the capsule's area once.
 b2ShapeId b2CreateCapsuleShape(b2BodyId bodyId, const b2ShapeDef* def, const b2Capsule* capsule)
 {
-    if (capsule == nullptr || !IsFinite(capsule->center1) || !IsFinite(capsule->center2) ||
-        !(capsule->radius > 0.0f) || !IsFinite(capsule->radius))
+    if (capsule == nullptr || !IsFinite(capsule->center1) || !IsFinite(capsule->center2) || !(capsule->radius > 0.0f) ||
+        !IsFinite(capsule->radius))
     {
         TVR_LOG_MESSAGE("%s", "b2CreateCapsuleShape: the radius is not positive; no shape was made");
         return b2_nullShapeId;
@@ -1172,17 +1172,26 @@ float b2Shape_GetDensity(b2ShapeId shapeId)
     return record != nullptr ? record->density : 0.0f;
 }
 
-void b2Shape_SetFriction(b2ShapeId shapeId, float friction)
+namespace
+{
+// A material value for every fixture of a live shape; values that are not finite are ignored.
+void SetMaterial(b2ShapeId shapeId, float value, void (::b2Fixture::*set)(float))
 {
     ShapeRecord* record = FindShape(shapeId);
-    if (record == nullptr || !IsFinite(friction))
+    if (record == nullptr || !IsFinite(value))
     {
         return;
     }
     for (::b2Fixture* fixture : record->fixtures)
     {
-        fixture->SetFriction(friction);
+        (fixture->*set)(value);
     }
+}
+} // namespace
+
+void b2Shape_SetFriction(b2ShapeId shapeId, float friction)
+{
+    SetMaterial(shapeId, friction, &::b2Fixture::SetFriction);
 }
 
 float b2Shape_GetFriction(b2ShapeId shapeId)
@@ -1193,15 +1202,7 @@ float b2Shape_GetFriction(b2ShapeId shapeId)
 
 void b2Shape_SetRestitution(b2ShapeId shapeId, float restitution)
 {
-    ShapeRecord* record = FindShape(shapeId);
-    if (record == nullptr || !IsFinite(restitution))
-    {
-        return;
-    }
-    for (::b2Fixture* fixture : record->fixtures)
-    {
-        fixture->SetRestitution(restitution);
-    }
+    SetMaterial(shapeId, restitution, &::b2Fixture::SetRestitution);
 }
 
 float b2Shape_GetRestitution(b2ShapeId shapeId)
@@ -1216,8 +1217,8 @@ namespace
 {
 // The world and both bodies of a joint definition, and a free slot for the joint; the slot index, or -1
 // (logged) when the definition cannot make a joint.
-int32_t PrepareJoint(b2WorldId worldId, const b2JointDef& base, const char* call, ::b2World*& world,
-                     ::b2Body*& bodyA, ::b2Body*& bodyB)
+int32_t PrepareJoint(b2WorldId worldId, const b2JointDef& base, const char* call, ::b2World*& world, ::b2Body*& bodyA,
+                     ::b2Body*& bodyB)
 {
     world = FindWorld(worldId);
     if (world == nullptr)
@@ -1275,8 +1276,8 @@ b2JointId b2CreateDistanceJoint(b2WorldId worldId, const b2DistanceJointDef* def
     {
         return b2_nullJointId;
     }
-    if (!IsFinite(def->length) || !IsFinite(def->hertz) || !IsFinite(def->dampingRatio) ||
-        !IsFinite(def->minLength) || !IsFinite(def->maxLength))
+    if (!IsFinite(def->length) || !IsFinite(def->hertz) || !IsFinite(def->dampingRatio) || !IsFinite(def->minLength) ||
+        !IsFinite(def->maxLength))
     {
         TVR_LOG_MESSAGE("%s", "b2CreateDistanceJoint: a value of the joint definition is not a number");
         return b2_nullJointId;
@@ -1443,8 +1444,7 @@ bool LocalAnchors(::b2Joint* joint, ::b2Vec2& a, ::b2Vec2& b)
 ::b2RevoluteJoint* FindRevoluteJoint(b2JointId jointId)
 {
     ::b2Joint* joint = FindJoint(jointId);
-    return joint != nullptr && joint->GetType() == ::e_revoluteJoint ? static_cast<::b2RevoluteJoint*>(joint)
-                                                                      : nullptr;
+    return joint != nullptr && joint->GetType() == ::e_revoluteJoint ? static_cast<::b2RevoluteJoint*>(joint) : nullptr;
 }
 } // namespace
 

@@ -246,7 +246,8 @@ TEST_F(NavigationTest, NowhereToStandAndTooLargeAreReportedWordForWord)
     const uint64_t before = debug->GetLineCount();
 
     Request(mHero, Vector2(300.0f, 100.0f), 1000.0f);
-    mHall->SetBounds(Region{{-50000.0f, -50000.0f}, {-50000.0f, 50000.0f}, {50000.0f, 50000.0f}, {50000.0f, -50000.0f}});
+    mHall->SetBounds(
+        Region{{-50000.0f, -50000.0f}, {-50000.0f, 50000.0f}, {50000.0f, 50000.0f}, {50000.0f, -50000.0f}});
     mSpace->GetMinimumGapReference() = ValueReference(1.5);
     Frames(1);
 

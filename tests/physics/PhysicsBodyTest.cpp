@@ -51,8 +51,19 @@ TEST_F(PhysicsBodyTest, ABodyWeighsWhatItsShapesWeigh)
         {"rectangle 200 x 100 of 2 kg has density 1", Shape::Rectangle, {200, 100}, 2.0, true, 1.0f, 2.0f},
         {"sphere of radius 50 and 1 kg", Shape::Sphere, {100, 100}, 1.0, true, 1.2732395f, 1.0f},
         {"rounded rectangle 200 x 100 of 3 kg", Shape::RoundedRectangle, {200, 100}, 3.0, true, -1.0f, 3.0f},
-        {"capsule 100 x 300", Shape::Capsule, {100, 300}, 1.0, true, capsuleDensity, capsuleDensity * (2.0f + kPi * 0.25f)},
-        {"lying capsule 300 x 100 mirrors the upright one", Shape::Capsule, {300, 100}, 1.0, true, capsuleDensity,
+        {"capsule 100 x 300",
+         Shape::Capsule,
+         {100, 300},
+         1.0,
+         true,
+         capsuleDensity,
+         capsuleDensity * (2.0f + kPi * 0.25f)},
+        {"lying capsule 300 x 100 mirrors the upright one",
+         Shape::Capsule,
+         {300, 100},
+         1.0,
+         true,
+         capsuleDensity,
          capsuleDensity * (2.0f + kPi * 0.25f)},
         {"a negative weight weighs nothing", Shape::Rectangle, {100, 100}, -2.0, true, 0.0f, -1.0f},
         {"zero width makes no shape", Shape::Rectangle, {0, 100}, 1.0, false, 0.0f, -1.0f},
@@ -222,9 +233,9 @@ TEST_F(PhysicsBodyTest, MotionLocksHoldWhenABodyLandsOnASlope)
     for (int i = 0; i < 2; ++i)
     {
         const float x = static_cast<float>(i) * 3000.0f;
-        Handle<GameObject> ramp = AddPhysicsObject(mScene, "Ramp", Vector2(x, -100.0f),
-                                                   PhysicsComponent::StaticBackground, Shape::Rectangle,
-                                                   Vector2(1000.0f, 50.0f));
+        Handle<GameObject> ramp =
+            AddPhysicsObject(mScene, "Ramp", Vector2(x, -100.0f), PhysicsComponent::StaticBackground, Shape::Rectangle,
+                             Vector2(1000.0f, 50.0f));
         ramp->SetRotation(30.0f);
         cases[i] = {AddPhysicsObject(mScene, "Box", Vector2(x, 100.0f), PhysicsComponent::Dynamic, Shape::Rectangle,
                                      Vector2(50.0f, 50.0f)),

@@ -108,8 +108,8 @@ TEST_F(PhysicsJointTest, ASoftSpringOscillatesNearItsFrequency)
     for (Row& row : rows)
     {
         Handle<GameObject> anchor = Ball("Anchor", Vector2(0.0f, y), PhysicsComponent::StaticBackground);
-        row.ball = AddPhysicsObject(mScene, "Ball", Vector2(300.0f, y), PhysicsComponent::Dynamic,
-                                    Shape::Rectangle, Vector2(100.0f, 100.0f), 1.0);
+        row.ball = AddPhysicsObject(mScene, "Ball", Vector2(300.0f, y), PhysicsComponent::Dynamic, Shape::Rectangle,
+                                    Vector2(100.0f, 100.0f), 1.0);
         row.ball->GetComponent<PhysicsComponent>()->SetVelocity(100.0f, 0.0f);
         row.spring = Join(anchor, row.ball, Constraint::Distance);
         row.spring->SetSoftSpring(true);
