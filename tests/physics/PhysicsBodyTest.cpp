@@ -102,6 +102,56 @@ TEST_F(PhysicsBodyTest, ABodyWeighsWhatItsShapesWeigh)
     }
 }
 
+// With "size to object bounds" a shape measures its object's bounds times its world scale, through the
+// value references, so a linked variable would receive the size too.
+TEST_F(PhysicsBodyTest, ShapesSizedByBoundsFollowTheObjectsScale)
+{
+    Handle<GameObject> object = AddSceneObject(mScene, "Plank", Vector2(0.0f, 0.0f), Vector2(200.0f, 100.0f));
+    object->SetScale(Vector2(2.0f, 1.0f));
+    Handle<Shape> shape = AddShape(object, Shape::Rectangle, Vector2(1.0f, 1.0f), 8.0);
+    shape->SetSizeToBounds(true);
+    AddBody(object, PhysicsComponent::Dynamic);
+    Frames(1);
+    EXPECT_DOUBLE_EQ(shape->GetSizeXReference().Get(mPool), 400.0);
+    EXPECT_DOUBLE_EQ(shape->GetSizeYReference().Get(mPool), 100.0);
+    EXPECT_NEAR(shape->GetRadiusReference().Get(mPool), std::sqrt(200.0 * 200.0 + 50.0 * 50.0), 1e-3);
+    EXPECT_FLOAT_EQ(shape->GetDensity(), 2.0f) << "8 kg over 4 x 1 m";
+    EXPECT_NEAR(b2Body_GetMass(object->GetComponent<PhysicsComponent>()->GetBodyId()), 8.0f, 1e-4f);
+}
+
+TEST_F(PhysicsBodyTest, OutlinesOfEveryShapeKind)
+{
+    Handle<GameObject> object = AddSceneObject(mScene, "Outline", Vector2(0.0f, 0.0f));
+    Handle<Shape> shape = AddShape(object, Shape::Sphere, Vector2(100.0f, 60.0f));
+    struct Row
+    {
+        int32_t kind;
+        size_t points;
+        Vector2 first;
+    };
+    // Rounded: w 50, h 30, corner radius min(50 / 12, 30).
+    const float r = 50.0f / 12.0f;
+    const Row rows[] = {
+        {Shape::Sphere, 36, {0.0f, 50.0f}},
+        {Shape::Rectangle, 4, {-50.0f, -30.0f}},
+        {Shape::RoundedRectangle, 32, {50.0f - r, -30.0f}},
+        {Shape::Capsule, 32, {-20.0f, -30.0f}},
+        {9, 0, {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        shape->SetCollisionShape(row.kind);
+        const Region outline = shape->GetShapeAsRegion(object);
+        ASSERT_EQ(outline.GetPointCount(), row.points);
+        if (row.points > 0)
+        {
+            EXPECT_NEAR(outline.GetPoints()[0].x, row.first.x, 1e-3f);
+            EXPECT_NEAR(outline.GetPoints()[0].y, row.first.y, 1e-3f);
+        }
+    }
+}
+
 TEST_F(PhysicsBodyTest, PushesGivenBeforeTheBodyArriveSummedAtItsFirstSync)
 {
     mPhysics->SetGravity(0.0f, 0.0f);
