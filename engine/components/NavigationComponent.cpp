@@ -4,7 +4,6 @@
 #include "engine/components/NavigationSpaceComponent.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/StringObject.h"
-#include "engine/scene/ComponentInterfaces.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 
@@ -17,6 +16,19 @@ Handle<Scene> CurrentScene(int pool)
     const Handle<AppRoot> root = AppRoot::GetInstance(pool);
     const Handle<SceneManager> scenes = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
     return scenes.Valid() ? scenes->GetCurrentScene() : Handle<Scene>();
+}
+
+// The object's first component that implements the interface; null when none does.
+template <class Interface> Interface* FindImplementation(const GameObject& object)
+{
+    for (const Handle<GameComponent>& component : object.GetComponentList())
+    {
+        if (Interface* found = dynamic_cast<Interface*>(component.Get()))
+        {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 const char* NameOf(const Handle<GameObject>& object)
@@ -57,8 +69,7 @@ void NavigationComponent::CreatePath(const Handle<GameObject>& character)
     const Handle<NavigationSpaceComponent> space = spaceObject.Valid()
                                                        ? spaceObject->GetComponent<NavigationSpaceComponent>()
                                                        : Handle<NavigationSpaceComponent>();
-    NavigationRouteTarget* path =
-        pathObject.Valid() ? FindComponentInterface<NavigationRouteTarget>(*pathObject) : nullptr;
+    NavigationRouteTarget* path = pathObject.Valid() ? FindImplementation<NavigationRouteTarget>(*pathObject) : nullptr;
     if (!space.Valid() || path == nullptr)
     {
         return;
@@ -76,7 +87,7 @@ void NavigationComponent::CreatePath(const Handle<GameObject>& character)
     path->SetPoints(pathObject, points);
     mDestination = points.back();
     mSpaceVersion = space->GetVersion();
-    NavigationRouteFollower* follower = FindComponentInterface<NavigationRouteFollower>(*character);
+    NavigationRouteFollower* follower = FindImplementation<NavigationRouteFollower>(*character);
     if (follower != nullptr && follower->Playing())
     {
         follower->Rewind();

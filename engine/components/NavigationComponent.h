@@ -10,24 +10,22 @@
 
 namespace Tvr
 {
-// What a navigation route needs of the path kind ('PTHC'): the path's points replaced by the route.
+// What a navigation route needs of the path kind ('PTHC'), which implements it: the path's points replaced
+// by the route. The route goes to the path object's first component that implements it.
 class NavigationRouteTarget
 {
 public:
-    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("PTHC"));
-
     virtual void SetPoints(const Handle<GameObject>& pathObject, const std::vector<Vector2>& points) = 0;
 
 protected:
     ~NavigationRouteTarget() = default;
 };
 
-// What it needs of the follow-path kind ('FOPA'): a playing follower starts the new route from its start.
+// What it needs of the follow-path kind ('FOPA'), which implements it: a playing follower starts the new
+// route from its beginning.
 class NavigationRouteFollower
 {
 public:
-    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("FOPA"));
-
     virtual bool Playing() const = 0;
     virtual void Rewind() = 0;
 

@@ -17,11 +17,12 @@ namespace Tvr::Test
 {
 namespace
 {
-// Stand in for the path and follow-path kinds: they record what a navigation request asks of them.
+// Stand in for the path and follow-path kinds: they record what a navigation request asks of them. Their
+// own type identifiers keep them away from the processors of the real kinds.
 class RecordingPath : public GameComponent, public NavigationRouteTarget
 {
 public:
-    static constexpr uint32_t kTypeIdentifier = NavigationRouteTarget::kTypeIdentifier;
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("TPTH"));
     uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
     void SetPoints(const Handle<GameObject>&, const std::vector<Vector2>& points) override
     {
@@ -36,7 +37,7 @@ public:
 class RecordingFollower : public GameComponent, public NavigationRouteFollower
 {
 public:
-    static constexpr uint32_t kTypeIdentifier = NavigationRouteFollower::kTypeIdentifier;
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("TFOL"));
     uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
     bool Playing() const override { return mPlaying; }
     void Rewind() override { ++mRewinds; }
