@@ -30,6 +30,13 @@ bool ReadComponentFlag(const Archive& archive, int entry, int tag, bool& value)
     return true;
 }
 
+bool ReadComponentBit(const Archive& archive, int entry, int tag)
+{
+    bool value = false;
+    ReadComponentFlag(archive, entry, tag, value);
+    return value;
+}
+
 void ReadComponentReference(const Archive& archive, int entry, int tag, ValueReference& reference, int pool,
                             double missing)
 {

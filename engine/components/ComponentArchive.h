@@ -26,6 +26,8 @@ template <class T> bool ReadComponentChild(const Archive& archive, int entry, in
 }
 // A 1-byte flag child: only its lowest bit counts.
 bool ReadComponentFlag(const Archive& archive, int entry, int tag, bool& value);
+// The same flag read as a value: false for a missing child.
+bool ReadComponentBit(const Archive& archive, int entry, int tag);
 // A 16-byte value-reference child; a missing or short one gives the literal `missing`, linked to no variable.
 void ReadComponentReference(const Archive& archive, int entry, int tag, ValueReference& reference, int pool,
                             double missing = 0.0);

@@ -23,7 +23,12 @@
 //   HitRegionComponent           'HTRG': the editor's filled hit region
 //   NetworkComponent             'NETC': the session slot that owns the object
 //   NotesComponent               'NTSC': an author's note
+//   NavigationComponent          'NVCH': a character's running navigation request
+//   NavigationSpaceComponent     'NVSP': a walkable space and its navigation grid
 //   OutlineComponent             'OUTL': outline and drop shadow settings
+//   PhysicsComponent             'PHYS': a rigid body made from the shapes below it
+//   PhysicsConstraintComponent   'PSCN': a distance joint or hinge between two bodies
+//   PhysicsShapeComponent        'PSHP': one collision shape of a body
 //   PathComponent                'PTHC': a Catmull-Rom curve through SplinePoint objects
 //   RenderBoundsComponent        'RBND': the editor's bounds outline (implements BoundsOutline)
 //   RenderImageComponent         'RDIM': an image with size, tint, nine slice and texture mapping
@@ -47,11 +52,16 @@ class FocusableComponent;
 class FollowPathComponent;
 class FrameAnimationComponent;
 class HitRegionComponent;
+class NavigationComponent;
+class NavigationSpaceComponent;
 class NetworkComponent;
 class NotesComponent;
 class OutlineComponent;
 class PathComponent;
 class PendingComponent;
+class PhysicsComponent;
+class PhysicsConstraintComponent;
+class PhysicsShapeComponent;
 class RenderBoundsComponent;
 class RenderEffectComponent;
 class RenderImageComponent;

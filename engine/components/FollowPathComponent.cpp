@@ -318,8 +318,7 @@ void FollowPathComponent::Deserialize(Handle<Archive> archive, int entry)
     const Archive& a = *archive.Get();
     mLoopType = 0;
     ReadComponentChild(a, entry, kTypeFPLP, mLoopType);
-    mRewindWhenDisabled = false;
-    ReadComponentFlag(a, entry, kTypeFPRW, mRewindWhenDisabled);
+    mRewindWhenDisabled = ReadComponentBit(a, entry, kTypeFPRW);
     ReadComponentReference(a, entry, kTypeFPSP, mSpeed, GetPool(), mSpeed.GetLiteral());
     mSpeedUnits = 0;
     ReadComponentChild(a, entry, kTypeFPSU, mSpeedUnits);

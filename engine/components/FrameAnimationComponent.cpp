@@ -611,8 +611,7 @@ void FrameAnimationComponent::Deserialize(Handle<Archive> archive, int entry)
         ReadComponentChild(a, entry, kTypeRECT, rectCount);
         mPlayOnStart = -1;
         ReadComponentChild(a, entry, kTypePLAY, mPlayOnStart);
-        mRewindWhenDisabled = false;
-        ReadComponentFlag(a, entry, kTypeRWND, mRewindWhenDisabled);
+        mRewindWhenDisabled = ReadComponentBit(a, entry, kTypeRWND);
         mAuthoredImageSize = Vector2::ZERO;
         ReadComponentChild(a, entry, kTypeAISZ, mAuthoredImageSize);
     }

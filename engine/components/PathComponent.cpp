@@ -388,8 +388,7 @@ void PathComponent::Deserialize(Handle<Archive> archive, int entry)
         mPoints.push_back(point);
         InvalidateCache();
     }
-    mDraw = false;
-    ReadComponentFlag(a, entry, kTypeRNDR, mDraw);
+    mDraw = ReadComponentBit(a, entry, kTypeRNDR);
     ValueReference::Info thickness;
     if (ReadComponentChild(a, entry, kTypeTHIC, thickness))
     {

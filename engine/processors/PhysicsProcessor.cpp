@@ -1,6 +1,80 @@
 #include "engine/processors/PhysicsProcessor.h"
 
+#include "engine/app/AppRoot.h"
+#include "engine/components/PhysicsComponent.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/PhysicsManager.h"
+
 namespace Tvr
 {
-void PhysicsProcessor::Process() {}
+namespace
+{
+Handle<PhysicsManager> FindPhysicsManager(int pool)
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetPhysicsManager() : Handle<PhysicsManager>();
+}
+} // namespace
+
+void PhysicsProcessor::Init()
+{
+    const Handle<PhysicsManager> physics = FindPhysicsManager(GetPool());
+    if (physics.Valid())
+    {
+        physics->CreateWorld();
+    }
+}
+
+void PhysicsProcessor::Process()
+{
+    const Handle<PhysicsManager> physics = FindPhysicsManager(GetPool());
+    if (!physics.Valid())
+    {
+        return;
+    }
+    const b2WorldId world = physics->GetWorld();
+    mComponents.resize(componentPairs.size());
+    for (size_t i = 0; i < componentPairs.size(); ++i)
+    {
+        PhysicsComponent* component = dynamic_cast<PhysicsComponent*>(componentPairs[i].first.Get());
+        mComponents[i] = component;
+        const Handle<GameObject>& object = componentPairs[i].second;
+        if (component == nullptr || !object.Valid())
+        {
+            continue;
+        }
+        const b2BodyId body = component->GetBodyId();
+        // A body made now is left alone for the rest of this turn: it is synced from the next frame on.
+        if (!b2Body_IsValid(body))
+        {
+            component->CreateBody(world, object);
+            continue;
+        }
+        const bool enabled = object->GetEnabled();
+        if (b2Body_IsEnabled(body) != enabled)
+        {
+            if (enabled)
+            {
+                b2Body_Enable(body);
+            }
+            else
+            {
+                b2Body_Disable(body);
+            }
+        }
+        if (enabled)
+        {
+            component->SyncBody(object, *physics);
+        }
+    }
+    physics->RunFrame();
+    // Stepping touches no pairs, so the list still matches the components looked up above.
+    for (size_t i = 0; i < componentPairs.size() && i < mComponents.size(); ++i)
+    {
+        if (mComponents[i] != nullptr && componentPairs[i].second.Valid())
+        {
+            mComponents[i]->UpdateTransform(componentPairs[i].second, *physics);
+        }
+    }
+}
 } // namespace Tvr

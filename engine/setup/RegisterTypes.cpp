@@ -22,11 +22,16 @@
 #include "engine/components/FollowPathComponent.h"
 #include "engine/components/FrameAnimationComponent.h"
 #include "engine/components/HitRegionComponent.h"
+#include "engine/components/NavigationComponent.h"
+#include "engine/components/NavigationSpaceComponent.h"
 #include "engine/components/NetworkComponent.h"
 #include "engine/components/NotesComponent.h"
 #include "engine/components/OutlineComponent.h"
 #include "engine/components/PathComponent.h"
 #include "engine/components/PendingComponent.h"
+#include "engine/components/PhysicsComponent.h"
+#include "engine/components/PhysicsConstraintComponent.h"
+#include "engine/components/PhysicsShapeComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/RenderEffectComponent.h"
 #include "engine/components/RenderImageComponent.h"
@@ -181,7 +186,12 @@ void RegisterComponentTypes()
     TypeMap::RegisterType(MakeTypeID("HTRG"), &HitRegionComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("NETC"), &NetworkComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("NTSC"), &NotesComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("NVCH"), &NavigationComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("NVSP"), &NavigationSpaceComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("OUTL"), &OutlineComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("PHYS"), &PhysicsComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("PSCN"), &PhysicsConstraintComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("PSHP"), &PhysicsShapeComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("PTHC"), &PathComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("RBND"), &RenderBoundsComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("RDIM"), &RenderImageComponent::Factory);
@@ -194,12 +204,7 @@ void RegisterComponentTypes()
     // until its own class replaces its line here (and moves into the block above).
     TypeMap::RegisterType(MakeTypeID("DGFL"), &PendingComponent::Factory<Kind("DGFL")>); // DialogFlowComponent
     TypeMap::RegisterType(MakeTypeID("FLIP"), &PendingComponent::Factory<Kind("FLIP")>); // FlipbookComponent
-    TypeMap::RegisterType(MakeTypeID("NVCH"), &PendingComponent::Factory<Kind("NVCH")>); // NavigationComponent
-    TypeMap::RegisterType(MakeTypeID("NVSP"), &PendingComponent::Factory<Kind("NVSP")>); // NavigationSpaceComponent
     TypeMap::RegisterType(MakeTypeID("PART"), &PendingComponent::Factory<Kind("PART")>); // ParticleComponent
-    TypeMap::RegisterType(MakeTypeID("PHYS"), &PendingComponent::Factory<Kind("PHYS")>); // PhysicsComponent
-    TypeMap::RegisterType(MakeTypeID("PSCN"), &PendingComponent::Factory<Kind("PSCN")>); // PhysicsConstraintComponent
-    TypeMap::RegisterType(MakeTypeID("PSHP"), &PendingComponent::Factory<Kind("PSHP")>); // PhysicsShapeComponent
     TypeMap::RegisterType(MakeTypeID("SNDC"), &PendingComponent::Factory<Kind("SNDC")>); // SoundComponent
     TypeMap::RegisterType(MakeTypeID("TEXT"), &PendingComponent::Factory<Kind("TEXT")>); // TextComponent
 }
