@@ -7,7 +7,7 @@
 //   ComponentFields              the field array a kind owns, made from its static description
 //   ComponentArchive             readers and writers of a component entry's children (free functions)
 //   PendingComponent             a registered kind not built yet: keeps its entry byte for byte
-//   ComponentRoles               what one kind does for another's processor (tint, sprite picture, ...)
+//   ComponentRoles               what several kinds do for another's processor (TintTarget)
 //   ActionLibraryComponent       'ACTL': named action sequences run by name
 //   AnimationComponent           'ANIM': tweens a property of its object or a variable
 //   ButtonComponent              'BUTT': idle, hover and down objects and the action of a press

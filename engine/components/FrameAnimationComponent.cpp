@@ -598,12 +598,7 @@ void FrameAnimationComponent::Deserialize(Handle<Archive> archive, int entry)
         return;
     }
     const Archive& a = *archive.Get();
-    mPlaying = false;
-    mCurrentSequence = -1;
-    mCurrentFrame = 0;
-    mSequences.clear();
-    mFrames.clear();
-    mSpriteLibrary.clear();
+    ClearAll();
 
     uint32_t rectCount = 0;
     if (a.FindChildIDByType(kTypeRECT, entry) >= 0)

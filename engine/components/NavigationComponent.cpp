@@ -1,7 +1,9 @@
 #include "engine/components/NavigationComponent.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/components/FollowPathComponent.h"
 #include "engine/components/NavigationSpaceComponent.h"
+#include "engine/components/PathComponent.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/StringObject.h"
 #include "engine/scene/Scene.h"
@@ -16,19 +18,6 @@ Handle<Scene> CurrentScene(int pool)
     const Handle<AppRoot> root = AppRoot::GetInstance(pool);
     const Handle<SceneManager> scenes = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
     return scenes.Valid() ? scenes->GetCurrentScene() : Handle<Scene>();
-}
-
-// The object's first component that implements the interface; null when none does.
-template <class Interface> Interface* FindImplementation(const GameObject& object)
-{
-    for (const Handle<GameComponent>& component : object.GetComponentList())
-    {
-        if (Interface* found = dynamic_cast<Interface*>(component.Get()))
-        {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 const char* NameOf(const Handle<GameObject>& object)
@@ -69,8 +58,9 @@ void NavigationComponent::CreatePath(const Handle<GameObject>& character)
     const Handle<NavigationSpaceComponent> space = spaceObject.Valid()
                                                        ? spaceObject->GetComponent<NavigationSpaceComponent>()
                                                        : Handle<NavigationSpaceComponent>();
-    NavigationRouteTarget* path = pathObject.Valid() ? FindImplementation<NavigationRouteTarget>(*pathObject) : nullptr;
-    if (!space.Valid() || path == nullptr)
+    const Handle<PathComponent> path =
+        pathObject.Valid() ? pathObject->GetComponent<PathComponent>() : Handle<PathComponent>();
+    if (!space.Valid() || !path.Valid())
     {
         return;
     }
@@ -87,8 +77,8 @@ void NavigationComponent::CreatePath(const Handle<GameObject>& character)
     path->SetPoints(pathObject, points);
     mDestination = points.back();
     mSpaceVersion = space->GetVersion();
-    NavigationRouteFollower* follower = FindImplementation<NavigationRouteFollower>(*character);
-    if (follower != nullptr && follower->Playing())
+    const Handle<FollowPathComponent> follower = character->GetComponent<FollowPathComponent>();
+    if (follower.Valid() && follower->Playing())
     {
         follower->Rewind();
     }

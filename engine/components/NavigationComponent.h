@@ -10,34 +10,12 @@
 
 namespace Tvr
 {
-// What a navigation route needs of the path kind ('PTHC'), which implements it: the path's points replaced
-// by the route. The route goes to the path object's first component that implements it.
-class NavigationRouteTarget
-{
-public:
-    virtual void SetPoints(const Handle<GameObject>& pathObject, const std::vector<Vector2>& points) = 0;
-
-protected:
-    ~NavigationRouteTarget() = default;
-};
-
-// What it needs of the follow-path kind ('FOPA'), which implements it: a playing follower starts the new
-// route from its beginning.
-class NavigationRouteFollower
-{
-public:
-    virtual bool Playing() const = 0;
-    virtual void Rewind() = 0;
-
-protected:
-    ~NavigationRouteFollower() = default;
-};
-
-// A character's running navigation request: the space to walk, the object whose path receives the
-// route, the target and the character's radius. The route is planned into the path object's path and
-// walked by the character's follower; the navigation processor plans again when the space is rebuilt
-// and removes the component once the character stands at the route's end. Nothing of the request is
-// saved: an archive holds the bare component.
+// A character's running navigation request: the space to walk, the object whose path ('PTHC') receives
+// the route, the target and the character's radius. The route is planned into the path object's path and
+// walked by the character's follow-path component ('FOPA'), which a new route rewinds when it is playing;
+// the navigation processor plans again when the space is rebuilt and removes the component once the
+// character stands at the route's end. Nothing of the request is saved: an archive holds the bare
+// component.
 class NavigationComponent : public GameComponentKind<NavigationComponent, MakeTypeID("NVCH")>
 {
 public:

@@ -1,7 +1,7 @@
 #include "engine/components/NavigationSpaceComponent.h"
 
-#include "engine/components/ComponentArchive.h"
 #include "engine/app/AppRoot.h"
+#include "engine/components/ComponentArchive.h"
 #include "engine/core/Archive.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/StringObject.h"

@@ -1,7 +1,7 @@
 #include "engine/components/PhysicsComponent.h"
 
-#include "engine/components/ComponentArchive.h"
 #include "engine/app/AppRoot.h"
+#include "engine/components/ComponentArchive.h"
 #include "engine/components/PhysicsShapeComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/scene/GameObject.h"
@@ -198,8 +198,7 @@ void PhysicsComponent::Deserialize(Handle<Archive> archive, int entry)
 {
     mBehaviour = StaticBackground;
     ReadComponentChild(*archive.Get(), entry, kTagBehaviour, mBehaviour);
-    SetLocks(ReadComponentBit(*archive.Get(), entry, kTagLockX),
-             ReadComponentBit(*archive.Get(), entry, kTagLockY),
+    SetLocks(ReadComponentBit(*archive.Get(), entry, kTagLockX), ReadComponentBit(*archive.Get(), entry, kTagLockY),
              ReadComponentBit(*archive.Get(), entry, kTagLockRotation));
 }
 

@@ -1,7 +1,7 @@
 #include "engine/components/PhysicsConstraintComponent.h"
 
-#include "engine/components/ComponentArchive.h"
 #include "engine/app/AppRoot.h"
+#include "engine/components/ComponentArchive.h"
 #include "engine/components/PhysicsComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/TimeManager.h"

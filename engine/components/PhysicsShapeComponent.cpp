@@ -1,7 +1,7 @@
 #include "engine/components/PhysicsShapeComponent.h"
 
-#include "engine/components/ComponentArchive.h"
 #include "engine/app/AppRoot.h"
+#include "engine/components/ComponentArchive.h"
 #include "engine/core/Archive.h"
 
 #include <algorithm>
@@ -135,8 +135,7 @@ void PhysicsShapeComponent::UpdateInfo(const FieldInstance* fields)
     {
         if (const FieldInstance* field = mFields.Find(fields, value.tag))
         {
-            (this->*value.member)
-                .UpdateByFieldInstance(field, mFields.Info(value.tag), GetPool());
+            (this->*value.member).UpdateByFieldInstance(field, mFields.Info(value.tag), GetPool());
         }
     }
     if (const FieldInstance* field = mFields.Find(fields, kTagShape))

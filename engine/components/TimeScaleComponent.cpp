@@ -1,8 +1,8 @@
 #include "engine/components/TimeScaleComponent.h"
 
-#include "engine/app/AppRoot.h"
 #include "engine/components/ComponentArchive.h"
 #include "engine/core/Fields.h"
+#include "engine/game/ClockChoice.h"
 #include "engine/game/Project.h"
 
 namespace Tvr
@@ -10,20 +10,13 @@ namespace Tvr
 namespace
 {
 constexpr int32_t kTypeTMSL = MakeTypeID("TMSL");
-const char* const kNoClock[] = {"None"};
 
 // Not const: Describe points the options at the project's clock names before handing the table out.
 FieldInfo sFields[] = {
-    {kTypeTMSL, "Time scale", FieldType::StringList, kNoClock, 1, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kTypeTMSL, "Time scale", FieldType::StringList, kNoClockChoices, 1, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
 };
 const StructDescription sDescription = {static_cast<int32_t>(TimeScaleComponent::kTypeIdentifier), "Time Scale",
                                         "Runs this object on one of the project's clocks.", 1, sFields};
-
-Handle<Project> ProjectOf(int pool)
-{
-    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    return root.Valid() ? root->GetProject() : Handle<Project>();
-}
 } // namespace
 
 TimeScaleComponent::TimeScaleComponent() : mFields(sDescription) {}
@@ -45,16 +38,9 @@ FieldInstance* TimeScaleComponent::GetInfo(bool duplicate)
     FieldInstance* fields = mFields.Data();
     if (FieldInstance* clock = mFields.Find(fields, kTypeTMSL))
     {
-        clock->value.integer = 0;
-        const Handle<Project> project = ProjectOf(GetPool());
-        for (int i = 0; project.Valid() && i < project->GetClockCount(); ++i)
-        {
-            if (project->GetClock(i).identifier == mClock)
-            {
-                clock->value.integer = i;
-                break;
-            }
-        }
+        const Handle<Project> project = FindProject(GetPool());
+        const int index = project.Valid() ? FindClockIndex(*project.Get(), mClock) : -1;
+        clock->value.integer = index >= 0 ? index : 0;
     }
     return mFields.Give(duplicate);
 }
@@ -70,29 +56,13 @@ void TimeScaleComponent::UpdateInfo(const FieldInstance* fields)
     {
         return;
     }
-    const Handle<Project> project = ProjectOf(GetPool());
-    if (!project.Valid() || project->GetClockCount() == 0)
-    {
-        mClock = 0;
-        return;
-    }
-    const int index = clock->value.integer;
-    mClock = project->GetClock(index >= 0 && index < project->GetClockCount() ? index : 0).identifier;
+    const Handle<Project> project = FindProject(GetPool());
+    mClock = project.Valid() && project->GetClockCount() > 0 ? ChosenClock(*project.Get(), clock->value.integer) : 0;
 }
 
 const StructDescription* TimeScaleComponent::Describe()
 {
-    const Handle<Project> project = ProjectOf(GetPool());
-    if (project.Valid() && project->GetClockCount() > 0)
-    {
-        sFields[0].choices = project->GetClockNames();
-        sFields[0].choiceCount = project->GetClockCount();
-    }
-    else
-    {
-        sFields[0].choices = kNoClock;
-        sFields[0].choiceCount = 1;
-    }
+    OfferClockChoices(sFields[0], GetPool());
     return &sDescription;
 }
 

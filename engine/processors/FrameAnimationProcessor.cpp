@@ -3,8 +3,10 @@
 #include "engine/actions/ActionMonitor.h"
 #include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
-#include "engine/components/ComponentRoles.h"
+#include "engine/components/ActionLibraryComponent.h"
+#include "engine/components/EventComponent.h"
 #include "engine/components/FrameAnimationComponent.h"
+#include "engine/components/RenderImageComponent.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/StringObject.h"
 #include "engine/processors/ProcessorsInternal.h"
@@ -18,20 +20,8 @@ namespace Tvr
 {
 namespace
 {
-SpriteSheetPicture* FindPicture(const GameObject& object)
-{
-    for (const Handle<GameComponent>& component : object.GetComponentList())
-    {
-        if (component.Valid() && component->GetTypeIdentifier() == SpriteSheetPicture::kTypeIdentifier)
-        {
-            return dynamic_cast<SpriteSheetPicture*>(component.Get());
-        }
-    }
-    return nullptr;
-}
-
 // Points the picture at the animation's current frame.
-void ShowFrame(const FrameAnimationComponent& animation, SpriteSheetPicture& picture, const Vector2& size)
+void ShowFrame(const FrameAnimationComponent& animation, RenderImageComponent& picture, const Vector2& size)
 {
     const FrameAnimationComponent::FrameRect frame = animation.GetFrame(animation.GetCurrentFrame(), size);
     picture.SetUVOffset({frame.topLeftX, frame.topLeftY});
@@ -56,24 +46,19 @@ void FireEvent(const FrameAnimationComponent::FrameEvent& event, const Handle<Ga
     {
         for (const Handle<GameComponent>& component : target->GetComponentList())
         {
-            if (!component.Valid() || component->GetTypeIdentifier() != EventReceiverRole::kTypeIdentifier)
+            const EventComponent* receiver = ComponentAs<EventComponent>(component);
+            if (receiver != nullptr &&
+                receiver->GetEventType() == static_cast<uint32_t>(EventComponent::EventType::Trigger))
             {
-                continue;
-            }
-            const EventReceiverRole* receiver = dynamic_cast<const EventReceiverRole*>(component.Get());
-            if (receiver != nullptr && receiver->GetEventType() == EventReceiverRole::kAnimationTrigger)
-            {
-                monitor->RunAction(receiver->GetActionSequence(), "Animation Trigger", target, DebugTag::Animation);
+                monitor->RunAction(receiver->GetActions(), "Animation Trigger", target, DebugTag::Animation);
             }
         }
     }
     else if (event.type == ClipFrameEventType_ActionLibrary)
     {
-        const Handle<GameComponent> component = target->GetComponentOfType(ActionLibraryRole::kTypeIdentifier);
-        const ActionLibraryRole* library =
-            component.Valid() ? dynamic_cast<const ActionLibraryRole*>(component.Get()) : nullptr;
+        const Handle<ActionLibraryComponent> library = target->GetComponent<ActionLibraryComponent>();
         const char* name = event.name.Valid() ? event.name->CString() : "";
-        const Handle<ActionSequence> action = library != nullptr ? library->GetAction(name) : Handle<ActionSequence>();
+        const Handle<ActionSequence> action = library.Valid() ? library->GetAction(name) : Handle<ActionSequence>();
         if (action.Valid())
         {
             monitor->RunAction(action, name, target, DebugTag::Animation);
@@ -108,9 +93,9 @@ void FrameAnimationProcessor::Process()
         }
         const float step = GetObjectClockDelta(*object.Get(), pool);
         const float previous = c.GetTime();
-        SpriteSheetPicture* picture = FindPicture(*object.Get());
-        Vector2 size;
-        if (picture != nullptr && picture->GetLoadedImageSize(size))
+        const Handle<RenderImageComponent> picture = object->GetComponent<RenderImageComponent>();
+        Vector2 size = picture.Valid() ? picture->PixelSize() : Vector2::ZERO;
+        if (!(size == Vector2::ZERO))
         {
             const Vector2 authored = c.GetAuthoredImageSize();
             if (!(authored == Vector2::ZERO))
@@ -127,7 +112,7 @@ void FrameAnimationProcessor::Process()
             }
             if (!(size == Vector2::ZERO) && c.AdvanceFrame(step, false))
             {
-                ShowFrame(c, *picture, size);
+                ShowFrame(c, *picture.Get(), size);
             }
         }
         const FrameAnimationComponent::Sequence* sequence = c.GetCurrentSequence();

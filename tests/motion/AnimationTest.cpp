@@ -1,5 +1,6 @@
 #include "engine/components/AnimationComponent.h"
 #include "engine/components/PathComponent.h"
+#include "engine/components/RenderImageComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
 #include "engine/data/VariableDatabase.h"
@@ -263,14 +264,17 @@ TEST_F(AnimationTest, TintAndOpacityReachTheDrawingComponents)
 {
     Handle<GameObject> object = AddObject("o");
     Handle<PathComponent> path = object->AddComponent<PathComponent>();
+    Handle<RenderImageComponent> image = object->AddComponent<RenderImageComponent>();
     Handle<AnimationComponent> tint = Tween(object, Target::TintColor, 0.0, 0.0, 1.0);
     tint->SetColors(Color(1.0f, 0.0f, 0.0f, 1.0f), Color(0.0f, 0.0f, 1.0f, 1.0f));
     RunFrames(2);
     EXPECT_TRUE(path->GetColor().Equal(Color(0.5f, 0.0f, 0.5f, 1.0f)));
+    EXPECT_TRUE(image->GetTint().Equal(Color(0.5f, 0.0f, 0.5f, 1.0f)));
     object->RemoveComponent(Handle<GameComponent>(tint.Get()));
     Tween(object, Target::Opacity, 1.0, 0.0, 1.0);
     RunFrames(1);
     EXPECT_NEAR(path->GetColor().a, 0.75f, 1e-5f);
+    EXPECT_NEAR(image->GetOpacity(), 0.75f, 1e-5f);
 
     // An object without a drawing component takes neither, and nothing breaks.
     Handle<GameObject> bare = AddObject("bare");

@@ -1,6 +1,9 @@
 #include "engine/actions/ActionSequence.h"
-#include "engine/components/ComponentRoles.h"
+#include "engine/assets/ImageAsset.h"
+#include "engine/components/ActionLibraryComponent.h"
+#include "engine/components/EventComponent.h"
 #include "engine/components/FrameAnimationComponent.h"
+#include "engine/components/RenderImageComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/scene/GameObjectReference.h"
 #include "tests/actions/ActionFixture.h"
@@ -15,50 +18,6 @@ namespace Tvr::Test
 namespace
 {
 using Rect = FrameAnimationComponent::FrameRect;
-
-// Stands in for the picture the sprite animation drives: records what it is told.
-class RecordingPicture : public GameComponentKind<RecordingPicture, MakeTypeID("RDIM")>, public SpriteSheetPicture
-{
-public:
-    static constexpr uint32_t kTypeIdentifier = SpriteSheetPicture::kTypeIdentifier;
-    bool GetLoadedImageSize(Vector2& size) const override
-    {
-        size = imageSize;
-        return loaded;
-    }
-    void SetUVOffset(const Vector2& offset) override { uvOffset = offset; }
-    void SetUVScale(const Vector2& scale) override { uvScale = scale; }
-    void SetSize(const Vector2& value) override { size = value; }
-    void SetDrawOffset(const Vector2& offset) override { drawOffset = offset; }
-
-    bool loaded = true;
-    Vector2 imageSize{128.0f, 64.0f};
-    Vector2 uvOffset{-1.0f, -1.0f};
-    Vector2 uvScale;
-    Vector2 size;
-    Vector2 drawOffset;
-};
-
-class TriggerReceiver : public GameComponentKind<TriggerReceiver, MakeTypeID("EVNT")>, public EventReceiverRole
-{
-public:
-    static constexpr uint32_t kTypeIdentifier = EventReceiverRole::kTypeIdentifier;
-    int32_t GetEventType() const override { return eventType; }
-    Handle<ActionSequence> GetActionSequence() const override { return sequence; }
-    int32_t eventType = kAnimationTrigger;
-    Handle<ActionSequence> sequence;
-};
-
-class Library : public GameComponentKind<Library, MakeTypeID("ACTL")>, public ActionLibraryRole
-{
-public:
-    static constexpr uint32_t kTypeIdentifier = ActionLibraryRole::kTypeIdentifier;
-    Handle<ActionSequence> GetAction(const char* name) const override
-    {
-        return std::string(name) == "Open Door" ? sequence : Handle<ActionSequence>();
-    }
-    Handle<ActionSequence> sequence;
-};
 
 class SpriteAnimationTest : public MotionFixture
 {
@@ -81,11 +40,38 @@ protected:
         return animation;
     }
 
-    Handle<ActionSequence> CountingSequence(const char* name)
+    // The object's picture, showing a blank sheet of that pixel size.
+    Handle<RenderImageComponent> AddPicture(const Handle<GameObject>& object, int width = 128, int height = 64)
     {
-        Handle<ActionSequence> sequence(ObjectTracker::CreateObject<ActionSequence>(mPool));
+        Handle<RenderImageComponent> picture = object->AddComponent<RenderImageComponent>();
+        picture->SetImage(MakeSheet(width, height));
+        return picture;
+    }
+
+    Handle<ImageAsset> MakeSheet(int width, int height) const
+    {
+        auto* pixels = new uint8_t[static_cast<size_t>(width * height * 4)]();
+        Handle<ImageAsset> image(ObjectTracker::CreateObject<ImageAsset>(mPool));
+        image->SetRawData(pixels, width, height, 4);
+        return image;
+    }
+
+    static Vector2 UVOffset(const Handle<RenderImageComponent>& picture)
+    {
+        const int pool = picture->GetPool();
+        return {static_cast<float>(picture->GetOffsetX().Get(pool)),
+                static_cast<float>(picture->GetOffsetY().Get(pool))};
+    }
+
+    static Vector2 UVScale(const Handle<RenderImageComponent>& picture)
+    {
+        const int pool = picture->GetPool();
+        return {static_cast<float>(picture->GetScaleX().Get(pool)), static_cast<float>(picture->GetScaleY().Get(pool))};
+    }
+
+    static void AddProbe(const Handle<ActionSequence>& sequence, const char* name)
+    {
         sequence->AddAction<ProbeAction>()->Configure(name, 0, false);
-        return sequence;
     }
 
     int Count(const char* name) const
@@ -292,16 +278,17 @@ TEST_F(SpriteAnimationTest, DamagedArchivesReadWithoutOverrun)
 TEST_F(SpriteAnimationTest, TheProcessorShowsEachNewFrameInThePicture)
 {
     Handle<GameObject> object = AddObject("o");
-    Handle<RecordingPicture> picture = object->AddComponent<RecordingPicture>();
+    Handle<RenderImageComponent> picture = AddPicture(object);
     Handle<FrameAnimationComponent> animation = MakeAnimation(object, ClipPlayMode_Loop);
     animation->Play(0);
     SetStep(0.15f);
     RunFrames(1); // walk(0.15): frame 1
     EXPECT_EQ(animation->GetCurrentFrame(), 1);
-    EXPECT_EQ(picture->uvOffset, Vector2(0.25f, 0.0f));
-    EXPECT_EQ(picture->uvScale, Vector2(0.25f, 1.0f));
-    EXPECT_EQ(picture->size, Vector2(32.0f, 64.0f));
-    EXPECT_EQ(picture->drawOffset, Vector2(4.0f, 2.0f));
+    EXPECT_EQ(UVOffset(picture), Vector2(0.25f, 0.0f));
+    EXPECT_EQ(UVScale(picture), Vector2(0.25f, 1.0f));
+    EXPECT_EQ(picture->GetSize(), Vector2(32.0f, 64.0f));
+    EXPECT_EQ(picture->GetDrawOffset(), Vector2(4.0f, 2.0f));
+    EXPECT_EQ(picture->GetCurrentCell().GetLiteral(), -1.0) << "the frame takes over from cell mapping";
 
     // A frame whose second corner lies above its first still gets a positive scale in y.
     animation->AddRect(Rect{0.0f, 0.0f, 0.0f, 64.0f, 32.0f, 0.0f});
@@ -309,10 +296,10 @@ TEST_F(SpriteAnimationTest, TheProcessorShowsEachNewFrameInThePicture)
     animation->AddFrame(flipped, 3, 1.0f);
     animation->Play(flipped);
     RunFrames(1);
-    EXPECT_EQ(picture->uvScale, Vector2(0.25f, 1.0f));
+    EXPECT_EQ(UVScale(picture), Vector2(0.25f, 1.0f));
 
     // Without a loaded image the animation stays frozen.
-    picture->loaded = false;
+    picture->SetImage(Handle<ImageAsset>());
     const float time = animation->GetTime();
     RunFrames(2);
     EXPECT_EQ(animation->GetTime(), time);
@@ -321,15 +308,14 @@ TEST_F(SpriteAnimationTest, TheProcessorShowsEachNewFrameInThePicture)
 TEST_F(SpriteAnimationTest, APlayerKeepsTheAuthoredSheetSizeWhenTheImageWasResized)
 {
     Handle<GameObject> object = AddObject("o");
-    Handle<RecordingPicture> picture = object->AddComponent<RecordingPicture>();
-    picture->imageSize = {64.0f, 32.0f}; // exported at half size
+    Handle<RenderImageComponent> picture = AddPicture(object, 64, 32); // exported at half size
     Handle<FrameAnimationComponent> animation = MakeAnimation(object, ClipPlayMode_Loop);
     animation->SetAuthoredImageSize({128.0f, 64.0f});
     animation->Play(0);
     SetStep(0.15f);
     RunFrames(1);
-    EXPECT_EQ(picture->uvOffset, Vector2(0.25f, 0.0f));
-    EXPECT_EQ(picture->drawOffset, Vector2(4.0f, 2.0f));
+    EXPECT_EQ(UVOffset(picture), Vector2(0.25f, 0.0f));
+    EXPECT_EQ(picture->GetDrawOffset(), Vector2(4.0f, 2.0f));
     EXPECT_EQ(animation->GetAuthoredImageSize(), Vector2(128.0f, 64.0f));
 }
 
@@ -342,16 +328,19 @@ TEST_F(SpriteAnimationTest, TheEditorKeepsTheAuthoredSheetSizeEqualToTheImage)
     Handle<Scene> scene = MakeCurrentScene(editor);
     Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(editor->GetPool()));
     scene->AddObject(object);
-    Handle<RecordingPicture> picture = object->AddComponent<RecordingPicture>();
-    picture->imageSize = {64.0f, 32.0f};
+    Handle<RenderImageComponent> picture = object->AddComponent<RenderImageComponent>();
+    Handle<ImageAsset> sheet(ObjectTracker::CreateObject<ImageAsset>(editor->GetPool()));
+    sheet->SetRawData(new uint8_t[64 * 32 * 4](), 64, 32, 4);
+    picture->SetImage(sheet);
     Handle<FrameAnimationComponent> animation = MakeAnimation(object, ClipPlayMode_Loop);
     animation->SetAuthoredImageSize({128.0f, 64.0f});
     animation->Play(0);
     scene->RunFrame();
     EXPECT_EQ(animation->GetAuthoredImageSize(), Vector2(64.0f, 32.0f));
-    EXPECT_EQ(picture->uvOffset, Vector2(0.5f, 0.0f));
+    EXPECT_EQ(UVOffset(picture), Vector2(0.5f, 0.0f));
     animation.Clear();
     picture.Clear();
+    sheet.Clear();
     object.Clear();
     scene.Clear();
     ReleaseInstance(editor);
@@ -362,15 +351,18 @@ TEST_F(SpriteAnimationTest, EventsFireInsideTheWrappedWindow)
 {
     ProbeLog().clear();
     Handle<GameObject> object = AddObject("o");
-    object->AddComponent<RecordingPicture>();
+    AddPicture(object);
     Handle<GameObject> target = AddObject("target");
-    Handle<TriggerReceiver> receiver = target->AddComponent<TriggerReceiver>();
-    receiver->sequence = CountingSequence("trigger");
-    Handle<TriggerReceiver> other = target->AddComponent<TriggerReceiver>();
-    other->eventType = 1;
-    other->sequence = CountingSequence("other");
-    Handle<Library> library = target->AddComponent<Library>();
-    library->sequence = CountingSequence("library");
+    Handle<EventComponent> receiver = target->AddComponent<EventComponent>();
+    receiver->SetEventType(static_cast<uint32_t>(EventComponent::EventType::Trigger));
+    AddProbe(receiver->GetActions(), "trigger");
+    // A receiver of another event, one that never happens here, runs nothing.
+    Handle<EventComponent> other = target->AddComponent<EventComponent>();
+    other->SetEventType(static_cast<uint32_t>(EventComponent::EventType::NetworkSessionEnded));
+    AddProbe(other->GetActions(), "other");
+    Handle<ActionLibraryComponent> library = target->AddComponent<ActionLibraryComponent>();
+    ASSERT_TRUE(library->AddAction("Open Door"));
+    AddProbe(library->GetAction("Open Door"), "library");
 
     Handle<FrameAnimationComponent> animation = MakeAnimation(object, ClipPlayMode_Loop);
     const uint64_t id = target->GetPersistentIdentifier();
@@ -396,7 +388,7 @@ TEST_F(SpriteAnimationTest, EventsFireInsideTheWrappedWindow)
 TEST_F(SpriteAnimationTest, QueuedSequencesStartOnceStoppedAndDisabledObjectsRewind)
 {
     Handle<GameObject> object = AddObject("o");
-    Handle<RecordingPicture> picture = object->AddComponent<RecordingPicture>();
+    Handle<RenderImageComponent> picture = AddPicture(object);
     Handle<FrameAnimationComponent> animation = MakeAnimation(object, ClipPlayMode_Once);
     const int next = animation->CreateSequence("Next");
     animation->AddFrame(next, 0, 1.0f);
@@ -422,10 +414,10 @@ TEST_F(SpriteAnimationTest, QueuedSequencesStartOnceStoppedAndDisabledObjectsRew
     RunFrames(2);
     EXPECT_EQ(animation->GetCurrentFrame(), 0);
     object->SetEnabled(true);
-    picture->uvOffset = {-1.0f, -1.0f};
+    picture->SetUVOffset({-1.0f, -1.0f});
     SetStep(0.001f);
     RunFrames(1);
-    EXPECT_EQ(picture->uvOffset, Vector2(0.0f, 0.0f));
+    EXPECT_EQ(UVOffset(picture), Vector2(0.0f, 0.0f));
 }
 } // namespace
 } // namespace Tvr::Test

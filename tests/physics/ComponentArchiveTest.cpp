@@ -1,3 +1,4 @@
+#include "engine/components/ComponentArchive.h"
 #include "engine/components/NavigationComponent.h"
 #include "engine/components/NavigationSpaceComponent.h"
 #include "engine/components/PhysicsComponent.h"
@@ -121,7 +122,7 @@ TEST_F(ComponentArchiveTest, MissingAndShortEntriesReadTheirDefaults)
     const auto bare = [&](uint32_t type)
     {
         Handle<Archive> archive = NewArchive();
-        ComponentFields::AddEntry(archive, type, -1);
+        AddComponentEntry(archive, type, -1);
         return archive;
     };
 

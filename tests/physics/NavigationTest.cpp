@@ -1,8 +1,8 @@
+#include "engine/components/FollowPathComponent.h"
 #include "engine/components/NavigationComponent.h"
 #include "engine/components/NavigationSpaceComponent.h"
+#include "engine/components/PathComponent.h"
 #include "engine/core/DebugManager.h"
-#include "engine/core/ObjectTracker.h"
-#include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "tests/physics/PhysicsFixture.h"
 #include "tests/physics/PhysicsScenes.h"
@@ -17,35 +17,6 @@ namespace Tvr::Test
 {
 namespace
 {
-// Stand in for the path and follow-path kinds: they record what a navigation request asks of them. Their
-// own type identifiers keep them away from the processors of the real kinds.
-class RecordingPath : public GameComponent, public NavigationRouteTarget
-{
-public:
-    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("TPTH"));
-    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
-    void SetPoints(const Handle<GameObject>&, const std::vector<Vector2>& points) override
-    {
-        mPoints = points;
-        ++mCalls;
-    }
-
-    std::vector<Vector2> mPoints;
-    int mCalls = 0;
-};
-
-class RecordingFollower : public GameComponent, public NavigationRouteFollower
-{
-public:
-    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("TFOL"));
-    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
-    bool Playing() const override { return mPlaying; }
-    void Rewind() override { ++mRewinds; }
-
-    bool mPlaying = true;
-    int mRewinds = 0;
-};
-
 class NavigationTest : public PhysicsSceneTest
 {
 protected:
@@ -55,7 +26,8 @@ protected:
         BuildWorld();
     }
 
-    // Two rooms side by side, 400 x 200 and 200 x 200, a character in the first and a route object.
+    // Two rooms side by side, 400 x 200 and 200 x 200, a character in the first and a route object with
+    // the path the routes are written into.
     void BuildWorld()
     {
         mSpaceObject = AddSceneObject(mScene, "Space", Vector2(0.0f, 0.0f), Vector2(10.0f, 10.0f));
@@ -65,16 +37,19 @@ protected:
         mSpace->AddRegion(mHall);
         mSpace->AddRegion(mRoom);
         mRouteObject = AddSceneObject(mScene, "Route", Vector2(0.0f, 0.0f));
-        mRoute = Attach<RecordingPath>(mRouteObject);
+        mRoute = mRouteObject->AddComponent<PathComponent>();
         mHero = AddSceneObject(mScene, "Hero", Vector2(50.0f, 100.0f), Vector2(20.0f, 20.0f));
-        mFollower = Attach<RecordingFollower>(mHero);
     }
 
-    template <class T> Handle<T> Attach(const Handle<GameObject>& object)
+    // The route as the path holds it: the world places of its points.
+    std::vector<Vector2> Route() const
     {
-        Handle<T> component(ObjectTracker::CreateObject<T>(mPool));
-        object->AppendComponent(Handle<GameComponent>(component.Get()));
-        return component;
+        std::vector<Vector2> points;
+        for (int i = 0; i < mRoute->GetPointCount(); ++i)
+        {
+            points.push_back(mRoute->GetPointPosition(i));
+        }
+        return points;
     }
 
     Handle<NavigationComponent> Request(const Handle<GameObject>& character, Vector2 target, float radius = 5.0f)
@@ -89,7 +64,6 @@ protected:
     {
         mSpace.Clear();
         mRoute.Clear();
-        mFollower.Clear();
         mSpaceObject.Clear();
         mHall.Clear();
         mRoom.Clear();
@@ -103,9 +77,8 @@ protected:
     Handle<GameObject> mHall;
     Handle<GameObject> mRoom;
     Handle<GameObject> mRouteObject;
-    Handle<RecordingPath> mRoute;
+    Handle<PathComponent> mRoute;
     Handle<GameObject> mHero;
-    Handle<RecordingFollower> mFollower;
 };
 
 TEST_F(NavigationTest, AGapOf20MakesCellsOf13Point2AndTheGridIsRebuiltAtMostOnceAFrame)
@@ -135,13 +108,25 @@ TEST_F(NavigationTest, AGapOf20MakesCellsOf13Point2AndTheGridIsRebuiltAtMostOnce
 
 TEST_F(NavigationTest, DisablingARegionReplansEveryRequestOnTheSpace)
 {
+    // The hero's follower walks the route path; standing still, it shows every new plan by starting over.
+    Handle<FollowPathComponent> follower = mHero->AddComponent<FollowPathComponent>();
+    follower->SetPathReference(
+        GameObjectReference::CreateMonitoredReference(mRouteObject->GetPersistentIdentifier(), mPool));
+    follower->GetSpeed() = ValueReference(0.0);
+    follower->Play();
+    follower->SetProgress(0.5f);
+
     Handle<NavigationComponent> navigation = Request(mHero, Vector2(550.0f, 100.0f));
-    ASSERT_EQ(mRoute->mCalls, 1);
-    EXPECT_EQ(mRoute->mPoints.back(), Vector2(550.0f, 100.0f)) << "a reachable goal ends the route";
+    ASSERT_GE(Route().size(), 2u);
+    EXPECT_EQ(Route().front(), Vector2(50.0f, 100.0f)) << "the route starts at the character";
+    EXPECT_EQ(Route().back(), Vector2(550.0f, 100.0f)) << "a reachable goal ends the route";
     EXPECT_EQ(navigation->GetDestination(), Vector2(550.0f, 100.0f));
-    EXPECT_EQ(mFollower->mRewinds, 1);
+    EXPECT_EQ(follower->GetProgress(), 0.0f) << "a playing follower starts the new route";
+    follower->SetProgress(0.5f);
     Frames(3);
-    EXPECT_EQ(mRoute->mCalls, 1) << "an unchanged space plans nothing";
+    EXPECT_EQ(follower->GetProgress(), 0.5f) << "an unchanged space plans nothing";
+    const Vector2 midway = mHero->GetPosition();
+    EXPECT_EQ(midway, mRoute->GetPositionOnPath(0.5f)) << "the follower walks the planned route";
 
     mRoom->SetEnabled(false);
     std::vector<Region> gathered;
@@ -149,15 +134,16 @@ TEST_F(NavigationTest, DisablingARegionReplansEveryRequestOnTheSpace)
     ASSERT_EQ(gathered.size(), 2u);
     EXPECT_EQ(gathered[1].GetPointCount(), 0u) << "a disabled region is empty but keeps its place";
     Frames(1);
-    EXPECT_EQ(mRoute->mCalls, 2);
+    EXPECT_EQ(follower->GetProgress(), 0.0f) << "replanned";
     EXPECT_EQ(navigation->GetSpaceVersion(), mSpace->GetVersion());
-    EXPECT_LT(mRoute->mPoints.back().x, 401.0f) << "the room is gone: the route ends in the hall";
-    EXPECT_EQ(mFollower->mRewinds, 2);
+    EXPECT_EQ(Route().front(), midway) << "planned from where the character stands";
+    EXPECT_LT(Route().back().x, 401.0f) << "the room is gone: the route ends in the hall";
 
+    follower->SetProgress(0.5f);
     mRoom->SetEnabled(true);
     Frames(1);
-    EXPECT_EQ(mRoute->mCalls, 3);
-    EXPECT_EQ(mRoute->mPoints.back(), Vector2(550.0f, 100.0f));
+    EXPECT_EQ(follower->GetProgress(), 0.0f) << "replanned";
+    EXPECT_EQ(Route().back(), Vector2(550.0f, 100.0f));
 }
 
 TEST_F(NavigationTest, ArrivalIsWithinAHundredthOfAUnitAndEndsTheRequestAfterTheWalk)
@@ -187,7 +173,7 @@ TEST_F(NavigationTest, ArrivalIsWithinAHundredthOfAUnitAndEndsTheRequestAfterThe
     Frames(1);
     EXPECT_FALSE(mHero->GetComponent<NavigationComponent>().Valid());
     EXPECT_FALSE(sidekick->GetComponent<NavigationComponent>().Valid());
-    EXPECT_FALSE(mRoute->mPoints.empty()) << "the route stays in the path";
+    EXPECT_FALSE(Route().empty()) << "the route stays in the path";
 }
 
 TEST_F(NavigationTest, ACharacterWithNowhereToStandStaysAndLosesItsRequestAtOnce)
@@ -210,9 +196,10 @@ TEST_F(NavigationTest, ACharacterWithNowhereToStandStaysAndLosesItsRequestAtOnce
         Frames(1);
         const Vector2 start = mHero->GetPosition();
         Handle<NavigationComponent> navigation = Request(mHero, Vector2(300.0f, 100.0f), row.radius);
-        ASSERT_EQ(mRoute->mPoints.size(), 2u);
-        EXPECT_EQ(mRoute->mPoints[0], start);
-        EXPECT_EQ(mRoute->mPoints[1], start);
+        const std::vector<Vector2> route = Route();
+        ASSERT_EQ(route.size(), 2u);
+        EXPECT_EQ(route[0], start);
+        EXPECT_EQ(route[1], start);
         EXPECT_TRUE(navigation->Arrived(mHero));
         Frames(1);
         EXPECT_FALSE(mHero->GetComponent<NavigationComponent>().Valid());
@@ -228,7 +215,7 @@ TEST_F(NavigationTest, RequestsWithoutASpaceOrPathComponentDoNothing)
     navigation->SetRequest(mSpaceObject, bare, Vector2(300.0f, 100.0f), 5.0f, false);
     navigation->CreatePath(mHero);
     navigation->RebuildPathIfSpaceChanged(mHero);
-    EXPECT_EQ(mRoute->mCalls, 0);
+    EXPECT_EQ(mRoute->GetPointCount(), 0);
     EXPECT_EQ(navigation->GetDestination(), Vector2(0.0f, 0.0f));
 }
 
