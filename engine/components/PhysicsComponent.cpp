@@ -1,6 +1,5 @@
 #include "engine/components/PhysicsComponent.h"
 
-#include "engine/app/AppRoot.h"
 #include "engine/components/ComponentArchive.h"
 #include "engine/components/PhysicsShapeComponent.h"
 #include "engine/core/Archive.h"
@@ -204,12 +203,6 @@ void PhysicsComponent::Deserialize(Handle<Archive> archive, int entry)
 
 /* Body */
 
-Handle<PhysicsManager> PhysicsComponent::FindPhysicsManager() const
-{
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    return root.Valid() ? root->GetPhysicsManager() : Handle<PhysicsManager>();
-}
-
 void PhysicsComponent::GatherShapes(const Handle<GameObject>& object,
                                     std::vector<std::pair<Handle<GameObject>, Handle<PhysicsShapeComponent>>>& out)
 {
@@ -220,7 +213,7 @@ void PhysicsComponent::GatherShapes(const Handle<GameObject>& object,
 
 void PhysicsComponent::CreateBody(b2WorldId world, const Handle<GameObject>& object)
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager();
+    const Handle<PhysicsManager> physics = PhysicsManager::GetForPool(GetPool());
     if (!physics.Valid() || !object.Valid())
     {
         return;
@@ -251,7 +244,7 @@ void PhysicsComponent::CreateBody(b2WorldId world, const Handle<GameObject>& obj
 
 void PhysicsComponent::SyncBody(const Handle<GameObject>& object)
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager();
+    const Handle<PhysicsManager> physics = PhysicsManager::GetForPool(GetPool());
     if (physics.Valid())
     {
         SyncBody(object, *physics);
@@ -319,7 +312,7 @@ void PhysicsComponent::SyncBody(const Handle<GameObject>& object, const PhysicsM
 
 void PhysicsComponent::SyncToGameObject(const Handle<GameObject>& object)
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager();
+    const Handle<PhysicsManager> physics = PhysicsManager::GetForPool(GetPool());
     if (physics.Valid())
     {
         SyncToGameObject(object, *physics);
@@ -340,7 +333,7 @@ void PhysicsComponent::SyncToGameObject(const Handle<GameObject>& object, const 
 
 void PhysicsComponent::UpdateTransform(const Handle<GameObject>& object)
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager();
+    const Handle<PhysicsManager> physics = PhysicsManager::GetForPool(GetPool());
     if (physics.Valid())
     {
         UpdateTransform(object, *physics);
@@ -401,7 +394,7 @@ float PhysicsComponent::LiveScale() const
     {
         return 0.0f;
     }
-    const Handle<PhysicsManager> physics = FindPhysicsManager();
+    const Handle<PhysicsManager> physics = PhysicsManager::GetForPool(GetPool());
     return physics.Valid() ? physics->GetWorldToPhysicsScale() : 0.0f;
 }
 

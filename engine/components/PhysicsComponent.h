@@ -89,7 +89,6 @@ public:
     static float AngleToRotation(float radians);
 
 private:
-    Handle<PhysicsManager> FindPhysicsManager() const;
     // The world-to-physics scale while the body exists, else 0: pushes then wait.
     float LiveScale() const;
     void SyncToGameObject(const Handle<GameObject>& object, const PhysicsManager& physics);

@@ -303,8 +303,7 @@ void PhysicsConstraintComponent::Deserialize(Handle<Archive> archive, int entry)
 
 void PhysicsConstraintComponent::CreateJoint(const Handle<GameObject>& object, b2WorldId world)
 {
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    const Handle<PhysicsManager> physics = root.Valid() ? root->GetPhysicsManager() : Handle<PhysicsManager>();
+    const Handle<PhysicsManager> physics = PhysicsManager::GetForPool(GetPool());
     if (!physics.Valid())
     {
         return;

@@ -1,6 +1,5 @@
 #include "engine/components/PhysicsShapeComponent.h"
 
-#include "engine/app/AppRoot.h"
 #include "engine/components/ComponentArchive.h"
 #include "engine/core/Archive.h"
 
@@ -47,12 +46,6 @@ struct ValueField
     int32_t tag;
     ValueReference PhysicsShapeComponent::*member;
 };
-
-Handle<PhysicsManager> FindPhysicsManager(int pool)
-{
-    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    return root.Valid() ? root->GetPhysicsManager() : Handle<PhysicsManager>();
-}
 
 // Points about centre at radius, for angles from `start` in `step` degrees: (r sin a, r cos a).
 void AddArc(Region& region, const Vector2& centre, float radius, float start, float step, int count)
@@ -207,7 +200,7 @@ void PhysicsShapeComponent::SetSizeToBounds(const Handle<GameObject>& holder)
 void PhysicsShapeComponent::CreateShape(b2BodyId body, const Handle<GameObject>& holder,
                                         const Handle<GameObject>& bodyObject)
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager(GetPool());
+    const Handle<PhysicsManager> physics = PhysicsManager::GetForPool(GetPool());
     if (!physics.Valid() || !holder.Valid() || !bodyObject.Valid())
     {
         return;

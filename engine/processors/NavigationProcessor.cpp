@@ -1,6 +1,7 @@
 #include "engine/processors/NavigationProcessor.h"
 
 #include "engine/components/NavigationComponent.h"
+#include "engine/processors/ProcessorsInternal.h"
 #include "engine/scene/GameObject.h"
 
 #include <vector>
@@ -12,7 +13,7 @@ void NavigationProcessor::Process()
     std::vector<ComponentPair> arrived;
     for (size_t i = 0; i < componentPairs.size(); ++i)
     {
-        NavigationComponent* component = dynamic_cast<NavigationComponent*>(componentPairs[i].first.Get());
+        NavigationComponent* component = ComponentAs<NavigationComponent>(componentPairs[i].first);
         const Handle<GameObject>& object = componentPairs[i].second;
         if (component == nullptr || !object.Valid() || !object->GetEnabled())
         {

@@ -1,7 +1,7 @@
 #include "engine/processors/PhysicsConstraintProcessor.h"
 
-#include "engine/app/AppRoot.h"
 #include "engine/components/PhysicsConstraintComponent.h"
+#include "engine/processors/ProcessorsInternal.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PhysicsManager.h"
 
@@ -9,8 +9,7 @@ namespace Tvr
 {
 void PhysicsConstraintProcessor::Process()
 {
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    const Handle<PhysicsManager> physics = root.Valid() ? root->GetPhysicsManager() : Handle<PhysicsManager>();
+    const Handle<PhysicsManager> physics = PhysicsManager::GetForPool(GetPool());
     if (!physics.Valid())
     {
         return;
@@ -18,8 +17,7 @@ void PhysicsConstraintProcessor::Process()
     const b2WorldId world = physics->GetWorld();
     for (size_t i = 0; i < componentPairs.size(); ++i)
     {
-        PhysicsConstraintComponent* component =
-            dynamic_cast<PhysicsConstraintComponent*>(componentPairs[i].first.Get());
+        PhysicsConstraintComponent* component = ComponentAs<PhysicsConstraintComponent>(componentPairs[i].first);
         const Handle<GameObject>& object = componentPairs[i].second;
         if (component != nullptr && object.Valid() && !component->JointValid() && object->GetEnabled())
         {

@@ -1,24 +1,15 @@
 #include "engine/processors/PhysicsProcessor.h"
 
-#include "engine/app/AppRoot.h"
 #include "engine/components/PhysicsComponent.h"
+#include "engine/processors/ProcessorsInternal.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PhysicsManager.h"
 
 namespace Tvr
 {
-namespace
-{
-Handle<PhysicsManager> FindPhysicsManager(int pool)
-{
-    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    return root.Valid() ? root->GetPhysicsManager() : Handle<PhysicsManager>();
-}
-} // namespace
-
 void PhysicsProcessor::Init()
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager(GetPool());
+    const Handle<PhysicsManager> physics = PhysicsManager::GetForPool(GetPool());
     if (physics.Valid())
     {
         physics->CreateWorld();
@@ -27,7 +18,7 @@ void PhysicsProcessor::Init()
 
 void PhysicsProcessor::Process()
 {
-    const Handle<PhysicsManager> physics = FindPhysicsManager(GetPool());
+    const Handle<PhysicsManager> physics = PhysicsManager::GetForPool(GetPool());
     if (!physics.Valid())
     {
         return;
@@ -36,7 +27,7 @@ void PhysicsProcessor::Process()
     mComponents.resize(componentPairs.size());
     for (size_t i = 0; i < componentPairs.size(); ++i)
     {
-        PhysicsComponent* component = dynamic_cast<PhysicsComponent*>(componentPairs[i].first.Get());
+        PhysicsComponent* component = ComponentAs<PhysicsComponent>(componentPairs[i].first);
         mComponents[i] = component;
         const Handle<GameObject>& object = componentPairs[i].second;
         if (component == nullptr || !object.Valid())
