@@ -123,9 +123,13 @@ int NavigationSpaceComponent::Serialize(Handle<Archive> archive, int parent, boo
 
 void NavigationSpaceComponent::Deserialize(Handle<Archive> archive, int entry)
 {
+    if (!archive.Valid())
+    {
+        return;
+    }
     ReadComponentReference(*archive.Get(), entry, kTagMinimumGap, mMinimumGap, GetPool(), 0.0);
     mRegions.clear();
-    if (!archive.Valid() || entry < 0)
+    if (entry < 0)
     {
         return;
     }

@@ -195,6 +195,10 @@ int PhysicsComponent::Serialize(Handle<Archive> archive, int parent, bool) const
 
 void PhysicsComponent::Deserialize(Handle<Archive> archive, int entry)
 {
+    if (!archive.Valid())
+    {
+        return;
+    }
     mBehaviour = StaticBackground;
     ReadComponentChild(*archive.Get(), entry, kTagBehaviour, mBehaviour);
     SetLocks(ReadComponentBit(*archive.Get(), entry, kTagLockX), ReadComponentBit(*archive.Get(), entry, kTagLockY),

@@ -271,6 +271,10 @@ int PhysicsConstraintComponent::Serialize(Handle<Archive> archive, int parent, b
 
 void PhysicsConstraintComponent::Deserialize(Handle<Archive> archive, int entry)
 {
+    if (!archive.Valid())
+    {
+        return;
+    }
     const int pool = GetPool();
     mContactType = Distance;
     ReadComponentChild(*archive.Get(), entry, kTagContactType, mContactType);

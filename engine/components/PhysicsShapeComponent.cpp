@@ -166,6 +166,10 @@ int PhysicsShapeComponent::Serialize(Handle<Archive> archive, int parent, bool) 
 
 void PhysicsShapeComponent::Deserialize(Handle<Archive> archive, int entry)
 {
+    if (!archive.Valid())
+    {
+        return;
+    }
     const int pool = GetPool();
     ReadComponentReference(*archive.Get(), entry, kTagWeight, mWeight, pool, 1.0);
     mCollisionShape = Sphere;
