@@ -6,9 +6,21 @@
 //   NavigationPathCached: the open grid and the same goal every time, so the flood is reused; the
 //   baseline only walks its stored flood, Tavrel also straightens and resamples the path.
 //   NavigationPathWinding: three walls make the path wind up and down the whole grid; floods anew.
+//   NavigationReplan: a navigation space of two rooms joined by a corridor on a 256 x 256 grid; every
+//   iteration switches the corridor object off or on, and the space rebuilds its grid and plans from one
+//   room to the other, as a character's request is re-planned when a region is disabled. The baseline
+//   builds the grid from the same regions directly and runs the breadth-first search.
 // Checksum: the number of cells the flood reached, plus the number of cells on the walked path for the
-// baseline and the number of path points for Tavrel.
+// baseline and the number of path points for Tavrel; for NavigationReplan, the usable cells of the grid
+// with the corridor on.
+#include "engine/app/AppRoot.h"
+#include "engine/components/NavigationSpaceComponent.h"
+#include "engine/core/TimeManager.h"
 #include "engine/scene/NavigationGrid.h"
+#include "engine/setup/AppRootSetup.h"
+#include "tests/physics/PhysicsScenes.h"
+#include "tests/support/Instances.h"
+#include "tests/support/SceneBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -220,8 +232,124 @@ void NavigationPathCachedTavrel(benchmark::State& state)
     state.counters["checksum"] = static_cast<double>(ReachedCells(grid, kGoals[0]));
     state.counters["points"] = static_cast<double>(path.size());
 }
+// 254 cells of 13.2 units (a minimum gap of 20) across, plus the blocked ring: 256 x 256 cells.
+constexpr float kReplanExtent = 3352.0f;
+constexpr float kReplanGap = 20.0f;
+constexpr float kReplanCell = static_cast<float>(kReplanGap * Tvr::NavigationSpaceComponent::kCellSizeFactor);
+const Tvr::Vector2 kReplanStart(100.0f, 100.0f);
+const Tvr::Vector2 kReplanGoal(3250.0f, 3250.0f);
+
+// Two rooms in opposite corners (world centre, size) and the corridor between them.
+struct ReplanRegion
+{
+    Tvr::Vector2 centre;
+    Tvr::Vector2 size;
+};
+const ReplanRegion kReplanRooms[3] = {
+    {{600.0f, 600.0f}, {1200.0f, 1200.0f}},
+    {{kReplanExtent - 600.0f, kReplanExtent - 600.0f}, {1200.0f, 1200.0f}},
+    {{kReplanExtent * 0.5f, kReplanExtent * 0.5f}, {kReplanExtent, 200.0f}},
+};
+
+std::vector<Tvr::Region> ReplanRegions(bool corridor)
+{
+    std::vector<Tvr::Region> regions;
+    for (int i = 0; i < 3; ++i)
+    {
+        const ReplanRegion& room = kReplanRooms[i];
+        const Tvr::Vector2 low = room.centre - room.size * 0.5f;
+        const Tvr::Vector2 high = room.centre + room.size * 0.5f;
+        regions.push_back(i < 2 || corridor ? Rect(low.x, low.y, high.x, high.y) : Tvr::Region());
+    }
+    // The corridor runs along the diagonal's middle: a second band joins it to both rooms.
+    regions.push_back(corridor ? Rect(kReplanExtent * 0.5f - 100.0f, 0.0f, kReplanExtent * 0.5f + 100.0f, kReplanExtent)
+                               : Tvr::Region());
+    return regions;
+}
+
+int UsableCells(const Tvr::NavigationGrid& grid)
+{
+    int usable = 0;
+    for (int cell = 0; cell < grid.GetCellCount(); ++cell)
+    {
+        usable += grid.Passable(cell, kRequired) ? 1 : 0;
+    }
+    return usable;
+}
+
+void NavigationReplanBaseline(benchmark::State& state)
+{
+    const std::vector<Tvr::Region> layouts[2] = {ReplanRegions(false), ReplanRegions(true)};
+    Tvr::NavigationGrid grid;
+    std::vector<int> cells;
+    bool corridor = false;
+    for (auto _ : state)
+    {
+        corridor = !corridor;
+        grid.Build(layouts[corridor ? 1 : 0], kReplanCell);
+        BreadthFirst search(grid);
+        search.Flood(grid.GetCellAt(kReplanGoal));
+        search.Walk(grid.GetCellAt(kReplanStart), cells);
+        benchmark::DoNotOptimize(cells.data());
+    }
+    grid.Build(layouts[1], kReplanCell);
+    state.counters["checksum"] = static_cast<double>(UsableCells(grid));
+    state.counters["cells"] = static_cast<double>(grid.GetCellCount());
+}
+
+void NavigationReplanTavrel(benchmark::State& state)
+{
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetPlayerRoot(true, 0);
+    {
+        Tvr::Handle<Tvr::Scene> scene = Tvr::Test::MakeCurrentScene(root);
+        Tvr::Handle<Tvr::GameObject> spaceObject = Tvr::Test::AddSceneObject(scene, "Space", Tvr::Vector2());
+        Tvr::Handle<Tvr::NavigationSpaceComponent> space = spaceObject->AddComponent<Tvr::NavigationSpaceComponent>();
+        space->GetMinimumGapReference() = Tvr::ValueReference(kReplanGap);
+        std::vector<Tvr::Handle<Tvr::GameObject>> corridor;
+        const std::vector<Tvr::Region> regions = ReplanRegions(true);
+        for (size_t i = 0; i < regions.size(); ++i)
+        {
+            Tvr::Vector2 low;
+            Tvr::Vector2 high;
+            regions[i].GetExtents(low, high);
+            Tvr::Handle<Tvr::GameObject> region =
+                Tvr::Test::AddSceneObject(scene, "Region", (low + high) * 0.5f, high - low);
+            space->AddRegion(region);
+            if (i >= 2)
+            {
+                corridor.push_back(region);
+            }
+        }
+        const Tvr::Handle<Tvr::TimeManager> time = root->GetTimeManager();
+        std::vector<Tvr::Vector2> path;
+        bool open = true;
+        for (auto _ : state)
+        {
+            open = !open;
+            for (const Tvr::Handle<Tvr::GameObject>& region : corridor)
+            {
+                region->SetEnabled(open);
+            }
+            time->AdvanceFrameButNotTime();
+            space->Refresh(spaceObject);
+            space->FindPath(kReplanStart, kReplanGoal, 0.0f, false, path);
+            benchmark::DoNotOptimize(path.data());
+        }
+        for (const Tvr::Handle<Tvr::GameObject>& region : corridor)
+        {
+            region->SetEnabled(true);
+        }
+        time->AdvanceFrameButNotTime();
+        space->Refresh(spaceObject);
+        state.counters["checksum"] = static_cast<double>(UsableCells(space->GetGrid()));
+        state.counters["cells"] = static_cast<double>(space->GetGrid().GetCellCount());
+    }
+    Tvr::Test::ReleaseInstance(root);
+}
 } // namespace
 
+BENCHMARK(NavigationReplanBaseline)->Name("NavigationReplan/Baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(NavigationReplanTavrel)->Name("NavigationReplan/Tavrel")->Unit(benchmark::kMillisecond);
 BENCHMARK(NavigationPathBaseline<Layout::Open>)->Name("NavigationPath/Baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(NavigationPathTavrel<Layout::Open>)->Name("NavigationPath/Tavrel")->Unit(benchmark::kMillisecond);
 BENCHMARK(NavigationPathCachedBaseline)->Name("NavigationPathCached/Reference")->Unit(benchmark::kMillisecond);

@@ -1,12 +1,13 @@
 #include "engine/actions/SetClockAction.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/game/Project.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TimeManager.h"
+#include "engine/game/ClockChoice.h"
+#include "engine/game/Project.h"
 
 namespace Tvr
 {
@@ -16,34 +17,14 @@ constexpr int32_t kType = MakeTypeID("CLOK");
 constexpr int32_t kTypeCLTP = MakeTypeID("CLTP");
 constexpr int32_t kTypeCLTS = MakeTypeID("CLTS");
 
-const char* const kNoClock[] = {"None"};
-
 // Not const: Describe points the clock list at the project's names before handing the record out.
 FieldInfo sFields[] = {
-    {kTypeCLTP, "Clock", FieldType::StringList, kNoClock, 1, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kTypeCLTP, "Clock", FieldType::StringList, kNoClockChoices, 1, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
     {kTypeCLTS, "Time Scale", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
 };
 const StructDescription sDescription = {kType, "Set Clock Action", "Sets the time scale of a clock.", 2, sFields};
 const ActionDescription sInfo = {1, &sDescription, 5};
 
-Handle<Project> ProjectOf(int pool)
-{
-    Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    return root.Valid() ? root->GetProject() : Handle<Project>();
-}
-
-// The index of the first project clock with the identifier; -1 when none has it.
-int FindClockIndex(const Project& project, uint64_t clock)
-{
-    for (int i = 0; i < project.GetClockCount(); ++i)
-    {
-        if (project.GetClock(i).identifier == clock)
-        {
-            return i;
-        }
-    }
-    return -1;
-}
 } // namespace
 
 void SetClockAction::Init()
@@ -72,7 +53,7 @@ FieldInstance* SetClockAction::GetInfo(bool duplicate)
     FieldInstance* fields = FieldsForInfo(duplicate);
     if (FieldInstance* clock = FindField(fields, sDescription, kTypeCLTP))
     {
-        Handle<Project> project = ProjectOf(GetPool());
+        Handle<Project> project = FindProject(GetPool());
         const int index = project.Valid() ? FindClockIndex(*project.Get(), mClock) : -1;
         clock->value.integer = index >= 0 ? index : 0;
     }
@@ -89,12 +70,11 @@ void SetClockAction::UpdateInfo(const FieldInstance* fields)
     {
         return;
     }
-    Handle<Project> project = ProjectOf(GetPool());
+    Handle<Project> project = FindProject(GetPool());
     const FieldInstance* clock = FindField(fields, sDescription, kTypeCLTP);
     if (clock != nullptr && project.Valid() && project->GetClockCount() > 0)
     {
-        const int index = clock->value.integer;
-        mClock = project->GetClock(index >= 0 && index < project->GetClockCount() ? index : 0).identifier;
+        mClock = ChosenClock(*project.Get(), clock->value.integer);
     }
     if (const FieldInstance* scale = FindField(fields, sDescription, kTypeCLTS))
     {
@@ -109,17 +89,7 @@ uint32_t SetClockAction::GetTypeIdentifier() const
 
 const ActionDescription* SetClockAction::Describe()
 {
-    Handle<Project> project = ProjectOf(GetPool());
-    if (project.Valid() && project->GetClockCount() > 0)
-    {
-        sFields[0].choices = project->GetClockNames();
-        sFields[0].choiceCount = project->GetClockCount();
-    }
-    else
-    {
-        sFields[0].choices = kNoClock;
-        sFields[0].choiceCount = 1;
-    }
+    OfferClockChoices(sFields[0], GetPool());
     return &sInfo;
 }
 
@@ -160,7 +130,7 @@ void SetClockAction::Deserialize(const Handle<Archive>& archive, int entry)
 Handle<StringObject> SetClockAction::GetSummary()
 {
     const char* name = "NONE";
-    Handle<Project> project = ProjectOf(GetPool());
+    Handle<Project> project = FindProject(GetPool());
     if (mClock != 0 && project.Valid() && project->GetClockCount() > 0)
     {
         const int index = FindClockIndex(*project.Get(), mClock);

@@ -1,6 +1,7 @@
 #include "engine/components/ComponentArchive.h"
 
 #include "engine/actions/ActionSequence.h"
+#include "engine/app/AppRoot.h"
 #include "engine/data/ValueReference.h"
 #include "engine/scene/GameObjectReference.h"
 
@@ -29,7 +30,15 @@ bool ReadComponentFlag(const Archive& archive, int entry, int tag, bool& value)
     return true;
 }
 
-void ReadComponentReference(const Archive& archive, int entry, int tag, ValueReference& reference, int pool)
+bool ReadComponentBit(const Archive& archive, int entry, int tag)
+{
+    bool value = false;
+    ReadComponentFlag(archive, entry, tag, value);
+    return value;
+}
+
+void ReadComponentReference(const Archive& archive, int entry, int tag, ValueReference& reference, int pool,
+                            double missing)
 {
     ValueReference::Info info;
     if (ReadComponentChild(archive, entry, tag, info))
@@ -38,7 +47,7 @@ void ReadComponentReference(const Archive& archive, int entry, int tag, ValueRef
     }
     else
     {
-        reference.DeserializeFromInfo(nullptr, pool);
+        reference = ValueReference(missing);
     }
 }
 
@@ -52,6 +61,11 @@ int AddComponentEntry(const Handle<Archive>& archive, uint32_t type, int parent)
 {
     const uint8_t empty = 0;
     return archive.Valid() ? archive->AddValue(static_cast<int>(type), parent, empty) : -1;
+}
+
+int AddComponentReference(Archive& archive, int tag, int parent, const ValueReference& reference)
+{
+    return archive.AddValue(tag, parent, reference.SerializeToInfo());
 }
 
 int AddReferenceValue(Archive& archive, int tag, int parent, const Handle<GameObjectReference>& reference)
@@ -105,5 +119,11 @@ void ReadSequenceAt(const Handle<Archive>& archive, int entry, int position, con
     }
     const bool present = entry >= 0 && position < archive->GetChildCount(entry);
     sequence->Deserialize(archive, present ? archive->GetChildID(entry, position) : -1);
+}
+
+bool IsPlayerInstance(int pool)
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() && root->GetMode() == AppRoot::Mode::Player;
 }
 } // namespace Tvr

@@ -26,14 +26,19 @@ template <class T> bool ReadComponentChild(const Archive& archive, int entry, in
 }
 // A 1-byte flag child: only its lowest bit counts.
 bool ReadComponentFlag(const Archive& archive, int entry, int tag, bool& value);
-// A 16-byte value-reference child; a missing or short one gives the literal 0.
-void ReadComponentReference(const Archive& archive, int entry, int tag, ValueReference& reference, int pool);
+// The same flag read as a value: false for a missing child.
+bool ReadComponentBit(const Archive& archive, int entry, int tag);
+// A 16-byte value-reference child; a missing or short one gives the literal `missing`, linked to no variable.
+void ReadComponentReference(const Archive& archive, int entry, int tag, ValueReference& reference, int pool,
+                            double missing = 0.0);
 // A text child (its bytes up to the first NUL); false when missing or without payload.
 bool ReadComponentText(const Archive& archive, int entry, int tag, std::string& text);
 
 // The component's own entry under the parent with the one-byte payload 0 most kinds carry; -1 when nothing
 // was added (an invalid archive included).
 int AddComponentEntry(const Handle<Archive>& archive, uint32_t type, int parent);
+// A 16-byte value-reference child (variable identifier and value).
+int AddComponentReference(Archive& archive, int tag, int parent, const ValueReference& reference);
 // An object-reference child: the reference's stored value (0 for an empty handle).
 int AddReferenceValue(Archive& archive, int tag, int parent, const Handle<GameObjectReference>& reference);
 // Reads an object-reference child into the reference's stored value; a missing or short child stores 0.
@@ -50,4 +55,7 @@ bool ReadSequenceUnderMarker(const Handle<Archive>& archive, int entry, int tag,
                              const Handle<ActionSequence>& sequence);
 // The sequence from the child at that position under the entry; a missing child empties it.
 void ReadSequenceAt(const Handle<Archive>& archive, int entry, int position, const Handle<ActionSequence>& sequence);
+
+// Whether the pool's engine instance runs a game: components read there start playing at once.
+bool IsPlayerInstance(int pool);
 } // namespace Tvr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/components/ComponentFields.h"
+#include "engine/components/ComponentRoles.h"
 #include "engine/components/GameComponentKind.h"
 #include "engine/core/Color.h"
 #include "engine/core/EventManager.h"
@@ -20,7 +21,7 @@ class ImageAsset;
 // linked to variables. It draws nothing itself: the image processor builds and draws the mesh, and the
 // three frame stamps below tell it what to rebuild. In the editor the component also follows changes of
 // its image file and shows the image's pixel size as a label.
-class RenderImageComponent : public GameComponentKind<RenderImageComponent, MakeTypeID("RDIM")>
+class RenderImageComponent : public GameComponentKind<RenderImageComponent, MakeTypeID("RDIM")>, public TintTarget
 {
 public:
     // Follows the asset-changed events of one image for its component (editor instances only).
@@ -90,7 +91,7 @@ public:
     void SetFiltering(int32_t filtering) { mFiltering = filtering; }
     bool GetNinePatch() const { return mNineSlice; }
     float GetOpacity() const { return mOpacity; }
-    void SetOpacity(float opacity) { mOpacity = opacity; }
+    void SetOpacity(float opacity) override { mOpacity = opacity; }
     ValueReference& GetLeftSlice() { return mLeftSlice; }
     ValueReference& GetRightSlice() { return mRightSlice; }
     ValueReference& GetTopSlice() { return mTopSlice; }
@@ -118,11 +119,16 @@ public:
     // Editor instances only; empty in a player.
     const Handle<StringObject>& GetDimensionsLabel() const { return mDimensionsLabel; }
     const Handle<ImageChangedEventReceiver>& GetReceiver() const { return mReceiver; }
+    // The level-0 pixel size of the image; zero while none is set or it is still loading.
+    Vector2 PixelSize() const;
+
+    /* Tint, for animations of the object's colour */
+    Color GetTintColor() const override { return mTint; }
+    void SetTintColor(const Color& color) override { mTint = color; }
 
 private:
     // The authored size, else the image's pixel size, else the display size.
     Vector2 ReferenceSize() const;
-    Vector2 PixelSize() const;
     int32_t CurrentFrame() const;
     void FormatLabel();
     // The rule applied after reading: on when any mapping value is linked or differs from neutral.

@@ -6,7 +6,8 @@
 
 namespace Tvr
 {
-// Moves objects along planned routes and removes the component on arrival.
+// Has every navigation request on an enabled object planned again when its space was rebuilt, and
+// removes the requests whose objects have arrived once all of them were seen (removal reorders the list).
 class NavigationProcessor : public ComponentProcessor
 {
 public:

@@ -6,7 +6,8 @@
 
 namespace Tvr
 {
-// Creates missing joints.
+// Makes the joint of every constraint on an enabled object that has none, every frame until both of its
+// bodies exist. Runs after the physics processor, so joints can appear in the frame their bodies do.
 class PhysicsConstraintProcessor : public ComponentProcessor
 {
 public:

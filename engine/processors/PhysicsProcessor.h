@@ -3,15 +3,25 @@
 #include "engine/scene/ComponentProcessor.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tvr
 {
-// Steps the physics world and synchronises bodies and objects.
+class PhysicsComponent;
+
+// Makes the missing bodies, mirrors each object's enabled state and settings into its body, steps the
+// physics world once a frame, then writes every body's pose back into its object.
 class PhysicsProcessor : public ComponentProcessor
 {
 public:
+    // Has the instance's physics manager make its world (nothing when it exists, or without a manager).
+    void Init() override;
     void Process() override;
     uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("PHYS")); }
     const char* GetName() const override { return "PhysicsProcessor"; }
+
+private:
+    // The components of this frame's pairs, looked up once for both passes; null where a pair holds none.
+    std::vector<PhysicsComponent*> mComponents;
 };
 } // namespace Tvr

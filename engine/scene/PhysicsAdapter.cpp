@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 
 #include <box2d/box2d.h>
+// Box2D 2.4 names atan2f with a macro; the adapter's own function of that name must not turn into it.
+#undef b2Atan2
 
 #include <algorithm>
 #include <cfloat>
@@ -127,14 +129,36 @@ public:
 
 constexpr size_t kObjectCapacity = static_cast<size_t>(INT32_MAX) - 1;
 
+// Box2D 2.4 has no linear motion locks: the step clears a locked velocity component and puts the locked
+// coordinate back (to where the lock began, or where SetTransform last put the body).
+struct BodyRecord
+{
+    ::b2Body* body = nullptr;
+    bool lockX = false;
+    bool lockY = false;
+    float heldX = 0.0f;
+    float heldY = 0.0f;
+};
+
+// A shape may stand for several fixtures (capsules, rounded boxes); they live and die together. Each
+// fixture carries the shape's density times its factor, so that overlapping parts weigh the shape's area
+// once.
+struct ShapeRecord
+{
+    std::vector<::b2Fixture*> fixtures;
+    std::vector<float> densityFactors;
+    float density = 0.0f;
+};
+
 struct Tables
 {
     // World indexes travel in 16 bits, one-based.
     SlotTable<::b2World*> worlds{UINT16_MAX};
-    SlotTable<::b2Body*> bodies{kObjectCapacity};
-    // A shape may stand for several fixtures (compound shapes); they live and die together.
-    SlotTable<std::vector<::b2Fixture*>> shapes{kObjectCapacity};
+    SlotTable<BodyRecord> bodies{kObjectCapacity};
+    SlotTable<ShapeRecord> shapes{kObjectCapacity};
     SlotTable<::b2Joint*> joints{kObjectCapacity};
+    // Bodies with a linear lock, per world index; the step looks for them only when there are any.
+    std::vector<int> lockedBodies = std::vector<int>(UINT16_MAX, 0);
     DestructionListener listener;
 };
 
@@ -157,11 +181,11 @@ void DestructionListener::SayGoodbye(::b2Joint* joint)
 
 void DestructionListener::SayGoodbye(::b2Fixture* fixture)
 {
-    SlotTable<std::vector<::b2Fixture*>>& shapes = GetTables().shapes;
+    SlotTable<ShapeRecord>& shapes = GetTables().shapes;
     const int32_t index = static_cast<int32_t>(fixture->GetUserData().pointer) - 1;
-    Slot<std::vector<::b2Fixture*>>* slot = shapes.At(index);
+    Slot<ShapeRecord>* slot = shapes.At(index);
     if (slot != nullptr && slot->live &&
-        std::find(slot->value.begin(), slot->value.end(), fixture) != slot->value.end())
+        std::find(slot->value.fixtures.begin(), slot->value.fixtures.end(), fixture) != slot->value.fixtures.end())
     {
         shapes.Free(index);
     }
@@ -193,10 +217,48 @@ b2Vec2 FromBox2D(const ::b2Vec2& v)
     return slot != nullptr ? slot->value : nullptr;
 }
 
+BodyRecord* FindBodyRecord(b2BodyId id)
+{
+    Slot<BodyRecord>* slot = GetTables().bodies.Find(id.index1, id.world0, id.generation);
+    return slot != nullptr ? &slot->value : nullptr;
+}
+
 ::b2Body* FindBody(b2BodyId id)
 {
-    Slot<::b2Body*>* slot = GetTables().bodies.Find(id.index1, id.world0, id.generation);
+    BodyRecord* record = FindBodyRecord(id);
+    return record != nullptr ? record->body : nullptr;
+}
+
+ShapeRecord* FindShape(b2ShapeId id)
+{
+    Slot<ShapeRecord>* slot = GetTables().shapes.Find(id.index1, id.world0, id.generation);
+    return slot != nullptr && !slot->value.fixtures.empty() ? &slot->value : nullptr;
+}
+
+::b2Joint* FindJoint(b2JointId id)
+{
+    Slot<::b2Joint*>* slot = GetTables().joints.Find(id.index1, id.world0, id.generation);
     return slot != nullptr ? slot->value : nullptr;
+}
+
+b2BodyId BodyIdOf(::b2Body* body)
+{
+    const int32_t index = static_cast<int32_t>(body->GetUserData().pointer) - 1;
+    Slot<BodyRecord>* slot = GetTables().bodies.At(index);
+    if (slot == nullptr || !slot->live || slot->value.body != body)
+    {
+        return b2_nullBodyId;
+    }
+    return b2BodyId{index + 1, slot->world0, slot->generation};
+}
+
+// Counts the body's linear locks in its world's tally (+1 or -1 per locked body).
+void CountLock(uint16_t world0, const BodyRecord& record, int delta)
+{
+    if (record.lockX || record.lockY)
+    {
+        GetTables().lockedBodies[world0] += delta;
+    }
 }
 
 b2WorldId WorldIdOf(uint16_t world0)
@@ -277,10 +339,17 @@ bool PolygonUsable(const b2Polygon& polygon)
     return largest > kMinPolygonArea;
 }
 
-b2ShapeId AddFixture(b2BodyId bodyId, const b2ShapeDef* def, const ::b2Shape& shape, const char* call)
+// One part of a shape made of several fixtures, with the share of the shape's density it carries.
+struct ShapePart
+{
+    const ::b2Shape* shape;
+    float densityFactor;
+};
+
+b2ShapeId AddFixtures(b2BodyId bodyId, const b2ShapeDef* def, const ShapePart* parts, int count, const char* call)
 {
     ::b2Body* body = FindBody(bodyId);
-    if (body == nullptr || def == nullptr)
+    if (body == nullptr || def == nullptr || count < 1)
     {
         return b2_nullShapeId;
     }
@@ -288,24 +357,132 @@ b2ShapeId AddFixture(b2BodyId bodyId, const b2ShapeDef* def, const ::b2Shape& sh
     {
         return b2_nullShapeId;
     }
-    SlotTable<std::vector<::b2Fixture*>>& shapes = GetTables().shapes;
+    SlotTable<ShapeRecord>& shapes = GetTables().shapes;
     const int32_t index = shapes.Allocate(bodyId.world0, {});
     if (index < 0)
     {
         TVR_LOG_MESSAGE("%s: too many physics shapes", call);
         return b2_nullShapeId;
     }
-    ::b2FixtureDef fixtureDef;
-    fixtureDef.shape = &shape;
-    fixtureDef.friction = def->material.friction;
-    fixtureDef.restitution = def->material.restitution;
-    fixtureDef.density = def->density > 0.0f ? def->density : 0.0f;
-    fixtureDef.isSensor = def->isSensor;
-    fixtureDef.filter = ToBox2D(def->filter);
-    fixtureDef.userData.pointer = static_cast<uintptr_t>(index) + 1;
-    Slot<std::vector<::b2Fixture*>>* slot = shapes.At(index);
-    slot->value.push_back(body->CreateFixture(&fixtureDef));
+    const float density = def->density > 0.0f && IsFinite(def->density) ? def->density : 0.0f;
+    Slot<ShapeRecord>* slot = shapes.At(index);
+    slot->value.density = density;
+    for (int i = 0; i < count; ++i)
+    {
+        ::b2FixtureDef fixtureDef;
+        fixtureDef.shape = parts[i].shape;
+        fixtureDef.friction = def->material.friction;
+        fixtureDef.restitution = def->material.restitution;
+        fixtureDef.density = density * parts[i].densityFactor;
+        fixtureDef.isSensor = def->isSensor;
+        fixtureDef.filter = ToBox2D(def->filter);
+        fixtureDef.userData.pointer = static_cast<uintptr_t>(index) + 1;
+        slot->value.fixtures.push_back(body->CreateFixture(&fixtureDef));
+        slot->value.densityFactors.push_back(parts[i].densityFactor);
+    }
     return b2ShapeId{index + 1, bodyId.world0, slot->generation};
+}
+
+b2ShapeId AddFixture(b2BodyId bodyId, const b2ShapeDef* def, const ::b2Shape& shape, const char* call)
+{
+    const ShapePart part{&shape, 1.0f};
+    return AddFixtures(bodyId, def, &part, 1, call);
+}
+
+// Box2D 2.4 fixes the box's corners: a rounded box becomes a cross of two boxes and four corner circles.
+// The circles' quarters inside the boxes overlap three times over, so each circle carries a quarter of
+// the density: the whole weighs the rounded area once.
+b2ShapeId AddRoundedBox(b2BodyId bodyId, const b2ShapeDef* def, const b2Polygon& polygon)
+{
+    const b2Vec2& a = polygon.vertices[0];
+    const b2Vec2& b = polygon.vertices[1];
+    const b2Vec2& d = polygon.vertices[3];
+    const float hx = 0.5f * a.Distance(b);
+    const float hy = 0.5f * a.Distance(d);
+    const float r = polygon.radius;
+    const b2Vec2 center = polygon.centroid;
+    b2Vec2 axisX(1.0f, 0.0f);
+    if (hx > 0.0f)
+    {
+        axisX = (b - a) / (2.0f * hx);
+    }
+    else if (hy > 0.0f)
+    {
+        const b2Vec2 axisY = (d - a) / (2.0f * hy);
+        axisX = b2Vec2(axisY.y, -axisY.x);
+    }
+    const b2Rot rotation{axisX.x, axisX.y};
+    const auto place = [&](float x, float y)
+    { return b2Vec2(center.x + rotation.c * x - rotation.s * y, center.y + rotation.s * x + rotation.c * y); };
+    ::b2PolygonShape boxes[3];
+    ::b2CircleShape circles[4];
+    ShapePart parts[7];
+    int count = 0;
+    // The middle band over the whole width, and the two bands above and below it between the circles.
+    const struct
+    {
+        float halfWidth, halfHeight, x, y;
+    } bands[3] = {{hx + r, hy, 0.0f, 0.0f}, {hx, 0.5f * r, 0.0f, hy + 0.5f * r}, {hx, 0.5f * r, 0.0f, -hy - 0.5f * r}};
+    for (int i = 0; i < 3; ++i)
+    {
+        const b2Polygon band =
+            b2MakeOffsetBox(bands[i].halfWidth, bands[i].halfHeight, place(bands[i].x, bands[i].y), rotation);
+        if (!PolygonUsable(band))
+        {
+            continue;
+        }
+        ::b2Vec2 points[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            points[k] = ToBox2D(band.vertices[k]);
+        }
+        boxes[i].Set(points, 4);
+        parts[count++] = ShapePart{&boxes[i], 1.0f};
+    }
+    const float corners[4][2] = {{hx, hy}, {-hx, hy}, {-hx, -hy}, {hx, -hy}};
+    for (int i = 0; i < 4; ++i)
+    {
+        circles[i].m_p = ToBox2D(place(corners[i][0], corners[i][1]));
+        circles[i].m_radius = r;
+        parts[count++] = ShapePart{&circles[i], 0.25f};
+    }
+    return AddFixtures(bodyId, def, parts, count, "b2CreatePolygonShape");
+}
+
+// Puts each linearly locked body of the world back on its held coordinate and clears the locked velocity.
+void HoldLockedBodies(::b2World* world)
+{
+    for (::b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        Slot<BodyRecord>* slot = GetTables().bodies.At(static_cast<int32_t>(body->GetUserData().pointer) - 1);
+        if (slot == nullptr || !slot->live || slot->value.body != body)
+        {
+            continue;
+        }
+        const BodyRecord& record = slot->value;
+        if (!record.lockX && !record.lockY)
+        {
+            continue;
+        }
+        ::b2Vec2 velocity = body->GetLinearVelocity();
+        ::b2Vec2 position = body->GetPosition();
+        const bool moved = (record.lockX && position.x != record.heldX) || (record.lockY && position.y != record.heldY);
+        if (record.lockX)
+        {
+            velocity.x = 0.0f;
+            position.x = record.heldX;
+        }
+        if (record.lockY)
+        {
+            velocity.y = 0.0f;
+            position.y = record.heldY;
+        }
+        body->SetLinearVelocity(velocity);
+        if (moved)
+        {
+            body->SetTransform(position, body->GetAngle());
+        }
+    }
 }
 } // namespace
 
@@ -314,6 +491,16 @@ b2ShapeId AddFixture(b2BodyId bodyId, const b2ShapeDef* def, const ::b2Shape& sh
 b2Rot b2MakeRot(float radians)
 {
     return b2Rot{std::cos(radians), std::sin(radians)};
+}
+
+b2Rot b2ComputeCosSin(float radians)
+{
+    return b2MakeRot(radians);
+}
+
+float b2Atan2(float y, float x)
+{
+    return b2Rot_GetAngle(b2Rot{x, y});
 }
 
 float b2Rot_GetAngle(b2Rot q)
@@ -376,6 +563,7 @@ void b2DestroyWorld(b2WorldId worldId)
     tables.shapes.FreeWorld(world0);
     tables.bodies.FreeWorld(world0);
     tables.worlds.Free(world0);
+    tables.lockedBodies[world0] = 0;
     delete world;
 }
 
@@ -391,7 +579,16 @@ void b2World_Step(b2WorldId worldId, float timeStep, int subStepCount)
     {
         return;
     }
+    const bool locks = GetTables().lockedBodies[static_cast<size_t>(worldId.index1 - 1)] > 0;
+    if (locks)
+    {
+        HoldLockedBodies(world);
+    }
     world->Step(timeStep, kVelocityIterations, kPositionIterations);
+    if (locks)
+    {
+        HoldLockedBodies(world);
+    }
 }
 
 void b2World_SetGravity(b2WorldId worldId, b2Vec2 gravity)
@@ -434,7 +631,7 @@ b2RayResult b2World_CastRayClosest(b2WorldId worldId, b2Vec2 origin, b2Vec2 tran
                             float fraction) override
         {
             const int32_t index = static_cast<int32_t>(fixture->GetUserData().pointer) - 1;
-            Slot<std::vector<::b2Fixture*>>* slot = GetTables().shapes.At(index);
+            Slot<ShapeRecord>* slot = GetTables().shapes.At(index);
             if (fixture->IsSensor() || slot == nullptr || !slot->live)
             {
                 return -1.0f;
@@ -497,8 +694,8 @@ b2BodyId b2CreateBody(b2WorldId worldId, const b2BodyDef* def)
         return b2_nullBodyId;
     }
     const uint16_t world0 = static_cast<uint16_t>(worldId.index1 - 1);
-    SlotTable<::b2Body*>& bodies = GetTables().bodies;
-    const int32_t index = bodies.Allocate(world0, nullptr);
+    SlotTable<BodyRecord>& bodies = GetTables().bodies;
+    const int32_t index = bodies.Allocate(world0, BodyRecord{});
     if (index < 0)
     {
         TVR_LOG_MESSAGE("%s", "b2CreateBody: too many physics bodies");
@@ -533,8 +730,8 @@ b2BodyId b2CreateBody(b2WorldId worldId, const b2BodyDef* def)
     bodyDef.enabled = def->isEnabled;
     bodyDef.userData.pointer = static_cast<uintptr_t>(index) + 1;
 
-    Slot<::b2Body*>* slot = bodies.At(index);
-    slot->value = world->CreateBody(&bodyDef);
+    Slot<BodyRecord>* slot = bodies.At(index);
+    slot->value.body = world->CreateBody(&bodyDef);
     return b2BodyId{index + 1, world0, slot->generation};
 }
 
@@ -550,6 +747,7 @@ void b2DestroyBody(b2BodyId bodyId)
     {
         return;
     }
+    CountLock(bodyId.world0, *FindBodyRecord(bodyId), -1);
     GetTables().bodies.Free(bodyId.index1 - 1);
     // Tells the listener about each fixture and joint, which frees their identifiers.
     world->DestroyBody(body);
@@ -623,6 +821,168 @@ bool b2Body_IsAwake(b2BodyId bodyId)
     return body != nullptr && body->IsAwake();
 }
 
+void b2Body_SetTransform(b2BodyId bodyId, b2Vec2 position, b2Rot rotation)
+{
+    BodyRecord* record = FindBodyRecord(bodyId);
+    const float angle = b2Rot_GetAngle(rotation);
+    if (record == nullptr || !IsFinite(position) || !IsFinite(angle))
+    {
+        return;
+    }
+    if (WorldLocked(record->body->GetWorld(), "b2Body_SetTransform"))
+    {
+        return;
+    }
+    record->body->SetTransform(ToBox2D(position), angle);
+    record->heldX = position.x;
+    record->heldY = position.y;
+}
+
+void b2Body_Enable(b2BodyId bodyId)
+{
+    ::b2Body* body = FindBody(bodyId);
+    if (body != nullptr && !body->IsEnabled() && !WorldLocked(body->GetWorld(), "b2Body_Enable"))
+    {
+        body->SetEnabled(true);
+    }
+}
+
+void b2Body_Disable(b2BodyId bodyId)
+{
+    ::b2Body* body = FindBody(bodyId);
+    if (body != nullptr && body->IsEnabled() && !WorldLocked(body->GetWorld(), "b2Body_Disable"))
+    {
+        body->SetEnabled(false);
+    }
+}
+
+bool b2Body_IsEnabled(b2BodyId bodyId)
+{
+    ::b2Body* body = FindBody(bodyId);
+    return body != nullptr && body->IsEnabled();
+}
+
+void b2Body_SetMotionLocks(b2BodyId bodyId, b2MotionLocks locks)
+{
+    BodyRecord* record = FindBodyRecord(bodyId);
+    if (record == nullptr)
+    {
+        return;
+    }
+    const ::b2Vec2& position = record->body->GetPosition();
+    // A lock holds the coordinate the body has when the lock begins.
+    if (locks.linearX && !record->lockX)
+    {
+        record->heldX = position.x;
+    }
+    if (locks.linearY && !record->lockY)
+    {
+        record->heldY = position.y;
+    }
+    CountLock(bodyId.world0, *record, -1);
+    record->lockX = locks.linearX;
+    record->lockY = locks.linearY;
+    CountLock(bodyId.world0, *record, 1);
+    if (record->body->IsFixedRotation() != locks.angularZ &&
+        !WorldLocked(record->body->GetWorld(), "b2Body_SetMotionLocks"))
+    {
+        record->body->SetFixedRotation(locks.angularZ);
+    }
+}
+
+b2MotionLocks b2Body_GetMotionLocks(b2BodyId bodyId)
+{
+    const BodyRecord* record = FindBodyRecord(bodyId);
+    if (record == nullptr)
+    {
+        return b2MotionLocks{};
+    }
+    return b2MotionLocks{record->lockX, record->lockY, record->body->IsFixedRotation()};
+}
+
+namespace
+{
+// The body for a push, or null (logged) when the value is not finite.
+::b2Body* BodyForPush(b2BodyId bodyId, bool finite, const char* call)
+{
+    ::b2Body* body = FindBody(bodyId);
+    if (body != nullptr && !finite)
+    {
+        TVR_LOG_MESSAGE("%s: a value that is not a number was ignored", call);
+        return nullptr;
+    }
+    return body;
+}
+} // namespace
+
+void b2Body_ApplyLinearImpulseToCenter(b2BodyId bodyId, b2Vec2 impulse, bool wake)
+{
+    if (::b2Body* body = BodyForPush(bodyId, IsFinite(impulse), "b2Body_ApplyLinearImpulseToCenter"))
+    {
+        body->ApplyLinearImpulseToCenter(ToBox2D(impulse), wake);
+    }
+}
+
+void b2Body_ApplyForceToCenter(b2BodyId bodyId, b2Vec2 force, bool wake)
+{
+    if (::b2Body* body = BodyForPush(bodyId, IsFinite(force), "b2Body_ApplyForceToCenter"))
+    {
+        body->ApplyForceToCenter(ToBox2D(force), wake);
+    }
+}
+
+void b2Body_ApplyAngularImpulse(b2BodyId bodyId, float impulse, bool wake)
+{
+    if (::b2Body* body = BodyForPush(bodyId, IsFinite(impulse), "b2Body_ApplyAngularImpulse"))
+    {
+        body->ApplyAngularImpulse(impulse, wake);
+    }
+}
+
+void b2Body_ApplyTorque(b2BodyId bodyId, float torque, bool wake)
+{
+    if (::b2Body* body = BodyForPush(bodyId, IsFinite(torque), "b2Body_ApplyTorque"))
+    {
+        body->ApplyTorque(torque, wake);
+    }
+}
+
+void b2Body_SetLinearVelocity(b2BodyId bodyId, b2Vec2 velocity)
+{
+    if (::b2Body* body = BodyForPush(bodyId, IsFinite(velocity), "b2Body_SetLinearVelocity"))
+    {
+        body->SetLinearVelocity(ToBox2D(velocity));
+    }
+}
+
+void b2Body_SetAngularVelocity(b2BodyId bodyId, float velocity)
+{
+    if (::b2Body* body = BodyForPush(bodyId, IsFinite(velocity), "b2Body_SetAngularVelocity"))
+    {
+        body->SetAngularVelocity(velocity);
+    }
+}
+
+float b2Body_GetAngularVelocity(b2BodyId bodyId)
+{
+    ::b2Body* body = FindBody(bodyId);
+    return body != nullptr ? body->GetAngularVelocity() : 0.0f;
+}
+
+void b2Body_SetGravityScale(b2BodyId bodyId, float scale)
+{
+    if (::b2Body* body = BodyForPush(bodyId, IsFinite(scale), "b2Body_SetGravityScale"))
+    {
+        body->SetGravityScale(scale);
+    }
+}
+
+float b2Body_GetGravityScale(b2BodyId bodyId)
+{
+    ::b2Body* body = FindBody(bodyId);
+    return body != nullptr ? body->GetGravityScale() : 1.0f;
+}
+
 /* Shapes */
 
 b2ShapeDef b2DefaultShapeDef()
@@ -655,8 +1015,21 @@ b2Polygon b2MakeOffsetBox(float halfWidth, float halfHeight, b2Vec2 center, b2Ro
     return polygon;
 }
 
+b2Polygon b2MakeOffsetRoundedBox(float halfWidth, float halfHeight, b2Vec2 center, b2Rot rotation, float radius)
+{
+    b2Polygon polygon = b2MakeOffsetBox(halfWidth, halfHeight, center, rotation);
+    polygon.centroid = center;
+    polygon.radius = radius;
+    return polygon;
+}
+
 b2ShapeId b2CreatePolygonShape(b2BodyId bodyId, const b2ShapeDef* def, const b2Polygon* polygon)
 {
+    if (polygon != nullptr && polygon->radius > 0.0f && IsFinite(polygon->radius) && polygon->count == 4 &&
+        IsFinite(polygon->centroid))
+    {
+        return AddRoundedBox(bodyId, def, *polygon);
+    }
     if (polygon == nullptr || !PolygonUsable(*polygon))
     {
         TVR_LOG_MESSAGE("%s", "b2CreatePolygonShape: the polygon is degenerate; no shape was made");
@@ -685,22 +1058,61 @@ b2ShapeId b2CreateCircleShape(b2BodyId bodyId, const b2ShapeDef* def, const b2Ci
     return AddFixture(bodyId, def, shape, "b2CreateCircleShape");
 }
 
+// A box over the segment and a circle at each end. Each circle's inner half lies inside the box, so the
+// circles carry half the density: the whole weighs the capsule's area once.
+b2ShapeId b2CreateCapsuleShape(b2BodyId bodyId, const b2ShapeDef* def, const b2Capsule* capsule)
+{
+    if (capsule == nullptr || !IsFinite(capsule->center1) || !IsFinite(capsule->center2) || !(capsule->radius > 0.0f) ||
+        !IsFinite(capsule->radius))
+    {
+        TVR_LOG_MESSAGE("%s", "b2CreateCapsuleShape: the radius is not positive; no shape was made");
+        return b2_nullShapeId;
+    }
+    const float r = capsule->radius;
+    const b2Vec2 span = capsule->center2 - capsule->center1;
+    const float halfLength = 0.5f * span.Length();
+    ::b2PolygonShape box;
+    ::b2CircleShape circles[2];
+    ShapePart parts[3];
+    int count = 0;
+    const b2Vec2 axis = halfLength > 0.0f ? span / (2.0f * halfLength) : b2Vec2(1.0f, 0.0f);
+    const b2Polygon band =
+        b2MakeOffsetBox(halfLength, r, (capsule->center1 + capsule->center2) * 0.5f, b2Rot{axis.x, axis.y});
+    if (PolygonUsable(band))
+    {
+        ::b2Vec2 points[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            points[k] = ToBox2D(band.vertices[k]);
+        }
+        box.Set(points, 4);
+        parts[count++] = ShapePart{&box, 1.0f};
+    }
+    const b2Vec2 centers[2] = {capsule->center1, capsule->center2};
+    for (int i = 0; i < 2; ++i)
+    {
+        circles[i].m_p = ToBox2D(centers[i]);
+        circles[i].m_radius = r;
+        parts[count++] = ShapePart{&circles[i], 0.5f};
+    }
+    return AddFixtures(bodyId, def, parts, count, "b2CreateCapsuleShape");
+}
+
 void b2DestroyShape(b2ShapeId shapeId, bool updateBodyMass)
 {
-    SlotTable<std::vector<::b2Fixture*>>& shapes = GetTables().shapes;
-    Slot<std::vector<::b2Fixture*>>* slot = shapes.Find(shapeId.index1, shapeId.world0, shapeId.generation);
-    if (slot == nullptr || slot->value.empty())
+    ShapeRecord* record = FindShape(shapeId);
+    if (record == nullptr)
     {
         return;
     }
-    ::b2Body* body = slot->value.front()->GetBody();
+    ::b2Body* body = record->fixtures.front()->GetBody();
     if (WorldLocked(body->GetWorld(), "b2DestroyShape"))
     {
         return;
     }
     // Box2D 2.4 always brings the body's mass up to date when a fixture goes.
-    const std::vector<::b2Fixture*> fixtures = slot->value;
-    shapes.Free(shapeId.index1 - 1);
+    const std::vector<::b2Fixture*> fixtures = record->fixtures;
+    GetTables().shapes.Free(shapeId.index1 - 1);
     for (::b2Fixture* fixture : fixtures)
     {
         body->DestroyFixture(fixture);
@@ -714,31 +1126,225 @@ bool b2Shape_IsValid(b2ShapeId shapeId)
 
 b2BodyId b2Shape_GetBody(b2ShapeId shapeId)
 {
-    Slot<std::vector<::b2Fixture*>>* slot = GetTables().shapes.Find(shapeId.index1, shapeId.world0, shapeId.generation);
-    if (slot == nullptr || slot->value.empty())
-    {
-        return b2_nullBodyId;
-    }
-    const int32_t index = static_cast<int32_t>(slot->value.front()->GetBody()->GetUserData().pointer) - 1;
-    Slot<::b2Body*>* body = GetTables().bodies.At(index);
-    if (body == nullptr || !body->live)
-    {
-        return b2_nullBodyId;
-    }
-    return b2BodyId{index + 1, body->world0, body->generation};
+    const ShapeRecord* record = FindShape(shapeId);
+    return record != nullptr ? BodyIdOf(record->fixtures.front()->GetBody()) : b2_nullBodyId;
 }
 
 b2Filter b2Shape_GetFilter(b2ShapeId shapeId)
 {
-    Slot<std::vector<::b2Fixture*>>* slot = GetTables().shapes.Find(shapeId.index1, shapeId.world0, shapeId.generation);
-    if (slot == nullptr || slot->value.empty())
+    const ShapeRecord* record = FindShape(shapeId);
+    return record != nullptr ? FromBox2D(record->fixtures.front()->GetFilterData()) : b2DefaultFilter();
+}
+
+void b2Shape_SetFilter(b2ShapeId shapeId, b2Filter filter)
+{
+    if (ShapeRecord* record = FindShape(shapeId))
     {
-        return b2DefaultFilter();
+        for (::b2Fixture* fixture : record->fixtures)
+        {
+            fixture->SetFilterData(ToBox2D(filter));
+        }
     }
-    return FromBox2D(slot->value.front()->GetFilterData());
+}
+
+void b2Shape_SetDensity(b2ShapeId shapeId, float density, bool updateBodyMass)
+{
+    ShapeRecord* record = FindShape(shapeId);
+    if (record == nullptr)
+    {
+        return;
+    }
+    record->density = density > 0.0f && IsFinite(density) ? density : 0.0f;
+    for (size_t i = 0; i < record->fixtures.size(); ++i)
+    {
+        record->fixtures[i]->SetDensity(record->density * record->densityFactors[i]);
+    }
+    ::b2Body* body = record->fixtures.front()->GetBody();
+    if (updateBodyMass && !WorldLocked(body->GetWorld(), "b2Shape_SetDensity"))
+    {
+        body->ResetMassData();
+    }
+}
+
+float b2Shape_GetDensity(b2ShapeId shapeId)
+{
+    const ShapeRecord* record = FindShape(shapeId);
+    return record != nullptr ? record->density : 0.0f;
+}
+
+namespace
+{
+// A material value for every fixture of a live shape; values that are not finite are ignored.
+void SetMaterial(b2ShapeId shapeId, float value, void (::b2Fixture::*set)(float))
+{
+    ShapeRecord* record = FindShape(shapeId);
+    if (record == nullptr || !IsFinite(value))
+    {
+        return;
+    }
+    for (::b2Fixture* fixture : record->fixtures)
+    {
+        (fixture->*set)(value);
+    }
+}
+} // namespace
+
+void b2Shape_SetFriction(b2ShapeId shapeId, float friction)
+{
+    SetMaterial(shapeId, friction, &::b2Fixture::SetFriction);
+}
+
+float b2Shape_GetFriction(b2ShapeId shapeId)
+{
+    const ShapeRecord* record = FindShape(shapeId);
+    return record != nullptr ? record->fixtures.front()->GetFriction() : 0.0f;
+}
+
+void b2Shape_SetRestitution(b2ShapeId shapeId, float restitution)
+{
+    SetMaterial(shapeId, restitution, &::b2Fixture::SetRestitution);
+}
+
+float b2Shape_GetRestitution(b2ShapeId shapeId)
+{
+    const ShapeRecord* record = FindShape(shapeId);
+    return record != nullptr ? record->fixtures.front()->GetRestitution() : 0.0f;
 }
 
 /* Joints */
+
+namespace
+{
+// The world and both bodies of a joint definition, and a free slot for the joint; the slot index, or -1
+// (logged) when the definition cannot make a joint.
+int32_t PrepareJoint(b2WorldId worldId, const b2JointDef& base, const char* call, ::b2World*& world, ::b2Body*& bodyA,
+                     ::b2Body*& bodyB)
+{
+    world = FindWorld(worldId);
+    if (world == nullptr)
+    {
+        return -1;
+    }
+    bodyA = FindBody(base.bodyIdA);
+    bodyB = FindBody(base.bodyIdB);
+    if (bodyA == nullptr || bodyB == nullptr || bodyA == bodyB || bodyA->GetWorld() != world ||
+        bodyB->GetWorld() != world)
+    {
+        TVR_LOG_MESSAGE("%s: the joint needs two different live bodies of the world", call);
+        return -1;
+    }
+    if (!IsFinite(base.localFrameA.p) || !IsFinite(base.localFrameB.p) ||
+        !IsFinite(b2Rot_GetAngle(base.localFrameA.q)) || !IsFinite(b2Rot_GetAngle(base.localFrameB.q)))
+    {
+        TVR_LOG_MESSAGE("%s: a value of the joint definition is not a number", call);
+        return -1;
+    }
+    if (WorldLocked(world, call))
+    {
+        return -1;
+    }
+    const int32_t index = GetTables().joints.Allocate(static_cast<uint16_t>(worldId.index1 - 1), nullptr);
+    if (index < 0)
+    {
+        TVR_LOG_MESSAGE("%s: too many physics joints", call);
+    }
+    return index;
+}
+
+b2JointId FinishJoint(b2WorldId worldId, int32_t index, ::b2World* world, ::b2JointDef& jointDef)
+{
+    jointDef.userData.pointer = static_cast<uintptr_t>(index) + 1;
+    Slot<::b2Joint*>* slot = GetTables().joints.At(index);
+    slot->value = world->CreateJoint(&jointDef);
+    return b2JointId{index + 1, static_cast<uint16_t>(worldId.index1 - 1), slot->generation};
+}
+
+// Box2D 2.4 caps joint lengths here (its own constant is private to the library).
+constexpr float kHugeLength = 100000.0f;
+// A spring so weak that it exerts no force worth the name: Box2D 2.4 takes stiffness 0 for a rigid rod.
+constexpr float kVanishingStiffness = 1.0e-9f;
+} // namespace
+
+b2DistanceJointDef b2DefaultDistanceJointDef()
+{
+    return b2DistanceJointDef{};
+}
+
+b2JointId b2CreateDistanceJoint(b2WorldId worldId, const b2DistanceJointDef* def)
+{
+    if (def == nullptr)
+    {
+        return b2_nullJointId;
+    }
+    if (!IsFinite(def->length) || !IsFinite(def->hertz) || !IsFinite(def->dampingRatio) || !IsFinite(def->minLength) ||
+        !IsFinite(def->maxLength))
+    {
+        TVR_LOG_MESSAGE("%s", "b2CreateDistanceJoint: a value of the joint definition is not a number");
+        return b2_nullJointId;
+    }
+    ::b2World* world = nullptr;
+    ::b2Body* bodyA = nullptr;
+    ::b2Body* bodyB = nullptr;
+    const int32_t index = PrepareJoint(worldId, def->base, "b2CreateDistanceJoint", world, bodyA, bodyB);
+    if (index < 0)
+    {
+        return b2_nullJointId;
+    }
+    ::b2DistanceJointDef jointDef;
+    jointDef.bodyA = bodyA;
+    jointDef.bodyB = bodyB;
+    jointDef.localAnchorA = ToBox2D(def->base.localFrameA.p);
+    jointDef.localAnchorB = ToBox2D(def->base.localFrameB.p);
+    jointDef.collideConnected = def->base.collideConnected;
+    const float length = std::clamp(def->length, b2_linearSlop, kHugeLength);
+    jointDef.length = length;
+    if (!def->enableSpring)
+    {
+        // Box2D 2.4 always enforces its length range; a rod keeps exactly its rest length.
+        jointDef.minLength = length;
+        jointDef.maxLength = length;
+        jointDef.stiffness = 0.0f;
+        jointDef.damping = 0.0f;
+    }
+    else
+    {
+        if (def->hertz > 0.0f)
+        {
+            ::b2LinearStiffness(jointDef.stiffness, jointDef.damping, def->hertz, std::max(def->dampingRatio, 0.0f),
+                                bodyA, bodyB);
+        }
+        if (!(jointDef.stiffness > 0.0f))
+        {
+            jointDef.stiffness = kVanishingStiffness;
+            jointDef.damping = 0.0f;
+        }
+        const float lower = def->enableLimit ? std::min(def->minLength, def->maxLength) : 0.0f;
+        const float upper = def->enableLimit ? std::max(def->minLength, def->maxLength) : kHugeLength;
+        jointDef.minLength = std::clamp(lower, b2_linearSlop, kHugeLength);
+        jointDef.maxLength = std::clamp(upper, jointDef.minLength, kHugeLength);
+    }
+    return FinishJoint(worldId, index, world, jointDef);
+}
+
+float b2DistanceJoint_GetLength(b2JointId jointId)
+{
+    ::b2Joint* joint = FindJoint(jointId);
+    if (joint == nullptr || joint->GetType() != ::e_distanceJoint)
+    {
+        return 0.0f;
+    }
+    return static_cast<::b2DistanceJoint*>(joint)->GetLength();
+}
+
+float b2DistanceJoint_GetCurrentLength(b2JointId jointId)
+{
+    ::b2Joint* joint = FindJoint(jointId);
+    if (joint == nullptr || joint->GetType() != ::e_distanceJoint)
+    {
+        return 0.0f;
+    }
+    return static_cast<::b2DistanceJoint*>(joint)->GetCurrentLength();
+}
 
 b2RevoluteJointDef b2DefaultRevoluteJointDef()
 {
@@ -747,40 +1353,24 @@ b2RevoluteJointDef b2DefaultRevoluteJointDef()
 
 b2JointId b2CreateRevoluteJoint(b2WorldId worldId, const b2RevoluteJointDef* def)
 {
-    ::b2World* world = FindWorld(worldId);
-    if (world == nullptr || def == nullptr)
+    if (def == nullptr)
     {
         return b2_nullJointId;
     }
-    const b2JointDef& base = def->base;
-    ::b2Body* bodyA = FindBody(base.bodyIdA);
-    ::b2Body* bodyB = FindBody(base.bodyIdB);
-    if (bodyA == nullptr || bodyB == nullptr || bodyA == bodyB || bodyA->GetWorld() != world ||
-        bodyB->GetWorld() != world)
-    {
-        TVR_LOG_MESSAGE("%s", "b2CreateRevoluteJoint: the joint needs two different live bodies of the world");
-        return b2_nullJointId;
-    }
-    if (!IsFinite(base.localFrameA.p) || !IsFinite(base.localFrameB.p) || !IsFinite(def->lowerAngle) ||
-        !IsFinite(def->upperAngle) || !IsFinite(b2Rot_GetAngle(base.localFrameA.q)) ||
-        !IsFinite(b2Rot_GetAngle(base.localFrameB.q)))
+    if (!IsFinite(def->lowerAngle) || !IsFinite(def->upperAngle))
     {
         TVR_LOG_MESSAGE("%s", "b2CreateRevoluteJoint: a value of the joint definition is not a number");
         return b2_nullJointId;
     }
-    if (WorldLocked(world, "b2CreateRevoluteJoint"))
-    {
-        return b2_nullJointId;
-    }
-    const uint16_t world0 = static_cast<uint16_t>(worldId.index1 - 1);
-    SlotTable<::b2Joint*>& joints = GetTables().joints;
-    const int32_t index = joints.Allocate(world0, nullptr);
+    const b2JointDef& base = def->base;
+    ::b2World* world = nullptr;
+    ::b2Body* bodyA = nullptr;
+    ::b2Body* bodyB = nullptr;
+    const int32_t index = PrepareJoint(worldId, base, "b2CreateRevoluteJoint", world, bodyA, bodyB);
     if (index < 0)
     {
-        TVR_LOG_MESSAGE("%s", "b2CreateRevoluteJoint: too many physics joints");
         return b2_nullJointId;
     }
-
     ::b2RevoluteJointDef jointDef;
     jointDef.bodyA = bodyA;
     jointDef.bodyB = bodyB;
@@ -795,33 +1385,120 @@ b2JointId b2CreateRevoluteJoint(b2WorldId worldId, const b2RevoluteJointDef* def
     const float upper = std::max(def->lowerAngle, def->upperAngle);
     jointDef.lowerAngle = std::clamp(lower, -kPi, kPi);
     jointDef.upperAngle = std::clamp(upper, -kPi, kPi);
-    jointDef.userData.pointer = static_cast<uintptr_t>(index) + 1;
-
-    Slot<::b2Joint*>* slot = joints.At(index);
-    slot->value = world->CreateJoint(&jointDef);
-    return b2JointId{index + 1, world0, slot->generation};
+    return FinishJoint(worldId, index, world, jointDef);
 }
 
 void b2DestroyJoint(b2JointId jointId)
 {
-    SlotTable<::b2Joint*>& joints = GetTables().joints;
-    Slot<::b2Joint*>* slot = joints.Find(jointId.index1, jointId.world0, jointId.generation);
-    if (slot == nullptr)
+    ::b2Joint* joint = FindJoint(jointId);
+    if (joint == nullptr)
     {
         return;
     }
-    ::b2Joint* joint = slot->value;
     ::b2World* world = joint->GetBodyA()->GetWorld();
     if (WorldLocked(world, "b2DestroyJoint"))
     {
         return;
     }
-    joints.Free(jointId.index1 - 1);
+    GetTables().joints.Free(jointId.index1 - 1);
     world->DestroyJoint(joint);
 }
 
 bool b2Joint_IsValid(b2JointId jointId)
 {
-    return GetTables().joints.Find(jointId.index1, jointId.world0, jointId.generation) != nullptr;
+    return FindJoint(jointId) != nullptr;
+}
+
+b2BodyId b2Joint_GetBodyA(b2JointId jointId)
+{
+    ::b2Joint* joint = FindJoint(jointId);
+    return joint != nullptr ? BodyIdOf(joint->GetBodyA()) : b2_nullBodyId;
+}
+
+b2BodyId b2Joint_GetBodyB(b2JointId jointId)
+{
+    ::b2Joint* joint = FindJoint(jointId);
+    return joint != nullptr ? BodyIdOf(joint->GetBodyB()) : b2_nullBodyId;
+}
+
+namespace
+{
+// Box2D 2.4 keeps the local anchors only in the concrete joint classes.
+bool LocalAnchors(::b2Joint* joint, ::b2Vec2& a, ::b2Vec2& b)
+{
+    switch (joint->GetType())
+    {
+    case ::e_distanceJoint:
+        a = static_cast<::b2DistanceJoint*>(joint)->GetLocalAnchorA();
+        b = static_cast<::b2DistanceJoint*>(joint)->GetLocalAnchorB();
+        return true;
+    case ::e_revoluteJoint:
+        a = static_cast<::b2RevoluteJoint*>(joint)->GetLocalAnchorA();
+        b = static_cast<::b2RevoluteJoint*>(joint)->GetLocalAnchorB();
+        return true;
+    default:
+        return false;
+    }
+}
+
+::b2RevoluteJoint* FindRevoluteJoint(b2JointId jointId)
+{
+    ::b2Joint* joint = FindJoint(jointId);
+    return joint != nullptr && joint->GetType() == ::e_revoluteJoint ? static_cast<::b2RevoluteJoint*>(joint) : nullptr;
+}
+} // namespace
+
+b2Transform b2Joint_GetLocalFrameA(b2JointId jointId)
+{
+    ::b2Joint* joint = FindJoint(jointId);
+    ::b2Vec2 a(0.0f, 0.0f);
+    ::b2Vec2 b(0.0f, 0.0f);
+    if (joint == nullptr || !LocalAnchors(joint, a, b))
+    {
+        return b2Transform_identity;
+    }
+    return b2Transform{FromBox2D(a), b2Rot_identity};
+}
+
+b2Transform b2Joint_GetLocalFrameB(b2JointId jointId)
+{
+    ::b2Joint* joint = FindJoint(jointId);
+    ::b2Vec2 a(0.0f, 0.0f);
+    ::b2Vec2 b(0.0f, 0.0f);
+    if (joint == nullptr || !LocalAnchors(joint, a, b))
+    {
+        return b2Transform_identity;
+    }
+    return b2Transform{FromBox2D(b), b2Rot_identity};
+}
+
+bool b2Joint_GetCollideConnected(b2JointId jointId)
+{
+    ::b2Joint* joint = FindJoint(jointId);
+    return joint != nullptr && joint->GetCollideConnected();
+}
+
+bool b2RevoluteJoint_IsLimitEnabled(b2JointId jointId)
+{
+    ::b2RevoluteJoint* joint = FindRevoluteJoint(jointId);
+    return joint != nullptr && joint->IsLimitEnabled();
+}
+
+float b2RevoluteJoint_GetLowerLimit(b2JointId jointId)
+{
+    ::b2RevoluteJoint* joint = FindRevoluteJoint(jointId);
+    return joint != nullptr ? joint->GetLowerLimit() : 0.0f;
+}
+
+float b2RevoluteJoint_GetUpperLimit(b2JointId jointId)
+{
+    ::b2RevoluteJoint* joint = FindRevoluteJoint(jointId);
+    return joint != nullptr ? joint->GetUpperLimit() : 0.0f;
+}
+
+float b2RevoluteJoint_GetAngle(b2JointId jointId)
+{
+    ::b2RevoluteJoint* joint = FindRevoluteJoint(jointId);
+    return joint != nullptr ? joint->GetJointAngle() : 0.0f;
 }
 } // namespace Tvr

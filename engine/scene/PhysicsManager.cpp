@@ -44,6 +44,12 @@ void PhysicsManager::DestroyWorld()
     mWorld = b2_nullWorldId;
 }
 
+Handle<PhysicsManager> PhysicsManager::GetForPool(int pool)
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetPhysicsManager() : Handle<PhysicsManager>();
+}
+
 void PhysicsManager::RunFrame()
 {
     float delta = 0.0f;

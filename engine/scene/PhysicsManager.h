@@ -42,6 +42,9 @@ public:
     static constexpr float kDefaultScale = 0.01f;
     static constexpr uint32_t kPhysicsShapeTypeIdentifier = static_cast<uint32_t>(MakeTypeID("PSHP"));
 
+    // The physics manager of the pool's engine instance; empty without one.
+    static Handle<PhysicsManager> GetForPool(int pool);
+
     void Init() override;
     // Destroys the world when it exists.
     void Shutdown() override;

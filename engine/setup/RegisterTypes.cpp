@@ -15,24 +15,36 @@
 #include "engine/assets/SoundAsset.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/components/ActionLibraryComponent.h"
+#include "engine/components/AnimationComponent.h"
 #include "engine/components/ButtonComponent.h"
+#include "engine/components/CameraComponent.h"
 #include "engine/components/ClickableComponent.h"
 #include "engine/components/ClipViewComponent.h"
 #include "engine/components/DraggableComponent.h"
 #include "engine/components/EventComponent.h"
 #include "engine/components/FocusableComponent.h"
+#include "engine/components/FollowPathComponent.h"
+#include "engine/components/FrameAnimationComponent.h"
 #include "engine/components/HitRegionComponent.h"
+#include "engine/components/NavigationComponent.h"
+#include "engine/components/NavigationSpaceComponent.h"
 #include "engine/components/NetworkComponent.h"
 #include "engine/components/NotesComponent.h"
 #include "engine/components/OutlineComponent.h"
+#include "engine/components/PathComponent.h"
 #include "engine/components/PendingComponent.h"
+#include "engine/components/PhysicsComponent.h"
+#include "engine/components/PhysicsConstraintComponent.h"
+#include "engine/components/PhysicsShapeComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/RenderEffectComponent.h"
 #include "engine/components/RenderImageComponent.h"
+#include "engine/components/ScreenShakeComponent.h"
 #include "engine/components/SnippetComponent.h"
 #include "engine/components/SoundComponent.h"
 #include "engine/components/TagComponent.h"
 #include "engine/components/TextComponent.h"
+#include "engine/components/TimeScaleComponent.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/TypeMap.h"
 #include "engine/processors/ActionProcessor.h"
@@ -167,16 +179,27 @@ void RegisterActionTypes()
 void RegisterComponentTypes()
 {
     TypeMap::RegisterType(MakeTypeID("ACTL"), &ActionLibraryComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("ANIM"), &AnimationComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("BUTT"), &ButtonComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("CLIK"), &ClickableComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("CLPV"), &ClipViewComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("CNIM"), &CameraComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("CSHK"), &ScreenShakeComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("DRAG"), &DraggableComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("EVNT"), &EventComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("FOCS"), &FocusableComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("FOPA"), &FollowPathComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("FRAN"), &FrameAnimationComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("HTRG"), &HitRegionComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("NETC"), &NetworkComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("NTSC"), &NotesComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("NVCH"), &NavigationComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("NVSP"), &NavigationSpaceComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("OUTL"), &OutlineComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("PHYS"), &PhysicsComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("PSCN"), &PhysicsConstraintComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("PSHP"), &PhysicsShapeComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("PTHC"), &PathComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("RBND"), &RenderBoundsComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("RDIM"), &RenderImageComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("REFT"), &RenderEffectComponent::Factory);
@@ -184,24 +207,13 @@ void RegisterComponentTypes()
     TypeMap::RegisterType(MakeTypeID("SNIP"), &SnippetComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("TAGS"), &TagComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("TEXT"), &TextComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("TIME"), &TimeScaleComponent::Factory);
 
     // Kinds whose behaviour is not built yet, in letter order: each keeps its archive entry byte for byte
     // until its own class replaces its line here (and moves into the block above).
-    TypeMap::RegisterType(MakeTypeID("ANIM"), &PendingComponent::Factory<Kind("ANIM")>); // AnimationComponent
-    TypeMap::RegisterType(MakeTypeID("CNIM"), &PendingComponent::Factory<Kind("CNIM")>); // CameraComponent
-    TypeMap::RegisterType(MakeTypeID("CSHK"), &PendingComponent::Factory<Kind("CSHK")>); // ScreenShakeComponent
     TypeMap::RegisterType(MakeTypeID("DGFL"), &PendingComponent::Factory<Kind("DGFL")>); // DialogFlowComponent
     TypeMap::RegisterType(MakeTypeID("FLIP"), &PendingComponent::Factory<Kind("FLIP")>); // FlipbookComponent
-    TypeMap::RegisterType(MakeTypeID("FOPA"), &PendingComponent::Factory<Kind("FOPA")>); // FollowPathComponent
-    TypeMap::RegisterType(MakeTypeID("FRAN"), &PendingComponent::Factory<Kind("FRAN")>); // FrameAnimationComponent
-    TypeMap::RegisterType(MakeTypeID("NVCH"), &PendingComponent::Factory<Kind("NVCH")>); // NavigationComponent
-    TypeMap::RegisterType(MakeTypeID("NVSP"), &PendingComponent::Factory<Kind("NVSP")>); // NavigationSpaceComponent
     TypeMap::RegisterType(MakeTypeID("PART"), &PendingComponent::Factory<Kind("PART")>); // ParticleComponent
-    TypeMap::RegisterType(MakeTypeID("PHYS"), &PendingComponent::Factory<Kind("PHYS")>); // PhysicsComponent
-    TypeMap::RegisterType(MakeTypeID("PSCN"), &PendingComponent::Factory<Kind("PSCN")>); // PhysicsConstraintComponent
-    TypeMap::RegisterType(MakeTypeID("PSHP"), &PendingComponent::Factory<Kind("PSHP")>); // PhysicsShapeComponent
-    TypeMap::RegisterType(MakeTypeID("PTHC"), &PendingComponent::Factory<Kind("PTHC")>); // PathComponent
-    TypeMap::RegisterType(MakeTypeID("TIME"), &PendingComponent::Factory<Kind("TIME")>); // TimeScaleComponent
 }
 
 // The asset kinds by file type. A file type without a line here makes no asset.

@@ -143,6 +143,27 @@ TEST_F(ComponentFixture, EveryKindIsRegisteredWithItsTypeNameAndFieldCount)
     EXPECT_EQ(seen.size(), 33u);
 }
 
+// A reader handed no archive, or an archive without the entry, leaves the kind usable: it still writes an
+// entry of its own type.
+TEST_F(ComponentFixture, EveryKindSurvivesAMissingArchiveOrEntry)
+{
+    Tvr::RegisterTypes();
+    for (const CatalogueRow& row : kCatalogue)
+    {
+        SCOPED_TRACE(row.type);
+        const int32_t type = TypeOf(row.type);
+        Handle<GameComponent> component = Create(type, mPool);
+        ASSERT_TRUE(component.Valid());
+        component->Deserialize(Handle<Archive>(), 0);
+        component->Deserialize(NewArchive(), -1);
+        component->Deserialize(NewArchive(), 3);
+        Handle<Archive> written = NewArchive();
+        const int entry = component->Serialize(written, -1, false);
+        ASSERT_GE(entry, 0);
+        EXPECT_EQ(written->GetType(entry), type);
+    }
+}
+
 TEST_F(ComponentFixture, PendingKindKeepsItsEntryByteForByte)
 {
     Tvr::RegisterTypes();
