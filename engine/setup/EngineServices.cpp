@@ -11,6 +11,7 @@
 #include "engine/data/ListServices.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
+#include "engine/game/ClockChoice.h"
 #include "engine/game/Project.h"
 #include "engine/network/NetworkSync.h"
 #include "engine/scene/GameObject.h"
@@ -19,17 +20,10 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 
-
 namespace Tvr
 {
 namespace
 {
-Handle<Project> ProjectOf(int pool)
-{
-    Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    return root.Valid() ? root->GetProject() : Handle<Project>();
-}
-
 Handle<Scene> CurrentSceneOf(int pool)
 {
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
@@ -59,13 +53,13 @@ Handle<VariableDatabase> SceneVariables(int pool)
 
 Handle<VariableDatabase> ProjectVariables(int pool)
 {
-    Handle<Project> project = ProjectOf(pool);
+    Handle<Project> project = FindProject(pool);
     return project.Valid() ? project->GetProjectVariables() : Handle<VariableDatabase>();
 }
 
 Handle<VariableDatabase> SystemVariables(int pool)
 {
-    Handle<Project> project = ProjectOf(pool);
+    Handle<Project> project = FindProject(pool);
     return project.Valid() ? project->GetGlobalVariables() : Handle<VariableDatabase>();
 }
 
@@ -139,7 +133,7 @@ Handle<ListDatabase> CurrentSceneLists(int pool)
 
 Handle<ListDatabase> ProjectLists(int pool)
 {
-    Handle<Project> project = ProjectOf(pool);
+    Handle<Project> project = FindProject(pool);
     return project.Valid() ? project->GetProjectLists() : Handle<ListDatabase>();
 }
 
@@ -225,7 +219,7 @@ void MoveCurrentSceneOrigin(int pool, OriginLocation location)
 Handle<AssetImportSettings> ProjectImportSettings(int pool, const char* path)
 {
     Handle<AssetImportSettings> settings;
-    Handle<Project> project = ProjectOf(pool);
+    Handle<Project> project = FindProject(pool);
     if (project.Valid())
     {
         // The project keeps its records as plain objects; every one of them is import settings.
