@@ -217,6 +217,27 @@ struct ReadRequest
     void* data = nullptr;
 };
 
+// A growable array whose new elements are left uninitialised (and, for large sizes, untouched), unlike
+// std::vector::resize which writes every element. Growing keeps the elements already there.
+template <typename T> struct UnfilledArray
+{
+    std::unique_ptr<T[]> items;
+    size_t count = 0;
+
+    size_t size() const { return count; }
+    T* data() { return items.get(); }
+    void resize(size_t newCount)
+    {
+        std::unique_ptr<T[]> grown(new T[newCount]);
+        if (count > 0)
+        {
+            std::memcpy(grown.get(), items.get(), std::min(count, newCount) * sizeof(T));
+        }
+        items = std::move(grown);
+        count = newCount;
+    }
+};
+
 struct Context
 {
     InitDesc desc;
@@ -237,9 +258,11 @@ struct Context
     std::vector<UniformValue> pendingUniforms;
     std::vector<UniformValue> frameUniforms;
     std::vector<float> uniformArena;
-    std::vector<uint8_t> transientVertices;
+    // The budgets are upper bounds: the arenas are left unwritten until a frame fills them, so the
+    // pages a game never uses are never made resident.
+    UnfilledArray<uint8_t> transientVertices;
     uint32_t transientVertexUsed = 0;
-    std::vector<uint16_t> transientIndices;
+    UnfilledArray<uint16_t> transientIndices;
     uint32_t transientIndexUsed = 0;
     uint32_t transientVertexBudget = 0;
     uint32_t transientIndexBudget = 0;

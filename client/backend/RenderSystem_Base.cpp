@@ -353,6 +353,12 @@ void RenderSystem_Base::ResizeFrameBuffer(int context, int width, int height)
     {
         return;
     }
+    // The player sizes its window to the stage right after start-up, usually to the size it started
+    // with: keeping the target spares a second full-size buffer until the deferred release.
+    if (Tvr::Gpu::isValid(state->frameBuffer) && state->width == width && state->height == height)
+    {
+        return;
+    }
     if (Tvr::Gpu::isValid(state->frameBuffer))
     {
         Tvr::Gpu::destroy(state->frameBuffer);
