@@ -22,13 +22,14 @@ void AppendNumber(std::string& out, float value)
     out += std::string(text) == "-0.0000" ? "0.0000" : text;
 }
 
-void AppendQuoted(std::string& out, const char* text)
+// Control bytes (and, in a quoted name, quotes and backslashes) escaped: text from a game's files never
+// starts a line of its own.
+void AppendEscaped(std::string& out, const char* text, bool quoted)
 {
-    out += '"';
     for (const char* c = text; c != nullptr && *c != '\0'; ++c)
     {
         const unsigned char byte = static_cast<unsigned char>(*c);
-        if (byte == '"' || byte == '\\')
+        if (quoted && (byte == '"' || byte == '\\'))
         {
             out += '\\';
             out += static_cast<char>(byte);
@@ -44,6 +45,12 @@ void AppendQuoted(std::string& out, const char* text)
             out += static_cast<char>(byte);
         }
     }
+}
+
+void AppendQuoted(std::string& out, const char* text)
+{
+    out += '"';
+    AppendEscaped(out, text, true);
     out += '"';
 }
 
@@ -83,7 +90,7 @@ std::string DescribeCurrentScene()
         }
     }
     std::string out = "scene: ";
-    out += !scene.Valid() ? std::string("-") : path.empty() ? std::string("(unnamed)") : path;
+    AppendEscaped(out, !scene.Valid() ? "-" : path.empty() ? "(unnamed)" : path.c_str(), false);
     if (!scene.Valid())
     {
         return out + "\nobjects: 0\n";

@@ -8,5 +8,6 @@
 //   object "<name>" position <x> <y> rotation <degrees> components <TYPE> <TYPE> ...
 // Position and rotation are in world space, printed with %.4f (never "-0.0000"); a type is its four
 // letters, or 0x%08X when they are not all letters, digits or '_'; "-" stands for no component and for no
-// scene. Quotes, backslashes and control bytes in a name are escaped (\" \\ \xHH) so every line reads back.
+// scene. Control bytes are escaped as \xHH (in a name also quotes and backslashes, as \" and \\), so every
+// line reads back and no text from a game's files starts a line of its own.
 std::string DescribeCurrentScene();

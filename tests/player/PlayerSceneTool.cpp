@@ -122,7 +122,8 @@ int Check(const PlayerSceneCase& sceneCase, const std::string& reportPath)
         return 1;
     }
     Tvr::Test::ReportChecks checks;
-    checks.Expect(report.scene == "Start.sne", "the run ended in the scene \"" + report.scene + "\", not Start.sne");
+    checks.Expect(sceneCase.endScene.empty() || report.scene == sceneCase.endScene,
+                  "the run ended in the scene \"" + report.scene + "\", not " + sceneCase.endScene);
     if (sceneCase.check)
     {
         sceneCase.check(report, checks);

@@ -68,6 +68,8 @@ struct PlayerSceneCase
     std::function<void(PlayerSceneContext&)> build;
     // Scenes are saved as an export saves them for play; false saves them as the editor does.
     bool forPlay = true;
+    // The scene the run must end in; empty leaves it unchecked.
+    std::string endScene = "Start.sne";
     // Optional: checks the report of the (first) run.
     std::function<void(const PlayerReport&, ReportChecks&)> check;
 };
