@@ -1,12 +1,14 @@
-#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SoundAsset.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/JobManager.h"
 #include "tests/sound/SoundFixture.h"
 #include "tests/support/MemoryStorage.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace Tvr
 {
@@ -31,9 +33,13 @@ TEST_F(SoundAssetTest, DatabaseLoadsKeepTheFileBytesAndPlay)
 
     Handle<SoundAsset> background = database->LoadAsset<SoundAsset>("music/theme.ogg", false);
     ASSERT_TRUE(background.Valid());
-    for (int i = 0; i < 2000 && !background->Loaded(); ++i)
+    // A worker thread decodes it: on a busy machine that can take a while, so wait by the clock (a
+    // generous bound that only ends a hang), not by a count of updates.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!background->Loaded() && std::chrono::steady_clock::now() < deadline)
     {
         mRoot->GetJobManager()->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(background->Loaded());
     uint8_t* bytes = nullptr;
