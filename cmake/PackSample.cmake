@@ -11,3 +11,14 @@ execute_process(COMMAND tar --format=ustar -cf "${WORK}/data.tvk" -C "${SAMPLE}"
 if(NOT packed EQUAL 0)
     message(FATAL_ERROR "tar failed: ${packed}")
 endif()
+# An exported game carries the built-in assets it uses under "__Internal/": the sample's text box uses
+# the built-in font, which scripts/install-deps places in assets/internal.
+set(internal_font "${CMAKE_CURRENT_LIST_DIR}/../assets/internal/KleeOne-SemiBold.ttf")
+if(EXISTS "${internal_font}")
+    execute_process(COMMAND tar --format=ustar -rf "${WORK}/data.tvk" -C "${CMAKE_CURRENT_LIST_DIR}/../assets/internal"
+                            "--transform=s,^,__Internal/," KleeOne-SemiBold.ttf
+                    RESULT_VARIABLE packed)
+    if(NOT packed EQUAL 0)
+        message(FATAL_ERROR "tar could not add the built-in font: ${packed}")
+    endif()
+endif()

@@ -14,9 +14,15 @@
 #include "engine/app/AppRoot.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/app/PackageStorage.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/FontAsset.h"
+#include "engine/assets/SoundAsset.h"
+#include "engine/components/SoundComponent.h"
+#include "engine/components/TextComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
+#include "engine/data/TextDatabase.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
@@ -25,6 +31,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/setup/HostInterface.h"
+#include "engine/sound/SoundManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -460,6 +467,50 @@ Tvr::Handle<Tvr::GameObject> AddObject(const Tvr::Handle<Tvr::Scene>& scene, con
     return object;
 }
 
+// The title's welcome: typed out with a key click, spoken by its voice line, over two pages.
+constexpr char kWelcomeKey[] = "Title Welcome";
+constexpr char kWelcomeText[] = "<p vo=voice.ogg>Welcome to the <b>sample game</b>! "
+                                "<color=#FFD860>Tavrel</color> <i>plays it</i>.<p>Click to begin.";
+
+// The default text database, written as the engine writes it, so that the player bakes its characters.
+bool SaveTextDatabase(int pool, const Tvr::Handle<Tvr::StorageInterface>& storage, const fs::path& folder)
+{
+    Tvr::Handle<Tvr::TextDatabase> database(Tvr::ObjectTracker::CreateObject<Tvr::TextDatabase>(pool));
+    database->SetName(Tvr::TextDatabase::kDefaultName);
+    database->SetText(kWelcomeKey, kWelcomeText);
+    const std::string text = database->WriteText();
+    const bool saved = storage->Save((folder / Tvr::TextDatabase::kDefaultFileName).c_str(),
+                                     reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    database->Shutdown();
+    return saved;
+}
+
+// Looping music in the music slot, and a text box in the built-in font that types the welcome out with a
+// click per character and starts its voice line. The assets are named, not loaded: the player loads them.
+void AddTitleSoundAndText(const Tvr::Handle<Tvr::Scene>& title)
+{
+    const int pool = title->GetPool();
+    Tvr::Handle<Tvr::AssetDatabase> assets = Tvr::AssetDatabase::ForPool(pool);
+
+    Tvr::Handle<Tvr::SoundComponent> music = AddObject(title, "Music", 0.0f, 0.0f)->AddComponent<Tvr::SoundComponent>();
+    music->SetSound(assets->CreateAsset<Tvr::SoundAsset>("music.ogg"));
+    music->SetPlayAs(Tvr::SoundManager::Music);
+    music->SetVolume(Tvr::ValueReference(0.6));
+
+    Tvr::Handle<Tvr::TextComponent> text =
+        AddObject(title, "Welcome Text", 0.0f, -20.0f)->AddComponent<Tvr::TextComponent>();
+    text->SetFont(assets->CreateAsset<Tvr::FontAsset>("__Internal/KleeOne-SemiBold.ttf"));
+    text->SetFontSize(44);
+    text->SetTextBoxSize({960.0f, 240.0f});
+    text->SetJustification(1);
+    text->SetDefaultColor(Tvr::Color::WHITE);
+    text->SetTextKey(kWelcomeKey);
+    text->SetTypeOutText(true);
+    text->GetKeystrokeDelay() = Tvr::ValueReference(0.04);
+    text->SetKeySound("click.wav");
+    text->GetKeySoundLevel() = Tvr::ValueReference(0.5);
+}
+
 bool SaveScene(const Tvr::Handle<Tvr::Scene>& scene, const Tvr::Handle<Tvr::StorageInterface>& storage,
                const std::string& path)
 {
@@ -496,6 +547,8 @@ int MakeSample(const std::string& folderText)
     AddObject(title, "Background", 0.0f, 0.0f);
     AddObject(title, "Logo", 0.0f, 160.0f);
     AddObject(title, "Start Button", 0.0f, -120.0f);
+    AddTitleSoundAndText(title);
+    saved = SaveTextDatabase(pool, storage, folder) && saved;
     saved = SaveScene(title, storage, (folder / "Title.sne").string()) && saved;
 
     Tvr::Handle<Tvr::Scene> room(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(pool));

@@ -3,6 +3,7 @@
 #include "engine/app/AppRoot.h"
 #include "engine/assets/FontAsset.h"
 #include "engine/assets/ImageAsset.h"
+#include "engine/components/OutlineComponent.h"
 #include "engine/components/TextComponent.h"
 #include "engine/core/Region.h"
 #include "engine/core/StringObject.h"
@@ -206,6 +207,23 @@ const TextProcessor::SoundHooks& TextProcessor::GetSoundHooks()
     return Hooks();
 }
 
+void TextProcessor::PatchLegacyOutline(const Handle<GameObject>& object, const Handle<TextComponent>& text)
+{
+    if (!object.Valid() || !text.Valid())
+    {
+        return;
+    }
+    if (!object->GetComponent<OutlineComponent>().Valid())
+    {
+        Handle<OutlineComponent> outline = object->AddComponent<OutlineComponent>();
+        outline->SetOutline(text->GetLegacyOutlineOn(), text->GetLegacyOutlineColor(),
+                            text->GetLegacyOutlineThickness());
+        outline->SetDropShadow(text->GetLegacyShadowOn(), text->GetLegacyShadowColor(), text->GetLegacyShadowAngle(),
+                               text->GetLegacyShadowDistance());
+    }
+    text->ClearLegacyEffects();
+}
+
 void TextProcessor::Init()
 {
     mLastBakeFrame = -1;
@@ -249,6 +267,10 @@ void TextProcessor::Process()
         if (!text.Valid() || !object.Valid() || text->GetTypeIdentifier() != TextComponent::kTypeIdentifier)
         {
             continue;
+        }
+        if (text->GetLegacyOutlineOn() || text->GetLegacyShadowOn())
+        {
+            PatchLegacyOutline(object, text);
         }
         if (!object->GetEnabled())
         {

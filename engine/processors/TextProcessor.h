@@ -35,6 +35,11 @@ public:
 
     int32_t GetLastBakeFrame() const { return mLastBakeFrame; }
 
+    // Older scenes kept an outline and a drop shadow on the text itself: they move into the object's
+    // outline component, which is added with those settings when the object has none (an existing one
+    // keeps its own). The text's old flags are cleared either way, so this happens once.
+    static void PatchLegacyOutline(const Handle<GameObject>& object, const Handle<TextComponent>& text);
+
 private:
     int32_t mLastBakeFrame = -1;
 };

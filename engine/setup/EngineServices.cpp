@@ -3,6 +3,7 @@
 #include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SoundAsset.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/ExpressionUtils.h"
 #include "engine/core/StringObject.h"
@@ -14,11 +15,13 @@
 #include "engine/game/ClockChoice.h"
 #include "engine/game/Project.h"
 #include "engine/network/NetworkSync.h"
+#include "engine/processors/TextProcessor.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sound/SoundManager.h"
 
 namespace Tvr
 {
@@ -228,6 +231,51 @@ Handle<AssetImportSettings> ProjectImportSettings(int pool, const char* path)
     return settings;
 }
 
+/* Text boxes' sounds */
+
+// The sound manager of the instance and the sound at the path, loaded now so that it plays this frame;
+// false when either is missing or the sound did not load.
+bool FindSound(int pool, const char* path, Handle<SoundManager>& manager, Handle<SoundAsset>& sound)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    manager = root.Valid() ? root->GetSoundManager() : Handle<SoundManager>();
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
+    if (!manager.Valid() || !database.Valid() || path == nullptr || path[0] == '\0')
+    {
+        return false;
+    }
+    sound = database->LoadAsset<SoundAsset>(path, true);
+    return sound.Valid() && sound->Loaded();
+}
+
+void PlayKeySound(int pool, const char* path, double volume)
+{
+    Handle<SoundManager> manager;
+    Handle<SoundAsset> sound;
+    if (!FindSound(pool, path, manager, sound))
+    {
+        return;
+    }
+    const int channel = manager->Play(sound, SoundManager::SoundEffect);
+    if (channel >= 0)
+    {
+        manager->SetVolume(channel, ValueReference(volume));
+    }
+}
+
+// A page's voice line replaces the one before it in the text voice slot.
+void PlayVoiceLine(int pool, const char* path)
+{
+    constexpr int kTextVoiceSlot = 1;
+    constexpr float kCrossFadeSeconds = 0.1f;
+    Handle<SoundManager> manager;
+    Handle<SoundAsset> sound;
+    if (FindSound(pool, path, manager, sound))
+    {
+        manager->PlayExclusive(sound, SoundManager::Voice, kTextVoiceSlot, kCrossFadeSeconds);
+    }
+}
+
 bool sReporterInstalled = false;
 } // namespace
 
@@ -238,6 +286,10 @@ void InstallEngineServices()
     DebugManager::SetServices(RealDebugServices());
     Project::SetOriginChangedHandler(&MoveCurrentSceneOrigin);
     AssetDatabase::SetImportSettingsSource(&ProjectImportSettings);
+    TextProcessor::SoundHooks textSounds;
+    textSounds.playKeySound = &PlayKeySound;
+    textSounds.playVoice = &PlayVoiceLine;
+    TextProcessor::SetSoundHooks(textSounds);
     // Math errors belong in the authors' debug log, which only the editor's instances keep; the players
     // write none.
     if (!sReporterInstalled)

@@ -7,8 +7,9 @@ set -euo pipefail
 player=$1 sample=$2 work=$3
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool is missing"; exit 1; }
 rm -rf "$work" && mkdir -p "$work"
-(cd "$sample" && tar --format=ustar -cf "$work/data.tvk" --transform='s,^sample-game\.tvp$,project.tvp,' \
-    $(ls | LC_ALL=C sort))
+# Member names may hold spaces ("Text Database.txt"): they reach tar one a line, never split.
+(cd "$sample" && ls | LC_ALL=C sort | tar --format=ustar -cf "$work/data.tvk" \
+    --transform='s,^sample-game\.tvp$,project.tvp,' --verbatim-files-from -T -)
 
 # A free display number: the lock file says which are taken.
 display=90
