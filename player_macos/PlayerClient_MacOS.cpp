@@ -8,7 +8,9 @@
 
 #include "client/host/FileSystem_Base.h"
 #include "client/host/InputSystem_Base.h"
+#include "client/host/SceneReport.h"
 #include "engine/network/CurlInitialization.h"
+#include "engine/scene/PhysicsManager.h"
 #include "engine/setup/HostInterface.h"
 #include "platform/HostEvents.h"
 #include "platform/HostServices.h"
@@ -248,6 +250,12 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
 
     if (found)
     {
+        if (mOptions.headless)
+        {
+            // Measured frame times would feed the physics accumulator a different number of steps on every
+            // run: a headless run advances exactly one physics step per frame, so its results repeat.
+            SetFixedDelta(Tvr::PhysicsManager::kFixedStep);
+        }
         if (!LoadTVK(mPackagePath.c_str(), "project.tvp"))
         {
             Log_Error("%s Unable to Open Package!", "Initialize");
@@ -439,6 +447,12 @@ void PlayerClient_MacOS::Shutdown()
         return;
     }
     ++mShutdownCount;
+    if (mOptions.report)
+    {
+        // Before the engine goes: the report reads the scene as the last frame left it.
+        std::fputs(DescribeCurrentScene().c_str(), stdout);
+        std::fflush(stdout);
+    }
     mRenderer->Shutdown();
     if (gFileSystem != nullptr)
     {

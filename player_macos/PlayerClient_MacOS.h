@@ -1,7 +1,8 @@
 #pragma once
 // The player's client: finds the game's data package, loads the project and its first scene, opens the
 // window sized to the stage and runs the engine frame by frame until the application ends. The headless
-// form runs a set number of frames without a display and can write the last one as a PNG.
+// form runs a set number of frames without a display, each one fixed physics step long so that two runs
+// agree, and can write the last one as a PNG.
 
 #include "player_macos/ClientCommon_MacOS.h"
 
@@ -23,6 +24,9 @@ struct PlayerOptions
     std::string screenshotPath;
     // Prints the seconds from start to the first drawn frame.
     bool reportStartup = false;
+    // Prints the scene report (the current scene, its objects, their world places and component kinds) on
+    // standard output when the run ends.
+    bool report = false;
 };
 
 class PlayerClient_MacOS : public ClientCommon_MacOS

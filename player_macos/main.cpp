@@ -1,13 +1,15 @@
 // tavrel-player: runs one exported game from its data package "data.tvk", found in "Assets/" inside the
 // program's folder or in the folder that holds the program's folder.
 //
-//   tavrel-player [--headless] [--frames N] [--screenshot out.png] [--report-startup] [--trace-input]
-//                 [package]
+//   tavrel-player [--headless] [--frames N] [--screenshot out.png] [--report] [--report-startup]
+//                 [--trace-input] [package]
 //
-// --headless runs without a display (EGL); --frames quits after N drawn frames; --screenshot writes the
-// render back end's screenshot, taken right after those frames, as a PNG; --report-startup prints the
-// seconds from start to the first drawn frame; --trace-input prints every input call made to the engine
-// on standard output; a package named on the command line replaces the search.
+// --headless runs without a display (EGL), each frame one fixed physics step long; --frames quits after N
+// drawn frames; --screenshot writes the render back end's screenshot, taken right after those frames, as a
+// PNG; --report prints the scene report (scene, objects, their world places and component kinds) on
+// standard output when the run ends; --report-startup prints the seconds from start to the first drawn
+// frame; --trace-input prints every input call made to the engine on standard output; a package named on
+// the command line replaces the search.
 #include "client/host/Client.h"
 #include "engine/setup/HostInterface.h"
 #include "player_macos/FileSystem_MacOS.h"
@@ -113,6 +115,10 @@ bool ParseOptions(int argc, char** argv, PlayerOptions& options, bool& traceInpu
         {
             traceInput = true;
         }
+        else if (argument == "--report")
+        {
+            options.report = true;
+        }
         else if (argument == "--report-startup")
         {
             options.reportStartup = true;
@@ -143,7 +149,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options, traceInput))
     {
         std::fprintf(stderr, "usage: tavrel-player [--headless] [--frames N] [--screenshot out.png] "
-                             "[--report-startup] [--trace-input] [package]\n");
+                             "[--report] [--report-startup] [--trace-input] [package]\n");
         return 2;
     }
     gClient = &gClient_MacOS;

@@ -10,6 +10,7 @@
 // mouse-drag X Y DX DY BUTTON, scroll AMOUNT, type TEXT, button CONTROLLER BUTTON 0|1,
 // axis CONTROLLER AXIS VALUE, window-size W H, load-scene PATH. Events of a frame are fed before it runs.
 
+#include "client/host/SceneReport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/app/PackageStorage.h"
@@ -285,7 +286,6 @@ uint64_t KeyBit(const ScriptEvent& event)
 
 struct RunState
 {
-    std::string currentScene;
     int sceneChanges = 0;
     int failedSceneChanges = 0;
     int inputEvents = 0;
@@ -298,7 +298,6 @@ void Feed(const ScriptEvent& event, RunState& state)
     {
         if (LoadScene(event.text.c_str()))
         {
-            state.currentScene = event.text;
             ++state.sceneChanges;
         }
         else
@@ -578,7 +577,6 @@ int Run(const Options& options)
     }
 
     RunState state;
-    state.currentScene = firstScene;
     SetFixedDelta(options.delta);
     size_t next = 0;
     for (int frame = 0; frame < options.frames; ++frame)
@@ -591,12 +589,6 @@ int Run(const Options& options)
     }
     const size_t unreached = events.size() - next;
 
-    int objects = 0;
-    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
-    if (root->GetSceneManager().Valid() && root->GetSceneManager()->GetCurrentScene().Valid())
-    {
-        objects = root->GetSceneManager()->GetCurrentScene()->GetObjectCount();
-    }
     if (options.report)
     {
         int lines = 0;
@@ -611,12 +603,12 @@ int Run(const Options& options)
         std::printf("  project:         %s\n", info.title != nullptr ? info.title : "");
         std::printf("  frames run:      %d (fixed step %.6f s, %.3f s of game time)\n", options.frames,
                     static_cast<double>(options.delta), static_cast<double>(GetSecondsSinceStart()));
-        std::printf("  current scene:   %s\n", state.currentScene.c_str());
-        std::printf("  objects:         %d\n", objects);
         std::printf("  scene changes:   %d (%d failed)\n", state.sceneChanges, state.failedSceneChanges);
         std::printf("  input events:    %d (%zu scripted events after the last frame)\n", state.inputEvents, unreached);
         std::printf("  log lines seen:  %d (%d errors)\n", lines, errors);
         std::printf("  nothing was drawn and no screenshot was written (this host does not draw)\n");
+        // The scene part is the same text tavrel-player prints, so one reader serves both.
+        std::fputs(DescribeCurrentScene().c_str(), stdout);
     }
     return state.failedSceneChanges > 0 ? kExitScene : 0;
 }

@@ -1,0 +1,43 @@
+# One player scene test (see cmake/PlayerSceneTests.cmake): TOOL writes the package of CASE, PLAYER runs it
+# RUNS times for FRAMES frames with --report, the reports must agree, match every regex of the EXPECT file,
+# and pass the case's own check.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(ENV{XDG_DATA_HOME} "${WORK}/data")
+
+execute_process(COMMAND "${TOOL}" write "${CASE}" "${WORK}/data.tvk"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "writing the package of ${CASE} failed (${result}):\n${output}${errors}")
+endif()
+
+foreach(run RANGE 1 ${RUNS})
+    execute_process(COMMAND "${PLAYER}" --headless --frames ${FRAMES} --report "${WORK}/data.tvk"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE report ERROR_VARIABLE errors TIMEOUT 240)
+    file(WRITE "${WORK}/report-${run}.txt" "${report}")
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "tavrel-player exited with ${result} on run ${run}:\n${report}${errors}")
+    endif()
+    if(run EQUAL 1)
+        message("${report}")
+        set(first "${report}")
+    elseif(NOT report STREQUAL first)
+        message(FATAL_ERROR "run ${run} reported otherwise than run 1:\n${report}")
+    endif()
+endforeach()
+
+file(STRINGS "${EXPECT}" patterns)
+foreach(pattern IN LISTS patterns)
+    if(pattern STREQUAL "")
+        continue()
+    endif()
+    if(NOT first MATCHES "${pattern}")
+        message(FATAL_ERROR "the report lacks a match for \"${pattern}\"")
+    endif()
+endforeach()
+
+execute_process(COMMAND "${TOOL}" check "${CASE}" "${WORK}/report-1.txt"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the check of ${CASE} failed:\n${output}${errors}")
+endif()
