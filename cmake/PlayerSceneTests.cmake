@@ -20,7 +20,7 @@ function(tvr_add_player_scenes tool)
 endfunction()
 
 function(tvr_add_player_scene_test name)
-    cmake_parse_arguments(ARG "" "TOOL;FRAMES;RUNS" "EXPECT" ${ARGN})
+    cmake_parse_arguments(ARG "" "TOOL;FRAMES;RUNS;GOLDEN;FUZZ;MAX_DIFF" "EXPECT" ${ARGN})
     if(NOT TARGET ${ARG_TOOL} OR NOT TARGET tavrel-player)
         return()
     endif()
@@ -34,6 +34,7 @@ function(tvr_add_player_scene_test name)
     add_test(NAME player.program.scene-${name}
              COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:${ARG_TOOL}> -DPLAYER=$<TARGET_FILE:tavrel-player>
                      -DCASE=${name} -DFRAMES=${ARG_FRAMES} -DRUNS=${ARG_RUNS} -DEXPECT=${expect}
+                     -DGOLDEN=${ARG_GOLDEN} -DFUZZ=${ARG_FUZZ} -DMAX_DIFF=${ARG_MAX_DIFF}
                      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/player-scene-${name} -P ${TVR_PLAYER_SCENE_SCRIPT})
     set_tests_properties(player.program.scene-${name} PROPERTIES LABELS "player;program" TIMEOUT 300)
 endfunction()

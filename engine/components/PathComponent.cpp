@@ -55,6 +55,7 @@ void PathComponent::Init()
     mColor = Color::BLACK;
     mThickness = ValueReference(1.0);
     mDraw = false;
+    mEditorOutline = false;
     mFields.Make();
     mPoints.clear();
 }

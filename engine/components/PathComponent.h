@@ -61,6 +61,14 @@ public:
     Color GetColor() const { return mColor; }
     void SetColor(const Color& color) { mColor = color; }
 
+    /* Drawing state, kept for the path drawing processor */
+    // Frame number of the last build of the drawn line or marker outline; 0 when created.
+    int32_t GetMeshFrame() const { return mMeshFrame; }
+    void SetMeshFrame(int32_t frame) { mMeshFrame = frame; }
+    // Set by the editor's path tool on its control-point markers: they get a dark rim instead of a line.
+    bool GetEditorOutline() const { return mEditorOutline; }
+    void SetEditorOutline(bool outline) { mEditorOutline = outline; }
+
     /* Tint: the line colour */
     Color GetTintColor() const override { return mColor; }
     void SetTintColor(const Color& color) override { mColor = color; }
@@ -85,5 +93,7 @@ private:
     mutable std::vector<int32_t> mCacheStamps;
     ComponentFields mFields;
     bool mSplineChanged = false;
+    int32_t mMeshFrame = 0;
+    bool mEditorOutline = false;
 };
 } // namespace Tvr

@@ -26,6 +26,14 @@ float GetObjectClockDelta(const GameObject& object, TimeManager& time)
     return static_cast<float>(time.GetClock(clock).mDelta);
 }
 
+DrawPlacement PlaceAtPivot(const GameObject& object)
+{
+    DrawPlacement placement;
+    object.GetWorldTransform(placement.position, placement.rotation, placement.scale);
+    placement.position += GameObject::Rotate(object.GetOffsetFromPivot() * placement.scale, placement.rotation);
+    return placement;
+}
+
 float GetObjectClockDelta(const GameObject& object, int pool)
 {
     const Handle<TimeManager> time = FindTimeManager(pool);

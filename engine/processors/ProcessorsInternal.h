@@ -2,7 +2,10 @@
 // Helpers shared by the processors of this folder.
 
 #include "engine/core/Handle.h"
+#include "engine/core/Vector2.h"
 #include "engine/scene/GameComponent.h"
+
+#include <cstdint>
 
 namespace Tvr
 {
@@ -17,6 +20,26 @@ Handle<TimeManager> FindTimeManager(int pool);
 float GetObjectClockDelta(const GameObject& object, TimeManager& time);
 // As above through the pool's time manager; 0 without one.
 float GetObjectClockDelta(const GameObject& object, int pool);
+
+// Where a drawn item of the object goes: its world position plus its pivot offset, scaled by the world
+// scale and turned by the world rotation (unturned at exactly 0 degrees), with that scale and rotation.
+struct DrawPlacement
+{
+    Vector2 position;
+    Vector2 scale;
+    float rotation = 0.0f;
+};
+DrawPlacement PlaceAtPivot(const GameObject& object);
+
+// The object's screen flags as a running game applies them: bit value 2 ignores the camera pan, 4 the zoom.
+inline bool IgnoresPan(uint64_t flags)
+{
+    return (flags & 2u) != 0;
+}
+inline bool IgnoresZoom(uint64_t flags)
+{
+    return (flags & 4u) != 0;
+}
 
 // The pair's component as the processor's kind; null when another class was registered under its type.
 template <class Kind> Kind* ComponentAs(const HandleBase& component)

@@ -1,6 +1,165 @@
 #include "engine/processors/RenderImageProcessor.h"
 
+#include "engine/app/AppRoot.h"
+#include "engine/assets/ImageAsset.h"
+#include "engine/components/RenderBoundsComponent.h"
+#include "engine/components/RenderImageComponent.h"
+#include "engine/core/Region.h"
+#include "engine/core/TimeManager.h"
+#include "engine/processors/ProcessorsInternal.h"
+#include "engine/render/MeshUtils.h"
+#include "engine/render/RenderContext.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SelectionManager.h"
+
+#include <cmath>
+
 namespace Tvr
 {
-void RenderImageProcessor::Process() {}
+namespace
+{
+constexpr int32_t kFourCornerBoundsMode = 4;
+
+// An axis-aligned rectangle whose first edge is vertical takes one grid cell; any other four corners are
+// drawn as a finer grid so that the texture follows the bilinear shape.
+int SubdivisionsFor(const Region& corners)
+{
+    const std::vector<Vector2>& p = corners.GetPoints();
+    constexpr float kSnap = 1e-5f;
+    const bool aligned = std::fabs(p[0].x - p[1].x) < kSnap && std::fabs(p[3].x - p[2].x) < kSnap &&
+                         std::fabs(p[0].y - p[3].y) < kSnap && std::fabs(p[1].y - p[2].y) < kSnap;
+    return aligned ? 1 : 8;
+}
+
+void BuildMesh(const Handle<RenderContext>& context, RenderImageComponent& image, const GameObject& object,
+               uint64_t meshId, int& offset)
+{
+    RenderContext& render = *context.Get();
+    int count = render.GetVertexCountForMesh(meshId);
+    const Region& bounds = object.GetBounds();
+    if (image.GetNinePatch())
+    {
+        const Vector2 authored = image.GetAuthoredImageSize();
+        const float* borders = image.GetNinePatchBorders();
+        MeshUtils::Create9PatchFromRegion(context, authored.x, authored.y, bounds.ApplyScale(object.GetScale()),
+                                          Vector2(borders[0], borders[1]), Vector2(borders[2], borders[3]), offset,
+                                          count);
+    }
+    else if (bounds.GetPointCount() == 4)
+    {
+        MeshUtils::CreateQuadFromRegion(context, bounds, SubdivisionsFor(bounds), offset, count);
+    }
+    else
+    {
+        MeshUtils::TesselatePolygon(context, image.GetAuthoredImageSize(), bounds, offset, count);
+    }
+    // Registered even when empty (a polygon without area): the empty run is not rebuilt every frame, and
+    // its record, with no vertices, is dropped when queued.
+    render.RegisterMesh(meshId, offset, count);
+}
+} // namespace
+
+void RenderImageProcessor::Process()
+{
+    const auto pairCount = static_cast<int32_t>(componentPairs.size());
+    if (pairCount < 1)
+    {
+        return;
+    }
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool(), true);
+    if (!root.Valid() || !root->GetRenderContext().Valid())
+    {
+        return;
+    }
+    const Handle<RenderContext>& contextHandle = root->GetRenderContext();
+    RenderContext& context = *contextHandle.Get();
+    const Handle<TimeManager> time = root->GetTimeManager();
+    const int32_t frame = time.Valid() ? static_cast<int32_t>(time->GetFrameCounter()) : 0;
+    const bool editor = root->GetMode() == AppRoot::Mode::Editor;
+    const bool player = root->GetMode() == AppRoot::Mode::Player;
+    const Handle<SelectionManager> selection = root->GetSelectionManager();
+    const bool selectionDragging = editor && selection.Valid() && selection->IsDragging();
+    const int pool = GetPool();
+
+    for (int32_t i = 0; i < pairCount && i < static_cast<int32_t>(componentPairs.size()); ++i)
+    {
+        auto* image = ComponentAs<RenderImageComponent>(componentPairs[i].first);
+        GameObject* object = componentPairs[i].second.Get();
+        if (image == nullptr || object == nullptr || !image->GetImage().Valid())
+        {
+            continue;
+        }
+        image->UpdateCellMapping();
+        bool sizeChanged = image->GetMeshFrame() < image->GetSizeFrame();
+        if (object->GetBounds().GetPointCount() == 0 || sizeChanged)
+        {
+            const Vector2 half = image->GetSize() * 0.5f;
+            object->SetBounds(Region{Vector2(-half.x, -half.y), Vector2(-half.x, half.y), Vector2(half.x, half.y),
+                                     Vector2(half.x, -half.y)});
+        }
+        if (!object->GetEnabled())
+        {
+            continue;
+        }
+        if (editor && object->GetBounds().GetPointCount() == 4)
+        {
+            Handle<RenderBoundsComponent> boundsComponent = object->GetComponent<RenderBoundsComponent>();
+            if (boundsComponent.Valid() && boundsComponent->GetBoundsMode() != kFourCornerBoundsMode)
+            {
+                boundsComponent->SetBoundsMode(kFourCornerBoundsMode);
+            }
+        }
+        const uint64_t meshId = image->GetUniqueID();
+        int offset = context.GetVertexOffsetForMesh(meshId);
+        const int64_t lastBuild = image->GetMeshFrame();
+        if (image->GetNinePatch() && lastBuild < static_cast<int64_t>(object->GetScaleChangeFrame()))
+        {
+            sizeChanged = true;
+        }
+        if (offset == -1 || sizeChanged || lastBuild < image->GetNinePatchFrame() ||
+            lastBuild < static_cast<int64_t>(object->GetBoundsChangeFrame()))
+        {
+            BuildMesh(contextHandle, *image, *object, meshId, offset);
+            image->SetMeshFrame(frame);
+        }
+
+        const DrawPlacement placement = PlaceAtPivot(*object);
+        Mesh mesh;
+        mesh.vertexOffset = offset;
+        mesh.vertexCount = context.GetVertexCountForMesh(meshId);
+        mesh.textureId = context.GetTextureHandle(image->GetImage());
+        mesh.x = placement.position.x + image->GetDrawOffset().x;
+        mesh.y = placement.position.y + image->GetDrawOffset().y;
+        if (image->GetNinePatch())
+        {
+            mesh.scaleX = 1.0f;
+            mesh.scaleY = 1.0f;
+        }
+        else
+        {
+            mesh.scaleX = placement.scale.x;
+            mesh.scaleY = placement.scale.y;
+        }
+        mesh.layer = object->GetLayer();
+        mesh.rotation = placement.rotation;
+        mesh.tint = image->GetTint();
+        mesh.tint.a *= image->GetOpacity();
+        if (selectionDragging && selection->IsSelected(componentPairs[i].second))
+        {
+            mesh.tint.a *= 0.5f;
+        }
+        mesh.parameters[0] = static_cast<float>(image->GetOffsetX().Get(pool));
+        mesh.parameters[1] = static_cast<float>(image->GetOffsetY().Get(pool));
+        mesh.parameters[2] = static_cast<float>(image->GetScaleX().Get(pool));
+        mesh.parameters[3] = static_cast<float>(image->GetScaleY().Get(pool));
+        mesh.identifier = 0;
+        mesh.masked = false;
+        mesh.ignoreZoom = player && IgnoresZoom(object->GetFlags());
+        mesh.ignorePan = player && IgnoresPan(object->GetFlags());
+        mesh.verticesChanged = false;
+        mesh.blendMode = image->GetBlending();
+        mesh.filter = image->GetFiltering();
+        context.DrawMesh(mesh);
+    }
+}
 } // namespace Tvr

@@ -12,7 +12,11 @@ if(NOT result EQUAL 0)
 endif()
 
 foreach(run RANGE 1 ${RUNS})
-    execute_process(COMMAND "${PLAYER}" --headless --frames ${FRAMES} --report "${WORK}/data.tvk"
+    set(shot)
+    if(GOLDEN AND run EQUAL 1)
+        set(shot --screenshot "${WORK}/shot.png")
+    endif()
+    execute_process(COMMAND "${PLAYER}" --headless --frames ${FRAMES} --report ${shot} "${WORK}/data.tvk"
                     RESULT_VARIABLE result OUTPUT_VARIABLE report ERROR_VARIABLE errors TIMEOUT 240)
     file(WRITE "${WORK}/report-${run}.txt" "${report}")
     if(NOT result EQUAL 0)
@@ -40,4 +44,24 @@ execute_process(COMMAND "${TOOL}" check "${CASE}" "${WORK}/report-1.txt"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "the check of ${CASE} failed:\n${output}${errors}")
+endif()
+
+if(GOLDEN)
+    if("$ENV{TVR_UPDATE_GOLDENS}" STREQUAL "1")
+        file(COPY_FILE "${WORK}/shot.png" "${GOLDEN}")
+    endif()
+    if(NOT FUZZ)
+        set(FUZZ 2)
+    endif()
+    if(NOT MAX_DIFF)
+        set(MAX_DIFF 0)
+    endif()
+    find_program(COMPARE compare REQUIRED)
+    # compare writes the count of differing pixels to stderr and exits 1 when there are any.
+    execute_process(COMMAND "${COMPARE}" -metric AE -fuzz ${FUZZ}% "${GOLDEN}" "${WORK}/shot.png" "${WORK}/diff.png"
+                    RESULT_VARIABLE result ERROR_VARIABLE differing)
+    string(STRIP "${differing}" differing)
+    if(result GREATER 1 OR NOT differing MATCHES "^[0-9]+$" OR differing GREATER MAX_DIFF)
+        message(FATAL_ERROR "the screenshot differs from ${GOLDEN} in ${differing} pixels (see ${WORK}/diff.png)")
+    endif()
 endif()
