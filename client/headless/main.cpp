@@ -10,6 +10,7 @@
 // mouse-drag X Y DX DY BUTTON, scroll AMOUNT, type TEXT, button CONTROLLER BUTTON 0|1,
 // axis CONTROLLER AXIS VALUE, window-size W H, load-scene PATH. Events of a frame are fed before it runs.
 
+#include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/app/PackageStorage.h"
@@ -597,6 +598,9 @@ int Run(const Options& options)
     {
         objects = root->GetSceneManager()->GetCurrentScene()->GetObjectCount();
     }
+    // Sequences still running after the last frame: what the scene's scripts (events, clicks) left going.
+    const size_t runningActions =
+        root->GetActionMonitor().Valid() ? root->GetActionMonitor()->GetRunningActions().size() : 0;
     if (options.report)
     {
         int lines = 0;
@@ -613,6 +617,7 @@ int Run(const Options& options)
                     static_cast<double>(options.delta), static_cast<double>(GetSecondsSinceStart()));
         std::printf("  current scene:   %s\n", state.currentScene.c_str());
         std::printf("  objects:         %d\n", objects);
+        std::printf("  actions running: %zu\n", runningActions);
         std::printf("  scene changes:   %d (%d failed)\n", state.sceneChanges, state.failedSceneChanges);
         std::printf("  input events:    %d (%zu scripted events after the last frame)\n", state.inputEvents, unreached);
         std::printf("  log lines seen:  %d (%d errors)\n", lines, errors);
