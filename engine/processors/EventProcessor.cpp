@@ -56,7 +56,8 @@ void EventProcessor::Process()
     // could not start.
     for (int32_t i = 0; i < count && i < GetPairCount(); ++i)
     {
-        // Copied: a sequence's first step may add or remove pairs.
+        // Copied: a sequence's first step may add or remove pairs, even take its own receiver away, and
+        // the copy keeps both alive until the start is over.
         const ComponentPair pair = componentPairs[static_cast<size_t>(i)];
         EventComponent* receiver = ComponentAs<EventComponent>(pair.first);
         if (receiver == nullptr || !pair.second.Valid() || receiver->GetEventType() != Kind(EventType::Start) ||
