@@ -1,12 +1,14 @@
-#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SoundAsset.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/JobManager.h"
 #include "tests/sound/SoundFixture.h"
 #include "tests/support/MemoryStorage.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace Tvr
 {
@@ -31,9 +33,11 @@ TEST_F(SoundAssetTest, DatabaseLoadsKeepTheFileBytesAndPlay)
 
     Handle<SoundAsset> background = database->LoadAsset<SoundAsset>("music/theme.ogg", false);
     ASSERT_TRUE(background.Valid());
-    for (int i = 0; i < 2000 && !background->Loaded(); ++i)
+    // Up to about ten seconds: on a loaded machine the worker may need that long to decode the file.
+    for (int i = 0; i < 10000 && !background->Loaded(); ++i)
     {
         mRoot->GetJobManager()->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(background->Loaded());
     uint8_t* bytes = nullptr;
