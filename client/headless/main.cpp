@@ -11,6 +11,7 @@
 // axis CONTROLLER AXIS VALUE, window-size W H, load-scene PATH. Events of a frame are fed before it runs.
 
 #include "client/host/SceneReport.h"
+#include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/app/PackageStorage.h"
@@ -642,6 +643,10 @@ int Run(const Options& options)
     }
     const size_t unreached = events.size() - next;
 
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
+    // Sequences still running after the last frame: what the scene's scripts (events, clicks) left going.
+    const size_t runningActions =
+        root->GetActionMonitor().Valid() ? root->GetActionMonitor()->GetRunningActions().size() : 0;
     if (options.report)
     {
         int lines = 0;
@@ -656,6 +661,7 @@ int Run(const Options& options)
         std::printf("  project:         %s\n", info.title != nullptr ? info.title : "");
         std::printf("  frames run:      %d (fixed step %.6f s, %.3f s of game time)\n", options.frames,
                     static_cast<double>(options.delta), static_cast<double>(GetSecondsSinceStart()));
+        std::printf("  actions running: %zu\n", runningActions);
         std::printf("  scene changes:   %d (%d failed)\n", state.sceneChanges, state.failedSceneChanges);
         std::printf("  input events:    %d (%zu scripted events after the last frame)\n", state.inputEvents, unreached);
         std::printf("  log lines seen:  %d (%d errors)\n", lines, errors);

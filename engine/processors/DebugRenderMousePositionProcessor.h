@@ -6,10 +6,14 @@
 
 namespace Tvr
 {
-// Draws a marker at the pointer while the scene's debug tools are on.
+// Draws a half-transparent magenta square at the pointer, over everything, while the current scene's
+// debug tools are on. Its one quad is built the first time it is needed and kept in the render context
+// under the processor's own identifier, also while the tools are off.
 class DebugRenderMousePositionProcessor : public ComponentProcessor
 {
 public:
+    static constexpr float kMarkerSize = 20.0f;
+
     void Process() override;
     ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase4; }
     uint32_t GetTypeIdentifier() const override { return kNoComponentType; }

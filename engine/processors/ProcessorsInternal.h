@@ -12,11 +12,17 @@ namespace Tvr
 class GameObject;
 class TimeManager;
 
+// The draw layer of meshes that must cover everything: the screen fade, the pointer marker, editor
+// markers. Equal layers keep their queue order, so what is queued later lies on top.
+inline constexpr int32_t kOverlayLayer = 2100000000;
+
 // The time manager of the pool's engine instance; empty without one. Processors take it once per pass.
 Handle<TimeManager> FindTimeManager(int pool);
 
-// The last frame's delta, in seconds scaled by its time scale, of the object's clock: the first non-zero
-// clock identifier from the object up through its ancestors, or the default clock 0 when none has one.
+// The object's clock: the first non-zero clock identifier from the object up through its ancestors, or
+// the default clock 0 when none has one.
+uint64_t ResolveObjectClock(const GameObject& object);
+// The last frame's delta, in seconds scaled by its time scale, of the object's clock (as above).
 float GetObjectClockDelta(const GameObject& object, TimeManager& time);
 // As above through the pool's time manager; 0 without one.
 float GetObjectClockDelta(const GameObject& object, int pool);

@@ -2,6 +2,7 @@
 
 #include "engine/app/AppRoot.h"
 #include "engine/components/SnippetComponent.h"
+#include "engine/processors/ProcessorsInternal.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SnippetAsset.h"
@@ -13,8 +14,8 @@ void SnippetProcessor::GetUniqueSnippets(SnippetSet& snippets) const
     for (const ComponentPair& pair : componentPairs)
     {
         // Anything registered under the snippet identifier that is not a snippet component names no asset.
-        const auto* component = dynamic_cast<const SnippetComponent*>(pair.first.Get());
-        if (component == nullptr || !pair.first.Valid())
+        const SnippetComponent* component = ComponentAs<SnippetComponent>(pair.first);
+        if (component == nullptr)
         {
             continue;
         }
