@@ -1,17 +1,25 @@
 #pragma once
 
+#include "engine/core/Vector2.h"
 #include "engine/scene/ComponentProcessor.h"
 
 #include <cstdint>
 
 namespace Tvr
 {
-// Idle, hover and down states of buttons.
+// Idle, hover and down states of buttons. A button follows the pointer over its state objects' regions,
+// and only in frames in which the pointer moved or the mouse button changed, so a state set by other
+// means stays until then.
 class ButtonProcessor : public ComponentProcessor
 {
 public:
+    void Init() override;
     void Process() override;
     uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("BUTT")); }
     const char* GetName() const override { return "ButtonProcessor"; }
+
+private:
+    Vector2 mLastPointerPosition;
+    bool mLastButtonHeld = false;
 };
 } // namespace Tvr

@@ -1,8 +1,11 @@
 #include "engine/processors/ProcessorsInternal.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/components/ClipViewComponent.h"
+#include "engine/core/Region.h"
 #include "engine/core/TimeManager.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace Tvr
 {
@@ -43,5 +46,44 @@ float GetObjectClockDelta(const GameObject& object, int pool)
 {
     const Handle<TimeManager> time = FindTimeManager(pool);
     return time.Valid() ? GetObjectClockDelta(object, *time.Get()) : 0.0f;
+}
+
+Handle<GameObject> ResolveFocalPoint(const Handle<ClipViewComponent>& view, const Handle<Scene>& scene)
+{
+    if (!view.Valid() || !scene.Valid() || !view->GetFocalPoint().Valid())
+    {
+        return Handle<GameObject>();
+    }
+    Handle<GameObject> focal = scene->FindObjectByReference(view->GetFocalPoint());
+    return focal.Valid() && focal->GetEnabled() ? focal : Handle<GameObject>();
+}
+
+Vector2 RemapWorldPointToFocal(const GameObject& view, const GameObject& focal, Vector2 point)
+{
+    Vector2 min;
+    Vector2 max;
+    view.GetBounds().GetExtents(min, max);
+
+    Vector2 position;
+    float rotation = 0.0f;
+    Vector2 scale;
+    view.GetWorldTransform(position, rotation, scale);
+    const Vector2 centre = position + GameObject::Rotate(view.GetOffsetFromPivot() * scale, rotation);
+
+    // Back into the view's own unscaled space; a zero scale leaves its axis as it is rather than divide by 0.
+    Vector2 local = GameObject::Rotate(point - centre, -rotation);
+    if (scale.x != 0.0f)
+    {
+        local.x /= scale.x;
+    }
+    if (scale.y != 0.0f)
+    {
+        local.y /= scale.y;
+    }
+    // -0.5 to 0.5 across the box; a box without width or height maps that axis to the centre.
+    const float u = max.x > min.x ? (local.x - min.x) / (max.x - min.x) - 0.5f : 0.0f;
+    const float v = max.y > min.y ? (local.y - min.y) / (max.y - min.y) - 0.5f : 0.0f;
+    const Vector2 size = view.LocalToWorldSpace(view.GetBounds()).GetSize();
+    return focal.LocalToWorldSpace(Vector2::ZERO) + Vector2(size.x * u, size.y * v);
 }
 } // namespace Tvr

@@ -9,7 +9,9 @@
 
 namespace Tvr
 {
+class ClipViewComponent;
 class GameObject;
+class Scene;
 class TimeManager;
 
 // The draw layer of meshes that must cover everything: the screen fade, the pointer marker, editor
@@ -52,4 +54,12 @@ template <class Kind> Kind* ComponentAs(const HandleBase& component)
 {
     return component.Valid() ? dynamic_cast<Kind*>(static_cast<GameComponent*>(component.Get())) : nullptr;
 }
+
+// The focal object of a clipped view: the scene's object for the view's focal reference when it exists and
+// is enabled; otherwise an empty handle.
+Handle<GameObject> ResolveFocalPoint(const Handle<ClipViewComponent>& view, const Handle<Scene>& scene);
+// The world point that a world point over the view stands for around the focal object. The view's bounds
+// box maps onto a window of the view's world size centred on the focal object, without rotation; points
+// outside the box are extrapolated.
+Vector2 RemapWorldPointToFocal(const GameObject& view, const GameObject& focal, Vector2 point);
 } // namespace Tvr

@@ -468,17 +468,22 @@ void Scene::FindObjectsByPoint(Vector2 point, std::vector<Handle<GameObject>>& o
     out.clear();
     for (const Handle<GameObject>& object : mObjects)
     {
-        if (object.Get() == nullptr || !object->GetEnabled() || object->GetBounds().GetPointCount() == 0)
-        {
-            continue;
-        }
-        const GameObjectTransformCache::CachedTransformRecord* cached = mTransformCache.GetCachedTransform(object);
-        if (cached != nullptr && cached->mBounds.PointInRegion(point))
+        if (ContainsPoint(object, point))
         {
             out.push_back(object);
         }
     }
     std::stable_sort(out.begin(), out.end(), &Scene::LayerSort);
+}
+
+bool Scene::ContainsPoint(const Handle<GameObject>& object, Vector2 point)
+{
+    if (object.Get() == nullptr || object->GetBounds().GetPointCount() == 0 || !object->GetEnabled())
+    {
+        return false;
+    }
+    const GameObjectTransformCache::CachedTransformRecord* cached = mTransformCache.GetCachedTransform(object);
+    return cached != nullptr && cached->mBounds.PointInRegion(point);
 }
 
 void Scene::FindObjectsByComponentType(uint32_t typeIdentifier, std::vector<Handle<GameObject>>& out) const

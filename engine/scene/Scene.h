@@ -126,6 +126,22 @@ public:
     void GetRootObjects(std::vector<Handle<GameObject>>& out) const;
     // The enabled objects whose world bounds contain the point, frontmost first.
     void FindObjectsByPoint(Vector2 point, std::vector<Handle<GameObject>>& out);
+    // The object that FindObjectsByPoint would list first among those accept(const Handle<GameObject>&)
+    // takes, or an empty handle; found in one pass without sorting, since pointer hit tests run every
+    // frame whether or not there was input.
+    template <class Accept> Handle<GameObject> FindTopmostObjectByPoint(Vector2 point, Accept accept)
+    {
+        Handle<GameObject> best;
+        for (const Handle<GameObject>& object : mObjects)
+        {
+            // Earlier objects win ties, as in the stable sort of FindObjectsByPoint.
+            if ((!best.Valid() || LayerSort(object, best)) && ContainsPoint(object, point) && accept(object))
+            {
+                best = object;
+            }
+        }
+        return best;
+    }
     // The objects that carry a component of kind T, each once, in engine-identifier order.
     template <class T> void FindObjectsByComponent(std::vector<Handle<GameObject>>& out) const
     {
@@ -210,6 +226,8 @@ private:
     using ProcessorList = std::vector<Handle<ComponentProcessor>>;
 
     void CreateProcessors();
+    // The hit test of FindObjectsByPoint for one object: enabled, with bounds that contain the point.
+    bool ContainsPoint(const Handle<GameObject>& object, Vector2 point);
     void RunPhase(int phase, DebugManager* profiler);
     // Hands the pair to every processor registered under the component's type, through call.
     void PassToProcessors(const Handle<GameComponent>& component, const Handle<GameObject>& object,

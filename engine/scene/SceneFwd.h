@@ -23,6 +23,7 @@
 //   SnippetAsset                 a saved object tree placed into scenes
 //   SelectionManager             the editor's selection
 //   FocusManager                 the object that holds the focus
+//   HitTest                      which object the pointer reaches (free functions)
 //   PhysicsManager               the physics world of a scene
 //   NavigationGrid               the path-finding grid
 
