@@ -12,7 +12,7 @@ Handle<TimeManager> FindTimeManager(int pool)
     return root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
 }
 
-float GetObjectClockDelta(const GameObject& object, TimeManager& time)
+uint64_t GetObjectClockIdentifier(const GameObject& object)
 {
     uint64_t clock = object.GetClockIdentifier();
     // Most objects are roots: no handle to a parent is taken for them.
@@ -23,7 +23,12 @@ float GetObjectClockDelta(const GameObject& object, TimeManager& time)
             clock = walk->GetClockIdentifier();
         }
     }
-    return static_cast<float>(time.GetClock(clock).mDelta);
+    return clock;
+}
+
+float GetObjectClockDelta(const GameObject& object, TimeManager& time)
+{
+    return static_cast<float>(time.GetClock(GetObjectClockIdentifier(object)).mDelta);
 }
 
 float GetObjectClockDelta(const GameObject& object, int pool)

@@ -4,6 +4,8 @@
 #include "engine/core/Handle.h"
 #include "engine/scene/GameComponent.h"
 
+#include <cstdint>
+
 namespace Tvr
 {
 class GameObject;
@@ -11,6 +13,10 @@ class TimeManager;
 
 // The time manager of the pool's engine instance; empty without one. Processors take it once per pass.
 Handle<TimeManager> FindTimeManager(int pool);
+
+// The first non-zero clock identifier from the object up through its ancestors; 0 (the default clock)
+// when none has one.
+uint64_t GetObjectClockIdentifier(const GameObject& object);
 
 // The last frame's delta, in seconds scaled by its time scale, of the object's clock: the first non-zero
 // clock identifier from the object up through its ancestors, or the default clock 0 when none has one.

@@ -19,7 +19,6 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 
-
 namespace Tvr
 {
 namespace
@@ -234,6 +233,17 @@ Handle<AssetImportSettings> ProjectImportSettings(int pool, const char* path)
     return settings;
 }
 
+bool StoreProjectImportSettings(int pool, const char* path, const Handle<AssetImportSettings>& settings)
+{
+    Handle<Project> project = ProjectOf(pool);
+    if (!project.Valid())
+    {
+        return false;
+    }
+    project->SetImportSettingsForFile(path, settings);
+    return true;
+}
+
 bool sReporterInstalled = false;
 } // namespace
 
@@ -244,6 +254,7 @@ void InstallEngineServices()
     DebugManager::SetServices(RealDebugServices());
     Project::SetOriginChangedHandler(&MoveCurrentSceneOrigin);
     AssetDatabase::SetImportSettingsSource(&ProjectImportSettings);
+    AssetDatabase::SetImportSettingsStore(&StoreProjectImportSettings);
     // Math errors belong in the authors' debug log, which only the editor's instances keep; the players
     // write none.
     if (!sReporterInstalled)
