@@ -533,5 +533,61 @@ TEST_F(ParticleTest, ProcessorWritesTheInstanceBlockAndQueuesOneCommand)
     e.Clear();
     EXPECT_EQ(context.GetVertexOffsetForMesh(id), -1);
 }
+// [SECTION] The editor's preview
+
+#if TVR_EDITOR_BUILD
+class ParticleEditorTest : public ParticleTest
+{
+protected:
+    void SetUp() override { Start(true); }
+};
+
+TEST_F(ParticleEditorTest, PreviewFollowsTheSelectionAndLinkedEmitters)
+{
+    Handle<GameObject> source = AddObject("source");
+    Handle<ParticleComponent> a = source->AddComponent<ParticleComponent>();
+    Handle<GameObject> follower = AddObject("follower");
+    Handle<ParticleComponent> b = follower->AddComponent<ParticleComponent>();
+    b->GetLinkReference()->SetValue(source->GetPersistentIdentifier());
+    Handle<GameObject> other = AddObject("other");
+    Handle<ParticleComponent> c = other->AddComponent<ParticleComponent>();
+    Handle<SelectionManager> selection = mRoot->GetSelectionManager();
+    ASSERT_TRUE(selection.Valid());
+
+    RunFrames(1);
+    EXPECT_EQ(a->GetPlayState(), ParticleComponent::Paused) << "nothing selected: every emitter holds still";
+    EXPECT_EQ(c->GetPlayState(), ParticleComponent::Paused);
+
+    selection->SetSelection(source);
+    RunFrames(1);
+    EXPECT_EQ(a->GetPlayState(), ParticleComponent::Playing);
+    EXPECT_EQ(b->GetPlayState(), ParticleComponent::Paused) << "the linked emitter joins from the next frame";
+    RunFrames(1);
+    EXPECT_EQ(b->GetPlayState(), ParticleComponent::Playing);
+    EXPECT_EQ(c->GetPlayState(), ParticleComponent::Paused);
+    ParticleProcessor* processor = nullptr;
+    const std::vector<Handle<ComponentProcessor>>* processors = mScene->GetProcessorsForType(MakeTypeID("PART"));
+    ASSERT_NE(processors, nullptr);
+    for (const Handle<ComponentProcessor>& candidate : *processors)
+    {
+        if (auto* found = dynamic_cast<ParticleProcessor*>(candidate.Get()))
+        {
+            processor = found;
+        }
+    }
+    ASSERT_NE(processor, nullptr);
+    EXPECT_EQ(processor->GetPreviewObjects().size(), 2u);
+
+    // Deselecting freezes the particles where they are; the command still draws them.
+    selection->ClearSelection();
+    RunFrames(1);
+    EXPECT_EQ(a->GetPlayState(), ParticleComponent::Paused);
+    const float frozen = a->GetParticles()[0].positionY;
+    RunFrames(3);
+    EXPECT_EQ(a->GetParticles()[0].positionY, frozen);
+    EXPECT_GT(a->GetLiveCount(), 0);
+    EXPECT_GE(ParticleCommandCount(), 1);
+}
+#endif
 } // namespace
 } // namespace Tvr::Test
