@@ -68,19 +68,39 @@ Handle<ParticleComponent> MakeEmitter()
     return emitter;
 }
 
-void ParticleTavrel(benchmark::State& state)
+// The checksum comes from a fixed number of frames from a fresh start, so it does not depend on how many
+// iterations a repetition ran.
+constexpr int kCheckedFrames = 90;
+
+struct TavrelEmitter
 {
     Handle<ParticleComponent> emitter = MakeEmitter();
-    std::vector<float> records(static_cast<size_t>(kParticles) * 8);
+    std::vector<float> records = std::vector<float>(static_cast<size_t>(kParticles) * 8);
     ParticleComponent::EmitterConstants constants;
-    for (auto _ : state)
+
+    void Frame()
     {
         emitter->ResolveConstants({0.0f, 0.0f}, constants);
         emitter->AllocateParticles(constants);
         emitter->Advance(kStep, constants, records.data());
-        benchmark::DoNotOptimize(records.data());
     }
-    state.counters["checksum"] = double(RecordChecksum(records, emitter->GetLiveCount()));
+    uint64_t Checksum() const { return RecordChecksum(records, emitter->GetLiveCount()); }
+};
+
+void ParticleTavrel(benchmark::State& state)
+{
+    TavrelEmitter timed;
+    for (auto _ : state)
+    {
+        timed.Frame();
+        benchmark::DoNotOptimize(timed.records.data());
+    }
+    TavrelEmitter checked;
+    for (int i = 0; i < kCheckedFrames; ++i)
+    {
+        checked.Frame();
+    }
+    state.counters["checksum"] = double(checked.Checksum());
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 
@@ -98,17 +118,24 @@ struct PlainRandom
     float Jitter(float r) { return r * (2.0f * Unit() - 1.0f); }
 };
 
-void ParticleBaseline(benchmark::State& state)
+struct PlainEmitter
 {
-    Handle<ParticleComponent> emitter = MakeEmitter();
+    Handle<ParticleComponent> source = MakeEmitter();
     ParticleComponent::EmitterConstants c;
-    emitter->ResolveConstants({0.0f, 0.0f}, c);
-    std::vector<ParticleComponent::Particle> pool = emitter->GetParticles();
-    PlainRandom random{emitter->GetRandomState()};
-    std::vector<float> records(static_cast<size_t>(kParticles) * 8);
-    const int last = c.stopCount - 1;
-    for (auto _ : state)
+    std::vector<ParticleComponent::Particle> pool;
+    PlainRandom random{0};
+    std::vector<float> records = std::vector<float>(static_cast<size_t>(kParticles) * 8);
+
+    PlainEmitter()
     {
+        source->ResolveConstants({0.0f, 0.0f}, c);
+        pool = source->GetParticles();
+        random.x = source->GetRandomState();
+    }
+
+    void Frame()
+    {
+        const int last = c.stopCount - 1;
         const float keep = 1.0f - kStep * c.drag;
         float* out = records.data();
         for (ParticleComponent::Particle& p : pool)
@@ -152,9 +179,24 @@ void ParticleBaseline(benchmark::State& state)
             out[7] = a.a + w * (b.a - a.a);
             out += 8;
         }
-        benchmark::DoNotOptimize(records.data());
     }
-    state.counters["checksum"] = double(RecordChecksum(records, kParticles));
+    uint64_t Checksum() const { return RecordChecksum(records, kParticles); }
+};
+
+void ParticleBaseline(benchmark::State& state)
+{
+    PlainEmitter timed;
+    for (auto _ : state)
+    {
+        timed.Frame();
+        benchmark::DoNotOptimize(timed.records.data());
+    }
+    PlainEmitter checked;
+    for (int i = 0; i < kCheckedFrames; ++i)
+    {
+        checked.Frame();
+    }
+    state.counters["checksum"] = double(checked.Checksum());
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 
@@ -259,7 +301,14 @@ void FlipbookTavrel(benchmark::State& state)
         component->RenderFrame(static_cast<float>(frame) / 30.0f + 0.001f);
         context->GetTextureHandle(component->GetOutputImage());
     }
-    state.counters["checksum"] = double(HostChecksum() + static_cast<uint64_t>(frame % kFrames));
+    // The host buffer after a fixed number of frames from the start.
+    component->Play(0.0f);
+    for (int k = 1; k <= kCheckedFrames; ++k)
+    {
+        component->RenderFrame(static_cast<float>(k) / 30.0f + 0.001f);
+        context->GetTextureHandle(component->GetOutputImage());
+    }
+    state.counters["checksum"] = double(HostChecksum());
     context->Reset();
     Tvr::HostCallbacks::Reset();
 }
@@ -277,7 +326,14 @@ void FlipbookBaseline(benchmark::State& state)
         Tvr::DecodeRLE(coded.data, coded.size, pixels.data(), pixels.size());
         std::memcpy(gHost.data(), pixels.data(), pixels.size());
     }
-    state.counters["checksum"] = double(HostChecksum() + static_cast<uint64_t>(frame % kFrames));
+    Tvr::DecodeRLE(frames[0].data, frames[0].size, pixels.data(), pixels.size());
+    for (int k = 1; k <= kCheckedFrames; ++k)
+    {
+        const Tvr::FlipbookAsset::RLEFrame& coded = frames[static_cast<size_t>(k % kFrames)];
+        Tvr::DecodeRLE(coded.data, coded.size, pixels.data(), pixels.size());
+        std::memcpy(gHost.data(), pixels.data(), pixels.size());
+    }
+    state.counters["checksum"] = double(HostChecksum());
 }
 } // namespace
 

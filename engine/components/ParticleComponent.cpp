@@ -415,9 +415,16 @@ void ParticleComponent::Advance(float dt, const EmitterConstants& c, float* out)
     int32_t written = 0;
     const float keep = 1.0f - dt * c.drag;
     const int lastStop = std::max(c.stopCount, 2) - 1;
+    // Held in locals: the records are floats, and every store to them could otherwise change what the
+    // compiler must assume about the constants.
+    const int32_t count = c.count;
+    const float forceStepX = c.forceX * dt;
+    const float forceStepY = c.forceY * dt;
+    const bool dragged = c.drag > 0.0f;
+    Particle* particles = mParticles.data();
     for (int32_t i = 0; i < n; ++i)
     {
-        Particle& p = mParticles[static_cast<size_t>(i)];
+        Particle& p = particles[i];
         const float old = p.age;
         p.age += dt;
         if (p.lifetime <= p.age)
@@ -426,12 +433,12 @@ void ParticleComponent::Advance(float dt, const EmitterConstants& c, float* out)
             {
                 mDeathPositions.push_back({p.positionX, p.positionY});
             }
-            if (i < c.count && taken < source.size())
+            if (i < count && taken < source.size())
             {
                 const Vector2 at = source[taken++];
                 Spawn(p, c, at.x, at.y);
             }
-            else if (loopBirths && i < c.count)
+            else if (loopBirths && i < count)
             {
                 const float x = c.positionX + Jitter(c.spawnRangeX);
                 const float y = c.positionY + Jitter(c.spawnRangeY);
@@ -445,9 +452,9 @@ void ParticleComponent::Advance(float dt, const EmitterConstants& c, float* out)
         }
         else
         {
-            p.velocityX += c.forceX * dt;
-            p.velocityY += c.forceY * dt;
-            if (c.drag > 0.0f)
+            p.velocityX += forceStepX;
+            p.velocityY += forceStepY;
+            if (dragged)
             {
                 p.velocityX *= keep;
                 p.velocityY *= keep;
