@@ -24,12 +24,12 @@ bool Asset::GetRawData(uint8_t** data, size_t& size, bool encode)
 
 void Asset::PublishDecodedData(Asset& decoded)
 {
-    if (&decoded == this)
+    if (&decoded != this)
     {
-        return;
+        TakeDecodedData(decoded);
+        SetLoadFailed(decoded.IsLoadFailed());
     }
-    TakeDecodedData(decoded);
-    SetLoadFailed(decoded.IsLoadFailed());
+    CompleteDecode();
 }
 
 void Asset::SetPath(const char* path)

@@ -44,8 +44,11 @@ public:
     // Main thread: takes over the decoded state of a target made by CreateDecodeTarget, replacing this
     // asset's own. The target is left without data.
     virtual void TakeDecodedData(Asset& decoded) = 0;
-    // Main thread: TakeDecodedData, and the target's load-failed flag with it.
+    // Main thread: TakeDecodedData, and the target's load-failed flag with it, then CompleteDecode.
     void PublishDecodedData(Asset& decoded);
+    // Main thread, once a decode's result is in place (published, or decoded synchronously): the work a
+    // decode must not do on a worker, such as storing what it found in the project.
+    virtual void CompleteDecode() {}
 
     // Stores the path with every '\' turned into '/'. A null path empties it.
     void SetPath(const char* path);

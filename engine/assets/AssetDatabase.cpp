@@ -3,6 +3,7 @@
 #include "engine/app/AppRoot.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetChangedEvent.h"
+#include "engine/assets/AssetImportSettings.h"
 #include "engine/assets/AssetKindRegistry.h"
 #include "engine/assets/AssetLoadingJobs.h"
 #include "engine/core/EventManager.h"
@@ -20,6 +21,7 @@ std::string AssetDatabase::sInternalAssetDirectoryPath;
 namespace
 {
 AssetDatabase::ImportSettingsSource sImportSettingsSource = nullptr;
+AssetDatabase::ImportSettingsStore sImportSettingsStore = nullptr;
 
 constexpr char kInternalPrefix[] = "__Internal/";
 constexpr size_t kInternalPrefixLength = sizeof(kInternalPrefix) - 1;
@@ -304,10 +306,17 @@ void AssetDatabase::LoadSynchronously(const Handle<Asset>& asset)
         data = nullptr;
         read = false;
     }
+    // The settings reach a synchronous decode as they reach a background one: applied just before it.
+    const Handle<AssetImportSettings> settings = GetImportSettings(asset->GetPath());
+    if (settings.Valid())
+    {
+        settings->Apply(asset);
+    }
     if (!read)
     {
         TVR_LOG_MESSAGE("Loading of asset failed: %s", asset->GetPath());
         asset->DecodeRawData(nullptr, 0);
+        asset->CompleteDecode();
         return;
     }
     if (data == nullptr)
@@ -330,6 +339,7 @@ void AssetDatabase::LoadSynchronously(const Handle<Asset>& asset)
     {
         delete[] data;
     }
+    asset->CompleteDecode();
 }
 
 void AssetDatabase::RefreshAsset(const char* path)
@@ -448,6 +458,16 @@ Handle<AssetImportSettings> AssetDatabase::GetImportSettings(const char* path)
 void AssetDatabase::SetImportSettingsSource(ImportSettingsSource source)
 {
     sImportSettingsSource = source;
+}
+
+bool AssetDatabase::StoreImportSettings(const char* path, const Handle<AssetImportSettings>& settings)
+{
+    return sImportSettingsStore != nullptr && path != nullptr && sImportSettingsStore(GetPool(), path, settings);
+}
+
+void AssetDatabase::SetImportSettingsStore(ImportSettingsStore store)
+{
+    sImportSettingsStore = store;
 }
 
 /* Background loading */

@@ -100,6 +100,11 @@ public:
     // The project lives above the assets: the top-level set-up installs the lookup of a pool's project.
     using ImportSettingsSource = Handle<AssetImportSettings> (*)(int pool, const char* path);
     static void SetImportSettingsSource(ImportSettingsSource source);
+    // Stores settings for the path in the project (main thread only, like every use of the project's
+    // table); false when no project takes them.
+    bool StoreImportSettings(const char* path, const Handle<AssetImportSettings>& settings);
+    using ImportSettingsStore = bool (*)(int pool, const char* path, const Handle<AssetImportSettings>& settings);
+    static void SetImportSettingsStore(ImportSettingsStore store);
 
     /* Background loading */
     void AddPendingLoad(const Handle<Asset>& asset);

@@ -5,11 +5,14 @@
 //     ArchiveAsset               an engine archive file
 //     SoundAsset                 a sound file, kept encoded until a channel plays it
 //     AudioSetAsset              a list of sounds played in order or shuffled, with random pitch and volume
+//   FlipbookAsset                run-length frames played by a flipbook component
 //   AssetDatabase                one instance's assets by path, and their background loading
 //   AssetLoadingJobs             the loader, decoder and notification jobs of AssetDatabase
 //   AssetKindRegistry            file type -> asset kind, filled by the top-level set-up
 //   AssetChangedEvent            announces a loaded or changed asset
 //   AudioSetAssetImportSettings  the editor's view of an audio set ('ASIS'); edits save the set
+//   FlipbookAssetImportSettings  a flipbook file's speed, looping and defringe choice ('FAIS')
+//   AsepriteAssetImportSettings  whether an Aseprite file imports every top-level group ('AAIS')
 
 #include <cstdint>
 
@@ -25,6 +28,9 @@ class AssetImportSettings;
 class SoundAsset;
 class AudioSetAsset;
 class AudioSetAssetImportSettings;
+class FlipbookAsset;
+class FlipbookAssetImportSettings;
+class AsepriteAssetImportSettings;
 
 namespace FileType
 {

@@ -17,6 +17,7 @@
 //   ScreenShakeComponent         'CSHK': shakes the view
 //   DraggableComponent           'DRAG': drag start and end sequences and a confining region
 //   EventComponent               'EVNT': one sequence run when a chosen event happens
+//   FlipbookComponent            'FLIP': plays a flipbook into an image of its own
 //   FocusableComponent           'FOCS': keyboard focus sequences and neighbours
 //   FollowPathComponent          'FOPA': moves its object along another object's path
 //   FrameAnimationComponent      'FRAN': sprite-sheet animation of its object's picture
@@ -26,6 +27,7 @@
 //   NavigationComponent          'NVCH': a character's running navigation request
 //   NavigationSpaceComponent     'NVSP': a walkable space and its navigation grid
 //   OutlineComponent             'OUTL': outline and drop shadow settings
+//   ParticleComponent            'PART': a pool of particles drawn with one image
 //   PhysicsComponent             'PHYS': a rigid body made from the shapes below it
 //   PhysicsConstraintComponent   'PSCN': a distance joint or hinge between two bodies
 //   PhysicsShapeComponent        'PSHP': one collision shape of a body
@@ -48,6 +50,7 @@ class ClipViewComponent;
 class ComponentFields;
 class DraggableComponent;
 class EventComponent;
+class FlipbookComponent;
 class FocusableComponent;
 class FollowPathComponent;
 class FrameAnimationComponent;
@@ -59,6 +62,7 @@ class NotesComponent;
 class OutlineComponent;
 class PathComponent;
 class PendingComponent;
+class ParticleComponent;
 class PhysicsComponent;
 class PhysicsConstraintComponent;
 class PhysicsShapeComponent;

@@ -3,15 +3,24 @@
 #include "engine/scene/ComponentProcessor.h"
 
 #include <cstdint>
+#include <map>
 
 namespace Tvr
 {
-// Plays flipbooks and renders their frames.
+// Plays flipbooks and hands their frames to the objects' image components. A flipbook whose object is
+// disabled is paused and picks up where it was when the object returns; in the editor a flipbook plays
+// only while its object is selected.
 class FlipbookProcessor : public ComponentProcessor
 {
 public:
     void Process() override;
     uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("FLIP")); }
     const char* GetName() const override { return "FlipbookProcessor"; }
+
+    // Flipbooks paused because their object is disabled, by component identifier: whether each was playing.
+    const std::map<uint64_t, bool>& GetDisabledFlipbooks() const { return mDisabled; }
+
+private:
+    std::map<uint64_t, bool> mDisabled;
 };
 } // namespace Tvr

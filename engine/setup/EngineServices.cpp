@@ -276,6 +276,17 @@ void PlayVoiceLine(int pool, const char* path)
     }
 }
 
+bool StoreProjectImportSettings(int pool, const char* path, const Handle<AssetImportSettings>& settings)
+{
+    Handle<Project> project = FindProject(pool);
+    if (!project.Valid())
+    {
+        return false;
+    }
+    project->SetImportSettingsForFile(path, settings);
+    return true;
+}
+
 bool sReporterInstalled = false;
 } // namespace
 
@@ -290,6 +301,7 @@ void InstallEngineServices()
     textSounds.playKeySound = &PlayKeySound;
     textSounds.playVoice = &PlayVoiceLine;
     TextProcessor::SetSoundHooks(textSounds);
+    AssetDatabase::SetImportSettingsStore(&StoreProjectImportSettings);
     // Math errors belong in the authors' debug log, which only the editor's instances keep; the players
     // write none.
     if (!sReporterInstalled)

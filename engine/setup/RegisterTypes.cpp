@@ -6,9 +6,12 @@
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
+#include "engine/assets/AsepriteAssetImportSettings.h"
 #include "engine/assets/AssetKindRegistry.h"
 #include "engine/assets/AudioSetAsset.h"
 #include "engine/assets/AudioSetAssetImportSettings.h"
+#include "engine/assets/FlipbookAsset.h"
+#include "engine/assets/FlipbookAssetImportSettings.h"
 #include "engine/assets/FontAsset.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/assets/ImageAssetImportSettings.h"
@@ -22,6 +25,7 @@
 #include "engine/components/ClipViewComponent.h"
 #include "engine/components/DraggableComponent.h"
 #include "engine/components/EventComponent.h"
+#include "engine/components/FlipbookComponent.h"
 #include "engine/components/FocusableComponent.h"
 #include "engine/components/FollowPathComponent.h"
 #include "engine/components/FrameAnimationComponent.h"
@@ -31,6 +35,7 @@
 #include "engine/components/NetworkComponent.h"
 #include "engine/components/NotesComponent.h"
 #include "engine/components/OutlineComponent.h"
+#include "engine/components/ParticleComponent.h"
 #include "engine/components/PathComponent.h"
 #include "engine/components/PendingComponent.h"
 #include "engine/components/PhysicsComponent.h"
@@ -102,6 +107,8 @@ void RegisterImportSettingsTypes()
 {
     TypeMap::RegisterType(MakeTypeID("IAIS"), &ImageAssetImportSettings::Factory);
     TypeMap::RegisterType(MakeTypeID("ASIS"), &AudioSetAssetImportSettings::Factory);
+    TypeMap::RegisterType(MakeTypeID("AAIS"), &AsepriteAssetImportSettings::Factory);
+    TypeMap::RegisterType(MakeTypeID("FAIS"), &FlipbookAssetImportSettings::Factory);
 }
 
 constexpr uint32_t Kind(const char (&letters)[5])
@@ -187,6 +194,7 @@ void RegisterComponentTypes()
     TypeMap::RegisterType(MakeTypeID("CSHK"), &ScreenShakeComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("DRAG"), &DraggableComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("EVNT"), &EventComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("FLIP"), &FlipbookComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("FOCS"), &FocusableComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("FOPA"), &FollowPathComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("FRAN"), &FrameAnimationComponent::Factory);
@@ -196,6 +204,7 @@ void RegisterComponentTypes()
     TypeMap::RegisterType(MakeTypeID("NVCH"), &NavigationComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("NVSP"), &NavigationSpaceComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("OUTL"), &OutlineComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("PART"), &ParticleComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("PHYS"), &PhysicsComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("PSCN"), &PhysicsConstraintComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("PSHP"), &PhysicsShapeComponent::Factory);
@@ -212,8 +221,6 @@ void RegisterComponentTypes()
     // Kinds whose behaviour is not built yet, in letter order: each keeps its archive entry byte for byte
     // until its own class replaces its line here (and moves into the block above).
     TypeMap::RegisterType(MakeTypeID("DGFL"), &PendingComponent::Factory<Kind("DGFL")>); // DialogFlowComponent
-    TypeMap::RegisterType(MakeTypeID("FLIP"), &PendingComponent::Factory<Kind("FLIP")>); // FlipbookComponent
-    TypeMap::RegisterType(MakeTypeID("PART"), &PendingComponent::Factory<Kind("PART")>); // ParticleComponent
 }
 
 // The asset kinds by file type. A file type without a line here makes no asset.
@@ -221,6 +228,7 @@ void RegisterAssetTypes()
 {
     AssetKindRegistry::Register<ImageAsset>(FileType::Image);
     AssetKindRegistry::Register<SoundAsset>(FileType::Sound);
+    AssetKindRegistry::Register<FlipbookAsset>(FileType::Flipbook);
     AssetKindRegistry::Register<ImageAsset>(FileType::Aseprite);
     AssetKindRegistry::Register<TextAsset>(FileType::Text);
     AssetKindRegistry::Register<AudioSetAsset>(FileType::AudioSet);

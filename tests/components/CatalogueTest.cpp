@@ -169,13 +169,13 @@ TEST_F(ComponentFixture, PendingKindKeepsItsEntryByteForByte)
     Tvr::RegisterTypes();
     Handle<Archive> archive = NewArchive();
     const unsigned char payload[5] = {1, 2, 3, 4, 5};
-    const int entry = archive->Add(MakeTypeID("PART"), -1, payload, sizeof(payload), true);
+    const int entry = archive->Add(MakeTypeID("DGFL"), -1, payload, sizeof(payload), true);
     const double speed = 12.5;
     const int child = archive->AddValue(MakeTypeID("PSPD"), entry, speed);
     archive->Add(MakeTypeID("PTEX"), child, "spark.png", 10, true);
     archive->Add(MakeTypeID("PEMP"), entry, nullptr, 0, true);
 
-    Handle<GameComponent> pending = Create(MakeTypeID("PART"), mPool);
+    Handle<GameComponent> pending = Create(MakeTypeID("DGFL"), mPool);
     ASSERT_TRUE(pending.Valid());
     pending->Deserialize(archive, entry);
     for (const bool forPlay : {false, true})
