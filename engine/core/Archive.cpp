@@ -271,6 +271,9 @@ bool Archive::DecodeEntries(const unsigned char* data, uint64_t dataStart, uint6
     // its exact room in the arena; then the entries are made in order, as Add would make them.
     mEntries.reserve(static_cast<size_t>(count));
     uint64_t rootCount = 0;
+    // Summed in locals: kept in the members, every entry's store would wait on the one before.
+    uint64_t dataTotal = 0;
+    uint64_t paddingTotal = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         const unsigned char* record = data + kHeaderSize + kRecordSize * static_cast<size_t>(i);
@@ -295,9 +298,11 @@ bool Archive::DecodeEntries(const unsigned char* data, uint64_t dataStart, uint6
         {
             ++rootCount;
         }
-        mDataTotal += size;
-        mPaddingTotal += ComputePadding(static_cast<size_t>(size));
+        dataTotal += size;
+        paddingTotal += ComputePadding(static_cast<size_t>(size));
     }
+    mDataTotal += dataTotal;
+    mPaddingTotal += paddingTotal;
     const auto valid = static_cast<int32_t>(mEntries.size());
     // Each list gets exactly its room, and counts up again as it is filled. Lists are laid out in
     // entry order, and a parent comes before its children, so an entry's room is placed when the walk

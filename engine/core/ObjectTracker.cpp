@@ -30,9 +30,15 @@ int ObjectTracker::GetPoolCount()
 void ObjectTracker::AddObject(Object* object, int pool)
 {
     ScopedObjectMutex lock(mMutex);
-    std::vector<Object*>& slots = mPools[static_cast<size_t>(pool)];
-    slots.push_back(object);
-    object->SetAllocID(static_cast<int>(slots.size()) - 1, pool);
+    Pool& slots = mPools[static_cast<size_t>(pool)];
+    const size_t slot = slots.count;
+    if ((slot & (kBlockSlots - 1)) == 0)
+    {
+        slots.blocks.push_back(std::make_unique_for_overwrite<Object*[]>(kBlockSlots));
+    }
+    slots.At(slot) = object;
+    slots.count = slot + 1;
+    object->SetAllocID(static_cast<int>(slot), pool);
 }
 
 void ObjectTracker::DestroyObject(int slot, int pool)
@@ -42,9 +48,9 @@ void ObjectTracker::DestroyObject(int slot, int pool)
         ScopedObjectMutex lock(mMutex);
         if (IsValidLocked(slot, pool))
         {
-            std::vector<Object*>& slots = mPools[static_cast<size_t>(pool)];
-            object = slots[static_cast<size_t>(slot)];
-            slots[static_cast<size_t>(slot)] = nullptr;
+            Object*& entry = mPools[static_cast<size_t>(pool)].At(static_cast<size_t>(slot));
+            object = entry;
+            entry = nullptr;
             object->MarkUntracked();
         }
     }
@@ -72,13 +78,13 @@ bool ObjectTracker::IsValidLocked(int slot, int pool) const
     {
         return false;
     }
-    const std::vector<Object*>& slots = mPools[static_cast<size_t>(pool)];
-    return static_cast<size_t>(slot) < slots.size() && slots[static_cast<size_t>(slot)] != nullptr;
+    const Pool& slots = mPools[static_cast<size_t>(pool)];
+    return static_cast<size_t>(slot) < slots.count && slots.At(static_cast<size_t>(slot)) != nullptr;
 }
 
 Object* ObjectTracker::GetObjectLocked(int slot, int pool) const
 {
-    return IsValidLocked(slot, pool) ? mPools[static_cast<size_t>(pool)][static_cast<size_t>(slot)] : nullptr;
+    return IsValidLocked(slot, pool) ? mPools[static_cast<size_t>(pool)].At(static_cast<size_t>(slot)) : nullptr;
 }
 
 Object* ObjectTracker::FindObject(uint64_t identifier)

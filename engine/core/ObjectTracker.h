@@ -3,8 +3,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/ObjectMutex.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -62,7 +64,20 @@ public:
 private:
     ObjectTracker();
 
-    std::vector<std::vector<Object*>> mPools;
+    // A pool's slots live in fixed blocks: since slots are never reused, a pool only grows, and one
+    // array of them would copy every slot ever made each time it outgrew its room.
+    static constexpr int kBlockShift = 13;
+    static constexpr size_t kBlockSlots = size_t{1} << kBlockShift;
+    struct Pool
+    {
+        std::vector<std::unique_ptr<Object*[]>> blocks;
+        size_t count = 0;
+
+        Object*& At(size_t slot) { return blocks[slot >> kBlockShift][slot & (kBlockSlots - 1)]; }
+        Object* At(size_t slot) const { return blocks[slot >> kBlockShift][slot & (kBlockSlots - 1)]; }
+    };
+
+    std::vector<Pool> mPools;
     mutable ObjectMutex mMutex;
 };
 } // namespace Tvr

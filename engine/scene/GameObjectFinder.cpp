@@ -9,33 +9,27 @@ namespace Tvr
 {
 ListGameObjectFinder::ListGameObjectFinder(const std::vector<Handle<GameObject>>& objects)
 {
-    // Sorted as identifier and position pairs, so that the handles are copied once and never moved
-    // about: the order is that of a stable sort by identifier.
-    std::vector<std::pair<uint64_t, size_t>> order;
-    order.reserve(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i)
+    // One walk over the objects copies each handle and reads its identifier together.
+    mObjects.reserve(objects.size());
+    mKeys.reserve(objects.size());
+    for (const Handle<GameObject>& object : objects)
     {
-        if (objects[i].Get() != nullptr)
+        if (object.Get() != nullptr)
         {
-            order.emplace_back(objects[i]->GetPersistentIdentifier(), i);
+            mKeys.push_back({object->GetPersistentIdentifier(), mObjects.size()});
+            mObjects.push_back(object);
         }
     }
-    std::sort(order.begin(), order.end());
-    mObjects.reserve(order.size());
-    for (const auto& [identifier, position] : order)
-    {
-        mObjects.push_back(objects[position]);
-    }
+    std::sort(mKeys.begin(), mKeys.end());
 }
 
 Handle<GameObject> ListGameObjectFinder::FindByIdentifier(uint64_t identifier) const
 {
-    auto it = std::lower_bound(mObjects.begin(), mObjects.end(), identifier,
-                               [](const Handle<GameObject>& object, uint64_t value)
-                               { return object->GetPersistentIdentifier() < value; });
-    if (it != mObjects.end() && (*it)->GetPersistentIdentifier() == identifier)
+    const auto it = std::lower_bound(mKeys.begin(), mKeys.end(), identifier,
+                                     [](const Key& key, uint64_t value) { return key.identifier < value; });
+    if (it != mKeys.end() && it->identifier == identifier)
     {
-        return *it;
+        return mObjects[it->position];
     }
     return Handle<GameObject>();
 }

@@ -286,9 +286,9 @@ SceneFile::ReadResult SceneFile::Read(const Handle<Scene>& scene, Handle<Archive
         DeserializeGameObject(object, archive, entry);
         scene->AddObject(object);
     }
-    // A copy: connecting parents must not see the set change under it.
-    const std::vector<Handle<GameObject>> objects = scene->GetObjects();
-    const ListGameObjectFinder finder(objects);
+    // The finder's copy of the scene's objects: connecting parents must not see the set change under it.
+    const ListGameObjectFinder finder(scene->GetObjects());
+    const std::vector<Handle<GameObject>>& objects = finder.GetObjects();
 
     for (size_t i = 0; i < entries.channelObjects.size() && i < entries.channels.size(); ++i)
     {

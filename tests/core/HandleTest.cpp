@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -76,6 +78,40 @@ TEST(ObjectTracker, IdentifierOfPoolThreeSlotFive)
     if (target != nullptr)
     {
         EXPECT_EQ(target->GetUniqueID(), 3ull * (1ull << 32) + 5ull);
+    }
+}
+
+TEST(ObjectTracker, APoolGrownPastManyThousandObjectsKeepsEverySlotResolvable)
+{
+    // Far more objects than any one table block holds, so that slots lie on both sides of several
+    // block boundaries.
+    const int pool = Tracker().CreatePool();
+    constexpr int kCount = 20000;
+    std::vector<Tvr::Handle<Probe>> objects;
+    objects.reserve(kCount);
+    for (int i = 0; i < kCount; ++i)
+    {
+        objects.emplace_back(Tvr::ObjectTracker::CreateObject<Probe>(pool));
+        ASSERT_EQ(objects.back()->GetSlot(), i);
+    }
+    for (int i = 0; i < kCount; ++i)
+    {
+        ASSERT_EQ(Tracker().FindObject(objects[static_cast<size_t>(i)].GetUniqueID()),
+                  objects[static_cast<size_t>(i)].Get())
+            << "slot " << i;
+    }
+    EXPECT_FALSE(Tracker().IsValid(kCount, pool)) << "the slot after the last one made";
+
+    // Releasing objects on either side of a boundary clears exactly their slots.
+    const int released[] = {8191, 8192, 16383, 16384};
+    for (int slot : released)
+    {
+        objects[static_cast<size_t>(slot)].Clear();
+    }
+    for (int slot : {8190, 8191, 8192, 8193, 16382, 16383, 16384, 16385})
+    {
+        const bool wasReleased = std::find(std::begin(released), std::end(released), slot) != std::end(released);
+        EXPECT_EQ(Tracker().IsValid(slot, pool), !wasReleased) << "slot " << slot;
     }
 }
 

@@ -333,7 +333,13 @@ TEST_F(GameObjectReferenceTest, ListFinderLooksUpByPersistentIdentifier)
     }
     objects.push_back(Handle<GameObject>());
     const Tvr::ListGameObjectFinder finder(objects);
-    EXPECT_EQ(finder.GetObjects().size(), 4u);
+    // The copy keeps the order given: a loader connects parents walking it, and that order decides
+    // where children without a stored index land.
+    ASSERT_EQ(finder.GetObjects().size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(finder.GetObjects()[i].Get(), objects[i].Get());
+    }
     EXPECT_EQ(finder.FindByIdentifier(100).Get(), objects[1].Get());
     EXPECT_EQ(finder.FindByIdentifier(300).Get(), objects[2].Get());
     EXPECT_EQ(finder.FindByIdentifier(500).Get(), objects[0].Get());
