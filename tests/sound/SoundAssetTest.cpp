@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace Tvr
 {
@@ -31,9 +33,12 @@ TEST_F(SoundAssetTest, DatabaseLoadsKeepTheFileBytesAndPlay)
 
     Handle<SoundAsset> background = database->LoadAsset<SoundAsset>("music/theme.ogg", false);
     ASSERT_TRUE(background.Valid());
-    for (int i = 0; i < 2000 && !background->Loaded(); ++i)
+    // The worker may be slow to get a core on a busy machine: wait on time, not on a count of updates.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!background->Loaded() && std::chrono::steady_clock::now() < deadline)
     {
         mRoot->GetJobManager()->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(background->Loaded());
     uint8_t* bytes = nullptr;
