@@ -1,5 +1,6 @@
 # Runs tavrel-player headless on the sample game: it must draw the asked frames and write the last one as
-# a PNG of the stage's size; packages it cannot use must end the run with exit code 3 and their message.
+# a PNG of the stage's size; packages it cannot use must end the run with exit code 3 and their message
+# (and an empty scene report when one is asked for).
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PackSample.cmake")
 set(ENV{XDG_DATA_HOME} "${WORK}/data")
 
@@ -28,11 +29,15 @@ foreach(case "missing.tvk|Initialize Unable to find a package at" "corrupt.tvk|I
     string(REPLACE "|" ";" parts "${case}")
     list(GET parts 0 name)
     list(GET parts 1 expected)
-    execute_process(COMMAND "${PLAYER}" --headless --frames 1 "${WORK}/${name}"
+    execute_process(COMMAND "${PLAYER}" --headless --frames 1 --report "${WORK}/${name}"
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
     string(FIND "${errors}" "${expected}" at)
     if(NOT result EQUAL 3 OR at EQUAL -1)
         message(FATAL_ERROR "${name} gave ${result}: ${errors}")
+    endif()
+    # The report still comes, and says there was no scene.
+    if(NOT output STREQUAL "scene: -\nobjects: 0\n")
+        message(FATAL_ERROR "${name} reported \"${output}\"")
     endif()
 endforeach()
 
