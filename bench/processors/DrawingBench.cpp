@@ -1,8 +1,8 @@
 // The drawing processors over 10,000 pictures, each beside a baseline doing the same per-picture work by
 // hand (place the picture at its transform, fill one draw record, queue it):
 //   ImageDrawStatic: nothing changes between frames, so every mesh is reused and only records are queued.
-//   ImageDrawMoving: every picture moves and turns between frames (outside the timed part), which changes
-//     its record but never its mesh.
+//   ImageDrawMoving: the pictures hang under 100 parents that move and turn every frame (timed with the
+//     drawing, on both sides), so every picture's record changes but never its mesh.
 // Timed: one pass of the scene's drawing phase (render image, text, mouse-position debug, render effect,
 // render path, particle, outline and clip view processors) after the render context starts its frame; the
 // submission to the host is the render context's and is measured in RenderBench. The checksum is the
@@ -11,11 +11,15 @@
 #include "engine/app/HostCallbacks.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/components/RenderImageComponent.h"
+#include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/ComponentProcessor.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneAsset.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/setup/AppRootSetup.h"
 
 #include <benchmark/benchmark.h>
@@ -32,8 +36,10 @@ struct DrawingScene
 {
     Tvr::Handle<Tvr::AppRoot> root;
     Tvr::Handle<Tvr::Scene> scene;
-    std::vector<Tvr::Handle<Tvr::GameObject>> objects;
+    std::vector<Tvr::Handle<Tvr::GameObject>> parents;
 };
+
+constexpr int kParents = 100;
 
 // 10,000 pictures sharing four images, in player 0's instance, built once and drawn once so that every
 // mesh exists before anything is timed.
@@ -46,24 +52,45 @@ DrawingScene& GetDrawingScene()
         auto* built = new DrawingScene;
         built->root = Tvr::GetPlayerRoot(true, 0);
         const int pool = built->root->GetPool();
-        built->scene = Tvr::Handle<Tvr::Scene>(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(pool));
+        // Components reach only the current scene's processors: the scene is made current the way a player
+        // shows a scene file.
+        {
+            Tvr::Handle<Tvr::Scene> empty(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(pool));
+            uint8_t* bytes = nullptr;
+            size_t size = 0;
+            Tvr::SceneFile::Write(empty, false, nullptr)->EncodeBuffer(&bytes, size);
+            Tvr::Handle<Tvr::SceneAsset> asset(Tvr::ObjectTracker::CreateObject<Tvr::SceneAsset>(pool));
+            if (asset->DecodeRawData(bytes, static_cast<int>(size)))
+            {
+                delete[] bytes;
+            }
+            asset->ConstructScene();
+            built->root->GetSceneManager()->SelectScene(asset);
+            built->scene = built->root->GetSceneManager()->GetCurrentScene();
+        }
         std::vector<Tvr::Handle<Tvr::ImageAsset>> images;
         for (int i = 0; i < 4; ++i)
         {
-            auto* pixels = new uint8_t[16 * 16 * 4]();
+            auto* pixels = new uint8_t[static_cast<size_t>(16 + i) * 16 * 4]();
             Tvr::Handle<Tvr::ImageAsset> image(Tvr::ObjectTracker::CreateObject<Tvr::ImageAsset>(pool));
             image->SetRawData(pixels, 16 + i, 16, 4);
             images.push_back(image);
         }
+        for (int p = 0; p < kParents; ++p)
+        {
+            Tvr::Handle<Tvr::GameObject> parent(Tvr::ObjectTracker::CreateObject<Tvr::GameObject>(pool));
+            parent->SetLocalPosition(Tvr::Vector2(0.0f, static_cast<float>(p) * 8.0f));
+            built->scene->AddObject(parent);
+            built->parents.push_back(parent);
+        }
         for (int i = 0; i < kPictures; ++i)
         {
             Tvr::Handle<Tvr::GameObject> object(Tvr::ObjectTracker::CreateObject<Tvr::GameObject>(pool));
-            object->SetLocalPosition(
-                Tvr::Vector2(static_cast<float>(i % 100) * 12.0f, static_cast<float>(i / 100) * 8.0f));
+            object->SetLocalPosition(Tvr::Vector2(static_cast<float>(i % 100) * 12.0f, 0.0f));
             object->SetLayer(i % 16);
+            object->SetParent(built->parents[static_cast<size_t>(i / 100)], i % 100);
             built->scene->AddObject(object);
             object->AddComponent<Tvr::RenderImageComponent>()->SetImage(images[static_cast<size_t>(i % 4)]);
-            built->objects.push_back(object);
         }
         built->scene->RunFrame();
         return built;
@@ -91,14 +118,14 @@ double RecordChecksum(const std::vector<Tvr::Mesh>& records)
     return sum;
 }
 
-void MovePictures(DrawingScene& drawing, int step)
+void MoveParents(DrawingScene& drawing, int step)
 {
-    for (size_t i = 0; i < drawing.objects.size(); ++i)
+    for (size_t p = 0; p < drawing.parents.size(); ++p)
     {
-        Tvr::GameObject& object = *drawing.objects[i].Get();
-        const Tvr::Vector2 at = object.GetLocalPosition();
-        object.SetLocalPosition(Tvr::Vector2(at.x + ((step & 1) != 0 ? 1.0f : -1.0f), at.y));
-        object.SetLocalRotation(static_cast<float>((step + static_cast<int>(i)) % 360));
+        Tvr::GameObject& parent = *drawing.parents[p].Get();
+        const Tvr::Vector2 at = parent.GetLocalPosition();
+        parent.SetLocalPosition(Tvr::Vector2(at.x + ((step & 1) != 0 ? 1.0f : -1.0f), at.y));
+        parent.SetLocalRotation(static_cast<float>((step + static_cast<int>(p)) % 360));
     }
 }
 
@@ -111,9 +138,7 @@ void DrawTavrel(benchmark::State& state, bool moving)
     {
         if (moving)
         {
-            state.PauseTiming();
-            MovePictures(drawing, ++step);
-            state.ResumeTiming();
+            MoveParents(drawing, ++step);
         }
         RunDrawingPhase(*drawing.scene.Get(), context);
         benchmark::ClobberMemory();
@@ -146,9 +171,13 @@ void DrawBaseline(benchmark::State& state, bool moving)
     {
         PlainPicture& p = pictures[static_cast<size_t>(i)];
         p.x = static_cast<float>(i % 100) * 12.0f;
-        p.y = static_cast<float>(i / 100) * 8.0f;
         p.layer = i % 16;
         p.offset = i * 6;
+    }
+    std::vector<PlainPicture> parents(kParents);
+    for (int p = 0; p < kParents; ++p)
+    {
+        parents[static_cast<size_t>(p)].y = static_cast<float>(p) * 8.0f;
     }
     std::vector<Tvr::Mesh> records;
     int step = 0;
@@ -156,43 +185,42 @@ void DrawBaseline(benchmark::State& state, bool moving)
     {
         if (moving)
         {
-            state.PauseTiming();
             ++step;
-            for (size_t i = 0; i < pictures.size(); ++i)
+            for (size_t p = 0; p < parents.size(); ++p)
             {
-                pictures[i].x += (step & 1) != 0 ? 1.0f : -1.0f;
-                pictures[i].rotation = static_cast<float>((step + static_cast<int>(i)) % 360);
+                parents[p].x += (step & 1) != 0 ? 1.0f : -1.0f;
+                parents[p].rotation = static_cast<float>((step + static_cast<int>(p)) % 360);
             }
-            state.ResumeTiming();
         }
         records.clear();
-        for (const PlainPicture& p : pictures)
+        for (size_t i = 0; i < pictures.size(); ++i)
         {
-            if (!p.enabled)
+            const PlainPicture& p = pictures[i];
+            const PlainPicture& parent = parents[i / 100];
+            if (!p.enabled || !parent.enabled)
             {
                 continue;
             }
-            float px = p.pivotX * p.scaleX;
-            float py = p.pivotY * p.scaleY;
-            if (p.rotation != 0.0f)
-            {
-                const float theta = p.rotation * 0.017453292f;
-                const float c = std::cos(theta);
-                const float s = std::sin(theta);
-                const float rx = px * c + py * s;
-                py = -px * s + py * c;
-                px = rx;
-            }
+            // The picture's place through its parent, then its pivot offset turned by the world rotation.
+            const float theta = parent.rotation * 0.017453292f;
+            const float c = std::cos(theta);
+            const float s = std::sin(theta);
+            const float wx = parent.x + p.x * c + p.y * s;
+            const float wy = parent.y - p.x * s + p.y * c;
+            const float rotation = parent.rotation + p.rotation;
+            const float r = rotation * 0.017453292f;
+            const float px = p.pivotX * std::cos(r) + p.pivotY * std::sin(r);
+            const float py = -p.pivotX * std::sin(r) + p.pivotY * std::cos(r);
             Tvr::Mesh mesh;
             mesh.vertexOffset = p.offset;
             mesh.vertexCount = 6;
             mesh.textureId = p.texture;
-            mesh.x = p.x + px;
-            mesh.y = p.y + py;
+            mesh.x = wx + px;
+            mesh.y = wy + py;
             mesh.scaleX = p.scaleX;
             mesh.scaleY = p.scaleY;
             mesh.layer = p.layer;
-            mesh.rotation = p.rotation;
+            mesh.rotation = rotation;
             mesh.tint = p.tint;
             records.push_back(mesh);
         }
