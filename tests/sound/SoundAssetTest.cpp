@@ -1,12 +1,14 @@
-#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SoundAsset.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/JobManager.h"
 #include "tests/sound/SoundFixture.h"
 #include "tests/support/MemoryStorage.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace Tvr
 {
@@ -31,8 +33,12 @@ TEST_F(SoundAssetTest, DatabaseLoadsKeepTheFileBytesAndPlay)
 
     Handle<SoundAsset> background = database->LoadAsset<SoundAsset>("music/theme.ogg", false);
     ASSERT_TRUE(background.Valid());
-    for (int i = 0; i < 2000 && !background->Loaded(); ++i)
+    // The decode runs on a worker thread: on a busy machine it may not be scheduled for a while, so the
+    // wait is bounded in time rather than in a count of updates.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!background->Loaded() && std::chrono::steady_clock::now() < deadline)
     {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         mRoot->GetJobManager()->Update();
     }
     ASSERT_TRUE(background->Loaded());
