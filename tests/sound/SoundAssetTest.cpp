@@ -38,7 +38,6 @@ TEST_F(SoundAssetTest, DatabaseLoadsKeepTheFileBytesAndPlay)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!background->Loaded() && !background->IsLoadFailed() && std::chrono::steady_clock::now() < deadline)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         mRoot->GetJobManager()->Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
