@@ -6,10 +6,7 @@
 set -euo pipefail
 player=$1 sample=$2 work=$3
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool is missing"; exit 1; }
-rm -rf "$work" && mkdir -p "$work"
-# Member names may hold spaces ("Text Database.txt"): they reach tar one a line, never split.
-(cd "$sample" && ls | LC_ALL=C sort | tar --format=ustar -cf "$work/data.tvk" \
-    --transform='s,^sample-game\.tvp$,project.tvp,' --verbatim-files-from -T -)
+cmake -DSAMPLE="$sample" -DWORK="$work" -P "$(dirname "$0")/../../cmake/PackSample.cmake"
 
 # A free display number: the lock file says which are taken.
 display=90
@@ -71,12 +68,15 @@ cat "$work/out.txt" | sort | uniq -c | sort -rn | head -20
 # left, and the sample's stage puts its origin at the window's centre (640, 360).
 for expected in 'input: mouse-down 0 -540.0 160.0' 'input: mouse-up 0 -540.0 160.0' \
     'input: mouse-down 0 -440.0 -40.0' 'input: mouse-up 0 -440.0 -40.0' 'input: key-down 0' \
-    'input: key-up 0' 'input: typed "h"' 'input: typed "i"' 'input: key-down 59' 'input: key-up 59'; do
+    'input: key-up 0' 'input: key-down 59' 'input: key-up 59'; do
     grep -qF "$expected" "$work/out.txt" || { echo "missing: $expected"; cat "$work/err.txt"; exit 1; }
 done
 # KeyDown on every frame while held: more than one for the 0.3 s hold.
 [ "$(grep -c '^input: key-down 0$' "$work/out.txt")" -gt 1 ] || { echo "key-down was not repeated"; exit 1; }
 [ "$(grep -c '^input: key-up 0$' "$work/out.txt")" -eq 1 ] || { echo "key-up was not sent once"; exit 1; }
-grep -qF 'input: typed "'$'\x7f''"' "$work/out.txt" || { echo "backspace was not typed as 127"; exit 1; }
+# Typed text arrives once per frame: "h" and "i" share a frame when the player draws slower than xdotool
+# types (sanitizer builds on a busy machine), so the frames' texts are read joined, in order.
+typed=$(sed -n 's/^input: typed "\(.*\)"$/\1/p' "$work/out.txt" | tr -d '\n')
+[[ "$typed" == *hi$'\x7f'* ]] || { echo "typed text was not \"hi\" then backspace as 127: $(printf '%q' "$typed")"; exit 1; }
 grep -q 'Scene loaded: true' "$work/err.txt" || { echo "the scene did not load"; exit 1; }
 echo "windowed player: ok"
