@@ -16,8 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kOverlayLayer = 2100000000;
-
 Mesh LineRecord(int offset, int count, int texture)
 {
     Mesh mesh;
