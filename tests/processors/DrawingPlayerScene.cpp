@@ -149,5 +149,6 @@ void Build(PlayerSceneContext& context)
     clip->SetFeather(6.0f);
 }
 
-const Tvr::Test::PlayerSceneRegistration kDrawing{{.name = "drawing", .build = Build}};
+// The golden screenshot is this case's check.
+const Tvr::Test::PlayerSceneRegistration kDrawing{{.name = "drawing", .build = Build, .check = {}}};
 } // namespace
