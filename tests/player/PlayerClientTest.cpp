@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,32 @@ namespace
 {
 namespace fs = std::filesystem;
 
+// The engine logs from its loader threads as well as the main thread.
+std::mutex sLogMutex;
 std::vector<std::string> sLog;
+
+void Record(const char* line)
+{
+    const std::lock_guard<std::mutex> lock(sLogMutex);
+    sLog.emplace_back(line);
+}
+
+void ClearLog()
+{
+    const std::lock_guard<std::mutex> lock(sLogMutex);
+    sLog.clear();
+}
+
+std::vector<std::string> LogLines()
+{
+    const std::lock_guard<std::mutex> lock(sLogMutex);
+    return sLog;
+}
 
 bool Logged(const std::string& text)
 {
-    return std::find(sLog.begin(), sLog.end(), text) != sLog.end();
+    const std::vector<std::string> lines = LogLines();
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
 // Packs project files into a package with the engine's own writer; the project file becomes "project.tvp".
@@ -58,9 +80,9 @@ protected:
         // The player is a player build: the editor build's engine instance has no package storage.
         GTEST_SKIP() << "tavrel-player runs on the player build's engine";
 #endif
-        sLog.clear();
+        ClearLog();
         mWorkingFolder = fs::current_path();
-        ClientCommon_MacOS::SetLogSink([](const char* line) { sLog.push_back(line); });
+        ClientCommon_MacOS::SetLogSink(Record);
         mSample = std::string(TVR_SOURCE_DIR) + "/examples/sample-game";
         mPackage = mFolder / "data.tvk";
         Pack(mPackage, {{"project.tvp", mSample + "/sample-game.tvp"},
@@ -275,7 +297,7 @@ TEST_F(PlayerClientTest, PackagesThatCannotBeUsedAreReported)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.package);
-        sLog.clear();
+        ClearLog();
         mClient = std::make_unique<PlayerClient_MacOS>();
         gClient = mClient.get();
         Start(row.package, 1);
@@ -305,7 +327,8 @@ TEST_F(PlayerClientTest, WithoutAWritableDataFolderSavesAreRefused)
     Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
     root->GetSaveGameManager()->Save(1, Tvr::SaveGameManager::SaveOperation::Full, root->GetPool());
     fs::current_path(before);
-    EXPECT_TRUE(std::any_of(sLog.begin(), sLog.end(),
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& line)
                             { return line.find("Save game refused") != std::string::npos; }));
     if (!savedHome.empty())
