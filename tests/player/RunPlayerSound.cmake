@@ -6,7 +6,9 @@ set(ENV{XDG_DATA_HOME} "${WORK}/data")
 set(ENV{SDL_AUDIODRIVER} "disk")
 set(ENV{SDL_DISKAUDIOFILE} "${WORK}/output.raw")
 
-execute_process(COMMAND "${PLAYER}" --headless --frames 150 "${WORK}/data.tvk"
+# The game steps a fixed 1/60 s a frame while the device plays in real time: on a slow (sanitizer, busy)
+# run the voice line lasts longer in the capture than in the game, so the run goes on well past it.
+execute_process(COMMAND "${PLAYER}" --headless --frames 300 "${WORK}/data.tvk"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 100)
 message("${output}${errors}")
 if(NOT result EQUAL 0)
