@@ -1,9 +1,0 @@
-// Sanitizer suppressions for the suites that render on Mesa's llvmpipe. Its rasteriser threads hand work
-// back through futex-based fences that ThreadSanitizer cannot see, so it reports races inside the driver
-// (a fence's mutex destroyed after a rasteriser thread unlocked it). The suppressions name only the
-// driver's own libraries, so only reports with a frame inside the driver are dropped.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:swrast_dri.so\n"
-           "race:libgallium\n";
-}
