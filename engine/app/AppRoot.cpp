@@ -5,6 +5,7 @@
 #include "engine/core/ObjectTracker.h"
 
 #include <array>
+#include <mutex>
 #include <vector>
 
 namespace Tvr
@@ -27,6 +28,14 @@ bool IsPlayerIndex(int player)
     return player >= 0 && player < kPlayerCount;
 }
 
+// Loader and decoder threads look their pool's instance up while the main thread may be creating or
+// deleting one: the table is read and written under this lock (never while an instance is made or torn
+// down, which look instances up themselves).
+std::mutex& InstanceTableMutex()
+{
+    static std::mutex* sMutex = new std::mutex();
+    return *sMutex;
+}
 } // namespace
 
 std::map<int, Handle<AppRoot>>& AppRoot::Instances()
@@ -37,6 +46,7 @@ std::map<int, Handle<AppRoot>>& AppRoot::Instances()
 
 Handle<AppRoot> AppRoot::GetInstance(int pool, bool create)
 {
+    const std::lock_guard<std::mutex> lock(InstanceTableMutex());
     std::map<int, Handle<AppRoot>>& instances = Instances();
     auto found = instances.find(pool);
     if (found == instances.end())
@@ -48,6 +58,7 @@ Handle<AppRoot> AppRoot::GetInstance(int pool, bool create)
 
 AppRoot* AppRoot::FindInstance(int pool)
 {
+    const std::lock_guard<std::mutex> lock(InstanceTableMutex());
     std::map<int, Handle<AppRoot>>& instances = Instances();
     auto found = instances.find(pool);
     return found != instances.end() && found->second.Valid() ? found->second.Get() : nullptr;
@@ -55,17 +66,21 @@ AppRoot* AppRoot::FindInstance(int pool)
 
 void AppRoot::DeleteInstance(int pool)
 {
-    std::map<int, Handle<AppRoot>>& instances = Instances();
-    auto found = instances.find(pool);
-    if (found == instances.end())
+    Handle<AppRoot> doomed;
     {
-        return;
+        const std::lock_guard<std::mutex> lock(InstanceTableMutex());
+        std::map<int, Handle<AppRoot>>& instances = Instances();
+        auto found = instances.find(pool);
+        if (found == instances.end())
+        {
+            return;
+        }
+        // Empty the entry before the instance goes, so that its teardown already finds the pool without
+        // an instance.
+        doomed = found->second;
+        found->second = Handle<AppRoot>();
+        InstanceTableChanged();
     }
-    // Empty the entry before the instance goes, so that its teardown already finds the pool without
-    // an instance.
-    Handle<AppRoot> doomed = found->second;
-    found->second = Handle<AppRoot>();
-    InstanceTableChanged();
     doomed.Clear();
 }
 
@@ -134,12 +149,15 @@ AppRoot::~AppRoot()
 
 void AppRoot::Init()
 {
-    std::map<int, Handle<AppRoot>>& instances = Instances();
-    Handle<AppRoot>& entry = instances[GetPool()];
     // An instance registered earlier in this pool goes only once this one has taken its place.
-    Handle<AppRoot> previous = entry;
-    entry = Handle<AppRoot>(this);
-    InstanceTableChanged();
+    Handle<AppRoot> previous;
+    {
+        const std::lock_guard<std::mutex> lock(InstanceTableMutex());
+        Handle<AppRoot>& entry = Instances()[GetPool()];
+        previous = entry;
+        entry = Handle<AppRoot>(this);
+        InstanceTableChanged();
+    }
 
     mMode = static_cast<int32_t>(Mode::None);
     mNetworkPlayTest = 0;
