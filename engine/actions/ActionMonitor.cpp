@@ -8,6 +8,7 @@
 #include "engine/core/TimeManager.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectClock.h"
 
 #include <atomic>
 
@@ -34,19 +35,6 @@ constexpr ProxyVariable kProxyVariables[] = {
     {20, "Parameters/Parameter 10"},
     {ActionMonitor::kReturnValueVariable, "Return Value"},
 };
-
-// The first nonzero clock on the object or up its ancestors; the default clock 0 when none has one.
-uint64_t ResolveClock(const Handle<GameObject>& object)
-{
-    for (Handle<GameObject> walk = object; walk.Valid(); walk = walk->GetParent())
-    {
-        if (walk->GetClockIdentifier() != 0)
-        {
-            return walk->GetClockIdentifier();
-        }
-    }
-    return 0;
-}
 
 // The entry's own reference and the counted one taken for the pass: anything below means that every
 // outside holder (its component, its action, its object) has let go.
@@ -107,7 +95,7 @@ void ActionMonitor::RunAction(const Handle<ActionSequence>& sequence, const char
     if (object.Valid())
     {
         context.ownerObject = object->GetPersistentIdentifier();
-        context.clock = ResolveClock(object);
+        context.clock = ResolveObjectClock(*object);
     }
     RunInContext(sequence, label, context);
 }

@@ -15,20 +15,6 @@ Handle<TimeManager> FindTimeManager(int pool)
     return root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
 }
 
-uint64_t ResolveObjectClock(const GameObject& object)
-{
-    uint64_t clock = object.GetClockIdentifier();
-    // Most objects are roots: no handle to a parent is taken for them.
-    if (clock == 0 && object.GetParentID() != 0)
-    {
-        for (Handle<GameObject> walk = object.GetParent(); clock == 0 && walk.Valid(); walk = walk->GetParent())
-        {
-            clock = walk->GetClockIdentifier();
-        }
-    }
-    return clock;
-}
-
 float GetObjectClockDelta(const GameObject& object, TimeManager& time)
 {
     return static_cast<float>(time.GetClock(ResolveObjectClock(object)).mDelta);

@@ -4,6 +4,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/GameComponent.h"
+#include "engine/scene/ObjectClock.h"
 
 #include <cstdint>
 
@@ -21,10 +22,7 @@ inline constexpr int32_t kOverlayLayer = 2100000000;
 // The time manager of the pool's engine instance; empty without one. Processors take it once per pass.
 Handle<TimeManager> FindTimeManager(int pool);
 
-// The object's clock: the first non-zero clock identifier from the object up through its ancestors, or
-// the default clock 0 when none has one.
-uint64_t ResolveObjectClock(const GameObject& object);
-// The last frame's delta, in seconds scaled by its time scale, of the object's clock (as above).
+// The last frame's delta, in seconds scaled by its time scale, of the object's clock (ResolveObjectClock).
 float GetObjectClockDelta(const GameObject& object, TimeManager& time);
 // As above through the pool's time manager; 0 without one.
 float GetObjectClockDelta(const GameObject& object, int pool);
