@@ -20,41 +20,58 @@ constexpr unsigned char kFiller = 0xEF;
 constexpr unsigned char kMagic[4] = {'R', 'A', 'Z', 'Q'};
 constexpr uint32_t kVersion = 1;
 
-// The format is little-endian whatever the host is; compilers turn these into single moves.
+// The format is little-endian whatever the host is. On a little-endian host a field is one plain move;
+// the byte loops serve other hosts (the compiler does not always fuse them into one store).
+template <class T> void StoreLittle(unsigned char* at, T value)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        std::memcpy(at, &value, sizeof(T));
+    }
+    else
+    {
+        for (size_t i = 0; i < sizeof(T); ++i)
+        {
+            at[i] = static_cast<unsigned char>(value >> (8 * i));
+        }
+    }
+}
+
+template <class T> T LoadLittle(const unsigned char* at)
+{
+    T value = 0;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        std::memcpy(&value, at, sizeof(T));
+    }
+    else
+    {
+        for (size_t i = 0; i < sizeof(T); ++i)
+        {
+            value |= static_cast<T>(at[i]) << (8 * i);
+        }
+    }
+    return value;
+}
+
 void StoreU32(unsigned char* at, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-    {
-        at[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
+    StoreLittle(at, value);
 }
 
 void StoreU64(unsigned char* at, uint64_t value)
 {
-    for (int i = 0; i < 8; ++i)
-    {
-        at[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
+    StoreLittle(at, value);
 }
 
 uint32_t LoadU32(const unsigned char* at)
 {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        value |= static_cast<uint32_t>(at[i]) << (8 * i);
-    }
-    return value;
+    return LoadLittle<uint32_t>(at);
 }
 
 uint64_t LoadU64(const unsigned char* at)
 {
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-    {
-        value |= static_cast<uint64_t>(at[i]) << (8 * i);
-    }
-    return value;
+    return LoadLittle<uint64_t>(at);
 }
 } // namespace
 
@@ -83,6 +100,12 @@ void Archive::ReleaseStorage()
         delete[] blob;
     }
     mOwnedBlobs.clear();
+    for (const BlobChunk& chunk : mBlobChunks)
+    {
+        delete[] chunk.bytes;
+    }
+    mBlobChunks.clear();
+    mChunkUsed = 0;
     mEntries.clear();
     mRoots.clear();
     mChildArena.clear();
@@ -130,18 +153,13 @@ int Archive::Add(int type, int parent, const void* data, size_t size, bool copy)
     entry.size = size;
     if (copy)
     {
-        unsigned char* bytes = new (std::nothrow) unsigned char[size];
+        unsigned char* bytes = CopyBlob(data, size);
         if (bytes == nullptr)
         {
             TVR_LOG_MESSAGE("Archive: no memory for an entry of %zu bytes", size);
             return -1;
         }
-        if (size > 0)
-        {
-            std::memcpy(bytes, data, size);
-        }
         entry.data = bytes;
-        mOwnedBlobs.push_back(bytes);
     }
     else
     {
@@ -154,6 +172,54 @@ int Archive::Add(int type, int parent, const void* data, size_t size, bool copy)
     mDataTotal += size;
     mPaddingTotal += ComputePadding(size);
     return index;
+}
+
+namespace
+{
+constexpr size_t kFirstChunk = 4096;
+constexpr size_t kLargestChunk = 256 * 1024;
+// Blobs this large gain nothing from sharing a chunk, and would waste most of one.
+constexpr size_t kOwnAllocation = 16 * 1024;
+} // namespace
+
+unsigned char* Archive::CopyBlob(const void* data, size_t size)
+{
+    unsigned char* bytes = nullptr;
+    if (size >= kOwnAllocation)
+    {
+        bytes = new (std::nothrow) unsigned char[size];
+        if (bytes == nullptr)
+        {
+            return nullptr;
+        }
+        mOwnedBlobs.push_back(bytes);
+    }
+    else
+    {
+        const size_t padding = ComputePadding(size);
+        const size_t room = size + padding;
+        if (mBlobChunks.empty() || mBlobChunks.back().size - mChunkUsed < room)
+        {
+            // Chunks double up to their largest size, so a small archive stays small.
+            const size_t next =
+                mBlobChunks.empty() ? kFirstChunk : std::min(mBlobChunks.back().size * 2, kLargestChunk);
+            unsigned char* chunk = new (std::nothrow) unsigned char[next];
+            if (chunk == nullptr)
+            {
+                return nullptr;
+            }
+            mBlobChunks.push_back({chunk, next});
+            mChunkUsed = 0;
+        }
+        bytes = mBlobChunks.back().bytes + mChunkUsed;
+        std::memset(bytes + size, kFiller, padding);
+        mChunkUsed += room;
+    }
+    if (size > 0)
+    {
+        std::memcpy(bytes, data, size);
+    }
+    return bytes;
 }
 
 void Archive::AppendChild(int parent, int child)
@@ -208,6 +274,24 @@ void Archive::EncodeBuffer(unsigned char** out, size_t& length)
     unsigned char* record = buffer + kHeaderSize;
     unsigned char* dataArea = record + kRecordSize * count;
     uint64_t offset = 0;
+
+    // Blobs copied into the arena lie there back to back with their padding already filled, in the
+    // order of their entries: each stretch of them goes out in one copy. The arena's allocations are
+    // replayed to recognise them, since other entries (borrowed or large blobs) may sit in between.
+    size_t chunk = 0;
+    size_t chunkUsed = 0;
+    const unsigned char* runStart = nullptr;
+    const unsigned char* runEnd = nullptr;
+    uint64_t runOffset = 0;
+    auto flushRun = [&]
+    {
+        if (runEnd != runStart)
+        {
+            std::memcpy(dataArea + runOffset, runStart, static_cast<size_t>(runEnd - runStart));
+        }
+        runStart = runEnd = nullptr;
+    };
+
     for (size_t i = 0; i < count; ++i, record += kRecordSize)
     {
         const Entry& entry = mEntries[i];
@@ -219,14 +303,45 @@ void Archive::EncodeBuffer(unsigned char** out, size_t& length)
         StoreU64(record + 24, entry.size);
 
         const size_t size = static_cast<size_t>(entry.size);
-        if (size > 0)
-        {
-            std::memcpy(dataArea + offset, entry.data, size);
-        }
         const size_t padding = ComputePadding(size);
-        std::memset(dataArea + offset + size, kFiller, padding);
-        offset += size + padding;
+        const size_t room = size + padding;
+
+        bool inArena = false;
+        if (size < kOwnAllocation && chunk < mBlobChunks.size())
+        {
+            size_t nextChunk = chunk;
+            size_t nextUsed = chunkUsed;
+            if (mBlobChunks[nextChunk].size - nextUsed < room)
+            {
+                ++nextChunk;
+                nextUsed = 0;
+            }
+            if (nextChunk < mBlobChunks.size() && entry.data == mBlobChunks[nextChunk].bytes + nextUsed)
+            {
+                inArena = true;
+                if (nextChunk != chunk || runStart == nullptr)
+                {
+                    flushRun();
+                    runStart = runEnd = entry.data;
+                    runOffset = offset;
+                }
+                runEnd += room;
+                chunk = nextChunk;
+                chunkUsed = nextUsed + room;
+            }
+        }
+        if (!inArena)
+        {
+            flushRun();
+            if (size > 0)
+            {
+                std::memcpy(dataArea + offset, entry.data, size);
+            }
+            std::memset(dataArea + offset + size, kFiller, padding);
+        }
+        offset += room;
     }
+    flushRun();
 
     *out = buffer;
     length = total;

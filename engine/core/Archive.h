@@ -182,8 +182,22 @@ private:
     // Every entry's child list in one array: a decoded archive lays the lists out end to end in one
     // allocation, instead of one small array per parent.
     std::vector<int> mChildArena;
-    // The blobs the archive copied, freed with it.
+    // Copies small blobs into the current chunk of the blob arena: one allocation per chunk instead of
+    // one per entry, and the blobs of consecutive entries lie next to each other, so encoding reads them
+    // in order. Null when no memory is left.
+    unsigned char* CopyBlob(const void* data, size_t size);
+
+    // Large copied blobs, one allocation each; all are freed with the archive.
     std::vector<unsigned char*> mOwnedBlobs;
+    // The arena's chunks, in the order they were filled; chunks never move, so entries keep pointing
+    // into them. Each blob is followed by its padding, already filled, exactly as in an encoded buffer.
+    struct BlobChunk
+    {
+        unsigned char* bytes = nullptr;
+        size_t size = 0;
+    };
+    std::vector<BlobChunk> mBlobChunks;
+    size_t mChunkUsed = 0;
     const unsigned char* mHeldBuffer = nullptr;
     uint64_t mDataTotal = 0;
     uint64_t mPaddingTotal = 0;

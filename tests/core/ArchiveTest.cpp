@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -581,4 +582,64 @@ TEST(Archive, ShutdownFreesOwnedBlobsAndTheHeldBuffer)
     Tvr::Archive loose; // never in a pool: its destructor still frees what it owns
     loose.Add(kABCD, -1, "x", 1, true);
     EXPECT_TRUE(Decode(loose, encoded));
+}
+
+// Copied blobs are kept together and written out in stretches: the bytes must still come out entry by
+// entry, whatever is mixed in between (borrowed bytes, large copies, blobs that start a new stretch of
+// storage), and again after a decode.
+TEST(Archive, MixedCopiedBorrowedAndLargeBlobsEncodeEntryByEntry)
+{
+    const size_t sizes[] = {0, 1, 7, 8, 9, 136, 4095, 4096, 4097, 16383, 16384, 70000};
+    Bytes pattern(70000);
+    for (size_t i = 0; i < pattern.size(); ++i)
+    {
+        pattern[i] = static_cast<unsigned char>(i * 37 + 11);
+    }
+
+    auto archive = NewArchive();
+    ByteWriter records;
+    ByteWriter data;
+    uint32_t index = 0;
+    uint64_t offset = 0;
+    auto add = [&](size_t size, size_t start, bool copy)
+    {
+        ASSERT_EQ(archive->Add(kITEM, -1, pattern.data() + start, size, copy), static_cast<int>(index));
+        records.Record(kITEM, index++, -1, offset, size);
+        data.bytes.insert(data.bytes.end(), pattern.begin() + static_cast<long>(start),
+                          pattern.begin() + static_cast<long>(start + size));
+        data.Repeat(0xEF, Tvr::Archive::ComputePadding(size));
+        offset += size + Tvr::Archive::ComputePadding(size);
+    };
+    // Three rounds so that the copied blobs run over several stretches of storage.
+    for (int round = 0; round < 3; ++round)
+    {
+        for (size_t i = 0; i < std::size(sizes); ++i)
+        {
+            const size_t size = sizes[i];
+            const size_t start = (i * 13 + round) % (pattern.size() - size + 1);
+            add(size, start, true);
+            if (i % 3 == 0)
+            {
+                // Borrowed bytes between copies; for a copy just made, the very bytes it holds.
+                add(size, start, false);
+            }
+        }
+    }
+    ByteWriter expected;
+    expected.Header(index);
+    expected.bytes.insert(expected.bytes.end(), records.bytes.begin(), records.bytes.end());
+    expected.bytes.insert(expected.bytes.end(), data.bytes.begin(), data.bytes.end());
+    const Bytes encoded = EncodeArchive(*archive);
+    ASSERT_EQ(encoded.size(), expected.bytes.size());
+    EXPECT_TRUE(encoded == expected.bytes);
+
+    // Entries copied after a decode sit beside the borrowed ones of the decoded buffer.
+    auto decoded = NewArchive();
+    ASSERT_TRUE(Decode(*decoded, encoded));
+    const Bytes tail = {1, 2, 3};
+    ASSERT_GE(decoded->Add(kNAME, 0, tail.data(), tail.size(), true), 0);
+    const Bytes again = EncodeArchive(*decoded);
+    ASSERT_EQ(again.size(), encoded.size() + 32 + 8);
+    EXPECT_EQ(BlobOf(*decoded, static_cast<int>(index)), tail);
+    EXPECT_TRUE(std::equal(again.end() - 8, again.end(), Bytes({1, 2, 3, 0xEF, 0xEF, 0xEF, 0xEF, 0xEF}).begin()));
 }
