@@ -4,6 +4,7 @@
 #include "engine/components/GameComponentKind.h"
 #include "engine/core/Handle.h"
 #include "engine/core/StringObject.h"
+#include "engine/scene/ComponentInterfaces.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,9 +15,11 @@ class ActionSequence;
 
 // Named action sequences on an object, which triggers, remote calls, dialog flows and sprite-animation
 // events run by name. Names are matched ignoring ASCII case; the first match in list order wins.
-class ActionLibraryComponent : public GameComponentKind<ActionLibraryComponent, MakeTypeID("ACTL")>
+class ActionLibraryComponent : public GameComponentKind<ActionLibraryComponent, MakeTypeID("ACTL")>,
+                               public NamedActionLibrary
 {
 public:
+    static constexpr uint32_t kTypeIdentifier = NamedActionLibrary::kTypeIdentifier;
     static constexpr int kTagName = MakeTypeID("ALNI");
     // As many actions as the repeated fields can carry.
     static constexpr int kMaxActions = 256;
@@ -37,7 +40,7 @@ public:
     void Deserialize(Handle<Archive> archive, int entry) override;
 
     // Empty when no name matches.
-    Handle<ActionSequence> GetAction(const char* name) const;
+    Handle<ActionSequence> GetAction(const char* name) const override;
     // Empty for an index outside the list.
     Handle<ActionSequence> GetActionByIndex(int32_t index) const;
     // -1 for a null text or no match.

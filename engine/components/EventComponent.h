@@ -3,6 +3,7 @@
 #include "engine/components/ComponentFields.h"
 #include "engine/components/GameComponentKind.h"
 #include "engine/core/Handle.h"
+#include "engine/scene/ComponentInterfaces.h"
 
 #include <cstdint>
 
@@ -12,9 +13,10 @@ class ActionSequence;
 
 // One action sequence run when a chosen event happens to the object. The event processor keeps its memory
 // in the three flags, which start false and are never stored.
-class EventComponent : public GameComponentKind<EventComponent, MakeTypeID("EVNT")>
+class EventComponent : public GameComponentKind<EventComponent, MakeTypeID("EVNT")>, public EventReceiverScript
 {
 public:
+    static constexpr uint32_t kTypeIdentifier = EventReceiverScript::kTypeIdentifier;
     enum class EventType : uint32_t
     {
         Start = 0,
@@ -44,8 +46,8 @@ public:
     // Without an 'ATSQ' child the sequence is left empty.
     void Deserialize(Handle<Archive> archive, int entry) override;
 
-    const Handle<ActionSequence>& GetActions() const { return mActions; }
-    uint32_t GetEventType() const { return mEventType; }
+    const Handle<ActionSequence>& GetActions() const override { return mActions; }
+    uint32_t GetEventType() const override { return mEventType; }
     void SetEventType(uint32_t type) { mEventType = type; }
     bool GetStartDone() const { return mStartDone; }
     void SetStartDone(bool done) { mStartDone = done; }

@@ -6,6 +6,7 @@
 #include "engine/data/VariableScopes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -183,8 +184,30 @@ void VariableDatabase::NameIndex::Grow()
 
 /* Database */
 
+namespace
+{
+std::atomic<uint64_t> sLayoutCounter{1};
+} // namespace
+
+uint64_t VariableDatabase::GetLayoutCounter()
+{
+    return sLayoutCounter.load(std::memory_order_relaxed);
+}
+
+void VariableDatabase::InvalidateExpressionMap()
+{
+    mExpressionMapStale = true;
+    sLayoutCounter.fetch_add(1, std::memory_order_relaxed);
+}
+
+void VariableDatabase::Shutdown()
+{
+    sLayoutCounter.fetch_add(1, std::memory_order_relaxed);
+}
+
 void VariableDatabase::Init()
 {
+    sLayoutCounter.fetch_add(1, std::memory_order_relaxed);
     mScratchName.clear();
     mOwner = Handle<GameObjectReference>();
 }
@@ -464,6 +487,7 @@ void VariableDatabase::RemoveAll()
     mDeferredAccessors = false;
     mExpressionMap.clear();
     mExpressionMapStale = false;
+    sLayoutCounter.fetch_add(1, std::memory_order_relaxed);
     mNameIndex.Clear();
     mCanonicalPathIndex.Clear();
     mCanonicalNameIndex.Clear();

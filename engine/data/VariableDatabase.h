@@ -113,7 +113,12 @@ public:
     static constexpr uint64_t kFirstUserIdentifier = 0xFFFF;
 
     void Init() override;
-    void Shutdown() override {}
+    void Shutdown() override;
+
+    // Grows whenever any database of the process is made, destroyed or changes which variables or getters
+    // it holds. Compiled expressions bind variable storage by address: one compiled at an earlier count may
+    // point at storage that is gone.
+    static uint64_t GetLayoutCounter();
 
     void AddChangeObserver(ChangeObserver* observer);
     void RemoveChangeObserver(ChangeObserver* observer);
@@ -217,7 +222,7 @@ private:
     void RemoveAliases(uint64_t identifier);
     void ReassignCanonical(NameIndex& index, std::string_view (Record::*form)() const, std::string_view text,
                            uint64_t removed);
-    void InvalidateExpressionMap() { mExpressionMapStale = true; }
+    void InvalidateExpressionMap();
     void BuildExpressionMap() const;
     void AppendExpressionEntry(std::string_view text, uint64_t identifier) const;
     static Record MakeRecord(const char* name, double value, uint64_t identifier);

@@ -9,9 +9,11 @@
 #include "engine/scene/GameObject.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tvr
 {
+class ActionSequence;
 class SnippetAsset;
 
 // The component ('SNIP') that marks an object as part of a saved or placed snippet.
@@ -56,12 +58,52 @@ protected:
     ~TimeScaleClock() = default;
 };
 
+// The component ('EVNT') that runs one sequence when an event of its type happens to its object; the event
+// type 2 is "Trigger", what a plain trigger starts.
+class EventReceiverScript
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("EVNT"));
+    static constexpr uint32_t kTriggerEvent = 2;
+    virtual const Handle<ActionSequence>& GetActions() const = 0;
+    virtual uint32_t GetEventType() const = 0;
+
+protected:
+    ~EventReceiverScript() = default;
+};
+
+// The component ('ACTL') that holds named sequences, which named triggers start.
+class NamedActionLibrary
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("ACTL"));
+    // The sequence of the first command whose name equals name ignoring ASCII case; empty when none does.
+    virtual Handle<ActionSequence> GetAction(const char* name) const = 0;
+
+protected:
+    ~NamedActionLibrary() = default;
+};
+
 // The interface of the object's first component of Interface's kind; null when the object has none or the
 // kind registered under that identifier does not implement it.
 template <class Interface> Interface* FindComponentInterface(const GameObject& object)
 {
     const Handle<GameComponent> component = object.GetComponentOfType(Interface::kTypeIdentifier);
     return component.Valid() ? dynamic_cast<Interface*>(component.Get()) : nullptr;
+}
+
+// Every component of the object of Interface's kind, in component order, with the interface it implements.
+template <class Interface>
+void CollectComponentInterfaces(const GameObject& object, std::vector<Handle<GameComponent>>& out)
+{
+    for (const Handle<GameComponent>& component : object.GetComponentList())
+    {
+        if (component.Valid() && component->GetTypeIdentifier() == Interface::kTypeIdentifier &&
+            dynamic_cast<Interface*>(component.Get()) != nullptr)
+        {
+            out.push_back(component);
+        }
+    }
 }
 
 // As FindComponentInterface, adding a component of the kind (through the type map) when the object has none.

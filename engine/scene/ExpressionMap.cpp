@@ -7,6 +7,7 @@
 #include "engine/game/Project.h"
 #include "engine/network/NetworkSync.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectClock.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 
@@ -48,8 +49,7 @@ void AppendObjectScopes(ExpressionMap& map, const Handle<GameObject>& object, co
     {
         return;
     }
-    // Objects carry no clock of their own yet, so every object runs on the default clock 0.
-    TimeManager::Clock& clock = time->GetClock(0);
+    TimeManager::Clock& clock = time->GetClock(ResolveObjectClock(*object.Get()));
     AppendClockValue(map, globals, Scene::DeltaTimeVarName(), &clock.mDelta);
     AppendClockValue(map, globals, Scene::TimeVarName(), &clock.mElapsed);
 }

@@ -1,11 +1,23 @@
 #include "engine/setup/RegisterTypes.h"
 
+#include "engine/actions/CaseStatementAction.h"
+#include "engine/actions/CheckVariableAction.h"
+#include "engine/actions/CountChildrenAction.h"
 #include "engine/actions/DebugBreakAction.h"
+#include "engine/actions/ManipulateListAction.h"
+#include "engine/actions/ManipulateVariablesAction.h"
 #include "engine/actions/NotesAction.h"
 #include "engine/actions/PendingAction.h"
+#include "engine/actions/RepeatAction.h"
+#include "engine/actions/RepeatForEachAction.h"
+#include "engine/actions/SendTriggerAction.h"
 #include "engine/actions/SetClockAction.h"
+#include "engine/actions/SetCurrentObjectAction.h"
+#include "engine/actions/SetVariableAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
+#include "engine/actions/WaitForTrigger.h"
+#include "engine/actions/WaitForVariableAction.h"
 #include "engine/assets/AsepriteAssetImportSettings.h"
 #include "engine/assets/AssetKindRegistry.h"
 #include "engine/assets/AudioSetAsset.h"
@@ -124,17 +136,17 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("ANAC"), &PendingAction::Factory<Kind("ANAC")>); // AnimateAction
     TypeMap::RegisterType(MakeTypeID("ATAW"), &PendingAction::Factory<Kind("ATAW")>); // AdjustWindowAction
     TypeMap::RegisterType(MakeTypeID("ATBC"), &PendingAction::Factory<Kind("ATBC")>); // BlockClicksAction
-    TypeMap::RegisterType(MakeTypeID("ATCC"), &PendingAction::Factory<Kind("ATCC")>); // CountChildrenAction
+    TypeMap::RegisterType(MakeTypeID("ATCC"), &CountChildrenAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCK"), &PendingAction::Factory<Kind("ATCK")>); // CheckKeyAction
     TypeMap::RegisterType(MakeTypeID("ATCM"), &PendingAction::Factory<Kind("ATCM")>); // CameraAction
     TypeMap::RegisterType(MakeTypeID("ATCO"), &PendingAction::Factory<Kind("ATCO")>); // CheckObjectIntersectionAction
     TypeMap::RegisterType(MakeTypeID("ATCS"), &PendingAction::Factory<Kind("ATCS")>); // ChangeSceneAction
     TypeMap::RegisterType(MakeTypeID("ATCT"), &PendingAction::Factory<Kind("ATCT")>); // CheckTagUnderObjectAction
-    TypeMap::RegisterType(MakeTypeID("ATCV"), &PendingAction::Factory<Kind("ATCV")>); // CheckVariableAction
+    TypeMap::RegisterType(MakeTypeID("ATCV"), &CheckVariableAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATDB"), &PendingAction::Factory<Kind("ATDB")>); // SetTextDatabaseAction
     TypeMap::RegisterType(MakeTypeID("ATHM"), &PendingAction::Factory<Kind("ATHM")>); // SetMouseVisibilityAction
-    TypeMap::RegisterType(MakeTypeID("ATML"), &PendingAction::Factory<Kind("ATML")>); // ManipulateListAction
-    TypeMap::RegisterType(MakeTypeID("ATMV"), &PendingAction::Factory<Kind("ATMV")>); // ManipulateVariablesAction
+    TypeMap::RegisterType(MakeTypeID("ATML"), &ManipulateListAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATMV"), &ManipulateVariablesAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATNT"), &PendingAction::Factory<Kind("ATNT")>); // TintAndOpacityAction
     TypeMap::RegisterType(MakeTypeID("ATOT"), &PendingAction::Factory<Kind("ATOT")>); // SetObjectTransformAction
     TypeMap::RegisterType(MakeTypeID("ATOU"), &PendingAction::Factory<Kind("ATOU")>); // OpenURLAction
@@ -143,21 +155,21 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("ATPS"), &PendingAction::Factory<Kind("ATPS")>); // PlaySoundAction
     TypeMap::RegisterType(MakeTypeID("ATRC"), &PendingAction::Factory<Kind("ATRC")>); // RaycastAction
     TypeMap::RegisterType(MakeTypeID("ATRI"), &PendingAction::Factory<Kind("ATRI")>); // ReplaceImageAction
-    TypeMap::RegisterType(MakeTypeID("ATRL"), &PendingAction::Factory<Kind("ATRL")>); // RepeatForEachAction
-    TypeMap::RegisterType(MakeTypeID("ATRP"), &PendingAction::Factory<Kind("ATRP")>); // RepeatAction
+    TypeMap::RegisterType(MakeTypeID("ATRL"), &RepeatForEachAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATRP"), &RepeatAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSA"), &PendingAction::Factory<Kind("ATSA")>); // ShowAdAction
     TypeMap::RegisterType(MakeTypeID("ATSL"), &PendingAction::Factory<Kind("ATSL")>); // SetLayerAction
     TypeMap::RegisterType(MakeTypeID("ATSM"), &PendingAction::Factory<Kind("ATSM")>); // StopSoundAction
     TypeMap::RegisterType(MakeTypeID("ATSP"), &PendingAction::Factory<Kind("ATSP")>); // SetParentAction
     TypeMap::RegisterType(MakeTypeID("ATSS"), &PendingAction::Factory<Kind("ATSS")>); // SpawnSnippetAction
     TypeMap::RegisterType(MakeTypeID("ATST"), &PendingAction::Factory<Kind("ATST")>); // SetTextAction
-    TypeMap::RegisterType(MakeTypeID("ATSV"), &PendingAction::Factory<Kind("ATSV")>); // SetVariableAction
-    TypeMap::RegisterType(MakeTypeID("ATSW"), &PendingAction::Factory<Kind("ATSW")>); // CaseStatementAction
-    TypeMap::RegisterType(MakeTypeID("ATTR"), &PendingAction::Factory<Kind("ATTR")>); // WaitForTrigger
+    TypeMap::RegisterType(MakeTypeID("ATSV"), &SetVariableAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATSW"), &CaseStatementAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATTR"), &WaitForTrigger::Factory);
     TypeMap::RegisterType(MakeTypeID("ATWA"), &PendingAction::Factory<Kind("ATWA")>); // WaitForAnimation
     TypeMap::RegisterType(MakeTypeID("ATWC"), &WaitForClickAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATWT"), &WaitAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATWV"), &PendingAction::Factory<Kind("ATWV")>); // WaitForVariableAction
+    TypeMap::RegisterType(MakeTypeID("ATWV"), &WaitForVariableAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATWX"), &PendingAction::Factory<Kind("ATWX")>); // WaitForText
     TypeMap::RegisterType(MakeTypeID("CLOK"), &SetClockAction::Factory);
     TypeMap::RegisterType(MakeTypeID("CSSA"), &PendingAction::Factory<Kind("CSSA")>); // ScreenShakeAction
@@ -172,10 +184,10 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("QUIT"), &PendingAction::Factory<Kind("QUIT")>); // QuitAction
     TypeMap::RegisterType(MakeTypeID("SACH"), &PendingAction::Factory<Kind("SACH")>); // SyncAchievementsAction
     TypeMap::RegisterType(MakeTypeID("SAVE"), &PendingAction::Factory<Kind("SAVE")>); // SaveGameAction
-    TypeMap::RegisterType(MakeTypeID("SDTG"), &PendingAction::Factory<Kind("SDTG")>); // SendTriggerAction
+    TypeMap::RegisterType(MakeTypeID("SDTG"), &SendTriggerAction::Factory);
     TypeMap::RegisterType(MakeTypeID("SLSP"), &PendingAction::Factory<Kind("SLSP")>); // SelectSnapshotAction
     TypeMap::RegisterType(MakeTypeID("STAF"), &PendingAction::Factory<Kind("STAF")>); // SetAnimationFrameAction
-    TypeMap::RegisterType(MakeTypeID("STCO"), &PendingAction::Factory<Kind("STCO")>); // SetCurrentObjectAction
+    TypeMap::RegisterType(MakeTypeID("STCO"), &SetCurrentObjectAction::Factory);
     TypeMap::RegisterType(MakeTypeID("STEN"), &PendingAction::Factory<Kind("STEN")>); // SetEnabledAction
     TypeMap::RegisterType(MakeTypeID("SVUI"), &PendingAction::Factory<Kind("SVUI")>); // SetupSaveGameUIAction
     TypeMap::RegisterType(MakeTypeID("VOLM"), &PendingAction::Factory<Kind("VOLM")>); // SetVolumeAction

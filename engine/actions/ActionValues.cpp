@@ -1,0 +1,107 @@
+#include "engine/actions/ActionValues.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/core/StringObject.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Tvr
+{
+bool NumbersEqual(double a, double b)
+{
+    return std::fabs(static_cast<float>(a) - static_cast<float>(b)) < 0.00001f;
+}
+
+bool CompareNumbers(double a, double b, uint32_t method)
+{
+    const float x = static_cast<float>(a);
+    const float y = static_cast<float>(b);
+    switch (method)
+    {
+    case 0:
+        return NumbersEqual(x, y);
+    case 1:
+        return !NumbersEqual(x, y);
+    case 2:
+        return x > y;
+    case 3:
+        return x < y;
+    case 4:
+        return x > y || NumbersEqual(x, y);
+    case 5:
+        return x < y || NumbersEqual(x, y);
+    default:
+        return false;
+    }
+}
+
+const char* ComparisonName(uint32_t method)
+{
+    static const char* const kNames[] = {
+        "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
+    return method < 6 ? kNames[method] : nullptr;
+}
+
+int32_t TruncateToInt32(double value)
+{
+    if (std::isnan(value))
+    {
+        return 0;
+    }
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+    {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+    {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(value);
+}
+
+Handle<Scene> FindCurrentScene(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    Handle<SceneManager> manager = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
+    return manager.Valid() ? manager->GetCurrentScene() : Handle<Scene>();
+}
+
+Handle<GameObject> FindSceneObject(int pool, uint64_t persistentIdentifier)
+{
+    if (persistentIdentifier == 0)
+    {
+        return Handle<GameObject>();
+    }
+    Handle<Scene> scene = FindCurrentScene(pool);
+    return scene.Valid() ? scene->FindObjectByIdentifier(persistentIdentifier) : Handle<GameObject>();
+}
+
+const char* ObjectNameOrUnknown(const Handle<GameObject>& object)
+{
+    if (!object.Valid() || !object->GetName().Valid())
+    {
+        return "????";
+    }
+    return object->GetName()->CString();
+}
+
+bool HasDebugLog(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() && root->GetDebugManager().Valid();
+}
+
+void LogActionLine(int pool, const char* text, DebugTag tag)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    Handle<DebugManager> debug = root.Valid() ? root->GetDebugManager() : Handle<DebugManager>();
+    if (debug.Valid())
+    {
+        debug->LogEvent(text, tag);
+    }
+}
+} // namespace Tvr

@@ -1,0 +1,37 @@
+#pragma once
+// Small conversions and lookups the logic actions share.
+
+#include "engine/core/DebugManager.h"
+#include "engine/core/Handle.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+class GameObject;
+class Scene;
+
+// The comparison methods of the logic actions: 0 "Equal", 1 "Not Equal", 2 "Greater Than", 3 "Less Than",
+// 4 "Greater Than or Equal To", 5 "Less Than or Equal To". Both numbers are taken in single precision;
+// equal means closer than 1e-5, and greater and less use no tolerance. Any other method never holds.
+bool NumbersEqual(double a, double b);
+bool CompareNumbers(double a, double b, uint32_t method);
+// "Equal" ... "Less Than or Equal To"; null outside 0 ... 5.
+const char* ComparisonName(uint32_t method);
+
+// Truncates toward zero into 32 bits: NaN gives 0, and values beyond the range give its nearest end, where
+// a plain cast would be undefined.
+int32_t TruncateToInt32(double value);
+
+// The scene manager's current scene of the pool's engine instance; empty when there is none.
+Handle<Scene> FindCurrentScene(int pool);
+// The current scene's object with that persistent identifier; empty for 0 or when it is not there.
+Handle<GameObject> FindSceneObject(int pool, uint64_t persistentIdentifier);
+// The object's name, or "????" for an empty handle or a nameless object.
+const char* ObjectNameOrUnknown(const Handle<GameObject>& object);
+
+// Writes one line to the debug log of the pool's engine instance; nothing where it keeps none.
+void LogActionLine(int pool, const char* text, DebugTag tag);
+// Whether the pool's engine instance keeps a debug log.
+bool HasDebugLog(int pool);
+} // namespace Tvr

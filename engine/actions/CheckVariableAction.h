@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+class ActionSequence;
+
+// Compares a variable with a value and runs its match or no-match sequence in the running context,
+// holding its own sequence until the chosen one has finished.
+class CheckVariableAction : public Action
+{
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<CheckVariableAction>(pool); }
+
+    void Init() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return true; }
+    bool Complete() override;
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    const Handle<ActionSequence>& GetMatchSequence() const { return mMatch; }
+    const Handle<ActionSequence>& GetNoMatchSequence() const { return mNoMatch; }
+    ValueReference& GetVariable() { return mVariable; }
+    ValueReference& GetValue() { return mValue; }
+    void SetMethod(uint32_t method) { mMethod = method; }
+    uint32_t GetMethod() const { return mMethod; }
+
+private:
+    Handle<ActionSequence> mMatch;
+    Handle<ActionSequence> mNoMatch;
+    ValueReference mVariable;
+    uint32_t mMethod = 0;
+    ValueReference mValue;
+    uint8_t mWait = 0;
+};
+} // namespace Tvr

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tvr
+{
+// Applies one function (shuffle, sort, fill, randomize) to the values of a list of variables or to the
+// world positions of a list of objects.
+class ManipulateVariablesAction : public Action
+{
+public:
+    static constexpr int kMaxEntries = 256;
+
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<ManipulateVariablesAction>(pool); }
+
+    void Init() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return false; }
+    bool Complete() override { return true; }
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    void RunVariableManipulation();
+    void RunObjectManipulation();
+
+    std::vector<ValueReference>& GetVariables() { return mVariables; }
+    // Appends a monitored reference holding the value.
+    void AddObject(uint64_t referenceValue);
+    const std::vector<Handle<GameObjectReference>>& GetObjects() const { return mObjects; }
+    void SetMethod(uint32_t method) { mMethod = method; }
+    void SetOperation(uint32_t operation) { mOperation = operation; }
+    void SetAxis(uint32_t axis) { mAxis = axis; }
+    ValueReference& GetStart() { return mStart; }
+    ValueReference& GetIncrement() { return mIncrement; }
+    ValueReference& GetRandomMin() { return mRandomMin; }
+    ValueReference& GetRandomMax() { return mRandomMax; }
+
+private:
+    std::vector<ValueReference> mVariables;
+    std::vector<Handle<GameObjectReference>> mObjects;
+    uint32_t mMethod = 0;
+    uint32_t mOperation = 0;
+    uint32_t mAxis = 2;
+    ValueReference mStart;
+    ValueReference mIncrement;
+    ValueReference mRandomMin;
+    ValueReference mRandomMax;
+};
+} // namespace Tvr

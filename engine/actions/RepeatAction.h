@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+class ActionSequence;
+
+// Runs its sub-sequence a number of times: iterations that finish at once follow each other within one
+// call, and after one that holds the loop goes on at the first update after it has finished.
+class RepeatAction : public Action
+{
+public:
+    // Iterations started within one Run or Update at most. A huge or infinite count would otherwise keep
+    // the frame from ever ending; beyond this the loop continues in the next frame.
+    static constexpr int32_t kMaxIterationsPerCall = 10000;
+
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<RepeatAction>(pool); }
+
+    void Init() override;
+    void Run() override;
+    void Update() override;
+    bool Blocking() override { return true; }
+    bool Complete() override;
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    const Handle<ActionSequence>& GetSubSequence() const { return mSequence; }
+    ValueReference& GetCount() { return mCount; }
+    int32_t GetIterationCount() const { return mCounter; }
+    bool GetWait() const { return mWait != 0; }
+
+private:
+    void Loop();
+    bool CountReached() const;
+    bool SubSequenceRunning() const;
+
+    Handle<ActionSequence> mSequence;
+    ValueReference mCount;
+    uint8_t mWait = 1;
+    int32_t mCounter = 0;
+};
+} // namespace Tvr

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ExpressionUtils.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Evaluates the author's math expression and stores the result in a variable. The compiled expression is
+// kept between runs while nothing it was bound against can have changed.
+class SetVariableAction : public Action
+{
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetVariableAction>(pool); }
+
+    void Init() override;
+    void Shutdown() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return false; }
+    bool Complete() override { return true; }
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    // The expression's value now, compiling first when needed; 0 when it does not compile.
+    double Evaluate();
+    // Binds against what the running context sees and compiles the text.
+    void PreParseExpression();
+
+    ValueReference& GetTarget() { return mTarget; }
+    void SetExpression(const char* text);
+    const Handle<StringObject>& GetExpression() const { return mExpression; }
+    bool IsCompiled() const { return mCompiled != nullptr; }
+
+private:
+    // What the bindings were built for; the compiled form is reused only while all of it holds.
+    struct CompileKey
+    {
+        uint64_t clock = 0;
+        uint64_t owner = 0;
+        uint64_t scene = 0;
+        uint64_t layout = 0;
+        bool operator==(const CompileKey&) const = default;
+    };
+    CompileKey CurrentKey() const;
+    void FreeCompiled();
+
+    ValueReference mTarget;
+    Handle<StringObject> mExpression;
+    te_expr* mCompiled = nullptr;
+    ExpressionMap mBindings;
+    uint64_t mCompiledClock = 0;
+    CompileKey mCompiledKey;
+};
+} // namespace Tvr

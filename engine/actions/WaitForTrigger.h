@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Holds its sequence while trigger scripts of a target (and optionally its descendants) are running:
+// "Trigger" Event Receivers, or the Action Library commands of one name. Who started them does not matter.
+class WaitForTrigger : public Action
+{
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<WaitForTrigger>(pool); }
+
+    void Init() override;
+    void Run() override {}
+    void Update() override {}
+    bool Blocking() override { return true; }
+    bool Complete() override;
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    const Handle<GameObjectReference>& GetTarget() const { return mTarget; }
+    void SetIncludeChildren(bool include) { mIncludeChildren = include ? 1 : 0; }
+    void SetMode(int32_t mode) { mMode = mode; }
+    // Null clears the name: a never-named action has no name string at all.
+    void SetName(const char* name);
+    const Handle<StringObject>& GetName() const { return mName; }
+
+private:
+    Handle<GameObjectReference> mTarget;
+    uint8_t mIncludeChildren = 0;
+    Handle<StringObject> mName;
+    int32_t mMode = 0;
+};
+} // namespace Tvr
