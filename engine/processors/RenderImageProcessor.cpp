@@ -81,8 +81,18 @@ void RenderImageProcessor::Process()
     const bool selectionDragging = editor && selection.Valid() && selection->IsDragging();
     const int pool = GetPool();
 
+    const ImageAsset* lastImage = nullptr;
+    int lastTexture = -1;
+    // How many pictures ahead the pass asks for the memory of the components and objects it will read.
+    constexpr int32_t kPrefetchAhead = 8;
     for (int32_t i = 0; i < pairCount && i < static_cast<int32_t>(componentPairs.size()); ++i)
     {
+        if (i + kPrefetchAhead < static_cast<int32_t>(componentPairs.size()))
+        {
+            const auto& ahead = componentPairs[static_cast<size_t>(i + kPrefetchAhead)];
+            PrefetchObject(ahead.first.Get(), sizeof(RenderImageComponent));
+            PrefetchObject(ahead.second.Get(), sizeof(GameObject));
+        }
         auto* image = ComponentAs<RenderImageComponent>(componentPairs[i].first);
         GameObject* object = componentPairs[i].second.Get();
         if (image == nullptr || object == nullptr || !image->GetImage().Valid())
@@ -110,7 +120,9 @@ void RenderImageProcessor::Process()
             }
         }
         const uint64_t meshId = image->GetUniqueID();
-        int offset = context.GetVertexOffsetForMesh(meshId);
+        int offset = -1;
+        int vertexCount = 0;
+        context.GetMeshRun(meshId, offset, vertexCount);
         const int64_t lastBuild = image->GetMeshFrame();
         if (image->GetNinePatch() && lastBuild < static_cast<int64_t>(object->GetScaleChangeFrame()))
         {
@@ -121,13 +133,21 @@ void RenderImageProcessor::Process()
         {
             BuildMesh(contextHandle, *image, *object, meshId, offset);
             image->SetMeshFrame(frame);
+            vertexCount = context.GetVertexCountForMesh(meshId);
         }
 
         const DrawPlacement placement = PlaceAtPivot(*object);
         Mesh mesh;
         mesh.vertexOffset = offset;
-        mesh.vertexCount = context.GetVertexCountForMesh(meshId);
-        mesh.textureId = context.GetTextureHandle(image->GetImage());
+        mesh.vertexCount = vertexCount;
+        // Pictures of one image often come in runs: nothing else runs within this pass that could change
+        // the image, so its texture is looked up (and sent when it changed) once per run.
+        if (image->GetImage().Get() != lastImage)
+        {
+            lastImage = image->GetImage().Get();
+            lastTexture = context.GetTextureHandle(image->GetImage());
+        }
+        mesh.textureId = lastTexture;
         mesh.x = placement.position.x + image->GetDrawOffset().x;
         mesh.y = placement.position.y + image->GetDrawOffset().y;
         if (image->GetNinePatch())
@@ -148,10 +168,10 @@ void RenderImageProcessor::Process()
         {
             mesh.tint.a *= 0.5f;
         }
-        mesh.parameters[0] = static_cast<float>(image->GetOffsetX().Get(pool));
-        mesh.parameters[1] = static_cast<float>(image->GetOffsetY().Get(pool));
-        mesh.parameters[2] = static_cast<float>(image->GetScaleX().Get(pool));
-        mesh.parameters[3] = static_cast<float>(image->GetScaleY().Get(pool));
+        mesh.parameters[0] = static_cast<float>(ReadValue(image->GetOffsetX(), pool));
+        mesh.parameters[1] = static_cast<float>(ReadValue(image->GetOffsetY(), pool));
+        mesh.parameters[2] = static_cast<float>(ReadValue(image->GetScaleX(), pool));
+        mesh.parameters[3] = static_cast<float>(ReadValue(image->GetScaleY(), pool));
         mesh.identifier = 0;
         mesh.masked = false;
         mesh.ignoreZoom = player && IgnoresZoom(object->GetFlags());
