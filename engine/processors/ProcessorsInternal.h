@@ -3,13 +3,10 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Vector2.h"
-#include "engine/data/ValueReference.h"
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/ObjectClock.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <typeinfo>
 
 namespace Tvr
 {
@@ -51,36 +48,9 @@ inline bool IgnoresZoom(uint64_t flags)
 }
 
 // The pair's component as the processor's kind; null when another class was registered under its type.
-// The exact class is told by its type information alone; only another class pays for the full cast.
 template <class Kind> Kind* ComponentAs(const HandleBase& component)
 {
-    if (!component.Valid())
-    {
-        return nullptr;
-    }
-    auto* base = static_cast<GameComponent*>(component.Get());
-    return typeid(*base) == typeid(Kind) ? static_cast<Kind*>(base) : dynamic_cast<Kind*>(base);
-}
-
-// A value that is most often a literal, read without the call that resolves a bound variable.
-inline double ReadValue(const ValueReference& value, int pool)
-{
-    return value.IsLiteral() ? value.GetLiteral() : value.Get(pool);
-}
-
-// Asks for the cache lines of an object a few items before a pass reaches it. A drawing pass over
-// thousands of objects scattered on the heap otherwise waits on memory at every object it reads.
-inline void PrefetchObject(const void* object, size_t bytes)
-{
-    if (object == nullptr)
-    {
-        return;
-    }
-    const char* at = static_cast<const char*>(object);
-    for (size_t line = 0; line < bytes; line += 64)
-    {
-        __builtin_prefetch(at + line);
-    }
+    return component.Valid() ? dynamic_cast<Kind*>(static_cast<GameComponent*>(component.Get())) : nullptr;
 }
 
 // The focal object of a clipped view: the scene's object for the view's focal reference when it exists and

@@ -13,12 +13,48 @@
 #include "engine/scene/SelectionManager.h"
 
 #include <cmath>
+#include <cstddef>
+#include <typeinfo>
 
 namespace Tvr
 {
 namespace
 {
 constexpr int32_t kFourCornerBoundsMode = 4;
+
+// The pair's component as an image component; null when another class was registered under its type.
+// The exact class is told by its type information alone; only another class pays for the full cast.
+RenderImageComponent* AsImageComponent(const HandleBase& component)
+{
+    if (!component.Valid())
+    {
+        return nullptr;
+    }
+    auto* base = static_cast<GameComponent*>(component.Get());
+    return typeid(*base) == typeid(RenderImageComponent) ? static_cast<RenderImageComponent*>(base)
+                                                         : dynamic_cast<RenderImageComponent*>(base);
+}
+
+// A value that is most often a literal, read without the call that resolves a bound variable.
+double ReadValue(const ValueReference& value, int pool)
+{
+    return value.IsLiteral() ? value.GetLiteral() : value.Get(pool);
+}
+
+// Asks for the cache lines of an object a few pictures before the pass reaches it: a pass over thousands
+// of objects scattered on the heap otherwise waits on memory at every object it reads.
+void PrefetchObject(const void* object, size_t bytes)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    const char* at = static_cast<const char*>(object);
+    for (size_t line = 0; line < bytes; line += 64)
+    {
+        __builtin_prefetch(at + line);
+    }
+}
 
 // An axis-aligned rectangle whose first edge is vertical takes one grid cell; any other four corners are
 // drawn as a finer grid so that the texture follows the bilinear shape.
@@ -93,7 +129,7 @@ void RenderImageProcessor::Process()
             PrefetchObject(ahead.first.Get(), sizeof(RenderImageComponent));
             PrefetchObject(ahead.second.Get(), sizeof(GameObject));
         }
-        auto* image = ComponentAs<RenderImageComponent>(componentPairs[i].first);
+        auto* image = AsImageComponent(componentPairs[i].first);
         GameObject* object = componentPairs[i].second.Get();
         if (image == nullptr || object == nullptr || !image->GetImage().Valid())
         {
@@ -120,9 +156,7 @@ void RenderImageProcessor::Process()
             }
         }
         const uint64_t meshId = image->GetUniqueID();
-        int offset = -1;
-        int vertexCount = 0;
-        context.GetMeshRun(meshId, offset, vertexCount);
+        int offset = context.GetVertexOffsetForMesh(meshId);
         const int64_t lastBuild = image->GetMeshFrame();
         if (image->GetNinePatch() && lastBuild < static_cast<int64_t>(object->GetScaleChangeFrame()))
         {
@@ -133,13 +167,12 @@ void RenderImageProcessor::Process()
         {
             BuildMesh(contextHandle, *image, *object, meshId, offset);
             image->SetMeshFrame(frame);
-            vertexCount = context.GetVertexCountForMesh(meshId);
         }
 
         const DrawPlacement placement = PlaceAtPivot(*object);
         Mesh mesh;
         mesh.vertexOffset = offset;
-        mesh.vertexCount = vertexCount;
+        mesh.vertexCount = context.GetVertexCountForMesh(meshId);
         // Pictures of one image often come in runs: nothing else runs within this pass that could change
         // the image, so its texture is looked up (and sent when it changed) once per run.
         if (image->GetImage().Get() != lastImage)

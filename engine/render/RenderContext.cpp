@@ -267,13 +267,6 @@ int RenderContext::GetVertexCountForMesh(uint64_t id) const
     return found == mMeshes.end() ? 0 : found->second.count;
 }
 
-void RenderContext::GetMeshRun(uint64_t id, int& offset, int& count) const
-{
-    auto found = mMeshes.find(id);
-    offset = found == mMeshes.end() ? -1 : found->second.offset;
-    count = found == mMeshes.end() ? 0 : found->second.count;
-}
-
 void RenderContext::MarkVertexRangeChanged(int start, int count)
 {
     if (count < 1)

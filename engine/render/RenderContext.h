@@ -87,8 +87,6 @@ public:
     void DiscardMesh(uint64_t id);
     int GetVertexOffsetForMesh(uint64_t id) const;
     int GetVertexCountForMesh(uint64_t id) const;
-    // Both of the above in one look-up: -1 and 0 for an unknown mesh.
-    void GetMeshRun(uint64_t id, int& offset, int& count) const;
     void MarkVertexRangeChanged(int start, int count);
     // Writers stay within runs they own.
     Vertex* GetVertices() { return mVertices.data(); }

@@ -466,8 +466,13 @@ Vector2 GameObject::Rotate(const Vector2& v, float degrees)
     return {v.x * c + v.y * s, -v.x * s + v.y * c};
 }
 
-float GameObject::ReadBoundTransformValue(const ValueReference& value, uint8_t mark) const
+float GameObject::ReadTransformValue(const ValueReference& value, uint8_t mark) const
 {
+    // Most transforms are literals: read those without the variable look-up.
+    if (value.IsLiteral())
+    {
+        return static_cast<float>(value.GetLiteral());
+    }
     if ((mTransformEvaluation & mark) != 0)
     {
         ReportTransformCycle();

@@ -214,12 +214,7 @@ private:
     static constexpr uint8_t kEvaluatingRotation = 4;
     static constexpr uint8_t kEvaluatingScaleX = 8;
     static constexpr uint8_t kEvaluatingScaleY = 16;
-    // Most transforms are literals: those are read in place, without the variable look-up.
-    float ReadTransformValue(const ValueReference& value, uint8_t mark) const
-    {
-        return value.IsLiteral() ? static_cast<float>(value.GetLiteral()) : ReadBoundTransformValue(value, mark);
-    }
-    float ReadBoundTransformValue(const ValueReference& value, uint8_t mark) const;
+    float ReadTransformValue(const ValueReference& value, uint8_t mark) const;
     void WriteTransformValue(ValueReference& value, uint8_t mark, float v);
     void ReportTransformCycle() const;
 

@@ -4,10 +4,8 @@
 #include "engine/core/Region.h"
 #include "engine/core/Vector2.h"
 
-#include <array>
 #include <cstdint>
-#include <memory>
-#include <vector>
+#include <map>
 
 namespace Tvr
 {
@@ -15,8 +13,7 @@ class GameObject;
 
 // World transforms and bounds of objects, for code that needs many of them per frame (hit tests). A
 // record is refilled whenever anything it was computed from changed: the world position, rotation or
-// scale (compared exactly), the pivot offset or the bounds. Records are found by the object's slot in its
-// pool, in pages made as slots are first used, so a look-up is two array steps.
+// scale (compared exactly), the pivot offset or the bounds.
 class GameObjectTransformCache
 {
 public:
@@ -34,18 +31,11 @@ public:
 
     // Null for an empty handle. The record stays valid until Clear or Remove.
     const CachedTransformRecord* GetCachedTransform(const Handle<GameObject>& object);
-    void Remove(const GameObject& object);
-    void Clear();
-    size_t GetRecordCount() const { return mRecordCount; }
+    void Remove(uint64_t persistentIdentifier) { mRecords.erase(persistentIdentifier); }
+    void Clear() { mRecords.clear(); }
+    size_t GetRecordCount() const { return mRecords.size(); }
 
 private:
-    static constexpr int kPageShift = 8;
-    static constexpr size_t kPageRecords = size_t{1} << kPageShift;
-    struct Page
-    {
-        std::array<CachedTransformRecord, kPageRecords> records;
-    };
-    std::vector<std::unique_ptr<Page>> mPages;
-    size_t mRecordCount = 0;
+    std::map<uint64_t, CachedTransformRecord> mRecords;
 };
 } // namespace Tvr

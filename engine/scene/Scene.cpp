@@ -367,7 +367,7 @@ void Scene::RemoveObject(const Handle<GameObject>& object)
     const Handle<Scene> self(this);
     object->RemoveChildren(self);
     EraseSorted(mObjects, object);
-    mTransformCache.Remove(*object.Get());
+    mTransformCache.Remove(object->GetPersistentIdentifier());
     object->AssignToScene(self, Handle<Scene>());
 }
 

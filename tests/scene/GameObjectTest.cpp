@@ -552,40 +552,6 @@ TEST_F(GameObjectTest, TransformCacheRefreshesOnEveryRealChange)
     EXPECT_EQ(cache.GetRecordCount(), 1u);
 }
 
-TEST_F(GameObjectTest, TransformCacheKeepsOneRecordPerObjectAcrossPages)
-{
-    Tvr::GameObjectTransformCache cache;
-    // Enough objects that their slots span several of the cache's pages.
-    std::vector<Handle<GameObject>> objects;
-    for (int i = 0; i < 600; ++i)
-    {
-        objects.push_back(Make({static_cast<float>(i), 0}));
-        objects.back()->SetBounds({{0, 0}, {1, 0}, {1, 1}});
-    }
-    for (size_t i = 0; i < objects.size(); ++i)
-    {
-        const auto* record = cache.GetCachedTransform(objects[i]);
-        ASSERT_NE(record, nullptr);
-        EXPECT_FLOAT_EQ(record->mPosition.x, static_cast<float>(i));
-    }
-    EXPECT_EQ(cache.GetRecordCount(), objects.size());
-
-    // A removed record is made anew from the object; removing twice or an unknown object changes nothing.
-    cache.Remove(*objects[300].Get());
-    cache.Remove(*objects[300].Get());
-    EXPECT_EQ(cache.GetRecordCount(), objects.size() - 1);
-    objects[300]->SetLocalPosition({-5, 2});
-    EXPECT_FLOAT_EQ(cache.GetCachedTransform(objects[300])->mBounds.GetPoints()[0].x, -5.0f);
-    EXPECT_EQ(cache.GetRecordCount(), objects.size());
-    Handle<GameObject> stranger = Make();
-    cache.Remove(*stranger.Get());
-    EXPECT_EQ(cache.GetRecordCount(), objects.size());
-
-    cache.Clear();
-    EXPECT_EQ(cache.GetRecordCount(), 0u);
-    EXPECT_FLOAT_EQ(cache.GetCachedTransform(objects[599])->mPosition.x, 599.0f);
-}
-
 TEST_F(GameObjectTest, IteratorWalksEachTreeInPreOrder)
 {
     Handle<GameObject> root = Make();
