@@ -24,7 +24,11 @@ DrawPlacement PlaceAtPivot(const GameObject& object)
 {
     DrawPlacement placement;
     object.GetWorldTransform(placement.position, placement.rotation, placement.scale);
-    placement.position += GameObject::Rotate(object.GetOffsetFromPivot() * placement.scale, placement.rotation);
+    const Vector2 pivot = object.GetOffsetFromPivot();
+    if (pivot.x != 0.0f || pivot.y != 0.0f)
+    {
+        placement.position += GameObject::Rotate(pivot * placement.scale, placement.rotation);
+    }
     return placement;
 }
 

@@ -13,12 +13,48 @@
 #include "engine/scene/SelectionManager.h"
 
 #include <cmath>
+#include <cstddef>
+#include <typeinfo>
 
 namespace Tvr
 {
 namespace
 {
 constexpr int32_t kFourCornerBoundsMode = 4;
+
+// The pair's component as an image component; null when another class was registered under its type.
+// The exact class is told by its type information alone; only another class pays for the full cast.
+RenderImageComponent* AsImageComponent(const HandleBase& component)
+{
+    if (!component.Valid())
+    {
+        return nullptr;
+    }
+    auto* base = static_cast<GameComponent*>(component.Get());
+    return typeid(*base) == typeid(RenderImageComponent) ? static_cast<RenderImageComponent*>(base)
+                                                         : dynamic_cast<RenderImageComponent*>(base);
+}
+
+// A value that is most often a literal, read without the call that resolves a bound variable.
+double ReadValue(const ValueReference& value, int pool)
+{
+    return value.IsLiteral() ? value.GetLiteral() : value.Get(pool);
+}
+
+// Asks for the cache lines of an object a few pictures before the pass reaches it: a pass over thousands
+// of objects scattered on the heap otherwise waits on memory at every object it reads.
+void PrefetchObject(const void* object, size_t bytes)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    const char* at = static_cast<const char*>(object);
+    for (size_t line = 0; line < bytes; line += 64)
+    {
+        __builtin_prefetch(at + line);
+    }
+}
 
 // An axis-aligned rectangle whose first edge is vertical takes one grid cell; any other four corners are
 // drawn as a finer grid so that the texture follows the bilinear shape.
@@ -81,9 +117,19 @@ void RenderImageProcessor::Process()
     const bool selectionDragging = editor && selection.Valid() && selection->IsDragging();
     const int pool = GetPool();
 
+    const ImageAsset* lastImage = nullptr;
+    int lastTexture = -1;
+    // How many pictures ahead the pass asks for the memory of the components and objects it will read.
+    constexpr int32_t kPrefetchAhead = 8;
     for (int32_t i = 0; i < pairCount && i < static_cast<int32_t>(componentPairs.size()); ++i)
     {
-        auto* image = ComponentAs<RenderImageComponent>(componentPairs[i].first);
+        if (i + kPrefetchAhead < static_cast<int32_t>(componentPairs.size()))
+        {
+            const auto& ahead = componentPairs[static_cast<size_t>(i + kPrefetchAhead)];
+            PrefetchObject(ahead.first.Get(), sizeof(RenderImageComponent));
+            PrefetchObject(ahead.second.Get(), sizeof(GameObject));
+        }
+        auto* image = AsImageComponent(componentPairs[i].first);
         GameObject* object = componentPairs[i].second.Get();
         if (image == nullptr || object == nullptr || !image->GetImage().Valid())
         {
@@ -127,7 +173,14 @@ void RenderImageProcessor::Process()
         Mesh mesh;
         mesh.vertexOffset = offset;
         mesh.vertexCount = context.GetVertexCountForMesh(meshId);
-        mesh.textureId = context.GetTextureHandle(image->GetImage());
+        // Pictures of one image often come in runs: nothing else runs within this pass that could change
+        // the image, so its texture is looked up (and sent when it changed) once per run.
+        if (image->GetImage().Get() != lastImage)
+        {
+            lastImage = image->GetImage().Get();
+            lastTexture = context.GetTextureHandle(image->GetImage());
+        }
+        mesh.textureId = lastTexture;
         mesh.x = placement.position.x + image->GetDrawOffset().x;
         mesh.y = placement.position.y + image->GetDrawOffset().y;
         if (image->GetNinePatch())
@@ -148,10 +201,10 @@ void RenderImageProcessor::Process()
         {
             mesh.tint.a *= 0.5f;
         }
-        mesh.parameters[0] = static_cast<float>(image->GetOffsetX().Get(pool));
-        mesh.parameters[1] = static_cast<float>(image->GetOffsetY().Get(pool));
-        mesh.parameters[2] = static_cast<float>(image->GetScaleX().Get(pool));
-        mesh.parameters[3] = static_cast<float>(image->GetScaleY().Get(pool));
+        mesh.parameters[0] = static_cast<float>(ReadValue(image->GetOffsetX(), pool));
+        mesh.parameters[1] = static_cast<float>(ReadValue(image->GetOffsetY(), pool));
+        mesh.parameters[2] = static_cast<float>(ReadValue(image->GetScaleX(), pool));
+        mesh.parameters[3] = static_cast<float>(ReadValue(image->GetScaleY(), pool));
         mesh.identifier = 0;
         mesh.masked = false;
         mesh.ignoreZoom = player && IgnoresZoom(object->GetFlags());

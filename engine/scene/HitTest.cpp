@@ -3,6 +3,7 @@
 #include "engine/core/CoreFwd.h"
 #include "engine/game/InputManager.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectTransformCache.h"
 #include "engine/scene/Scene.h"
 
 #include <cstdint>
@@ -53,7 +54,25 @@ Handle<GameObject> FindFirstClickable(const std::vector<Handle<GameObject>>& obj
 
 Handle<GameObject> FindFirstClickableByPoint(Scene& scene, Vector2 point, const InputManager& input)
 {
-    return scene.FindTopmostObjectByPoint(point, [&input](const Handle<GameObject>& object)
-                                          { return TakesPointer(*object, input); });
+    // Scene::FindTopmostObjectByPoint with the pointer test asked before the bounds: this runs every frame
+    // over every object, most objects take no pointer, and placing the bounds of a moved object in the
+    // world costs far more than looking at its components.
+    GameObjectTransformCache& cache = scene.GetTransformCache();
+    Handle<GameObject> best;
+    for (const Handle<GameObject>& object : scene.GetObjects())
+    {
+        const GameObject* candidate = object.Get();
+        if (candidate == nullptr || (best.Valid() && !Scene::LayerSort(object, best)) ||
+            !TakesPointer(*candidate, input) || candidate->GetBounds().GetPointCount() == 0 || !candidate->GetEnabled())
+        {
+            continue;
+        }
+        const GameObjectTransformCache::CachedTransformRecord* placed = cache.GetCachedTransform(object);
+        if (placed != nullptr && placed->mBounds.PointInRegion(point))
+        {
+            best = object;
+        }
+    }
+    return best;
 }
 } // namespace Tvr

@@ -466,11 +466,21 @@ void Scene::GetRootObjects(std::vector<Handle<GameObject>>& out) const
 void Scene::FindObjectsByPoint(Vector2 point, std::vector<Handle<GameObject>>& out)
 {
     out.clear();
-    for (const Handle<GameObject>& object : mObjects)
+    // Objects lie scattered on the heap: their memory is asked for a few objects before the test reads it.
+    constexpr size_t kPrefetchAhead = 8;
+    for (size_t i = 0; i < mObjects.size(); ++i)
     {
-        if (ContainsPoint(object, point))
+        if (i + kPrefetchAhead < mObjects.size() && mObjects[i + kPrefetchAhead].Get() != nullptr)
         {
-            out.push_back(object);
+            const char* ahead = reinterpret_cast<const char*>(mObjects[i + kPrefetchAhead].Get());
+            for (size_t line = 0; line < sizeof(GameObject); line += 64)
+            {
+                __builtin_prefetch(ahead + line);
+            }
+        }
+        if (ContainsPoint(mObjects[i], point))
+        {
+            out.push_back(mObjects[i]);
         }
     }
     std::stable_sort(out.begin(), out.end(), &Scene::LayerSort);
