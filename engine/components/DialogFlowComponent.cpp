@@ -950,7 +950,9 @@ void DialogFlowComponent::RunVariableAssignments(const Handle<GameObject>& objec
         }
         const double value = te_eval(compiled);
         te_free(compiled);
-        variable.Set(value, pool);
+        // Written through the database the name was found in: the object's own database answers for it
+        // even before its owner reference follows a changed identifier.
+        database->UpdateValue(variable.GetVariableIdentifier(), value);
     }
 }
 
