@@ -482,10 +482,20 @@ TEST_F(DialogFlowRunTest, ABlockRunsItsActionThenPagesItsTextAndChoicesWaitForAP
 
 TEST_F(DialogFlowRunTest, ControlDialogJumpsPausesAndStopsOnAnUnknownLabel)
 {
-    UseScript(":: start\nOne.\n:: middle\nTwo.\n");
+    UseScript(":: start\nOne.\n[[Stay|start]]\n:: middle\nTwo.\n");
     Control(DialogAction::JumpToLabel, 0, "middle");
     RunFrame();
     EXPECT_EQ(mBox->GetText(), "Two.");
+    // Choices outside the current block's, or no whole number at all, select nothing.
+    mDialog->JumpToLabel("start");
+    ASSERT_TRUE(mDialog->NextBlock(mDialogObject));
+    for (const double choice : {1.0, -1.5, 1e12, -1e12})
+    {
+        Control(DialogAction::SelectChoice, choice, nullptr);
+        EXPECT_EQ(mDialog->GetPendingBlock(), -1) << choice;
+    }
+    Control(DialogAction::SelectChoice, 0.9, nullptr);
+    EXPECT_EQ(mDialog->GetPendingBlock(), 0);
     Control(DialogAction::JumpToLabel, 0, "nowhere");
     EXPECT_FALSE(mDialog->IsRunning());
     Control(DialogAction::StartDialog, 0, nullptr);
@@ -521,5 +531,55 @@ TEST_F(DialogFlowRunTest, ATextOnlyDialogNeedsAResolvableLibraryAndADisabledObje
     RunFrame();
     EXPECT_EQ(mBox->GetText(), "One.");
 }
+#ifdef TVR_EDITOR_BUILD
+TEST_F(DialogActionsTest, EditedFieldsWriteTextsAndKeepOnlyKnownKeys)
+{
+    Database()->SetText("known", "Known text");
+    Database()->SetText("other", "Other text");
+    Handle<GameObject> arrow = AddIndicator();
+    Handle<PaginateTextAction> paginate(ObjectTracker::CreateObject<PaginateTextAction>(mPool));
+    const StructDescription& description = *paginate->Describe()->description;
+    struct Edit
+    {
+        const char* key;
+        const char* text;
+        const char* keptKey;
+    };
+    // A key the database does not hold leaves the previous one; the text of the kept key is written.
+    for (const Edit& edit : {Edit{"known", "", "known"}, Edit{"missing", "", "known"},
+                             Edit{"known", "Rewritten", "known"}, Edit{"other", "Ignored", "other"}})
+    {
+        FieldInstance* fields = paginate->GetInfo(false);
+        FindField(fields, description, MakeTypeID("PTKY"))->value.text = edit.key;
+        FindField(fields, description, MakeTypeID("PTTX"))->value.text = edit.text;
+        FindField(fields, description, MakeTypeID("PTCC"))->value.objectID = static_cast<int64_t>(arrow->GetUniqueID());
+        paginate->UpdateInfo(fields);
+        EXPECT_EQ(paginate->GetKey(), edit.keptKey) << edit.key;
+    }
+    EXPECT_STREQ(Database()->GetText("known"), "Rewritten");
+    EXPECT_STREQ(Database()->GetText("other"), "Other text");
+    EXPECT_EQ(paginate->GetClickToContinue()->GetValue(), arrow->GetPersistentIdentifier());
+    FieldInstance* fields = paginate->GetInfo(false);
+    FindField(fields, description, MakeTypeID("PTCC"))->value.objectID = 12345;
+    paginate->UpdateInfo(fields);
+    EXPECT_EQ(paginate->GetClickToContinue()->GetValue(), 0u);
+
+    // Set Text Database picks by position; one outside the list picks the first.
+    Handle<SetTextDatabaseAction> database(ObjectTracker::CreateObject<SetTextDatabaseAction>(mPool));
+    mRoot->GetTextDatabaseManager()->LoadTextDatabase("French");
+    const StructDescription& databaseDescription = *database->Describe()->description;
+    FieldInstance* databaseFields = database->GetInfo(false);
+    EXPECT_EQ(databaseFields[0].value.integer, 0);
+    for (const int32_t position : {1, 9})
+    {
+        databaseFields[0].value.integer = position;
+        databaseFields[1].value.integer = 1;
+        database->UpdateInfo(databaseFields);
+        EXPECT_EQ(database->GetDatabaseName(), position == 1 ? "French" : "Default");
+        EXPECT_EQ(database->GetSetType(), 1);
+    }
+    EXPECT_EQ(databaseDescription.fields[0].choiceCount, 2);
+}
+#endif
 } // namespace
 } // namespace Tvr::Test

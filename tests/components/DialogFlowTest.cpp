@@ -497,5 +497,66 @@ TEST_F(DialogFlowTest, TheArchiveKeepsPathReferencesSlotsAndLibrariesButNoBlockE
     ASSERT_EQ(legacy->GetActionLibraries().size(), 1u);
     EXPECT_EQ(legacy->GetActionLibraries()[0]->GetValue(), 0u);
 }
+#ifdef TVR_EDITOR_BUILD
+TEST_F(DialogFlowTest, FieldsShowTheScriptAndEditSlotsAndLibraries)
+{
+    Script("fields.txt", ":: one\nA\n:: two\nB");
+    Handle<GameObject> box = AddObject("Box", 0x6001);
+    Handle<GameObject> slotText = AddObject("Slot text", 0x6002);
+    const StructDescription& description = *mDialog->Describe();
+    FieldInstance* fields = mDialog->GetInfo(true);
+    ASSERT_NE(fields, nullptr);
+    // The copy owns its texts: the edit's path is put in for the update and the copy's own put back.
+    FieldInstance* path = FindField(fields, description, MakeTypeID("DTXT"));
+    const char* ownPath = path->value.text;
+    path->value.text = "fields.txt";
+    FindField(fields, description, MakeTypeID("DBOX"))->value.objectID = static_cast<int64_t>(box->GetUniqueID());
+    FieldInstance* texts = FindField(fields, description, MakeTypeID("OPTX"));
+    FieldInstance* choices = FindField(fields, description, MakeTypeID("OPMR"));
+    FieldInstance* libraries = FindField(fields, description, MakeTypeID("DLIB"));
+    ASSERT_GE(texts->entryCapacity, 2);
+    texts->entryCount = 2;
+    texts->value.entries[0].value.objectID = static_cast<int64_t>(slotText->GetUniqueID());
+    texts->value.entries[1].value.objectID = -1;
+    texts->modified = true;
+    choices->entryCount = 1;
+    choices->value.entries[0].value.objectID = static_cast<int64_t>(box->GetUniqueID());
+    libraries->entryCount = 1;
+    libraries->value.entries[0].value.objectID = static_cast<int64_t>(box->GetUniqueID());
+    libraries->modified = true;
+    mDialog->UpdateInfo(fields);
+    path->value.text = ownPath;
+    FreeDuplicatedFields(fields, description);
+
+    EXPECT_EQ(Text(mDialog->GetInfoText()), "2 blocks");
+    EXPECT_EQ(mDialog->GetTargetTextBox()->GetValue(), 0x6001u);
+    ASSERT_EQ(mDialog->GetChoiceObjects().size(), 2u);
+    EXPECT_EQ(mDialog->GetChoiceObjects()[0].textObject->GetValue(), 0x6002u);
+    EXPECT_EQ(mDialog->GetChoiceObjects()[0].choiceObject->GetValue(), 0x6001u);
+    EXPECT_EQ(mDialog->GetChoiceObjects()[1].textObject->GetValue(), 0u);
+    EXPECT_FALSE(mDialog->GetChoiceObjects()[1].choiceObject.Valid());
+    ASSERT_EQ(mDialog->GetActionLibraries().size(), 1u);
+
+    FieldInstance* shown = mDialog->GetInfo(false);
+    EXPECT_STREQ(FindField(shown, description, MakeTypeID("DTXT"))->value.text, "fields.txt");
+    EXPECT_STREQ(FindField(shown, description, MakeTypeID("INFO"))->value.text, "2 blocks");
+    EXPECT_EQ(FindField(shown, description, MakeTypeID("OPTX"))->entryCount, 2);
+    EXPECT_EQ(FindField(shown, description, MakeTypeID("OPMR"))->value.entries[1].value.objectID, -1);
+
+    // Fewer rows cut the slots; an empty path keeps the script.
+    FieldInstance* edit = mDialog->GetInfo(true);
+    FieldInstance* editPath = FindField(edit, description, MakeTypeID("DTXT"));
+    const char* editOwnPath = editPath->value.text;
+    editPath->value.text = "";
+    FieldInstance* fewer = FindField(edit, description, MakeTypeID("OPTX"));
+    fewer->entryCount = 1;
+    fewer->modified = true;
+    mDialog->UpdateInfo(edit);
+    editPath->value.text = editOwnPath;
+    FreeDuplicatedFields(edit, description);
+    EXPECT_EQ(mDialog->GetChoiceObjects().size(), 1u);
+    EXPECT_EQ(mDialog->GetBlocks().size(), 2u);
+}
+#endif
 } // namespace
 } // namespace Tvr::Test
