@@ -59,7 +59,8 @@ Handle<GameObject> FindOwnerObject(const Action& action)
 
 void ShowTextKey(const Action& action, TextBoxControl& box, const std::string& key)
 {
-    const std::string resolved = ResolveAddressableString(key.c_str(), FindOwnerObject(action), action.GetPool(), nullptr);
+    const std::string resolved =
+        ResolveAddressableString(key.c_str(), FindOwnerObject(action), action.GetPool(), nullptr);
     box.SetTextKey(resolved.c_str());
 }
 } // namespace Tvr

@@ -273,8 +273,8 @@ FieldInstance* DialogFlowComponent::GetInfo(bool duplicate)
     FieldInstance* objects = mFields.Find(fields, kFieldChoiceObject);
     if (texts != nullptr && objects != nullptr && texts->value.entries != nullptr && objects->value.entries != nullptr)
     {
-        const int count = std::min({static_cast<int>(mChoiceObjects.size()), texts->entryCapacity,
-                                    objects->entryCapacity, kMaxRepeated});
+        const int count = std::min(
+            {static_cast<int>(mChoiceObjects.size()), texts->entryCapacity, objects->entryCapacity, kMaxRepeated});
         texts->entryCount = count;
         objects->entryCount = count;
         for (int i = 0; i < count; ++i)
@@ -287,8 +287,7 @@ FieldInstance* DialogFlowComponent::GetInfo(bool duplicate)
     FieldInstance* libraries = mFields.Find(fields, kFieldLibraries);
     if (libraries != nullptr && libraries->value.entries != nullptr)
     {
-        const int count =
-            std::min({static_cast<int>(mActionLibraries.size()), libraries->entryCapacity, kMaxRepeated});
+        const int count = std::min({static_cast<int>(mActionLibraries.size()), libraries->entryCapacity, kMaxRepeated});
         libraries->entryCount = count;
         for (int i = 0; i < count; ++i)
         {
@@ -823,10 +822,9 @@ bool DialogFlowComponent::EvaluateCondition(const Condition& condition, const Ha
     std::snprintf(context, sizeof(context), "a dialog branch condition on object '%s'", ObjectNameOf(object).c_str());
     te_expr* left = nullptr;
     te_expr* right = nullptr;
-    const bool compiled = ExpressionUtils::PreParseExpression(condition.left, &left, map, context) == 0 &&
-                          left != nullptr &&
-                          ExpressionUtils::PreParseExpression(condition.right, &right, map, context) == 0 &&
-                          right != nullptr;
+    const bool compiled =
+        ExpressionUtils::PreParseExpression(condition.left, &left, map, context) == 0 && left != nullptr &&
+        ExpressionUtils::PreParseExpression(condition.right, &right, map, context) == 0 && right != nullptr;
     if (!compiled)
     {
         te_free(left);

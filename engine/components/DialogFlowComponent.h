@@ -21,8 +21,7 @@ class TextAsset;
 // A branching dialog written as a plain text script: blocks with a label, an action name, a text,
 // choices, conditional jumps and variable assignments. The component parses the script (again whenever
 // its text asset changes) and steps through the blocks; the dialog flow processor shows them.
-class DialogFlowComponent : public GameComponentKind<DialogFlowComponent, MakeTypeID("DGFL")>,
-                            public DialogFlowControl
+class DialogFlowComponent : public GameComponentKind<DialogFlowComponent, MakeTypeID("DGFL")>, public DialogFlowControl
 {
 public:
     static constexpr int kMaxRepeated = 256;

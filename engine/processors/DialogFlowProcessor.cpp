@@ -51,8 +51,7 @@ Handle<ActionSequence> DialogFlowProcessor::GetPaginateActionForObj(const Handle
 bool DialogFlowProcessor::RunBranchOptions(const Handle<GameObject>& object, const Handle<DialogFlowComponent>& dialog)
 {
     const int32_t current = dialog->GetCurrentBlock();
-    if (current < 0 || dialog->GetPendingBlock() >= 0 ||
-        static_cast<size_t>(current) >= dialog->GetBlocks().size())
+    if (current < 0 || dialog->GetPendingBlock() >= 0 || static_cast<size_t>(current) >= dialog->GetBlocks().size())
     {
         return false;
     }

@@ -5,9 +5,9 @@
 #include "engine/actions/NotesAction.h"
 #include "engine/actions/PaginateTextAction.h"
 #include "engine/actions/PendingAction.h"
+#include "engine/actions/SetClockAction.h"
 #include "engine/actions/SetTextAction.h"
 #include "engine/actions/SetTextDatabaseAction.h"
-#include "engine/actions/SetClockAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/actions/WaitForText.h"
@@ -223,7 +223,6 @@ void RegisterComponentTypes()
     TypeMap::RegisterType(MakeTypeID("TAGS"), &TagComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("TEXT"), &TextComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("TIME"), &TimeScaleComponent::Factory);
-
 }
 
 // The asset kinds by file type. A file type without a line here makes no asset.

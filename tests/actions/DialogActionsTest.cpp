@@ -53,10 +53,7 @@ protected:
         return Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(mPool));
     }
 
-    void Run(const Handle<ActionSequence>& sequence)
-    {
-        mMonitor->RunAction(sequence, "test", mOwner, DebugTag::None);
-    }
+    void Run(const Handle<ActionSequence>& sequence) { mMonitor->RunAction(sequence, "test", mOwner, DebugTag::None); }
 
     static void Point(const Handle<GameObjectReference>& reference, const Handle<GameObject>& object)
     {

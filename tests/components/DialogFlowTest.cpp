@@ -343,9 +343,9 @@ TEST_F(DialogFlowTest, ConditionsCompareWithASinglePrecisionTolerance)
     broken.comparison = DialogFlowComponent::Equal;
     EXPECT_TRUE(mDialog->EvaluateCondition(broken, mObject));
     ASSERT_EQ(ExpressionErrors().size(), 1u);
-    EXPECT_EQ(ExpressionErrors()[0].rfind(
-                  "** Math expression error in a dialog branch condition on object 'Narrator': ", 0),
-              0u)
+    EXPECT_EQ(
+        ExpressionErrors()[0].rfind("** Math expression error in a dialog branch condition on object 'Narrator': ", 0),
+        0u)
         << ExpressionErrors()[0];
 }
 

@@ -102,8 +102,7 @@ void AddClockStart(const Handle<ActionLibraryComponent>& library, const char* na
     start->GetTimeScale() = ValueReference(1.0);
 }
 
-Handle<DialogAction> AddControl(const Handle<ActionSequence>& sequence, const Handle<GameObject>& dialog,
-                                int32_t mode)
+Handle<DialogAction> AddControl(const Handle<ActionSequence>& sequence, const Handle<GameObject>& dialog, int32_t mode)
 {
     Handle<DialogAction> control = sequence->AddAction<DialogAction>();
     control->GetTarget()->SetValue(dialog->GetPersistentIdentifier());
@@ -185,13 +184,11 @@ void CheckBranch(const PlayerReport& report, ReportChecks& checks, const char* t
 }
 
 const Tvr::Test::PlayerSceneRegistration kRightRoad{
-    {.name = "dialog-right",
-     .build = Build,
-     .check = [](const PlayerReport& report, ReportChecks& checks)
-     { CheckBranch(report, checks, "Right marker", "Left marker"); }}};
+    {.name = "dialog-right", .build = Build, .check = [](const PlayerReport& report, ReportChecks& checks) {
+         CheckBranch(report, checks, "Right marker", "Left marker");
+     }}};
 const Tvr::Test::PlayerSceneRegistration kLeftRoad{
-    {.name = "dialog-left",
-     .build = Build,
-     .check = [](const PlayerReport& report, ReportChecks& checks)
-     { CheckBranch(report, checks, "Left marker", "Right marker"); }}};
+    {.name = "dialog-left", .build = Build, .check = [](const PlayerReport& report, ReportChecks& checks) {
+         CheckBranch(report, checks, "Left marker", "Right marker");
+     }}};
 } // namespace
