@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/actions/TextBoxControl.h"
 #include "engine/assets/FontAsset.h"
 #include "engine/components/GameComponentKind.h"
 #include "engine/core/Color.h"
@@ -25,7 +26,7 @@ class GameObjectReference;
 //
 // Display codes: a value >= 0 is a code point (10 ends a line, 12 is a page break, 23 a clear); a
 // negative value c marks the start of style ~c.
-class TextComponent : public GameComponentKind<TextComponent, MakeTypeID("TEXT")>
+class TextComponent : public GameComponentKind<TextComponent, MakeTypeID("TEXT")>, public TextBoxControl
 {
 public:
     struct Style
@@ -82,7 +83,7 @@ public:
     // Stores the size rounded down; true (and a new layout) when it moved by more than d^2 = 0.1.
     bool SetTextBoxSize(const Vector2& size);
     Vector2 GetTextBoxSize() const { return mBoxSize; }
-    void SetTextKey(const char* key);
+    void SetTextKey(const char* key) override;
     const std::string& GetTextKey() const { return mTextKey; }
     void SetTextDynamic(const char* text);
     const std::string& GetText() const { return mText; }
@@ -146,8 +147,8 @@ public:
                  float height, float scale);
     Style GetStyle(int code) const;
     Style GetStyleForPage(int page) const;
-    void SetPage(int page);
-    int GetCurrentPage() const { return mCurrentPage; }
+    void SetPage(int page) override;
+    int GetCurrentPage() const override { return mCurrentPage; }
     int GetPageCount() const { return static_cast<int>(mPageStarts.size()); }
     int GetOffsetForPage(int page) const;
     float GetPageHeight(int page) const;
@@ -177,10 +178,10 @@ public:
     // True when the next character is due.
     bool AdvanceTypewriterTime(float seconds);
     bool AdvanceCharacter();
-    bool CurrentPageComplete() const;
-    void SnapToEndOfPage();
-    bool ShouldSkipToNextPage() const;
-    bool AllTextShown() const;
+    bool CurrentPageComplete() const override;
+    void SnapToEndOfPage() override;
+    bool ShouldSkipToNextPage() const override;
+    bool AllTextShown() const override;
     int GetNextCharacter() const { return mNextCharacter; }
     int GetRevealedGlyphs() const { return mRevealedGlyphs; }
     int GetRevealedBoldGlyphs() const { return mRevealedBoldGlyphs; }

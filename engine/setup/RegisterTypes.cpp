@@ -4,18 +4,23 @@
 #include "engine/actions/CheckVariableAction.h"
 #include "engine/actions/CountChildrenAction.h"
 #include "engine/actions/DebugBreakAction.h"
+#include "engine/actions/DialogAction.h"
 #include "engine/actions/ManipulateListAction.h"
 #include "engine/actions/ManipulateVariablesAction.h"
 #include "engine/actions/NotesAction.h"
+#include "engine/actions/PaginateTextAction.h"
 #include "engine/actions/PendingAction.h"
 #include "engine/actions/RepeatAction.h"
 #include "engine/actions/RepeatForEachAction.h"
 #include "engine/actions/SendTriggerAction.h"
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/SetCurrentObjectAction.h"
+#include "engine/actions/SetTextAction.h"
+#include "engine/actions/SetTextDatabaseAction.h"
 #include "engine/actions/SetVariableAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
+#include "engine/actions/WaitForText.h"
 #include "engine/actions/WaitForTrigger.h"
 #include "engine/actions/WaitForVariableAction.h"
 #include "engine/assets/AsepriteAssetImportSettings.h"
@@ -35,6 +40,7 @@
 #include "engine/components/CameraComponent.h"
 #include "engine/components/ClickableComponent.h"
 #include "engine/components/ClipViewComponent.h"
+#include "engine/components/DialogFlowComponent.h"
 #include "engine/components/DraggableComponent.h"
 #include "engine/components/EventComponent.h"
 #include "engine/components/FlipbookComponent.h"
@@ -49,7 +55,6 @@
 #include "engine/components/OutlineComponent.h"
 #include "engine/components/ParticleComponent.h"
 #include "engine/components/PathComponent.h"
-#include "engine/components/PendingComponent.h"
 #include "engine/components/PhysicsComponent.h"
 #include "engine/components/PhysicsConstraintComponent.h"
 #include "engine/components/PhysicsShapeComponent.h"
@@ -143,14 +148,14 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("ATCS"), &PendingAction::Factory<Kind("ATCS")>); // ChangeSceneAction
     TypeMap::RegisterType(MakeTypeID("ATCT"), &PendingAction::Factory<Kind("ATCT")>); // CheckTagUnderObjectAction
     TypeMap::RegisterType(MakeTypeID("ATCV"), &CheckVariableAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATDB"), &PendingAction::Factory<Kind("ATDB")>); // SetTextDatabaseAction
+    TypeMap::RegisterType(MakeTypeID("ATDB"), &SetTextDatabaseAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATHM"), &PendingAction::Factory<Kind("ATHM")>); // SetMouseVisibilityAction
     TypeMap::RegisterType(MakeTypeID("ATML"), &ManipulateListAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATMV"), &ManipulateVariablesAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATNT"), &PendingAction::Factory<Kind("ATNT")>); // TintAndOpacityAction
     TypeMap::RegisterType(MakeTypeID("ATOT"), &PendingAction::Factory<Kind("ATOT")>); // SetObjectTransformAction
     TypeMap::RegisterType(MakeTypeID("ATOU"), &PendingAction::Factory<Kind("ATOU")>); // OpenURLAction
-    TypeMap::RegisterType(MakeTypeID("ATPG"), &PendingAction::Factory<Kind("ATPG")>); // PaginateTextAction
+    TypeMap::RegisterType(MakeTypeID("ATPG"), &PaginateTextAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATPH"), &PendingAction::Factory<Kind("ATPH")>); // PhysicsAction
     TypeMap::RegisterType(MakeTypeID("ATPS"), &PendingAction::Factory<Kind("ATPS")>); // PlaySoundAction
     TypeMap::RegisterType(MakeTypeID("ATRC"), &PendingAction::Factory<Kind("ATRC")>); // RaycastAction
@@ -162,7 +167,7 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("ATSM"), &PendingAction::Factory<Kind("ATSM")>); // StopSoundAction
     TypeMap::RegisterType(MakeTypeID("ATSP"), &PendingAction::Factory<Kind("ATSP")>); // SetParentAction
     TypeMap::RegisterType(MakeTypeID("ATSS"), &PendingAction::Factory<Kind("ATSS")>); // SpawnSnippetAction
-    TypeMap::RegisterType(MakeTypeID("ATST"), &PendingAction::Factory<Kind("ATST")>); // SetTextAction
+    TypeMap::RegisterType(MakeTypeID("ATST"), &SetTextAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSV"), &SetVariableAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSW"), &CaseStatementAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATTR"), &WaitForTrigger::Factory);
@@ -170,11 +175,11 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("ATWC"), &WaitForClickAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATWT"), &WaitAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATWV"), &WaitForVariableAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATWX"), &PendingAction::Factory<Kind("ATWX")>); // WaitForText
+    TypeMap::RegisterType(MakeTypeID("ATWX"), &WaitForText::Factory);
     TypeMap::RegisterType(MakeTypeID("CLOK"), &SetClockAction::Factory);
     TypeMap::RegisterType(MakeTypeID("CSSA"), &PendingAction::Factory<Kind("CSSA")>); // ScreenShakeAction
     TypeMap::RegisterType(MakeTypeID("DBBK"), &DebugBreakAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("DIAL"), &PendingAction::Factory<Kind("DIAL")>); // DialogAction
+    TypeMap::RegisterType(MakeTypeID("DIAL"), &DialogAction::Factory);
     TypeMap::RegisterType(MakeTypeID("FDSC"), &PendingAction::Factory<Kind("FDSC")>); // FadeScreenAction
     TypeMap::RegisterType(MakeTypeID("FPAC"), &PendingAction::Factory<Kind("FPAC")>); // FollowPathAction
     TypeMap::RegisterType(MakeTypeID("KILO"), &PendingAction::Factory<Kind("KILO")>); // DestroyObjectAction
@@ -204,6 +209,7 @@ void RegisterComponentTypes()
     TypeMap::RegisterType(MakeTypeID("CLPV"), &ClipViewComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("CNIM"), &CameraComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("CSHK"), &ScreenShakeComponent::Factory);
+    TypeMap::RegisterType(MakeTypeID("DGFL"), &DialogFlowComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("DRAG"), &DraggableComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("EVNT"), &EventComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("FLIP"), &FlipbookComponent::Factory);
@@ -229,10 +235,6 @@ void RegisterComponentTypes()
     TypeMap::RegisterType(MakeTypeID("TAGS"), &TagComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("TEXT"), &TextComponent::Factory);
     TypeMap::RegisterType(MakeTypeID("TIME"), &TimeScaleComponent::Factory);
-
-    // Kinds whose behaviour is not built yet, in letter order: each keeps its archive entry byte for byte
-    // until its own class replaces its line here (and moves into the block above).
-    TypeMap::RegisterType(MakeTypeID("DGFL"), &PendingComponent::Factory<Kind("DGFL")>); // DialogFlowComponent
 }
 
 // The asset kinds by file type. A file type without a line here makes no asset.

@@ -1,9 +1,14 @@
 #include "engine/actions/ActionKinds.h"
+#include "engine/actions/DialogAction.h"
 #include "engine/actions/NotesAction.h"
+#include "engine/actions/PaginateTextAction.h"
 #include "engine/actions/PendingAction.h"
 #include "engine/actions/SetClockAction.h"
+#include "engine/actions/SetTextAction.h"
+#include "engine/actions/SetTextDatabaseAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
+#include "engine/actions/WaitForText.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
 #include "engine/core/TypeMap.h"
@@ -105,6 +110,12 @@ constexpr int32_t Type(const char* letters)
                                 static_cast<uint32_t>(letters[2]) << 8 | static_cast<uint32_t>(letters[3]));
 }
 
+// Kinds whose wait flag lives in their own record rather than in a 'WAIT' child of a children entry.
+bool FixedWaitRecord(const char* type)
+{
+    return std::string(type) == "ATST" || std::string(type) == "ATPG";
+}
+
 class ActionKindsTest : public ActionFixture
 {
 protected:
@@ -137,6 +148,41 @@ protected:
         else if (type == MakeTypeID("NTSA"))
         {
             (HandleCast<Action, NotesAction>)(action)->SetNotes("Remember the key");
+        }
+        else if (type == MakeTypeID("ATST"))
+        {
+            Handle<SetTextAction> set = HandleCast<Action, SetTextAction>(action);
+            set->GetTarget()->SetValue(0x77);
+            set->SetWait(true);
+            set->SetKey("intro");
+        }
+        else if (type == MakeTypeID("ATWX"))
+        {
+            (HandleCast<Action, WaitForText>)(action)->GetTarget()->SetValue(0x66);
+        }
+        else if (type == MakeTypeID("ATDB"))
+        {
+            Handle<SetTextDatabaseAction> database = HandleCast<Action, SetTextDatabaseAction>(action);
+            database->SetDatabaseName("French");
+            database->SetSetType(1);
+        }
+        else if (type == MakeTypeID("ATPG"))
+        {
+            Handle<PaginateTextAction> paginate = HandleCast<Action, PaginateTextAction>(action);
+            paginate->GetTextBox()->SetValue(0x55);
+            paginate->GetClickToContinue()->SetValue(0x56);
+            paginate->SetWait(false);
+            paginate->SetSetText(true);
+            paginate->SetKey("story");
+            paginate->SetBlockClicks(true);
+        }
+        else if (type == MakeTypeID("DIAL"))
+        {
+            Handle<DialogAction> dialog = HandleCast<Action, DialogAction>(action);
+            dialog->GetTarget()->SetValue(0x44);
+            dialog->SetMode(DialogAction::JumpToLabel);
+            dialog->GetChoice() = ValueReference(2.5);
+            dialog->SetLabel("way");
         }
         else if (dynamic_cast<PendingAction*>(action.Get()) != nullptr)
         {
@@ -184,7 +230,22 @@ TEST_F(ActionKindsTest, TheTableMatchesTheDesignAndEveryKindIsRegistered)
         EXPECT_NE(GetActionCategoryName(expected.category), nullptr);
 
         // What Blocking answers: fixed, or the stored 'WAIT' field.
-        if (expected.blocking == Answer::Wait || expected.blocking == Answer::Own)
+        if (expected.blocking == Answer::Wait && FixedWaitRecord(expected.type))
+        {
+            for (bool wait : {true, false})
+            {
+                if (std::string(expected.type) == "ATST")
+                {
+                    (HandleCast<Action, SetTextAction>)(action)->SetWait(wait);
+                }
+                else
+                {
+                    (HandleCast<Action, PaginateTextAction>)(action)->SetWait(wait);
+                }
+                EXPECT_EQ(action->Blocking(), wait);
+            }
+        }
+        else if (expected.blocking == Answer::Wait || expected.blocking == Answer::Own)
         {
             for (bool wait : {true, false})
             {
@@ -200,8 +261,8 @@ TEST_F(ActionKindsTest, TheTableMatchesTheDesignAndEveryKindIsRegistered)
         {
             EXPECT_EQ(action->Blocking(), expected.blocking == Answer::Yes);
         }
-        // Until its behaviour is built, a kind completes at once when run.
-        if (expected.blocking != Answer::Yes)
+        // Until its behaviour is built, a kind completes at once when run; paging waits for its updates.
+        if (expected.blocking != Answer::Yes && std::string(expected.type) != "ATPG")
         {
             action->Run();
             EXPECT_TRUE(action->Complete());

@@ -91,6 +91,13 @@ Handle<GameComponent> Create(int32_t type, int pool)
     return Handle<GameComponent>(dynamic_cast<GameComponent*>(Tvr::TypeMap::CreateByType(type, pool)));
 }
 
+// A component kind whose behaviour is not built, as the pending class stands in for one.
+Handle<GameComponent> CreatePending(int pool)
+{
+    constexpr uint32_t kType = static_cast<uint32_t>(MakeTypeID("DGFL"));
+    return Handle<GameComponent>(dynamic_cast<GameComponent*>(Tvr::PendingComponent::Factory<kType>(pool)));
+}
+
 // Every entry type directly under the object's entries of the archive.
 std::multiset<std::string> ComponentTypesIn(const Archive& archive)
 {
@@ -175,7 +182,8 @@ TEST_F(ComponentFixture, PendingKindKeepsItsEntryByteForByte)
     archive->Add(MakeTypeID("PTEX"), child, "spark.png", 10, true);
     archive->Add(MakeTypeID("PEMP"), entry, nullptr, 0, true);
 
-    Handle<GameComponent> pending = Create(MakeTypeID("DGFL"), mPool);
+    // Every registered kind has its own class now, so the pending kind is made directly.
+    Handle<GameComponent> pending = CreatePending(mPool);
     ASSERT_TRUE(pending.Valid());
     pending->Deserialize(archive, entry);
     for (const bool forPlay : {false, true})
@@ -187,7 +195,7 @@ TEST_F(ComponentFixture, PendingKindKeepsItsEntryByteForByte)
 
     // A new one writes the kind's entry without settings: one zero byte, or the type for a kind without
     // a description.
-    EXPECT_EQ(Tvr::Test::OutlineOf(*Create(MakeTypeID("DGFL"), mPool).Get(), false), "DGFL(1)");
+    EXPECT_EQ(Tvr::Test::OutlineOf(*CreatePending(mPool).Get(), false), "DGFL(1)");
     EXPECT_EQ(Tvr::Test::OutlineOf(*Create(MakeTypeID("NVCH"), mPool).Get(), false), "NVCH(4)");
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Steers a dialog flow from a script: selects a choice of the current block, jumps to a label, or
+// starts or pauses the dialog. Acts in Run and completes at once.
+class DialogAction : public Action
+{
+public:
+    enum Mode : int32_t
+    {
+        SelectChoice = 0,
+        JumpToLabel = 1,
+        StartDialog = 2,
+        PauseDialog = 3,
+    };
+
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<DialogAction>(pool); }
+
+    void Init() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return false; }
+    bool Complete() override { return true; }
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    int32_t GetMode() const { return mMode; }
+    void SetMode(int32_t mode) { mMode = mode; }
+    ValueReference& GetChoice() { return mChoice; }
+    // Null clears the label (a jump then goes to the first block).
+    void SetLabel(const char* label);
+    const Handle<StringObject>& GetLabel() const { return mLabel; }
+    const Handle<GameObjectReference>& GetTarget() const { return mTarget; }
+
+private:
+    // The choice as Run selects it: the value truncated toward zero, -1 when it is no whole number.
+    int32_t ChoiceIndex() const;
+
+    int32_t mMode = SelectChoice;
+    ValueReference mChoice;
+    Handle<StringObject> mLabel;
+    Handle<GameObjectReference> mTarget;
+};
+} // namespace Tvr

@@ -1,0 +1,66 @@
+#include "engine/actions/TextBoxAccess.h"
+
+#include "engine/actions/Action.h"
+#include "engine/actions/TextBoxControl.h"
+#include "engine/app/AppRoot.h"
+#include "engine/core/CoreFwd.h"
+#include "engine/data/AddressableStrings.h"
+#include "engine/data/TextDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
+#include "engine/game/InputManager.h"
+#include "engine/scene/GameComponent.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+namespace Tvr
+{
+Handle<GameComponent> FindTextBoxComponent(const Handle<GameObject>& object)
+{
+    if (!object.Valid())
+    {
+        return Handle<GameComponent>();
+    }
+    Handle<GameComponent> component = object->GetComponentOfType(static_cast<uint32_t>(MakeTypeID("TEXT")));
+    return AsTextBox(component) != nullptr ? component : Handle<GameComponent>();
+}
+
+TextBoxControl* AsTextBox(const Handle<GameComponent>& component)
+{
+    return component.Valid() ? dynamic_cast<TextBoxControl*>(component.Get()) : nullptr;
+}
+
+Handle<TextDatabase> FindCurrentTextDatabase(int pool)
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    const Handle<TextDatabaseManager> manager =
+        root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
+    return manager.Valid() ? manager->GetCurrentTextDatabase() : Handle<TextDatabase>();
+}
+
+Handle<InputManager> FindInputManager(int pool)
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    return root.Valid() ? root->GetInputManager() : Handle<InputManager>();
+}
+
+Handle<GameObject> FindOwnerObject(const Action& action)
+{
+    const uint64_t owner = action.GetOwnerObjectID();
+    const Handle<AppRoot> root = AppRoot::GetInstance(action.GetPool());
+    const Handle<SceneManager> scenes = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
+    const Handle<Scene> scene = scenes.Valid() ? scenes->GetCurrentScene() : Handle<Scene>();
+    if (owner == 0 || !scene.Valid())
+    {
+        return Handle<GameObject>();
+    }
+    return scene->FindObjectByIdentifier(owner);
+}
+
+void ShowTextKey(const Action& action, TextBoxControl& box, const std::string& key)
+{
+    const std::string resolved =
+        ResolveAddressableString(key.c_str(), FindOwnerObject(action), action.GetPool(), nullptr);
+    box.SetTextKey(resolved.c_str());
+}
+} // namespace Tvr

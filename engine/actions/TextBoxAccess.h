@@ -1,0 +1,29 @@
+#pragma once
+// Reaching text boxes, text databases and input from the text and dialog actions.
+
+#include "engine/core/Handle.h"
+
+#include <string>
+
+namespace Tvr
+{
+class Action;
+class GameComponent;
+class GameObject;
+class InputManager;
+class TextBoxControl;
+class TextDatabase;
+
+// The object's first text box component; empty for an empty object or one without a text box.
+Handle<GameComponent> FindTextBoxComponent(const Handle<GameObject>& object);
+// The text box behind a component from FindTextBoxComponent; null for an empty handle.
+TextBoxControl* AsTextBox(const Handle<GameComponent>& component);
+// The current text database of the pool's instance; empty without a text database manager.
+Handle<TextDatabase> FindCurrentTextDatabase(int pool);
+Handle<InputManager> FindInputManager(int pool);
+// The running context's owner object in the current scene; empty outside a run or when it is gone.
+Handle<GameObject> FindOwnerObject(const Action& action);
+// Resolves the key as an addressable string on the owner's behalf ("text:" and "list:" references give
+// the text they name) and shows the text stored under the result in the box.
+void ShowTextKey(const Action& action, TextBoxControl& box, const std::string& key);
+} // namespace Tvr

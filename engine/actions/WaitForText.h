@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Holds its sequence until a text box has finished typing its current page.
+class WaitForText : public Action
+{
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<WaitForText>(pool); }
+
+    void Init() override;
+    void Run() override {}
+    void Update() override {}
+    bool Blocking() override { return true; }
+    // Asked afresh on every call; true at once without a resolvable text box.
+    bool Complete() override;
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    const Handle<GameObjectReference>& GetTarget() const { return mTarget; }
+
+private:
+    Handle<GameObjectReference> mTarget;
+};
+} // namespace Tvr

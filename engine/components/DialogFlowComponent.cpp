@@ -1,0 +1,974 @@
+#include "engine/components/DialogFlowComponent.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/components/ComponentArchive.h"
+#include "engine/components/LiveObjects.h"
+#include "engine/core/Archive.h"
+#include "engine/core/CoreFwd.h"
+#include "engine/core/DebugManager.h"
+#include "engine/core/ExpressionUtils.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/data/TextDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
+#include "engine/data/ValueReference.h"
+#include "engine/data/VariableDatabase.h"
+#include "engine/scene/ExpressionMap.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectReference.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace Tvr
+{
+namespace
+{
+constexpr int32_t kFieldText = MakeTypeID("DTXT");
+constexpr int32_t kFieldTextBox = MakeTypeID("DBOX");
+constexpr int32_t kFieldLibraries = MakeTypeID("DLIB");
+constexpr int32_t kFieldClickToContinue = MakeTypeID("CTCO");
+constexpr int32_t kFieldInfo = MakeTypeID("INFO");
+constexpr int32_t kFieldChoiceText = MakeTypeID("OPTX");
+constexpr int32_t kFieldChoiceObject = MakeTypeID("OPMR");
+constexpr int32_t kTagChoiceSlots = MakeTypeID("DTBO");
+constexpr int32_t kTagChoiceSlot = MakeTypeID("DTBE");
+constexpr int32_t kTagLibraries = MakeTypeID("DLBL");
+
+constexpr int kMax = DialogFlowComponent::kMaxRepeated;
+const FieldInfo kFields[] = {
+    {kFieldText, "Dialog text", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kFieldTextBox, "Target text box", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kFieldLibraries, "Action libraries", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, kMax, 0.0f, 0.0f,
+     0.0f},
+    {kFieldClickToContinue, "CTC Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kFieldInfo, "Length", FieldType::Label, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kFieldChoiceText, "Choice Text", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, kMax, 0.0f, 0.0f, 0.0f},
+    {kFieldChoiceObject, "Choice Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, kMax, 0.0f, 0.0f,
+     0.0f},
+};
+const StructDescription sDescription = {MakeTypeID("DGFL"), "Dialog Flow", nullptr, 7, kFields};
+
+/* [SECTION] Script text helpers */
+
+bool IsTrimmed(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string Trimmed(const std::string& text)
+{
+    size_t start = 0;
+    size_t end = text.size();
+    while (start < end && IsTrimmed(text[start]))
+    {
+        ++start;
+    }
+    while (end > start && IsTrimmed(text[end - 1]))
+    {
+        --end;
+    }
+    return text.substr(start, end - start);
+}
+
+// Cuts the text at every delimiter (each a whole UTF-8 code point); every delimiter is a piece of its own
+// and empty pieces are dropped. Byte matching is exact because UTF-8 never starts a code point inside
+// another one.
+std::vector<std::string> Split(const std::string& text, const std::vector<std::string>& delimiters)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    size_t position = 0;
+    while (position < text.size())
+    {
+        const std::string* found = nullptr;
+        for (const std::string& delimiter : delimiters)
+        {
+            if (text.compare(position, delimiter.size(), delimiter) == 0)
+            {
+                found = &delimiter;
+                break;
+            }
+        }
+        if (found == nullptr)
+        {
+            ++position;
+            continue;
+        }
+        if (position > start)
+        {
+            pieces.push_back(text.substr(start, position - start));
+        }
+        pieces.push_back(*found);
+        position += found->size();
+        start = position;
+    }
+    if (start < text.size())
+    {
+        pieces.push_back(text.substr(start));
+    }
+    return pieces;
+}
+
+bool OnlySpacesAndTabs(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+int32_t ComparisonOf(const std::string& first, const std::string& second)
+{
+    if (first == "!" && second == "=")
+    {
+        return DialogFlowComponent::NotEqual;
+    }
+    if (first == "\xE2\x89\xA0")
+    {
+        return DialogFlowComponent::NotEqual;
+    }
+    if (first == ">")
+    {
+        return second == "=" ? DialogFlowComponent::GreaterOrEqual : DialogFlowComponent::Greater;
+    }
+    if (first == "<")
+    {
+        return second == "=" ? DialogFlowComponent::LessOrEqual : DialogFlowComponent::Less;
+    }
+    return DialogFlowComponent::Equal;
+}
+
+Handle<StringObject> MakeString(const std::string& text, int pool)
+{
+    return StringObject::CreateFromStdString(text, pool);
+}
+
+// The block the parser is building.
+struct PendingBlock
+{
+    bool hasAction = false;
+    std::string action;
+    bool hasLabel = false;
+    std::string label;
+    std::string text;
+    std::vector<DialogFlowComponent::VariableAssignment> assignments;
+    std::vector<DialogFlowComponent::BranchOption> options;
+    std::vector<DialogFlowComponent::AutoLink> links;
+};
+
+Handle<TextDatabase> CurrentTextDatabase(int pool)
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    const Handle<TextDatabaseManager> manager =
+        root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
+    return manager.Valid() ? manager->GetCurrentTextDatabase() : Handle<TextDatabase>();
+}
+
+std::string ObjectNameOf(const Handle<GameObject>& object)
+{
+    return object.Valid() && object->GetName().Valid() ? object->GetName()->CString() : "(none)";
+}
+
+int64_t ObjectIdentifierOf(const Handle<GameObjectReference>& reference, int pool)
+{
+    return reference.Valid() ? GetObjectIDFromReference(reference, pool) : -1;
+}
+
+void StoreObjectIdentifier(Handle<GameObjectReference>& reference, int64_t identifier, int pool)
+{
+    if (!reference.Valid())
+    {
+        reference = GameObjectReference::CreateMonitoredReference(0, pool);
+    }
+    SetGameObjectReferenceFromObjectID(reference, identifier);
+}
+
+Handle<GameObjectReference> ReferenceFromValue(uint64_t value, int pool)
+{
+    return value != 0 ? GameObjectReference::CreateMonitoredReference(value, pool) : Handle<GameObjectReference>();
+}
+
+uint64_t ReadU64(const Archive& archive, int entry)
+{
+    uint64_t value = 0;
+    if (entry < 0 || !archive.ReadValue(entry, value))
+    {
+        return 0;
+    }
+    return value;
+}
+} // namespace
+
+/* [SECTION] Receiver */
+
+uint64_t DialogFlowComponent::TextChangedEventReceiver::GetEventIdentifier() const
+{
+    return asset.Valid() ? asset->GetUniqueID() : 0;
+}
+
+void DialogFlowComponent::TextChangedEventReceiver::ReceiveEvent(Handle<Event>)
+{
+    // Found under the tracker's lock and parsed outside it: parsing creates string objects.
+    const Handle<DialogFlowComponent> target = FindLiveObject<DialogFlowComponent>(component);
+    if (target.Valid())
+    {
+        target->ProcessText();
+    }
+}
+
+/* [SECTION] Lifecycle */
+
+DialogFlowComponent::DialogFlowComponent() : mFields(sDescription) {}
+
+DialogFlowComponent::~DialogFlowComponent() = default;
+
+void DialogFlowComponent::Init()
+{
+    const int pool = GetPool();
+    mTargetTextBox = GameObjectReference::CreateMonitoredReference(0, pool);
+    mClickToContinue = GameObjectReference::CreateMonitoredReference(0, pool);
+    mCurrentBlock = -1;
+    mPendingBlock = -1;
+    mPendingLabel.Clear();
+    mRunning = 0;
+    mReceiver = Handle<TextChangedEventReceiver>(ObjectTracker::CreateObject<TextChangedEventReceiver>(pool));
+    mReceiver->component = GetUniqueID();
+    mInfoText = StringObject::CreateFromCString("", pool);
+    mFields.Make();
+}
+
+void DialogFlowComponent::Shutdown()
+{
+    mFields.Free();
+}
+
+/* [SECTION] Fields */
+
+FieldInstance* DialogFlowComponent::GetInfo(bool duplicate)
+{
+    FieldInstance* fields = mFields.Data();
+    if (fields == nullptr)
+    {
+        return nullptr;
+    }
+    const int pool = GetPool();
+    if (FieldInstance* box = mFields.Find(fields, kFieldTextBox))
+    {
+        box->value.objectID = ObjectIdentifierOf(mTargetTextBox, pool);
+    }
+    if (FieldInstance* ctc = mFields.Find(fields, kFieldClickToContinue))
+    {
+        ctc->value.objectID = ObjectIdentifierOf(mClickToContinue, pool);
+    }
+    if (FieldInstance* text = mFields.Find(fields, kFieldText))
+    {
+        text->value.text = mDialogText.Valid() && mDialogText->GetPath()[0] != '\0' ? mDialogText->GetPath() : "";
+    }
+    if (FieldInstance* info = mFields.Find(fields, kFieldInfo))
+    {
+        info->value.text = mInfoText.Valid() ? mInfoText->CString() : "";
+    }
+    FieldInstance* texts = mFields.Find(fields, kFieldChoiceText);
+    FieldInstance* objects = mFields.Find(fields, kFieldChoiceObject);
+    if (texts != nullptr && objects != nullptr && texts->value.entries != nullptr && objects->value.entries != nullptr)
+    {
+        const int count = std::min(
+            {static_cast<int>(mChoiceObjects.size()), texts->entryCapacity, objects->entryCapacity, kMaxRepeated});
+        texts->entryCount = count;
+        objects->entryCount = count;
+        for (int i = 0; i < count; ++i)
+        {
+            const BranchOptionObject& slot = mChoiceObjects[static_cast<size_t>(i)];
+            texts->value.entries[i].value.objectID = ObjectIdentifierOf(slot.textObject, pool);
+            objects->value.entries[i].value.objectID = ObjectIdentifierOf(slot.choiceObject, pool);
+        }
+    }
+    FieldInstance* libraries = mFields.Find(fields, kFieldLibraries);
+    if (libraries != nullptr && libraries->value.entries != nullptr)
+    {
+        const int count = std::min({static_cast<int>(mActionLibraries.size()), libraries->entryCapacity, kMaxRepeated});
+        libraries->entryCount = count;
+        for (int i = 0; i < count; ++i)
+        {
+            libraries->value.entries[i].value.objectID =
+                ObjectIdentifierOf(mActionLibraries[static_cast<size_t>(i)], pool);
+        }
+    }
+    return mFields.Give(duplicate);
+}
+
+void DialogFlowComponent::UpdateInfo(const FieldInstance* fields)
+{
+    if (fields == nullptr || !mFields.Accepts(fields))
+    {
+        return;
+    }
+    const int pool = GetPool();
+    if (const FieldInstance* box = mFields.Find(fields, kFieldTextBox))
+    {
+        StoreObjectIdentifier(mTargetTextBox, box->value.objectID, pool);
+    }
+    if (const FieldInstance* ctc = mFields.Find(fields, kFieldClickToContinue))
+    {
+        StoreObjectIdentifier(mClickToContinue, ctc->value.objectID, pool);
+    }
+    const FieldInstance* text = mFields.Find(fields, kFieldText);
+    if (text != nullptr && text->value.text != nullptr && text->value.text[0] != '\0')
+    {
+        const Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
+        const Handle<TextAsset> asset =
+            database.Valid() ? database->LoadAsset<TextAsset>(text->value.text, true) : Handle<TextAsset>();
+        if (asset.Valid() && !asset.Equal(mDialogText))
+        {
+            mDialogText = asset;
+            ProcessText();
+        }
+        FollowDialogText();
+    }
+    const FieldInstance* texts = mFields.Find(fields, kFieldChoiceText);
+    const FieldInstance* objects = mFields.Find(fields, kFieldChoiceObject);
+    if (texts != nullptr && objects != nullptr && (texts->modified || objects->modified))
+    {
+        const int count = texts->value.entries != nullptr ? std::max(0, texts->entryCount) : 0;
+        for (int i = 0; i < count; ++i)
+        {
+            if (static_cast<size_t>(i) >= mChoiceObjects.size())
+            {
+                mChoiceObjects.push_back({GameObjectReference::CreateMonitoredReference(0, pool), {}});
+            }
+            StoreObjectIdentifier(mChoiceObjects[static_cast<size_t>(i)].textObject,
+                                  texts->value.entries[i].value.objectID, pool);
+        }
+        const int choiceCount = objects->value.entries != nullptr ? std::max(0, objects->entryCount) : 0;
+        for (int i = 0; i < choiceCount && static_cast<size_t>(i) < mChoiceObjects.size(); ++i)
+        {
+            StoreObjectIdentifier(mChoiceObjects[static_cast<size_t>(i)].choiceObject,
+                                  objects->value.entries[i].value.objectID, pool);
+        }
+        mChoiceObjects.resize(std::min(mChoiceObjects.size(), static_cast<size_t>(count)));
+    }
+    const FieldInstance* libraries = mFields.Find(fields, kFieldLibraries);
+    if (libraries != nullptr && libraries->modified)
+    {
+        const int count = libraries->value.entries != nullptr ? std::max(0, libraries->entryCount) : 0;
+        for (int i = 0; i < count; ++i)
+        {
+            if (static_cast<size_t>(i) >= mActionLibraries.size())
+            {
+                mActionLibraries.push_back(GameObjectReference::CreateMonitoredReference(0, pool));
+            }
+            StoreObjectIdentifier(mActionLibraries[static_cast<size_t>(i)], libraries->value.entries[i].value.objectID,
+                                  pool);
+        }
+        mActionLibraries.resize(std::min(mActionLibraries.size(), static_cast<size_t>(count)));
+    }
+}
+
+const StructDescription* DialogFlowComponent::Describe()
+{
+    return &sDescription;
+}
+
+/* [SECTION] Archive */
+
+int DialogFlowComponent::Serialize(Handle<Archive> archive, int parent, bool) const
+{
+    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
+    if (entry < 0)
+    {
+        return entry;
+    }
+    Archive& a = *archive.Get();
+    a.AddValue(kFieldTextBox, entry, mTargetTextBox.Valid() ? mTargetTextBox->GetValue() : uint64_t{0});
+    a.AddValue(kFieldClickToContinue, entry, mClickToContinue.Valid() ? mClickToContinue->GetValue() : uint64_t{0});
+    const bool hasPath = mDialogText.Valid() && mDialogText->GetPath()[0] != '\0';
+    AddComponentText(a, kFieldText, entry, hasPath ? mDialogText->GetPath() : "none");
+    if (!mChoiceObjects.empty())
+    {
+        const int slots = a.AddValue(kTagChoiceSlots, entry, static_cast<uint32_t>(mChoiceObjects.size()));
+        for (const BranchOptionObject& slot : mChoiceObjects)
+        {
+            const int element = a.AddValue(kTagChoiceSlot, slots, uint8_t{0});
+            if (slot.textObject.Valid())
+            {
+                a.AddValue(kFieldChoiceText, element, slot.textObject->GetValue());
+            }
+            if (slot.choiceObject.Valid())
+            {
+                a.AddValue(kFieldChoiceObject, element, slot.choiceObject->GetValue());
+            }
+        }
+    }
+    if (!mActionLibraries.empty())
+    {
+        const int list = a.AddValue(kTagLibraries, entry, static_cast<uint32_t>(mActionLibraries.size()));
+        for (const Handle<GameObjectReference>& library : mActionLibraries)
+        {
+            a.AddValue(kFieldLibraries, list, library.Valid() ? library->GetValue() : uint64_t{0});
+        }
+    }
+    return entry;
+}
+
+void DialogFlowComponent::Deserialize(Handle<Archive> archive, int entry)
+{
+    if (!archive.Valid() || entry < 0 || entry >= archive->GetEntryCount())
+    {
+        return;
+    }
+    const int pool = GetPool();
+    const Archive& a = *archive.Get();
+    ReadReferenceValue(a, entry, kFieldTextBox, mTargetTextBox);
+    ReadReferenceValue(a, entry, kFieldClickToContinue, mClickToContinue);
+
+    std::string path;
+    if (ReadComponentText(a, entry, kFieldText, path) && !path.empty() && path != "none")
+    {
+        const Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
+        const Handle<TextAsset> asset =
+            database.Valid() ? database->LoadAsset<TextAsset>(path.c_str(), false) : Handle<TextAsset>();
+        if (asset.Valid())
+        {
+            mDialogText = asset;
+            if (asset->Loaded())
+            {
+                ProcessText();
+            }
+            FollowDialogText();
+        }
+    }
+
+    mChoiceObjects.clear();
+    const int slots = FindComponentChild(a, entry, kTagChoiceSlots);
+    for (int i = 0; slots >= 0 && i < a.GetChildCount(slots); ++i)
+    {
+        const int element = a.GetChildID(slots, i);
+        BranchOptionObject slot;
+        slot.textObject = ReferenceFromValue(ReadU64(a, FindComponentChild(a, element, kFieldChoiceText)), pool);
+        slot.choiceObject = ReferenceFromValue(ReadU64(a, FindComponentChild(a, element, kFieldChoiceObject)), pool);
+        mChoiceObjects.push_back(slot);
+    }
+
+    mActionLibraries.clear();
+    const int list = FindComponentChild(a, entry, kTagLibraries);
+    if (list >= 0)
+    {
+        for (int i = 0; i < a.GetChildCount(list); ++i)
+        {
+            const uint64_t value = ReadU64(a, a.GetChildID(list, i));
+            mActionLibraries.push_back(GameObjectReference::CreateMonitoredReference(value, pool));
+        }
+    }
+    else
+    {
+        // The older form: a single library directly under the component entry.
+        const uint64_t value = ReadU64(a, FindComponentChild(a, entry, kFieldLibraries));
+        mActionLibraries.push_back(GameObjectReference::CreateMonitoredReference(value, pool));
+    }
+}
+
+/* [SECTION] Script */
+
+void DialogFlowComponent::SetDialogText(const Handle<TextAsset>& asset)
+{
+    mDialogText = asset;
+    if (asset.Valid() && asset->Loaded())
+    {
+        ProcessText();
+    }
+    FollowDialogText();
+}
+
+void DialogFlowComponent::FollowDialogText()
+{
+    if (!mReceiver.Valid() || mReceiver->asset.Equal(mDialogText))
+    {
+        return;
+    }
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    const Handle<EventManager> events = root.Valid() ? root->GetEventManager() : Handle<EventManager>();
+    const Handle<EventManager::EventReceiver> receiver(mReceiver.Get());
+    if (events.Valid())
+    {
+        events->Unsubscribe(receiver);
+    }
+    mReceiver->asset = mDialogText;
+    mReceiver->component = GetUniqueID();
+    if (events.Valid() && mDialogText.Valid())
+    {
+        events->Subscribe(receiver);
+    }
+}
+
+void DialogFlowComponent::AddUniqueCharacters(const char* text) const
+{
+    const Handle<TextDatabase> database = CurrentTextDatabase(GetPool());
+    if (database.Valid() && text != nullptr && text[0] != '\0')
+    {
+        database->AddUniqueCharacters(text);
+    }
+}
+
+void DialogFlowComponent::ProcessText()
+{
+    const Handle<StringObject> text = mDialogText.Valid() ? mDialogText->GetText() : Handle<StringObject>();
+    ParseScript(text.Valid() ? std::string(text->CString(), static_cast<size_t>(text->Length())) : std::string());
+}
+
+void DialogFlowComponent::ParseScript(const std::string& script)
+{
+    const int pool = GetPool();
+    std::vector<DialogBlock> blocks;
+    std::map<std::string, int32_t, LabelOrder> labels;
+    PendingBlock building;
+
+    const auto finish = [&](bool endsFlow)
+    {
+        // A block with nothing to show, run or jump to is dropped, together with any links it has.
+        if (!building.hasAction && !building.hasLabel && building.text.empty() && building.assignments.empty() &&
+            building.options.empty())
+        {
+            return;
+        }
+        DialogBlock block;
+        if (building.hasAction)
+        {
+            block.actionName = MakeString(building.action, pool);
+        }
+        if (building.hasLabel)
+        {
+            block.label = MakeString(building.label, pool);
+        }
+        const std::string trimmed = Trimmed(building.text);
+        block.text = MakeString(trimmed, pool);
+        AddUniqueCharacters(trimmed.c_str());
+        block.assignments = building.assignments;
+        block.options = building.options;
+        block.endsFlow = endsFlow;
+        block.links = building.links;
+        blocks.push_back(block);
+        if (building.hasLabel)
+        {
+            labels[building.label] = static_cast<int32_t>(blocks.size() - 1);
+        }
+    };
+
+    static const std::vector<std::string> kLineFeed = {"\n"};
+    static const std::vector<std::string> kBrackets = {"[", "]"};
+    static const std::vector<std::string> kBar = {"|"};
+    static const std::vector<std::string> kComparisons = {"=", "<", ">", "!", "\xE2\x89\xA0"};
+    static const std::vector<std::string> kEquals = {"="};
+
+    for (const std::string& piece : Split(script, kLineFeed))
+    {
+        // A section header: "::" anywhere; the label runs to the first '[' or '{' after it.
+        const size_t header = piece.find("::");
+        if (header != std::string::npos)
+        {
+            std::string label = piece.substr(header + 2);
+            const size_t cut = label.find_first_of("[{");
+            if (cut != std::string::npos)
+            {
+                label.resize(cut);
+            }
+            finish(true);
+            building = PendingBlock();
+            building.hasLabel = true;
+            building.label = Trimmed(label);
+            continue;
+        }
+
+        const std::vector<std::string> parts = Split(piece, kBrackets);
+        const size_t n = parts.size();
+        int start = -1;
+        if (n > 0 && parts[0] == "[")
+        {
+            start = 0;
+        }
+        else if (n > 1 && OnlySpacesAndTabs(parts[0]) && parts[1] == "[")
+        {
+            start = 1;
+        }
+        const size_t s = static_cast<size_t>(start);
+        if (start >= 0 && n >= s + 3)
+        {
+            if (parts[s + 1] == "[" && n >= s + 5)
+            {
+                const std::vector<std::string> option = Split(parts[s + 2], kBar);
+                if (option.size() == 3 && option[1] == "|" && option[0] != "|" && option[2] != "|")
+                {
+                    building.options.push_back(
+                        {MakeString(Trimmed(option[2]), pool), MakeString(Trimmed(option[0]), pool)});
+                    AddUniqueCharacters(Trimmed(option[0]).c_str());
+                    continue;
+                }
+                if (option.size() == 1 && option[0] != "|")
+                {
+                    const std::string both = Trimmed(option[0]);
+                    building.options.push_back({MakeString(both, pool), MakeString(both, pool)});
+                    AddUniqueCharacters(both.c_str());
+                    continue;
+                }
+                building.text += piece;
+                continue;
+            }
+            const std::string content = Trimmed(parts[s + 1]);
+            const size_t arrow = content.find("->");
+            if (arrow != std::string::npos)
+            {
+                AutoLink link;
+                const std::string target = Trimmed(content.substr(arrow + 2));
+                if (arrow > 0)
+                {
+                    const std::vector<std::string> condition = Split(content.substr(0, arrow), kComparisons);
+                    if (condition.size() >= 3)
+                    {
+                        link.condition.left = MakeString(condition.front(), pool);
+                        link.condition.right = MakeString(condition.back(), pool);
+                        link.condition.comparison = ComparisonOf(condition[1], condition[2]);
+                    }
+                }
+                if (target.empty())
+                {
+                    building.text += piece;
+                    continue;
+                }
+                link.label = MakeString(target, pool);
+                building.links.push_back(link);
+                continue;
+            }
+            if (content.find('=') != std::string::npos)
+            {
+                const std::vector<std::string> assignment = Split(content, kEquals);
+                if (assignment.size() == 3 && assignment[1] == "=" && assignment[0] != "=" && assignment[2] != "=")
+                {
+                    building.assignments.push_back(
+                        {MakeString(Trimmed(assignment[0]), pool), MakeString(Trimmed(assignment[2]), pool)});
+                }
+                else
+                {
+                    building.text += piece;
+                }
+                continue;
+            }
+            finish(!building.options.empty());
+            building = PendingBlock();
+            building.hasAction = true;
+            building.action = content;
+            continue;
+        }
+        building.text += piece;
+    }
+    if (building.hasAction || building.hasLabel)
+    {
+        finish(!building.options.empty());
+    }
+
+    mBlocks.swap(blocks);
+    mLabels.swap(labels);
+    if (!mInfoText.Valid())
+    {
+        mInfoText = StringObject::CreateFromCString("", pool);
+    }
+    mInfoText->Format("%d blocks", static_cast<int>(mBlocks.size()));
+    mEdited = 0;
+    if (mPendingLabel.Valid())
+    {
+        const Handle<StringObject> label = mPendingLabel;
+        mPendingLabel.Clear();
+        JumpToLabel(label->CString());
+    }
+}
+
+int32_t DialogFlowComponent::AddBlock(const char* actionName, const char* label, const char* text)
+{
+    const int pool = GetPool();
+    DialogBlock block;
+    if (actionName != nullptr)
+    {
+        block.actionName = StringObject::CreateFromCString(actionName, pool);
+    }
+    if (label != nullptr)
+    {
+        block.label = StringObject::CreateFromCString(label, pool);
+    }
+    block.text = StringObject::CreateFromCString(text != nullptr ? text : "", pool);
+    mBlocks.push_back(block);
+    return static_cast<int32_t>(mBlocks.size() - 1);
+}
+
+void DialogFlowComponent::SetBlockText(int32_t index, const char* text)
+{
+    if (index < 0 || static_cast<size_t>(index) >= mBlocks.size())
+    {
+        return;
+    }
+    DialogBlock& block = mBlocks[static_cast<size_t>(index)];
+    if (!block.text.Valid())
+    {
+        block.text = StringObject::CreateFromCString("", GetPool());
+    }
+    block.text->Set(text != nullptr ? text : "");
+    AddUniqueCharacters(text);
+    mEdited = 1;
+}
+
+void DialogFlowComponent::SetBlockActionName(int32_t index, const char* name)
+{
+    if (index < 0 || static_cast<size_t>(index) >= mBlocks.size())
+    {
+        return;
+    }
+    DialogBlock& block = mBlocks[static_cast<size_t>(index)];
+    if (!block.actionName.Valid())
+    {
+        block.actionName = StringObject::CreateFromCString("", GetPool());
+    }
+    block.actionName->Set(name != nullptr ? name : "");
+    mEdited = 1;
+}
+
+/* [SECTION] Running */
+
+bool DialogFlowComponent::ScriptReady() const
+{
+    if (!mDialogText.Valid())
+    {
+        return true;
+    }
+    if (mBlocks.empty())
+    {
+        return false;
+    }
+    return mDialogText->Loaded();
+}
+
+bool DialogFlowComponent::NextBlock(const Handle<GameObject>& object)
+{
+    if (mDialogText.Valid() && (mBlocks.empty() || !mDialogText->Loaded()))
+    {
+        return false;
+    }
+    const int32_t count = static_cast<int32_t>(mBlocks.size());
+    if (mPendingBlock != -1)
+    {
+        mCurrentBlock = mPendingBlock;
+        mPendingBlock = -1;
+    }
+    else if (mCurrentBlock < 0)
+    {
+        mCurrentBlock = 0;
+    }
+    else
+    {
+        bool jumped = false;
+        bool endsFlow = false;
+        if (mCurrentBlock < count)
+        {
+            const DialogBlock& block = mBlocks[static_cast<size_t>(mCurrentBlock)];
+            endsFlow = block.endsFlow;
+            for (const AutoLink& link : block.links)
+            {
+                if (!EvaluateCondition(link.condition, object))
+                {
+                    continue;
+                }
+                const char* target = link.label.Valid() ? link.label->CString() : "";
+                const int32_t found = GetBlockByLabel(target);
+                if (found >= 0)
+                {
+                    mCurrentBlock = found;
+                    jumped = true;
+                }
+                else
+                {
+                    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+                    if (root.Valid() && root->GetDebugManager().Valid())
+                    {
+                        char line[1024];
+                        std::snprintf(line, sizeof(line), "Dialog Link '%s' not found, skipping link!", target);
+                        root->GetDebugManager()->LogEvent(line, DebugTag::Error);
+                    }
+                }
+                break;
+            }
+        }
+        if (!jumped)
+        {
+            mCurrentBlock = endsFlow ? -1 : mCurrentBlock + 1;
+        }
+    }
+    mRunning = 1;
+    if (mCurrentBlock == -1 || mCurrentBlock >= count)
+    {
+        mCurrentBlock = -1;
+        mRunning = 0;
+        return false;
+    }
+    return true;
+}
+
+bool DialogFlowComponent::EvaluateCondition(const Condition& condition, const Handle<GameObject>& object) const
+{
+    if (!condition.left.Valid() || !condition.right.Valid())
+    {
+        return true;
+    }
+    const int pool = GetPool();
+    ExpressionMap map;
+    SetupExpressionMap(map, object, pool);
+    char context[256];
+    std::snprintf(context, sizeof(context), "a dialog branch condition on object '%s'", ObjectNameOf(object).c_str());
+    te_expr* left = nullptr;
+    te_expr* right = nullptr;
+    const bool compiled =
+        ExpressionUtils::PreParseExpression(condition.left, &left, map, context) == 0 && left != nullptr &&
+        ExpressionUtils::PreParseExpression(condition.right, &right, map, context) == 0 && right != nullptr;
+    if (!compiled)
+    {
+        te_free(left);
+        te_free(right);
+        return true;
+    }
+    const double l = te_eval(left);
+    const double r = te_eval(right);
+    te_free(left);
+    te_free(right);
+    const bool equal = std::fabs(static_cast<float>(l) - static_cast<float>(r)) < 1e-5f;
+    switch (condition.comparison)
+    {
+    case Equal:
+        return equal;
+    case NotEqual:
+        return !equal;
+    case Greater:
+        return l > r;
+    case Less:
+        return l < r;
+    case GreaterOrEqual:
+        return l >= r || equal;
+    case LessOrEqual:
+        return l <= r || equal;
+    default:
+        return true;
+    }
+}
+
+int32_t DialogFlowComponent::GetBlockByLabel(const char* label) const
+{
+    if (label == nullptr)
+    {
+        return -1;
+    }
+    const auto found = mLabels.find(label);
+    return found != mLabels.end() ? found->second : -1;
+}
+
+void DialogFlowComponent::JumpToLabel(const char* label)
+{
+    if (label == nullptr)
+    {
+        mPendingBlock = 0;
+        mRunning = 1;
+        return;
+    }
+    if (mDialogText.Valid() && (mBlocks.empty() || !mDialogText->Loaded()))
+    {
+        // Remembered until the script is parsed.
+        mPendingLabel = StringObject::CreateFromCString(label, GetPool());
+        mRunning = 1;
+        return;
+    }
+    const int32_t found = GetBlockByLabel(label);
+    if (found >= 0)
+    {
+        mPendingBlock = found;
+        mRunning = 1;
+    }
+    else
+    {
+        mRunning = 0;
+    }
+}
+
+void DialogFlowComponent::SelectBranchOption(int32_t index)
+{
+    if (mCurrentBlock < 0 || static_cast<size_t>(mCurrentBlock) >= mBlocks.size() || index < 0)
+    {
+        return;
+    }
+    const DialogBlock& block = mBlocks[static_cast<size_t>(mCurrentBlock)];
+    if (static_cast<size_t>(index) >= block.options.size())
+    {
+        return;
+    }
+    const Handle<StringObject>& label = block.options[static_cast<size_t>(index)].label;
+    // Copied first: the jump may parse nothing, but keeps no reference into the block list either way.
+    const std::string target = label.Valid() ? label->CString() : "";
+    JumpToLabel(label.Valid() ? target.c_str() : nullptr);
+}
+
+void DialogFlowComponent::RunVariableAssignments(const Handle<GameObject>& object)
+{
+    if (mCurrentBlock < 0 || static_cast<size_t>(mCurrentBlock) >= mBlocks.size())
+    {
+        return;
+    }
+    // A copy: an assignment's variable change may reach code that parses the script again.
+    const std::vector<VariableAssignment> assignments = mBlocks[static_cast<size_t>(mCurrentBlock)].assignments;
+    if (assignments.empty())
+    {
+        return;
+    }
+    const int pool = GetPool();
+    ExpressionMap map;
+    SetupExpressionMap(map, object, pool);
+    char context[256];
+    std::snprintf(context, sizeof(context), "a dialog variable assignment on object '%s'",
+                  ObjectNameOf(object).c_str());
+    for (const VariableAssignment& assignment : assignments)
+    {
+        if (!assignment.name.Valid() || !assignment.expression.Valid())
+        {
+            continue;
+        }
+        Handle<VariableDatabase> database;
+        ValueReference variable = ValueReference::FindVariable(assignment.name->CString(), object, pool, database);
+        if (!database.Valid())
+        {
+            continue;
+        }
+        te_expr* compiled = nullptr;
+        if (ExpressionUtils::PreParseExpression(assignment.expression, &compiled, map, context) != 0 ||
+            compiled == nullptr)
+        {
+            te_free(compiled);
+            continue;
+        }
+        const double value = te_eval(compiled);
+        te_free(compiled);
+        // Written through the database the name was found in: the object's own database answers for it
+        // even before its owner reference follows a changed identifier.
+        database->UpdateValue(variable.GetVariableIdentifier(), value);
+    }
+}
+
+Handle<StringObject> DialogFlowComponent::GetCurrentBlockText() const
+{
+    if (mCurrentBlock < 0 || static_cast<size_t>(mCurrentBlock) >= mBlocks.size())
+    {
+        return Handle<StringObject>();
+    }
+    return mBlocks[static_cast<size_t>(mCurrentBlock)].text;
+}
+
+Handle<StringObject> DialogFlowComponent::GetCurrentBlockActionName() const
+{
+    if (mCurrentBlock < 0 || static_cast<size_t>(mCurrentBlock) >= mBlocks.size())
+    {
+        return Handle<StringObject>();
+    }
+    return mBlocks[static_cast<size_t>(mCurrentBlock)].actionName;
+}
+} // namespace Tvr
