@@ -403,6 +403,8 @@ float SoundManager::GetSampleTypeVolume(SampleType type) const
     return type >= 0 && type < kSampleTypeCount ? mSampleTypeVolumes[type].load() : 0.0f;
 }
 
+const char* const SoundManager::kSampleTypeNames[kSampleTypeCount] = {"Sound Effect", "Music", "Voice"};
+
 /* [EXCLUSIVE SLOTS] */
 
 int SoundManager::GetExclusiveChannel(const char* name)
@@ -452,7 +454,8 @@ int SoundManager::PlayExclusive(const Handle<SoundAsset>& sound, SampleType type
         CrossFade(held, channel, target, seconds);
         mExclusiveSlots[slot] = channel;
     }
-    return mExclusiveSlots[slot];
+    // Without a free channel the slot keeps its sound, but the caller started nothing and may try again.
+    return channel;
 }
 
 void SoundManager::StopExclusive(int slot, float seconds)
