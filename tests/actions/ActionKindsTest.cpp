@@ -1,5 +1,6 @@
 #include "engine/actions/ActionKinds.h"
 #include "engine/actions/NotesAction.h"
+#include "engine/actions/PendingAction.h"
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
@@ -137,7 +138,7 @@ protected:
         {
             (HandleCast<Action, NotesAction>)(action)->SetNotes("Remember the key");
         }
-        else if (type != MakeTypeID("DBBK"))
+        else if (type != MakeTypeID("DBBK") && dynamic_cast<PendingAction*>(action.Get()) != nullptr)
         {
             // A kind whose fields come later: a children entry with a 'WAIT' flag and a nested child.
             const int entry = archive->AddValue(type, parent, uint8_t(0));
@@ -190,6 +191,8 @@ TEST_F(ActionKindsTest, TheTableMatchesTheDesignAndEveryKindIsRegistered)
                 Handle<Archive> archive = NewArchive();
                 const int entry = archive->AddValue(Type(expected.type), -1, uint8_t(0));
                 archive->AddFlag(MakeTypeID("WAIT"), entry, wait);
+                // Play Sound reads its 'WAIT' child only in the layout that has a sample type.
+                archive->AddValue(MakeTypeID("SMPL"), entry, int32_t(0));
                 Handle<Action> read = Create(Type(expected.type));
                 read->Deserialize(archive, entry);
                 EXPECT_EQ(read->Blocking(), wait);
@@ -200,7 +203,7 @@ TEST_F(ActionKindsTest, TheTableMatchesTheDesignAndEveryKindIsRegistered)
             EXPECT_EQ(action->Blocking(), expected.blocking == Answer::Yes);
         }
         // Until its behaviour is built, a kind completes at once when run.
-        if (expected.blocking != Answer::Yes)
+        if (expected.blocking != Answer::Yes && dynamic_cast<PendingAction*>(action.Get()) != nullptr)
         {
             action->Run();
             EXPECT_TRUE(action->Complete());
