@@ -64,6 +64,13 @@ Handle<AssetDatabase> AssetsOf(int pool)
     return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
 }
 
+// What an exclusive play started: without a free channel the slot answers the channel it already held,
+// which is not this action's sound (it would be taken for started, and stopped when this action goes).
+int StartedChannel(int answered, int heldBefore)
+{
+    return answered != -1 && answered == heldBefore ? -1 : answered;
+}
+
 // The stand-in an older editor wrote for "no sound".
 bool NamesNoSound(const char* path)
 {
@@ -193,8 +200,10 @@ void PlaySoundAction::PlayTheSound()
     if (mPlayAs == SoundManager::Music || mPlayAs == SoundManager::Voice)
     {
         // The exclusive fade brings the sound to full volume; the volume field is for sound effects.
-        mChannel =
-            sound->PlayExclusive(mSound, static_cast<SoundManager::SampleType>(mPlayAs), kMusicSlot, kMusicFadeSeconds);
+        const int held = sound->GetExclusiveSlotChannel(kMusicSlot);
+        mChannel = StartedChannel(
+            sound->PlayExclusive(mSound, static_cast<SoundManager::SampleType>(mPlayAs), kMusicSlot, kMusicFadeSeconds),
+            held);
     }
     else if (GetCategoryName()[0] == '\0')
     {
@@ -209,7 +218,7 @@ void PlaySoundAction::PlayTheSound()
         const int slot = sound->GetExclusiveChannel(GetCategoryName());
         const int held = sound->GetExclusiveSlotChannel(slot);
         const bool slotPlaying = held >= 0 && sound->Playing(held);
-        mChannel = sound->PlayExclusive(mSound, SoundManager::SoundEffect, slot, mCrossFade);
+        mChannel = StartedChannel(sound->PlayExclusive(mSound, SoundManager::SoundEffect, slot, mCrossFade), held);
         if (mChannel != -1)
         {
             if (!slotPlaying || mCrossFade <= 0.0f)

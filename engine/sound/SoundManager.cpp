@@ -454,8 +454,7 @@ int SoundManager::PlayExclusive(const Handle<SoundAsset>& sound, SampleType type
         CrossFade(held, channel, target, seconds);
         mExclusiveSlots[slot] = channel;
     }
-    // Without a free channel the slot keeps its sound, but the caller started nothing and may try again.
-    return channel;
+    return mExclusiveSlots[slot];
 }
 
 void SoundManager::StopExclusive(int slot, float seconds)
