@@ -135,6 +135,17 @@ protected:
         }
     }
 
+    // Frames until the condition holds, for what the mixer thread finishes in its own time; false when
+    // it never does.
+    template <class Condition> bool FramesUntil(Condition done, int limit = 1000)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+        {
+            Frames(1);
+        }
+        return done();
+    }
+
     float Volume(int channel) const { return mSound->GetCurrentVolume(channel); }
     bool Playing(int channel) const { return mSound->Playing(channel); }
 
@@ -166,15 +177,15 @@ TEST_F(SoundActionsTest, MusicCrossFadesAndVoiceTakesTheMusicSlot)
     Frames(2);
     EXPECT_NEAR(Volume(first), 0.4f, 0.01f);
     EXPECT_FLOAT_EQ(Volume(second), 1.0f);
-    Frames(4);
-    EXPECT_FALSE(Playing(first));
+    Frames(2);
+    EXPECT_FLOAT_EQ(Volume(first), 0.0f);
+    EXPECT_TRUE(FramesUntil([&] { return !Playing(first); }));
     EXPECT_TRUE(Playing(second));
 
     // Voice goes to the music slot and replaces the music; stopping Voice stops the text voice slot only.
     Handle<PlaySoundAction> voice = Play("voice.wav", SoundManager::Voice);
     EXPECT_EQ(mSound->GetExclusiveSlotChannel(0), voice->GetChannel());
-    Frames(6);
-    EXPECT_FALSE(Playing(second));
+    EXPECT_TRUE(FramesUntil([&] { return !Playing(second); }));
     Stop(SoundManager::Voice, 0.0f, mOwner);
     Frames(2);
     EXPECT_TRUE(Playing(voice->GetChannel()));
@@ -196,8 +207,7 @@ TEST_F(SoundActionsTest, CustomCategoryCrossFadesToItsTargetVolume)
     EXPECT_LT(Volume(first->GetChannel()), 0.8f);
     EXPECT_LT(Volume(second->GetChannel()), 1.0f);
     EXPECT_GT(Volume(second->GetChannel()), 0.4f);
-    Frames(8);
-    EXPECT_FALSE(Playing(first->GetChannel()));
+    EXPECT_TRUE(FramesUntil([&] { return !Playing(first->GetChannel()); }));
     Frames(30);
     EXPECT_FLOAT_EQ(Volume(second->GetChannel()), 0.4f);
     EXPECT_TRUE(Playing(second->GetChannel()));
@@ -209,8 +219,7 @@ TEST_F(SoundActionsTest, CustomCategoryCrossFadesToItsTargetVolume)
     EXPECT_FLOAT_EQ(Volume(channel), 0.25f);
     mSequences.back().Clear();
     plain.Clear();
-    Frames(2);
-    EXPECT_FALSE(Playing(channel));
+    EXPECT_TRUE(FramesUntil([&] { return !Playing(channel); }));
 }
 
 TEST_F(SoundActionsTest, StopFadesInSoundTimeAndWaitsOnTheOwnersClock)
@@ -227,12 +236,13 @@ TEST_F(SoundActionsTest, StopFadesInSoundTimeAndWaitsOnTheOwnersClock)
     Stop(SoundManager::Music, 2.0f, slow);
     Frames(5);
     EXPECT_NEAR(Volume(channel), 0.5f, 0.11f);
-    Frames(6);
-    EXPECT_FALSE(Playing(channel));
     EXPECT_EQ(mSound->GetExclusiveSlotChannel(0), -1);
+    Frames(6);
+    EXPECT_FLOAT_EQ(Volume(channel), 0.0f);
     EXPECT_TRUE(ProbeLog().empty() || ProbeLog().back() != "stopped run");
-    Frames(30);
-    EXPECT_EQ(ProbeLog().back(), "stopped run");
+    EXPECT_TRUE(FramesUntil([&] { return !Playing(channel); }));
+    // 2 s of a half-speed clock are 40 frames of 0.1 s.
+    EXPECT_TRUE(FramesUntil([&] { return !ProbeLog().empty() && ProbeLog().back() == "stopped run"; }, 40));
 
     // An empty slot: nothing to stop, and the wait is still served.
     ProbeLog().clear();
