@@ -34,7 +34,7 @@ TEST(ControllerAxisActionTest, VirtualJoystickStickReachesAVariable)
     Handle<AppRoot> root = GetPlayerRoot(true, 0);
     ASSERT_TRUE(root.Valid());
     const int pool = root->GetPool();
-    Handle<Scene> scene = Test::MakeCurrentScene(root);
+    Handle<Scene> scene = Tvr::Test::MakeCurrentScene(root);
     InputSystem_MacOS input;
     ClientCommon_MacOS client;
     gInputSystem = &input;
@@ -104,6 +104,6 @@ TEST(ControllerAxisActionTest, VirtualJoystickStickReachesAVariable)
     read.Clear();
     owner.Clear();
     scene.Clear();
-    Test::ReleaseInstance(root);
+    Tvr::Test::ReleaseInstance(root);
 }
 } // namespace
