@@ -420,7 +420,6 @@ TEST_F(GameFlowActionsTest, VirtualButtonsAndAxes)
     mMonitor->RunAction(sequence, "Start", owner, DebugTag::Start);
     RunFrame();
     EXPECT_EQ(ProbeLog(), Log{});
-    first->Init();
     if (FieldInstance* fields = first->GetInfo(false))
     {
         EXPECT_EQ(fields[3].value.integer, -1);
