@@ -19,6 +19,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -166,7 +168,7 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
         const std::string assets = gFileSystem->GetSearchDirectory();
         if (gFileSystem->FileExists((assets + "shaders").c_str()))
         {
-            for (std::string* path : {&mOptions.packagePath, &mOptions.screenshotPath})
+            for (std::string* path : {&mOptions.packagePath, &mOptions.screenshotPath, &mOptions.inputScriptPath})
             {
                 std::error_code error;
                 const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
@@ -226,6 +228,11 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
     }
     SetWindowSize(mDescription.width, mDescription.height);
     Tvr::HostPlatform::RaiseWindow(windowId);
+    if (!mOptions.inputScriptPath.empty() && !LoadInputScript(mOptions.inputScriptPath))
+    {
+        mExitCode = 5;
+        ApplicationShouldTerminate();
+    }
 
     std::string saveFolder = gFileSystem != nullptr ? gFileSystem->GetApplicationLocalDataDirectory() : std::string();
     Log_Info("Save game path: %s", saveFolder.c_str());
@@ -342,6 +349,7 @@ void PlayerClient_MacOS::Update()
             }
             HandleEvent(event, false);
         }
+        PlayScriptedInput();
         if (ApplicationHasTerminated())
         {
             break;
@@ -406,6 +414,85 @@ bool PlayerClient_MacOS::FinishCountedRun()
     }
     Log_Info("Screenshot written: %s", mOptions.screenshotPath.c_str());
     return true;
+}
+
+// [SECTION] Scripted input
+
+bool PlayerClient_MacOS::LoadInputScript(const std::string& path)
+{
+    using Tvr::HostPlatform::HostEventType;
+    std::ifstream file(path);
+    if (!file)
+    {
+        Log_Error("%s Unable to read the input script %s", "LoadInputScript", path.c_str());
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line))
+    {
+        ++number;
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#')
+        {
+            continue;
+        }
+        std::istringstream words(line);
+        std::string kind;
+        ScriptedInput input;
+        bool read = false;
+        if (words >> input.frame >> kind && input.frame >= 0)
+        {
+            Tvr::HostPlatform::HostEvent& event = input.event;
+            event.windowId = mWindowId;
+            if (kind == "mouse-down" || kind == "mouse-up" || kind == "mouse-move")
+            {
+                event.type = kind == "mouse-down" ? HostEventType::MouseDown
+                             : kind == "mouse-up" ? HostEventType::MouseUp
+                                                  : HostEventType::MouseMove;
+                event.clicks = 1;
+                // Fractions of the window here; points when played, with the window's size of that frame.
+                read = static_cast<bool>(words >> event.x >> event.y) && event.x >= 0.0f && event.x <= 1.0f &&
+                       event.y >= 0.0f && event.y <= 1.0f;
+            }
+            else if (kind == "key-down" || kind == "key-up")
+            {
+                event.type = kind == "key-down" ? HostEventType::KeyDown : HostEventType::KeyUp;
+                read = static_cast<bool>(words >> event.keyCode);
+            }
+        }
+        if (!read)
+        {
+            Log_Error("%s %s:%d is not an input line: %s", "LoadInputScript", path.c_str(), number, line.c_str());
+            return false;
+        }
+        mScriptedInput.push_back(input);
+    }
+    return true;
+}
+
+void PlayerClient_MacOS::PlayScriptedInput()
+{
+    using Tvr::HostPlatform::HostEventType;
+    for (const ScriptedInput& input : mScriptedInput)
+    {
+        if (input.frame != mFramesRun)
+        {
+            continue;
+        }
+        Tvr::HostPlatform::HostEvent event = input.event;
+        if (event.type == HostEventType::MouseDown || event.type == HostEventType::MouseUp ||
+            event.type == HostEventType::MouseMove)
+        {
+            int width = 0;
+            int height = 0;
+            mRenderer->GetDrawableSize(width, height);
+            const float scale = mBackingScale > 0.0f ? mBackingScale : 1.0f;
+            event.x *= static_cast<float>(width) / scale;
+            event.y *= static_cast<float>(height) / scale;
+        }
+        HandleEvent(event, false);
+    }
 }
 
 // [SECTION] Window notifications

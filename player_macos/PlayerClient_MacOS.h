@@ -4,10 +4,12 @@
 // form runs a set number of frames without a display, each one fixed physics step long so that two runs
 // agree, and can write the last one as a PNG.
 
+#include "platform/HostEvents.h"
 #include "player_macos/ClientCommon_MacOS.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class PlayerRenderer;
 class FileSystem_Base;
@@ -27,6 +29,11 @@ struct PlayerOptions
     // Prints the scene report (the current scene, its objects, their world places and component kinds) on
     // standard output when the run ends.
     bool report = false;
+    // Input played into the window at set frames, for scripted runs: one event a line,
+    // "<frame> mouse-down|mouse-up|mouse-move <x> <y>" with x and y as fractions of the window's width and
+    // height from its top-left corner, or "<frame> key-down|key-up <macOS key code>"; frame 0 comes before
+    // the first drawn frame. Lines starting with '#' are comments.
+    std::string inputScriptPath;
 };
 
 class PlayerClient_MacOS : public ClientCommon_MacOS
@@ -76,7 +83,8 @@ public:
     /* State */
     int GetShutdownCount() const { return mShutdownCount; }
     int GetFramesRun() const { return mFramesRun; }
-    // 1 no window or context, 3 no usable package, 4 no screenshot written; 0 otherwise.
+    // 1 no window or context, 3 no usable package, 4 no screenshot written, 5 an input script that cannot
+    // be read; 0 otherwise.
     int GetExitCode() const { return mExitCode; }
     const std::string& GetPackagePath() const { return mPackagePath; }
 
@@ -84,6 +92,16 @@ private:
     void SizeWindowToProject();
     // After the asked frames: true once the run may end (the screenshot, if asked, written or given up).
     bool FinishCountedRun();
+    // False, with the line logged, for a script that cannot be read or holds a line it does not know.
+    bool LoadInputScript(const std::string& path);
+    // Hands the events scripted for the coming frame to the event handling, as if the window sent them.
+    void PlayScriptedInput();
+
+    struct ScriptedInput
+    {
+        int frame = 0;
+        Tvr::HostPlatform::HostEvent event;
+    };
 
     PlayerOptions mOptions;
     std::unique_ptr<PlayerRenderer> mRenderer;
@@ -94,4 +112,5 @@ private:
     uint64_t mStartNanoseconds = 0;
     bool mScreenshotRequested = false;
     int mScreenshotDeadline = 0;
+    std::vector<ScriptedInput> mScriptedInput;
 };

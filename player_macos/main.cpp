@@ -2,13 +2,14 @@
 // program's folder or in the folder that holds the program's folder.
 //
 //   tavrel-player [--headless] [--frames N] [--screenshot out.png] [--report] [--report-startup]
-//                 [--trace-input] [package]
+//                 [--trace-input] [--input-script file] [package]
 //
 // --headless runs without a display (EGL), each frame one fixed physics step long; --frames quits after N
 // drawn frames; --screenshot writes the render back end's screenshot, taken right after those frames, as a
 // PNG; --report prints the scene report (scene, objects, their world places and component kinds) on
 // standard output when the run ends; --report-startup prints the seconds from start to the first drawn
-// frame; --trace-input prints every input call made to the engine on standard output; a package named on
+// frame; --trace-input prints every input call made to the engine on standard output; --input-script plays
+// the input events of a file into the window at the frames it names (see PlayerOptions); a package named on
 // the command line replaces the search.
 #include "client/host/Client.h"
 #include "engine/setup/HostInterface.h"
@@ -111,6 +112,10 @@ bool ParseOptions(int argc, char** argv, PlayerOptions& options, bool& traceInpu
         {
             options.screenshotPath = argv[++i];
         }
+        else if (argument == "--input-script" && hasValue)
+        {
+            options.inputScriptPath = argv[++i];
+        }
         else if (argument == "--trace-input")
         {
             traceInput = true;
@@ -149,7 +154,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options, traceInput))
     {
         std::fprintf(stderr, "usage: tavrel-player [--headless] [--frames N] [--screenshot out.png] "
-                             "[--report] [--report-startup] [--trace-input] [package]\n");
+                             "[--report] [--report-startup] [--trace-input] [--input-script file] [package]\n");
         return 2;
     }
     gClient = &gClient_MacOS;

@@ -46,23 +46,6 @@ const char* ComparisonName(uint32_t method)
     return method < 6 ? kNames[method] : nullptr;
 }
 
-int32_t TruncateToInt32(double value)
-{
-    if (std::isnan(value))
-    {
-        return 0;
-    }
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-    {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-    {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(value);
-}
-
 Handle<Scene> FindCurrentScene(int pool)
 {
     Handle<AppRoot> root = AppRoot::GetInstance(pool);

@@ -1,8 +1,9 @@
 #pragma once
-// Small conversions and lookups the logic actions share.
+// Small conversions and lookups the action kinds share.
 
 #include "engine/core/DebugManager.h"
 #include "engine/core/Handle.h"
+#include "engine/core/NumberConversion.h"
 
 #include <cstdint>
 
@@ -18,10 +19,6 @@ bool NumbersEqual(double a, double b);
 bool CompareNumbers(double a, double b, uint32_t method);
 // "Equal" ... "Less Than or Equal To"; null outside 0 ... 5.
 const char* ComparisonName(uint32_t method);
-
-// Truncates toward zero into 32 bits: NaN gives 0, and values beyond the range give its nearest end, where
-// a plain cast would be undefined.
-int32_t TruncateToInt32(double value);
 
 // The scene manager's current scene of the pool's engine instance; empty when there is none.
 Handle<Scene> FindCurrentScene(int pool);

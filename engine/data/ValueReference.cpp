@@ -1,5 +1,7 @@
 #include "engine/data/ValueReference.h"
 
+#include "engine/core/NumberConversion.h"
+
 #include "engine/app/AppRoot.h"
 #include "engine/core/Fields.h"
 #include "engine/data/VariableDatabase.h"
@@ -25,25 +27,6 @@ bool Holds(const Handle<VariableDatabase>& database, uint64_t identifier)
 uint64_t FindIn(const Handle<VariableDatabase>& database, const char* name)
 {
     return database.Valid() ? database->FindByNameOrPath(name) : 0;
-}
-
-// Toward zero, as a cast does, but saturating: a literal outside the int range or NaN must not reach
-// the undefined conversion.
-int32_t TruncateToInt32(double value)
-{
-    if (std::isnan(value))
-    {
-        return 0;
-    }
-    if (value >= 2147483647.0)
-    {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (value <= -2147483648.0)
-    {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(value);
 }
 
 float NarrowToFloat(double value)

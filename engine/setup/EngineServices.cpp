@@ -1,9 +1,11 @@
 #include "engine/setup/EngineServices.h"
 
 #include "engine/actions/ActionMonitor.h"
+#include "engine/actions/SetupSaveGameUIAction.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SoundAsset.h"
+#include "engine/components/TextComponent.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/ExpressionUtils.h"
 #include "engine/core/StringObject.h"
@@ -287,6 +289,18 @@ bool StoreProjectImportSettings(int pool, const char* path, const Handle<AssetIm
     return true;
 }
 
+// Save-slot time stamps go into text boxes, which the actions cannot reach themselves.
+bool ShowTextInTextBox(const Handle<GameObject>& object, const char* text)
+{
+    Handle<TextComponent> box = object.Valid() ? object->GetComponent<TextComponent>() : Handle<TextComponent>();
+    if (!box.Valid())
+    {
+        return false;
+    }
+    box->SetTextDynamic(text);
+    return true;
+}
+
 bool sReporterInstalled = false;
 } // namespace
 
@@ -301,6 +315,7 @@ void InstallEngineServices()
     textSounds.playKeySound = &PlayKeySound;
     textSounds.playVoice = &PlayVoiceLine;
     TextProcessor::SetSoundHooks(textSounds);
+    SetupSaveGameUIAction::SetShowTextFunction(&ShowTextInTextBox);
     AssetDatabase::SetImportSettingsStore(&StoreProjectImportSettings);
     // Math errors belong in the authors' debug log, which only the editor's instances keep; the players
     // write none.

@@ -1,23 +1,36 @@
 #include "engine/setup/RegisterTypes.h"
 
+#include "engine/actions/AdjustWindowAction.h"
+#include "engine/actions/BlockClicksAction.h"
 #include "engine/actions/CaseStatementAction.h"
+#include "engine/actions/ChangeSceneAction.h"
+#include "engine/actions/CheckKeyAction.h"
 #include "engine/actions/CheckVariableAction.h"
+#include "engine/actions/ControllerAxisAction.h"
 #include "engine/actions/CountChildrenAction.h"
 #include "engine/actions/DebugBreakAction.h"
 #include "engine/actions/DialogAction.h"
 #include "engine/actions/ManipulateListAction.h"
 #include "engine/actions/ManipulateVariablesAction.h"
 #include "engine/actions/NotesAction.h"
+#include "engine/actions/OpenURLAction.h"
 #include "engine/actions/PaginateTextAction.h"
 #include "engine/actions/PendingAction.h"
+#include "engine/actions/PlaySoundAction.h"
+#include "engine/actions/QuitAction.h"
 #include "engine/actions/RepeatAction.h"
 #include "engine/actions/RepeatForEachAction.h"
+#include "engine/actions/SaveGameAction.h"
 #include "engine/actions/SendTriggerAction.h"
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/SetCurrentObjectAction.h"
+#include "engine/actions/SetMouseVisibilityAction.h"
 #include "engine/actions/SetTextAction.h"
 #include "engine/actions/SetTextDatabaseAction.h"
 #include "engine/actions/SetVariableAction.h"
+#include "engine/actions/SetVolumeAction.h"
+#include "engine/actions/SetupSaveGameUIAction.h"
+#include "engine/actions/StopSoundAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/actions/WaitForText.h"
@@ -137,34 +150,34 @@ constexpr uint32_t Kind(const char (&letters)[5])
 // PendingAction: it keeps its archive entry and does nothing when run, until its own class replaces it here.
 void RegisterActionTypes()
 {
-    TypeMap::RegisterType(MakeTypeID("ACAX"), &PendingAction::Factory<Kind("ACAX")>); // ControllerAxisAction
+    TypeMap::RegisterType(MakeTypeID("ACAX"), &ControllerAxisAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ANAC"), &PendingAction::Factory<Kind("ANAC")>); // AnimateAction
-    TypeMap::RegisterType(MakeTypeID("ATAW"), &PendingAction::Factory<Kind("ATAW")>); // AdjustWindowAction
-    TypeMap::RegisterType(MakeTypeID("ATBC"), &PendingAction::Factory<Kind("ATBC")>); // BlockClicksAction
+    TypeMap::RegisterType(MakeTypeID("ATAW"), &AdjustWindowAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATBC"), &BlockClicksAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCC"), &CountChildrenAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATCK"), &PendingAction::Factory<Kind("ATCK")>); // CheckKeyAction
+    TypeMap::RegisterType(MakeTypeID("ATCK"), &CheckKeyAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCM"), &PendingAction::Factory<Kind("ATCM")>); // CameraAction
     TypeMap::RegisterType(MakeTypeID("ATCO"), &PendingAction::Factory<Kind("ATCO")>); // CheckObjectIntersectionAction
-    TypeMap::RegisterType(MakeTypeID("ATCS"), &PendingAction::Factory<Kind("ATCS")>); // ChangeSceneAction
+    TypeMap::RegisterType(MakeTypeID("ATCS"), &ChangeSceneAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCT"), &PendingAction::Factory<Kind("ATCT")>); // CheckTagUnderObjectAction
     TypeMap::RegisterType(MakeTypeID("ATCV"), &CheckVariableAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATDB"), &SetTextDatabaseAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATHM"), &PendingAction::Factory<Kind("ATHM")>); // SetMouseVisibilityAction
+    TypeMap::RegisterType(MakeTypeID("ATHM"), &SetMouseVisibilityAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATML"), &ManipulateListAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATMV"), &ManipulateVariablesAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATNT"), &PendingAction::Factory<Kind("ATNT")>); // TintAndOpacityAction
     TypeMap::RegisterType(MakeTypeID("ATOT"), &PendingAction::Factory<Kind("ATOT")>); // SetObjectTransformAction
-    TypeMap::RegisterType(MakeTypeID("ATOU"), &PendingAction::Factory<Kind("ATOU")>); // OpenURLAction
+    TypeMap::RegisterType(MakeTypeID("ATOU"), &OpenURLAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATPG"), &PaginateTextAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATPH"), &PendingAction::Factory<Kind("ATPH")>); // PhysicsAction
-    TypeMap::RegisterType(MakeTypeID("ATPS"), &PendingAction::Factory<Kind("ATPS")>); // PlaySoundAction
+    TypeMap::RegisterType(MakeTypeID("ATPS"), &PlaySoundAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATRC"), &PendingAction::Factory<Kind("ATRC")>); // RaycastAction
     TypeMap::RegisterType(MakeTypeID("ATRI"), &PendingAction::Factory<Kind("ATRI")>); // ReplaceImageAction
     TypeMap::RegisterType(MakeTypeID("ATRL"), &RepeatForEachAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATRP"), &RepeatAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSA"), &PendingAction::Factory<Kind("ATSA")>); // ShowAdAction
     TypeMap::RegisterType(MakeTypeID("ATSL"), &PendingAction::Factory<Kind("ATSL")>); // SetLayerAction
-    TypeMap::RegisterType(MakeTypeID("ATSM"), &PendingAction::Factory<Kind("ATSM")>); // StopSoundAction
+    TypeMap::RegisterType(MakeTypeID("ATSM"), &StopSoundAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSP"), &PendingAction::Factory<Kind("ATSP")>); // SetParentAction
     TypeMap::RegisterType(MakeTypeID("ATSS"), &PendingAction::Factory<Kind("ATSS")>); // SpawnSnippetAction
     TypeMap::RegisterType(MakeTypeID("ATST"), &SetTextAction::Factory);
@@ -186,16 +199,16 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("NAVA"), &PendingAction::Factory<Kind("NAVA")>); // CreateNavigationPathAction
     TypeMap::RegisterType(MakeTypeID("NETA"), &PendingAction::Factory<Kind("NETA")>); // NetworkAction
     TypeMap::RegisterType(MakeTypeID("NTSA"), &NotesAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("QUIT"), &PendingAction::Factory<Kind("QUIT")>); // QuitAction
+    TypeMap::RegisterType(MakeTypeID("QUIT"), &QuitAction::Factory);
     TypeMap::RegisterType(MakeTypeID("SACH"), &PendingAction::Factory<Kind("SACH")>); // SyncAchievementsAction
-    TypeMap::RegisterType(MakeTypeID("SAVE"), &PendingAction::Factory<Kind("SAVE")>); // SaveGameAction
+    TypeMap::RegisterType(MakeTypeID("SAVE"), &SaveGameAction::Factory);
     TypeMap::RegisterType(MakeTypeID("SDTG"), &SendTriggerAction::Factory);
     TypeMap::RegisterType(MakeTypeID("SLSP"), &PendingAction::Factory<Kind("SLSP")>); // SelectSnapshotAction
     TypeMap::RegisterType(MakeTypeID("STAF"), &PendingAction::Factory<Kind("STAF")>); // SetAnimationFrameAction
     TypeMap::RegisterType(MakeTypeID("STCO"), &SetCurrentObjectAction::Factory);
     TypeMap::RegisterType(MakeTypeID("STEN"), &PendingAction::Factory<Kind("STEN")>); // SetEnabledAction
-    TypeMap::RegisterType(MakeTypeID("SVUI"), &PendingAction::Factory<Kind("SVUI")>); // SetupSaveGameUIAction
-    TypeMap::RegisterType(MakeTypeID("VOLM"), &PendingAction::Factory<Kind("VOLM")>); // SetVolumeAction
+    TypeMap::RegisterType(MakeTypeID("SVUI"), &SetupSaveGameUIAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("VOLM"), &SetVolumeAction::Factory);
 }
 
 // The 33 game-object components, in letter order. The editor's

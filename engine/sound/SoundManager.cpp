@@ -403,6 +403,8 @@ float SoundManager::GetSampleTypeVolume(SampleType type) const
     return type >= 0 && type < kSampleTypeCount ? mSampleTypeVolumes[type].load() : 0.0f;
 }
 
+const char* const SoundManager::kSampleTypeNames[kSampleTypeCount] = {"Sound Effect", "Music", "Voice"};
+
 /* [EXCLUSIVE SLOTS] */
 
 int SoundManager::GetExclusiveChannel(const char* name)

@@ -37,6 +37,8 @@ public:
         Voice = 2,
     };
     static constexpr int kSampleTypeCount = 3;
+    // "Sound Effect", "Music", "Voice": the names scripts offer the sample types under, by value.
+    static const char* const kSampleTypeNames[kSampleTypeCount];
     static constexpr int kChannelCount = 32;
     static constexpr uint32_t kBufferFrames = 256;
 

@@ -252,6 +252,8 @@ TEST_F(ActionKindsTest, TheTableMatchesTheDesignAndEveryKindIsRegistered)
                 Handle<Archive> archive = NewArchive();
                 const int entry = archive->AddValue(Type(expected.type), -1, uint8_t(0));
                 archive->AddFlag(MakeTypeID("WAIT"), entry, wait);
+                // Play Sound reads its 'WAIT' child only in the layout that has a sample type.
+                archive->AddValue(MakeTypeID("SMPL"), entry, int32_t(0));
                 Handle<Action> read = Create(Type(expected.type));
                 read->Deserialize(archive, entry);
                 EXPECT_EQ(read->Blocking(), wait);
@@ -261,8 +263,8 @@ TEST_F(ActionKindsTest, TheTableMatchesTheDesignAndEveryKindIsRegistered)
         {
             EXPECT_EQ(action->Blocking(), expected.blocking == Answer::Yes);
         }
-        // Until its behaviour is built, a kind completes at once when run; paging waits for its updates.
-        if (expected.blocking != Answer::Yes && std::string(expected.type) != "ATPG")
+        // Until its behaviour is built, a kind completes at once when run.
+        if (expected.blocking != Answer::Yes && dynamic_cast<PendingAction*>(action.Get()) != nullptr)
         {
             action->Run();
             EXPECT_TRUE(action->Complete());

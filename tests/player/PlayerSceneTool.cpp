@@ -85,6 +85,12 @@ int Write(const PlayerSceneCase& sceneCase, const std::string& packagePath, Tvr:
         std::fprintf(stderr, "player scenes: cannot write the package \"%s\"\n", packagePath.c_str());
         return 1;
     }
+    const std::filesystem::path script = std::filesystem::path(packagePath).parent_path() / "input.txt";
+    std::filesystem::remove(script, error);
+    if (!sceneCase.inputScript.empty())
+    {
+        std::ofstream(script) << sceneCase.inputScript;
+    }
     std::printf("player scenes: wrote \"%s\" (%d objects in the start scene)\n", packagePath.c_str(),
                 context.scene->GetObjectCount());
     return 0;

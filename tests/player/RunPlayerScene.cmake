@@ -11,12 +11,18 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "writing the package of ${CASE} failed (${result}):\n${output}${errors}")
 endif()
 
+# A case with scripted input has its events beside the package.
+set(input)
+if(EXISTS "${WORK}/input.txt")
+    set(input --input-script "${WORK}/input.txt")
+endif()
+
 foreach(run RANGE 1 ${RUNS})
     set(shot)
     if(GOLDEN AND run EQUAL 1)
         set(shot --screenshot "${WORK}/shot.png")
     endif()
-    execute_process(COMMAND "${PLAYER}" --headless --frames ${FRAMES} --report ${shot} "${WORK}/data.tvk"
+    execute_process(COMMAND "${PLAYER}" --headless --frames ${FRAMES} --report ${shot} ${input} "${WORK}/data.tvk"
                     RESULT_VARIABLE result OUTPUT_VARIABLE report ERROR_VARIABLE errors TIMEOUT 240)
     file(WRITE "${WORK}/report-${run}.txt" "${report}")
     if(NOT result EQUAL 0)

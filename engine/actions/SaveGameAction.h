@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Saves the game's global variables into a numbered slot, restores them, loads a slot's time and kind
+// for Setup Save Game UI, or empties a slot, through the instance's save-game manager, which works
+// inside the call.
+class SaveGameAction : public Action
+{
+public:
+    enum Operation : int32_t
+    {
+        SaveGame = 0,
+        RestoreGame = 1,
+        LoadMetaData = 2,
+        DeleteSlot = 3,
+    };
+
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SaveGameAction>(pool); }
+
+    void Init() override;
+    void Run() override;
+    void Update() override;
+    bool Blocking() override { return mWait != 0; }
+    bool Complete() override { return mDone != 0; }
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    ValueReference& GetSlot() { return mSlot; }
+    int32_t GetOperation() const { return mOperation; }
+    void SetOperation(int32_t operation) { mOperation = operation; }
+    bool GetWait() const { return mWait != 0; }
+    void SetWait(bool wait) { mWait = wait ? 1 : 0; }
+
+private:
+    ValueReference mSlot;
+    uint8_t mWait = 1;
+    uint8_t mDone = 1;
+    int32_t mOperation = SaveGame;
+};
+} // namespace Tvr

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Shows or hides the cursor over the stage through the input manager's mouse-visibility flag.
+class SetMouseVisibilityAction : public Action
+{
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetMouseVisibilityAction>(pool); }
+
+    void Init() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return false; }
+    bool Complete() override { return true; }
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    bool GetVisible() const { return mVisible != 0; }
+    void SetVisible(bool visible) { mVisible = visible ? 1 : 0; }
+
+private:
+    uint8_t mVisible = 1;
+};
+} // namespace Tvr

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Sets the master volume (type 0) or the volume of sound effects, music or voice (1 to 3). The sound
+// manager keeps reading the value reference, so a volume bound to a variable follows it.
+class SetVolumeAction : public Action
+{
+public:
+    static constexpr int kVolumeTypeCount = 4;
+    static const char* const sVolumeType[kVolumeTypeCount];
+
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetVolumeAction>(pool); }
+
+    void Init() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return false; }
+    bool Complete() override { return true; }
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    int32_t GetType() const { return mType; }
+    void SetType(int32_t type) { mType = type; }
+    ValueReference& GetVolume() { return mVolume; }
+
+private:
+    int32_t mType = 0;
+    ValueReference mVolume;
+};
+} // namespace Tvr

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Tvr
+{
+class GameObject;
+class GameObjectReference;
+
+// Shows one save slot in the game's own interface: enables one object when the slot holds a save and
+// another when it is empty, and writes the save's local date and time into a text box. Only slots the
+// save-game manager holds (saved or loaded since the instance started) count as filled.
+class SetupSaveGameUIAction : public Action
+{
+public:
+    // Shows literal text in the object's text box, restarting its typing; false when the object has
+    // none. Text boxes live above the actions, so the set-up installs this.
+    using ShowTextFunction = bool (*)(const Handle<GameObject>& object, const char* text);
+    static void SetShowTextFunction(ShowTextFunction function);
+
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetupSaveGameUIAction>(pool); }
+
+    void Init() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return false; }
+    bool Complete() override { return true; }
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    ValueReference& GetSlot() { return mSlot; }
+    const Handle<GameObjectReference>& GetFilledObject() const { return mFilledObject; }
+    const Handle<GameObjectReference>& GetEmptyObject() const { return mEmptyObject; }
+    const Handle<GameObjectReference>& GetTimeStampText() const { return mTimeStampText; }
+
+private:
+    ValueReference mSlot;
+    Handle<GameObjectReference> mFilledObject;
+    Handle<GameObjectReference> mEmptyObject;
+    Handle<GameObjectReference> mTimeStampText;
+};
+
+// "%d/%d/%d %d:%d:%d": month, day, year, hour, minute, second of the time in the local time zone, without
+// leading zeros; "" for 0.
+std::string FormatSaveTime(uint64_t secondsSinceEpoch);
+} // namespace Tvr

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Fades out and stops what plays in a category's exclusive slot: music (slot 0), voice (slot 1) or the
+// named slot of a custom sound-effect category. With wait, its sequence waits out the fade time on the
+// running context's clock.
+class StopSoundAction : public Action
+{
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<StopSoundAction>(pool); }
+
+    void Init() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return mWait != 0; }
+    bool Complete() override;
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    bool GetWait() const { return mWait != 0; }
+    void SetWait(bool wait) { mWait = wait ? 1 : 0; }
+    float GetFadeOutTime() const { return mFadeOutTime; }
+    void SetFadeOutTime(float seconds) { mFadeOutTime = seconds; }
+    int32_t GetStopCategory() const { return mStopCategory; }
+    void SetStopCategory(int32_t category) { mStopCategory = category; }
+    const char* GetCategoryName() const;
+    void SetCategoryName(const char* name);
+
+private:
+    Handle<StringObject>& CategoryName();
+
+    uint8_t mWait = 1;
+    float mFadeOutTime = 0.5f;
+    float mEndTime = 0.0f;
+    int32_t mStopCategory = 1;
+    Handle<StringObject> mCategoryName;
+};
+} // namespace Tvr

@@ -1,0 +1,114 @@
+// A two-scene game whose start scene changes scene from a button, clicked by a scripted input run of
+// tavrel-player: the button's looks are text boxes covering the middle of the stage, its action a Change
+// Scene that waits for the new scene.
+
+#include "engine/actions/ActionSequence.h"
+#include "engine/actions/AdjustWindowAction.h"
+#include "engine/actions/ChangeSceneAction.h"
+#include "engine/actions/OpenURLAction.h"
+#include "engine/actions/QuitAction.h"
+#include "engine/actions/SetMouseVisibilityAction.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/FontAsset.h"
+#include "engine/components/ButtonComponent.h"
+#include "engine/components/TextComponent.h"
+#include "engine/core/StringObject.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectReference.h"
+#include "tests/support/PlayerSceneCase.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using namespace Tvr;
+using Tvr::Test::PlayerSceneContext;
+
+constexpr char kFontPath[] = "Fonts/DejaVuSans.ttf";
+
+std::vector<uint8_t> ReadFile(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+Handle<GameObject> AddObject(const Handle<Scene>& scene, int pool, const char* name)
+{
+    Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(pool));
+    object->GetName()->Set(name);
+    scene->AddObject(object);
+    return object;
+}
+
+// A button whose three looks are text boxes over the middle of the stage; its action sequence.
+Handle<ActionSequence> AddButton(PlayerSceneContext& context)
+{
+    const int pool = context.root->GetPool();
+    context.files.emplace_back(kFontPath, ReadFile(TVR_DEJAVU_SANS));
+    Handle<GameObject> door = AddObject(context.scene, pool, "Door");
+    Handle<ButtonComponent> button = door->AddComponent<ButtonComponent>();
+    const std::pair<const char*, const Handle<GameObjectReference>*> looks[] = {{"Idle", &button->GetIdleReference()},
+                                                                                {"Hover", &button->GetHoverReference()},
+                                                                                {"Down", &button->GetDownReference()}};
+    for (const auto& [name, reference] : looks)
+    {
+        Handle<GameObject> look = AddObject(context.scene, pool, name);
+        look->SetParent(door, -1);
+        Handle<TextComponent> label = look->AddComponent<TextComponent>();
+        label->SetFont(AssetDatabase::ForPool(pool)->CreateAsset<FontAsset>(kFontPath));
+        label->SetFontSize(24);
+        label->SetTextBoxSize({400.0f, 300.0f});
+        label->SetTypeOutText(false);
+        (*reference)->SetValue(look->GetPersistentIdentifier());
+    }
+    return button->GetActions();
+}
+
+// Pressed over the middle of the window, released a few frames later.
+constexpr char kClick[] = "10 mouse-move 0.5 0.5\n"
+                          "12 mouse-down 0.5 0.5\n"
+                          "15 mouse-up 0.5 0.5\n";
+
+void BuildChangeScene(PlayerSceneContext& context)
+{
+    Handle<ChangeSceneAction> change = AddButton(context)->AddAction<ChangeSceneAction>();
+    change->Init();
+    change->SetScenePath("Second.sne");
+    Handle<Scene> second = context.AddScene("Second.sne");
+    AddObject(second, context.root->GetPool(), "Arrived");
+}
+
+// The host requests through the player's own callbacks: full screen, a hidden cursor, an address that is
+// not a web page (refused before the host), then Quit, which ends the run long before its frames are out.
+void BuildHostRequests(PlayerSceneContext& context)
+{
+    Handle<ActionSequence> actions = AddButton(context);
+    actions->AddAction<AdjustWindowAction>()->SetWindowMode(0);
+    actions->AddAction<SetMouseVisibilityAction>()->SetVisible(false);
+    actions->AddAction<OpenURLAction>()->SetURL("javascript:alert(1)");
+    actions->AddAction<QuitAction>();
+    // Never reached: Quit holds its sequence.
+    Handle<ChangeSceneAction> change = actions->AddAction<ChangeSceneAction>();
+    change->Init();
+    change->SetScenePath("Second.sne");
+    AddObject(context.AddScene("Second.sne"), context.root->GetPool(), "Arrived");
+}
+
+void Check(const Tvr::Test::PlayerReport& report, Tvr::Test::ReportChecks& checks)
+{
+    checks.Object(report, "Arrived");
+    checks.Expect(report.Find("Door") == nullptr, "the start scene's door is still there");
+}
+
+const Tvr::Test::PlayerSceneRegistration kChangeSceneButton{{.name = "change-scene-button",
+                                                             .build = BuildChangeScene,
+                                                             .endScene = "Second.sne",
+                                                             .check = Check,
+                                                             .inputScript = kClick}};
+const Tvr::Test::PlayerSceneRegistration kHostRequests{
+    {.name = "host-requests", .build = BuildHostRequests, .endScene = "Start.sne", .inputScript = kClick}};
+} // namespace
