@@ -1,10 +1,19 @@
 #include "engine/setup/RegisterTypes.h"
 
+#include "engine/actions/AnimateAction.h"
+#include "engine/actions/CameraAction.h"
+#include "engine/actions/CreateNavigationPathAction.h"
 #include "engine/actions/DebugBreakAction.h"
+#include "engine/actions/FadeScreenAction.h"
+#include "engine/actions/FollowPathAction.h"
 #include "engine/actions/NotesAction.h"
 #include "engine/actions/PendingAction.h"
+#include "engine/actions/ScreenShakeAction.h"
+#include "engine/actions/SelectSnapshotAction.h"
+#include "engine/actions/SetAnimationFrameAction.h"
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/WaitAction.h"
+#include "engine/actions/WaitForAnimation.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/assets/AsepriteAssetImportSettings.h"
 #include "engine/assets/AssetKindRegistry.h"
@@ -121,12 +130,12 @@ constexpr uint32_t Kind(const char (&letters)[5])
 void RegisterActionTypes()
 {
     TypeMap::RegisterType(MakeTypeID("ACAX"), &PendingAction::Factory<Kind("ACAX")>); // ControllerAxisAction
-    TypeMap::RegisterType(MakeTypeID("ANAC"), &PendingAction::Factory<Kind("ANAC")>); // AnimateAction
+    TypeMap::RegisterType(MakeTypeID("ANAC"), &AnimateAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATAW"), &PendingAction::Factory<Kind("ATAW")>); // AdjustWindowAction
     TypeMap::RegisterType(MakeTypeID("ATBC"), &PendingAction::Factory<Kind("ATBC")>); // BlockClicksAction
     TypeMap::RegisterType(MakeTypeID("ATCC"), &PendingAction::Factory<Kind("ATCC")>); // CountChildrenAction
     TypeMap::RegisterType(MakeTypeID("ATCK"), &PendingAction::Factory<Kind("ATCK")>); // CheckKeyAction
-    TypeMap::RegisterType(MakeTypeID("ATCM"), &PendingAction::Factory<Kind("ATCM")>); // CameraAction
+    TypeMap::RegisterType(MakeTypeID("ATCM"), &CameraAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCO"), &PendingAction::Factory<Kind("ATCO")>); // CheckObjectIntersectionAction
     TypeMap::RegisterType(MakeTypeID("ATCS"), &PendingAction::Factory<Kind("ATCS")>); // ChangeSceneAction
     TypeMap::RegisterType(MakeTypeID("ATCT"), &PendingAction::Factory<Kind("ATCT")>); // CheckTagUnderObjectAction
@@ -154,27 +163,27 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("ATSV"), &PendingAction::Factory<Kind("ATSV")>); // SetVariableAction
     TypeMap::RegisterType(MakeTypeID("ATSW"), &PendingAction::Factory<Kind("ATSW")>); // CaseStatementAction
     TypeMap::RegisterType(MakeTypeID("ATTR"), &PendingAction::Factory<Kind("ATTR")>); // WaitForTrigger
-    TypeMap::RegisterType(MakeTypeID("ATWA"), &PendingAction::Factory<Kind("ATWA")>); // WaitForAnimation
+    TypeMap::RegisterType(MakeTypeID("ATWA"), &WaitForAnimation::Factory);
     TypeMap::RegisterType(MakeTypeID("ATWC"), &WaitForClickAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATWT"), &WaitAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATWV"), &PendingAction::Factory<Kind("ATWV")>); // WaitForVariableAction
     TypeMap::RegisterType(MakeTypeID("ATWX"), &PendingAction::Factory<Kind("ATWX")>); // WaitForText
     TypeMap::RegisterType(MakeTypeID("CLOK"), &SetClockAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("CSSA"), &PendingAction::Factory<Kind("CSSA")>); // ScreenShakeAction
+    TypeMap::RegisterType(MakeTypeID("CSSA"), &ScreenShakeAction::Factory);
     TypeMap::RegisterType(MakeTypeID("DBBK"), &DebugBreakAction::Factory);
     TypeMap::RegisterType(MakeTypeID("DIAL"), &PendingAction::Factory<Kind("DIAL")>); // DialogAction
-    TypeMap::RegisterType(MakeTypeID("FDSC"), &PendingAction::Factory<Kind("FDSC")>); // FadeScreenAction
-    TypeMap::RegisterType(MakeTypeID("FPAC"), &PendingAction::Factory<Kind("FPAC")>); // FollowPathAction
+    TypeMap::RegisterType(MakeTypeID("FDSC"), &FadeScreenAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("FPAC"), &FollowPathAction::Factory);
     TypeMap::RegisterType(MakeTypeID("KILO"), &PendingAction::Factory<Kind("KILO")>); // DestroyObjectAction
-    TypeMap::RegisterType(MakeTypeID("NAVA"), &PendingAction::Factory<Kind("NAVA")>); // CreateNavigationPathAction
+    TypeMap::RegisterType(MakeTypeID("NAVA"), &CreateNavigationPathAction::Factory);
     TypeMap::RegisterType(MakeTypeID("NETA"), &PendingAction::Factory<Kind("NETA")>); // NetworkAction
     TypeMap::RegisterType(MakeTypeID("NTSA"), &NotesAction::Factory);
     TypeMap::RegisterType(MakeTypeID("QUIT"), &PendingAction::Factory<Kind("QUIT")>); // QuitAction
     TypeMap::RegisterType(MakeTypeID("SACH"), &PendingAction::Factory<Kind("SACH")>); // SyncAchievementsAction
     TypeMap::RegisterType(MakeTypeID("SAVE"), &PendingAction::Factory<Kind("SAVE")>); // SaveGameAction
     TypeMap::RegisterType(MakeTypeID("SDTG"), &PendingAction::Factory<Kind("SDTG")>); // SendTriggerAction
-    TypeMap::RegisterType(MakeTypeID("SLSP"), &PendingAction::Factory<Kind("SLSP")>); // SelectSnapshotAction
-    TypeMap::RegisterType(MakeTypeID("STAF"), &PendingAction::Factory<Kind("STAF")>); // SetAnimationFrameAction
+    TypeMap::RegisterType(MakeTypeID("SLSP"), &SelectSnapshotAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("STAF"), &SetAnimationFrameAction::Factory);
     TypeMap::RegisterType(MakeTypeID("STCO"), &PendingAction::Factory<Kind("STCO")>); // SetCurrentObjectAction
     TypeMap::RegisterType(MakeTypeID("STEN"), &PendingAction::Factory<Kind("STEN")>); // SetEnabledAction
     TypeMap::RegisterType(MakeTypeID("SVUI"), &PendingAction::Factory<Kind("SVUI")>); // SetupSaveGameUIAction

@@ -7,6 +7,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/TypeMap.h"
 #include "tests/actions/ActionFixture.h"
+#include "tests/actions/MotionActionSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,10 @@ protected:
         {
             (HandleCast<Action, NotesAction>)(action)->SetNotes("Remember the key");
         }
-        else if (type != MakeTypeID("DBBK"))
+        else if (SetMotionSample(action, type))
+        {
+        }
+        else if (type != MakeTypeID("DBBK") && type != MakeTypeID("ATCM"))
         {
             // A kind whose fields come later: a children entry with a 'WAIT' flag and a nested child.
             const int entry = archive->AddValue(type, parent, uint8_t(0));
@@ -188,8 +192,12 @@ TEST_F(ActionKindsTest, TheTableMatchesTheDesignAndEveryKindIsRegistered)
             for (bool wait : {true, false})
             {
                 Handle<Archive> archive = NewArchive();
-                const int entry = archive->AddValue(Type(expected.type), -1, uint8_t(0));
-                archive->AddFlag(MakeTypeID("WAIT"), entry, wait);
+                int entry = AddMotionWaitEntry(*archive.Get(), Type(expected.type), wait);
+                if (entry < 0)
+                {
+                    entry = archive->AddValue(Type(expected.type), -1, uint8_t(0));
+                    archive->AddFlag(MakeTypeID("WAIT"), entry, wait);
+                }
                 Handle<Action> read = Create(Type(expected.type));
                 read->Deserialize(archive, entry);
                 EXPECT_EQ(read->Blocking(), wait);
@@ -199,8 +207,9 @@ TEST_F(ActionKindsTest, TheTableMatchesTheDesignAndEveryKindIsRegistered)
         {
             EXPECT_EQ(action->Blocking(), expected.blocking == Answer::Yes);
         }
-        // Until its behaviour is built, a kind completes at once when run.
-        if (expected.blocking != Answer::Yes)
+        // Until its behaviour is built, a kind completes at once when run (a shake lasts until the processor
+        // ends it).
+        if (expected.blocking != Answer::Yes && std::string(expected.type) != "CSSA")
         {
             action->Run();
             EXPECT_TRUE(action->Complete());
