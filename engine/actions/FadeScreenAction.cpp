@@ -144,7 +144,9 @@ bool FadeScreenAction::Complete()
 
 FieldInstance* FadeScreenAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    // Filled in the kind's own array and copied after: a copy owns its texts, and the mask path shown
+    // here belongs to the asset.
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -158,7 +160,7 @@ FieldInstance* FadeScreenAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kFDM1)->value.text = mMask.Valid() ? mMask->GetPath() : "";
     FindField(fields, sDescription, kFDRV)->value.boolean = mReverse != 0;
     FindField(fields, sDescription, kFDAT)->value.boolean = mAnimateTint != 0;
-    return fields;
+    return duplicate ? DuplicateFields(fields, sDescription) : fields;
 }
 
 void FadeScreenAction::UpdateInfo(const FieldInstance* fields)

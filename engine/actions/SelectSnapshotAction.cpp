@@ -134,6 +134,9 @@ Handle<AnimationComponent> SelectSnapshotAction::MakeAnimComponent(const Handle<
 void SelectSnapshotAction::Run()
 {
     const int pool = GetPool();
+    // A run that replaces a running transition gives its mouse block back first: the receiver is listed
+    // once per hold, and only the transition that holds it would remove it.
+    ReleaseMouse();
     mActiveSnapshot = nullptr;
     mDeltaList.clear();
     mHalfway = 0;
@@ -158,7 +161,7 @@ void SelectSnapshotAction::Run()
     mActiveSnapshot = snapshot;
     snapshot->BuildDeltaList(*scene.Get(), mDeltaList);
     Handle<InputManager> input = InputOf(pool);
-    if (input.Valid() && mHoldsMouse == 0)
+    if (input.Valid())
     {
         input->AddExclusiveMouseReceiver(GetUniqueID());
         mHoldsMouse = 1;
@@ -346,15 +349,21 @@ void SelectSnapshotAction::ReleaseTransition(bool cutShort)
         }
     }
     mAnimations.clear();
-    if (mHoldsMouse != 0)
+    ReleaseMouse();
+}
+
+void SelectSnapshotAction::ReleaseMouse()
+{
+    if (mHoldsMouse == 0)
     {
-        Handle<InputManager> input = InputOf(pool);
-        if (input.Valid())
-        {
-            input->RemoveExclusiveMouseReceiver(GetUniqueID());
-        }
-        mHoldsMouse = 0;
+        return;
     }
+    Handle<InputManager> input = InputOf(GetPool());
+    if (input.Valid())
+    {
+        input->RemoveExclusiveMouseReceiver(GetUniqueID());
+    }
+    mHoldsMouse = 0;
 }
 
 FieldInstance* SelectSnapshotAction::GetInfo(bool duplicate)

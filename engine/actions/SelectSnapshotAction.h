@@ -65,6 +65,7 @@ private:
     // Takes every tween off its object (opacity back to 1 for a faded object that is disabled, or for every
     // faded object when the transition is cut short) and lets the mouse go again.
     void ReleaseTransition(bool cutShort);
+    void ReleaseMouse();
 
     uint64_t mSnapshotIdentifier = 0;
     uint32_t mCurve = 0;

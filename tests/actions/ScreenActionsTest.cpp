@@ -4,8 +4,10 @@
 #include "engine/app/ScreenEffects.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
+#include "engine/core/TypeMap.h"
 #include "engine/game/CameraManager.h"
 #include "engine/scene/Scene.h"
+#include "tests/actions/MotionActionSamples.h"
 #include "tests/actions/MotionActionsFixture.h"
 
 #include <gtest/gtest.h>
@@ -267,5 +269,44 @@ TEST_F(ScreenActionsTest, MoveCameraIsKeptAsANoOp)
                  "This action is no longer used.  Use the Camera component to animate the camera instead.");
 #endif
 }
+#ifdef TVR_EDITOR_BUILD
+// What the inspector shows of a kind, written back unchanged, leaves its archive entry as it was.
+TEST_F(ScreenActionsTest, EditorFieldsRoundTripEveryKindOfTheGroup)
+{
+    const uint64_t snapshot = mScene->CaptureSnapshot(0);
+    // The objects the samples name: the inspector shows references by the objects they find.
+    for (uint64_t identifier : {0x1234, 0x42, 0x77, 0x10, 0x11, 0x20, 0x21, 0x22})
+    {
+        Handle<GameObject> named(ObjectTracker::CreateObject<GameObject>(mPool));
+        named->SetPersistentIdentifier(identifier);
+        mScene->AddObject(named);
+    }
+    for (const char* kind : {"ANAC", "SLSP", "STAF", "ATWA", "FPAC", "NAVA", "FDSC", "CSSA", "ATCM"})
+    {
+        SCOPED_TRACE(kind);
+        const int32_t type =
+            static_cast<int32_t>(static_cast<uint32_t>(kind[0]) << 24 | static_cast<uint32_t>(kind[1]) << 16 |
+                                 static_cast<uint32_t>(kind[2]) << 8 | static_cast<uint32_t>(kind[3]));
+        Handle<Action> action(dynamic_cast<Action*>(TypeMap::CreateByType(type, mPool)));
+        ASSERT_TRUE(action.Valid());
+        SetMotionSample(action, type);
+        if (type == MakeTypeID("SLSP"))
+        {
+            HandleCast<Action, SelectSnapshotAction>(action)->SetSnapshotIdentifier(snapshot);
+        }
+        Handle<Archive> before(ObjectTracker::CreateObject<Archive>(mPool));
+        action->Serialize(before, -1, false);
+        ASSERT_NE(action->Describe(), nullptr);
+        FieldInstance* fields = action->GetInfo(true);
+        ASSERT_NE(fields, nullptr);
+        action->UpdateInfo(fields);
+        FreeDuplicatedFields(fields, *action->Describe()->description);
+        Handle<Archive> after(ObjectTracker::CreateObject<Archive>(mPool));
+        action->Serialize(after, -1, false);
+        EXPECT_EQ(EncodeArchive(after), EncodeArchive(before));
+        EXPECT_NE(action->GetSummary()->CString()[0], '\0');
+    }
+}
+#endif
 } // namespace
 } // namespace Tvr::Test

@@ -176,6 +176,16 @@ TEST_F(SnapshotActionsTest, ATransitionCutShortGivesBackTheMouseAndItsTweens)
     EXPECT_EQ(CountComponents<AnimationComponent>(mDoor) + CountComponents<AnimationComponent>(mKnob), 0);
     EXPECT_FLOAT_EQ(mPicture->GetOpacity(), 1.0f);
     RunFrame();
+
+    // A run replacing a running transition, here by an instant restore, lets the mouse go.
+    Handle<ActionSequence> sequence = MakeSequence();
+    Handle<SelectSnapshotAction> select = AddSelect(sequence, SelectSnapshotAction::kMethodMove, 1.0);
+    Start(sequence);
+    EXPECT_TRUE(MouseBlocked());
+    select->GetDuration() = ValueReference(0.0);
+    select->Run();
+    EXPECT_FALSE(MouseBlocked());
+    ExpectRestored();
 }
 
 TEST_F(SnapshotActionsTest, FixedRecordRoundTripAndShortRecords)
