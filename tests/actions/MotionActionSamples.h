@@ -98,7 +98,7 @@ inline bool SetMotionSample(const Handle<Action>& action, int32_t type)
         shake->SetWait(true);
         shake->GetDuration() = ValueReference(3.0);
         shake->GetHorizontalAmplitude() = ValueReference(10.0);
-        shake->GetHorizontalFrequency() = ValueReference(6.28);
+        shake->GetHorizontalFrequency() = ValueReference(6.5);
         shake->GetVerticalDelay() = ValueReference(0.5);
         return true;
     }

@@ -294,6 +294,11 @@ TEST_F(ScreenActionsTest, EditorFieldsRoundTripEveryKindOfTheGroup)
         {
             HandleCast<Action, SelectSnapshotAction>(action)->SetSnapshotIdentifier(snapshot);
         }
+        if (type == MakeTypeID("STAF"))
+        {
+            // The target has no sprite animation, so the inspector offers no clip.
+            HandleCast<Action, SetAnimationFrameAction>(action)->SetClip(-1);
+        }
         Handle<Archive> before(ObjectTracker::CreateObject<Archive>(mPool));
         action->Serialize(before, -1, false);
         ASSERT_NE(action->Describe(), nullptr);
