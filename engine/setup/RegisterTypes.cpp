@@ -1,15 +1,20 @@
 #include "engine/setup/RegisterTypes.h"
 
 #include "engine/actions/AdjustWindowAction.h"
+#include "engine/actions/AnimateAction.h"
 #include "engine/actions/BlockClicksAction.h"
+#include "engine/actions/CameraAction.h"
 #include "engine/actions/CaseStatementAction.h"
 #include "engine/actions/ChangeSceneAction.h"
 #include "engine/actions/CheckKeyAction.h"
 #include "engine/actions/CheckVariableAction.h"
 #include "engine/actions/ControllerAxisAction.h"
 #include "engine/actions/CountChildrenAction.h"
+#include "engine/actions/CreateNavigationPathAction.h"
 #include "engine/actions/DebugBreakAction.h"
 #include "engine/actions/DialogAction.h"
+#include "engine/actions/FadeScreenAction.h"
+#include "engine/actions/FollowPathAction.h"
 #include "engine/actions/ManipulateListAction.h"
 #include "engine/actions/ManipulateVariablesAction.h"
 #include "engine/actions/NotesAction.h"
@@ -21,7 +26,10 @@
 #include "engine/actions/RepeatAction.h"
 #include "engine/actions/RepeatForEachAction.h"
 #include "engine/actions/SaveGameAction.h"
+#include "engine/actions/ScreenShakeAction.h"
+#include "engine/actions/SelectSnapshotAction.h"
 #include "engine/actions/SendTriggerAction.h"
+#include "engine/actions/SetAnimationFrameAction.h"
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/SetCurrentObjectAction.h"
 #include "engine/actions/SetMouseVisibilityAction.h"
@@ -32,6 +40,7 @@
 #include "engine/actions/SetupSaveGameUIAction.h"
 #include "engine/actions/StopSoundAction.h"
 #include "engine/actions/WaitAction.h"
+#include "engine/actions/WaitForAnimation.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/actions/WaitForText.h"
 #include "engine/actions/WaitForTrigger.h"
@@ -151,12 +160,12 @@ constexpr uint32_t Kind(const char (&letters)[5])
 void RegisterActionTypes()
 {
     TypeMap::RegisterType(MakeTypeID("ACAX"), &ControllerAxisAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ANAC"), &PendingAction::Factory<Kind("ANAC")>); // AnimateAction
+    TypeMap::RegisterType(MakeTypeID("ANAC"), &AnimateAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATAW"), &AdjustWindowAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATBC"), &BlockClicksAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCC"), &CountChildrenAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCK"), &CheckKeyAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATCM"), &PendingAction::Factory<Kind("ATCM")>); // CameraAction
+    TypeMap::RegisterType(MakeTypeID("ATCM"), &CameraAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCO"), &PendingAction::Factory<Kind("ATCO")>); // CheckObjectIntersectionAction
     TypeMap::RegisterType(MakeTypeID("ATCS"), &ChangeSceneAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCT"), &PendingAction::Factory<Kind("ATCT")>); // CheckTagUnderObjectAction
@@ -184,27 +193,27 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("ATSV"), &SetVariableAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSW"), &CaseStatementAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATTR"), &WaitForTrigger::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATWA"), &PendingAction::Factory<Kind("ATWA")>); // WaitForAnimation
+    TypeMap::RegisterType(MakeTypeID("ATWA"), &WaitForAnimation::Factory);
     TypeMap::RegisterType(MakeTypeID("ATWC"), &WaitForClickAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATWT"), &WaitAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATWV"), &WaitForVariableAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATWX"), &WaitForText::Factory);
     TypeMap::RegisterType(MakeTypeID("CLOK"), &SetClockAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("CSSA"), &PendingAction::Factory<Kind("CSSA")>); // ScreenShakeAction
+    TypeMap::RegisterType(MakeTypeID("CSSA"), &ScreenShakeAction::Factory);
     TypeMap::RegisterType(MakeTypeID("DBBK"), &DebugBreakAction::Factory);
     TypeMap::RegisterType(MakeTypeID("DIAL"), &DialogAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("FDSC"), &PendingAction::Factory<Kind("FDSC")>); // FadeScreenAction
-    TypeMap::RegisterType(MakeTypeID("FPAC"), &PendingAction::Factory<Kind("FPAC")>); // FollowPathAction
+    TypeMap::RegisterType(MakeTypeID("FDSC"), &FadeScreenAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("FPAC"), &FollowPathAction::Factory);
     TypeMap::RegisterType(MakeTypeID("KILO"), &PendingAction::Factory<Kind("KILO")>); // DestroyObjectAction
-    TypeMap::RegisterType(MakeTypeID("NAVA"), &PendingAction::Factory<Kind("NAVA")>); // CreateNavigationPathAction
+    TypeMap::RegisterType(MakeTypeID("NAVA"), &CreateNavigationPathAction::Factory);
     TypeMap::RegisterType(MakeTypeID("NETA"), &PendingAction::Factory<Kind("NETA")>); // NetworkAction
     TypeMap::RegisterType(MakeTypeID("NTSA"), &NotesAction::Factory);
     TypeMap::RegisterType(MakeTypeID("QUIT"), &QuitAction::Factory);
     TypeMap::RegisterType(MakeTypeID("SACH"), &PendingAction::Factory<Kind("SACH")>); // SyncAchievementsAction
     TypeMap::RegisterType(MakeTypeID("SAVE"), &SaveGameAction::Factory);
     TypeMap::RegisterType(MakeTypeID("SDTG"), &SendTriggerAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("SLSP"), &PendingAction::Factory<Kind("SLSP")>); // SelectSnapshotAction
-    TypeMap::RegisterType(MakeTypeID("STAF"), &PendingAction::Factory<Kind("STAF")>); // SetAnimationFrameAction
+    TypeMap::RegisterType(MakeTypeID("SLSP"), &SelectSnapshotAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("STAF"), &SetAnimationFrameAction::Factory);
     TypeMap::RegisterType(MakeTypeID("STCO"), &SetCurrentObjectAction::Factory);
     TypeMap::RegisterType(MakeTypeID("STEN"), &PendingAction::Factory<Kind("STEN")>); // SetEnabledAction
     TypeMap::RegisterType(MakeTypeID("SVUI"), &SetupSaveGameUIAction::Factory);

@@ -13,6 +13,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/TypeMap.h"
 #include "tests/actions/ActionFixture.h"
+#include "tests/actions/MotionActionSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,9 @@ protected:
             dialog->GetChoice() = ValueReference(2.5);
             dialog->SetLabel("way");
         }
+        else if (SetMotionSample(action, type))
+        {
+        }
         else if (dynamic_cast<PendingAction*>(action.Get()) != nullptr)
         {
             // A kind whose fields come later: a children entry with a 'WAIT' flag and a nested child.
@@ -250,10 +254,14 @@ TEST_F(ActionKindsTest, TheTableMatchesTheDesignAndEveryKindIsRegistered)
             for (bool wait : {true, false})
             {
                 Handle<Archive> archive = NewArchive();
-                const int entry = archive->AddValue(Type(expected.type), -1, uint8_t(0));
-                archive->AddFlag(MakeTypeID("WAIT"), entry, wait);
-                // Play Sound reads its 'WAIT' child only in the layout that has a sample type.
-                archive->AddValue(MakeTypeID("SMPL"), entry, int32_t(0));
+                int entry = AddMotionWaitEntry(*archive.Get(), Type(expected.type), wait);
+                if (entry < 0)
+                {
+                    entry = archive->AddValue(Type(expected.type), -1, uint8_t(0));
+                    archive->AddFlag(MakeTypeID("WAIT"), entry, wait);
+                    // Play Sound reads its 'WAIT' child only in the layout that has a sample type.
+                    archive->AddValue(MakeTypeID("SMPL"), entry, int32_t(0));
+                }
                 Handle<Action> read = Create(Type(expected.type));
                 read->Deserialize(archive, entry);
                 EXPECT_EQ(read->Blocking(), wait);

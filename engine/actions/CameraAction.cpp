@@ -1,0 +1,62 @@
+#include "engine/actions/CameraAction.h"
+
+#include "engine/core/Archive.h"
+#include "engine/core/CoreFwd.h"
+#include "engine/core/Fields.h"
+#include "engine/core/StringObject.h"
+
+namespace Tvr
+{
+namespace
+{
+constexpr int32_t kType = MakeTypeID("ATCM");
+constexpr int32_t kCMWS = MakeTypeID("CMWS");
+
+const FieldInfo kFields[] = {
+    {kCMWS, "Deprecated", FieldType::Label, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+};
+const StructDescription sDescription = {kType, "Move Camera", "Deprecated: Use the Camera component instead.", 1,
+                                        kFields};
+const ActionDescription sInfo = {2, &sDescription, 3};
+} // namespace
+
+void CameraAction::Init()
+{
+    MakeFields(sDescription);
+}
+
+FieldInstance* CameraAction::GetInfo(bool duplicate)
+{
+    FieldInstance* fields = FieldsForInfo(duplicate);
+    if (FieldInstance* label = FindField(fields, sDescription, kCMWS))
+    {
+        label->value.text = "This action is no longer used.  Use the Camera component to animate the camera instead.";
+    }
+    return fields;
+}
+
+uint32_t CameraAction::GetTypeIdentifier() const
+{
+    return static_cast<uint32_t>(kType);
+}
+
+const ActionDescription* CameraAction::Describe()
+{
+    return &sInfo;
+}
+
+void CameraAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
+{
+    if (archive.Valid())
+    {
+        archive->AddValue(kType, parent, uint8_t(0));
+    }
+}
+
+Handle<StringObject> CameraAction::GetSummary()
+{
+    Handle<StringObject>& summary = SummaryText();
+    summary->Set("Does nothing. Use Camera component instead.");
+    return summary;
+}
+} // namespace Tvr

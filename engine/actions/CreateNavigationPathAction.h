@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Plans a route for a character through a navigation space and writes it as the points of a path object,
+// giving the character a navigation component for it when it has none. Moving along the path is left to
+// Follow Path or a follow-path component.
+class CreateNavigationPathAction : public Action
+{
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<CreateNavigationPathAction>(pool); }
+
+    void Init() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return false; }
+    bool Complete() override { return true; }
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    const Handle<GameObjectReference>& GetCharacter() const { return mCharacter; }
+    const Handle<GameObjectReference>& GetSpace() const { return mSpace; }
+    const Handle<GameObjectReference>& GetPath() const { return mPath; }
+    ValueReference& GetTargetX() { return mTargetX; }
+    ValueReference& GetTargetY() { return mTargetY; }
+    ValueReference& GetRadius() { return mRadius; }
+    void SetStayAwayFromWalls(bool stay) { mStayAwayFromWalls = stay ? 1 : 0; }
+
+private:
+    Handle<GameObjectReference> mCharacter;
+    Handle<GameObjectReference> mSpace;
+    Handle<GameObjectReference> mPath;
+    ValueReference mTargetX;
+    ValueReference mTargetY;
+    ValueReference mRadius;
+    uint8_t mStayAwayFromWalls = 0;
+};
+} // namespace Tvr
