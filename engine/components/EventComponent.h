@@ -3,6 +3,7 @@
 #include "engine/components/ComponentFields.h"
 #include "engine/components/GameComponentKind.h"
 #include "engine/core/Handle.h"
+#include "engine/scene/ComponentInterfaces.h"
 
 #include <cstdint>
 
@@ -12,9 +13,10 @@ class ActionSequence;
 
 // One action sequence run when a chosen event happens to the object. The event processor keeps its memory
 // in the three flags, which start false and are never stored.
-class EventComponent : public GameComponentKind<EventComponent, MakeTypeID("EVNT")>
+class EventComponent : public GameComponentKind<EventComponent, MakeTypeID("EVNT")>, public ObjectEventHandler
 {
 public:
+    static constexpr uint32_t kTypeIdentifier = ObjectEventHandler::kTypeIdentifier;
     enum class EventType : uint32_t
     {
         Start = 0,
@@ -44,15 +46,15 @@ public:
     // Without an 'ATSQ' child the sequence is left empty.
     void Deserialize(Handle<Archive> archive, int entry) override;
 
-    const Handle<ActionSequence>& GetActions() const { return mActions; }
-    uint32_t GetEventType() const { return mEventType; }
+    const Handle<ActionSequence>& GetActions() const override { return mActions; }
+    uint32_t GetEventType() const override { return mEventType; }
     void SetEventType(uint32_t type) { mEventType = type; }
     bool GetStartDone() const { return mStartDone; }
     void SetStartDone(bool done) { mStartDone = done; }
     bool GetTriggerPending() const { return mTriggerPending; }
     void SetTriggerPending(bool pending) { mTriggerPending = pending; }
     bool GetEnabledLastSeen() const { return mEnabledLastSeen; }
-    void SetEnabledLastSeen(bool enabled) { mEnabledLastSeen = enabled; }
+    void SetEnabledLastSeen(bool enabled) override { mEnabledLastSeen = enabled; }
 
 private:
     Handle<ActionSequence> mActions;

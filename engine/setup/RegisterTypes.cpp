@@ -1,9 +1,21 @@
 #include "engine/setup/RegisterTypes.h"
 
+#include "engine/actions/CheckObjectIntersectionAction.h"
+#include "engine/actions/CheckTagUnderObjectAction.h"
 #include "engine/actions/DebugBreakAction.h"
+#include "engine/actions/DestroyObjectAction.h"
 #include "engine/actions/NotesAction.h"
 #include "engine/actions/PendingAction.h"
+#include "engine/actions/PhysicsAction.h"
+#include "engine/actions/RaycastAction.h"
+#include "engine/actions/ReplaceImageAction.h"
 #include "engine/actions/SetClockAction.h"
+#include "engine/actions/SetEnabledAction.h"
+#include "engine/actions/SetLayerAction.h"
+#include "engine/actions/SetObjectTransformAction.h"
+#include "engine/actions/SetParentAction.h"
+#include "engine/actions/SpawnSnippetAction.h"
+#include "engine/actions/TintAndOpacityAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/assets/AsepriteAssetImportSettings.h"
@@ -127,29 +139,29 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("ATCC"), &PendingAction::Factory<Kind("ATCC")>); // CountChildrenAction
     TypeMap::RegisterType(MakeTypeID("ATCK"), &PendingAction::Factory<Kind("ATCK")>); // CheckKeyAction
     TypeMap::RegisterType(MakeTypeID("ATCM"), &PendingAction::Factory<Kind("ATCM")>); // CameraAction
-    TypeMap::RegisterType(MakeTypeID("ATCO"), &PendingAction::Factory<Kind("ATCO")>); // CheckObjectIntersectionAction
+    TypeMap::RegisterType(MakeTypeID("ATCO"), &CheckObjectIntersectionAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCS"), &PendingAction::Factory<Kind("ATCS")>); // ChangeSceneAction
-    TypeMap::RegisterType(MakeTypeID("ATCT"), &PendingAction::Factory<Kind("ATCT")>); // CheckTagUnderObjectAction
+    TypeMap::RegisterType(MakeTypeID("ATCT"), &CheckTagUnderObjectAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCV"), &PendingAction::Factory<Kind("ATCV")>); // CheckVariableAction
     TypeMap::RegisterType(MakeTypeID("ATDB"), &PendingAction::Factory<Kind("ATDB")>); // SetTextDatabaseAction
     TypeMap::RegisterType(MakeTypeID("ATHM"), &PendingAction::Factory<Kind("ATHM")>); // SetMouseVisibilityAction
     TypeMap::RegisterType(MakeTypeID("ATML"), &PendingAction::Factory<Kind("ATML")>); // ManipulateListAction
     TypeMap::RegisterType(MakeTypeID("ATMV"), &PendingAction::Factory<Kind("ATMV")>); // ManipulateVariablesAction
-    TypeMap::RegisterType(MakeTypeID("ATNT"), &PendingAction::Factory<Kind("ATNT")>); // TintAndOpacityAction
-    TypeMap::RegisterType(MakeTypeID("ATOT"), &PendingAction::Factory<Kind("ATOT")>); // SetObjectTransformAction
+    TypeMap::RegisterType(MakeTypeID("ATNT"), &TintAndOpacityAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATOT"), &SetObjectTransformAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATOU"), &PendingAction::Factory<Kind("ATOU")>); // OpenURLAction
     TypeMap::RegisterType(MakeTypeID("ATPG"), &PendingAction::Factory<Kind("ATPG")>); // PaginateTextAction
-    TypeMap::RegisterType(MakeTypeID("ATPH"), &PendingAction::Factory<Kind("ATPH")>); // PhysicsAction
+    TypeMap::RegisterType(MakeTypeID("ATPH"), &PhysicsAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATPS"), &PendingAction::Factory<Kind("ATPS")>); // PlaySoundAction
-    TypeMap::RegisterType(MakeTypeID("ATRC"), &PendingAction::Factory<Kind("ATRC")>); // RaycastAction
-    TypeMap::RegisterType(MakeTypeID("ATRI"), &PendingAction::Factory<Kind("ATRI")>); // ReplaceImageAction
+    TypeMap::RegisterType(MakeTypeID("ATRC"), &RaycastAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATRI"), &ReplaceImageAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATRL"), &PendingAction::Factory<Kind("ATRL")>); // RepeatForEachAction
     TypeMap::RegisterType(MakeTypeID("ATRP"), &PendingAction::Factory<Kind("ATRP")>); // RepeatAction
     TypeMap::RegisterType(MakeTypeID("ATSA"), &PendingAction::Factory<Kind("ATSA")>); // ShowAdAction
-    TypeMap::RegisterType(MakeTypeID("ATSL"), &PendingAction::Factory<Kind("ATSL")>); // SetLayerAction
+    TypeMap::RegisterType(MakeTypeID("ATSL"), &SetLayerAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSM"), &PendingAction::Factory<Kind("ATSM")>); // StopSoundAction
-    TypeMap::RegisterType(MakeTypeID("ATSP"), &PendingAction::Factory<Kind("ATSP")>); // SetParentAction
-    TypeMap::RegisterType(MakeTypeID("ATSS"), &PendingAction::Factory<Kind("ATSS")>); // SpawnSnippetAction
+    TypeMap::RegisterType(MakeTypeID("ATSP"), &SetParentAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATSS"), &SpawnSnippetAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATST"), &PendingAction::Factory<Kind("ATST")>); // SetTextAction
     TypeMap::RegisterType(MakeTypeID("ATSV"), &PendingAction::Factory<Kind("ATSV")>); // SetVariableAction
     TypeMap::RegisterType(MakeTypeID("ATSW"), &PendingAction::Factory<Kind("ATSW")>); // CaseStatementAction
@@ -165,7 +177,7 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("DIAL"), &PendingAction::Factory<Kind("DIAL")>); // DialogAction
     TypeMap::RegisterType(MakeTypeID("FDSC"), &PendingAction::Factory<Kind("FDSC")>); // FadeScreenAction
     TypeMap::RegisterType(MakeTypeID("FPAC"), &PendingAction::Factory<Kind("FPAC")>); // FollowPathAction
-    TypeMap::RegisterType(MakeTypeID("KILO"), &PendingAction::Factory<Kind("KILO")>); // DestroyObjectAction
+    TypeMap::RegisterType(MakeTypeID("KILO"), &DestroyObjectAction::Factory);
     TypeMap::RegisterType(MakeTypeID("NAVA"), &PendingAction::Factory<Kind("NAVA")>); // CreateNavigationPathAction
     TypeMap::RegisterType(MakeTypeID("NETA"), &PendingAction::Factory<Kind("NETA")>); // NetworkAction
     TypeMap::RegisterType(MakeTypeID("NTSA"), &NotesAction::Factory);
@@ -176,7 +188,7 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("SLSP"), &PendingAction::Factory<Kind("SLSP")>); // SelectSnapshotAction
     TypeMap::RegisterType(MakeTypeID("STAF"), &PendingAction::Factory<Kind("STAF")>); // SetAnimationFrameAction
     TypeMap::RegisterType(MakeTypeID("STCO"), &PendingAction::Factory<Kind("STCO")>); // SetCurrentObjectAction
-    TypeMap::RegisterType(MakeTypeID("STEN"), &PendingAction::Factory<Kind("STEN")>); // SetEnabledAction
+    TypeMap::RegisterType(MakeTypeID("STEN"), &SetEnabledAction::Factory);
     TypeMap::RegisterType(MakeTypeID("SVUI"), &PendingAction::Factory<Kind("SVUI")>); // SetupSaveGameUIAction
     TypeMap::RegisterType(MakeTypeID("VOLM"), &PendingAction::Factory<Kind("VOLM")>); // SetVolumeAction
 }

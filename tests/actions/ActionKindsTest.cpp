@@ -1,5 +1,6 @@
 #include "engine/actions/ActionKinds.h"
 #include "engine/actions/NotesAction.h"
+#include "engine/actions/PendingAction.h"
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
@@ -137,7 +138,7 @@ protected:
         {
             (HandleCast<Action, NotesAction>)(action)->SetNotes("Remember the key");
         }
-        else if (type != MakeTypeID("DBBK"))
+        else if (type != MakeTypeID("DBBK") && dynamic_cast<PendingAction*>(action.Get()) != nullptr)
         {
             // A kind whose fields come later: a children entry with a 'WAIT' flag and a nested child.
             const int entry = archive->AddValue(type, parent, uint8_t(0));
