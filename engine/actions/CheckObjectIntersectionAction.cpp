@@ -220,7 +220,9 @@ void CheckObjectIntersectionAction::UpdateInfo(const FieldInstance* fields)
         const char* text = FindField(fields, sDescription, kCOTG)->value.text;
         SetText(mTag, text, pool);
         mTag->Trim();
-        SetTag(mTag->CString());
+        // A copy: the tag string is rewritten from this text.
+        const std::string trimmed = mTag->CString();
+        SetTag(trimmed.c_str());
     }
     const FieldInstance* objects = FindField(fields, sDescription, kCOMO);
     const FieldInstance* actions = FindField(fields, sDescription, kCOMA);

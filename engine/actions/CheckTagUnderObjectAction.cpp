@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace Tvr
@@ -141,7 +142,9 @@ void CheckTagUnderObjectAction::UpdateInfo(const FieldInstance* fields)
         static_cast<int32_t>(ObjectIDToIndirectReference(FindField(fields, sDescription, kCHAN)->value.objectID));
     SetText(mTag, FindField(fields, sDescription, kCOTG)->value.text, GetPool());
     mTag->Trim();
-    SetTag(mTag->CString());
+    // A copy: the tag string is rewritten from this text.
+    const std::string trimmed = mTag->CString();
+    SetTag(trimmed.c_str());
 }
 
 uint32_t CheckTagUnderObjectAction::GetTypeIdentifier() const

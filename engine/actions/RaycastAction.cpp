@@ -260,8 +260,11 @@ void RaycastAction::UpdateInfo(const FieldInstance* fields)
     SetText(mIgnoreTag, FindField(fields, sDescription, kCITG)->value.text, pool);
     mRequireTag->Trim();
     mIgnoreTag->Trim();
-    SetRequireTag(mRequireTag->CString());
-    SetIgnoreTag(mIgnoreTag->CString());
+    // Copies: each tag string is rewritten from its own text.
+    const std::string require = mRequireTag->CString();
+    const std::string ignore = mIgnoreTag->CString();
+    SetRequireTag(require.c_str());
+    SetIgnoreTag(ignore.c_str());
     mChannel =
         static_cast<int32_t>(ObjectIDToIndirectReference(FindField(fields, sDescription, kCHAN)->value.objectID));
     mHitX.UpdateByFieldInstance(FindField(fields, sDescription, kHITX), FieldOf(kHITX), pool);

@@ -254,6 +254,44 @@ TEST_F(SensingActionsTest, OverlapArchiveFormsAndSummaries)
     EXPECT_TRUE(read->GetSummary()->Equals("If ???? overlaps with any of 2 objects..."));
 }
 
+#ifdef TVR_EDITOR_BUILD
+TEST_F(SensingActionsTest, EditingTheTestListKeepsEachRemainingTestsSequence)
+{
+    Handle<GameObject> player = Box("Player", Vector2(0.0f, 0.0f));
+    Handle<CheckObjectIntersectionAction> check(ObjectTracker::CreateObject<CheckObjectIntersectionAction>(mPool));
+    for (uint64_t reference : {11u, 22u, 33u})
+    {
+        check->AddTest(reference);
+    }
+    const uint64_t firstSequence = check->GetTests()[0].sequence->GetUniqueID();
+    const uint64_t lastSequence = check->GetTests()[2].sequence->GetUniqueID();
+    FieldInstance* fields = check->GetInfo(false);
+    ASSERT_NE(fields, nullptr);
+    const StructDescription& description = *check->Describe()->description;
+    FieldInstance* objects = FindField(fields, description, MakeTypeID("COMO"));
+    FieldInstance* actions = FindField(fields, description, MakeTypeID("COMA"));
+    ASSERT_EQ(actions->entryCount, 3);
+    EXPECT_TRUE(FindField(fields, description, MakeTypeID("WAIT"))->value.boolean);
+
+    // The middle element removed in the editor; the player becomes the first test's object.
+    actions->value.entries[1] = actions->value.entries[2];
+    objects->value.entries[1] = objects->value.entries[2];
+    actions->entryCount = 2;
+    objects->entryCount = 2;
+    objects->value.entries[0].value.objectID = static_cast<int64_t>(player->GetUniqueID());
+    FindField(fields, description, MakeTypeID("COTY"))->value.integer = CheckObjectIntersectionAction::AnyObjectWithTag;
+    FindField(fields, description, MakeTypeID("COTG"))->value.text = "  Gem ";
+    FindField(fields, description, MakeTypeID("CHAN"))->value.objectID = ~int64_t(2);
+    check->UpdateInfo(fields);
+    ASSERT_EQ(check->GetTests().size(), 2u);
+    EXPECT_EQ(check->GetTests()[0].sequence->GetUniqueID(), firstSequence);
+    EXPECT_EQ(check->GetTests()[1].sequence->GetUniqueID(), lastSequence);
+    EXPECT_EQ(check->GetTests()[0].object->GetValue(), Id(player));
+    EXPECT_STREQ(check->GetTag()->CString(), "Gem");
+    EXPECT_EQ(check->GetChannel(), 2);
+}
+#endif
+
 TEST_F(SensingActionsTest, CheckTagLooksOnlyAtTheTopmostTaggedObjectUnderneath)
 {
     Handle<GameObject> dropped = Box("Dropped", Vector2(0.0f, 0.0f), 100.0f, 10);
