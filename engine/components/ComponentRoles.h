@@ -5,22 +5,11 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Handle.h"
+#include "engine/scene/ComponentInterfaces.h"
 
 namespace Tvr
 {
 class GameObject;
-
-// A component that draws its object in a colour: images, text boxes and paths.
-class TintTarget
-{
-public:
-    virtual Color GetTintColor() const = 0;
-    virtual void SetTintColor(const Color& color) = 0;
-    virtual void SetOpacity(float opacity) = 0;
-
-protected:
-    ~TintTarget() = default;
-};
 
 // Every drawing component of the object takes the colour (or the opacity); an object without one is left
 // alone.

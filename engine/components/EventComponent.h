@@ -54,7 +54,7 @@ public:
     bool GetTriggerPending() const { return mTriggerPending; }
     void SetTriggerPending(bool pending) { mTriggerPending = pending; }
     bool GetEnabledLastSeen() const { return mEnabledLastSeen; }
-    void SetEnabledLastSeen(bool enabled) { mEnabledLastSeen = enabled; }
+    void SetEnabledLastSeen(bool enabled) override { mEnabledLastSeen = enabled; }
 
 private:
     Handle<ActionSequence> mActions;

@@ -4,6 +4,7 @@
 #include "engine/components/ComponentFields.h"
 #include "engine/components/GameComponentKind.h"
 #include "engine/core/StringObject.h"
+#include "engine/scene/ComponentInterfaces.h"
 
 #include <cstdint>
 
@@ -15,9 +16,10 @@ class ImageAsset;
 // that the flipbook processor hands to the object's image component. Time is the object's clock time: the
 // start time marks when playback began (negative: stopped) and the time offset the part of the time since
 // then that the shown frames account for.
-class FlipbookComponent : public GameComponentKind<FlipbookComponent, MakeTypeID("FLIP")>
+class FlipbookComponent : public GameComponentKind<FlipbookComponent, MakeTypeID("FLIP")>, public FlipbookTarget
 {
 public:
+    static constexpr uint32_t kTypeIdentifier = FlipbookTarget::kTypeIdentifier;
     // Frames decoded by one RenderFrame at most; the rest of the time is caught up later.
     static constexpr int kMaxFramesPerCall = 3;
 
@@ -26,7 +28,7 @@ public:
     void Shutdown() override;
 
     /* Playback */
-    void SetAsset(const Handle<FlipbookAsset>& flipbook);
+    void SetAsset(const Handle<FlipbookAsset>& flipbook) override;
     const Handle<FlipbookAsset>& GetAsset() const { return mFlipbook; }
     void Reset();
     bool CheckLoadCompleted() const;

@@ -72,6 +72,7 @@ public:
     /* Tint: the line colour */
     Color GetTintColor() const override { return mColor; }
     void SetTintColor(const Color& color) override { mColor = color; }
+    float GetOpacity() const override { return mColor.a; }
     void SetOpacity(float opacity) override { mColor.a = opacity; }
 
     /* Reflection and archive */

@@ -3,6 +3,7 @@
 #include "engine/components/ComponentFields.h"
 #include "engine/components/GameComponentKind.h"
 #include "engine/core/Vector2.h"
+#include "engine/scene/ComponentInterfaces.h"
 #include "engine/scene/PhysicsAdapter.h"
 
 #include <cstdint>
@@ -19,9 +20,10 @@ class PhysicsShapeComponent;
 // its descendants. The body is made by the physics processor and written back into the object after
 // every step, interpolated between the last two steps. Pushes given before the body exists wait and
 // reach it at its first SyncBody. Lengths are in stage units here and physics units in Box2D.
-class PhysicsComponent : public GameComponentKind<PhysicsComponent, MakeTypeID("PHYS")>
+class PhysicsComponent : public GameComponentKind<PhysicsComponent, MakeTypeID("PHYS")>, public PhysicsBodyControl
 {
 public:
+    static constexpr uint32_t kTypeIdentifier = PhysicsBodyControl::kTypeIdentifier;
     PhysicsComponent();
     // "Behavior": the same numbers as Box2D's body types.
     enum Behaviour : int32_t
@@ -51,21 +53,21 @@ public:
     // The same with the physics manager already at hand (the processor's per-frame path).
     void SyncBody(const Handle<GameObject>& object, const PhysicsManager& physics);
     // Moves a valid body to the object's world pose, with no interpolation from the old place.
-    void SyncToGameObject(const Handle<GameObject>& object);
+    void SyncToGameObject(const Handle<GameObject>& object) override;
     // Writes the body's pose into the object after the step.
     void UpdateTransform(const Handle<GameObject>& object);
     void UpdateTransform(const Handle<GameObject>& object, const PhysicsManager& physics);
 
     /* Pushes, in stage units; stored while no body exists */
-    void ApplyImpulse(float x, float y);
-    void ApplyForce(float x, float y);
-    void SetVelocity(float x, float y);
-    void ApplyAngularImpulse(float impulse);
-    void ApplyTorque(float torque);
-    void SetAngularVelocity(float velocity);
-    void SetGravityModifier(float scale);
+    void ApplyImpulse(float x, float y) override;
+    void ApplyForce(float x, float y) override;
+    void SetVelocity(float x, float y) override;
+    void ApplyAngularImpulse(float impulse) override;
+    void ApplyTorque(float torque) override;
+    void SetAngularVelocity(float velocity) override;
+    void SetGravityModifier(float scale) override;
     // In stage units per second; (0, 0) without a body.
-    Vector2 GetVelocity() const;
+    Vector2 GetVelocity() const override;
 
     /* Settings and state */
     int32_t GetBehaviour() const { return mBehaviour; }

@@ -21,9 +21,12 @@ class ImageAsset;
 // linked to variables. It draws nothing itself: the image processor builds and draws the mesh, and the
 // three frame stamps below tell it what to rebuild. In the editor the component also follows changes of
 // its image file and shows the image's pixel size as a label.
-class RenderImageComponent : public GameComponentKind<RenderImageComponent, MakeTypeID("RDIM")>, public TintTarget
+class RenderImageComponent : public GameComponentKind<RenderImageComponent, MakeTypeID("RDIM")>,
+                             public TintTarget,
+                             public ImageTarget
 {
 public:
+    static constexpr uint32_t kTypeIdentifier = ImageTarget::kTypeIdentifier;
     // Follows the asset-changed events of one image for its component (editor instances only).
     class ImageChangedEventReceiver : public EventManager::EventReceiver
     {
@@ -58,7 +61,7 @@ public:
 
     /* Image and size */
     // Nothing when the image is the one shown already.
-    void SetImage(const Handle<ImageAsset>& image);
+    void SetImage(const Handle<ImageAsset>& image) override;
     // Ignored when the new size matches the current one (squared lengths within 1e-5, so a swapped
     // non-square size counts as no change).
     void SetSize(const Vector2& size);
@@ -90,7 +93,7 @@ public:
     int32_t GetFiltering() const { return mFiltering; }
     void SetFiltering(int32_t filtering) { mFiltering = filtering; }
     bool GetNinePatch() const { return mNineSlice; }
-    float GetOpacity() const { return mOpacity; }
+    float GetOpacity() const override { return mOpacity; }
     void SetOpacity(float opacity) override { mOpacity = opacity; }
     ValueReference& GetLeftSlice() { return mLeftSlice; }
     ValueReference& GetRightSlice() { return mRightSlice; }

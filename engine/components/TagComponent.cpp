@@ -105,10 +105,6 @@ bool TagComponent::TagsMatch(const Handle<TagComponent>& other) const
 
 void TagComponent::MakeTagComparable(const Handle<StringObject>& text)
 {
-    if (text.Valid())
-    {
-        text->Trim();
-        text->ToLower();
-    }
+    MakeComparableTag(text);
 }
 } // namespace Tvr

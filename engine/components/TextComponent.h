@@ -10,6 +10,7 @@
 #include "engine/core/StringObject.h"
 #include "engine/core/Vector2.h"
 #include "engine/data/ValueReference.h"
+#include "engine/scene/ComponentInterfaces.h"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +27,9 @@ class GameObjectReference;
 //
 // Display codes: a value >= 0 is a code point (10 ends a line, 12 is a page break, 23 a clear); a
 // negative value c marks the start of style ~c.
-class TextComponent : public GameComponentKind<TextComponent, MakeTypeID("TEXT")>, public TextBoxControl
+class TextComponent : public GameComponentKind<TextComponent, MakeTypeID("TEXT")>,
+                      public TextBoxControl,
+                      public TintTarget
 {
 public:
     struct Style
@@ -89,6 +92,16 @@ public:
     const std::string& GetText() const { return mText; }
     void SetDefaultColor(const Color& color);
     Color GetDefaultColor() const { return mTextColor; }
+    // As a drawing component the text box takes a tint as its text colour, an opacity as that colour's alpha.
+    Color GetTintColor() const override { return mTextColor; }
+    void SetTintColor(const Color& color) override { SetDefaultColor(color); }
+    float GetOpacity() const override { return mTextColor.a; }
+    void SetOpacity(float opacity) override
+    {
+        Color color = mTextColor;
+        color.a = opacity;
+        SetDefaultColor(color);
+    }
 
     /* Plain settings */
     int GetJustification() const { return mJustification; }

@@ -6,6 +6,8 @@
 #include "engine/core/Color.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Handle.h"
+#include "engine/core/StringObject.h"
+#include "engine/core/Vector2.h"
 #include "engine/scene/GameObject.h"
 
 #include <cstdint>
@@ -14,6 +16,8 @@
 namespace Tvr
 {
 class ActionSequence;
+class FlipbookAsset;
+class ImageAsset;
 class SnippetAsset;
 
 // The component ('SNIP') that marks an object as part of a saved or placed snippet.
@@ -65,8 +69,12 @@ class EventReceiverScript
 public:
     static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("EVNT"));
     static constexpr uint32_t kTriggerEvent = 2;
+    static constexpr uint32_t kEnabledEvent = 3;
+    static constexpr uint32_t kDisabledEvent = 4;
     virtual const Handle<ActionSequence>& GetActions() const = 0;
     virtual uint32_t GetEventType() const = 0;
+    // The enabled state the event processor compares the object's state against.
+    virtual void SetEnabledLastSeen(bool enabled) = 0;
 
 protected:
     ~EventReceiverScript() = default;
@@ -83,6 +91,103 @@ public:
 protected:
     ~NamedActionLibrary() = default;
 };
+
+// A component that draws its object in a colour: images, text boxes and paths. An image keeps its
+// opacity apart from its tint; a text box or a path keeps it as its colour's alpha.
+class TintTarget
+{
+public:
+    virtual Color GetTintColor() const = 0;
+    virtual void SetTintColor(const Color& color) = 0;
+    virtual float GetOpacity() const = 0;
+    virtual void SetOpacity(float opacity) = 0;
+
+protected:
+    ~TintTarget() = default;
+};
+
+// The component ('TAGS') that gives its object a tag scripts look for.
+class TagCarrier
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("TAGS"));
+
+    // False without a tag; otherwise whether the comparable tag equals the text (already comparable).
+    virtual bool TagsMatch(const Handle<StringObject>& comparable) const = 0;
+
+protected:
+    ~TagCarrier() = default;
+};
+
+// Trims the text and lower-cases its ASCII letters in place: the form in which tags are compared.
+inline void MakeComparableTag(const Handle<StringObject>& text)
+{
+    if (!text.Valid())
+    {
+        return;
+    }
+    text->Trim();
+    text->ToLower();
+}
+
+// The component ('PHYS') that makes its object a rigid body. Values in stage units; pushes given before
+// the body exists wait for it.
+class PhysicsBodyControl
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("PHYS"));
+
+    virtual void ApplyImpulse(float x, float y) = 0;
+    virtual void ApplyForce(float x, float y) = 0;
+    virtual void SetVelocity(float x, float y) = 0;
+    virtual void ApplyAngularImpulse(float impulse) = 0;
+    virtual void ApplyTorque(float torque) = 0;
+    virtual void SetAngularVelocity(float velocity) = 0;
+    virtual void SetGravityModifier(float scale) = 0;
+    virtual Vector2 GetVelocity() const = 0;
+    // Moves an existing body to the object's world position and rotation.
+    virtual void SyncToGameObject(const Handle<GameObject>& object) = 0;
+
+protected:
+    ~PhysicsBodyControl() = default;
+};
+
+// The component ('RDIM') that draws one image.
+class ImageTarget
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("RDIM"));
+
+    virtual void SetImage(const Handle<ImageAsset>& image) = 0;
+
+protected:
+    ~ImageTarget() = default;
+};
+
+// The component ('FLIP') that plays a flipbook.
+class FlipbookTarget
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("FLIP"));
+
+    virtual void SetAsset(const Handle<FlipbookAsset>& flipbook) = 0;
+
+protected:
+    ~FlipbookTarget() = default;
+};
+
+// Every component of the object that implements Interface, in component order.
+template <class Interface> void FindComponentInterfaces(const GameObject& object, std::vector<Interface*>& out)
+{
+    out.clear();
+    for (const Handle<GameComponent>& component : object.GetComponentList())
+    {
+        if (Interface* found = component.Valid() ? dynamic_cast<Interface*>(component.Get()) : nullptr)
+        {
+            out.push_back(found);
+        }
+    }
+}
 
 // The interface of the object's first component of Interface's kind; null when the object has none or the
 // kind registered under that identifier does not implement it.

@@ -7,11 +7,14 @@
 #include "engine/actions/CaseStatementAction.h"
 #include "engine/actions/ChangeSceneAction.h"
 #include "engine/actions/CheckKeyAction.h"
+#include "engine/actions/CheckObjectIntersectionAction.h"
+#include "engine/actions/CheckTagUnderObjectAction.h"
 #include "engine/actions/CheckVariableAction.h"
 #include "engine/actions/ControllerAxisAction.h"
 #include "engine/actions/CountChildrenAction.h"
 #include "engine/actions/CreateNavigationPathAction.h"
 #include "engine/actions/DebugBreakAction.h"
+#include "engine/actions/DestroyObjectAction.h"
 #include "engine/actions/DialogAction.h"
 #include "engine/actions/FadeScreenAction.h"
 #include "engine/actions/FollowPathAction.h"
@@ -21,10 +24,13 @@
 #include "engine/actions/OpenURLAction.h"
 #include "engine/actions/PaginateTextAction.h"
 #include "engine/actions/PendingAction.h"
+#include "engine/actions/PhysicsAction.h"
 #include "engine/actions/PlaySoundAction.h"
 #include "engine/actions/QuitAction.h"
+#include "engine/actions/RaycastAction.h"
 #include "engine/actions/RepeatAction.h"
 #include "engine/actions/RepeatForEachAction.h"
+#include "engine/actions/ReplaceImageAction.h"
 #include "engine/actions/SaveGameAction.h"
 #include "engine/actions/ScreenShakeAction.h"
 #include "engine/actions/SelectSnapshotAction.h"
@@ -32,13 +38,19 @@
 #include "engine/actions/SetAnimationFrameAction.h"
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/SetCurrentObjectAction.h"
+#include "engine/actions/SetEnabledAction.h"
+#include "engine/actions/SetLayerAction.h"
 #include "engine/actions/SetMouseVisibilityAction.h"
+#include "engine/actions/SetObjectTransformAction.h"
+#include "engine/actions/SetParentAction.h"
 #include "engine/actions/SetTextAction.h"
 #include "engine/actions/SetTextDatabaseAction.h"
 #include "engine/actions/SetVariableAction.h"
 #include "engine/actions/SetVolumeAction.h"
 #include "engine/actions/SetupSaveGameUIAction.h"
+#include "engine/actions/SpawnSnippetAction.h"
 #include "engine/actions/StopSoundAction.h"
+#include "engine/actions/TintAndOpacityAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForAnimation.h"
 #include "engine/actions/WaitForClickAction.h"
@@ -166,29 +178,29 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("ATCC"), &CountChildrenAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCK"), &CheckKeyAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCM"), &CameraAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATCO"), &PendingAction::Factory<Kind("ATCO")>); // CheckObjectIntersectionAction
+    TypeMap::RegisterType(MakeTypeID("ATCO"), &CheckObjectIntersectionAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCS"), &ChangeSceneAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATCT"), &PendingAction::Factory<Kind("ATCT")>); // CheckTagUnderObjectAction
+    TypeMap::RegisterType(MakeTypeID("ATCT"), &CheckTagUnderObjectAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATCV"), &CheckVariableAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATDB"), &SetTextDatabaseAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATHM"), &SetMouseVisibilityAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATML"), &ManipulateListAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATMV"), &ManipulateVariablesAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATNT"), &PendingAction::Factory<Kind("ATNT")>); // TintAndOpacityAction
-    TypeMap::RegisterType(MakeTypeID("ATOT"), &PendingAction::Factory<Kind("ATOT")>); // SetObjectTransformAction
+    TypeMap::RegisterType(MakeTypeID("ATNT"), &TintAndOpacityAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATOT"), &SetObjectTransformAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATOU"), &OpenURLAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATPG"), &PaginateTextAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATPH"), &PendingAction::Factory<Kind("ATPH")>); // PhysicsAction
+    TypeMap::RegisterType(MakeTypeID("ATPH"), &PhysicsAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATPS"), &PlaySoundAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATRC"), &PendingAction::Factory<Kind("ATRC")>); // RaycastAction
-    TypeMap::RegisterType(MakeTypeID("ATRI"), &PendingAction::Factory<Kind("ATRI")>); // ReplaceImageAction
+    TypeMap::RegisterType(MakeTypeID("ATRC"), &RaycastAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATRI"), &ReplaceImageAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATRL"), &RepeatForEachAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATRP"), &RepeatAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSA"), &PendingAction::Factory<Kind("ATSA")>); // ShowAdAction
-    TypeMap::RegisterType(MakeTypeID("ATSL"), &PendingAction::Factory<Kind("ATSL")>); // SetLayerAction
+    TypeMap::RegisterType(MakeTypeID("ATSL"), &SetLayerAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSM"), &StopSoundAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATSP"), &PendingAction::Factory<Kind("ATSP")>); // SetParentAction
-    TypeMap::RegisterType(MakeTypeID("ATSS"), &PendingAction::Factory<Kind("ATSS")>); // SpawnSnippetAction
+    TypeMap::RegisterType(MakeTypeID("ATSP"), &SetParentAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATSS"), &SpawnSnippetAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATST"), &SetTextAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSV"), &SetVariableAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSW"), &CaseStatementAction::Factory);
@@ -204,7 +216,7 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("DIAL"), &DialogAction::Factory);
     TypeMap::RegisterType(MakeTypeID("FDSC"), &FadeScreenAction::Factory);
     TypeMap::RegisterType(MakeTypeID("FPAC"), &FollowPathAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("KILO"), &PendingAction::Factory<Kind("KILO")>); // DestroyObjectAction
+    TypeMap::RegisterType(MakeTypeID("KILO"), &DestroyObjectAction::Factory);
     TypeMap::RegisterType(MakeTypeID("NAVA"), &CreateNavigationPathAction::Factory);
     TypeMap::RegisterType(MakeTypeID("NETA"), &PendingAction::Factory<Kind("NETA")>); // NetworkAction
     TypeMap::RegisterType(MakeTypeID("NTSA"), &NotesAction::Factory);
@@ -215,7 +227,7 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("SLSP"), &SelectSnapshotAction::Factory);
     TypeMap::RegisterType(MakeTypeID("STAF"), &SetAnimationFrameAction::Factory);
     TypeMap::RegisterType(MakeTypeID("STCO"), &SetCurrentObjectAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("STEN"), &PendingAction::Factory<Kind("STEN")>); // SetEnabledAction
+    TypeMap::RegisterType(MakeTypeID("STEN"), &SetEnabledAction::Factory);
     TypeMap::RegisterType(MakeTypeID("SVUI"), &SetupSaveGameUIAction::Factory);
     TypeMap::RegisterType(MakeTypeID("VOLM"), &SetVolumeAction::Factory);
 }

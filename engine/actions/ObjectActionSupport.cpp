@@ -1,0 +1,231 @@
+#include "engine/actions/ObjectActionSupport.h"
+
+#include "engine/actions/ActionMonitor.h"
+#include "engine/actions/ActionSequence.h"
+#include "engine/app/AppRoot.h"
+#include "engine/assets/Asset.h"
+#include "engine/core/Archive.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Region.h"
+#include "engine/scene/ComponentInterfaces.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectReference.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Tvr
+{
+Handle<Scene> FindCurrentScene(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    Handle<SceneManager> manager = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
+    return manager.Valid() ? manager->GetCurrentScene() : Handle<Scene>();
+}
+
+void WriteReferenceChild(const Handle<Archive>& archive, int type, int parent,
+                         const Handle<GameObjectReference>& reference)
+{
+    const uint64_t value = reference.Valid() ? reference->GetValue() : 0;
+    archive->AddValue(type, parent, value);
+}
+
+void ReadReferenceChild(const Handle<Archive>& archive, int type, int entry,
+                        const Handle<GameObjectReference>& reference)
+{
+    uint64_t value = 0;
+    archive->ReadValue(archive->FindChildIDByType(type, entry), value);
+    if (reference.Valid())
+    {
+        reference->SetValue(value);
+    }
+}
+
+bool ReadBitChild(const Handle<Archive>& archive, int type, int entry, bool missing)
+{
+    uint8_t byte = 0;
+    if (!archive->ReadValue(archive->FindChildIDByType(type, entry), byte))
+    {
+        return missing;
+    }
+    return (byte & 1) != 0;
+}
+
+int32_t ReadIntChild(const Handle<Archive>& archive, int type, int entry, int32_t missing)
+{
+    int32_t value = missing;
+    archive->ReadValue(archive->FindChildIDByType(type, entry), value);
+    return value;
+}
+
+void WriteValueChild(const Handle<Archive>& archive, int type, int parent, const ValueReference& value)
+{
+    archive->AddValue(type, parent, value.SerializeToInfo());
+}
+
+void ReadValueChild(const Handle<Archive>& archive, int type, int entry, ValueReference& value, int pool)
+{
+    ValueReference::Info info;
+    if (archive->ReadValue(archive->FindChildIDByType(type, entry), info))
+    {
+        value.DeserializeFromInfo(info, pool);
+    }
+    else
+    {
+        value = ValueReference(0.0);
+    }
+}
+
+void WriteTextChild(const Handle<Archive>& archive, int type, int parent, const Handle<StringObject>& text)
+{
+    if (!text.Valid())
+    {
+        return;
+    }
+    archive->Add(type, parent, text->CString(), std::strlen(text->CString()) + 1, true);
+}
+
+const char* ReadTextChild(const Handle<Archive>& archive, int type, int entry)
+{
+    return archive->GetString(archive->FindChildIDByType(type, entry));
+}
+
+void ReadSequenceChild(const Handle<Archive>& archive, int container, int n, const Handle<ActionSequence>& sequence)
+{
+    if (!sequence.Valid())
+    {
+        return;
+    }
+    const int child = container >= 0 && n < archive->GetChildCount(container) ? archive->GetChildID(container, n) : -1;
+    sequence->Deserialize(archive, child);
+}
+
+void SetText(Handle<StringObject>& text, const char* value, int pool)
+{
+    if (!text.Valid())
+    {
+        text = StringObject::CreateFromCString(value, pool);
+    }
+    else
+    {
+        text->Set(value != nullptr ? value : "");
+    }
+}
+
+void SetTag(Handle<StringObject>& tag, Handle<StringObject>& comparable, const char* value, int pool)
+{
+    SetText(tag, value, pool);
+    SetText(comparable, value, pool);
+    MakeComparableTag(comparable);
+}
+
+bool HasText(const Handle<StringObject>& text)
+{
+    return text.Valid() && text->CString()[0] != '\0';
+}
+
+const char* VariableNameOrNone(const ValueReference& value, int pool)
+{
+    const char* name = value.GetName(pool);
+    return name != nullptr ? name : "(none)";
+}
+
+bool CheckOverlap(const Handle<GameObject>& first, const Handle<GameObject>& second)
+{
+    if (!first.Valid() || !second.Valid() || !first->GetEnabled() || !second->GetEnabled())
+    {
+        return false;
+    }
+    return first->GetWorldBounds().Intersects(second->GetWorldBounds());
+}
+
+bool ObjectHasTag(const GameObject& object, const Handle<StringObject>& comparable)
+{
+    std::vector<TagCarrier*> tags;
+    FindComponentInterfaces(object, tags);
+    return std::any_of(tags.begin(), tags.end(), [&comparable](TagCarrier* tag) { return tag->TagsMatch(comparable); });
+}
+
+void FindTaggedObjects(const Handle<Scene>& scene, std::vector<Handle<GameObject>>& out)
+{
+    out.clear();
+    if (!scene.Valid())
+    {
+        return;
+    }
+    scene->FindObjectsByComponentType(TagCarrier::kTypeIdentifier, out);
+    std::sort(out.begin(), out.end(),
+              [](const Handle<GameObject>& a, const Handle<GameObject>& b)
+              { return a->GetUniqueID() < b->GetUniqueID(); });
+}
+
+void AssignFoundObject(int pool, int32_t channel, const Handle<GameObject>& object)
+{
+    using Special = GameObjectReference::SpecialReferenceValues;
+    if (channel == static_cast<int32_t>(Special::CurrentObject))
+    {
+        Handle<ActionMonitor> monitor = FindActionMonitor(pool);
+        if (monitor.Valid())
+        {
+            monitor->SetCurrentObject(object);
+        }
+    }
+    else if (channel != 0)
+    {
+        Handle<Scene> scene = FindCurrentScene(pool);
+        if (scene.Valid())
+        {
+            scene->SetColorChannel(static_cast<Special>(static_cast<uint32_t>(channel)), object);
+        }
+    }
+}
+
+bool SequenceIdle(const Handle<ActionSequence>& sequence)
+{
+    return !sequence.Valid() || sequence->GetCurrentIndex() < 0;
+}
+
+void RunBranch(int pool, const Handle<ActionSequence>& sequence, const char* label)
+{
+    if (!sequence.Valid() || !SequenceIdle(sequence))
+    {
+        return;
+    }
+    Handle<ActionMonitor> monitor = FindActionMonitor(pool);
+    if (monitor.Valid())
+    {
+        monitor->RunActionWithCurrentContext(sequence, label);
+    }
+}
+
+bool AssetSettled(const Handle<Asset>& asset)
+{
+    return asset.Valid() && (asset->Loaded() || (asset->IsLoadFailed() && !asset->IsLoadPending()));
+}
+
+void ShowReference(FieldInstance* field, const Handle<GameObjectReference>& reference, int pool)
+{
+    if (field != nullptr)
+    {
+        field->value.objectID = GetObjectIDFromReference(reference, pool);
+    }
+}
+
+void TakeReference(const FieldInstance* field, const Handle<GameObjectReference>& reference)
+{
+    if (field != nullptr)
+    {
+        SetGameObjectReferenceFromObjectID(reference, field->value.objectID);
+    }
+}
+
+void ShowSequence(FieldInstance* field, const Handle<ActionSequence>& sequence)
+{
+    if (field != nullptr)
+    {
+        field->value.identifier = sequence.Valid() ? sequence->GetUniqueID() : 0;
+    }
+}
+} // namespace Tvr

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Pushes, spins and steers a physics body, sets the world's gravity, or reads a body's velocity into
+// variables. Completes at once.
+class PhysicsAction : public Action
+{
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<PhysicsAction>(pool); }
+
+    enum Command : int32_t
+    {
+        ApplyImpulse = 0,
+        ApplyAngularImpulse = 1,
+        ApplyForce = 2,
+        ApplyTorque = 3,
+        SetVelocity = 4,
+        SetAngularVelocity = 5,
+        SetWorldGravity = 6,
+        StoreVelocity = 7,
+        SetGravityModifier = 8,
+    };
+
+    void Init() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return false; }
+    bool Complete() override { return true; }
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    const Handle<GameObjectReference>& GetTarget() const { return mTarget; }
+    void SetCommand(int32_t command) { mCommand = command; }
+    int32_t GetCommand() const { return mCommand; }
+    ValueReference& GetX() { return mX; }
+    ValueReference& GetY() { return mY; }
+    ValueReference& GetAmount() { return mAmount; }
+    void SetApply(bool x, bool y)
+    {
+        mApplyX = x ? 1 : 0;
+        mApplyY = y ? 1 : 0;
+    }
+
+private:
+    int32_t mCommand = ApplyImpulse;
+    ValueReference mX;
+    ValueReference mY;
+    ValueReference mAmount;
+    uint8_t mApplyX = 1;
+    uint8_t mApplyY = 1;
+    Handle<GameObjectReference> mTarget;
+};
+} // namespace Tvr

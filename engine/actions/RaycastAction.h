@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/data/ValueReference.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+class ActionSequence;
+
+// Traces a line from one object to another, against the objects' bounds or the physics shapes, and runs
+// one of two branches: the target was reached, or something else was hit first. Waits until the branch
+// it started has finished.
+class RaycastAction : public Action
+{
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<RaycastAction>(pool); }
+
+    enum Mode : int32_t
+    {
+        ObjectBounds = 0,
+        PhysicsShapes = 1,
+    };
+
+    void Init() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return true; }
+    bool Complete() override;
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    const Handle<ActionSequence>& GetHitTargetSequence() const { return mHitTarget; }
+    const Handle<ActionSequence>& GetHitOtherSequence() const { return mHitOther; }
+    const Handle<GameObjectReference>& GetFrom() const { return mFrom; }
+    const Handle<GameObjectReference>& GetTarget() const { return mTarget; }
+    void SetRequireTag(const char* tag);
+    void SetIgnoreTag(const char* tag);
+    ValueReference& GetHitX() { return mHitX; }
+    ValueReference& GetHitY() { return mHitY; }
+    void SetMode(int32_t mode) { mMode = mode; }
+    void SetChannel(int32_t channel) { mChannel = channel; }
+
+private:
+    Handle<GameObject> CastAgainstBounds(const Handle<GameObject>& from, const Vector2& p0, const Vector2& p1,
+                                         Vector2& hitPoint) const;
+
+    Handle<ActionSequence> mHitTarget;
+    Handle<ActionSequence> mHitOther;
+    Handle<GameObjectReference> mFrom;
+    Handle<GameObjectReference> mTarget;
+    Handle<StringObject> mRequireTag;
+    Handle<StringObject> mComparableRequireTag;
+    Handle<StringObject> mIgnoreTag;
+    Handle<StringObject> mComparableIgnoreTag;
+    ValueReference mHitX;
+    ValueReference mHitY;
+    int32_t mMode = ObjectBounds;
+    int32_t mChannel = 0;
+};
+} // namespace Tvr

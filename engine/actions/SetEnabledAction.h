@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// Switches an object on or off (or toggles it) and starts the "Enabled" or "Disabled" event sequences of
+// the object and of its descendants that are switched on themselves.
+class SetEnabledAction : public Action
+{
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetEnabledAction>(pool); }
+
+    enum Command : int32_t
+    {
+        Enable = 0,
+        Disable = 1,
+        Toggle = 2,
+    };
+
+    void Init() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return false; }
+    bool Complete() override { return true; }
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    // Starts the object's matching event sequences and those of its descendants; with descendant set, an
+    // object whose own flag is off is skipped with its subtree.
+    static void SendEventToChildren(const Handle<GameObject>& object, bool enabled, bool descendant);
+
+    const Handle<GameObjectReference>& GetTarget() const { return mTarget; }
+    int32_t GetCommand() const { return mCommand; }
+    void SetCommand(int32_t command) { mCommand = command; }
+
+private:
+    Handle<GameObjectReference> mTarget;
+    int32_t mCommand = Enable;
+};
+} // namespace Tvr

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/ObjectTracker.h"
+
+namespace Tvr
+{
+// Re-parents an object keeping its place in the world; an unresolved parent makes it a root. A parent
+// inside the object's own subtree is refused.
+class SetParentAction : public Action
+{
+public:
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetParentAction>(pool); }
+
+    void Init() override;
+    void Run() override;
+    void Update() override {}
+    bool Blocking() override { return false; }
+    bool Complete() override { return true; }
+
+    FieldInstance* GetInfo(bool duplicate) override;
+    void UpdateInfo(const FieldInstance* fields) override;
+    uint32_t GetTypeIdentifier() const override;
+    const ActionDescription* Describe() override;
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
+    void Deserialize(const Handle<Archive>& archive, int entry) override;
+    Handle<StringObject> GetSummary() override;
+
+    const Handle<GameObjectReference>& GetTarget() const { return mTarget; }
+    const Handle<GameObjectReference>& GetNewParent() const { return mParent; }
+
+private:
+    Handle<GameObjectReference> mTarget;
+    Handle<GameObjectReference> mParent;
+};
+} // namespace Tvr
