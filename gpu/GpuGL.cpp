@@ -277,6 +277,7 @@ struct Context
     GLuint timerQueries[2] = {};
     bool timerPending[2] = {};
     int timerIndex = 0;
+    uint32_t timerResults = 0;
     int feedbackWidth = 0;
     int feedbackHeight = 0;
     TextureFormat feedbackFormat = TextureFormat::Count;
@@ -1918,7 +1919,11 @@ uint32_t frame()
         GLuint64 nanoseconds = 0;
         glGetQueryObjectui64v(c.timerQueries[c.timerIndex], GL_QUERY_RESULT, &nanoseconds);
         c.timerPending[c.timerIndex] = false;
-        c.stats.gpuFrameMs = double(nanoseconds) / 1.0e6;
+        // Mesa's llvmpipe answers the first query of a context with its clock rather than an interval.
+        if (c.timerResults++ > 0)
+        {
+            c.stats.gpuFrameMs = double(nanoseconds) / 1.0e6;
+        }
     }
     if (c.desc.present != nullptr)
     {

@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -236,31 +237,39 @@ void RunOutline(benchmark::State& state, bool recaptureEveryFrame)
 }
 } // namespace
 
-#define TVR_EFFECT_BENCH(name, command, p0, p1, p2, p3)                                                                \
-    BENCHMARK([](benchmark::State& state) { RunEffect(state, command, p0, p1, p2, p3); })                              \
-        ->Name("ImageEffect/" name)                                                                                    \
+namespace
+{
+struct EffectCase
+{
+    const char* name;
+    int command;
+    float p0, p1, p2, p3;
+};
+
+const EffectCase kEffects[] = {
+    {"Baseline", 0, 0, 0, 1, 1},          {"Bloom", -1, 1.0f, 0.7f, 1, 1},
+    {"Blur", -2, 1.0f, 0, 1, 1},          {"BlurSmall", -2, 0.2f, 0, 1, 1},
+    {"Noise", -3, 0.5f, 0, 1, 0.25f},     {"ColorControl", -4, 0.1f, 0.1f, 0.1f, 1},
+    {"Desaturate", -5, 1.0f, 0, 0, 1},    {"Sepia", -6, 0, 0, 1, 1},
+    {"Filmic", -7, 0, 0, 1, 1},           {"ChromaticAberration", -8, 0.01f, 0, -0.01f, 0},
+    {"VHS", -9, 0.5f, 0.5f, 0.5f, 1},     {"Pixelate", -10, 8.0f, 0, 1, 1},
+    {"Wave", -11, 0.01f, 64.0f, 0.5f, 1}, {"Sphere", -18, 0.5f, 0, 1, 1},
+};
+
+const bool kRegistered = []
+{
+    for (const EffectCase& c : kEffects)
+    {
+        benchmark::RegisterBenchmark((std::string("ImageEffect/") + c.name).c_str(), [c](benchmark::State& state)
+                                     { RunEffect(state, c.command, c.p0, c.p1, c.p2, c.p3); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("OutlineRecapture/Tavrel", [](benchmark::State& state) { RunOutline(state, false); })
         ->Unit(benchmark::kMillisecond)
-
-TVR_EFFECT_BENCH("Baseline", 0, 0, 0, 1, 1);
-TVR_EFFECT_BENCH("Bloom", -1, 1.0f, 0.7f, 1, 1);
-TVR_EFFECT_BENCH("Blur", -2, 1.0f, 0, 1, 1);
-TVR_EFFECT_BENCH("BlurSmall", -2, 0.2f, 0, 1, 1);
-TVR_EFFECT_BENCH("Noise", -3, 0.5f, 0, 1, 0.25f);
-TVR_EFFECT_BENCH("ColorControl", -4, 0.1f, 0.1f, 0.1f, 1);
-TVR_EFFECT_BENCH("Desaturate", -5, 1.0f, 0, 0, 1);
-TVR_EFFECT_BENCH("Sepia", -6, 0, 0, 1, 1);
-TVR_EFFECT_BENCH("Filmic", -7, 0, 0, 1, 1);
-TVR_EFFECT_BENCH("ChromaticAberration", -8, 0.01f, 0, -0.01f, 0);
-TVR_EFFECT_BENCH("VHS", -9, 0.5f, 0.5f, 0.5f, 1);
-TVR_EFFECT_BENCH("Pixelate", -10, 8.0f, 0, 1, 1);
-TVR_EFFECT_BENCH("Wave", -11, 0.01f, 64.0f, 0.5f, 1);
-TVR_EFFECT_BENCH("Sphere", -18, 0.5f, 0, 1, 1);
-
-BENCHMARK([](benchmark::State& state) { RunOutline(state, false); })
-    ->Name("OutlineRecapture/Tavrel")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK([](benchmark::State& state) { RunOutline(state, true); })
-    ->Name("OutlineRecapture/Baseline")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("OutlineRecapture/Baseline", [](benchmark::State& state) { RunOutline(state, true); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    return true;
+}();
+} // namespace
