@@ -262,7 +262,10 @@ const bool kRegistered = []
     {
         benchmark::RegisterBenchmark((std::string("ImageEffect/") + c.name).c_str(), [c](benchmark::State& state)
                                      { RunEffect(state, c.command, c.p0, c.p1, c.p2, c.p3); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            // The frame's time is mostly llvmpipe's rasterising threads: measure wall time, not this thread's.
+            ->UseRealTime()
+            ->MinTime(0.2);
     }
     benchmark::RegisterBenchmark("OutlineRecapture/Tavrel", [](benchmark::State& state) { RunOutline(state, false); })
         ->Unit(benchmark::kMillisecond)
