@@ -122,7 +122,9 @@ void RunFrame(Bench& b, const std::vector<Tvr::Mesh>& records, double& cpuSecond
                           int(b.vertices.size() * sizeof(float)));
     b.backEnd->EndFrame();
     cpuSeconds += ThreadCpuSeconds() - start;
-    gpuMs += b.backEnd->GetPerfStats().gpuFrameMs;
+    // llvmpipe answers a timer query that spans a read-back with its clock: not a frame's time.
+    const double frameGpuMs = b.backEnd->GetPerfStats().gpuFrameMs;
+    gpuMs += frameGpuMs < 10000.0 ? frameGpuMs : 0.0;
 }
 
 void RunEffect(benchmark::State& state, int command, float p0, float p1, float p2, float p3)
