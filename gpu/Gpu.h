@@ -332,6 +332,8 @@ uint32_t readTexture(TextureHandle handle, void* data);
 struct Stats
 {
     double cpuFrameMs = 0; // time spent in the last frame()
+    // GPU time of the replay of the frame before the last (timer query; 0 until two frames have run).
+    double gpuFrameMs = 0;
     uint32_t drawCalls = 0;
     uint32_t frameNumber = 0;
 };

@@ -271,6 +271,16 @@ struct Context
     GLuint vao = 0;
     GLuint readFbo = 0;
     GLuint drawFbo = 0;
+    // A copy of a view's target for draws that sample the target they draw into (see RunDraw).
+    GLuint feedbackTexture = 0;
+    // GPU time of each frame's replay (GL_TIME_ELAPSED), read one frame later so that frame() never waits.
+    GLuint timerQueries[2] = {};
+    bool timerPending[2] = {};
+    int timerIndex = 0;
+    uint32_t timerResults = 0;
+    int feedbackWidth = 0;
+    int feedbackHeight = 0;
+    TextureFormat feedbackFormat = TextureFormat::Count;
     std::vector<GLuint> samplers; // by sampler flags
     std::vector<ReadRequest> reads;
     std::vector<uint16_t> doomedTextures, doomedFrameBuffers, doomedStatic, doomedDynamic, doomedIndex, doomedPrograms,
@@ -530,6 +540,7 @@ bool init(const InitDesc& desc)
     glGenBuffers(1, &c.transientIbo);
     glGenFramebuffers(1, &c.readFbo);
     glGenFramebuffers(1, &c.drawFbo);
+    glGenQueries(2, c.timerQueries);
     ResetTransient(desc.transientVertexBytes, desc.transientIndexBytes);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -564,6 +575,11 @@ void shutdown()
     glDeleteBuffers(1, &c.transientIbo);
     glDeleteFramebuffers(1, &c.readFbo);
     glDeleteFramebuffers(1, &c.drawFbo);
+    if (c.feedbackTexture != 0)
+    {
+        glDeleteTextures(1, &c.feedbackTexture);
+    }
+    glDeleteQueries(2, c.timerQueries);
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &c.vao);
     sContext.reset();
@@ -1448,6 +1464,51 @@ void RunBlits(const View& view)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void ApplyViewScissor(const View& view, int targetHeight)
+{
+    if (view.scissor[2] > 0 && view.scissor[3] > 0)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(view.scissor[0], targetHeight - view.scissor[1] - view.scissor[3], view.scissor[2], view.scissor[3]);
+    }
+    else
+    {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+// Sampling the texture a draw renders into is undefined in GL (a feedback loop): such a draw reads a copy
+// of the target taken just before it, which is what "everything drawn so far" means.
+GLuint FeedbackCopy(const View& view, const GlFrameBuffer& frameBuffer, const GlTexture& texture)
+{
+    Context& c = *sContext;
+    if (c.feedbackTexture == 0 || c.feedbackWidth != texture.width || c.feedbackHeight != texture.height ||
+        c.feedbackFormat != texture.format)
+    {
+        if (c.feedbackTexture == 0)
+        {
+            glGenTextures(1, &c.feedbackTexture);
+        }
+        const FormatInfo info = GetFormatInfo(texture.format);
+        glBindTexture(GL_TEXTURE_2D, c.feedbackTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(info.internalFormat), texture.width, texture.height, 0, info.format,
+                     info.type, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        c.feedbackWidth = texture.width;
+        c.feedbackHeight = texture.height;
+        c.feedbackFormat = texture.format;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, c.drawFbo);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.feedbackTexture, 0);
+    glBlitFramebuffer(0, 0, texture.width, texture.height, 0, 0, texture.width, texture.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.fbo);
+    ApplyViewScissor(view, frameBuffer.height);
+    return c.feedbackTexture;
+}
+
 void RunDraw(const View& view, const Draw& d, GLuint& currentProgram)
 {
     Context& c = *sContext;
@@ -1559,6 +1620,7 @@ void RunDraw(const View& view, const Draw& d, GLuint& currentProgram)
             glUniform4fv(loc, value.num, data);
         }
     }
+    const GlFrameBuffer* target = c.frameBuffers.Get(view.frameBuffer.idx);
     for (int stage = 0; stage < kMaxTextureStages; ++stage)
     {
         const TextureBind& bind = d.textures[stage];
@@ -1568,7 +1630,12 @@ void RunDraw(const View& view, const Draw& d, GLuint& currentProgram)
             continue;
         }
         glActiveTexture(GLenum(GL_TEXTURE0 + stage));
-        glBindTexture(GL_TEXTURE_2D, texture->name);
+        GLuint name = texture->name;
+        if (target != nullptr && target->texture.idx == bind.texture)
+        {
+            name = FeedbackCopy(view, *target, *texture);
+        }
+        glBindTexture(GL_TEXTURE_2D, name);
         glBindSampler(GLuint(stage), GetSampler(bind.flags == kUseTextureSampling ? texture->flags : bind.flags));
         const GLint loc = location(bind.sampler);
         if (loc >= 0)
@@ -1740,15 +1807,7 @@ void RunView(uint16_t viewId, GLuint& currentProgram)
         glClear(mask);
         c.appliedStateValid = false; // the clear changed the colour mask
     }
-    if (view.scissor[2] > 0 && view.scissor[3] > 0)
-    {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(view.scissor[0], target.height - view.scissor[1] - view.scissor[3], view.scissor[2], view.scissor[3]);
-    }
-    else
-    {
-        glDisable(GL_SCISSOR_TEST);
-    }
+    ApplyViewScissor(view, target.height);
     if (view.mode == ViewMode::Default && view.draws.size() > 1)
     {
         std::stable_sort(view.draws.begin(), view.draws.end(),
@@ -1814,6 +1873,8 @@ uint32_t frame()
     Context& c = *sContext;
     const auto start = std::chrono::steady_clock::now();
     c.stats.drawCalls = 0;
+    const int timer = c.timerIndex;
+    glBeginQuery(GL_TIME_ELAPSED, c.timerQueries[timer]);
     glBindVertexArray(c.vao);
     if (c.transientVertexUsed > 0)
     {
@@ -1850,6 +1911,20 @@ uint32_t frame()
     RunReads();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_BLEND);
+    glEndQuery(GL_TIME_ELAPSED);
+    c.timerPending[timer] = true;
+    c.timerIndex = 1 - timer;
+    if (c.timerPending[c.timerIndex])
+    {
+        GLuint64 nanoseconds = 0;
+        glGetQueryObjectui64v(c.timerQueries[c.timerIndex], GL_QUERY_RESULT, &nanoseconds);
+        c.timerPending[c.timerIndex] = false;
+        // Mesa's llvmpipe answers the first query of a context with its clock rather than an interval.
+        if (c.timerResults++ > 0)
+        {
+            c.stats.gpuFrameMs = double(nanoseconds) / 1.0e6;
+        }
+    }
     if (c.desc.present != nullptr)
     {
         c.desc.present(c.desc.presentUser);

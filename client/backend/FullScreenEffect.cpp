@@ -96,3 +96,48 @@ void FullScreenEffect::RegisterNamedView(uint16_t view, const char* name)
     mBackEnd.RegisterView(view);
     Tvr::Gpu::setViewName(view, name);
 }
+
+Tvr::Gpu::FrameBufferHandle FullScreenEffect::CreateTarget(int width, int height, Tvr::Gpu::TextureFormat format)
+{
+    if (width < 1 || height < 1)
+    {
+        return {};
+    }
+    return Tvr::Gpu::createFrameBuffer(width, height, format, Tvr::Gpu::kTextureRenderTarget | Tvr::Gpu::kSamplerClamp);
+}
+
+void FullScreenEffect::DestroyTarget(Tvr::Gpu::FrameBufferHandle& target)
+{
+    if (Tvr::Gpu::isValid(target))
+    {
+        Tvr::Gpu::destroy(target);
+        target = {};
+    }
+}
+
+void FullScreenEffect::DestroyUniform(Tvr::Gpu::UniformHandle& uniform)
+{
+    if (Tvr::Gpu::isValid(uniform))
+    {
+        Tvr::Gpu::destroy(uniform);
+        uniform = {};
+    }
+}
+
+void FullScreenEffect::SetVec4(Tvr::Gpu::UniformHandle uniform, float x, float y, float z, float w)
+{
+    const float value[4] = {x, y, z, w};
+    Tvr::Gpu::setUniform(uniform, value);
+}
+
+void FullScreenEffect::SetupTargetView(uint16_t view, Tvr::Gpu::FrameBufferHandle target, int width, int height,
+                                       const char* name)
+{
+    RegisterNamedView(view, name);
+    Tvr::Gpu::setViewFrameBuffer(view, target);
+    Tvr::Gpu::setViewRect(view, 0, 0, width, height);
+    Tvr::Gpu::setViewScissor(view, 0, 0, 0, 0);
+    Tvr::Gpu::setViewClear(view, Tvr::Gpu::kClearNone);
+    Tvr::Gpu::setViewMode(view, Tvr::Gpu::ViewMode::Sequential);
+    SetEffectProjection(view);
+}

@@ -57,6 +57,16 @@ public:
     uint16_t mAboveLayerView = 0;
     int32_t mMode = 0;
 
+    /* Helpers of the effects' passes */
+    // A clamped render target; invalid when a size is below 1.
+    static Tvr::Gpu::FrameBufferHandle CreateTarget(int width, int height, Tvr::Gpu::TextureFormat format);
+    static void DestroyTarget(Tvr::Gpu::FrameBufferHandle& target);
+    static void DestroyUniform(Tvr::Gpu::UniformHandle& uniform);
+    static void SetVec4(Tvr::Gpu::UniformHandle uniform, float x, float y, float z, float w);
+    // Registers and names a full-screen view drawing into target (rectangle (0, 0, width, height), the
+    // effects' projection, no clear, no scissor, draws in submission order).
+    void SetupTargetView(uint16_t view, Tvr::Gpu::FrameBufferHandle target, int width, int height, const char* name);
+
 protected:
     // Build and release the effect's own frame buffers (nothing in the base).
     virtual void CreateBuffers() {}

@@ -6,13 +6,23 @@
 //   [SECTION] Clip captures and draws
 //   [SECTION] Particles
 //   [SECTION] Effects
+#include "client/backend/Bloom.h"
+#include "client/backend/Blur.h"
 #include "client/backend/ClipBlit.h"
+#include "client/backend/ColorAdjustment.h"
+#include "client/backend/Distortion.h"
+#include "client/backend/Noise.h"
+#include "client/backend/Outline.h"
+#include "client/backend/OutlinePass.h"
 #include "client/backend/ParticleBlit.h"
+#include "client/backend/Pixelate.h"
 #include "client/backend/RenderSystem_Base.h"
+#include "client/backend/VHS.h"
 #include "client/render/RenderProgram.h"
 #include "client/render/Texture.h"
 #include "engine/setup/HostInterface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -177,9 +187,14 @@ void RenderSystem_Base::DrawMeshes(int context, const Mesh* meshes, int count, c
     camera.resolutionWidth = float(windowWidth > 0 ? windowWidth : state->width) / scaleX;
     camera.resolutionHeight = float(windowHeight > 0 ? windowHeight : state->height) / scaleY;
 
-    // The outline renderer prepares its records here once it exists (mOutline stays empty until then).
+    if (mOutline != nullptr)
+    {
+        mOutline->Prepare(state, meshes, count, vertices, vertexBytes, camera);
+    }
 
     SetupPlayerView(state, isMainState);
+    float scissor[4] = {};
+    ComputePlayerScissor(state, isMainState, scissor[0], scissor[1], scissor[2], scissor[3]);
     if (meshes == nullptr || count < 1)
     {
         return;
@@ -247,16 +262,116 @@ void RenderSystem_Base::DrawMeshes(int context, const Mesh* meshes, int count, c
                 PushView(effect->mAboveLayerView);
             }
         }
+        else if (command == int32_t(RenderCommands::Outline))
+        {
+            if (mOutline != nullptr)
+            {
+                mOutline->Draw(state, mesh, camera);
+            }
+        }
         else if (command < int32_t(RenderCommands::ClipCapture) && command >= int32_t(RenderCommands::OutlineShadow))
         {
-            // Outline records belong to the outline renderer, which reads them from the whole array.
+            // Outline layer and shadow records are read by the outline renderer from the whole array.
         }
         else if (FullScreenEffect* effect = GetEffect(state, RenderCommands(command)))
         {
-            // The image effects set their parameters from the record before rendering; none of the
-            // passes available here takes any.
+            ApplyEffectRecord(effect, mesh, scissor);
             RenderEffectCommand(state, effect);
         }
+    }
+}
+
+void RenderSystem_Base::ApplyEffectRecord(FullScreenEffect* effect, const Mesh& mesh, const float* scissor)
+{
+    const float* p = mesh.parameters;
+    switch (RenderCommands(mesh.vertexOffset))
+    {
+    case RenderCommands::Bloom:
+    {
+        auto* bloom = static_cast<Bloom*>(effect);
+        bloom->mIntensity = p[0];
+        bloom->mThreshold = p[1];
+        break;
+    }
+    case RenderCommands::Blur:
+        static_cast<Blur*>(effect)->mAmount = p[0];
+        break;
+    case RenderCommands::Noise:
+    {
+        auto* noise = static_cast<Noise*>(effect);
+        noise->mAlpha = p[0];
+        noise->mMonochrome = p[1] > 0.0f;
+        // A NaN or out-of-range blend number is no mode (written without blending).
+        noise->mBlendMode = p[2] >= 0.0f && p[2] < 16.0f ? int32_t(p[2]) : 0;
+        noise->mTime = p[3];
+        break;
+    }
+    case RenderCommands::ColorControl:
+    {
+        auto* color = static_cast<ColorAdjustment*>(effect);
+        color->mMode = ColorAdjustment::kColorControl;
+        std::copy(p, p + 3, color->mHsv);
+        color->mBrightness = mesh.scaleX;
+        color->mContrast = mesh.scaleY;
+        break;
+    }
+    case RenderCommands::ColorDesaturate:
+    {
+        auto* color = static_cast<ColorAdjustment*>(effect);
+        color->mMode = ColorAdjustment::kDesaturate;
+        color->mSaturation = p[0];
+        color->mApplyThreshold = p[1] > 0.0f;
+        color->mThreshold = p[2];
+        break;
+    }
+    case RenderCommands::ColorSepiaTone:
+        static_cast<ColorAdjustment*>(effect)->mMode = ColorAdjustment::kSepia;
+        break;
+    case RenderCommands::ColorFilmic:
+        static_cast<ColorAdjustment*>(effect)->mMode = ColorAdjustment::kFilmic;
+        break;
+    case RenderCommands::ColorChromaticAberration:
+    {
+        auto* color = static_cast<ColorAdjustment*>(effect);
+        color->mMode = ColorAdjustment::kChromaticAberration;
+        std::copy(p, p + 4, color->mOffset);
+        break;
+    }
+    case RenderCommands::VHS:
+    {
+        auto* vhs = static_cast<VHS*>(effect);
+        vhs->mNoiseBoost = p[0];
+        vhs->mTrackingError = p[1];
+        vhs->mVignetteFlicker = p[2];
+        vhs->mVignette = p[3] > 0.0f;
+        vhs->mScanLines = mesh.scaleY > 0.0f;
+        vhs->mScreenDistortion = mesh.scaleX > 0.0f;
+        break;
+    }
+    case RenderCommands::Pixelate:
+        static_cast<Pixelate*>(effect)->mGranularity = p[0];
+        break;
+    case RenderCommands::DistortWave:
+    {
+        auto* distortion = static_cast<Distortion*>(effect);
+        distortion->mMode = Distortion::kWave;
+        distortion->mWaveStrength = p[0];
+        distortion->mWaveFrequency = p[1];
+        distortion->mWaveSpeed = p[2];
+        std::copy(scissor, scissor + 4, distortion->mClipRect);
+        break;
+    }
+    case RenderCommands::DistortSphere:
+    {
+        auto* distortion = static_cast<Distortion*>(effect);
+        distortion->mMode = Distortion::kSphere;
+        distortion->mSphereStrength = p[0];
+        distortion->mPullIn = p[1] > 0.0f;
+        std::copy(scissor, scissor + 4, distortion->mClipRect);
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -575,9 +690,37 @@ FullScreenEffect* RenderSystem_Base::GetEffect(PlayerRenderState* state, RenderC
     }
     if (effect == nullptr)
     {
-        // The image effects and the outline pass are added to this table with their own code.
         switch (command)
         {
+        case RenderCommands::Bloom:
+            effect = new Bloom(*this);
+            break;
+        case RenderCommands::Blur:
+            effect = new Blur(*this);
+            break;
+        case RenderCommands::Noise:
+            effect = new Noise(*this);
+            break;
+        case RenderCommands::ColorControl:
+        case RenderCommands::ColorDesaturate:
+        case RenderCommands::ColorSepiaTone:
+        case RenderCommands::ColorFilmic:
+        case RenderCommands::ColorChromaticAberration:
+            effect = new ColorAdjustment(*this);
+            break;
+        case RenderCommands::VHS:
+            effect = new VHS(*this);
+            break;
+        case RenderCommands::Pixelate:
+            effect = new Pixelate(*this);
+            break;
+        case RenderCommands::DistortWave:
+        case RenderCommands::DistortSphere:
+            effect = new Distortion(*this);
+            break;
+        case RenderCommands::Outline:
+            effect = new OutlinePass(*this);
+            break;
         case RenderCommands::ClipCapture:
             effect = new ClipBlit(*this);
             break;

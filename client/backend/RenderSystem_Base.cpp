@@ -10,6 +10,7 @@
 
 #include "client/backend/Blit.h"
 #include "client/backend/ContextInit.h"
+#include "client/backend/Outline.h"
 #include "client/render/RenderProgram.h"
 #include "client/render/Texture.h"
 #include "engine/core/Log.h"
@@ -133,7 +134,8 @@ bool RenderSystem_Base::Initialize(const Tvr::Gpu::InitDesc& init)
     mPrograms[kSimpleAA] = LoadProgram("shaders/simple_aa.prog");
     mPrograms[kFont] = LoadProgram("shaders/font.prog");
     mPrograms[kMasked] = LoadProgram("shaders/masked.prog");
-    // The outline renderer joins here once it exists; mOutline stays empty until then.
+    mOutline = new Outline(*this);
+    mOutline->Init();
 
     const Tvr::Gpu::Caps* caps = Tvr::Gpu::getCaps();
     if (caps != nullptr && caps->instancing)
@@ -213,6 +215,12 @@ void RenderSystem_Base::Shutdown()
     mScreenshotRequests.clear();
     mScreenshotCountdown = -1;
 
+    if (mOutline != nullptr)
+    {
+        mOutline->Shutdown();
+        delete mOutline;
+        mOutline = nullptr;
+    }
     Texture::mResourceManager.FreeAllResources();
     RenderProgram::mResourceManager.FreeAllResources();
     std::fill(std::begin(mPrograms), std::end(mPrograms), nullptr);
@@ -330,6 +338,10 @@ void RenderSystem_Base::FreePlayerRenderState(int context)
         return;
     }
     PlayerRenderState* state = found->second;
+    if (mOutline != nullptr)
+    {
+        mOutline->Release(state);
+    }
     if (Tvr::Gpu::isValid(state->vertexBuffer))
     {
         Tvr::Gpu::destroy(state->vertexBuffer);
@@ -659,6 +671,7 @@ PerfStats RenderSystem_Base::GetPerfStats() const
     }
     const Tvr::Gpu::Stats gpu = Tvr::Gpu::getStats();
     stats.cpuFrameMs = gpu.cpuFrameMs;
+    stats.gpuFrameMs = gpu.gpuFrameMs;
     stats.drawCalls = gpu.drawCalls;
     return stats;
 }

@@ -268,7 +268,7 @@ public:
     RenderProgram* mColorBlitProgram = nullptr;
     Tvr::Gpu::UniformHandle mTexSampler;
     std::vector<int> mPendingTextureReleases;
-    // Drawn by the outline renderer, which is added with the image effects; empty until then.
+    // Outlines and drop shadows of the outline commands (made by Initialize).
     Outline* mOutline = nullptr;
     uint32_t mFrameNumber = 0;
     std::mutex mMutex;
@@ -283,6 +283,8 @@ private:
     void DrawMergedMeshes(PlayerRenderState* state, const Tvr::Mesh* meshes, int count, const CameraParams& camera);
     std::vector<float> mInstanceScratch;
     void RenderEffectCommand(PlayerRenderState* state, FullScreenEffect* effect);
+    // An image effect's settings from its record; the distortion also takes the state's scissor.
+    static void ApplyEffectRecord(FullScreenEffect* effect, const Tvr::Mesh& mesh, const float* scissor);
     Tvr::Gpu::FrameBufferHandle CreateStateFrameBuffer(int width, int height);
     void DeliverScreenshots();
     void RestoreScreenshotCamera();

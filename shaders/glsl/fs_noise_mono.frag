@@ -14,6 +14,8 @@ float Hash(vec2 p)
 
 void main()
 {
-    vec2 cell = floor(v_texcoord0 * u_time.yz) + fract(u_time.x) * 97.0;
+    // Two incommensurate fractions of the time, so that no whole-second step repeats the pattern.
+    vec2 seed = vec2(fract(u_time.x * 0.618034), fract(u_time.x * 0.1)) * 97.0;
+    vec2 cell = floor(v_texcoord0 * u_time.yz) + seed;
     o_color = vec4(vec3(Hash(cell)), u_alpha.x);
 }

@@ -422,7 +422,9 @@ TEST_F(BackEndTest, BadRecordsDrawNothingAndTheFrameCompletes)
         {unregistered, below, unknownEffect, thinCapture, hugeCapture, thinDraw, particlesWithoutInstances, last});
     EXPECT_TRUE(Near(image.At(32, 32), Rgba{0, 0, 0, 255}));
     EXPECT_TRUE(Near(image.At(8, 55), Rgba{0, 255, 0, 255})) << "records after the bad ones still draw";
-    EXPECT_TRUE(BackEnd().mEffectsInUse.empty()) << "a 0 x 10 capture takes no clip effect";
+    EXPECT_TRUE(std::none_of(BackEnd().mEffectsInUse.begin(), BackEnd().mEffectsInUse.end(),
+                             [](const FullScreenEffect* effect) { return dynamic_cast<const ClipBlit*>(effect); }))
+        << "a 0 x 10 capture takes no clip effect";
 }
 
 // 300 overlapping sprites of one texture with varied tint, alpha, rotation, scale and texture rectangle,
