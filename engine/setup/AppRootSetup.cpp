@@ -6,7 +6,6 @@
 #include "engine/app/ScreenEffects.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/sound/SoundManager.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
@@ -14,6 +13,7 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/TextDatabaseManager.h"
+#include "engine/data/VariableDatabase.h"
 #include "engine/game/AchievementManager.h"
 #include "engine/game/CameraManager.h"
 #include "engine/game/Device.h"
@@ -22,6 +22,7 @@
 #include "engine/game/Project.h"
 #include "engine/game/SaveGameManager.h"
 #include "engine/network/ActionRPCManager.h"
+#include "engine/network/LoopbackTransport.h"
 #include "engine/network/NetworkManager.h"
 #include "engine/network/NetworkSync.h"
 #include "engine/network/SessionManager.h"
@@ -33,6 +34,8 @@
 #include "engine/scene/SelectionManager.h"
 #include "engine/setup/EngineServices.h"
 #include "engine/setup/RegisterTypes.h"
+#include "engine/setup/SceneActionRPCManager.h"
+#include "engine/sound/SoundManager.h"
 
 // Referenced by the library's link options, so that every program linking the set-up keeps this file
 // and with it the instance hooks installed below.
@@ -73,6 +76,17 @@ Handle<AppRoot> CreateDefaultInstance()
 #endif
 }
 
+// The shared variables' replication keeps the project's "networkPlayerSlot" equal to the local slot.
+void WritePlayerSlot(AppRoot& root, int32_t slot)
+{
+    Handle<Project> project = root.GetProject();
+    Handle<VariableDatabase> variables = project.Valid() ? project->GetGlobalVariables() : Handle<VariableDatabase>();
+    if (variables.Valid() && variables->Exists(PROJ_NETWORK_PLAYER_SLOT_VAR_NAME))
+    {
+        variables->UpdateValue(variables->GetIdentifier(PROJ_NETWORK_PLAYER_SLOT_VAR_NAME), static_cast<double>(slot));
+    }
+}
+
 [[maybe_unused]] const bool sHooksInstalled = (InstallDefaultInstanceHooks(), true);
 } // namespace
 
@@ -83,6 +97,7 @@ void InstallDefaultInstanceHooks()
     hooks.createDefaultInstance = &CreateDefaultInstance;
     hooks.shutdownSession = &AppRoot::ShutdownSession;
     InstallInstanceHooks(hooks);
+    NetworkSync::SetPlayerSlotWriter(&WritePlayerSlot);
 }
 
 void AppRoot::ShutdownSession(AppRoot& root)
@@ -96,6 +111,33 @@ void AppRoot::ShutdownSession(AppRoot& root)
     {
         root.mTransport->Shutdown();
         Release(root.mTransport);
+    }
+}
+
+void AppRoot::UseTransport(const Handle<Transport>& transport)
+{
+    if (mSessionManager.Valid() && mSessionManager->GetRole() != 0)
+    {
+        return;
+    }
+    if (mSessionManager.Valid())
+    {
+        mSessionManager->SetTransport(nullptr);
+    }
+    if (mTransport.Valid() && !mTransport.Equal(transport))
+    {
+        mTransport->Shutdown();
+    }
+    mTransport = transport;
+    if (!mTransport.Valid())
+    {
+        return;
+    }
+    // The result is ignored: a transport that is not ready refuses hosting and joining by itself.
+    mTransport->Initialize();
+    if (mSessionManager.Valid())
+    {
+        mSessionManager->SetTransport(mTransport.Get());
     }
 }
 
@@ -171,7 +213,8 @@ void AppRoot::CreatePlayerManagers()
     mNetworkSync->SetSessionManager(mSessionManager);
     // A store build creates its transport here, calls Initialize and hands it to the session manager.
     // The plain player has none, so its sessions can never host or join.
-    CreateManager(mActionRPCManager, pool);
+    // Received triggers fire in this instance's scene.
+    mActionRPCManager = Handle<ActionRPCManager>(ObjectTracker::CreateObject<SceneActionRPCManager>(pool));
     mActionRPCManager->SetSessionManager(mSessionManager);
 }
 
@@ -217,6 +260,8 @@ void AppRoot::SetupForPlayerInEditor(const Handle<AppRoot>& editorRoot)
     // network play-test switch is 1, the loopback bus otherwise). Until then they are created fresh.
     SharedSetupFrom(editor);
     CreatePlayerManagers();
+    // Play-in-editor players hold their sessions over the in-process bus.
+    UseTransport(Handle<Transport>(ObjectTracker::CreateObject<LoopbackTransport>(GetPool())));
     // The player logs into the editor's files, with the editor's break setting and tag filter.
     if (editor != nullptr && editor->mDebugManager.Valid())
     {

@@ -15,7 +15,9 @@
 #include "engine/game/Platform.h"
 #include "engine/game/Project.h"
 #include "engine/game/SaveGameManager.h"
+#include "engine/network/ActionRPCManager.h"
 #include "engine/network/NetworkStorage.h"
+#include "engine/network/NetworkSync.h"
 #include "engine/network/SessionManager.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/Scene.h"
@@ -62,7 +64,15 @@ void RunFrameSteps(bool renderOnly)
     {
         session->Update();
     }
-    // Network sync has no per-frame work of its own yet; its turn comes here, after the session's poll.
+    if (Handle<NetworkSync> sync = FromCurrent(&AppRoot::GetNetworkSync); sync.Valid())
+    {
+        sync->Update();
+    }
+    // Sends the remote triggers queued during the previous frame.
+    if (Handle<ActionRPCManager> rpc = FromCurrent(&AppRoot::GetActionRPCManager); rpc.Valid())
+    {
+        rpc->Update();
+    }
     if (Handle<EventManager> events = FromCurrent(&AppRoot::GetEventManager); events.Valid())
     {
         events->FireQueuedEvents();

@@ -3,7 +3,10 @@
 #include "engine/actions/DebugBreakAction.h"
 #include "engine/actions/NotesAction.h"
 #include "engine/actions/PendingAction.h"
+#include "engine/actions/NetworkAction.h"
 #include "engine/actions/SetClockAction.h"
+#include "engine/actions/ShowAdAction.h"
+#include "engine/actions/SyncAchievementsAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/assets/AsepriteAssetImportSettings.h"
@@ -145,7 +148,6 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("ATRI"), &PendingAction::Factory<Kind("ATRI")>); // ReplaceImageAction
     TypeMap::RegisterType(MakeTypeID("ATRL"), &PendingAction::Factory<Kind("ATRL")>); // RepeatForEachAction
     TypeMap::RegisterType(MakeTypeID("ATRP"), &PendingAction::Factory<Kind("ATRP")>); // RepeatAction
-    TypeMap::RegisterType(MakeTypeID("ATSA"), &PendingAction::Factory<Kind("ATSA")>); // ShowAdAction
     TypeMap::RegisterType(MakeTypeID("ATSL"), &PendingAction::Factory<Kind("ATSL")>); // SetLayerAction
     TypeMap::RegisterType(MakeTypeID("ATSM"), &PendingAction::Factory<Kind("ATSM")>); // StopSoundAction
     TypeMap::RegisterType(MakeTypeID("ATSP"), &PendingAction::Factory<Kind("ATSP")>); // SetParentAction
@@ -160,6 +162,9 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("ATWV"), &PendingAction::Factory<Kind("ATWV")>); // WaitForVariableAction
     TypeMap::RegisterType(MakeTypeID("ATWX"), &PendingAction::Factory<Kind("ATWX")>); // WaitForText
     TypeMap::RegisterType(MakeTypeID("CLOK"), &SetClockAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("NETA"), &NetworkAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("SACH"), &SyncAchievementsAction::Factory);
+    TypeMap::RegisterType(MakeTypeID("ATSA"), &ShowAdAction::Factory);
     TypeMap::RegisterType(MakeTypeID("CSSA"), &PendingAction::Factory<Kind("CSSA")>); // ScreenShakeAction
     TypeMap::RegisterType(MakeTypeID("DBBK"), &DebugBreakAction::Factory);
     TypeMap::RegisterType(MakeTypeID("DIAL"), &PendingAction::Factory<Kind("DIAL")>); // DialogAction
@@ -167,10 +172,8 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("FPAC"), &PendingAction::Factory<Kind("FPAC")>); // FollowPathAction
     TypeMap::RegisterType(MakeTypeID("KILO"), &PendingAction::Factory<Kind("KILO")>); // DestroyObjectAction
     TypeMap::RegisterType(MakeTypeID("NAVA"), &PendingAction::Factory<Kind("NAVA")>); // CreateNavigationPathAction
-    TypeMap::RegisterType(MakeTypeID("NETA"), &PendingAction::Factory<Kind("NETA")>); // NetworkAction
     TypeMap::RegisterType(MakeTypeID("NTSA"), &NotesAction::Factory);
     TypeMap::RegisterType(MakeTypeID("QUIT"), &PendingAction::Factory<Kind("QUIT")>); // QuitAction
-    TypeMap::RegisterType(MakeTypeID("SACH"), &PendingAction::Factory<Kind("SACH")>); // SyncAchievementsAction
     TypeMap::RegisterType(MakeTypeID("SAVE"), &PendingAction::Factory<Kind("SAVE")>); // SaveGameAction
     TypeMap::RegisterType(MakeTypeID("SDTG"), &PendingAction::Factory<Kind("SDTG")>); // SendTriggerAction
     TypeMap::RegisterType(MakeTypeID("SLSP"), &PendingAction::Factory<Kind("SLSP")>); // SelectSnapshotAction
