@@ -141,6 +141,11 @@ void AppRoot::UseTransport(const Handle<Transport>& transport)
     }
 }
 
+void AppRoot::UsePlatform(const Handle<Platform>& platform)
+{
+    mPlatform = platform;
+}
+
 void AppRoot::SharedSetup()
 {
     SharedSetupFrom(nullptr);

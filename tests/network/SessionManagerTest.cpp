@@ -170,6 +170,7 @@ TEST_F(SessionTest, HostAndThreeClientsReachTheirStates)
     EXPECT_EQ(Kinds(*clients[2]), (Pairs{{1, 4}, {4, 1}, {4, 2}, {4, 3}}));
     EXPECT_EQ(clients[1]->GetLocalSlot(), 2);
     EXPECT_EQ(clients[1]->GetRemotePeers(), (std::vector<uint32_t>{1, 2, 4}));
+    Events(*clients[1]);
 
     // Client 2 leaves: the host announces it, and the next client gets 5, never 2 again.
     clients[0]->Leave();
