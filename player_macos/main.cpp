@@ -11,6 +11,7 @@
 // frame; --trace-input prints every input call made to the engine on standard output; a package named on
 // the command line replaces the search.
 #include "client/host/Client.h"
+#include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
 #include "player_macos/FileSystem_MacOS.h"
 #include "player_macos/InputSystem_MacOS.h"
@@ -18,6 +19,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -152,6 +154,12 @@ int main(int argc, char** argv)
                              "[--report] [--report-startup] [--trace-input] [package]\n");
         return 2;
     }
+#ifdef TVR_STEAM_PLAYER
+    // The store flavour: the store platform and transport. With no store client on this system the
+    // stand-in service starts only when TVR_STEAM_SERVICE=1 says so.
+    const char* service = std::getenv("TVR_STEAM_SERVICE");
+    Tvr::SetSteamLayer(true, service != nullptr && std::strcmp(service, "1") == 0);
+#endif
     gClient = &gClient_MacOS;
     gFileSystem = &gFileSystem_MacOS;
     gInputSystem = &gInputSystem_MacOS;

@@ -266,6 +266,7 @@ void NetworkProcessor::WriteTransformRecord(NetworkBuffer& buffer, const GameObj
 
 void NetworkProcessor::DispatchOutbound()
 {
+    mLastBatchBytes = mOutboundBatch.Size();
     if (Handle<SessionManager> session = GetSession(); session.Valid())
     {
         session->DispatchSystemBatch(kChannel, mOutboundBatch, Transport::Unreliable);

@@ -50,6 +50,8 @@ public:
     static void WriteTransformRecord(NetworkBuffer& buffer, const GameObject& object);
 
     size_t GetLastSentCount() const { return mLastSent.size(); }
+    // Bytes of transform records this processor handed to the session in its last frame.
+    size_t GetLastBatchBytes() const { return mLastBatchBytes; }
 
 private:
     class ChannelHandler : public SessionManager::SystemChannelHandler
@@ -87,5 +89,6 @@ private:
     std::set<uint64_t> mNetworkedIdentifiers;
     std::set<uint64_t> mVisitedIdentifiers;
     bool mWasInSession = false;
+    size_t mLastBatchBytes = 0;
 };
 } // namespace Tvr

@@ -21,6 +21,8 @@
 #include "engine/game/Platform.h"
 #include "engine/game/Project.h"
 #include "engine/game/SaveGameManager.h"
+#include "engine/game/SteamPlatform.h"
+#include "engine/game/SteamTransport.h"
 #include "engine/network/ActionRPCManager.h"
 #include "engine/network/LoopbackTransport.h"
 #include "engine/network/NetworkManager.h"
@@ -46,6 +48,9 @@ namespace Tvr
 namespace
 {
 constexpr int kPlayerCount = 4;
+
+bool sSteamLayer = false;
+bool sSteamStartSucceeds = false;
 
 bool IsPlayerIndex(int player)
 {
@@ -89,6 +94,12 @@ void WritePlayerSlot(AppRoot& root, int32_t slot)
 
 [[maybe_unused]] const bool sHooksInstalled = (InstallDefaultInstanceHooks(), true);
 } // namespace
+
+void SetSteamLayer(bool enabled, bool serviceStartSucceeds)
+{
+    sSteamLayer = enabled;
+    sSteamStartSucceeds = serviceStartSucceeds;
+}
 
 void InstallDefaultInstanceHooks()
 {
@@ -210,14 +221,26 @@ void AppRoot::CreatePlayerManagers()
 {
     const int pool = GetPool();
     CreateManager(mSoundManager, pool);
-    // The plain player's platform; a store build creates its own platform here instead.
-    CreateManager(mPlatform, pool);
+    if (sSteamLayer)
+    {
+        auto* steam = ObjectTracker::CreateObject<SteamPlatform>(pool);
+        steam->SetStartSucceeds(sSteamStartSucceeds);
+        mPlatform = Handle<Platform>(steam);
+    }
+    else
+    {
+        CreateManager(mPlatform, pool);
+    }
     CreateManager(mFocusManager, pool);
     CreateManager(mPhysicsManager, pool);
     CreateManager(mSessionManager, pool);
     mNetworkSync->SetSessionManager(mSessionManager);
-    // A store build creates its transport here, calls Initialize and hands it to the session manager.
-    // The plain player has none, so its sessions can never host or join.
+    // The store player's transport; its Initialize fails until the platform's Connect has started the
+    // service, and is tried again then. The plain player has none, so its sessions can never host or join.
+    if (sSteamLayer)
+    {
+        UseTransport(Handle<Transport>(ObjectTracker::CreateObject<SteamTransport>(pool)));
+    }
     // Received triggers fire in this instance's scene.
     mActionRPCManager = Handle<ActionRPCManager>(ObjectTracker::CreateObject<SceneActionRPCManager>(pool));
     mActionRPCManager->SetSessionManager(mSessionManager);

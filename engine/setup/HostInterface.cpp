@@ -19,6 +19,7 @@
 #include "engine/network/NetworkStorage.h"
 #include "engine/network/NetworkSync.h"
 #include "engine/network/SessionManager.h"
+#include "engine/network/Transport.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAsset.h"
@@ -173,6 +174,12 @@ bool LoadProject(const char* path)
     if (root.Valid() && root->GetMode() == AppRoot::Mode::Player && root->GetPlatform().Valid())
     {
         root->GetPlatform()->Connect();
+        // A store transport cannot start before the platform's service: it is tried again now, or the
+        // store player's multiplayer would never work.
+        if (root->GetTransport().Valid())
+        {
+            root->GetTransport()->Initialize();
+        }
     }
     return loaded;
 }

@@ -1,9 +1,9 @@
 #include "engine/setup/RegisterTypes.h"
 
 #include "engine/actions/DebugBreakAction.h"
+#include "engine/actions/NetworkAction.h"
 #include "engine/actions/NotesAction.h"
 #include "engine/actions/PendingAction.h"
-#include "engine/actions/NetworkAction.h"
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/ShowAdAction.h"
 #include "engine/actions/SyncAchievementsAction.h"

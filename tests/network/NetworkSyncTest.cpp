@@ -1,9 +1,9 @@
+#include "engine/network/NetworkSync.h"
 #include "engine/core/Archive.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/game/Project.h"
 #include "engine/network/NetworkBuffer.h"
-#include "engine/network/NetworkSync.h"
 #include "tests/network/NetworkPeers.h"
 
 #include <gtest/gtest.h>

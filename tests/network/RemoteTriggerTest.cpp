@@ -87,9 +87,8 @@ TEST_F(RemoteTriggerTest, RecordsAreWrittenAsTheWireSaysAndBadInputIsRefused)
     ASSERT_TRUE(Rpc(0).QueueTriggerForNextUpdate(7, "B", nullptr, -3, TriggerScope::Parents));
     const NetworkBuffer& out = Rpc(0).GetOutgoing();
     const std::vector<uint8_t> bytes(out.Data(), out.Data() + out.Size());
-    const std::vector<uint8_t> expected = {
-        1, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 'A', 0,
-        1, 7,    0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 'B', 0};
+    const std::vector<uint8_t> expected = {1, 0x11, 0, 0, 0, 0, 0,   0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   0,
+                                           0, 0,    0, 0, 1, 0, 'A', 0, 1, 7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 'B', 0};
     EXPECT_EQ(bytes, expected);
     Frame(4);
     RecordLog().clear();

@@ -18,7 +18,8 @@ namespace
 class Capture : public SessionManager::SystemChannelHandler
 {
 public:
-    void OnSystemMessage(uint32_t sender, const uint8_t* bytes, size_t count, Transport::DeliveryMethod delivery) override
+    void OnSystemMessage(uint32_t sender, const uint8_t* bytes, size_t count,
+                         Transport::DeliveryMethod delivery) override
     {
         messages.emplace_back(bytes, bytes + count);
         senders.push_back(sender);
@@ -81,7 +82,8 @@ TEST_F(TransformReplicationTest, OwnedMovesReachOtherInstancesAndSmallOnesDoNot)
         bool sent;
     };
     // The sum of the old signature would cancel (10, 20) -> (10.5, 19.95); each term on its own does not.
-    const Move moves[] = {{{1, 1}, {1.0005f, 1}, false}, {{1, 1}, {1.002f, 1}, true}, {{10, 20}, {10.5f, 19.95f}, true}};
+    const Move moves[] = {
+        {{1, 1}, {1.0005f, 1}, false}, {{1, 1}, {1.002f, 1}, true}, {{10, 20}, {10.5f, 19.95f}, true}};
     for (const Move& move : moves)
     {
         hostOwned[0]->SetPosition(move.from);
@@ -200,9 +202,9 @@ TEST_F(TransformReplicationTest, BadRecordsAreDroppedAndPayloadsDecodeInPython)
         batch.Write(int32_t{2});
         batch.Write(parent);
     };
-    record(0x20, 5, 0x40);  // applied: re-parented under the dock
-    record(0x999, 5, 0);    // unknown object
-    record(0x20, 6, 0x20);  // a parent inside its own subtree detaches
+    record(0x20, 5, 0x40);   // applied: re-parented under the dock
+    record(0x999, 5, 0);     // unknown object
+    record(0x20, 6, 0x20);   // a parent inside its own subtree detaches
     batch.Write(uint8_t{7}); // an unknown code ends the batch
     record(0x20, 100, 0);
     processor->HandleSystemMessage(1, batch.Data(), batch.Size(), Transport::Unreliable);
@@ -210,8 +212,8 @@ TEST_F(TransformReplicationTest, BadRecordsAreDroppedAndPayloadsDecodeInPython)
     EXPECT_FALSE(On(1, 0x20)->GetParent().Valid());
     // The host takes from a client only what that client's slot owns.
     batch.Reset();
-    record(0x40, 9, 0);  // the dock has no owner
-    record(0x20, 9, 0);  // the ship is the host's
+    record(0x40, 9, 0); // the dock has no owner
+    record(0x20, 9, 0); // the ship is the host's
     Handle<NetworkProcessor> host = mPeers[0].scene->FindProcessor<NetworkProcessor>();
     host->HandleSystemMessage(2, batch.Data(), batch.Size(), Transport::Unreliable);
     EXPECT_EQ(On(0, 0x40)->GetPosition().x, 0.0f);
