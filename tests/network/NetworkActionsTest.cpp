@@ -102,15 +102,16 @@ TEST_F(NetworkActionsTest, SessionEventsReachTheirReceiversWithSlotOrReason)
     }
     Connect();
     Frame(2);
-    EXPECT_EQ(On(0), (Lines{"started", "joined 1"}));
-    // A receiver handles one event a frame: the second client's join reached the host a frame later.
+    EXPECT_EQ(On(0), (Lines{"started", "joined 1", "joined 2"}));
+    EXPECT_EQ(On(2), (Lines{"started", "joined", "joined 1"})); // the host is slot 0
     RecordLog().clear();
     mPeers[2].Session().Leave();
     mPeers[1].Session().PostInviteEvent("31999");
     Frame(3);
     EXPECT_EQ(On(2), (Lines{"ended"}));
     EXPECT_EQ(On(0), (Lines{"left 2"}));
-    EXPECT_EQ(On(1), (Lines{"invite", "left 2"}));
+    // Events of one frame reach the receivers in the receivers' order.
+    EXPECT_EQ(On(1), (Lines{"left 2", "invite"}));
 
     // A rejected join: the reason as the first parameter, then the plain end.
     RecordLog().clear();
@@ -128,7 +129,7 @@ TEST_F(NetworkActionsTest, SessionEventsReachTheirReceiversWithSlotOrReason)
     refuser.Send(hello.connection, reject, sizeof(reject), Transport::Reliable);
     refuser.Disconnect(hello.connection);
     Frame(2);
-    EXPECT_EQ(On(2), (Lines{"ended 1"}));
+    EXPECT_EQ(On(2), (Lines{"ended 1", "ended"}));
 }
 
 TEST_F(NetworkActionsTest, NetworkActionHostsLeavesAndAcceptsInvites)

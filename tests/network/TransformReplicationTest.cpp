@@ -176,6 +176,11 @@ TEST_F(TransformReplicationTest, LeavingForgetsWhatWasSent)
     // A later session sends every owned object again, changed or not.
     EXPECT_EQ(processor->GetLastSentCount(), 0u);
     Join(1);
+    // The rejoined player has a new slot; given the object again, it sends it at once.
+    for (const Peer& peer : mPeers)
+    {
+        On(&peer - mPeers.data(), 0x30)->GetComponent<NetworkComponent>()->SetOwnerSlot(2);
+    }
     Frame(1);
     EXPECT_EQ(processor->GetLastSentCount(), 1u);
 }
