@@ -1,6 +1,8 @@
 #include "engine/actions/ActionKinds.h"
+#include "engine/actions/NetworkAction.h"
 #include "engine/actions/NotesAction.h"
 #include "engine/actions/SetClockAction.h"
+#include "engine/actions/ShowAdAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/core/Archive.h"
@@ -137,7 +139,18 @@ protected:
         {
             (HandleCast<Action, NotesAction>)(action)->SetNotes("Remember the key");
         }
-        else if (type != MakeTypeID("DBBK"))
+        else if (type == MakeTypeID("NETA"))
+        {
+            (HandleCast<Action, NetworkAction>)(action)->SetMode(NetworkAction::Join);
+            (HandleCast<Action, NetworkAction>)(action)->SetPort(6001);
+            (HandleCast<Action, NetworkAction>)(action)->SetWait(true);
+        }
+        else if (type == MakeTypeID("ATSA"))
+        {
+            (HandleCast<Action, ShowAdAction>)(action)->SetPlacement("level end");
+            (HandleCast<Action, ShowAdAction>)(action)->SetWait(false);
+        }
+        else if (type != MakeTypeID("DBBK") && type != MakeTypeID("SACH"))
         {
             // A kind whose fields come later: a children entry with a 'WAIT' flag and a nested child.
             const int entry = archive->AddValue(type, parent, uint8_t(0));
@@ -199,8 +212,8 @@ TEST_F(ActionKindsTest, TheTableMatchesTheDesignAndEveryKindIsRegistered)
         {
             EXPECT_EQ(action->Blocking(), expected.blocking == Answer::Yes);
         }
-        // Until its behaviour is built, a kind completes at once when run.
-        if (expected.blocking != Answer::Yes)
+        // Until its behaviour is built, a kind completes at once when run; an ad waits for its answer.
+        if (expected.blocking != Answer::Yes && Type(expected.type) != MakeTypeID("ATSA"))
         {
             action->Run();
             EXPECT_TRUE(action->Complete());
