@@ -12,6 +12,7 @@
 // the input events of a file into the window at the frames it names (see PlayerOptions); a package named on
 // the command line replaces the search.
 #include "client/host/Client.h"
+#include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
 #include "player_macos/FileSystem_MacOS.h"
 #include "player_macos/InputSystem_MacOS.h"
@@ -19,6 +20,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -157,6 +159,12 @@ int main(int argc, char** argv)
                              "[--report] [--report-startup] [--trace-input] [--input-script file] [package]\n");
         return 2;
     }
+#ifdef TVR_STEAM_PLAYER
+    // The store flavour: the store platform and transport. With no store client on this system the
+    // stand-in service starts only when TVR_STEAM_SERVICE=1 says so.
+    const char* service = std::getenv("TVR_STEAM_SERVICE");
+    Tvr::SetSteamLayer(true, service != nullptr && std::strcmp(service, "1") == 0);
+#endif
     gClient = &gClient_MacOS;
     gFileSystem = &gFileSystem_MacOS;
     gInputSystem = &gInputSystem_MacOS;

@@ -2,11 +2,14 @@
 
 #include "engine/actions/ActionSequence.h"
 #include "engine/actions/ActionValues.h"
+#include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
 #include "engine/data/AddressableStrings.h"
+#include "engine/network/ActionRPCManager.h"
+#include "engine/network/TriggerScope.h"
 #include "engine/scene/ComponentInterfaces.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
@@ -238,6 +241,29 @@ void SendTriggerAction::SendTriggerLocally(const Handle<GameObject>& target, con
         }
     }
     SendNamedTriggerToMultiple(others, resolved.c_str());
+    if (mSearchScope == 4)
+    {
+        BroadcastNamedTrigger(target, resolved.c_str());
+    }
+}
+
+void SendTriggerAction::BroadcastNamedTrigger(const Handle<GameObject>& target, const char* name)
+{
+    // The other players fire the trigger on their copy of the target; outside a session nothing is sent.
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    Handle<ActionRPCManager> rpc = root.Valid() ? root->GetActionRPCManager() : Handle<ActionRPCManager>();
+    if (!rpc.Valid())
+    {
+        return;
+    }
+    std::array<double, kMaxParameters> values{};
+    const int count = std::clamp(mParameterCount, 0, kMaxParameters);
+    for (int i = 0; i < count; ++i)
+    {
+        values[static_cast<size_t>(i)] = mParameters[static_cast<size_t>(i)].Get(GetPool());
+    }
+    rpc->QueueTriggerForNextUpdate(target->GetPersistentIdentifier(), name, values.data(), count,
+                                   TriggerScope::TargetOnly);
 }
 
 void SendTriggerAction::SendNamedTrigger(const Handle<GameObject>& object, const char* name)

@@ -40,6 +40,8 @@ public:
 
     // Starts one receiver sequence (a running one is left alone and reported).
     void RunAction(const Handle<ActionSequence>& sequence, const Handle<GameObject>& receiver, const char* runName);
+    // Scope 4: after the local receivers, the trigger goes to the other players of the session.
+    void BroadcastNamedTrigger(const Handle<GameObject>& target, const char* name);
     void SendNamedTrigger(const Handle<GameObject>& object, const char* name);
     void SendNamedTriggerToMultiple(const std::vector<Handle<GameObject>>& objects, const char* name);
 

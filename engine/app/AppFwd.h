@@ -10,6 +10,7 @@
 //   ScreenEffects                screen fades
 //   HostCallbacks                what the engine asks of its host
 //   LoopbackBus                  the in-process bus of play-in-editor players' transports
+//   NetworkSimulator             the bus's seeded delay and loss
 //   PackageBuilder               the editor's export in progress, as images see it
 
 #include <cstdint>
@@ -32,5 +33,6 @@ class TarIndex;
 class ScreenEffects;
 struct HostCallbacks;
 class LoopbackBus;
+class NetworkSimulator;
 class PackageBuilder;
 } // namespace Tvr

@@ -131,6 +131,10 @@ public:
     Handle<FocusManager> GetFocusManager() const { return mFocusManager; }
     Handle<PhysicsManager> GetPhysicsManager() const { return mPhysicsManager; }
     Handle<Transport> GetTransport() const { return mTransport; }
+    // Keeps the transport, initializes it and hands it to the session manager (the set-up's).
+    void UseTransport(const Handle<Transport>& transport);
+    // Replaces the platform services (a store build's, or a test's).
+    void UsePlatform(const Handle<Platform>& platform);
 
     // Tests watch the order in which instances let go of their managers: the observer is called with
     // the unique identifier of each live manager just before the instance releases it. Null stops it.

@@ -9,6 +9,8 @@
 //   SaveGameManager              save games in the plain-file storage
 //   Platform                     the store platform's stand-in
 //     SteamPlatform              the store build's platform
+//   SteamTransport               the store build's peer-to-peer transport
+//   SteamNetworkingStandIn       the store service's networking sockets (a stand-in)
 
 #include <cstdint>
 
@@ -22,6 +24,8 @@ class AchievementManager;
 class SaveGameManager;
 class Platform;
 class SteamPlatform;
+class SteamTransport;
+class SteamNetworkingStandIn;
 
 // Where the stage's origin lies; stored in project files as its number.
 enum class OriginLocation : uint32_t

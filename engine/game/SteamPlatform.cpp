@@ -3,7 +3,10 @@
 #include "engine/app/AppRoot.h"
 #include "engine/core/Log.h"
 #include "engine/game/AchievementManager.h"
+#include "engine/game/SteamNetworkingStandIn.h"
+#include "engine/network/SessionManager.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Tvr
@@ -21,8 +24,12 @@ void SteamPlatform::Init()
 
 void SteamPlatform::Shutdown()
 {
-    mConnected = false;
+    if (mConnected)
+    {
+        ClearRichPresence();
+    }
     mStatsPending = false;
+    mPendingJoinRequests.clear();
 }
 
 void SteamPlatform::Connect()
@@ -37,17 +44,147 @@ void SteamPlatform::Connect()
         return;
     }
     mConnected = true;
+    mPresenceState = 0;
+    // The transport's calls answer from now on.
+    SteamNetworkingStandIn::Get().SetApiStarted(true);
     LoadAchievements();
+    HandleLaunchConnect();
 }
 
 void SteamPlatform::Update()
 {
-    if (!mConnected || !mStatsPending)
+    // The service's callback run: statistics, join requests and connection states arrive only here.
+    if (mConnected && mStatsPending)
+    {
+        mStatsPending = false;
+        OnUserStatsReceived();
+    }
+    if (mConnected)
+    {
+        std::vector<std::string> requests;
+        requests.swap(mPendingJoinRequests);
+        for (const std::string& connect : requests)
+        {
+            PostInvite(ExtractConnectEndpoint(connect.c_str()));
+        }
+        SteamNetworkingStandIn::Get().RunCallbacks();
+        UpdateRichPresence();
+    }
+}
+
+void SteamPlatform::UpdateRichPresence()
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    Handle<SessionManager> session = root.Valid() ? root->GetSessionManager() : Handle<SessionManager>();
+    uint32_t state = 0;
+    if (session.Valid() && session->IsInSession())
+    {
+        state = session->GetRole() == SessionManager::RoleHost ? 1 : 2;
+    }
+    if (state == mPresenceState)
     {
         return;
     }
-    mStatsPending = false;
-    OnUserStatsReceived();
+    if (state == 1)
+    {
+        char connect[48];
+        std::snprintf(connect, sizeof(connect), "+connect %llu", static_cast<unsigned long long>(GetSteamID()));
+        SetRichPresence("connect", connect);
+        SetRichPresence("status", "Hosting");
+    }
+    else if (state == 2)
+    {
+        SetRichPresence("connect", "");
+        SetRichPresence("status", "In Game");
+    }
+    else
+    {
+        ClearRichPresence();
+    }
+    mPresenceState = state;
+}
+
+void SteamPlatform::SetRichPresence(const char* key, const char* value)
+{
+    mRichPresence[key] = value;
+    ++mRichPresenceWrites;
+}
+
+void SteamPlatform::ClearRichPresence()
+{
+    mRichPresence.clear();
+    ++mRichPresenceWrites;
+}
+
+const char* SteamPlatform::GetRichPresence(const char* key) const
+{
+    const auto found = key != nullptr ? mRichPresence.find(key) : mRichPresence.end();
+    return found != mRichPresence.end() ? found->second.c_str() : "";
+}
+
+uint64_t SteamPlatform::GetSteamID() const
+{
+    return SteamNetworkingStandIn::Get().GetLocalIdentity();
+}
+
+void SteamPlatform::ShowInviteUI()
+{
+    if (mConnected)
+    {
+        mOverlayCalls.emplace_back("friends");
+    }
+}
+
+void SteamPlatform::PostJoinRequest(const char* connect)
+{
+    if (connect != nullptr)
+    {
+        mPendingJoinRequests.emplace_back(connect);
+    }
+}
+
+void SteamPlatform::HandleLaunchConnect()
+{
+    // The service hands over at most 1024 bytes of launch line.
+    const std::string line = mLaunchCommandLine.substr(0, 1023);
+    PostInvite(ExtractConnectEndpoint(line.c_str()));
+}
+
+void SteamPlatform::PostInvite(const std::string& endpoint)
+{
+    if (endpoint.empty())
+    {
+        return;
+    }
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    if (root.Valid() && root->GetSessionManager().Valid())
+    {
+        root->GetSessionManager()->PostInviteEvent(endpoint.c_str());
+    }
+}
+
+std::string SteamPlatform::ExtractConnectEndpoint(const char* text)
+{
+    if (text == nullptr)
+    {
+        return std::string();
+    }
+    const char* found = std::strstr(text, "+connect ");
+    if (found == nullptr)
+    {
+        return std::string();
+    }
+    const char* at = found + std::strlen("+connect ");
+    while (*at == ' ' || *at == '\t')
+    {
+        ++at;
+    }
+    const char* end = at;
+    while (*end != '\0' && *end != ' ' && *end != '\t')
+    {
+        ++end;
+    }
+    return std::string(at, end);
 }
 
 void SteamPlatform::OnUserStatsReceived()

@@ -6,6 +6,8 @@
 
 #include "engine/game/Platform.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,24 @@ public:
     void SaveAchievement(const char* name, float progress) override;
     // Asks for the player's statistics again; false while not connected.
     bool LoadAchievements() override;
+    // Opens the service's friends overlay; only while connected.
+    void ShowInviteUI() override;
+    // Withdraws the presence; the service itself keeps running.
+
+    // The endpoint after the first "+connect " of a launch line or join text: the token up to the next
+    // space or tab; empty when there is none.
+    static std::string ExtractConnectEndpoint(const char* text);
+
+    /* Settings and records of the stand-in service */
+    // What the service hands the game as its launch command line.
+    void SetLaunchCommandLine(const char* text) { mLaunchCommandLine = text != nullptr ? text : ""; }
+    // A friend asked to join through the service: delivered at the next Update, as the service does.
+    void PostJoinRequest(const char* connect);
+    const char* GetRichPresence(const char* key) const;
+    // How often the presence was written (set or cleared): once per change of the session state.
+    int GetRichPresenceWrites() const { return mRichPresenceWrites; }
+    const std::vector<std::string>& GetOverlayCalls() const { return mOverlayCalls; }
+    uint64_t GetSteamID() const;
 
     bool IsConnected() const { return mConnected; }
     bool IsAchievementAchieved(const char* name) const;
@@ -53,7 +73,20 @@ private:
     // Sets each known achievement's progress from the stored flags.
     void OnUserStatsReceived();
 
+    void UpdateRichPresence();
+    void HandleLaunchConnect();
+    void PostInvite(const std::string& endpoint);
+    void SetRichPresence(const char* key, const char* value);
+    void ClearRichPresence();
+
     bool mStartSucceeds = false;
+    // 0 none, 1 hosting, 2 in a session as a guest: what the presence says now.
+    uint32_t mPresenceState = 0;
+    std::string mLaunchCommandLine;
+    std::vector<std::string> mPendingJoinRequests;
+    std::map<std::string, std::string> mRichPresence;
+    int mRichPresenceWrites = 0;
+    std::vector<std::string> mOverlayCalls;
     bool mConnected = false;
     bool mStatsPending = false;
     int mStoreStatsCount = 0;

@@ -5,7 +5,9 @@
 //     NetworkRequestJobCurl      the request through libcurl
 //   NetworkRequestCompletedEvent announces a finished request
 //   CurlInitialization           libcurl's process-wide set-up
+//   NetworkBuffer                the bytes of every session message and channel record
 //   Transport                    carries session messages between peers
+//     LoopbackTransport          over the in-process bus
 //   NetworkStorage               files fetched over HTTP (a StorageInterface)
 //   SessionManager               hosting and joining sessions
 //   NetworkSync                  the variables and lists a session shares
@@ -18,7 +20,9 @@ class NetworkRequestJob;
 class NetworkRequestJobCurl;
 class NetworkRequestCompletedEvent;
 class CurlInitialization;
+class NetworkBuffer;
 class Transport;
+class LoopbackTransport;
 class NetworkStorage;
 class SessionManager;
 class NetworkSync;

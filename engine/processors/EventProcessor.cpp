@@ -2,11 +2,16 @@
 
 #include "engine/actions/ActionMonitor.h"
 #include "engine/actions/ActionSequence.h"
+#include "engine/app/AppRoot.h"
 #include "engine/components/EventComponent.h"
 #include "engine/core/DebugManager.h"
+#include "engine/core/ObjectIdentifier.h"
 #include "engine/core/TimeManager.h"
+#include "engine/network/SessionManager.h"
 #include "engine/processors/ProcessorsInternal.h"
 #include "engine/scene/GameObject.h"
+
+#include <vector>
 
 namespace Tvr
 {
@@ -39,18 +44,88 @@ void Start(const Handle<ActionSequence>& sequence, const Handle<GameObject>& obj
         monitor->RunAction(sequence, "", object, tag);
     }
 }
+struct SessionEvent
+{
+    uint32_t receiverType = 0;
+    DebugTag tag = DebugTag::None;
+    double value = 0.0;
+};
+
+void DrainSessionEvents(int pool, std::vector<SessionEvent>& out)
+{
+    const Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    const Handle<SessionManager> session = root.Valid() ? root->GetSessionManager() : Handle<SessionManager>();
+    if (!session.Valid())
+    {
+        return;
+    }
+    for (SessionManager::Event event = session->PollEvent(); event.type != SessionManager::None;
+         event = session->PollEvent())
+    {
+        switch (event.type)
+        {
+        case SessionManager::SessionStarted:
+            out.push_back({Kind(EventType::NetworkSessionStarted), DebugTag::NetworkSessionStarted, 0.0});
+            break;
+        case SessionManager::SessionEnded:
+            out.push_back({Kind(EventType::NetworkSessionEnded), DebugTag::NetworkSessionEnded, 0.0});
+            break;
+        case SessionManager::JoinRejected:
+            out.push_back({Kind(EventType::NetworkSessionEnded), DebugTag::NetworkSessionEnded,
+                           static_cast<double>(event.rejectReason)});
+            break;
+        case SessionManager::PlayerJoined:
+            out.push_back({Kind(EventType::NetworkPlayerJoined), DebugTag::NetworkPlayerJoined,
+                           static_cast<double>(session->GetSlotForPeer(event.peer))});
+            break;
+        case SessionManager::PlayerLeft:
+            out.push_back({Kind(EventType::NetworkPlayerLeft), DebugTag::NetworkPlayerLeft,
+                           static_cast<double>(session->GetSlotForPeer(event.peer))});
+            break;
+        case SessionManager::InviteReceived:
+            out.push_back({Kind(EventType::NetworkInviteReceived), DebugTag::NetworkInviteReceived, 0.0});
+            break;
+        default:
+            // User data is the game's own business; no receiver handles it.
+            break;
+        }
+    }
+}
+
+// Session receivers run on the default clock, with the event's value as their first parameter.
+void StartForSessionEvent(const Handle<ActionSequence>& sequence, const GameObject& object, const SessionEvent& event,
+                          int pool)
+{
+    if (!CanStart(sequence))
+    {
+        return;
+    }
+    const Handle<ActionMonitor> monitor = FindActionMonitor(pool);
+    if (!monitor.Valid())
+    {
+        return;
+    }
+    ActionMonitor::ActionContext context;
+    context.ownerObject = object.GetPersistentIdentifier();
+    context.clock = 0;
+    context.debugTag = event.tag;
+    context.contextIdentifier = CreatePersistentIdentifier();
+    context.parameters[0] = event.value;
+    monitor->RunActionWithCustomContext(sequence, "", context);
+}
 } // namespace
 
 void EventProcessor::Process()
 {
-    // Network session events are not delivered to receivers yet: the session manager keeps no event
-    // queue to drain.
+    const int pool = GetPool();
+    // This processor is the session queue's only consumer: it is emptied every frame, listened to or not.
+    std::vector<SessionEvent> sessionEvents;
+    DrainSessionEvents(pool, sessionEvents);
     const int32_t count = static_cast<int32_t>(GetPairCount());
     if (count < 1)
     {
         return;
     }
-    const int pool = GetPool();
 
     // Start receivers fire on disabled objects too, and only once in their life, even when their sequence
     // could not start.
@@ -107,6 +182,19 @@ void EventProcessor::Process()
         case EventType::Disabled:
             chosen = !enabled && receiver->GetEnabledLastSeen();
             tag = DebugTag::Enabled;
+            break;
+        case EventType::NetworkSessionStarted:
+        case EventType::NetworkSessionEnded:
+        case EventType::NetworkPlayerJoined:
+        case EventType::NetworkPlayerLeft:
+        case EventType::NetworkInviteReceived:
+            for (const SessionEvent& event : sessionEvents)
+            {
+                if (event.receiverType == receiver->GetEventType())
+                {
+                    StartForSessionEvent(receiver->GetActions(), *object, event, pool);
+                }
+            }
             break;
         default:
             break;

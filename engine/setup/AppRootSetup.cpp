@@ -6,7 +6,6 @@
 #include "engine/app/ScreenEffects.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/sound/SoundManager.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
@@ -14,6 +13,7 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/TextDatabaseManager.h"
+#include "engine/data/VariableDatabase.h"
 #include "engine/game/AchievementManager.h"
 #include "engine/game/CameraManager.h"
 #include "engine/game/Device.h"
@@ -21,7 +21,10 @@
 #include "engine/game/Platform.h"
 #include "engine/game/Project.h"
 #include "engine/game/SaveGameManager.h"
+#include "engine/game/SteamPlatform.h"
+#include "engine/game/SteamTransport.h"
 #include "engine/network/ActionRPCManager.h"
+#include "engine/network/LoopbackTransport.h"
 #include "engine/network/NetworkManager.h"
 #include "engine/network/NetworkSync.h"
 #include "engine/network/SessionManager.h"
@@ -33,6 +36,8 @@
 #include "engine/scene/SelectionManager.h"
 #include "engine/setup/EngineServices.h"
 #include "engine/setup/RegisterTypes.h"
+#include "engine/setup/SceneActionRPCManager.h"
+#include "engine/sound/SoundManager.h"
 
 // Referenced by the library's link options, so that every program linking the set-up keeps this file
 // and with it the instance hooks installed below.
@@ -43,6 +48,9 @@ namespace Tvr
 namespace
 {
 constexpr int kPlayerCount = 4;
+
+bool sSteamLayer = false;
+bool sSteamStartSucceeds = false;
 
 bool IsPlayerIndex(int player)
 {
@@ -73,8 +81,25 @@ Handle<AppRoot> CreateDefaultInstance()
 #endif
 }
 
+// The shared variables' replication keeps the project's "networkPlayerSlot" equal to the local slot.
+void WritePlayerSlot(AppRoot& root, int32_t slot)
+{
+    Handle<Project> project = root.GetProject();
+    Handle<VariableDatabase> variables = project.Valid() ? project->GetGlobalVariables() : Handle<VariableDatabase>();
+    if (variables.Valid() && variables->Exists(PROJ_NETWORK_PLAYER_SLOT_VAR_NAME))
+    {
+        variables->UpdateValue(variables->GetIdentifier(PROJ_NETWORK_PLAYER_SLOT_VAR_NAME), static_cast<double>(slot));
+    }
+}
+
 [[maybe_unused]] const bool sHooksInstalled = (InstallDefaultInstanceHooks(), true);
 } // namespace
+
+void SetSteamLayer(bool enabled, bool serviceStartSucceeds)
+{
+    sSteamLayer = enabled;
+    sSteamStartSucceeds = serviceStartSucceeds;
+}
 
 void InstallDefaultInstanceHooks()
 {
@@ -83,6 +108,7 @@ void InstallDefaultInstanceHooks()
     hooks.createDefaultInstance = &CreateDefaultInstance;
     hooks.shutdownSession = &AppRoot::ShutdownSession;
     InstallInstanceHooks(hooks);
+    NetworkSync::SetPlayerSlotWriter(&WritePlayerSlot);
 }
 
 void AppRoot::ShutdownSession(AppRoot& root)
@@ -97,6 +123,38 @@ void AppRoot::ShutdownSession(AppRoot& root)
         root.mTransport->Shutdown();
         Release(root.mTransport);
     }
+}
+
+void AppRoot::UseTransport(const Handle<Transport>& transport)
+{
+    if (mSessionManager.Valid() && mSessionManager->GetRole() != 0)
+    {
+        return;
+    }
+    if (mSessionManager.Valid())
+    {
+        mSessionManager->SetTransport(nullptr);
+    }
+    if (mTransport.Valid() && !mTransport.Equal(transport))
+    {
+        mTransport->Shutdown();
+    }
+    mTransport = transport;
+    if (!mTransport.Valid())
+    {
+        return;
+    }
+    // The result is ignored: a transport that is not ready refuses hosting and joining by itself.
+    mTransport->Initialize();
+    if (mSessionManager.Valid())
+    {
+        mSessionManager->SetTransport(mTransport.Get());
+    }
+}
+
+void AppRoot::UsePlatform(const Handle<Platform>& platform)
+{
+    mPlatform = platform;
 }
 
 void AppRoot::SharedSetup()
@@ -163,15 +221,28 @@ void AppRoot::CreatePlayerManagers()
 {
     const int pool = GetPool();
     CreateManager(mSoundManager, pool);
-    // The plain player's platform; a store build creates its own platform here instead.
-    CreateManager(mPlatform, pool);
+    if (sSteamLayer)
+    {
+        auto* steam = ObjectTracker::CreateObject<SteamPlatform>(pool);
+        steam->SetStartSucceeds(sSteamStartSucceeds);
+        mPlatform = Handle<Platform>(steam);
+    }
+    else
+    {
+        CreateManager(mPlatform, pool);
+    }
     CreateManager(mFocusManager, pool);
     CreateManager(mPhysicsManager, pool);
     CreateManager(mSessionManager, pool);
     mNetworkSync->SetSessionManager(mSessionManager);
-    // A store build creates its transport here, calls Initialize and hands it to the session manager.
-    // The plain player has none, so its sessions can never host or join.
-    CreateManager(mActionRPCManager, pool);
+    // The store player's transport; its Initialize fails until the platform's Connect has started the
+    // service, and is tried again then. The plain player has none, so its sessions can never host or join.
+    if (sSteamLayer)
+    {
+        UseTransport(Handle<Transport>(ObjectTracker::CreateObject<SteamTransport>(pool)));
+    }
+    // Received triggers fire in this instance's scene.
+    mActionRPCManager = Handle<ActionRPCManager>(ObjectTracker::CreateObject<SceneActionRPCManager>(pool));
     mActionRPCManager->SetSessionManager(mSessionManager);
 }
 
@@ -217,6 +288,8 @@ void AppRoot::SetupForPlayerInEditor(const Handle<AppRoot>& editorRoot)
     // network play-test switch is 1, the loopback bus otherwise). Until then they are created fresh.
     SharedSetupFrom(editor);
     CreatePlayerManagers();
+    // Play-in-editor players hold their sessions over the in-process bus.
+    UseTransport(Handle<Transport>(ObjectTracker::CreateObject<LoopbackTransport>(GetPool())));
     // The player logs into the editor's files, with the editor's break setting and tag filter.
     if (editor != nullptr && editor->mDebugManager.Valid())
     {

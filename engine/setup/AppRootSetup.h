@@ -17,4 +17,8 @@ Handle<AppRoot> GetEditorPlayerRoot(bool create, int player);
 // demand, the session's end at Shutdown). Runs by itself before main wherever this library is linked;
 // calling it again changes nothing.
 void InstallDefaultInstanceHooks();
+
+// With the store layer, player instances made afterwards get the store platform and transport. The
+// stand-in service starts only when told that it succeeds (there is no store client on this system).
+void SetSteamLayer(bool enabled, bool serviceStartSucceeds);
 } // namespace Tvr

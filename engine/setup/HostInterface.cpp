@@ -15,8 +15,11 @@
 #include "engine/game/Platform.h"
 #include "engine/game/Project.h"
 #include "engine/game/SaveGameManager.h"
+#include "engine/network/ActionRPCManager.h"
 #include "engine/network/NetworkStorage.h"
+#include "engine/network/NetworkSync.h"
 #include "engine/network/SessionManager.h"
+#include "engine/network/Transport.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAsset.h"
@@ -62,7 +65,15 @@ void RunFrameSteps(bool renderOnly)
     {
         session->Update();
     }
-    // Network sync has no per-frame work of its own yet; its turn comes here, after the session's poll.
+    if (Handle<NetworkSync> sync = FromCurrent(&AppRoot::GetNetworkSync); sync.Valid())
+    {
+        sync->Update();
+    }
+    // Sends the remote triggers queued during the previous frame.
+    if (Handle<ActionRPCManager> rpc = FromCurrent(&AppRoot::GetActionRPCManager); rpc.Valid())
+    {
+        rpc->Update();
+    }
     if (Handle<EventManager> events = FromCurrent(&AppRoot::GetEventManager); events.Valid())
     {
         events->FireQueuedEvents();
@@ -163,6 +174,12 @@ bool LoadProject(const char* path)
     if (root.Valid() && root->GetMode() == AppRoot::Mode::Player && root->GetPlatform().Valid())
     {
         root->GetPlatform()->Connect();
+        // A store transport cannot start before the platform's service: it is tried again now, or the
+        // store player's multiplayer would never work.
+        if (root->GetTransport().Valid())
+        {
+            root->GetTransport()->Initialize();
+        }
     }
     return loaded;
 }

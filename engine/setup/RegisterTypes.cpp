@@ -20,10 +20,10 @@
 #include "engine/actions/FollowPathAction.h"
 #include "engine/actions/ManipulateListAction.h"
 #include "engine/actions/ManipulateVariablesAction.h"
+#include "engine/actions/NetworkAction.h"
 #include "engine/actions/NotesAction.h"
 #include "engine/actions/OpenURLAction.h"
 #include "engine/actions/PaginateTextAction.h"
-#include "engine/actions/PendingAction.h"
 #include "engine/actions/PhysicsAction.h"
 #include "engine/actions/PlaySoundAction.h"
 #include "engine/actions/QuitAction.h"
@@ -48,8 +48,10 @@
 #include "engine/actions/SetVariableAction.h"
 #include "engine/actions/SetVolumeAction.h"
 #include "engine/actions/SetupSaveGameUIAction.h"
+#include "engine/actions/ShowAdAction.h"
 #include "engine/actions/SpawnSnippetAction.h"
 #include "engine/actions/StopSoundAction.h"
+#include "engine/actions/SyncAchievementsAction.h"
 #include "engine/actions/TintAndOpacityAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForAnimation.h"
@@ -162,13 +164,7 @@ void RegisterImportSettingsTypes()
     TypeMap::RegisterType(MakeTypeID("FAIS"), &FlipbookAssetImportSettings::Factory);
 }
 
-constexpr uint32_t Kind(const char (&letters)[5])
-{
-    return static_cast<uint32_t>(MakeTypeID(letters));
-}
-
-// The 59 visual-scripting actions, in letter order. A kind whose behaviour is not built yet is a
-// PendingAction: it keeps its archive entry and does nothing when run, until its own class replaces it here.
+// The 59 visual-scripting actions, in letter order.
 void RegisterActionTypes()
 {
     TypeMap::RegisterType(MakeTypeID("ACAX"), &ControllerAxisAction::Factory);
@@ -196,7 +192,7 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("ATRI"), &ReplaceImageAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATRL"), &RepeatForEachAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATRP"), &RepeatAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("ATSA"), &PendingAction::Factory<Kind("ATSA")>); // ShowAdAction
+    TypeMap::RegisterType(MakeTypeID("ATSA"), &ShowAdAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSL"), &SetLayerAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSM"), &StopSoundAction::Factory);
     TypeMap::RegisterType(MakeTypeID("ATSP"), &SetParentAction::Factory);
@@ -218,10 +214,10 @@ void RegisterActionTypes()
     TypeMap::RegisterType(MakeTypeID("FPAC"), &FollowPathAction::Factory);
     TypeMap::RegisterType(MakeTypeID("KILO"), &DestroyObjectAction::Factory);
     TypeMap::RegisterType(MakeTypeID("NAVA"), &CreateNavigationPathAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("NETA"), &PendingAction::Factory<Kind("NETA")>); // NetworkAction
+    TypeMap::RegisterType(MakeTypeID("NETA"), &NetworkAction::Factory);
     TypeMap::RegisterType(MakeTypeID("NTSA"), &NotesAction::Factory);
     TypeMap::RegisterType(MakeTypeID("QUIT"), &QuitAction::Factory);
-    TypeMap::RegisterType(MakeTypeID("SACH"), &PendingAction::Factory<Kind("SACH")>); // SyncAchievementsAction
+    TypeMap::RegisterType(MakeTypeID("SACH"), &SyncAchievementsAction::Factory);
     TypeMap::RegisterType(MakeTypeID("SAVE"), &SaveGameAction::Factory);
     TypeMap::RegisterType(MakeTypeID("SDTG"), &SendTriggerAction::Factory);
     TypeMap::RegisterType(MakeTypeID("SLSP"), &SelectSnapshotAction::Factory);

@@ -1,11 +1,13 @@
 #include "engine/actions/ActionKinds.h"
 #include "engine/actions/DialogAction.h"
+#include "engine/actions/NetworkAction.h"
 #include "engine/actions/NotesAction.h"
 #include "engine/actions/PaginateTextAction.h"
 #include "engine/actions/PendingAction.h"
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/SetTextAction.h"
 #include "engine/actions/SetTextDatabaseAction.h"
+#include "engine/actions/ShowAdAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/actions/WaitForText.h"
@@ -187,6 +189,17 @@ protected:
         }
         else if (SetMotionSample(action, type))
         {
+        }
+        else if (type == MakeTypeID("NETA"))
+        {
+            (HandleCast<Action, NetworkAction>)(action)->SetMode(NetworkAction::Join);
+            (HandleCast<Action, NetworkAction>)(action)->SetPort(6001);
+            (HandleCast<Action, NetworkAction>)(action)->SetWait(true);
+        }
+        else if (type == MakeTypeID("ATSA"))
+        {
+            (HandleCast<Action, ShowAdAction>)(action)->SetPlacement("level end");
+            (HandleCast<Action, ShowAdAction>)(action)->SetWait(false);
         }
         else if (dynamic_cast<PendingAction*>(action.Get()) != nullptr)
         {
