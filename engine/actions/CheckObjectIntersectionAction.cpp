@@ -274,8 +274,8 @@ void CheckObjectIntersectionAction::Serialize(const Handle<Archive>& archive, in
         return;
     }
     archive->AddValue(kWAIT, entry, mWait);
-    WriteReferenceChild(archive, kOBJ1, entry, mFirst);
-    WriteReferenceChild(archive, kOBJ2, entry, mSecond);
+    AddChildObjectReference(*archive.Get(), entry, kOBJ1, mFirst);
+    AddChildObjectReference(*archive.Get(), entry, kOBJ2, mSecond);
     archive->AddValue(kCHAN, entry, mChannel);
     archive->AddValue(kCOUL, entry, uint8_t(mRespectLayerOrder != 0 ? 1 : 0));
     archive->AddValue(kCOTY, entry, mCompareTo);
@@ -322,9 +322,9 @@ void CheckObjectIntersectionAction::Deserialize(const Handle<Archive>& archive, 
         mCompareTo = SpecificObject;
         return;
     }
-    mWait = ReadBitChild(archive, kWAIT, entry) ? 1 : 0;
-    ReadReferenceChild(archive, kOBJ1, entry, mFirst);
-    ReadReferenceChild(archive, kOBJ2, entry, mSecond);
+    mWait = (ReadChildBit(*archive.Get(), entry, kWAIT, false) != 0) ? 1 : 0;
+    ReadChildObjectReference(*archive.Get(), entry, kOBJ1, mFirst);
+    ReadChildObjectReference(*archive.Get(), entry, kOBJ2, mSecond);
     if (const char* tag = ReadTextChild(archive, kCTAG, entry))
     {
         SetTag(tag);
@@ -332,8 +332,8 @@ void CheckObjectIntersectionAction::Deserialize(const Handle<Archive>& archive, 
     const int actions = archive->FindChildIDByType(kACTN, entry);
     ReadSequenceChild(archive, actions, 0, mHit);
     ReadSequenceChild(archive, actions, 1, mMiss);
-    mChannel = ReadIntChild(archive, kCHAN, entry);
-    mRespectLayerOrder = ReadBitChild(archive, kCOUL, entry) ? 1 : 0;
+    mChannel = ReadChildInt32(*archive.Get(), entry, kCHAN, 0);
+    mRespectLayerOrder = (ReadChildBit(*archive.Get(), entry, kCOUL, false) != 0) ? 1 : 0;
     const int compareTo = archive->FindChildIDByType(kCOTY, entry);
     if (compareTo >= 0)
     {

@@ -169,7 +169,7 @@ void CheckTagUnderObjectAction::Serialize(const Handle<Archive>& archive, int pa
         return;
     }
     archive->AddValue(kWAIT, entry, mWait);
-    WriteReferenceChild(archive, kOBJ1, entry, mObject);
+    AddChildObjectReference(*archive.Get(), entry, kOBJ1, mObject);
     archive->AddValue(kCHAN, entry, mChannel);
     archive->AddValue(kMODE, entry, mMode);
     WriteTextChild(archive, kCTAG, entry, mTag);
@@ -184,9 +184,9 @@ void CheckTagUnderObjectAction::Deserialize(const Handle<Archive>& archive, int 
     {
         return;
     }
-    mWait = ReadBitChild(archive, kWAIT, entry) ? 1 : 0;
-    mMode = ReadIntChild(archive, kMODE, entry);
-    ReadReferenceChild(archive, kOBJ1, entry, mObject);
+    mWait = (ReadChildBit(*archive.Get(), entry, kWAIT, false) != 0) ? 1 : 0;
+    mMode = ReadChildInt32(*archive.Get(), entry, kMODE, 0);
+    ReadChildObjectReference(*archive.Get(), entry, kOBJ1, mObject);
     if (const char* tag = ReadTextChild(archive, kCTAG, entry))
     {
         SetTag(tag);
@@ -194,7 +194,7 @@ void CheckTagUnderObjectAction::Deserialize(const Handle<Archive>& archive, int 
     const int actions = archive->FindChildIDByType(kACTN, entry);
     ReadSequenceChild(archive, actions, 0, mFound);
     ReadSequenceChild(archive, actions, 1, mNotFound);
-    mChannel = ReadIntChild(archive, kCHAN, entry);
+    mChannel = ReadChildInt32(*archive.Get(), entry, kCHAN, 0);
 }
 
 Handle<StringObject> CheckTagUnderObjectAction::GetSummary()

@@ -72,7 +72,7 @@ void DestroyObjectAction::Serialize(const Handle<Archive>& archive, int parent, 
     const int entry = archive->AddValue(kType, parent, uint8_t(0));
     if (entry >= 0)
     {
-        WriteReferenceChild(archive, kSETO, entry, mTarget);
+        AddChildObjectReference(*archive.Get(), entry, kSETO, mTarget);
     }
 }
 
@@ -80,7 +80,7 @@ void DestroyObjectAction::Deserialize(const Handle<Archive>& archive, int entry)
 {
     if (archive.Valid() && entry >= 0)
     {
-        ReadReferenceChild(archive, kSETO, entry, mTarget);
+        ReadChildObjectReference(*archive.Get(), entry, kSETO, mTarget);
     }
 }
 

@@ -18,66 +18,6 @@
 
 namespace Tvr
 {
-Handle<Scene> FindCurrentScene(int pool)
-{
-    Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    Handle<SceneManager> manager = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
-    return manager.Valid() ? manager->GetCurrentScene() : Handle<Scene>();
-}
-
-void WriteReferenceChild(const Handle<Archive>& archive, int type, int parent,
-                         const Handle<GameObjectReference>& reference)
-{
-    const uint64_t value = reference.Valid() ? reference->GetValue() : 0;
-    archive->AddValue(type, parent, value);
-}
-
-void ReadReferenceChild(const Handle<Archive>& archive, int type, int entry,
-                        const Handle<GameObjectReference>& reference)
-{
-    uint64_t value = 0;
-    archive->ReadValue(archive->FindChildIDByType(type, entry), value);
-    if (reference.Valid())
-    {
-        reference->SetValue(value);
-    }
-}
-
-bool ReadBitChild(const Handle<Archive>& archive, int type, int entry, bool missing)
-{
-    uint8_t byte = 0;
-    if (!archive->ReadValue(archive->FindChildIDByType(type, entry), byte))
-    {
-        return missing;
-    }
-    return (byte & 1) != 0;
-}
-
-int32_t ReadIntChild(const Handle<Archive>& archive, int type, int entry, int32_t missing)
-{
-    int32_t value = missing;
-    archive->ReadValue(archive->FindChildIDByType(type, entry), value);
-    return value;
-}
-
-void WriteValueChild(const Handle<Archive>& archive, int type, int parent, const ValueReference& value)
-{
-    archive->AddValue(type, parent, value.SerializeToInfo());
-}
-
-void ReadValueChild(const Handle<Archive>& archive, int type, int entry, ValueReference& value, int pool)
-{
-    ValueReference::Info info;
-    if (archive->ReadValue(archive->FindChildIDByType(type, entry), info))
-    {
-        value.DeserializeFromInfo(info, pool);
-    }
-    else
-    {
-        value = ValueReference(0.0);
-    }
-}
-
 void WriteTextChild(const Handle<Archive>& archive, int type, int parent, const Handle<StringObject>& text)
 {
     if (!text.Valid())

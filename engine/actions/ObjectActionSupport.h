@@ -1,8 +1,9 @@
 #pragma once
-// Small pieces shared by the actions that work on game objects: the current scene, the archive forms of
-// their fields, the hand-off of a found object to the running context or a colour channel, and the
+// Small pieces shared by the actions that work on game objects: the archive forms of their texts and
+// sequences, the hand-off of a found object to the running context or a colour channel, and the
 // overlap and tag tests of the sensing actions.
 
+#include "engine/actions/ActionValues.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
 #include "engine/core/StringObject.h"
@@ -31,20 +32,7 @@ class GameObject;
 class GameObjectReference;
 class Scene;
 
-// The scene of the pool's scene manager; empty without one.
-Handle<Scene> FindCurrentScene(int pool);
-
 /* Archive children. Readers give the default for a missing child or a short payload. */
-void WriteReferenceChild(const Handle<Archive>& archive, int type, int parent,
-                         const Handle<GameObjectReference>& reference);
-void ReadReferenceChild(const Handle<Archive>& archive, int type, int entry,
-                        const Handle<GameObjectReference>& reference);
-// Switches are stored as one byte of which only the lowest bit counts.
-bool ReadBitChild(const Handle<Archive>& archive, int type, int entry, bool missing = false);
-int32_t ReadIntChild(const Handle<Archive>& archive, int type, int entry, int32_t missing = 0);
-void WriteValueChild(const Handle<Archive>& archive, int type, int parent, const ValueReference& value);
-// A missing record gives the literal 0.
-void ReadValueChild(const Handle<Archive>& archive, int type, int entry, ValueReference& value, int pool);
 // The text with its NUL; nothing for an empty handle.
 void WriteTextChild(const Handle<Archive>& archive, int type, int parent, const Handle<StringObject>& text);
 // The child's text, or null when the child is missing or holds no text.

@@ -193,11 +193,11 @@ void PhysicsAction::Serialize(const Handle<Archive>& archive, int parent, bool) 
     {
         return;
     }
-    WriteReferenceChild(archive, kTARG, entry, mTarget);
+    AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
     archive->AddValue(kPCMD, entry, mCommand);
-    WriteValueChild(archive, kFORX, entry, mX);
-    WriteValueChild(archive, kFORY, entry, mY);
-    WriteValueChild(archive, kANGL, entry, mAmount);
+    AddChildValueReference(*archive.Get(), entry, kFORX, mX);
+    AddChildValueReference(*archive.Get(), entry, kFORY, mY);
+    AddChildValueReference(*archive.Get(), entry, kANGL, mAmount);
     archive->AddValue(kAPLX, entry, mApplyX);
     archive->AddValue(kAPLY, entry, mApplyY);
 }
@@ -209,13 +209,13 @@ void PhysicsAction::Deserialize(const Handle<Archive>& archive, int entry)
         return;
     }
     const int pool = GetPool();
-    ReadReferenceChild(archive, kTARG, entry, mTarget);
-    mCommand = ReadIntChild(archive, kPCMD, entry);
-    ReadValueChild(archive, kFORX, entry, mX, pool);
-    ReadValueChild(archive, kFORY, entry, mY, pool);
-    ReadValueChild(archive, kANGL, entry, mAmount, pool);
-    mApplyX = ReadBitChild(archive, kAPLX, entry, true) ? 1 : 0;
-    mApplyY = ReadBitChild(archive, kAPLY, entry, true) ? 1 : 0;
+    ReadChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
+    mCommand = ReadChildInt32(*archive.Get(), entry, kPCMD, 0);
+    ReadChildValueReference(*archive.Get(), entry, kFORX, mX, pool);
+    ReadChildValueReference(*archive.Get(), entry, kFORY, mY, pool);
+    ReadChildValueReference(*archive.Get(), entry, kANGL, mAmount, pool);
+    mApplyX = (ReadChildBit(*archive.Get(), entry, kAPLX, true) != 0) ? 1 : 0;
+    mApplyY = (ReadChildBit(*archive.Get(), entry, kAPLY, true) != 0) ? 1 : 0;
 }
 
 Handle<StringObject> PhysicsAction::GetSummary()

@@ -292,12 +292,12 @@ void RaycastAction::Serialize(const Handle<Archive>& archive, int parent, bool p
     {
         return;
     }
-    WriteReferenceChild(archive, kOBJ1, entry, mFrom);
-    WriteReferenceChild(archive, kOBJ2, entry, mTarget);
+    AddChildObjectReference(*archive.Get(), entry, kOBJ1, mFrom);
+    AddChildObjectReference(*archive.Get(), entry, kOBJ2, mTarget);
     archive->AddValue(kCHAN, entry, mChannel);
     archive->AddValue(kMODE, entry, mMode);
-    WriteValueChild(archive, kHITX, entry, mHitX);
-    WriteValueChild(archive, kHITY, entry, mHitY);
+    AddChildValueReference(*archive.Get(), entry, kHITX, mHitX);
+    AddChildValueReference(*archive.Get(), entry, kHITY, mHitY);
     WriteTextChild(archive, kCTAG, entry, mRequireTag);
     WriteTextChild(archive, kITAG, entry, mIgnoreTag);
     const int actions = archive->AddValue(kACTN, entry, uint8_t(0));
@@ -312,12 +312,12 @@ void RaycastAction::Deserialize(const Handle<Archive>& archive, int entry)
         return;
     }
     const int pool = GetPool();
-    mMode = ReadIntChild(archive, kMODE, entry);
-    ReadReferenceChild(archive, kOBJ1, entry, mFrom);
-    ReadReferenceChild(archive, kOBJ2, entry, mTarget);
-    ReadValueChild(archive, kHITX, entry, mHitX, pool);
-    ReadValueChild(archive, kHITY, entry, mHitY, pool);
-    mChannel = ReadIntChild(archive, kCHAN, entry);
+    mMode = ReadChildInt32(*archive.Get(), entry, kMODE, 0);
+    ReadChildObjectReference(*archive.Get(), entry, kOBJ1, mFrom);
+    ReadChildObjectReference(*archive.Get(), entry, kOBJ2, mTarget);
+    ReadChildValueReference(*archive.Get(), entry, kHITX, mHitX, pool);
+    ReadChildValueReference(*archive.Get(), entry, kHITY, mHitY, pool);
+    mChannel = ReadChildInt32(*archive.Get(), entry, kCHAN, 0);
     ReadTag(archive, kCTAG, entry, mRequireTag, mComparableRequireTag, pool);
     ReadTag(archive, kITAG, entry, mIgnoreTag, mComparableIgnoreTag, pool);
     const int actions = archive->FindChildIDByType(kACTN, entry);

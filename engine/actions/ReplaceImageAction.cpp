@@ -235,7 +235,7 @@ void ReplaceImageAction::Serialize(const Handle<Archive>& archive, int parent, b
     }
     archive->AddValue(kWAIT, entry, mWait);
     archive->AddValue(kPREL, entry, mPreload);
-    WriteReferenceChild(archive, kOBJP, entry, mTarget);
+    AddChildObjectReference(*archive.Get(), entry, kOBJP, mTarget);
     if (mPath.Valid())
     {
         WriteTextChild(archive, kIMGA, entry, mPath);
@@ -253,9 +253,9 @@ void ReplaceImageAction::Deserialize(const Handle<Archive>& archive, int entry)
         return;
     }
     const int pool = GetPool();
-    mWait = ReadBitChild(archive, kWAIT, entry) ? 1 : 0;
-    mPreload = ReadBitChild(archive, kPREL, entry) ? 1 : 0;
-    ReadReferenceChild(archive, kOBJP, entry, mTarget);
+    mWait = (ReadChildBit(*archive.Get(), entry, kWAIT, false) != 0) ? 1 : 0;
+    mPreload = (ReadChildBit(*archive.Get(), entry, kPREL, false) != 0) ? 1 : 0;
+    ReadChildObjectReference(*archive.Get(), entry, kOBJP, mTarget);
     mPath->Set("");
     std::string path;
     if (!archive->ReadString(archive->FindChildIDByType(kIMGA, entry), path) || path == "none")

@@ -182,8 +182,8 @@ void SetLayerAction::Serialize(const Handle<Archive>& archive, int parent, bool)
     {
         return;
     }
-    WriteReferenceChild(archive, kTARG, entry, mTarget);
-    WriteReferenceChild(archive, kLREF, entry, mReference);
+    AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
+    AddChildObjectReference(*archive.Get(), entry, kLREF, mReference);
     archive->AddValue(kTATP, entry, mTargetKind);
     archive->AddValue(kLRTP, entry, mReferenceKind);
     archive->AddValue(kLYTP, entry, mLayerChange);
@@ -204,11 +204,11 @@ void SetLayerAction::Deserialize(const Handle<Archive>& archive, int entry)
         return;
     }
     const int pool = GetPool();
-    ReadReferenceChild(archive, kTARG, entry, mTarget);
-    ReadReferenceChild(archive, kLREF, entry, mReference);
-    mTargetKind = ReadIntChild(archive, kTATP, entry);
-    mReferenceKind = ReadIntChild(archive, kLRTP, entry);
-    mLayerChange = ReadIntChild(archive, kLYTP, entry);
+    ReadChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
+    ReadChildObjectReference(*archive.Get(), entry, kLREF, mReference);
+    mTargetKind = ReadChildInt32(*archive.Get(), entry, kTATP, 0);
+    mReferenceKind = ReadChildInt32(*archive.Get(), entry, kLRTP, 0);
+    mLayerChange = ReadChildInt32(*archive.Get(), entry, kLYTP, 0);
     if (const char* path = ReadTextChild(archive, kTAPT, entry))
     {
         SetText(mTargetPath, SkipLayerFolderIconPrefix(path), pool);

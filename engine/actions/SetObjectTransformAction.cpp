@@ -250,19 +250,19 @@ void SetObjectTransformAction::Serialize(const Handle<Archive>& archive, int par
     {
         return;
     }
-    WriteReferenceChild(archive, kTARG, entry, mTarget);
+    AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
     archive->AddValue(kSTPS, entry, uint8_t(mPosition ? 1 : 0));
     archive->AddValue(kSTRT, entry, uint8_t(mRotation ? 1 : 0));
     archive->AddValue(kSTSC, entry, uint8_t(mScale ? 1 : 0));
     archive->AddValue(kSMOD, entry, mConsider);
     archive->AddValue(kLOCL, entry, uint8_t(mRelative ? 1 : 0));
-    WriteValueChild(archive, kPOSX, entry, mPositionX);
-    WriteValueChild(archive, kPOSY, entry, mPositionY);
-    WriteValueChild(archive, kROTA, entry, mRotationValue);
-    WriteValueChild(archive, kSCLX, entry, mScaleX);
-    WriteValueChild(archive, kSCLY, entry, mScaleY);
-    WriteValueChild(archive, kWIDT, entry, mWidth);
-    WriteValueChild(archive, kHIGT, entry, mHeight);
+    AddChildValueReference(*archive.Get(), entry, kPOSX, mPositionX);
+    AddChildValueReference(*archive.Get(), entry, kPOSY, mPositionY);
+    AddChildValueReference(*archive.Get(), entry, kROTA, mRotationValue);
+    AddChildValueReference(*archive.Get(), entry, kSCLX, mScaleX);
+    AddChildValueReference(*archive.Get(), entry, kSCLY, mScaleY);
+    AddChildValueReference(*archive.Get(), entry, kWIDT, mWidth);
+    AddChildValueReference(*archive.Get(), entry, kHIGT, mHeight);
     archive->AddValue(kMODE, entry, mMode);
 }
 
@@ -304,20 +304,20 @@ void SetObjectTransformAction::Deserialize(const Handle<Archive>& archive, int e
         mMode = Set;
         return;
     }
-    ReadReferenceChild(archive, kTARG, entry, mTarget);
-    mPosition = ReadBitChild(archive, kSTPS, entry);
-    mRotation = ReadBitChild(archive, kSTRT, entry);
-    mScale = ReadBitChild(archive, kSTSC, entry);
-    mConsider = ReadIntChild(archive, kSMOD, entry);
-    mRelative = ReadBitChild(archive, kLOCL, entry);
-    ReadValueChild(archive, kPOSX, entry, mPositionX, pool);
-    ReadValueChild(archive, kPOSY, entry, mPositionY, pool);
-    ReadValueChild(archive, kROTA, entry, mRotationValue, pool);
-    ReadValueChild(archive, kSCLX, entry, mScaleX, pool);
-    ReadValueChild(archive, kSCLY, entry, mScaleY, pool);
-    ReadValueChild(archive, kWIDT, entry, mWidth, pool);
-    ReadValueChild(archive, kHIGT, entry, mHeight, pool);
-    mMode = ReadIntChild(archive, kMODE, entry);
+    ReadChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
+    mPosition = (ReadChildBit(*archive.Get(), entry, kSTPS, false) != 0);
+    mRotation = (ReadChildBit(*archive.Get(), entry, kSTRT, false) != 0);
+    mScale = (ReadChildBit(*archive.Get(), entry, kSTSC, false) != 0);
+    mConsider = ReadChildInt32(*archive.Get(), entry, kSMOD, 0);
+    mRelative = (ReadChildBit(*archive.Get(), entry, kLOCL, false) != 0);
+    ReadChildValueReference(*archive.Get(), entry, kPOSX, mPositionX, pool);
+    ReadChildValueReference(*archive.Get(), entry, kPOSY, mPositionY, pool);
+    ReadChildValueReference(*archive.Get(), entry, kROTA, mRotationValue, pool);
+    ReadChildValueReference(*archive.Get(), entry, kSCLX, mScaleX, pool);
+    ReadChildValueReference(*archive.Get(), entry, kSCLY, mScaleY, pool);
+    ReadChildValueReference(*archive.Get(), entry, kWIDT, mWidth, pool);
+    ReadChildValueReference(*archive.Get(), entry, kHIGT, mHeight, pool);
+    mMode = ReadChildInt32(*archive.Get(), entry, kMODE, 0);
 }
 
 Handle<StringObject> SetObjectTransformAction::GetSummary()

@@ -84,8 +84,8 @@ void SetParentAction::Serialize(const Handle<Archive>& archive, int parent, bool
     const int entry = archive->AddValue(kType, parent, uint8_t(0));
     if (entry >= 0)
     {
-        WriteReferenceChild(archive, kTARG, entry, mTarget);
-        WriteReferenceChild(archive, kPRNT, entry, mParent);
+        AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
+        AddChildObjectReference(*archive.Get(), entry, kPRNT, mParent);
     }
 }
 
@@ -95,8 +95,8 @@ void SetParentAction::Deserialize(const Handle<Archive>& archive, int entry)
     {
         return;
     }
-    ReadReferenceChild(archive, kTARG, entry, mTarget);
-    ReadReferenceChild(archive, kPRNT, entry, mParent);
+    ReadChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
+    ReadChildObjectReference(*archive.Get(), entry, kPRNT, mParent);
 }
 
 Handle<StringObject> SetParentAction::GetSummary()

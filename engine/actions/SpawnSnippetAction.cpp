@@ -346,9 +346,9 @@ void SpawnSnippetAction::Serialize(const Handle<Archive>& archive, int parent, b
     {
         return;
     }
-    WriteValueChild(archive, kPOSX, entry, mX);
-    WriteValueChild(archive, kPOSY, entry, mY);
-    WriteReferenceChild(archive, kLREF, entry, mLayerReference);
+    AddChildValueReference(*archive.Get(), entry, kPOSX, mX);
+    AddChildValueReference(*archive.Get(), entry, kPOSY, mY);
+    AddChildObjectReference(*archive.Get(), entry, kLREF, mLayerReference);
     archive->AddValue(kLRTP, entry, mReferenceKind);
     archive->AddValue(kLYTP, entry, mLayerPlacement);
     archive->AddValue(kNEWF, entry, uint8_t(mInLayerFolder ? 1 : 0));
@@ -375,11 +375,11 @@ void SpawnSnippetAction::Deserialize(const Handle<Archive>& archive, int entry)
         return;
     }
     const int pool = GetPool();
-    ReadValueChild(archive, kPOSX, entry, mX, pool);
-    ReadValueChild(archive, kPOSY, entry, mY, pool);
-    ReadReferenceChild(archive, kLREF, entry, mLayerReference);
-    mReferenceKind = ReadIntChild(archive, kLRTP, entry);
-    mLayerPlacement = ReadIntChild(archive, kLYTP, entry);
+    ReadChildValueReference(*archive.Get(), entry, kPOSX, mX, pool);
+    ReadChildValueReference(*archive.Get(), entry, kPOSY, mY, pool);
+    ReadChildObjectReference(*archive.Get(), entry, kLREF, mLayerReference);
+    mReferenceKind = ReadChildInt32(*archive.Get(), entry, kLRTP, 0);
+    mLayerPlacement = ReadChildInt32(*archive.Get(), entry, kLYTP, 0);
     if (const char* path = ReadTextChild(archive, kLRPT, entry))
     {
         SetText(mReferencePath, SkipLayerFolderIconPrefix(path), pool);
@@ -389,8 +389,8 @@ void SpawnSnippetAction::Deserialize(const Handle<Archive>& archive, int entry)
     {
         SetSnippetPath(snippet.c_str());
     }
-    mInLayerFolder = ReadBitChild(archive, kNEWF, entry);
-    mSpawnDisabled = ReadBitChild(archive, kDISB, entry);
+    mInLayerFolder = (ReadChildBit(*archive.Get(), entry, kNEWF, false) != 0);
+    mSpawnDisabled = (ReadChildBit(*archive.Get(), entry, kDISB, false) != 0);
     if (const char* name = ReadTextChild(archive, kTARF, entry))
     {
         SetText(mFolderName, name, pool);

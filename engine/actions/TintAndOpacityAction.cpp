@@ -184,14 +184,14 @@ void TintAndOpacityAction::Serialize(const Handle<Archive>& archive, int parent,
     {
         return;
     }
-    WriteReferenceChild(archive, kTARG, entry, mTarget);
+    AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
     archive->AddValue(kTINT, entry, uint8_t(mTint ? 1 : 0));
     archive->AddValue(kOPCY, entry, uint8_t(mOpacity ? 1 : 0));
-    WriteValueChild(archive, kTRED, entry, mRed);
-    WriteValueChild(archive, kTGRE, entry, mGreen);
-    WriteValueChild(archive, kTBLU, entry, mBlue);
-    WriteValueChild(archive, kTALP, entry, mAlpha);
-    WriteValueChild(archive, kOPVL, entry, mOpacityValue);
+    AddChildValueReference(*archive.Get(), entry, kTRED, mRed);
+    AddChildValueReference(*archive.Get(), entry, kTGRE, mGreen);
+    AddChildValueReference(*archive.Get(), entry, kTBLU, mBlue);
+    AddChildValueReference(*archive.Get(), entry, kTALP, mAlpha);
+    AddChildValueReference(*archive.Get(), entry, kOPVL, mOpacityValue);
     archive->AddValue(kMODE, entry, mMode);
 }
 
@@ -202,15 +202,15 @@ void TintAndOpacityAction::Deserialize(const Handle<Archive>& archive, int entry
         return;
     }
     const int pool = GetPool();
-    ReadReferenceChild(archive, kTARG, entry, mTarget);
-    mTint = ReadBitChild(archive, kTINT, entry);
-    mOpacity = ReadBitChild(archive, kOPCY, entry);
-    ReadValueChild(archive, kTRED, entry, mRed, pool);
-    ReadValueChild(archive, kTGRE, entry, mGreen, pool);
-    ReadValueChild(archive, kTBLU, entry, mBlue, pool);
-    ReadValueChild(archive, kTALP, entry, mAlpha, pool);
-    ReadValueChild(archive, kOPVL, entry, mOpacityValue, pool);
-    mMode = ReadIntChild(archive, kMODE, entry);
+    ReadChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
+    mTint = (ReadChildBit(*archive.Get(), entry, kTINT, false) != 0);
+    mOpacity = (ReadChildBit(*archive.Get(), entry, kOPCY, false) != 0);
+    ReadChildValueReference(*archive.Get(), entry, kTRED, mRed, pool);
+    ReadChildValueReference(*archive.Get(), entry, kTGRE, mGreen, pool);
+    ReadChildValueReference(*archive.Get(), entry, kTBLU, mBlue, pool);
+    ReadChildValueReference(*archive.Get(), entry, kTALP, mAlpha, pool);
+    ReadChildValueReference(*archive.Get(), entry, kOPVL, mOpacityValue, pool);
+    mMode = ReadChildInt32(*archive.Get(), entry, kMODE, 0);
 }
 
 Handle<StringObject> TintAndOpacityAction::GetSummary()

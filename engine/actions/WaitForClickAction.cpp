@@ -1,11 +1,11 @@
 #include "engine/actions/WaitForClickAction.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/game/InputManager.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
+#include "engine/game/InputManager.h"
 
 namespace Tvr
 {
