@@ -256,13 +256,14 @@ void SendTriggerAction::BroadcastNamedTrigger(const Handle<GameObject>& target, 
     {
         return;
     }
+    // Values travel only when the trigger passes them on at home too.
     std::array<double, kMaxParameters> values{};
-    const int count = std::clamp(mParameterCount, 0, kMaxParameters);
+    const int count = mSendValues != 0 ? std::clamp(mParameterCount, 0, kMaxParameters) : 0;
     for (int i = 0; i < count; ++i)
     {
         values[static_cast<size_t>(i)] = mParameters[static_cast<size_t>(i)].Get(GetPool());
     }
-    rpc->QueueTriggerForNextUpdate(target->GetPersistentIdentifier(), name, values.data(), count,
+    rpc->QueueTriggerForNextUpdate(target->GetPersistentIdentifier(), name, count > 0 ? values.data() : nullptr, count,
                                    TriggerScope::TargetOnly);
 }
 

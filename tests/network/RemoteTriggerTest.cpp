@@ -166,6 +166,15 @@ TEST_F(RemoteTriggerTest, SendTriggerActionBroadcastsThroughTheSession)
     ASSERT_TRUE(door.Valid());
     mPeers[1].root->GetActionMonitor()->RunAction(script, "broadcast", door, DebugTag::None);
     Frame(4);
+    // Without passing values on, none travel.
+    EXPECT_EQ(FiredOn(1), (Lines{"Door"}));
+    EXPECT_EQ(FiredOn(0), (Lines{"Door"}));
+    EXPECT_EQ(FiredOn(2), (Lines{"Door"}));
+
+    RecordLog().clear();
+    send->SetSendValues(true);
+    mPeers[1].root->GetActionMonitor()->RunAction(script, "broadcast", door, DebugTag::None);
+    Frame(4);
     EXPECT_EQ(FiredOn(1), (Lines{"Door 2.5 -1"}));
     EXPECT_EQ(FiredOn(0), (Lines{"Door 2.5 -1"}));
     EXPECT_EQ(FiredOn(2), (Lines{"Door 2.5 -1"}));
