@@ -49,6 +49,80 @@ constexpr char kScript[] = ":: start\n"
                            "[GoRight]\n"
                            "You take the right road.\n";
 constexpr float kMarkerTravel = 200.0f;
+// Clicks in the middle of the window every half second: while text pages they reveal and end its pages
+// (the box takes the clicks alone); once the choices show, the first click picks the right road, whose
+// text the later ones page. The script loads while the scene runs, so no click counts on its arrival.
+constexpr char kClicks[] = "100 mouse-down 0.5 0.5\n101 mouse-up 0.5 0.5\n"
+                           "130 mouse-down 0.5 0.5\n131 mouse-up 0.5 0.5\n"
+                           "160 mouse-down 0.5 0.5\n161 mouse-up 0.5 0.5\n"
+                           "190 mouse-down 0.5 0.5\n191 mouse-up 0.5 0.5\n"
+                           "220 mouse-down 0.5 0.5\n221 mouse-up 0.5 0.5\n"
+                           "250 mouse-down 0.5 0.5\n251 mouse-up 0.5 0.5\n"
+                           "280 mouse-down 0.5 0.5\n281 mouse-up 0.5 0.5\n"
+                           "310 mouse-down 0.5 0.5\n311 mouse-up 0.5 0.5\n"
+                           "340 mouse-down 0.5 0.5\n341 mouse-up 0.5 0.5\n"
+                           "370 mouse-down 0.5 0.5\n371 mouse-up 0.5 0.5\n"
+                           "400 mouse-down 0.5 0.5\n401 mouse-up 0.5 0.5\n"
+                           "430 mouse-down 0.5 0.5\n431 mouse-up 0.5 0.5\n"
+                           "460 mouse-down 0.5 0.5\n461 mouse-up 0.5 0.5\n"
+                           "490 mouse-down 0.5 0.5\n491 mouse-up 0.5 0.5\n"
+                           "520 mouse-down 0.5 0.5\n521 mouse-up 0.5 0.5\n"
+                           "550 mouse-down 0.5 0.5\n551 mouse-up 0.5 0.5\n"
+                           "580 mouse-down 0.5 0.5\n581 mouse-up 0.5 0.5\n"
+                           "610 mouse-down 0.5 0.5\n611 mouse-up 0.5 0.5\n"
+                           "640 mouse-down 0.5 0.5\n641 mouse-up 0.5 0.5\n"
+                           "670 mouse-down 0.5 0.5\n671 mouse-up 0.5 0.5\n"
+                           "700 mouse-down 0.5 0.5\n701 mouse-up 0.5 0.5\n"
+                           "730 mouse-down 0.5 0.5\n731 mouse-up 0.5 0.5\n"
+                           "760 mouse-down 0.5 0.5\n761 mouse-up 0.5 0.5\n"
+                           "790 mouse-down 0.5 0.5\n791 mouse-up 0.5 0.5\n"
+                           "820 mouse-down 0.5 0.5\n821 mouse-up 0.5 0.5\n"
+                           "850 mouse-down 0.5 0.5\n851 mouse-up 0.5 0.5\n"
+                           "880 mouse-down 0.5 0.5\n881 mouse-up 0.5 0.5\n"
+                           "910 mouse-down 0.5 0.5\n911 mouse-up 0.5 0.5\n"
+                           "940 mouse-down 0.5 0.5\n941 mouse-up 0.5 0.5\n"
+                           "970 mouse-down 0.5 0.5\n971 mouse-up 0.5 0.5\n"
+                           "1000 mouse-down 0.5 0.5\n1001 mouse-up 0.5 0.5\n"
+                           "1030 mouse-down 0.5 0.5\n1031 mouse-up 0.5 0.5\n"
+                           "1060 mouse-down 0.5 0.5\n1061 mouse-up 0.5 0.5\n"
+                           "1090 mouse-down 0.5 0.5\n1091 mouse-up 0.5 0.5\n";
+
+// Space every half second pages whatever text shows; with no click, three seconds after the choices
+// show the left road is taken, and its text is paged the same way.
+constexpr char kSpaces[] = "100 key-down 49\n101 key-up 49\n"
+                           "130 key-down 49\n131 key-up 49\n"
+                           "160 key-down 49\n161 key-up 49\n"
+                           "190 key-down 49\n191 key-up 49\n"
+                           "220 key-down 49\n221 key-up 49\n"
+                           "250 key-down 49\n251 key-up 49\n"
+                           "280 key-down 49\n281 key-up 49\n"
+                           "310 key-down 49\n311 key-up 49\n"
+                           "340 key-down 49\n341 key-up 49\n"
+                           "370 key-down 49\n371 key-up 49\n"
+                           "400 key-down 49\n401 key-up 49\n"
+                           "430 key-down 49\n431 key-up 49\n"
+                           "460 key-down 49\n461 key-up 49\n"
+                           "490 key-down 49\n491 key-up 49\n"
+                           "520 key-down 49\n521 key-up 49\n"
+                           "550 key-down 49\n551 key-up 49\n"
+                           "580 key-down 49\n581 key-up 49\n"
+                           "610 key-down 49\n611 key-up 49\n"
+                           "640 key-down 49\n641 key-up 49\n"
+                           "670 key-down 49\n671 key-up 49\n"
+                           "700 key-down 49\n701 key-up 49\n"
+                           "730 key-down 49\n731 key-up 49\n"
+                           "760 key-down 49\n761 key-up 49\n"
+                           "790 key-down 49\n791 key-up 49\n"
+                           "820 key-down 49\n821 key-up 49\n"
+                           "850 key-down 49\n851 key-up 49\n"
+                           "880 key-down 49\n881 key-up 49\n"
+                           "910 key-down 49\n911 key-up 49\n"
+                           "940 key-down 49\n941 key-up 49\n"
+                           "970 key-down 49\n971 key-up 49\n"
+                           "1000 key-down 49\n1001 key-up 49\n"
+                           "1030 key-down 49\n1031 key-up 49\n"
+                           "1060 key-down 49\n1061 key-up 49\n"
+                           "1090 key-down 49\n1091 key-up 49\n";
 
 std::vector<uint8_t> ReadFile(const char* path)
 {
@@ -183,12 +257,14 @@ void CheckBranch(const PlayerReport& report, ReportChecks& checks, const char* t
     }
 }
 
-const Tvr::Test::PlayerSceneRegistration kRightRoad{
-    {.name = "dialog-right", .build = Build, .check = [](const PlayerReport& report, ReportChecks& checks) {
-         CheckBranch(report, checks, "Right marker", "Left marker");
-     }}};
-const Tvr::Test::PlayerSceneRegistration kLeftRoad{
-    {.name = "dialog-left", .build = Build, .check = [](const PlayerReport& report, ReportChecks& checks) {
-         CheckBranch(report, checks, "Left marker", "Right marker");
-     }}};
+const Tvr::Test::PlayerSceneRegistration kRightRoad{{.name = "dialog-right",
+                                                     .build = Build,
+                                                     .check = [](const PlayerReport& report, ReportChecks& checks)
+                                                     { CheckBranch(report, checks, "Right marker", "Left marker"); },
+                                                     .inputScript = kClicks}};
+const Tvr::Test::PlayerSceneRegistration kLeftRoad{{.name = "dialog-left",
+                                                    .build = Build,
+                                                    .check = [](const PlayerReport& report, ReportChecks& checks)
+                                                    { CheckBranch(report, checks, "Left marker", "Right marker"); },
+                                                    .inputScript = kSpaces}};
 } // namespace
