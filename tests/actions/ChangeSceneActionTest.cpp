@@ -105,13 +105,18 @@ TEST_F(ChangeSceneActionTest, WaitingChangeSelectsAConstructedSceneOnlyWhenNoLoa
             pending->SetPath("late.wav");
             mAssets->AddPendingLoad(Handle<Asset>(pending.Get()));
             held = true;
+            // The load finishes on a worker thread whenever it will. A load still running after a frame
+            // was running throughout it (none is added meanwhile), so the scene must not have changed.
             for (int i = 0; i < 3; ++i)
             {
                 PlayerFrame(false);
+                if (mAssets->LoadingInProgress() || mAssets->GetPendingLoadCount() > 0)
+                {
+                    EXPECT_FALSE(SceneChanged());
+                    EXPECT_FALSE(change->Complete());
+                    EXPECT_TRUE(ProbeLog().empty());
+                }
             }
-            EXPECT_FALSE(SceneChanged());
-            EXPECT_FALSE(change->Complete());
-            EXPECT_TRUE(ProbeLog().empty());
         }
         else if (held)
         {
