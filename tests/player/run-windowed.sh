@@ -41,7 +41,12 @@ sleep 0.2
 xdotool mouseup 1
 sleep 0.2
 xdotool keydown a
-sleep 0.3
+# Held until the player has seen it in two frames (its trace is line-buffered): a slow frame, under a
+# sanitizer on a busy machine, can outlast any fixed hold.
+for _ in $(seq 100); do
+    [ "$(grep -c '^input: key-down 0$' "$work/out.txt")" -gt 1 ] && break
+    sleep 0.1
+done
 xdotool keyup a
 sleep 0.2
 xdotool type --delay 50 'hi'
