@@ -407,6 +407,20 @@ void GameObject::BreakFromHierarchy()
     mChildren.clear();
 }
 
+void GameObject::SetPersistentIdentifier(uint64_t identifier)
+{
+    const uint64_t oldIdentifier = mPersistentIdentifier;
+    mPersistentIdentifier = identifier;
+    if (mVariables.Valid())
+    {
+        Handle<GameObjectReference> owner = mVariables->GetOwner();
+        if (owner.Valid() && owner->GetValue() == oldIdentifier)
+        {
+            owner->SetValue(identifier);
+        }
+    }
+}
+
 void GameObject::Individualize()
 {
     if (mParent.Get() != nullptr)
@@ -414,21 +428,13 @@ void GameObject::Individualize()
         mStoredParentIdentifier = mParent->GetPersistentIdentifier();
     }
     const uint64_t oldIdentifier = mPersistentIdentifier;
-    mPersistentIdentifier = CreatePersistentIdentifier();
+    // Also when no batch monitor rewrites the owner reference, the object's own variables keep answering
+    // for it.
+    SetPersistentIdentifier(CreatePersistentIdentifier());
     Handle<ReferenceMonitor> monitor = SceneManager::GetTopReferenceMonitor(GetPool());
     if (monitor.Valid())
     {
         monitor->IdentifierChanged(oldIdentifier, mPersistentIdentifier);
-    }
-    // The object's own variables must keep answering for it, also when no batch monitor rewrites the
-    // owner reference.
-    if (mVariables.Valid())
-    {
-        Handle<GameObjectReference> owner = mVariables->GetOwner();
-        if (owner.Valid() && owner->GetValue() == oldIdentifier)
-        {
-            owner->SetValue(mPersistentIdentifier);
-        }
     }
     const size_t count = mChildren.size();
     for (size_t i = 0; i < count && i < mChildren.size(); ++i)

@@ -60,8 +60,9 @@ public:
     uint64_t GetFlags() const { return mFlags; }
     void SetFlags(uint64_t flags) { mFlags = flags; }
     uint64_t GetPersistentIdentifier() const { return mPersistentIdentifier; }
-    // For loaders; a live object that changes identity goes through Individualize instead.
-    void SetPersistentIdentifier(uint64_t identifier) { mPersistentIdentifier = identifier; }
+    // For loaders; a live object that changes identity goes through Individualize instead. The object's
+    // own variables follow it.
+    void SetPersistentIdentifier(uint64_t identifier);
     // The object's own clock (0: its nearest ancestor's, else the default clock). Not stored: the
     // time-scale processor writes it every frame.
     uint64_t GetClockIdentifier() const { return mClockIdentifier; }

@@ -281,6 +281,11 @@ TEST_F(GameObjectReferenceTest, IndividualizeReportsNewIdentifiersForTheBatch)
     Handle<GameObject> loose = Make();
     loose->Individualize();
     EXPECT_EQ(loose->GetVariables()->GetOwner()->GetValue(), loose->GetPersistentIdentifier());
+
+    // A loader giving an object its stored identity: the variables follow, or a write through a reference
+    // to them would find no owner and be lost.
+    loose->SetPersistentIdentifier(0x1234567);
+    EXPECT_EQ(loose->GetVariables()->GetOwner()->GetValue(), 0x1234567u);
 }
 
 TEST_F(GameObjectReferenceTest, ProxyVariablesReadAndWriteTheTransform)
