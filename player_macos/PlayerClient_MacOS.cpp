@@ -236,6 +236,12 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
         mExitCode = 5;
         ApplicationShouldTerminate();
     }
+    else if (!mOptions.scriptPath.empty())
+    {
+        // The script's screenshots need their folder; one that cannot be made shows as unwritten shots.
+        std::error_code error;
+        std::filesystem::create_directories(mOptions.screenshotFolder, error);
+    }
 
     std::string saveFolder = gFileSystem != nullptr ? gFileSystem->GetApplicationLocalDataDirectory() : std::string();
     Log_Info("Save game path: %s", saveFolder.c_str());
