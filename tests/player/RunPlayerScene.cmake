@@ -16,7 +16,8 @@ endif()
 # A case with scripted input has its events beside the package.
 set(input)
 if(EXISTS "${WORK}/input.txt")
-    set(input --script "${WORK}/input.txt" --screenshots "${WORK}")
+    # A folder the player has to make.
+    set(input --script "${WORK}/input.txt" --screenshots "${WORK}/shots")
 endif()
 set(count --frames ${FRAMES})
 if(FRAMES STREQUAL "script")
@@ -47,7 +48,7 @@ endforeach()
 
 string(REPLACE "," ";" SHOTS "${SHOTS}")
 foreach(name IN LISTS SHOTS)
-    if(NOT EXISTS "${WORK}/${name}")
+    if(NOT EXISTS "${WORK}/shots/${name}")
         message(FATAL_ERROR "the script's screenshot ${name} was not written:\n${errors}")
     endif()
 endforeach()
