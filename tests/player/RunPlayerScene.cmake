@@ -1,7 +1,7 @@
 # One player scene test (see cmake/PlayerSceneTests.cmake): TOOL writes the package of CASE, PLAYER runs it
 # RUNS times for FRAMES frames with --report, the reports must agree, match every regex of the EXPECT file,
 # and pass the case's own check. FRAMES "script" runs the case's script to its end instead, with its
-# screenshots in WORK: each of SHOTS must be written, the player must exit with EXIT (default 0) and its
+# screenshots in WORK/shots: each of SHOTS must be written, the player must exit with EXIT (default 0) and its
 # errors must match every regex of the ERRORS file.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
