@@ -22,8 +22,16 @@ float GetObjectClockDelta(const GameObject& object, TimeManager& time)
 
 DrawPlacement PlaceAtPivot(const GameObject& object)
 {
-    DrawPlacement placement;
-    object.GetWorldTransform(placement.position, placement.rotation, placement.scale);
+    Vector2 position;
+    float rotation = 0.0f;
+    Vector2 scale;
+    object.GetWorldTransform(position, rotation, scale);
+    return PlaceAtPivot(object, position, rotation, scale);
+}
+
+DrawPlacement PlaceAtPivot(const GameObject& object, const Vector2& position, float rotation, const Vector2& scale)
+{
+    DrawPlacement placement{position, scale, rotation};
     const Vector2 pivot = object.GetOffsetFromPivot();
     if (pivot.x != 0.0f || pivot.y != 0.0f)
     {

@@ -36,6 +36,8 @@ struct DrawPlacement
     float rotation = 0.0f;
 };
 DrawPlacement PlaceAtPivot(const GameObject& object);
+// The same from the object's world transform, which the caller already has.
+DrawPlacement PlaceAtPivot(const GameObject& object, const Vector2& position, float rotation, const Vector2& scale);
 
 // The object's screen flags as a running game applies them: bit value 2 ignores the camera pan, 4 the zoom.
 inline bool IgnoresPan(uint64_t flags)

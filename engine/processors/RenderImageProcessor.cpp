@@ -41,20 +41,53 @@ double ReadValue(const ValueReference& value, int pool)
     return value.IsLiteral() ? value.GetLiteral() : value.Get(pool);
 }
 
-// Asks for the cache lines of an object a few pictures before the pass reaches it: a pass over thousands
-// of objects scattered on the heap otherwise waits on memory at every object it reads.
-void PrefetchObject(const void* object, size_t bytes)
+// A pass over thousands of objects scattered on the heap waits on memory at every object unless it asks
+// for each picture's memory a few pictures ahead. Only the lines the pass reads are asked for: asking for
+// every line of both objects overflows the core's queue of pending loads, and the requests that matter are
+// dropped.
+// Where, from the start of its component, a picture's pass reads: taken from the first image component met,
+// so that pictures further on are asked for by address alone (the pass has not yet told their class).
+class PictureLines
 {
-    if (object == nullptr)
+public:
+    bool Known() const { return mKnown; }
+    void Learn(RenderImageComponent& image)
     {
-        return;
+        const char* base = reinterpret_cast<const char*>(static_cast<const Object*>(&image));
+        const void* fields[] = {&image.GetImage(), &image.GetTint(),
+                                // The mesh frames lie just before the offset values.
+                                reinterpret_cast<const char*>(&image.GetOffsetX()) - 16, &image.GetScaleY(),
+                                &image.GetCellSizeX(), &image.GetDrawOffset()};
+        for (size_t i = 0; i < kFields; ++i)
+        {
+            mOffsets[i] = static_cast<const char*>(fields[i]) - base;
+        }
+        mKnown = true;
     }
-    const char* at = static_cast<const char*>(object);
-    for (size_t line = 0; line < bytes; line += 64)
+    void Prefetch(const void* component, const GameObject* object) const
     {
-        __builtin_prefetch(at + line);
+        if (component != nullptr)
+        {
+            for (const std::ptrdiff_t offset : mOffsets)
+            {
+                __builtin_prefetch(static_cast<const char*>(component) + offset);
+            }
+        }
+        if (object != nullptr)
+        {
+            const char* at = reinterpret_cast<const char*>(object);
+            for (size_t line = 0; line < GameObject::kHotBytes; line += 64)
+            {
+                __builtin_prefetch(at + line);
+            }
+        }
     }
-}
+
+private:
+    static constexpr size_t kFields = 6;
+    std::ptrdiff_t mOffsets[kFields] = {};
+    bool mKnown = false;
+};
 
 // An axis-aligned rectangle whose first edge is vertical takes one grid cell; any other four corners are
 // drawn as a finer grid so that the texture follows the bilinear shape.
@@ -93,6 +126,89 @@ void BuildMesh(const Handle<RenderContext>& context, RenderImageComponent& image
     // its record, with no vertices, is dropped when queued.
     render.RegisterMesh(meshId, offset, count);
 }
+// The world transform and enabled state of the parent last met in a pass. Pictures under one parent
+// mostly come in runs, and nothing the pass does moves or disables an object, so the parent's walk to the
+// root is made once per run rather than once per picture.
+class ParentRun
+{
+public:
+    // Whether the object and all its ancestors are enabled; when so, its world transform.
+    bool Place(const GameObject& object, Vector2& position, float& rotation, Vector2& scale)
+    {
+        if (!object.GetEnabledFlag())
+        {
+            return false;
+        }
+        const GameObject* parent = object.GetParentObject();
+        if (parent == nullptr)
+        {
+            object.GetWorldTransform(position, rotation, scale);
+            return true;
+        }
+        if (parent != mParent)
+        {
+            mParent = parent;
+            mEnabled = parent->GetEnabled();
+            if (mEnabled)
+            {
+                parent->GetWorldTransform(mPosition, mRotation, mScale);
+            }
+        }
+        if (!mEnabled)
+        {
+            return false;
+        }
+        object.ComposeWorldTransform(mPosition, mRotation, mScale, position, rotation, scale);
+        return true;
+    }
+
+private:
+    const GameObject* mParent = nullptr;
+    bool mEnabled = false;
+    Vector2 mPosition;
+    float mRotation = 0.0f;
+    Vector2 mScale;
+};
+
+// The host textures of the images met in a pass. Nothing else runs within the pass that could change an
+// image, so each image's texture is looked up (and sent when it changed) once per pass; pictures of a few
+// images taking turns find theirs here without the context's look-up.
+class PassTextures
+{
+public:
+    int Find(RenderContext& context, const Handle<ImageAsset>& image)
+    {
+        const ImageAsset* key = image.Get();
+        for (size_t i = 0; i < mCount; ++i)
+        {
+            if (mImages[i] == key)
+            {
+                return mTextures[i];
+            }
+        }
+        const int texture = context.GetTextureHandle(image);
+        // Past the table's room the oldest entry makes way.
+        const size_t slot = mCount < kRoom ? mCount++ : (mNext++ % kRoom);
+        mImages[slot] = key;
+        mTextures[slot] = texture;
+        return texture;
+    }
+
+private:
+    static constexpr size_t kRoom = 8;
+    const ImageAsset* mImages[kRoom] = {};
+    int mTextures[kRoom] = {};
+    size_t mCount = 0;
+    size_t mNext = 0;
+};
+
+// Cell mapping changes the picture only with a positive cell width; a literal that is not positive is
+// told without the call that resolves the component's three cell values.
+bool MayMapCells(RenderImageComponent& image)
+{
+    const ValueReference& width = image.GetCellSizeX();
+    return !width.IsLiteral() || width.GetLiteral() > 0.0;
+}
 } // namespace
 
 void RenderImageProcessor::Process()
@@ -117,17 +233,23 @@ void RenderImageProcessor::Process()
     const bool selectionDragging = editor && selection.Valid() && selection->IsDragging();
     const int pool = GetPool();
 
-    const ImageAsset* lastImage = nullptr;
-    int lastTexture = -1;
+    if (mKnownContext != &context)
+    {
+        mKnownRuns.clear();
+        mKnownContext = &context;
+    }
+    mKnownRuns.resize(componentPairs.size());
+    ParentRun parents;
+    PictureLines lines;
+    PassTextures textures;
     // How many pictures ahead the pass asks for the memory of the components and objects it will read.
     constexpr int32_t kPrefetchAhead = 8;
     for (int32_t i = 0; i < pairCount && i < static_cast<int32_t>(componentPairs.size()); ++i)
     {
-        if (i + kPrefetchAhead < static_cast<int32_t>(componentPairs.size()))
+        if (lines.Known() && i + kPrefetchAhead < static_cast<int32_t>(componentPairs.size()))
         {
             const auto& ahead = componentPairs[static_cast<size_t>(i + kPrefetchAhead)];
-            PrefetchObject(ahead.first.Get(), sizeof(RenderImageComponent));
-            PrefetchObject(ahead.second.Get(), sizeof(GameObject));
+            lines.Prefetch(ahead.first.Get(), ahead.second.Get());
         }
         auto* image = AsImageComponent(componentPairs[i].first);
         GameObject* object = componentPairs[i].second.Get();
@@ -135,7 +257,14 @@ void RenderImageProcessor::Process()
         {
             continue;
         }
-        image->UpdateCellMapping();
+        if (!lines.Known())
+        {
+            lines.Learn(*image);
+        }
+        if (MayMapCells(*image))
+        {
+            image->UpdateCellMapping();
+        }
         bool sizeChanged = image->GetMeshFrame() < image->GetSizeFrame();
         if (object->GetBounds().GetPointCount() == 0 || sizeChanged)
         {
@@ -143,7 +272,10 @@ void RenderImageProcessor::Process()
             object->SetBounds(Region{Vector2(-half.x, -half.y), Vector2(-half.x, half.y), Vector2(half.x, half.y),
                                      Vector2(half.x, -half.y)});
         }
-        if (!object->GetEnabled())
+        Vector2 worldPosition;
+        float worldRotation = 0.0f;
+        Vector2 worldScale;
+        if (!parents.Place(*object, worldPosition, worldRotation, worldScale))
         {
             continue;
         }
@@ -156,7 +288,15 @@ void RenderImageProcessor::Process()
             }
         }
         const uint64_t meshId = image->GetUniqueID();
-        int offset = context.GetVertexOffsetForMesh(meshId);
+        KnownRun& known = mKnownRuns[static_cast<size_t>(i)];
+        if (known.meshId != meshId || known.revision != context.GetMeshRevision())
+        {
+            known.meshId = meshId;
+            known.revision = context.GetMeshRevision();
+            context.GetMeshRun(meshId, known.offset, known.count);
+        }
+        int offset = known.offset;
+        int vertexCount = known.count;
         const int64_t lastBuild = image->GetMeshFrame();
         if (image->GetNinePatch() && lastBuild < static_cast<int64_t>(object->GetScaleChangeFrame()))
         {
@@ -167,20 +307,15 @@ void RenderImageProcessor::Process()
         {
             BuildMesh(contextHandle, *image, *object, meshId, offset);
             image->SetMeshFrame(frame);
+            vertexCount = context.GetVertexCountForMesh(meshId);
+            known = KnownRun{meshId, context.GetMeshRevision(), offset, vertexCount};
         }
 
-        const DrawPlacement placement = PlaceAtPivot(*object);
+        const DrawPlacement placement = PlaceAtPivot(*object, worldPosition, worldRotation, worldScale);
         Mesh mesh;
         mesh.vertexOffset = offset;
-        mesh.vertexCount = context.GetVertexCountForMesh(meshId);
-        // Pictures of one image often come in runs: nothing else runs within this pass that could change
-        // the image, so its texture is looked up (and sent when it changed) once per run.
-        if (image->GetImage().Get() != lastImage)
-        {
-            lastImage = image->GetImage().Get();
-            lastTexture = context.GetTextureHandle(image->GetImage());
-        }
-        mesh.textureId = lastTexture;
+        mesh.vertexCount = vertexCount;
+        mesh.textureId = textures.Find(context, image->GetImage());
         mesh.x = placement.position.x + image->GetDrawOffset().x;
         mesh.y = placement.position.y + image->GetDrawOffset().y;
         if (image->GetNinePatch())

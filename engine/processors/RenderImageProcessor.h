@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentProcessor.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tvr
 {
@@ -14,5 +15,18 @@ public:
     ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase4; }
     uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("RDIM")); }
     const char* GetName() const override { return "RenderImageProcessor"; }
+
+private:
+    // Each pair's mesh run as last looked up, by pair index: trusted while the render context's mesh
+    // revision is the one it was read at, so that a frame that builds nothing reads no table.
+    struct KnownRun
+    {
+        uint64_t meshId = ~uint64_t(0);
+        uint64_t revision = 0;
+        int32_t offset = -1;
+        int32_t count = 0;
+    };
+    std::vector<KnownRun> mKnownRuns;
+    const void* mKnownContext = nullptr;
 };
 } // namespace Tvr

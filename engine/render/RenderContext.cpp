@@ -3,6 +3,7 @@
 #include "engine/render/RenderImageAccess.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Tvr
@@ -150,6 +151,7 @@ void RenderContext::Reset()
     mTextureHandles.clear();
     mVertices.clear();
     mMeshes.clear();
+    mMeshRevision = NextMeshRevision();
     mFreeList.clear();
     mFullUploadPending = true;
 }
@@ -232,6 +234,7 @@ void RenderContext::RegisterMesh(uint64_t id, int offset, int count)
         DiscardMesh(id);
     }
     mMeshes[id] = MeshRun{offset, count};
+    mMeshRevision = NextMeshRevision();
     MarkVertexRangeChanged(offset, count);
 }
 
@@ -253,6 +256,7 @@ void RenderContext::DiscardMesh(uint64_t id)
         mFreeList.push_back({offset, count});
     }
     mMeshes.erase(registered);
+    mMeshRevision = NextMeshRevision();
 }
 
 int RenderContext::GetVertexOffsetForMesh(uint64_t id) const
@@ -265,6 +269,19 @@ int RenderContext::GetVertexCountForMesh(uint64_t id) const
 {
     auto found = mMeshes.find(id);
     return found == mMeshes.end() ? 0 : found->second.count;
+}
+
+uint64_t RenderContext::NextMeshRevision()
+{
+    static std::atomic<uint64_t> sRevisions{0};
+    return sRevisions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void RenderContext::GetMeshRun(uint64_t id, int& offset, int& count) const
+{
+    auto found = mMeshes.find(id);
+    offset = found == mMeshes.end() ? -1 : found->second.offset;
+    count = found == mMeshes.end() ? 0 : found->second.count;
 }
 
 void RenderContext::MarkVertexRangeChanged(int start, int count)
@@ -287,7 +304,7 @@ void RenderContext::StartFrame()
     mDrawListSorted = true;
 }
 
-void RenderContext::DrawMesh(Mesh mesh)
+void RenderContext::DrawMesh(const Mesh& mesh)
 {
     if (mesh.vertexCount < 1)
     {

@@ -87,6 +87,11 @@ public:
     void DiscardMesh(uint64_t id);
     int GetVertexOffsetForMesh(uint64_t id) const;
     int GetVertexCountForMesh(uint64_t id) const;
+    // Both of the above in one look-up: -1 and 0 for an identifier that is not registered.
+    void GetMeshRun(uint64_t id, int& offset, int& count) const;
+    // Changes whenever a run is registered or discarded: what a caller looked up stays true while it holds.
+    // Unique across contexts, so that one context's revision never vouches for another's runs.
+    uint64_t GetMeshRevision() const { return mMeshRevision; }
     void MarkVertexRangeChanged(int start, int count);
     // Writers stay within runs they own.
     Vertex* GetVertices() { return mVertices.data(); }
@@ -97,7 +102,7 @@ public:
     /* Per frame */
     void StartFrame();
     // Queues a copy; a record with fewer than one vertex is dropped.
-    void DrawMesh(Mesh mesh);
+    void DrawMesh(const Mesh& mesh);
     // Sorts the records, sends the changed vertices, then the records.
     void SubmitFrame();
     const std::vector<Mesh>& GetDrawList() const { return mDrawList; }
@@ -152,6 +157,8 @@ private:
     // Offset and count of every registered mesh, in one table: nothing walks it in order, and one look-up
     // per registration keeps rebuilding thousands of meshes cheap.
     std::unordered_map<uint64_t, MeshRun> mMeshes;
+    uint64_t mMeshRevision = NextMeshRevision();
+    static uint64_t NextMeshRevision();
     std::vector<Mesh> mDrawList;
     std::map<uint64_t, int32_t> mTextureHandles;
     std::vector<FreeListEntry> mFreeList;

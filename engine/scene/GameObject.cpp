@@ -89,15 +89,6 @@ void GameObject::SetLayer(int32_t layer)
     mLayer = layer;
 }
 
-bool GameObject::GetEnabled() const
-{
-    if (mEnabled == 0)
-    {
-        return false;
-    }
-    return mParent.Get() == nullptr || mParent->GetEnabled();
-}
-
 /* Scene and components */
 
 void GameObject::RegisterComponent(const Handle<GameComponent>& component, const Handle<Scene>& scene)
@@ -472,13 +463,8 @@ Vector2 GameObject::Rotate(const Vector2& v, float degrees)
     return {v.x * c + v.y * s, -v.x * s + v.y * c};
 }
 
-float GameObject::ReadTransformValue(const ValueReference& value, uint8_t mark) const
+float GameObject::ReadBoundTransformValue(const ValueReference& value, uint8_t mark) const
 {
-    // Most transforms are literals: read those without the variable look-up.
-    if (value.IsLiteral())
-    {
-        return static_cast<float>(value.GetLiteral());
-    }
     if ((mTransformEvaluation & mark) != 0)
     {
         ReportTransformCycle();
@@ -554,23 +540,26 @@ Vector2 GameObject::GetScale() const
 
 void GameObject::GetWorldTransform(Vector2& position, float& rotation, Vector2& scale) const
 {
-    const Vector2 localPosition = GetLocalPosition();
-    const float localRotation = GetLocalRotation();
-    const Vector2 localScale = GetLocalScale();
     if (mParent.Get() == nullptr)
     {
-        position = localPosition;
-        rotation = localRotation;
-        scale = localScale;
+        position = GetLocalPosition();
+        rotation = GetLocalRotation();
+        scale = GetLocalScale();
         return;
     }
     Vector2 parentPosition;
     float parentRotation = 0.0f;
     Vector2 parentScale;
     mParent->GetWorldTransform(parentPosition, parentRotation, parentScale);
-    position = parentPosition + Rotate(localPosition * parentScale, parentRotation);
-    rotation = localRotation + (mInheritRotation == 1 ? parentRotation : 0.0f);
-    scale = localScale * parentScale;
+    ComposeWorldTransform(parentPosition, parentRotation, parentScale, position, rotation, scale);
+}
+
+void GameObject::ComposeWorldTransform(const Vector2& parentPosition, float parentRotation, const Vector2& parentScale,
+                                       Vector2& position, float& rotation, Vector2& scale) const
+{
+    position = parentPosition + Rotate(GetLocalPosition() * parentScale, parentRotation);
+    rotation = GetLocalRotation() + (mInheritRotation == 1 ? parentRotation : 0.0f);
+    scale = GetLocalScale() * parentScale;
 }
 
 Vector2 GameObject::LocalToWorldSpace(const Vector2& p) const

@@ -49,8 +49,9 @@ public:
     void SetLayer(int32_t layer);
     bool GetEnabledFlag() const { return mEnabled != 0; }
     void SetEnabled(bool enabled) { mEnabled = enabled ? 1 : 0; }
-    // False when this object or any ancestor is disabled.
-    bool GetEnabled() const;
+    // False when this object or any ancestor is disabled. Inline: drawing and hit tests ask it of every
+    // object every frame.
+    bool GetEnabled() const { return mEnabled != 0 && (mParent.Get() == nullptr || mParent->GetEnabled()); }
     bool IsHierarchyMember() const { return mHierarchyMember != 0; }
     void SetHierarchyMember(bool member) { mHierarchyMember = member ? 1 : 0; }
     bool GetInheritRotation() const { return mInheritRotation != 0; }
@@ -143,6 +144,8 @@ public:
 
     /* Hierarchy */
     Handle<GameObject> GetParent() const { return mParent; }
+    // The parent without a counted copy, for passes over every object; null for a root.
+    GameObject* GetParentObject() const { return mParent.Get(); }
     // The parent's unique identifier, 0 for a root.
     uint64_t GetParentID() const;
     const std::vector<Handle<GameObject>>& GetChildren() const { return mChildren; }
@@ -180,6 +183,11 @@ public:
     Vector2 WorldToLocalSpace(const Vector2& w) const;
     // Position, rotation and scale in the world in one walk to the root.
     void GetWorldTransform(Vector2& position, float& rotation, Vector2& scale) const;
+    // The same for this object placed under a parent whose world transform the caller already has (a pass
+    // over many siblings computes their parent's once); the parent's own values give GetWorldTransform's
+    // result bit for bit.
+    void ComposeWorldTransform(const Vector2& parentPosition, float parentRotation, const Vector2& parentScale,
+                               Vector2& position, float& rotation, Vector2& scale) const;
     void SetPosition(const Vector2& w);
     void SetRotation(float degrees);
     void SetScale(const Vector2& scale);
@@ -204,6 +212,9 @@ public:
     // Turns v by degrees about the origin in the engine's sense; 0 returns v unchanged.
     static Vector2 Rotate(const Vector2& v, float degrees);
 
+    // How many bytes from its start a pass over many objects reads of each (see the member order).
+    static constexpr size_t kHotBytes = 256;
+
 private:
     uint32_t CurrentFrame() const;
 
@@ -215,41 +226,48 @@ private:
     static constexpr uint8_t kEvaluatingRotation = 4;
     static constexpr uint8_t kEvaluatingScaleX = 8;
     static constexpr uint8_t kEvaluatingScaleY = 16;
-    float ReadTransformValue(const ValueReference& value, uint8_t mark) const;
+    // Most transforms are literals: those are read inline, without the variable look-up.
+    float ReadTransformValue(const ValueReference& value, uint8_t mark) const
+    {
+        return value.IsLiteral() ? static_cast<float>(value.GetLiteral()) : ReadBoundTransformValue(value, mark);
+    }
+    float ReadBoundTransformValue(const ValueReference& value, uint8_t mark) const;
     void WriteTransformValue(ValueReference& value, uint8_t mark, float v);
     void ReportTransformCycle() const;
 
-    ValueReference mPositionX;
-    ValueReference mPositionY;
-    ValueReference mRotation;
-    ValueReference mScaleX;
-    ValueReference mScaleY;
+    // What a drawing or hit-test pass reads of every object comes first, next to the transform values,
+    // so that such a pass touches the object's first four cache lines only.
+    Handle<GameObject> mParent;
     int32_t mLayer = -1;
-    Region mBounds;
-    Handle<StringObject> mName;
-    Handle<StringObject> mLayerPath;
     uint8_t mEnabled = 1;
     uint8_t mHierarchyMember = 1;
     uint8_t mInheritRotation = 1;
     uint8_t mLocked = 0;
-    uint64_t mPersistentIdentifier = 0;
-    uint64_t mClockIdentifier = 0;
-    uint64_t mStoredParentIdentifier = 0;
-    Vector2 mPivotOffset;
     uint64_t mFlags = 0;
-    Handle<GameObject> mParent;
-    std::vector<Handle<GameObject>> mChildren;
-    int32_t mStoredChildIndex = -1;
-    std::vector<Handle<GameComponent>> mComponents;
-    int64_t mSceneIdentifier = -1;
-    Handle<VariableDatabase> mVariables;
-    Handle<ListDatabase> mLists;
+    Vector2 mPivotOffset;
     uint32_t mPositionChangeFrame = 0;
     uint32_t mRotationChangeFrame = 0;
     uint32_t mScaleChangeFrame = 0;
     uint32_t mLayerChangeFrame = 0;
     uint32_t mBoundsChangeFrame = 0;
     uint64_t mBoundsRevision = 0;
+    Region mBounds;
+    ValueReference mPositionX;
+    ValueReference mPositionY;
+    ValueReference mRotation;
+    ValueReference mScaleX;
+    ValueReference mScaleY;
+    Handle<StringObject> mName;
+    Handle<StringObject> mLayerPath;
+    uint64_t mPersistentIdentifier = 0;
+    uint64_t mClockIdentifier = 0;
+    uint64_t mStoredParentIdentifier = 0;
+    std::vector<Handle<GameObject>> mChildren;
+    int32_t mStoredChildIndex = -1;
+    std::vector<Handle<GameComponent>> mComponents;
+    int64_t mSceneIdentifier = -1;
+    Handle<VariableDatabase> mVariables;
+    Handle<ListDatabase> mLists;
     mutable uint8_t mTransformEvaluation = 0;
     mutable bool mTransformCycleReported = false;
 };

@@ -68,7 +68,7 @@ Handle<GameObject> FindFirstClickableByPoint(Scene& scene, Vector2 point, const 
             continue;
         }
         const GameObjectTransformCache::CachedTransformRecord* placed = cache.GetCachedTransform(object);
-        if (placed != nullptr && placed->mBounds.PointInRegion(point))
+        if (placed != nullptr && placed->Contains(point))
         {
             best = object;
         }

@@ -367,7 +367,7 @@ void Scene::RemoveObject(const Handle<GameObject>& object)
     const Handle<Scene> self(this);
     object->RemoveChildren(self);
     EraseSorted(mObjects, object);
-    mTransformCache.Remove(object->GetPersistentIdentifier());
+    mTransformCache.Remove(*object);
     object->AssignToScene(self, Handle<Scene>());
 }
 
@@ -493,7 +493,7 @@ bool Scene::ContainsPoint(const Handle<GameObject>& object, Vector2 point)
         return false;
     }
     const GameObjectTransformCache::CachedTransformRecord* cached = mTransformCache.GetCachedTransform(object);
-    return cached != nullptr && cached->mBounds.PointInRegion(point);
+    return cached != nullptr && cached->Contains(point);
 }
 
 void Scene::FindObjectsByComponentType(uint32_t typeIdentifier, std::vector<Handle<GameObject>>& out) const

@@ -1,5 +1,8 @@
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/core/Region.h"
+#include "engine/data/VariableDatabase.h"
+#include "engine/render/MeshUtils.h"
+#include "engine/scene/GameObjectReference.h"
 #include "engine/scene/SelectionManager.h"
 #include "tests/processors/DrawingFixture.h"
 
@@ -300,6 +303,151 @@ TEST_F(RenderImageProcessorTest, SpriteSheetCellIsTheTextureWindowAndTheDisplayS
     EXPECT_FLOAT_EQ(mesh.parameters[0], 0.25f);
     EXPECT_FLOAT_EQ(mesh.parameters[1], 0.5f);
     EXPECT_TRUE(object->GetBounds().Equals(Region{{-5, -5}, {-5, 5}, {5, 5}, {5, -5}}));
+}
+
+TEST_F(RenderImageProcessorTest, SpriteSheetCellFollowsACellWidthBoundToAVariable)
+{
+    Handle<GameObject> object = AddObject("Bound sheet");
+    Handle<RenderImageComponent> image = AddImage(object, 40, 20);
+    const uint64_t width = mScene->GetSceneVariables()->Create("Cell width", 10.0);
+    image->GetCellSizeX().LinkToVariable(width, Handle<GameObjectReference>());
+    image->GetCellSizeY() = ValueReference(10.0);
+    image->GetCurrentCell() = ValueReference(1.0);
+    RunFrame();
+    EXPECT_FLOAT_EQ(RecordOf(image).parameters[0], 0.25f);
+    mScene->GetSceneVariables()->UpdateValue(width, 20.0);
+    RunFrame();
+    EXPECT_FLOAT_EQ(RecordOf(image).parameters[0], 0.5f);
+    EXPECT_FLOAT_EQ(RecordOf(image).parameters[2], 0.5f);
+}
+
+// A run the context dropped is noticed although the picture's offset is now another mesh's: the picture
+// gets a new run rather than drawing the other mesh's vertices.
+TEST_F(RenderImageProcessorTest, DiscardedRunIsRebuiltEvenWhereAnotherMeshTookItsPlace)
+{
+    Handle<GameObject> object = AddObject("Picture");
+    Handle<RenderImageComponent> image = AddImage(object, 10, 10);
+    RunFrame();
+    const int first = Context().GetVertexOffsetForMesh(image.GetUniqueID());
+    ASSERT_EQ(RecordOf(image).vertexOffset, first);
+
+    Context().DiscardMesh(image.GetUniqueID());
+    int other = -1;
+    int count = 0;
+    MeshUtils::CreateQuadFromRegion(mRoot->GetRenderContext(), Region{{0, 0}, {0, 3}, {3, 3}, {3, 0}}, 1, other, count);
+    Context().RegisterMesh(0x5EED, other, count);
+    ASSERT_EQ(other, first) << "the other mesh takes the freed place";
+    RunFrame();
+    const int rebuilt = Context().GetVertexOffsetForMesh(image.GetUniqueID());
+    EXPECT_NE(rebuilt, other);
+    EXPECT_EQ(RecordOf(image).vertexOffset, rebuilt);
+    EXPECT_TRUE(RecordsAt(Drawn(), other).empty());
+}
+
+// Pictures under shared parents, queued in an order that leaves and comes back to each parent, placed
+// exactly where each object's own world transform and pivot put it; a disabled ancestor hides its whole
+// subtree. Parents move between frames, one of them through a variable its position is bound to.
+TEST_F(RenderImageProcessorTest, PicturesUnderSharedParentsAreEachPlacedByTheirOwnWorldTransform)
+{
+    Handle<GameObject> turned = AddObject("Turned parent");
+    turned->SetLocalPosition(Vector2(40.0f, -12.0f));
+    turned->SetLocalRotation(33.0f);
+    turned->SetLocalScale(Vector2(1.5f, 0.75f));
+    Handle<GameObject> nested = AddObject("Nested parent");
+    nested->SetParent(turned, -1);
+    nested->SetLocalPosition(Vector2(7.0f, 3.0f));
+    nested->SetLocalRotation(-61.0f);
+    Handle<GameObject> hidden = AddObject("Disabled parent");
+    hidden->SetEnabled(false);
+    Handle<GameObject> bound = AddObject("Bound parent");
+    const uint64_t boundX = mScene->GetSceneVariables()->Create("Parent x", 5.0);
+    bound->GetPositionXReference().LinkToVariable(boundX, Handle<GameObjectReference>());
+
+    struct Picture
+    {
+        const char* name;
+        Handle<GameObject> parent;
+        Vector2 position;
+        float rotation;
+        bool inheritRotation;
+        bool visible;
+    };
+    const Picture pictures[] = {
+        {"a", turned, {3.0f, 1.0f}, 10.0f, true, true},
+        {"b", nested, {-2.0f, 5.0f}, 0.0f, true, true},
+        {"c", turned, {-4.0f, 2.5f}, 0.0f, false, true},
+        {"d", hidden, {1.0f, 1.0f}, 0.0f, true, false},
+        {"e", Handle<GameObject>(), {9.0f, 9.0f}, 45.0f, true, true},
+        {"f", turned, {0.5f, -6.0f}, 0.0f, true, true},
+        {"g", bound, {2.0f, 0.0f}, 0.0f, true, true},
+        {"h", nested, {1.0f, 1.0f}, 90.0f, true, true},
+    };
+    std::vector<Handle<GameObject>> objects;
+    std::vector<Handle<RenderImageComponent>> images;
+    for (const Picture& picture : pictures)
+    {
+        Handle<GameObject> object = AddObject(picture.name);
+        if (picture.parent.Valid())
+        {
+            object->SetParent(picture.parent, -1);
+        }
+        object->SetInheritRotation(picture.inheritRotation);
+        object->SetLocalPosition(picture.position);
+        object->SetLocalRotation(picture.rotation);
+        object->SetOffsetFromPivot(Vector2(1.0f, -2.0f));
+        objects.push_back(object);
+        images.push_back(AddImage(object, 8, 8));
+    }
+
+    const auto expectPlaced = [&](const char* when)
+    {
+        size_t visible = 0;
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            SCOPED_TRACE(std::string(when) + ", picture " + pictures[i].name);
+            const int offset = Context().GetVertexOffsetForMesh(images[i].GetUniqueID());
+            const std::vector<Mesh> found = RecordsAt(Drawn(), offset);
+            if (!pictures[i].visible)
+            {
+                EXPECT_TRUE(found.empty());
+                continue;
+            }
+            ++visible;
+            ASSERT_EQ(found.size(), 1u);
+            Vector2 position;
+            float rotation = 0.0f;
+            Vector2 scale;
+            objects[i]->GetWorldTransform(position, rotation, scale);
+            const Vector2 pivot = GameObject::Rotate(objects[i]->GetOffsetFromPivot() * scale, rotation);
+            EXPECT_EQ(found.front().x, position.x + pivot.x);
+            EXPECT_EQ(found.front().y, position.y + pivot.y);
+            EXPECT_EQ(found.front().rotation, rotation);
+            EXPECT_EQ(found.front().scaleX, scale.x);
+            EXPECT_EQ(found.front().scaleY, scale.y);
+        }
+        EXPECT_EQ(Drawn().size(), visible);
+    };
+    RunFrame();
+    expectPlaced("first frame");
+
+    BeginChanges();
+    turned->SetLocalRotation(-150.0f);
+    nested->SetLocalScale(Vector2(2.0f, -1.0f));
+    mScene->GetSceneVariables()->UpdateValue(boundX, -30.0);
+    RunFrame();
+    expectPlaced("after the parents moved");
+    EXPECT_FLOAT_EQ(objects[6]->GetPosition().x, -28.0f);
+
+    BeginChanges();
+    turned->SetEnabled(false);
+    hidden->SetEnabled(true);
+    for (const size_t i : {0, 1, 2, 5, 7})
+    {
+        SCOPED_TRACE(pictures[i].name);
+        EXPECT_FALSE(objects[i]->GetEnabled());
+    }
+    RunFrame();
+    EXPECT_EQ(Drawn().size(), 3u) << "d, e and g";
 }
 
 #ifdef TVR_EDITOR_BUILD

@@ -552,6 +552,43 @@ TEST_F(GameObjectTest, TransformCacheRefreshesOnEveryRealChange)
     EXPECT_EQ(cache.GetRecordCount(), 1u);
 }
 
+// Records are found by pool slot: a removed object's record is given to the next object, and an object
+// of another pool, whose slot number may equal one already met, gets its own record.
+TEST_F(GameObjectTest, TransformCacheReusesRemovedRecordsAndKeepsPoolsApart)
+{
+    Tvr::GameObjectTransformCache cache;
+    Handle<GameObject> a = Make({1, 2});
+    Handle<GameObject> b = Make({3, 4});
+    ASSERT_NE(cache.GetCachedTransform(a), nullptr);
+    ASSERT_NE(cache.GetCachedTransform(b), nullptr);
+    EXPECT_EQ(cache.GetRecordCount(), 2u);
+    cache.Remove(*a);
+    cache.Remove(*a);
+    EXPECT_EQ(cache.GetRecordCount(), 1u);
+
+    const int otherPool = Tvr::ObjectTracker::GetInstance()->CreatePool();
+    std::vector<Handle<GameObject>> strangers;
+    for (int i = 0; i < 3; ++i)
+    {
+        strangers.emplace_back(Tvr::ObjectTracker::CreateObject<GameObject>(otherPool));
+        strangers.back()->SetLocalPosition({100.0f + static_cast<float>(i), 0.0f});
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(cache.GetCachedTransform(strangers[static_cast<size_t>(i)])->mPosition.x,
+                        100.0f + static_cast<float>(i));
+    }
+    EXPECT_EQ(cache.GetRecordCount(), 4u);
+    EXPECT_FLOAT_EQ(cache.GetCachedTransform(a)->mPosition.x, 1.0f);
+    EXPECT_FLOAT_EQ(cache.GetCachedTransform(b)->mPosition.y, 4.0f);
+    EXPECT_FLOAT_EQ(cache.GetCachedTransform(strangers[0])->mPosition.x, 100.0f);
+    cache.Remove(*strangers[1]);
+    EXPECT_EQ(cache.GetRecordCount(), 4u);
+    cache.Clear();
+    EXPECT_EQ(cache.GetRecordCount(), 0u);
+    EXPECT_FLOAT_EQ(cache.GetCachedTransform(strangers[2])->mPosition.x, 102.0f);
+}
+
 TEST_F(GameObjectTest, IteratorWalksEachTreeInPreOrder)
 {
     Handle<GameObject> root = Make();

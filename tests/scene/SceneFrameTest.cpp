@@ -1,5 +1,4 @@
 #include "engine/app/AppRoot.h"
-#include "tests/support/Instances.h"
 #include "engine/app/HostCallbacks.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
@@ -17,9 +16,11 @@
 #include "engine/scene/ProcessorRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/setup/AppRootSetup.h"
+#include "tests/support/Instances.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -690,6 +691,70 @@ TEST_F(SceneFrameTest, PointQueryListsEnabledObjectsFrontFirst)
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_TRUE(hits[0].Equal(front));
     EXPECT_TRUE(hits[1].Equal(back));
+}
+
+// The query places objects through the scene's transform cache: every change must reach it, also a
+// position bound to a variable (no write to the object at all), a moved parent, and an object that left
+// the scene and came back. A concave outline is tested point by point against the region's own answer.
+TEST_F(SceneFrameTest, PointQueryFollowsVariablesParentsRemovalsAndConcaveOutlines)
+{
+    const Region square{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    Handle<GameObject> bound = MakeObject(1);
+    Handle<GameObject> parent = MakeObject(2);
+    Handle<GameObject> child = MakeObject(3);
+    for (const Handle<GameObject>& object : {bound, parent, child})
+    {
+        object->SetBounds(square);
+        mScene->AddObject(object);
+    }
+    mScene->ChangeParent(child, parent, -1);
+    const Handle<VariableDatabase> globals = mRoot->GetProject()->GetGlobalVariables();
+    const uint64_t x = globals->Create("Bound x", 0.0);
+    bound->GetPositionXReference().LinkToVariable(x, Handle<GameObjectReference>());
+
+    const auto hitsAt = [&](Vector2 point)
+    {
+        std::vector<Handle<GameObject>> hits;
+        mScene->FindObjectsByPoint(point, hits);
+        return hits;
+    };
+    ASSERT_EQ(hitsAt({0.0f, 0.0f}).size(), 3u);
+    globals->UpdateValue(x, 20.0);
+    ASSERT_EQ(hitsAt({20.0f, 0.0f}).size(), 1u);
+    EXPECT_TRUE(hitsAt({20.0f, 0.0f})[0].Equal(bound));
+
+    parent->SetPosition({0.0f, 50.0f});
+    ASSERT_EQ(hitsAt({0.0f, 50.0f}).size(), 2u);
+    EXPECT_TRUE(hitsAt({0.0f, 50.0f})[0].Equal(child));
+    EXPECT_TRUE(hitsAt({0.0f, 0.0f}).empty());
+
+    mScene->RemoveObject(bound);
+    EXPECT_TRUE(hitsAt({20.0f, 0.0f}).empty());
+    globals->UpdateValue(x, -20.0);
+    mScene->AddObject(bound);
+    ASSERT_EQ(hitsAt({-20.0f, 0.0f}).size(), 1u);
+
+    // A U open at the top, turned a quarter, with points on its edges, its corners and its gap, and NaN.
+    Handle<GameObject> shape = MakeObject(9);
+    shape->SetBounds(Region{{0, 0}, {6, 0}, {6, 6}, {4, 6}, {4, 2}, {2, 2}, {2, 6}, {0, 6}});
+    shape->SetPosition({100.0f, 100.0f});
+    shape->SetLocalRotation(90.0f);
+    mScene->AddObject(shape);
+    const Region placed = shape->GetWorldBounds();
+    const float nan = std::nanf("");
+    for (float px = 92.0f; px <= 108.0f; px += 0.5f)
+    {
+        for (float py = 92.0f; py <= 108.0f; py += 0.5f)
+        {
+            const bool inside = placed.PointInRegion({px, py});
+            const std::vector<Handle<GameObject>> hits = hitsAt({px, py});
+            EXPECT_EQ(!hits.empty() && hits[0].Equal(shape), inside) << px << ", " << py;
+        }
+    }
+    for (const Vector2 odd : {Vector2(nan, 103.0f), Vector2(103.0f, nan), Vector2(nan, nan)})
+    {
+        EXPECT_EQ(hitsAt(odd).size(), placed.PointInRegion(odd) ? 1u : 0u);
+    }
 }
 } // namespace
 } // namespace Tvr
