@@ -3,6 +3,7 @@
 #include "engine/app/AppRoot.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ImageAsset.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
@@ -12,7 +13,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace Sample
 {
@@ -36,6 +40,41 @@ Tvr::Handle<Tvr::AssetDatabase> SampleContext::GetAssets() const
     return Tvr::AssetDatabase::ForPool(mPool);
 }
 
+Tvr::Handle<Tvr::ImageAsset> SampleContext::LoadImage(const char* path)
+{
+    Tvr::Handle<Tvr::ImageAsset> image = GetAssets()->CreateAsset<Tvr::ImageAsset>(path);
+    if (image->Loaded())
+    {
+        return image;
+    }
+    std::ifstream file(mFolder / path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+    {
+        std::fprintf(stderr, "tavrel-make-sample: the picture \"%s\" is missing\n", path);
+        mMissingFiles = true;
+        image->DecodeRawData(nullptr, 0);
+        return image;
+    }
+    auto* data = new uint8_t[bytes.size()];
+    std::copy(bytes.begin(), bytes.end(), data);
+    if (image->DecodeRawData(data, static_cast<int>(bytes.size())))
+    {
+        delete[] data;
+    }
+    return image;
+}
+
+bool SampleContext::SaveFile(const char* fileName, const uint8_t* bytes, size_t size)
+{
+    if (mStorage->Save((mFolder / fileName).c_str(), bytes, size))
+    {
+        return true;
+    }
+    std::fprintf(stderr, "tavrel-make-sample: cannot write \"%s\"\n", fileName);
+    return false;
+}
+
 Tvr::Handle<Tvr::Scene> SampleContext::NewScene()
 {
     Tvr::Handle<Tvr::Scene> scene(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(mPool));
@@ -52,7 +91,9 @@ Tvr::Handle<Tvr::GameObject> SampleContext::AddObject(const Tvr::Handle<Tvr::Sce
     scene->AddObject(object);
     if (parent.Valid())
     {
+        // Re-parenting keeps the world place: the place asked for is under the parent.
         scene->ChangeParent(object, parent, -1);
+        object->SetLocalPosition({x, y});
     }
     return object;
 }
@@ -110,7 +151,7 @@ bool SampleContext::SaveTexts()
 
 bool SampleContext::SaveProject()
 {
-    if (mProject->Save((mFolder / "sample-game.tvp").c_str(), mStorage, 0))
+    if (!mMissingFiles && mProject->Save((mFolder / "sample-game.tvp").c_str(), mStorage, 0))
     {
         return true;
     }

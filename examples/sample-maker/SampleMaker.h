@@ -4,6 +4,8 @@
 
 #include "engine/core/Handle.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@ namespace Tvr
 class AppRoot;
 class AssetDatabase;
 class GameObject;
+class ImageAsset;
 class Project;
 class Scene;
 class StorageInterface;
@@ -40,6 +43,11 @@ public:
     const std::filesystem::path& GetFolder() const { return mFolder; }
     const Tvr::Handle<Tvr::Project>& GetProject() const { return mProject; }
     Tvr::Handle<Tvr::AssetDatabase> GetAssets() const;
+    // The folder's picture, decoded here so that its pixel size is known (scripts/make-sample draws the
+    // pictures before the scenes are written); a missing file is reported and fails SaveProject.
+    Tvr::Handle<Tvr::ImageAsset> LoadImage(const char* path);
+    // Writes a file the game needs beside its scenes (a flipbook drawn by code, say).
+    bool SaveFile(const char* fileName, const uint8_t* bytes, size_t size);
 
     // A new empty scene of this instance; written by SaveScene.
     Tvr::Handle<Tvr::Scene> NewScene();
@@ -68,6 +76,7 @@ private:
         std::string japanese;
     };
     std::vector<Text> mTexts;
+    bool mMissingFiles = false;
 };
 
 bool MakeTitleScene(SampleContext& context);

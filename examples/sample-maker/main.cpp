@@ -5,14 +5,27 @@
 //
 // --start makes another scene the start scene, to try one scene alone.
 #include "engine/app/AppRoot.h"
+#include "engine/core/ObjectIdentifier.h"
 #include "engine/game/Project.h"
 #include "engine/setup/AppRootSetup.h"
 #include "examples/sample-maker/SampleMaker.h"
+#include "examples/sample-maker/ShoreBuilders.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+
+namespace
+{
+// Identifiers of objects and variables come from a counter and a seeded generator instead of the clock,
+// so that the same maker writes the same bytes: the committed game can be checked against its maker.
+uint64_t gIdentifierTicks = 0;
+uint64_t CountedClock()
+{
+    return ++gIdentifierTicks;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -31,6 +44,8 @@ int main(int argc, char** argv)
     }
     // Writing the game plays nothing: no sound device is needed.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Tvr::SetPersistentIdentifierClock(CountedClock);
+    std::srand(1);
     Tvr::Handle<Tvr::AppRoot> root = Tvr::GetPlayerRoot(true, 0);
     if (!root.Valid())
     {
@@ -48,6 +63,11 @@ int main(int argc, char** argv)
         project->SetStartScenePath(argc == 4 ? argv[3] : Sample::kTitleScene);
 
         context.AddText("Game Title", "The Lighthouse Keeper", "灯台守");
+        // The variables the scenes share: the chapter reached (2 once the lamp is to be lit), the language
+        // shown (0 English, 1 Japanese) and the visits to the title.
+        Sample::ProjectVariable(context, "chapter");
+        Sample::ProjectVariable(context, "language");
+        Sample::ProjectVariable(context, "visits");
 
         made = Sample::MakeTitleScene(context) && made;
         made = Sample::MakeShoreScene(context) && made;
