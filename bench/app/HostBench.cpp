@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr int kFrames = 100;
 constexpr float kDelta = 1.0f / 64.0f;
-// The sample game's shore: its pictures, the gull's path and its six points, the keeper, his walkable sand
+// The sample game's shore: its pictures, the gull's path and its six points, the hero, his walkable sand
 // and route, the beach's click area, the hint, the key, the surf and the start actions.
 constexpr uint64_t kShoreObjects = 24;
 

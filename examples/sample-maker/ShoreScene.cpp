@@ -1,6 +1,6 @@
-// The shore at dusk: the keeper walks where the player clicks on the sand, waves roll in, a gull circles,
+// The shore at dusk: the hero walks where the player clicks on the sand, waves roll in, a gull circles,
 // and a brass key lies on the sand. Dragged onto the lighthouse door it unlocks it; a click on the open
-// door walks the keeper in and the game goes on inside the lighthouse.
+// door walks the hero in and the game goes on inside the lighthouse.
 #include "engine/actions/ActionSequence.h"
 #include "engine/actions/CheckObjectIntersectionAction.h"
 #include "engine/actions/CheckVariableAction.h"
@@ -50,7 +50,7 @@ constexpr Vector2 kHeroStart(-450.0f, -230.0f);
 constexpr Vector2 kKeyPlace(-120.0f, -300.0f);
 constexpr Vector2 kDoorPlace(470.0f, -95.0f);
 constexpr Vector2 kDoorSize(40.0f, 72.0f);
-// Where the keeper stands to go in: at the foot of the door, inside the walkable sand.
+// Where the hero stands to go in: at the foot of the door, inside the walkable sand.
 constexpr Vector2 kDoorStep(470.0f, -170.0f);
 constexpr double kWalkSpeed = 240.0;
 
@@ -161,13 +161,13 @@ Handle<GameObject> AddArea(SampleContext& context, const Handle<Scene>& scene, c
     return area;
 }
 
-// The keeper: a sprite sheet of four 48 x 96 frames, standing still (clip 0) or walking (clip 1).
+// The hero: a sprite sheet of four 48 x 96 frames, standing still (clip 0) or walking (clip 1).
 constexpr int32_t kIdleClip = 0;
 constexpr int32_t kWalkClip = 1;
 
-Handle<GameObject> AddKeeper(SampleContext& context, const Handle<Scene>& scene)
+Handle<GameObject> AddHero(SampleContext& context, const Handle<Scene>& scene)
 {
-    Handle<GameObject> hero = AddPicture(context, scene, "Keeper", "keeper-walk.png", kHeroStart, {48.0f, 96.0f}, 8);
+    Handle<GameObject> hero = AddPicture(context, scene, "Hero", "hero-walk.png", kHeroStart, {48.0f, 96.0f}, 8);
     Handle<FrameAnimationComponent> sprite = hero->AddComponent<FrameAnimationComponent>();
     for (int i = 0; i < 4; ++i)
     {
@@ -196,7 +196,7 @@ void AddPlayClip(const Handle<ActionSequence>& actions, const Handle<GameObject>
     play->SetClip(clip);
 }
 
-// Plans the keeper's way through the sand to a place and walks it, in step, waiting until he is there.
+// Plans the hero's way through the sand to a place and walks it, in step, waiting until he is there.
 void AddWalk(SampleContext& context, const Handle<ActionSequence>& actions, const Handle<GameObject>& hero,
              const Handle<GameObject>& sand, const Handle<GameObject>& route, const ValueReference& x,
              const ValueReference& y)
@@ -260,15 +260,15 @@ bool MakeShoreScene(SampleContext& context)
     glide->SetSpeedUnits(FollowPathComponent::kWorldUnitsPerSecond);
     glide->SetLoopType(FollowPathComponent::kLoopLoop);
 
-    // The keeper, the sand he may walk on and the route he walks.
-    Handle<GameObject> hero = AddKeeper(context, scene);
+    // The hero, the sand he may walk on and the route he walks.
+    Handle<GameObject> hero = AddHero(context, scene);
     Handle<GameObject> walkable = AddArea(context, scene, "Walkable Sand", {0.0f, -255.0f}, {1200.0f, 190.0f});
     Handle<GameObject> space = context.AddObject(scene, "Navigation", 0.0f, -255.0f);
     space->AddComponent<NavigationSpaceComponent>()->AddRegion(walkable);
-    Handle<GameObject> route = context.AddObject(scene, "Keeper Route", kHeroStart.x, kHeroStart.y);
+    Handle<GameObject> route = context.AddObject(scene, "Hero Route", kHeroStart.x, kHeroStart.y);
     route->AddComponent<PathComponent>();
 
-    // A click on the beach walks the keeper there.
+    // A click on the beach walks the hero there.
     Handle<GameObject> beach = AddArea(context, scene, "Beach", {0.0f, -245.0f}, {1280.0f, 230.0f});
     beach->SetLayer(1);
     AddWalk(context, beach->AddComponent<ClickableComponent>()->GetActions(), hero, space, route,
@@ -309,7 +309,7 @@ bool MakeShoreScene(SampleContext& context)
     back->GetPositionX() = ValueReference(kKeyPlace.x);
     back->GetPositionY() = ValueReference(kKeyPlace.y);
 
-    // A click on the open door: the keeper walks to it, the screen fades and the game goes inside.
+    // A click on the open door: the hero walks to it, the screen fades and the game goes inside.
     Handle<CheckVariableAction> open =
         doorway->AddComponent<ClickableComponent>()->GetActions()->AddAction<CheckVariableAction>();
     open->GetVariable() = doorOpen;
