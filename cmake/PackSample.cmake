@@ -15,7 +15,7 @@ endif()
 # the built-in font, which scripts/install-deps places in assets/internal.
 set(internal_font "${CMAKE_CURRENT_LIST_DIR}/../assets/internal/KleeOne-SemiBold.ttf")
 if(EXISTS "${internal_font}")
-    execute_process(COMMAND tar --format=ustar -rf "${WORK}/data.tvk" -C "${CMAKE_CURRENT_LIST_DIR}/../assets/internal"
+    execute_process(COMMAND tar --format=ustar --dereference -rf "${WORK}/data.tvk" -C "${CMAKE_CURRENT_LIST_DIR}/../assets/internal"
                             "--transform=s,^,__Internal/," KleeOne-SemiBold.ttf
                     RESULT_VARIABLE packed)
     if(NOT packed EQUAL 0)

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -26,11 +27,12 @@ namespace fs = std::filesystem;
 
 constexpr int kFrames = 100;
 constexpr float kDelta = 1.0f / 64.0f;
-// The sample game's room: floor, table, lamp, door and hero.
-constexpr uint64_t kRoomObjects = 5;
+// The sample game's shore: its pictures, the gull's path and its six points, the hero, his walkable sand
+// and route, the beach's click area, the hint, the key, the surf and the start actions.
+constexpr uint64_t kShoreObjects = 24;
 
 // Packs the committed sample game into a package file and hands it to the player's instance.
-bool LoadSampleRoom()
+bool LoadSampleShore()
 {
     const fs::path sample = fs::path(TVR_EXAMPLES_DIR) / "sample-game";
     const std::string packagePath =
@@ -42,20 +44,27 @@ bool LoadSampleRoom()
         {
             return false;
         }
-        const std::pair<const char*, const char*> members[] = {
-            {"sample-game.tvp", "project.tvp"}, {"Title.sne", "Title.sne"}, {"Room.sne", "Room.sne"}};
-        for (const auto& [file, member] : members)
+        // The whole game, as an export packs it.
+        std::vector<fs::path> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(sample))
         {
-            std::ifstream in(sample / file, std::ios::binary);
+            files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files)
+        {
+            const std::string name = file.filename().string();
+            const std::string member = name == "sample-game.tvp" ? "project.tvp" : name;
+            std::ifstream in(file, std::ios::binary);
             const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (bytes.empty() || !package->Save(member, bytes.data(), bytes.size()))
+            if (bytes.empty() || !package->Save(member.c_str(), bytes.data(), bytes.size()))
             {
                 return false;
             }
         }
         package->CommitToDisk();
     }
-    const bool loaded = SetPlayerPackage(packagePath.c_str()) && LoadProject("project.tvp") && LoadScene("Room.sne");
+    const bool loaded = SetPlayerPackage(packagePath.c_str()) && LoadProject("project.tvp") && LoadScene("Shore.sne");
     std::error_code error;
     fs::remove(packagePath, error);
     return loaded;
@@ -69,7 +78,7 @@ void RunFrameBaseline(benchmark::State& state)
         uint64_t sum = 0;
         for (int frame = 0; frame < kFrames; ++frame)
         {
-            uint64_t objects = kRoomObjects;
+            uint64_t objects = kShoreObjects;
             benchmark::DoNotOptimize(objects);
             sum = sum * 31 + objects + 1;
         }
@@ -82,7 +91,7 @@ void RunFrameBaseline(benchmark::State& state)
 
 void RunFrameTavrel(benchmark::State& state)
 {
-    if (!LoadSampleRoom())
+    if (!LoadSampleShore())
     {
         state.SkipWithError("the sample game could not be loaded");
         return;

@@ -9,8 +9,9 @@ foreach(input "${WORK}/data.tvk" "${SAMPLE}")
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "tavrel-headless on ${input} exited with ${result}")
     endif()
-    foreach(expected "frames run:      90" "\nscene: Room.sne\n" "\nobjects: 5\n" "scene changes:   1 (0 failed)"
-                     "input events:    4" "object \"Lamp\" position 0.0000 80.0000 rotation 0.0000 components -")
+    foreach(expected "frames run:      90" "\nscene: Shore.sne\n" "scene changes:   1 (0 failed)" "input events:    5"
+                     "object \"Brass Key\" position -120.0000 -300.0000 rotation 0.0000 components RDIM OUTL DRAG"
+                     "object \"Door\" position 470.0000 -95.0000 rotation 0.0000 components RDIM")
         string(FIND "${output}" "${expected}" at)
         if(at EQUAL -1)
             message(FATAL_ERROR "the report of ${input} lacks \"${expected}\"")

@@ -3,7 +3,6 @@
 // frames with a fixed step, feeds scripted input, changes scene when the script says so, and reports.
 //
 //   tavrel-headless [--frames N] [--delta S] [--script FILE] [--report] <data.tvk | project folder>
-//   tavrel-headless --make-sample FOLDER
 //
 // Script lines: "frame N <command> <arguments>", '#' starts a comment. Commands: key-down CODE,
 // key-up CODE, mouse-down X Y BUTTON, mouse-up X Y BUTTON [double], mouse-move X Y DX DY,
@@ -13,26 +12,9 @@
 #include "client/host/SceneReport.h"
 #include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
-#include "engine/app/GenericStorage.h"
 #include "engine/app/PackageStorage.h"
-#include "engine/assets/AssetDatabase.h"
-#include "engine/assets/FontAsset.h"
-#include "engine/assets/SoundAsset.h"
-#include "engine/components/SoundComponent.h"
-#include "engine/components/TextComponent.h"
-#include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
-#include "engine/core/StringObject.h"
-#include "engine/data/TextDatabase.h"
-#include "engine/data/VariableDatabase.h"
-#include "engine/game/Project.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneAsset.h"
-#include "engine/scene/SceneFile.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/setup/HostInterface.h"
-#include "engine/sound/SoundManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -57,7 +39,6 @@ constexpr int kExitPackage = 3;
 constexpr int kExitProject = 4;
 constexpr int kExitScene = 5;
 constexpr int kExitScript = 6;
-constexpr int kExitSample = 7;
 
 struct LogCounter
 {
@@ -87,7 +68,6 @@ struct Options
 {
     std::string input;
     std::string script;
-    std::string sampleFolder;
     int frames = 60;
     float delta = 1.0f / 60.0f;
     bool report = false;
@@ -106,8 +86,7 @@ struct ScriptEvent
 void PrintUsage()
 {
     std::fprintf(stderr, "usage: tavrel-headless [--frames N] [--delta S] [--script FILE] [--report] "
-                         "<data.tvk | project folder>\n"
-                         "       tavrel-headless --make-sample FOLDER\n");
+                         "<data.tvk | project folder>\n");
 }
 
 bool ParseInt(const std::string& text, int& value)
@@ -150,10 +129,6 @@ bool ParseOptions(int argc, char** argv, Options& options)
         {
             options.script = argv[++i];
         }
-        else if (argument == "--make-sample" && hasValue)
-        {
-            options.sampleFolder = argv[++i];
-        }
         else if (argument == "--report")
         {
             options.report = true;
@@ -168,7 +143,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
             return false;
         }
     }
-    if (options.input.empty() && options.sampleFolder.empty())
+    if (options.input.empty())
     {
         std::fprintf(stderr, "tavrel-headless: no data package or project folder given\n");
         return false;
@@ -457,122 +432,6 @@ bool PackFolder(const fs::path& folder, std::string& packagePath)
     return true;
 }
 
-/* The sample game */
-
-Tvr::Handle<Tvr::GameObject> AddObject(const Tvr::Handle<Tvr::Scene>& scene, const char* name, float x, float y)
-{
-    Tvr::Handle<Tvr::GameObject> object(Tvr::ObjectTracker::CreateObject<Tvr::GameObject>(scene->GetPool()));
-    object->GetName()->Set(name);
-    object->SetLocalPosition({x, y});
-    scene->AddObject(object);
-    return object;
-}
-
-// The title's welcome: typed out with a key click, spoken by its voice line, over two pages.
-constexpr char kWelcomeKey[] = "Title Welcome";
-constexpr char kWelcomeText[] = "<p vo=voice.ogg>Welcome to the <b>sample game</b>! "
-                                "<color=#FFD860>Tavrel</color> <i>plays it</i>.<p>Click to begin.";
-
-// The default text database, written as the engine writes it, so that the player bakes its characters.
-bool SaveTextDatabase(int pool, const Tvr::Handle<Tvr::StorageInterface>& storage, const fs::path& folder)
-{
-    Tvr::Handle<Tvr::TextDatabase> database(Tvr::ObjectTracker::CreateObject<Tvr::TextDatabase>(pool));
-    database->SetName(Tvr::TextDatabase::kDefaultName);
-    database->SetText(kWelcomeKey, kWelcomeText);
-    const std::string text = database->WriteText();
-    const bool saved = storage->Save((folder / Tvr::TextDatabase::kDefaultFileName).c_str(),
-                                     reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    database->Shutdown();
-    return saved;
-}
-
-// Looping music in the music slot, and a text box in the built-in font that types the welcome out with a
-// click per character and starts its voice line. The assets are named, not loaded: the player loads them.
-void AddTitleSoundAndText(const Tvr::Handle<Tvr::Scene>& title)
-{
-    const int pool = title->GetPool();
-    Tvr::Handle<Tvr::AssetDatabase> assets = Tvr::AssetDatabase::ForPool(pool);
-
-    Tvr::Handle<Tvr::SoundComponent> music = AddObject(title, "Music", 0.0f, 0.0f)->AddComponent<Tvr::SoundComponent>();
-    music->SetSound(assets->CreateAsset<Tvr::SoundAsset>("music.ogg"));
-    music->SetPlayAs(Tvr::SoundManager::Music);
-    music->SetVolume(Tvr::ValueReference(0.6));
-
-    Tvr::Handle<Tvr::TextComponent> text =
-        AddObject(title, "Welcome Text", 0.0f, -20.0f)->AddComponent<Tvr::TextComponent>();
-    text->SetFont(assets->CreateAsset<Tvr::FontAsset>("__Internal/KleeOne-SemiBold.ttf"));
-    text->SetFontSize(44);
-    text->SetTextBoxSize({960.0f, 240.0f});
-    text->SetJustification(1);
-    text->SetDefaultColor(Tvr::Color::WHITE);
-    text->SetTextKey(kWelcomeKey);
-    text->SetTypeOutText(true);
-    text->GetKeystrokeDelay() = Tvr::ValueReference(0.04);
-    text->SetKeySound("click.wav");
-    text->GetKeySoundLevel() = Tvr::ValueReference(0.5);
-}
-
-bool SaveScene(const Tvr::Handle<Tvr::Scene>& scene, const Tvr::Handle<Tvr::StorageInterface>& storage,
-               const std::string& path)
-{
-    Tvr::Handle<Tvr::Archive> archive = Tvr::SceneFile::Write(scene, false, nullptr);
-    return archive.Valid() && storage->SaveArchive(path.c_str(), *archive);
-}
-
-// Writes the sample game's project folder through the engine's own project and scene writers.
-int MakeSample(const std::string& folderText)
-{
-    std::error_code error;
-    const fs::path folder = fs::absolute(folderText, error);
-    fs::create_directories(folder, error);
-    if (error)
-    {
-        std::fprintf(stderr, "tavrel-headless: cannot create the folder \"%s\"\n", folderText.c_str());
-        return kExitSample;
-    }
-    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
-    const int pool = root->GetPool();
-    Tvr::Handle<Tvr::StorageInterface> storage(Tvr::ObjectTracker::CreateObject<Tvr::GenericStorage>(pool));
-
-    Tvr::Handle<Tvr::Project> project = root->GetProject();
-    project->SetTitle("Sample Game");
-    project->SetCompany("Tavrel");
-    project->SetCopyright("Free to use");
-    project->SetViewportSize({1280.0f, 720.0f});
-    project->SetStartScenePath("Title.sne");
-    project->GetProjectVariables()->Create("visits", 0.0);
-
-    bool saved = project->Save((folder / "sample-game.tvp").c_str(), storage, 0);
-
-    Tvr::Handle<Tvr::Scene> title(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(pool));
-    AddObject(title, "Background", 0.0f, 0.0f);
-    AddObject(title, "Logo", 0.0f, 160.0f);
-    AddObject(title, "Start Button", 0.0f, -120.0f);
-    AddTitleSoundAndText(title);
-    saved = SaveTextDatabase(pool, storage, folder) && saved;
-    saved = SaveScene(title, storage, (folder / "Title.sne").string()) && saved;
-
-    Tvr::Handle<Tvr::Scene> room(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(pool));
-    AddObject(room, "Floor", 0.0f, -300.0f);
-    Tvr::Handle<Tvr::GameObject> table = AddObject(room, "Table", 200.0f, -200.0f);
-    Tvr::Handle<Tvr::GameObject> lamp = AddObject(room, "Lamp", 0.0f, 80.0f);
-    room->ChangeParent(lamp, table, -1);
-    AddObject(room, "Door", -400.0f, -120.0f);
-    AddObject(room, "Hero", -100.0f, -220.0f);
-    room->GetSceneVariables()->Create("doorOpen", 0.0);
-    saved = SaveScene(room, storage, (folder / "Room.sne").string()) && saved;
-
-    title->Shutdown();
-    room->Shutdown();
-    if (!saved)
-    {
-        std::fprintf(stderr, "tavrel-headless: cannot write the sample game into \"%s\"\n", folderText.c_str());
-        return kExitSample;
-    }
-    std::printf("sample game written to %s\n", folder.c_str());
-    return 0;
-}
-
 int Run(const Options& options)
 {
     std::vector<ScriptEvent> events;
@@ -682,7 +541,7 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     SetLoggerCallbacks(OnLog, OnLogError);
-    const int result = options.sampleFolder.empty() ? Run(options) : MakeSample(options.sampleFolder);
+    const int result = Run(options);
     DisposeEngine();
     SetLoggerCallbacks(nullptr, nullptr);
     return result;

@@ -200,9 +200,11 @@ unsigned char* Archive::CopyBlob(const void* data, size_t size)
         const size_t room = size + padding;
         if (mBlobChunks.empty() || mBlobChunks.back().size - mChunkUsed < room)
         {
-            // Chunks double up to their largest size, so a small archive stays small.
-            const size_t next =
+            // Chunks double up to their largest size, so a small archive stays small; a blob larger than
+            // the next chunk would be gets a chunk of its own size, never a write past the chunk's end.
+            const size_t doubled =
                 mBlobChunks.empty() ? kFirstChunk : std::min(mBlobChunks.back().size * 2, kLargestChunk);
+            const size_t next = std::max(doubled, room);
             unsigned char* chunk = new (std::nothrow) unsigned char[next];
             if (chunk == nullptr)
             {

@@ -10,15 +10,14 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TimeManager.h"
+#include "engine/data/AddressableStrings.h"
+#include "engine/data/ListDatabase.h"
+#include "engine/data/VariableDatabase.h"
 #include "engine/game/CameraManager.h"
 #include "engine/game/Device.h"
 #include "engine/game/InputManager.h"
 #include "engine/game/Project.h"
-#include "engine/app/LoopbackBus.h"
 #include "engine/render/RenderContext.h"
-#include "engine/data/AddressableStrings.h"
-#include "engine/data/ListDatabase.h"
-#include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
@@ -26,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -273,20 +273,28 @@ TEST_F(HostInterfaceTest, TheSampleGameAndReferencesResolvedEveryFrameCreateNoOb
     {
         Handle<Tvr::PackageStorage> package(Tvr::ObjectTracker::CreateObject<Tvr::PackageStorage>(mPool));
         ASSERT_TRUE(package->SetOutputPackage(path.c_str()));
-        const std::pair<const char*, const char*> members[] = {
-            {"sample-game.tvp", "project.tvp"}, {"Title.sne", "Title.sne"}, {"Room.sne", "Room.sne"}};
-        for (const auto& [file, member] : members)
+        // The whole game as an export packs it: its pictures, sounds and flipbook too.
+        std::vector<fs::path> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(sample))
         {
-            std::ifstream in(sample / file, std::ios::binary);
+            files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files)
+        {
+            const std::string name = file.filename().string();
+            const std::string member = name == "sample-game.tvp" ? "project.tvp" : name;
+            std::ifstream in(file, std::ios::binary);
             const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            ASSERT_FALSE(bytes.empty()) << file;
-            ASSERT_TRUE(package->Save(member, bytes.data(), bytes.size()));
+            ASSERT_FALSE(bytes.empty()) << name;
+            ASSERT_TRUE(package->Save(member.c_str(), bytes.data(), bytes.size()));
         }
         package->CommitToDisk();
     }
     ASSERT_TRUE(SetPlayerPackage(path.c_str()));
     ASSERT_TRUE(LoadProject("project.tvp"));
-    ASSERT_TRUE(LoadScene("Room.sne"));
+    // The shore: a path follower, a flipbook, a sprite animation and an outline run every frame.
+    ASSERT_TRUE(LoadScene("Shore.sne"));
     SetFixedDelta(1.0f / 64.0f);
 
     // A list the text below reads every frame, through a variable for its row.

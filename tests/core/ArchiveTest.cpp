@@ -495,6 +495,27 @@ TEST(Archive, AddBorrowsOrCopiesAndRefusesAMissingParent)
     EXPECT_EQ(EncodeArchive(*archive).size(), 16u + 2 * 32 + 16) << "refused entries add nothing to the totals";
 }
 
+// A copied blob below the size that gets its own allocation but above the next chunk's doubled size (a
+// second chunk of 8 KiB after the first of 4 KiB) used to be written past the end of that chunk.
+TEST(Archive, CopiedBlobLargerThanTheNextChunkKeepsItsBytes)
+{
+    for (const size_t size : {size_t{9000}, size_t{12000}, size_t{16383}})
+    {
+        auto archive = NewArchive();
+        const unsigned char small[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        ASSERT_EQ(archive->Add(kABCD, -1, small, sizeof(small), true), 0);
+        Bytes big(size);
+        for (size_t i = 0; i < big.size(); ++i)
+        {
+            big[i] = static_cast<unsigned char>(i * 7 + 3);
+        }
+        ASSERT_EQ(archive->Add(kABCD, 0, big.data(), big.size(), true), 1);
+        ASSERT_EQ(archive->Add(kABCD, 0, small, sizeof(small), true), 2) << size;
+        EXPECT_TRUE(BlobOf(*archive, 1) == big) << size;
+        EXPECT_EQ(BlobOf(*archive, 2), Bytes(std::begin(small), std::end(small))) << size;
+    }
+}
+
 TEST(Archive, DecodingIntoAFilledArchiveReplacesItsEntries)
 {
     // Entries of the first buffer would dangle once it is freed, and totals reset beside old entries

@@ -87,7 +87,7 @@ protected:
         mPackage = mFolder / "data.tvk";
         Pack(mPackage, {{"project.tvp", mSample + "/sample-game.tvp"},
                         {"Title.sne", mSample + "/Title.sne"},
-                        {"Room.sne", mSample + "/Room.sne"}});
+                        {"Shore.sne", mSample + "/Shore.sne"}});
         DisposeEngine();
         setenv("XDG_DATA_HOME", (mFolder / "data").c_str(), 1);
         mClient = std::make_unique<PlayerClient_MacOS>();
@@ -281,7 +281,7 @@ TEST_F(PlayerClientTest, PackagesThatCannotBeUsedAreReported)
     std::ofstream(corrupt, std::ios::binary) << std::string(700, '\x7f');
     // A project whose first scene is not in the package.
     const std::string sceneless = mFolder / "sceneless.tvk";
-    Pack(sceneless, {{"project.tvp", mSample + "/sample-game.tvp"}, {"Room.sne", mSample + "/Room.sne"}});
+    Pack(sceneless, {{"project.tvp", mSample + "/sample-game.tvp"}, {"Shore.sne", mSample + "/Shore.sne"}});
     DisposeEngine();
     struct Row
     {
@@ -335,7 +335,7 @@ TEST_F(PlayerClientTest, WithoutAWritableDataFolderSavesAreRefused)
     {
         setenv("HOME", savedHome.c_str(), 1);
     }
-    EXPECT_FALSE(fs::exists("/Sample Game Slot 1.save"));
+    EXPECT_FALSE(fs::exists("/The Lighthouse Keeper Slot 1.save"));
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(mFolder.Path()))
     {
         EXPECT_EQ(entry.path().extension(), entry.path().extension() == ".save" ? ".none" : entry.path().extension())

@@ -1,0 +1,129 @@
+// The title: the night sea, the game's name, and a menu on a panel: Start, Continue (from save slot 1, or
+// "No saved game" when the slot is empty) and the language switch between English and Japanese.
+#include "engine/actions/ActionSequence.h"
+#include "engine/actions/CheckVariableAction.h"
+#include "engine/actions/FadeScreenAction.h"
+#include "engine/actions/SaveGameAction.h"
+#include "engine/actions/SetTextDatabaseAction.h"
+#include "engine/actions/SetupSaveGameUIAction.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SoundAsset.h"
+#include "engine/components/SoundComponent.h"
+#include "engine/data/TextDatabase.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/sound/SoundManager.h"
+#include "examples/sample-maker/SampleMaker.h"
+#include "examples/sample-maker/ShoreBuilders.h"
+
+namespace Sample
+{
+namespace
+{
+using namespace Tvr;
+
+constexpr int kSaveSlot = 1;
+// CheckVariableAction's methods by index.
+constexpr uint32_t kEqual = 0;
+constexpr uint32_t kAtLeast = 4;
+
+void AddSaveOperation(const Handle<ActionSequence>& actions, int32_t operation)
+{
+    Handle<SaveGameAction> save = actions->AddAction<SaveGameAction>();
+    save->SetOperation(operation);
+    save->GetSlot() = ValueReference(kSaveSlot);
+    save->SetWait(true);
+}
+
+void AddSetDatabase(const Handle<ActionSequence>& actions, const char* name)
+{
+    actions->AddAction<SetTextDatabaseAction>()->SetDatabaseName(name);
+}
+
+// Shows the texts in the language the project variable `language` names (0 English, 1 Japanese), so that
+// a new visit to the title, or a restored save, keeps the player's choice.
+void AddLanguageFollow(SampleContext& context, const Handle<ActionSequence>& actions)
+{
+    Handle<CheckVariableAction> check = actions->AddAction<CheckVariableAction>();
+    check->GetVariable() = ProjectVariable(context, "language");
+    check->SetMethod(kEqual);
+    check->GetValue() = ValueReference(1.0);
+    AddSetDatabase(check->GetMatchSequence(), kSecondLanguage);
+    AddSetDatabase(check->GetNoMatchSequence(), TextDatabase::kDefaultName);
+}
+} // namespace
+
+bool MakeTitleScene(SampleContext& context)
+{
+    context.AddText("Title Tagline", "A short tale of the sea at night", "夜の海の小さな物語");
+    context.AddText("Title Start", "Start", "はじめから");
+    context.AddText("Title Continue", "Continue", "つづきから");
+    context.AddText("Title No Save", "No saved game", "セーブデータなし");
+    // The switch names the language it switches to.
+    context.AddText("Title Language", "日本語", "English");
+
+    const Handle<Scene> scene = context.NewScene();
+    AddPicture(context, scene, "Night Sea", "title-night.png", {0.0f, 0.0f}, {1280.0f, 720.0f}, 0);
+    AddLabel(context, scene, "Title", "Game Title", {0.0f, 235.0f}, {1100.0f, 130.0f}, 84,
+             Color(1.0f, 0.86f, 0.55f, 1.0f), 3);
+    AddLabel(context, scene, "Tagline", "Title Tagline", {0.0f, 160.0f}, {900.0f, 50.0f}, 30,
+             Color(0.75f, 0.85f, 1.0f, 1.0f), 3);
+    MakeNinePatch(AddPicture(context, scene, "Menu Panel", "panel.png", {0.0f, -95.0f}, {440.0f, 300.0f}, 1), 24.0f);
+
+    const Vector2 buttonSize(340.0f, 68.0f);
+    Button start = AddButton(context, scene, "Start Button", "Title Start", {0.0f, -10.0f}, buttonSize, 34, 2);
+    Button resume = AddButton(context, scene, "Continue Button", "Title Continue", {0.0f, -95.0f}, buttonSize, 34, 2);
+    // In the Continue button's place while slot 1 is empty: a dimmed plate that does nothing.
+    Handle<GameObject> noSave = AddPicture(context, scene, "No Save", "button-off.png", {0.0f, -95.0f}, buttonSize, 2);
+    MakeNinePatch(noSave, 16.0f);
+    AddLabel(context, scene, "Label", "Title No Save", {}, buttonSize, 30, Color(0.6f, 0.62f, 0.68f, 1.0f), 3, noSave);
+    Button language =
+        AddButton(context, scene, "Language Button", "Title Language", {0.0f, -180.0f}, buttonSize, 34, 2);
+
+    Handle<SoundComponent> music = context.AddObject(scene, "Music", 0.0f, 0.0f)->AddComponent<SoundComponent>();
+    music->SetSound(context.GetAssets()->CreateAsset<SoundAsset>("music.ogg"));
+    music->SetPlayAs(SoundManager::Music);
+    music->SetVolume(ValueReference(0.6));
+
+    // On arrival: count the visit, read slot 1's details to show Continue or "No saved game", show the
+    // chosen language, and fade in from black.
+    const Handle<ActionSequence> arrive = AddStartActions(context, scene);
+    AddSetVariable(arrive, ProjectVariable(context, "visits"), "visits + 1");
+    ProjectVariable(context, "chapter");
+    AddSaveOperation(arrive, SaveGameAction::LoadMetaData);
+    Handle<SetupSaveGameUIAction> slot = arrive->AddAction<SetupSaveGameUIAction>();
+    slot->GetSlot() = ValueReference(kSaveSlot);
+    Refer(slot->GetFilledObject(), resume.object);
+    Refer(slot->GetEmptyObject(), noSave);
+    AddLanguageFollow(context, arrive);
+    AddFade(arrive, FadeScreenAction::FadeIn, 0.6, false);
+
+    // Start: a new game from the shore.
+    AddSetVariable(start.actions, ProjectVariable(context, "chapter"), "0");
+    AddFade(start.actions, FadeScreenAction::FadeOut, 0.8, true);
+    AddChangeScene(start.actions, kShoreScene);
+
+    // Continue: restore slot 1, then go on where it was saved: the lamp room from chapter 2, else the shore.
+    AddSaveOperation(resume.actions, SaveGameAction::RestoreGame);
+    AddLanguageFollow(context, resume.actions);
+    AddFade(resume.actions, FadeScreenAction::FadeOut, 0.8, true);
+    Handle<CheckVariableAction> where = resume.actions->AddAction<CheckVariableAction>();
+    where->GetVariable() = ProjectVariable(context, "chapter");
+    where->SetMethod(kAtLeast);
+    where->GetValue() = ValueReference(2.0);
+    AddChangeScene(where->GetMatchSequence(), kLampRoomScene);
+    AddChangeScene(where->GetNoMatchSequence(), kShoreScene);
+
+    // The language switch: every text box follows the database at once.
+    Handle<CheckVariableAction> toggle = language.actions->AddAction<CheckVariableAction>();
+    toggle->GetVariable() = ProjectVariable(context, "language");
+    toggle->SetMethod(kEqual);
+    toggle->GetValue() = ValueReference(0.0);
+    AddSetDatabase(toggle->GetMatchSequence(), kSecondLanguage);
+    AddSetVariable(toggle->GetMatchSequence(), ProjectVariable(context, "language"), "1");
+    AddSetDatabase(toggle->GetNoMatchSequence(), TextDatabase::kDefaultName);
+    AddSetVariable(toggle->GetNoMatchSequence(), ProjectVariable(context, "language"), "0");
+
+    return context.SaveScene(scene, kTitleScene);
+}
+} // namespace Sample
