@@ -40,8 +40,13 @@ public:
     virtual void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const;
     virtual void Deserialize(const Handle<Archive>& archive, int entry);
 
+    // The type given to the constructor.
+    uint32_t GetTypeIdentifier() const override;
+
     /* Editor and debug log */
-    virtual const ActionDescription* Describe() = 0;
+    // The record given to the constructor; kinds whose field choices come from the project fill them in
+    // before handing it out.
+    virtual const ActionDescription* Describe();
     // The one-line text of the action list and the debug log; an empty handle when the kind has none.
     virtual Handle<StringObject> GetSummary();
     // The UI name of the kind's description record; "" when it has none.
@@ -63,6 +68,11 @@ public:
     void Shutdown() override;
 
 protected:
+    // Every kind passes its archive type and its static record. Without them (the kinds whose type is
+    // only known when made) the kind answers GetTypeIdentifier and Describe itself.
+    Action(int32_t type, const ActionDescription& info) : mType(static_cast<uint32_t>(type)), mInfo(&info) {}
+    Action() = default;
+
     // A summary string object in the action's pool, made on the first call and reused after.
     Handle<StringObject>& SummaryText();
 
@@ -76,6 +86,8 @@ protected:
                                           int32_t id);
 
 private:
+    uint32_t mType = 0;
+    const ActionDescription* mInfo = nullptr;
     Handle<StringObject> mSummary;
     FieldInstance* mFields = nullptr;
     const StructDescription* mFieldDescription = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/actions/AdjustWindowAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -22,6 +23,8 @@ const FieldInfo kFields[] = {
 const StructDescription sDescription = {kType, "Adjust Window", "Changes settings about the game window.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 8};
 } // namespace
+
+AdjustWindowAction::AdjustWindowAction() : Action(kType, sInfo) {}
 
 void AdjustWindowAction::Init()
 {
@@ -61,24 +64,9 @@ void AdjustWindowAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t AdjustWindowAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* AdjustWindowAction::Describe()
-{
-    return &sInfo;
-}
-
 void AdjustWindowAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeADJS, entry, mWindowMode);

@@ -79,6 +79,8 @@ const char* NameOf(const char* const* names, size_t count, uint32_t index)
 }
 } // namespace
 
+AnimateAction::AnimateAction() : Action(kType, sInfo) {}
+
 void AnimateAction::Init()
 {
     mTarget = 0;
@@ -258,29 +260,14 @@ void AnimateAction::UpdateInfo(const FieldInstance* fields)
     mCycleOffset.UpdateByFieldInstance(field(kANCO), info(kANCO), pool);
 }
 
-uint32_t AnimateAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* AnimateAction::Describe()
-{
-    return &sInfo;
-}
-
 void AnimateAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    const int entry = a.AddValue(kType, parent, uint8_t(0));
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    a.AddValue(kWAIT, entry, mWait);
+    Archive& a = *archive.Get();
     a.AddValue(kANMO, entry, mMode);
     AddChildObjectReference(a, entry, kANTO, mTargetObject);
     AddChildValueReference(a, entry, kTVAR, mTargetVariable);

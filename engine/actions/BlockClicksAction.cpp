@@ -1,5 +1,6 @@
 #include "engine/actions/BlockClicksAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -21,6 +22,8 @@ const FieldInfo kFields[] = {
 const StructDescription sDescription = {kType, "Block Clicks", "Block or unblock mouse clicks.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 4};
 } // namespace
+
+BlockClicksAction::BlockClicksAction() : Action(kType, sInfo) {}
 
 void BlockClicksAction::Init()
 {
@@ -69,22 +72,9 @@ void BlockClicksAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t BlockClicksAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* BlockClicksAction::Describe()
-{
-    return &sInfo;
-}
-
 void BlockClicksAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        archive->AddValue(kType, parent, mBlock);
-    }
+    AddActionEntry(archive, kType, parent, mBlock);
 }
 
 void BlockClicksAction::Deserialize(const Handle<Archive>& archive, int entry)

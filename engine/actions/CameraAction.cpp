@@ -1,5 +1,6 @@
 #include "engine/actions/CameraAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -20,6 +21,8 @@ const StructDescription sDescription = {kType, "Move Camera", "Deprecated: Use t
 const ActionDescription sInfo = {2, &sDescription, 3};
 } // namespace
 
+CameraAction::CameraAction() : Action(kType, sInfo) {}
+
 void CameraAction::Init()
 {
     MakeFields(sDescription);
@@ -35,22 +38,9 @@ FieldInstance* CameraAction::GetInfo(bool duplicate)
     return fields;
 }
 
-uint32_t CameraAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* CameraAction::Describe()
-{
-    return &sInfo;
-}
-
 void CameraAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        archive->AddValue(kType, parent, uint8_t(0));
-    }
+    AddActionEntry(archive, kType, parent);
 }
 
 Handle<StringObject> CameraAction::GetSummary()

@@ -40,6 +40,8 @@ Handle<ActionSequence> NewSequence(int pool)
 }
 } // namespace
 
+CaseStatementAction::CaseStatementAction() : Action(kType, sInfo) {}
+
 void CaseStatementAction::Init()
 {
     mCases.clear();
@@ -155,23 +157,9 @@ void CaseStatementAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t CaseStatementAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* CaseStatementAction::Describe()
-{
-    return &sInfo;
-}
-
 void CaseStatementAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

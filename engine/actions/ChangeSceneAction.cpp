@@ -1,5 +1,6 @@
 #include "engine/actions/ChangeSceneAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Archive.h"
@@ -41,6 +42,8 @@ Handle<AssetDatabase> AssetsOf(int pool)
     return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
 }
 } // namespace
+
+ChangeSceneAction::ChangeSceneAction() : Action(kType, sInfo) {}
 
 void ChangeSceneAction::Init()
 {
@@ -216,33 +219,11 @@ void ChangeSceneAction::UpdateInfo(const FieldInstance* fields)
     GetOrCreateSceneAssetReference();
 }
 
-uint32_t ChangeSceneAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* ChangeSceneAction::Describe()
-{
-    return &sInfo;
-}
-
 void ChangeSceneAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    int entry = -1;
-    if (mScenePath.Valid())
-    {
-        // An empty path is stored as one zero byte, which readers take as "keep the path".
-        entry = CopyStringToArchive(archive, kType, mScenePath, parent);
-    }
-    else
-    {
-        const uint8_t marker = 0;
-        entry = archive->AddValue(kType, parent, marker);
-    }
+    // An empty path is stored as one zero byte, which readers take as "keep the path".
+    const int entry = mScenePath.Valid() ? CopyStringToArchive(archive, kType, mScenePath, parent)
+                                         : AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeWAIT, entry, mWait);

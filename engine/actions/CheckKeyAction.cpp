@@ -1,5 +1,7 @@
 #include "engine/actions/CheckKeyAction.h"
 
+#include "engine/actions/ActionValues.h"
+
 #include "engine/actions/ActionMonitor.h"
 #include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
@@ -120,6 +122,8 @@ const char* const CheckKeyAction::kKeyNames[kKeyNameCount] = {
     "Backspace",
     "INVALID",
 };
+
+CheckKeyAction::CheckKeyAction() : Action(kType, sInfo) {}
 
 const char* CheckKeyAction::GetKeyName(int32_t key)
 {
@@ -249,11 +253,6 @@ void CheckKeyAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t CheckKeyAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
 const ActionDescription* CheckKeyAction::Describe()
 {
     Handle<InputManager> input = InputOf(GetPool());
@@ -265,17 +264,11 @@ const ActionDescription* CheckKeyAction::Describe()
 
 void CheckKeyAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kTypeWAIT, entry, mWait);
     archive->AddValue(kTypeCVIS, entry, mReadFrom);
     archive->AddValue(kTypeCVTV, entry, mKey);
     archive->AddValue(kTypeCVVB, entry, mVirtualButton);

@@ -58,6 +58,8 @@ bool Running(const Handle<ActionSequence>& sequence)
 }
 } // namespace
 
+CheckVariableAction::CheckVariableAction() : Action(kType, sInfo) {}
+
 void CheckVariableAction::Init()
 {
     mMatch = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
@@ -126,28 +128,14 @@ void CheckVariableAction::UpdateInfo(const FieldInstance* fields)
     mMethod = static_cast<uint32_t>(FindField(fields, sDescription, kCVEQ)->value.integer);
 }
 
-uint32_t CheckVariableAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* CheckVariableAction::Describe()
-{
-    return &sInfo;
-}
-
 void CheckVariableAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
     Record record;
     record.variable = mVariable.SerializeToInfo();
     record.method = mMethod;
     record.value = mValue.SerializeToInfo();
     record.wait = mWait;
-    const int entry = archive->AddValue(kType, parent, record);
+    const int entry = AddActionEntry(archive, kType, parent, record);
     if (entry < 0)
     {
         return;

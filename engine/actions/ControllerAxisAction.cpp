@@ -1,5 +1,6 @@
 #include "engine/actions/ControllerAxisAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -29,6 +30,8 @@ Handle<InputManager> InputOf(int pool)
     return root.Valid() ? root->GetInputManager() : Handle<InputManager>();
 }
 } // namespace
+
+ControllerAxisAction::ControllerAxisAction() : Action(kType, sInfo) {}
 
 void ControllerAxisAction::Init()
 {
@@ -97,11 +100,6 @@ void ControllerAxisAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t ControllerAxisAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
 const ActionDescription* ControllerAxisAction::Describe()
 {
     mAxisNames.clear();
@@ -124,12 +122,7 @@ const ActionDescription* ControllerAxisAction::Describe()
 
 void ControllerAxisAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeAXIS, entry, mAxis);

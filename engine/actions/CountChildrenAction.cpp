@@ -27,6 +27,8 @@ const StructDescription sDescription = {kType, "Count Children", "Counts the num
 const ActionDescription sInfo = {1, &sDescription, 7};
 } // namespace
 
+CountChildrenAction::CountChildrenAction() : Action(kType, sInfo) {}
+
 void CountChildrenAction::Init()
 {
     mCountTarget = ValueReference(0.0);
@@ -71,23 +73,9 @@ void CountChildrenAction::UpdateInfo(const FieldInstance* fields)
     mCountTarget.UpdateByFieldInstance(FindField(fields, sDescription, kCCVR), &kFields[1], GetPool());
 }
 
-uint32_t CountChildrenAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* CountChildrenAction::Describe()
-{
-    return &sInfo;
-}
-
 void CountChildrenAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kCCOB, entry, mObject->GetValue());

@@ -41,6 +41,8 @@ const StructDescription sDescription = {
 const ActionDescription sInfo = {1, &sDescription, 1};
 } // namespace
 
+CreateNavigationPathAction::CreateNavigationPathAction() : Action(kType, sInfo) {}
+
 void CreateNavigationPathAction::Init()
 {
     const int pool = GetPool();
@@ -117,28 +119,14 @@ void CreateNavigationPathAction::UpdateInfo(const FieldInstance* fields)
     mStayAwayFromWalls = FindField(fields, sDescription, kNAWB)->value.boolean ? 1 : 0;
 }
 
-uint32_t CreateNavigationPathAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* CreateNavigationPathAction::Describe()
-{
-    return &sInfo;
-}
-
 void CreateNavigationPathAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    const int entry = a.AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;
     }
+    Archive& a = *archive.Get();
     AddChildObjectReference(a, entry, kNAAG, mCharacter);
     AddChildObjectReference(a, entry, kNASP, mSpace);
     AddChildObjectReference(a, entry, kNAPT, mPath);

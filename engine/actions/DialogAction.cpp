@@ -1,5 +1,6 @@
 #include "engine/actions/DialogAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/actions/DialogFlowControl.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -33,6 +34,8 @@ const FieldInfo kFields[] = {
 const StructDescription sDescription = {kType, "Control Dialog", "Control a Dialog Flow component", 4, kFields};
 const ActionDescription sInfo = {1, &sDescription, 4};
 } // namespace
+
+DialogAction::DialogAction() : Action(kType, sInfo) {}
 
 void DialogAction::Init()
 {
@@ -151,23 +154,9 @@ void DialogAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t DialogAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* DialogAction::Describe()
-{
-    return &sInfo;
-}
-
 void DialogAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t{0});
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

@@ -54,6 +54,8 @@ Handle<ScreenEffects> EffectsOf(int pool)
 }
 } // namespace
 
+FadeScreenAction::FadeScreenAction() : Action(kType, sInfo) {}
+
 void FadeScreenAction::Init()
 {
     mStartTime = -1.0f;
@@ -189,28 +191,14 @@ void FadeScreenAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t FadeScreenAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* FadeScreenAction::Describe()
-{
-    return &sInfo;
-}
-
 void FadeScreenAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    const int entry = a.AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;
     }
+    Archive& a = *archive.Get();
     a.AddValue(kFDTP, entry, mFadeType);
     AddChildValueReference(a, entry, kFDWS, mDuration);
     a.AddValue(kFDTC, entry, mTargetColor);

@@ -41,6 +41,8 @@ const char* NameOf(const char* const* names, int32_t count, int32_t index)
 }
 } // namespace
 
+FollowPathAction::FollowPathAction() : Action(kType, sInfo) {}
+
 void FollowPathAction::Init()
 {
     const int pool = GetPool();
@@ -117,29 +119,14 @@ void FollowPathAction::UpdateInfo(const FieldInstance* fields)
     mSpeedUnits = FindField(fields, sDescription, kFPSU)->value.integer;
 }
 
-uint32_t FollowPathAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* FollowPathAction::Describe()
-{
-    return &sInfo;
-}
-
 void FollowPathAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    const int entry = a.AddValue(kType, parent, uint8_t(0));
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    a.AddValue(kWAIT, entry, mWait);
+    Archive& a = *archive.Get();
     AddChildObjectReference(a, entry, kFPTO, mTarget);
     a.AddValue(kFPLP, entry, mLoopType);
     AddChildValueReference(a, entry, kFPSP, mSpeed);

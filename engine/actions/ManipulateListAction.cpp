@@ -141,6 +141,8 @@ ListDatabase::ListItem ValueCell(const ValueReference& value, bool valueOnly, co
 }
 } // namespace
 
+ManipulateListAction::ManipulateListAction() : Action(kType, sInfo) {}
+
 bool ManipulateListAction::CanValBeCopiedToList(const ValueReference& value, const ListReference& list)
 {
     if (value.IsLiteral())
@@ -480,23 +482,9 @@ void ManipulateListAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t ManipulateListAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* ManipulateListAction::Describe()
-{
-    return &sInfo;
-}
-
 void ManipulateListAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

@@ -1,5 +1,6 @@
 #include "engine/actions/ManipulateVariablesAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -98,6 +99,8 @@ void MoveTo(const Handle<GameObject>& object, const Vector2& world)
     object->SetLocalPosition(object->WorldToLocalSpace(world));
 }
 } // namespace
+
+ManipulateVariablesAction::ManipulateVariablesAction() : Action(kType, sInfo) {}
 
 void ManipulateVariablesAction::Init()
 {
@@ -385,23 +388,9 @@ void ManipulateVariablesAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t ManipulateVariablesAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* ManipulateVariablesAction::Describe()
-{
-    return &sInfo;
-}
-
 void ManipulateVariablesAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

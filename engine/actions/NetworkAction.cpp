@@ -1,5 +1,6 @@
 #include "engine/actions/NetworkAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -37,6 +38,8 @@ Handle<SessionManager> FindSession(int pool)
     return root.Valid() ? root->GetSessionManager() : Handle<SessionManager>();
 }
 } // namespace
+
+NetworkAction::NetworkAction() : Action(kType, sInfo) {}
 
 void NetworkAction::Init()
 {
@@ -164,23 +167,9 @@ void NetworkAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t NetworkAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* NetworkAction::Describe()
-{
-    return &sInfo;
-}
-
 void NetworkAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t{0});
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeMODE, entry, mMode);

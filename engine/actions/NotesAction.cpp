@@ -1,5 +1,7 @@
 #include "engine/actions/NotesAction.h"
 
+#include "engine/actions/ActionValues.h"
+
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -19,6 +21,8 @@ const FieldInfo kFields[] = {
 const StructDescription sDescription = {kType, "Notes", "Editor-Only: Holds user written notes.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 0};
 } // namespace
+
+NotesAction::NotesAction() : Action(kType, sInfo) {}
 
 void NotesAction::Init()
 {
@@ -62,24 +66,9 @@ void NotesAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t NotesAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* NotesAction::Describe()
-{
-    return &sInfo;
-}
-
 void NotesAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
 #ifdef TVR_EDITOR_BUILD
     if (entry >= 0 && mNotes.Valid() && !playerForm)
     {

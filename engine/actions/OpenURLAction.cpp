@@ -1,5 +1,6 @@
 #include "engine/actions/OpenURLAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -20,6 +21,8 @@ const FieldInfo kFields[] = {
 const StructDescription sDescription = {kType, "Open URL", "Opens a web browser with a specific URL.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 8};
 } // namespace
+
+OpenURLAction::OpenURLAction() : Action(kType, sInfo) {}
 
 void OpenURLAction::Init()
 {
@@ -84,24 +87,9 @@ void OpenURLAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t OpenURLAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* OpenURLAction::Describe()
-{
-    return &sInfo;
-}
-
 void OpenURLAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0 && GetURL()[0] != '\0')
     {
         CopyStringToArchive(archive, kTypeURL, GetURL(), entry);

@@ -1,5 +1,6 @@
 #include "engine/actions/PaginateTextAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/actions/TextBoxAccess.h"
 #include "engine/actions/TextBoxControl.h"
 #include "engine/app/AppRoot.h"
@@ -67,6 +68,8 @@ uint64_t ReadU64(const Archive& archive, int entry, int tag)
     return value;
 }
 } // namespace
+
+PaginateTextAction::PaginateTextAction() : Action(kType, sInfo) {}
 
 void PaginateTextAction::Init()
 {
@@ -316,11 +319,6 @@ void PaginateTextAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t PaginateTextAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
 const ActionDescription* PaginateTextAction::Describe()
 {
     const Handle<TextDatabase> database = FindCurrentTextDatabase(GetPool());
@@ -332,11 +330,7 @@ const ActionDescription* PaginateTextAction::Describe()
 
 void PaginateTextAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t{0});
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

@@ -1,5 +1,6 @@
 #include "engine/actions/PlaySoundAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AudioSetAsset.h"
@@ -77,6 +78,8 @@ bool NamesNoSound(const char* path)
     return path == nullptr || path[0] == '\0' || std::strcmp(path, "none") == 0;
 }
 } // namespace
+
+PlaySoundAction::PlaySoundAction() : Action(kType, sInfo) {}
 
 void PlaySoundAction::Init()
 {
@@ -321,29 +324,13 @@ void PlaySoundAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t PlaySoundAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* PlaySoundAction::Describe()
-{
-    return &sInfo;
-}
-
 void PlaySoundAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kTypeWAIT, entry, mWait);
     archive->AddValue(kTypeSMPL, entry, mPlayAs);
     archive->AddValue(kTypeSNCF, entry, mCrossFade);
     archive->AddValue(kTypeSNVV, entry, mVolume.SerializeToInfo());

@@ -31,6 +31,8 @@ const StructDescription sDescription = {kType, "Repeat", "Repeatedly runs an act
 const ActionDescription sInfo = {0, &sDescription, 7};
 } // namespace
 
+RepeatAction::RepeatAction() : Action(kType, sInfo) {}
+
 void RepeatAction::Init()
 {
     mSequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
@@ -121,28 +123,13 @@ void RepeatAction::UpdateInfo(const FieldInstance* fields)
     mCount.UpdateByFieldInstance(FindField(fields, sDescription, kRPCT), &kFields[2], GetPool());
 }
 
-uint32_t RepeatAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* RepeatAction::Describe()
-{
-    return &sInfo;
-}
-
 void RepeatAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kWAIT, entry, mWait);
     archive->AddValue(kRCNT, entry, mCount.SerializeToInfo());
     const int actions = archive->AddValue(kACTN, entry, uint8_t(0));
     if (actions >= 0)

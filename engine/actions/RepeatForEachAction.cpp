@@ -1,5 +1,7 @@
 #include "engine/actions/RepeatForEachAction.h"
 
+#include "engine/actions/ActionValues.h"
+
 #include "engine/actions/ActionMonitor.h"
 #include "engine/actions/ActionSequence.h"
 #include "engine/core/Archive.h"
@@ -40,6 +42,8 @@ const StructDescription sDescription = {
     kType, "Repeat For Each", "Repeats an action on every element of a list or child of an object.", 6, kFields};
 const ActionDescription sInfo = {0, &sDescription, 7};
 } // namespace
+
+RepeatForEachAction::RepeatForEachAction() : Action(kType, sInfo) {}
 
 void RepeatForEachAction::Init()
 {
@@ -184,28 +188,13 @@ void RepeatForEachAction::UpdateInfo(const FieldInstance* fields)
     mList.UpdateByFieldInstance(FindField(fields, sDescription, kRPLT), &kFields[2], GetPool());
 }
 
-uint32_t RepeatForEachAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* RepeatForEachAction::Describe()
-{
-    return &sInfo;
-}
-
 void RepeatForEachAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kWAIT, entry, mWait);
     archive->AddValue(kRPVA, entry, mIndexVariable.SerializeToInfo());
     archive->AddValue(kRPLT, entry, mList.SerializeToInfo());
     archive->AddValue(kMODE, entry, mMode);

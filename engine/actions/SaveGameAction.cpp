@@ -33,6 +33,8 @@ bool IsKnownOperation(int32_t operation)
 }
 } // namespace
 
+SaveGameAction::SaveGameAction() : Action(kType, sInfo) {}
+
 void SaveGameAction::Init()
 {
     mSlot = ValueReference(0.0);
@@ -120,24 +122,9 @@ void SaveGameAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SaveGameAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SaveGameAction::Describe()
-{
-    return &sInfo;
-}
-
 void SaveGameAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeSLOT, entry, mSlot.SerializeToInfo());

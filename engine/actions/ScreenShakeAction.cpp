@@ -60,6 +60,8 @@ float LegacyRandom()
 }
 } // namespace
 
+ScreenShakeAction::ScreenShakeAction() : Action(kType, sInfo) {}
+
 void ScreenShakeAction::Init()
 {
     mWait = 0;
@@ -143,28 +145,14 @@ void ScreenShakeAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t ScreenShakeAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* ScreenShakeAction::Describe()
-{
-    return &sInfo;
-}
-
 void ScreenShakeAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    const int entry = a.AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;
     }
+    Archive& a = *archive.Get();
     AddChildValueReference(a, entry, kCSDR, mDuration);
     AddChildValueReference(a, entry, kHAMP, mHorizontalAmplitude);
     AddChildValueReference(a, entry, kHFRQ, mHorizontalFrequency);

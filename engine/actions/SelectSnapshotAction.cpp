@@ -85,6 +85,8 @@ template <class Visit> void WalkSubtree(const Handle<GameObject>& object, Visit&
 }
 } // namespace
 
+SelectSnapshotAction::SelectSnapshotAction() : Action(kType, sInfo) {}
+
 void SelectSnapshotAction::Init()
 {
     mSnapshotIdentifier = 0;
@@ -401,11 +403,6 @@ void SelectSnapshotAction::UpdateInfo(const FieldInstance* fields)
     mDuration.UpdateByFieldInstance(FindField(fields, sDescription, kSNDR), &sFields[4], GetPool());
 }
 
-uint32_t SelectSnapshotAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
 const ActionDescription* SelectSnapshotAction::Describe()
 {
     mSnapshotNameStore.clear();
@@ -430,10 +427,6 @@ const ActionDescription* SelectSnapshotAction::Describe()
 
 void SelectSnapshotAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
     uint8_t record[kRecordSize] = {};
     record[0] = static_cast<uint8_t>(static_cast<int8_t>(mCurve));
     const ValueReference::Info duration = mDuration.SerializeToInfo();
@@ -441,7 +434,7 @@ void SelectSnapshotAction::Serialize(const Handle<Archive>& archive, int parent,
     std::memcpy(record + 24, &mSnapshotIdentifier, sizeof(mSnapshotIdentifier));
     record[32] = static_cast<uint8_t>(static_cast<int8_t>(mMethod));
     record[33] = mWait;
-    archive->Add(kType, parent, record, sizeof(record), true);
+    AddActionEntry(archive, kType, parent, record);
 }
 
 void SelectSnapshotAction::Deserialize(const Handle<Archive>& archive, int entry)

@@ -89,6 +89,8 @@ const char* ScopeText(int32_t scope)
 }
 } // namespace
 
+SendTriggerAction::SendTriggerAction() : Action(kType, sInfo) {}
+
 void SendTriggerAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -410,23 +412,9 @@ void SendTriggerAction::UpdateInfo(const FieldInstance* fields)
     mReturnValue.UpdateByFieldInstance(FindField(fields, sDescription, kRTRN), Info(kRTRN), pool);
 }
 
-uint32_t SendTriggerAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SendTriggerAction::Describe()
-{
-    return &sInfo;
-}
-
 void SendTriggerAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

@@ -169,6 +169,8 @@ void CommandParticles(ParticleComponent& particles, uint32_t command)
 }
 } // namespace
 
+SetAnimationFrameAction::SetAnimationFrameAction() : Action(kType, sInfo) {}
+
 void SetAnimationFrameAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -298,28 +300,14 @@ void SetAnimationFrameAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetAnimationFrameAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetAnimationFrameAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetAnimationFrameAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    const int entry = a.AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;
     }
+    Archive& a = *archive.Get();
     AddChildObjectReference(a, entry, kSETO, mTarget);
     a.AddValue(kANLP, entry, mCommand);
     AddChildValueReference(a, entry, kSEAF, mFrame);

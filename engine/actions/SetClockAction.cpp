@@ -1,5 +1,6 @@
 #include "engine/actions/SetClockAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -26,6 +27,8 @@ const StructDescription sDescription = {kType, "Set Clock Action", "Sets the tim
 const ActionDescription sInfo = {1, &sDescription, 5};
 
 } // namespace
+
+SetClockAction::SetClockAction() : Action(kType, sInfo) {}
 
 void SetClockAction::Init()
 {
@@ -82,11 +85,6 @@ void SetClockAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetClockAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
 const ActionDescription* SetClockAction::Describe()
 {
     OfferClockChoices(sFields[0], GetPool());
@@ -95,12 +93,7 @@ const ActionDescription* SetClockAction::Describe()
 
 void SetClockAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeCLTP, entry, mClock);

@@ -37,6 +37,8 @@ bool IsColorChannel(int32_t channel)
 }
 } // namespace
 
+SetCurrentObjectAction::SetCurrentObjectAction() : Action(kType, sInfo) {}
+
 void SetCurrentObjectAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -87,23 +89,9 @@ void SetCurrentObjectAction::UpdateInfo(const FieldInstance* fields)
     SetGameObjectReferenceFromObjectID(mTarget, FindField(fields, sDescription, kSETO)->value.objectID);
 }
 
-uint32_t SetCurrentObjectAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetCurrentObjectAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetCurrentObjectAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTARG, entry, mTarget->GetValue());

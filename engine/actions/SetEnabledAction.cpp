@@ -47,6 +47,8 @@ const char* CommandName(int32_t command)
 }
 } // namespace
 
+SetEnabledAction::SetEnabledAction() : Action(kType, sInfo) {}
+
 void SetEnabledAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -129,26 +131,12 @@ void SetEnabledAction::UpdateInfo(const FieldInstance* fields)
     mCommand = FindField(fields, sDescription, kSEMD)->value.integer;
 }
 
-uint32_t SetEnabledAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetEnabledAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetEnabledAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
     Record record;
     record.target = mTarget->GetValue();
     record.command = mCommand;
-    archive->AddValue(kType, parent, record);
+    AddActionEntry(archive, kType, parent, record);
 }
 
 void SetEnabledAction::Deserialize(const Handle<Archive>& archive, int entry)

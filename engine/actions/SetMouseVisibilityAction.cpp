@@ -1,5 +1,6 @@
 #include "engine/actions/SetMouseVisibilityAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -21,6 +22,8 @@ const FieldInfo kFields[] = {
 const StructDescription sDescription = {kType, "Show / Hide Cursor", "Hide or show the mouse cursor.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 8};
 } // namespace
+
+SetMouseVisibilityAction::SetMouseVisibilityAction() : Action(kType, sInfo) {}
 
 void SetMouseVisibilityAction::Init()
 {
@@ -61,22 +64,9 @@ void SetMouseVisibilityAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetMouseVisibilityAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetMouseVisibilityAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetMouseVisibilityAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        archive->AddValue(kType, parent, mVisible);
-    }
+    AddActionEntry(archive, kType, parent, mVisible);
 }
 
 void SetMouseVisibilityAction::Deserialize(const Handle<Archive>& archive, int entry)

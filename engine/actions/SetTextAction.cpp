@@ -1,5 +1,6 @@
 #include "engine/actions/SetTextAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/actions/TextBoxAccess.h"
 #include "engine/actions/TextBoxControl.h"
 #include "engine/core/Archive.h"
@@ -42,6 +43,8 @@ FieldInfo sFields[] = {
 const StructDescription sDescription = {kType, "Set Text", "Displays text in a text box.", 4, sFields};
 const ActionDescription sInfo = {2, &sDescription, 3};
 } // namespace
+
+SetTextAction::SetTextAction() : Action(kType, sInfo) {}
 
 void SetTextAction::Init()
 {
@@ -132,11 +135,6 @@ void SetTextAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetTextAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
 const ActionDescription* SetTextAction::Describe()
 {
     const Handle<TextDatabase> database = FindCurrentTextDatabase(GetPool());
@@ -148,14 +146,10 @@ const ActionDescription* SetTextAction::Describe()
 
 void SetTextAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
     Record record;
     record.target = mTarget.Valid() ? mTarget->GetValue() : 0;
     record.wait = mWait;
-    const int entry = archive->AddValue(kType, parent, record);
+    const int entry = AddActionEntry(archive, kType, parent, record);
     if (entry >= 0 && !mKey.empty())
     {
         archive->Add(kTagKey, entry, mKey.c_str(), mKey.size() + 1, true);

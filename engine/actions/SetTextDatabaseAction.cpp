@@ -1,5 +1,6 @@
 #include "engine/actions/SetTextDatabaseAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -31,6 +32,8 @@ Handle<TextDatabaseManager> ManagerOf(int pool)
     return root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
 }
 } // namespace
+
+SetTextDatabaseAction::SetTextDatabaseAction() : Action(kType, sInfo) {}
 
 void SetTextDatabaseAction::Init()
 {
@@ -97,11 +100,6 @@ void SetTextDatabaseAction::UpdateInfo(const FieldInstance* fields)
     mSetType = fields[1].value.integer;
 }
 
-uint32_t SetTextDatabaseAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
 const ActionDescription* SetTextDatabaseAction::Describe()
 {
     const Handle<TextDatabaseManager> manager = ManagerOf(GetPool());
@@ -113,11 +111,7 @@ const ActionDescription* SetTextDatabaseAction::Describe()
 
 void SetTextDatabaseAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t{0});
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kFieldSetType, entry, mSetType);

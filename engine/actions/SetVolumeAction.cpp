@@ -1,5 +1,6 @@
 #include "engine/actions/SetVolumeAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -26,6 +27,8 @@ const ActionDescription sInfo = {1, &sDescription, 2};
 } // namespace
 
 const char* const SetVolumeAction::sVolumeType[kVolumeTypeCount] = {"Master Volume", "Sound Effects", "Music", "Voice"};
+
+SetVolumeAction::SetVolumeAction() : Action(kType, sInfo) {}
 
 void SetVolumeAction::Init()
 {
@@ -82,24 +85,9 @@ void SetVolumeAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetVolumeAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetVolumeAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetVolumeAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeSVAT, entry, mType);

@@ -62,6 +62,8 @@ std::string FormatSaveTime(uint64_t secondsSinceEpoch)
     return text;
 }
 
+SetupSaveGameUIAction::SetupSaveGameUIAction() : Action(kType, sInfo) {}
+
 void SetupSaveGameUIAction::SetShowTextFunction(ShowTextFunction function)
 {
     sShowText = function;
@@ -156,24 +158,9 @@ void SetupSaveGameUIAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetupSaveGameUIAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetupSaveGameUIAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetupSaveGameUIAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeSLOT, entry, mSlot.SerializeToInfo());

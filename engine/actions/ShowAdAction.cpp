@@ -1,5 +1,7 @@
 #include "engine/actions/ShowAdAction.h"
 
+#include "engine/actions/ActionValues.h"
+
 #include "engine/actions/ActionMonitor.h"
 #include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
@@ -39,6 +41,8 @@ bool Idle(const Handle<ActionSequence>& sequence)
     return !sequence.Valid() || sequence->GetCurrentIndex() == -1;
 }
 } // namespace
+
+ShowAdAction::ShowAdAction() : Action(kType, sInfo) {}
 
 void ShowAdAction::Init()
 {
@@ -166,28 +170,13 @@ void ShowAdAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t ShowAdAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* ShowAdAction::Describe()
-{
-    return &sInfo;
-}
-
 void ShowAdAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t{0});
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kTypeWAIT, entry, mWait);
     const char* placement = mPlacement.Valid() ? mPlacement->CString() : "";
     if (*placement != '\0')
     {

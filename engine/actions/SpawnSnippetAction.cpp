@@ -75,6 +75,8 @@ int DrawFolderNumber()
 }
 } // namespace
 
+SpawnSnippetAction::SpawnSnippetAction() : Action(kType, sInfo) {}
+
 void SpawnSnippetAction::Init()
 {
     const int pool = GetPool();
@@ -325,23 +327,9 @@ void SpawnSnippetAction::UpdateInfo(const FieldInstance* fields)
     mSpawnDisabled = FindField(fields, sDescription, kDISB)->value.boolean;
 }
 
-uint32_t SpawnSnippetAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SpawnSnippetAction::Describe()
-{
-    return &sInfo;
-}
-
 void SpawnSnippetAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

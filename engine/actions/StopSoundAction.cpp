@@ -1,5 +1,6 @@
 #include "engine/actions/StopSoundAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -44,6 +45,8 @@ const char* SampleTypeName(int32_t type)
     return type >= 0 && type < SoundManager::kSampleTypeCount ? SoundManager::kSampleTypeNames[type] : "????";
 }
 } // namespace
+
+StopSoundAction::StopSoundAction() : Action(kType, sInfo) {}
 
 void StopSoundAction::Init()
 {
@@ -159,29 +162,13 @@ void StopSoundAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t StopSoundAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* StopSoundAction::Describe()
-{
-    return &sInfo;
-}
-
 void StopSoundAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kTypeWAIT, entry, mWait);
     archive->AddValue(kTypeFADE, entry, mFadeOutTime);
     archive->AddValue(kTypeTYPE, entry, mStopCategory);
     if (GetCategoryName()[0] != '\0')

@@ -1,5 +1,6 @@
 #include "engine/actions/WaitAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -20,6 +21,8 @@ const StructDescription sDescription = {kType, "Wait", "Waits for the given numb
                                         kFields};
 const ActionDescription sInfo = {0, &sDescription, 5};
 } // namespace
+
+WaitAction::WaitAction() : Action(kType, sInfo) {}
 
 void WaitAction::Init()
 {
@@ -67,22 +70,9 @@ void WaitAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t WaitAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* WaitAction::Describe()
-{
-    return &sInfo;
-}
-
 void WaitAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        archive->AddValue(kType, parent, mSeconds.SerializeToInfo());
-    }
+    AddActionEntry(archive, kType, parent, mSeconds.SerializeToInfo());
 }
 
 void WaitAction::Deserialize(const Handle<Archive>& archive, int entry)

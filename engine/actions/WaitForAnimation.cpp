@@ -61,6 +61,8 @@ bool AnyHolds(const GameObject& object, bool children, std::vector<Handle<Animat
 }
 } // namespace
 
+WaitForAnimation::WaitForAnimation() : Action(kType, sInfo) {}
+
 void WaitForAnimation::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -109,23 +111,9 @@ void WaitForAnimation::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t WaitForAnimation::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* WaitForAnimation::Describe()
-{
-    return &sInfo;
-}
-
 void WaitForAnimation::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);

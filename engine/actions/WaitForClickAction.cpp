@@ -1,5 +1,6 @@
 #include "engine/actions/WaitForClickAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -26,6 +27,8 @@ Handle<InputManager> InputOf(int pool)
     return root.Valid() ? root->GetInputManager() : Handle<InputManager>();
 }
 } // namespace
+
+WaitForClickAction::WaitForClickAction() : Action(kType, sInfo) {}
 
 void WaitForClickAction::Init()
 {
@@ -118,22 +121,9 @@ void WaitForClickAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t WaitForClickAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* WaitForClickAction::Describe()
-{
-    return &sInfo;
-}
-
 void WaitForClickAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        archive->AddValue(kType, parent, mBlockClicks);
-    }
+    AddActionEntry(archive, kType, parent, mBlockClicks);
 }
 
 void WaitForClickAction::Deserialize(const Handle<Archive>& archive, int entry)

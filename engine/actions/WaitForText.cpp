@@ -1,5 +1,6 @@
 #include "engine/actions/WaitForText.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/actions/TextBoxAccess.h"
 #include "engine/actions/TextBoxControl.h"
 #include "engine/core/Archive.h"
@@ -24,6 +25,8 @@ const StructDescription sDescription = {
     kType, "Wait for Text", "Waits until the target text box has finished typing out the current page.", 1, kFields};
 const ActionDescription sInfo = {0, &sDescription, 5};
 } // namespace
+
+WaitForText::WaitForText() : Action(kType, sInfo) {}
 
 void WaitForText::Init()
 {
@@ -60,23 +63,9 @@ void WaitForText::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t WaitForText::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* WaitForText::Describe()
-{
-    return &sInfo;
-}
-
 void WaitForText::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t{0});
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kFieldTarget, entry, mTarget.Valid() ? mTarget->GetValue() : uint64_t{0});

@@ -1,6 +1,7 @@
 #include "engine/actions/WaitForTrigger.h"
 
 #include "engine/actions/ActionSequence.h"
+#include "engine/actions/ActionValues.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -41,6 +42,8 @@ bool Running(const Handle<ActionSequence>& sequence)
     return sequence.Valid() && sequence->GetCurrentIndex() >= 0;
 }
 } // namespace
+
+WaitForTrigger::WaitForTrigger() : Action(kType, sInfo) {}
 
 void WaitForTrigger::Init()
 {
@@ -146,23 +149,9 @@ void WaitForTrigger::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t WaitForTrigger::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* WaitForTrigger::Describe()
-{
-    return &sInfo;
-}
-
 void WaitForTrigger::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

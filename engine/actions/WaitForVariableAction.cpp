@@ -38,6 +38,8 @@ struct Record
 static_assert(sizeof(Record) == 40);
 } // namespace
 
+WaitForVariableAction::WaitForVariableAction() : Action(kType, sInfo) {}
+
 void WaitForVariableAction::Init()
 {
     mVariable = ValueReference(0.0);
@@ -77,27 +79,13 @@ void WaitForVariableAction::UpdateInfo(const FieldInstance* fields)
     mComparison = static_cast<uint32_t>(FindField(fields, sDescription, kWTEQ)->value.integer);
 }
 
-uint32_t WaitForVariableAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* WaitForVariableAction::Describe()
-{
-    return &sInfo;
-}
-
 void WaitForVariableAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
     Record record;
     record.variable = mVariable.SerializeToInfo();
     record.comparison = mComparison;
     record.value = mValue.SerializeToInfo();
-    archive->AddValue(kType, parent, record);
+    AddActionEntry(archive, kType, parent, record);
 }
 
 void WaitForVariableAction::Deserialize(const Handle<Archive>& archive, int entry)
