@@ -18,7 +18,7 @@ constexpr int32_t kTypeADJS = MakeTypeID("ADJS");
 // "Ful Screen" is the label games were authored with.
 const char* const kChoices[] = {"Ful Screen", "Windowed"};
 const FieldInfo kFields[] = {
-    {kTypeADJS, "Window Mode", FieldType::StringList, kChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeADJS, "Window Mode", FieldType::StringList, kChoices, 2),
 };
 const StructDescription sDescription = {kType, "Adjust Window", "Changes settings about the game window.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 8};

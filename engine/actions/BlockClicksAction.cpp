@@ -17,7 +17,7 @@ constexpr int32_t kTypeWCBC = MakeTypeID("WCBC");
 
 const char* const kChoices[] = {"Block Clicks", "Allow Clicks"};
 const FieldInfo kFields[] = {
-    {kTypeWCBC, "Block Setting", FieldType::StringList, kChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeWCBC, "Block Setting", FieldType::StringList, kChoices, 2),
 };
 const StructDescription sDescription = {kType, "Block Clicks", "Block or unblock mouse clicks.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 4};

@@ -14,7 +14,7 @@ constexpr int32_t kType = MakeTypeID("ATCM");
 constexpr int32_t kCMWS = MakeTypeID("CMWS");
 
 const FieldInfo kFields[] = {
-    {kCMWS, "Deprecated", FieldType::Label, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kCMWS, "Deprecated", FieldType::Label),
 };
 const StructDescription sDescription = {kType, "Move Camera", "Deprecated: Use the Camera component instead.", 1,
                                         kFields};

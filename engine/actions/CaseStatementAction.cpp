@@ -24,11 +24,10 @@ constexpr int32_t kCASE = MakeTypeID("CASE");
 constexpr int32_t kCAVR = MakeTypeID("CAVR");
 
 const FieldInfo kFields[] = {
-    {kCSTV, "Variable", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCSVR, "Values", FieldType::Float, nullptr, 0, 0, nullptr, 0, CaseStatementAction::kMaxCases, 0.0f, 0.0f, 0.0f},
-    {kCSAN, "Actions", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, CaseStatementAction::kMaxCases, 0.0f, 0.0f,
-     0.0f},
-    {kCSOW, "Otherwise", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kCSTV, "Variable", FieldType::Float),
+    MakeField(kCSVR, "Values", FieldType::Float, nullptr, 0, 0, nullptr, 0, CaseStatementAction::kMaxCases),
+    MakeField(kCSAN, "Actions", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, CaseStatementAction::kMaxCases),
+    MakeField(kCSOW, "Otherwise", FieldType::ActionObject),
 };
 const StructDescription sDescription = {kType, "Case Statement", "Checks a variable against several possible values.",
                                         4, kFields};

@@ -24,8 +24,8 @@ constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeCHTS = MakeTypeID("CHTS");
 
 const FieldInfo kFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCHTS, "New Scene", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypeCHTS, "New Scene", FieldType::AssetReference),
 };
 const StructDescription sDescription = {kType, "Change Scene", "Loads a new scene.", 2, kFields};
 const ActionDescription sInfo = {0, &sDescription, 5};

@@ -31,13 +31,13 @@ const int32_t kWhenButton[] = {1};
 
 // Not const: Describe points the button list at the project's names before handing the record out.
 FieldInfo sFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCVIS, "Read from", FieldType::StringList, kReadFrom, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCVTV, "Key", FieldType::StringList, CheckKeyAction::kKeyNames, CheckKeyAction::kKeyNameCount, kTypeCVIS,
-     kWhenKeyboard, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCVVB, "Button", FieldType::StringList, nullptr, 0, kTypeCVIS, kWhenButton, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCVEQ, "Method", FieldType::StringList, kMethods, 3, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCLAT, "Action to run:", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypeCVIS, "Read from", FieldType::StringList, kReadFrom, 2),
+    MakeField(kTypeCVTV, "Key", FieldType::StringList, CheckKeyAction::kKeyNames, CheckKeyAction::kKeyNameCount,
+              kTypeCVIS, kWhenKeyboard, 1),
+    MakeField(kTypeCVVB, "Button", FieldType::StringList, nullptr, 0, kTypeCVIS, kWhenButton, 1),
+    MakeField(kTypeCVEQ, "Method", FieldType::StringList, kMethods, 3),
+    MakeField(kTypeCLAT, "Action to run:", FieldType::ActionObject),
 };
 const StructDescription sDescription = {kType, "Check Key or Button",
                                         "Checks to see if a key or virtual button is pressed.", 6, sFields};

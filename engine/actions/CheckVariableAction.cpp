@@ -29,12 +29,12 @@ const char* const kMethods[] = {
     "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
 
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCVTV, "Variable", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCVVL, "Value", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCVEQ, "Method", FieldType::StringList, kMethods, 6, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCLAT, "Action to run on match", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCELS, "Action to run if no match", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kCVTV, "Variable", FieldType::Float),
+    MakeField(kCVVL, "Value", FieldType::Float),
+    MakeField(kCVEQ, "Method", FieldType::StringList, kMethods, 6),
+    MakeField(kCLAT, "Action to run on match", FieldType::ActionObject),
+    MakeField(kCELS, "Action to run if no match", FieldType::ActionObject),
 };
 const StructDescription sDescription = {kType, "Check Variable",
                                         "Compares two variables using the requested comparison method.", 6, kFields};

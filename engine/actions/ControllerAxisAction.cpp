@@ -18,8 +18,8 @@ constexpr int32_t kTypeVALU = MakeTypeID("VALU");
 
 // Not const: Describe points the axis list at the project's names before handing the record out.
 FieldInfo sFields[] = {
-    {kTypeAXIS, "Axis", FieldType::StringList, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeVALU, "Store in variable", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeAXIS, "Axis", FieldType::StringList),
+    MakeField(kTypeVALU, "Store in variable", FieldType::Float),
 };
 const StructDescription sDescription = {kType, "Controller Axis", "Reads a virtual axis into a variable", 2, sFields};
 const ActionDescription sInfo = {0, &sDescription, 4};

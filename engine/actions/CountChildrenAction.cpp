@@ -19,8 +19,8 @@ constexpr int32_t kCCOB = MakeTypeID("CCOB");
 constexpr int32_t kCCVR = MakeTypeID("CCVR");
 
 const FieldInfo kFields[] = {
-    {kCCOB, "Target object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCCVR, "Store number of children in variable", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kCCOB, "Target object", FieldType::ObjectReference),
+    MakeField(kCCVR, "Store number of children in variable", FieldType::Float),
 };
 const StructDescription sDescription = {kType, "Count Children", "Counts the number of children under an object", 2,
                                         kFields};

@@ -27,13 +27,13 @@ constexpr int32_t kNARD = MakeTypeID("NARD");
 constexpr int32_t kNAWB = MakeTypeID("NAWB");
 
 const FieldInfo kFields[] = {
-    {kNAAG, "Character", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNASP, "Navigation Space", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNAPT, "Path", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNATX, "Target X", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNATY, "Target Y", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNARD, "Character Radius", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNAWB, "Stay Away From Walls", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kNAAG, "Character", FieldType::ObjectReference),
+    MakeField(kNASP, "Navigation Space", FieldType::ObjectReference),
+    MakeField(kNAPT, "Path", FieldType::ObjectReference),
+    MakeField(kNATX, "Target X", FieldType::Float),
+    MakeField(kNATY, "Target Y", FieldType::Float),
+    MakeField(kNARD, "Character Radius", FieldType::Float),
+    MakeField(kNAWB, "Stay Away From Walls", FieldType::Boolean),
 };
 const StructDescription sDescription = {
     kType, "Create Navigation Path",

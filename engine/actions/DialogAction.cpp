@@ -26,10 +26,10 @@ const char* const kModes[] = {"Select Choice", "Jump to Label", "Start Dialog", 
 const int32_t kWhenChoice[] = {0};
 const int32_t kWhenLabel[] = {1};
 const FieldInfo kFields[] = {
-    {kFieldTarget, "Target Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldMode, "Action", FieldType::StringList, kModes, 4, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldChoice, "Choice", FieldType::Integer, nullptr, 0, kFieldMode, kWhenChoice, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldLabel, "Label", FieldType::String, nullptr, 0, kFieldMode, kWhenLabel, 1, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kFieldTarget, "Target Object", FieldType::ObjectReference),
+    MakeField(kFieldMode, "Action", FieldType::StringList, kModes, 4),
+    MakeField(kFieldChoice, "Choice", FieldType::Integer, nullptr, 0, kFieldMode, kWhenChoice, 1),
+    MakeField(kFieldLabel, "Label", FieldType::String, nullptr, 0, kFieldMode, kWhenLabel, 1),
 };
 const StructDescription sDescription = {kType, "Control Dialog", "Control a Dialog Flow component", 4, kFields};
 const ActionDescription sInfo = {1, &sDescription, 4};

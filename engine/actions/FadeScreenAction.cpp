@@ -34,15 +34,15 @@ const int32_t kIfColored[] = {0, 2, 3};
 const int32_t kIfOutIn[] = {3};
 const int32_t kIfMask[] = {1};
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFDTP, "Fade type", FieldType::StringList, sFadeTypeNames, 4, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFDWS, "Fade duration", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFDTC, "Target color", FieldType::Color, nullptr, 0, kFDTP, kIfColored, 3, 0, 0.0f, 0.0f, 0.0f},
-    {kFDHT, "Fade out hold time", FieldType::Float, nullptr, 0, kFDTP, kIfOutIn, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kFDM0, "Use fade mask", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFDM1, "Fade mask texture", FieldType::AssetReference, nullptr, 0, kFDM0, kIfMask, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kFDRV, "Reverse", FieldType::Boolean, nullptr, 0, kFDM0, kIfMask, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kFDAT, "Animate Tint", FieldType::Boolean, nullptr, 0, kFDM0, kIfMask, 1, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kFDTP, "Fade type", FieldType::StringList, sFadeTypeNames, 4),
+    MakeField(kFDWS, "Fade duration", FieldType::Float),
+    MakeField(kFDTC, "Target color", FieldType::Color, nullptr, 0, kFDTP, kIfColored, 3),
+    MakeField(kFDHT, "Fade out hold time", FieldType::Float, nullptr, 0, kFDTP, kIfOutIn, 1),
+    MakeField(kFDM0, "Use fade mask", FieldType::Boolean),
+    MakeField(kFDM1, "Fade mask texture", FieldType::AssetReference, nullptr, 0, kFDM0, kIfMask, 1),
+    MakeField(kFDRV, "Reverse", FieldType::Boolean, nullptr, 0, kFDM0, kIfMask, 1),
+    MakeField(kFDAT, "Animate Tint", FieldType::Boolean, nullptr, 0, kFDM0, kIfMask, 1),
 };
 const StructDescription sDescription = {kType, "Fade Screen", "Fades the screen out, in, or to a color.", 9, kFields};
 const ActionDescription sInfo = {2, &sDescription, 3};

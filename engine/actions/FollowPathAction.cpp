@@ -24,12 +24,12 @@ constexpr int32_t kFPSU = MakeTypeID("FPSU");
 const char* const kLoops[] = {"Once", "Loop", "Ping Pong"};
 const char* const kUnits[] = {"Paths Per Second", "World Units Per Second"};
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFPTO, "Target Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFPTG, "Target Path", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFPLP, "Loop Type", FieldType::StringList, kLoops, 3, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFPSP, "Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFPSU, "Speed Units", FieldType::StringList, kUnits, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kFPTO, "Target Object", FieldType::ObjectReference),
+    MakeField(kFPTG, "Target Path", FieldType::ObjectReference),
+    MakeField(kFPLP, "Loop Type", FieldType::StringList, kLoops, 3),
+    MakeField(kFPSP, "Speed", FieldType::Float),
+    MakeField(kFPSU, "Speed Units", FieldType::StringList, kUnits, 2),
 };
 const StructDescription sDescription = {kType, "Follow Path", "Makes a target object follow a specified path.", 6,
                                         kFields};

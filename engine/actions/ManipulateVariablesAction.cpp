@@ -40,17 +40,17 @@ const int32_t kObjectsMode[] = {1};
 const int32_t kVariablesMode[] = {0};
 
 const FieldInfo kFields[] = {
-    {kMVTP, "Operation", FieldType::StringList, kOperations, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kMVFN, "Method", FieldType::StringList, kMethods, 4, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kMVFS, "Start Value", FieldType::Float, nullptr, 0, kMVFN, kFill, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kMVFI, "Increment", FieldType::Float, nullptr, 0, kMVFN, kFill, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kMVRM, "Random Min Value", FieldType::Float, nullptr, 0, kMVFN, kRandomize, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kMVRE, "Random Max Value", FieldType::Float, nullptr, 0, kMVFN, kRandomize, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kMVAX, "Axis", FieldType::StringList, kAxes, 3, kMVTP, kObjectsMode, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kVARS, "Variables", FieldType::Float, nullptr, 0, kMVTP, kVariablesMode, 1, ManipulateVariablesAction::kMaxEntries,
-     0.0f, 0.0f, 0.0f},
-    {kOBJS, "Objects", FieldType::ObjectReference, nullptr, 0, kMVTP, kObjectsMode, 1,
-     ManipulateVariablesAction::kMaxEntries, 0.0f, 0.0f, 0.0f},
+    MakeField(kMVTP, "Operation", FieldType::StringList, kOperations, 2),
+    MakeField(kMVFN, "Method", FieldType::StringList, kMethods, 4),
+    MakeField(kMVFS, "Start Value", FieldType::Float, nullptr, 0, kMVFN, kFill, 1),
+    MakeField(kMVFI, "Increment", FieldType::Float, nullptr, 0, kMVFN, kFill, 1),
+    MakeField(kMVRM, "Random Min Value", FieldType::Float, nullptr, 0, kMVFN, kRandomize, 1),
+    MakeField(kMVRE, "Random Max Value", FieldType::Float, nullptr, 0, kMVFN, kRandomize, 1),
+    MakeField(kMVAX, "Axis", FieldType::StringList, kAxes, 3, kMVTP, kObjectsMode, 1),
+    MakeField(kVARS, "Variables", FieldType::Float, nullptr, 0, kMVTP, kVariablesMode, 1,
+              ManipulateVariablesAction::kMaxEntries),
+    MakeField(kOBJS, "Objects", FieldType::ObjectReference, nullptr, 0, kMVTP, kObjectsMode, 1,
+              ManipulateVariablesAction::kMaxEntries),
 };
 const StructDescription sDescription = {kType, "Manipulate Values Action",
                                         "Applies a function to a collection of variables.", 9, kFields};

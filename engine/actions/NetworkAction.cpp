@@ -25,9 +25,9 @@ constexpr int32_t kTypePORT = MakeTypeID("PORT");
 const char* const kModes[] = {"Host", "Join", "Leave", "Accept Invite", "Show Platform Invite UI"};
 const int32_t kHostMode[] = {0};
 const FieldInfo kFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeMODE, "Mode", FieldType::StringList, kModes, 5, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypePORT, "Port", FieldType::Integer, nullptr, 0, kTypeMODE, kHostMode, 1, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypeMODE, "Mode", FieldType::StringList, kModes, 5),
+    MakeField(kTypePORT, "Port", FieldType::Integer, nullptr, 0, kTypeMODE, kHostMode, 1),
 };
 const StructDescription sDescription = {kType, "Network", "Hosts, joins, or leaves a multiplayer session.", 3, kFields};
 const ActionDescription sInfo = {2, &sDescription, 8};

@@ -16,7 +16,7 @@ constexpr int32_t kTypeNOTE = MakeTypeID("NOTE");
 constexpr int32_t kTypeNTID = MakeTypeID("NTID");
 
 const FieldInfo kFields[] = {
-    {kTypeNOTE, "", FieldType::MultilineString, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeNOTE, "", FieldType::MultilineString),
 };
 const StructDescription sDescription = {kType, "Notes", "Editor-Only: Holds user written notes.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 0};

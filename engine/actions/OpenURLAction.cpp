@@ -16,7 +16,7 @@ constexpr int32_t kType = MakeTypeID("ATOU");
 constexpr int32_t kTypeURL = MakeTypeID("URL!");
 
 const FieldInfo kFields[] = {
-    {kTypeURL, "URL", FieldType::String, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeURL, "URL", FieldType::String),
 };
 const StructDescription sDescription = {kType, "Open URL", "Opens a web browser with a specific URL.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 8};

@@ -35,15 +35,13 @@ constexpr uint64_t kLegacyRecordSize = 25;
 const int32_t kWhenSetText[] = {1};
 // Not const: Describe points the key suggestions at the current text database's keys.
 FieldInfo sFields[] = {
-    {kFieldWait, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldTextBox, "Target text box", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldSetText, "Set text", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldKey, "Text key", FieldType::AutocompleteString, nullptr, 0, kFieldSetText, kWhenSetText, 1, 0, 0.0f, 0.0f,
-     0.0f},
-    {kFieldText, "Text", FieldType::MultilineString, nullptr, 0, kFieldSetText, kWhenSetText, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldClickToContinue, "Click to continue object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f,
-     0.0f, 0.0f},
-    {kFieldBlockClicks, "Block Clicks", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kFieldWait, "", FieldType::Boolean),
+    MakeField(kFieldTextBox, "Target text box", FieldType::ObjectReference),
+    MakeField(kFieldSetText, "Set text", FieldType::Boolean),
+    MakeField(kFieldKey, "Text key", FieldType::AutocompleteString, nullptr, 0, kFieldSetText, kWhenSetText, 1),
+    MakeField(kFieldText, "Text", FieldType::MultilineString, nullptr, 0, kFieldSetText, kWhenSetText, 1),
+    MakeField(kFieldClickToContinue, "Click to continue object", FieldType::ObjectReference),
+    MakeField(kFieldBlockClicks, "Block Clicks", FieldType::Boolean),
 };
 const StructDescription sDescription = {kType, "Paginate Text", "Manages multiple pages of text in a text box.", 7,
                                         sFields};

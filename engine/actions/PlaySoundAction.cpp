@@ -39,15 +39,13 @@ constexpr float kMusicFadeSeconds = 0.5f;
 
 const int32_t kWhenSoundEffect[] = {0};
 const FieldInfo kFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSNDA, "Sound to play", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSNDM, "Play as", FieldType::StringList, SoundManager::kSampleTypeNames, SoundManager::kSampleTypeCount, 0,
-     nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSNCC, "Custom category name", FieldType::String, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1, 0, 0.0f, 0.0f,
-     0.0f},
-    {kTypeSNCF, "Cross fade duration", FieldType::Float, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1, 0, 0.0f, 0.0f,
-     0.0f},
-    {kTypeSNVL, "Volume", FieldType::Float, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1, 0, 0.0f, 1.0f, 0.01f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypeSNDA, "Sound to play", FieldType::AssetReference),
+    MakeField(kTypeSNDM, "Play as", FieldType::StringList, SoundManager::kSampleTypeNames,
+              SoundManager::kSampleTypeCount),
+    MakeField(kTypeSNCC, "Custom category name", FieldType::String, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1),
+    MakeField(kTypeSNCF, "Cross fade duration", FieldType::Float, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1),
+    MakeField(kTypeSNVL, "Volume", FieldType::Float, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1, 0, 0.0f, 1.0f, 0.01f),
 };
 const StructDescription sDescription = {kType, "Play Sound / Music", "Plays a sound effect or music track.", 6,
                                         kFields};

@@ -23,9 +23,9 @@ constexpr int32_t kRCNT = MakeTypeID("RCNT");
 constexpr int32_t kACTN = MakeTypeID("ACTN");
 
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kRPAT, "Action to run:", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kRPCT, "Number of times to run:", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kRPAT, "Action to run:", FieldType::ActionObject),
+    MakeField(kRPCT, "Number of times to run:", FieldType::Float),
 };
 const StructDescription sDescription = {kType, "Repeat", "Repeatedly runs an action.", 3, kFields};
 const ActionDescription sInfo = {0, &sDescription, 7};

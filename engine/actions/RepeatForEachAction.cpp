@@ -31,12 +31,12 @@ const int32_t kListMode[] = {0};
 const int32_t kChildMode[] = {1};
 
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kMODE, "Mode", FieldType::StringList, kModes, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kRPLT, "List to run on", FieldType::ListReference, nullptr, 0, kMODE, kListMode, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kRPOB, "Parent object", FieldType::ObjectReference, nullptr, 0, kMODE, kChildMode, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kRPVA, "Variable to store current index", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kRPAT, "Actions to run", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kMODE, "Mode", FieldType::StringList, kModes, 2),
+    MakeField(kRPLT, "List to run on", FieldType::ListReference, nullptr, 0, kMODE, kListMode, 1),
+    MakeField(kRPOB, "Parent object", FieldType::ObjectReference, nullptr, 0, kMODE, kChildMode, 1),
+    MakeField(kRPVA, "Variable to store current index", FieldType::Float),
+    MakeField(kRPAT, "Actions to run", FieldType::ActionObject),
 };
 const StructDescription sDescription = {
     kType, "Repeat For Each", "Repeats an action on every element of a list or child of an object.", 6, kFields};

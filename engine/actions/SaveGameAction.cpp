@@ -19,9 +19,9 @@ constexpr int32_t kTypeSLOT = MakeTypeID("SLOT");
 
 const char* const kOperations[] = {"Save Game", "Restore Game", "Load Meta Data", "Delete Slot"};
 const FieldInfo kFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeOPER, "Operation", FieldType::StringList, kOperations, 4, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSLOT, "Slot", FieldType::Integer, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypeOPER, "Operation", FieldType::StringList, kOperations, 4),
+    MakeField(kTypeSLOT, "Slot", FieldType::Integer),
 };
 const StructDescription sDescription = {kType, "Save / Restore Game",
                                         "Save a game in progress or Restore a saved game.", 3, kFields};

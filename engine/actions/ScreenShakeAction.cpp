@@ -31,14 +31,14 @@ constexpr int32_t kCSAN = MakeTypeID("CSAN");
 constexpr int32_t kCSRN = MakeTypeID("CSRN");
 
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCSDR, "Duration", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kHAMP, "Horizontal Amplitude", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kHFRQ, "Horizontal Frequency", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kHDLY, "Horizontal Start Delay", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kVAMP, "Vertical Amplitude", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kVFRQ, "Vertical Frequency", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kVDLY, "Vertical Start Delay", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kCSDR, "Duration", FieldType::Float),
+    MakeField(kHAMP, "Horizontal Amplitude", FieldType::Float),
+    MakeField(kHFRQ, "Horizontal Frequency", FieldType::Float),
+    MakeField(kHDLY, "Horizontal Start Delay", FieldType::Float),
+    MakeField(kVAMP, "Vertical Amplitude", FieldType::Float),
+    MakeField(kVFRQ, "Vertical Frequency", FieldType::Float),
+    MakeField(kVDLY, "Vertical Start Delay", FieldType::Float),
 };
 const StructDescription sDescription = {
     kType, "Shake Screen", "Causes the screen to shake at the requested frequency and amplitude", 8, kFields};

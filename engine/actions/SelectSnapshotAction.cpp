@@ -37,11 +37,11 @@ const char* const kMethods[] = {"Move", "Fade"};
 
 // Not const: Describe points the snapshot list at the current scene's names.
 FieldInfo sFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSNTO, "Snapshot", FieldType::StringList, kNone, 1, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSNCV, "Animation", FieldType::StringList, kCurves, 4, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSNAT, "Method", FieldType::StringList, kMethods, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSNDR, "Duration", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kSNTO, "Snapshot", FieldType::StringList, kNone, 1),
+    MakeField(kSNCV, "Animation", FieldType::StringList, kCurves, 4),
+    MakeField(kSNAT, "Method", FieldType::StringList, kMethods, 2),
+    MakeField(kSNDR, "Duration", FieldType::Float),
 };
 const StructDescription sDescription = {
     kType, "Select Snapshot Action", "Causes a new snapshot to be displayed, optionally with animation.", 5, sFields};

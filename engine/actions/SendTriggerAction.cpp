@@ -43,17 +43,16 @@ const int32_t kNamed[] = {1};
 const int32_t kOn[] = {1};
 
 const FieldInfo kFields[] = {
-    {kWAIT, nullptr, FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSTAN, "Trigger type", FieldType::StringList, kTypeChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSETO, "Target object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTGNM, "Trigger name", FieldType::String, nullptr, 0, kSTAN, kNamed, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kSRCH, "Search for receivers", FieldType::StringList, kScopeChoices, 5, kSTAN, kNamed, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kVALS, "Send values to target", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCNTX, "Send context", FieldType::Boolean, nullptr, 0, kVALS, kOn, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kEROR, "Log error trigger fails", FieldType::Boolean, nullptr, 0, kVALS, kOn, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kPARM, "Parameters", FieldType::Float, nullptr, 0, kVALS, kOn, 1, SendTriggerAction::kMaxParameters, 0.0f, 0.0f,
-     0.0f},
-    {kRTRN, "Return value variable", FieldType::Float, nullptr, 0, kVALS, kOn, 1, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, nullptr, FieldType::Boolean),
+    MakeField(kSTAN, "Trigger type", FieldType::StringList, kTypeChoices, 2),
+    MakeField(kSETO, "Target object", FieldType::ObjectReference),
+    MakeField(kTGNM, "Trigger name", FieldType::String, nullptr, 0, kSTAN, kNamed, 1),
+    MakeField(kSRCH, "Search for receivers", FieldType::StringList, kScopeChoices, 5, kSTAN, kNamed, 1),
+    MakeField(kVALS, "Send values to target", FieldType::Boolean),
+    MakeField(kCNTX, "Send context", FieldType::Boolean, nullptr, 0, kVALS, kOn, 1),
+    MakeField(kEROR, "Log error trigger fails", FieldType::Boolean, nullptr, 0, kVALS, kOn, 1),
+    MakeField(kPARM, "Parameters", FieldType::Float, nullptr, 0, kVALS, kOn, 1, SendTriggerAction::kMaxParameters),
+    MakeField(kRTRN, "Return value variable", FieldType::Float, nullptr, 0, kVALS, kOn, 1),
 };
 const StructDescription sDescription = {kType, "Send Trigger", "Sends a trigger message to a target object.",
                                         static_cast<int32_t>(sizeof(kFields) / sizeof(kFields[0])), kFields};

@@ -30,11 +30,11 @@ constexpr int32_t kANSL = MakeTypeID("ANSL");
 const int32_t kIfSetFrame[] = {0};
 const int32_t kIfSetTime[] = {6};
 const FieldInfo kFields[] = {
-    {kSETO, "Target object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kANLP, "Animation Command", FieldType::StringList, sAnimCommandNames, 8, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSEAF, "Frame", FieldType::Integer, nullptr, 0, kANLP, kIfSetFrame, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kSEAT, "Time", FieldType::Float, nullptr, 0, kANLP, kIfSetTime, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kANSL, "Clip", FieldType::DynamicStringList, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kSETO, "Target object", FieldType::ObjectReference),
+    MakeField(kANLP, "Animation Command", FieldType::StringList, sAnimCommandNames, 8),
+    MakeField(kSEAF, "Frame", FieldType::Integer, nullptr, 0, kANLP, kIfSetFrame, 1),
+    MakeField(kSEAT, "Time", FieldType::Float, nullptr, 0, kANLP, kIfSetTime, 1),
+    MakeField(kANSL, "Clip", FieldType::DynamicStringList),
 };
 const StructDescription sDescription = {kType, "Control Animation Action", "Allows animations to be controlled.", 5,
                                         kFields};

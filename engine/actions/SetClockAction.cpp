@@ -20,8 +20,8 @@ constexpr int32_t kTypeCLTS = MakeTypeID("CLTS");
 
 // Not const: Describe points the clock list at the project's names before handing the record out.
 FieldInfo sFields[] = {
-    {kTypeCLTP, "Clock", FieldType::StringList, kNoClockChoices, 1, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCLTS, "Time Scale", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeCLTP, "Clock", FieldType::StringList, kNoClockChoices, 1),
+    MakeField(kTypeCLTS, "Time Scale", FieldType::Float),
 };
 const StructDescription sDescription = {kType, "Set Clock Action", "Sets the time scale of a clock.", 2, sFields};
 const ActionDescription sInfo = {1, &sDescription, 5};

@@ -24,8 +24,8 @@ constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kCurrentObject = static_cast<int32_t>(GameObjectReference::SpecialReferenceValues::CurrentObject);
 
 const FieldInfo kFields[] = {
-    {kCHAN, "Channel", FieldType::ChannelList, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSETO, "Target object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kCHAN, "Channel", FieldType::ChannelList),
+    MakeField(kSETO, "Target object", FieldType::ObjectReference),
 };
 const StructDescription sDescription = {kType, "Assign Object", "Assigns an object to an object channel.", 2, kFields};
 const ActionDescription sInfo = {1, &sDescription, 5};

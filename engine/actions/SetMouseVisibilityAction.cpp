@@ -17,7 +17,7 @@ constexpr int32_t kTypeSMVA = MakeTypeID("SMVA");
 
 const char* const kChoices[] = {"Show Mouse", "Hide Mouse"};
 const FieldInfo kFields[] = {
-    {kTypeSMVA, "Cursor Visibility", FieldType::StringList, kChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeSMVA, "Cursor Visibility", FieldType::StringList, kChoices, 2),
 };
 const StructDescription sDescription = {kType, "Show / Hide Cursor", "Hide or show the mouse cursor.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 8};

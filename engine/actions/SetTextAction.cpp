@@ -35,10 +35,10 @@ static_assert(sizeof(Record) == 16);
 
 // Not const: Describe points the key suggestions at the current text database's keys.
 FieldInfo sFields[] = {
-    {kFieldWait, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldTarget, "Target text box", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldKey, "Text key", FieldType::AutocompleteString, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldText, "Text", FieldType::MultilineString, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kFieldWait, "", FieldType::Boolean),
+    MakeField(kFieldTarget, "Target text box", FieldType::ObjectReference),
+    MakeField(kFieldKey, "Text key", FieldType::AutocompleteString),
+    MakeField(kFieldText, "Text", FieldType::MultilineString),
 };
 const StructDescription sDescription = {kType, "Set Text", "Displays text in a text box.", 4, sFields};
 const ActionDescription sInfo = {2, &sDescription, 3};

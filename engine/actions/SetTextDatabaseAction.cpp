@@ -20,8 +20,8 @@ constexpr int32_t kTagName = MakeTypeID("DBTX");
 const char* const kSetTypes[] = {"Set database", "Push database on stack"};
 // Not const: Describe points the name list at the loaded databases.
 FieldInfo sFields[] = {
-    {kFieldName, "New text database name", FieldType::StringList, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldSetType, "Set type", FieldType::StringList, kSetTypes, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kFieldName, "New text database name", FieldType::StringList),
+    MakeField(kFieldSetType, "Set type", FieldType::StringList, kSetTypes, 2),
 };
 const StructDescription sDescription = {kType, "Set Text Database", "Sets the current text database.", 2, sFields};
 const ActionDescription sInfo = {1, &sDescription, 8};

@@ -17,9 +17,9 @@ constexpr int32_t kTypeSVAT = MakeTypeID("SVAT");
 constexpr int32_t kTypeSVAV = MakeTypeID("SVAV");
 
 const FieldInfo kFields[] = {
-    {kTypeSVAT, "Type", FieldType::StringList, SetVolumeAction::sVolumeType, SetVolumeAction::kVolumeTypeCount, 0,
-     nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSVAV, "Volume", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeSVAT, "Type", FieldType::StringList, SetVolumeAction::sVolumeType,
+              SetVolumeAction::kVolumeTypeCount),
+    MakeField(kTypeSVAV, "Volume", FieldType::Float),
 };
 const StructDescription sDescription = {kType, "Set Volume Action",
                                         "Sets the volume of sound effects, music, voice, or everything.", 2, kFields};

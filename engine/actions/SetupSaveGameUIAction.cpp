@@ -25,12 +25,10 @@ constexpr int32_t kTypeEMPY = MakeTypeID("EMPY");
 constexpr int32_t kTypeDATE = MakeTypeID("DATE");
 
 const FieldInfo kFields[] = {
-    {kTypeSLOT, "Slot", FieldType::Integer, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeFILL, "Object to enable if slot is filled", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f,
-     0.0f, 0.0f},
-    {kTypeEMPY, "Object to enable if slot is empty", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f,
-     0.0f, 0.0f},
-    {kTypeDATE, "Time stamp text box", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeSLOT, "Slot", FieldType::Integer),
+    MakeField(kTypeFILL, "Object to enable if slot is filled", FieldType::ObjectReference),
+    MakeField(kTypeEMPY, "Object to enable if slot is empty", FieldType::ObjectReference),
+    MakeField(kTypeDATE, "Time stamp text box", FieldType::ObjectReference),
 };
 const StructDescription sDescription = {kType, "Setup Save Game UI", "Manipulate objects based on save game meta data.",
                                         4, kFields};

@@ -26,11 +26,10 @@ constexpr int32_t kTypeELSE = MakeTypeID("ELSE");
 constexpr int32_t kTypeATSQ = MakeTypeID("ATSQ");
 
 const FieldInfo kFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypePLMT, "Ad placement name", FieldType::String, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeRWRD, "Action to run on reward", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeELSE, "Action to on cancel or error", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f,
-     0.0f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypePLMT, "Ad placement name", FieldType::String),
+    MakeField(kTypeRWRD, "Action to run on reward", FieldType::ActionObject),
+    MakeField(kTypeELSE, "Action to on cancel or error", FieldType::ActionObject),
 };
 const StructDescription sDescription = {
     kType, "Show Ad", "Shows a video ad and runs a reward action, if fully viewed by the user.", 4, kFields};

@@ -29,12 +29,11 @@ constexpr int kVoiceSlot = 1;
 
 const int32_t kWhenSoundEffect[] = {0};
 const FieldInfo kFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSNDM, "Stop category", FieldType::StringList, SoundManager::kSampleTypeNames, SoundManager::kSampleTypeCount,
-     0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSNCC, "Custom category name", FieldType::String, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1, 0, 0.0f, 0.0f,
-     0.0f},
-    {kTypeFADE, "Fade out time", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypeSNDM, "Stop category", FieldType::StringList, SoundManager::kSampleTypeNames,
+              SoundManager::kSampleTypeCount),
+    MakeField(kTypeSNCC, "Custom category name", FieldType::String, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1),
+    MakeField(kTypeFADE, "Fade out time", FieldType::Float),
 };
 const StructDescription sDescription = {
     kType, "Stop Sound / Music", "Stops background music or sound effects with an optional fade out.", 4, kFields};

@@ -15,7 +15,7 @@ namespace
 constexpr int32_t kType = MakeTypeID("ATWT");
 
 const FieldInfo kFields[] = {
-    {MakeTypeID("WTSC"), "Seconds to wait", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(MakeTypeID("WTSC"), "Seconds to wait", FieldType::Float),
 };
 const StructDescription sDescription = {kType, "Wait", "Waits for the given number of seconds before continuing.", 1,
                                         kFields};

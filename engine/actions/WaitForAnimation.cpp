@@ -21,8 +21,8 @@ constexpr int32_t kSRCH = MakeTypeID("SRCH");
 
 const char* const kIncludes[] = {"Target only", "Target and children"};
 const FieldInfo kFields[] = {
-    {kTARG, "Target", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSRCH, "Include", FieldType::StringList, kIncludes, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTARG, "Target", FieldType::ObjectReference),
+    MakeField(kSRCH, "Include", FieldType::StringList, kIncludes, 2),
 };
 const StructDescription sDescription = {kType, "Wait for Animation",
                                         "Waits until all non-looping animations on the target complete.", 2, kFields};

@@ -15,7 +15,7 @@ namespace
 constexpr int32_t kType = MakeTypeID("ATWC");
 
 const FieldInfo kFields[] = {
-    {MakeTypeID("WCBC"), "Block Clicks", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(MakeTypeID("WCBC"), "Block Clicks", FieldType::Boolean),
 };
 const StructDescription sDescription = {kType, "Wait for Click",
                                         "Waits until the user clicks the mouse before continuing.", 1, kFields};

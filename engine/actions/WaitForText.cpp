@@ -19,7 +19,7 @@ constexpr int32_t kType = MakeTypeID("ATWX");
 constexpr int32_t kFieldTarget = MakeTypeID("TARG");
 
 const FieldInfo kFields[] = {
-    {kFieldTarget, "Target text box", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kFieldTarget, "Target text box", FieldType::ObjectReference),
 };
 const StructDescription sDescription = {
     kType, "Wait for Text", "Waits until the target text box has finished typing out the current page.", 1, kFields};

@@ -28,10 +28,10 @@ const char* const kModeChoices[] = {"Triggers", "Named Triggers"};
 const int32_t kNamedMode[] = {1};
 
 const FieldInfo kFields[] = {
-    {kTARG, "Target", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSRCH, "Include", FieldType::StringList, kIncludeChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kMODE, "Wait for", FieldType::StringList, kModeChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNAME, "Trigger name", FieldType::String, nullptr, 0, kMODE, kNamedMode, 1, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTARG, "Target", FieldType::ObjectReference),
+    MakeField(kSRCH, "Include", FieldType::StringList, kIncludeChoices, 2),
+    MakeField(kMODE, "Wait for", FieldType::StringList, kModeChoices, 2),
+    MakeField(kNAME, "Trigger name", FieldType::String, nullptr, 0, kMODE, kNamedMode, 1),
 };
 const StructDescription sDescription = {
     kType, "Wait for Trigger", "Waits until sequences running in trigger events on the target complete.", 4, kFields};

@@ -20,9 +20,9 @@ constexpr int32_t kWTEQ = MakeTypeID("WTEQ");
 const char* const kComparisons[] = {
     "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
 const FieldInfo kFields[] = {
-    {kWTVR, "Variable", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kWTVL, "Value to wait for", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kWTEQ, "Comparison", FieldType::StringList, kComparisons, 6, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWTVR, "Variable", FieldType::Float),
+    MakeField(kWTVL, "Value to wait for", FieldType::Float),
+    MakeField(kWTEQ, "Comparison", FieldType::StringList, kComparisons, 6),
 };
 const StructDescription sDescription = {
     kType, "Wait for Variable Change", "Waits until a variable equals a specific value before continuing.", 3, kFields};
