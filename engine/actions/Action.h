@@ -88,7 +88,9 @@ protected:
 
     /* The kind's field array, made once by Init; the players make none */
     void MakeFields(const StructDescription& description);
-    // The kind's own array, or with duplicate a copy the caller owns; null in the players.
+    // The kind's own array, or with duplicate a copy the caller owns; null in the players. GetInfo fills
+    // FieldsForInfo(false) and hands out FieldsForInfo(duplicate) last: a copy owns and frees its texts,
+    // so one made before the filling would hold the kind's own strings.
     FieldInstance* FieldsForInfo(bool duplicate) const;
     // Null when the array is null or lacks the field.
     static FieldInstance* FindField(FieldInstance* fields, const StructDescription& description, int32_t id);

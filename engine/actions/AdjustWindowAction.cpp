@@ -44,12 +44,12 @@ void AdjustWindowAction::Run()
 
 FieldInstance* AdjustWindowAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* mode = FindField(fields, sDescription, kTypeADJS))
     {
         mode->value.integer = mWindowMode;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void AdjustWindowAction::UpdateInfo(const FieldInstance* fields)

@@ -204,7 +204,7 @@ bool AnimateAction::Complete()
 
 FieldInstance* AnimateAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -230,7 +230,7 @@ FieldInstance* AnimateAction::GetInfo(bool duplicate)
     mEndAfterTime.InitFieldInstance(field(kANET), info(kANET));
     mDelay.InitFieldInstance(field(kANSD), info(kANSD));
     mCycleOffset.InitFieldInstance(field(kANCO), info(kANCO));
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void AnimateAction::UpdateInfo(const FieldInstance* fields)

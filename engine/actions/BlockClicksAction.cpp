@@ -52,12 +52,12 @@ void BlockClicksAction::Run()
 
 FieldInstance* BlockClicksAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* block = FindField(fields, sDescription, kTypeWCBC))
     {
         block->value.integer = mBlock != 0 ? 0 : 1;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void BlockClicksAction::UpdateInfo(const FieldInstance* fields)

@@ -30,12 +30,12 @@ void CameraAction::Init()
 
 FieldInstance* CameraAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* label = FindField(fields, sDescription, kCMWS))
     {
         label->value.text = "This action is no longer used.  Use the Camera component to animate the camera instead.";
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CameraAction::Serialize(const Handle<Archive>& archive, int parent, bool) const

@@ -86,7 +86,7 @@ bool CaseStatementAction::Complete()
 
 FieldInstance* CaseStatementAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -106,7 +106,7 @@ FieldInstance* CaseStatementAction::GetInfo(bool duplicate)
         entry.value.InitFieldInstance(&values->value.entries[i], &kFields[1]);
     }
     FindField(fields, sDescription, kCSOW)->value.identifier = mOtherwise->GetUniqueID();
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CaseStatementAction::UpdateInfo(const FieldInstance* fields)

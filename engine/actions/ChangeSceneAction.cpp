@@ -184,7 +184,7 @@ void ChangeSceneAction::Update()
 
 FieldInstance* ChangeSceneAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = mWait != 0;
@@ -193,7 +193,7 @@ FieldInstance* ChangeSceneAction::GetInfo(bool duplicate)
     {
         path->value.text = mScenePath.Valid() ? mScenePath->CString() : "(none)";
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ChangeSceneAction::UpdateInfo(const FieldInstance* fields)

@@ -197,7 +197,7 @@ bool CheckKeyAction::Complete()
 
 FieldInstance* CheckKeyAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = true;
@@ -225,7 +225,7 @@ FieldInstance* CheckKeyAction::GetInfo(bool duplicate)
     {
         sequence->value.identifier = mSequence.Valid() ? mSequence->GetUniqueID() : 0;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CheckKeyAction::UpdateInfo(const FieldInstance* fields)

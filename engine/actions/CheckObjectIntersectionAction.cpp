@@ -170,7 +170,7 @@ void CheckObjectIntersectionAction::Run()
 
 FieldInstance* CheckObjectIntersectionAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -201,7 +201,7 @@ FieldInstance* CheckObjectIntersectionAction::GetInfo(bool duplicate)
     {
         ShowSequence(&actions->value.entries[i], mTests[static_cast<size_t>(i)].sequence);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CheckObjectIntersectionAction::UpdateInfo(const FieldInstance* fields)

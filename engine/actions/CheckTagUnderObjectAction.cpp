@@ -116,7 +116,7 @@ void CheckTagUnderObjectAction::Run()
 
 FieldInstance* CheckTagUnderObjectAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -129,7 +129,7 @@ FieldInstance* CheckTagUnderObjectAction::GetInfo(bool duplicate)
         IndirectReferenceToObjectID(static_cast<uint64_t>(mChannel));
     ShowSequence(FindField(fields, sDescription, kCOAT), mFound);
     ShowSequence(FindField(fields, sDescription, kCOAF), mNotFound);
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CheckTagUnderObjectAction::UpdateInfo(const FieldInstance* fields)

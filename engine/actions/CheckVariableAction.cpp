@@ -101,7 +101,7 @@ bool CheckVariableAction::Complete()
 
 FieldInstance* CheckVariableAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -114,7 +114,7 @@ FieldInstance* CheckVariableAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kCVEQ)->value.integer = static_cast<int32_t>(mMethod);
     FindField(fields, sDescription, kCLAT)->value.identifier = mMatch->GetUniqueID();
     FindField(fields, sDescription, kCELS)->value.identifier = mNoMatch->GetUniqueID();
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CheckVariableAction::UpdateInfo(const FieldInstance* fields)

@@ -70,7 +70,7 @@ void ControllerAxisAction::Run()
 
 FieldInstance* ControllerAxisAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* axis = FindField(fields, sDescription, kTypeAXIS))
     {
         Handle<InputManager> input = InputOf(GetPool());
@@ -80,7 +80,7 @@ FieldInstance* ControllerAxisAction::GetInfo(bool duplicate)
     {
         mTarget.InitFieldInstance(target, &sFields[1]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ControllerAxisAction::UpdateInfo(const FieldInstance* fields)

@@ -51,7 +51,7 @@ void CountChildrenAction::Run()
 
 FieldInstance* CountChildrenAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -60,7 +60,7 @@ FieldInstance* CountChildrenAction::GetInfo(bool duplicate)
     FieldInstance* count = FindField(fields, sDescription, kCCVR);
     mCountTarget.InitFieldInstance(count, &kFields[1]);
     count->valueMode = 2;
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CountChildrenAction::UpdateInfo(const FieldInstance* fields)

@@ -87,7 +87,7 @@ void CreateNavigationPathAction::Run()
 
 FieldInstance* CreateNavigationPathAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -100,7 +100,7 @@ FieldInstance* CreateNavigationPathAction::GetInfo(bool duplicate)
     mTargetY.InitFieldInstance(FindField(fields, sDescription, kNATY), &kFields[4]);
     mRadius.InitFieldInstance(FindField(fields, sDescription, kNARD), &kFields[5]);
     FindField(fields, sDescription, kNAWB)->value.boolean = mStayAwayFromWalls != 0;
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CreateNavigationPathAction::UpdateInfo(const FieldInstance* fields)

@@ -42,9 +42,9 @@ void DestroyObjectAction::Run()
 
 FieldInstance* DestroyObjectAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     ShowReference(FindField(fields, sDescription, kSETO), mTarget, GetPool());
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void DestroyObjectAction::UpdateInfo(const FieldInstance* fields)

@@ -105,7 +105,7 @@ void DialogAction::SetLabel(const char* label)
 
 FieldInstance* DialogAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -126,7 +126,7 @@ FieldInstance* DialogAction::GetInfo(bool duplicate)
     {
         label->value.text = mLabel.Valid() && mLabel->Length() > 0 ? mLabel->CString() : nullptr;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void DialogAction::UpdateInfo(const FieldInstance* fields)

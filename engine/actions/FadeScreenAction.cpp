@@ -146,8 +146,6 @@ bool FadeScreenAction::Complete()
 
 FieldInstance* FadeScreenAction::GetInfo(bool duplicate)
 {
-    // Filled in the kind's own array and copied after: a copy owns its texts, and the mask path shown
-    // here belongs to the asset.
     FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
@@ -162,7 +160,7 @@ FieldInstance* FadeScreenAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kFDM1)->value.text = mMask.Valid() ? mMask->GetPath() : "";
     FindField(fields, sDescription, kFDRV)->value.boolean = mReverse != 0;
     FindField(fields, sDescription, kFDAT)->value.boolean = mAnimateTint != 0;
-    return duplicate ? DuplicateFields(fields, sDescription) : fields;
+    return FieldsForInfo(duplicate);
 }
 
 void FadeScreenAction::UpdateInfo(const FieldInstance* fields)

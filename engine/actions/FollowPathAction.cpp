@@ -90,7 +90,7 @@ void FollowPathAction::Update()
 
 FieldInstance* FollowPathAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -102,7 +102,7 @@ FieldInstance* FollowPathAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kFPLP)->value.integer = mLoopType;
     mSpeed.InitFieldInstance(FindField(fields, sDescription, kFPSP), &kFields[4]);
     FindField(fields, sDescription, kFPSU)->value.integer = mSpeedUnits;
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void FollowPathAction::UpdateInfo(const FieldInstance* fields)

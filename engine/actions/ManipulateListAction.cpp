@@ -419,7 +419,7 @@ void ManipulateListAction::CopyRow(const Handle<ListDatabase>& database, bool mo
 
 FieldInstance* ManipulateListAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -456,7 +456,7 @@ FieldInstance* ManipulateListAction::GetInfo(bool duplicate)
             columns->dynamicChoicesSize = count * 8;
         }
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ManipulateListAction::UpdateInfo(const FieldInstance* fields)

@@ -312,7 +312,7 @@ void ManipulateVariablesAction::RunObjectManipulation()
 
 FieldInstance* ManipulateVariablesAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -345,7 +345,7 @@ FieldInstance* ManipulateVariablesAction::GetInfo(bool duplicate)
             objects->value.entries[i].value.objectID = GetObjectIDFromReference(mObjects[static_cast<size_t>(i)], pool);
         }
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ManipulateVariablesAction::UpdateInfo(const FieldInstance* fields)

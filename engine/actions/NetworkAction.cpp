@@ -131,7 +131,7 @@ void NetworkAction::Update()
 
 FieldInstance* NetworkAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = mWait != 0;
@@ -144,7 +144,7 @@ FieldInstance* NetworkAction::GetInfo(bool duplicate)
     {
         port->value.integer = mPort;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void NetworkAction::UpdateInfo(const FieldInstance* fields)

@@ -45,12 +45,12 @@ void NotesAction::SetNotes(const char* text)
 
 FieldInstance* NotesAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* note = FindField(fields, sDescription, kTypeNOTE))
     {
         note->value.text = mNotes.Valid() ? mNotes->CString() : "";
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void NotesAction::UpdateInfo(const FieldInstance* fields)

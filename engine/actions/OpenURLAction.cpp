@@ -66,12 +66,12 @@ void OpenURLAction::Run()
 
 FieldInstance* OpenURLAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* url = FindField(fields, sDescription, kTypeURL))
     {
         url->value.text = GetURL();
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void OpenURLAction::UpdateInfo(const FieldInstance* fields)

@@ -218,7 +218,7 @@ void PaginateTextAction::Update()
 
 FieldInstance* PaginateTextAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -255,7 +255,7 @@ FieldInstance* PaginateTextAction::GetInfo(bool duplicate)
         const Handle<GameObject> indicator = ResolveGameObjectReference(mClickToContinue);
         ctc->value.objectID = indicator.Valid() ? static_cast<int64_t>(indicator->GetUniqueID()) : -1;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void PaginateTextAction::UpdateInfo(const FieldInstance* fields)

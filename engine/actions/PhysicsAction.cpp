@@ -140,7 +140,7 @@ void PhysicsAction::Run()
 
 FieldInstance* PhysicsAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -154,7 +154,7 @@ FieldInstance* PhysicsAction::GetInfo(bool duplicate)
     {
         value->InitFieldInstance(FindField(fields, sDescription, id), FieldOf(id));
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void PhysicsAction::UpdateInfo(const FieldInstance* fields)

@@ -260,7 +260,7 @@ bool PlaySoundAction::Complete()
 
 FieldInstance* PlaySoundAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = mWait != 0;
@@ -285,7 +285,7 @@ FieldInstance* PlaySoundAction::GetInfo(bool duplicate)
     {
         mVolume.InitFieldInstance(volume, &kFields[5]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void PlaySoundAction::UpdateInfo(const FieldInstance* fields)

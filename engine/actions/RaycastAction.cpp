@@ -228,7 +228,7 @@ void RaycastAction::Run()
 
 FieldInstance* RaycastAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -245,7 +245,7 @@ FieldInstance* RaycastAction::GetInfo(bool duplicate)
     mHitY.InitFieldInstance(FindField(fields, sDescription, kHITY), FieldOf(kHITY));
     ShowSequence(FindField(fields, sDescription, kCOAT), mHitTarget);
     ShowSequence(FindField(fields, sDescription, kCOAF), mHitOther);
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void RaycastAction::UpdateInfo(const FieldInstance* fields)

@@ -102,7 +102,7 @@ bool RepeatAction::Complete()
 
 FieldInstance* RepeatAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -110,7 +110,7 @@ FieldInstance* RepeatAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kWAIT)->value.boolean = mWait != 0;
     FindField(fields, sDescription, kRPAT)->value.identifier = mSequence->GetUniqueID();
     mCount.InitFieldInstance(FindField(fields, sDescription, kRPCT), &kFields[2]);
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void RepeatAction::UpdateInfo(const FieldInstance* fields)

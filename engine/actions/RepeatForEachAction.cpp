@@ -159,7 +159,7 @@ bool RepeatForEachAction::Complete()
 
 FieldInstance* RepeatForEachAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -172,7 +172,7 @@ FieldInstance* RepeatForEachAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kRPOB)->value.objectID = GetObjectIDFromReference(mParentObject, GetPool());
     mList.InitFieldInstance(FindField(fields, sDescription, kRPLT), &kFields[2]);
     FindField(fields, sDescription, kRPAT)->value.identifier = mSequence->GetUniqueID();
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void RepeatForEachAction::UpdateInfo(const FieldInstance* fields)

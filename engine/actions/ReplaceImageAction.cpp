@@ -190,7 +190,7 @@ void ReplaceImageAction::ApplyReplacementImage()
 
 FieldInstance* ReplaceImageAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -199,7 +199,7 @@ FieldInstance* ReplaceImageAction::GetInfo(bool duplicate)
     ShowReference(FindField(fields, sDescription, kOBJP), mTarget, GetPool());
     FindField(fields, sDescription, kIMGA)->value.text = mPath->CString();
     FindField(fields, sDescription, kPREL)->value.boolean = mPreload != 0;
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ReplaceImageAction::UpdateInfo(const FieldInstance* fields)

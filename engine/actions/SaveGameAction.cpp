@@ -86,7 +86,7 @@ void SaveGameAction::Update()
 
 FieldInstance* SaveGameAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = mWait != 0;
@@ -99,7 +99,7 @@ FieldInstance* SaveGameAction::GetInfo(bool duplicate)
     {
         mSlot.InitFieldInstance(slot, &kFields[2]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SaveGameAction::UpdateInfo(const FieldInstance* fields)

@@ -110,7 +110,7 @@ void ScreenShakeAction::Update()
 
 FieldInstance* ScreenShakeAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -124,7 +124,7 @@ FieldInstance* ScreenShakeAction::GetInfo(bool duplicate)
     {
         value->InitFieldInstance(FindField(fields, sDescription, id), &kFields[GetFieldIndex(sDescription, id)]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ScreenShakeAction::UpdateInfo(const FieldInstance* fields)

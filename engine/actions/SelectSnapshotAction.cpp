@@ -370,7 +370,7 @@ void SelectSnapshotAction::ReleaseMouse()
 
 FieldInstance* SelectSnapshotAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -382,7 +382,7 @@ FieldInstance* SelectSnapshotAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kSNCV)->value.integer = static_cast<int32_t>(mCurve);
     FindField(fields, sDescription, kSNAT)->value.integer = mMethod != 0 ? 1 : 0;
     mDuration.InitFieldInstance(FindField(fields, sDescription, kSNDR), &sFields[4]);
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SelectSnapshotAction::UpdateInfo(const FieldInstance* fields)

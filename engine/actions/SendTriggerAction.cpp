@@ -354,7 +354,7 @@ void SendTriggerAction::Update()
 
 FieldInstance* SendTriggerAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -379,7 +379,7 @@ FieldInstance* SendTriggerAction::GetInfo(bool duplicate)
     FieldInstance* ret = FindField(fields, sDescription, kRTRN);
     mReturnValue.InitFieldInstance(ret, Info(kRTRN));
     ret->valueMode = 3;
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SendTriggerAction::UpdateInfo(const FieldInstance* fields)

@@ -224,7 +224,7 @@ void SetAnimationFrameAction::Run()
 
 FieldInstance* SetAnimationFrameAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -268,7 +268,7 @@ FieldInstance* SetAnimationFrameAction::GetInfo(bool duplicate)
         clip->dynamicChoicesSize = static_cast<int32_t>(mClipNames.size() * sizeof(const char*));
         clip->value.integer = mClipNames.empty() ? -1 : (mClip == -1 ? 0 : mClip);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetAnimationFrameAction::UpdateInfo(const FieldInstance* fields)

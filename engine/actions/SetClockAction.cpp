@@ -53,7 +53,7 @@ void SetClockAction::Run()
 
 FieldInstance* SetClockAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* clock = FindField(fields, sDescription, kTypeCLTP))
     {
         Handle<Project> project = FindProject(GetPool());
@@ -64,7 +64,7 @@ FieldInstance* SetClockAction::GetInfo(bool duplicate)
     {
         mTimeScale.InitFieldInstance(scale, &sFields[1]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetClockAction::UpdateInfo(const FieldInstance* fields)

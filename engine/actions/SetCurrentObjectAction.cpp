@@ -67,7 +67,7 @@ void SetCurrentObjectAction::Run()
 
 FieldInstance* SetCurrentObjectAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -75,7 +75,7 @@ FieldInstance* SetCurrentObjectAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kCHAN)->value.objectID =
         IndirectReferenceToObjectID(static_cast<uint64_t>(static_cast<uint32_t>(mChannel)));
     FindField(fields, sDescription, kSETO)->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetCurrentObjectAction::UpdateInfo(const FieldInstance* fields)

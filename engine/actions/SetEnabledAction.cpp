@@ -112,13 +112,13 @@ void SetEnabledAction::SendEventToChildren(const Handle<GameObject>& object, boo
 
 FieldInstance* SetEnabledAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     ShowReference(FindField(fields, sDescription, kSETO), mTarget, GetPool());
     if (FieldInstance* command = FindField(fields, sDescription, kSEMD))
     {
         command->value.integer = mCommand;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetEnabledAction::UpdateInfo(const FieldInstance* fields)

@@ -140,7 +140,7 @@ void SetLayerAction::Run()
 
 FieldInstance* SetLayerAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     const int pool = GetPool();
     ShowSide(FindField(fields, sDescription, kTARG), mTarget, mTargetPath, mTargetKind, pool);
     ShowSide(FindField(fields, sDescription, kLREF), mReference, mReferencePath, mReferenceKind, pool);
@@ -148,7 +148,7 @@ FieldInstance* SetLayerAction::GetInfo(bool duplicate)
     {
         change->value.integer = mLayerChange;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetLayerAction::UpdateInfo(const FieldInstance* fields)

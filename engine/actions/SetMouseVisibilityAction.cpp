@@ -44,12 +44,12 @@ void SetMouseVisibilityAction::Run()
 
 FieldInstance* SetMouseVisibilityAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* visible = FindField(fields, sDescription, kTypeSMVA))
     {
         visible->value.integer = mVisible != 0 ? 0 : 1;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetMouseVisibilityAction::UpdateInfo(const FieldInstance* fields)

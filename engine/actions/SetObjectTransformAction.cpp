@@ -185,7 +185,7 @@ void SetObjectTransformAction::Run()
 
 FieldInstance* SetObjectTransformAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -205,7 +205,7 @@ FieldInstance* SetObjectTransformAction::GetInfo(bool duplicate)
     {
         value->InitFieldInstance(FindField(fields, sDescription, id), FieldOf(id));
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetObjectTransformAction::UpdateInfo(const FieldInstance* fields)

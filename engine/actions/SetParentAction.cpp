@@ -51,10 +51,10 @@ void SetParentAction::Run()
 
 FieldInstance* SetParentAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     ShowReference(FindField(fields, sDescription, kTARG), mTarget, GetPool());
     ShowReference(FindField(fields, sDescription, kPRNT), mParent, GetPool());
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetParentAction::UpdateInfo(const FieldInstance* fields)

@@ -76,7 +76,7 @@ bool SetTextAction::Complete()
 
 FieldInstance* SetTextAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -99,7 +99,7 @@ FieldInstance* SetTextAction::GetInfo(bool duplicate)
         const char* stored = database.Valid() ? database->GetText(mKey.c_str()) : nullptr;
         text->value.text = stored != nullptr ? stored : "";
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetTextAction::UpdateInfo(const FieldInstance* fields)

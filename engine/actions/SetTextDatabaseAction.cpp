@@ -61,7 +61,7 @@ void SetTextDatabaseAction::Run()
 
 FieldInstance* SetTextDatabaseAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -75,7 +75,7 @@ FieldInstance* SetTextDatabaseAction::GetInfo(bool duplicate)
     {
         type->value.integer = mSetType;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetTextDatabaseAction::UpdateInfo(const FieldInstance* fields)

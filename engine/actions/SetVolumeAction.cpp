@@ -57,7 +57,7 @@ void SetVolumeAction::Run()
 
 FieldInstance* SetVolumeAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* type = FindField(fields, sDescription, kTypeSVAT))
     {
         type->value.integer = mType;
@@ -66,7 +66,7 @@ FieldInstance* SetVolumeAction::GetInfo(bool duplicate)
     {
         mVolume.InitFieldInstance(volume, &kFields[1]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetVolumeAction::UpdateInfo(const FieldInstance* fields)

@@ -111,7 +111,7 @@ void SetupSaveGameUIAction::Run()
 
 FieldInstance* SetupSaveGameUIAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* slot = FindField(fields, sDescription, kTypeSLOT))
     {
         mSlot.InitFieldInstance(slot, &kFields[0]);
@@ -129,7 +129,7 @@ FieldInstance* SetupSaveGameUIAction::GetInfo(bool duplicate)
     {
         date->value.objectID = GetObjectIDFromReference(mTimeStampText, pool);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetupSaveGameUIAction::UpdateInfo(const FieldInstance* fields)

@@ -133,7 +133,7 @@ bool ShowAdAction::Complete()
 
 FieldInstance* ShowAdAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = mWait != 0;
@@ -150,7 +150,7 @@ FieldInstance* ShowAdAction::GetInfo(bool duplicate)
     {
         cancel->value.identifier = mCancel.Valid() ? mCancel->GetUniqueID() : 0;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ShowAdAction::UpdateInfo(const FieldInstance* fields)

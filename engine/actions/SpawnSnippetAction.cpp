@@ -258,7 +258,7 @@ void SpawnSnippetAction::DeleteFolderRecursive(const Handle<GameObject>& object)
 
 FieldInstance* SpawnSnippetAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -281,7 +281,7 @@ FieldInstance* SpawnSnippetAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kNEWF)->value.boolean = mInLayerFolder;
     FindField(fields, sDescription, kTARF)->value.text = mFolderName->CString();
     FindField(fields, sDescription, kDISB)->value.boolean = mSpawnDisabled;
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SpawnSnippetAction::UpdateInfo(const FieldInstance* fields)

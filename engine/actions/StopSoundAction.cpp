@@ -116,7 +116,7 @@ bool StopSoundAction::Complete()
 
 FieldInstance* StopSoundAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = mWait != 0;
@@ -133,7 +133,7 @@ FieldInstance* StopSoundAction::GetInfo(bool duplicate)
     {
         fade->value.number = mFadeOutTime;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void StopSoundAction::UpdateInfo(const FieldInstance* fields)

@@ -129,7 +129,7 @@ void TintAndOpacityAction::Run()
 
 FieldInstance* TintAndOpacityAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -144,7 +144,7 @@ FieldInstance* TintAndOpacityAction::GetInfo(bool duplicate)
     {
         value->InitFieldInstance(FindField(fields, sDescription, id), FieldOf(id));
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void TintAndOpacityAction::UpdateInfo(const FieldInstance* fields)

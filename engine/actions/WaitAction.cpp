@@ -50,12 +50,12 @@ bool WaitAction::Complete()
 
 FieldInstance* WaitAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* seconds = FindField(fields, sDescription, MakeTypeID("WTSC")))
     {
         mSeconds.InitFieldInstance(seconds, &kFields[0]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void WaitAction::UpdateInfo(const FieldInstance* fields)

@@ -83,7 +83,7 @@ bool WaitForAnimation::Complete()
 
 FieldInstance* WaitForAnimation::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* target = FindField(fields, sDescription, kTARG))
     {
         target->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
@@ -92,7 +92,7 @@ FieldInstance* WaitForAnimation::GetInfo(bool duplicate)
     {
         include->value.integer = mIncludeChildren != 0 ? 1 : 0;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void WaitForAnimation::UpdateInfo(const FieldInstance* fields)

@@ -101,12 +101,12 @@ bool WaitForClickAction::Complete()
 
 FieldInstance* WaitForClickAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* block = FindField(fields, sDescription, MakeTypeID("WCBC")))
     {
         block->value.boolean = mBlockClicks != 0;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void WaitForClickAction::UpdateInfo(const FieldInstance* fields)

@@ -43,12 +43,12 @@ bool WaitForText::Complete()
 
 FieldInstance* WaitForText::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* target = FindField(fields, sDescription, kFieldTarget))
     {
         target->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void WaitForText::UpdateInfo(const FieldInstance* fields)

@@ -121,7 +121,7 @@ bool WaitForTrigger::Complete()
 
 FieldInstance* WaitForTrigger::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -130,7 +130,7 @@ FieldInstance* WaitForTrigger::GetInfo(bool duplicate)
     FindField(fields, sDescription, kSRCH)->value.integer = mIncludeChildren;
     FindField(fields, sDescription, kMODE)->value.integer = mMode;
     FindField(fields, sDescription, kNAME)->value.text = mName.Valid() ? mName->CString() : "";
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void WaitForTrigger::UpdateInfo(const FieldInstance* fields)

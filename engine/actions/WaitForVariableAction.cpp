@@ -55,7 +55,7 @@ bool WaitForVariableAction::Complete()
 
 FieldInstance* WaitForVariableAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -65,7 +65,7 @@ FieldInstance* WaitForVariableAction::GetInfo(bool duplicate)
     variable->valueMode = 2;
     mValue.InitFieldInstance(FindField(fields, sDescription, kWTVL), &kFields[1]);
     FindField(fields, sDescription, kWTEQ)->value.integer = static_cast<int32_t>(mComparison);
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void WaitForVariableAction::UpdateInfo(const FieldInstance* fields)
