@@ -303,6 +303,9 @@ TEST_F(ActionKindsTest, EveryKindRoundTripsItsArchiveEntryByteForByte)
     {
         SCOPED_TRACE(expected.type);
         const int32_t type = Type(expected.type);
+        // No archive: nothing written, nothing touched.
+        Create(type)->Serialize(Handle<Archive>(), -1, false);
+
         // Defaults: a new object's entry reads back into the same entry.
         Handle<Archive> first = NewArchive();
         Create(type)->Serialize(first, -1, false);
