@@ -410,7 +410,8 @@ TEST_F(ActionKindsTest, ACopiedFieldArrayOwnsItsTexts)
         {
             const FieldType kind = description.fields[i].type;
             const bool text = kind == FieldType::String || kind == FieldType::AssetReference ||
-                              kind == FieldType::AutocompleteString || kind == FieldType::MultilineString;
+                              kind == FieldType::AutocompleteString || kind == FieldType::MultilineString ||
+                              (kind == FieldType::ObjectReference && copy[i].referenceIsText != 0);
             if (text && copy[i].value.text != nullptr)
             {
                 EXPECT_NE(copy[i].value.text, own[i].value.text) << "field " << i;
