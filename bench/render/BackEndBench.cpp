@@ -9,16 +9,13 @@
 // threads are not counted); drawMeshesMs is DrawMeshes alone, before the GPU layer replays the frame. Counters: draw
 // calls, vertex bytes uploaded per frame (the sprites' runs are unchanged, so 0 after the first frame), uniform bytes
 // per frame, and a checksum of the rendered pixels, equal on both sides.
-#include "client/backend/RenderSystem_Base.h"
-#include "client/render/RenderProgram.h"
+#include "bench/render/HeadlessBackEnd.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -42,10 +39,8 @@ Bench& Shared()
     static Bench sBench = []
     {
         Bench b;
-        std::filesystem::current_path(TVR_SOURCE_DIR);
-        b.backEnd = std::make_unique<RenderSystem_Base>();
-        RenderProgram::sShaderSearchDirectory = "shaders/glsl/";
-        if (!b.backEnd->InitializeHeadless(kSize, kSize))
+        b.backEnd = Tvr::Bench::StartHeadlessBackEnd(kSize, kSize);
+        if (b.backEnd == nullptr)
         {
             return b;
         }
@@ -55,16 +50,11 @@ Bench& Shared()
             pixels[i] = uint8_t((i * 37) % 251);
         }
         b.texture = RenderSystem_Base::Tvr_Callback_RegisterTexture(0, pixels.data(), 8, 8, 4, false);
-        // One six-vertex run per sprite, as the engine's quads are.
+        // One six-vertex run per sprite.
         std::vector<float>& vertices = b.vertices;
-        const float corners[6][4] = {{-0.5f, -0.5f, 0, 1}, {-0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 1, 0},
-                                     {-0.5f, -0.5f, 0, 1}, {0.5f, 0.5f, 1, 0},  {0.5f, -0.5f, 1, 1}};
         for (int s = 0; s < kSprites; ++s)
         {
-            for (const auto& c : corners)
-            {
-                vertices.insert(vertices.end(), {c[0], c[1], c[2], c[3], 1, 1, 1, 1});
-            }
+            Tvr::Bench::AppendQuad(vertices, 1.0f);
             Tvr::Mesh mesh;
             mesh.vertexOffset = s * 6;
             mesh.vertexCount = 6;
@@ -84,27 +74,6 @@ Bench& Shared()
         return b;
     }();
     return sBench;
-}
-
-uint64_t HashStage(Bench& b)
-{
-    PlayerRenderState* state = b.backEnd->GetPlayerRenderState(0);
-    std::vector<uint8_t> pixels(size_t(state->width) * size_t(state->height) * 4);
-    Tvr::Gpu::readTexture(Tvr::Gpu::getTexture(state->frameBuffer), pixels.data());
-    Tvr::Gpu::frame();
-    uint64_t hash = 1469598103934665603ull;
-    for (uint8_t p : pixels)
-    {
-        hash = (hash ^ p) * 1099511628211ull;
-    }
-    return hash % 1000000007;
-}
-
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 void Report(benchmark::State& state, Bench& b, uint64_t hash, double draws, bool merged)
@@ -131,14 +100,14 @@ void RunSprites(benchmark::State& state, bool merge)
     double threadCpuSeconds = 0;
     for (auto _ : state)
     {
-        const double cpuStart = ThreadCpuSeconds();
+        const double cpuStart = Tvr::Bench::ThreadCpuSeconds();
         b.backEnd->BeginFrame(false);
         const auto start = std::chrono::steady_clock::now();
         b.backEnd->DrawMeshes(0, b.meshes.data(), int(b.meshes.size()), b.vertices.data(),
                               int(b.vertices.size() * sizeof(float)));
         drawMeshesSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         b.backEnd->EndFrame();
-        threadCpuSeconds += ThreadCpuSeconds() - cpuStart;
+        threadCpuSeconds += Tvr::Bench::ThreadCpuSeconds() - cpuStart;
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
@@ -150,7 +119,7 @@ void RunSprites(benchmark::State& state, bool merge)
     // The calling thread's CPU for the whole frame (records, GL submission and the driver's work on this
     // thread); the rasterizer's own threads are not counted, as they stand for the GPU.
     state.counters["frameThreadCpuMs"] = threadCpuSeconds * 1000.0 / iterations;
-    Report(state, b, HashStage(b), draws, merge);
+    Report(state, b, Tvr::Bench::HashStage(*b.backEnd), draws, merge);
 }
 
 void BackEndSpritesBaseline(benchmark::State& state)

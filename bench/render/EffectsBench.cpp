@@ -10,15 +10,13 @@
 //   OutlineRecapture/Baseline: the same frames with the group captured again in every frame.
 // Counters: captures over the 300 frames, CPU and GPU per frame, and a checksum of the last frame (equal
 // on both sides: the last capture is taken at the same resting place).
+#include "bench/render/HeadlessBackEnd.h"
 #include "client/backend/Outline.h"
-#include "client/backend/RenderSystem_Base.h"
-#include "client/render/RenderProgram.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <ctime>
-#include <filesystem>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,10 +42,8 @@ Bench& Shared()
     static Bench sBench = []
     {
         Bench b;
-        std::filesystem::current_path(TVR_SOURCE_DIR);
-        b.backEnd = std::make_unique<RenderSystem_Base>();
-        RenderProgram::sShaderSearchDirectory = "shaders/glsl/";
-        if (!b.backEnd->InitializeHeadless(kWidth, kHeight))
+        b.backEnd = Tvr::Bench::StartHeadlessBackEnd(kWidth, kHeight);
+        if (b.backEnd == nullptr)
         {
             return b;
         }
@@ -60,15 +56,8 @@ Bench& Shared()
         const unsigned char white[4] = {255, 255, 255, 255};
         b.white = RenderSystem_Base::Tvr_Callback_RegisterTexture(0, white, 1, 1, 4, false);
         // A unit quad for the picture and a 48 x 48 square for the outlined group.
-        const float corners[6][4] = {{-0.5f, -0.5f, 0, 1}, {-0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 1, 0},
-                                     {-0.5f, -0.5f, 0, 1}, {0.5f, 0.5f, 1, 0},  {0.5f, -0.5f, 1, 1}};
-        for (const float size : {1.0f, 48.0f})
-        {
-            for (const auto& c : corners)
-            {
-                b.vertices.insert(b.vertices.end(), {c[0] * size, c[1] * size, c[2], c[3], 1, 1, 1, 1});
-            }
-        }
+        Tvr::Bench::AppendQuad(b.vertices, 1.0f);
+        Tvr::Bench::AppendQuad(b.vertices, 48.0f);
         b.quad = 0;
         b.square = 6;
         RenderSystem_Base::Tvr_Callback_UpdateVertexBuffer(0, 0, b.vertices.data(),
@@ -77,27 +66,6 @@ Bench& Shared()
         return b;
     }();
     return sBench;
-}
-
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-uint64_t HashStage(Bench& b)
-{
-    PlayerRenderState* state = b.backEnd->GetPlayerRenderState(0);
-    std::vector<uint8_t> pixels(size_t(state->width) * size_t(state->height) * 4);
-    Tvr::Gpu::readTexture(Tvr::Gpu::getTexture(state->frameBuffer), pixels.data());
-    Tvr::Gpu::frame();
-    uint64_t hash = 1469598103934665603ull;
-    for (uint8_t p : pixels)
-    {
-        hash = (hash ^ p) * 1099511628211ull;
-    }
-    return hash % 1000000007;
 }
 
 Tvr::Mesh Picture(const Bench& b)
@@ -116,12 +84,12 @@ Tvr::Mesh Picture(const Bench& b)
 // timed frame.
 void RunFrame(Bench& b, const std::vector<Tvr::Mesh>& records, double& cpuSeconds, double& gpuMs)
 {
-    const double start = ThreadCpuSeconds();
+    const double start = Tvr::Bench::ThreadCpuSeconds();
     b.backEnd->BeginFrame(false);
     b.backEnd->DrawMeshes(0, records.data(), int(records.size()), b.vertices.data(),
                           int(b.vertices.size() * sizeof(float)));
     b.backEnd->EndFrame();
-    cpuSeconds += ThreadCpuSeconds() - start;
+    cpuSeconds += Tvr::Bench::ThreadCpuSeconds() - start;
     // llvmpipe answers a timer query that spans a read-back with its clock: not a frame's time.
     const double frameGpuMs = b.backEnd->GetPerfStats().gpuFrameMs;
     gpuMs += frameGpuMs < 10000.0 ? frameGpuMs : 0.0;
@@ -226,7 +194,7 @@ void RunOutline(benchmark::State& state, bool recaptureEveryFrame)
         captures = b.backEnd->mOutline->mCaptureCount - before;
         state.PauseTiming();
         glFinish();
-        hash = HashStage(b);
+        hash = Tvr::Bench::HashStage(*b.backEnd);
         // The next repetition starts with a new group.
         RunFrame(b, {Picture(b)}, cpuSeconds, gpuMs);
         state.ResumeTiming();

@@ -4,6 +4,7 @@
 //   Blit               - copies the main frame buffer to the window (players only)
 //   ClipBlit           - a clip view's capture target and its three views
 //   ParticleBlit       - a half-resolution particle layer composited over the frame buffer
+//   PyramidEffect      - base of Bloom and Blur: four half-size targets and their views
 //   Bloom, Blur, Noise, ColorAdjustment, Distortion, Pixelate, VHS
 //                      - the image effects of the effect records, over everything drawn before them
 //   OutlinePass        - turns an outline group's capture into a distance image
@@ -15,6 +16,7 @@ class FullScreenEffect;
 class Blit;
 class ClipBlit;
 class ParticleBlit;
+class PyramidEffect;
 class Bloom;
 class Blur;
 class Noise;

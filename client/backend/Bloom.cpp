@@ -2,11 +2,9 @@
 
 #include "client/backend/RenderSystem_Base.h"
 
-#include <cstdio>
-
 void Bloom::Init(unsigned short view)
 {
-    FullScreenEffect::Init(view);
+    PyramidEffect::Init(view);
     mDownsampleProgram = LoadProgram("shaders/bloom_downsample.prog");
     mUpsampleProgram = LoadProgram("shaders/bloom_upsample.prog");
     mCombineProgram = LoadProgram("shaders/bloom_combine.prog");
@@ -17,7 +15,6 @@ void Bloom::Init(unsigned short view)
     mPixelSizeUniform = Tvr::Gpu::createUniform("u_pixelSize", UniformType::Vec4);
     mIntensityUniform = Tvr::Gpu::createUniform("u_intensity", UniformType::Vec4);
     mThresholdUniform = Tvr::Gpu::createUniform("u_threshold", UniformType::Vec4);
-    mAboveLayerView = uint16_t(view + 8);
     mIntensity = 1.0f;
     mThreshold = 0.7f;
 }
@@ -32,50 +29,12 @@ void Bloom::Shutdown()
     ReleaseMemory();
 }
 
-void Bloom::CreateBuffers()
-{
-    ReleaseMemory();
-    char name[64];
-    for (int i = 0; i < kLevels; ++i)
-    {
-        mTargetWidth[i] = mWidth >> (i + 1);
-        mTargetHeight[i] = mHeight >> (i + 1);
-        mTargets[i] = CreateTarget(mTargetWidth[i], mTargetHeight[i], Tvr::Gpu::TextureFormat::RGBA32F);
-        std::snprintf(name, sizeof(name), "Bloom Downsample Step %d", i);
-        SetupTargetView(uint16_t(mView + i), mTargets[i], mTargetWidth[i], mTargetHeight[i], name);
-    }
-    // Upsample steps 0 to 2 write t3, t2 and t1.
-    for (int i = 0; i < kLevels - 1; ++i)
-    {
-        const int level = kLevels - 2 - i;
-        std::snprintf(name, sizeof(name), "Bloom Upsample Step %d", i);
-        SetupTargetView(uint16_t(mView + kLevels + i), mTargets[level], mTargetWidth[level], mTargetHeight[level],
-                        name);
-    }
-    SetupTargetView(uint16_t(mView + 7), mSource, mWidth, mHeight, "Bloom Combine");
-    mBackEnd.InitDefaultView(mAboveLayerView, mBackEnd.GetPlayerRenderState(0));
-    RegisterNamedView(mAboveLayerView, "Bloom Above Layer");
-}
-
-void Bloom::ReleaseMemory()
-{
-    for (int i = 0; i < kLevels; ++i)
-    {
-        DestroyTarget(mTargets[i]);
-        mTargetWidth[i] = 0;
-        mTargetHeight[i] = 0;
-    }
-}
-
 void Bloom::Render()
 {
     // A source smaller than 16 pixels has no smallest level: nothing to bloom into.
-    for (const Tvr::Gpu::FrameBufferHandle& target : mTargets)
+    if (!LevelsReady(kLevels))
     {
-        if (!Tvr::Gpu::isValid(target))
-        {
-            return;
-        }
+        return;
     }
     // Without the downsample program the combine pass would add stale light.
     if (!Tvr::Gpu::isValid(mSource) || !Tvr::Gpu::isValid(ProgramOf(mDownsampleProgram)))

@@ -2,14 +2,12 @@
 // Bloom: the parts of the frame brighter than a threshold are blurred through a pyramid of four
 // floating-point targets (halving each step) and added back onto the frame.
 
-#include "client/backend/FullScreenEffect.h"
+#include "client/backend/PyramidEffect.h"
 
-class Bloom : public FullScreenEffect
+class Bloom : public PyramidEffect
 {
 public:
-    static constexpr int kLevels = 4;
-
-    using FullScreenEffect::FullScreenEffect;
+    explicit Bloom(RenderSystem_Base& backEnd) : PyramidEffect(backEnd, "Bloom") {}
 
     void Init(unsigned short view) override;
     void Shutdown() override;
@@ -28,12 +26,4 @@ public:
     Tvr::Gpu::UniformHandle mPixelSizeUniform;
     Tvr::Gpu::UniformHandle mIntensityUniform;
     Tvr::Gpu::UniformHandle mThresholdUniform;
-    // t1 to t4: (W >> 1) x (H >> 1) down to (W >> 4) x (H >> 4).
-    Tvr::Gpu::FrameBufferHandle mTargets[kLevels];
-    int32_t mTargetWidth[kLevels] = {};
-    int32_t mTargetHeight[kLevels] = {};
-
-protected:
-    void CreateBuffers() override;
-    void ReleaseMemory() override;
 };

@@ -2,18 +2,15 @@
 
 #include "client/backend/RenderSystem_Base.h"
 
-#include <cstdio>
-
 void Blur::Init(unsigned short view)
 {
-    FullScreenEffect::Init(view);
+    PyramidEffect::Init(view);
     mDownsampleProgram = LoadProgram("shaders/blur_downsample.prog");
     mUpsampleProgram = LoadProgram("shaders/blur_upsample.prog");
     using Tvr::Gpu::UniformType;
     mTexSampler = Tvr::Gpu::createUniform("s_tex", UniformType::Sampler);
     mPixelSizeUniform = Tvr::Gpu::createUniform("u_pixelSize", UniformType::Vec4);
     mAmountUniform = Tvr::Gpu::createUniform("u_amount", UniformType::Vec4);
-    mAboveLayerView = uint16_t(view + 8);
     mAmount = 1.0f;
 }
 
@@ -23,40 +20,6 @@ void Blur::Shutdown()
     DestroyUniform(mPixelSizeUniform);
     DestroyUniform(mAmountUniform);
     ReleaseMemory();
-}
-
-void Blur::CreateBuffers()
-{
-    ReleaseMemory();
-    char name[64];
-    for (int i = 0; i < kLevels; ++i)
-    {
-        mTargetWidth[i] = mWidth >> (i + 1);
-        mTargetHeight[i] = mHeight >> (i + 1);
-        mTargets[i] = CreateTarget(mTargetWidth[i], mTargetHeight[i], Tvr::Gpu::TextureFormat::RGBA32F);
-        std::snprintf(name, sizeof(name), "Blur Downsample Step %d", i);
-        SetupTargetView(uint16_t(mView + i), mTargets[i], mTargetWidth[i], mTargetHeight[i], name);
-    }
-    for (int i = 0; i < kLevels - 1; ++i)
-    {
-        const int level = kLevels - 2 - i;
-        std::snprintf(name, sizeof(name), "Blur Upsample Step %d", i);
-        SetupTargetView(uint16_t(mView + kLevels + i), mTargets[level], mTargetWidth[level], mTargetHeight[level],
-                        name);
-    }
-    SetupTargetView(uint16_t(mView + 7), mSource, mWidth, mHeight, "Blur Combine");
-    mBackEnd.InitDefaultView(mAboveLayerView, mBackEnd.GetPlayerRenderState(0));
-    RegisterNamedView(mAboveLayerView, "Blur Above Layer");
-}
-
-void Blur::ReleaseMemory()
-{
-    for (int i = 0; i < kLevels; ++i)
-    {
-        DestroyTarget(mTargets[i]);
-        mTargetWidth[i] = 0;
-        mTargetHeight[i] = 0;
-    }
 }
 
 void Blur::Render()
@@ -73,12 +36,9 @@ void Blur::Render()
         amount = mAmount * 8.0f;
         steps = 3;
     }
-    for (int i = 0; i < steps; ++i)
+    if (!LevelsReady(steps))
     {
-        if (!Tvr::Gpu::isValid(mTargets[i]))
-        {
-            return; // a source too small for the pyramid
-        }
+        return; // a source too small for the pyramid
     }
     Tvr::Gpu::TextureHandle input = Tvr::Gpu::getTexture(mSource);
     int inputWidth = mWidth;

@@ -2,14 +2,12 @@
 // Blur: a dual-filter blur down a pyramid of four floating-point targets and back up, written over the
 // frame. Small amounts stop one level higher and spread their taps further instead.
 
-#include "client/backend/FullScreenEffect.h"
+#include "client/backend/PyramidEffect.h"
 
-class Blur : public FullScreenEffect
+class Blur : public PyramidEffect
 {
 public:
-    static constexpr int kLevels = 4;
-
-    using FullScreenEffect::FullScreenEffect;
+    explicit Blur(RenderSystem_Base& backEnd) : PyramidEffect(backEnd, "Blur") {}
 
     void Init(unsigned short view) override;
     void Shutdown() override;
@@ -23,11 +21,4 @@ public:
     Tvr::Gpu::UniformHandle mTexSampler;
     Tvr::Gpu::UniformHandle mPixelSizeUniform;
     Tvr::Gpu::UniformHandle mAmountUniform;
-    Tvr::Gpu::FrameBufferHandle mTargets[kLevels];
-    int32_t mTargetWidth[kLevels] = {};
-    int32_t mTargetHeight[kLevels] = {};
-
-protected:
-    void CreateBuffers() override;
-    void ReleaseMemory() override;
 };

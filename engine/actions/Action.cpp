@@ -50,6 +50,16 @@ const ActionMonitor::ActionContext* RunningContext(int pool)
 }
 } // namespace
 
+uint32_t Action::GetTypeIdentifier() const
+{
+    return mType;
+}
+
+const ActionDescription* Action::Describe()
+{
+    return mInfo;
+}
+
 void Action::Serialize(const Handle<Archive>&, int, bool) const {}
 
 void Action::Deserialize(const Handle<Archive>&, int) {}

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "engine/core/DescribableObject.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
 
 #include <cstdint>
-
-struct StructDescription;
 
 namespace Tvr
 {
@@ -13,6 +12,17 @@ class Archive;
 class GameObject;
 class GameObjectReference;
 class StringObject;
+
+// One row of a kind's field table, shown always or while the controlling field holds one of the values;
+// a number field is unbounded unless minimum, maximum or step is given.
+constexpr FieldInfo MakeField(int32_t id, const char* label, FieldType type, const char* const* choices = nullptr,
+                              int32_t choiceCount = 0, int32_t condition = 0, const int32_t* values = nullptr,
+                              int32_t valueCount = 0, int32_t arraySize = 0, float minimum = 0.0f, float maximum = 0.0f,
+                              float step = 0.0f)
+{
+    return FieldInfo{id,     label,      type,      choices, choiceCount, condition,
+                     values, valueCount, arraySize, minimum, maximum,     step};
+}
 
 // What the editor and the debug log know of an action kind: its field table and palette place.
 struct ActionDescription
@@ -40,8 +50,13 @@ public:
     virtual void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const;
     virtual void Deserialize(const Handle<Archive>& archive, int entry);
 
+    // The type given to the constructor.
+    uint32_t GetTypeIdentifier() const override;
+
     /* Editor and debug log */
-    virtual const ActionDescription* Describe() = 0;
+    // The record given to the constructor; kinds whose field choices come from the project fill them in
+    // before handing it out.
+    virtual const ActionDescription* Describe();
     // The one-line text of the action list and the debug log; an empty handle when the kind has none.
     virtual Handle<StringObject> GetSummary();
     // The UI name of the kind's description record; "" when it has none.
@@ -63,12 +78,19 @@ public:
     void Shutdown() override;
 
 protected:
+    // Every kind passes its archive type and its static record. Without them (the kinds whose type is
+    // only known when made) the kind answers GetTypeIdentifier and Describe itself.
+    Action(int32_t type, const ActionDescription& info) : mType(static_cast<uint32_t>(type)), mInfo(&info) {}
+    Action() = default;
+
     // A summary string object in the action's pool, made on the first call and reused after.
     Handle<StringObject>& SummaryText();
 
     /* The kind's field array, made once by Init; the players make none */
     void MakeFields(const StructDescription& description);
-    // The kind's own array, or with duplicate a copy the caller owns; null in the players.
+    // The kind's own array, or with duplicate a copy the caller owns; null in the players. GetInfo fills
+    // FieldsForInfo(false) and hands out FieldsForInfo(duplicate) last: a copy owns and frees its texts,
+    // so one made before the filling would hold the kind's own strings.
     FieldInstance* FieldsForInfo(bool duplicate) const;
     // Null when the array is null or lacks the field.
     static FieldInstance* FindField(FieldInstance* fields, const StructDescription& description, int32_t id);
@@ -76,6 +98,8 @@ protected:
                                           int32_t id);
 
 private:
+    uint32_t mType = 0;
+    const ActionDescription* mInfo = nullptr;
     Handle<StringObject> mSummary;
     FieldInstance* mFields = nullptr;
     const StructDescription* mFieldDescription = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
+#include "engine/core/CoreFwd.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/ValueReference.h"
@@ -104,6 +105,26 @@ float GameSecondsSinceStart(int pool)
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
     Handle<TimeManager> time = root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
     return time.Valid() ? time->SecondsSinceStart() : 0.0f;
+}
+
+int AddActionEntry(const Handle<Archive>& archive, int32_t type, int parent, const void* value, size_t size)
+{
+    return archive.Valid() ? archive->Add(type, parent, value, size, true) : -1;
+}
+
+int AddActionEntry(const Handle<Archive>& archive, int32_t type, int parent)
+{
+    return AddActionEntry(archive, type, parent, uint8_t{0});
+}
+
+int AddWaitingActionEntry(const Handle<Archive>& archive, int32_t type, int parent, uint8_t wait)
+{
+    const int entry = AddActionEntry(archive, type, parent);
+    if (entry >= 0)
+    {
+        archive->AddValue(MakeTypeID("WAIT"), entry, wait);
+    }
+    return entry;
 }
 
 uint8_t ReadChildBit(const Archive& archive, int entry, int32_t tag, uint8_t fallback)

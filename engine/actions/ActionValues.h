@@ -6,7 +6,9 @@
 #include "engine/core/Handle.h"
 #include "engine/core/NumberConversion.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Tvr
 {
@@ -41,6 +43,19 @@ bool HasDebugLog(int pool);
 double ClockElapsed(int pool, uint64_t clock);
 // Scaled game seconds since the instance started; 0 without a time manager.
 float GameSecondsSinceStart(int pool);
+
+/* An action's own entry, typed by its kind under the parent: the new entry, or -1 for an invalid archive
+   or an entry that could not be added */
+int AddActionEntry(const Handle<Archive>& archive, int32_t type, int parent, const void* value, size_t size);
+template <class T> int AddActionEntry(const Handle<Archive>& archive, int32_t type, int parent, const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>, "an entry holds a plain value");
+    return AddActionEntry(archive, type, parent, &value, sizeof(T));
+}
+// The children form: one zero byte, the values in children.
+int AddActionEntry(const Handle<Archive>& archive, int32_t type, int parent);
+// The children form with the 'WAIT' flag as its first child.
+int AddWaitingActionEntry(const Handle<Archive>& archive, int32_t type, int parent, uint8_t wait);
 
 /* Children of an action's entry: the fallback when the child is missing or too short */
 // Only bit 0 of the byte counts.

@@ -1,5 +1,6 @@
 #include "engine/actions/AdjustWindowAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -17,11 +18,13 @@ constexpr int32_t kTypeADJS = MakeTypeID("ADJS");
 // "Ful Screen" is the label games were authored with.
 const char* const kChoices[] = {"Ful Screen", "Windowed"};
 const FieldInfo kFields[] = {
-    {kTypeADJS, "Window Mode", FieldType::StringList, kChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeADJS, "Window Mode", FieldType::StringList, kChoices, 2),
 };
 const StructDescription sDescription = {kType, "Adjust Window", "Changes settings about the game window.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 8};
 } // namespace
+
+AdjustWindowAction::AdjustWindowAction() : Action(kType, sInfo) {}
 
 void AdjustWindowAction::Init()
 {
@@ -41,12 +44,12 @@ void AdjustWindowAction::Run()
 
 FieldInstance* AdjustWindowAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* mode = FindField(fields, sDescription, kTypeADJS))
     {
         mode->value.integer = mWindowMode;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void AdjustWindowAction::UpdateInfo(const FieldInstance* fields)
@@ -61,24 +64,9 @@ void AdjustWindowAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t AdjustWindowAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* AdjustWindowAction::Describe()
-{
-    return &sInfo;
-}
-
 void AdjustWindowAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeADJS, entry, mWindowMode);

@@ -11,6 +11,8 @@ namespace Tvr
 class AdjustWindowAction : public Action
 {
 public:
+    AdjustWindowAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<AdjustWindowAction>(pool); }
 
     void Init() override;
@@ -21,8 +23,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -51,23 +51,23 @@ const int32_t kIfColors[] = {1};
 const int32_t kIfLooping[] = {1, 2};
 
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kHCOL, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kANMO, "Mode", FieldType::StringList, kModes, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kANTO, "Target object", FieldType::ObjectReference, nullptr, 0, kANMO, kIfObject, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kTVAR, "Target variable", FieldType::Float, nullptr, 0, kANMO, kIfVariable, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kANTG, "Target", FieldType::StringList, kTargets, 12, kANMO, kIfObject, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kANCV, "Type", FieldType::StringList, kCurves, 8, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kANLP, "Loop Type", FieldType::StringList, kLoops, 3, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kANDR, "Duration", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kANSV, "Start Value", FieldType::Float, nullptr, 0, kHCOL, kIfValues, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kANEV, "End Value", FieldType::Float, nullptr, 0, kHCOL, kIfValues, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kANSC, "Start Color", FieldType::Color, nullptr, 0, kHCOL, kIfColors, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kANEC, "End Color", FieldType::Color, nullptr, 0, kHCOL, kIfColors, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kANRD, "Animate when target is disabled", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kANET, "End After Time", FieldType::Float, nullptr, 0, kANLP, kIfLooping, 2, 0, 0.0f, 0.0f, 0.0f},
-    {kANSD, "Delay Before Start", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kANCO, "Cycle Offset", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.01f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kHCOL, "", FieldType::Boolean),
+    MakeField(kANMO, "Mode", FieldType::StringList, kModes, 2),
+    MakeField(kANTO, "Target object", FieldType::ObjectReference, nullptr, 0, kANMO, kIfObject, 1),
+    MakeField(kTVAR, "Target variable", FieldType::Float, nullptr, 0, kANMO, kIfVariable, 1),
+    MakeField(kANTG, "Target", FieldType::StringList, kTargets, 12, kANMO, kIfObject, 1),
+    MakeField(kANCV, "Type", FieldType::StringList, kCurves, 8),
+    MakeField(kANLP, "Loop Type", FieldType::StringList, kLoops, 3),
+    MakeField(kANDR, "Duration", FieldType::Float),
+    MakeField(kANSV, "Start Value", FieldType::Float, nullptr, 0, kHCOL, kIfValues, 1),
+    MakeField(kANEV, "End Value", FieldType::Float, nullptr, 0, kHCOL, kIfValues, 1),
+    MakeField(kANSC, "Start Color", FieldType::Color, nullptr, 0, kHCOL, kIfColors, 1),
+    MakeField(kANEC, "End Color", FieldType::Color, nullptr, 0, kHCOL, kIfColors, 1),
+    MakeField(kANRD, "Animate when target is disabled", FieldType::Boolean),
+    MakeField(kANET, "End After Time", FieldType::Float, nullptr, 0, kANLP, kIfLooping, 2),
+    MakeField(kANSD, "Delay Before Start", FieldType::Float),
+    MakeField(kANCO, "Cycle Offset", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.01f),
 };
 const StructDescription sDescription = {kType, "Animate", "Animates a target value over time.",
                                         static_cast<int32_t>(std::size(kFields)), kFields};
@@ -78,6 +78,8 @@ const char* NameOf(const char* const* names, size_t count, uint32_t index)
     return index < count ? names[index] : "????";
 }
 } // namespace
+
+AnimateAction::AnimateAction() : Action(kType, sInfo) {}
 
 void AnimateAction::Init()
 {
@@ -202,7 +204,7 @@ bool AnimateAction::Complete()
 
 FieldInstance* AnimateAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -228,7 +230,7 @@ FieldInstance* AnimateAction::GetInfo(bool duplicate)
     mEndAfterTime.InitFieldInstance(field(kANET), info(kANET));
     mDelay.InitFieldInstance(field(kANSD), info(kANSD));
     mCycleOffset.InitFieldInstance(field(kANCO), info(kANCO));
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void AnimateAction::UpdateInfo(const FieldInstance* fields)
@@ -258,29 +260,14 @@ void AnimateAction::UpdateInfo(const FieldInstance* fields)
     mCycleOffset.UpdateByFieldInstance(field(kANCO), info(kANCO), pool);
 }
 
-uint32_t AnimateAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* AnimateAction::Describe()
-{
-    return &sInfo;
-}
-
 void AnimateAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    const int entry = a.AddValue(kType, parent, uint8_t(0));
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    a.AddValue(kWAIT, entry, mWait);
+    Archive& a = *archive.Get();
     a.AddValue(kANMO, entry, mMode);
     AddChildObjectReference(a, entry, kANTO, mTargetObject);
     AddChildValueReference(a, entry, kTVAR, mTargetVariable);

@@ -17,6 +17,8 @@ class AnimationComponent;
 class AnimateAction : public Action
 {
 public:
+    AnimateAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<AnimateAction>(pool); }
 
     static constexpr uint8_t kModeObject = 0;
@@ -30,8 +32,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -1,5 +1,6 @@
 #include "engine/actions/BlockClicksAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -16,11 +17,13 @@ constexpr int32_t kTypeWCBC = MakeTypeID("WCBC");
 
 const char* const kChoices[] = {"Block Clicks", "Allow Clicks"};
 const FieldInfo kFields[] = {
-    {kTypeWCBC, "Block Setting", FieldType::StringList, kChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeWCBC, "Block Setting", FieldType::StringList, kChoices, 2),
 };
 const StructDescription sDescription = {kType, "Block Clicks", "Block or unblock mouse clicks.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 4};
 } // namespace
+
+BlockClicksAction::BlockClicksAction() : Action(kType, sInfo) {}
 
 void BlockClicksAction::Init()
 {
@@ -49,12 +52,12 @@ void BlockClicksAction::Run()
 
 FieldInstance* BlockClicksAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* block = FindField(fields, sDescription, kTypeWCBC))
     {
         block->value.integer = mBlock != 0 ? 0 : 1;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void BlockClicksAction::UpdateInfo(const FieldInstance* fields)
@@ -69,22 +72,9 @@ void BlockClicksAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t BlockClicksAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* BlockClicksAction::Describe()
-{
-    return &sInfo;
-}
-
 void BlockClicksAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        archive->AddValue(kType, parent, mBlock);
-    }
+    AddActionEntry(archive, kType, parent, mBlock);
 }
 
 void BlockClicksAction::Deserialize(const Handle<Archive>& archive, int entry)

@@ -12,6 +12,8 @@ namespace Tvr
 class BlockClicksAction : public Action
 {
 public:
+    BlockClicksAction();
+
     // The identifier no game object carries.
     static constexpr uint64_t kBlockedClicksSentinel = 0xdeadbeefULL;
 
@@ -25,8 +27,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

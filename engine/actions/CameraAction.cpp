@@ -1,5 +1,6 @@
 #include "engine/actions/CameraAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -13,12 +14,14 @@ constexpr int32_t kType = MakeTypeID("ATCM");
 constexpr int32_t kCMWS = MakeTypeID("CMWS");
 
 const FieldInfo kFields[] = {
-    {kCMWS, "Deprecated", FieldType::Label, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kCMWS, "Deprecated", FieldType::Label),
 };
 const StructDescription sDescription = {kType, "Move Camera", "Deprecated: Use the Camera component instead.", 1,
                                         kFields};
 const ActionDescription sInfo = {2, &sDescription, 3};
 } // namespace
+
+CameraAction::CameraAction() : Action(kType, sInfo) {}
 
 void CameraAction::Init()
 {
@@ -27,30 +30,17 @@ void CameraAction::Init()
 
 FieldInstance* CameraAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* label = FindField(fields, sDescription, kCMWS))
     {
         label->value.text = "This action is no longer used.  Use the Camera component to animate the camera instead.";
     }
-    return fields;
-}
-
-uint32_t CameraAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* CameraAction::Describe()
-{
-    return &sInfo;
+    return FieldsForInfo(duplicate);
 }
 
 void CameraAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        archive->AddValue(kType, parent, uint8_t(0));
-    }
+    AddActionEntry(archive, kType, parent);
 }
 
 Handle<StringObject> CameraAction::GetSummary()

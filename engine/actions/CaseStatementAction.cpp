@@ -24,11 +24,10 @@ constexpr int32_t kCASE = MakeTypeID("CASE");
 constexpr int32_t kCAVR = MakeTypeID("CAVR");
 
 const FieldInfo kFields[] = {
-    {kCSTV, "Variable", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCSVR, "Values", FieldType::Float, nullptr, 0, 0, nullptr, 0, CaseStatementAction::kMaxCases, 0.0f, 0.0f, 0.0f},
-    {kCSAN, "Actions", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, CaseStatementAction::kMaxCases, 0.0f, 0.0f,
-     0.0f},
-    {kCSOW, "Otherwise", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kCSTV, "Variable", FieldType::Float),
+    MakeField(kCSVR, "Values", FieldType::Float, nullptr, 0, 0, nullptr, 0, CaseStatementAction::kMaxCases),
+    MakeField(kCSAN, "Actions", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, CaseStatementAction::kMaxCases),
+    MakeField(kCSOW, "Otherwise", FieldType::ActionObject),
 };
 const StructDescription sDescription = {kType, "Case Statement", "Checks a variable against several possible values.",
                                         4, kFields};
@@ -39,6 +38,8 @@ Handle<ActionSequence> NewSequence(int pool)
     return Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
 }
 } // namespace
+
+CaseStatementAction::CaseStatementAction() : Action(kType, sInfo) {}
 
 void CaseStatementAction::Init()
 {
@@ -85,7 +86,7 @@ bool CaseStatementAction::Complete()
 
 FieldInstance* CaseStatementAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -105,7 +106,7 @@ FieldInstance* CaseStatementAction::GetInfo(bool duplicate)
         entry.value.InitFieldInstance(&values->value.entries[i], &kFields[1]);
     }
     FindField(fields, sDescription, kCSOW)->value.identifier = mOtherwise->GetUniqueID();
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CaseStatementAction::UpdateInfo(const FieldInstance* fields)
@@ -155,23 +156,9 @@ void CaseStatementAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t CaseStatementAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* CaseStatementAction::Describe()
-{
-    return &sInfo;
-}
-
 void CaseStatementAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

@@ -16,6 +16,8 @@ class ActionSequence;
 class CaseStatementAction : public Action
 {
 public:
+    CaseStatementAction();
+
     static constexpr int kMaxCases = 256;
 
     struct Case
@@ -34,8 +36,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -1,5 +1,6 @@
 #include "engine/actions/ChangeSceneAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Archive.h"
@@ -23,8 +24,8 @@ constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeCHTS = MakeTypeID("CHTS");
 
 const FieldInfo kFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCHTS, "New Scene", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypeCHTS, "New Scene", FieldType::AssetReference),
 };
 const StructDescription sDescription = {kType, "Change Scene", "Loads a new scene.", 2, kFields};
 const ActionDescription sInfo = {0, &sDescription, 5};
@@ -41,6 +42,8 @@ Handle<AssetDatabase> AssetsOf(int pool)
     return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
 }
 } // namespace
+
+ChangeSceneAction::ChangeSceneAction() : Action(kType, sInfo) {}
 
 void ChangeSceneAction::Init()
 {
@@ -181,7 +184,7 @@ void ChangeSceneAction::Update()
 
 FieldInstance* ChangeSceneAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = mWait != 0;
@@ -190,7 +193,7 @@ FieldInstance* ChangeSceneAction::GetInfo(bool duplicate)
     {
         path->value.text = mScenePath.Valid() ? mScenePath->CString() : "(none)";
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ChangeSceneAction::UpdateInfo(const FieldInstance* fields)
@@ -216,33 +219,11 @@ void ChangeSceneAction::UpdateInfo(const FieldInstance* fields)
     GetOrCreateSceneAssetReference();
 }
 
-uint32_t ChangeSceneAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* ChangeSceneAction::Describe()
-{
-    return &sInfo;
-}
-
 void ChangeSceneAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    int entry = -1;
-    if (mScenePath.Valid())
-    {
-        // An empty path is stored as one zero byte, which readers take as "keep the path".
-        entry = CopyStringToArchive(archive, kType, mScenePath, parent);
-    }
-    else
-    {
-        const uint8_t marker = 0;
-        entry = archive->AddValue(kType, parent, marker);
-    }
+    // An empty path is stored as one zero byte, which readers take as "keep the path".
+    const int entry = mScenePath.Valid() ? CopyStringToArchive(archive, kType, mScenePath, parent)
+                                         : AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeWAIT, entry, mWait);

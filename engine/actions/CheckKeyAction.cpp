@@ -1,5 +1,7 @@
 #include "engine/actions/CheckKeyAction.h"
 
+#include "engine/actions/ActionValues.h"
+
 #include "engine/actions/ActionMonitor.h"
 #include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
@@ -29,13 +31,13 @@ const int32_t kWhenButton[] = {1};
 
 // Not const: Describe points the button list at the project's names before handing the record out.
 FieldInfo sFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCVIS, "Read from", FieldType::StringList, kReadFrom, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCVTV, "Key", FieldType::StringList, CheckKeyAction::kKeyNames, CheckKeyAction::kKeyNameCount, kTypeCVIS,
-     kWhenKeyboard, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCVVB, "Button", FieldType::StringList, nullptr, 0, kTypeCVIS, kWhenButton, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCVEQ, "Method", FieldType::StringList, kMethods, 3, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCLAT, "Action to run:", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypeCVIS, "Read from", FieldType::StringList, kReadFrom, 2),
+    MakeField(kTypeCVTV, "Key", FieldType::StringList, CheckKeyAction::kKeyNames, CheckKeyAction::kKeyNameCount,
+              kTypeCVIS, kWhenKeyboard, 1),
+    MakeField(kTypeCVVB, "Button", FieldType::StringList, nullptr, 0, kTypeCVIS, kWhenButton, 1),
+    MakeField(kTypeCVEQ, "Method", FieldType::StringList, kMethods, 3),
+    MakeField(kTypeCLAT, "Action to run:", FieldType::ActionObject),
 };
 const StructDescription sDescription = {kType, "Check Key or Button",
                                         "Checks to see if a key or virtual button is pressed.", 6, sFields};
@@ -121,6 +123,8 @@ const char* const CheckKeyAction::kKeyNames[kKeyNameCount] = {
     "INVALID",
 };
 
+CheckKeyAction::CheckKeyAction() : Action(kType, sInfo) {}
+
 const char* CheckKeyAction::GetKeyName(int32_t key)
 {
     return key >= 0 && key < kKeyNameCount ? kKeyNames[key] : "????";
@@ -193,7 +197,7 @@ bool CheckKeyAction::Complete()
 
 FieldInstance* CheckKeyAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = true;
@@ -221,7 +225,7 @@ FieldInstance* CheckKeyAction::GetInfo(bool duplicate)
     {
         sequence->value.identifier = mSequence.Valid() ? mSequence->GetUniqueID() : 0;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CheckKeyAction::UpdateInfo(const FieldInstance* fields)
@@ -249,11 +253,6 @@ void CheckKeyAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t CheckKeyAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
 const ActionDescription* CheckKeyAction::Describe()
 {
     Handle<InputManager> input = InputOf(GetPool());
@@ -265,17 +264,11 @@ const ActionDescription* CheckKeyAction::Describe()
 
 void CheckKeyAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kTypeWAIT, entry, mWait);
     archive->AddValue(kTypeCVIS, entry, mReadFrom);
     archive->AddValue(kTypeCVTV, entry, mKey);
     archive->AddValue(kTypeCVVB, entry, mVirtualButton);

@@ -15,6 +15,8 @@ class ActionSequence;
 class CheckKeyAction : public Action
 {
 public:
+    CheckKeyAction();
+
     enum Method : int32_t
     {
         Pressed = 0,
@@ -43,7 +45,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
     // Offers the project's virtual buttons by name.
     const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;

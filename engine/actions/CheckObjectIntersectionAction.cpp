@@ -60,6 +60,8 @@ const ActionDescription sInfo = {0, &sDescription, 6};
 
 } // namespace
 
+CheckObjectIntersectionAction::CheckObjectIntersectionAction() : Action(kType, sInfo) {}
+
 Handle<ActionSequence> CheckObjectIntersectionAction::NewSequence() const
 {
     return Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
@@ -168,7 +170,7 @@ void CheckObjectIntersectionAction::Run()
 
 FieldInstance* CheckObjectIntersectionAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -199,7 +201,7 @@ FieldInstance* CheckObjectIntersectionAction::GetInfo(bool duplicate)
     {
         ShowSequence(&actions->value.entries[i], mTests[static_cast<size_t>(i)].sequence);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CheckObjectIntersectionAction::UpdateInfo(const FieldInstance* fields)
@@ -252,28 +254,13 @@ void CheckObjectIntersectionAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t CheckObjectIntersectionAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* CheckObjectIntersectionAction::Describe()
-{
-    return &sInfo;
-}
-
 void CheckObjectIntersectionAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kWAIT, entry, mWait);
     AddChildObjectReference(*archive.Get(), entry, kOBJ1, mFirst);
     AddChildObjectReference(*archive.Get(), entry, kOBJ2, mSecond);
     archive->AddValue(kCHAN, entry, mChannel);

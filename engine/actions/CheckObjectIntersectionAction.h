@@ -16,6 +16,8 @@ class ActionSequence;
 class CheckObjectIntersectionAction : public Action
 {
 public:
+    CheckObjectIntersectionAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<CheckObjectIntersectionAction>(pool); }
 
     enum CompareTo : int32_t
@@ -40,8 +42,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -48,6 +48,8 @@ const StructDescription sDescription = {kType, "Check Tag",
 const ActionDescription sInfo = {0, &sDescription, 6};
 } // namespace
 
+CheckTagUnderObjectAction::CheckTagUnderObjectAction() : Action(kType, sInfo) {}
+
 void CheckTagUnderObjectAction::Init()
 {
     const int pool = GetPool();
@@ -114,7 +116,7 @@ void CheckTagUnderObjectAction::Run()
 
 FieldInstance* CheckTagUnderObjectAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -127,7 +129,7 @@ FieldInstance* CheckTagUnderObjectAction::GetInfo(bool duplicate)
         IndirectReferenceToObjectID(static_cast<uint64_t>(mChannel));
     ShowSequence(FindField(fields, sDescription, kCOAT), mFound);
     ShowSequence(FindField(fields, sDescription, kCOAF), mNotFound);
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CheckTagUnderObjectAction::UpdateInfo(const FieldInstance* fields)
@@ -147,28 +149,13 @@ void CheckTagUnderObjectAction::UpdateInfo(const FieldInstance* fields)
     SetTag(trimmed.c_str());
 }
 
-uint32_t CheckTagUnderObjectAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* CheckTagUnderObjectAction::Describe()
-{
-    return &sInfo;
-}
-
 void CheckTagUnderObjectAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kWAIT, entry, mWait);
     AddChildObjectReference(*archive.Get(), entry, kOBJ1, mObject);
     archive->AddValue(kCHAN, entry, mChannel);
     archive->AddValue(kMODE, entry, mMode);

@@ -14,6 +14,8 @@ class ActionSequence;
 class CheckTagUnderObjectAction : public Action
 {
 public:
+    CheckTagUnderObjectAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<CheckTagUnderObjectAction>(pool); }
 
     enum Mode : int32_t
@@ -30,8 +32,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

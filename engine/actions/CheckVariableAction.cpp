@@ -29,12 +29,12 @@ const char* const kMethods[] = {
     "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
 
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCVTV, "Variable", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCVVL, "Value", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCVEQ, "Method", FieldType::StringList, kMethods, 6, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCLAT, "Action to run on match", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCELS, "Action to run if no match", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kCVTV, "Variable", FieldType::Float),
+    MakeField(kCVVL, "Value", FieldType::Float),
+    MakeField(kCVEQ, "Method", FieldType::StringList, kMethods, 6),
+    MakeField(kCLAT, "Action to run on match", FieldType::ActionObject),
+    MakeField(kCELS, "Action to run if no match", FieldType::ActionObject),
 };
 const StructDescription sDescription = {kType, "Check Variable",
                                         "Compares two variables using the requested comparison method.", 6, kFields};
@@ -57,6 +57,8 @@ bool Running(const Handle<ActionSequence>& sequence)
     return sequence.Valid() && sequence->GetCurrentIndex() >= 0;
 }
 } // namespace
+
+CheckVariableAction::CheckVariableAction() : Action(kType, sInfo) {}
 
 void CheckVariableAction::Init()
 {
@@ -99,7 +101,7 @@ bool CheckVariableAction::Complete()
 
 FieldInstance* CheckVariableAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -112,7 +114,7 @@ FieldInstance* CheckVariableAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kCVEQ)->value.integer = static_cast<int32_t>(mMethod);
     FindField(fields, sDescription, kCLAT)->value.identifier = mMatch->GetUniqueID();
     FindField(fields, sDescription, kCELS)->value.identifier = mNoMatch->GetUniqueID();
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CheckVariableAction::UpdateInfo(const FieldInstance* fields)
@@ -126,28 +128,14 @@ void CheckVariableAction::UpdateInfo(const FieldInstance* fields)
     mMethod = static_cast<uint32_t>(FindField(fields, sDescription, kCVEQ)->value.integer);
 }
 
-uint32_t CheckVariableAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* CheckVariableAction::Describe()
-{
-    return &sInfo;
-}
-
 void CheckVariableAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
     Record record;
     record.variable = mVariable.SerializeToInfo();
     record.method = mMethod;
     record.value = mValue.SerializeToInfo();
     record.wait = mWait;
-    const int entry = archive->AddValue(kType, parent, record);
+    const int entry = AddActionEntry(archive, kType, parent, record);
     if (entry < 0)
     {
         return;

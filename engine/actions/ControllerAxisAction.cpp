@@ -1,5 +1,6 @@
 #include "engine/actions/ControllerAxisAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -17,8 +18,8 @@ constexpr int32_t kTypeVALU = MakeTypeID("VALU");
 
 // Not const: Describe points the axis list at the project's names before handing the record out.
 FieldInfo sFields[] = {
-    {kTypeAXIS, "Axis", FieldType::StringList, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeVALU, "Store in variable", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeAXIS, "Axis", FieldType::StringList),
+    MakeField(kTypeVALU, "Store in variable", FieldType::Float),
 };
 const StructDescription sDescription = {kType, "Controller Axis", "Reads a virtual axis into a variable", 2, sFields};
 const ActionDescription sInfo = {0, &sDescription, 4};
@@ -29,6 +30,8 @@ Handle<InputManager> InputOf(int pool)
     return root.Valid() ? root->GetInputManager() : Handle<InputManager>();
 }
 } // namespace
+
+ControllerAxisAction::ControllerAxisAction() : Action(kType, sInfo) {}
 
 void ControllerAxisAction::Init()
 {
@@ -67,7 +70,7 @@ void ControllerAxisAction::Run()
 
 FieldInstance* ControllerAxisAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* axis = FindField(fields, sDescription, kTypeAXIS))
     {
         Handle<InputManager> input = InputOf(GetPool());
@@ -77,7 +80,7 @@ FieldInstance* ControllerAxisAction::GetInfo(bool duplicate)
     {
         mTarget.InitFieldInstance(target, &sFields[1]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ControllerAxisAction::UpdateInfo(const FieldInstance* fields)
@@ -95,11 +98,6 @@ void ControllerAxisAction::UpdateInfo(const FieldInstance* fields)
     {
         mTarget.UpdateByFieldInstance(target, &sFields[1], GetPool());
     }
-}
-
-uint32_t ControllerAxisAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
 }
 
 const ActionDescription* ControllerAxisAction::Describe()
@@ -124,12 +122,7 @@ const ActionDescription* ControllerAxisAction::Describe()
 
 void ControllerAxisAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeAXIS, entry, mAxis);

@@ -14,6 +14,8 @@ namespace Tvr
 class ControllerAxisAction : public Action
 {
 public:
+    ControllerAxisAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<ControllerAxisAction>(pool); }
 
     void Init() override;
@@ -26,7 +28,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
     // Offers the project's virtual axes by name.
     const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;

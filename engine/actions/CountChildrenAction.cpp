@@ -19,13 +19,15 @@ constexpr int32_t kCCOB = MakeTypeID("CCOB");
 constexpr int32_t kCCVR = MakeTypeID("CCVR");
 
 const FieldInfo kFields[] = {
-    {kCCOB, "Target object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCCVR, "Store number of children in variable", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kCCOB, "Target object", FieldType::ObjectReference),
+    MakeField(kCCVR, "Store number of children in variable", FieldType::Float),
 };
 const StructDescription sDescription = {kType, "Count Children", "Counts the number of children under an object", 2,
                                         kFields};
 const ActionDescription sInfo = {1, &sDescription, 7};
 } // namespace
+
+CountChildrenAction::CountChildrenAction() : Action(kType, sInfo) {}
 
 void CountChildrenAction::Init()
 {
@@ -49,7 +51,7 @@ void CountChildrenAction::Run()
 
 FieldInstance* CountChildrenAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -58,7 +60,7 @@ FieldInstance* CountChildrenAction::GetInfo(bool duplicate)
     FieldInstance* count = FindField(fields, sDescription, kCCVR);
     mCountTarget.InitFieldInstance(count, &kFields[1]);
     count->valueMode = 2;
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CountChildrenAction::UpdateInfo(const FieldInstance* fields)
@@ -71,23 +73,9 @@ void CountChildrenAction::UpdateInfo(const FieldInstance* fields)
     mCountTarget.UpdateByFieldInstance(FindField(fields, sDescription, kCCVR), &kFields[1], GetPool());
 }
 
-uint32_t CountChildrenAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* CountChildrenAction::Describe()
-{
-    return &sInfo;
-}
-
 void CountChildrenAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kCCOB, entry, mObject->GetValue());

@@ -27,19 +27,21 @@ constexpr int32_t kNARD = MakeTypeID("NARD");
 constexpr int32_t kNAWB = MakeTypeID("NAWB");
 
 const FieldInfo kFields[] = {
-    {kNAAG, "Character", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNASP, "Navigation Space", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNAPT, "Path", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNATX, "Target X", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNATY, "Target Y", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNARD, "Character Radius", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNAWB, "Stay Away From Walls", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kNAAG, "Character", FieldType::ObjectReference),
+    MakeField(kNASP, "Navigation Space", FieldType::ObjectReference),
+    MakeField(kNAPT, "Path", FieldType::ObjectReference),
+    MakeField(kNATX, "Target X", FieldType::Float),
+    MakeField(kNATY, "Target Y", FieldType::Float),
+    MakeField(kNARD, "Character Radius", FieldType::Float),
+    MakeField(kNAWB, "Stay Away From Walls", FieldType::Boolean),
 };
 const StructDescription sDescription = {
     kType, "Create Navigation Path",
     "Calculates the fastest path to a target within a Navigation Space and creates a Path to it.", 7, kFields};
 const ActionDescription sInfo = {1, &sDescription, 1};
 } // namespace
+
+CreateNavigationPathAction::CreateNavigationPathAction() : Action(kType, sInfo) {}
 
 void CreateNavigationPathAction::Init()
 {
@@ -85,7 +87,7 @@ void CreateNavigationPathAction::Run()
 
 FieldInstance* CreateNavigationPathAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -98,7 +100,7 @@ FieldInstance* CreateNavigationPathAction::GetInfo(bool duplicate)
     mTargetY.InitFieldInstance(FindField(fields, sDescription, kNATY), &kFields[4]);
     mRadius.InitFieldInstance(FindField(fields, sDescription, kNARD), &kFields[5]);
     FindField(fields, sDescription, kNAWB)->value.boolean = mStayAwayFromWalls != 0;
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void CreateNavigationPathAction::UpdateInfo(const FieldInstance* fields)
@@ -117,28 +119,14 @@ void CreateNavigationPathAction::UpdateInfo(const FieldInstance* fields)
     mStayAwayFromWalls = FindField(fields, sDescription, kNAWB)->value.boolean ? 1 : 0;
 }
 
-uint32_t CreateNavigationPathAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* CreateNavigationPathAction::Describe()
-{
-    return &sInfo;
-}
-
 void CreateNavigationPathAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    const int entry = a.AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;
     }
+    Archive& a = *archive.Get();
     AddChildObjectReference(a, entry, kNAAG, mCharacter);
     AddChildObjectReference(a, entry, kNASP, mSpace);
     AddChildObjectReference(a, entry, kNAPT, mPath);

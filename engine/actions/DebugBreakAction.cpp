@@ -1,5 +1,6 @@
 #include "engine/actions/DebugBreakAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -16,6 +17,8 @@ constexpr int32_t kType = MakeTypeID("DBBK");
 const StructDescription sDescription = {kType, "Debug Break", "Editor-Only: Pauses play execution here.", 0, nullptr};
 const ActionDescription sInfo = {0, &sDescription, 5};
 } // namespace
+
+DebugBreakAction::DebugBreakAction() : Action(kType, sInfo) {}
 
 void DebugBreakAction::Init()
 {
@@ -48,23 +51,9 @@ FieldInstance* DebugBreakAction::GetInfo(bool duplicate)
     return FieldsForInfo(duplicate);
 }
 
-uint32_t DebugBreakAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* DebugBreakAction::Describe()
-{
-    return &sInfo;
-}
-
 void DebugBreakAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        const uint8_t marker = 0;
-        archive->AddValue(kType, parent, marker);
-    }
+    AddActionEntry(archive, kType, parent);
 }
 
 Handle<StringObject> DebugBreakAction::GetSummary()

@@ -22,6 +22,8 @@ const StructDescription sDescription = {kType, "Destroy Object", "Destroys an ob
 const ActionDescription sInfo = {1, &sDescription, 5};
 } // namespace
 
+DestroyObjectAction::DestroyObjectAction() : Action(kType, sInfo) {}
+
 void DestroyObjectAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -40,9 +42,9 @@ void DestroyObjectAction::Run()
 
 FieldInstance* DestroyObjectAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     ShowReference(FindField(fields, sDescription, kSETO), mTarget, GetPool());
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void DestroyObjectAction::UpdateInfo(const FieldInstance* fields)
@@ -53,23 +55,9 @@ void DestroyObjectAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t DestroyObjectAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* DestroyObjectAction::Describe()
-{
-    return &sInfo;
-}
-
 void DestroyObjectAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         AddChildObjectReference(*archive.Get(), entry, kSETO, mTarget);

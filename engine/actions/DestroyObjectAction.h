@@ -10,6 +10,8 @@ namespace Tvr
 class DestroyObjectAction : public Action
 {
 public:
+    DestroyObjectAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<DestroyObjectAction>(pool); }
 
     void Init() override;
@@ -20,8 +22,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

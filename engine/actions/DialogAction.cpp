@@ -1,5 +1,6 @@
 #include "engine/actions/DialogAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/actions/DialogFlowControl.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -25,14 +26,16 @@ const char* const kModes[] = {"Select Choice", "Jump to Label", "Start Dialog", 
 const int32_t kWhenChoice[] = {0};
 const int32_t kWhenLabel[] = {1};
 const FieldInfo kFields[] = {
-    {kFieldTarget, "Target Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldMode, "Action", FieldType::StringList, kModes, 4, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldChoice, "Choice", FieldType::Integer, nullptr, 0, kFieldMode, kWhenChoice, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldLabel, "Label", FieldType::String, nullptr, 0, kFieldMode, kWhenLabel, 1, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kFieldTarget, "Target Object", FieldType::ObjectReference),
+    MakeField(kFieldMode, "Action", FieldType::StringList, kModes, 4),
+    MakeField(kFieldChoice, "Choice", FieldType::Integer, nullptr, 0, kFieldMode, kWhenChoice, 1),
+    MakeField(kFieldLabel, "Label", FieldType::String, nullptr, 0, kFieldMode, kWhenLabel, 1),
 };
 const StructDescription sDescription = {kType, "Control Dialog", "Control a Dialog Flow component", 4, kFields};
 const ActionDescription sInfo = {1, &sDescription, 4};
 } // namespace
+
+DialogAction::DialogAction() : Action(kType, sInfo) {}
 
 void DialogAction::Init()
 {
@@ -102,7 +105,7 @@ void DialogAction::SetLabel(const char* label)
 
 FieldInstance* DialogAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -123,7 +126,7 @@ FieldInstance* DialogAction::GetInfo(bool duplicate)
     {
         label->value.text = mLabel.Valid() && mLabel->Length() > 0 ? mLabel->CString() : nullptr;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void DialogAction::UpdateInfo(const FieldInstance* fields)
@@ -151,23 +154,9 @@ void DialogAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t DialogAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* DialogAction::Describe()
-{
-    return &sInfo;
-}
-
 void DialogAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t{0});
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

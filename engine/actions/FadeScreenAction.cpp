@@ -34,15 +34,15 @@ const int32_t kIfColored[] = {0, 2, 3};
 const int32_t kIfOutIn[] = {3};
 const int32_t kIfMask[] = {1};
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFDTP, "Fade type", FieldType::StringList, sFadeTypeNames, 4, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFDWS, "Fade duration", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFDTC, "Target color", FieldType::Color, nullptr, 0, kFDTP, kIfColored, 3, 0, 0.0f, 0.0f, 0.0f},
-    {kFDHT, "Fade out hold time", FieldType::Float, nullptr, 0, kFDTP, kIfOutIn, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kFDM0, "Use fade mask", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFDM1, "Fade mask texture", FieldType::AssetReference, nullptr, 0, kFDM0, kIfMask, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kFDRV, "Reverse", FieldType::Boolean, nullptr, 0, kFDM0, kIfMask, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kFDAT, "Animate Tint", FieldType::Boolean, nullptr, 0, kFDM0, kIfMask, 1, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kFDTP, "Fade type", FieldType::StringList, sFadeTypeNames, 4),
+    MakeField(kFDWS, "Fade duration", FieldType::Float),
+    MakeField(kFDTC, "Target color", FieldType::Color, nullptr, 0, kFDTP, kIfColored, 3),
+    MakeField(kFDHT, "Fade out hold time", FieldType::Float, nullptr, 0, kFDTP, kIfOutIn, 1),
+    MakeField(kFDM0, "Use fade mask", FieldType::Boolean),
+    MakeField(kFDM1, "Fade mask texture", FieldType::AssetReference, nullptr, 0, kFDM0, kIfMask, 1),
+    MakeField(kFDRV, "Reverse", FieldType::Boolean, nullptr, 0, kFDM0, kIfMask, 1),
+    MakeField(kFDAT, "Animate Tint", FieldType::Boolean, nullptr, 0, kFDM0, kIfMask, 1),
 };
 const StructDescription sDescription = {kType, "Fade Screen", "Fades the screen out, in, or to a color.", 9, kFields};
 const ActionDescription sInfo = {2, &sDescription, 3};
@@ -53,6 +53,8 @@ Handle<ScreenEffects> EffectsOf(int pool)
     return root.Valid() ? root->GetScreenEffects() : Handle<ScreenEffects>();
 }
 } // namespace
+
+FadeScreenAction::FadeScreenAction() : Action(kType, sInfo) {}
 
 void FadeScreenAction::Init()
 {
@@ -144,8 +146,6 @@ bool FadeScreenAction::Complete()
 
 FieldInstance* FadeScreenAction::GetInfo(bool duplicate)
 {
-    // Filled in the kind's own array and copied after: a copy owns its texts, and the mask path shown
-    // here belongs to the asset.
     FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
@@ -160,7 +160,7 @@ FieldInstance* FadeScreenAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kFDM1)->value.text = mMask.Valid() ? mMask->GetPath() : "";
     FindField(fields, sDescription, kFDRV)->value.boolean = mReverse != 0;
     FindField(fields, sDescription, kFDAT)->value.boolean = mAnimateTint != 0;
-    return duplicate ? DuplicateFields(fields, sDescription) : fields;
+    return FieldsForInfo(duplicate);
 }
 
 void FadeScreenAction::UpdateInfo(const FieldInstance* fields)
@@ -189,28 +189,14 @@ void FadeScreenAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t FadeScreenAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* FadeScreenAction::Describe()
-{
-    return &sInfo;
-}
-
 void FadeScreenAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    const int entry = a.AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;
     }
+    Archive& a = *archive.Get();
     a.AddValue(kFDTP, entry, mFadeType);
     AddChildValueReference(a, entry, kFDWS, mDuration);
     a.AddValue(kFDTC, entry, mTargetColor);

@@ -19,6 +19,8 @@ extern const char* const sFadeTypeNames[4];
 class FadeScreenAction : public Action
 {
 public:
+    FadeScreenAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<FadeScreenAction>(pool); }
 
     enum FadeType : int32_t
@@ -37,8 +39,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

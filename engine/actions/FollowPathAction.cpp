@@ -24,12 +24,12 @@ constexpr int32_t kFPSU = MakeTypeID("FPSU");
 const char* const kLoops[] = {"Once", "Loop", "Ping Pong"};
 const char* const kUnits[] = {"Paths Per Second", "World Units Per Second"};
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFPTO, "Target Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFPTG, "Target Path", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFPLP, "Loop Type", FieldType::StringList, kLoops, 3, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFPSP, "Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFPSU, "Speed Units", FieldType::StringList, kUnits, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kFPTO, "Target Object", FieldType::ObjectReference),
+    MakeField(kFPTG, "Target Path", FieldType::ObjectReference),
+    MakeField(kFPLP, "Loop Type", FieldType::StringList, kLoops, 3),
+    MakeField(kFPSP, "Speed", FieldType::Float),
+    MakeField(kFPSU, "Speed Units", FieldType::StringList, kUnits, 2),
 };
 const StructDescription sDescription = {kType, "Follow Path", "Makes a target object follow a specified path.", 6,
                                         kFields};
@@ -40,6 +40,8 @@ const char* NameOf(const char* const* names, int32_t count, int32_t index)
     return index >= 0 && index < count ? names[index] : "????";
 }
 } // namespace
+
+FollowPathAction::FollowPathAction() : Action(kType, sInfo) {}
 
 void FollowPathAction::Init()
 {
@@ -88,7 +90,7 @@ void FollowPathAction::Update()
 
 FieldInstance* FollowPathAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -100,7 +102,7 @@ FieldInstance* FollowPathAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kFPLP)->value.integer = mLoopType;
     mSpeed.InitFieldInstance(FindField(fields, sDescription, kFPSP), &kFields[4]);
     FindField(fields, sDescription, kFPSU)->value.integer = mSpeedUnits;
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void FollowPathAction::UpdateInfo(const FieldInstance* fields)
@@ -117,29 +119,14 @@ void FollowPathAction::UpdateInfo(const FieldInstance* fields)
     mSpeedUnits = FindField(fields, sDescription, kFPSU)->value.integer;
 }
 
-uint32_t FollowPathAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* FollowPathAction::Describe()
-{
-    return &sInfo;
-}
-
 void FollowPathAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    const int entry = a.AddValue(kType, parent, uint8_t(0));
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    a.AddValue(kWAIT, entry, mWait);
+    Archive& a = *archive.Get();
     AddChildObjectReference(a, entry, kFPTO, mTarget);
     a.AddValue(kFPLP, entry, mLoopType);
     AddChildValueReference(a, entry, kFPSP, mSpeed);

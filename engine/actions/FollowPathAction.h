@@ -15,6 +15,8 @@ class FollowPathComponent;
 class FollowPathAction : public Action
 {
 public:
+    FollowPathAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<FollowPathAction>(pool); }
 
     void Init() override;
@@ -25,8 +27,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

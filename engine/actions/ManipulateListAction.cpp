@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,31 +74,41 @@ const int32_t kShowCopyPlacement[] = {12, 15};
 const int32_t kShowValueOnly[] = {0, 8, 12, 15};
 const int32_t kShowHeaders[] = {14};
 
-#define TVR_SHOW(field, values) field, values, static_cast<int32_t>(sizeof(values) / sizeof(values[0]))
 const FieldInfo kFields[] = {
-    {kMLLR, "List", FieldType::ListReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kMLOP, "Operation", FieldType::StringList, kOperations, 18, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kMLPL, "Placement", FieldType::StringList, kPlacements, 3, TVR_SHOW(kMLOP, kShowPlacement), 0, 0.0f, 0.0f, 0.0f},
-    {kMLIX, "Row", FieldType::Integer, nullptr, 0, TVR_SHOW(kMLPL, kShowRowIndex), 0, 0.0f, 0.0f, 0.0f},
-    {kSRCH, "Value to find", FieldType::Float, nullptr, 0, TVR_SHOW(kMLOP, kShowSearchValue), 0, 0.0f, 0.0f, 0.0f},
-    {kSRTX, "Text to find", FieldType::String, nullptr, 0, TVR_SHOW(kMLOP, kShowSearchText), 0, 0.0f, 0.0f, 0.0f},
-    {kMLIR, "Row", FieldType::Integer, nullptr, 0, TVR_SHOW(kMLOP, kShowRow), 0, 0.0f, 0.0f, 0.0f},
-    {kMLIC, "Column", FieldType::Integer, nullptr, 0, TVR_SHOW(kMLOP, kShowColumn), 0, 0.0f, 0.0f, 0.0f},
-    {kSMLN, "", FieldType::SameLine, nullptr, 0, TVR_SHOW(kMLOP, kShowColumn), 0, 0.0f, 0.0f, 0.0f},
-    {kCOLN, "", FieldType::DynamicStringList, nullptr, 0, TVR_SHOW(kMLOP, kShowColumn), 0, 0.0f, 0.0f, 0.0f},
-    {kMLSD, "Sort direction", FieldType::StringList, kDirections, 2, TVR_SHOW(kMLOP, kShowDirection), 0, 0.0f, 0.0f,
-     0.0f},
-    {kMLVL, "Value to insert", FieldType::Float, nullptr, 0, TVR_SHOW(kMLOP, kShowInsertValue), 0, 0.0f, 0.0f, 0.0f},
-    {kMLVR, "Destination variable", FieldType::Float, nullptr, 0, TVR_SHOW(kMLOP, kShowDestination), 0, 0.0f, 0.0f,
-     0.0f},
-    {kMLCL, "Copy to list", FieldType::ListReference, nullptr, 0, TVR_SHOW(kMLOP, kShowCopyTo), 0, 0.0f, 0.0f, 0.0f},
-    {kMLCT, "Copy to", FieldType::StringList, kPlacements, 3, TVR_SHOW(kMLOP, kShowCopyPlacement), 0, 0.0f, 0.0f, 0.0f},
-    {kMLCR, "Insert before row", FieldType::Integer, nullptr, 0, TVR_SHOW(kMLCT, kShowRowIndex), 0, 0.0f, 0.0f, 0.0f},
-    {kMLVO, "Copy value only", FieldType::Boolean, nullptr, 0, TVR_SHOW(kMLOP, kShowValueOnly), 0, 0.0f, 0.0f, 0.0f},
-    {kMLCH, "Copy list header names", FieldType::Boolean, nullptr, 0, TVR_SHOW(kMLOP, kShowHeaders), 0, 0.0f, 0.0f,
-     0.0f},
+    MakeField(kMLLR, "List", FieldType::ListReference),
+    MakeField(kMLOP, "Operation", FieldType::StringList, kOperations, 18),
+    MakeField(kMLPL, "Placement", FieldType::StringList, kPlacements, 3, kMLOP, kShowPlacement,
+              static_cast<int32_t>(std::size(kShowPlacement))),
+    MakeField(kMLIX, "Row", FieldType::Integer, nullptr, 0, kMLPL, kShowRowIndex,
+              static_cast<int32_t>(std::size(kShowRowIndex))),
+    MakeField(kSRCH, "Value to find", FieldType::Float, nullptr, 0, kMLOP, kShowSearchValue,
+              static_cast<int32_t>(std::size(kShowSearchValue))),
+    MakeField(kSRTX, "Text to find", FieldType::String, nullptr, 0, kMLOP, kShowSearchText,
+              static_cast<int32_t>(std::size(kShowSearchText))),
+    MakeField(kMLIR, "Row", FieldType::Integer, nullptr, 0, kMLOP, kShowRow, static_cast<int32_t>(std::size(kShowRow))),
+    MakeField(kMLIC, "Column", FieldType::Integer, nullptr, 0, kMLOP, kShowColumn,
+              static_cast<int32_t>(std::size(kShowColumn))),
+    MakeField(kSMLN, "", FieldType::SameLine, nullptr, 0, kMLOP, kShowColumn,
+              static_cast<int32_t>(std::size(kShowColumn))),
+    MakeField(kCOLN, "", FieldType::DynamicStringList, nullptr, 0, kMLOP, kShowColumn,
+              static_cast<int32_t>(std::size(kShowColumn))),
+    MakeField(kMLSD, "Sort direction", FieldType::StringList, kDirections, 2, kMLOP, kShowDirection,
+              static_cast<int32_t>(std::size(kShowDirection))),
+    MakeField(kMLVL, "Value to insert", FieldType::Float, nullptr, 0, kMLOP, kShowInsertValue,
+              static_cast<int32_t>(std::size(kShowInsertValue))),
+    MakeField(kMLVR, "Destination variable", FieldType::Float, nullptr, 0, kMLOP, kShowDestination,
+              static_cast<int32_t>(std::size(kShowDestination))),
+    MakeField(kMLCL, "Copy to list", FieldType::ListReference, nullptr, 0, kMLOP, kShowCopyTo,
+              static_cast<int32_t>(std::size(kShowCopyTo))),
+    MakeField(kMLCT, "Copy to", FieldType::StringList, kPlacements, 3, kMLOP, kShowCopyPlacement,
+              static_cast<int32_t>(std::size(kShowCopyPlacement))),
+    MakeField(kMLCR, "Insert before row", FieldType::Integer, nullptr, 0, kMLCT, kShowRowIndex,
+              static_cast<int32_t>(std::size(kShowRowIndex))),
+    MakeField(kMLVO, "Copy value only", FieldType::Boolean, nullptr, 0, kMLOP, kShowValueOnly,
+              static_cast<int32_t>(std::size(kShowValueOnly))),
+    MakeField(kMLCH, "Copy list header names", FieldType::Boolean, nullptr, 0, kMLOP, kShowHeaders,
+              static_cast<int32_t>(std::size(kShowHeaders))),
 };
-#undef TVR_SHOW
 const StructDescription sDescription = {kType, "Manipulate List", "Changes a list.",
                                         static_cast<int32_t>(sizeof(kFields) / sizeof(kFields[0])), kFields};
 const ActionDescription sInfo = {1, &sDescription, 7};
@@ -140,6 +151,8 @@ ListDatabase::ListItem ValueCell(const ValueReference& value, bool valueOnly, co
     return item;
 }
 } // namespace
+
+ManipulateListAction::ManipulateListAction() : Action(kType, sInfo) {}
 
 bool ManipulateListAction::CanValBeCopiedToList(const ValueReference& value, const ListReference& list)
 {
@@ -406,7 +419,7 @@ void ManipulateListAction::CopyRow(const Handle<ListDatabase>& database, bool mo
 
 FieldInstance* ManipulateListAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -443,7 +456,7 @@ FieldInstance* ManipulateListAction::GetInfo(bool duplicate)
             columns->dynamicChoicesSize = count * 8;
         }
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ManipulateListAction::UpdateInfo(const FieldInstance* fields)
@@ -480,23 +493,9 @@ void ManipulateListAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t ManipulateListAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* ManipulateListAction::Describe()
-{
-    return &sInfo;
-}
-
 void ManipulateListAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

@@ -16,6 +16,8 @@ class ListDatabase;
 class ManipulateListAction : public Action
 {
 public:
+    ManipulateListAction();
+
     enum Operation : uint32_t
     {
         AddRow = 0,
@@ -49,8 +51,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -1,5 +1,6 @@
 #include "engine/actions/ManipulateVariablesAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -39,17 +40,17 @@ const int32_t kObjectsMode[] = {1};
 const int32_t kVariablesMode[] = {0};
 
 const FieldInfo kFields[] = {
-    {kMVTP, "Operation", FieldType::StringList, kOperations, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kMVFN, "Method", FieldType::StringList, kMethods, 4, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kMVFS, "Start Value", FieldType::Float, nullptr, 0, kMVFN, kFill, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kMVFI, "Increment", FieldType::Float, nullptr, 0, kMVFN, kFill, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kMVRM, "Random Min Value", FieldType::Float, nullptr, 0, kMVFN, kRandomize, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kMVRE, "Random Max Value", FieldType::Float, nullptr, 0, kMVFN, kRandomize, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kMVAX, "Axis", FieldType::StringList, kAxes, 3, kMVTP, kObjectsMode, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kVARS, "Variables", FieldType::Float, nullptr, 0, kMVTP, kVariablesMode, 1, ManipulateVariablesAction::kMaxEntries,
-     0.0f, 0.0f, 0.0f},
-    {kOBJS, "Objects", FieldType::ObjectReference, nullptr, 0, kMVTP, kObjectsMode, 1,
-     ManipulateVariablesAction::kMaxEntries, 0.0f, 0.0f, 0.0f},
+    MakeField(kMVTP, "Operation", FieldType::StringList, kOperations, 2),
+    MakeField(kMVFN, "Method", FieldType::StringList, kMethods, 4),
+    MakeField(kMVFS, "Start Value", FieldType::Float, nullptr, 0, kMVFN, kFill, 1),
+    MakeField(kMVFI, "Increment", FieldType::Float, nullptr, 0, kMVFN, kFill, 1),
+    MakeField(kMVRM, "Random Min Value", FieldType::Float, nullptr, 0, kMVFN, kRandomize, 1),
+    MakeField(kMVRE, "Random Max Value", FieldType::Float, nullptr, 0, kMVFN, kRandomize, 1),
+    MakeField(kMVAX, "Axis", FieldType::StringList, kAxes, 3, kMVTP, kObjectsMode, 1),
+    MakeField(kVARS, "Variables", FieldType::Float, nullptr, 0, kMVTP, kVariablesMode, 1,
+              ManipulateVariablesAction::kMaxEntries),
+    MakeField(kOBJS, "Objects", FieldType::ObjectReference, nullptr, 0, kMVTP, kObjectsMode, 1,
+              ManipulateVariablesAction::kMaxEntries),
 };
 const StructDescription sDescription = {kType, "Manipulate Values Action",
                                         "Applies a function to a collection of variables.", 9, kFields};
@@ -98,6 +99,8 @@ void MoveTo(const Handle<GameObject>& object, const Vector2& world)
     object->SetLocalPosition(object->WorldToLocalSpace(world));
 }
 } // namespace
+
+ManipulateVariablesAction::ManipulateVariablesAction() : Action(kType, sInfo) {}
 
 void ManipulateVariablesAction::Init()
 {
@@ -309,7 +312,7 @@ void ManipulateVariablesAction::RunObjectManipulation()
 
 FieldInstance* ManipulateVariablesAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -342,7 +345,7 @@ FieldInstance* ManipulateVariablesAction::GetInfo(bool duplicate)
             objects->value.entries[i].value.objectID = GetObjectIDFromReference(mObjects[static_cast<size_t>(i)], pool);
         }
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ManipulateVariablesAction::UpdateInfo(const FieldInstance* fields)
@@ -385,23 +388,9 @@ void ManipulateVariablesAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t ManipulateVariablesAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* ManipulateVariablesAction::Describe()
-{
-    return &sInfo;
-}
-
 void ManipulateVariablesAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

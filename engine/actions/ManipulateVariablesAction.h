@@ -14,6 +14,8 @@ namespace Tvr
 class ManipulateVariablesAction : public Action
 {
 public:
+    ManipulateVariablesAction();
+
     static constexpr int kMaxEntries = 256;
 
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<ManipulateVariablesAction>(pool); }
@@ -26,8 +28,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -1,5 +1,6 @@
 #include "engine/actions/NetworkAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -24,9 +25,9 @@ constexpr int32_t kTypePORT = MakeTypeID("PORT");
 const char* const kModes[] = {"Host", "Join", "Leave", "Accept Invite", "Show Platform Invite UI"};
 const int32_t kHostMode[] = {0};
 const FieldInfo kFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeMODE, "Mode", FieldType::StringList, kModes, 5, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypePORT, "Port", FieldType::Integer, nullptr, 0, kTypeMODE, kHostMode, 1, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypeMODE, "Mode", FieldType::StringList, kModes, 5),
+    MakeField(kTypePORT, "Port", FieldType::Integer, nullptr, 0, kTypeMODE, kHostMode, 1),
 };
 const StructDescription sDescription = {kType, "Network", "Hosts, joins, or leaves a multiplayer session.", 3, kFields};
 const ActionDescription sInfo = {2, &sDescription, 8};
@@ -37,6 +38,8 @@ Handle<SessionManager> FindSession(int pool)
     return root.Valid() ? root->GetSessionManager() : Handle<SessionManager>();
 }
 } // namespace
+
+NetworkAction::NetworkAction() : Action(kType, sInfo) {}
 
 void NetworkAction::Init()
 {
@@ -128,7 +131,7 @@ void NetworkAction::Update()
 
 FieldInstance* NetworkAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = mWait != 0;
@@ -141,7 +144,7 @@ FieldInstance* NetworkAction::GetInfo(bool duplicate)
     {
         port->value.integer = mPort;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void NetworkAction::UpdateInfo(const FieldInstance* fields)
@@ -164,23 +167,9 @@ void NetworkAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t NetworkAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* NetworkAction::Describe()
-{
-    return &sInfo;
-}
-
 void NetworkAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t{0});
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeMODE, entry, mMode);

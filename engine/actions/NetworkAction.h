@@ -12,6 +12,8 @@ namespace Tvr
 class NetworkAction : public Action
 {
 public:
+    NetworkAction();
+
     enum Mode : int32_t
     {
         Host = 0,
@@ -31,8 +33,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

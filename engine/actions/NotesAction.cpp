@@ -1,5 +1,7 @@
 #include "engine/actions/NotesAction.h"
 
+#include "engine/actions/ActionValues.h"
+
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -14,11 +16,13 @@ constexpr int32_t kTypeNOTE = MakeTypeID("NOTE");
 constexpr int32_t kTypeNTID = MakeTypeID("NTID");
 
 const FieldInfo kFields[] = {
-    {kTypeNOTE, "", FieldType::MultilineString, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeNOTE, "", FieldType::MultilineString),
 };
 const StructDescription sDescription = {kType, "Notes", "Editor-Only: Holds user written notes.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 0};
 } // namespace
+
+NotesAction::NotesAction() : Action(kType, sInfo) {}
 
 void NotesAction::Init()
 {
@@ -41,12 +45,12 @@ void NotesAction::SetNotes(const char* text)
 
 FieldInstance* NotesAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* note = FindField(fields, sDescription, kTypeNOTE))
     {
         note->value.text = mNotes.Valid() ? mNotes->CString() : "";
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void NotesAction::UpdateInfo(const FieldInstance* fields)
@@ -62,24 +66,9 @@ void NotesAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t NotesAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* NotesAction::Describe()
-{
-    return &sInfo;
-}
-
 void NotesAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
 #ifdef TVR_EDITOR_BUILD
     if (entry >= 0 && mNotes.Valid() && !playerForm)
     {

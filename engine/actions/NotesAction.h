@@ -10,6 +10,8 @@ namespace Tvr
 class NotesAction : public Action
 {
 public:
+    NotesAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<NotesAction>(pool); }
 
     void Init() override;
@@ -21,8 +23,6 @@ public:
     FieldInstance* GetInfo(bool duplicate) override;
     // A text in the 'NOTE' field replaces the notes, an emptied one too.
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     // The notes go in 'NTID' in the editor build, unless the scene is written in the player's form.
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;

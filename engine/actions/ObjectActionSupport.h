@@ -14,13 +14,6 @@
 
 namespace Tvr
 {
-// One row of a kind's field table, shown always or while the controlling field holds one of the values.
-constexpr FieldInfo MakeField(int32_t id, const char* label, FieldType type, const char* const* choices = nullptr,
-                              int32_t choiceCount = 0, int32_t condition = 0, const int32_t* values = nullptr,
-                              int32_t valueCount = 0, int32_t arraySize = 0)
-{
-    return FieldInfo{id, label, type, choices, choiceCount, condition, values, valueCount, arraySize, 0.0f, 0.0f, 0.0f};
-}
 inline constexpr int32_t kShownWhenOff[] = {0};
 inline constexpr int32_t kShownWhenOn[] = {1};
 inline constexpr int32_t kShownWhenTwo[] = {2};

@@ -1,5 +1,6 @@
 #include "engine/actions/OpenURLAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -15,11 +16,13 @@ constexpr int32_t kType = MakeTypeID("ATOU");
 constexpr int32_t kTypeURL = MakeTypeID("URL!");
 
 const FieldInfo kFields[] = {
-    {kTypeURL, "URL", FieldType::String, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeURL, "URL", FieldType::String),
 };
 const StructDescription sDescription = {kType, "Open URL", "Opens a web browser with a specific URL.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 8};
 } // namespace
+
+OpenURLAction::OpenURLAction() : Action(kType, sInfo) {}
 
 void OpenURLAction::Init()
 {
@@ -63,12 +66,12 @@ void OpenURLAction::Run()
 
 FieldInstance* OpenURLAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* url = FindField(fields, sDescription, kTypeURL))
     {
         url->value.text = GetURL();
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void OpenURLAction::UpdateInfo(const FieldInstance* fields)
@@ -84,24 +87,9 @@ void OpenURLAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t OpenURLAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* OpenURLAction::Describe()
-{
-    return &sInfo;
-}
-
 void OpenURLAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0 && GetURL()[0] != '\0')
     {
         CopyStringToArchive(archive, kTypeURL, GetURL(), entry);

@@ -1,5 +1,6 @@
 #include "engine/actions/PaginateTextAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/actions/TextBoxAccess.h"
 #include "engine/actions/TextBoxControl.h"
 #include "engine/app/AppRoot.h"
@@ -34,15 +35,13 @@ constexpr uint64_t kLegacyRecordSize = 25;
 const int32_t kWhenSetText[] = {1};
 // Not const: Describe points the key suggestions at the current text database's keys.
 FieldInfo sFields[] = {
-    {kFieldWait, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldTextBox, "Target text box", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldSetText, "Set text", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldKey, "Text key", FieldType::AutocompleteString, nullptr, 0, kFieldSetText, kWhenSetText, 1, 0, 0.0f, 0.0f,
-     0.0f},
-    {kFieldText, "Text", FieldType::MultilineString, nullptr, 0, kFieldSetText, kWhenSetText, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldClickToContinue, "Click to continue object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f,
-     0.0f, 0.0f},
-    {kFieldBlockClicks, "Block Clicks", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kFieldWait, "", FieldType::Boolean),
+    MakeField(kFieldTextBox, "Target text box", FieldType::ObjectReference),
+    MakeField(kFieldSetText, "Set text", FieldType::Boolean),
+    MakeField(kFieldKey, "Text key", FieldType::AutocompleteString, nullptr, 0, kFieldSetText, kWhenSetText, 1),
+    MakeField(kFieldText, "Text", FieldType::MultilineString, nullptr, 0, kFieldSetText, kWhenSetText, 1),
+    MakeField(kFieldClickToContinue, "Click to continue object", FieldType::ObjectReference),
+    MakeField(kFieldBlockClicks, "Block Clicks", FieldType::Boolean),
 };
 const StructDescription sDescription = {kType, "Paginate Text", "Manages multiple pages of text in a text box.", 7,
                                         sFields};
@@ -67,6 +66,8 @@ uint64_t ReadU64(const Archive& archive, int entry, int tag)
     return value;
 }
 } // namespace
+
+PaginateTextAction::PaginateTextAction() : Action(kType, sInfo) {}
 
 void PaginateTextAction::Init()
 {
@@ -217,7 +218,7 @@ void PaginateTextAction::Update()
 
 FieldInstance* PaginateTextAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -254,7 +255,7 @@ FieldInstance* PaginateTextAction::GetInfo(bool duplicate)
         const Handle<GameObject> indicator = ResolveGameObjectReference(mClickToContinue);
         ctc->value.objectID = indicator.Valid() ? static_cast<int64_t>(indicator->GetUniqueID()) : -1;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void PaginateTextAction::UpdateInfo(const FieldInstance* fields)
@@ -316,11 +317,6 @@ void PaginateTextAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t PaginateTextAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
 const ActionDescription* PaginateTextAction::Describe()
 {
     const Handle<TextDatabase> database = FindCurrentTextDatabase(GetPool());
@@ -332,11 +328,7 @@ const ActionDescription* PaginateTextAction::Describe()
 
 void PaginateTextAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t{0});
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

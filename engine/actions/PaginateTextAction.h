@@ -15,6 +15,8 @@ namespace Tvr
 class PaginateTextAction : public Action
 {
 public:
+    PaginateTextAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<PaginateTextAction>(pool); }
 
     void Init() override;
@@ -27,7 +29,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
     const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     // An entry without a 'PTMC' child is the older form: a record of at least 25 bytes.

@@ -1,6 +1,7 @@
 #include "engine/actions/PendingAction.h"
 
 #include "engine/actions/ActionKinds.h"
+#include "engine/actions/ActionValues.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 
@@ -69,8 +70,7 @@ void PendingAction::Serialize(const Handle<Archive>& archive, int parent, bool) 
         CopyArchiveEntry(*mStored.Get(), 0, *archive.Get(), parent);
         return;
     }
-    const uint8_t empty = 0;
-    archive->AddValue(static_cast<int32_t>(mType), parent, empty);
+    AddActionEntry(archive, static_cast<int32_t>(mType), parent);
 }
 
 void PendingAction::Deserialize(const Handle<Archive>& archive, int entry)

@@ -64,6 +64,8 @@ const char* VariableNameOrUnknown(const ValueReference& value, int pool)
 }
 } // namespace
 
+PhysicsAction::PhysicsAction() : Action(kType, sInfo) {}
+
 void PhysicsAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -138,7 +140,7 @@ void PhysicsAction::Run()
 
 FieldInstance* PhysicsAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -152,7 +154,7 @@ FieldInstance* PhysicsAction::GetInfo(bool duplicate)
     {
         value->InitFieldInstance(FindField(fields, sDescription, id), FieldOf(id));
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void PhysicsAction::UpdateInfo(const FieldInstance* fields)
@@ -172,23 +174,9 @@ void PhysicsAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t PhysicsAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* PhysicsAction::Describe()
-{
-    return &sInfo;
-}
-
 void PhysicsAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

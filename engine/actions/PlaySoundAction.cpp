@@ -1,5 +1,6 @@
 #include "engine/actions/PlaySoundAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AudioSetAsset.h"
@@ -38,15 +39,13 @@ constexpr float kMusicFadeSeconds = 0.5f;
 
 const int32_t kWhenSoundEffect[] = {0};
 const FieldInfo kFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSNDA, "Sound to play", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSNDM, "Play as", FieldType::StringList, SoundManager::kSampleTypeNames, SoundManager::kSampleTypeCount, 0,
-     nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSNCC, "Custom category name", FieldType::String, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1, 0, 0.0f, 0.0f,
-     0.0f},
-    {kTypeSNCF, "Cross fade duration", FieldType::Float, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1, 0, 0.0f, 0.0f,
-     0.0f},
-    {kTypeSNVL, "Volume", FieldType::Float, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1, 0, 0.0f, 1.0f, 0.01f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypeSNDA, "Sound to play", FieldType::AssetReference),
+    MakeField(kTypeSNDM, "Play as", FieldType::StringList, SoundManager::kSampleTypeNames,
+              SoundManager::kSampleTypeCount),
+    MakeField(kTypeSNCC, "Custom category name", FieldType::String, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1),
+    MakeField(kTypeSNCF, "Cross fade duration", FieldType::Float, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1),
+    MakeField(kTypeSNVL, "Volume", FieldType::Float, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1, 0, 0.0f, 1.0f, 0.01f),
 };
 const StructDescription sDescription = {kType, "Play Sound / Music", "Plays a sound effect or music track.", 6,
                                         kFields};
@@ -77,6 +76,8 @@ bool NamesNoSound(const char* path)
     return path == nullptr || path[0] == '\0' || std::strcmp(path, "none") == 0;
 }
 } // namespace
+
+PlaySoundAction::PlaySoundAction() : Action(kType, sInfo) {}
 
 void PlaySoundAction::Init()
 {
@@ -259,7 +260,7 @@ bool PlaySoundAction::Complete()
 
 FieldInstance* PlaySoundAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = mWait != 0;
@@ -284,7 +285,7 @@ FieldInstance* PlaySoundAction::GetInfo(bool duplicate)
     {
         mVolume.InitFieldInstance(volume, &kFields[5]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void PlaySoundAction::UpdateInfo(const FieldInstance* fields)
@@ -321,29 +322,13 @@ void PlaySoundAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t PlaySoundAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* PlaySoundAction::Describe()
-{
-    return &sInfo;
-}
-
 void PlaySoundAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kTypeWAIT, entry, mWait);
     archive->AddValue(kTypeSMPL, entry, mPlayAs);
     archive->AddValue(kTypeSNCF, entry, mCrossFade);
     archive->AddValue(kTypeSNVV, entry, mVolume.SerializeToInfo());

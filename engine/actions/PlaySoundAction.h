@@ -17,6 +17,8 @@ class SoundAsset;
 class PlaySoundAction : public Action
 {
 public:
+    PlaySoundAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<PlaySoundAction>(pool); }
 
     void Init() override;
@@ -29,8 +31,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -1,5 +1,6 @@
 #include "engine/actions/QuitAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -16,6 +17,8 @@ constexpr int32_t kType = MakeTypeID("QUIT");
 const StructDescription sDescription = {kType, "Quit", "Quits the game.", 0, nullptr};
 const ActionDescription sInfo = {0, &sDescription, 8};
 } // namespace
+
+QuitAction::QuitAction() : Action(kType, sInfo) {}
 
 void QuitAction::Init()
 {
@@ -37,23 +40,9 @@ FieldInstance* QuitAction::GetInfo(bool duplicate)
     return FieldsForInfo(duplicate);
 }
 
-uint32_t QuitAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* QuitAction::Describe()
-{
-    return &sInfo;
-}
-
 void QuitAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        const uint8_t marker = 0;
-        archive->AddValue(kType, parent, marker);
-    }
+    AddActionEntry(archive, kType, parent);
 }
 
 Handle<StringObject> QuitAction::GetSummary()

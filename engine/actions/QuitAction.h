@@ -12,6 +12,8 @@ namespace Tvr
 class QuitAction : public Action
 {
 public:
+    QuitAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<QuitAction>(pool); }
 
     void Init() override;
@@ -22,8 +24,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance*) override {}
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>&, int) override {}
     Handle<StringObject> GetSummary() override;

@@ -73,6 +73,8 @@ void ReadTag(const Handle<Archive>& archive, int type, int entry, Handle<StringO
 }
 } // namespace
 
+RaycastAction::RaycastAction() : Action(kType, sInfo) {}
+
 void RaycastAction::Init()
 {
     const int pool = GetPool();
@@ -226,7 +228,7 @@ void RaycastAction::Run()
 
 FieldInstance* RaycastAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -243,7 +245,7 @@ FieldInstance* RaycastAction::GetInfo(bool duplicate)
     mHitY.InitFieldInstance(FindField(fields, sDescription, kHITY), FieldOf(kHITY));
     ShowSequence(FindField(fields, sDescription, kCOAT), mHitTarget);
     ShowSequence(FindField(fields, sDescription, kCOAF), mHitOther);
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void RaycastAction::UpdateInfo(const FieldInstance* fields)
@@ -271,23 +273,9 @@ void RaycastAction::UpdateInfo(const FieldInstance* fields)
     mHitY.UpdateByFieldInstance(FindField(fields, sDescription, kHITY), FieldOf(kHITY), pool);
 }
 
-uint32_t RaycastAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* RaycastAction::Describe()
-{
-    return &sInfo;
-}
-
 void RaycastAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

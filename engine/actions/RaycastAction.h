@@ -16,6 +16,8 @@ class ActionSequence;
 class RaycastAction : public Action
 {
 public:
+    RaycastAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<RaycastAction>(pool); }
 
     enum Mode : int32_t
@@ -32,8 +34,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -23,13 +23,15 @@ constexpr int32_t kRCNT = MakeTypeID("RCNT");
 constexpr int32_t kACTN = MakeTypeID("ACTN");
 
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kRPAT, "Action to run:", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kRPCT, "Number of times to run:", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kRPAT, "Action to run:", FieldType::ActionObject),
+    MakeField(kRPCT, "Number of times to run:", FieldType::Float),
 };
 const StructDescription sDescription = {kType, "Repeat", "Repeatedly runs an action.", 3, kFields};
 const ActionDescription sInfo = {0, &sDescription, 7};
 } // namespace
+
+RepeatAction::RepeatAction() : Action(kType, sInfo) {}
 
 void RepeatAction::Init()
 {
@@ -100,7 +102,7 @@ bool RepeatAction::Complete()
 
 FieldInstance* RepeatAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -108,7 +110,7 @@ FieldInstance* RepeatAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kWAIT)->value.boolean = mWait != 0;
     FindField(fields, sDescription, kRPAT)->value.identifier = mSequence->GetUniqueID();
     mCount.InitFieldInstance(FindField(fields, sDescription, kRPCT), &kFields[2]);
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void RepeatAction::UpdateInfo(const FieldInstance* fields)
@@ -121,28 +123,13 @@ void RepeatAction::UpdateInfo(const FieldInstance* fields)
     mCount.UpdateByFieldInstance(FindField(fields, sDescription, kRPCT), &kFields[2], GetPool());
 }
 
-uint32_t RepeatAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* RepeatAction::Describe()
-{
-    return &sInfo;
-}
-
 void RepeatAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kWAIT, entry, mWait);
     archive->AddValue(kRCNT, entry, mCount.SerializeToInfo());
     const int actions = archive->AddValue(kACTN, entry, uint8_t(0));
     if (actions >= 0)

@@ -15,6 +15,8 @@ class ActionSequence;
 class RepeatAction : public Action
 {
 public:
+    RepeatAction();
+
     // Iterations started within one Run or Update at most. A huge or infinite count would otherwise keep
     // the frame from ever ending; beyond this the loop continues in the next frame.
     static constexpr int32_t kMaxIterationsPerCall = 10000;
@@ -29,8 +31,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -1,5 +1,7 @@
 #include "engine/actions/RepeatForEachAction.h"
 
+#include "engine/actions/ActionValues.h"
+
 #include "engine/actions/ActionMonitor.h"
 #include "engine/actions/ActionSequence.h"
 #include "engine/core/Archive.h"
@@ -29,17 +31,19 @@ const int32_t kListMode[] = {0};
 const int32_t kChildMode[] = {1};
 
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kMODE, "Mode", FieldType::StringList, kModes, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kRPLT, "List to run on", FieldType::ListReference, nullptr, 0, kMODE, kListMode, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kRPOB, "Parent object", FieldType::ObjectReference, nullptr, 0, kMODE, kChildMode, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kRPVA, "Variable to store current index", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kRPAT, "Actions to run", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kMODE, "Mode", FieldType::StringList, kModes, 2),
+    MakeField(kRPLT, "List to run on", FieldType::ListReference, nullptr, 0, kMODE, kListMode, 1),
+    MakeField(kRPOB, "Parent object", FieldType::ObjectReference, nullptr, 0, kMODE, kChildMode, 1),
+    MakeField(kRPVA, "Variable to store current index", FieldType::Float),
+    MakeField(kRPAT, "Actions to run", FieldType::ActionObject),
 };
 const StructDescription sDescription = {
     kType, "Repeat For Each", "Repeats an action on every element of a list or child of an object.", 6, kFields};
 const ActionDescription sInfo = {0, &sDescription, 7};
 } // namespace
+
+RepeatForEachAction::RepeatForEachAction() : Action(kType, sInfo) {}
 
 void RepeatForEachAction::Init()
 {
@@ -155,7 +159,7 @@ bool RepeatForEachAction::Complete()
 
 FieldInstance* RepeatForEachAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -168,7 +172,7 @@ FieldInstance* RepeatForEachAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kRPOB)->value.objectID = GetObjectIDFromReference(mParentObject, GetPool());
     mList.InitFieldInstance(FindField(fields, sDescription, kRPLT), &kFields[2]);
     FindField(fields, sDescription, kRPAT)->value.identifier = mSequence->GetUniqueID();
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void RepeatForEachAction::UpdateInfo(const FieldInstance* fields)
@@ -184,28 +188,13 @@ void RepeatForEachAction::UpdateInfo(const FieldInstance* fields)
     mList.UpdateByFieldInstance(FindField(fields, sDescription, kRPLT), &kFields[2], GetPool());
 }
 
-uint32_t RepeatForEachAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* RepeatForEachAction::Describe()
-{
-    return &sInfo;
-}
-
 void RepeatForEachAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kWAIT, entry, mWait);
     archive->AddValue(kRPVA, entry, mIndexVariable.SerializeToInfo());
     archive->AddValue(kRPLT, entry, mList.SerializeToInfo());
     archive->AddValue(kMODE, entry, mMode);

@@ -16,6 +16,8 @@ class ActionSequence;
 class RepeatForEachAction : public Action
 {
 public:
+    RepeatForEachAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<RepeatForEachAction>(pool); }
 
     void Init() override;
@@ -26,8 +28,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -54,6 +54,8 @@ Handle<ImageAsset> RegisteredImage(const char* path, int pool)
 }
 } // namespace
 
+ReplaceImageAction::ReplaceImageAction() : Action(kType, sInfo) {}
+
 void ReplaceImageAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -188,7 +190,7 @@ void ReplaceImageAction::ApplyReplacementImage()
 
 FieldInstance* ReplaceImageAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -197,7 +199,7 @@ FieldInstance* ReplaceImageAction::GetInfo(bool duplicate)
     ShowReference(FindField(fields, sDescription, kOBJP), mTarget, GetPool());
     FindField(fields, sDescription, kIMGA)->value.text = mPath->CString();
     FindField(fields, sDescription, kPREL)->value.boolean = mPreload != 0;
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ReplaceImageAction::UpdateInfo(const FieldInstance* fields)
@@ -212,28 +214,13 @@ void ReplaceImageAction::UpdateInfo(const FieldInstance* fields)
     SetPath(FindField(fields, sDescription, kIMGA)->value.text);
 }
 
-uint32_t ReplaceImageAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* ReplaceImageAction::Describe()
-{
-    return &sInfo;
-}
-
 void ReplaceImageAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kWAIT, entry, mWait);
     archive->AddValue(kPREL, entry, mPreload);
     AddChildObjectReference(*archive.Get(), entry, kOBJP, mTarget);
     if (mPath.Valid())

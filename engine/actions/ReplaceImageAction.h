@@ -17,6 +17,8 @@ class ImageAsset;
 class ReplaceImageAction : public Action
 {
 public:
+    ReplaceImageAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<ReplaceImageAction>(pool); }
 
     void Init() override;
@@ -27,8 +29,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

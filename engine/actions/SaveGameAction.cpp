@@ -19,9 +19,9 @@ constexpr int32_t kTypeSLOT = MakeTypeID("SLOT");
 
 const char* const kOperations[] = {"Save Game", "Restore Game", "Load Meta Data", "Delete Slot"};
 const FieldInfo kFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeOPER, "Operation", FieldType::StringList, kOperations, 4, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSLOT, "Slot", FieldType::Integer, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypeOPER, "Operation", FieldType::StringList, kOperations, 4),
+    MakeField(kTypeSLOT, "Slot", FieldType::Integer),
 };
 const StructDescription sDescription = {kType, "Save / Restore Game",
                                         "Save a game in progress or Restore a saved game.", 3, kFields};
@@ -32,6 +32,8 @@ bool IsKnownOperation(int32_t operation)
     return operation >= SaveGameAction::SaveGame && operation <= SaveGameAction::DeleteSlot;
 }
 } // namespace
+
+SaveGameAction::SaveGameAction() : Action(kType, sInfo) {}
 
 void SaveGameAction::Init()
 {
@@ -84,7 +86,7 @@ void SaveGameAction::Update()
 
 FieldInstance* SaveGameAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = mWait != 0;
@@ -97,7 +99,7 @@ FieldInstance* SaveGameAction::GetInfo(bool duplicate)
     {
         mSlot.InitFieldInstance(slot, &kFields[2]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SaveGameAction::UpdateInfo(const FieldInstance* fields)
@@ -120,24 +122,9 @@ void SaveGameAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SaveGameAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SaveGameAction::Describe()
-{
-    return &sInfo;
-}
-
 void SaveGameAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeSLOT, entry, mSlot.SerializeToInfo());

@@ -14,6 +14,8 @@ namespace Tvr
 class SaveGameAction : public Action
 {
 public:
+    SaveGameAction();
+
     enum Operation : int32_t
     {
         SaveGame = 0,
@@ -32,8 +34,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -31,14 +31,14 @@ constexpr int32_t kCSAN = MakeTypeID("CSAN");
 constexpr int32_t kCSRN = MakeTypeID("CSRN");
 
 const FieldInfo kFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCSDR, "Duration", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kHAMP, "Horizontal Amplitude", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kHFRQ, "Horizontal Frequency", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kHDLY, "Horizontal Start Delay", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kVAMP, "Vertical Amplitude", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kVFRQ, "Vertical Frequency", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kVDLY, "Vertical Start Delay", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kCSDR, "Duration", FieldType::Float),
+    MakeField(kHAMP, "Horizontal Amplitude", FieldType::Float),
+    MakeField(kHFRQ, "Horizontal Frequency", FieldType::Float),
+    MakeField(kHDLY, "Horizontal Start Delay", FieldType::Float),
+    MakeField(kVAMP, "Vertical Amplitude", FieldType::Float),
+    MakeField(kVFRQ, "Vertical Frequency", FieldType::Float),
+    MakeField(kVDLY, "Vertical Start Delay", FieldType::Float),
 };
 const StructDescription sDescription = {
     kType, "Shake Screen", "Causes the screen to shake at the requested frequency and amplitude", 8, kFields};
@@ -59,6 +59,8 @@ float LegacyRandom()
     return static_cast<float>(static_cast<double>(value) / 2147483648.0);
 }
 } // namespace
+
+ScreenShakeAction::ScreenShakeAction() : Action(kType, sInfo) {}
 
 void ScreenShakeAction::Init()
 {
@@ -108,7 +110,7 @@ void ScreenShakeAction::Update()
 
 FieldInstance* ScreenShakeAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -122,7 +124,7 @@ FieldInstance* ScreenShakeAction::GetInfo(bool duplicate)
     {
         value->InitFieldInstance(FindField(fields, sDescription, id), &kFields[GetFieldIndex(sDescription, id)]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ScreenShakeAction::UpdateInfo(const FieldInstance* fields)
@@ -143,28 +145,14 @@ void ScreenShakeAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t ScreenShakeAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* ScreenShakeAction::Describe()
-{
-    return &sInfo;
-}
-
 void ScreenShakeAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    const int entry = a.AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;
     }
+    Archive& a = *archive.Get();
     AddChildValueReference(a, entry, kCSDR, mDuration);
     AddChildValueReference(a, entry, kHAMP, mHorizontalAmplitude);
     AddChildValueReference(a, entry, kHFRQ, mHorizontalFrequency);

@@ -37,11 +37,11 @@ const char* const kMethods[] = {"Move", "Fade"};
 
 // Not const: Describe points the snapshot list at the current scene's names.
 FieldInfo sFields[] = {
-    {kWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSNTO, "Snapshot", FieldType::StringList, kNone, 1, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSNCV, "Animation", FieldType::StringList, kCurves, 4, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSNAT, "Method", FieldType::StringList, kMethods, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSNDR, "Duration", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, "", FieldType::Boolean),
+    MakeField(kSNTO, "Snapshot", FieldType::StringList, kNone, 1),
+    MakeField(kSNCV, "Animation", FieldType::StringList, kCurves, 4),
+    MakeField(kSNAT, "Method", FieldType::StringList, kMethods, 2),
+    MakeField(kSNDR, "Duration", FieldType::Float),
 };
 const StructDescription sDescription = {
     kType, "Select Snapshot Action", "Causes a new snapshot to be displayed, optionally with animation.", 5, sFields};
@@ -84,6 +84,8 @@ template <class Visit> void WalkSubtree(const Handle<GameObject>& object, Visit&
     }
 }
 } // namespace
+
+SelectSnapshotAction::SelectSnapshotAction() : Action(kType, sInfo) {}
 
 void SelectSnapshotAction::Init()
 {
@@ -368,7 +370,7 @@ void SelectSnapshotAction::ReleaseMouse()
 
 FieldInstance* SelectSnapshotAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -380,7 +382,7 @@ FieldInstance* SelectSnapshotAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kSNCV)->value.integer = static_cast<int32_t>(mCurve);
     FindField(fields, sDescription, kSNAT)->value.integer = mMethod != 0 ? 1 : 0;
     mDuration.InitFieldInstance(FindField(fields, sDescription, kSNDR), &sFields[4]);
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SelectSnapshotAction::UpdateInfo(const FieldInstance* fields)
@@ -399,11 +401,6 @@ void SelectSnapshotAction::UpdateInfo(const FieldInstance* fields)
     mCurve = static_cast<uint32_t>(FindField(fields, sDescription, kSNCV)->value.integer);
     mMethod = static_cast<uint32_t>(FindField(fields, sDescription, kSNAT)->value.integer);
     mDuration.UpdateByFieldInstance(FindField(fields, sDescription, kSNDR), &sFields[4], GetPool());
-}
-
-uint32_t SelectSnapshotAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
 }
 
 const ActionDescription* SelectSnapshotAction::Describe()
@@ -430,10 +427,6 @@ const ActionDescription* SelectSnapshotAction::Describe()
 
 void SelectSnapshotAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
     uint8_t record[kRecordSize] = {};
     record[0] = static_cast<uint8_t>(static_cast<int8_t>(mCurve));
     const ValueReference::Info duration = mDuration.SerializeToInfo();
@@ -441,7 +434,7 @@ void SelectSnapshotAction::Serialize(const Handle<Archive>& archive, int parent,
     std::memcpy(record + 24, &mSnapshotIdentifier, sizeof(mSnapshotIdentifier));
     record[32] = static_cast<uint8_t>(static_cast<int8_t>(mMethod));
     record[33] = mWait;
-    archive->Add(kType, parent, record, sizeof(record), true);
+    AddActionEntry(archive, kType, parent, record);
 }
 
 void SelectSnapshotAction::Deserialize(const Handle<Archive>& archive, int entry)

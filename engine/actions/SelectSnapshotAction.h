@@ -20,6 +20,8 @@ class AnimationComponent;
 class SelectSnapshotAction : public Action
 {
 public:
+    SelectSnapshotAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<SelectSnapshotAction>(pool); }
 
     static constexpr uint32_t kMethodMove = 0;
@@ -42,7 +44,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
     const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;

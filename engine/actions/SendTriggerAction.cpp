@@ -43,17 +43,16 @@ const int32_t kNamed[] = {1};
 const int32_t kOn[] = {1};
 
 const FieldInfo kFields[] = {
-    {kWAIT, nullptr, FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSTAN, "Trigger type", FieldType::StringList, kTypeChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSETO, "Target object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTGNM, "Trigger name", FieldType::String, nullptr, 0, kSTAN, kNamed, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kSRCH, "Search for receivers", FieldType::StringList, kScopeChoices, 5, kSTAN, kNamed, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kVALS, "Send values to target", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kCNTX, "Send context", FieldType::Boolean, nullptr, 0, kVALS, kOn, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kEROR, "Log error trigger fails", FieldType::Boolean, nullptr, 0, kVALS, kOn, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kPARM, "Parameters", FieldType::Float, nullptr, 0, kVALS, kOn, 1, SendTriggerAction::kMaxParameters, 0.0f, 0.0f,
-     0.0f},
-    {kRTRN, "Return value variable", FieldType::Float, nullptr, 0, kVALS, kOn, 1, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWAIT, nullptr, FieldType::Boolean),
+    MakeField(kSTAN, "Trigger type", FieldType::StringList, kTypeChoices, 2),
+    MakeField(kSETO, "Target object", FieldType::ObjectReference),
+    MakeField(kTGNM, "Trigger name", FieldType::String, nullptr, 0, kSTAN, kNamed, 1),
+    MakeField(kSRCH, "Search for receivers", FieldType::StringList, kScopeChoices, 5, kSTAN, kNamed, 1),
+    MakeField(kVALS, "Send values to target", FieldType::Boolean),
+    MakeField(kCNTX, "Send context", FieldType::Boolean, nullptr, 0, kVALS, kOn, 1),
+    MakeField(kEROR, "Log error trigger fails", FieldType::Boolean, nullptr, 0, kVALS, kOn, 1),
+    MakeField(kPARM, "Parameters", FieldType::Float, nullptr, 0, kVALS, kOn, 1, SendTriggerAction::kMaxParameters),
+    MakeField(kRTRN, "Return value variable", FieldType::Float, nullptr, 0, kVALS, kOn, 1),
 };
 const StructDescription sDescription = {kType, "Send Trigger", "Sends a trigger message to a target object.",
                                         static_cast<int32_t>(sizeof(kFields) / sizeof(kFields[0])), kFields};
@@ -88,6 +87,8 @@ const char* ScopeText(int32_t scope)
     }
 }
 } // namespace
+
+SendTriggerAction::SendTriggerAction() : Action(kType, sInfo) {}
 
 void SendTriggerAction::Init()
 {
@@ -353,7 +354,7 @@ void SendTriggerAction::Update()
 
 FieldInstance* SendTriggerAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -378,7 +379,7 @@ FieldInstance* SendTriggerAction::GetInfo(bool duplicate)
     FieldInstance* ret = FindField(fields, sDescription, kRTRN);
     mReturnValue.InitFieldInstance(ret, Info(kRTRN));
     ret->valueMode = 3;
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SendTriggerAction::UpdateInfo(const FieldInstance* fields)
@@ -410,23 +411,9 @@ void SendTriggerAction::UpdateInfo(const FieldInstance* fields)
     mReturnValue.UpdateByFieldInstance(FindField(fields, sDescription, kRTRN), Info(kRTRN), pool);
 }
 
-uint32_t SendTriggerAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SendTriggerAction::Describe()
-{
-    return &sInfo;
-}
-
 void SendTriggerAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

@@ -20,6 +20,8 @@ class ActionSequence;
 class SendTriggerAction : public Action
 {
 public:
+    SendTriggerAction();
+
     static constexpr int kMaxParameters = ActionMonitor::kParameterCount;
 
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<SendTriggerAction>(pool); }
@@ -32,8 +34,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

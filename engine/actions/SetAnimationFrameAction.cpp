@@ -30,11 +30,11 @@ constexpr int32_t kANSL = MakeTypeID("ANSL");
 const int32_t kIfSetFrame[] = {0};
 const int32_t kIfSetTime[] = {6};
 const FieldInfo kFields[] = {
-    {kSETO, "Target object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kANLP, "Animation Command", FieldType::StringList, sAnimCommandNames, 8, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSEAF, "Frame", FieldType::Integer, nullptr, 0, kANLP, kIfSetFrame, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kSEAT, "Time", FieldType::Float, nullptr, 0, kANLP, kIfSetTime, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kANSL, "Clip", FieldType::DynamicStringList, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kSETO, "Target object", FieldType::ObjectReference),
+    MakeField(kANLP, "Animation Command", FieldType::StringList, sAnimCommandNames, 8),
+    MakeField(kSEAF, "Frame", FieldType::Integer, nullptr, 0, kANLP, kIfSetFrame, 1),
+    MakeField(kSEAT, "Time", FieldType::Float, nullptr, 0, kANLP, kIfSetTime, 1),
+    MakeField(kANSL, "Clip", FieldType::DynamicStringList),
 };
 const StructDescription sDescription = {kType, "Control Animation Action", "Allows animations to be controlled.", 5,
                                         kFields};
@@ -169,6 +169,8 @@ void CommandParticles(ParticleComponent& particles, uint32_t command)
 }
 } // namespace
 
+SetAnimationFrameAction::SetAnimationFrameAction() : Action(kType, sInfo) {}
+
 void SetAnimationFrameAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -222,7 +224,7 @@ void SetAnimationFrameAction::Run()
 
 FieldInstance* SetAnimationFrameAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -266,7 +268,7 @@ FieldInstance* SetAnimationFrameAction::GetInfo(bool duplicate)
         clip->dynamicChoicesSize = static_cast<int32_t>(mClipNames.size() * sizeof(const char*));
         clip->value.integer = mClipNames.empty() ? -1 : (mClip == -1 ? 0 : mClip);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetAnimationFrameAction::UpdateInfo(const FieldInstance* fields)
@@ -298,28 +300,14 @@ void SetAnimationFrameAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetAnimationFrameAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetAnimationFrameAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetAnimationFrameAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    const int entry = a.AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;
     }
+    Archive& a = *archive.Get();
     AddChildObjectReference(a, entry, kSETO, mTarget);
     a.AddValue(kANLP, entry, mCommand);
     AddChildValueReference(a, entry, kSEAF, mFrame);

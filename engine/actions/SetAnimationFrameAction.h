@@ -18,6 +18,8 @@ extern const char* const sAnimCommandNames[8];
 class SetAnimationFrameAction : public Action
 {
 public:
+    SetAnimationFrameAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetAnimationFrameAction>(pool); }
 
     enum Command : uint32_t
@@ -40,8 +42,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

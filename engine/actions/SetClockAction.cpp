@@ -1,5 +1,6 @@
 #include "engine/actions/SetClockAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -19,13 +20,15 @@ constexpr int32_t kTypeCLTS = MakeTypeID("CLTS");
 
 // Not const: Describe points the clock list at the project's names before handing the record out.
 FieldInfo sFields[] = {
-    {kTypeCLTP, "Clock", FieldType::StringList, kNoClockChoices, 1, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCLTS, "Time Scale", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeCLTP, "Clock", FieldType::StringList, kNoClockChoices, 1),
+    MakeField(kTypeCLTS, "Time Scale", FieldType::Float),
 };
 const StructDescription sDescription = {kType, "Set Clock Action", "Sets the time scale of a clock.", 2, sFields};
 const ActionDescription sInfo = {1, &sDescription, 5};
 
 } // namespace
+
+SetClockAction::SetClockAction() : Action(kType, sInfo) {}
 
 void SetClockAction::Init()
 {
@@ -50,7 +53,7 @@ void SetClockAction::Run()
 
 FieldInstance* SetClockAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* clock = FindField(fields, sDescription, kTypeCLTP))
     {
         Handle<Project> project = FindProject(GetPool());
@@ -61,7 +64,7 @@ FieldInstance* SetClockAction::GetInfo(bool duplicate)
     {
         mTimeScale.InitFieldInstance(scale, &sFields[1]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetClockAction::UpdateInfo(const FieldInstance* fields)
@@ -82,11 +85,6 @@ void SetClockAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetClockAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
 const ActionDescription* SetClockAction::Describe()
 {
     OfferClockChoices(sFields[0], GetPool());
@@ -95,12 +93,7 @@ const ActionDescription* SetClockAction::Describe()
 
 void SetClockAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeCLTP, entry, mClock);

@@ -13,6 +13,8 @@ namespace Tvr
 class SetClockAction : public Action
 {
 public:
+    SetClockAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetClockAction>(pool); }
 
     void Init() override;
@@ -23,7 +25,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
     // Offers the project's clocks by name ("None" when it has none).
     const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;

@@ -24,8 +24,8 @@ constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kCurrentObject = static_cast<int32_t>(GameObjectReference::SpecialReferenceValues::CurrentObject);
 
 const FieldInfo kFields[] = {
-    {kCHAN, "Channel", FieldType::ChannelList, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSETO, "Target object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kCHAN, "Channel", FieldType::ChannelList),
+    MakeField(kSETO, "Target object", FieldType::ObjectReference),
 };
 const StructDescription sDescription = {kType, "Assign Object", "Assigns an object to an object channel.", 2, kFields};
 const ActionDescription sInfo = {1, &sDescription, 5};
@@ -36,6 +36,8 @@ bool IsColorChannel(int32_t channel)
            GameObjectReference::IsCustomChannel(static_cast<uint64_t>(static_cast<int64_t>(channel)));
 }
 } // namespace
+
+SetCurrentObjectAction::SetCurrentObjectAction() : Action(kType, sInfo) {}
 
 void SetCurrentObjectAction::Init()
 {
@@ -65,7 +67,7 @@ void SetCurrentObjectAction::Run()
 
 FieldInstance* SetCurrentObjectAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -73,7 +75,7 @@ FieldInstance* SetCurrentObjectAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kCHAN)->value.objectID =
         IndirectReferenceToObjectID(static_cast<uint64_t>(static_cast<uint32_t>(mChannel)));
     FindField(fields, sDescription, kSETO)->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetCurrentObjectAction::UpdateInfo(const FieldInstance* fields)
@@ -87,23 +89,9 @@ void SetCurrentObjectAction::UpdateInfo(const FieldInstance* fields)
     SetGameObjectReferenceFromObjectID(mTarget, FindField(fields, sDescription, kSETO)->value.objectID);
 }
 
-uint32_t SetCurrentObjectAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetCurrentObjectAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetCurrentObjectAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTARG, entry, mTarget->GetValue());

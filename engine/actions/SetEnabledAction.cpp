@@ -47,6 +47,8 @@ const char* CommandName(int32_t command)
 }
 } // namespace
 
+SetEnabledAction::SetEnabledAction() : Action(kType, sInfo) {}
+
 void SetEnabledAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -110,13 +112,13 @@ void SetEnabledAction::SendEventToChildren(const Handle<GameObject>& object, boo
 
 FieldInstance* SetEnabledAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     ShowReference(FindField(fields, sDescription, kSETO), mTarget, GetPool());
     if (FieldInstance* command = FindField(fields, sDescription, kSEMD))
     {
         command->value.integer = mCommand;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetEnabledAction::UpdateInfo(const FieldInstance* fields)
@@ -129,26 +131,12 @@ void SetEnabledAction::UpdateInfo(const FieldInstance* fields)
     mCommand = FindField(fields, sDescription, kSEMD)->value.integer;
 }
 
-uint32_t SetEnabledAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetEnabledAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetEnabledAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
     Record record;
     record.target = mTarget->GetValue();
     record.command = mCommand;
-    archive->AddValue(kType, parent, record);
+    AddActionEntry(archive, kType, parent, record);
 }
 
 void SetEnabledAction::Deserialize(const Handle<Archive>& archive, int entry)

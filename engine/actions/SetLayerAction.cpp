@@ -81,6 +81,8 @@ void TakeSide(const FieldInstance* field, const Handle<GameObjectReference>& ref
 }
 } // namespace
 
+SetLayerAction::SetLayerAction() : Action(kType, sInfo) {}
+
 void SetLayerAction::Init()
 {
     const int pool = GetPool();
@@ -138,7 +140,7 @@ void SetLayerAction::Run()
 
 FieldInstance* SetLayerAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     const int pool = GetPool();
     ShowSide(FindField(fields, sDescription, kTARG), mTarget, mTargetPath, mTargetKind, pool);
     ShowSide(FindField(fields, sDescription, kLREF), mReference, mReferencePath, mReferenceKind, pool);
@@ -146,7 +148,7 @@ FieldInstance* SetLayerAction::GetInfo(bool duplicate)
     {
         change->value.integer = mLayerChange;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetLayerAction::UpdateInfo(const FieldInstance* fields)
@@ -161,23 +163,9 @@ void SetLayerAction::UpdateInfo(const FieldInstance* fields)
     mLayerChange = FindField(fields, sDescription, kLYTP)->value.integer;
 }
 
-uint32_t SetLayerAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetLayerAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetLayerAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

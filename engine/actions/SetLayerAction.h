@@ -11,6 +11,8 @@ namespace Tvr
 class SetLayerAction : public Action
 {
 public:
+    SetLayerAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetLayerAction>(pool); }
 
     // What a reference field designates: an object, or a layer folder by its path.
@@ -28,8 +30,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

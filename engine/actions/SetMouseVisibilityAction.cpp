@@ -1,5 +1,6 @@
 #include "engine/actions/SetMouseVisibilityAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -16,11 +17,13 @@ constexpr int32_t kTypeSMVA = MakeTypeID("SMVA");
 
 const char* const kChoices[] = {"Show Mouse", "Hide Mouse"};
 const FieldInfo kFields[] = {
-    {kTypeSMVA, "Cursor Visibility", FieldType::StringList, kChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeSMVA, "Cursor Visibility", FieldType::StringList, kChoices, 2),
 };
 const StructDescription sDescription = {kType, "Show / Hide Cursor", "Hide or show the mouse cursor.", 1, kFields};
 const ActionDescription sInfo = {1, &sDescription, 8};
 } // namespace
+
+SetMouseVisibilityAction::SetMouseVisibilityAction() : Action(kType, sInfo) {}
 
 void SetMouseVisibilityAction::Init()
 {
@@ -41,12 +44,12 @@ void SetMouseVisibilityAction::Run()
 
 FieldInstance* SetMouseVisibilityAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* visible = FindField(fields, sDescription, kTypeSMVA))
     {
         visible->value.integer = mVisible != 0 ? 0 : 1;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetMouseVisibilityAction::UpdateInfo(const FieldInstance* fields)
@@ -61,22 +64,9 @@ void SetMouseVisibilityAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetMouseVisibilityAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetMouseVisibilityAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetMouseVisibilityAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        archive->AddValue(kType, parent, mVisible);
-    }
+    AddActionEntry(archive, kType, parent, mVisible);
 }
 
 void SetMouseVisibilityAction::Deserialize(const Handle<Archive>& archive, int entry)

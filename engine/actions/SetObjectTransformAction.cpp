@@ -82,6 +82,8 @@ Vector2 BoundsSize(const GameObject& object, bool relative)
 }
 } // namespace
 
+SetObjectTransformAction::SetObjectTransformAction() : Action(kType, sInfo) {}
+
 void SetObjectTransformAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -183,7 +185,7 @@ void SetObjectTransformAction::Run()
 
 FieldInstance* SetObjectTransformAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -203,7 +205,7 @@ FieldInstance* SetObjectTransformAction::GetInfo(bool duplicate)
     {
         value->InitFieldInstance(FindField(fields, sDescription, id), FieldOf(id));
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetObjectTransformAction::UpdateInfo(const FieldInstance* fields)
@@ -229,23 +231,9 @@ void SetObjectTransformAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetObjectTransformAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetObjectTransformAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetObjectTransformAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

@@ -24,6 +24,8 @@ const StructDescription sDescription = {kType, "Set Parent", "Sets the parent of
 const ActionDescription sInfo = {1, &sDescription, 5};
 } // namespace
 
+SetParentAction::SetParentAction() : Action(kType, sInfo) {}
+
 void SetParentAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -49,10 +51,10 @@ void SetParentAction::Run()
 
 FieldInstance* SetParentAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     ShowReference(FindField(fields, sDescription, kTARG), mTarget, GetPool());
     ShowReference(FindField(fields, sDescription, kPRNT), mParent, GetPool());
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetParentAction::UpdateInfo(const FieldInstance* fields)
@@ -65,23 +67,9 @@ void SetParentAction::UpdateInfo(const FieldInstance* fields)
     TakeReference(FindField(fields, sDescription, kPRNT), mParent);
 }
 
-uint32_t SetParentAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetParentAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetParentAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);

@@ -1,5 +1,6 @@
 #include "engine/actions/SetTextAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/actions/TextBoxAccess.h"
 #include "engine/actions/TextBoxControl.h"
 #include "engine/core/Archive.h"
@@ -34,14 +35,16 @@ static_assert(sizeof(Record) == 16);
 
 // Not const: Describe points the key suggestions at the current text database's keys.
 FieldInfo sFields[] = {
-    {kFieldWait, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldTarget, "Target text box", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldKey, "Text key", FieldType::AutocompleteString, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldText, "Text", FieldType::MultilineString, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kFieldWait, "", FieldType::Boolean),
+    MakeField(kFieldTarget, "Target text box", FieldType::ObjectReference),
+    MakeField(kFieldKey, "Text key", FieldType::AutocompleteString),
+    MakeField(kFieldText, "Text", FieldType::MultilineString),
 };
 const StructDescription sDescription = {kType, "Set Text", "Displays text in a text box.", 4, sFields};
 const ActionDescription sInfo = {2, &sDescription, 3};
 } // namespace
+
+SetTextAction::SetTextAction() : Action(kType, sInfo) {}
 
 void SetTextAction::Init()
 {
@@ -73,7 +76,7 @@ bool SetTextAction::Complete()
 
 FieldInstance* SetTextAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -96,7 +99,7 @@ FieldInstance* SetTextAction::GetInfo(bool duplicate)
         const char* stored = database.Valid() ? database->GetText(mKey.c_str()) : nullptr;
         text->value.text = stored != nullptr ? stored : "";
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetTextAction::UpdateInfo(const FieldInstance* fields)
@@ -132,11 +135,6 @@ void SetTextAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetTextAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
 const ActionDescription* SetTextAction::Describe()
 {
     const Handle<TextDatabase> database = FindCurrentTextDatabase(GetPool());
@@ -148,14 +146,10 @@ const ActionDescription* SetTextAction::Describe()
 
 void SetTextAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
     Record record;
     record.target = mTarget.Valid() ? mTarget->GetValue() : 0;
     record.wait = mWait;
-    const int entry = archive->AddValue(kType, parent, record);
+    const int entry = AddActionEntry(archive, kType, parent, record);
     if (entry >= 0 && !mKey.empty())
     {
         archive->Add(kTagKey, entry, mKey.c_str(), mKey.size() + 1, true);

@@ -13,6 +13,8 @@ namespace Tvr
 class SetTextAction : public Action
 {
 public:
+    SetTextAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetTextAction>(pool); }
 
     void Init() override;
@@ -23,7 +25,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
     const ActionDescription* Describe() override;
     // A 16-byte record (target, wait flag, padding) and the key as an 'STTI' child when it is not empty.
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;

@@ -1,5 +1,6 @@
 #include "engine/actions/SetTextDatabaseAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -19,8 +20,8 @@ constexpr int32_t kTagName = MakeTypeID("DBTX");
 const char* const kSetTypes[] = {"Set database", "Push database on stack"};
 // Not const: Describe points the name list at the loaded databases.
 FieldInfo sFields[] = {
-    {kFieldName, "New text database name", FieldType::StringList, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldSetType, "Set type", FieldType::StringList, kSetTypes, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kFieldName, "New text database name", FieldType::StringList),
+    MakeField(kFieldSetType, "Set type", FieldType::StringList, kSetTypes, 2),
 };
 const StructDescription sDescription = {kType, "Set Text Database", "Sets the current text database.", 2, sFields};
 const ActionDescription sInfo = {1, &sDescription, 8};
@@ -31,6 +32,8 @@ Handle<TextDatabaseManager> ManagerOf(int pool)
     return root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
 }
 } // namespace
+
+SetTextDatabaseAction::SetTextDatabaseAction() : Action(kType, sInfo) {}
 
 void SetTextDatabaseAction::Init()
 {
@@ -58,7 +61,7 @@ void SetTextDatabaseAction::Run()
 
 FieldInstance* SetTextDatabaseAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -72,7 +75,7 @@ FieldInstance* SetTextDatabaseAction::GetInfo(bool duplicate)
     {
         type->value.integer = mSetType;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetTextDatabaseAction::UpdateInfo(const FieldInstance* fields)
@@ -97,11 +100,6 @@ void SetTextDatabaseAction::UpdateInfo(const FieldInstance* fields)
     mSetType = fields[1].value.integer;
 }
 
-uint32_t SetTextDatabaseAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
 const ActionDescription* SetTextDatabaseAction::Describe()
 {
     const Handle<TextDatabaseManager> manager = ManagerOf(GetPool());
@@ -113,11 +111,7 @@ const ActionDescription* SetTextDatabaseAction::Describe()
 
 void SetTextDatabaseAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t{0});
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kFieldSetType, entry, mSetType);

@@ -13,6 +13,8 @@ namespace Tvr
 class SetTextDatabaseAction : public Action
 {
 public:
+    SetTextDatabaseAction();
+
     enum SetType : int32_t
     {
         SetDatabase = 0,
@@ -29,7 +31,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
     const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;

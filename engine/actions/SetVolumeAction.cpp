@@ -1,5 +1,6 @@
 #include "engine/actions/SetVolumeAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -16,9 +17,9 @@ constexpr int32_t kTypeSVAT = MakeTypeID("SVAT");
 constexpr int32_t kTypeSVAV = MakeTypeID("SVAV");
 
 const FieldInfo kFields[] = {
-    {kTypeSVAT, "Type", FieldType::StringList, SetVolumeAction::sVolumeType, SetVolumeAction::kVolumeTypeCount, 0,
-     nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSVAV, "Volume", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeSVAT, "Type", FieldType::StringList, SetVolumeAction::sVolumeType,
+              SetVolumeAction::kVolumeTypeCount),
+    MakeField(kTypeSVAV, "Volume", FieldType::Float),
 };
 const StructDescription sDescription = {kType, "Set Volume Action",
                                         "Sets the volume of sound effects, music, voice, or everything.", 2, kFields};
@@ -26,6 +27,8 @@ const ActionDescription sInfo = {1, &sDescription, 2};
 } // namespace
 
 const char* const SetVolumeAction::sVolumeType[kVolumeTypeCount] = {"Master Volume", "Sound Effects", "Music", "Voice"};
+
+SetVolumeAction::SetVolumeAction() : Action(kType, sInfo) {}
 
 void SetVolumeAction::Init()
 {
@@ -54,7 +57,7 @@ void SetVolumeAction::Run()
 
 FieldInstance* SetVolumeAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* type = FindField(fields, sDescription, kTypeSVAT))
     {
         type->value.integer = mType;
@@ -63,7 +66,7 @@ FieldInstance* SetVolumeAction::GetInfo(bool duplicate)
     {
         mVolume.InitFieldInstance(volume, &kFields[1]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetVolumeAction::UpdateInfo(const FieldInstance* fields)
@@ -82,24 +85,9 @@ void SetVolumeAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetVolumeAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetVolumeAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetVolumeAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeSVAT, entry, mType);

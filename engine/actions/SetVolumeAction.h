@@ -13,6 +13,8 @@ namespace Tvr
 class SetVolumeAction : public Action
 {
 public:
+    SetVolumeAction();
+
     static constexpr int kVolumeTypeCount = 4;
     static const char* const sVolumeType[kVolumeTypeCount];
 
@@ -26,8 +28,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

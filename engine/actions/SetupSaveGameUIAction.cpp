@@ -25,12 +25,10 @@ constexpr int32_t kTypeEMPY = MakeTypeID("EMPY");
 constexpr int32_t kTypeDATE = MakeTypeID("DATE");
 
 const FieldInfo kFields[] = {
-    {kTypeSLOT, "Slot", FieldType::Integer, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeFILL, "Object to enable if slot is filled", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f,
-     0.0f, 0.0f},
-    {kTypeEMPY, "Object to enable if slot is empty", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f,
-     0.0f, 0.0f},
-    {kTypeDATE, "Time stamp text box", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeSLOT, "Slot", FieldType::Integer),
+    MakeField(kTypeFILL, "Object to enable if slot is filled", FieldType::ObjectReference),
+    MakeField(kTypeEMPY, "Object to enable if slot is empty", FieldType::ObjectReference),
+    MakeField(kTypeDATE, "Time stamp text box", FieldType::ObjectReference),
 };
 const StructDescription sDescription = {kType, "Setup Save Game UI", "Manipulate objects based on save game meta data.",
                                         4, kFields};
@@ -61,6 +59,8 @@ std::string FormatSaveTime(uint64_t secondsSinceEpoch)
                   local.tm_hour, local.tm_min, local.tm_sec);
     return text;
 }
+
+SetupSaveGameUIAction::SetupSaveGameUIAction() : Action(kType, sInfo) {}
 
 void SetupSaveGameUIAction::SetShowTextFunction(ShowTextFunction function)
 {
@@ -111,7 +111,7 @@ void SetupSaveGameUIAction::Run()
 
 FieldInstance* SetupSaveGameUIAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* slot = FindField(fields, sDescription, kTypeSLOT))
     {
         mSlot.InitFieldInstance(slot, &kFields[0]);
@@ -129,7 +129,7 @@ FieldInstance* SetupSaveGameUIAction::GetInfo(bool duplicate)
     {
         date->value.objectID = GetObjectIDFromReference(mTimeStampText, pool);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetupSaveGameUIAction::UpdateInfo(const FieldInstance* fields)
@@ -156,24 +156,9 @@ void SetupSaveGameUIAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t SetupSaveGameUIAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetupSaveGameUIAction::Describe()
-{
-    return &sInfo;
-}
-
 void SetupSaveGameUIAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kTypeSLOT, entry, mSlot.SerializeToInfo());

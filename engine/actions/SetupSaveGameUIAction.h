@@ -18,6 +18,8 @@ class GameObjectReference;
 class SetupSaveGameUIAction : public Action
 {
 public:
+    SetupSaveGameUIAction();
+
     // Shows literal text in the object's text box, restarting its typing; false when the object has
     // none. Text boxes live above the actions, so the set-up installs this.
     using ShowTextFunction = bool (*)(const Handle<GameObject>& object, const char* text);
@@ -33,8 +35,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

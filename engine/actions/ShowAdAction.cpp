@@ -1,5 +1,7 @@
 #include "engine/actions/ShowAdAction.h"
 
+#include "engine/actions/ActionValues.h"
+
 #include "engine/actions/ActionMonitor.h"
 #include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
@@ -24,11 +26,10 @@ constexpr int32_t kTypeELSE = MakeTypeID("ELSE");
 constexpr int32_t kTypeATSQ = MakeTypeID("ATSQ");
 
 const FieldInfo kFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypePLMT, "Ad placement name", FieldType::String, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeRWRD, "Action to run on reward", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeELSE, "Action to on cancel or error", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f,
-     0.0f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypePLMT, "Ad placement name", FieldType::String),
+    MakeField(kTypeRWRD, "Action to run on reward", FieldType::ActionObject),
+    MakeField(kTypeELSE, "Action to on cancel or error", FieldType::ActionObject),
 };
 const StructDescription sDescription = {
     kType, "Show Ad", "Shows a video ad and runs a reward action, if fully viewed by the user.", 4, kFields};
@@ -39,6 +40,8 @@ bool Idle(const Handle<ActionSequence>& sequence)
     return !sequence.Valid() || sequence->GetCurrentIndex() == -1;
 }
 } // namespace
+
+ShowAdAction::ShowAdAction() : Action(kType, sInfo) {}
 
 void ShowAdAction::Init()
 {
@@ -130,7 +133,7 @@ bool ShowAdAction::Complete()
 
 FieldInstance* ShowAdAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = mWait != 0;
@@ -147,7 +150,7 @@ FieldInstance* ShowAdAction::GetInfo(bool duplicate)
     {
         cancel->value.identifier = mCancel.Valid() ? mCancel->GetUniqueID() : 0;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void ShowAdAction::UpdateInfo(const FieldInstance* fields)
@@ -166,28 +169,13 @@ void ShowAdAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t ShowAdAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* ShowAdAction::Describe()
-{
-    return &sInfo;
-}
-
 void ShowAdAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t{0});
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kTypeWAIT, entry, mWait);
     const char* placement = mPlacement.Valid() ? mPlacement->CString() : "";
     if (*placement != '\0')
     {

@@ -75,6 +75,8 @@ int DrawFolderNumber()
 }
 } // namespace
 
+SpawnSnippetAction::SpawnSnippetAction() : Action(kType, sInfo) {}
+
 void SpawnSnippetAction::Init()
 {
     const int pool = GetPool();
@@ -256,7 +258,7 @@ void SpawnSnippetAction::DeleteFolderRecursive(const Handle<GameObject>& object)
 
 FieldInstance* SpawnSnippetAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -279,7 +281,7 @@ FieldInstance* SpawnSnippetAction::GetInfo(bool duplicate)
     FindField(fields, sDescription, kNEWF)->value.boolean = mInLayerFolder;
     FindField(fields, sDescription, kTARF)->value.text = mFolderName->CString();
     FindField(fields, sDescription, kDISB)->value.boolean = mSpawnDisabled;
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SpawnSnippetAction::UpdateInfo(const FieldInstance* fields)
@@ -325,23 +327,9 @@ void SpawnSnippetAction::UpdateInfo(const FieldInstance* fields)
     mSpawnDisabled = FindField(fields, sDescription, kDISB)->value.boolean;
 }
 
-uint32_t SpawnSnippetAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SpawnSnippetAction::Describe()
-{
-    return &sInfo;
-}
-
 void SpawnSnippetAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

@@ -16,6 +16,8 @@ class SnippetAsset;
 class SpawnSnippetAction : public Action
 {
 public:
+    SpawnSnippetAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<SpawnSnippetAction>(pool); }
 
     static constexpr const char* kTemporaryFolder = "_internal_temp_snippet";
@@ -28,8 +30,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

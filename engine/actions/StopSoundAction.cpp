@@ -1,5 +1,6 @@
 #include "engine/actions/StopSoundAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -28,12 +29,11 @@ constexpr int kVoiceSlot = 1;
 
 const int32_t kWhenSoundEffect[] = {0};
 const FieldInfo kFields[] = {
-    {kTypeWAIT, "", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSNDM, "Stop category", FieldType::StringList, SoundManager::kSampleTypeNames, SoundManager::kSampleTypeCount,
-     0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeSNCC, "Custom category name", FieldType::String, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1, 0, 0.0f, 0.0f,
-     0.0f},
-    {kTypeFADE, "Fade out time", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTypeWAIT, "", FieldType::Boolean),
+    MakeField(kTypeSNDM, "Stop category", FieldType::StringList, SoundManager::kSampleTypeNames,
+              SoundManager::kSampleTypeCount),
+    MakeField(kTypeSNCC, "Custom category name", FieldType::String, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1),
+    MakeField(kTypeFADE, "Fade out time", FieldType::Float),
 };
 const StructDescription sDescription = {
     kType, "Stop Sound / Music", "Stops background music or sound effects with an optional fade out.", 4, kFields};
@@ -44,6 +44,8 @@ const char* SampleTypeName(int32_t type)
     return type >= 0 && type < SoundManager::kSampleTypeCount ? SoundManager::kSampleTypeNames[type] : "????";
 }
 } // namespace
+
+StopSoundAction::StopSoundAction() : Action(kType, sInfo) {}
 
 void StopSoundAction::Init()
 {
@@ -114,7 +116,7 @@ bool StopSoundAction::Complete()
 
 FieldInstance* StopSoundAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
     {
         wait->value.boolean = mWait != 0;
@@ -131,7 +133,7 @@ FieldInstance* StopSoundAction::GetInfo(bool duplicate)
     {
         fade->value.number = mFadeOutTime;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void StopSoundAction::UpdateInfo(const FieldInstance* fields)
@@ -159,29 +161,13 @@ void StopSoundAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t StopSoundAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* StopSoundAction::Describe()
-{
-    return &sInfo;
-}
-
 void StopSoundAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const uint8_t marker = 0;
-    const int entry = archive->AddValue(kType, parent, marker);
+    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
     if (entry < 0)
     {
         return;
     }
-    archive->AddValue(kTypeWAIT, entry, mWait);
     archive->AddValue(kTypeFADE, entry, mFadeOutTime);
     archive->AddValue(kTypeTYPE, entry, mStopCategory);
     if (GetCategoryName()[0] != '\0')

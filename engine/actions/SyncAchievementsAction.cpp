@@ -1,5 +1,6 @@
 #include "engine/actions/SyncAchievementsAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -17,6 +18,8 @@ const StructDescription sDescription = {kType, "Sync Achievements", "Validates t
 const ActionDescription sInfo = {1, &sDescription, 8};
 } // namespace
 
+SyncAchievementsAction::SyncAchievementsAction() : Action(kType, sInfo) {}
+
 void SyncAchievementsAction::Run()
 {
     Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
@@ -26,22 +29,9 @@ void SyncAchievementsAction::Run()
     }
 }
 
-uint32_t SyncAchievementsAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SyncAchievementsAction::Describe()
-{
-    return &sInfo;
-}
-
 void SyncAchievementsAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        archive->AddValue(kType, parent, uint8_t{0});
-    }
+    AddActionEntry(archive, kType, parent);
 }
 
 Handle<StringObject> SyncAchievementsAction::GetSummary()

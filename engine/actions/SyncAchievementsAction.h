@@ -9,6 +9,8 @@ namespace Tvr
 class SyncAchievementsAction : public Action
 {
 public:
+    SyncAchievementsAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<SyncAchievementsAction>(pool); }
 
     void Run() override;
@@ -18,8 +20,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override { return nullptr; }
     void UpdateInfo(const FieldInstance* fields) override {}
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override {}
     Handle<StringObject> GetSummary() override;

@@ -73,6 +73,8 @@ const TintTarget* FirstTintSource(const GameObject& object)
 }
 } // namespace
 
+TintAndOpacityAction::TintAndOpacityAction() : Action(kType, sInfo) {}
+
 void TintAndOpacityAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -127,7 +129,7 @@ void TintAndOpacityAction::Run()
 
 FieldInstance* TintAndOpacityAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -142,7 +144,7 @@ FieldInstance* TintAndOpacityAction::GetInfo(bool duplicate)
     {
         value->InitFieldInstance(FindField(fields, sDescription, id), FieldOf(id));
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void TintAndOpacityAction::UpdateInfo(const FieldInstance* fields)
@@ -163,23 +165,9 @@ void TintAndOpacityAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t TintAndOpacityAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* TintAndOpacityAction::Describe()
-{
-    return &sInfo;
-}
-
 void TintAndOpacityAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

@@ -13,6 +13,8 @@ namespace Tvr
 class TintAndOpacityAction : public Action
 {
 public:
+    TintAndOpacityAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<TintAndOpacityAction>(pool); }
 
     void Init() override;
@@ -23,8 +25,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -1,5 +1,6 @@
 #include "engine/actions/WaitAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -14,12 +15,14 @@ namespace
 constexpr int32_t kType = MakeTypeID("ATWT");
 
 const FieldInfo kFields[] = {
-    {MakeTypeID("WTSC"), "Seconds to wait", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(MakeTypeID("WTSC"), "Seconds to wait", FieldType::Float),
 };
 const StructDescription sDescription = {kType, "Wait", "Waits for the given number of seconds before continuing.", 1,
                                         kFields};
 const ActionDescription sInfo = {0, &sDescription, 5};
 } // namespace
+
+WaitAction::WaitAction() : Action(kType, sInfo) {}
 
 void WaitAction::Init()
 {
@@ -47,12 +50,12 @@ bool WaitAction::Complete()
 
 FieldInstance* WaitAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* seconds = FindField(fields, sDescription, MakeTypeID("WTSC")))
     {
         mSeconds.InitFieldInstance(seconds, &kFields[0]);
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void WaitAction::UpdateInfo(const FieldInstance* fields)
@@ -67,22 +70,9 @@ void WaitAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t WaitAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* WaitAction::Describe()
-{
-    return &sInfo;
-}
-
 void WaitAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        archive->AddValue(kType, parent, mSeconds.SerializeToInfo());
-    }
+    AddActionEntry(archive, kType, parent, mSeconds.SerializeToInfo());
 }
 
 void WaitAction::Deserialize(const Handle<Archive>& archive, int entry)

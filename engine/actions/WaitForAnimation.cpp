@@ -21,8 +21,8 @@ constexpr int32_t kSRCH = MakeTypeID("SRCH");
 
 const char* const kIncludes[] = {"Target only", "Target and children"};
 const FieldInfo kFields[] = {
-    {kTARG, "Target", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSRCH, "Include", FieldType::StringList, kIncludes, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTARG, "Target", FieldType::ObjectReference),
+    MakeField(kSRCH, "Include", FieldType::StringList, kIncludes, 2),
 };
 const StructDescription sDescription = {kType, "Wait for Animation",
                                         "Waits until all non-looping animations on the target complete.", 2, kFields};
@@ -61,6 +61,8 @@ bool AnyHolds(const GameObject& object, bool children, std::vector<Handle<Animat
 }
 } // namespace
 
+WaitForAnimation::WaitForAnimation() : Action(kType, sInfo) {}
+
 void WaitForAnimation::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
@@ -81,7 +83,7 @@ bool WaitForAnimation::Complete()
 
 FieldInstance* WaitForAnimation::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* target = FindField(fields, sDescription, kTARG))
     {
         target->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
@@ -90,7 +92,7 @@ FieldInstance* WaitForAnimation::GetInfo(bool duplicate)
     {
         include->value.integer = mIncludeChildren != 0 ? 1 : 0;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void WaitForAnimation::UpdateInfo(const FieldInstance* fields)
@@ -109,23 +111,9 @@ void WaitForAnimation::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t WaitForAnimation::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* WaitForAnimation::Describe()
-{
-    return &sInfo;
-}
-
 void WaitForAnimation::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);

@@ -1,5 +1,6 @@
 #include "engine/actions/WaitForClickAction.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -14,7 +15,7 @@ namespace
 constexpr int32_t kType = MakeTypeID("ATWC");
 
 const FieldInfo kFields[] = {
-    {MakeTypeID("WCBC"), "Block Clicks", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(MakeTypeID("WCBC"), "Block Clicks", FieldType::Boolean),
 };
 const StructDescription sDescription = {kType, "Wait for Click",
                                         "Waits until the user clicks the mouse before continuing.", 1, kFields};
@@ -26,6 +27,8 @@ Handle<InputManager> InputOf(int pool)
     return root.Valid() ? root->GetInputManager() : Handle<InputManager>();
 }
 } // namespace
+
+WaitForClickAction::WaitForClickAction() : Action(kType, sInfo) {}
 
 void WaitForClickAction::Init()
 {
@@ -98,12 +101,12 @@ bool WaitForClickAction::Complete()
 
 FieldInstance* WaitForClickAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* block = FindField(fields, sDescription, MakeTypeID("WCBC")))
     {
         block->value.boolean = mBlockClicks != 0;
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void WaitForClickAction::UpdateInfo(const FieldInstance* fields)
@@ -118,22 +121,9 @@ void WaitForClickAction::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t WaitForClickAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* WaitForClickAction::Describe()
-{
-    return &sInfo;
-}
-
 void WaitForClickAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (archive.Valid())
-    {
-        archive->AddValue(kType, parent, mBlockClicks);
-    }
+    AddActionEntry(archive, kType, parent, mBlockClicks);
 }
 
 void WaitForClickAction::Deserialize(const Handle<Archive>& archive, int entry)

@@ -12,6 +12,8 @@ namespace Tvr
 class WaitForClickAction : public Action
 {
 public:
+    WaitForClickAction();
+
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<WaitForClickAction>(pool); }
 
     void Init() override;
@@ -24,8 +26,6 @@ public:
 
     FieldInstance* GetInfo(bool duplicate) override;
     void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
     void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;

@@ -1,5 +1,6 @@
 #include "engine/actions/WaitForText.h"
 
+#include "engine/actions/ActionValues.h"
 #include "engine/actions/TextBoxAccess.h"
 #include "engine/actions/TextBoxControl.h"
 #include "engine/core/Archive.h"
@@ -18,12 +19,14 @@ constexpr int32_t kType = MakeTypeID("ATWX");
 constexpr int32_t kFieldTarget = MakeTypeID("TARG");
 
 const FieldInfo kFields[] = {
-    {kFieldTarget, "Target text box", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kFieldTarget, "Target text box", FieldType::ObjectReference),
 };
 const StructDescription sDescription = {
     kType, "Wait for Text", "Waits until the target text box has finished typing out the current page.", 1, kFields};
 const ActionDescription sInfo = {0, &sDescription, 5};
 } // namespace
+
+WaitForText::WaitForText() : Action(kType, sInfo) {}
 
 void WaitForText::Init()
 {
@@ -40,12 +43,12 @@ bool WaitForText::Complete()
 
 FieldInstance* WaitForText::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (FieldInstance* target = FindField(fields, sDescription, kFieldTarget))
     {
         target->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
     }
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void WaitForText::UpdateInfo(const FieldInstance* fields)
@@ -60,23 +63,9 @@ void WaitForText::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t WaitForText::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* WaitForText::Describe()
-{
-    return &sInfo;
-}
-
 void WaitForText::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t{0});
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry >= 0)
     {
         archive->AddValue(kFieldTarget, entry, mTarget.Valid() ? mTarget->GetValue() : uint64_t{0});

@@ -1,6 +1,7 @@
 #include "engine/actions/WaitForTrigger.h"
 
 #include "engine/actions/ActionSequence.h"
+#include "engine/actions/ActionValues.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -27,10 +28,10 @@ const char* const kModeChoices[] = {"Triggers", "Named Triggers"};
 const int32_t kNamedMode[] = {1};
 
 const FieldInfo kFields[] = {
-    {kTARG, "Target", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSRCH, "Include", FieldType::StringList, kIncludeChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kMODE, "Wait for", FieldType::StringList, kModeChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNAME, "Trigger name", FieldType::String, nullptr, 0, kMODE, kNamedMode, 1, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kTARG, "Target", FieldType::ObjectReference),
+    MakeField(kSRCH, "Include", FieldType::StringList, kIncludeChoices, 2),
+    MakeField(kMODE, "Wait for", FieldType::StringList, kModeChoices, 2),
+    MakeField(kNAME, "Trigger name", FieldType::String, nullptr, 0, kMODE, kNamedMode, 1),
 };
 const StructDescription sDescription = {
     kType, "Wait for Trigger", "Waits until sequences running in trigger events on the target complete.", 4, kFields};
@@ -41,6 +42,8 @@ bool Running(const Handle<ActionSequence>& sequence)
     return sequence.Valid() && sequence->GetCurrentIndex() >= 0;
 }
 } // namespace
+
+WaitForTrigger::WaitForTrigger() : Action(kType, sInfo) {}
 
 void WaitForTrigger::Init()
 {
@@ -118,7 +121,7 @@ bool WaitForTrigger::Complete()
 
 FieldInstance* WaitForTrigger::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -127,7 +130,7 @@ FieldInstance* WaitForTrigger::GetInfo(bool duplicate)
     FindField(fields, sDescription, kSRCH)->value.integer = mIncludeChildren;
     FindField(fields, sDescription, kMODE)->value.integer = mMode;
     FindField(fields, sDescription, kNAME)->value.text = mName.Valid() ? mName->CString() : "";
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void WaitForTrigger::UpdateInfo(const FieldInstance* fields)
@@ -146,23 +149,9 @@ void WaitForTrigger::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-uint32_t WaitForTrigger::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* WaitForTrigger::Describe()
-{
-    return &sInfo;
-}
-
 void WaitForTrigger::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, uint8_t(0));
+    const int entry = AddActionEntry(archive, kType, parent);
     if (entry < 0)
     {
         return;

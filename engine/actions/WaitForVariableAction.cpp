@@ -20,9 +20,9 @@ constexpr int32_t kWTEQ = MakeTypeID("WTEQ");
 const char* const kComparisons[] = {
     "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
 const FieldInfo kFields[] = {
-    {kWTVR, "Variable", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kWTVL, "Value to wait for", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kWTEQ, "Comparison", FieldType::StringList, kComparisons, 6, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(kWTVR, "Variable", FieldType::Float),
+    MakeField(kWTVL, "Value to wait for", FieldType::Float),
+    MakeField(kWTEQ, "Comparison", FieldType::StringList, kComparisons, 6),
 };
 const StructDescription sDescription = {
     kType, "Wait for Variable Change", "Waits until a variable equals a specific value before continuing.", 3, kFields};
@@ -37,6 +37,8 @@ struct Record
 };
 static_assert(sizeof(Record) == 40);
 } // namespace
+
+WaitForVariableAction::WaitForVariableAction() : Action(kType, sInfo) {}
 
 void WaitForVariableAction::Init()
 {
@@ -53,7 +55,7 @@ bool WaitForVariableAction::Complete()
 
 FieldInstance* WaitForVariableAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -63,7 +65,7 @@ FieldInstance* WaitForVariableAction::GetInfo(bool duplicate)
     variable->valueMode = 2;
     mValue.InitFieldInstance(FindField(fields, sDescription, kWTVL), &kFields[1]);
     FindField(fields, sDescription, kWTEQ)->value.integer = static_cast<int32_t>(mComparison);
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void WaitForVariableAction::UpdateInfo(const FieldInstance* fields)
@@ -77,27 +79,13 @@ void WaitForVariableAction::UpdateInfo(const FieldInstance* fields)
     mComparison = static_cast<uint32_t>(FindField(fields, sDescription, kWTEQ)->value.integer);
 }
 
-uint32_t WaitForVariableAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* WaitForVariableAction::Describe()
-{
-    return &sInfo;
-}
-
 void WaitForVariableAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
     Record record;
     record.variable = mVariable.SerializeToInfo();
     record.comparison = mComparison;
     record.value = mValue.SerializeToInfo();
-    archive->AddValue(kType, parent, record);
+    AddActionEntry(archive, kType, parent, record);
 }
 
 void WaitForVariableAction::Deserialize(const Handle<Archive>& archive, int entry)

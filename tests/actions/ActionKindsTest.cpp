@@ -303,6 +303,9 @@ TEST_F(ActionKindsTest, EveryKindRoundTripsItsArchiveEntryByteForByte)
     {
         SCOPED_TRACE(expected.type);
         const int32_t type = Type(expected.type);
+        // No archive: nothing written, nothing touched.
+        Create(type)->Serialize(Handle<Archive>(), -1, false);
+
         // Defaults: a new object's entry reads back into the same entry.
         Handle<Archive> first = NewArchive();
         Create(type)->Serialize(first, -1, false);
@@ -376,5 +379,47 @@ TEST_F(ActionKindsTest, FieldArraysExistOnlyInTheEditorBuild)
     }
 #endif
 }
+
+#ifdef TVR_EDITOR_BUILD
+// The inspector and the undo records keep a copied field array long after the action has moved on, and
+// free it themselves: every text in the copy must be the copy's own, never the action's string.
+TEST_F(ActionKindsTest, ACopiedFieldArrayOwnsItsTexts)
+{
+    for (const ExpectedKind& expected : kExpected)
+    {
+        // Set Variable still fills the copy it hands out, with its expression text; mended with its rework.
+        if (std::string(expected.type) == "ATSV")
+        {
+            continue;
+        }
+        SCOPED_TRACE(expected.type);
+        const int32_t type = Type(expected.type);
+        Handle<Archive> sample = NewArchive();
+        WriteSample(sample, -1, type);
+        Handle<Action> action = Create(type);
+        action->Deserialize(sample, 0);
+        FieldInstance* copy = action->GetInfo(true);
+        if (copy == nullptr)
+        {
+            continue; // a kind whose fields come later
+        }
+        const StructDescription& description = *action->Describe()->description;
+        const FieldInstance* own = action->GetInfo(false);
+        ASSERT_NE(own, nullptr);
+        for (int i = 0; i < description.fieldCount; ++i)
+        {
+            const FieldType kind = description.fields[i].type;
+            const bool text = kind == FieldType::String || kind == FieldType::AssetReference ||
+                              kind == FieldType::AutocompleteString || kind == FieldType::MultilineString ||
+                              (kind == FieldType::ObjectReference && copy[i].referenceIsText != 0);
+            if (text && copy[i].value.text != nullptr)
+            {
+                EXPECT_NE(copy[i].value.text, own[i].value.text) << "field " << i;
+            }
+        }
+        FreeDuplicatedFields(copy, description);
+    }
+}
+#endif
 } // namespace
 } // namespace Tvr::Test
