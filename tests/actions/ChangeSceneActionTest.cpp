@@ -110,6 +110,8 @@ TEST_F(ChangeSceneActionTest, WaitingChangeSelectsAConstructedSceneOnlyWhenNoLoa
             for (int i = 0; i < 3; ++i)
             {
                 PlayerFrame(false);
+                // A change may come in these frames once the load is done: they count.
+                ++frames;
                 if (mAssets->LoadingInProgress() || mAssets->GetPendingLoadCount() > 0)
                 {
                     EXPECT_FALSE(SceneChanged());
