@@ -1094,7 +1094,10 @@ private:
             {
                 args[i] = node->parameters[i]->value;
             }
-            const double value = Call(node->type, node->function, node->context, args);
+            // A variable flagged pure is read once, here.
+            const double value = TypeMask(node->type) == TE_VARIABLE
+                                     ? *node->bound
+                                     : Call(node->type, node->function, node->context, args);
             FreeParameters(node);
             node->type = kConstant;
             node->value = value;

@@ -352,6 +352,16 @@ TEST(ExpressionEvaluator, OnlyPureCallsWithConstantArgumentsAreFolded)
         EXPECT_EQ(gPureCalls, row.callsAtCompile + 2 * row.callsPerEvaluation);
         te_free(expression);
     }
+
+    // A variable flagged pure is read once, when compiling, like a pure call's constant arguments.
+    double frozen = 4.0;
+    const te_variable frozenVariable[] = {{"frozen", &frozen, TE_VARIABLE | TE_FLAG_PURE, nullptr}};
+    int error = 0;
+    te_expr* expression = te_compile("frozen * 2", frozenVariable, 1, &error);
+    ASSERT_NE(expression, nullptr);
+    frozen = 5.0;
+    EXPECT_EQ(te_eval(expression), 8.0);
+    te_free(expression);
 }
 
 TEST(ExpressionEvaluator, MalformedMapEntriesFailToCompileInsteadOfCrashing)
