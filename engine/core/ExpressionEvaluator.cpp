@@ -1094,10 +1094,7 @@ private:
             {
                 args[i] = node->parameters[i]->value;
             }
-            // A variable flagged pure is read once, here.
-            const double value = TypeMask(node->type) == TE_VARIABLE
-                                     ? *node->bound
-                                     : Call(node->type, node->function, node->context, args);
+            const double value = Call(node->type, node->function, node->context, args);
             FreeParameters(node);
             node->type = kConstant;
             node->value = value;

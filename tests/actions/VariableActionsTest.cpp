@@ -6,6 +6,7 @@
 #include "engine/actions/WaitForVariableAction.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
+#include "engine/game/Project.h"
 #include "tests/actions/LogicFixture.h"
 
 #include <gtest/gtest.h>

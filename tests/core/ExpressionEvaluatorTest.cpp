@@ -353,14 +353,14 @@ TEST(ExpressionEvaluator, OnlyPureCallsWithConstantArgumentsAreFolded)
         te_free(expression);
     }
 
-    // A variable flagged pure is read once, when compiling, like a pure call's constant arguments.
-    double frozen = 4.0;
-    const te_variable frozenVariable[] = {{"frozen", &frozen, TE_VARIABLE | TE_FLAG_PURE, nullptr}};
+    // The flag means nothing on a variable: it is still read at every evaluation, never folded.
+    double live = 4.0;
+    const te_variable liveVariable[] = {{"live", &live, TE_VARIABLE | TE_FLAG_PURE, nullptr}};
     int error = 0;
-    te_expr* expression = te_compile("frozen * 2", frozenVariable, 1, &error);
+    te_expr* expression = te_compile("live * 2", liveVariable, 1, &error);
     ASSERT_NE(expression, nullptr);
-    frozen = 5.0;
-    EXPECT_EQ(te_eval(expression), 8.0);
+    live = 5.0;
+    EXPECT_EQ(te_eval(expression), 10.0);
     te_free(expression);
 }
 
