@@ -11,6 +11,7 @@
 #include "engine/scene/ExpressionMap.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 #include <cstdio>
 
@@ -41,6 +42,9 @@ void SetVariableAction::Init()
     mBindings.clear();
     mCompiledClock = 0;
     mCompiledKey = CompileKey();
+    mTargetCache = TargetCache();
+    mInstance = nullptr;
+    mInstanceTableVersion = 0;
     MakeFields(sDescription);
 }
 
@@ -62,26 +66,48 @@ void SetVariableAction::SetExpression(const char* text)
     FreeCompiled();
 }
 
-SetVariableAction::CompileKey SetVariableAction::CurrentKey() const
+AppRoot* SetVariableAction::Instance()
+{
+    // Read first: a table changed while the instance is looked up leaves the memo one version behind, so
+    // the next call asks again.
+    const uint64_t version = AppRoot::GetInstanceTableVersion();
+    if (version != mInstanceTableVersion)
+    {
+        mInstance = AppRoot::FindInstance(GetPool());
+        mInstanceTableVersion = version;
+    }
+    return mInstance;
+}
+
+SetVariableAction::CompileKey SetVariableAction::CurrentKey()
 {
     CompileKey key;
-    Handle<ActionMonitor> monitor = FindActionMonitor(GetPool());
-    const ActionMonitor::ActionContext* context = monitor.Valid() ? monitor->GetRunningContext() : nullptr;
-    if (context != nullptr)
+    const AppRoot* root = Instance();
+    if (root != nullptr)
     {
-        key.clock = context->clock;
-        key.owner = context->ownerObject;
+        const Handle<ActionMonitor> monitor = root->GetActionMonitor();
+        const ActionMonitor::ActionContext* context = monitor.Valid() ? monitor->GetRunningContext() : nullptr;
+        if (context != nullptr)
+        {
+            key.clock = context->clock;
+            key.owner = context->ownerObject;
+        }
+        const Handle<SceneManager> scenes = root->GetSceneManager();
+        const Handle<Scene> scene = scenes.Valid() ? scenes->GetCurrentScene() : Handle<Scene>();
+        key.scene = scene.Valid() ? scene->GetUniqueID() : 0;
     }
-    Handle<Scene> scene = FindCurrentScene(GetPool());
-    key.scene = scene.Valid() ? scene->GetUniqueID() : 0;
     key.layout = VariableDatabase::GetLayoutCounter();
     return key;
 }
 
 void SetVariableAction::PreParseExpression()
 {
-    mCompiledClock = 0;
-    CompileKey key = CurrentKey();
+    Compile(CurrentKey());
+}
+
+void SetVariableAction::Compile(const CompileKey& current)
+{
+    CompileKey key = current;
     mCompiledClock = key.clock;
     const Handle<GameObject> owner = FindSceneObject(GetPool(), key.owner);
     char label[256];
@@ -102,20 +128,56 @@ double SetVariableAction::Evaluate()
 {
     // The bindings point at variable storage: a different owner, clock or scene, or any database made,
     // destroyed or restructured since, may have left them pointing at storage that is gone.
-    if (mCompiled == nullptr || !(CurrentKey() == mCompiledKey))
+    const CompileKey key = CurrentKey();
+    if (mCompiled == nullptr || !(key == mCompiledKey))
     {
-        PreParseExpression();
+        Compile(key);
     }
     return mCompiled != nullptr ? te_eval(mCompiled) : 0.0;
 }
 
+void SetVariableAction::StoreResult(double value, const CompileKey& key)
+{
+    if (mTarget.IsLiteral())
+    {
+        mTarget.Set(value, GetPool());
+        return;
+    }
+    // A target inside an object is found again on every write (see TargetCache), as is any target while
+    // the layout differs from the one the key was taken at: evaluating may have run getters.
+    if (mTarget.GetObjectReference().Valid() || key.layout != VariableDatabase::GetLayoutCounter())
+    {
+        mTarget.Set(value, GetPool());
+        return;
+    }
+    const uint64_t identifier = mTarget.GetVariableIdentifier();
+    if (mTargetCache.database == nullptr || !(mTargetCache.key == key) || mTargetCache.identifier != identifier ||
+        mTargetCache.root != mInstance)
+    {
+        const Handle<VariableDatabase> database = mTarget.FindVariableDatabase(GetPool());
+        mTargetCache.key = key;
+        mTargetCache.identifier = identifier;
+        mTargetCache.root = mInstance;
+        mTargetCache.database = database.Valid() ? database.Get() : nullptr;
+        if (mTargetCache.database == nullptr)
+        {
+            return;
+        }
+    }
+    mTargetCache.database->UpdateValue(identifier, value);
+}
+
 void SetVariableAction::Run()
 {
-    const double value = Evaluate();
+    const CompileKey key = CurrentKey();
+    if (mCompiled == nullptr || !(key == mCompiledKey))
+    {
+        Compile(key);
+    }
     // A text that does not compile has no value: the target keeps its own rather than a made-up 0.
     if (mCompiled != nullptr)
     {
-        mTarget.Set(value, GetPool());
+        StoreResult(te_eval(mCompiled), mCompiledKey);
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/app/AppFwd.h"
 #include "engine/core/ExpressionUtils.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/data/DataFwd.h"
 #include "engine/data/ValueReference.h"
 
 #include <cstdint>
@@ -51,8 +53,25 @@ private:
         uint64_t layout = 0;
         bool operator==(const CompileKey&) const = default;
     };
-    CompileKey CurrentKey() const;
+    // The database the target variable was found in. Only a target outside any object is kept: the
+    // scopes it is searched in change only with the scene, the instance or the variable layout, while an
+    // object's ancestry can change with none of them.
+    struct TargetCache
+    {
+        CompileKey key;
+        uint64_t identifier = 0;
+        const AppRoot* root = nullptr;
+        // Not counted: valid while the layout counter in the key holds, since a database that goes
+        // moves the counter.
+        VariableDatabase* database = nullptr;
+    };
+
+    CompileKey CurrentKey();
+    // The instance of the action's pool, asked of the registry only when its table has changed.
+    AppRoot* Instance();
     void FreeCompiled();
+    void Compile(const CompileKey& key);
+    void StoreResult(double value, const CompileKey& key);
 
     ValueReference mTarget;
     Handle<StringObject> mExpression;
@@ -60,5 +79,8 @@ private:
     ExpressionMap mBindings;
     uint64_t mCompiledClock = 0;
     CompileKey mCompiledKey;
+    TargetCache mTargetCache;
+    AppRoot* mInstance = nullptr;
+    uint64_t mInstanceTableVersion = 0;
 };
 } // namespace Tvr

@@ -1,5 +1,6 @@
 #include "engine/core/ExpressionEvaluator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -24,11 +26,13 @@ constexpr int kMaxNesting = 256;
 constexpr int kMaxTreeDepth = 1024;
 } // namespace
 
-struct te_expr
+namespace
+{
+// The parse tree. A compiled expression is not kept in this form: the tree is lowered into one flat
+// program (below) and freed, so that evaluating touches one small block instead of a node per term.
+struct Node
 {
     int type;
-    // Which arithmetic operator the node is, so evaluation computes it in place (0: none).
-    int op;
     union
     {
         double value;
@@ -37,8 +41,39 @@ struct te_expr
     };
     void* context;
     int depth;
-    te_expr* parameters[kMaxArity];
+    Node* parameters[kMaxArity];
 };
+
+void FreeNode(Node* node);
+} // namespace
+
+// A compiled expression: this header, then its steps in the same block. The steps are in postfix order
+// over a value stack; the operands of a call precede it, left to right, so closures and "random" see the
+// order the text gives.
+struct te_expr
+{
+    struct Step
+    {
+        int32_t opcode;
+        // For a call: its te_variable type (arity, closure flag).
+        int32_t type;
+        union
+        {
+            double value;
+            const double* bound;
+            const void* function;
+            void* context;
+        };
+    };
+
+    int32_t count;
+    // The most values the program holds on its stack at once.
+    int32_t stackSize;
+
+    Step* Steps() { return reinterpret_cast<Step*>(this + 1); }
+    const Step* Steps() const { return reinterpret_cast<const Step*>(this + 1); }
+};
+static_assert(sizeof(te_expr) % alignof(te_expr::Step) == 0);
 
 namespace
 {
@@ -266,40 +301,6 @@ template <class F> const void* Address(F function)
     return reinterpret_cast<const void*>(function);
 }
 
-enum ArithmeticOperator
-{
-    kNoOperator = 0,
-    kAddOperator,
-    kSubtractOperator,
-    kMultiplyOperator,
-    kDivideOperator
-};
-
-int OperatorOf(int type, const void* function)
-{
-    if (type != (TE_FUNCTION2 | TE_FLAG_PURE))
-    {
-        return kNoOperator;
-    }
-    if (function == Address(&Add))
-    {
-        return kAddOperator;
-    }
-    if (function == Address(&Subtract))
-    {
-        return kSubtractOperator;
-    }
-    if (function == Address(&Multiply))
-    {
-        return kMultiplyOperator;
-    }
-    if (function == Address(&Divide))
-    {
-        return kDivideOperator;
-    }
-    return kNoOperator;
-}
-
 // Sorted by name for the binary search. A function-local table: compiling from another static
 // initializer must not meet it unfilled.
 const te_variable* Builtins(size_t* count)
@@ -389,36 +390,304 @@ const char* ReadNumber(const char* text, double* value)
     return result.ec == std::errc() ? result.ptr : text;
 }
 
-void FreeParameters(te_expr* node)
+void FreeParameters(Node* node)
 {
     for (int i = 0; i < kMaxArity; ++i)
     {
-        te_free(node->parameters[i]);
+        FreeNode(node->parameters[i]);
         node->parameters[i] = nullptr;
     }
 }
 
 template <size_t> using DoubleArgument = double;
 
-template <size_t... I> double CallFunction(const te_expr* node, const double* args, std::index_sequence<I...>)
+template <size_t... I> double CallFunction(const void* function, const double* args, std::index_sequence<I...>)
 {
     using Function = double (*)(DoubleArgument<I>...);
-    return reinterpret_cast<Function>(const_cast<void*>(node->function))(args[I]...);
+    return reinterpret_cast<Function>(const_cast<void*>(function))(args[I]...);
 }
 
-template <size_t... I> double CallClosure(const te_expr* node, const double* args, std::index_sequence<I...>)
+template <size_t... I>
+double CallClosure(const void* function, void* context, const double* args, std::index_sequence<I...>)
 {
     using Function = double (*)(void*, DoubleArgument<I>...);
-    return reinterpret_cast<Function>(const_cast<void*>(node->function))(node->context, args[I]...);
+    return reinterpret_cast<Function>(const_cast<void*>(function))(context, args[I]...);
 }
 
-template <size_t N> double Call(const te_expr* node, const double* args)
+template <size_t N> double CallWith(int type, const void* function, void* context, const double* args)
 {
-    if (IsClosure(node->type))
+    if (IsClosure(type))
     {
-        return CallClosure(node, args, std::make_index_sequence<N>());
+        return CallClosure(function, context, args, std::make_index_sequence<N>());
     }
-    return CallFunction(node, args, std::make_index_sequence<N>());
+    return CallFunction(function, args, std::make_index_sequence<N>());
+}
+
+// Calls a function or closure of any arity on its arguments laid out left to right.
+double Call(int type, const void* function, void* context, const double* args)
+{
+    switch (Arity(type))
+    {
+    case 0:
+        return CallWith<0>(type, function, context, args);
+    case 1:
+        return CallWith<1>(type, function, context, args);
+    case 2:
+        return CallWith<2>(type, function, context, args);
+    case 3:
+        return CallWith<3>(type, function, context, args);
+    case 4:
+        return CallWith<4>(type, function, context, args);
+    case 5:
+        return CallWith<5>(type, function, context, args);
+    case 6:
+        return CallWith<6>(type, function, context, args);
+    default:
+        return CallWith<7>(type, function, context, args);
+    }
+}
+
+// What a program step does. The four arithmetic operators make up most steps of a typical expression:
+// they are computed in place rather than through their function pointers.
+enum Opcode : int32_t
+{
+    kPushConstant,
+    kPushVariable,
+    kAddStep,
+    kSubtractStep,
+    kMultiplyStep,
+    kDivideStep,
+    kCallStep,
+    // Follows a closure's call step: the closure's context.
+    kContextStep,
+    // An operator whose right operand is a constant or a variable takes it from the step itself, in the
+    // order of the four above: most operators of a typical expression have such an operand.
+    kAddConstant,
+    kSubtractConstant,
+    kMultiplyConstant,
+    kDivideConstant,
+    kAddVariable,
+    kSubtractVariable,
+    kMultiplyVariable,
+    kDivideVariable,
+};
+
+bool IsArithmetic(int32_t opcode)
+{
+    return opcode >= kAddStep && opcode <= kDivideStep;
+}
+
+bool IsLeaf(const Node* node)
+{
+    return node->type == kConstant || TypeMask(node->type) == TE_VARIABLE;
+}
+
+bool IsCall(const Node* node)
+{
+    return node->type != kConstant && IsCallable(node->type);
+}
+
+int32_t OpcodeOf(const Node* node)
+{
+    if (node->type == kConstant)
+    {
+        return kPushConstant;
+    }
+    if (TypeMask(node->type) == TE_VARIABLE)
+    {
+        return kPushVariable;
+    }
+    if (node->type == (TE_FUNCTION2 | TE_FLAG_PURE))
+    {
+        if (node->function == Address(&Add))
+        {
+            return kAddStep;
+        }
+        if (node->function == Address(&Subtract))
+        {
+            return kSubtractStep;
+        }
+        if (node->function == Address(&Multiply))
+        {
+            return kMultiplyStep;
+        }
+        if (node->function == Address(&Divide))
+        {
+            return kDivideStep;
+        }
+    }
+    return kCallStep;
+}
+
+// True when the node becomes one step that also carries its right operand.
+bool IsFused(const Node* node)
+{
+    return IsArithmetic(OpcodeOf(node)) && IsLeaf(node->parameters[1]);
+}
+
+// The steps the tree lowers to, and in *height the stack it needs: each operand's own height on top of
+// the values its left siblings leave.
+int CountSteps(const Node* node, int* height)
+{
+    if (IsFused(node))
+    {
+        return 1 + CountSteps(node->parameters[0], height);
+    }
+    const int arity = IsCall(node) ? Arity(node->type) : 0;
+    int steps = IsCall(node) && IsClosure(node->type) ? 2 : 1;
+    int needed = 1;
+    for (int i = 0; i < arity; ++i)
+    {
+        int operand = 0;
+        steps += CountSteps(node->parameters[i], &operand);
+        needed = std::max(needed, i + operand);
+    }
+    *height = needed;
+    return steps;
+}
+
+te_expr::Step* Lower(const Node* node, te_expr::Step* out)
+{
+    if (IsFused(node))
+    {
+        const Node* right = node->parameters[1];
+        out = Lower(node->parameters[0], out);
+        const int32_t offset = OpcodeOf(node) - kAddStep;
+        if (right->type == kConstant)
+        {
+            out->opcode = kAddConstant + offset;
+            out->value = right->value;
+        }
+        else
+        {
+            out->opcode = kAddVariable + offset;
+            out->bound = right->bound;
+        }
+        out->type = node->type;
+        return out + 1;
+    }
+    const int arity = IsCall(node) ? Arity(node->type) : 0;
+    for (int i = 0; i < arity; ++i)
+    {
+        out = Lower(node->parameters[i], out);
+    }
+    out->opcode = OpcodeOf(node);
+    out->type = node->type;
+    switch (out->opcode)
+    {
+    case kPushConstant:
+        out->value = node->value;
+        break;
+    case kPushVariable:
+        out->bound = node->bound;
+        break;
+    default:
+        out->function = node->function;
+        break;
+    }
+    ++out;
+    if (IsCall(node) && IsClosure(node->type))
+    {
+        out->opcode = kContextStep;
+        out->type = 0;
+        out->context = node->context;
+        ++out;
+    }
+    return out;
+}
+
+// The whole program in one block; null when memory ran out.
+te_expr* Flatten(const Node* root)
+{
+    int height = 0;
+    const int count = CountSteps(root, &height);
+    void* block = ::operator new(sizeof(te_expr) + sizeof(te_expr::Step) * static_cast<size_t>(count), std::nothrow);
+    if (block == nullptr)
+    {
+        return nullptr;
+    }
+    te_expr* program = new (block) te_expr();
+    program->count = count;
+    program->stackSize = height;
+    Lower(root, program->Steps());
+    return program;
+}
+
+// Programs of ordinary size run on a stack in the caller's frame; deeper ones (only heavily nested text
+// gets there) on the heap.
+constexpr int kFrameStack = 64;
+
+double Run(const te_expr& program, double* stack)
+{
+    const te_expr::Step* step = program.Steps();
+    const te_expr::Step* const end = step + program.count;
+    double* top = stack; // one past the topmost value
+    for (; step != end; ++step)
+    {
+        switch (step->opcode)
+        {
+        case kPushConstant:
+            *top++ = step->value;
+            break;
+        case kPushVariable:
+            *top++ = *step->bound;
+            break;
+        case kAddStep:
+            --top;
+            top[-1] = top[-1] + top[0];
+            break;
+        case kSubtractStep:
+            --top;
+            top[-1] = top[-1] - top[0];
+            break;
+        case kMultiplyStep:
+            --top;
+            top[-1] = top[-1] * top[0];
+            break;
+        case kDivideStep:
+            --top;
+            top[-1] = top[-1] / top[0];
+            break;
+        case kAddConstant:
+            top[-1] = top[-1] + step->value;
+            break;
+        case kSubtractConstant:
+            top[-1] = top[-1] - step->value;
+            break;
+        case kMultiplyConstant:
+            top[-1] = top[-1] * step->value;
+            break;
+        case kDivideConstant:
+            top[-1] = top[-1] / step->value;
+            break;
+        case kAddVariable:
+            top[-1] = top[-1] + *step->bound;
+            break;
+        case kSubtractVariable:
+            top[-1] = top[-1] - *step->bound;
+            break;
+        case kMultiplyVariable:
+            top[-1] = top[-1] * *step->bound;
+            break;
+        case kDivideVariable:
+            top[-1] = top[-1] / *step->bound;
+            break;
+        default:
+        {
+            const bool closure = IsClosure(step->type);
+            double* args = top - Arity(step->type);
+            const double value = Call(step->type, step->function, closure ? step[1].context : nullptr, args);
+            top = args;
+            *top++ = value;
+            if (closure)
+            {
+                ++step;
+            }
+            break;
+        }
+        }
+    }
+    return stack[0];
 }
 
 enum class Token
@@ -446,23 +715,30 @@ public:
     te_expr* Compile(int* error)
     {
         NextToken();
-        te_expr* root = List();
+        Node* root = List();
         if (mOutOfMemory)
         {
-            te_free(root);
+            FreeNode(root);
             *error = -1;
             return nullptr;
         }
         if (mToken != Token::End)
         {
-            te_free(root);
+            FreeNode(root);
             const std::ptrdiff_t position = mNext - mStart;
             *error = position <= 0 ? 1 : (position > INT_MAX ? INT_MAX : static_cast<int>(position));
             return nullptr;
         }
         Optimize(root);
+        te_expr* program = Flatten(root);
+        FreeNode(root);
+        if (program == nullptr)
+        {
+            *error = -1;
+            return nullptr;
+        }
         *error = 0;
-        return root;
+        return program;
     }
 
 private:
@@ -569,7 +845,7 @@ private:
     }
 
     // Takes ownership of the arguments: on failure they are freed and the parse is marked failed.
-    te_expr* NewNode(int type, const void* function, void* context, te_expr* const* args, int arity)
+    Node* NewNode(int type, const void* function, void* context, Node* const* args, int arity)
     {
         int depth = 0;
         for (int i = 0; i < arity; ++i)
@@ -579,7 +855,7 @@ private:
                 depth = args[i]->depth;
             }
         }
-        te_expr* node = depth < kMaxTreeDepth ? new (std::nothrow) te_expr() : nullptr;
+        Node* node = depth < kMaxTreeDepth ? new (std::nothrow) Node() : nullptr;
         if (node == nullptr)
         {
             if (depth < kMaxTreeDepth)
@@ -588,14 +864,13 @@ private:
             }
             for (int i = 0; i < arity; ++i)
             {
-                te_free(args[i]);
+                FreeNode(args[i]);
             }
             mToken = Token::Error;
             return nullptr;
         }
         node->type = type;
         node->function = function;
-        node->op = OperatorOf(type, function);
         node->context = context;
         node->depth = depth + 1;
         for (int i = 0; i < arity; ++i)
@@ -605,21 +880,21 @@ private:
         return node;
     }
 
-    te_expr* NewLeaf(int type) { return NewNode(type, nullptr, nullptr, nullptr, 0); }
+    Node* NewLeaf(int type) { return NewNode(type, nullptr, nullptr, nullptr, 0); }
 
-    te_expr* NewOperator(double (*function)(double, double), te_expr* left, te_expr* right)
+    Node* NewOperator(double (*function)(double, double), Node* left, Node* right)
     {
-        te_expr* args[2] = {left, right};
+        Node* args[2] = {left, right};
         return NewNode(TE_FUNCTION2 | TE_FLAG_PURE, Address(function), nullptr, args, 2);
     }
 
-    te_expr* FunctionCall()
+    Node* FunctionCall()
     {
         const int type = mFunctionType;
         const void* function = mFunction;
         void* context = mContext;
         const int arity = Arity(type);
-        te_expr* args[kMaxArity] = {};
+        Node* args[kMaxArity] = {};
         NextToken();
         if (arity == 0)
         {
@@ -658,9 +933,9 @@ private:
             if (mToken != Token::Close || i != arity - 1)
             {
                 mToken = Token::Error;
-                for (te_expr* arg : args)
+                for (Node* arg : args)
                 {
-                    te_free(arg);
+                    FreeNode(arg);
                 }
                 return nullptr;
             }
@@ -670,7 +945,7 @@ private:
     }
 
     // base = number | variable | function call | "(" list ")"
-    te_expr* Base()
+    Node* Base()
     {
         if (mNesting >= kMaxNesting)
         {
@@ -678,7 +953,7 @@ private:
             return nullptr;
         }
         ++mNesting;
-        te_expr* result = nullptr;
+        Node* result = nullptr;
         switch (mToken)
         {
         case Token::Number:
@@ -721,7 +996,7 @@ private:
     }
 
     // power = {("-" | "+")} base
-    te_expr* PowerLevel()
+    Node* PowerLevel()
     {
         bool negative = false;
         while (mToken == Token::Infix && (mOperator == '+' || mOperator == '-'))
@@ -732,71 +1007,71 @@ private:
             }
             NextToken();
         }
-        te_expr* result = Base();
+        Node* result = Base();
         if (negative)
         {
-            te_expr* args[1] = {result};
+            Node* args[1] = {result};
             result = NewNode(TE_FUNCTION1 | TE_FLAG_PURE, Address(&Negate), nullptr, args, 1);
         }
         return result;
     }
 
     // factor = power {"^" power}, left to right
-    te_expr* Factor()
+    Node* Factor()
     {
-        te_expr* result = PowerLevel();
+        Node* result = PowerLevel();
         while (mToken == Token::Infix && mOperator == '^')
         {
             NextToken();
-            te_expr* right = PowerLevel();
+            Node* right = PowerLevel();
             result = NewOperator(&Power, result, right);
         }
         return result;
     }
 
     // term = factor {("*" | "/" | "%") factor}
-    te_expr* Term()
+    Node* Term()
     {
-        te_expr* result = Factor();
+        Node* result = Factor();
         while (mToken == Token::Infix && (mOperator == '*' || mOperator == '/' || mOperator == '%'))
         {
             const char op = mOperator;
             NextToken();
-            te_expr* right = Factor();
+            Node* right = Factor();
             result = NewOperator(op == '*' ? &Multiply : (op == '/' ? &Divide : &Modulo), result, right);
         }
         return result;
     }
 
     // expr = term {("+" | "-") term}
-    te_expr* Expr()
+    Node* Expr()
     {
-        te_expr* result = Term();
+        Node* result = Term();
         while (mToken == Token::Infix && (mOperator == '+' || mOperator == '-'))
         {
             const char op = mOperator;
             NextToken();
-            te_expr* right = Term();
+            Node* right = Term();
             result = NewOperator(op == '+' ? &Add : &Subtract, result, right);
         }
         return result;
     }
 
     // list = expr {"," expr}
-    te_expr* List()
+    Node* List()
     {
-        te_expr* result = Expr();
+        Node* result = Expr();
         while (mToken == Token::Separator)
         {
             NextToken();
-            te_expr* right = Expr();
+            Node* right = Expr();
             result = NewOperator(&Comma, result, right);
         }
         return result;
     }
 
     // Pure calls whose arguments are all constant are replaced by their value once, at compile time.
-    static void Optimize(te_expr* node)
+    static void Optimize(Node* node)
     {
         if (node->type == kConstant || node->type == TE_VARIABLE || !IsPure(node->type))
         {
@@ -814,10 +1089,14 @@ private:
         }
         if (known)
         {
-            const double value = te_eval(node);
+            double args[kMaxArity];
+            for (int i = 0; i < arity; ++i)
+            {
+                args[i] = node->parameters[i]->value;
+            }
+            const double value = Call(node->type, node->function, node->context, args);
             FreeParameters(node);
             node->type = kConstant;
-            node->op = kNoOperator;
             node->value = value;
             node->depth = 1;
         }
@@ -854,114 +1133,30 @@ te_expr* te_compile(const char* expression, const te_variable* variables, int va
 
 namespace
 {
-double Evaluate(const te_expr* node);
-
-bool IsLeaf(const te_expr* node)
+void FreeNode(Node* node)
 {
-    return node->type == kConstant || TypeMask(node->type) == TE_VARIABLE;
-}
-
-double Leaf(const te_expr* node)
-{
-    return node->type == kConstant ? node->value : *node->bound;
-}
-
-// Constants, bound values and operators over two of them are most of an operator's operands ("a*2"):
-// compute them without another call.
-inline double Operand(const te_expr* node)
-{
-    if (IsLeaf(node))
+    if (node == nullptr)
     {
-        return Leaf(node);
+        return;
     }
-    if (node->op != kNoOperator && IsLeaf(node->parameters[0]) && IsLeaf(node->parameters[1]))
-    {
-        const double left = Leaf(node->parameters[0]);
-        const double right = Leaf(node->parameters[1]);
-        switch (node->op)
-        {
-        case kAddOperator:
-            return left + right;
-        case kSubtractOperator:
-            return left - right;
-        case kMultiplyOperator:
-            return left * right;
-        default:
-            return left / right;
-        }
-    }
-    return Evaluate(node);
-}
-
-double Evaluate(const te_expr* node)
-{
-    // The four arithmetic operators make up most nodes of a typical expression: they are computed in
-    // place rather than through their function pointers. Left before right, as for every call.
-    switch (node->op)
-    {
-    case kAddOperator:
-    {
-        const double left = Operand(node->parameters[0]);
-        return left + Operand(node->parameters[1]);
-    }
-    case kSubtractOperator:
-    {
-        const double left = Operand(node->parameters[0]);
-        return left - Operand(node->parameters[1]);
-    }
-    case kMultiplyOperator:
-    {
-        const double left = Operand(node->parameters[0]);
-        return left * Operand(node->parameters[1]);
-    }
-    case kDivideOperator:
-    {
-        const double left = Operand(node->parameters[0]);
-        return left / Operand(node->parameters[1]);
-    }
-    default:
-        break;
-    }
-    if (node->type == kConstant)
-    {
-        return node->value;
-    }
-    if (TypeMask(node->type) == TE_VARIABLE)
-    {
-        return *node->bound;
-    }
-    // Arguments are evaluated left to right, so closures and "random" see a fixed order.
-    double args[kMaxArity];
-    const int arity = Arity(node->type);
-    for (int i = 0; i < arity; ++i)
-    {
-        args[i] = Evaluate(node->parameters[i]);
-    }
-    switch (arity)
-    {
-    case 0:
-        return Call<0>(node, args);
-    case 1:
-        return Call<1>(node, args);
-    case 2:
-        return Call<2>(node, args);
-    case 3:
-        return Call<3>(node, args);
-    case 4:
-        return Call<4>(node, args);
-    case 5:
-        return Call<5>(node, args);
-    case 6:
-        return Call<6>(node, args);
-    default:
-        return Call<7>(node, args);
-    }
+    FreeParameters(node);
+    delete node;
 }
 } // namespace
 
 double te_eval(const te_expr* expression)
 {
-    return expression == nullptr ? NAN : Evaluate(expression);
+    if (expression == nullptr)
+    {
+        return NAN;
+    }
+    if (expression->stackSize <= kFrameStack)
+    {
+        double stack[kFrameStack];
+        return Run(*expression, stack);
+    }
+    const std::unique_ptr<double[]> stack(new (std::nothrow) double[static_cast<size_t>(expression->stackSize)]);
+    return stack != nullptr ? Run(*expression, stack.get()) : NAN;
 }
 
 void te_free(te_expr* expression)
@@ -970,8 +1165,8 @@ void te_free(te_expr* expression)
     {
         return;
     }
-    FreeParameters(expression);
-    delete expression;
+    expression->~te_expr();
+    ::operator delete(expression);
 }
 
 double te_interp(const char* expression, int* error)

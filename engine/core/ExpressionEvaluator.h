@@ -1,6 +1,6 @@
 #pragma once
 // A small arithmetic compiler and evaluator with a C-style interface: compile a text once against a
-// list of names, evaluate the compiled tree as often as needed, free it.
+// list of names into one flat program, evaluate it as often as needed, free it.
 //
 // Grammar (whitespace between tokens is ignored):
 //   list   = expr {"," expr}                 the value of a list is its last expression

@@ -236,6 +236,11 @@ void VariableDatabase::SetUpdateVariableCallback(UpdateVariableCallback callback
 
 template <class Call> void VariableDatabase::NotifyObservers(Call call)
 {
+    // Most databases have no observer: every value write passes here, so do not copy an empty list.
+    if (mObservers.empty())
+    {
+        return;
+    }
     // An observer may add or remove observers from its callback: walk a copy, and skip any that was
     // removed meanwhile so that a removed (possibly destroyed) observer is never called.
     const std::vector<ChangeObserver*> observers = mObservers;

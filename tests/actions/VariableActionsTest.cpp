@@ -6,6 +6,7 @@
 #include "engine/actions/WaitForVariableAction.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
+#include "engine/game/Project.h"
 #include "tests/actions/LogicFixture.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,47 @@ TEST_F(VariableActionsTest, SetVariableRecompilesForAnotherOwnerAndAfterVariable
     mMonitor->RunActionWithCustomContext(script, "set", context);
     EXPECT_FALSE(set->IsCompiled());
     EXPECT_EQ(SceneValue(result), 90.0);
+}
+
+TEST_F(VariableActionsTest, SetVariableWritesWhereTheTargetIsFoundAtEachRun)
+{
+    Handle<GameObject> owner = AddObject("Owner");
+    const uint64_t first = SceneVariable("First", 0.0);
+    const uint64_t second = SceneVariable("Second", 0.0);
+    Handle<ActionSequence> script = MakeSequence();
+    Handle<SetVariableAction> set = AddSet(script, first, "2 + 3");
+    Start(script, owner);
+    EXPECT_EQ(SceneValue(first), 5.0);
+    // Linked to another variable and nothing else changed: the new one is written.
+    set->GetTarget() = Linked(second);
+    Start(script, owner);
+    EXPECT_EQ(SceneValue(second), 5.0);
+    // The identifier now lives in the project's scope.
+    Handle<VariableDatabase> project = mRoot->GetProject()->GetProjectVariables();
+    mScene->GetSceneVariables()->Remove(second);
+    project->CreateExplicit(second, "Moved", 0.0);
+    Start(script, owner);
+    EXPECT_EQ(project->Get(second), 5.0);
+    // In no scope at all: nothing is written anywhere.
+    project->Remove(second);
+    Start(script, owner);
+    EXPECT_FALSE(project->Exists(second));
+    EXPECT_FALSE(mScene->GetSceneVariables()->Exists(second));
+
+    // A target inside an object is looked for from the object up through its ancestors, which a move
+    // to another parent changes with no variable made or removed.
+    Handle<GameObject> left = AddObject("Left");
+    Handle<GameObject> right = AddObject("Right");
+    Handle<GameObject> child = AddObject("Child", left);
+    const uint64_t height = VariableDatabase::kFirstUserIdentifier + 0x777;
+    left->GetVariables()->CreateExplicit(height, "Height", 0.0);
+    right->GetVariables()->CreateExplicit(height, "Height", 0.0);
+    set->GetTarget() = Linked(height, Reference(child));
+    Start(script, owner);
+    EXPECT_EQ(left->GetVariables()->Get(height), 5.0);
+    child->SetParent(right, 0);
+    Start(script, owner);
+    EXPECT_EQ(right->GetVariables()->Get(height), 5.0);
 }
 
 TEST_F(VariableActionsTest, SetVariableSummaryInAPlayer)

@@ -273,6 +273,54 @@ TEST(ExpressionEvaluator, FunctionsClosuresAndTheirArities)
     te_free(expression);
 }
 
+TEST(ExpressionEvaluator, OperandsAndArgumentsAreTakenLeftToRightAtAnyDepth)
+{
+    Counter counter;
+    double x = 10.0;
+    const te_variable variables[] = {
+        {"x", &x, TE_VARIABLE, nullptr},
+        {"next", FunctionAddress(&NextCount), TE_CLOSURE0, &counter},
+        {"scaled", FunctionAddress(&ScaledDifference), TE_CLOSURE2, &counter},
+        {"four", FunctionAddress(&SumOfFour), TE_FUNCTION4, nullptr},
+    };
+    // The closure's calls are numbered, so the value tells the order they were made in.
+    const ValueRow rows[] = {
+        {"scaled(next, next)", -1.0},
+        {"next - next * 10", -19.0},
+        {"x / next - next", 8.0},
+        {"four(next, x, next, 2 - next)", 1.0 + 10.0 * 10.0 + 100.0 * 2.0 + 1000.0 * -1.0},
+        {"(x - next) / (next + 2) * x - x % 3", 90.0 / 4.0 - 1.0},
+    };
+    for (const ValueRow& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        counter.calls = 0;
+        ExpectValue(Evaluate(row.text, variables, 4), row.expected);
+    }
+
+    // Right-nested text holds one pending value per level: far more than a typical expression, so the
+    // evaluation must not run out of room. x - (x - (x - ... (x - next)...)) alternates around x.
+    for (const int depth : {10, 63, 64, 65, 200})
+    {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+        {
+            text += "x - (";
+        }
+        text += "next";
+        text += std::string(static_cast<size_t>(depth), ')');
+        double expected = 1.0;
+        for (int i = 0; i < depth; ++i)
+        {
+            expected = x - expected;
+        }
+        SCOPED_TRACE(depth);
+        counter.calls = 0;
+        ExpectValue(Evaluate(text.c_str(), variables, 4), expected);
+        EXPECT_EQ(counter.calls, 1);
+    }
+}
+
 TEST(ExpressionEvaluator, OnlyPureCallsWithConstantArgumentsAreFolded)
 {
     double x = 2.0;
@@ -304,6 +352,16 @@ TEST(ExpressionEvaluator, OnlyPureCallsWithConstantArgumentsAreFolded)
         EXPECT_EQ(gPureCalls, row.callsAtCompile + 2 * row.callsPerEvaluation);
         te_free(expression);
     }
+
+    // The flag means nothing on a variable: it is still read at every evaluation, never folded.
+    double live = 4.0;
+    const te_variable liveVariable[] = {{"live", &live, TE_VARIABLE | TE_FLAG_PURE, nullptr}};
+    int error = 0;
+    te_expr* expression = te_compile("live * 2", liveVariable, 1, &error);
+    ASSERT_NE(expression, nullptr);
+    live = 5.0;
+    EXPECT_EQ(te_eval(expression), 10.0);
+    te_free(expression);
 }
 
 TEST(ExpressionEvaluator, MalformedMapEntriesFailToCompileInsteadOfCrashing)
