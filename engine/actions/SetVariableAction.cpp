@@ -183,7 +183,8 @@ void SetVariableAction::Run()
 
 FieldInstance* SetVariableAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(duplicate);
+    // The action's own array is filled and a copy handed out after, so that a copy owns its texts.
+    FieldInstance* fields = FieldsForInfo(false);
     if (fields == nullptr)
     {
         return nullptr;
@@ -192,7 +193,7 @@ FieldInstance* SetVariableAction::GetInfo(bool duplicate)
     mTarget.InitFieldInstance(target, &kFields[0]);
     target->valueMode = 2;
     FindField(fields, sDescription, kSVEP)->value.text = mExpression->CString();
-    return fields;
+    return FieldsForInfo(duplicate);
 }
 
 void SetVariableAction::UpdateInfo(const FieldInstance* fields)

@@ -387,11 +387,6 @@ TEST_F(ActionKindsTest, ACopiedFieldArrayOwnsItsTexts)
 {
     for (const ExpectedKind& expected : kExpected)
     {
-        // Set Variable still fills the copy it hands out, with its expression text; mended with its rework.
-        if (std::string(expected.type) == "ATSV")
-        {
-            continue;
-        }
         SCOPED_TRACE(expected.type);
         const int32_t type = Type(expected.type);
         Handle<Archive> sample = NewArchive();
