@@ -195,7 +195,7 @@ bool MakeLampRoomScene(SampleContext& context)
         AddEvent(director, static_cast<int>(Tvr::EventComponent::EventType::Start))->GetActions();
     AddFadeIn(start, 1.0);
     AddWait(start, kLightUp);
-    AddPlaySound(start, "ignite.wav", 0.8);
+    AddPlaySound(start, "ignite.ogg", 0.8);
     AddEnable(start, sparks, true);
 
     return SaveSceneFile(context, scene, kLampRoomScene);

@@ -23,6 +23,7 @@
 #include "engine/scene/Scene.h"
 #include "examples/sample-maker/SampleMaker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -214,8 +215,21 @@ void EnsureProjectVariable(SampleContext& context, const char* name, double valu
     }
 }
 
+void OrderLayers(const Handle<Tvr::Scene>& scene)
+{
+    std::vector<Handle<Tvr::GameObject>> order = scene->GetObjects();
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Handle<Tvr::GameObject>& a, const Handle<Tvr::GameObject>& b)
+                     { return a->GetLayer() < b->GetLayer(); });
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        order[i]->SetLayer(static_cast<int32_t>(i));
+    }
+}
+
 bool SaveSceneFile(SampleContext& context, const Handle<Tvr::Scene>& scene, const char* fileName)
 {
+    OrderLayers(scene);
     Handle<Tvr::GenericStorage> storage(Tvr::ObjectTracker::CreateObject<Tvr::GenericStorage>(context.GetPool()));
     Handle<Tvr::Archive> archive = scene->Serialize(false);
     if (archive.Valid() && storage->SaveArchive((context.GetFolder() / fileName).c_str(), *archive))

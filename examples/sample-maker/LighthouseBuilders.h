@@ -33,7 +33,6 @@ enum class Blend : int
     Opaque = 0,
     Alpha = 1,
     Additive = 2,
-    Multiply = 4,
 };
 
 // An object at a local place, under the parent when one is given.
@@ -90,7 +89,10 @@ void AddWait(const Tvr::Handle<Tvr::ActionSequence>& sequence, double seconds);
 
 // The project variable, made with its starting value unless the project already has it.
 void EnsureProjectVariable(SampleContext& context, const char* name, double value);
-// The scene written as the editor writes it, with its snapshots.
+// Layers as the editor keeps them: one per object, numbered in drawing order (the layers given so far,
+// ties in the order of creation).
+void OrderLayers(const Tvr::Handle<Tvr::Scene>& scene);
+// The scene written as the editor writes it, with its snapshots, its layers ordered.
 bool SaveSceneFile(SampleContext& context, const Tvr::Handle<Tvr::Scene>& scene, const char* fileName);
 // A plain text file of the game (a dialog script), written through the engine's storage.
 bool SaveTextFile(SampleContext& context, const char* fileName, const std::string& text);

@@ -134,12 +134,13 @@ bool MakeLighthouseScene(SampleContext& context)
     AddPicture(context, scene, "Keeper", {-110.0f, -25.0f}, "keeper.png", {200.0f, 360.0f}, 4);
     Handle<Tvr::GameObject> shade =
         AddPicture(context, scene, "Night Shade", {0.0f, 0.0f}, "night-shade.png", {1280.0f, 720.0f}, 5);
-    PictureOf(shade)->SetBlending(static_cast<int>(Blend::Multiply));
     Handle<Tvr::GameObject> glow =
         AddPicture(context, scene, "Lantern Glow", {380.0f, -62.0f}, "warm-glow.png", {420.0f, 420.0f}, 6);
     PictureOf(glow)->SetBlending(static_cast<int>(Blend::Additive));
 
-    // Night first, then dusk: the scene is saved as it stands at dusk.
+    // Night first, then dusk: the scene is saved as it stands at dusk. The snapshots record layers, so
+    // the layers are put in their final order first.
+    OrderLayers(scene);
     const std::vector<Handle<Tvr::GameObject>> changing = {dusk, night, shade, glow};
     dusk->SetEnabled(false);
     const uint64_t nightSnapshot = CaptureSnapshot(scene, "Night", changing);
@@ -235,7 +236,7 @@ bool MakeLighthouseScene(SampleContext& context)
         save->SetOperation(Tvr::SaveGameAction::SaveGame);
         save->GetSlot() = Tvr::ValueReference(1.0);
         AddEnable(light, notice, true);
-        AddPlaySound(light, "chime.wav", 0.7);
+        AddPlaySound(light, "chime.ogg", 0.7);
         AddWait(light, 4.0);
         AddFadeOutAndChangeScene(light, kLampRoomScene, 1.0);
     }
