@@ -27,7 +27,7 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 
 "$player" --trace-input "$work/data.tvk" >"$work/out.txt" 2>"$work/err.txt" &
 player_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Sample Game$' | head -n 1)
+window=$(timeout 20 xdotool search --sync --name '^The Lighthouse Keeper$' | head -n 1)
 geometry=$(xdotool getwindowgeometry "$window")
 echo "$geometry"
 grep -q 'Geometry: 1280x720' <<<"$geometry" || { echo "window is not 1280x720"; exit 1; }
