@@ -168,7 +168,8 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
         const std::string assets = gFileSystem->GetSearchDirectory();
         if (gFileSystem->FileExists((assets + "shaders").c_str()))
         {
-            for (std::string* path : {&mOptions.packagePath, &mOptions.screenshotPath, &mOptions.inputScriptPath})
+            for (std::string* path : {&mOptions.packagePath, &mOptions.screenshotPath, &mOptions.scriptPath,
+                                              &mOptions.screenshotFolder})
             {
                 std::error_code error;
                 const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
@@ -228,8 +229,10 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
     }
     SetWindowSize(mDescription.width, mDescription.height);
     Tvr::HostPlatform::RaiseWindow(windowId);
-    if (!mOptions.inputScriptPath.empty() && !LoadInputScript(mOptions.inputScriptPath))
+    std::string scriptError;
+    if (!mOptions.scriptPath.empty() && !mScript.Load(mOptions.scriptPath, mWindowId, scriptError))
     {
+        Log_Error("%s %s", "Initialize", scriptError.c_str());
         mExitCode = 5;
         ApplicationShouldTerminate();
     }
@@ -349,7 +352,7 @@ void PlayerClient_MacOS::Update()
             }
             HandleEvent(event, false);
         }
-        PlayScriptedInput();
+        PlayScript();
         if (ApplicationHasTerminated())
         {
             break;
@@ -377,7 +380,8 @@ void PlayerClient_MacOS::Update()
             // No engine frame while another window has the focus: time, sound and networking stand still.
             Tvr::HostPlatform::SleepMilliseconds(100);
         }
-        if (mOptions.frames >= 0 && mFramesRun >= mOptions.frames && FinishCountedRun())
+        TakeScreenshots();
+        if (IsRunDone())
         {
             ApplicationShouldTerminate();
         }
@@ -385,102 +389,71 @@ void PlayerClient_MacOS::Update()
     }
 }
 
-bool PlayerClient_MacOS::FinishCountedRun()
+bool PlayerClient_MacOS::IsRunDone()
 {
-    if (mOptions.screenshotPath.empty())
+    const bool scripted = !mOptions.scriptPath.empty();
+    if (mOptions.frames >= 0 ? mFramesRun < mOptions.frames : !scripted || !mScript.IsFinished())
     {
-        return true;
+        return false;
     }
-    // The screenshot is taken over the frames after the asked ones; a few are enough for its read-back.
-    constexpr int kScreenshotFrames = 10;
-    if (!mScreenshotRequested)
+    if (!mFinalScreenshotAsked && !mOptions.screenshotPath.empty())
     {
-        mScreenshotRequested = true;
-        mScreenshotDeadline = mFramesRun + kScreenshotFrames;
-        if (!mRenderer->RequestScreenshot())
-        {
-            mScreenshotDeadline = mFramesRun;
-        }
+        mFinalScreenshotAsked = true;
+        mScreenshots.push_back(mOptions.screenshotPath);
+        TakeScreenshots();
+    }
+    if (mScript.GetFailures() > 0)
+    {
+        mExitCode = mExitCode != 0 ? mExitCode : 6;
+    }
+    return mScreenshots.empty();
+}
+
+void PlayerClient_MacOS::TakeScreenshots()
+{
+    if (mScreenshots.empty())
+    {
+        return;
+    }
+    // The read-back takes a few frames; one that never comes is given up after this many.
+    constexpr int kScreenshotFrames = 10;
+    if (mScreenshotDeadline < 0)
+    {
+        mScreenshotDeadline = mRenderer->RequestScreenshot() ? mFramesRun + kScreenshotFrames : mFramesRun;
+        return;
     }
     if (!mRenderer->IsScreenshotReady() && mFramesRun < mScreenshotDeadline)
     {
-        return false;
+        return;
     }
-    if (!mRenderer->WriteScreenshot(mOptions.screenshotPath))
+    const std::string path = mScreenshots.front();
+    mScreenshots.pop_front();
+    mScreenshotDeadline = -1;
+    if (!mRenderer->WriteScreenshot(path))
     {
-        Log_Error("%s Unable to write the screenshot %s", "Update", mOptions.screenshotPath.c_str());
+        Log_Error("%s Unable to write the screenshot %s", "Update", path.c_str());
         mExitCode = mExitCode != 0 ? mExitCode : 4;
-        return true;
     }
-    Log_Info("Screenshot written: %s", mOptions.screenshotPath.c_str());
-    return true;
+    else
+    {
+        Log_Info("Screenshot written: %s", path.c_str());
+    }
+    TakeScreenshots();
 }
 
-// [SECTION] Scripted input
+// [SECTION] Scripted runs
 
-bool PlayerClient_MacOS::LoadInputScript(const std::string& path)
+void PlayerClient_MacOS::PlayScript()
 {
-    using Tvr::HostPlatform::HostEventType;
-    std::ifstream file(path);
-    if (!file)
+    if (mScript.IsEmpty() || mScript.IsFinished())
     {
-        Log_Error("%s Unable to read the input script %s", "LoadInputScript", path.c_str());
-        return false;
+        return;
     }
-    std::string line;
-    int number = 0;
-    while (std::getline(file, line))
-    {
-        ++number;
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#')
-        {
-            continue;
-        }
-        std::istringstream words(line);
-        std::string kind;
-        ScriptedInput input;
-        bool read = false;
-        if (words >> input.frame >> kind && input.frame >= 0)
-        {
-            Tvr::HostPlatform::HostEvent& event = input.event;
-            event.windowId = mWindowId;
-            if (kind == "mouse-down" || kind == "mouse-up" || kind == "mouse-move")
-            {
-                event.type = kind == "mouse-down" ? HostEventType::MouseDown
-                             : kind == "mouse-up" ? HostEventType::MouseUp
-                                                  : HostEventType::MouseMove;
-                event.clicks = 1;
-                // Fractions of the window here; points when played, with the window's size of that frame.
-                read = static_cast<bool>(words >> event.x >> event.y) && event.x >= 0.0f && event.x <= 1.0f &&
-                       event.y >= 0.0f && event.y <= 1.0f;
-            }
-            else if (kind == "key-down" || kind == "key-up")
-            {
-                event.type = kind == "key-down" ? HostEventType::KeyDown : HostEventType::KeyUp;
-                read = static_cast<bool>(words >> event.keyCode);
-            }
-        }
-        if (!read)
-        {
-            Log_Error("%s %s:%d is not an input line: %s", "LoadInputScript", path.c_str(), number, line.c_str());
-            return false;
-        }
-        mScriptedInput.push_back(input);
-    }
-    return true;
-}
-
-void PlayerClient_MacOS::PlayScriptedInput()
-{
     using Tvr::HostPlatform::HostEventType;
-    for (const ScriptedInput& input : mScriptedInput)
+    PlayerScript::Player player;
+    player.input = [this](const Tvr::HostPlatform::HostEvent& scripted)
     {
-        if (input.frame != mFramesRun)
-        {
-            continue;
-        }
-        Tvr::HostPlatform::HostEvent event = input.event;
+        Tvr::HostPlatform::HostEvent event = scripted;
         if (event.type == HostEventType::MouseDown || event.type == HostEventType::MouseUp ||
             event.type == HostEventType::MouseMove)
         {
@@ -492,6 +465,19 @@ void PlayerClient_MacOS::PlayScriptedInput()
             event.y *= static_cast<float>(height) / scale;
         }
         HandleEvent(event, false);
+    };
+    player.screenshot = [this](const std::string& name)
+    {
+        mScreenshots.push_back((std::filesystem::path(mOptions.screenshotFolder) / name).string());
+    };
+    player.scenePath = []() { return CurrentScenePath(); };
+    player.readVariable = [](const std::string& scope, const std::string& name, double& value)
+    { return ReadVariable(scope == "project", name, value); };
+    const int failures = mScript.GetFailures();
+    mScript.Play(mFramesRun, player);
+    if (mScript.GetFailures() > failures && mScript.IsFinished())
+    {
+        mExitCode = mExitCode != 0 ? mExitCode : 6;
     }
 }
 

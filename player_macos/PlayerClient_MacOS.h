@@ -6,7 +6,9 @@
 
 #include "platform/HostEvents.h"
 #include "player_macos/ClientCommon_MacOS.h"
+#include "player_macos/PlayerScript.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,11 +31,12 @@ struct PlayerOptions
     // Prints the scene report (the current scene, its objects, their world places and component kinds) on
     // standard output when the run ends.
     bool report = false;
-    // Input played into the window at set frames, for scripted runs: one event a line,
-    // "<frame> mouse-down|mouse-up|mouse-move <x> <y>" with x and y as fractions of the window's width and
-    // height from its top-left corner, or "<frame> key-down|key-up <macOS key code>"; frame 0 comes before
-    // the first drawn frame. Lines starting with '#' are comments.
-    std::string inputScriptPath;
+    // A scripted run (see PlayerScript): input played into the window at set frames, screenshots and
+    // checks of the scene and variables. With a script and no frame count the run ends when the script is
+    // done.
+    std::string scriptPath;
+    // Where the script's screenshots go.
+    std::string screenshotFolder = ".";
 };
 
 class PlayerClient_MacOS : public ClientCommon_MacOS
@@ -83,25 +86,22 @@ public:
     /* State */
     int GetShutdownCount() const { return mShutdownCount; }
     int GetFramesRun() const { return mFramesRun; }
-    // 1 no window or context, 3 no usable package, 4 no screenshot written, 5 an input script that cannot
-    // be read; 0 otherwise.
+    // 1 no window or context, 3 no usable package, 4 no screenshot written, 5 a script that cannot be
+    // read, 6 a script's check failed; 0 otherwise.
     int GetExitCode() const { return mExitCode; }
     const std::string& GetPackagePath() const { return mPackagePath; }
 
 private:
     void SizeWindowToProject();
-    // After the asked frames: true once the run may end (the screenshot, if asked, written or given up).
-    bool FinishCountedRun();
-    // False, with the line logged, for a script that cannot be read or holds a line it does not know.
-    bool LoadInputScript(const std::string& path);
-    // Hands the events scripted for the coming frame to the event handling, as if the window sent them.
-    void PlayScriptedInput();
-
-    struct ScriptedInput
-    {
-        int frame = 0;
-        Tvr::HostPlatform::HostEvent event;
-    };
+    // True once the run may end: the asked frames run or the script done, and every screenshot asked for
+    // written or given up.
+    bool IsRunDone();
+    // Plays the script's steps due before the coming frame; input goes through the event handling as if
+    // the window had sent it.
+    void PlayScript();
+    // Takes the screenshots asked for, one after another: each is requested before a frame is drawn and
+    // written once its read-back has come.
+    void TakeScreenshots();
 
     PlayerOptions mOptions;
     std::unique_ptr<PlayerRenderer> mRenderer;
@@ -110,7 +110,9 @@ private:
     int mFramesRun = 0;
     int mExitCode = 0;
     uint64_t mStartNanoseconds = 0;
-    bool mScreenshotRequested = false;
-    int mScreenshotDeadline = 0;
-    std::vector<ScriptedInput> mScriptedInput;
+    PlayerScript mScript;
+    // Paths of the screenshots still to take; the first is requested when mScreenshotDeadline >= 0.
+    std::deque<std::string> mScreenshots;
+    bool mFinalScreenshotAsked = false;
+    int mScreenshotDeadline = -1;
 };

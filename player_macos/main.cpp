@@ -2,15 +2,16 @@
 // program's folder or in the folder that holds the program's folder.
 //
 //   tavrel-player [--headless] [--frames N] [--screenshot out.png] [--report] [--report-startup]
-//                 [--trace-input] [--input-script file] [package]
+//                 [--trace-input] [--script file] [--screenshots folder] [package]
 //
 // --headless runs without a display (EGL), each frame one fixed physics step long; --frames quits after N
 // drawn frames; --screenshot writes the render back end's screenshot, taken right after those frames, as a
 // PNG; --report prints the scene report (scene, objects, their world places and component kinds) on
 // standard output when the run ends; --report-startup prints the seconds from start to the first drawn
-// frame; --trace-input prints every input call made to the engine on standard output; --input-script plays
-// the input events of a file into the window at the frames it names (see PlayerOptions); a package named on
-// the command line replaces the search.
+// frame; --trace-input prints every input call made to the engine on standard output; --script plays a
+// scripted run (input into the window at the frames it names, screenshots into the --screenshots folder,
+// checks of the scene and variables; see PlayerScript) and, without --frames, ends when it is done; a
+// package named on the command line replaces the search.
 #include "client/host/Client.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
@@ -114,9 +115,13 @@ bool ParseOptions(int argc, char** argv, PlayerOptions& options, bool& traceInpu
         {
             options.screenshotPath = argv[++i];
         }
-        else if (argument == "--input-script" && hasValue)
+        else if (argument == "--script" && hasValue)
         {
-            options.inputScriptPath = argv[++i];
+            options.scriptPath = argv[++i];
+        }
+        else if (argument == "--screenshots" && hasValue)
+        {
+            options.screenshotFolder = argv[++i];
         }
         else if (argument == "--trace-input")
         {
@@ -140,9 +145,9 @@ bool ParseOptions(int argc, char** argv, PlayerOptions& options, bool& traceInpu
             return false;
         }
     }
-    if (options.headless && options.frames < 0)
+    if (options.headless && options.frames < 0 && options.scriptPath.empty())
     {
-        // A headless run has no window to close: without a count it draws one frame.
+        // A headless run has no window to close: without a count or a script it draws one frame.
         options.frames = 1;
     }
     return true;
@@ -156,7 +161,8 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options, traceInput))
     {
         std::fprintf(stderr, "usage: tavrel-player [--headless] [--frames N] [--screenshot out.png] "
-                             "[--report] [--report-startup] [--trace-input] [--input-script file] [package]\n");
+                             "[--report] [--report-startup] [--trace-input] [--script file] [--screenshots folder] "
+                             "[package]\n");
         return 2;
     }
 #ifdef TVR_STEAM_PLAYER

@@ -2,6 +2,8 @@
 
 #include "engine/app/AppRoot.h"
 #include "engine/core/StringObject.h"
+#include "engine/data/VariableDatabase.h"
+#include "engine/game/Project.h"
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -75,20 +77,59 @@ void AppendType(std::string& out, uint32_t type)
 }
 } // namespace
 
-std::string DescribeCurrentScene()
+namespace
+{
+Tvr::Handle<Tvr::Scene> CurrentScene(std::string* path)
 {
     Tvr::Handle<Tvr::Scene> scene;
-    std::string path;
     const Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
     if (root.Valid() && root->GetSceneManager().Valid())
     {
         scene = root->GetSceneManager()->GetCurrentScene();
         const Tvr::Handle<Tvr::SceneAsset> asset = root->GetSceneManager()->GetCurrentSceneAsset();
-        if (asset.Valid() && asset->GetPath() != nullptr)
+        if (path != nullptr && asset.Valid() && asset->GetPath() != nullptr)
         {
-            path = asset->GetPath();
+            *path = asset->GetPath();
         }
     }
+    return scene;
+}
+} // namespace
+
+std::string CurrentScenePath()
+{
+    std::string path;
+    return CurrentScene(&path).Valid() ? path : std::string();
+}
+
+bool ReadVariable(bool project, const std::string& name, double& value)
+{
+    Tvr::Handle<Tvr::VariableDatabase> variables;
+    if (project)
+    {
+        const Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
+        if (root.Valid() && root->GetProject().Valid())
+        {
+            variables = root->GetProject()->GetProjectVariables();
+        }
+    }
+    else if (const Tvr::Handle<Tvr::Scene> scene = CurrentScene(nullptr); scene.Valid())
+    {
+        variables = scene->GetSceneVariables();
+    }
+    const uint64_t identifier = variables.Valid() ? variables->FindByNameOrPath(name.c_str()) : 0;
+    if (identifier == 0)
+    {
+        return false;
+    }
+    value = variables->Get(identifier);
+    return true;
+}
+
+std::string DescribeCurrentScene()
+{
+    std::string path;
+    const Tvr::Handle<Tvr::Scene> scene = CurrentScene(&path);
     std::string out = "scene: ";
     AppendEscaped(out, !scene.Valid() ? "-" : path.empty() ? "(unnamed)" : path.c_str(), false);
     if (!scene.Valid())

@@ -11,3 +11,9 @@
 // scene. Control bytes are escaped as \xHH (in a name also quotes and backslashes, as \" and \\), so every
 // line reads back and no text from a game's files starts a line of its own.
 std::string DescribeCurrentScene();
+
+// The current scene's path, "" when there is none.
+std::string CurrentScenePath();
+// A variable of the project (project true) or of the current scene, by name or path; false when it is not
+// there.
+bool ReadVariable(bool project, const std::string& name, double& value);

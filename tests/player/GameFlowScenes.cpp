@@ -13,6 +13,8 @@
 #include "engine/components/ButtonComponent.h"
 #include "engine/components/TextComponent.h"
 #include "engine/core/StringObject.h"
+#include "engine/data/VariableDatabase.h"
+#include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "tests/support/PlayerSceneCase.h"
@@ -109,6 +111,36 @@ const Tvr::Test::PlayerSceneRegistration kChangeSceneButton{{.name = "change-sce
                                                              .endScene = "Second.sne",
                                                              .check = Check,
                                                              .inputScript = kClick}};
+// A scripted run through the same button: checks before the click, a wait for the second scene, checks
+// and a screenshot there. The failing script asks for what is not there and for a scene that never comes.
+void BuildScriptedRun(PlayerSceneContext& context)
+{
+    BuildChangeScene(context);
+    context.scene->GetSceneVariables()->Create("stars", 2.0);
+    context.project->GetProjectVariables()->Create("chapter", 1.0);
+}
+constexpr char kScriptedRun[] = "0 expect-scene Start.sne\n"
+                                "0 expect-variable scene stars 2\n"
+                                "1 screenshot start.png\n"
+                                "10 mouse-move 0.5 0.5\n"
+                                "12 mouse-down 0.5 0.5\n"
+                                "15 mouse-up 0.5 0.5\n"
+                                "16 wait-scene Second.sne\n"
+                                "2 expect-scene Second.sne\n"
+                                "2 expect-variable project chapter 1\n"
+                                "3 screenshot second.png\n";
+constexpr char kFailingScript[] = "0 expect-scene Second.sne\n"
+                                  "0 expect-variable scene stars 3\n"
+                                  "0 expect-variable project nothing 0\n"
+                                  "1 wait-scene Never.sne\n"
+                                  "0 screenshot never.png\n";
+const Tvr::Test::PlayerSceneRegistration kScriptedRunCase{{.name = "scripted-run",
+                                                           .build = BuildScriptedRun,
+                                                           .endScene = "Second.sne",
+                                                           .check = Check,
+                                                           .inputScript = kScriptedRun}};
+const Tvr::Test::PlayerSceneRegistration kFailingScriptCase{
+    {.name = "scripted-run-fails", .build = BuildScriptedRun, .inputScript = kFailingScript}};
 const Tvr::Test::PlayerSceneRegistration kHostRequests{
     {.name = "host-requests", .build = BuildHostRequests, .endScene = "Start.sne", .inputScript = kClick}};
 } // namespace

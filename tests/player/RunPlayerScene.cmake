@@ -1,6 +1,8 @@
 # One player scene test (see cmake/PlayerSceneTests.cmake): TOOL writes the package of CASE, PLAYER runs it
 # RUNS times for FRAMES frames with --report, the reports must agree, match every regex of the EXPECT file,
-# and pass the case's own check.
+# and pass the case's own check. FRAMES "script" runs the case's script to its end instead, with its
+# screenshots in WORK: each of SHOTS must be written, the player must exit with EXIT (default 0) and its
+# errors must match every regex of the ERRORS file.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(ENV{XDG_DATA_HOME} "${WORK}/data")
@@ -14,7 +16,14 @@ endif()
 # A case with scripted input has its events beside the package.
 set(input)
 if(EXISTS "${WORK}/input.txt")
-    set(input --input-script "${WORK}/input.txt")
+    set(input --script "${WORK}/input.txt" --screenshots "${WORK}")
+endif()
+set(count --frames ${FRAMES})
+if(FRAMES STREQUAL "script")
+    set(count)
+endif()
+if(NOT EXIT)
+    set(EXIT 0)
 endif()
 
 foreach(run RANGE 1 ${RUNS})
@@ -22,10 +31,10 @@ foreach(run RANGE 1 ${RUNS})
     if(GOLDEN AND run EQUAL 1)
         set(shot --screenshot "${WORK}/shot.png")
     endif()
-    execute_process(COMMAND "${PLAYER}" --headless --frames ${FRAMES} --report ${shot} ${input} "${WORK}/data.tvk"
+    execute_process(COMMAND "${PLAYER}" --headless ${count} --report ${shot} ${input} "${WORK}/data.tvk"
                     RESULT_VARIABLE result OUTPUT_VARIABLE report ERROR_VARIABLE errors TIMEOUT 240)
     file(WRITE "${WORK}/report-${run}.txt" "${report}")
-    if(NOT result EQUAL 0)
+    if(NOT result EQUAL EXIT)
         message(FATAL_ERROR "tavrel-player exited with ${result} on run ${run}:\n${report}${errors}")
     endif()
     if(run EQUAL 1)
@@ -35,6 +44,21 @@ foreach(run RANGE 1 ${RUNS})
         message(FATAL_ERROR "run ${run} reported otherwise than run 1:\n${report}")
     endif()
 endforeach()
+
+string(REPLACE "," ";" SHOTS "${SHOTS}")
+foreach(name IN LISTS SHOTS)
+    if(NOT EXISTS "${WORK}/${name}")
+        message(FATAL_ERROR "the script's screenshot ${name} was not written:\n${errors}")
+    endif()
+endforeach()
+if(ERRORS)
+    file(STRINGS "${ERRORS}" patterns)
+    foreach(pattern IN LISTS patterns)
+        if(NOT pattern STREQUAL "" AND NOT errors MATCHES "${pattern}")
+            message(FATAL_ERROR "the errors lack a match for \"${pattern}\":\n${errors}")
+        endif()
+    endforeach()
+endif()
 
 file(STRINGS "${EXPECT}" patterns)
 foreach(pattern IN LISTS patterns)

@@ -72,7 +72,7 @@ struct PlayerSceneCase
     std::string endScene = "Start.sne";
     // Optional: checks the report of the (first) run.
     std::function<void(const PlayerReport&, ReportChecks&)> check;
-    // Optional: input played into the player's window (tavrel-player --input-script), one event a line:
+    // Optional: input played into the player's window (tavrel-player --script), one event a line:
     // "<frame> mouse-down|mouse-up|mouse-move <x> <y>" (fractions of the window from its top-left corner) or
     // "<frame> key-down|key-up <macOS key code>". The tool writes it beside the package as "input.txt".
     std::string inputScript;
