@@ -828,6 +828,9 @@ void TextComponent::SetDefaultColor(const Color& color)
     if (color.r != mTextColor.r || color.g != mTextColor.g || color.b != mTextColor.b || color.a != mTextColor.a)
     {
         mTextColor = color;
+        // The laid-out styles carry the default colour: lay the text out again, so that a tint or an
+        // opacity change (a tween, an action) reaches the glyphs drawn next.
+        ProcessText();
         MarkAsChanged();
     }
 }

@@ -18,6 +18,7 @@ class AssetDatabase;
 class GameObject;
 class ImageAsset;
 class Project;
+class ActionSequence;
 class Scene;
 class StorageInterface;
 } // namespace Tvr
@@ -78,6 +79,9 @@ private:
     std::vector<Text> mTexts;
     bool mMissingFiles = false;
 };
+
+// Plays a sound of the game folder without holding the sequence.
+void AddPlaySound(const Tvr::Handle<Tvr::ActionSequence>& actions, const char* file, double volume);
 
 bool MakeTitleScene(SampleContext& context);
 bool MakeShoreScene(SampleContext& context);

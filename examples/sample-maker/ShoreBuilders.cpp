@@ -145,13 +145,6 @@ void AddChangeScene(const Handle<ActionSequence>& actions, const char* scenePath
     change->SetScenePath(scenePath);
 }
 
-void AddPlaySound(const Handle<ActionSequence>& actions, const char* soundPath, double volume)
-{
-    Handle<PlaySoundAction> sound = actions->AddAction<PlaySoundAction>();
-    sound->SetSoundPath(soundPath);
-    sound->GetVolume() = ValueReference(volume);
-}
-
 void AddSetVariable(const Handle<ActionSequence>& actions, const ValueReference& variable, const char* expression)
 {
     Handle<SetVariableAction> set = actions->AddAction<SetVariableAction>();

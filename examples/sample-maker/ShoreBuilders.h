@@ -67,7 +67,6 @@ Tvr::Handle<Tvr::ActionSequence> AddStartActions(SampleContext& context, const T
 // Action steps.
 void AddFade(const Tvr::Handle<Tvr::ActionSequence>& actions, int32_t fadeType, double seconds, bool wait);
 void AddChangeScene(const Tvr::Handle<Tvr::ActionSequence>& actions, const char* scenePath);
-void AddPlaySound(const Tvr::Handle<Tvr::ActionSequence>& actions, const char* soundPath, double volume);
 void AddSetVariable(const Tvr::Handle<Tvr::ActionSequence>& actions, const Tvr::ValueReference& variable,
                     const char* expression);
 void AddSetText(const Tvr::Handle<Tvr::ActionSequence>& actions, const Tvr::Handle<Tvr::GameObject>& textBox,

@@ -144,7 +144,7 @@ TEST_F(AnimationTest, PlaybackStates)
     EXPECT_FALSE(animation->Playing());
 }
 
-TEST_F(AnimationTest, OnceWritesItsEndValueCompletesAfterItsDurationIgnoringTheDelay)
+TEST_F(AnimationTest, OnceWritesItsEndValueAndCompletesAfterItsDelayAndDuration)
 {
     Handle<GameObject> object = AddObject("o");
     Handle<AnimationComponent> animation = Tween(object, Target::LocalXPosition, 0.0, 100.0, 2.0);
@@ -154,13 +154,25 @@ TEST_F(AnimationTest, OnceWritesItsEndValueCompletesAfterItsDurationIgnoringTheD
     EXPECT_EQ(object->GetLocalPosition().x, 0.0f);
     RunFrames(2); // time 2: half-way
     EXPECT_NEAR(object->GetLocalPosition().x, 50.0f, 1e-3f);
-    EXPECT_TRUE(animation->Playing());
-    RunFrames(1); // time 2.5 passes the duration: the delay is not added
+    RunFrames(1); // time 2.5: the delay is added, so it keeps moving past the bare duration
     EXPECT_NEAR(object->GetLocalPosition().x, 75.0f, 1e-3f);
+    EXPECT_TRUE(animation->Playing());
+    RunFrames(2); // time 3.5 passes delay and duration: the end value, then stopped
+    EXPECT_EQ(object->GetLocalPosition().x, 100.0f);
     EXPECT_FALSE(animation->Playing());
     object->SetLocalPosition({5.0f, 0.0f});
     RunFrames(1);
     EXPECT_EQ(object->GetLocalPosition().x, 5.0f);
+
+    // A delay as long as the duration still plays the whole tween.
+    Handle<AnimationComponent> late = Tween(object, Target::LocalYPosition, 0.0, 10.0, 1.0);
+    late->GetDelayBeforeStart() = ValueReference(2.0);
+    RunFrames(5); // time 2.5: half-way
+    EXPECT_NEAR(object->GetLocalPosition().y, 5.0f, 1e-3f);
+    RunFrames(2);
+    EXPECT_EQ(object->GetLocalPosition().y, 10.0f);
+    EXPECT_FALSE(late->Playing());
+    object->RemoveComponent(Handle<GameComponent>(late.Get()));
 
     // Without a delay the frame that passes the duration writes the end value.
     Handle<AnimationComponent> plain = Tween(object, Target::LocalYPosition, 0.0, 10.0, 1.0);

@@ -2,9 +2,12 @@
 
 #include "engine/app/HostCallbacks.h"
 #include "engine/assets/ImageAsset.h"
+#include "engine/components/AnimationComponent.h"
+#include "engine/components/ComponentRoles.h"
 #include "engine/processors/TextProcessor.h"
 #include "engine/render/RenderContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tvr
@@ -260,6 +263,39 @@ TEST_F(TextProcessorTest, FadeInRaisesAlphaBySpeed)
         RunFrame();
     }
     EXPECT_EQ(Context().GetVertices()[Context().GetVertexOffsetForMesh(box.GetUniqueID())].a, 1.0f);
+}
+
+TEST_F(TextProcessorTest, OpacityTweenAndTintReachTheDrawnGlyphs)
+{
+    mRoot->GetTimeManager()->SetFixedDelta(0.5f);
+    Handle<TextComponent> box = AddShownBox("ab");
+    const auto glyph = [&](int index) -> const RenderContext::Vertex&
+    {
+        const int offset = Context().GetVertexOffsetForMesh(box.GetUniqueID());
+        EXPECT_GE(offset, 0);
+        return Context().GetVertices()[std::max(offset, 0) + index * 6];
+    };
+    RunFrame();
+    EXPECT_EQ(glyph(1).a, 1.0f);
+    // A tween fades the laid-out text out over a second: every glyph follows it.
+    Handle<AnimationComponent> fade = ObjectOf(box)->AddComponent<AnimationComponent>();
+    fade->SetTarget(AnimationComponent::Target::Opacity);
+    fade->GetStartValue() = ValueReference(1.0);
+    fade->GetEndValue() = ValueReference(0.0);
+    fade->GetDuration() = ValueReference(1.0);
+    fade->Play();
+    RunFrame();
+    EXPECT_NEAR(glyph(0).a, 0.5f, 1e-5f);
+    EXPECT_NEAR(glyph(1).a, 0.5f, 1e-5f);
+    RunFrame();
+    EXPECT_EQ(glyph(0).a, 0.0f);
+    RunFrame(); // past its second: the tween writes its end once more and stops
+    EXPECT_FALSE(fade->Playing());
+    // A tint (as the tint action and colour tweens set it) recolours the text drawn next.
+    SetTintColor(ObjectOf(box), Color(1.0f, 0.25f, 0.0f, 1.0f));
+    RunFrame();
+    EXPECT_EQ(glyph(1).g, 0.25f);
+    EXPECT_EQ(glyph(1).a, 1.0f);
 }
 
 #if TVR_EDITOR_BUILD
