@@ -92,6 +92,8 @@ private:
     void SizeWindowToProject();
     // After the asked frames: true once the run may end (the screenshot, if asked, written or given up).
     bool FinishCountedRun();
+    // Counted headless runs: waits (within a budget for the whole run) for the asset loads under way.
+    void WaitForAssetLoads();
     // False, with the line logged, for a script that cannot be read or holds a line it does not know.
     bool LoadInputScript(const std::string& path);
     // Hands the events scripted for the coming frame to the event handling, as if the window sent them.
@@ -112,5 +114,7 @@ private:
     uint64_t mStartNanoseconds = 0;
     bool mScreenshotRequested = false;
     int mScreenshotDeadline = 0;
+    // Time counted headless runs have waited for asset loads (WaitForAssetLoads), against its budget.
+    int64_t mAssetWaitNanoseconds = 0;
     std::vector<ScriptedInput> mScriptedInput;
 };
