@@ -364,7 +364,8 @@ void PlayerClient_MacOS::Update()
         }
         if (mWindowIsKey)
         {
-            if (mOptions.headless && mOptions.frames >= 0)
+            // From the second frame on: the first one shows as soon as it can (start-up is timed to it).
+            if (mOptions.headless && mOptions.frames >= 0 && mFramesRun > 0)
             {
                 WaitForAssetLoads();
             }
