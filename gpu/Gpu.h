@@ -266,6 +266,13 @@ void destroy(ShaderHandle handle);
 // Invalid when either shader is invalid or linking fails. destroyShaders releases the shaders as well.
 ProgramHandle createProgram(ShaderHandle vertex, ShaderHandle fragment, bool destroyShaders);
 void destroy(ProgramHandle handle);
+// A program of two GLSL 330 sources (copied) that is compiled and linked only when a draw first uses it
+// (or prepareProgram asks): programs a game never draws cost nothing. The handle is valid at once; when
+// the sources do not compile or link, that is logged then and the program draws nothing. Invalid for an
+// empty source.
+ProgramHandle createDeferredProgram(const char* vertexSource, const char* fragmentSource, const char* name = nullptr);
+// Compiles and links a deferred program now (nothing for others); false when the program cannot draw.
+bool prepareProgram(ProgramHandle handle);
 
 // Uniforms are process-wide by name; creating one twice returns the same handle.
 UniformHandle createUniform(const char* name, UniformType type, uint16_t num = 1);
@@ -328,6 +335,12 @@ uint32_t frame();
 // complete, or 0 when the request is refused (invalid handle, null data, RGBA32F). data must stay valid
 // until then.
 uint32_t readTexture(TextureHandle handle, void* data);
+// For the next frame() only: the views that draw into handle draw straight into the window instead,
+// which shows their image without a copy (the frame buffer keeps what it had). Only for an RGB8 frame
+// buffer of the window's size: the window's alpha is kept at 1 (cleared to 1, alpha writes masked), as
+// the frame buffer reads. False, and nothing changed, otherwise. Nothing may sample or read the frame
+// buffer in that frame.
+bool drawToWindowThisFrame(FrameBufferHandle handle);
 
 struct Stats
 {

@@ -99,14 +99,19 @@ struct GlTexture
     // Rendered and blitted images have row 0 at the bottom; uploaded images have their first row at t = 0.
     bool bottomUp = false;
     bool pendingDestroy = false;
+    // A render target's memory is allocated when the target is first drawn into, copied or sampled
+    // (EnsureStorage): a frame buffer that a frame never needs costs nothing.
+    bool storagePending = false;
 };
 
 struct GlFrameBuffer
 {
+    // 0 until the frame buffer is first drawn into (EnsureFrameBuffer).
     GLuint fbo = 0;
     TextureHandle texture;
     int width = 0;
     int height = 0;
+    bool incomplete = false;
 };
 
 struct GlBuffer
@@ -124,7 +129,13 @@ struct GlShader
 
 struct GlProgram
 {
+    // 0 for a deferred program until its first draw (then 0 again when it fails to compile or link).
     GLuint name = 0;
+    // createDeferredProgram: the sources wait here until the first draw compiles and links them.
+    bool deferred = false;
+    std::string vertexSource;
+    std::string fragmentSource;
+    std::string label;
     ShaderHandle vertex;
     ShaderHandle fragment;
     bool ownsShaders = false;
@@ -281,6 +292,10 @@ struct Context
     int feedbackWidth = 0;
     int feedbackHeight = 0;
     TextureFormat feedbackFormat = TextureFormat::Count;
+    // This frame only: the frame buffer whose views draw into the window instead (drawToWindowThisFrame).
+    uint16_t windowStandIn = kInvalidHandle;
+    // The running view draws into the window for the stand-in: alpha writes are masked.
+    bool maskWindowAlpha = false;
     std::vector<GLuint> samplers; // by sampler flags
     std::vector<ReadRequest> reads;
     std::vector<uint16_t> doomedTextures, doomedFrameBuffers, doomedStatic, doomedDynamic, doomedIndex, doomedPrograms,
@@ -345,6 +360,61 @@ GLuint GetSampler(uint32_t flags)
         samplers[flags] = sampler;
     }
     return samplers[flags];
+}
+
+// Allocates a render target's deferred memory (every mip level, contents undefined).
+void EnsureStorage(GlTexture& texture)
+{
+    if (!texture.storagePending)
+    {
+        return;
+    }
+    texture.storagePending = false;
+    const FormatInfo info = GetFormatInfo(texture.format);
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    int levels = 1;
+    if (texture.hasMips)
+    {
+        for (int s = std::max(texture.width, texture.height); s > 1; s >>= 1)
+        {
+            ++levels;
+        }
+    }
+    for (int level = 0; level < levels; ++level)
+    {
+        glTexImage2D(GL_TEXTURE_2D, level, GLint(info.internalFormat), std::max(1, texture.width >> level),
+                     std::max(1, texture.height >> level), 0, info.format, info.type, nullptr);
+    }
+}
+
+// The frame buffer object of a frame buffer, made with its target's memory on first use; 0 when GL
+// finds it incomplete (logged once; draws into it are dropped).
+GLuint EnsureFrameBuffer(GlFrameBuffer& frameBuffer)
+{
+    if (frameBuffer.fbo != 0 || frameBuffer.incomplete)
+    {
+        return frameBuffer.fbo;
+    }
+    GlTexture* texture = sContext->textures.Get(frameBuffer.texture.idx);
+    if (texture == nullptr)
+    {
+        return 0;
+    }
+    EnsureStorage(*texture);
+    glGenFramebuffers(1, &frameBuffer.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        TVR_LOG_MESSAGE("GPU: frame buffer of %d x %d is incomplete (0x%x)", frameBuffer.width, frameBuffer.height,
+                        status);
+        glDeleteFramebuffers(1, &frameBuffer.fbo);
+        frameBuffer.fbo = 0;
+        frameBuffer.incomplete = true;
+    }
+    return frameBuffer.fbo;
 }
 
 void DestroyTextureNow(uint16_t idx)
@@ -620,8 +690,11 @@ uint32_t getTextureSize(TextureFormat format, int width, int height)
     return width > 0 && height > 0 ? uint32_t(width) * uint32_t(height) * GetFormatInfo(format).bytesPerPixel : 0;
 }
 
-TextureHandle createTexture2D(int width, int height, bool hasMips, TextureFormat format, uint32_t flags,
-                              const void* data, uint32_t size)
+namespace
+{
+// createTexture2D; deferStorage leaves the memory to EnsureStorage (render targets of frame buffers).
+TextureHandle CreateTexture(int width, int height, bool hasMips, TextureFormat format, uint32_t flags, const void* data,
+                            uint32_t size, bool deferStorage)
 {
     if (sContext == nullptr)
     {
@@ -657,7 +730,8 @@ TextureHandle createTexture2D(int width, int height, bool hasMips, TextureFormat
             ++levels;
         }
     }
-    for (int level = 0; level < levels; ++level)
+    texture.storagePending = deferStorage && data == nullptr;
+    for (int level = 0; level < levels && !texture.storagePending; ++level)
     {
         const int w = std::max(1, width >> level);
         const int h = std::max(1, height >> level);
@@ -680,6 +754,13 @@ TextureHandle createTexture2D(int width, int height, bool hasMips, TextureFormat
     }
     return {idx};
 }
+} // namespace
+
+TextureHandle createTexture2D(int width, int height, bool hasMips, TextureFormat format, uint32_t flags,
+                              const void* data, uint32_t size)
+{
+    return CreateTexture(width, height, hasMips, format, flags, data, size, false);
+}
 
 void updateTexture2D(TextureHandle handle, uint8_t mip, int x, int y, int width, int height, const void* data,
                      uint32_t size, uint32_t pitch)
@@ -700,6 +781,7 @@ void updateTexture2D(TextureHandle handle, uint8_t mip, int x, int y, int width,
         TVR_LOG_MESSAGE("GPU: refused a texture update of %d x %d at (%d, %d), mip %d", width, height, x, y, int(mip));
         return;
     }
+    EnsureStorage(*texture);
     glBindTexture(GL_TEXTURE_2D, texture->name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(rowBytes / info.bytesPerPixel));
     glTexSubImage2D(GL_TEXTURE_2D, mip, x, y, width, height, info.format, info.type, data);
@@ -720,12 +802,19 @@ void destroy(TextureHandle handle)
 uint32_t getTextureGlName(TextureHandle handle)
 {
     GlTexture* texture = sContext != nullptr ? sContext->textures.Get(handle.idx) : nullptr;
-    return texture != nullptr ? texture->name : 0;
+    if (texture == nullptr)
+    {
+        return 0;
+    }
+    EnsureStorage(*texture);
+    return texture->name;
 }
 
 FrameBufferHandle createFrameBuffer(int width, int height, TextureFormat format, uint32_t flags)
 {
-    const TextureHandle texture = createTexture2D(width, height, false, format, flags | kTextureRenderTarget);
+    // The target's memory and the frame buffer object wait for the first use (EnsureFrameBuffer).
+    const TextureHandle texture =
+        CreateTexture(width, height, false, format, flags | kTextureRenderTarget, nullptr, 0, true);
     if (!isValid(texture))
     {
         return {};
@@ -734,18 +823,6 @@ FrameBufferHandle createFrameBuffer(int width, int height, TextureFormat format,
     frameBuffer.texture = texture;
     frameBuffer.width = width;
     frameBuffer.height = height;
-    glGenFramebuffers(1, &frameBuffer.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, getTextureGlName(texture), 0);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE)
-    {
-        TVR_LOG_MESSAGE("GPU: frame buffer of %d x %d is incomplete (0x%x)", width, height, status);
-        glDeleteFramebuffers(1, &frameBuffer.fbo);
-        DestroyTextureNow(texture.idx);
-        return {};
-    }
     return {sContext->frameBuffers.Add(std::move(frameBuffer))};
 }
 
@@ -871,6 +948,87 @@ void destroy(DynamicIndexBufferHandle handle)
     }
 }
 
+namespace
+{
+// A compiled shader object, or 0 (with the compiler's log).
+GLuint CompileShader(ShaderStage stage, const char* source, GLint length, const char* name)
+{
+    const GLuint shader = glCreateShader(stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    glShaderSource(shader, 1, &source, &length);
+    glCompileShader(shader);
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == 0)
+    {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        TVR_LOG_MESSAGE("GPU: shader %s does not compile: %s", name != nullptr ? name : "", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// Links the two shaders into program.name with the engine's attribute locations; false (and name 0, with
+// the linker's log) when they do not link. The shaders stay the caller's.
+bool LinkProgram(GlProgram& program, GLuint vertex, GLuint fragment)
+{
+    program.name = glCreateProgram();
+    glAttachShader(program.name, vertex);
+    glAttachShader(program.name, fragment);
+    for (int i = 0; i < int(Attrib::Count); ++i)
+    {
+        glBindAttribLocation(program.name, GLuint(i), kAttribNames[i]);
+    }
+    for (int i = 0; i < kMaxInstanceVectors; ++i)
+    {
+        const std::string name = "i_data" + std::to_string(i);
+        glBindAttribLocation(program.name, GLuint(kInstanceLocation + i), name.c_str());
+    }
+    glLinkProgram(program.name);
+    GLint linked = 0;
+    glGetProgramiv(program.name, GL_LINK_STATUS, &linked);
+    if (linked == 0)
+    {
+        char log[1024] = {};
+        glGetProgramInfoLog(program.name, sizeof(log), nullptr, log);
+        TVR_LOG_MESSAGE("GPU: program does not link: %s", log);
+        glDeleteProgram(program.name);
+        program.name = 0;
+        return false;
+    }
+    glDetachShader(program.name, vertex);
+    glDetachShader(program.name, fragment);
+    program.viewLoc = glGetUniformLocation(program.name, "u_view");
+    program.projLoc = glGetUniformLocation(program.name, "u_proj");
+    program.viewProjLoc = glGetUniformLocation(program.name, "u_viewProj");
+    return true;
+}
+
+// Compiles and links a deferred program once; true when the program is usable.
+bool RealiseProgram(GlProgram& program)
+{
+    if (program.deferred)
+    {
+        program.deferred = false;
+        const GLuint vertex = CompileShader(ShaderStage::Vertex, program.vertexSource.c_str(),
+                                            GLint(program.vertexSource.size()), program.label.c_str());
+        const GLuint fragment = vertex != 0 ? CompileShader(ShaderStage::Fragment, program.fragmentSource.c_str(),
+                                                            GLint(program.fragmentSource.size()), program.label.c_str())
+                                            : 0;
+        if (vertex != 0 && fragment != 0)
+        {
+            LinkProgram(program, vertex, fragment);
+        }
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        program.vertexSource = std::string();
+        program.fragmentSource = std::string();
+    }
+    return program.name != 0;
+}
+} // namespace
+
 ShaderHandle createShader(ShaderStage stage, const char* source, uint32_t size, const char* name)
 {
     if (sContext == nullptr || source == nullptr || size == 0)
@@ -879,18 +1037,9 @@ ShaderHandle createShader(ShaderStage stage, const char* source, uint32_t size, 
     }
     GlShader shader;
     shader.stage = stage;
-    shader.name = glCreateShader(stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-    const GLint length = GLint(strnlen(source, size));
-    glShaderSource(shader.name, 1, &source, &length);
-    glCompileShader(shader.name);
-    GLint compiled = 0;
-    glGetShaderiv(shader.name, GL_COMPILE_STATUS, &compiled);
-    if (compiled == 0)
+    shader.name = CompileShader(stage, source, GLint(strnlen(source, size)), name);
+    if (shader.name == 0)
     {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader.name, sizeof(log), nullptr, log);
-        TVR_LOG_MESSAGE("GPU: shader %s does not compile: %s", name != nullptr ? name : "", log);
-        glDeleteShader(shader.name);
         return {};
     }
     return {sContext->shaders.Add(std::move(shader))};
@@ -918,27 +1067,8 @@ ProgramHandle createProgram(ShaderHandle vertex, ShaderHandle fragment, bool des
         return {};
     }
     GlProgram program;
-    program.name = glCreateProgram();
-    glAttachShader(program.name, vs->name);
-    glAttachShader(program.name, fs->name);
-    for (int i = 0; i < int(Attrib::Count); ++i)
+    if (!LinkProgram(program, vs->name, fs->name))
     {
-        glBindAttribLocation(program.name, GLuint(i), kAttribNames[i]);
-    }
-    for (int i = 0; i < kMaxInstanceVectors; ++i)
-    {
-        const std::string name = "i_data" + std::to_string(i);
-        glBindAttribLocation(program.name, GLuint(kInstanceLocation + i), name.c_str());
-    }
-    glLinkProgram(program.name);
-    GLint linked = 0;
-    glGetProgramiv(program.name, GL_LINK_STATUS, &linked);
-    if (linked == 0)
-    {
-        char log[1024] = {};
-        glGetProgramInfoLog(program.name, sizeof(log), nullptr, log);
-        TVR_LOG_MESSAGE("GPU: program does not link: %s", log);
-        glDeleteProgram(program.name);
         if (destroyShaders)
         {
             destroy(vertex);
@@ -946,15 +1076,31 @@ ProgramHandle createProgram(ShaderHandle vertex, ShaderHandle fragment, bool des
         }
         return {};
     }
-    glDetachShader(program.name, vs->name);
-    glDetachShader(program.name, fs->name);
     program.vertex = vertex;
     program.fragment = fragment;
     program.ownsShaders = destroyShaders;
-    program.viewLoc = glGetUniformLocation(program.name, "u_view");
-    program.projLoc = glGetUniformLocation(program.name, "u_proj");
-    program.viewProjLoc = glGetUniformLocation(program.name, "u_viewProj");
     return {sContext->programs.Add(std::move(program))};
+}
+
+ProgramHandle createDeferredProgram(const char* vertexSource, const char* fragmentSource, const char* name)
+{
+    if (sContext == nullptr || vertexSource == nullptr || fragmentSource == nullptr || vertexSource[0] == '\0' ||
+        fragmentSource[0] == '\0')
+    {
+        return {};
+    }
+    GlProgram program;
+    program.deferred = true;
+    program.vertexSource = vertexSource;
+    program.fragmentSource = fragmentSource;
+    program.label = name != nullptr ? name : "";
+    return {sContext->programs.Add(std::move(program))};
+}
+
+bool prepareProgram(ProgramHandle handle)
+{
+    GlProgram* program = sContext != nullptr ? sContext->programs.Get(handle.idx) : nullptr;
+    return program != nullptr && RealiseProgram(*program);
 }
 
 void destroy(ProgramHandle handle)
@@ -1409,16 +1555,19 @@ struct TargetInfo
     GLuint fbo = 0;
     int width = 0;
     int height = 0;
+    // The window standing in for a frame buffer this frame.
+    bool standIn = false;
 };
 
 TargetInfo GetTarget(const View& view)
 {
     Context& c = *sContext;
-    if (GlFrameBuffer* frameBuffer = c.frameBuffers.Get(view.frameBuffer.idx))
+    const bool standIn = isValid(view.frameBuffer) && view.frameBuffer.idx == c.windowStandIn;
+    if (GlFrameBuffer* frameBuffer = c.frameBuffers.Get(view.frameBuffer.idx); frameBuffer != nullptr && !standIn)
     {
-        return {frameBuffer->fbo, frameBuffer->width, frameBuffer->height};
+        return {EnsureFrameBuffer(*frameBuffer), frameBuffer->width, frameBuffer->height, false};
     }
-    return {c.desc.windowFrameBuffer, c.desc.width, c.desc.height};
+    return {c.desc.windowFrameBuffer, c.desc.width, c.desc.height, standIn};
 }
 
 void SetAttribEnabled(uint32_t wanted)
@@ -1453,6 +1602,8 @@ void RunBlits(const View& view)
         {
             continue;
         }
+        EnsureStorage(*src);
+        EnsureStorage(*dst);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, c.readFbo);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, src->name, 0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, c.drawFbo);
@@ -1513,7 +1664,7 @@ void RunDraw(const View& view, const Draw& d, GLuint& currentProgram)
 {
     Context& c = *sContext;
     GlProgram* program = c.programs.Get(d.program);
-    if (program == nullptr)
+    if (program == nullptr || !RealiseProgram(*program))
     {
         return;
     }
@@ -1620,7 +1771,8 @@ void RunDraw(const View& view, const Draw& d, GLuint& currentProgram)
             glUniform4fv(loc, value.num, data);
         }
     }
-    const GlFrameBuffer* target = c.frameBuffers.Get(view.frameBuffer.idx);
+    const GlFrameBuffer* target =
+        view.frameBuffer.idx != c.windowStandIn ? c.frameBuffers.Get(view.frameBuffer.idx) : nullptr;
     for (int stage = 0; stage < kMaxTextureStages; ++stage)
     {
         const TextureBind& bind = d.textures[stage];
@@ -1629,6 +1781,7 @@ void RunDraw(const View& view, const Draw& d, GLuint& currentProgram)
         {
             continue;
         }
+        EnsureStorage(*texture);
         glActiveTexture(GLenum(GL_TEXTURE0 + stage));
         GLuint name = texture->name;
         if (target != nullptr && target->texture.idx == bind.texture)
@@ -1649,7 +1802,7 @@ void RunDraw(const View& view, const Draw& d, GLuint& currentProgram)
     if (!c.appliedStateValid || state != c.appliedState)
     {
         glColorMask((state & kStateWriteR) != 0, (state & kStateWriteG) != 0, (state & kStateWriteB) != 0,
-                    (state & kStateWriteA) != 0);
+                    (state & kStateWriteA) != 0 && !c.maskWindowAlpha);
         const uint64_t srcRgb = (state >> 12) & 0xF;
         const uint64_t dstRgb = (state >> 16) & 0xF;
         const uint64_t srcA = (state >> 20) & 0xF;
@@ -1774,6 +1927,16 @@ void RunView(uint16_t viewId, GLuint& currentProgram)
         return; // its frame buffer is gone: draw nowhere rather than into the window
     }
     const TargetInfo target = GetTarget(view);
+    if (isValid(view.frameBuffer) && !target.standIn && target.fbo == 0)
+    {
+        return; // an incomplete frame buffer: draw nowhere rather than into the window
+    }
+    if (target.standIn != c.maskWindowAlpha)
+    {
+        // The window stands in for a frame buffer without alpha: its alpha stays 1, as that one reads.
+        c.maskWindowAlpha = target.standIn;
+        c.appliedStateValid = false;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     // View rectangles count from the top; GL counts from the bottom.
     const int rectW = view.rect[2] > 0 ? view.rect[2] : target.width;
@@ -1788,7 +1951,7 @@ void RunView(uint16_t viewId, GLuint& currentProgram)
         {
             const uint32_t rgba = view.clearRgba;
             glClearColor(float((rgba >> 24) & 0xFF) / 255.0f, float((rgba >> 16) & 0xFF) / 255.0f,
-                         float((rgba >> 8) & 0xFF) / 255.0f, float(rgba & 0xFF) / 255.0f);
+                         float((rgba >> 8) & 0xFF) / 255.0f, target.standIn ? 1.0f : float(rgba & 0xFF) / 255.0f);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             mask |= GL_COLOR_BUFFER_BIT;
         }
@@ -1831,6 +1994,7 @@ void RunReads()
         {
             continue;
         }
+        EnsureStorage(*texture);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, c.readFbo);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name, 0);
         auto* pixels = static_cast<uint8_t*>(read.data);
@@ -1941,11 +2105,31 @@ uint32_t frame()
     c.uniformArena.clear();
     c.transientVertexUsed = 0;
     c.transientIndexUsed = 0;
+    c.windowStandIn = kInvalidHandle;
+    c.maskWindowAlpha = false;
     RunDeferredDestruction();
     ++c.frameNumber;
     c.stats.frameNumber = c.frameNumber;
     c.stats.cpuFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return c.frameNumber;
+}
+
+bool drawToWindowThisFrame(FrameBufferHandle handle)
+{
+    if (sContext == nullptr)
+    {
+        return false;
+    }
+    Context& c = *sContext;
+    const GlFrameBuffer* frameBuffer = c.frameBuffers.Get(handle.idx);
+    const GlTexture* texture = frameBuffer != nullptr ? c.textures.Get(frameBuffer->texture.idx) : nullptr;
+    if (texture == nullptr || texture->format != TextureFormat::RGB8 || frameBuffer->width != c.desc.width ||
+        frameBuffer->height != c.desc.height)
+    {
+        return false;
+    }
+    c.windowStandIn = handle.idx;
+    return true;
 }
 
 // [SECTION] Math

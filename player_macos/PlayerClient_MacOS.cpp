@@ -9,6 +9,8 @@
 #include "client/host/FileSystem_Base.h"
 #include "client/host/InputSystem_Base.h"
 #include "client/host/SceneReport.h"
+#include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/network/CurlInitialization.h"
 #include "engine/scene/PhysicsManager.h"
 #include "engine/setup/HostInterface.h"
@@ -168,8 +170,8 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
         const std::string assets = gFileSystem->GetSearchDirectory();
         if (gFileSystem->FileExists((assets + "shaders").c_str()))
         {
-            for (std::string* path : {&mOptions.packagePath, &mOptions.screenshotPath, &mOptions.scriptPath,
-                                              &mOptions.screenshotFolder})
+            for (std::string* path :
+                 {&mOptions.packagePath, &mOptions.screenshotPath, &mOptions.scriptPath, &mOptions.screenshotFolder})
             {
                 std::error_code error;
                 const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
@@ -371,6 +373,11 @@ void PlayerClient_MacOS::Update()
         }
         if (mWindowIsKey)
         {
+            // From the second frame on: the first one shows as soon as it can (start-up is timed to it).
+            if (mOptions.headless && (mOptions.frames >= 0 || !mOptions.scriptPath.empty()) && mFramesRun > 0)
+            {
+                WaitForAssetLoads();
+            }
             RunFrame();
             mRenderer->EndFrame();
             ++mFramesRun;
@@ -392,6 +399,27 @@ void PlayerClient_MacOS::Update()
             ApplicationShouldTerminate();
         }
         mHasTerminated = ApplicationHasTerminated();
+    }
+}
+
+void PlayerClient_MacOS::WaitForAssetLoads()
+{
+    // A counted or scripted headless run is repeatable only if a frame sees the same assets in every run: the frame
+    // waits for the loads under way on the workers (as fast frames would otherwise outrun a large font).
+    // Bounded over the whole run, so that a load that never ends costs seconds, not the run.
+    constexpr int64_t kBudgetNanoseconds = 10'000'000'000;
+    const Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
+    const Tvr::Handle<Tvr::AssetDatabase> assets =
+        root.Valid() ? root->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
+    if (!assets.Valid())
+    {
+        return;
+    }
+    while (assets->LoadingInProgress() && mAssetWaitNanoseconds < kBudgetNanoseconds)
+    {
+        const uint64_t before = GetTimeInNanoseconds();
+        Tvr::HostPlatform::SleepMilliseconds(1);
+        mAssetWaitNanoseconds += static_cast<int64_t>(GetTimeInNanoseconds() - before);
     }
 }
 
@@ -473,9 +501,7 @@ void PlayerClient_MacOS::PlayScript()
         HandleEvent(event, false);
     };
     player.screenshot = [this](const std::string& name)
-    {
-        mScreenshots.push_back((std::filesystem::path(mOptions.screenshotFolder) / name).string());
-    };
+    { mScreenshots.push_back((std::filesystem::path(mOptions.screenshotFolder) / name).string()); };
     player.scenePath = []() { return CurrentScenePath(); };
     player.readVariable = [](const std::string& scope, const std::string& name, double& value)
     { return ReadVariable(scope == "project", name, value); };

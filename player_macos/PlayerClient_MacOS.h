@@ -102,6 +102,9 @@ private:
     // Takes the screenshots asked for, one after another: each is requested before a frame is drawn and
     // written once its read-back has come.
     void TakeScreenshots();
+    // Counted or scripted headless runs: waits (within a budget for the whole run) for the asset loads
+    // under way.
+    void WaitForAssetLoads();
 
     PlayerOptions mOptions;
     std::unique_ptr<PlayerRenderer> mRenderer;
@@ -115,4 +118,6 @@ private:
     std::deque<std::string> mScreenshots;
     bool mFinalScreenshotAsked = false;
     int mScreenshotDeadline = -1;
+    // Time counted or scripted headless runs have waited for asset loads (WaitForAssetLoads), against its budget.
+    int64_t mAssetWaitNanoseconds = 0;
 };

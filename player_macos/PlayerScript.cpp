@@ -78,8 +78,8 @@ bool PlayerScript::ParseLine(const std::string& line, uint32_t windowId, Step& s
     {
         step.kind = Kind::Screenshot;
         // A plain file name: a script writes only into the folder the command line chose.
-        read = static_cast<bool>(words >> step.text) && step.text.find('/') == std::string::npos &&
-               step.text != "." && step.text != "..";
+        read = static_cast<bool>(words >> step.text) && step.text.find('/') == std::string::npos && step.text != "." &&
+               step.text != "..";
     }
     else if (kind == "expect-scene" || kind == "wait-scene")
     {

@@ -6,7 +6,8 @@
 void Blit::Init(unsigned short view)
 {
     FullScreenEffect::Init(view);
-    mProgram = LoadProgram("shaders/color_blit.prog");
+    // The program loads with the first copy: frames that nothing reads are drawn into the window.
+    mProgram = nullptr;
     mTexSampler = Tvr::Gpu::createUniform("s_tex", Tvr::Gpu::UniformType::Sampler);
     mAboveLayerView = uint16_t(view + 1);
     mOutput = {};
@@ -14,6 +15,7 @@ void Blit::Init(unsigned short view)
 
 void Blit::Shutdown()
 {
+    mProgram = nullptr;
     if (Tvr::Gpu::isValid(mTexSampler))
     {
         Tvr::Gpu::destroy(mTexSampler);
@@ -37,6 +39,10 @@ void Blit::Render()
     if (!Tvr::Gpu::isValid(mSource))
     {
         return;
+    }
+    if (mProgram == nullptr)
+    {
+        mProgram = LoadProgram("shaders/color_blit.prog");
     }
     RenderPass(mView, mTexSampler, Tvr::Gpu::getTexture(mSource), mProgram);
 }

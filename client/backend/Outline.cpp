@@ -43,11 +43,9 @@ bool SameTint(const Mesh& a, const Mesh& b)
 
 void Outline::Init()
 {
-    mProgram = LoadProgram("shaders/outline.prog");
-    if (!Tvr::Gpu::isValid(ProgramOf(mProgram)))
-    {
-        mProgram = nullptr;
-    }
+    // The program loads with the first outline command: most games draw none.
+    mProgram = nullptr;
+    mProgramLoaded = false;
     using Tvr::Gpu::UniformType;
     mTexColorSampler = Tvr::Gpu::createUniform("s_texColor", UniformType::Sampler);
     mResolutionScaleUniform = Tvr::Gpu::createUniform("u_resolutionScale", UniformType::Vec4);
@@ -77,6 +75,21 @@ void Outline::Shutdown()
         FullScreenEffect::DestroyUniform(*uniform);
     }
     mProgram = nullptr;
+    mProgramLoaded = false;
+}
+
+bool Outline::LoadProgramOnce()
+{
+    if (!mProgramLoaded)
+    {
+        mProgramLoaded = true;
+        mProgram = LoadProgram("shaders/outline.prog");
+        if (!Tvr::Gpu::isValid(ProgramOf(mProgram)))
+        {
+            mProgram = nullptr;
+        }
+    }
+    return mProgram != nullptr;
 }
 
 void Outline::ReleaseTarget(OutlineTarget& target)
@@ -101,9 +114,9 @@ void Outline::Release(PlayerRenderState* state)
     mTargets.erase(found);
 }
 
-bool Outline::HasProgram() const
+bool Outline::HasProgram()
 {
-    return mProgram != nullptr;
+    return LoadProgramOnce();
 }
 
 const Outline::OutlineTarget* Outline::FindTarget(PlayerRenderState* state, uint64_t identifier) const
@@ -122,7 +135,18 @@ const Outline::OutlineTarget* Outline::FindTarget(PlayerRenderState* state, uint
 void Outline::Prepare(PlayerRenderState* state, const Mesh* meshes, int count, const float* vertices, int vertexBytes,
                       const RenderSystem_Base::CameraParams& camera)
 {
-    if (mProgram == nullptr || state == nullptr)
+    if (state == nullptr)
+    {
+        return;
+    }
+    if (!mProgramLoaded &&
+        (meshes == nullptr ||
+         std::none_of(meshes, meshes + std::max(count, 0),
+                      [](const Mesh& mesh) { return mesh.vertexOffset == int32_t(RenderCommands::Outline); })))
+    {
+        return; // no outline yet, and so no targets either
+    }
+    if (!LoadProgramOnce())
     {
         return;
     }

@@ -76,7 +76,8 @@ public:
 
     /* Queries */
     const OutlineTarget* FindTarget(PlayerRenderState* state, uint64_t identifier) const;
-    bool HasProgram() const;
+    // Loads the program the first time it is asked for; false when it does not load.
+    bool HasProgram();
 
     std::map<PlayerRenderState*, TargetMap> mTargets;
     RenderProgram* mProgram = nullptr;
@@ -92,5 +93,8 @@ public:
     uint32_t mCaptureCount = 0;
 
 private:
+    bool LoadProgramOnce();
+
     RenderSystem_Base& mBackEnd;
+    bool mProgramLoaded = false;
 };

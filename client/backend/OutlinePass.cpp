@@ -2,19 +2,17 @@
 
 #include "client/backend/RenderSystem_Base.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 void OutlinePass::Init(unsigned short view)
 {
     FullScreenEffect::Init(view);
-    char name[64];
-    for (int i = 0; i < kKernelCount; ++i)
-    {
-        std::snprintf(name, sizeof(name), "shaders/outline_horizontal_%d.prog", kKernels[i]);
-        mHorizontalPrograms[i] = LoadProgram(name);
-        std::snprintf(name, sizeof(name), "shaders/outline_vertical_%d.prog", kKernels[i]);
-        mVerticalPrograms[i] = LoadProgram(name);
-    }
+    // Each kernel's pair of programs loads when a capture first needs it (LoadKernel).
+    std::fill(std::begin(mHorizontalPrograms), std::end(mHorizontalPrograms), nullptr);
+    std::fill(std::begin(mVerticalPrograms), std::end(mVerticalPrograms), nullptr);
+    std::fill(std::begin(mKernelLoaded), std::end(mKernelLoaded), false);
     mTexSampler = Tvr::Gpu::createUniform("s_tex", Tvr::Gpu::UniformType::Sampler);
     mOutlineParamsUniform = Tvr::Gpu::createUniform("u_outlineParams", Tvr::Gpu::UniformType::Vec4);
     mAboveLayerView = uint16_t(view + 2);
@@ -46,6 +44,20 @@ void OutlinePass::ReleaseMemory()
     DestroyTarget(mBufferB);
     mWorkWidth = 0;
     mWorkHeight = 0;
+}
+
+void OutlinePass::LoadKernel(int index)
+{
+    if (index < 0 || index >= kKernelCount || mKernelLoaded[index])
+    {
+        return;
+    }
+    mKernelLoaded[index] = true;
+    char name[64];
+    std::snprintf(name, sizeof(name), "shaders/outline_horizontal_%d.prog", kKernels[index]);
+    mHorizontalPrograms[index] = LoadProgram(name);
+    std::snprintf(name, sizeof(name), "shaders/outline_vertical_%d.prog", kKernels[index]);
+    mVerticalPrograms[index] = LoadProgram(name);
 }
 
 int OutlinePass::KernelIndexFor(float radius)
@@ -101,6 +113,7 @@ void OutlinePass::Render()
     {
         return;
     }
+    LoadKernel(mKernelIndex);
     const RenderProgram* horizontal = mHorizontalPrograms[mKernelIndex];
     const RenderProgram* vertical = mVerticalPrograms[mKernelIndex];
     if (!Tvr::Gpu::isValid(ProgramOf(horizontal)) || !Tvr::Gpu::isValid(ProgramOf(vertical)))

@@ -24,9 +24,13 @@ public:
     static int KernelIndexFor(float radius);
     // Prepares the three views for one capture of width x height pixels into target.
     void Configure(int width, int height, float radius, Tvr::Gpu::FrameBufferHandle target);
+    // Loads the horizontal and vertical programs of a kernel, once.
+    void LoadKernel(int index);
 
+    // Null until the kernel is first used (LoadKernel).
     RenderProgram* mHorizontalPrograms[kKernelCount] = {};
     RenderProgram* mVerticalPrograms[kKernelCount] = {};
+    bool mKernelLoaded[kKernelCount] = {};
     Tvr::Gpu::UniformHandle mTexSampler;
     Tvr::Gpu::UniformHandle mOutlineParamsUniform;
     Tvr::Gpu::FrameBufferHandle mBufferA;

@@ -131,7 +131,6 @@ bool RenderSystem_Base::Initialize(const Tvr::Gpu::InitDesc& init)
     ParticleQuadVertex::Init();
 
     mPrograms[kSimple] = LoadProgram("shaders/simple.prog");
-    mPrograms[kSimpleAA] = LoadProgram("shaders/simple_aa.prog");
     mPrograms[kFont] = LoadProgram("shaders/font.prog");
     mPrograms[kMasked] = LoadProgram("shaders/masked.prog");
     mOutline = new Outline(*this);
@@ -173,7 +172,6 @@ bool RenderSystem_Base::Initialize(const Tvr::Gpu::InitDesc& init)
     }
     mNextView = uint16_t(mMainView + 2);
 
-    mColorBlitProgram = LoadProgram("shaders/color_blit.prog");
     mTexSampler = Tvr::Gpu::createUniform("s_tex", UniformType::Sampler);
 
     PlayerRenderState* main = AllocatePlayerRenderState(0, init.width, init.height);
@@ -483,6 +481,11 @@ void RenderSystem_Base::BeginFrame(bool clipToViewport)
     if (antiAliasing != mAntiAliasing)
     {
         mAntiAliasing = antiAliasing;
+        if (antiAliasing && mPrograms[kSimpleAA] == nullptr)
+        {
+            // Only projects that smooth their images need it.
+            mPrograms[kSimpleAA] = LoadProgram("shaders/simple_aa.prog");
+        }
         ResetGraphicsContext();
     }
     ClearViewStack();
@@ -509,7 +512,16 @@ void RenderSystem_Base::EndFrame()
     }
     if (mBlit != nullptr)
     {
-        mBlit->Render();
+        // A frame that no effect sampled and no screenshot reads is drawn straight into the window: the
+        // copy of the whole frame buffer would be most of the GPU's work in a light frame.
+        PlayerRenderState* main = GetPlayerRenderState(0);
+        const bool frameRead = !mEffectsInUse.empty() || mScreenshotCountdown == 1;
+        mLastFrameInWindow =
+            mDrawToWindow && !frameRead && main != nullptr && Tvr::Gpu::drawToWindowThisFrame(main->frameBuffer);
+        if (!mLastFrameInWindow)
+        {
+            mBlit->Render();
+        }
     }
     // The third forced frame carries the read-back itself, so the image shows the forced camera.
     if (mScreenshotCountdown == 1)
@@ -587,6 +599,10 @@ void RenderSystem_Base::RequestScreenShot_Internal(ImageReadInstruction_t& reque
     if (main == nullptr)
     {
         return;
+    }
+    if (mColorBlitProgram == nullptr)
+    {
+        mColorBlitProgram = LoadProgram("shaders/color_blit.prog");
     }
     const Tvr::Gpu::FrameBufferHandle converted =
         Tvr::Gpu::createFrameBuffer(request.width, request.height, Tvr::Gpu::TextureFormat::RGBA8, kRenderTargetFlags);

@@ -19,10 +19,10 @@
 //   at exit:     backEnd.Shutdown();  (before the engine is disposed)
 //
 // Players draw every engine context into one player render state (key 0) and copy it to the window at
-// the end of the frame; the editor build keeps one state per context and shows their frame buffers
-// itself. Views: 0 and 2 open every frame, 1 is state 0's view, the players' blit takes 3 and 4, every
-// further state and effect takes the next numbers (5 on in players, 3 on in the editor) for life; 250
-// and 251 convert and read back screenshots. Main thread only, except QueueTextureRelease.
+// the end of the frame (or, when no effect or screenshot reads that frame, draw it into the window); the editor build
+// keeps one state per context and shows their frame buffers itself. Views: 0 and 2 open every frame, 1 is state 0's
+// view, the players' blit takes 3 and 4, every further state and effect takes the next numbers (5 on in players, 3 on
+// in the editor) for life; 250 and 251 convert and read back screenshots. Main thread only, except QueueTextureRelease.
 
 #include "client/backend/FullScreenEffect.h"
 #include "engine/render/Mesh.h"
@@ -244,6 +244,11 @@ public:
     // vertex runs are drawn as one instanced draw with their per-record vectors as instance data (the
     // pixels are the same as one draw per record). Off: one draw per record.
     bool mMergeInstances = true;
+    // Players draw a frame that nothing samples or reads back straight into the window (same pixels).
+    // Off: every frame goes through state 0's frame buffer and the blit.
+    bool mDrawToWindow = true;
+    // The last EndFrame drew state 0 into the window rather than its frame buffer.
+    bool mLastFrameInWindow = false;
     RenderProgram* mInstancedProgram = nullptr;
     // Per-record vectors of this frame's merged draws; written at increasing offsets during a frame.
     Tvr::Gpu::DynamicVertexBufferHandle mInstanceBuffer;

@@ -54,13 +54,11 @@ void RenderProgram::LoadResource()
     }
     Parse(file.get());
     file.reset();
-    mProgram = Tvr::Gpu::createProgram(mVertexShader.handle, mFragmentShader.handle, true);
-    if (!Tvr::Gpu::isValid(mProgram))
-    {
-        // The shaders were released with the failed program; their handle numbers may be reused.
-        mVertexShader.handle = {};
-        mFragmentShader.handle = {};
-    }
+    // Compiled and linked at the first draw: a player starts without the programs its game never uses.
+    mProgram =
+        Tvr::Gpu::createDeferredProgram(mVertexShader.source.c_str(), mFragmentShader.source.c_str(), mName.c_str());
+    mVertexShader.source = std::string();
+    mFragmentShader.source = std::string();
 }
 
 void RenderProgram::Parse(std::FILE* file)
@@ -94,16 +92,12 @@ void RenderProgram::LoadShader(const char* file, shaderInfo_t& info)
     const std::string path = std::string(sShaderSearchDirectory != nullptr ? sShaderSearchDirectory : "") + file;
     info.file = file;
     info.handle = {};
+    info.source.clear();
     FilePtr source(std::fopen(path.c_str(), "rb"));
     if (source == nullptr)
     {
         return;
     }
     const std::vector<char> text = ReadAll(source.get());
-    if (text.size() > 1)
-    {
-        const Tvr::Gpu::ShaderStage stage =
-            &info == &mFragmentShader ? Tvr::Gpu::ShaderStage::Fragment : Tvr::Gpu::ShaderStage::Vertex;
-        info.handle = Tvr::Gpu::createShader(stage, text.data(), uint32_t(text.size()), file);
-    }
+    info.source = text.size() > 1 ? std::string(text.data()) : std::string();
 }

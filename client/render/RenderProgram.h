@@ -15,16 +15,21 @@ public:
     struct shaderInfo_t
     {
         std::string file;
+        // Stays invalid: the program keeps its own copy of the source (a deferred program).
         Tvr::Gpu::ShaderHandle handle;
+        // The GLSL text while the description is read.
+        std::string source;
     };
 
     explicit RenderProgram(const char* name) : Resource(name) {}
     // Destroys the program (and with it its shaders) when valid.
     ~RenderProgram() override;
 
-    // Reads the description named by mName and links the program; failures leave invalid handles.
+    // Reads the description named by mName and its shader sources; the program compiles and links at its
+    // first draw (Tvr::Gpu::createDeferredProgram). A description or source that cannot be read leaves an
+    // invalid handle.
     void LoadResource() override;
-    // Reads the whole description and loads the shaders it names.
+    // Reads the whole description and the shader sources it names.
     void Parse(std::FILE* file);
     void LoadShader(const char* file, shaderInfo_t& info);
 

@@ -182,7 +182,8 @@ bool MakeLighthouseScene(SampleContext& context)
 
     // "Game saved", shown once the game is saved.
     Handle<Tvr::GameObject> notice = context.AddObject(scene, "Saved Notice", 490.0f, 310.0f);
-    AddPanel(context, scene, "Saved Notice Panel", {0.0f, 0.0f}, "dialog-panel.png", {240.0f, 54.0f}, 16.0f, 13, notice);
+    AddPanel(context, scene, "Saved Notice Panel", {0.0f, 0.0f}, "dialog-panel.png", {240.0f, 54.0f}, 16.0f, 13,
+             notice);
     TextStyle noticeStyle;
     noticeStyle.size = 26;
     noticeStyle.box = {230.0f, 48.0f};

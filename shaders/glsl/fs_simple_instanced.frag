@@ -1,7 +1,6 @@
 #version 330 core
 in vec2 v_texcoord0;
 in vec4 v_color0;
-flat in vec4 v_tint;
 
 uniform sampler2D s_texColor;
 
@@ -9,5 +8,5 @@ out vec4 o_color;
 
 void main()
 {
-    o_color = texture(s_texColor, v_texcoord0) * v_color0 * v_tint;
+    o_color = texture(s_texColor, v_texcoord0) * v_color0;
 }

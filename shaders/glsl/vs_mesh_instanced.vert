@@ -11,7 +11,6 @@ in vec4 i_data3; // texture offset u, v; scale u, v
 
 out vec2 v_texcoord0;
 out vec4 v_color0;
-flat out vec4 v_tint;
 
 void main()
 {
@@ -22,6 +21,7 @@ void main()
     vec2 placed = vec2(c * p.x + s * p.y, -s * p.x + c * p.y) + i_data1.xy;
     gl_Position = vec4(placed / i_data0.xy * 2.0 - 1.0, 0.0, 1.0);
     v_texcoord0 = a_texcoord0 * i_data3.zw + i_data3.xy;
-    v_color0 = a_color0;
-    v_tint = i_data2;
+    // The tint joins the vertex colour here: a fragment shader of one texture times one interpolated
+    // colour is one that software rasterizers run on their fast path.
+    v_color0 = a_color0 * i_data2;
 }

@@ -171,6 +171,58 @@ TEST_F(BackEndTest, EmptyFrameClearsAndPlacesEveryRegisteredViewOnce)
     }
 }
 
+// Players draw a frame that nothing reads straight into the window, with the pixels the frame buffer and
+// the blit give (the window's alpha stays opaque under half-transparent draws); an effect, the screenshot's
+// read-back frame or a frame buffer of another size than the window goes through the blit.
+TEST_F(BackEndTest, FramesNothingReadsAreDrawnIntoTheWindowWithTheBlitsPixels)
+{
+    if (kEditor)
+    {
+        GTEST_SKIP() << "the editor shows its frame buffers itself";
+    }
+    const int quadrants = Register(2, 2, kQuadrants);
+    Mesh sprite = Quad(quadrants, 30, 34, 40, 36);
+    sprite.rotation = 20.0f;
+    sprite.tint = {1.0f, 0.8f, 0.6f, 0.5f};
+    Mesh additive = Quad(Solid(40, 200, 90, 120), 40, 20, 30, 20);
+    additive.blendMode = 2;
+    const std::vector<Mesh> meshes{sprite, additive};
+    auto windowAfter = [&](bool drawToWindow, const std::vector<Mesh>& records)
+    {
+        BackEnd().mDrawToWindow = drawToWindow;
+        DrawFrame(records);
+        const bool inWindow = BackEnd().mLastFrameInWindow;
+        return std::make_pair(mRender.Window(), inWindow);
+    };
+    const auto [blitted, blittedInWindow] = windowAfter(false, meshes);
+    const auto [direct, directInWindow] = windowAfter(true, meshes);
+    EXPECT_FALSE(blittedInWindow);
+    EXPECT_TRUE(directInWindow);
+    EXPECT_TRUE(blitted.pixels == direct.pixels);
+    for (size_t i = 3; i < direct.pixels.size(); i += 4)
+    {
+        ASSERT_EQ(direct.pixels[i], 255) << "pixel " << i / 4;
+    }
+
+    Mesh blur;
+    blur.vertexOffset = int32_t(RenderCommands::Blur);
+    blur.parameters[0] = 0.5f;
+    std::vector<Mesh> withEffect = meshes;
+    withEffect.push_back(blur);
+    EXPECT_FALSE(windowAfter(true, withEffect).second) << "the blur reads the frame buffer";
+
+    ASSERT_TRUE(BackEnd().RequestScreenShot([](ImageReadInstruction_t& shot) { delete[] shot.pixels; }));
+    std::vector<bool> inWindow;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        inWindow.push_back(windowAfter(true, meshes).second);
+    }
+    EXPECT_EQ(inWindow, (std::vector<bool>{true, true, false, true})) << "the third forced frame is read back";
+
+    BackEnd().ResizeFrameBuffer(0, kSize / 2, kSize);
+    EXPECT_FALSE(windowAfter(true, meshes).second) << "a frame buffer of another size is scaled by the blit";
+}
+
 TEST_F(BackEndTest, AntiAliasingSwitchResetsTheEngineOnceAndPicksThePrograms)
 {
     PlayerRenderState* state = mRender.State();
@@ -418,8 +470,8 @@ TEST_F(BackEndTest, BadRecordsDrawNothingAndTheFrameCompletes)
     hugeCapture.scaleX = 1e12f;
     hugeCapture.scaleY = std::numeric_limits<float>::quiet_NaN();
     Mesh last = Quad(green, 8, 8, 8, 8);
-    const Image image = Draw(
-        {unregistered, below, unknownEffect, thinCapture, hugeCapture, thinDraw, particlesWithoutInstances, last});
+    const Image image =
+        Draw({unregistered, below, unknownEffect, thinCapture, hugeCapture, thinDraw, particlesWithoutInstances, last});
     EXPECT_TRUE(Near(image.At(32, 32), Rgba{0, 0, 0, 255}));
     EXPECT_TRUE(Near(image.At(8, 55), Rgba{0, 255, 0, 255})) << "records after the bad ones still draw";
     EXPECT_TRUE(std::none_of(BackEnd().mEffectsInUse.begin(), BackEnd().mEffectsInUse.end(),

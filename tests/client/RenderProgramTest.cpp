@@ -165,6 +165,7 @@ TEST_F(RenderProgramTest, EveryShippedProgramLinks)
         const RenderProgram* program = Load(name.c_str());
         ASSERT_NE(program, nullptr);
         EXPECT_TRUE(Gpu::isValid(program->mProgram));
+        EXPECT_TRUE(Gpu::prepareProgram(program->mProgram)) << "compiles and links";
         EXPECT_FALSE(program->mVertexShader.file.empty());
         ++count;
     }

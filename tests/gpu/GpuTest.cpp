@@ -279,6 +279,46 @@ TEST_F(GpuTest, ReadBackDeliversRowsFromTheTop)
     EXPECT_EQ(blitted.pixels, image.pixels);
 }
 
+// The window stands in for an RGB8 frame buffer of its size for one frame: the frame buffer's views draw
+// there with the frame buffer's pixels (alpha stays 1, as an RGB8 target reads), and the next frame draws
+// into the frame buffer again. A frame buffer's memory waits for its first use, whatever that use is.
+TEST_F(GpuTest, WindowStandsInForAFrameBufferForOneFrame)
+{
+    const Gpu::FrameBufferHandle fb =
+        Gpu::createFrameBuffer(kSize, kSize, Gpu::TextureFormat::RGB8, Gpu::kSamplerClamp);
+    ASSERT_TRUE(Gpu::isValid(fb));
+    EXPECT_EQ(Tvr::Test::HeadlessGpu::Read(Gpu::getTexture(fb), kSize, kSize).pixels.size(), size_t(kSize * kSize * 4))
+        << "read back before anything was drawn into it";
+    const uint64_t blend = kWriteAll | Gpu::stateBlendFunc(Gpu::BlendFactor::SrcAlpha, Gpu::BlendFactor::InvSrcAlpha);
+    auto drawScene = [&]
+    {
+        SetupView(3, fb, kSize, kSize, Gpu::kClearColor, 0xFF000080);
+        DrawQuad(3, 8, 8, 40, 40, {0, 255, 0, 100}, blend);
+    };
+    drawScene();
+    ASSERT_TRUE(Gpu::drawToWindowThisFrame(fb));
+    const Image window = RenderWindow();
+    drawScene();
+    Gpu::frame();
+    const Image target = Tvr::Test::HeadlessGpu::Read(Gpu::getTexture(fb), kSize, kSize);
+    EXPECT_TRUE(window.pixels == target.pixels);
+    EXPECT_TRUE(Near(window.At(20, 20), {155, 100, 0, 255}));
+    EXPECT_TRUE(Near(window.At(50, 50), {255, 0, 0, 255}));
+    DrawQuad(3, 0, 0, kSize, kSize, kBlue);
+    EXPECT_TRUE(Near(RenderWindow().At(50, 50), {255, 0, 0, 255})) << "one frame only";
+
+    const Gpu::FrameBufferHandle withAlpha =
+        Gpu::createFrameBuffer(kSize, kSize, Gpu::TextureFormat::RGBA8, Gpu::kSamplerClamp);
+    const Gpu::FrameBufferHandle smaller =
+        Gpu::createFrameBuffer(kSize, kSize / 2, Gpu::TextureFormat::RGB8, Gpu::kSamplerClamp);
+    EXPECT_FALSE(Gpu::drawToWindowThisFrame(withAlpha)) << "the window may have no alpha to keep";
+    EXPECT_FALSE(Gpu::drawToWindowThisFrame(smaller));
+    EXPECT_FALSE(Gpu::drawToWindowThisFrame({}));
+    Gpu::destroy(withAlpha);
+    Gpu::destroy(smaller);
+    Gpu::destroy(fb);
+}
+
 TEST_F(GpuTest, EachTextureFormatSamplesAsExpected)
 {
     struct Case
@@ -526,6 +566,24 @@ TEST_F(GpuTest, BadInputIsRefusedOrIgnored)
     const Gpu::ProgramHandle broken = MakeProgram(kVertexSource, "#version 330 core\nthis is not glsl");
     EXPECT_FALSE(Gpu::isValid(broken));
     EXPECT_TRUE(log.Contains("does not compile"));
+    // Deferred, the same sources fail at the first draw: logged then, and the draw draws nothing.
+    log.Clear();
+    const Gpu::ProgramHandle deferred =
+        Gpu::createDeferredProgram(kVertexSource, "#version 330 core\nthis is not glsl", "broken");
+    ASSERT_TRUE(Gpu::isValid(deferred));
+    EXPECT_FALSE(log.Contains("does not compile")) << "nothing is compiled before the first draw";
+    SetupView(1, {}, kSize, kSize, Gpu::kClearColor, 0x000000FF);
+    Gpu::TransientVertexBuffer quad;
+    ASSERT_TRUE(Gpu::allocTransientVertexBuffer(&quad, 6, mLayout));
+    Quad(reinterpret_cast<Vertex*>(quad.data), 0, 0, kSize, kSize, kRed);
+    Gpu::setVertexBuffer(0, &quad);
+    Gpu::setState(kWriteAll);
+    Gpu::submit(1, deferred);
+    EXPECT_TRUE(Near(RenderWindow().At(10, 10), kBlack));
+    EXPECT_TRUE(log.Contains("shader broken does not compile"));
+    EXPECT_FALSE(Gpu::prepareProgram(deferred));
+    EXPECT_FALSE(Gpu::isValid(Gpu::createDeferredProgram("", kColourSource)));
+    Gpu::destroy(deferred);
 
     const Gpu::TextureHandle invalidTexture;
     const Gpu::FrameBufferHandle invalidFb;

@@ -23,9 +23,7 @@ struct Recorder
     {
         PlayerScript::Player player;
         player.input = [this](const Tvr::HostPlatform::HostEvent& event)
-        {
-            played.push_back(std::to_string(frame) + (event.type == HostEventType::MouseDown ? " down" : " input"));
-        };
+        { played.push_back(std::to_string(frame) + (event.type == HostEventType::MouseDown ? " down" : " input")); };
         player.screenshot = [this](const std::string& name) { played.push_back(std::to_string(frame) + " " + name); };
         player.scenePath = [this]() { return scene; };
         player.readVariable = [this](const std::string& scope, const std::string& name, double& value)

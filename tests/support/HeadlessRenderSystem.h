@@ -96,14 +96,22 @@ public:
     // The instance's player render state (state 0 in players, its own in the editor build).
     PlayerRenderState* State() { return mBackEnd->GetPlayerRenderState(mPool); }
 
-    // The instance's frame buffer as drawn by the last frame: RGBA8, rows from the top. Runs one
-    // empty GPU frame, so call it between host frames.
+    // The instance's frame as drawn by the last frame: RGBA8, rows from the top. Runs one empty GPU
+    // frame, so call it between host frames. A player frame that nothing read was drawn into the window.
     Image Stage()
     {
         PlayerRenderState* state = State();
         if (state == nullptr)
         {
             return {};
+        }
+        if (mBackEnd->mLastFrameInWindow)
+        {
+            Image image;
+            image.width = state->width;
+            image.height = state->height;
+            image.pixels = mBackEnd->ReadHeadlessWindow();
+            return image;
         }
         return ReadTexture(Gpu::getTexture(state->frameBuffer), state->width, state->height);
     }
