@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Tvr
@@ -35,6 +37,9 @@ void PackageStorage::Shutdown()
 void PackageStorage::CloseSourceLocked()
 {
     mSourcePackage.Close();
+    // Members mapped earlier keep the mapping alive; only this storage's hold on it ends here.
+    mSourceMapping.reset();
+    mSourceMappingSize = 0;
     if (mSourceFile >= 0)
     {
         close(mSourceFile);
@@ -158,6 +163,52 @@ bool PackageStorage::Load(const char* name, uint8_t** data, uint64_t* size)
     *data = buffer.release();
     *size = length;
     return true;
+}
+
+std::shared_ptr<const uint8_t> PackageStorage::Map(const char* name, uint64_t* size)
+{
+    if (name == nullptr || size == nullptr || !IsSafeMemberName(name))
+    {
+        return nullptr;
+    }
+    ScopedObjectMutex lock(mPackageMutex);
+    if (mSourceFile < 0)
+    {
+        // A package in memory belongs to its caller, who may free it while the bytes are still held.
+        return nullptr;
+    }
+    const CachedEntry* entry = mSourcePackage.Find(name);
+    if (entry == nullptr || entry->size == 0)
+    {
+        return nullptr;
+    }
+    if (mSourceMapping == nullptr)
+    {
+        struct stat info = {};
+        if (fstat(mSourceFile, &info) != 0 || info.st_size <= 0)
+        {
+            return nullptr;
+        }
+        const size_t length = static_cast<size_t>(info.st_size);
+        void* base = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, mSourceFile, 0);
+        if (base == MAP_FAILED)
+        {
+            return nullptr;
+        }
+        mSourceMapping =
+            std::shared_ptr<const uint8_t>(static_cast<const uint8_t*>(base), [length](const uint8_t* mapped)
+                                           { munmap(const_cast<uint8_t*>(mapped), length); });
+        mSourceMappingSize = length;
+    }
+    const uint64_t start = static_cast<uint64_t>(entry->headerPosition) + MTAR_RECORD_SIZE;
+    if (start > mSourceMappingSize || entry->size > mSourceMappingSize - start)
+    {
+        // The package ends inside the member: the usual load reports it.
+        return nullptr;
+    }
+    *size = entry->size;
+    // Shares the mapping's ownership and points at the member inside it.
+    return std::shared_ptr<const uint8_t>(mSourceMapping, mSourceMapping.get() + start);
 }
 
 bool PackageStorage::Exists(const char* name)

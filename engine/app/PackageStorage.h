@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,9 @@ public:
 
     bool Load(const char* name, uint8_t** data, uint64_t* size) override;
     bool Exists(const char* name) override;
+    // Members of a package file on disk, straight from a read-only mapping of the whole file: pages are
+    // read in as they are touched, so a large member that is used a little (a font) costs little memory.
+    std::shared_ptr<const uint8_t> Map(const char* name, uint64_t* size) override;
 
     // Commits any open output package first, then creates (or truncates) the tar file at path.
     bool SetOutputPackage(const char* path);
@@ -61,6 +65,9 @@ private:
     // The source package file, read with positioned reads once the index has found the members; -1 for a
     // package in memory or none.
     int mSourceFile = -1;
+    // The source package file mapped whole, made by the first Map; every mapped member shares it.
+    std::shared_ptr<const uint8_t> mSourceMapping;
+    uint64_t mSourceMappingSize = 0;
     mtar_t mOutputPackage;
     bool mOutputOpen = false;
     mutable ObjectMutex mPackageMutex;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace Tvr
 {
@@ -31,6 +32,11 @@ public:
     virtual bool LoadComplete(const char* name, uint8_t** data, uint64_t* size) = 0;
     virtual bool LoadError(const char* name) = 0;
     virtual void CompleteLoad(const char* name, bool freeData) = 0;
+
+    // A stored file's bytes, read-only, for a caller that keeps them as long as it uses them, without a
+    // copy where the storage can map them (a package file on disk): the pointer keeps the mapping alive,
+    // also past the storage's own life. Null where the storage cannot: the caller loads the usual way.
+    virtual std::shared_ptr<const uint8_t> Map(const char* name, uint64_t* size) { return nullptr; }
 
     // Finishes what Save wrote, for storages that collect it. Nothing by default.
     virtual void CommitToDisk() {}

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Tvr
@@ -29,6 +30,12 @@ public:
     // Turns file bytes into the decoded form. True: the caller releases the bytes; false: the asset kept
     // the buffer and owns it from now on. A null pointer with size 0 means the file could not be read.
     virtual bool DecodeRawData(const uint8_t* data, int size) = 0;
+    // Kinds that keep their file's bytes for as long as they are loaded (a font) say so: a load then asks
+    // the storage for bytes it can map instead of copying, and hands them to DecodeSharedData.
+    virtual bool KeepsFileBytes() const { return false; }
+    // Decodes bytes that stay valid while the pointer is held; a kind that keeps them holds the pointer.
+    // By default the bytes are copied into a new array for DecodeRawData.
+    virtual void DecodeSharedData(const std::shared_ptr<const uint8_t>& data, int size);
     // Drops the decoded data; the asset stays registered and can be loaded again.
     virtual void Discard() = 0;
     virtual bool Loaded() const = 0;

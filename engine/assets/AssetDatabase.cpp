@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 namespace Tvr
 {
@@ -298,7 +299,16 @@ void AssetDatabase::LoadSynchronously(const Handle<Asset>& asset)
     const std::string path = ConvertToAbsolutePath(GetRemappedPath(asset->GetPath()));
     uint8_t* data = nullptr;
     uint64_t size = 0;
-    bool read = mStorage.Valid() && mStorage->Load(path.c_str(), &data, &size);
+    std::shared_ptr<const uint8_t> mapped;
+    if (mStorage.Valid() && asset->KeepsFileBytes())
+    {
+        mapped = mStorage->Map(path.c_str(), &size);
+        if (mapped != nullptr && size > static_cast<uint64_t>(INT_MAX))
+        {
+            mapped.reset();
+        }
+    }
+    bool read = mapped != nullptr || (mStorage.Valid() && mStorage->Load(path.c_str(), &data, &size));
     if (read && size > static_cast<uint64_t>(INT_MAX))
     {
         // Decoders take a signed 32-bit size: a larger file is refused rather than cut short.
@@ -316,6 +326,19 @@ void AssetDatabase::LoadSynchronously(const Handle<Asset>& asset)
     {
         TVR_LOG_MESSAGE("Loading of asset failed: %s", asset->GetPath());
         asset->DecodeRawData(nullptr, 0);
+        asset->CompleteDecode();
+        return;
+    }
+    if (mapped != nullptr)
+    {
+        try
+        {
+            asset->DecodeSharedData(mapped, static_cast<int>(size));
+        }
+        catch (...)
+        {
+            TVR_LOG_MESSAGE("Loading of asset failed: %s", asset->GetPath());
+        }
         asset->CompleteDecode();
         return;
     }

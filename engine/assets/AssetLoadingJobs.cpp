@@ -113,6 +113,23 @@ void AssetDatabase::LoaderJob::RunPass()
         if (!mHasCurrent && mDatabase->TakeNextPendingLoad(mCurrent))
         {
             mHasCurrent = true;
+            uint64_t mappedSize = 0;
+            std::shared_ptr<const uint8_t> mapped;
+            if (mCurrent.asset->KeepsFileBytes())
+            {
+                mapped = mStorage->Map(mCurrent.absolutePath.c_str(), &mappedSize);
+            }
+            if (mapped != nullptr && mappedSize <= static_cast<uint64_t>(INT_MAX))
+            {
+                StartDecoder(nullptr, mappedSize, std::move(mapped));
+                mCurrent = PendingLoad();
+                mHasCurrent = false;
+                if (mTimeBudget == 0 || TimeManager::Nanoseconds() - start >= mTimeBudget * 1000000u)
+                {
+                    return;
+                }
+                continue;
+            }
             mStorage->StartLoad(mCurrent.absolutePath.c_str());
         }
         if (!mHasCurrent)
@@ -165,26 +182,7 @@ void AssetDatabase::LoaderJob::RunPass()
             size = 0;
         }
 
-        DecoderJob* decoder = ObjectTracker::CreateObject<DecoderJob>(mDatabase->GetPool());
-        Handle<Job> decoderJob(decoder);
-        decoder->Setup(mDatabase, mCurrent.asset, data, static_cast<int>(size), mCurrent.settings);
-        decoder->SetDecodeTarget(mCurrent.target);
-        if (mTimeBudget > 0)
-        {
-            decoder->ProcessSingleItem();
-        }
-        else
-        {
-            Handle<JobManager> jobs = JobManagerOfPool(GetPool());
-            if (jobs.Valid())
-            {
-                jobs->AddJob(decoderJob);
-            }
-            else
-            {
-                decoder->ProcessSingleItem();
-            }
-        }
+        StartDecoder(data, size, nullptr);
         const std::string path = mCurrent.absolutePath;
         mCurrent = PendingLoad();
         mHasCurrent = false;
@@ -194,6 +192,29 @@ void AssetDatabase::LoaderJob::RunPass()
         {
             return;
         }
+    }
+}
+
+void AssetDatabase::LoaderJob::StartDecoder(const uint8_t* data, uint64_t size, std::shared_ptr<const uint8_t> shared)
+{
+    DecoderJob* decoder = ObjectTracker::CreateObject<DecoderJob>(mDatabase->GetPool());
+    Handle<Job> decoderJob(decoder);
+    decoder->Setup(mDatabase, mCurrent.asset, data, static_cast<int>(size), mCurrent.settings);
+    decoder->SetSharedData(std::move(shared));
+    decoder->SetDecodeTarget(mCurrent.target);
+    if (mTimeBudget > 0)
+    {
+        decoder->ProcessSingleItem();
+        return;
+    }
+    Handle<JobManager> jobs = JobManagerOfPool(GetPool());
+    if (jobs.Valid())
+    {
+        jobs->AddJob(decoderJob);
+    }
+    else
+    {
+        decoder->ProcessSingleItem();
     }
 }
 
@@ -232,7 +253,14 @@ void AssetDatabase::DecoderJob::ProcessSingleItem()
     bool release = true;
     try
     {
-        release = target->DecodeRawData(mData, mSize);
+        if (mShared != nullptr)
+        {
+            target->DecodeSharedData(mShared, mSize);
+        }
+        else
+        {
+            release = target->DecodeRawData(mData, mSize);
+        }
     }
     catch (...)
     {
@@ -245,6 +273,7 @@ void AssetDatabase::DecoderJob::ProcessSingleItem()
         delete[] mData;
     }
     mData = nullptr;
+    mShared.reset();
     if (inPlace)
     {
         mAsset->SetLoadPending(false);
@@ -267,6 +296,7 @@ void AssetDatabase::DecoderJob::Shutdown()
 {
     delete[] mData;
     mData = nullptr;
+    mShared.reset();
 }
 
 /* NotificationJob */

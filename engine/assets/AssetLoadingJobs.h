@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Tvr
@@ -33,6 +34,9 @@ private:
     friend class AssetDatabase;
 
     void RunPass();
+    // Hands the current load's bytes (an array of size bytes, or shared bytes with data null) to a
+    // decoder job, run here under a time budget and on the job manager otherwise.
+    void StartDecoder(const uint8_t* data, uint64_t size, std::shared_ptr<const uint8_t> shared);
     // One read ended in an error: the asset takes its failed state, without a change event.
     void FailCurrent();
     // The job's hold on the database and its current read end here, so that an idle or cancelled loader
@@ -56,6 +60,8 @@ public:
     // Takes over data, an array of size bytes.
     void Setup(const Handle<AssetDatabase>& database, const Handle<Asset>& asset, const uint8_t* data, int size,
                const Handle<AssetImportSettings>& settings);
+    // Decodes shared bytes (a storage's mapping) instead: set after Setup, which was given no array.
+    void SetSharedData(std::shared_ptr<const uint8_t> data) { mShared = std::move(data); }
     // The object the decode writes into; without one the asset decodes in place.
     void SetDecodeTarget(const Handle<Asset>& target) { mTarget = target; }
     void ProcessSingleItem() override;
@@ -70,6 +76,7 @@ private:
     Handle<Asset> mAsset;
     Handle<AssetImportSettings> mSettings;
     const uint8_t* mData = nullptr;
+    std::shared_ptr<const uint8_t> mShared;
     int32_t mSize = 0;
     Handle<Asset> mTarget;
     std::atomic<bool> mFinished{false};

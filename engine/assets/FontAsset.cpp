@@ -100,7 +100,7 @@ FontAsset::~FontAsset()
 void FontAsset::Init()
 {
     Asset::Init();
-    mFontBytes = nullptr;
+    mFontBytes.reset();
     mByteCount = 0;
     mFontInfo = nullptr;
 }
@@ -130,7 +130,7 @@ bool FontAsset::ReadTables(const uint8_t* data, int size)
     return mAscender - mDescender != 0;
 }
 
-bool FontAsset::DecodeRawData(const uint8_t* data, int size)
+bool FontAsset::ReadFont(const uint8_t* data, int size)
 {
     if (mFontBytes != nullptr)
     {
@@ -141,7 +141,7 @@ bool FontAsset::DecodeRawData(const uint8_t* data, int size)
     if (data == nullptr || size < 1)
     {
         SetLoadFailed(true);
-        return true;
+        return false;
     }
     auto info = std::make_unique<stbtt_fontinfo>();
     if (!ReadTables(data, size) || stbtt_InitFont(info.get(), data, 0) == 0)
@@ -149,12 +149,29 @@ bool FontAsset::DecodeRawData(const uint8_t* data, int size)
         TVR_LOG_MESSAGE("Font '%s' is not a usable TrueType or OpenType font.", GetPath());
         mAscender = mDescender = mLineGap = 0;
         SetLoadFailed(true);
-        return true;
+        return false;
     }
     mFontInfo = info.release();
     mByteCount = size;
-    mFontBytes = const_cast<uint8_t*>(data);
+    return true;
+}
+
+bool FontAsset::DecodeRawData(const uint8_t* data, int size)
+{
+    if (!ReadFont(data, size))
+    {
+        return true;
+    }
+    mFontBytes = std::shared_ptr<const uint8_t>(data, std::default_delete<const uint8_t[]>());
     return false;
+}
+
+void FontAsset::DecodeSharedData(const std::shared_ptr<const uint8_t>& data, int size)
+{
+    if (ReadFont(data.get(), size))
+    {
+        mFontBytes = data;
+    }
 }
 
 void FontAsset::ReleaseRecord(FontRecord& record)
@@ -172,8 +189,7 @@ void FontAsset::ReleaseRecord(FontRecord& record)
 
 void FontAsset::Discard()
 {
-    delete[] mFontBytes;
-    mFontBytes = nullptr;
+    mFontBytes.reset();
     mByteCount = 0;
     delete mFontInfo;
     mFontInfo = nullptr;
@@ -191,7 +207,8 @@ void FontAsset::Discard()
 
 bool FontAsset::GetRawData(uint8_t** data, size_t& size, bool)
 {
-    *data = mFontBytes;
+    // Written out, never changed: mapped bytes are read-only.
+    *data = const_cast<uint8_t*>(mFontBytes.get());
     size = static_cast<size_t>(mByteCount);
     return true;
 }
@@ -200,7 +217,7 @@ void FontAsset::TakeDecodedData(Asset& decoded)
 {
     auto& source = static_cast<FontAsset&>(decoded);
     Discard();
-    mFontBytes = source.mFontBytes;
+    mFontBytes = std::move(source.mFontBytes);
     mByteCount = source.mByteCount;
     mFontInfo = source.mFontInfo;
     mAscender = source.mAscender;
@@ -209,7 +226,6 @@ void FontAsset::TakeDecodedData(Asset& decoded)
     mHmtxOffset = source.mHmtxOffset;
     mHmtxLength = source.mHmtxLength;
     mLongMetricCount = source.mLongMetricCount;
-    source.mFontBytes = nullptr;
     source.mByteCount = 0;
     source.mFontInfo = nullptr;
 }
@@ -249,7 +265,7 @@ bool FontAsset::Pack(FontRecord& record, uint8_t* pixels, int width, int height,
     range.array_of_unicode_codepoints = const_cast<int*>(codePoints.data());
     range.num_chars = count;
     range.chardata_for_range = reinterpret_cast<stbtt_packedchar*>(record.packedGlyphs);
-    return stbtt_PackFontRanges(record.packContext, mFontBytes, 0, &range, 1) != 0;
+    return stbtt_PackFontRanges(record.packContext, mFontBytes.get(), 0, &range, 1) != 0;
 }
 
 void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& codePoints)
@@ -372,7 +388,7 @@ int FontAsset::AdvanceWidthUnits(int glyph) const
     {
         return 0;
     }
-    return ReadU16(mFontBytes + mHmtxOffset + metric * 4u);
+    return ReadU16(mFontBytes.get() + mHmtxOffset + metric * 4u);
 }
 
 float FontAsset::GetAdvanceForCharacter(int pixelSize, int codePoint, int nextCodePoint) const

@@ -54,6 +54,9 @@ public:
     // Keeps the bytes (false) when they hold a font with its horizontal header and a non-zero height;
     // anything else is a failed load that keeps nothing (true: the caller releases the bytes).
     bool DecodeRawData(const uint8_t* data, int size) override;
+    // The bytes are read glyph by glyph for the asset's whole life: mapped bytes spare a copy.
+    bool KeepsFileBytes() const override { return true; }
+    void DecodeSharedData(const std::shared_ptr<const uint8_t>& data, int size) override;
     // Releases the bytes and every baked size; the atlas images stay registered without pixels.
     void Discard() override;
     bool Loaded() const override { return mFontBytes != nullptr; }
@@ -101,6 +104,9 @@ public:
 private:
     // Reads the header tables the asset uses itself; false for bytes that are not a usable font.
     bool ReadTables(const uint8_t* data, int size);
+    // Drops what was loaded and reads the font's tables; false (a failed load) for bytes that are not a
+    // usable font. The caller keeps the bytes alive as mFontBytes when this succeeds.
+    bool ReadFont(const uint8_t* data, int size);
     void ReleaseRecord(FontRecord& record);
     int AdvanceWidthUnits(int glyph) const;
     void EmBox(int pixelSize, float& width, float& height) const;
@@ -108,7 +114,7 @@ private:
     bool Pack(FontRecord& record, uint8_t* pixels, int width, int height, int pixelSize,
               const std::vector<int32_t>& codePoints);
 
-    uint8_t* mFontBytes = nullptr;
+    std::shared_ptr<const uint8_t> mFontBytes;
     int32_t mByteCount = 0;
     stbtt_fontinfo* mFontInfo = nullptr;
     std::map<int32_t, FontRecord> mRecords;

@@ -355,6 +355,54 @@ TEST(PackageStorage, LoadsMembersByExactNameFromFileAndBuffer)
     }
 }
 
+TEST(PackageStorage, MappedMembersMatchTheirLoadsAndOutliveTheStorage)
+{
+    TempDir dir;
+    const std::string packagePath = dir / "data.tvk";
+    const std::string font(70000, '\x5a');
+    const std::string package =
+        MakePackage({{"a.txt", "alpha"}, {"fonts/big.ttf", font}, {"empty.txt", ""}}, packagePath);
+
+    auto storage = Create<Tvr::PackageStorage>();
+    ASSERT_TRUE(storage->AddSourcePackage(packagePath.c_str()));
+    uint64_t size = 0;
+    std::shared_ptr<const uint8_t> small = storage->Map("a.txt", &size);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(small.get()), size), "alpha");
+    std::shared_ptr<const uint8_t> big = storage->Map("fonts/big.ttf", &size);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(size, font.size());
+    EXPECT_EQ(LoadText(*storage, "fonts/big.ttf"), std::string(reinterpret_cast<const char*>(big.get()), size));
+    // Nothing to map: no member, an empty one, a name that leaves the package folder.
+    for (const char* name : {"missing", "empty.txt", "../a.txt", "/a.txt"})
+    {
+        uint64_t untouched = 7;
+        EXPECT_EQ(storage->Map(name, &untouched), nullptr) << name;
+        EXPECT_EQ(untouched, 7u) << name;
+    }
+
+    // The bytes stay readable after the source is replaced and the storage is gone.
+    MakePackage({{"b.txt", "beta"}}, dir / "other.tvk");
+    ASSERT_TRUE(storage->AddSourcePackage((dir / "other.tvk").c_str()));
+    storage.Clear();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(small.get()), 5), "alpha");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(big.get()), font.size()), font);
+
+    // A package in memory, a member cut short and a plain-file storage load the usual way instead.
+    auto fromBuffer = Create<Tvr::PackageStorage>();
+    ASSERT_TRUE(fromBuffer->AddSourcePackageFromBuffer(package.data(), package.size()));
+    EXPECT_EQ(fromBuffer->Map("a.txt", &size), nullptr);
+    std::string cut = package;
+    cut.resize(512 + 512 + 512 + 2000);
+    WriteFile(dir / "cut.tvk", cut);
+    auto fromCut = Create<Tvr::PackageStorage>();
+    ASSERT_TRUE(fromCut->AddSourcePackage((dir / "cut.tvk").c_str()));
+    EXPECT_NE(fromCut->Map("a.txt", &size), nullptr);
+    EXPECT_EQ(fromCut->Map("fonts/big.ttf", &size), nullptr);
+    auto plain = Create<Tvr::GenericStorage>();
+    EXPECT_EQ(plain->Map(packagePath.c_str(), &size), nullptr);
+}
+
 TEST(PackageStorage, AFailedOpenLeavesNoPackage)
 {
     TempDir dir;

@@ -1,14 +1,21 @@
 #include "TextFixture.h"
 
+#include "engine/app/PackageStorage.h"
+#include "engine/app/Tar.h"
 #include "engine/assets/ImageAsset.h"
+#include "engine/core/JobManager.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace Tvr
 {
@@ -314,6 +321,79 @@ TEST_F(FontAssetTest, BuiltInFontLoadsThroughTheAssetDatabase)
                 1e-3f);
     klee->RenderCharacters(24, {0x3042, 0x6F22, 'A'});
     EXPECT_EQ(klee->GetTextureForCharacter(24, 'A')->GetWidth(), 128);
+}
+
+// Whether the address lies in a mapping of the named file (from /proc/self/maps).
+bool InMappingOf(const void* address, const std::string& file)
+{
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    std::string line;
+    while (std::getline(maps, line))
+    {
+        unsigned long long start = 0;
+        unsigned long long end = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx", &start, &end) == 2 && at >= start && at < end)
+        {
+            return line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(), file) == 0;
+        }
+    }
+    return false;
+}
+
+TEST_F(FontAssetTest, AFontInAPackageFileIsReadInPlaceAndOutlivesThePackage)
+{
+    Tvr::Test::TempFolder folder("tvr-font-package");
+    const std::string packagePath = folder / "data.tvk";
+    const std::vector<uint8_t> bytes = Tvr::Test::ReadFileBytes(TVR_DEJAVU_SANS);
+    mtar_t tar;
+    ASSERT_EQ(mtar_open(&tar, packagePath.c_str(), "w"), MTAR_ESUCCESS);
+    for (const char* name : {"fonts/Sync.ttf", "fonts/Background.ttf"})
+    {
+        ASSERT_EQ(mtar_write_file_header(&tar, name, static_cast<unsigned>(bytes.size())), MTAR_ESUCCESS);
+        ASSERT_EQ(mtar_write_data(&tar, bytes.data(), static_cast<unsigned>(bytes.size())), MTAR_ESUCCESS);
+    }
+    ASSERT_EQ(mtar_finalize(&tar), MTAR_ESUCCESS);
+    mtar_close(&tar);
+
+    auto* packageStorage = ObjectTracker::CreateObject<PackageStorage>(mPool);
+    Handle<StorageInterface> package(packageStorage);
+    ASSERT_TRUE(packageStorage->AddSourcePackage(packagePath.c_str()));
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(mPool);
+    database->SetStorage(package);
+    Handle<FontAsset> sync = database->LoadAsset<FontAsset>("fonts/Sync.ttf", true);
+    Handle<FontAsset> background = database->LoadAsset<FontAsset>("fonts/Background.ttf", false);
+    Handle<JobManager> jobs = mRoot->GetJobManager();
+    for (int pass = 0; pass < 5000 && background->IsLoadPending(); ++pass)
+    {
+        jobs->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The package goes away while both fonts still read their glyphs from it.
+    database->SetStorage(mRoot->GetPlainFileStorage());
+    package.Clear();
+
+    for (const Handle<FontAsset>& font : {sync, background})
+    {
+        ASSERT_TRUE(font->Loaded()) << font->GetPath();
+        uint8_t* held = nullptr;
+        size_t size = 0;
+        ASSERT_TRUE(font->GetRawData(&held, size, false));
+        ASSERT_EQ(size, bytes.size());
+        EXPECT_EQ(std::memcmp(held, bytes.data(), size), 0);
+        // Read where the package file lies, not from a copy.
+        EXPECT_TRUE(InMappingOf(held, packagePath)) << font->GetPath();
+        EXPECT_EQ(font->GetAdvanceForCharacter(24, 'W', 'A'), mFont->GetAdvanceForCharacter(24, 'W', 'A'));
+        font->RenderCharacters(24, {'A', 'g', 'W'});
+        mFont->RenderCharacters(24, {'A', 'g', 'W'});
+        Handle<ImageAsset> atlas = font->GetTextureForCharacter(24, 'g');
+        Handle<ImageAsset> expected = mFont->GetTextureForCharacter(24, 'g');
+        ASSERT_TRUE(atlas.Valid() && atlas->Loaded());
+        ASSERT_EQ(atlas->GetWidth(), expected->GetWidth());
+        EXPECT_EQ(std::memcmp(atlas->GetPixels(), expected->GetPixels(),
+                              static_cast<size_t>(atlas->GetWidth()) * atlas->GetHeight()),
+                  0);
+    }
 }
 
 // Writes an atlas as a PNG for a person to look at: TVR_DUMP_ATLAS=<file> runs it.
