@@ -51,6 +51,7 @@ SoundManager::~SoundManager()
 void SoundManager::Init()
 {
     mDeviceRunning = false;
+    mSilentFrames = 0.0;
     delete mDevice;
     mDevice = SoundDevice::Create();
     for (Sample& sample : mSamples)
@@ -533,6 +534,30 @@ void SoundManager::Update()
         mSampleTypeVolumes[type].store(ClampVolume(mSampleTypeVolumeReferences[type].Get(pool)));
     }
     mMasterVolume.store(ClampVolume(mMasterVolumeReference.Get(pool)));
+    if (!mDeviceRunning)
+    {
+        MixSilently(dt);
+    }
+}
+
+void SoundManager::MixSilently(float seconds)
+{
+    if (!(seconds > 0.0f))
+    {
+        return;
+    }
+    mSilentFrames += static_cast<double>(seconds) * kSoundOutputRate;
+    auto frames = static_cast<unsigned int>(std::min(mSilentFrames, static_cast<double>(kSoundOutputRate) * 60.0));
+    mSilentFrames = std::max(0.0, mSilentFrames - frames);
+    constexpr unsigned int kBlock = 1024;
+    float scratch[kBlock * kSoundOutputChannels];
+    while (frames > 0)
+    {
+        const unsigned int block = std::min(frames, kBlock);
+        std::fill(scratch, scratch + static_cast<size_t>(block) * kSoundOutputChannels, 0.0f);
+        MixAllChannels(scratch, block);
+        frames -= block;
+    }
 }
 
 /* [MIXING] runs on the audio thread: no lock, no allocation, no engine objects. */

@@ -82,8 +82,9 @@ public:
     ~SoundManager() override;
 
     /* Life */
-    // Opens the output device (48000 Hz stereo floats, MixCallback); false when it does not start, and
-    // then sounds still start but nothing mixes them.
+    // Opens the output device (48000 Hz stereo floats, MixCallback). Without one (it does not start),
+    // sounds still start and Update mixes them into nothing as time passes, so a sound ends, and the
+    // game waiting for it goes on, when it would have been heard ending.
     void Init() override;
     bool IsDeviceRunning() const { return mDeviceRunning; }
     // Stops every channel, closes the device, then frees the decoders.
@@ -147,6 +148,8 @@ public:
 
 private:
     int AllocateChannel(const Handle<SoundAsset>& sound, SampleType type);
+    // Mixes the seconds' worth of output frames into a scratch buffer that nobody hears.
+    void MixSilently(float seconds);
     void ReleaseChannel(int channel);
     void RetireFinishedSamples();
     // Stop requested, paused cleared, its exclusive slot emptied.
@@ -157,6 +160,9 @@ private:
     std::array<Sample, kChannelCount> mSamples;
     SoundDevice* mDevice = nullptr;
     bool mDeviceRunning = false;
+    // Output frames owed to the silent mix of a manager without a device: the part of a frame's time
+    // that does not make a whole frame, carried to the next Update.
+    double mSilentFrames = 0.0;
     std::vector<int32_t> mExclusiveSlots;
     std::map<Handle<StringObject>, int, StringObject::Comparator> mSlotNames;
     std::atomic<float> mSampleTypeVolumes[kSampleTypeCount] = {1.0f, 1.0f, 1.0f};

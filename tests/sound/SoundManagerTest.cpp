@@ -1,4 +1,5 @@
 #include "engine/sound/SoundManager.h"
+#include "engine/core/ObjectTracker.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/game/Project.h"
 #include "engine/scene/GameObjectReference.h"
@@ -206,6 +207,39 @@ TEST_F(SoundManagerTest, ExclusiveSlotCrossFadesMusicOverHalfASecond)
     EXPECT_TRUE(mSound->Playing(second));
     Frame();
     EXPECT_FALSE(mSound->Playing(second));
+}
+
+// A player without sound output (no device starts) still lets sounds take their time: one ends, and the
+// sound queued after it starts, when they would have been heard, so a game waiting for a sound goes on.
+TEST_F(SoundManagerTest, WithoutADeviceSoundsEndWhenTheirTimeIsUp)
+{
+    Fx::ManualDevice::sStartSucceeds = false;
+    Handle<SoundManager> silent(ObjectTracker::CreateObject<SoundManager>(mPool));
+    ASSERT_FALSE(silent->IsDeviceRunning());
+    // A quarter of a second, then a long one; frames of a tenth of a second.
+    const int first = silent->Play(Sound(Fx::MakeStereoWav(12000, [](int) { return 0.1; })), SoundManager::Voice);
+    const int next = silent->SetNextSound(Long(), first, SoundManager::Voice);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(next, 0);
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        mRoot->GetTimeManager()->NextFrame();
+        silent->Update();
+        EXPECT_TRUE(silent->Playing(first)) << frame;
+        EXPECT_EQ(silent->GetChannelState(next), State::Queued) << frame;
+    }
+    mRoot->GetTimeManager()->NextFrame();
+    silent->Update();
+    EXPECT_FALSE(silent->Playing(first));
+    EXPECT_TRUE(silent->Playing(next));
+    // The long one lasts a second: ten frames more see it end.
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        mRoot->GetTimeManager()->NextFrame();
+        silent->Update();
+    }
+    EXPECT_FALSE(silent->Playing(next));
+    silent->StopAll();
 }
 
 // The host's pause and resume reach the output device of the current instance.
