@@ -345,7 +345,8 @@ bool drawToWindowThisFrame(FrameBufferHandle handle);
 struct Stats
 {
     double cpuFrameMs = 0; // time spent in the last frame()
-    // GPU time of the replay of the frame before the last (timer query; 0 until two frames have run).
+    // GPU time of the replay of the frame before the last (timer query; 0 until two frames have run since
+    // the statistics were first asked for: frames are timed only from then on).
     double gpuFrameMs = 0;
     uint32_t drawCalls = 0;
     uint32_t frameNumber = 0;

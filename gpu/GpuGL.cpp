@@ -285,6 +285,9 @@ struct Context
     // A copy of a view's target for draws that sample the target they draw into (see RunDraw).
     GLuint feedbackTexture = 0;
     // GPU time of each frame's replay (GL_TIME_ELAPSED), read one frame later so that frame() never waits.
+    // The queries cost a software rasterizer a few percent of a short frame, so they run only once the
+    // statistics have been asked for.
+    bool timerWanted = false;
     GLuint timerQueries[2] = {};
     bool timerPending[2] = {};
     int timerIndex = 0;
@@ -1497,7 +1500,12 @@ uint32_t readTexture(TextureHandle handle, void* data)
 
 Stats getStats()
 {
-    return sContext != nullptr ? sContext->stats : Stats();
+    if (sContext == nullptr)
+    {
+        return Stats();
+    }
+    sContext->timerWanted = true;
+    return sContext->stats;
 }
 
 // [SECTION] Replay (frame)
@@ -2038,7 +2046,11 @@ uint32_t frame()
     const auto start = std::chrono::steady_clock::now();
     c.stats.drawCalls = 0;
     const int timer = c.timerIndex;
-    glBeginQuery(GL_TIME_ELAPSED, c.timerQueries[timer]);
+    const bool timed = c.timerWanted;
+    if (timed)
+    {
+        glBeginQuery(GL_TIME_ELAPSED, c.timerQueries[timer]);
+    }
     glBindVertexArray(c.vao);
     if (c.transientVertexUsed > 0)
     {
@@ -2075,8 +2087,11 @@ uint32_t frame()
     RunReads();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_BLEND);
-    glEndQuery(GL_TIME_ELAPSED);
-    c.timerPending[timer] = true;
+    if (timed)
+    {
+        glEndQuery(GL_TIME_ELAPSED);
+        c.timerPending[timer] = true;
+    }
     c.timerIndex = 1 - timer;
     if (c.timerPending[c.timerIndex])
     {

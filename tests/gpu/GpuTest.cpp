@@ -211,6 +211,22 @@ TEST_F(GpuTest, NothingIsDrawnBeforeFrame)
     EXPECT_EQ(Gpu::getStats().drawCalls, 1u);
 }
 
+// Frames are timed on the GPU once the statistics have been asked for; the answer trails by two frames.
+TEST_F(GpuTest, AskingForStatisticsStartsTheGpuTiming)
+{
+    SetupView(0, {}, kSize, kSize, Gpu::kClearColor, 0x0000FFFF);
+    Gpu::touch(0);
+    (void)Gpu::getStats();
+    double gpuMs = 0.0;
+    for (int frame = 0; frame < 6 && gpuMs <= 0.0; ++frame)
+    {
+        Gpu::touch(0);
+        Gpu::frame();
+        gpuMs = Gpu::getStats().gpuFrameMs;
+    }
+    EXPECT_GT(gpuMs, 0.0);
+}
+
 TEST_F(GpuTest, ClearNeedsDrawsOrTouchAndCoversTheViewRect)
 {
     SetupView(0, {}, kSize, kSize, Gpu::kClearColor, 0x000000FF);
