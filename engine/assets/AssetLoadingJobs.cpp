@@ -202,6 +202,7 @@ void AssetDatabase::LoaderJob::StartDecoder(const uint8_t* data, uint64_t size, 
     decoder->Setup(mDatabase, mCurrent.asset, data, static_cast<int>(size), mCurrent.settings);
     decoder->SetSharedData(std::move(shared));
     decoder->SetDecodeTarget(mCurrent.target);
+    decoder->CountAsDecoding();
     if (mTimeBudget > 0)
     {
         decoder->ProcessSingleItem();
@@ -240,10 +241,10 @@ void AssetDatabase::DecoderJob::ProcessSingleItem()
     }
     if (!mDatabase.Valid() || !mAsset.Valid())
     {
+        Uncount();
         mFinished.store(true);
         return;
     }
-    mDatabase->mDecodesInProgress.fetch_add(1);
     const bool inPlace = !mTarget.Valid();
     Handle<Asset> target = inPlace ? mAsset : mTarget;
     if (mSettings.Valid())
@@ -278,8 +279,6 @@ void AssetDatabase::DecoderJob::ProcessSingleItem()
     {
         mAsset->SetLoadPending(false);
     }
-    mDatabase->mDecodesInProgress.fetch_sub(1);
-
     NotificationJob* notification = ObjectTracker::CreateObject<NotificationJob>(mDatabase->GetPool());
     Handle<Job> notificationJob(notification);
     notification->Setup(mDatabase, mAsset);
@@ -289,11 +288,31 @@ void AssetDatabase::DecoderJob::ProcessSingleItem()
         // No main thread to publish on: the instance is going away, but the asset must not stay pending.
         mAsset->SetLoadPending(false);
     }
+    // Only now, with the result on its way to the main thread.
+    Uncount();
     mFinished.store(true);
+}
+
+void AssetDatabase::DecoderJob::CountAsDecoding()
+{
+    if (mDatabase.Valid() && !mCounted.exchange(true))
+    {
+        mDatabase->mDecodesInProgress.fetch_add(1);
+    }
+}
+
+void AssetDatabase::DecoderJob::Uncount()
+{
+    if (mCounted.exchange(false) && mDatabase.Valid())
+    {
+        mDatabase->mDecodesInProgress.fetch_sub(1);
+    }
 }
 
 void AssetDatabase::DecoderJob::Shutdown()
 {
+    // Dropped before it ran: no longer a decode under way.
+    Uncount();
     delete[] mData;
     mData = nullptr;
     mShared.reset();

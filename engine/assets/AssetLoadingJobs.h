@@ -62,6 +62,9 @@ public:
                const Handle<AssetImportSettings>& settings);
     // Decodes shared bytes (a storage's mapping) instead: set after Setup, which was given no array.
     void SetSharedData(std::shared_ptr<const uint8_t> data) { mShared = std::move(data); }
+    // Counts the decode as in progress from now until its result is posted to the main thread (or the
+    // job is dropped), so that no moment between the read and the publishing looks idle.
+    void CountAsDecoding();
     // The object the decode writes into; without one the asset decodes in place.
     void SetDecodeTarget(const Handle<Asset>& target) { mTarget = target; }
     void ProcessSingleItem() override;
@@ -80,6 +83,9 @@ private:
     int32_t mSize = 0;
     Handle<Asset> mTarget;
     std::atomic<bool> mFinished{false};
+    std::atomic<bool> mCounted{false};
+
+    void Uncount();
 };
 
 // Main thread: moves a background decode's result into the asset, ends its pending state and queues its
