@@ -436,10 +436,6 @@ bool PlayerClient_MacOS::IsRunDone()
         mScreenshots.push_back(mOptions.screenshotPath);
         TakeScreenshots();
     }
-    if (mScript.GetFailures() > 0)
-    {
-        mExitCode = mExitCode != 0 ? mExitCode : 6;
-    }
     return mScreenshots.empty();
 }
 
@@ -505,12 +501,7 @@ void PlayerClient_MacOS::PlayScript()
     player.scenePath = []() { return CurrentScenePath(); };
     player.readVariable = [](const std::string& scope, const std::string& name, double& value)
     { return ReadVariable(scope == "project", name, value); };
-    const int failures = mScript.GetFailures();
     mScript.Play(mFramesRun, player);
-    if (mScript.GetFailures() > failures && mScript.IsFinished())
-    {
-        mExitCode = mExitCode != 0 ? mExitCode : 6;
-    }
 }
 
 // [SECTION] Window notifications
@@ -552,6 +543,19 @@ void PlayerClient_MacOS::Shutdown()
         return;
     }
     ++mShutdownCount;
+    if (!mScript.IsEmpty())
+    {
+        // However the run ended: a run counted by frames may stop the script; anything else (the game's
+        // Quit, the window closed) left steps unplayed.
+        if (mOptions.frames < 0)
+        {
+            mScript.EndedEarly();
+        }
+        if (mScript.GetFailures() > 0)
+        {
+            mExitCode = mExitCode != 0 ? mExitCode : 6;
+        }
+    }
     if (mOptions.report)
     {
         // Before the engine goes: the report reads the scene as the last frame left it.

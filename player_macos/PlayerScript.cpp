@@ -108,6 +108,15 @@ void PlayerScript::Fail(const Step& step, const std::string& what)
     std::fprintf(stderr, "tavrel-player: %s:%d: %s\n", mPath.c_str(), step.line, what.c_str());
 }
 
+void PlayerScript::EndedEarly()
+{
+    if (!IsFinished())
+    {
+        Fail(mSteps[mNext], "the run ended before this step");
+        mNext = mSteps.size();
+    }
+}
+
 void PlayerScript::Play(int frame, const Player& player)
 {
     while (mNext < mSteps.size())

@@ -47,6 +47,9 @@ public:
     bool IsFinished() const { return mNext >= mSteps.size(); }
     // Failed checks and timed-out waits, each already reported on standard error.
     int GetFailures() const { return mFailures; }
+    // The run ended (the game quit, the window closed) with steps left: reported and counted as a failure,
+    // since the checks among them were never made.
+    void EndedEarly();
 
 private:
     enum class Kind

@@ -141,6 +141,20 @@ const Tvr::Test::PlayerSceneRegistration kScriptedRunCase{{.name = "scripted-run
                                                            .inputScript = kScriptedRun}};
 const Tvr::Test::PlayerSceneRegistration kFailingScriptCase{
     {.name = "scripted-run-fails", .build = BuildScriptedRun, .inputScript = kFailingScript}};
+// The game quits at the click while the script still has steps: the failed check before it and the
+// steps never played both end the run with exit code 6.
+constexpr char kQuitBeforeTheEnd[] = "0 expect-variable scene stars 3\n"
+                                     "10 mouse-move 0.5 0.5\n"
+                                     "12 mouse-down 0.5 0.5\n"
+                                     "15 mouse-up 0.5 0.5\n"
+                                     "400 expect-scene Second.sne\n";
+void BuildQuitBeforeTheEnd(PlayerSceneContext& context)
+{
+    BuildHostRequests(context);
+    context.scene->GetSceneVariables()->Create("stars", 2.0);
+}
+const Tvr::Test::PlayerSceneRegistration kQuitBeforeTheEndCase{
+    {.name = "scripted-run-quits", .build = BuildQuitBeforeTheEnd, .inputScript = kQuitBeforeTheEnd}};
 const Tvr::Test::PlayerSceneRegistration kHostRequests{
     {.name = "host-requests", .build = BuildHostRequests, .endScene = "Start.sne", .inputScript = kClick}};
 } // namespace
