@@ -55,15 +55,38 @@ void GameObject::Init()
     mLocked = 0;
     mPersistentIdentifier = CreatePersistentIdentifier();
     mPivotOffset = Vector2::ZERO;
-    mVariables = Handle<VariableDatabase>(ObjectTracker::CreateObject<VariableDatabase>(pool));
-    mVariables->SetSourceKind(kGameObjectScope);
-    mVariables->SetOwner(GameObjectReference::CreateMonitoredReference(mPersistentIdentifier, pool));
-    SetupProxyVariables();
-    mLists = Handle<ListDatabase>(ObjectTracker::CreateObject<ListDatabase>(pool));
-    mLists->SetSourceKind(kGameObjectScope);
+    // The variables and lists come on first use (GetVariables, GetLists).
+    mVariables.Clear();
+    mLists.Clear();
+    mInitialized = true;
     mFlags = 0;
     mStoredChildIndex = -1;
     mStoredParentIdentifier = 0;
+}
+
+Handle<VariableDatabase> GameObject::GetVariables() const
+{
+    if (mVariables.Get() == nullptr && mInitialized)
+    {
+        const int pool = GetPool();
+        mVariables = Handle<VariableDatabase>(ObjectTracker::CreateObject<VariableDatabase>(pool));
+        mVariables->SetSourceKind(kGameObjectScope);
+        // The identifier the object has now: a later change reaches the owner through
+        // SetPersistentIdentifier or the reference monitor, as for a database made with the object.
+        mVariables->SetOwner(GameObjectReference::CreateMonitoredReference(mPersistentIdentifier, pool));
+        const_cast<GameObject*>(this)->SetupProxyVariables();
+    }
+    return mVariables;
+}
+
+Handle<ListDatabase> GameObject::GetLists() const
+{
+    if (mLists.Get() == nullptr && mInitialized)
+    {
+        mLists = Handle<ListDatabase>(ObjectTracker::CreateObject<ListDatabase>(GetPool()));
+        mLists->SetSourceKind(kGameObjectScope);
+    }
+    return mLists;
 }
 
 uint32_t GameObject::CurrentFrame() const

@@ -72,8 +72,10 @@ public:
     void SetStoredParentIdentifier(uint64_t identifier) { mStoredParentIdentifier = identifier; }
     int32_t GetStoredChildIndex() const { return mStoredChildIndex; }
     void SetStoredChildIndex(int32_t index) { mStoredChildIndex = index; }
-    Handle<VariableDatabase> GetVariables() const { return mVariables; }
-    Handle<ListDatabase> GetLists() const { return mLists; }
+    // The object's own variables and lists. Most objects never use them: each is made the first time it
+    // is asked for, so that every reader sees one database from then on.
+    Handle<VariableDatabase> GetVariables() const;
+    Handle<ListDatabase> GetLists() const;
 
     /* Change frames: the time manager's frame number of each property's last change */
     uint32_t GetPositionChangeFrame() const { return mPositionChangeFrame; }
@@ -266,10 +268,12 @@ private:
     int32_t mStoredChildIndex = -1;
     std::vector<Handle<GameComponent>> mComponents;
     int64_t mSceneIdentifier = -1;
-    Handle<VariableDatabase> mVariables;
-    Handle<ListDatabase> mLists;
+    // Made on first use (see GetVariables); empty until then, and always before Init.
+    mutable Handle<VariableDatabase> mVariables;
+    mutable Handle<ListDatabase> mLists;
     mutable uint8_t mTransformEvaluation = 0;
     mutable bool mTransformCycleReported = false;
+    bool mInitialized = false;
 };
 
 // Orders by persistent identifier.
