@@ -42,8 +42,10 @@ public:
     void Shutdown() override {}
 
     /* Properties */
-    Handle<StringObject> GetName() const { return mName; }
-    Handle<StringObject> GetLayerPath() const { return mLayerPath; }
+    // The name ("Untitled Game Object" until set) and the layer-folder path (empty until set): like the
+    // variables and lists, each string is made when first asked for.
+    Handle<StringObject> GetName() const;
+    Handle<StringObject> GetLayerPath() const;
     int32_t GetLayer() const { return mLayer; }
     // Marks the layer changed only when it really changes.
     void SetLayer(int32_t layer);
@@ -219,6 +221,8 @@ public:
 
 private:
     uint32_t CurrentFrame() const;
+    // The name for a message, without making the string.
+    const char* NameText() const;
 
     // A transform value bound to a variable may lead back to itself (its own proxy variable, or a chain
     // through other objects' proxies). Each value carries a mark while it is read or written; meeting
@@ -259,8 +263,8 @@ private:
     ValueReference mRotation;
     ValueReference mScaleX;
     ValueReference mScaleY;
-    Handle<StringObject> mName;
-    Handle<StringObject> mLayerPath;
+    mutable Handle<StringObject> mName;
+    mutable Handle<StringObject> mLayerPath;
     uint64_t mPersistentIdentifier = 0;
     uint64_t mClockIdentifier = 0;
     uint64_t mStoredParentIdentifier = 0;

@@ -212,7 +212,7 @@ TEST_F(GameObjectRecordTest, EveryFieldRoundTrips)
     EXPECT_EQ(Reload(0)->GetStoredChildIndex(), -1);
 }
 
-// An object's variables and lists are made the first time they are asked for: one never asked saves as
+// An object's variables, lists, name and layer path are made the first time they are asked for: one never asked saves as
 // one whose databases are made and empty, and one loaded, copied or renumbered before the first ask still
 // gets databases that answer for it.
 TEST_F(GameObjectRecordTest, VariablesAndListsMadeOnFirstUseSaveAndLoadAlike)
@@ -250,6 +250,9 @@ TEST_F(GameObjectRecordTest, VariablesAndListsMadeOnFirstUseSaveAndLoadAlike)
     // survives the next save.
     Tvr::SerializeGameObject(untouched, mArchive, -1, false);
     Handle<GameObject> copy = Reload(0);
+    // The name and layer path, made on first use as well, travel as the defaults.
+    EXPECT_STREQ(copy->GetName()->CString(), "Untitled Game Object");
+    EXPECT_STREQ(copy->GetLayerPath()->CString(), "");
     copy->Individualize();
     ASSERT_TRUE(copy->GetLists().Valid());
     std::vector<uint64_t> lists;
