@@ -476,21 +476,28 @@ void RenderSystem_Base::DrawMergedMeshes(PlayerRenderState* state, const Mesh* m
 {
     const Mesh& head = meshes[0];
     const Texture* texture = FindTexture(head.textureId);
-    mInstanceScratch.resize(size_t(count) * 16);
-    float* out = mInstanceScratch.data();
-    for (int i = 0; i < count; ++i, out += 16)
+    // The instance data goes up in slices through a small staging array rather than in one array as
+    // large as the run. The last slice goes first, so that the buffer grows once, to the run's end.
+    constexpr int kSlice = 1024;
+    mInstanceScratch.resize(size_t(std::min(count, kSlice)) * 16);
+    for (int sliceStart = (count - 1) / kSlice * kSlice; sliceStart >= 0; sliceStart -= kSlice)
     {
-        const Mesh& mesh = meshes[i];
-        // The same four vectors a single draw sets as uniforms, in the instanced shader's order.
-        const Placement place = Place(mesh, camera);
-        std::memcpy(out, place.resolutionScale, sizeof(place.resolutionScale));
-        std::memcpy(out + 4, place.originRotation, sizeof(place.originRotation));
-        const float tint[4] = {mesh.tint.r, mesh.tint.g, mesh.tint.b, mesh.tint.a};
-        std::memcpy(out + 8, tint, sizeof(tint));
-        std::memcpy(out + 12, mesh.parameters, sizeof(mesh.parameters));
+        const int sliceCount = std::min(kSlice, count - sliceStart);
+        float* out = mInstanceScratch.data();
+        for (int i = sliceStart; i < sliceStart + sliceCount; ++i, out += 16)
+        {
+            const Mesh& mesh = meshes[i];
+            // The same four vectors a single draw sets as uniforms, in the instanced shader's order.
+            const Placement place = Place(mesh, camera);
+            std::memcpy(out, place.resolutionScale, sizeof(place.resolutionScale));
+            std::memcpy(out + 4, place.originRotation, sizeof(place.originRotation));
+            const float tint[4] = {mesh.tint.r, mesh.tint.g, mesh.tint.b, mesh.tint.a};
+            std::memcpy(out + 8, tint, sizeof(tint));
+            std::memcpy(out + 12, mesh.parameters, sizeof(mesh.parameters));
+        }
+        Tvr::Gpu::update(mInstanceBuffer, mInstanceCursor + uint32_t(sliceStart), mInstanceScratch.data(),
+                         uint32_t(size_t(sliceCount) * 16 * sizeof(float)));
     }
-    Tvr::Gpu::update(mInstanceBuffer, mInstanceCursor, mInstanceScratch.data(),
-                     uint32_t(mInstanceScratch.size() * sizeof(float)));
     Tvr::Gpu::setVertexBuffer(0, state->vertexBuffer, uint32_t(head.vertexOffset), uint32_t(head.vertexCount));
     Tvr::Gpu::setInstanceDataBuffer(mInstanceBuffer, mInstanceCursor, uint32_t(count));
     Tvr::Gpu::setTexture(0, mTexColorSampler, texture->mHandle, uint32_t(PackSamplerFlags(head)));

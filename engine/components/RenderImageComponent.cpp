@@ -11,6 +11,7 @@
 #include "engine/core/CoreFwd.h"
 #include "engine/core/ObjectTracker.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -169,9 +170,7 @@ void RenderImageComponent::Init()
     mOpacity = 1.0f;
     mMeshFrame = -1;
     mNineSliceFrame = -1;
-    mScaleX = ValueReference(1.0);
-    mScaleY = ValueReference(1.0);
-    mCurrentCell = ValueReference(-1.0);
+    mValues.reset();
     mSize = Vector2::ZERO;
     mAuthoredSize = Vector2::ZERO;
     mDrawOffset = Vector2::ZERO;
@@ -219,11 +218,12 @@ FieldInstance* RenderImageComponent::GetInfo(bool duplicate)
     mFields.Find(fields, kFieldFiltering)->value.integer = mFiltering;
     mFields.Find(fields, kFieldNineSlice)->value.boolean = mNineSlice;
     mFields.Find(fields, kFieldCustom)->value.boolean = mCustomMapping;
+    const TextureValues& values = ReadValues();
     const std::pair<int32_t, const ValueReference*> references[] = {
-        {kFieldLeft, &mLeftSlice},     {kFieldRight, &mRightSlice}, {kFieldTop, &mTopSlice},
-        {kFieldBottom, &mBottomSlice}, {kFieldOffsetX, &mOffsetX},  {kFieldOffsetY, &mOffsetY},
-        {kFieldScaleX, &mScaleX},      {kFieldScaleY, &mScaleY},    {kFieldCellX, &mCellSizeX},
-        {kFieldCellY, &mCellSizeY},    {kFieldCell, &mCurrentCell}};
+        {kFieldLeft, &values.leftSlice},     {kFieldRight, &values.rightSlice}, {kFieldTop, &values.topSlice},
+        {kFieldBottom, &values.bottomSlice}, {kFieldOffsetX, &values.offsetX},  {kFieldOffsetY, &values.offsetY},
+        {kFieldScaleX, &values.scaleX},      {kFieldScaleY, &values.scaleY},    {kFieldCellX, &values.cellSizeX},
+        {kFieldCellY, &values.cellSizeY},    {kFieldCell, &values.currentCell}};
     for (const auto& [id, reference] : references)
     {
         reference->InitFieldInstance(mFields.Find(fields, id), mFields.Info(id));
@@ -254,39 +254,41 @@ void RenderImageComponent::UpdateInfo(const FieldInstance* fields)
     SetNinePatch(mFields.Find(fields, kFieldNineSlice)->value.boolean);
     const auto update = [&](int32_t id, ValueReference& reference)
     { reference.UpdateByFieldInstance(mFields.Find(fields, id), mFields.Info(id), pool); };
-    update(kFieldLeft, mLeftSlice);
-    update(kFieldRight, mRightSlice);
-    update(kFieldTop, mTopSlice);
-    update(kFieldBottom, mBottomSlice);
+    TextureValues& values = EditValues();
+    update(kFieldLeft, values.leftSlice);
+    update(kFieldRight, values.rightSlice);
+    update(kFieldTop, values.topSlice);
+    update(kFieldBottom, values.bottomSlice);
     const bool wasCustom = mCustomMapping;
     mCustomMapping = mFields.Find(fields, kFieldCustom)->value.boolean;
-    update(kFieldOffsetX, mOffsetX);
-    update(kFieldOffsetY, mOffsetY);
-    update(kFieldScaleX, mScaleX);
-    update(kFieldScaleY, mScaleY);
-    const int32_t previousCell = TruncateCell(mCurrentCell.Get(pool));
-    update(kFieldCellX, mCellSizeX);
-    update(kFieldCellY, mCellSizeY);
-    update(kFieldCell, mCurrentCell);
+    update(kFieldOffsetX, values.offsetX);
+    update(kFieldOffsetY, values.offsetY);
+    update(kFieldScaleX, values.scaleX);
+    update(kFieldScaleY, values.scaleY);
+    const int32_t previousCell = TruncateCell(values.currentCell.Get(pool));
+    update(kFieldCellX, values.cellSizeX);
+    update(kFieldCellY, values.cellSizeY);
+    update(kFieldCell, values.currentCell);
     if (wasCustom && !mCustomMapping)
     {
-        mCurrentCell = ValueReference(-1.0);
+        values.currentCell = ValueReference(-1.0);
     }
     NinePatchUpdated();
     UpdateCellMapping();
     // Leaving cell mapping puts the whole image back at its own size.
-    if (mCurrentCell.Get(pool) < 0.0 && previousCell >= 0)
+    if (values.currentCell.Get(pool) < 0.0 && previousCell >= 0)
     {
-        mOffsetX.Set(0.0, pool);
-        mOffsetY.Set(0.0, pool);
-        mScaleX.Set(1.0, pool);
-        mScaleY.Set(1.0, pool);
+        values.offsetX.Set(0.0, pool);
+        values.offsetY.Set(0.0, pool);
+        values.scaleX.Set(1.0, pool);
+        values.scaleY.Set(1.0, pool);
         const Vector2 size = GetAuthoredImageSize();
         if (Positive(size))
         {
             SetSize(size);
         }
     }
+    DropNeutralValues();
 }
 
 const StructDescription* RenderImageComponent::Describe()
@@ -305,10 +307,12 @@ int RenderImageComponent::Serialize(Handle<Archive> archive, int parent, bool) c
     }
     archive->AddValue(kTagTint, entry, mTint);
     archive->AddFlag(kTagNineSlice, entry, mNineSlice);
+    const TextureValues& values = ReadValues();
     const std::pair<int, const ValueReference*> references[] = {
-        {kTagLeft, &mLeftSlice},  {kTagRight, &mRightSlice}, {kTagTop, &mTopSlice},    {kTagBottom, &mBottomSlice},
-        {kTagOffsetX, &mOffsetX}, {kTagOffsetY, &mOffsetY},  {kTagScaleX, &mScaleX},   {kTagScaleY, &mScaleY},
-        {kTagCellX, &mCellSizeX}, {kTagCellY, &mCellSizeY},  {kTagCell, &mCurrentCell}};
+        {kTagLeft, &values.leftSlice},     {kTagRight, &values.rightSlice}, {kTagTop, &values.topSlice},
+        {kTagBottom, &values.bottomSlice}, {kTagOffsetX, &values.offsetX},  {kTagOffsetY, &values.offsetY},
+        {kTagScaleX, &values.scaleX},      {kTagScaleY, &values.scaleY},    {kTagCellX, &values.cellSizeX},
+        {kTagCellY, &values.cellSizeY},    {kTagCell, &values.currentCell}};
     for (const auto& [tag, reference] : references)
     {
         archive->AddValue(tag, entry, reference->SerializeToInfo());
@@ -358,10 +362,12 @@ void RenderImageComponent::Deserialize(Handle<Archive> archive, int entry)
         ReadComponentChild(stored, entry, kTagTint, mTint);
         mNineSlice = false;
         ReadComponentFlag(stored, entry, kTagNineSlice, mNineSlice);
+        TextureValues& values = EditValues();
         const std::pair<int, ValueReference*> references[] = {
-            {kTagLeft, &mLeftSlice},  {kTagRight, &mRightSlice}, {kTagTop, &mTopSlice},    {kTagBottom, &mBottomSlice},
-            {kTagOffsetX, &mOffsetX}, {kTagOffsetY, &mOffsetY},  {kTagScaleX, &mScaleX},   {kTagScaleY, &mScaleY},
-            {kTagCellX, &mCellSizeX}, {kTagCellY, &mCellSizeY},  {kTagCell, &mCurrentCell}};
+            {kTagLeft, &values.leftSlice},     {kTagRight, &values.rightSlice}, {kTagTop, &values.topSlice},
+            {kTagBottom, &values.bottomSlice}, {kTagOffsetX, &values.offsetX},  {kTagOffsetY, &values.offsetY},
+            {kTagScaleX, &values.scaleX},      {kTagScaleY, &values.scaleY},    {kTagCellX, &values.cellSizeX},
+            {kTagCellY, &values.cellSizeY},    {kTagCell, &values.currentCell}};
         for (const auto& [tag, reference] : references)
         {
             ReadComponentReference(stored, entry, tag, *reference, pool);
@@ -397,7 +403,7 @@ void RenderImageComponent::Deserialize(Handle<Archive> archive, int entry)
     {
         SetSize(legacySize);
         mOpacity = 1.0f;
-        mCurrentCell = ValueReference(-1.0);
+        EditValues().currentCell = ValueReference(-1.0);
     }
     else
     {
@@ -424,6 +430,7 @@ void RenderImageComponent::Deserialize(Handle<Archive> archive, int entry)
     }
     NinePatchUpdated();
     DeriveCustomMapping();
+    DropNeutralValues();
 }
 
 Vector2 RenderImageComponent::LegacyDeserialize(Handle<Archive> archive, int entry)
@@ -446,8 +453,9 @@ Vector2 RenderImageComponent::LegacyDeserialize(Handle<Archive> archive, int ent
     uint8_t nineSlice = 0;
     stored.ReadValue(entry, nineSlice, 16);
     SetNinePatch((nineSlice & 1) != 0);
-    ValueReference* slices[] = {&mLeftSlice, &mRightSlice, &mTopSlice, &mBottomSlice};
-    ValueReference* mapping[] = {&mOffsetX, &mOffsetY, &mScaleX, &mScaleY};
+    TextureValues& values = EditValues();
+    ValueReference* slices[] = {&values.leftSlice, &values.rightSlice, &values.topSlice, &values.bottomSlice};
+    ValueReference* mapping[] = {&values.offsetX, &values.offsetY, &values.scaleX, &values.scaleY};
     for (int i = 0; i < 4; ++i)
     {
         ValueReference::Info info;
@@ -603,10 +611,11 @@ void RenderImageComponent::NinePatchUpdated()
         return;
     }
     const int pool = GetPool();
-    const float left = static_cast<float>(mLeftSlice.Get(pool));
-    const float right = static_cast<float>(mRightSlice.Get(pool));
-    const float top = static_cast<float>(mTopSlice.Get(pool));
-    const float bottom = static_cast<float>(mBottomSlice.Get(pool));
+    const TextureValues& values = ReadValues();
+    const float left = static_cast<float>(values.leftSlice.Get(pool));
+    const float right = static_cast<float>(values.rightSlice.Get(pool));
+    const float top = static_cast<float>(values.topSlice.Get(pool));
+    const float bottom = static_cast<float>(values.bottomSlice.Get(pool));
     const float borders[4] = {left / reference.x, 1.0f - bottom / reference.y, 1.0f - right / reference.x,
                               top / reference.y};
     const Vector2 first(borders[0] - mBorders[0], borders[1] - mBorders[1]);
@@ -630,10 +639,11 @@ void RenderImageComponent::SetNinePatch(bool nineSlice)
 void RenderImageComponent::SetNinePatchBorder(const ValueReference& left, const ValueReference& right,
                                               const ValueReference& top, const ValueReference& bottom)
 {
-    mLeftSlice = left;
-    mRightSlice = right;
-    mTopSlice = top;
-    mBottomSlice = bottom;
+    TextureValues& values = EditValues();
+    values.leftSlice = left;
+    values.rightSlice = right;
+    values.topSlice = top;
+    values.bottomSlice = bottom;
     mNineSliceFrame = CurrentFrame();
 }
 
@@ -641,24 +651,32 @@ void RenderImageComponent::SetNinePatchBorder(const ValueReference& left, const 
 
 void RenderImageComponent::SetUVOffset(const Vector2& offset)
 {
-    mCurrentCell = ValueReference(-1.0);
-    mOffsetX.Set(offset.x, GetPool());
-    mOffsetY.Set(offset.y, GetPool());
+    TextureValues& values = EditValues();
+    values.currentCell = ValueReference(-1.0);
+    values.offsetX.Set(offset.x, GetPool());
+    values.offsetY.Set(offset.y, GetPool());
 }
 
 void RenderImageComponent::SetUVScale(const Vector2& scale)
 {
-    mCurrentCell = ValueReference(-1.0);
-    mScaleX.Set(scale.x, GetPool());
-    mScaleY.Set(scale.y, GetPool());
+    TextureValues& values = EditValues();
+    values.currentCell = ValueReference(-1.0);
+    values.scaleX.Set(scale.x, GetPool());
+    values.scaleY.Set(scale.y, GetPool());
 }
 
 void RenderImageComponent::UpdateCellMapping()
 {
+    if (mValues == nullptr)
+    {
+        // Neutral values map no cells.
+        return;
+    }
+    TextureValues& values = *mValues;
     const int pool = GetPool();
-    const float cellWidth = static_cast<float>(mCellSizeX.Get(pool));
-    const float cellHeight = static_cast<float>(mCellSizeY.Get(pool));
-    const int32_t index = TruncateCell(mCurrentCell.Get(pool));
+    const float cellWidth = static_cast<float>(values.cellSizeX.Get(pool));
+    const float cellHeight = static_cast<float>(values.cellSizeY.Get(pool));
+    const int32_t index = TruncateCell(values.currentCell.Get(pool));
     if (!(cellWidth > 0.0f && cellHeight > 0.0f) || index < 0)
     {
         return;
@@ -673,16 +691,18 @@ void RenderImageComponent::UpdateCellMapping()
     // Not even one cell across: every index stays on the first row.
     const int32_t row = columns > 0 ? index / columns : 0;
     const int32_t column = index - row * columns;
-    mOffsetX.Set(cellWidth * static_cast<float>(column) / reference.x, pool);
-    mOffsetY.Set(cellHeight * static_cast<float>(row) / reference.y, pool);
-    mScaleX.Set(cellWidth / reference.x, pool);
-    mScaleY.Set(cellHeight / reference.y, pool);
+    values.offsetX.Set(cellWidth * static_cast<float>(column) / reference.x, pool);
+    values.offsetY.Set(cellHeight * static_cast<float>(row) / reference.y, pool);
+    values.scaleX.Set(cellWidth / reference.x, pool);
+    values.scaleY.Set(cellHeight / reference.y, pool);
     SetSize(Vector2(cellWidth, cellHeight));
 }
 
 void RenderImageComponent::DeriveCustomMapping()
 {
-    const ValueReference* linkable[] = {&mOffsetX, &mOffsetY, &mScaleX, &mScaleY, &mCurrentCell};
+    const TextureValues& values = ReadValues();
+    const ValueReference* linkable[] = {&values.offsetX, &values.offsetY, &values.scaleX, &values.scaleY,
+                                        &values.currentCell};
     for (const ValueReference* reference : linkable)
     {
         if (!reference->IsLiteral())
@@ -692,10 +712,52 @@ void RenderImageComponent::DeriveCustomMapping()
         }
     }
     // Scales are compared with their neutral 1, so that a plain image read back keeps its mapping off.
-    if (mOffsetX.GetLiteral() != 0.0 || mOffsetY.GetLiteral() != 0.0 || mScaleX.GetLiteral() != 1.0 ||
-        mScaleY.GetLiteral() != 1.0 || mCurrentCell.GetLiteral() >= 0.0)
+    if (values.offsetX.GetLiteral() != 0.0 || values.offsetY.GetLiteral() != 0.0 || values.scaleX.GetLiteral() != 1.0 ||
+        values.scaleY.GetLiteral() != 1.0 || values.currentCell.GetLiteral() >= 0.0)
     {
         mCustomMapping = true;
+    }
+}
+
+/* [SECTION] Slice and mapping values */
+
+const RenderImageComponent::TextureValues& RenderImageComponent::ReadValues() const
+{
+    static const TextureValues kNeutral;
+    return mValues != nullptr ? *mValues : kNeutral;
+}
+
+RenderImageComponent::TextureValues& RenderImageComponent::EditValues()
+{
+    if (mValues == nullptr)
+    {
+        mValues = std::make_unique<TextureValues>();
+    }
+    return *mValues;
+}
+
+void RenderImageComponent::DropNeutralValues()
+{
+    if (mValues == nullptr)
+    {
+        return;
+    }
+    // A value is neutral as an unlinked literal equal to the one a new component starts with.
+    static const TextureValues kNeutral;
+    const auto neutral = [](const ValueReference& value, const ValueReference& start)
+    {
+        return value.IsLiteral() && !value.GetObjectReference().Valid() &&
+               std::bit_cast<uint64_t>(value.GetLiteral()) == std::bit_cast<uint64_t>(start.GetLiteral());
+    };
+    const TextureValues& v = *mValues;
+    if (neutral(v.leftSlice, kNeutral.leftSlice) && neutral(v.rightSlice, kNeutral.rightSlice) &&
+        neutral(v.topSlice, kNeutral.topSlice) && neutral(v.bottomSlice, kNeutral.bottomSlice) &&
+        neutral(v.offsetX, kNeutral.offsetX) && neutral(v.offsetY, kNeutral.offsetY) &&
+        neutral(v.scaleX, kNeutral.scaleX) && neutral(v.scaleY, kNeutral.scaleY) &&
+        neutral(v.cellSizeX, kNeutral.cellSizeX) && neutral(v.cellSizeY, kNeutral.cellSizeY) &&
+        neutral(v.currentCell, kNeutral.currentCell))
+    {
+        mValues.reset();
     }
 }
 } // namespace Tvr

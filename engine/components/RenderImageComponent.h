@@ -11,6 +11,7 @@
 #include "engine/data/ValueReference.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Tvr
 {
@@ -95,23 +96,28 @@ public:
     bool GetNinePatch() const { return mNineSlice; }
     float GetOpacity() const override { return mOpacity; }
     void SetOpacity(float opacity) override { mOpacity = opacity; }
-    ValueReference& GetLeftSlice() { return mLeftSlice; }
-    ValueReference& GetRightSlice() { return mRightSlice; }
-    ValueReference& GetTopSlice() { return mTopSlice; }
-    ValueReference& GetBottomSlice() { return mBottomSlice; }
+    // The slice and mapping values below are kept apart from the component while they hold their neutral
+    // literals (most images use neither): asking for one of them makes the set.
+    ValueReference& GetLeftSlice() { return EditValues().leftSlice; }
+    ValueReference& GetRightSlice() { return EditValues().rightSlice; }
+    ValueReference& GetTopSlice() { return EditValues().topSlice; }
+    ValueReference& GetBottomSlice() { return EditValues().bottomSlice; }
     // Left, 1 - bottom, 1 - right, top, in texture space.
     const float* GetNinePatchBorders() const { return mBorders; }
     int32_t GetMeshFrame() const { return mMeshFrame; }
     void SetMeshFrame(int32_t frame) { mMeshFrame = frame; }
     int32_t GetNinePatchFrame() const { return mNineSliceFrame; }
     int32_t GetSizeFrame() const { return mSizeFrame; }
-    ValueReference& GetOffsetX() { return mOffsetX; }
-    ValueReference& GetOffsetY() { return mOffsetY; }
-    ValueReference& GetScaleX() { return mScaleX; }
-    ValueReference& GetScaleY() { return mScaleY; }
-    ValueReference& GetCellSizeX() { return mCellSizeX; }
-    ValueReference& GetCellSizeY() { return mCellSizeY; }
-    ValueReference& GetCurrentCell() { return mCurrentCell; }
+    ValueReference& GetOffsetX() { return EditValues().offsetX; }
+    ValueReference& GetOffsetY() { return EditValues().offsetY; }
+    ValueReference& GetScaleX() { return EditValues().scaleX; }
+    ValueReference& GetScaleY() { return EditValues().scaleY; }
+    ValueReference& GetCellSizeX() { return EditValues().cellSizeX; }
+    ValueReference& GetCellSizeY() { return EditValues().cellSizeY; }
+    ValueReference& GetCurrentCell() { return EditValues().currentCell; }
+    // Whether the slice and mapping values are held: without them they are all neutral (slices and offsets
+    // 0, scales 1, no cells, current cell -1), which a reader may take without asking for them.
+    bool HasTextureValues() const { return mValues != nullptr; }
     const Vector2& GetSize() const { return mSize; }
     const Vector2& GetDrawOffset() const { return mDrawOffset; }
     void SetDrawOffset(const Vector2& offset) { mDrawOffset = offset; }
@@ -130,6 +136,27 @@ public:
     void SetTintColor(const Color& color) override { mTint = color; }
 
 private:
+    // The nine-slice and texture-mapping values, as authored.
+    struct TextureValues
+    {
+        ValueReference leftSlice;
+        ValueReference rightSlice;
+        ValueReference topSlice;
+        ValueReference bottomSlice;
+        ValueReference offsetX;
+        ValueReference offsetY;
+        ValueReference scaleX{1.0};
+        ValueReference scaleY{1.0};
+        ValueReference cellSizeX;
+        ValueReference cellSizeY;
+        ValueReference currentCell{-1.0};
+    };
+    // The values held, or the neutral set.
+    const TextureValues& ReadValues() const;
+    TextureValues& EditValues();
+    // Lets the values go when all of them are neutral again (after reading a file or the editor's fields).
+    void DropNeutralValues();
+
     // The authored size, else the image's pixel size, else the display size.
     Vector2 ReferenceSize() const;
     int32_t CurrentFrame() const;
@@ -143,21 +170,10 @@ private:
     int32_t mFiltering = 0;
     bool mNineSlice = false;
     float mOpacity = 1.0f;
-    ValueReference mLeftSlice;
-    ValueReference mRightSlice;
-    ValueReference mTopSlice;
-    ValueReference mBottomSlice;
     float mBorders[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     int32_t mMeshFrame = -1;
     int32_t mNineSliceFrame = -1;
     int32_t mSizeFrame = 0;
-    ValueReference mOffsetX;
-    ValueReference mOffsetY;
-    ValueReference mScaleX{1.0};
-    ValueReference mScaleY{1.0};
-    ValueReference mCellSizeX;
-    ValueReference mCellSizeY;
-    ValueReference mCurrentCell{-1.0};
     Vector2 mSize;
     Vector2 mDrawOffset;
     Vector2 mAuthoredSize;
@@ -165,6 +181,7 @@ private:
     bool mEmbedded = false;
     bool mCustomMapping = false;
     ComponentFields mFields;
+    std::unique_ptr<TextureValues> mValues;
     Handle<ImageChangedEventReceiver> mReceiver;
     Handle<StringObject> mDimensionsLabel;
 };

@@ -54,10 +54,9 @@ public:
     void Learn(RenderImageComponent& image)
     {
         const char* base = reinterpret_cast<const char*>(static_cast<const Object*>(&image));
-        const void* fields[] = {&image.GetImage(), &image.GetTint(),
-                                // The mesh frames lie just before the offset values.
-                                reinterpret_cast<const char*>(&image.GetOffsetX()) - 16, &image.GetScaleY(),
-                                &image.GetCellSizeX(), &image.GetDrawOffset()};
+        // The nine-slice borders lie just before the mesh frames.
+        const void* fields[] = {&image.GetImage(), &image.GetTint(), image.GetNinePatchBorders(),
+                                &image.GetDrawOffset()};
         for (size_t i = 0; i < kFields; ++i)
         {
             mOffsets[i] = static_cast<const char*>(fields[i]) - base;
@@ -84,7 +83,7 @@ public:
     }
 
 private:
-    static constexpr size_t kFields = 6;
+    static constexpr size_t kFields = 4;
     std::ptrdiff_t mOffsets[kFields] = {};
     bool mKnown = false;
 };
@@ -206,6 +205,10 @@ private:
 // told without the call that resolves the component's three cell values.
 bool MayMapCells(RenderImageComponent& image)
 {
+    if (!image.HasTextureValues())
+    {
+        return false;
+    }
     const ValueReference& width = image.GetCellSizeX();
     return !width.IsLiteral() || width.GetLiteral() > 0.0;
 }
@@ -336,10 +339,21 @@ void RenderImageProcessor::Process()
         {
             mesh.tint.a *= 0.5f;
         }
-        mesh.parameters[0] = static_cast<float>(ReadValue(image->GetOffsetX(), pool));
-        mesh.parameters[1] = static_cast<float>(ReadValue(image->GetOffsetY(), pool));
-        mesh.parameters[2] = static_cast<float>(ReadValue(image->GetScaleX(), pool));
-        mesh.parameters[3] = static_cast<float>(ReadValue(image->GetScaleY(), pool));
+        if (image->HasTextureValues())
+        {
+            mesh.parameters[0] = static_cast<float>(ReadValue(image->GetOffsetX(), pool));
+            mesh.parameters[1] = static_cast<float>(ReadValue(image->GetOffsetY(), pool));
+            mesh.parameters[2] = static_cast<float>(ReadValue(image->GetScaleX(), pool));
+            mesh.parameters[3] = static_cast<float>(ReadValue(image->GetScaleY(), pool));
+        }
+        else
+        {
+            // The neutral mapping: the whole image.
+            mesh.parameters[0] = 0.0f;
+            mesh.parameters[1] = 0.0f;
+            mesh.parameters[2] = 1.0f;
+            mesh.parameters[3] = 1.0f;
+        }
         mesh.identifier = 0;
         mesh.masked = false;
         mesh.ignoreZoom = player && IgnoresZoom(object->GetFlags());

@@ -28,6 +28,7 @@ constexpr float kChangeThreshold = 1e-8f;
 // padding a child array to it would exhaust memory.
 constexpr int32_t kMaxStoredChildIndex = 1 << 20;
 constexpr int32_t kGameObjectScope = 3;
+constexpr const char* kDefaultName = "Untitled Game Object";
 
 // a / b per component, leaving a component as it is where it or its divisor is 0.
 Vector2 DivideNonZero(const Vector2& a, const Vector2& b)
@@ -47,23 +48,74 @@ void GameObject::Init()
     SetLocalScale(DivideNonZero(Vector2::ONE, parentScale));
     mLayer = -1;
     mSceneIdentifier = -1;
-    mName = StringObject::CreateFromCString("Untitled Game Object", pool);
-    mLayerPath = StringObject::CreateFromCString("", pool);
+    // The name and the layer path come on first use (GetName, GetLayerPath).
+    mName.Clear();
+    mLayerPath.Clear();
     mEnabled = 1;
     mHierarchyMember = 1;
     mInheritRotation = 1;
     mLocked = 0;
     mPersistentIdentifier = CreatePersistentIdentifier();
     mPivotOffset = Vector2::ZERO;
-    mVariables = Handle<VariableDatabase>(ObjectTracker::CreateObject<VariableDatabase>(pool));
-    mVariables->SetSourceKind(kGameObjectScope);
-    mVariables->SetOwner(GameObjectReference::CreateMonitoredReference(mPersistentIdentifier, pool));
-    SetupProxyVariables();
-    mLists = Handle<ListDatabase>(ObjectTracker::CreateObject<ListDatabase>(pool));
-    mLists->SetSourceKind(kGameObjectScope);
+    // The variables and lists come on first use (GetVariables, GetLists).
+    mVariables.Clear();
+    mLists.Clear();
+    mInitialized = true;
     mFlags = 0;
     mStoredChildIndex = -1;
     mStoredParentIdentifier = 0;
+}
+
+Handle<StringObject> GameObject::GetName() const
+{
+    if (mName.Get() == nullptr && mInitialized)
+    {
+        mName = StringObject::CreateFromCString(kDefaultName, GetPool());
+    }
+    return mName;
+}
+
+const char* GameObject::NameText() const
+{
+    if (mName.Get() != nullptr)
+    {
+        return mName->CString();
+    }
+    return mInitialized ? kDefaultName : "";
+}
+
+Handle<StringObject> GameObject::GetLayerPath() const
+{
+    if (mLayerPath.Get() == nullptr && mInitialized)
+    {
+        mLayerPath = StringObject::CreateFromCString("", GetPool());
+    }
+    return mLayerPath;
+}
+
+Handle<VariableDatabase> GameObject::GetVariables() const
+{
+    if (mVariables.Get() == nullptr && mInitialized)
+    {
+        const int pool = GetPool();
+        mVariables = Handle<VariableDatabase>(ObjectTracker::CreateObject<VariableDatabase>(pool));
+        mVariables->SetSourceKind(kGameObjectScope);
+        // The identifier the object has now: a later change reaches the owner through
+        // SetPersistentIdentifier or the reference monitor, as for a database made with the object.
+        mVariables->SetOwner(GameObjectReference::CreateMonitoredReference(mPersistentIdentifier, pool));
+        const_cast<GameObject*>(this)->SetupProxyVariables();
+    }
+    return mVariables;
+}
+
+Handle<ListDatabase> GameObject::GetLists() const
+{
+    if (mLists.Get() == nullptr && mInitialized)
+    {
+        mLists = Handle<ListDatabase>(ObjectTracker::CreateObject<ListDatabase>(GetPool()));
+        mLists->SetSourceKind(kGameObjectScope);
+    }
+    return mLists;
 }
 
 uint32_t GameObject::CurrentFrame() const
@@ -301,8 +353,7 @@ void GameObject::SetParent(const Handle<GameObject>& parent, int index)
     if (newParent == this || (newParent != nullptr && newParent->IsDescendantOf(self)))
     {
         // A tree with a cycle has no root to compute transforms from.
-        TVR_LOG_MESSAGE("Refused to make game object '%s' a child of itself or of its own descendant",
-                        mName.Valid() ? mName->CString() : "");
+        TVR_LOG_MESSAGE("Refused to make game object '%s' a child of itself or of its own descendant", NameText());
         return;
     }
 
@@ -368,7 +419,7 @@ void GameObject::ConnectParent(const GameObjectFinder& finder)
     if (parent.Valid() && (parent.Get() == this || parent->IsDescendantOf(self)))
     {
         TVR_LOG_MESSAGE("Game object '%s' names itself or its own descendant as its parent; it stays a root",
-                        mName.Valid() ? mName->CString() : "");
+                        NameText());
         parent.Clear();
     }
     if (!parent.Valid())
@@ -381,8 +432,8 @@ void GameObject::ConnectParent(const GameObjectFinder& finder)
     int32_t index = mStoredChildIndex;
     if (index > kMaxStoredChildIndex)
     {
-        TVR_LOG_MESSAGE("Game object '%s' has an implausible child index %d; it is appended instead",
-                        mName.Valid() ? mName->CString() : "", static_cast<int>(index));
+        TVR_LOG_MESSAGE("Game object '%s' has an implausible child index %d; it is appended instead", NameText(),
+                        static_cast<int>(index));
         index = -1;
     }
     if (index >= 1 && index >= parent->GetChildCount())
@@ -503,7 +554,7 @@ void GameObject::ReportTransformCycle() const
         mTransformCycleReported = true;
         TVR_LOG_MESSAGE("Game object '%s' has a transform value that depends on itself through variables; it "
                         "reads as its own literal there",
-                        mName.Valid() ? mName->CString() : "");
+                        NameText());
     }
 }
 

@@ -42,8 +42,10 @@ public:
     void Shutdown() override {}
 
     /* Properties */
-    Handle<StringObject> GetName() const { return mName; }
-    Handle<StringObject> GetLayerPath() const { return mLayerPath; }
+    // The name ("Untitled Game Object" until set) and the layer-folder path (empty until set): like the
+    // variables and lists, each string is made when first asked for.
+    Handle<StringObject> GetName() const;
+    Handle<StringObject> GetLayerPath() const;
     int32_t GetLayer() const { return mLayer; }
     // Marks the layer changed only when it really changes.
     void SetLayer(int32_t layer);
@@ -72,8 +74,10 @@ public:
     void SetStoredParentIdentifier(uint64_t identifier) { mStoredParentIdentifier = identifier; }
     int32_t GetStoredChildIndex() const { return mStoredChildIndex; }
     void SetStoredChildIndex(int32_t index) { mStoredChildIndex = index; }
-    Handle<VariableDatabase> GetVariables() const { return mVariables; }
-    Handle<ListDatabase> GetLists() const { return mLists; }
+    // The object's own variables and lists. Most objects never use them: each is made the first time it
+    // is asked for, so that every reader sees one database from then on.
+    Handle<VariableDatabase> GetVariables() const;
+    Handle<ListDatabase> GetLists() const;
 
     /* Change frames: the time manager's frame number of each property's last change */
     uint32_t GetPositionChangeFrame() const { return mPositionChangeFrame; }
@@ -217,6 +221,8 @@ public:
 
 private:
     uint32_t CurrentFrame() const;
+    // The name for a message, without making the string.
+    const char* NameText() const;
 
     // A transform value bound to a variable may lead back to itself (its own proxy variable, or a chain
     // through other objects' proxies). Each value carries a mark while it is read or written; meeting
@@ -257,8 +263,8 @@ private:
     ValueReference mRotation;
     ValueReference mScaleX;
     ValueReference mScaleY;
-    Handle<StringObject> mName;
-    Handle<StringObject> mLayerPath;
+    mutable Handle<StringObject> mName;
+    mutable Handle<StringObject> mLayerPath;
     uint64_t mPersistentIdentifier = 0;
     uint64_t mClockIdentifier = 0;
     uint64_t mStoredParentIdentifier = 0;
@@ -266,10 +272,12 @@ private:
     int32_t mStoredChildIndex = -1;
     std::vector<Handle<GameComponent>> mComponents;
     int64_t mSceneIdentifier = -1;
-    Handle<VariableDatabase> mVariables;
-    Handle<ListDatabase> mLists;
+    // Made on first use (see GetVariables); empty until then, and always before Init.
+    mutable Handle<VariableDatabase> mVariables;
+    mutable Handle<ListDatabase> mLists;
     mutable uint8_t mTransformEvaluation = 0;
     mutable bool mTransformCycleReported = false;
+    bool mInitialized = false;
 };
 
 // Orders by persistent identifier.

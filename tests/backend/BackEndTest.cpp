@@ -523,6 +523,36 @@ TEST_F(BackEndTest, MergedDrawsMatchOneDrawPerRecord)
     EXPECT_EQ(singleDraws - mergedDraws, 301u - 4u) << "grey, 149 merged, the additive one, 150 merged";
 }
 
+// A merged run longer than the staging slices of its instance data (2,600 records: two full slices and a
+// part) places every record with its own data, as one draw per record does.
+TEST_F(BackEndTest, LongMergedRunMatchesOneDrawPerRecord)
+{
+    const int quadrants = Register(2, 2, kQuadrants);
+    std::vector<Mesh> meshes;
+    for (int i = 0; i < 2600; ++i)
+    {
+        Mesh sprite = Quad(quadrants, float((i * 7) % 61) + 1.5f, float((i * 3) % 59) + 2.5f, 3.0f, 2.0f);
+        sprite.tint = {float(i / 1000) / 2.0f, float(i % 7) / 6.0f, 1.0f, 1.0f};
+        meshes.push_back(sprite);
+    }
+    auto draw = [&](bool merge)
+    {
+        BackEnd().mMergeInstances = merge;
+        mRender.Frame(
+            [&]
+            {
+                BackEnd().DrawMeshes(Pool(), meshes.data(), int(meshes.size()),
+                                     reinterpret_cast<const float*>(mVertices.data()),
+                                     int(mVertices.size() * sizeof(Vertex)));
+            });
+        return std::make_pair(mRender.Stage(), BackEnd().GetPerfStats().drawCalls);
+    };
+    const auto [single, singleDraws] = draw(false);
+    const auto [merged, mergedDraws] = draw(true);
+    EXPECT_TRUE(single.pixels == merged.pixels);
+    EXPECT_EQ(singleDraws - mergedDraws, 2599u) << "one instanced draw";
+}
+
 // [SECTION] Clip captures and draws
 
 TEST_F(BackEndTest, ClipCaptureHysteresisKeepsTargetsWithinEightPixels)

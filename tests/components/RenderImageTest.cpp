@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -207,6 +208,40 @@ TEST_F(RenderImageTest, CustomMappingAfterReadingFollowsTheMappingValues)
     image->GetOffsetY().LinkToVariable(mScene->GetSceneVariables()->Create("Y", 0.0),
                                        Handle<Tvr::GameObjectReference>());
     EXPECT_TRUE(ReadBack(*image.Get())->GetCustomMapping());
+}
+
+// The slice and mapping values are held only while one of them is not a neutral literal: asked for or
+// set, they are made; read back neutral from a file, they are let go; a linked value keeps them.
+TEST_F(RenderImageTest, SliceAndMappingValuesAreHeldOnlyWhileSomeAreNotNeutral)
+{
+    Handle<RenderImageComponent> image = MakeImageComponent(64, 64);
+    EXPECT_FALSE(image->HasTextureValues());
+    EXPECT_FALSE(ReadBack(*image.Get())->HasTextureValues());
+    image->UpdateCellMapping();
+    EXPECT_FALSE(image->HasTextureValues());
+
+    image->SetUVScale(Vector2(0.5f, 1.0f));
+    ASSERT_TRUE(image->HasTextureValues());
+    Handle<RenderImageComponent> read = ReadBack(*image.Get());
+    EXPECT_TRUE(read->HasTextureValues());
+    EXPECT_EQ(Get(read->GetScaleX()), 0.5);
+    EXPECT_EQ(Get(read->GetCurrentCell()), -1.0);
+
+    // Back to neutral: written as a plain image and read back without values.
+    image->SetUVScale(Vector2(1.0f, 1.0f));
+    EXPECT_FALSE(ReadBack(*image.Get())->HasTextureValues());
+    // A negative zero is not the neutral literal: kept as written.
+    image->GetOffsetX() = ValueReference(-0.0);
+    read = ReadBack(*image.Get());
+    ASSERT_TRUE(read->HasTextureValues());
+    EXPECT_TRUE(std::signbit(read->GetOffsetX().GetLiteral()));
+    image->GetOffsetX() = ValueReference(0.0);
+    // A value linked to a variable is kept, whatever its literal.
+    image->GetLeftSlice().LinkToVariable(mScene->GetSceneVariables()->Create("Left", 0.0),
+                                         Handle<Tvr::GameObjectReference>());
+    read = ReadBack(*image.Get());
+    ASSERT_TRUE(read->HasTextureValues());
+    EXPECT_FALSE(read->GetLeftSlice().IsLiteral());
 }
 
 TEST_F(RenderImageTest, WritesItsEntriesInOrderAndReadsThemBack)

@@ -87,6 +87,21 @@ TEST_F(RenderImageProcessorTest, NewPictureGetsBoundsOneCellAndTheRecordOfItsSet
     EXPECT_TRUE(RecordOf(image).ignorePan);
 }
 
+// A plain picture holds no slice or mapping values; its record shows the whole image all the same, and
+// the pass does not make the values to read them.
+TEST_F(RenderImageProcessorTest, PlainPictureIsDrawnWithTheWholeImage)
+{
+    Handle<GameObject> object = AddObject("plain");
+    Handle<RenderImageComponent> image = AddImage(object, 10, 10);
+    RunFrame();
+    const Mesh mesh = RecordOf(image);
+    EXPECT_FLOAT_EQ(mesh.parameters[0], 0.0f);
+    EXPECT_FLOAT_EQ(mesh.parameters[1], 0.0f);
+    EXPECT_FLOAT_EQ(mesh.parameters[2], 1.0f);
+    EXPECT_FLOAT_EQ(mesh.parameters[3], 1.0f);
+    EXPECT_FALSE(image->HasTextureValues());
+}
+
 TEST_F(RenderImageProcessorTest, MeshShapeFollowsTheBounds)
 {
     struct Case

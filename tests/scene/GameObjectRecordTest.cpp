@@ -5,6 +5,7 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TypeMap.h"
+#include "engine/data/ListDatabase.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
 #include "engine/scene/GameComponent.h"
@@ -209,6 +210,60 @@ TEST_F(GameObjectRecordTest, EveryFieldRoundTrips)
     mArchive = Handle<Archive>(Tvr::ObjectTracker::CreateObject<Archive>(mPool));
     Tvr::SerializeGameObject(parent, mArchive, -1, false);
     EXPECT_EQ(Reload(0)->GetStoredChildIndex(), -1);
+}
+
+// An object's variables, lists, name and layer path are made the first time they are asked for: one never asked saves as
+// one whose databases are made and empty, and one loaded, copied or renumbered before the first ask still
+// gets databases that answer for it.
+TEST_F(GameObjectRecordTest, VariablesAndListsMadeOnFirstUseSaveAndLoadAlike)
+{
+    const auto encode = [this](const Handle<GameObject>& object)
+    {
+        Handle<Archive> archive(Tvr::ObjectTracker::CreateObject<Archive>(mPool));
+        Tvr::SerializeGameObject(object, archive, -1, false);
+        unsigned char* bytes = nullptr;
+        size_t size = 0;
+        archive->EncodeBuffer(&bytes, size);
+        std::vector<unsigned char> out(bytes, bytes + size);
+        delete[] bytes;
+        return out;
+    };
+    Handle<GameObject> untouched = Make();
+    untouched->SetLocalPosition({6.0f, -2.0f});
+    untouched->SetPersistentIdentifier(0xABCull);
+    const std::vector<unsigned char> lazy = encode(untouched);
+    Handle<GameObject> touched = Make();
+    touched->SetLocalPosition({6.0f, -2.0f});
+    ASSERT_TRUE(touched->GetVariables().Valid());
+    ASSERT_TRUE(touched->GetLists().Valid());
+    touched->SetPersistentIdentifier(0xABCull);
+    EXPECT_EQ(lazy, encode(touched));
+    // Made after the identifier changed, the variables still answer for the object.
+    ASSERT_TRUE(untouched->GetVariables().Valid());
+    EXPECT_EQ(untouched->GetVariables()->GetOwner()->GetValue(), 0xABCull);
+    EXPECT_EQ(untouched->GetVariables()->GetSourceKind(), 3);
+    EXPECT_STREQ(untouched->GetVariables()->GetName(1), "This/X Position");
+    EXPECT_EQ(untouched->GetVariables().Get(), untouched->GetVariables().Get());
+    EXPECT_EQ(untouched->GetLists().Get(), untouched->GetLists().Get());
+
+    // Loaded, renumbered, then asked: empty lists, variables owned by the new identity; a list made then
+    // survives the next save.
+    Tvr::SerializeGameObject(untouched, mArchive, -1, false);
+    Handle<GameObject> copy = Reload(0);
+    // The name and layer path, made on first use as well, travel as the defaults.
+    EXPECT_STREQ(copy->GetName()->CString(), "Untitled Game Object");
+    EXPECT_STREQ(copy->GetLayerPath()->CString(), "");
+    copy->Individualize();
+    ASSERT_TRUE(copy->GetLists().Valid());
+    std::vector<uint64_t> lists;
+    copy->GetLists()->GetLists(lists);
+    EXPECT_TRUE(lists.empty());
+    EXPECT_EQ(copy->GetVariables()->GetOwner()->GetValue(), copy->GetPersistentIdentifier());
+    const uint64_t list = copy->GetLists()->CreateList();
+    copy->GetLists()->SetListName(list, "Inventory");
+    mArchive = Handle<Archive>(Tvr::ObjectTracker::CreateObject<Archive>(mPool));
+    Tvr::SerializeGameObject(copy, mArchive, -1, false);
+    EXPECT_NE(Reload(0)->GetLists()->GetListByExactName("Inventory"), 0u);
 }
 
 TEST_F(GameObjectRecordTest, GoldenRecordLayout)
