@@ -288,6 +288,8 @@ struct Context
     // The queries cost a software rasterizer a few percent of a short frame, so they run only once the
     // statistics have been asked for.
     bool timerWanted = false;
+    // Signalled when the previous frame's commands have run (see frame()).
+    GLsync previousFrameDone = nullptr;
     GLuint timerQueries[2] = {};
     bool timerPending[2] = {};
     int timerIndex = 0;
@@ -653,6 +655,11 @@ void shutdown()
         glDeleteTextures(1, &c.feedbackTexture);
     }
     glDeleteQueries(2, c.timerQueries);
+    if (c.previousFrameDone != nullptr)
+    {
+        glDeleteSync(c.previousFrameDone);
+        c.previousFrameDone = nullptr;
+    }
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &c.vao);
     sContext.reset();
@@ -2104,6 +2111,18 @@ uint32_t frame()
             c.stats.gpuFrameMs = double(nanoseconds) / 1.0e6;
         }
     }
+    // At most one frame in flight: the frame is handed to the driver now, and the one before it must be
+    // done. Off-screen, where no swap paces the frames, a driver such as llvmpipe would otherwise queue
+    // frame after frame in memory.
+    GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (c.previousFrameDone != nullptr)
+    {
+        constexpr GLuint64 kFrameWaitNanoseconds = 5'000'000'000;
+        glClientWaitSync(c.previousFrameDone, 0, kFrameWaitNanoseconds);
+        glDeleteSync(c.previousFrameDone);
+    }
+    c.previousFrameDone = done;
     if (c.desc.present != nullptr)
     {
         c.desc.present(c.desc.presentUser);
