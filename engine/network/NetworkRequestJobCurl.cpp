@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/UniqueResource.h"
+#include "engine/network/CurlInitialization.h"
 
 #include <curl/curl.h>
 
@@ -21,14 +22,32 @@ namespace
 constexpr int kPollMilliseconds = 20;
 constexpr long kMaxCachedConnections = 10;
 
-using CurlEasy = UniqueResource<CURL*, curl_easy_cleanup>;
-using CurlHeaderList = UniqueResource<curl_slist*, curl_slist_free_all>;
-using CurlMulti = UniqueResource<CURLM*, curl_multi_cleanup>;
+// Handles exist only once the library is loaded (a transfer is made after the multi handle), so their
+// releases can reach it through the loaded library.
+const CurlLibrary& Curl()
+{
+    return *CurlInitialization::Library();
+}
+void EasyCleanup(CURL* easy)
+{
+    Curl().easyCleanup(easy);
+}
+void HeaderListFree(curl_slist* list)
+{
+    Curl().slistFreeAll(list);
+}
+void MultiCleanup(CURLM* multi)
+{
+    Curl().multiCleanup(multi);
+}
+using CurlEasy = UniqueResource<CURL*, EasyCleanup>;
+using CurlHeaderList = UniqueResource<curl_slist*, HeaderListFree>;
+using CurlMulti = UniqueResource<CURLM*, MultiCleanup>;
 
 // False, with the list unchanged, when the line could not be added.
 bool AppendHeader(CurlHeaderList& list, const std::string& line)
 {
-    curl_slist* appended = curl_slist_append(list.Get(), line.c_str());
+    curl_slist* appended = Curl().slistAppend(list.Get(), line.c_str());
     if (appended == nullptr)
     {
         return false;
@@ -81,7 +100,7 @@ struct NetworkRequestJobCurl::CurlState
 {
     struct Transfer
     {
-        CurlEasy easy{curl_easy_init()};
+        CurlEasy easy{Curl().easyInit()};
         CurlHeaderList headers;
         Request* request = nullptr;
     };
@@ -92,6 +111,8 @@ struct NetworkRequestJobCurl::CurlState
     std::vector<int> failedToStart;
     // The multi handle, for waking a step from a thread that does not hold the transfer lock.
     std::atomic<CURLM*> wakeTarget{nullptr};
+    // The library could not be loaded or started: not tried again by this job.
+    bool libraryFailed = false;
 };
 
 NetworkRequestJobCurl::NetworkRequestJobCurl() : mCurl(std::make_unique<CurlState>()) {}
@@ -100,18 +121,33 @@ NetworkRequestJobCurl::~NetworkRequestJobCurl() = default;
 
 void NetworkRequestJobCurl::Init()
 {
+    // The transfer library is loaded by the first request (StartLibrary), not with the engine.
     NetworkRequestJob::Init();
-    CURLM* multi = curl_multi_init();
+}
+
+bool NetworkRequestJobCurl::StartLibrary()
+{
+    if (mCurl->multi.Get() != nullptr)
+    {
+        return true;
+    }
+    if (mCurl->libraryFailed || CurlInitialization::Library() == nullptr)
+    {
+        mCurl->libraryFailed = true;
+        return false;
+    }
+    CURLM* multi = Curl().multiInit();
     if (multi == nullptr)
     {
         TVR_LOG_MESSAGE("%s", "HTTP requests: the transfer library could not create its multi handle; requests "
                               "will complete without an answer");
-        return;
+        mCurl->libraryFailed = true;
+        return false;
     }
-    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kMaxCachedConnections);
-    ScopedObjectMutex lock(mTransferLock);
+    Curl().multiSetopt(multi, CURLMOPT_MAXCONNECTS, kMaxCachedConnections);
     mCurl->multi.Reset(multi);
     mCurl->wakeTarget.store(multi, std::memory_order_release);
+    return true;
 }
 
 void NetworkRequestJobCurl::Shutdown()
@@ -141,7 +177,7 @@ void NetworkRequestJobCurl::LockTransfersFromOutside()
     CURLM* multi = mCurl->wakeTarget.load(std::memory_order_acquire);
     if (multi != nullptr)
     {
-        curl_multi_wakeup(multi);
+        Curl().multiWakeup(multi);
     }
     mTransferLock.Lock();
     mOutsideWaiters.fetch_sub(1, std::memory_order_acq_rel);
@@ -153,7 +189,7 @@ void NetworkRequestJobCurl::ReleaseHandle(size_t index)
     mCurl->transfers.erase(mCurl->transfers.begin() + static_cast<std::ptrdiff_t>(index));
     if (mCurl->multi.Get() != nullptr && transfer->easy.Get() != nullptr)
     {
-        curl_multi_remove_handle(mCurl->multi.Get(), transfer->easy.Get());
+        Curl().multiRemoveHandle(mCurl->multi.Get(), transfer->easy.Get());
     }
     // The easy handle, then its header list, go with the transfer.
 }
@@ -164,9 +200,14 @@ void NetworkRequestJobCurl::MakeRequest(Request* request)
     std::unique_lock<std::mutex> lock(mTransferLock.Native(), std::adopt_lock);
     try
     {
+        if (!StartLibrary())
+        {
+            mCurl->failedToStart.push_back(request->identifier);
+            return;
+        }
         auto transfer = std::make_unique<CurlState::Transfer>();
         CURL* easy = transfer->easy.Get();
-        if (mCurl->multi.Get() == nullptr || easy == nullptr)
+        if (easy == nullptr)
         {
             TVR_LOG_MESSAGE("%s", "HTTP request: the transfer library could not start the transfer");
             mCurl->failedToStart.push_back(request->identifier);
@@ -174,14 +215,14 @@ void NetworkRequestJobCurl::MakeRequest(Request* request)
         }
         transfer->request = request;
 
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteCallback);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, request);
-        curl_easy_setopt(easy, CURLOPT_URL, request->url.Valid() ? request->url->CString() : "");
+        Curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, &WriteCallback);
+        Curl().easySetopt(easy, CURLOPT_WRITEDATA, request);
+        Curl().easySetopt(easy, CURLOPT_URL, request->url.Valid() ? request->url->CString() : "");
         // Addresses come from game data and servers: never let one reach local files or other schemes.
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, &request->identifier);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, request);
+        Curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        Curl().easySetopt(easy, CURLOPT_PRIVATE, &request->identifier);
+        Curl().easySetopt(easy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
+        Curl().easySetopt(easy, CURLOPT_HEADERDATA, request);
 
         if (!request->headers.empty())
         {
@@ -206,7 +247,7 @@ void NetworkRequestJobCurl::MakeRequest(Request* request)
             }
             if (transfer->headers.Get() != nullptr)
             {
-                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers.Get());
+                Curl().easySetopt(easy, CURLOPT_HTTPHEADER, transfer->headers.Get());
             }
         }
 
@@ -224,10 +265,10 @@ void NetworkRequestJobCurl::MakeRequest(Request* request)
             {
                 request->uploadFile = std::move(file);
                 request->uploaded.store(0, std::memory_order_release);
-                curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-                curl_easy_setopt(easy, CURLOPT_READFUNCTION, &ReadCallback);
-                curl_easy_setopt(easy, CURLOPT_READDATA, request);
-                curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(request->uploadLength));
+                Curl().easySetopt(easy, CURLOPT_UPLOAD, 1L);
+                Curl().easySetopt(easy, CURLOPT_READFUNCTION, &ReadCallback);
+                Curl().easySetopt(easy, CURLOPT_READDATA, request);
+                Curl().easySetopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(request->uploadLength));
             }
             else
             {
@@ -236,16 +277,16 @@ void NetworkRequestJobCurl::MakeRequest(Request* request)
         }
         else if (request->body.Valid())
         {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body->Length()));
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request->body->CString());
+            Curl().easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body->Length()));
+            Curl().easySetopt(easy, CURLOPT_COPYPOSTFIELDS, request->body->CString());
         }
 
         if (request->cookies.Valid() && request->cookies->Length() > 0)
         {
-            curl_easy_setopt(easy, CURLOPT_COOKIE, request->cookies->CString());
+            Curl().easySetopt(easy, CURLOPT_COOKIE, request->cookies->CString());
         }
 
-        if (curl_multi_add_handle(mCurl->multi.Get(), easy) != CURLM_OK)
+        if (Curl().multiAddHandle(mCurl->multi.Get(), easy) != CURLM_OK)
         {
             TVR_LOG_MESSAGE("%s", "HTTP request: the transfer library refused the transfer");
             mCurl->failedToStart.push_back(request->identifier);
@@ -309,9 +350,9 @@ void NetworkRequestJobCurl::ProcessSingleItem()
         if (multi != nullptr)
         {
             int running = 0;
-            curl_multi_perform(multi, &running);
+            Curl().multiPerform(multi, &running);
             int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+            while (CURLMsg* message = Curl().multiInfoRead(multi, &queued))
             {
                 if (message->msg != CURLMSG_DONE)
                 {
@@ -321,8 +362,8 @@ void NetworkRequestJobCurl::ProcessSingleItem()
                 // The transfer's own result is not looked at: a failed one completes with what it got.
                 char* privateData = nullptr;
                 long status = 0;
-                curl_easy_getinfo(easy, CURLINFO_PRIVATE, &privateData);
-                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+                Curl().easyGetinfo(easy, CURLINFO_PRIVATE, &privateData);
+                Curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
                 const int identifier = privateData != nullptr ? *reinterpret_cast<int32_t*>(privateData) : -1;
                 for (size_t i = 0; i < mCurl->transfers.size(); ++i)
                 {
@@ -336,7 +377,7 @@ void NetworkRequestJobCurl::ProcessSingleItem()
             }
             if (finished.empty() && !mCurl->transfers.empty() && mOutsideWaiters.load(std::memory_order_acquire) == 0)
             {
-                curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+                Curl().multiPoll(multi, nullptr, 0, kPollMilliseconds, nullptr);
             }
         }
     }

@@ -41,6 +41,9 @@ private:
 
     // Removes transfer `index` from the multi handle, cleans it up and drops it. Transfer lock held.
     void ReleaseHandle(size_t index);
+    // Loads the transfer library and makes the multi handle on the first request; false when it cannot
+    // (requests then complete without an answer). Called with the transfer lock held.
+    bool StartLibrary();
     // Wakes a step waiting for sockets and takes the transfer lock.
     void LockTransfersFromOutside();
 

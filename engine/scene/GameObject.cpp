@@ -43,7 +43,6 @@ GameObject::~GameObject() = default;
 
 void GameObject::Init()
 {
-    const int pool = GetPool();
     const Vector2 parentScale = mParent.Get() != nullptr ? mParent->GetScale() : Vector2::ONE;
     SetLocalScale(DivideNonZero(Vector2::ONE, parentScale));
     mLayer = -1;
