@@ -6,7 +6,6 @@
 #include "engine/actions/PlaySoundAction.h"
 #include "engine/actions/SetEnabledAction.h"
 #include "engine/actions/WaitAction.h"
-#include "engine/app/GenericStorage.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FontAsset.h"
 #include "engine/assets/ImageAsset.h"
@@ -14,8 +13,6 @@
 #include "engine/components/EventComponent.h"
 #include "engine/components/RenderImageComponent.h"
 #include "engine/components/TextComponent.h"
-#include "engine/core/Archive.h"
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
@@ -222,25 +219,11 @@ void OrderLayers(const Handle<Tvr::Scene>& scene)
 bool SaveSceneFile(SampleContext& context, const Handle<Tvr::Scene>& scene, const char* fileName)
 {
     OrderLayers(scene);
-    Handle<Tvr::GenericStorage> storage(Tvr::ObjectTracker::CreateObject<Tvr::GenericStorage>(context.GetPool()));
-    Handle<Tvr::Archive> archive = scene->Serialize(false);
-    if (archive.Valid() && storage->SaveArchive((context.GetFolder() / fileName).c_str(), *archive))
-    {
-        return true;
-    }
-    std::fprintf(stderr, "tavrel-make-sample: cannot write the scene \"%s\"\n", fileName);
-    return false;
+    return context.SaveScene(scene, fileName);
 }
 
 bool SaveTextFile(SampleContext& context, const char* fileName, const std::string& text)
 {
-    Handle<Tvr::GenericStorage> storage(Tvr::ObjectTracker::CreateObject<Tvr::GenericStorage>(context.GetPool()));
-    if (storage->Save((context.GetFolder() / fileName).c_str(), reinterpret_cast<const uint8_t*>(text.data()),
-                      text.size()))
-    {
-        return true;
-    }
-    std::fprintf(stderr, "tavrel-make-sample: cannot write \"%s\"\n", fileName);
-    return false;
+    return context.SaveFile(fileName, text);
 }
 } // namespace Sample

@@ -13,9 +13,7 @@
 #include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneFile.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -58,12 +56,7 @@ Tvr::Handle<Tvr::ImageAsset> SampleContext::LoadImage(const char* path)
         image->DecodeRawData(nullptr, 0);
         return image;
     }
-    auto* data = new uint8_t[bytes.size()];
-    std::copy(bytes.begin(), bytes.end(), data);
-    if (image->DecodeRawData(data, static_cast<int>(bytes.size())))
-    {
-        delete[] data;
-    }
+    image->DecodeRawData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
     return image;
 }
 
@@ -75,6 +68,11 @@ bool SampleContext::SaveFile(const char* fileName, const uint8_t* bytes, size_t 
     }
     std::fprintf(stderr, "tavrel-make-sample: cannot write \"%s\"\n", fileName);
     return false;
+}
+
+bool SampleContext::SaveFile(const char* fileName, const std::string& text)
+{
+    return SaveFile(fileName, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 Tvr::Handle<Tvr::Scene> SampleContext::NewScene()
@@ -102,7 +100,7 @@ Tvr::Handle<Tvr::GameObject> SampleContext::AddObject(const Tvr::Handle<Tvr::Sce
 
 bool SampleContext::SaveScene(const Tvr::Handle<Tvr::Scene>& scene, const char* fileName)
 {
-    Tvr::Handle<Tvr::Archive> archive = Tvr::SceneFile::Write(scene, false, nullptr);
+    Tvr::Handle<Tvr::Archive> archive = scene->Serialize(false);
     if (archive.Valid() && mStorage->SaveArchive((mFolder / fileName).c_str(), *archive))
     {
         return true;
@@ -160,6 +158,7 @@ bool SampleContext::SaveProject()
     std::fprintf(stderr, "tavrel-make-sample: cannot write the project\n");
     return false;
 }
+
 void AddPlaySound(const Tvr::Handle<Tvr::ActionSequence>& actions, const char* file, double volume)
 {
     Tvr::Handle<Tvr::PlaySoundAction> play = actions->AddAction<Tvr::PlaySoundAction>();
