@@ -1,7 +1,5 @@
 #include "examples/sample-maker/SampleMaker.h"
 
-#include "engine/actions/ActionSequence.h"
-#include "engine/actions/PlaySoundAction.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/assets/AssetDatabase.h"
@@ -157,13 +155,5 @@ bool SampleContext::SaveProject()
     }
     std::fprintf(stderr, "tavrel-make-sample: cannot write the project\n");
     return false;
-}
-
-void AddPlaySound(const Tvr::Handle<Tvr::ActionSequence>& actions, const char* file, double volume)
-{
-    Tvr::Handle<Tvr::PlaySoundAction> play = actions->AddAction<Tvr::PlaySoundAction>();
-    play->SetSoundPath(file);
-    play->GetVolume() = Tvr::ValueReference(volume);
-    play->SetWait(false);
 }
 } // namespace Sample

@@ -1,5 +1,6 @@
-// What every scene of the sample game is written with: the instance, the folder, the project, the texts
-// in both languages and a few builders. Each scene has its own source file and its own Make function.
+// What every scene of the sample game is written with: the instance, the folder, the project and the
+// texts in both languages (SceneBuilders.h holds the builders). Each scene has its own source file and
+// its own Make function.
 #pragma once
 
 #include "engine/core/Handle.h"
@@ -18,7 +19,6 @@ class AssetDatabase;
 class GameObject;
 class ImageAsset;
 class Project;
-class ActionSequence;
 class Scene;
 class StorageInterface;
 } // namespace Tvr
@@ -81,9 +81,6 @@ private:
     std::vector<Text> mTexts;
     bool mMissingFiles = false;
 };
-
-// Plays a sound of the game folder without holding the sequence.
-void AddPlaySound(const Tvr::Handle<Tvr::ActionSequence>& actions, const char* file, double volume);
 
 bool MakeTitleScene(SampleContext& context);
 bool MakeShoreScene(SampleContext& context);
