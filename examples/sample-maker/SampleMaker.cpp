@@ -55,6 +55,14 @@ Tvr::Handle<Tvr::ImageAsset> SampleContext::LoadImage(const char* path)
         return image;
     }
     image->DecodeRawData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    if (!image->Loaded())
+    {
+        // Bytes that decode to nothing (a truncated or mislabelled file) would leave the scene without the
+        // picture's size: as bad as a missing picture, and reported once, the placeholder taking its place.
+        std::fprintf(stderr, "tavrel-make-sample: the picture \"%s\" cannot be read\n", path);
+        mMissingFiles = true;
+        image->DecodeRawData(nullptr, 0);
+    }
     return image;
 }
 

@@ -45,7 +45,8 @@ public:
     const Tvr::Handle<Tvr::Project>& GetProject() const { return mProject; }
     Tvr::Handle<Tvr::AssetDatabase> GetAssets() const;
     // The folder's picture, decoded here so that its pixel size is known (scripts/make-sample draws the
-    // pictures before the scenes are written); a missing file is reported and fails SaveProject.
+    // pictures before the scenes are written); a missing or undecodable file is reported and fails
+    // SaveProject.
     Tvr::Handle<Tvr::ImageAsset> LoadImage(const char* path);
     // Writes a file the game needs beside its scenes (a flipbook drawn by code, a dialog script).
     bool SaveFile(const char* fileName, const uint8_t* bytes, size_t size);
