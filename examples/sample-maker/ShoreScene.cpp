@@ -193,9 +193,8 @@ void AddPlayClip(const Handle<ActionSequence>& actions, const Handle<GameObject>
 }
 
 // Plans the hero's way through the sand to a place and walks it, in step, waiting until he is there.
-void AddWalk(SampleContext& context, const Handle<ActionSequence>& actions, const Handle<GameObject>& hero,
-             const Handle<GameObject>& sand, const Handle<GameObject>& route, const ValueReference& x,
-             const ValueReference& y)
+void AddWalk(const Handle<ActionSequence>& actions, const Handle<GameObject>& hero, const Handle<GameObject>& sand,
+             const Handle<GameObject>& route, const ValueReference& x, const ValueReference& y)
 {
     Handle<CreateNavigationPathAction> plan = actions->AddAction<CreateNavigationPathAction>();
     Refer(plan->GetCharacter(), hero);
@@ -212,7 +211,6 @@ void AddWalk(SampleContext& context, const Handle<ActionSequence>& actions, cons
     follow->SetSpeedUnits(FollowPathComponent::kWorldUnitsPerSecond);
     follow->SetWait(true);
     AddPlayClip(actions, hero, kIdleClip);
-    (void)context;
 }
 } // namespace
 
@@ -266,7 +264,7 @@ bool MakeShoreScene(SampleContext& context)
     // A click on the beach walks the hero there.
     Handle<GameObject> beach = AddArea(context, scene, "Beach", {0.0f, -245.0f}, {1280.0f, 230.0f});
     beach->SetLayer(1);
-    AddWalk(context, beach->AddComponent<ClickableComponent>()->GetActions(), hero, space, route,
+    AddWalk(beach->AddComponent<ClickableComponent>()->GetActions(), hero, space, route,
             GlobalVariable(context, "mouseX"), GlobalVariable(context, "mouseY"));
 
     // The hint over the sea, on a panel.
@@ -307,8 +305,7 @@ bool MakeShoreScene(SampleContext& context)
         doorway->AddComponent<ClickableComponent>()->GetActions()->AddAction<CheckVariableAction>();
     open->GetVariable() = doorOpen;
     open->GetValue() = ValueReference(1.0);
-    AddWalk(context, open->GetMatchSequence(), hero, space, route, ValueReference(kDoorStep.x),
-            ValueReference(kDoorStep.y));
+    AddWalk(open->GetMatchSequence(), hero, space, route, ValueReference(kDoorStep.x), ValueReference(kDoorStep.y));
     AddFadeOutAndChangeScene(open->GetMatchSequence(), kLighthouseScene, 1.0);
 
     // The surf, and a fade in from the title's fade out.
