@@ -5,18 +5,16 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/components/AnimationComponent.h"
-#include "engine/components/EventComponent.h"
 #include "engine/components/ParticleComponent.h"
 #include "engine/components/PhysicsComponent.h"
 #include "engine/components/PhysicsShapeComponent.h"
 #include "engine/components/RenderEffectComponent.h"
 #include "engine/components/RenderImageComponent.h"
 #include "engine/components/TextComponent.h"
-#include "engine/core/Region.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "examples/sample-maker/LighthouseBuilders.h"
 #include "examples/sample-maker/SampleMaker.h"
+#include "examples/sample-maker/SceneBuilders.h"
 
 #include <string>
 
@@ -46,9 +44,7 @@ void AddTexts(SampleContext& context)
 Handle<Tvr::PhysicsComponent> AddBody(const Handle<Tvr::GameObject>& object, int32_t behaviour, bool round,
                                       Vector2 size, double weight)
 {
-    const float w = size.x * 0.5f;
-    const float h = size.y * 0.5f;
-    object->SetBounds(Tvr::Region{{-w, -h}, {-w, h}, {w, h}, {w, -h}});
+    SetBoxBounds(object, size);
     Handle<Tvr::PhysicsShapeComponent> shape = object->AddComponent<Tvr::PhysicsShapeComponent>();
     shape->SetSizeToBounds(false);
     shape->SetCollisionShape(round ? Tvr::PhysicsShapeComponent::Sphere : Tvr::PhysicsShapeComponent::Rectangle);
@@ -82,7 +78,7 @@ bool MakeLampRoomScene(SampleContext& context)
     Handle<Tvr::Scene> scene = context.NewScene();
 
     Handle<Tvr::GameObject> room =
-        AddPicture(context, scene, "Lamp Room", {0.0f, 0.0f}, "lamp-room.png", {1280.0f, 720.0f}, 0);
+        AddPicture(context, scene, "Lamp Room", "lamp-room.png", {0.0f, 0.0f}, {1280.0f, 720.0f}, 0);
     PictureOf(room)->SetBlending(static_cast<int>(Blend::Opaque));
 
     // The floor and the walls hold the props in the room.
@@ -101,14 +97,14 @@ bool MakeLampRoomScene(SampleContext& context)
     }
 
     // The lamp, dark at first; its flame and glow come up when it catches.
-    AddPicture(context, scene, "Lamp", {0.0f, kFloorTop + 150.0f}, "lamp.png", {220.0f, 300.0f}, 3);
+    AddPicture(context, scene, "Lamp", "lamp.png", {0.0f, kFloorTop + 150.0f}, {220.0f, 300.0f}, 3);
     Handle<Tvr::GameObject> glow =
-        AddPicture(context, scene, "Lamp Glow", {0.0f, -20.0f}, "lamp-glow.png", {760.0f, 760.0f}, 4);
+        AddPicture(context, scene, "Lamp Glow", "lamp-glow.png", {0.0f, -20.0f}, {760.0f, 760.0f}, 4);
     PictureOf(glow)->SetBlending(static_cast<int>(Blend::Additive));
     PictureOf(glow)->SetOpacity(0.0f);
     AddFadeUp(glow, kLightUp, 2.5);
     Handle<Tvr::GameObject> flame =
-        AddPicture(context, scene, "Lamp Flame", {0.0f, -20.0f}, "lamp-flame.png", {90.0f, 120.0f}, 5);
+        AddPicture(context, scene, "Lamp Flame", "lamp-flame.png", {0.0f, -20.0f}, {90.0f, 120.0f}, 5);
     PictureOf(flame)->SetBlending(static_cast<int>(Blend::Additive));
     PictureOf(flame)->SetOpacity(0.0f);
     AddFadeUp(flame, kLightUp, 0.6);
@@ -153,7 +149,7 @@ bool MakeLampRoomScene(SampleContext& context)
     for (const auto& prop : props)
     {
         const Vector2 size = prop.round ? Vector2(72.0f, 72.0f) : Vector2(80.0f, 80.0f);
-        Handle<Tvr::GameObject> object = AddPicture(context, scene, prop.name, prop.at, prop.file, size, 6);
+        Handle<Tvr::GameObject> object = AddPicture(context, scene, prop.name, prop.file, prop.at, size, 6);
         object->SetLocalRotation(prop.turn);
         AddBody(object, Tvr::PhysicsComponent::Dynamic, prop.round, size, prop.round ? 1.5 : 1.0);
     }
@@ -172,7 +168,7 @@ bool MakeLampRoomScene(SampleContext& context)
     endStyle.size = 84;
     endStyle.box = {900.0f, 140.0f};
     endStyle.color = Tvr::Color(1.0f, 0.86f, 0.55f, 1.0f);
-    Handle<Tvr::GameObject> theEnd = AddLabel(context, scene, "The End", {0.0f, 270.0f}, "TheEnd", endStyle, 10);
+    Handle<Tvr::GameObject> theEnd = AddLabel(context, scene, "The End", "TheEnd", {0.0f, 270.0f}, endStyle, 10);
     TextOf(theEnd)->SetOpacity(0.0f);
     AddFadeUp(theEnd, kLightUp + 1.5, 1.5);
     TextStyle lineStyle;
@@ -180,24 +176,22 @@ bool MakeLampRoomScene(SampleContext& context)
     lineStyle.box = {1100.0f, 70.0f};
     lineStyle.color = Tvr::Color(0.92f, 0.92f, 1.0f, 1.0f);
     Handle<Tvr::GameObject> line =
-        AddLabel(context, scene, "Closing Line", {0.0f, 195.0f}, "LampRoomLine", lineStyle, 10);
+        AddLabel(context, scene, "Closing Line", "LampRoomLine", {0.0f, 195.0f}, lineStyle, 10);
     TextOf(line)->SetOpacity(0.0f);
     AddFadeUp(line, kLightUp + 2.5, 1.5);
 
-    const ButtonLooks looks{"choice.png", "choice-hover.png", 16.0f};
-    Handle<Tvr::ActionSequence> back =
-        AddButton(context, scene, "Back To Title", {440.0f, -305.0f}, {320.0f, 60.0f}, "BackToTitle", looks, 11);
-    AddFadeOutAndChangeScene(back, kTitleScene, 1.0);
+    const Button back = AddButton(context, scene, "Back To Title", "BackToTitle", {440.0f, -305.0f}, {320.0f, 60.0f},
+                                  ChoiceButtonStyle(), 11);
+    AddFadeOutAndChangeScene(back.actions, kTitleScene, 1.0);
 
     // Out of black; the lamp catches with a whoosh and starts throwing sparks.
-    Handle<Tvr::GameObject> director = context.AddObject(scene, "Director", 0.0f, 0.0f);
-    Handle<Tvr::ActionSequence> start =
-        AddEvent(director, static_cast<int>(Tvr::EventComponent::EventType::Start))->GetActions();
+    const Handle<Tvr::ActionSequence> start = AddStartActions(context, scene);
     AddFadeIn(start, 1.0);
     AddWait(start, kLightUp);
     AddPlaySound(start, "ignite.ogg", 0.8);
     AddEnable(start, sparks, true);
 
-    return SaveSceneFile(context, scene, kLampRoomScene);
+    OrderLayers(scene);
+    return context.SaveScene(scene, kLampRoomScene);
 }
 } // namespace Sample

@@ -19,8 +19,8 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Snapshot.h"
-#include "examples/sample-maker/LighthouseBuilders.h"
 #include "examples/sample-maker/SampleMaker.h"
+#include "examples/sample-maker/SceneBuilders.h"
 
 #include <string>
 #include <vector>
@@ -84,7 +84,7 @@ Handle<Tvr::DialogAction> AddDialogStep(const Handle<Tvr::ActionSequence>& seque
                                         const Handle<Tvr::GameObject>& dialog, int32_t mode)
 {
     Handle<Tvr::DialogAction> step = sequence->AddAction<Tvr::DialogAction>();
-    step->GetTarget()->SetValue(dialog->GetPersistentIdentifier());
+    Refer(step->GetTarget(), dialog);
     step->SetMode(mode);
     return step;
 }
@@ -117,25 +117,25 @@ uint64_t CaptureSnapshot(const Handle<Tvr::Scene>& scene, const char* name,
 
 bool MakeLighthouseScene(SampleContext& context)
 {
-    EnsureProjectVariable(context, "chapter", 0.0);
+    ProjectVariable(context, "chapter");
     AddTexts(context);
     Handle<Tvr::Scene> scene = context.NewScene();
 
     // The room; the window shows dusk or night; at night the room darkens and the lantern glows.
     Handle<Tvr::GameObject> room =
-        AddPicture(context, scene, "Room", {0.0f, 0.0f}, "lighthouse-room.png", {1280.0f, 720.0f}, 0);
+        AddPicture(context, scene, "Room", "lighthouse-room.png", {0.0f, 0.0f}, {1280.0f, 720.0f}, 0);
     PictureOf(room)->SetBlending(static_cast<int>(Blend::Opaque));
     Handle<Tvr::GameObject> dusk =
-        AddPicture(context, scene, "Window Dusk", {190.0f, 120.0f}, "window-dusk.png", {180.0f, 240.0f}, 1);
+        AddPicture(context, scene, "Window Dusk", "window-dusk.png", {190.0f, 120.0f}, {180.0f, 240.0f}, 1);
     Handle<Tvr::GameObject> night =
-        AddPicture(context, scene, "Window Night", {190.0f, 120.0f}, "window-night.png", {180.0f, 240.0f}, 1);
-    AddPicture(context, scene, "Window Frame", {190.0f, 120.0f}, "window-frame.png", {220.0f, 280.0f}, 2);
-    AddPicture(context, scene, "Lantern", {380.0f, -72.0f}, "lantern.png", {40.0f, 64.0f}, 3);
-    AddPicture(context, scene, "Keeper", {-110.0f, -25.0f}, "keeper.png", {200.0f, 360.0f}, 4);
+        AddPicture(context, scene, "Window Night", "window-night.png", {190.0f, 120.0f}, {180.0f, 240.0f}, 1);
+    AddPicture(context, scene, "Window Frame", "window-frame.png", {190.0f, 120.0f}, {220.0f, 280.0f}, 2);
+    AddPicture(context, scene, "Lantern", "lantern.png", {380.0f, -72.0f}, {40.0f, 64.0f}, 3);
+    AddPicture(context, scene, "Keeper", "keeper.png", {-110.0f, -25.0f}, {200.0f, 360.0f}, 4);
     Handle<Tvr::GameObject> shade =
-        AddPicture(context, scene, "Night Shade", {0.0f, 0.0f}, "night-shade.png", {1280.0f, 720.0f}, 5);
+        AddPicture(context, scene, "Night Shade", "night-shade.png", {0.0f, 0.0f}, {1280.0f, 720.0f}, 5);
     Handle<Tvr::GameObject> glow =
-        AddPicture(context, scene, "Lantern Glow", {380.0f, -62.0f}, "warm-glow.png", {420.0f, 420.0f}, 6);
+        AddPicture(context, scene, "Lantern Glow", "warm-glow.png", {380.0f, -62.0f}, {420.0f, 420.0f}, 6);
     PictureOf(glow)->SetBlending(static_cast<int>(Blend::Additive));
 
     // Night first, then dusk: the scene is saved as it stands at dusk. The snapshots record layers, so
@@ -151,19 +151,19 @@ bool MakeLighthouseScene(SampleContext& context)
     const uint64_t duskSnapshot = CaptureSnapshot(scene, "Dusk", changing);
 
     // The dialog panel: the keeper's name, the typed text, the arrow asking for a click.
-    AddPanel(context, scene, "Dialog Panel", {0.0f, -250.0f}, "dialog-panel.png", {1180.0f, 200.0f}, 16.0f, 10);
-    AddPanel(context, scene, "Name Plate", {-450.0f, -140.0f}, "dialog-panel.png", {220.0f, 50.0f}, 16.0f, 11);
+    AddPanel(context, scene, "Dialog Panel", "dialog-panel.png", {0.0f, -250.0f}, {1180.0f, 200.0f}, 16.0f, 10);
+    AddPanel(context, scene, "Name Plate", "dialog-panel.png", {-450.0f, -140.0f}, {220.0f, 50.0f}, 16.0f, 11);
     TextStyle nameStyle;
     nameStyle.size = 26;
     nameStyle.box = {200.0f, 44.0f};
     nameStyle.color = Tvr::Color(1.0f, 0.82f, 0.48f, 1.0f);
-    AddLabel(context, scene, "Name", {-450.0f, -140.0f}, "KeeperName", nameStyle, 12);
+    AddLabel(context, scene, "Name", "KeeperName", {-450.0f, -140.0f}, nameStyle, 12);
     TextStyle lineStyle;
     lineStyle.size = 32;
     lineStyle.box = {1100.0f, 150.0f};
     lineStyle.justification = 0;
     lineStyle.verticalAlignment = 0;
-    Handle<Tvr::GameObject> textBox = AddLabel(context, scene, "Dialog Text", {0.0f, -258.0f}, "", lineStyle, 12);
+    Handle<Tvr::GameObject> textBox = AddLabel(context, scene, "Dialog Text", "", {0.0f, -258.0f}, lineStyle, 12);
     Handle<Tvr::TextComponent> text = TextOf(textBox);
     text->SetTypeOutText(true);
     text->GetKeystrokeDelay() = Tvr::ValueReference(0.03);
@@ -171,7 +171,7 @@ bool MakeLighthouseScene(SampleContext& context)
     text->GetKeySoundLevel() = Tvr::ValueReference(0.4);
     Handle<Tvr::GameObject> arrow = context.AddObject(scene, "Continue Arrow", 550.0f, -325.0f);
     Handle<Tvr::GameObject> arrowPicture =
-        AddPicture(context, scene, "Continue Arrow Picture", {0.0f, 0.0f}, "continue.png", {24.0f, 16.0f}, 12, arrow);
+        AddPicture(context, scene, "Continue Arrow Picture", "continue.png", {0.0f, 0.0f}, {24.0f, 16.0f}, 12, arrow);
     Handle<Tvr::AnimationComponent> bob = arrowPicture->AddComponent<Tvr::AnimationComponent>();
     bob->SetTarget(Tvr::AnimationComponent::Target::LocalYPosition);
     bob->SetLoopType(Tvr::AnimationComponent::kLoopPingPong);
@@ -182,26 +182,23 @@ bool MakeLighthouseScene(SampleContext& context)
 
     // "Game saved", shown once the game is saved.
     Handle<Tvr::GameObject> notice = context.AddObject(scene, "Saved Notice", 490.0f, 310.0f);
-    AddPanel(context, scene, "Saved Notice Panel", {0.0f, 0.0f}, "dialog-panel.png", {240.0f, 54.0f}, 16.0f, 13,
+    AddPanel(context, scene, "Saved Notice Panel", "dialog-panel.png", {0.0f, 0.0f}, {240.0f, 54.0f}, 16.0f, 13,
              notice);
     TextStyle noticeStyle;
     noticeStyle.size = 26;
     noticeStyle.box = {230.0f, 48.0f};
-    AddLabel(context, scene, "Saved Notice Text", {0.0f, 0.0f}, "GameSaved", noticeStyle, 14, notice);
+    AddLabel(context, scene, "Saved Notice Text", "GameSaved", {0.0f, 0.0f}, noticeStyle, 14, notice);
     notice->SetEnabled(false);
 
     Handle<Tvr::GameObject> dialogObject = context.AddObject(scene, "Keeper Dialog", 0.0f, 0.0f);
 
     // The two choices: buttons shown when the dialog offers its choices, hidden once one is picked.
-    const ButtonLooks looks{"choice.png", "choice-hover.png", 16.0f};
     Handle<Tvr::GameObject> choices = context.AddObject(scene, "Choices", 300.0f, -40.0f);
-    Handle<Tvr::GameObject> storyLabel;
-    Handle<Tvr::GameObject> lampLabel;
-    Handle<Tvr::ActionSequence> story =
-        AddButton(context, scene, "Choice Story", {0.0f, 0.0f}, {600.0f, 56.0f}, "", looks, 15, choices, &storyLabel);
-    Handle<Tvr::ActionSequence> lamp =
-        AddButton(context, scene, "Choice Lamp", {0.0f, -70.0f}, {600.0f, 56.0f}, "", looks, 15, choices, &lampLabel);
-    for (const auto& [sequence, index] : {std::pair{story, 0.0}, std::pair{lamp, 1.0}})
+    const Button story =
+        AddButton(context, scene, "Choice Story", "", {0.0f, 0.0f}, {600.0f, 56.0f}, ChoiceButtonStyle(), 15, choices);
+    const Button lamp =
+        AddButton(context, scene, "Choice Lamp", "", {0.0f, -70.0f}, {600.0f, 56.0f}, ChoiceButtonStyle(), 15, choices);
+    for (const auto& [sequence, index] : {std::pair{story.actions, 0.0}, std::pair{lamp.actions, 1.0}})
     {
         AddEnable(sequence, choices, false);
         AddDialogStep(sequence, dialogObject, Tvr::DialogAction::SelectChoice)->GetChoice() =
@@ -233,9 +230,7 @@ bool MakeLighthouseScene(SampleContext& context)
     library->AddAction("LightLamp");
     {
         Handle<Tvr::ActionSequence> light = library->GetAction("LightLamp");
-        Handle<Tvr::SaveGameAction> save = light->AddAction<Tvr::SaveGameAction>();
-        save->SetOperation(Tvr::SaveGameAction::SaveGame);
-        save->GetSlot() = Tvr::ValueReference(1.0);
+        AddSaveOperation(light, Tvr::SaveGameAction::SaveGame, 1);
         AddEnable(light, notice, true);
         AddPlaySound(light, "chime.ogg", 0.7);
         AddWait(light, 4.0);
@@ -244,11 +239,11 @@ bool MakeLighthouseScene(SampleContext& context)
 
     Handle<Tvr::DialogFlowComponent> dialog = dialogObject->AddComponent<Tvr::DialogFlowComponent>();
     dialog->SetDialogText(context.GetAssets()->CreateAsset<Tvr::TextAsset>(kDialogFile));
-    dialog->GetTargetTextBox()->SetValue(textBox->GetPersistentIdentifier());
-    dialog->GetClickToContinue()->SetValue(arrow->GetPersistentIdentifier());
+    Refer(dialog->GetTargetTextBox(), textBox);
+    Refer(dialog->GetClickToContinue(), arrow);
     dialog->GetActionLibraries().push_back(ReferenceTo(libraryObject));
-    dialog->GetChoiceObjects().push_back({ReferenceTo(storyLabel), ReferenceTo(offer)});
-    dialog->GetChoiceObjects().push_back({ReferenceTo(lampLabel), ReferenceTo(choices)});
+    dialog->GetChoiceObjects().push_back({ReferenceTo(story.label), ReferenceTo(offer)});
+    dialog->GetChoiceObjects().push_back({ReferenceTo(lamp.label), ReferenceTo(choices)});
 
     // The scene opens at dusk, out of black, and the keeper starts talking.
     Handle<Tvr::ActionSequence> start =
@@ -257,6 +252,7 @@ bool MakeLighthouseScene(SampleContext& context)
     AddFadeIn(start, 1.0);
     AddDialogStep(start, dialogObject, Tvr::DialogAction::JumpToLabel)->SetLabel("start");
 
-    return SaveTextFile(context, kDialogFile, kDialogScript) && SaveSceneFile(context, scene, kLighthouseScene);
+    OrderLayers(scene);
+    return context.SaveFile(kDialogFile, kDialogScript) && context.SaveScene(scene, kLighthouseScene);
 }
 } // namespace Sample

@@ -1,7 +1,5 @@
 #include "examples/sample-maker/SampleMaker.h"
 
-#include "engine/actions/ActionSequence.h"
-#include "engine/actions/PlaySoundAction.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/assets/AssetDatabase.h"
@@ -13,9 +11,7 @@
 #include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneFile.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -58,11 +54,14 @@ Tvr::Handle<Tvr::ImageAsset> SampleContext::LoadImage(const char* path)
         image->DecodeRawData(nullptr, 0);
         return image;
     }
-    auto* data = new uint8_t[bytes.size()];
-    std::copy(bytes.begin(), bytes.end(), data);
-    if (image->DecodeRawData(data, static_cast<int>(bytes.size())))
+    image->DecodeRawData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    if (!image->Loaded())
     {
-        delete[] data;
+        // Bytes that decode to nothing (a truncated or mislabelled file) would leave the scene without the
+        // picture's size: as bad as a missing picture, and reported once, the placeholder taking its place.
+        std::fprintf(stderr, "tavrel-make-sample: the picture \"%s\" cannot be read\n", path);
+        mMissingFiles = true;
+        image->DecodeRawData(nullptr, 0);
     }
     return image;
 }
@@ -75,6 +74,11 @@ bool SampleContext::SaveFile(const char* fileName, const uint8_t* bytes, size_t 
     }
     std::fprintf(stderr, "tavrel-make-sample: cannot write \"%s\"\n", fileName);
     return false;
+}
+
+bool SampleContext::SaveFile(const char* fileName, const std::string& text)
+{
+    return SaveFile(fileName, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 Tvr::Handle<Tvr::Scene> SampleContext::NewScene()
@@ -102,7 +106,7 @@ Tvr::Handle<Tvr::GameObject> SampleContext::AddObject(const Tvr::Handle<Tvr::Sce
 
 bool SampleContext::SaveScene(const Tvr::Handle<Tvr::Scene>& scene, const char* fileName)
 {
-    Tvr::Handle<Tvr::Archive> archive = Tvr::SceneFile::Write(scene, false, nullptr);
+    Tvr::Handle<Tvr::Archive> archive = scene->Serialize(false);
     if (archive.Valid() && mStorage->SaveArchive((mFolder / fileName).c_str(), *archive))
     {
         return true;
@@ -159,12 +163,5 @@ bool SampleContext::SaveProject()
     }
     std::fprintf(stderr, "tavrel-make-sample: cannot write the project\n");
     return false;
-}
-void AddPlaySound(const Tvr::Handle<Tvr::ActionSequence>& actions, const char* file, double volume)
-{
-    Tvr::Handle<Tvr::PlaySoundAction> play = actions->AddAction<Tvr::PlaySoundAction>();
-    play->SetSoundPath(file);
-    play->GetVolume() = Tvr::ValueReference(volume);
-    play->SetWait(false);
 }
 } // namespace Sample

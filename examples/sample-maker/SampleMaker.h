@@ -1,5 +1,6 @@
-// What every scene of the sample game is written with: the instance, the folder, the project, the texts
-// in both languages and a few builders. Each scene has its own source file and its own Make function.
+// What every scene of the sample game is written with: the instance, the folder, the project and the
+// texts in both languages (SceneBuilders.h holds the builders). Each scene has its own source file and
+// its own Make function.
 #pragma once
 
 #include "engine/core/Handle.h"
@@ -18,7 +19,6 @@ class AssetDatabase;
 class GameObject;
 class ImageAsset;
 class Project;
-class ActionSequence;
 class Scene;
 class StorageInterface;
 } // namespace Tvr
@@ -45,17 +45,20 @@ public:
     const Tvr::Handle<Tvr::Project>& GetProject() const { return mProject; }
     Tvr::Handle<Tvr::AssetDatabase> GetAssets() const;
     // The folder's picture, decoded here so that its pixel size is known (scripts/make-sample draws the
-    // pictures before the scenes are written); a missing file is reported and fails SaveProject.
+    // pictures before the scenes are written); a missing or undecodable file is reported and fails
+    // SaveProject.
     Tvr::Handle<Tvr::ImageAsset> LoadImage(const char* path);
-    // Writes a file the game needs beside its scenes (a flipbook drawn by code, say).
+    // Writes a file the game needs beside its scenes (a flipbook drawn by code, a dialog script).
     bool SaveFile(const char* fileName, const uint8_t* bytes, size_t size);
+    bool SaveFile(const char* fileName, const std::string& text);
 
     // A new empty scene of this instance; written by SaveScene.
     Tvr::Handle<Tvr::Scene> NewScene();
     // An object at a local place, under parent when one is given, otherwise at the top of the scene.
     Tvr::Handle<Tvr::GameObject> AddObject(const Tvr::Handle<Tvr::Scene>& scene, const char* name, float x, float y,
                                            const Tvr::Handle<Tvr::GameObject>& parent = {});
-    // Writes the scene as the engine writes it into the folder; false (and a message) when it cannot.
+    // Writes the scene as the editor writes it (with its snapshots) into the folder; false (and a message)
+    // when it cannot.
     bool SaveScene(const Tvr::Handle<Tvr::Scene>& scene, const char* fileName);
 
     // One text key in both languages (UTF-8); both databases are written by SaveTexts.
@@ -79,9 +82,6 @@ private:
     std::vector<Text> mTexts;
     bool mMissingFiles = false;
 };
-
-// Plays a sound of the game folder without holding the sequence.
-void AddPlaySound(const Tvr::Handle<Tvr::ActionSequence>& actions, const char* file, double volume);
 
 bool MakeTitleScene(SampleContext& context);
 bool MakeShoreScene(SampleContext& context);

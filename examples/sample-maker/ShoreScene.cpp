@@ -5,10 +5,8 @@
 #include "engine/actions/CheckObjectIntersectionAction.h"
 #include "engine/actions/CheckVariableAction.h"
 #include "engine/actions/CreateNavigationPathAction.h"
-#include "engine/actions/FadeScreenAction.h"
 #include "engine/actions/FollowPathAction.h"
 #include "engine/actions/SetAnimationFrameAction.h"
-#include "engine/actions/SetEnabledAction.h"
 #include "engine/actions/SetObjectTransformAction.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FlipbookAsset.h"
@@ -33,7 +31,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/sound/SoundManager.h"
 #include "examples/sample-maker/SampleMaker.h"
-#include "examples/sample-maker/ShoreBuilders.h"
+#include "examples/sample-maker/SceneBuilders.h"
 
 #include <cmath>
 #include <numbers>
@@ -155,9 +153,7 @@ Handle<GameObject> AddArea(SampleContext& context, const Handle<Scene>& scene, c
                            Vector2 size)
 {
     Handle<GameObject> area = context.AddObject(scene, name, at.x, at.y);
-    const float w = size.x * 0.5f;
-    const float h = size.y * 0.5f;
-    area->SetBounds(Region{{-w, -h}, {-w, h}, {w, h}, {w, -h}});
+    SetBoxBounds(area, size);
     return area;
 }
 
@@ -197,9 +193,8 @@ void AddPlayClip(const Handle<ActionSequence>& actions, const Handle<GameObject>
 }
 
 // Plans the hero's way through the sand to a place and walks it, in step, waiting until he is there.
-void AddWalk(SampleContext& context, const Handle<ActionSequence>& actions, const Handle<GameObject>& hero,
-             const Handle<GameObject>& sand, const Handle<GameObject>& route, const ValueReference& x,
-             const ValueReference& y)
+void AddWalk(const Handle<ActionSequence>& actions, const Handle<GameObject>& hero, const Handle<GameObject>& sand,
+             const Handle<GameObject>& route, const ValueReference& x, const ValueReference& y)
 {
     Handle<CreateNavigationPathAction> plan = actions->AddAction<CreateNavigationPathAction>();
     Refer(plan->GetCharacter(), hero);
@@ -216,7 +211,6 @@ void AddWalk(SampleContext& context, const Handle<ActionSequence>& actions, cons
     follow->SetSpeedUnits(FollowPathComponent::kWorldUnitsPerSecond);
     follow->SetWait(true);
     AddPlayClip(actions, hero, kIdleClip);
-    (void)context;
 }
 } // namespace
 
@@ -254,8 +248,7 @@ bool MakeShoreScene(SampleContext& context)
         {{-300.0f, 200.0f}, {0.0f, 260.0f}, {300.0f, 190.0f}, {120.0f, 120.0f}, {-200.0f, 140.0f}, {-300.0f, 200.0f}});
     Handle<GameObject> gull = AddPicture(context, scene, "Gull", "gull.png", {-300.0f, 200.0f}, {40.0f, 16.0f}, 6);
     Handle<FollowPathComponent> glide = gull->AddComponent<FollowPathComponent>();
-    glide->SetPathReference(
-        GameObjectReference::CreateMonitoredReference(flight->GetPersistentIdentifier(), context.GetPool()));
+    glide->SetPathReference(ReferenceTo(flight));
     glide->GetSpeed() = ValueReference(110.0);
     glide->SetSpeedUnits(FollowPathComponent::kWorldUnitsPerSecond);
     glide->SetLoopType(FollowPathComponent::kLoopLoop);
@@ -271,13 +264,13 @@ bool MakeShoreScene(SampleContext& context)
     // A click on the beach walks the hero there.
     Handle<GameObject> beach = AddArea(context, scene, "Beach", {0.0f, -245.0f}, {1280.0f, 230.0f});
     beach->SetLayer(1);
-    AddWalk(context, beach->AddComponent<ClickableComponent>()->GetActions(), hero, space, route,
+    AddWalk(beach->AddComponent<ClickableComponent>()->GetActions(), hero, space, route,
             GlobalVariable(context, "mouseX"), GlobalVariable(context, "mouseY"));
 
     // The hint over the sea, on a panel.
-    MakeNinePatch(AddPicture(context, scene, "Hint Panel", "panel.png", {0.0f, 300.0f}, {960.0f, 70.0f}, 9), 24.0f);
-    Handle<GameObject> hint = AddLabel(context, scene, "Hint", "Shore Hint", {0.0f, 300.0f}, {920.0f, 60.0f}, 30,
-                                       Color(1.0f, 0.95f, 0.85f, 1.0f), 10);
+    AddPanel(context, scene, "Hint Panel", "panel.png", {0.0f, 300.0f}, {960.0f, 70.0f}, 24.0f, 9);
+    Handle<GameObject> hint = AddLabel(context, scene, "Hint", "Shore Hint", {0.0f, 300.0f},
+                                       TextStyle{30, {920.0f, 60.0f}, Color(1.0f, 0.95f, 0.85f, 1.0f)}, 10);
 
     // The brass key, outlined so that it stands out on the sand, dragged by the player.
     Handle<GameObject> key = AddPicture(context, scene, "Brass Key", "key.png", kKeyPlace, {48.0f, 24.0f}, 9);
@@ -293,9 +286,7 @@ bool MakeShoreScene(SampleContext& context)
     // On the door: the lock clicks, the key is gone, the door swings open toward its hinge.
     const Handle<ActionSequence>& unlock = onDoor->GetHitSequence();
     AddPlaySound(unlock, "unlock.wav", 0.9);
-    Handle<SetEnabledAction> hide = unlock->AddAction<SetEnabledAction>();
-    Refer(hide->GetTarget(), key);
-    hide->SetCommand(SetEnabledAction::Disable);
+    AddEnable(unlock, key, false);
     AddSetVariable(unlock, doorOpen, "1");
     AddSetText(unlock, hint, "Shore Hint Open");
     const float hinge = kDoorPlace.x - kDoorSize.x * 0.5f;
@@ -314,17 +305,15 @@ bool MakeShoreScene(SampleContext& context)
         doorway->AddComponent<ClickableComponent>()->GetActions()->AddAction<CheckVariableAction>();
     open->GetVariable() = doorOpen;
     open->GetValue() = ValueReference(1.0);
-    AddWalk(context, open->GetMatchSequence(), hero, space, route, ValueReference(kDoorStep.x),
-            ValueReference(kDoorStep.y));
-    AddFade(open->GetMatchSequence(), FadeScreenAction::FadeOut, 1.0, true);
-    AddChangeScene(open->GetMatchSequence(), kLighthouseScene);
+    AddWalk(open->GetMatchSequence(), hero, space, route, ValueReference(kDoorStep.x), ValueReference(kDoorStep.y));
+    AddFadeOutAndChangeScene(open->GetMatchSequence(), kLighthouseScene, 1.0);
 
     // The surf, and a fade in from the title's fade out.
     Handle<SoundComponent> surf = context.AddObject(scene, "Surf", 0.0f, 0.0f)->AddComponent<SoundComponent>();
     surf->SetSound(context.GetAssets()->CreateAsset<SoundAsset>("surf.ogg"));
     surf->SetPlayAs(SoundManager::Music);
     surf->SetVolume(ValueReference(0.5));
-    AddFade(AddStartActions(context, scene), FadeScreenAction::FadeIn, 0.8, false);
+    AddFadeIn(AddStartActions(context, scene), 0.8);
 
     return context.SaveScene(scene, kShoreScene) && made;
 }

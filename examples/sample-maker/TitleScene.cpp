@@ -2,7 +2,6 @@
 // "No saved game" when the slot is empty) and the language switch between English and Japanese.
 #include "engine/actions/ActionSequence.h"
 #include "engine/actions/CheckVariableAction.h"
-#include "engine/actions/FadeScreenAction.h"
 #include "engine/actions/SaveGameAction.h"
 #include "engine/actions/SetTextDatabaseAction.h"
 #include "engine/actions/SetupSaveGameUIAction.h"
@@ -14,7 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/sound/SoundManager.h"
 #include "examples/sample-maker/SampleMaker.h"
-#include "examples/sample-maker/ShoreBuilders.h"
+#include "examples/sample-maker/SceneBuilders.h"
 
 namespace Sample
 {
@@ -26,14 +25,6 @@ constexpr int kSaveSlot = 1;
 // CheckVariableAction's methods by index.
 constexpr uint32_t kEqual = 0;
 constexpr uint32_t kAtLeast = 4;
-
-void AddSaveOperation(const Handle<ActionSequence>& actions, int32_t operation)
-{
-    Handle<SaveGameAction> save = actions->AddAction<SaveGameAction>();
-    save->SetOperation(operation);
-    save->GetSlot() = ValueReference(kSaveSlot);
-    save->SetWait(true);
-}
 
 void AddSetDatabase(const Handle<ActionSequence>& actions, const char* name)
 {
@@ -64,21 +55,27 @@ bool MakeTitleScene(SampleContext& context)
 
     const Handle<Scene> scene = context.NewScene();
     AddPicture(context, scene, "Night Sea", "title-night.png", {0.0f, 0.0f}, {1280.0f, 720.0f}, 0);
-    AddLabel(context, scene, "Title", "Game Title", {0.0f, 235.0f}, {1100.0f, 130.0f}, 84,
-             Color(1.0f, 0.86f, 0.55f, 1.0f), 3);
-    AddLabel(context, scene, "Tagline", "Title Tagline", {0.0f, 160.0f}, {900.0f, 50.0f}, 30,
-             Color(0.75f, 0.85f, 1.0f, 1.0f), 3);
-    MakeNinePatch(AddPicture(context, scene, "Menu Panel", "panel.png", {0.0f, -95.0f}, {440.0f, 300.0f}, 1), 24.0f);
+    AddLabel(context, scene, "Title", "Game Title", {0.0f, 235.0f},
+             TextStyle{84, {1100.0f, 130.0f}, Color(1.0f, 0.86f, 0.55f, 1.0f)}, 3);
+    AddLabel(context, scene, "Tagline", "Title Tagline", {0.0f, 160.0f},
+             TextStyle{30, {900.0f, 50.0f}, Color(0.75f, 0.85f, 1.0f, 1.0f)}, 3);
+    AddPanel(context, scene, "Menu Panel", "panel.png", {0.0f, -95.0f}, {440.0f, 300.0f}, 24.0f, 1);
 
     const Vector2 buttonSize(340.0f, 68.0f);
-    Button start = AddButton(context, scene, "Start Button", "Title Start", {0.0f, -10.0f}, buttonSize, 34, 2);
-    Button resume = AddButton(context, scene, "Continue Button", "Title Continue", {0.0f, -95.0f}, buttonSize, 34, 2);
+    ButtonStyle looks{"button.png", "button-hover.png", "button-down.png"};
+    looks.labelSize = 34;
+    looks.labelColor = Color(0.98f, 0.93f, 0.8f, 1.0f);
+    looks.clickSound = "click.wav";
+    Button start = AddButton(context, scene, "Start Button", "Title Start", {0.0f, -10.0f}, buttonSize, looks, 2);
+    Button resume =
+        AddButton(context, scene, "Continue Button", "Title Continue", {0.0f, -95.0f}, buttonSize, looks, 2);
     // In the Continue button's place while slot 1 is empty: a dimmed plate that does nothing.
-    Handle<GameObject> noSave = AddPicture(context, scene, "No Save", "button-off.png", {0.0f, -95.0f}, buttonSize, 2);
-    MakeNinePatch(noSave, 16.0f);
-    AddLabel(context, scene, "Label", "Title No Save", {}, buttonSize, 30, Color(0.6f, 0.62f, 0.68f, 1.0f), 3, noSave);
+    Handle<GameObject> noSave =
+        AddPanel(context, scene, "No Save", "button-off.png", {0.0f, -95.0f}, buttonSize, 16.0f, 2);
+    AddLabel(context, scene, "Label", "Title No Save", {}, TextStyle{30, buttonSize, Color(0.6f, 0.62f, 0.68f, 1.0f)},
+             3, noSave);
     Button language =
-        AddButton(context, scene, "Language Button", "Title Language", {0.0f, -180.0f}, buttonSize, 34, 2);
+        AddButton(context, scene, "Language Button", "Title Language", {0.0f, -180.0f}, buttonSize, looks, 2);
 
     Handle<SoundComponent> music = context.AddObject(scene, "Music", 0.0f, 0.0f)->AddComponent<SoundComponent>();
     music->SetSound(context.GetAssets()->CreateAsset<SoundAsset>("music.ogg"));
@@ -90,23 +87,22 @@ bool MakeTitleScene(SampleContext& context)
     const Handle<ActionSequence> arrive = AddStartActions(context, scene);
     AddSetVariable(arrive, ProjectVariable(context, "visits"), "visits + 1");
     ProjectVariable(context, "chapter");
-    AddSaveOperation(arrive, SaveGameAction::LoadMetaData);
+    AddSaveOperation(arrive, SaveGameAction::LoadMetaData, kSaveSlot);
     Handle<SetupSaveGameUIAction> slot = arrive->AddAction<SetupSaveGameUIAction>();
     slot->GetSlot() = ValueReference(kSaveSlot);
     Refer(slot->GetFilledObject(), resume.object);
     Refer(slot->GetEmptyObject(), noSave);
     AddLanguageFollow(context, arrive);
-    AddFade(arrive, FadeScreenAction::FadeIn, 0.6, false);
+    AddFadeIn(arrive, 0.6);
 
     // Start: a new game from the shore.
     AddSetVariable(start.actions, ProjectVariable(context, "chapter"), "0");
-    AddFade(start.actions, FadeScreenAction::FadeOut, 0.8, true);
-    AddChangeScene(start.actions, kShoreScene);
+    AddFadeOutAndChangeScene(start.actions, kShoreScene, 0.8);
 
     // Continue: restore slot 1, then go on where it was saved: the lamp room from chapter 2, else the shore.
-    AddSaveOperation(resume.actions, SaveGameAction::RestoreGame);
+    AddSaveOperation(resume.actions, SaveGameAction::RestoreGame, kSaveSlot);
     AddLanguageFollow(context, resume.actions);
-    AddFade(resume.actions, FadeScreenAction::FadeOut, 0.8, true);
+    AddFadeOut(resume.actions, 0.8);
     Handle<CheckVariableAction> where = resume.actions->AddAction<CheckVariableAction>();
     where->GetVariable() = ProjectVariable(context, "chapter");
     where->SetMethod(kAtLeast);

@@ -9,7 +9,7 @@
 #include "engine/game/Project.h"
 #include "engine/setup/AppRootSetup.h"
 #include "examples/sample-maker/SampleMaker.h"
-#include "examples/sample-maker/ShoreBuilders.h"
+#include "examples/sample-maker/SceneBuilders.h"
 
 #include <cstdio>
 #include <cstdlib>
