@@ -103,6 +103,21 @@ protected:
         return mRender.Stage();
     }
 
+    // The records drawn over the fixture's vertices with runs of like records merged into instanced draws
+    // or drawn one by one: the picture and the number of draw calls.
+    std::pair<Image, uint32_t> DrawMergedOrNot(const std::vector<Mesh>& meshes, bool merge)
+    {
+        BackEnd().mMergeInstances = merge;
+        mRender.Frame(
+            [&]
+            {
+                BackEnd().DrawMeshes(Pool(), meshes.data(), int(meshes.size()),
+                                     reinterpret_cast<const float*>(mVertices.data()),
+                                     int(mVertices.size() * sizeof(Vertex)));
+            });
+        return std::make_pair(mRender.Stage(), BackEnd().GetPerfStats().drawCalls);
+    }
+
     Tvr::Test::HeadlessRenderSystem mRender{kSize, kSize, TVR_SOURCE_DIR};
     int mVertexCount = 0;
     std::vector<Vertex> mVertices;
@@ -503,21 +518,8 @@ TEST_F(BackEndTest, MergedDrawsMatchOneDrawPerRecord)
     }
     // A record that breaks the run: another blend mode.
     meshes[150].blendMode = 2;
-    auto draw = [&](bool merge)
-    {
-        BackEnd().mMergeInstances = merge;
-        mRender.Frame(
-            [&]
-            {
-                BackEnd().DrawMeshes(Pool(), meshes.data(), int(meshes.size()),
-                                     reinterpret_cast<const float*>(mVertices.data()),
-                                     int(mVertices.size() * sizeof(Vertex)));
-            });
-        const uint32_t draws = BackEnd().GetPerfStats().drawCalls;
-        return std::make_pair(mRender.Stage(), draws);
-    };
-    const auto [single, singleDraws] = draw(false);
-    const auto [merged, mergedDraws] = draw(true);
+    const auto [single, singleDraws] = DrawMergedOrNot(meshes, false);
+    const auto [merged, mergedDraws] = DrawMergedOrNot(meshes, true);
     EXPECT_TRUE(single.pixels == merged.pixels);
     EXPECT_TRUE(Tvr::Test::MatchesGolden(merged, TVR_TEST_DATA_DIR, "merged_sprites"));
     EXPECT_EQ(singleDraws - mergedDraws, 301u - 4u) << "grey, 149 merged, the additive one, 150 merged";
@@ -535,20 +537,8 @@ TEST_F(BackEndTest, LongMergedRunMatchesOneDrawPerRecord)
         sprite.tint = {float(i / 1000) / 2.0f, float(i % 7) / 6.0f, 1.0f, 1.0f};
         meshes.push_back(sprite);
     }
-    auto draw = [&](bool merge)
-    {
-        BackEnd().mMergeInstances = merge;
-        mRender.Frame(
-            [&]
-            {
-                BackEnd().DrawMeshes(Pool(), meshes.data(), int(meshes.size()),
-                                     reinterpret_cast<const float*>(mVertices.data()),
-                                     int(mVertices.size() * sizeof(Vertex)));
-            });
-        return std::make_pair(mRender.Stage(), BackEnd().GetPerfStats().drawCalls);
-    };
-    const auto [single, singleDraws] = draw(false);
-    const auto [merged, mergedDraws] = draw(true);
+    const auto [single, singleDraws] = DrawMergedOrNot(meshes, false);
+    const auto [merged, mergedDraws] = DrawMergedOrNot(meshes, true);
     EXPECT_TRUE(single.pixels == merged.pixels);
     EXPECT_EQ(singleDraws - mergedDraws, 2599u) << "one instanced draw";
 }
