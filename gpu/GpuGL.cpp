@@ -288,8 +288,9 @@ struct Context
     // The queries cost a software rasterizer a few percent of a short frame, so they run only once the
     // statistics have been asked for.
     bool timerWanted = false;
-    // Signalled when the previous frame's commands have run (see frame()).
+    // Signalled when the previous frame's commands have run, and the one before it (see frame()).
     GLsync previousFrameDone = nullptr;
+    GLsync olderFrameDone = nullptr;
     GLuint timerQueries[2] = {};
     bool timerPending[2] = {};
     int timerIndex = 0;
@@ -655,10 +656,15 @@ void shutdown()
         glDeleteTextures(1, &c.feedbackTexture);
     }
     glDeleteQueries(2, c.timerQueries);
-    if (c.previousFrameDone != nullptr)
+    // Every frame done (the driver's own wait) before their fences go.
+    glFinish();
+    for (GLsync* fence : {&c.previousFrameDone, &c.olderFrameDone})
     {
-        glDeleteSync(c.previousFrameDone);
-        c.previousFrameDone = nullptr;
+        if (*fence != nullptr)
+        {
+            glDeleteSync(*fence);
+            *fence = nullptr;
+        }
     }
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &c.vao);
@@ -2120,8 +2126,14 @@ uint32_t frame()
     {
         constexpr GLuint64 kFrameWaitNanoseconds = 5'000'000'000;
         glClientWaitSync(c.previousFrameDone, 0, kFrameWaitNanoseconds);
-        glDeleteSync(c.previousFrameDone);
     }
+    // A fence is deleted a frame after it was waited for: llvmpipe may answer a wait as soon as the last
+    // rasterizer thread has counted the fence done, before that thread has let go of the fence's lock.
+    if (c.olderFrameDone != nullptr)
+    {
+        glDeleteSync(c.olderFrameDone);
+    }
+    c.olderFrameDone = c.previousFrameDone;
     c.previousFrameDone = done;
     if (c.desc.present != nullptr)
     {
