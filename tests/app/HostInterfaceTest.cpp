@@ -343,7 +343,13 @@ TEST_F(HostInterfaceTest, TheSampleGameAndReferencesResolvedEveryFrameCreateNoOb
             }
         }
     };
-    // The first frames may set up what the game keeps (caches, built-in variables read once).
+    // The first frames may set up what the game keeps (caches, built-in variables read once, what an
+    // object makes on first use when its pictures arrive): they run until the loads are done.
+    runFrames(100);
+    for (int frame = 0; frame < 2000 && Root()->GetAssetDatabase()->LoadingInProgress(); ++frame)
+    {
+        runFrames(1);
+    }
     runFrames(100);
     const std::vector<int> before = nextSlots();
     runFrames(10000);
