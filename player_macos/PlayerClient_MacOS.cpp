@@ -183,7 +183,6 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
             }
         }
     }
-    Tvr::CurlInitialization::Startup();
 
     SetLoggerCallbacks(Tvr_Callback_Logger, Tvr_Callback_LoggerError);
     PlayerRenderer::InstallEngineCallbacks();

@@ -65,11 +65,6 @@ bool Load(CurlLibrary& curl)
 }
 } // namespace
 
-bool CurlInitialization::Startup()
-{
-    return true;
-}
-
 void CurlInitialization::Shutdown()
 {
     std::lock_guard<std::mutex> lock(sLibraryLock);

@@ -30,13 +30,11 @@ struct CurlLibrary
     CURLMcode (*multiWakeup)(CURLM* multi) = nullptr;
 };
 
-// Starts and ends the transfer library for the whole process. The hosts call Startup once before the
-// first engine instance makes a request and Shutdown once after the last one is gone.
+// Starts the transfer library for the whole process on first use and ends it: the hosts call Shutdown
+// once after the last engine instance is gone.
 class CurlInitialization
 {
 public:
-    // Allows the library to be loaded and started on first use; true (loading is deferred).
-    static bool Startup();
     // Ends the library's global state when it was started.
     static void Shutdown();
     // The library, loaded and started on the first call from any thread; null (reported once) when it is

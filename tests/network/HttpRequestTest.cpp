@@ -89,7 +89,6 @@ std::string TextOf(const Tvr::Handle<Tvr::StringObject>& text)
 class HttpRequestTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { Tvr::CurlInitialization::Startup(); }
     static void TearDownTestSuite() { Tvr::CurlInitialization::Shutdown(); }
 
     void SetUp() override

@@ -79,7 +79,6 @@ private:
 class NetworkStorageTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { Tvr::CurlInitialization::Startup(); }
     static void TearDownTestSuite() { Tvr::CurlInitialization::Shutdown(); }
 
     void SetUp() override
