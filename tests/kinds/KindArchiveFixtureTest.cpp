@@ -8,6 +8,9 @@
 #include "engine/actions/ActionSequence.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/FlipbookAsset.h"
+#include "engine/assets/ImageAsset.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
 #include "engine/core/ObjectTracker.h"
@@ -20,7 +23,9 @@
 #include "engine/setup/RegisterTypes.h"
 #include "tests/kinds/KindSamples.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/ComponentScene.h"
 #include "tests/support/Instances.h"
+#include "tests/support/MemoryStorage.h"
 #include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +40,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tvr::Test
@@ -201,6 +207,7 @@ protected:
         mScene = MakeCurrentScene(mRoot);
         ASSERT_TRUE(mScene.Valid());
         // Objects that references in the samples point at.
+        InstallSampleAssets();
         Targets().first = static_cast<int64_t>(AddObject("Reference Target", kSampleTargetObject)->GetUniqueID());
         Targets().second = static_cast<int64_t>(AddObject("Second Target", kSampleSecondObject)->GetUniqueID());
     }
@@ -208,6 +215,7 @@ protected:
     void TearDown() override
     {
         mScene.Clear();
+        mStorage.Clear();
         ReleaseInstance(mRoot);
     }
 
@@ -218,6 +226,31 @@ protected:
         object->SetPersistentIdentifier(identifier);
         mScene->AddObject(object);
         return object;
+    }
+
+    // The files that the samples' asset fields name, loaded within the request.
+    void InstallSampleAssets()
+    {
+        mStorage = Handle<MemoryStorage>(ObjectTracker::CreateObject<MemoryStorage>(mPool));
+        Handle<AssetDatabase> database = mRoot->GetAssetDatabase();
+        database->SetStorage(Handle<StorageInterface>(mStorage.Get()));
+        database->SetSynchronousLoading(true);
+        Handle<ImageAsset> image = MakeComponentSceneImage(mPool);
+        uint8_t* png = nullptr;
+        size_t size = 0;
+        image->CompressPNG(&png, size);
+        mStorage->Put(kSampleImagePath, MemoryStorage::Bytes(png, png + size));
+        delete[] png;
+        mStorage->Put(kSampleTextPath, std::string_view("Hello there.\n"));
+        Bytes font;
+        ASSERT_TRUE(ReadFile(TVR_DEJAVU_SANS, font)) << TVR_DEJAVU_SANS;
+        mStorage->Put(kSampleFontPath, MemoryStorage::Bytes(font.begin(), font.end()));
+        Handle<FlipbookAsset> flipbook(ObjectTracker::CreateObject<FlipbookAsset>(mPool));
+        uint8_t* bytes = nullptr;
+        size_t length = 0;
+        flipbook->GetRawData(&bytes, length, true);
+        mStorage->Put(kSampleFlipbookPath, MemoryStorage::Bytes(bytes, bytes + length));
+        delete[] bytes;
     }
 
     Handle<Archive> NewArchive() const { return Handle<Archive>(ObjectTracker::CreateObject<Archive>(mPool)); }
@@ -282,6 +315,7 @@ protected:
 
     Handle<AppRoot> mRoot;
     Handle<Scene> mScene;
+    Handle<MemoryStorage> mStorage;
     int mPool = 0;
     uint64_t mNextObject = 0x7B0000;
     std::map<std::string, Handle<GameObject>> mOwners;

@@ -4,10 +4,12 @@
 // from a file.
 
 #include "engine/actions/PaginateTextAction.h"
+#include "engine/actions/SetClockAction.h"
+#include "engine/actions/SetTextDatabaseAction.h"
+#include "engine/components/TimeScaleComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/scene/GameObject.h"
 #include "tests/kinds/KindSamples.h"
-#include "tests/support/ComponentScene.h"
 
 #include <cstring>
 #include <functional>
@@ -105,11 +107,59 @@ void AddPayload(Archive& archive, int tag, int parent, const Payload& payload)
     archive.Add(tag, parent, payload.data(), payload.size(), true);
 }
 
+// Edits the kind's field array once more: `edit` changes the copy, which is then applied and freed.
+void EditFields(const Handle<Object>& object, const std::function<void(FieldInstance*, const StructDescription&)>& edit)
+{
+    auto* describable = dynamic_cast<DescribableObject*>(object.Get());
+    const StructDescription* description = DescriptionOf(object.Get());
+    FieldInstance* copy = describable != nullptr && description != nullptr ? describable->GetInfo(true) : nullptr;
+    if (copy == nullptr)
+    {
+        return;
+    }
+    edit(copy, *description);
+    describable->UpdateInfo(copy);
+    FreeDuplicatedFields(copy, *description);
+}
+
 using Extra = std::function<void(const Handle<Object>&, const Handle<GameObject>&, int)>;
 
 const std::map<std::string, Extra>& Extras()
 {
     static const std::map<std::string, Extra> sExtras = {
+        // The clock choices come from the project, which has none here.
+        {"CLOK", [](const Handle<Object>& object, const Handle<GameObject>&, int)
+         { dynamic_cast<SetClockAction*>(object.Get())->SetClock(42); }},
+        // The database choices come from the project too.
+        {"ATDB", [](const Handle<Object>& object, const Handle<GameObject>&, int)
+         { dynamic_cast<SetTextDatabaseAction*>(object.Get())->SetDatabaseName("French"); }},
+        {"TIME", [](const Handle<Object>& object, const Handle<GameObject>&, int)
+         { dynamic_cast<TimeScaleComponent*>(object.Get())->SetClockIdentifier(42); }},
+        // A constraint takes the settings of its other joint type only while it has that type: those are
+        // set with the type switched to a distance joint, and the hinge type the fields chose is put back.
+        {"PSCN",
+         [](const Handle<Object>& object, const Handle<GameObject>&, int)
+         {
+             int32_t chosen = 0;
+             EditFields(object,
+                        [&chosen](FieldInstance* fields, const StructDescription& description)
+                        {
+                            const auto field = [&](const char(&tag)[5])
+                            { return FindField(fields, description, MakeTypeID(tag)); };
+                            chosen = field("JONT")->value.integer;
+                            field("JONT")->value.integer = 0;
+                            field("PNBX")->value.number = 1.5f;
+                            field("PNBY")->value.number = -2.5f;
+                            field("COLS")->value.boolean = true;
+                            field("SPRN")->value.boolean = true;
+                            field("HRTZ")->value.number = 4.25f;
+                            field("DAMP")->value.number = 0.625f;
+                            field("MINL")->value.number = 5.5f;
+                            field("MAXL")->value.number = 9.75f;
+                        });
+             EditFields(object, [&chosen](FieldInstance* fields, const StructDescription& description)
+                        { FindField(fields, description, MakeTypeID("JONT"))->value.integer = chosen; });
+         }},
         // The key is written only when set, and its field shows only in a mode the fields do not reach.
         {"ATPG", [](const Handle<Object>& object, const Handle<GameObject>&, int)
          { dynamic_cast<PaginateTextAction*>(object.Get())->SetKey("story"); }},
@@ -127,19 +177,6 @@ const std::map<std::string, Extra>& Extras()
                             archive.AddValue(MakeTypeID("SPGO"), child, point);
                         }
                     });
-         }},
-        // An embedded image: its PNG bytes travel in the archive.
-        {"RDIM",
-         [](const Handle<Object>& object, const Handle<GameObject>&, int pool)
-         {
-             Handle<ImageAsset> image = MakeComponentSceneImage(pool);
-             uint8_t* png = nullptr;
-             size_t size = 0;
-             image->CompressPNG(&png, size);
-             const Payload bytes(png, png + size);
-             delete[] png;
-             Reread(object, pool, {},
-                    [&](Archive& archive, int entry) { AddPayload(archive, MakeTypeID("RIDA"), entry, bytes); });
          }},
         // The typing state and the older shadow and outline settings exist only in the archive.
         {"TEXT",

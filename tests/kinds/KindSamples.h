@@ -177,7 +177,7 @@ inline std::string FieldText(const FieldInstance& field, const FieldInfo& info)
     return ValueText(field, info.type);
 }
 
-// The kind's field values as GetInfo gives them; empty where the kind has no field array.
+// The kind's shown field values as GetInfo gives them; empty where the kind has no field array.
 inline std::vector<FieldSnapshot> SnapshotFields(const Handle<Object>& object)
 {
     std::vector<FieldSnapshot> snapshot;
@@ -195,7 +195,8 @@ inline std::vector<FieldSnapshot> SnapshotFields(const Handle<Object>& object)
     for (int i = 0; i < description->fieldCount; ++i)
     {
         const FieldInfo& info = description->fields[i];
-        if (ShowsNoValue(info.type))
+        // A hidden field's entry may keep whatever was last edited there: only what is shown counts.
+        if (ShowsNoValue(info.type) || !IsFieldShown(*description, fields, i))
         {
             continue;
         }
@@ -203,6 +204,44 @@ inline std::vector<FieldSnapshot> SnapshotFields(const Handle<Object>& object)
             {FourLetters(info.id) + " '" + (info.label ? info.label : "") + "'", FieldText(fields[i], info)});
     }
     return snapshot;
+}
+
+// The sample files the fixture's asset storage holds, one per kind of asset a field may name.
+inline constexpr const char* kSampleImagePath = "Images/sample.png";
+inline constexpr const char* kSampleTextPath = "Dialog/sample.txt";
+inline constexpr const char* kSampleFontPath = "Fonts/sample.ttf";
+inline constexpr const char* kSampleFlipbookPath = "Flipbooks/sample.flip";
+
+// A path of the kind of asset the field names, told by its label.
+inline const char* SampleAssetPath(const char* label)
+{
+    const std::string text = label != nullptr ? label : "";
+    const auto has = [&text](const char* word) { return text.find(word) != std::string::npos; };
+    if (has("Font"))
+    {
+        return kSampleFontPath;
+    }
+    if (has("Dialog"))
+    {
+        return kSampleTextPath;
+    }
+    if (has("Flipbook"))
+    {
+        return kSampleFlipbookPath;
+    }
+    if (has("Sound"))
+    {
+        return "Sounds/sample.wav";
+    }
+    if (has("Scene"))
+    {
+        return "Scenes/sample.sne";
+    }
+    if (has("Snippet"))
+    {
+        return "Snippets/sample.snip";
+    }
+    return kSampleImagePath;
 }
 
 namespace Detail
@@ -213,12 +252,15 @@ inline void SetText(FieldInstance& field, const char* text)
     field.value.text = strdup(text);
 }
 
-inline double NextNumber(const FieldInfo& info, double current, bool integer)
+// Values differ from field to field (by salt), so that two settings of one type that trade places in the
+// archive change its bytes.
+inline double NextNumber(const FieldInfo& info, double current, bool integer, int salt)
 {
     std::vector<double> candidates;
     if (info.maximum > info.minimum)
     {
-        for (double share : {0.375, 0.625, 1.0, 0.0})
+        const double first = 0.375 + 0.0625 * (salt % 4);
+        for (double share : {first, 0.625, 1.0, 0.0})
         {
             double value = info.minimum + (info.maximum - info.minimum) * share;
             if (info.step > 0.0f)
@@ -230,7 +272,8 @@ inline double NextNumber(const FieldInfo& info, double current, bool integer)
     }
     else
     {
-        candidates = integer ? std::vector<double>{3.0, 5.0} : std::vector<double>{3.25, 4.75};
+        candidates = integer ? std::vector<double>{3.0 + salt, 2.0 + salt}
+                             : std::vector<double>{3.25 + 0.5 * salt, 2.75 + 0.5 * salt};
     }
     for (double candidate : candidates)
     {
@@ -243,12 +286,13 @@ inline double NextNumber(const FieldInfo& info, double current, bool integer)
 }
 
 // Changes one value (a single field, or one entry of a list field) to another its type allows.
-inline void ChangeValue(FieldInstance& field, const FieldInfo& info, int& bindable)
+inline void ChangeValue(FieldInstance& field, const FieldInfo& info, int& bindable, int salt)
 {
+    const std::string suffix = " " + std::to_string(salt);
     if (field.valueMode == 2 || field.valueMode == 3)
     {
         // Only a variable can be named here.
-        field.variableId = kSampleVariable;
+        field.variableId = kSampleVariable + static_cast<uint64_t>(salt);
         return;
     }
     const bool mayBind = field.valueMode == 0;
@@ -259,37 +303,37 @@ inline void ChangeValue(FieldInstance& field, const FieldInfo& info, int& bindab
         // Every second field that takes a variable is bound to one, the rest hold literals.
         if (mayBind && (bindable++ % 2) == 1)
         {
-            field.variableId = kSampleVariable;
+            field.variableId = kSampleVariable + static_cast<uint64_t>(salt);
             field.variableScope = 0;
             return;
         }
         if (info.type == FieldType::Integer)
         {
-            field.value.integer = static_cast<int32_t>(NextNumber(info, field.value.integer, true));
+            field.value.integer = static_cast<int32_t>(NextNumber(info, field.value.integer, true, salt));
         }
         else
         {
-            field.value.number = static_cast<float>(NextNumber(info, field.value.number, false));
+            field.value.number = static_cast<float>(NextNumber(info, field.value.number, false, salt));
         }
         return;
     case FieldType::Boolean:
         field.value.boolean = !field.value.boolean;
         return;
     case FieldType::String:
-        SetText(field, "Sample text");
+        SetText(field, ("Sample text" + suffix).c_str());
         return;
     case FieldType::AutocompleteString:
-        SetText(field, "sample-word");
+        SetText(field, ("sample-word" + suffix).c_str());
         return;
     case FieldType::MultilineString:
-        SetText(field, "First line\nSecond line");
+        SetText(field, ("First line\nSecond line" + suffix).c_str());
         return;
     case FieldType::AssetReference:
-        SetText(field, "Assets/Samples/sample.png");
+        SetText(field, SampleAssetPath(info.label));
         return;
     case FieldType::Color:
     case FieldType::ColorHSV:
-        field.value.color = Color(0.25f, 0.5f, 0.75f, 0.625f);
+        field.value.color = Color(0.25f + 0.0625f * static_cast<float>(salt % 8), 0.5f, 0.75f, 0.625f);
         return;
     case FieldType::StringList:
         if (info.choiceCount > 1)
@@ -307,7 +351,8 @@ inline void ChangeValue(FieldInstance& field, const FieldInfo& info, int& bindab
         return;
     }
     case FieldType::ChannelList:
-        field.value.integer += 2;
+        // Channels travel as special object identifiers: channel 3.
+        field.value.objectID = static_cast<int64_t>(~uint64_t{1024 + 3});
         return;
     case FieldType::ObjectReference:
         if (field.referenceMode == 1 && (bindable++ % 2) == 0)
@@ -318,11 +363,11 @@ inline void ChangeValue(FieldInstance& field, const FieldInfo& info, int& bindab
                 std::free(const_cast<char*>(field.value.text));
             }
             field.referenceIsText = 1;
-            field.value.text = strdup("Sample Folder");
+            field.value.text = strdup(("Sample Folder" + suffix).c_str());
         }
         else if (field.referenceIsText != 0)
         {
-            SetText(field, "Sample Folder");
+            SetText(field, ("Sample Folder" + suffix).c_str());
         }
         else
         {
@@ -419,11 +464,11 @@ inline void MakeSample(const Handle<Object>& object, const Handle<GameObject>& o
                     field.modified = true;
                     for (int j = 0; j < field.entryCount && field.value.entries != nullptr; ++j)
                     {
-                        Detail::ChangeValue(field.value.entries[j], info, bindable);
+                        Detail::ChangeValue(field.value.entries[j], info, bindable, i + 8 * j);
                     }
                     continue;
                 }
-                Detail::ChangeValue(field, info, bindable);
+                Detail::ChangeValue(field, info, bindable, i);
                 field.modified = true;
             }
             describable->UpdateInfo(copy);
