@@ -2,13 +2,13 @@
 // keep running: every frame each sequence updates its three actions, asks them Complete and the last one
 // Blocking. The baseline makes the same 30,000 Update and Complete calls and 10,000 Blocking calls on the
 // same action objects directly, without sequences, contexts or the monitor.
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
-#include "engine/setup/AppRootSetup.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/processors/ActionProcessor.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
+#include "engine/setup/AppRootSetup.h"
 
 #include <benchmark/benchmark.h>
 

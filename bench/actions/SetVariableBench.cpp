@@ -2,8 +2,6 @@
 // ten-term expression over the owner's and the scene's variables and storing the result, started as an
 // event starts it. The compiled expressions are reused from frame to frame. The baseline does the same
 // ten-term arithmetic in C++ 10,000 times over plain doubles and stores each result.
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/SetVariableAction.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
@@ -15,6 +13,8 @@
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/setup/AppRootSetup.h"
 
 #include <benchmark/benchmark.h>

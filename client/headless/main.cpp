@@ -10,10 +10,10 @@
 // axis CONTROLLER AXIS VALUE, window-size W H, load-scene PATH. Events of a frame are fed before it runs.
 
 #include "client/host/SceneReport.h"
-#include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageStorage.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/sequence/ActionMonitor.h"
 #include "engine/setup/HostInterface.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // blocking mode and what Blocking answers. The kinds' own records are built from it, and tests check the
 // registered kinds against it.
 
-#include "engine/actions/Action.h"
+#include "engine/sequence/Action.h"
 
 #include <cstdint>
 

@@ -1,7 +1,5 @@
 #include "engine/actions/AnimateAction.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionValues.h"
 #include "engine/components/AnimationComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -11,6 +9,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionValues.h"
 
 namespace Tvr
 {

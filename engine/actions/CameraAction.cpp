@@ -1,10 +1,10 @@
 #include "engine/actions/CameraAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
+#include "engine/sequence/ActionValues.h"
 
 namespace Tvr
 {

@@ -1,6 +1,5 @@
 #include "engine/actions/ChangeSceneAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Archive.h"
@@ -12,6 +11,7 @@
 #include "engine/data/AddressableStrings.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <string>
 

@@ -1,6 +1,5 @@
 #include "engine/actions/CheckObjectIntersectionAction.h"
 
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -10,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <algorithm>
 #include <string>

@@ -1,12 +1,12 @@
 #include "engine/actions/CountChildrenAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <string>
 

@@ -1,6 +1,5 @@
 #include "engine/actions/CreateNavigationPathAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/components/NavigationComponent.h"
 #include "engine/components/NavigationSpaceComponent.h"
@@ -12,6 +11,7 @@
 #include "engine/core/StringObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionValues.h"
 
 namespace Tvr
 {

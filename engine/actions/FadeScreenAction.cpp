@@ -1,6 +1,5 @@
 #include "engine/actions/FadeScreenAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/ScreenEffects.h"
 #include "engine/assets/ImageAsset.h"
@@ -8,6 +7,7 @@
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <cstring>
 #include <string>

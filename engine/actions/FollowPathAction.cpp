@@ -1,6 +1,5 @@
 #include "engine/actions/FollowPathAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/components/FollowPathComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -8,6 +7,7 @@
 #include "engine/core/StringObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionValues.h"
 
 namespace Tvr
 {

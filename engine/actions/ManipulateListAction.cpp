@@ -1,6 +1,5 @@
 #include "engine/actions/ManipulateListAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -8,6 +7,7 @@
 #include "engine/data/ListDatabase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/actions/Action.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/ListReference.h"
 #include "engine/data/ValueReference.h"
+#include "engine/sequence/Action.h"
 
 #include <cstdint>
 

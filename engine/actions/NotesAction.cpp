@@ -1,6 +1,6 @@
 #include "engine/actions/NotesAction.h"
 
-#include "engine/actions/ActionValues.h"
+#include "engine/sequence/ActionValues.h"
 
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"

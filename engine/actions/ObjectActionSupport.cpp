@@ -1,7 +1,5 @@
 #include "engine/actions/ObjectActionSupport.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/Asset.h"
 #include "engine/core/Archive.h"
@@ -12,6 +10,8 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <algorithm>
 #include <cstring>

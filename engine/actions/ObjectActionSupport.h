@@ -3,11 +3,11 @@
 // sequences, the hand-off of a found object to the running context or a colour channel, and the
 // overlap and tag tests of the sensing actions.
 
-#include "engine/actions/ActionValues.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
 #include "engine/core/StringObject.h"
 #include "engine/data/ValueReference.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,6 @@
 #include "engine/actions/PaginateTextAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/actions/TextBoxAccess.h"
-#include "engine/actions/TextBoxControl.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -15,6 +13,8 @@
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionValues.h"
+#include "engine/sequence/TextBoxControl.h"
 
 namespace Tvr
 {

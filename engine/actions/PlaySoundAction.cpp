@@ -1,6 +1,5 @@
 #include "engine/actions/PlaySoundAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AudioSetAsset.h"
@@ -12,6 +11,7 @@
 #include "engine/core/TextUtilities.h"
 #include "engine/data/AddressableStrings.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionValues.h"
 #include "engine/sound/SoundManager.h"
 
 #include <cstring>

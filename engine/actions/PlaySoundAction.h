@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/actions/Action.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
+#include "engine/sequence/Action.h"
 
 #include <cstdint>
 

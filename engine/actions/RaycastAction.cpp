@@ -1,6 +1,5 @@
 #include "engine/actions/RaycastAction.h"
 
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
@@ -13,6 +12,7 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/PhysicsManager.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 #include "engine/actions/RepeatAction.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
-#include "engine/actions/ActionValues.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <cstdio>
 #include <limits>

@@ -1,9 +1,7 @@
 #include "engine/actions/RepeatForEachAction.h"
 
-#include "engine/actions/ActionValues.h"
+#include "engine/sequence/ActionValues.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -11,6 +9,8 @@
 #include "engine/data/ListDatabase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 
 namespace Tvr
 {

@@ -1,6 +1,5 @@
 #include "engine/actions/ScreenShakeAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/components/ScreenShakeComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -8,6 +7,7 @@
 #include "engine/core/StringObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <cmath>
 #include <cstdlib>

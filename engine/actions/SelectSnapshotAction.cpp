@@ -1,6 +1,5 @@
 #include "engine/actions/SelectSnapshotAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/components/AnimationComponent.h"
 #include "engine/components/ComponentRoles.h"
@@ -11,6 +10,7 @@
 #include "engine/game/InputManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,5 @@
 #include "engine/actions/SendTriggerAction.h"
 
-#include "engine/actions/ActionSequence.h"
-#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -13,6 +11,8 @@
 #include "engine/scene/ComponentInterfaces.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionSequence.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionMonitor.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionMonitor.h"
 
 #include <array>
 #include <cstdint>

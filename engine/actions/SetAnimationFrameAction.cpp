@@ -1,6 +1,5 @@
 #include "engine/actions/SetAnimationFrameAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/assets/FlipbookAsset.h"
 #include "engine/components/AnimationComponent.h"
 #include "engine/components/FlipbookComponent.h"
@@ -12,6 +11,7 @@
 #include "engine/core/StringObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionValues.h"
 
 namespace Tvr
 {

@@ -1,6 +1,5 @@
 #include "engine/actions/SetClockAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -9,6 +8,7 @@
 #include "engine/core/TimeManager.h"
 #include "engine/game/ClockChoice.h"
 #include "engine/game/Project.h"
+#include "engine/sequence/ActionValues.h"
 
 namespace Tvr
 {

@@ -1,7 +1,5 @@
 #include "engine/actions/SetEnabledAction.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -9,6 +7,8 @@
 #include "engine/scene/ComponentInterfaces.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <vector>
 

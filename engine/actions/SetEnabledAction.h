@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/actions/Action.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/sequence/Action.h"
 
 #include <cstdint>
 

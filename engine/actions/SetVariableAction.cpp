@@ -1,7 +1,5 @@
 #include "engine/actions/SetVariableAction.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -12,6 +10,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <cstdio>
 

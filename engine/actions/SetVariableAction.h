@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/actions/Action.h"
 #include "engine/app/AppFwd.h"
 #include "engine/core/ExpressionUtils.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/DataFwd.h"
 #include "engine/data/ValueReference.h"
+#include "engine/sequence/Action.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
 #include "engine/actions/SetVolumeAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
+#include "engine/sequence/ActionValues.h"
 #include "engine/sound/SoundManager.h"
 
 namespace Tvr

@@ -1,6 +1,5 @@
 #include "engine/actions/SetupSaveGameUIAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -9,6 +8,7 @@
 #include "engine/game/SaveGameManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <cstdio>
 #include <ctime>

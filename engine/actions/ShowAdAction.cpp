@@ -1,15 +1,15 @@
 #include "engine/actions/ShowAdAction.h"
 
-#include "engine/actions/ActionValues.h"
+#include "engine/sequence/ActionValues.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
 #include "engine/game/Platform.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <cstring>
 #include <string>

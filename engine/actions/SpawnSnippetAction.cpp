@@ -1,6 +1,5 @@
 #include "engine/actions/SpawnSnippetAction.h"
 
-#include "engine/actions/ActionMonitor.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Archive.h"
@@ -13,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLayers.h"
 #include "engine/scene/SnippetAsset.h"
+#include "engine/sequence/ActionMonitor.h"
 
 #include <cstdio>
 #include <cstdlib>

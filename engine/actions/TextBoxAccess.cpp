@@ -1,7 +1,5 @@
 #include "engine/actions/TextBoxAccess.h"
 
-#include "engine/actions/Action.h"
-#include "engine/actions/TextBoxControl.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/data/AddressableStrings.h"
@@ -12,6 +10,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/TextBoxControl.h"
 
 namespace Tvr
 {

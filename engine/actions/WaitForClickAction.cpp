@@ -1,12 +1,12 @@
 #include "engine/actions/WaitForClickAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
 #include "engine/game/InputManager.h"
+#include "engine/sequence/ActionValues.h"
 
 namespace Tvr
 {

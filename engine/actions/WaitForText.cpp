@@ -1,8 +1,6 @@
 #include "engine/actions/WaitForText.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/actions/TextBoxAccess.h"
-#include "engine/actions/TextBoxControl.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -10,6 +8,8 @@
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionValues.h"
+#include "engine/sequence/TextBoxControl.h"
 
 namespace Tvr
 {

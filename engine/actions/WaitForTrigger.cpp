@@ -1,7 +1,5 @@
 #include "engine/actions/WaitForTrigger.h"
 
-#include "engine/actions/ActionSequence.h"
-#include "engine/actions/ActionValues.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -9,6 +7,8 @@
 #include "engine/scene/ComponentInterfaces.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionSequence.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <string>
 #include <vector>

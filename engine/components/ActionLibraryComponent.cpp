@@ -1,12 +1,12 @@
 #include "engine/components/ActionLibraryComponent.h"
 
-#include "engine/actions/ActionSequence.h"
 #include "engine/components/ComponentArchive.h"
 #include "engine/components/LiveObjects.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <algorithm>
 

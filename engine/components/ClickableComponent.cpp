@@ -1,10 +1,10 @@
 #include "engine/components/ClickableComponent.h"
 
-#include "engine/actions/ActionSequence.h"
 #include "engine/components/ComponentArchive.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/sequence/ActionSequence.h"
 
 namespace Tvr
 {

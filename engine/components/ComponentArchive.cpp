@@ -1,9 +1,9 @@
 #include "engine/components/ComponentArchive.h"
 
-#include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
 #include "engine/data/ValueReference.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/actions/DialogFlowControl.h"
 #include "engine/components/ComponentFields.h"
 #include "engine/components/GameComponentKind.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/Handle.h"
 #include "engine/core/StringObject.h"
+#include "engine/sequence/DialogFlowControl.h"
 
 #include <cstdint>
 #include <map>

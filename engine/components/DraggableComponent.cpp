@@ -1,11 +1,11 @@
 #include "engine/components/DraggableComponent.h"
 
-#include "engine/actions/ActionSequence.h"
 #include "engine/components/ComponentArchive.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionSequence.h"
 
 namespace Tvr
 {

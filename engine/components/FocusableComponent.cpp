@@ -1,6 +1,5 @@
 #include "engine/components/FocusableComponent.h"
 
-#include "engine/actions/ActionSequence.h"
 #include "engine/components/ComponentArchive.h"
 #include "engine/components/LiveObjects.h"
 #include "engine/core/Archive.h"
@@ -8,6 +7,7 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionSequence.h"
 
 namespace Tvr
 {

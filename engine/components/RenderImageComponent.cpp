@@ -1,7 +1,6 @@
 #include "engine/components/RenderImageComponent.h"
 // Sections: field table, receiver, lifecycle, fields, archive form, image and size, nine slice, mapping.
 
-#include "engine/actions/Action.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/components/ComponentArchive.h"
@@ -10,6 +9,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/sequence/Action.h"
 
 #include <bit>
 #include <cmath>

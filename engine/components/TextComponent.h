@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/actions/TextBoxControl.h"
 #include "engine/assets/FontAsset.h"
 #include "engine/components/GameComponentKind.h"
 #include "engine/core/Color.h"
@@ -11,6 +10,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/data/ValueReference.h"
 #include "engine/scene/ComponentInterfaces.h"
+#include "engine/sequence/TextBoxControl.h"
 
 #include <cstdint>
 #include <string>

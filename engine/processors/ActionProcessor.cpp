@@ -1,7 +1,7 @@
 #include "engine/processors/ActionProcessor.h"
 
-#include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
+#include "engine/sequence/ActionMonitor.h"
 
 namespace Tvr
 {

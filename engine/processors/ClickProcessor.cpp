@@ -1,7 +1,5 @@
 #include "engine/processors/ClickProcessor.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
 #include "engine/components/ClickableComponent.h"
 #include "engine/core/DebugManager.h"
@@ -12,6 +10,8 @@
 #include "engine/scene/HitTest.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <vector>
 

@@ -1,7 +1,5 @@
 #include "engine/processors/DialogFlowProcessor.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/PaginateTextAction.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/components/DialogFlowComponent.h"
@@ -11,6 +9,8 @@
 #include "engine/processors/ProcessorsInternal.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 
 namespace Tvr
 {

@@ -1,6 +1,5 @@
 #include "engine/processors/DragProcessor.h"
 
-#include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
 #include "engine/components/DraggableComponent.h"
 #include "engine/core/DebugManager.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/HitTest.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionMonitor.h"
 
 #include <vector>
 

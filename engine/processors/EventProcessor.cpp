@@ -1,7 +1,5 @@
 #include "engine/processors/EventProcessor.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
 #include "engine/components/EventComponent.h"
 #include "engine/core/DebugManager.h"
@@ -10,6 +8,8 @@
 #include "engine/network/SessionManager.h"
 #include "engine/processors/ProcessorsInternal.h"
 #include "engine/scene/GameObject.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <vector>
 

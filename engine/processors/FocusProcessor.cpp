@@ -1,7 +1,5 @@
 #include "engine/processors/FocusProcessor.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
 #include "engine/components/FocusableComponent.h"
 #include "engine/core/DebugManager.h"
@@ -10,6 +8,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <cmath>
 

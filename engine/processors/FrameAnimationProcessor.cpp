@@ -1,7 +1,5 @@
 #include "engine/processors/FrameAnimationProcessor.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/components/EventComponent.h"
@@ -12,6 +10,8 @@
 #include "engine/processors/ProcessorsInternal.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <cmath>
 #include <vector>

@@ -1,6 +1,5 @@
 #include "engine/setup/AppRootSetup.h"
 
-#include "engine/actions/ActionMonitor.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/app/PackageStorage.h"
 #include "engine/app/ScreenEffects.h"
@@ -34,6 +33,7 @@
 #include "engine/scene/PhysicsManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SelectionManager.h"
+#include "engine/sequence/ActionMonitor.h"
 #include "engine/setup/EngineServices.h"
 #include "engine/setup/RegisterTypes.h"
 #include "engine/setup/SceneActionRPCManager.h"

@@ -1,6 +1,5 @@
 #include "engine/setup/EngineServices.h"
 
-#include "engine/actions/ActionMonitor.h"
 #include "engine/actions/SetupSaveGameUIAction.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
@@ -23,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionMonitor.h"
 #include "engine/sound/SoundManager.h"
 
 namespace Tvr

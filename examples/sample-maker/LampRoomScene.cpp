@@ -1,7 +1,6 @@
 // The top of the tower: crates and a barrel tumble to the floor as the player arrives, the lamp lights
 // (its glow and flame brought up by tweens, sparks rising from it, a bloom layer over it), "The End"
 // fades in, and a button goes back to the title.
-#include "engine/actions/ActionSequence.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/components/AnimationComponent.h"
@@ -13,6 +12,7 @@
 #include "engine/components/TextComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/ActionSequence.h"
 #include "examples/sample-maker/SampleMaker.h"
 #include "examples/sample-maker/SceneBuilders.h"
 

@@ -2,7 +2,6 @@
 // from dusk to night (two snapshots) while he talks; one choice tells his story (a wave hits the tower:
 // camera shake and a crash) and comes back to the choices, the other moves the story on: chapter 2,
 // saved in slot 1, then a fade to the lamp room.
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/DialogAction.h"
 #include "engine/actions/SaveGameAction.h"
 #include "engine/actions/ScreenShakeAction.h"
@@ -19,6 +18,7 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Snapshot.h"
+#include "engine/sequence/ActionSequence.h"
 #include "examples/sample-maker/SampleMaker.h"
 #include "examples/sample-maker/SceneBuilders.h"
 

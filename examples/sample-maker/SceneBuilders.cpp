@@ -1,6 +1,5 @@
 #include "examples/sample-maker/SceneBuilders.h"
 
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/AnimateAction.h"
 #include "engine/actions/ChangeSceneAction.h"
 #include "engine/actions/FadeScreenAction.h"
@@ -22,6 +21,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/ActionSequence.h"
 #include "examples/sample-maker/SampleMaker.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 // The shore at dusk: the hero walks where the player clicks on the sand, waves roll in, a gull circles,
 // and a brass key lies on the sand. Dragged onto the lighthouse door it unlocks it; a click on the open
 // door walks the hero in and the game goes on inside the lighthouse.
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/CheckObjectIntersectionAction.h"
 #include "engine/actions/CheckVariableAction.h"
 #include "engine/actions/CreateNavigationPathAction.h"
@@ -29,6 +28,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/sound/SoundManager.h"
 #include "examples/sample-maker/SampleMaker.h"
 #include "examples/sample-maker/SceneBuilders.h"

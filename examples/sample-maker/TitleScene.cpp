@@ -1,6 +1,5 @@
 // The title: the night sea, the game's name, and a menu on a panel: Start, Continue (from save slot 1, or
 // "No saved game" when the slot is empty) and the language switch between English and Japanese.
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/CheckVariableAction.h"
 #include "engine/actions/SaveGameAction.h"
 #include "engine/actions/SetTextDatabaseAction.h"
@@ -11,6 +10,7 @@
 #include "engine/data/TextDatabase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/sound/SoundManager.h"
 #include "examples/sample-maker/SampleMaker.h"
 #include "examples/sample-maker/SceneBuilders.h"

@@ -2,21 +2,21 @@
 // A player instance with a current scene whose frames run through Scene::RunFrame, so that sequences are
 // advanced by the real action processor and monitor; and a probe action whose timing a test sets.
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
-#include "tests/support/Instances.h"
-#include "engine/setup/AppRootSetup.h"
-#include "engine/game/InputManager.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TimeManager.h"
+#include "engine/game/InputManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
+#include "engine/setup/AppRootSetup.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/Instances.h"
 #include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>

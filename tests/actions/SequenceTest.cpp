@@ -1,9 +1,9 @@
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
 #include "engine/core/Archive.h"
 #include "engine/core/TypeMap.h"
+#include "engine/sequence/ActionSequence.h"
 #include "tests/actions/ActionFixture.h"
 
 #include <gtest/gtest.h>

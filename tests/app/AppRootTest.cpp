@@ -1,11 +1,9 @@
 #include "engine/app/AppRoot.h"
 
-#include "engine/actions/ActionMonitor.h"
 #include "engine/app/LoopbackBus.h"
 #include "engine/app/ScreenEffects.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/sound/SoundManager.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/ObjectTracker.h"
@@ -27,7 +25,9 @@
 #include "engine/scene/FocusManager.h"
 #include "engine/scene/PhysicsManager.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionMonitor.h"
 #include "engine/setup/AppRootSetup.h"
+#include "engine/sound/SoundManager.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

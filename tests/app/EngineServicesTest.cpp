@@ -1,5 +1,4 @@
 #include "engine/setup/EngineServices.h"
-#include "engine/actions/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/DebugManager.h"
@@ -20,6 +19,7 @@
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionMonitor.h"
 #include "engine/setup/AppRootSetup.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"

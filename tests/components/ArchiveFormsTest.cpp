@@ -1,4 +1,3 @@
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/components/ButtonComponent.h"
@@ -21,6 +20,7 @@
 #include "engine/core/TimeManager.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/setup/RegisterTypes.h"
 #include "tests/components/ComponentTestSupport.h"
 

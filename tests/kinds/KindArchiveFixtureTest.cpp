@@ -4,8 +4,6 @@
 // can rewrite the goldens with TVR_UPDATE_GOLDENS=1; both builds read every golden back and must write the
 // same bytes again.
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
@@ -19,6 +17,8 @@
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/RegisterTypes.h"
 #include "tests/kinds/KindSamples.h"

@@ -4,14 +4,14 @@
 // a variable, puts an action into every sequence a field names, and then applies the per-kind setter calls
 // of KindExtras.h for what no field reaches. Header-only: only the kinds suite uses it.
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/core/Fields.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TypeMap.h"
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <algorithm>
 #include <cmath>

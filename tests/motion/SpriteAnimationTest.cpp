@@ -1,4 +1,3 @@
-#include "engine/actions/ActionSequence.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/components/EventComponent.h"
@@ -6,6 +5,7 @@
 #include "engine/components/RenderImageComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionSequence.h"
 #include "tests/actions/ActionFixture.h"
 #include "tests/motion/MotionFixture.h"
 

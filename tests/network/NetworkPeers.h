@@ -2,9 +2,6 @@
 // Several player instances in one process, each with a current scene and a loopback transport, whose
 // frames run through the engine's own frame (bus clock, session, sync, remote triggers, scene).
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/components/NetworkComponent.h"
@@ -16,6 +13,9 @@
 #include "engine/network/SessionManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
 #include "tests/support/Instances.h"

@@ -4,8 +4,6 @@
 
 #include "engine/actions/ControllerAxisAction.h"
 #include "client/host/InputSystem_Base.h"
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/StringObject.h"
 #include "engine/data/VariableDatabase.h"
@@ -14,6 +12,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/setup/AppRootSetup.h"
 #include "platform/HostEvents.h"
 #include "player_macos/ClientCommon_MacOS.h"

@@ -3,7 +3,6 @@
 // paged by Space, and the two choice objects' trigger sequences pick a branch: a click picks the right
 // road, three seconds without one the left. Each branch's block runs a library action that starts the
 // clock of its marker, whose animation then moves it, which the report shows.
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/DialogAction.h"
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/WaitAction.h"
@@ -21,6 +20,7 @@
 #include "engine/data/TextDatabase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionSequence.h"
 #include "tests/support/PlayerSceneCase.h"
 
 #include <cmath>

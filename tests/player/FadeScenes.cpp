@@ -1,12 +1,12 @@
 // A screen fade started by the scene itself: a Start event runs a Fade Screen to half-transparent red
 // that holds, over a four-quadrant background, and tavrel-player draws the frame for the golden image.
 
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/FadeScreenAction.h"
 #include "engine/components/EventComponent.h"
 #include "engine/components/RenderImageComponent.h"
 #include "engine/core/StringObject.h"
 #include "engine/scene/GameObject.h"
+#include "engine/sequence/ActionSequence.h"
 #include "tests/support/ComponentScene.h"
 #include "tests/support/PlayerSceneCase.h"
 

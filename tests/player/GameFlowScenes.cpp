@@ -2,7 +2,6 @@
 // tavrel-player: the button's looks are text boxes covering the middle of the stage, its action a Change
 // Scene that waits for the new scene.
 
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/AdjustWindowAction.h"
 #include "engine/actions/ChangeSceneAction.h"
 #include "engine/actions/OpenURLAction.h"
@@ -17,6 +16,7 @@
 #include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/ActionSequence.h"
 #include "tests/support/PlayerSceneCase.h"
 
 #include <fstream>

@@ -3,7 +3,6 @@
 // its defaults, for tests (and later benchmarks and players) that must place every such kind from a scene
 // file the engine wrote. Header-only: only suites that link the components use it.
 
-#include "engine/actions/ActionSequence.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/components/ActionLibraryComponent.h"
@@ -28,6 +27,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "engine/actions/ActionValues.h"
+#include "engine/sequence/ActionValues.h"
 
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"

@@ -1,7 +1,7 @@
-#include "engine/actions/ActionMonitor.h"
+#include "engine/sequence/ActionMonitor.h"
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionSequence.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/ObjectTracker.h"

@@ -1,9 +1,9 @@
-#include "engine/actions/ActionSequence.h"
+#include "engine/sequence/ActionSequence.h"
 
 // Sections: creation, editing, running, archive form, editor info.
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionMonitor.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"

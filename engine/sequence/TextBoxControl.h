@@ -2,8 +2,8 @@
 
 namespace Tvr
 {
-// What the text actions drive on a text box. The text box component implements it; actions sit below
-// the components, so they reach a box through this interface on the object's "TEXT" component.
+// What the text actions drive on a text box. The text box component implements it; the actions reach a
+// box through this interface on the object's "TEXT" component.
 class TextBoxControl
 {
 public:

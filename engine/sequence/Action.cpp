@@ -1,6 +1,6 @@
-#include "engine/actions/Action.h"
+#include "engine/sequence/Action.h"
 
-#include "engine/actions/ActionMonitor.h"
+#include "engine/sequence/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/DebugManager.h"

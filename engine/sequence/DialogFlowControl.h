@@ -4,8 +4,8 @@
 
 namespace Tvr
 {
-// What Control Dialog steers on a dialog flow. The dialog flow component implements it; actions sit
-// below the components, so they reach a dialog through this interface on the object's "DGFL" component.
+// What Control Dialog steers on a dialog flow. The dialog flow component implements it; the action
+// reaches a dialog through this interface on the object's "DGFL" component.
 class DialogFlowControl
 {
 public:
