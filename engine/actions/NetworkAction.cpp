@@ -1,6 +1,5 @@
 #include "engine/actions/NetworkAction.h"
 
-#include "engine/actions/ActionValues.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -10,6 +9,7 @@
 #include "engine/game/Platform.h"
 #include "engine/game/Project.h"
 #include "engine/network/SessionManager.h"
+#include "engine/sequence/ActionValues.h"
 
 #include <string>
 
@@ -23,14 +23,7 @@ constexpr int32_t kTypeMODE = MakeTypeID("MODE");
 constexpr int32_t kTypePORT = MakeTypeID("PORT");
 
 const char* const kModes[] = {"Host", "Join", "Leave", "Accept Invite", "Show Platform Invite UI"};
-const int32_t kHostMode[] = {0};
-const FieldInfo kFields[] = {
-    MakeField(kTypeWAIT, "", FieldType::Boolean),
-    MakeField(kTypeMODE, "Mode", FieldType::StringList, kModes, 5),
-    MakeField(kTypePORT, "Port", FieldType::Integer, nullptr, 0, kTypeMODE, kHostMode, 1),
-};
-const StructDescription sDescription = {kType, "Network", "Hosts, joins, or leaves a multiplayer session.", 3, kFields};
-const ActionDescription sInfo = {2, &sDescription, 8};
+const int32_t kHostMode[] = {NetworkAction::Host};
 
 Handle<SessionManager> FindSession(int pool)
 {
@@ -39,15 +32,22 @@ Handle<SessionManager> FindSession(int pool)
 }
 } // namespace
 
-NetworkAction::NetworkAction() : Action(kType, sInfo) {}
+const SettingTable<NetworkAction>& NetworkAction::Settings()
+{
+    static const SettingRow<NetworkAction> rows[] = {
+        Setting<&NetworkAction::mWait>(kTypeWAIT).Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(1),
+        Setting<&NetworkAction::mMode>(kTypeMODE, Host).Choices("Mode", kModes),
+        Setting<&NetworkAction::mPort>(kTypePORT, 5000).Shown("Port", FieldType::Integer).When(kTypeMODE, kHostMode),
+    };
+    static const SettingTable<NetworkAction> table(
+        ActionFacts(kType, "Network", "Hosts, joins, or leaves a multiplayer session.", 2, 8), rows);
+    return table;
+}
 
 void NetworkAction::Init()
 {
-    mMode = Host;
-    mPort = 5000;
-    mWait = 0;
+    ActionKind::Init();
     mDone = 1;
-    MakeFields(sDescription);
 }
 
 void NetworkAction::Run()
@@ -126,73 +126,6 @@ void NetworkAction::Update()
     if (!session.Valid() || session->IsInSession() || session->GetRole() == SessionManager::RoleNone)
     {
         mDone = 1;
-    }
-}
-
-FieldInstance* NetworkAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        wait->value.boolean = mWait != 0;
-    }
-    if (FieldInstance* mode = FindField(fields, sDescription, kTypeMODE))
-    {
-        mode->value.integer = mMode;
-    }
-    if (FieldInstance* port = FindField(fields, sDescription, kTypePORT))
-    {
-        port->value.integer = mPort;
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void NetworkAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        mWait = wait->value.boolean ? 1 : 0;
-    }
-    if (const FieldInstance* mode = FindField(fields, sDescription, kTypeMODE))
-    {
-        mMode = mode->value.integer;
-    }
-    if (const FieldInstance* port = FindField(fields, sDescription, kTypePORT))
-    {
-        mPort = port->value.integer;
-    }
-}
-
-void NetworkAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry >= 0)
-    {
-        archive->AddValue(kTypeMODE, entry, mMode);
-        archive->AddValue(kTypePORT, entry, mPort);
-        archive->AddValue(kTypeWAIT, entry, mWait);
-    }
-}
-
-void NetworkAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    mMode = Host;
-    mPort = 5000;
-    mWait = 0;
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    archive->ReadValue(archive->FindChildIDByType(kTypeMODE, entry), mMode);
-    archive->ReadValue(archive->FindChildIDByType(kTypePORT, entry), mPort);
-    uint8_t wait = 0;
-    if (archive->ReadValue(archive->FindChildIDByType(kTypeWAIT, entry), wait))
-    {
-        mWait = wait & 1;
     }
 }
 

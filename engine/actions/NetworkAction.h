@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/actions/Action.h"
-#include "engine/core/ObjectTracker.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -9,11 +8,9 @@ namespace Tvr
 {
 // Hosts, joins or leaves a multiplayer session, accepts a pending invite or opens the platform's invite
 // interface. A join completes once the session has started or the attempt has ended.
-class NetworkAction : public Action
+class NetworkAction : public ActionKind<NetworkAction, MakeTypeID("NETA")>
 {
 public:
-    NetworkAction();
-
     enum Mode : int32_t
     {
         Host = 0,
@@ -23,7 +20,7 @@ public:
         ShowInviteUI = 4,
     };
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<NetworkAction>(pool); }
+    static const SettingTable<NetworkAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -31,10 +28,6 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override { return mDone != 0; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     void SetMode(int32_t mode) { mMode = mode; }

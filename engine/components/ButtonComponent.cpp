@@ -1,7 +1,5 @@
 #include "engine/components/ButtonComponent.h"
 
-#include "engine/actions/ActionMonitor.h"
-#include "engine/actions/ActionSequence.h"
 #include "engine/components/ComponentArchive.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -9,6 +7,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionMonitor.h"
+#include "engine/sequence/ActionSequence.h"
 
 #include <utility>
 
@@ -20,17 +20,6 @@ constexpr int32_t kFieldAction = MakeTypeID("CLAT");
 // The scene's objects only: no roles, no channels.
 constexpr int32_t kReferenceModeSceneObjects = 2;
 
-const FieldInfo kFields[] = {
-    {ButtonComponent::kTagIdle, "Idle Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f,
-     0.0f},
-    {ButtonComponent::kTagHover, "Hover Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f,
-     0.0f},
-    {ButtonComponent::kTagDown, "Down Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f,
-     0.0f},
-    {kFieldAction, "Action", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-};
-const StructDescription sDescription = {MakeTypeID("BUTT"), "Button", nullptr, 4, kFields};
-
 void SetOwnEnabled(const Handle<GameObject>& object, bool enabled)
 {
     if (object.Valid())
@@ -40,98 +29,33 @@ void SetOwnEnabled(const Handle<GameObject>& object, bool enabled)
 }
 } // namespace
 
-ButtonComponent::ButtonComponent() : mFields(sDescription) {}
-
-ButtonComponent::~ButtonComponent() = default;
+const SettingTable<ButtonComponent>& ButtonComponent::Settings()
+{
+    static const SettingRow<ButtonComponent> rows[] = {
+        Setting<&ButtonComponent::mIdle>(kTagIdle).Shown("Idle Object", FieldType::ObjectReference),
+        Setting<&ButtonComponent::mHover>(kTagHover).Shown("Hover Object", FieldType::ObjectReference),
+        Setting<&ButtonComponent::mDown>(kTagDown).Shown("Down Object", FieldType::ObjectReference),
+        SequenceSetting<&ButtonComponent::mActions>(kTagActions)
+            .ShownAs(kFieldAction, "Action", FieldType::ActionObject),
+    };
+    static const SettingTable<ButtonComponent> table(ComponentFacts(MakeTypeID("BUTT"), "Button", nullptr), rows);
+    return table;
+}
 
 void ButtonComponent::Init()
 {
+    ComponentKind::Init();
     mIdle = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mHover = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mDown = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mActions = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mFields.Make();
-    if (FieldInstance* action = mFields.Own(kFieldAction))
-    {
-        action->value.identifier = mActions->GetUniqueID();
-    }
+    const StructDescription& description = *Settings().Description();
     for (const int32_t tag : {kTagIdle, kTagHover, kTagDown})
     {
-        if (FieldInstance* reference = mFields.Own(tag))
+        if (FieldInstance* reference = FindField(FieldArray(), description, tag))
         {
             reference->referenceMode = kReferenceModeSceneObjects;
         }
-    }
-}
-
-void ButtonComponent::Shutdown()
-{
-    mFields.Free();
-}
-
-FieldInstance* ButtonComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    const std::pair<int32_t, const Handle<GameObjectReference>*> references[] = {
-        {kTagIdle, &mIdle}, {kTagHover, &mHover}, {kTagDown, &mDown}};
-    for (const auto& [tag, reference] : references)
-    {
-        if (FieldInstance* field = mFields.Find(fields, tag))
-        {
-            field->value.objectID = GetObjectIDFromReference(*reference, GetPool());
-        }
-    }
-    return mFields.Give(duplicate);
-}
-
-void ButtonComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (!mFields.Accepts(fields))
-    {
-        return;
-    }
-    const std::pair<int32_t, const Handle<GameObjectReference>*> references[] = {
-        {kTagIdle, &mIdle}, {kTagHover, &mHover}, {kTagDown, &mDown}};
-    for (const auto& [tag, reference] : references)
-    {
-        if (const FieldInstance* field = mFields.Find(fields, tag))
-        {
-            SetGameObjectReferenceFromObjectID(*reference, field->value.objectID);
-        }
-    }
-}
-
-const StructDescription* ButtonComponent::Describe()
-{
-    return &sDescription;
-}
-
-int ButtonComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry < 0)
-    {
-        return -1;
-    }
-    AddReferenceValue(*archive.Get(), kTagIdle, entry, mIdle);
-    AddReferenceValue(*archive.Get(), kTagHover, entry, mHover);
-    AddReferenceValue(*archive.Get(), kTagDown, entry, mDown);
-    AddSequenceUnderMarker(archive, kTagActions, entry, mActions, forPlay);
-    return entry;
-}
-
-void ButtonComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    ReadReferenceValue(*archive.Get(), entry, kTagIdle, mIdle);
-    ReadReferenceValue(*archive.Get(), entry, kTagHover, mHover);
-    ReadReferenceValue(*archive.Get(), entry, kTagDown, mDown);
-    if (!ReadSequenceUnderMarker(archive, entry, kTagActions, mActions) && mActions.Valid())
-    {
-        mActions->Deserialize(archive, -1);
     }
 }
 
@@ -174,7 +98,7 @@ void ButtonComponent::SetHover(const Handle<GameObject>& object)
         const Handle<ActionMonitor> monitor = FindActionMonitor(GetPool());
         if (monitor.Valid() && mActions.Valid())
         {
-            monitor->RunAction(mActions, sDescription.name, object, DebugTag::Hover);
+            monitor->RunAction(mActions, Settings().Description()->name, object, DebugTag::Hover);
         }
     }
     SetOwnEnabled(down, false);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Handle.h"
 
 namespace Tvr
@@ -14,7 +13,7 @@ class GameObjectReference;
 // objects at a time by writing their own enabled flags, and runs its sequence when a press completes. It
 // keeps no state of its own: the pressed state is the down object's enabled flag. State objects that are
 // unset or not in the current scene are skipped by every operation.
-class ButtonComponent : public GameComponentKind<ButtonComponent, MakeTypeID("BUTT")>
+class ButtonComponent : public ComponentKind<ButtonComponent, MakeTypeID("BUTT")>
 {
 public:
     static constexpr int kTagIdle = MakeTypeID("IDLE");
@@ -22,18 +21,9 @@ public:
     static constexpr int kTagDown = MakeTypeID("DOWN");
     static constexpr int kTagActions = MakeTypeID("ACTN");
 
-    ButtonComponent();
-    ~ButtonComponent() override;
-    void Init() override;
-    void Shutdown() override;
-
-    FieldInstance* GetInfo(bool duplicate) override;
     // The sequence is edited in place through its identifier; the three references are read back.
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    void Deserialize(Handle<Archive> archive, int entry) override;
+    static const SettingTable<ButtonComponent>& Settings();
+    void Init() override;
 
     /* Per frame, from the button processor */
     // Whether the world point lies in the world bounds of any of the three state objects, shown or not.
@@ -59,6 +49,5 @@ private:
     Handle<GameObjectReference> mHover;
     Handle<GameObjectReference> mDown;
     Handle<ActionSequence> mActions;
-    ComponentFields mFields;
 };
 } // namespace Tvr

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/core/Archive.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/KindSettings.h"
+
+#include <cstdint>
+
+namespace Tvr
+{
+// What every action kind has in the same form: its type, the type map's factory, and the settings that
+// its table declares (defaults, field array, both archive forms). A kind derives as
+// `class NetworkAction : public ActionKind<NetworkAction, MakeTypeID("NETA")>`, declares
+// `static const SettingTable<NetworkAction>& Settings();` and writes only its behaviour. A kind that does
+// more on Init calls ActionKind::Init first.
+template <class Kind, int Type> class ActionKind : public Action
+{
+public:
+    static constexpr int32_t kType = Type;
+
+    // Creates the kind in the pool, tracked and initialised, for the type map.
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<Kind>(pool); }
+
+    void Init() override
+    {
+        const SettingTable<Kind>& table = Kind::Settings();
+        table.Reset(Self());
+        if (const StructDescription* description = table.Description())
+        {
+            MakeFields(*description);
+        }
+    }
+
+    FieldInstance* GetInfo(bool duplicate) override
+    {
+        Kind::Settings().Show(Self(), FieldsForInfo(false), GetPool());
+        return FieldsForInfo(duplicate);
+    }
+
+    void UpdateInfo(const FieldInstance* fields) override { Kind::Settings().Apply(Self(), fields, GetPool()); }
+
+    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override
+    {
+        Kind::Settings().Write(static_cast<const Kind&>(*this), archive, parent, playerForm, GetPool());
+    }
+
+    void Deserialize(const Handle<Archive>& archive, int entry) override
+    {
+        Kind::Settings().Read(Self(), archive, entry, GetPool());
+    }
+
+protected:
+    ActionKind() : Action(Type, Info()) {}
+
+    // The editor's and the debug log's record of the kind, made from its table once.
+    static const ActionDescription& Info()
+    {
+        static const ActionDescription info = {Kind::Settings().Facts().blockingMode, Kind::Settings().Description(),
+                                               Kind::Settings().Facts().category};
+        return info;
+    }
+
+private:
+    Kind& Self() { return static_cast<Kind&>(*this); }
+};
+
+// The facts of an action kind's table: every action reads a record from its defaults up.
+constexpr SettingKindFacts ActionFacts(int32_t type, const char* name, const char* description, int32_t blockingMode,
+                                       int32_t category)
+{
+    SettingKindFacts facts;
+    facts.type = type;
+    facts.name = name;
+    facts.description = description;
+    facts.blockingMode = blockingMode;
+    facts.category = category;
+    facts.resetBeforeRead = true;
+    return facts;
+}
+} // namespace Tvr

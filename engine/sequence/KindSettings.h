@@ -1,0 +1,773 @@
+#pragma once
+// A kind's settings, declared once. Every component and action kind lists its settings in one table of
+// rows beside its class: the archive tag, the member, the field shown in the inspector, the default and
+// flags. The default initialisation, the field array (GetInfo and UpdateInfo) and both archive forms
+// (Serialize and Deserialize) all come from that table, so a setting is one line, not five.
+//
+// A row is made from the member it keeps (`Setting<&NetworkAction::mPort>(kTagPORT, 5000)`), then told how it
+// is shown (`.Shown("Port", FieldType::Integer)`). What a setting needs beyond a plain value (an older
+// record form, a marker entry, a flag read as `& 1`, a value left out of the for-play form, a derived value)
+// is a hook on its own row (`.Reads(...)`, `.Writes(...)`, ...), never a path around the table.
+//
+// Sections: codecs (how a member's type is written, read and shown), rows, the table.
+
+#include "engine/core/Archive.h"
+#include "engine/core/Color.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Handle.h"
+#include "engine/core/StringObject.h"
+#include "engine/data/ValueReference.h"
+#include "engine/scene/GameObjectReference.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace Tvr
+{
+class ActionSequence;
+
+/* [SECTION] Codecs: one per member type. Write adds the value as an entry of that tag under the parent and
+   answers its index (-1 when nothing was added); Read takes the entry's value (index -1: the entry is
+   missing) and answers whether it was there; Show and Apply move the value to and from a field. */
+
+template <class T, class Enable = void> struct SettingCodec;
+
+// Plain numbers: their bytes as the payload; a missing or short entry leaves the member as it is.
+template <class T> struct SettingCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>>
+{
+    static int Write(Archive& archive, int parent, int32_t tag, const T& value)
+    {
+        return archive.AddValue(tag, parent, value);
+    }
+    static bool Read(const Archive& archive, int index, T& value) { return archive.ReadValue(index, value); }
+    static void Show(const T& value, FieldInstance& field, const FieldInfo& info, int)
+    {
+        if (info.type == FieldType::Float)
+        {
+            field.value.number = static_cast<float>(value);
+        }
+        else if (info.type == FieldType::Boolean)
+        {
+            field.value.boolean = value != 0;
+        }
+        else
+        {
+            field.value.integer = static_cast<int32_t>(value);
+        }
+    }
+    static void Apply(T& value, const FieldInstance& field, const FieldInfo& info, int)
+    {
+        if (info.type == FieldType::Float)
+        {
+            value = static_cast<T>(field.value.number);
+        }
+        else if (info.type == FieldType::Boolean)
+        {
+            value = static_cast<T>(field.value.boolean ? 1 : 0);
+        }
+        else
+        {
+            value = static_cast<T>(field.value.integer);
+        }
+    }
+};
+
+// A flag: one byte, 1 or 0; read back any non-zero byte as set.
+template <> struct SettingCodec<bool>
+{
+    static int Write(Archive& archive, int parent, int32_t tag, bool value)
+    {
+        return archive.AddFlag(tag, parent, value);
+    }
+    static bool Read(const Archive& archive, int index, bool& value) { return archive.ReadFlag(index, value); }
+    static void Show(bool value, FieldInstance& field, const FieldInfo&, int) { field.value.boolean = value; }
+    static void Apply(bool& value, const FieldInstance& field, const FieldInfo&, int) { value = field.value.boolean; }
+};
+
+// Four f32: red, green, blue, alpha.
+template <> struct SettingCodec<Color>
+{
+    static int Write(Archive& archive, int parent, int32_t tag, const Color& value)
+    {
+        const float parts[4] = {value.r, value.g, value.b, value.a};
+        return archive.AddValue(tag, parent, parts);
+    }
+    static bool Read(const Archive& archive, int index, Color& value)
+    {
+        float parts[4];
+        if (!archive.ReadValue(index, parts))
+        {
+            return false;
+        }
+        value = Color(parts[0], parts[1], parts[2], parts[3]);
+        return true;
+    }
+    static void Show(const Color& value, FieldInstance& field, const FieldInfo&, int) { field.value.color = value; }
+    static void Apply(Color& value, const FieldInstance& field, const FieldInfo&, int) { value = field.value.color; }
+};
+
+// A literal or a variable: the 16-byte record (variable identifier and value).
+template <> struct SettingCodec<ValueReference>
+{
+    static int Write(Archive& archive, int parent, int32_t tag, const ValueReference& value)
+    {
+        return archive.AddValue(tag, parent, value.SerializeToInfo());
+    }
+    static bool Read(const Archive& archive, int index, ValueReference& value, int pool)
+    {
+        ValueReference::Info info;
+        if (!archive.ReadValue(index, info))
+        {
+            return false;
+        }
+        value.DeserializeFromInfo(info, pool);
+        return true;
+    }
+    static void Show(const ValueReference& value, FieldInstance& field, const FieldInfo& info, int)
+    {
+        value.InitFieldInstance(&field, &info);
+    }
+    static void Apply(ValueReference& value, const FieldInstance& field, const FieldInfo& info, int pool)
+    {
+        value.UpdateByFieldInstance(&field, &info, pool);
+    }
+};
+
+// An object reference: its stored value (0 for an empty handle); the field shows the object's identifier.
+template <> struct SettingCodec<Handle<GameObjectReference>>
+{
+    static int Write(Archive& archive, int parent, int32_t tag, const Handle<GameObjectReference>& value)
+    {
+        const uint64_t stored = value.Valid() ? value->GetValue() : 0;
+        return archive.AddValue(tag, parent, stored);
+    }
+    static bool Read(const Archive& archive, int index, const Handle<GameObjectReference>& value)
+    {
+        uint64_t stored = 0;
+        const bool found = archive.ReadValue(index, stored);
+        if (value.Valid())
+        {
+            value->SetValue(found ? stored : 0);
+        }
+        return found;
+    }
+    static void Show(const Handle<GameObjectReference>& value, FieldInstance& field, const FieldInfo&, int pool)
+    {
+        field.value.objectID = GetObjectIDFromReference(value, pool);
+    }
+    static void Apply(const Handle<GameObjectReference>& value, const FieldInstance& field, const FieldInfo&, int)
+    {
+        SetGameObjectReferenceFromObjectID(value, field.value.objectID);
+    }
+};
+
+// A text with its terminating NUL, written even when empty; read up to the first NUL.
+template <> struct SettingCodec<std::string>
+{
+    static int Write(Archive& archive, int parent, int32_t tag, const std::string& value)
+    {
+        return archive.Add(tag, parent, value.c_str(), value.size() + 1, true);
+    }
+    static bool Read(const Archive& archive, int index, std::string& value) { return archive.ReadString(index, value); }
+    static void Show(const std::string& value, FieldInstance& field, const FieldInfo&, int)
+    {
+        field.value.text = value.c_str();
+    }
+    static void Apply(std::string& value, const FieldInstance& field, const FieldInfo&, int)
+    {
+        // The text may be the member's own buffer: assign copies before it frees anything.
+        value = field.value.text != nullptr ? field.value.text : "";
+    }
+};
+
+template <> struct SettingCodec<Handle<StringObject>>
+{
+    static int Write(Archive& archive, int parent, int32_t tag, const Handle<StringObject>& value)
+    {
+        const char* text = value.Valid() ? value->CString() : "";
+        return archive.Add(tag, parent, text, std::strlen(text) + 1, true);
+    }
+    static bool Read(const Archive& archive, int index, const Handle<StringObject>& value)
+    {
+        return value.Valid() && archive.ReadString(index, value);
+    }
+    static void Show(const Handle<StringObject>& value, FieldInstance& field, const FieldInfo&, int)
+    {
+        field.value.text = value.Valid() ? value->CString() : "";
+    }
+    static void Apply(const Handle<StringObject>& value, const FieldInstance& field, const FieldInfo&, int)
+    {
+        if (value.Valid())
+        {
+            const std::string text = field.value.text != nullptr ? field.value.text : "";
+            value->Set(text);
+        }
+    }
+};
+
+/* [SECTION] Rows */
+
+// Where a row's value goes in the archive.
+// The kind's own entry: its payload is the value (tables of that form have exactly one such row).
+constexpr int32_t kSettingPayload = -1;
+
+enum SettingFlag : uint32_t
+{
+    // Left out of the for-play form (editor-only notes, document-only state).
+    kSettingDocumentOnly = 1u << 0,
+    // Written only when the value differs from the default.
+    kSettingSkipDefault = 1u << 1,
+    // Reading a record without this entry keeps the member as it is instead of the default.
+    kSettingKeepWhenMissing = 1u << 2,
+    // The flag byte counts only by its lowest bit.
+    kSettingLowBit = 1u << 3,
+};
+
+// A default of any codec type, kept in the row so that tables stay constant data.
+struct SettingDefault
+{
+    double number = 0.0;
+    Color color = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    const char* text = "";
+};
+
+template <class Member> struct SettingMemberTraits;
+template <class Kind, class T> struct SettingMemberTraits<T Kind::*>
+{
+    using KindType = Kind;
+    using ValueType = T;
+};
+
+// What a row's archive hooks are handed besides the kind: the archive (valid), the kind's own entry in it
+// (the parent of its settings), whether the for-play form is written, and the kind's pool.
+struct SettingIO
+{
+    const Handle<Archive>& archive;
+    int entry;
+    bool forPlay;
+    int pool;
+};
+
+template <class Kind> struct SettingRow
+{
+    FieldInfo field{}; // field.id 0: not in the field array (unless a decoration type)
+    int32_t tag = 0;   // 0: not in the archive; kSettingPayload: the kind's own entry
+    uint32_t flags = 0;
+    int32_t writeRank = 0; // the archive writes rows by rank, ties in table order
+    SettingDefault defaultValue{};
+
+    void (*reset)(Kind&, const SettingRow&) = nullptr;
+    // Adds the value under parent with that tag; -1 when nothing was added.
+    int (*write)(const Kind&, const SettingRow&, const SettingIO&, int parent, int32_t tag) = nullptr;
+    // index: the value's entry, -1 when the record has none.
+    void (*read)(Kind&, const SettingRow&, const SettingIO&, int index) = nullptr;
+    void (*show)(const Kind&, const SettingRow&, FieldInstance&, int pool) = nullptr;
+    void (*apply)(Kind&, const SettingRow&, const FieldInstance&, int pool) = nullptr;
+
+    /* Builders: each answers a changed copy, so a row reads as one expression. */
+    // Shown as a field of that type with that caption (null: none); the field id is the archive tag.
+    constexpr SettingRow Shown(const char* label, FieldType type) const
+    {
+        SettingRow row = *this;
+        row.field.id = row.field.id != 0 ? row.field.id : tag;
+        row.field.label = label;
+        row.field.type = type;
+        return row;
+    }
+    // Shown under another field id than its archive tag.
+    constexpr SettingRow ShownAs(int32_t fieldId, const char* label, FieldType type) const
+    {
+        SettingRow row = *this;
+        row.field.id = fieldId;
+        row.field.label = label;
+        row.field.type = type;
+        return row;
+    }
+    template <size_t N> constexpr SettingRow Choices(const char* label, const char* const (&choices)[N]) const
+    {
+        SettingRow row = Shown(label, FieldType::StringList);
+        row.field.choices = choices;
+        row.field.choiceCount = static_cast<int32_t>(N);
+        return row;
+    }
+    // Choices of another list type (ChannelList, DynamicStringList) or a subset of a longer array.
+    constexpr SettingRow ChoicesOf(const char* const* choices, int32_t count) const
+    {
+        SettingRow row = *this;
+        row.field.choices = choices;
+        row.field.choiceCount = count;
+        return row;
+    }
+    // Shown only while the controlling field holds one of the values.
+    template <size_t N> constexpr SettingRow When(int32_t controllingField, const int32_t (&values)[N]) const
+    {
+        SettingRow row = *this;
+        row.field.conditionField = controllingField;
+        row.field.conditionValues = values;
+        row.field.conditionValueCount = static_cast<int32_t>(N);
+        return row;
+    }
+    constexpr SettingRow Range(float minimum, float maximum, float step = 0.0f) const
+    {
+        SettingRow row = *this;
+        row.field.minimum = minimum;
+        row.field.maximum = maximum;
+        row.field.step = step;
+        return row;
+    }
+    constexpr SettingRow ArraySize(int32_t size) const
+    {
+        SettingRow row = *this;
+        row.field.arraySize = size;
+        return row;
+    }
+    constexpr SettingRow Flags(uint32_t added) const
+    {
+        SettingRow row = *this;
+        row.flags |= added;
+        return row;
+    }
+    constexpr SettingRow WrittenAt(int32_t rank) const
+    {
+        SettingRow row = *this;
+        row.writeRank = rank;
+        return row;
+    }
+    // Hooks replace one step of the row's codec.
+    constexpr SettingRow Resets(void (*hook)(Kind&, const SettingRow&)) const
+    {
+        SettingRow row = *this;
+        row.reset = hook;
+        return row;
+    }
+    constexpr SettingRow Writes(int (*hook)(const Kind&, const SettingRow&, const SettingIO&, int, int32_t)) const
+    {
+        SettingRow row = *this;
+        row.write = hook;
+        return row;
+    }
+    constexpr SettingRow Reads(void (*hook)(Kind&, const SettingRow&, const SettingIO&, int)) const
+    {
+        SettingRow row = *this;
+        row.read = hook;
+        return row;
+    }
+    constexpr SettingRow Shows(void (*hook)(const Kind&, const SettingRow&, FieldInstance&, int)) const
+    {
+        SettingRow row = *this;
+        row.show = hook;
+        return row;
+    }
+    constexpr SettingRow Applies(void (*hook)(Kind&, const SettingRow&, const FieldInstance&, int)) const
+    {
+        SettingRow row = *this;
+        row.apply = hook;
+        return row;
+    }
+};
+
+namespace SettingDetail
+{
+template <class T> constexpr bool kIsHandle = false;
+template <class T> constexpr bool kIsHandle<Handle<T>> = true;
+
+template <class T> constexpr void AssignDefault(T& member, const SettingDefault& value)
+{
+    if constexpr (std::is_same_v<T, Color>)
+    {
+        member = value.color;
+    }
+    else if constexpr (std::is_same_v<T, ValueReference>)
+    {
+        member = ValueReference(value.number);
+    }
+    else if constexpr (std::is_same_v<T, std::string>)
+    {
+        member = value.text;
+    }
+    else if constexpr (std::is_same_v<T, Handle<StringObject>>)
+    {
+        if (member.Valid())
+        {
+            member->Set(value.text);
+        }
+    }
+    else if constexpr (std::is_same_v<T, Handle<GameObjectReference>>)
+    {
+        if (member.Valid())
+        {
+            member->SetValue(0);
+        }
+    }
+    else if constexpr (std::is_same_v<T, bool>)
+    {
+        member = value.number != 0.0;
+    }
+    else if constexpr (std::is_enum_v<T>)
+    {
+        member = static_cast<T>(static_cast<int64_t>(value.number));
+    }
+    else
+    {
+        member = static_cast<T>(value.number);
+    }
+}
+
+template <class T> bool EqualsDefault(const T& member, const SettingDefault& value)
+{
+    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+    {
+        T expected{};
+        AssignDefault(expected, value);
+        return member == expected;
+    }
+    else
+    {
+        return false;
+    }
+}
+} // namespace SettingDetail
+
+// The row of a member kept as a plain value of its type. The default is a number for numeric members
+// (and the literal of a value reference), a text for text members.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> Setting(int32_t tag, double defaultValue = 0.0)
+{
+    using Kind = typename Traits::KindType;
+    using T = typename Traits::ValueType;
+    using Row = SettingRow<Kind>;
+    using Codec = SettingCodec<std::conditional_t<std::is_enum_v<T>, int32_t, T>>;
+    Row row;
+    row.tag = tag;
+    row.defaultValue.number = defaultValue;
+    row.reset = [](Kind& kind, const Row& self) { SettingDetail::AssignDefault(kind.*Member, self.defaultValue); };
+    row.write = [](const Kind& kind, const Row& self, const SettingIO& io, int parent, int32_t entryTag) -> int
+    {
+        if ((self.flags & kSettingSkipDefault) != 0 && SettingDetail::EqualsDefault(kind.*Member, self.defaultValue))
+        {
+            return -1;
+        }
+        if constexpr (std::is_enum_v<T>)
+        {
+            return Codec::Write(*io.archive, parent, entryTag, static_cast<int32_t>(kind.*Member));
+        }
+        else
+        {
+            return Codec::Write(*io.archive, parent, entryTag, kind.*Member);
+        }
+    };
+    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
+    {
+        const Archive& archive = *io.archive;
+        bool found = false;
+        if constexpr (std::is_enum_v<T>)
+        {
+            int32_t value = 0;
+            found = Codec::Read(archive, index, value);
+            if (found)
+            {
+                kind.*Member = static_cast<T>(value);
+            }
+        }
+        else if constexpr (std::is_same_v<T, ValueReference>)
+        {
+            found = Codec::Read(archive, index, kind.*Member, io.pool);
+        }
+        else
+        {
+            found = Codec::Read(archive, index, kind.*Member);
+        }
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+        {
+            if (found && (self.flags & kSettingLowBit) != 0)
+            {
+                kind.*Member = static_cast<T>(kind.*Member & 1);
+            }
+        }
+        if (!found && (self.flags & kSettingKeepWhenMissing) == 0)
+        {
+            SettingDetail::AssignDefault(kind.*Member, self.defaultValue);
+        }
+    };
+    row.show = [](const Kind& kind, const Row& self, FieldInstance& field, int pool)
+    {
+        if constexpr (std::is_enum_v<T>)
+        {
+            Codec::Show(static_cast<int32_t>(kind.*Member), field, self.field, pool);
+        }
+        else
+        {
+            Codec::Show(kind.*Member, field, self.field, pool);
+        }
+    };
+    row.apply = [](Kind& kind, const Row& self, const FieldInstance& field, int pool)
+    {
+        if constexpr (std::is_enum_v<T>)
+        {
+            int32_t value = 0;
+            Codec::Apply(value, field, self.field, pool);
+            kind.*Member = static_cast<T>(value);
+        }
+        else
+        {
+            Codec::Apply(kind.*Member, field, self.field, pool);
+        }
+    };
+    return row;
+}
+
+// A text member with its default text.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> TextSetting(int32_t tag, const char* defaultText = "")
+{
+    SettingRow<typename Traits::KindType> row = Setting<Member>(tag);
+    row.defaultValue.text = defaultText;
+    return row;
+}
+
+// A colour member with its default colour.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> ColorSetting(int32_t tag, Color defaultColor)
+{
+    SettingRow<typename Traits::KindType> row = Setting<Member>(tag);
+    row.defaultValue.color = defaultColor;
+    return row;
+}
+
+// A row that keeps no member of its own: its hooks do all of its work (a derived value, an entry written
+// only for compatibility, a decoration of the field array).
+template <class Kind> constexpr SettingRow<Kind> CustomSetting(int32_t tag)
+{
+    SettingRow<Kind> row;
+    row.tag = tag;
+    return row;
+}
+
+// A caption, rule or same-line mark of the field array: no value, nothing in the archive.
+template <class Kind> constexpr SettingRow<Kind> Decoration(int32_t fieldId, const char* label, FieldType type)
+{
+    SettingRow<Kind> row;
+    row.field.id = fieldId;
+    row.field.label = label;
+    row.field.type = type;
+    return row;
+}
+
+/* [SECTION] The table */
+
+// How a kind's own entry is written.
+enum class SettingEntryForm : int32_t
+{
+    // One zero byte, the settings as children (the usual form of both kinds).
+    Children = 0,
+    // The payload is the value of the row tagged kSettingPayload; other rows are its children.
+    Payload = 1,
+    // The payload is the kind's type identifier (the common form of components without settings).
+    TypeIdentifier = 2,
+};
+
+struct SettingKindFacts
+{
+    int32_t type = 0;
+    const char* name = nullptr;        // the field array's UI name; null: the kind has no description
+    const char* description = nullptr; // the one-line help
+    SettingEntryForm entryForm = SettingEntryForm::Children;
+    // Actions: 0 the sequence always waits, 1 never, 2 as the 'WAIT' setting says; and the palette group.
+    int32_t blockingMode = 1;
+    int32_t category = 0;
+    // Whether reading a record first resets every setting to its default (actions) or keeps what a
+    // missing entry does not name (components; their rows still fall back to defaults as their flags say).
+    bool resetBeforeRead = false;
+};
+
+template <class Kind> class SettingTable
+{
+public:
+    using Row = SettingRow<Kind>;
+
+    template <size_t N> SettingTable(const SettingKindFacts& facts, const Row (&rows)[N]) : SettingTable(facts, rows, N)
+    {
+    }
+    // A kind without settings: its entry alone.
+    explicit SettingTable(const SettingKindFacts& facts) : SettingTable(facts, nullptr, 0) {}
+
+    SettingTable(const SettingKindFacts& facts, const Row* rows, size_t count)
+        : mFacts(facts), mRows(rows), mCount(count)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const Row& row = rows[i];
+            if (row.field.id != 0 || IsDecoration(row.field.type))
+            {
+                mFields.push_back(row.field);
+                mFieldRows.push_back(static_cast<int>(i));
+            }
+            if (row.tag != 0)
+            {
+                mWriteOrder.push_back(static_cast<int>(i));
+            }
+        }
+        std::stable_sort(mWriteOrder.begin(), mWriteOrder.end(),
+                         [rows](int a, int b) { return rows[a].writeRank < rows[b].writeRank; });
+        mDescription = StructDescription{facts.type, facts.name, facts.description,
+                                         static_cast<int32_t>(mFields.size()), mFields.data()};
+    }
+    SettingTable(const SettingTable&) = delete;
+    SettingTable& operator=(const SettingTable&) = delete;
+
+    const SettingKindFacts& Facts() const { return mFacts; }
+    // Null for a kind without a name: it shows no fields.
+    const StructDescription* Description() const { return mFacts.name != nullptr ? &mDescription : nullptr; }
+    const Row* Rows() const { return mRows; }
+    size_t Count() const { return mCount; }
+
+    void Reset(Kind& kind) const
+    {
+        for (size_t i = 0; i < mCount; ++i)
+        {
+            if (mRows[i].reset != nullptr)
+            {
+                mRows[i].reset(kind, mRows[i]);
+            }
+        }
+    }
+
+    // Adds the kind's entry under parent with its settings; -1 when nothing could be added (an invalid
+    // archive included).
+    int Write(const Kind& kind, const Handle<Archive>& archive, int parent, bool forPlay, int pool) const
+    {
+        if (!archive.Valid())
+        {
+            return -1;
+        }
+        int entry = -1;
+        const SettingIO payloadIO{archive, -1, forPlay, pool};
+        switch (mFacts.entryForm)
+        {
+        case SettingEntryForm::Children:
+            entry = archive->AddValue(mFacts.type, parent, uint8_t{0});
+            break;
+        case SettingEntryForm::TypeIdentifier:
+            entry = archive->AddValue(mFacts.type, parent, mFacts.type);
+            break;
+        case SettingEntryForm::Payload:
+            for (size_t i = 0; i < mCount; ++i)
+            {
+                if (mRows[i].tag == kSettingPayload)
+                {
+                    entry = mRows[i].write(kind, mRows[i], payloadIO, parent, mFacts.type);
+                    break;
+                }
+            }
+            break;
+        }
+        if (entry < 0)
+        {
+            return -1;
+        }
+        const SettingIO io{archive, entry, forPlay, pool};
+        for (const int index : mWriteOrder)
+        {
+            const Row& row = mRows[index];
+            if (row.tag == kSettingPayload || row.write == nullptr ||
+                (forPlay && (row.flags & kSettingDocumentOnly) != 0))
+            {
+                continue;
+            }
+            row.write(kind, row, io, entry, row.tag);
+        }
+        return entry;
+    }
+
+    // Reads the settings back from the kind's entry (an invalid archive or entry -1: none, then only a
+    // reset happens where the kind asks for one).
+    void Read(Kind& kind, const Handle<Archive>& archive, int entry, int pool) const
+    {
+        if (mFacts.resetBeforeRead)
+        {
+            Reset(kind);
+        }
+        if (!archive.Valid() || entry < 0 || entry >= archive->GetEntryCount())
+        {
+            return;
+        }
+        const SettingIO io{archive, entry, false, pool};
+        for (size_t i = 0; i < mCount; ++i)
+        {
+            const Row& row = mRows[i];
+            if (row.tag == 0 || row.read == nullptr)
+            {
+                continue;
+            }
+            const int index = row.tag == kSettingPayload ? entry : archive->FindChildIDByType(row.tag, entry);
+            row.read(kind, row, io, index);
+        }
+    }
+
+    // Fills the kind's field array from its members; nothing for a null array (the players).
+    void Show(const Kind& kind, FieldInstance* fields, int pool) const
+    {
+        if (fields == nullptr)
+        {
+            return;
+        }
+        for (size_t i = 0; i < mFieldRows.size(); ++i)
+        {
+            const Row& row = mRows[mFieldRows[i]];
+            if (row.show != nullptr && fields[i].id == row.field.id)
+            {
+                row.show(kind, row, fields[i], pool);
+            }
+        }
+    }
+
+    // Takes an edited field array back; one that does not fit the description changes nothing.
+    void Apply(Kind& kind, const FieldInstance* fields, int pool) const
+    {
+        if (fields == nullptr || !CheckFieldIntegrity(mDescription, fields))
+        {
+            return;
+        }
+        for (size_t i = 0; i < mFieldRows.size(); ++i)
+        {
+            const Row& row = mRows[mFieldRows[i]];
+            if (row.apply != nullptr)
+            {
+                row.apply(kind, row, fields[i], pool);
+            }
+        }
+    }
+
+    // The row with that archive tag or field id; null when the table has none.
+    const Row* Find(int32_t tagOrField) const
+    {
+        for (size_t i = 0; i < mCount; ++i)
+        {
+            if (mRows[i].tag == tagOrField || (mRows[i].field.id != 0 && mRows[i].field.id == tagOrField))
+            {
+                return &mRows[i];
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    static bool IsDecoration(FieldType type)
+    {
+        return type == FieldType::Label || type == FieldType::HorizontalRule || type == FieldType::SameLine;
+    }
+
+    SettingKindFacts mFacts;
+    const Row* mRows;
+    size_t mCount;
+    std::vector<FieldInfo> mFields;
+    std::vector<int> mFieldRows;
+    std::vector<int> mWriteOrder;
+    StructDescription mDescription{};
+};
+} // namespace Tvr
