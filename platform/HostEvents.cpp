@@ -422,3 +422,16 @@ int GetOpenControllerCount()
     return count;
 }
 } // namespace Tvr::HostPlatform
+
+namespace Tvr::HostPlatform
+{
+void NoteControllerAdded(int deviceIndex)
+{
+    OpenController(deviceIndex);
+}
+
+void NoteControllerRemoved(int instanceId)
+{
+    CloseController(static_cast<SDL_JoystickID>(instanceId));
+}
+} // namespace Tvr::HostPlatform

@@ -82,3 +82,11 @@ constexpr int kRightStickDeadZone = 8689;
 ControllerState ReadControllers();
 int GetOpenControllerCount();
 } // namespace Tvr::HostPlatform
+
+namespace Tvr::HostPlatform
+{
+// For other pumps of SDL's queue (the editor's): a joystick arrived (SDL's device index) or went (its
+// instance id). The slot rules are those of PollHostEvent.
+void NoteControllerAdded(int deviceIndex);
+void NoteControllerRemoved(int instanceId);
+} // namespace Tvr::HostPlatform

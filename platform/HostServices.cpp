@@ -74,6 +74,21 @@ bool GetUsableDisplaySize(uint32_t windowId, int& width, int& height)
     return true;
 }
 
+void ShowWindow(uint32_t windowId, bool visible)
+{
+    if (SDL_Window* window = Find(windowId))
+    {
+        if (visible)
+        {
+            SDL_ShowWindow(window);
+        }
+        else
+        {
+            SDL_HideWindow(window);
+        }
+    }
+}
+
 void CenterWindow(uint32_t windowId)
 {
     if (SDL_Window* window = Find(windowId))

@@ -21,6 +21,8 @@ void RaiseWindow(uint32_t windowId);
 bool IsWindowFullscreen(uint32_t windowId);
 void SetWindowFullscreen(uint32_t windowId, bool fullscreen);
 void ShowSystemCursor(bool visible);
+// Shows or hides the window itself.
+void ShowWindow(uint32_t windowId, bool visible);
 // The pointer position in window points, and whether it lies inside the window.
 bool IsPointInsideWindow(uint32_t windowId, float x, float y);
 

@@ -50,6 +50,7 @@ namespace
 constexpr int kPlayerCount = 4;
 
 bool sSteamLayer = false;
+Handle<Transport> (*sSocketTransportFactory)(int pool) = nullptr;
 bool sSteamStartSucceeds = false;
 
 bool IsPlayerIndex(int player)
@@ -281,22 +282,74 @@ void AppRoot::SetupForPlayerInEditor(const Handle<AppRoot>& editorRoot)
         mPackageStorage = editor->mPackageStorage;
         mPlainFileStorage = editor->mPackageStorage;
     }
-    // The job manager, network manager and save game manager are the editor instance's own.
-    // EDITOR HOOK: the editor layer duplicates the editor's project, input manager and achievement data
-    // into this instance, lets the asset database take over the editor's asset table and
-    // project folder, and gives the session manager its transport (sockets for player 0 when the
-    // network play-test switch is 1, the loopback bus otherwise). Until then they are created fresh.
+    const int pool = GetPool();
+    // The job manager, network manager and save game manager are the editor instance's own; the
+    // project, the input set-up, the achievements, the shared variables and the debug log are copies.
     SharedSetupFrom(editor);
+    if (editor != nullptr)
+    {
+        if (editor->mProject.Valid())
+        {
+            mProject = editor->mProject->Duplicate(pool);
+        }
+        if (editor->mDevice.Valid() && mDevice.Valid())
+        {
+            mDevice->SetWindowSize(editor->mDevice->GetWindowSize());
+        }
+        if (editor->mAssetDatabase.Valid() && mAssetDatabase.Valid())
+        {
+            // Assets the editor has loaded serve the player without a second load.
+            mAssetDatabase->SetFallbackDatabase(editor->mAssetDatabase);
+            mAssetDatabase->SetAssetDirectory(editor->mAssetDatabase->GetAssetDirectory());
+        }
+        if (editor->mInputManager.Valid())
+        {
+            mInputManager = editor->mInputManager->Duplicate(pool);
+        }
+        if (editor->mAchievementManager.Valid() && mAchievementManager.Valid())
+        {
+            mAchievementManager->Duplicate(editor->mAchievementManager);
+        }
+        if (editor->mNetworkSync.Valid() && mNetworkSync.Valid())
+        {
+            mNetworkSync->PopulateFrom(editor->mNetworkSync);
+        }
+    }
+    CreateManager(mSelectionManager, pool);
     CreatePlayerManagers();
-    // Play-in-editor players hold their sessions over the in-process bus.
-    UseTransport(Handle<Transport>(ObjectTracker::CreateObject<LoopbackTransport>(GetPool())));
+    // Player 0 talks over sockets in the "connect over the network" test mode, once the editor layer
+    // has installed its socket transport; every other player meets the others on the in-process bus.
+    Handle<Transport> transport;
+    if (editor != nullptr && editor->mNetworkPlayTest == 1 && pool == GetPlayerPool(0) && sSocketTransportFactory)
+    {
+        transport = sSocketTransportFactory(pool);
+    }
+    if (!transport.Valid())
+    {
+        transport = Handle<Transport>(ObjectTracker::CreateObject<LoopbackTransport>(pool));
+    }
+    UseTransport(transport);
     // The player logs into the editor's files, with the editor's break setting and tag filter.
     if (editor != nullptr && editor->mDebugManager.Valid())
     {
-        CreateManager(mDebugManager, GetPool());
+        CreateManager(mDebugManager, pool);
         mDebugManager->Duplicate(editor->mDebugManager);
     }
+    if (mProject.Valid())
+    {
+        mProject->SyncClocksToTimeManager();
+    }
+    if (mCameraManager.Valid())
+    {
+        mCameraManager->ResetPan();
+        mCameraManager->ResetZoom();
+    }
 #endif
+}
+
+void SetSocketTransportFactory(Handle<Transport> (*factory)(int pool))
+{
+    sSocketTransportFactory = factory;
 }
 
 Handle<AppRoot> GetPlayerRoot(bool create, int player)

@@ -18,6 +18,10 @@ Handle<AppRoot> GetEditorPlayerRoot(bool create, int player);
 // calling it again changes nothing.
 void InstallDefaultInstanceHooks();
 
+// The editor layer's socket transport for play-in-editor player 0 in the "connect over the network" test
+// mode; without one every player uses the loopback bus.
+void SetSocketTransportFactory(Handle<Transport> (*factory)(int pool));
+
 // With the store layer, player instances made afterwards get the store platform and transport. The
 // stand-in service starts only when told that it succeeds (there is no store client on this system).
 void SetSteamLayer(bool enabled, bool serviceStartSucceeds);

@@ -1,0 +1,64 @@
+#include "editor/engine_ext/EditorFrame.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/app/LoopbackBus.h"
+#include "engine/core/TimeManager.h"
+#include "engine/setup/AppRootSetup.h"
+#include "engine/setup/HostInterface.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace Tvr
+{
+namespace
+{
+EditorFrameHooks sHooks;
+} // namespace
+
+void SetEditorFrameHooks(const EditorFrameHooks& hooks)
+{
+    sHooks = hooks;
+}
+
+void RunEditorFrame()
+{
+    if (LoopbackBus* bus = GetExistingLoopbackBus(); bus != nullptr)
+    {
+        Handle<AppRoot> current = FindCurrentAppRoot();
+        Handle<TimeManager> time = current.Valid() ? current->GetTimeManager() : Handle<TimeManager>();
+        const double milliseconds = time.Valid() ? static_cast<double>(time->SecondsSinceStart()) * 1000.0 : 0.0;
+        // Cut toward zero; a clock that is not a plain non-negative number leaves the bus at 0.
+        bus->SetCurrentTimeMs(std::isfinite(milliseconds) && milliseconds > 0.0 ? static_cast<uint64_t>(milliseconds)
+                                                                                : 0);
+    }
+
+    Handle<AppRoot> editor = GetEditorRoot(false);
+    Handle<AppRoot> current = FindCurrentAppRoot();
+    if (current.Valid() && editor.Valid() && current.Equal(editor) && sHooks.handleStageKeys != nullptr)
+    {
+        sHooks.handleStageKeys();
+    }
+    bool paused = false;
+    bool step = false;
+    if (editor.Valid())
+    {
+        paused = sHooks.isPlayPaused != nullptr && sHooks.isPlayPaused();
+        step = sHooks.consumePendingStep != nullptr && sHooks.consumePendingStep();
+    }
+    current.Clear();
+    editor.Clear();
+
+    RunFrame(paused, step);
+    for (int player = 1; player <= 3; ++player)
+    {
+        if (!GetEditorPlayerRoot(false, player).Valid())
+        {
+            continue;
+        }
+        PushCurrentPool(GetPlayerPool(player));
+        RunFrame(paused, step);
+        PopCurrentPool();
+    }
+}
+} // namespace Tvr

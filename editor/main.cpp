@@ -1,0 +1,112 @@
+// tavrel-editor: the editor.
+//
+//   tavrel-editor [--headless] [--frames N] [--report-startup] [project folder]
+//
+// A project folder named on the command line is opened in place of the last project (holding Alt while
+// the editor starts skips the last project). --headless draws off-screen (EGL) instead of into a window;
+// --frames closes the editor after N frames; --report-startup prints the seconds from start to the first
+// presented frame and, at the end, the peak memory. SIGTERM and SIGINT close the editor without asking.
+#include "client/host/Client.h"
+#include "editor/windows/EditorClient_Windows.h"
+#include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/InputSystem_Windows.h"
+#include "engine/setup/AppRootSetup.h"
+
+#include <SDL2/SDL.h>
+
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+EditorClient_Windows gEditorClient;
+FileSystem_Windows gFileSystem_Windows;
+InputSystem_Windows gInputSystem_Windows;
+
+void OnTerminate(int)
+{
+    ClientCommon_Windows::NoteTerminationSignal();
+}
+
+bool ParseOptions(int argc, char** argv, EditorOptions& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (argument == "--headless")
+        {
+            options.headless = true;
+        }
+        else if (argument == "--frames" && i + 1 < argc)
+        {
+            const char* text = argv[++i];
+            const char* end = text + std::strlen(text);
+            auto [ptr, error] = std::from_chars(text, end, options.frames);
+            if (error != std::errc() || ptr != end || options.frames < 0)
+            {
+                std::fprintf(stderr, "tavrel-editor: --frames needs a whole number of at least 0\n");
+                return false;
+            }
+        }
+        else if (argument == "--report-startup")
+        {
+            options.reportStartup = true;
+        }
+        else if (!argument.empty() && argument[0] != '-' && options.projectFolder.empty())
+        {
+            options.projectFolder = argument;
+        }
+        else
+        {
+            std::fprintf(stderr, "tavrel-editor: unknown or incomplete option \"%s\"\n", argument.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+int RunEditor(int argc, char** argv)
+{
+    EditorOptions options;
+    if (!ParseOptions(argc, argv, options))
+    {
+        std::fprintf(stderr, "usage: tavrel-editor [--headless] [--frames N] [--report-startup] [project folder]\n");
+        return 2;
+    }
+    // The editor ends on its own signals (through its close path); SDL must not turn them into quit
+    // requests, and closing the window is the editor's decision, not a quit by itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    std::signal(SIGTERM, OnTerminate);
+    std::signal(SIGINT, OnTerminate);
+
+    gClient = &gEditorClient;
+    gFileSystem = &gFileSystem_Windows;
+    gInputSystem = &gInputSystem_Windows;
+    gEditorClient.SetOptions(options);
+
+    ClientDescription description;
+    description.title = "Tavrel";
+    const std::string assetFolder = EditorClient_Windows::FindAssetFolder();
+    description.assetFolder = assetFolder.c_str();
+    description.width = 1280;
+    description.height = 720;
+    ClientInputDescription inputDescription;
+    inputDescription.mouseWheelScale = 1.0f;
+    gClient->Initialize(description, inputDescription);
+    while (gClient->IsActive())
+    {
+        gClient->Update();
+    }
+    gClient->Shutdown();
+    return gEditorClient.GetExitCode();
+}
+
+int main(int argc, char** argv)
+{
+    return RunEditor(argc, argv);
+}

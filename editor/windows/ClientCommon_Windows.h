@@ -1,0 +1,112 @@
+#pragma once
+// The window side of the editor's client: the one main window and its state (shown, minimized, full
+// screen), the event pump, the close path with its unsaved-changes question, the title, and log output
+// with the level prefixes. All of it runs on the main thread.
+
+#include "client/host/Client.h"
+#include "editor/windows/HostDialogs.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Tvr::HostPlatform
+{
+struct EditorEvent;
+}
+
+class ClientCommon_Windows : public Client
+{
+public:
+    ClientCommon_Windows();
+    ~ClientCommon_Windows() override;
+
+    bool IsActive() const override { return mRunning; }
+
+    /* Log output: "ERROR: ", "WARNING: ", "INFO: " or "DEBUG: ", the text cut to 1023 bytes, a line break */
+    void Log_Error(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    void Log_Warning(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    void Log_Info(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    void Log_Debug(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    // Where finished lines go (prefix and line break included): standard error unless a test collects
+    // them. Null restores standard error. Any thread.
+    using LogSink = void (*)(const char* line);
+    static void SetLogSink(LogSink sink);
+
+    /* Engine callbacks */
+    static void Tvr_Callback_Logger(const char* text);
+    static void Tvr_Callback_LoggerError(const char* text);
+    static void OpenURLWithShell(const char* url);
+
+    /* Window */
+    virtual void UpdateWindowTitle() {}
+    // The client area's new size in pixels.
+    virtual void ResizeClient(int width, int height) {}
+    // True when the event was input for the engine (keys, mouse, text).
+    virtual bool HandleInputEvent(const Tvr::HostPlatform::EditorEvent& event) { return false; }
+    void ShowClientWindow();
+    void HideClientWindow();
+    // Every waiting event: the close path first, then input, then the window's state.
+    void PumpMessages();
+    void HandleEvent(const Tvr::HostPlatform::EditorEvent& event);
+    void ToggleFullscreen();
+    bool IsFullscreen() const { return mDescription.fullscreen; }
+
+    /* Closing */
+    // The window's close button or a quit request: asks once when the scene has unsaved changes.
+    // Cancel, or Yes with a save that did not happen, keeps the editor running.
+    void RequestClose();
+    // Ends without a question (a termination signal): the frame under way finishes first.
+    void ShutdownNow() { mRunning = false; }
+    // From a signal handler: the next pump ends the editor.
+    static void NoteTerminationSignal();
+
+    /* Dialogs */
+    void SetDialogs(std::unique_ptr<HostDialogs> dialogs) { mDialogs = std::move(dialogs); }
+    HostDialogs* GetDialogs() const { return mDialogs.get(); }
+    // The unsaved-changes question; kind "closing" or "quitting" chooses the text's ending.
+    HostDialogs::Answer ConfirmUnsavedChanges(bool quitting);
+
+    /* The scene's saved state. The undo manager that numbers edits plugs in here; without it a scene
+       never has unsaved changes. */
+    using CheckpointSource = int32_t (*)();
+    static void SetCheckpointSource(CheckpointSource source);
+    // Saves the scene; false when the save did not happen (cancelled, or saving is not available).
+    using SaveScene = bool (*)();
+    static void SetSaveScene(SaveScene save);
+    bool HasUnsavedChanges() const;
+    void MarkSceneSaved();
+
+    bool IsRunning() const { return mRunning; }
+    bool IsWindowActive() const { return mActive; }
+    const std::string& GetProjectFolder() const { return mProjectFolder; }
+    const std::string& GetScenePath() const { return mScenePath; }
+    uint32_t GetWindowId() const { return mWindowId; }
+    std::string GetWindowTitle() const { return mWindowTitle; }
+
+protected:
+    static void WriteLog(const char* prefix, const char* format, va_list arguments);
+    void SetTitle(const std::string& title);
+    virtual void OnWindowMoved() {}
+    // A chance to look at the project folder's changes on every event, as the window would.
+    virtual void OnAnyEvent() {}
+
+    const char* mClassName = "tvr_windowClass";
+    uint32_t mWindowId = 0;
+    bool mRunning = false;
+    bool mActive = false;
+    int32_t mSavedCheckpoint = 0;
+    std::string mProjectFolder;
+    std::string mScenePath;
+    std::string mSceneFolder;
+    int32_t mSavedWidth = 0;
+    int32_t mSavedHeight = 0;
+    int32_t mSavedX = 0;
+    int32_t mSavedY = 0;
+    bool mModeChanging = false;
+    std::string mWindowTitle;
+    std::unique_ptr<HostDialogs> mDialogs;
+    static std::atomic<bool> sTerminationRequested;
+};

@@ -1,0 +1,807 @@
+// The editor's client. Sections:
+//   [SECTION] Start-up
+//   [SECTION] Frame
+//   [SECTION] Shutdown
+//   [SECTION] Window and input
+//   [SECTION] Projects, watching and drops
+//   [SECTION] Thumbnails
+//   [SECTION] Last project
+#include "editor/windows/EditorClient_Windows.h"
+
+#include "client/backend/RenderSystem_Base.h"
+#include "client/host/InputSystem_Base.h"
+#include "client/render/RenderProgram.h"
+#include "client/render/Texture.h"
+#include "editor/engine_ext/EditorFrame.h"
+#include "editor/windows/EditorRenderer.h"
+#include "editor/windows/FileSystem_Windows.h"
+#include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Archive.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/setup/HostInterface.h"
+#include "gpu/Gpu.h"
+#include "platform/EditorEvents.h"
+#include "platform/HostEvents.h"
+#include "platform/HostServices.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace
+{
+constexpr int kTextureTypeThumbnail = 2;
+constexpr int32_t kChunkLastProject = Tvr::MakeTypeID("LPRJ");
+// A dark grey: the editor's frame while no interface is drawn over it.
+constexpr uint32_t kBackgroundColor = 0x202124ff;
+
+EditorClient_Windows* sInstance = nullptr;
+EditorClient_Windows::KeyQuery sAltKeyQuery = &Tvr::HostPlatform::IsAltKeyHeld;
+
+FileSystem_Windows* Files()
+{
+    return dynamic_cast<FileSystem_Windows*>(gFileSystem);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string Absolute(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+std::string WithoutTrailingSeparators(std::string path)
+{
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+    {
+        path.pop_back();
+    }
+    return path;
+}
+
+// A SIGABRT anywhere leaves a record in the crash folder, then ends the process as an abort does. Only
+// async-signal-safe calls.
+char sCrashRecordPath[4096] = {};
+
+void OnAbort(int)
+{
+    if (sCrashRecordPath[0] != '\0')
+    {
+        const int file = open(sCrashRecordPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (file >= 0)
+        {
+            static const char kText[] = "SIGABRT\n";
+            [[maybe_unused]] const ssize_t written = write(file, kText, sizeof(kText) - 1);
+            close(file);
+        }
+    }
+    std::signal(SIGABRT, SIG_DFL);
+    std::raise(SIGABRT);
+}
+
+long PeakResidentKilobytes()
+{
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
+} // namespace
+
+EditorClient_Windows::EditorClient_Windows() : mThumbnails(std::make_unique<ThumbnailQueue>()) {}
+
+// Releases only: Shutdown is the program's to call while the file system and the engine still exist.
+EditorClient_Windows::~EditorClient_Windows()
+{
+    if (sInstance == this)
+    {
+        sInstance = nullptr;
+    }
+}
+
+void EditorClient_Windows::SetAltKeyQuery(KeyQuery query)
+{
+    sAltKeyQuery = query != nullptr ? query : &Tvr::HostPlatform::IsAltKeyHeld;
+}
+
+// [SECTION] Start-up
+
+std::string EditorClient_Windows::FindAssetFolder()
+{
+    // The editor's own assets: "Assets" beside the working folder, then inside it, then beside the program.
+    if (IsFolder("../Assets"))
+    {
+        return "../Assets";
+    }
+    if (IsFolder("Assets"))
+    {
+        return "Assets";
+    }
+    return Tvr::HostPlatform::GetExecutableFolder() + "/Assets";
+}
+
+void EditorClient_Windows::Initialize(ClientDescription& description, ClientInputDescription& inputDescription)
+{
+    mStartNanoseconds = GetTimeInNanoseconds();
+    sInstance = this;
+    mFirstFrame = true;
+    Client::Initialize(description, inputDescription);
+    if (!mOptions.projectFolder.empty())
+    {
+        mOptions.projectFolder = Absolute(mOptions.projectFolder);
+    }
+    if (!Tvr::HostPlatform::StartHostEvents())
+    {
+        Log_Error("%s Unable to start the event queue", "EditorClient_Windows::Initialize");
+    }
+
+    Log_Debug("Start-up: file system");
+    FileSystem_Windows* files = Files();
+    char working[4096] = {};
+    const std::string current = getcwd(working, sizeof(working)) != nullptr ? working : ".";
+    if (files != nullptr)
+    {
+        const std::string assets = mDescription.assetFolder != nullptr ? mDescription.assetFolder : "Assets";
+        // An absolute asset folder stands alone; a relative one is under the working folder.
+        if (!assets.empty() && assets[0] == '/')
+        {
+            files->Initialize("", assets.c_str());
+        }
+        else
+        {
+            files->Initialize(current.c_str(), assets.c_str());
+        }
+        mLocalDataFolder = files->GetApplicationLocalDataDirectory();
+        Log_Debug("Search directory: %s", files->GetSearchDirectory().c_str());
+        Log_Debug("Local data folder: %s", mLocalDataFolder.c_str());
+    }
+
+    Log_Debug("Start-up: crash reports");
+    // The crash-report service has no client on this system: its stand-in keeps its records in the
+    // hidden ".sentry" folder of the local data folder and records aborts there.
+    {
+        const std::string database = mLocalDataFolder + ".sentry";
+        std::error_code error;
+        std::filesystem::create_directories(database, error);
+        if (error)
+        {
+            Log_Error("Failed to initialize Sentry crash reporting\n");
+        }
+        else
+        {
+            std::snprintf(sCrashRecordPath, sizeof(sCrashRecordPath), "%s/aborts.txt", database.c_str());
+        }
+    }
+    std::signal(SIGABRT, OnAbort);
+
+    Log_Debug("Start-up: engine callbacks");
+    SetLoggerCallbacks(Tvr_Callback_Logger, Tvr_Callback_LoggerError);
+    RenderSystem_Base::InstallEngineCallbacks();
+    SetOpenURLCallback(OpenURLWithShell);
+    SetQuitCallback([] { Tvr::HostPlatform::PushQuitRequest(); });
+    // A game's window-mode requests have no effect in the editor.
+    SetSetWindowModeCallback(nullptr);
+    SetGetWindowModeCallback(nullptr);
+
+    Log_Debug("Start-up: engine instance");
+    GetViewportSize(&mDescription.width, &mDescription.height);
+    if (mDescription.width <= 0 || mDescription.height <= 0)
+    {
+        mDescription.width = 1280;
+        mDescription.height = 720;
+    }
+
+    Log_Debug("Start-up: window");
+    mRenderer = std::make_unique<EditorRenderer>();
+    RenderProgram::sShaderSearchDirectory = "shaders/glsl/";
+    // The render back end reads its programs from "shaders/" under the working folder: the editor works
+    // in its asset folder when the shaders are there (paths from the command line are absolute by now).
+    if (files != nullptr && IsFolder(files->GetSearchDirectory() + "shaders"))
+    {
+        if (chdir(files->GetSearchDirectory().c_str()) != 0)
+        {
+            Log_Error("Unable to work in %s", files->GetSearchDirectory().c_str());
+        }
+    }
+    bool started = false;
+    if (mOptions.headless)
+    {
+        started = mRenderer->StartHeadless(mDescription.width, mDescription.height);
+    }
+    else
+    {
+        const char* title = mDescription.title != nullptr ? mDescription.title : "Tavrel";
+        Log_Debug("Start-up: renderer");
+        started = mRenderer->StartWindowed(title, mDescription.width, mDescription.height);
+        mWindowId = mRenderer->GetWindowId();
+        if (mWindowId == 0)
+        {
+            Log_Error("%s Window Creation Failed!", "ClientCommon_Windows::CreateClientWindow");
+        }
+        else
+        {
+            mWindowTitle = title;
+            int drawableWidth = 0;
+            int drawableHeight = 0;
+            mRenderer->GetDrawableSize(drawableWidth, drawableHeight);
+            mDescription.scale = mDescription.width > 0
+                                     ? static_cast<float>(drawableWidth) / static_cast<float>(mDescription.width)
+                                     : 1.0f;
+            mDescription.width = drawableWidth;
+            mDescription.height = drawableHeight;
+        }
+    }
+    if (!started)
+    {
+        mExitCode = 1;
+    }
+    SetWindowSize(mDescription.width, mDescription.height);
+
+    // The interface renderer and its fonts, the interface's platform side and its layout file start here
+    // once they exist; so do the editor's core object, its panes and menus.
+    Log_Debug("Start-up: drag and drop");
+    Log_Debug("Start-up: internal assets");
+    if (files != nullptr)
+    {
+        SetInternalAssetDirectoryPath(files->GetSearchDirectory().c_str());
+        Log_Debug("Start-up: local data tree");
+        files->ScanFolder(mLocalDataFolder, mLocalDataTree);
+    }
+    Log_Debug("Start-up: host hooks");
+    FileDescription::sRequestThumbnail = &EditorClient_Windows::RequestThumbnail;
+
+    Log_Debug("Start-up: show window");
+    ShowClientWindow();
+    mSnapshotToUpdate = -1;
+
+    Log_Debug("Start-up: project");
+    if (!mOptions.projectFolder.empty())
+    {
+        OpenProjectFolder(mOptions.projectFolder);
+    }
+    else if (sAltKeyQuery())
+    {
+        Log_Info("Alt is held: no project is opened");
+    }
+    else
+    {
+        OpenProjectFolder(ReadLastProjectPath(mLocalDataFolder));
+    }
+    mStartupComplete = true;
+}
+
+// [SECTION] Frame
+
+void EditorClient_Windows::Update()
+{
+    if (mFirstFrame)
+    {
+        Tvr::LogEventEditorOnly("App_launched");
+        mFirstFrame = false;
+    }
+    HandOverDrops();
+    mRenderer->GetRenderSystem().BeginFrame(false);
+    if (gInputSystem != nullptr)
+    {
+        gInputSystem->BeginFrame();
+    }
+    PumpMessages();
+    PollProjectFolderChanges();
+    PollGamepads();
+    UpdateWindowTitle();
+    if (gInputSystem != nullptr)
+    {
+        gInputSystem->Update();
+    }
+    // The tool server's queued calls and the interface frame begin here once they exist.
+    Tvr::RunEditorFrame();
+
+    // The window's back buffer: cleared; the interface draws the stages into it once it exists.
+    Tvr::Gpu::setViewFrameBuffer(0, Tvr::Gpu::FrameBufferHandle{});
+    Tvr::Gpu::setViewRect(0, 0, 0, mDescription.width, mDescription.height);
+    Tvr::Gpu::setViewClear(0, Tvr::Gpu::kClearColor, kBackgroundColor);
+    Tvr::Gpu::touch(0);
+    mRenderer->GetRenderSystem().EndFrame();
+
+    if (mStageBuffersStale)
+    {
+        mRenderer->GetRenderSystem().ResizeFrameBuffer(0, mDescription.width, mDescription.height);
+        mStageBuffersStale = false;
+    }
+    UploadOneThumbnail();
+
+    ++mFramesRun;
+    if (mFramesRun == 1 && mOptions.reportStartup)
+    {
+        const double seconds = static_cast<double>(GetTimeInNanoseconds() - mStartNanoseconds) / 1e9;
+        std::printf("startup-seconds %.3f\n", seconds);
+        std::fflush(stdout);
+    }
+    if (mOptions.frames >= 0 && mFramesRun >= mOptions.frames)
+    {
+        ShutdownNow();
+    }
+    if (!mActive && mRunning)
+    {
+        // Minimized: nothing to show, so wait for the desktop rather than spin.
+        Tvr::HostPlatform::WaitForEditorEvent(100);
+    }
+}
+
+// [SECTION] Shutdown
+
+void EditorClient_Windows::Shutdown()
+{
+    if (mShutDown || !mStartupComplete)
+    {
+        return;
+    }
+    mShutDown = true;
+    mFirstFrame = false;
+    mThumbnails.reset();
+    HideClientWindow();
+    if (gFileSystem != nullptr)
+    {
+        gFileSystem->Shutdown();
+    }
+    mWatch.Stop();
+    FileDescription::sRequestThumbnail = nullptr;
+    mProjectTree.ClearChildren();
+    mLocalDataTree.ClearChildren();
+    // The back end goes before the engine that registered its textures.
+    mRenderer.reset();
+    DisposeEngine();
+    std::signal(SIGABRT, SIG_DFL);
+    Tvr::HostPlatform::StopHostEvents();
+    if (mOptions.reportStartup)
+    {
+        std::printf("peak-rss-kb %ld\n", PeakResidentKilobytes());
+        std::fflush(stdout);
+    }
+}
+
+// [SECTION] Window and input
+
+void EditorClient_Windows::UpdateWindowTitle()
+{
+    std::string title = mProjectFolder.empty() ? "Tavrel" : !mScenePath.empty() ? mScenePath : "Untitled Scene";
+    if (HasUnsavedChanges())
+    {
+        title += "*";
+    }
+    SetTitle(title);
+}
+
+void EditorClient_Windows::ResizeClient(int width, int height)
+{
+    if (mRenderer == nullptr)
+    {
+        return;
+    }
+    if (mWindowId != 0)
+    {
+        // Window events speak in points; the engine and the back buffer in pixels.
+        mRenderer->GetDrawableSize(width, height);
+    }
+    if (width < 1 || height < 1)
+    {
+        return;
+    }
+    mDescription.width = width;
+    mDescription.height = height;
+    mRenderer->Resize(width, height);
+    SetWindowSize(width, height);
+    mStageBuffersStale = true;
+}
+
+bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent& event)
+{
+    using Tvr::HostPlatform::EditorEventType;
+    switch (event.type)
+    {
+    case EditorEventType::DropBegin:
+        mDropTarget.DragEnter();
+        return false;
+    case EditorEventType::DropFile:
+        mDropTarget.AddPath(event.text);
+        return false;
+    case EditorEventType::DropComplete:
+        mDropTarget.Drop();
+        return false;
+    default:
+        break;
+    }
+    if (gInputSystem == nullptr)
+    {
+        return false;
+    }
+    InputSystem_Base::InputFrame& frame = gInputSystem->GetCurrentFrame();
+    // Window pixels with y measured upward from the bottom of the client area.
+    const float scale = mDescription.scale > 0.0f ? mDescription.scale : 1.0f;
+    const float x = event.x * scale;
+    const float y = static_cast<float>(mDescription.height) - event.y * scale;
+    // Keys typed while Alt (and not Control) is held are system keys: the engine does not see them.
+    const bool systemKey = event.virtualKey == 0x12 || (event.altHeld && !event.controlHeld);
+    switch (event.type)
+    {
+    case EditorEventType::KeyDown:
+    case EditorEventType::KeyUp:
+    {
+        if (systemKey || event.virtualKey < 0)
+        {
+            return false;
+        }
+        // The keypad's Enter is the plain Return key to the engine.
+        const int key = event.virtualKey > 255 ? event.virtualKey - 256 : event.virtualKey;
+        gInputSystem->SetPlatformKey(key, event.type == EditorEventType::KeyDown);
+        if (event.type == EditorEventType::KeyDown)
+        {
+            // What typing gives for keys the desktop's text events leave out.
+            static const std::pair<int, const char*> kTyped[] = {
+                {0x08, "\x7f"}, {0x0D, "\r"}, {0x09, "\t"}, {0x1B, "\x1b"}};
+            for (const auto& [vk, text] : kTyped)
+            {
+                if (key == vk)
+                {
+                    gInputSystem->AppendTypedText(text);
+                }
+            }
+        }
+        return true;
+    }
+    case EditorEventType::TextInput:
+        gInputSystem->AppendTypedText(event.text.c_str());
+        return true;
+    case EditorEventType::MouseMove:
+        frame.pointerX = x;
+        frame.pointerY = y;
+        return true;
+    case EditorEventType::MouseDown:
+    {
+        frame.pointerX = x;
+        frame.pointerY = y;
+        const bool doubleClick = event.clicks >= 2;
+        if (event.button == 0)
+        {
+            frame.left = 1;
+            frame.leftPressed = 1;
+            frame.leftDoubleClick = doubleClick ? 1 : 0;
+        }
+        else if (event.button == 1)
+        {
+            frame.right = 1;
+            frame.rightDoubleClick = doubleClick ? 1 : 0;
+        }
+        else if (event.button == 2)
+        {
+            frame.middle = 1;
+        }
+        return true;
+    }
+    case EditorEventType::MouseUp:
+        frame.pointerX = x;
+        frame.pointerY = y;
+        if (event.button == 0)
+        {
+            frame.left = 0;
+        }
+        else if (event.button == 1)
+        {
+            frame.right = 0;
+        }
+        else if (event.button == 2)
+        {
+            frame.middle = 0;
+        }
+        return true;
+    case EditorEventType::MouseWheel:
+        // Whole notches only: a high-resolution wheel's partial steps add nothing.
+        frame.wheel += static_cast<int32_t>(event.wheelY);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EditorClient_Windows::PollGamepads()
+{
+    if (gInputSystem == nullptr)
+    {
+        return;
+    }
+    const Tvr::HostPlatform::ControllerState state = Tvr::HostPlatform::ReadControllers();
+    InputSystem_Base::ControllerBlock& block = gInputSystem->GetController();
+    block = InputSystem_Base::ControllerBlock();
+    block.connected = state.connected ? 1 : 0;
+    block.leftX = state.leftX;
+    block.leftY = state.leftY;
+    block.rightX = state.rightX;
+    block.rightY = state.rightY;
+    block.leftTrigger = state.leftTrigger;
+    block.rightTrigger = state.rightTrigger;
+    for (int i = 0; i < InputSystem_Base::kControllerButtonCount; ++i)
+    {
+        block.buttons[i] = state.buttons[i] ? 1 : 0;
+    }
+}
+
+// [SECTION] Projects, watching and drops
+
+void EditorClient_Windows::OpenProjectFolder(const std::string& requested)
+{
+    if (requested.empty())
+    {
+        return;
+    }
+    const std::string folder = WithoutTrailingSeparators(requested);
+    if (Exists(folder) && !IsFolder(folder))
+    {
+        Log_Error("Not a project folder: %s is a file", folder.c_str());
+        return;
+    }
+    if (!Exists(folder))
+    {
+        Log_Error("The project folder %s does not exist", folder.c_str());
+    }
+    FileSystem_Windows* files = Files();
+    const std::string name = files != nullptr ? files->GetFileName(folder.c_str()) : folder;
+    const std::string projectFile = folder + FileSystem_Windows::kSeparator + name + ".tvp";
+    const bool loaded = LoadProject(projectFile.c_str());
+    Log_Info("Project %s: %s", projectFile.c_str(), loaded ? "loaded" : "not loaded");
+    Texture::FreeAllTexturesOfType(kTextureTypeThumbnail);
+    mThumbnails->Clear();
+    if (files != nullptr)
+    {
+        files->SetProjectDirectory(folder.c_str());
+    }
+    WatchProjectFolder(folder);
+    if (files != nullptr)
+    {
+        files->ScanFolder(folder, mProjectTree);
+    }
+    mProjectTree.RequestThumbnails();
+    mProjectFolder = folder;
+    mSceneFolder = folder;
+    mScenePath.clear();
+    // The editor interface makes a new empty scene the editor's scene here once it exists.
+    MarkSceneSaved();
+    SetSaveGamePath(mLocalDataFolder.c_str());
+    if (IsFolder(folder))
+    {
+        WriteLastProjectPath(mLocalDataFolder, folder);
+    }
+}
+
+void EditorClient_Windows::RescanProjectFiles()
+{
+    if (Files() == nullptr || mProjectTree.fullPath.empty())
+    {
+        return;
+    }
+    Files()->ScanFolder(mProjectTree.fullPath, mProjectTree);
+    mProjectTree.RequestThumbnails();
+}
+
+void EditorClient_Windows::WatchProjectFolder(const std::string& folder)
+{
+    if (!mWatch.Start(folder))
+    {
+        Log_Debug("Project folder %s is not watched", folder.c_str());
+    }
+}
+
+void EditorClient_Windows::PollProjectFolderChanges()
+{
+    std::vector<Tvr::HostPlatform::FolderChange> changes;
+    bool overflowed = false;
+    if (!mWatch.IsWatching() || !mWatch.Poll(changes, overflowed))
+    {
+        return;
+    }
+    if (Files() != nullptr && !mProjectTree.fullPath.empty())
+    {
+        Files()->ScanFolder(mProjectTree.fullPath, mProjectTree);
+        mProjectTree.RequestThumbnails();
+    }
+    if (overflowed)
+    {
+        Log_Warning("Some changes of the project folder were lost: the project was rescanned");
+    }
+    static const char* const kLines[] = {"       Added: %s\n", "     Removed: %s\n", "    Modified: %s\n",
+                                         "Renamed from: %s\n", "          to: %s\n"};
+    for (const Tvr::HostPlatform::FolderChange& change : changes)
+    {
+        const std::string path = mProjectTree.fullPath + change.relativePath;
+        if (change.action < 1 || change.action > 5)
+        {
+            Log_Info("Unknown action!\n");
+            continue;
+        }
+        Log_Info(kLines[change.action - 1], path.c_str());
+        // The editor instance's asset registered at that path reloads (the open scene's own file never:
+        // the editor's copy in memory wins; the editor interface adds that rule once it exists).
+        Tvr::Handle<Tvr::AppRoot> editor = Tvr::AppRoot::GetInstance(0);
+        Tvr::Handle<Tvr::AssetDatabase> assets =
+            editor.Valid() ? editor->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
+        if (assets.Valid() && assets->AssetExists(change.relativePath.c_str()))
+        {
+            assets->RefreshAsset(change.relativePath.c_str());
+        }
+    }
+}
+
+void EditorClient_Windows::HandOverDrops()
+{
+    if (!mDropTarget.IsDropCompleted())
+    {
+        return;
+    }
+    mDroppedFiles = mDropTarget.TakeDroppedPaths();
+    if (mDroppedFilesHandler)
+    {
+        mDroppedFilesHandler(mDroppedFiles);
+    }
+}
+
+// [SECTION] Thumbnails
+
+void EditorClient_Windows::RequestThumbnail(FileDescription& file, int maxWidth, int maxHeight)
+{
+    if (sInstance == nullptr || file.texture != FileDescription::kInvalidTexture || file.thumbnailRequested)
+    {
+        return;
+    }
+    // A thumbnail uploaded before a rescan is found again under the file's relative path.
+    if (auto* texture = static_cast<Texture*>(Texture::mResourceManager.FindResourceByName(file.relativePath.c_str()));
+        texture != nullptr && Tvr::Gpu::isValid(texture->mHandle) && texture->mType == kTextureTypeThumbnail)
+    {
+        file.texture = texture->mHandle.idx;
+        file.thumbnailWidth = texture->mWidth;
+        file.thumbnailHeight = texture->mHeight;
+        return;
+    }
+    file.thumbnailRequested = true;
+    sInstance->mThumbnails->Request(file.fullPath, file.relativePath, maxWidth, maxHeight);
+}
+
+bool EditorClient_Windows::UploadOneThumbnail()
+{
+    ThumbnailResult result;
+    if (!mThumbnails->TakeNewest(result))
+    {
+        return false;
+    }
+    const Tvr::Gpu::TextureHandle handle =
+        Tvr::Gpu::createTexture2D(result.width, result.height, false, result.format, 0, result.pixels.data(),
+                                  static_cast<uint32_t>(result.pixels.size()));
+    if (!Tvr::Gpu::isValid(handle))
+    {
+        return true;
+    }
+    auto* texture = static_cast<Texture*>(Texture::mResourceManager.CreateResource(result.relativePath.c_str()));
+    if (texture == nullptr)
+    {
+        Tvr::Gpu::destroy(handle);
+        return true;
+    }
+    if (Tvr::Gpu::isValid(texture->mHandle))
+    {
+        Tvr::Gpu::destroy(texture->mHandle);
+    }
+    texture->mHandle = handle;
+    texture->mWidth = result.width;
+    texture->mHeight = result.height;
+    texture->mFormat = result.format;
+    texture->mType = kTextureTypeThumbnail;
+    // The item that asked may be gone (a rescan): the current tree's item of that path takes it.
+    if (FileDescription* file = FindFileByRelativePath(mProjectTree, result.relativePath))
+    {
+        file->texture = handle.idx;
+        file->thumbnailRequested = false;
+        file->thumbnailWidth = result.width;
+        file->thumbnailHeight = result.height;
+    }
+    return true;
+}
+
+// [SECTION] Last project
+
+std::string EditorClient_Windows::ReadLastProjectPath(const std::string& localDataFolder)
+{
+    std::ifstream input(localDataFolder + "tavrel.prefs", std::ios::binary);
+    if (!input)
+    {
+        return std::string();
+    }
+    std::vector<char> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+    {
+        return std::string();
+    }
+    Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
+    auto* data = new unsigned char[bytes.size()];
+    std::memcpy(data, bytes.data(), bytes.size());
+    if (!archive->DecodeBuffer(data, bytes.size()))
+    {
+        return std::string();
+    }
+    const int entry = archive->GetID(kChunkLastProject, 0);
+    const auto* text = static_cast<const char*>(archive->Get(entry));
+    const uint64_t length = archive->GetLength(entry);
+    if (text == nullptr || length == 0)
+    {
+        return std::string();
+    }
+    // The chunk's text ends at its NUL, or at the chunk's end when a damaged file has none.
+    return std::string(text, strnlen(text, static_cast<size_t>(length)));
+}
+
+bool EditorClient_Windows::WriteLastProjectPath(const std::string& localDataFolder, const std::string& folder)
+{
+    // Every other chunk of the preferences stays as it was.
+    const std::string path = localDataFolder + "tavrel.prefs";
+    Tvr::Handle<Tvr::Archive> existing(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
+    bool decoded = false;
+    {
+        std::ifstream input(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+        if (!bytes.empty())
+        {
+            auto* data = new unsigned char[bytes.size()];
+            std::memcpy(data, bytes.data(), bytes.size());
+            decoded = existing->DecodeBuffer(data, bytes.size());
+        }
+    }
+    Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
+    bool written = false;
+    for (int i = 0; decoded && i < existing->GetEntryCount(); ++i)
+    {
+        if (existing->GetType(i) == kChunkLastProject)
+        {
+            if (!written)
+            {
+                archive->Add(kChunkLastProject, existing->GetParent(i), folder.c_str(), folder.size() + 1, true);
+                written = true;
+            }
+            continue;
+        }
+        archive->Add(existing->GetType(i), existing->GetParent(i), existing->Get(i),
+                     static_cast<size_t>(existing->GetLength(i)), true);
+    }
+    if (!written)
+    {
+        archive->Add(kChunkLastProject, -1, folder.c_str(), folder.size() + 1, true);
+    }
+    unsigned char* buffer = nullptr;
+    size_t length = 0;
+    archive->EncodeBuffer(&buffer, length);
+    std::unique_ptr<unsigned char[]> owned(buffer);
+    if (buffer == nullptr || length == 0)
+    {
+        return false;
+    }
+    std::ofstream output(path, std::ios::binary | std::ios::trunc);
+    output.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(length));
+    return static_cast<bool>(output);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The editor's client: start-up, one editor frame, shut-down; the project it opens, the files dropped on
+// its window, the project folder's watch, input for the engine and the thumbnails of the project tree.
+//
+// Parts of the editor that are not built yet (the interface renderer and its panes, the undo manager,
+// the tool server, the preferences beyond the last project, the crash reporter and update feed
+// services) have their place in the frame but do nothing here; their hooks say where they plug in.
+
+#include "editor/windows/ClientCommon_Windows.h"
+#include "editor/windows/DropManager_Windows.h"
+#include "editor/windows/ProjectTree.h"
+#include "editor/windows/Thumbnails.h"
+#include "platform/FolderWatch.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class EditorRenderer;
+
+struct EditorOptions
+{
+    // A project folder to open instead of the last one.
+    std::string projectFolder;
+    // Off-screen (EGL) instead of a window.
+    bool headless = false;
+    // Frames to run before closing; below 0 the editor runs until it is closed.
+    int frames = -1;
+    // Prints the seconds from start to the first presented frame and the peak memory at the end.
+    bool reportStartup = false;
+};
+
+class EditorClient_Windows : public ClientCommon_Windows
+{
+public:
+    EditorClient_Windows();
+    ~EditorClient_Windows() override;
+
+    void SetOptions(const EditorOptions& options) { mOptions = options; }
+
+    /* Life */
+    void Initialize(ClientDescription& description, ClientInputDescription& inputDescription) override;
+    void Update() override;
+    void Shutdown() override;
+
+    /* Window */
+    void UpdateWindowTitle() override;
+    void ResizeClient(int width, int height) override;
+    bool HandleInputEvent(const Tvr::HostPlatform::EditorEvent& event) override;
+    // Controllers into the input frame (slots 0 to 3; the highest-numbered supplies buttons and triggers).
+    void PollGamepads();
+
+    /* Projects */
+    // Loads "<folder>/<folder name>.tvp", watches and scans the folder and asks for its thumbnails. A
+    // folder that does not exist is opened all the same (the engine reports the failed load; the tree
+    // stays empty and nothing is watched); a path that names a file is refused.
+    void OpenProjectFolder(const std::string& folder);
+    // Rescans the project tree and asks for thumbnails again (found ones are reused).
+    void RescanProjectFiles();
+    void WatchProjectFolder(const std::string& folder);
+    // Logs each change, rescans and reloads the changed files; a lost batch (the system's queue
+    // overflowed) rescans only.
+    void PollProjectFolderChanges();
+
+    /* Thumbnails */
+    static void RequestThumbnail(FileDescription& file, int maxWidth, int maxHeight);
+    // Uploads the most recently finished thumbnail, if any; true when one was taken.
+    bool UploadOneThumbnail();
+    ThumbnailQueue& GetThumbnailQueue() { return *mThumbnails; }
+
+    /* Drops: the handler receives each completed drop's paths once, in order (the Project pane's
+       import plugs in here) */
+    void SetDroppedFilesHandler(std::function<void(const std::vector<std::string>&)> handler)
+    {
+        mDroppedFilesHandler = std::move(handler);
+    }
+    DropManager_Windows& GetDropTarget() { return mDropTarget; }
+
+    // The editor's own asset folder, from the working folder: "../Assets", else "Assets", else the
+    // "Assets" folder beside the program.
+    static std::string FindAssetFolder();
+
+    /* Start-up seams */
+    // Whether the editor opens the last project: tests hold Alt through this.
+    using KeyQuery = bool (*)();
+    static void SetAltKeyQuery(KeyQuery query);
+    // Reads and writes the last project in the preferences file ("tavrel.prefs", chunk 'LPRJ').
+    static std::string ReadLastProjectPath(const std::string& localDataFolder);
+    static bool WriteLastProjectPath(const std::string& localDataFolder, const std::string& folder);
+
+    /* State */
+    FolderDescription& GetProjectTree() { return mProjectTree; }
+    FolderDescription& GetLocalDataTree() { return mLocalDataTree; }
+    int GetFramesRun() const { return mFramesRun; }
+    bool IsStartupComplete() const { return mStartupComplete; }
+    int GetExitCode() const { return mExitCode; }
+
+private:
+    void OnWindowMoved() override { mStageBuffersStale = true; }
+    void OnAnyEvent() override { PollProjectFolderChanges(); }
+    void HandOverDrops();
+
+    EditorOptions mOptions;
+    DropManager_Windows mDropTarget;
+    std::unique_ptr<ThumbnailQueue> mThumbnails;
+    bool mFirstFrame = false;
+    Tvr::HostPlatform::FolderWatch mWatch;
+    int32_t mSnapshotToUpdate = -1;
+    int32_t mSnapshotToRecord = -1;
+    bool mStageBuffersStale = false;
+
+    std::unique_ptr<EditorRenderer> mRenderer;
+    FolderDescription mProjectTree;
+    FolderDescription mLocalDataTree;
+    std::function<void(const std::vector<std::string>&)> mDroppedFilesHandler;
+    std::vector<std::string> mDroppedFiles;
+    bool mStartupComplete = false;
+    int mFramesRun = 0;
+    int mExitCode = 0;
+    uint64_t mStartNanoseconds = 0;
+    bool mShutDown = false;
+    std::string mLocalDataFolder;
+};

@@ -1,0 +1,491 @@
+// The editor host's parts that need no window: the project tree scan, the key table and input events,
+// drops, folder watching, thumbnails, the close path and the last project.
+#include "client/host/InputSystem_Base.h"
+#include "editor/windows/EditorClient_Windows.h"
+#include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/InputSystem_Windows.h"
+#include "editor/windows/ProjectTree.h"
+#include "editor/windows/Thumbnails.h"
+#include "engine/network/LoopbackTransport.h"
+#include "platform/EditorEvents.h"
+#include "platform/FolderWatch.h"
+#include "tests/support/TempFolder.h"
+
+#include <SDL2/SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using Tvr::HostPlatform::EditorEvent;
+using Tvr::HostPlatform::EditorEventType;
+using Tvr::Test::TempFolder;
+using Tvr::Test::WriteWholeFile;
+
+namespace
+{
+std::vector<std::string> Names(const FolderDescription& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& child : folder.children)
+    {
+        names.push_back(child->name);
+    }
+    return names;
+}
+
+void WritePng(const std::string& path, int width, int height, int channels)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(width * height * channels), 200);
+    ASSERT_NE(0, stbi_write_png(path.c_str(), width, height, channels, pixels.data(), width * channels));
+}
+
+// The scripted answers of the close question.
+class ScriptedDialogs : public HostDialogs
+{
+public:
+    explicit ScriptedDialogs(std::vector<Answer> answers) : mAnswers(std::move(answers)) {}
+    Answer AskYesNoCancel(const char* caption, const char* text) override
+    {
+        asked.push_back(std::string(caption) + "|" + text);
+        Answer answer = mAnswers.empty() ? Answer::Cancel : mAnswers.front();
+        if (!mAnswers.empty())
+        {
+            mAnswers.erase(mAnswers.begin());
+        }
+        return answer;
+    }
+    std::vector<std::string> asked;
+
+private:
+    std::vector<Answer> mAnswers;
+};
+
+int32_t sCheckpoint = 0;
+} // namespace
+
+TEST(ProjectTree, ScanHidesDotNamesEndsFoldersInSeparatorAndSortsNaturally)
+{
+    TempFolder root("tvr-editor-scan");
+    for (const char* file : {"img10.png", "IMG2.png", "b.txt", ".hidden", "sub/inner.png", ".sentry/x", "Sub2/a.txt"})
+    {
+        WriteWholeFile(root / file, "x");
+    }
+    FileSystem_Windows files;
+    files.SetProjectDirectory(root.Path().c_str());
+    FolderDescription tree;
+    files.ScanFolder(root.Path(), tree);
+    EXPECT_EQ(root.Path() + "/", tree.fullPath);
+    EXPECT_EQ((std::vector<std::string>{"b.txt", "IMG2.png", "img10.png", "sub", "Sub2"}), Names(tree));
+    auto* sub = dynamic_cast<FolderDescription*>(FindDirectoryItem(&tree, "sub"));
+    ASSERT_NE(nullptr, sub);
+    EXPECT_EQ("sub/", sub->relativePath);
+    EXPECT_EQ(root.Path() + "/sub/", sub->fullPath);
+    ASSERT_EQ(1u, sub->children.size());
+    EXPECT_EQ("sub/inner.png", sub->children[0]->relativePath);
+    EXPECT_EQ("png", static_cast<FileDescription*>(sub->children[0].get())->extension);
+    EXPECT_EQ(sub, sub->children[0]->parent);
+    EXPECT_NE(nullptr, FindFileByRelativePath(tree, "sub/inner.png"));
+    EXPECT_EQ(nullptr, FindFileByRelativePath(tree, "sub/missing.png"));
+
+    // A rescan of unchanged files gives the same tree in the same order.
+    FolderDescription again;
+    files.ScanFolder(root.Path(), again);
+    EXPECT_EQ(Names(tree), Names(again));
+}
+
+TEST(ProjectTree, BadFoldersAndNamesNeverStopTheScan)
+{
+    TempFolder root("tvr-editor-bad");
+    WriteWholeFile(root / "ok.txt", "x");
+    WriteWholeFile(root / "locked/secret.txt", "x");
+    chmod((root / "locked").c_str(), 0);
+    WriteWholeFile(root / "bad\xff\xfe.png", "x");
+    FileSystem_Windows files;
+    FolderDescription tree;
+    files.ScanFolder(root.Path(), tree);
+    chmod((root / "locked").c_str(), 0755);
+    ASSERT_EQ(3u, tree.children.size());
+    // The unreadable folder is listed empty (root can read it anyway, so only its listing is checked).
+    auto* locked = dynamic_cast<FolderDescription*>(FindDirectoryItem(&tree, "locked"));
+    ASSERT_NE(nullptr, locked);
+    // A name that is not UTF-8 shows with replacement characters; its path keeps the bytes.
+    const DirectoryItem* bad = tree.children[0].get();
+    EXPECT_EQ("bad\xEF\xBF\xBD\xEF\xBF\xBD.png", bad->name);
+    EXPECT_EQ(root.Path() + "/bad\xff\xfe.png", bad->fullPath);
+
+    FolderDescription missing;
+    files.ScanFolder(root / "none", missing);
+    EXPECT_TRUE(missing.children.empty());
+    EXPECT_EQ(root / "none/", missing.fullPath);
+}
+
+TEST(ProjectTree, NaturalOrderAndUtf8Repair)
+{
+    EXPECT_TRUE(NaturalLessNoCase("a2", "A10"));
+    EXPECT_TRUE(NaturalLessNoCase("a02", "a3"));
+    EXPECT_FALSE(NaturalLessNoCase("B", "a"));
+    EXPECT_TRUE(NaturalLessNoCase("A", "a")); // equal under the rules: byte order decides
+    EXPECT_TRUE(NaturalLessNoCase("abc", "abcd"));
+    EXPECT_EQ("ok \xC3\xA9", SanitizeUtf8("ok \xC3\xA9"));
+    EXPECT_EQ("\xEF\xBF\xBD", SanitizeUtf8("\xC3"));                 // cut short
+    EXPECT_EQ("\xEF\xBF\xBD\xEF\xBF\xBD", SanitizeUtf8("\xC0\xAF")); // overlong
+}
+
+TEST(FileSystemWindows, LocalDataFolderFileNamesAndPaths)
+{
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedConfig = oldConfig != nullptr ? oldConfig : "";
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    FileSystem_Windows files;
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ("/cfg/tavrel/", files.GetApplicationLocalDataDirectory());
+    setenv("XDG_CONFIG_HOME", "relative", 1);
+    setenv("HOME", "/home/u", 1);
+    EXPECT_EQ("/home/u/.config/tavrel/", files.GetApplicationLocalDataDirectory());
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("HOME");
+    const std::string fallback = files.GetApplicationLocalDataDirectory();
+    EXPECT_FALSE(fallback.empty());
+    EXPECT_EQ('/', fallback.back());
+    savedConfig.empty() ? unsetenv("XDG_CONFIG_HOME") : setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    savedHome.empty() ? unsetenv("HOME") : setenv("HOME", savedHome.c_str(), 1);
+
+    EXPECT_EQ("c.png", files.GetFileName("a/b/c.png"));
+    EXPECT_EQ("c.png", files.GetFileName("a\\b\\c.png"));
+    EXPECT_EQ("plain", files.GetFileName("plain"));
+    EXPECT_EQ("/a/b", files.BuildOSPath("/a/", "b"));
+}
+
+TEST(InputSystemWindows, ScancodesBecomeVirtualKeysAndEngineKeys)
+{
+    InputSystem_Windows input;
+    struct Row
+    {
+        SDL_Scancode scancode;
+        int virtualKey;
+        int engineKey;
+    };
+    const Row rows[] = {
+        {SDL_SCANCODE_A, 'A', 0},           {SDL_SCANCODE_Z, 'Z', 25},
+        {SDL_SCANCODE_0, '0', 26},          {SDL_SCANCODE_9, '9', 35},
+        {SDL_SCANCODE_LSHIFT, 0x10, 36},    {SDL_SCANCODE_RCTRL, 0x11, 46},
+        {SDL_SCANCODE_LEFT, 0x25, 37},      {SDL_SCANCODE_UP, 0x26, 39},
+        {SDL_SCANCODE_RETURN, 0x0D, 41},    {SDL_SCANCODE_DELETE, 0x2E, 42},
+        {SDL_SCANCODE_TAB, 0x09, 43},       {SDL_SCANCODE_SPACE, 0x20, 44},
+        {SDL_SCANCODE_LALT, 0x12, 60},      {SDL_SCANCODE_COMMA, 0xBC, 47},
+        {SDL_SCANCODE_PERIOD, 0xBE, 48},    {SDL_SCANCODE_BACKSLASH, 0xDC, 49},
+        {SDL_SCANCODE_SLASH, 0xBF, 50},     {SDL_SCANCODE_LEFTBRACKET, 0xDB, 51},
+        {SDL_SCANCODE_SEMICOLON, 0xBA, 53}, {SDL_SCANCODE_APOSTROPHE, 0xDE, 54},
+        {SDL_SCANCODE_MINUS, 0xBD, 55},     {SDL_SCANCODE_KP_MINUS, 0x6D, 55},
+        {SDL_SCANCODE_EQUALS, 0xBB, 56},    {SDL_SCANCODE_KP_PLUS, 0x6B, 56},
+        {SDL_SCANCODE_GRAVE, 0xC0, 57},     {SDL_SCANCODE_ESCAPE, 0x1B, 58},
+        {SDL_SCANCODE_BACKSPACE, 0x08, 59}, {SDL_SCANCODE_PRINTSCREEN, 0x2C, 60},
+        {SDL_SCANCODE_F1, 0x70, 60},        {SDL_SCANCODE_KP_ENTER, 269, 60},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(SDL_GetScancodeName(row.scancode));
+        EXPECT_EQ(row.virtualKey, Tvr::HostPlatform::ScancodeToVirtualKey(row.scancode));
+        EXPECT_EQ(row.engineKey, input.VirtualKeyToKeyCode(row.virtualKey));
+    }
+    EXPECT_EQ(-1, Tvr::HostPlatform::ScancodeToVirtualKey(SDL_SCANCODE_UNKNOWN));
+}
+
+class EditorClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mOldInput = gInputSystem;
+        gInputSystem = &mInput;
+        mInput.BeginFrame();
+        sCheckpoint = 0;
+        ClientCommon_Windows::SetCheckpointSource([] { return sCheckpoint; });
+    }
+    void TearDown() override
+    {
+        ClientCommon_Windows::SetCheckpointSource(nullptr);
+        ClientCommon_Windows::SetSaveScene(nullptr);
+        gInputSystem = mOldInput;
+    }
+    static EditorEvent Event(EditorEventType type)
+    {
+        EditorEvent event;
+        event.type = type;
+        return event;
+    }
+
+    InputSystem_Windows mInput;
+    InputSystem_Base* mOldInput = nullptr;
+    EditorClient_Windows mClient;
+};
+
+TEST_F(EditorClientTest, KeysTextMouseAndWheelFillTheInputFrame)
+{
+    EditorEvent key = Event(EditorEventType::KeyDown);
+    key.virtualKey = 'A';
+    mClient.HandleEvent(key);
+    EXPECT_EQ(1, mInput.GetCurrentFrame().platformKeys['A']);
+    key.virtualKey = 269; // keypad Enter is Return to the engine
+    mClient.HandleEvent(key);
+    EXPECT_EQ(1, mInput.GetCurrentFrame().platformKeys[0x0D]);
+    key.virtualKey = 'B';
+    key.altHeld = true; // a system key: not recorded
+    mClient.HandleEvent(key);
+    EXPECT_EQ(0, mInput.GetCurrentFrame().platformKeys['B']);
+
+    EditorEvent text = Event(EditorEventType::TextInput);
+    text.text = "h\xC3\xA9";
+    mClient.HandleEvent(text);
+    EditorEvent back = Event(EditorEventType::KeyDown);
+    back.virtualKey = 0x08;
+    back.repeat = true;
+    mClient.HandleEvent(back);
+    EXPECT_EQ("\rh\xC3\xA9\x7f", mInput.GetTypedText()); // the keypad Enter above typed the \r
+
+    EditorEvent down = Event(EditorEventType::MouseDown);
+    down.button = 0;
+    down.clicks = 2;
+    down.x = 10;
+    down.y = 20;
+    mClient.HandleEvent(down);
+    const InputSystem_Base::InputFrame& frame = mInput.GetCurrentFrame();
+    EXPECT_EQ(1, frame.left);
+    EXPECT_EQ(1, frame.leftDoubleClick);
+    EXPECT_FLOAT_EQ(10.0f, frame.pointerX);
+    EXPECT_FLOAT_EQ(static_cast<float>(mClient.GetDescription().height) - 20.0f, frame.pointerY);
+    down.clicks = 1;
+    mClient.HandleEvent(down);
+    EXPECT_EQ(0, mInput.GetCurrentFrame().leftDoubleClick);
+
+    EditorEvent wheel = Event(EditorEventType::MouseWheel);
+    for (float notch : {1.0f, -1.0f, 0.5f, 2.0f})
+    {
+        wheel.wheelY = notch;
+        mClient.HandleEvent(wheel);
+    }
+    EXPECT_EQ(2, mInput.GetCurrentFrame().wheel); // the half notch adds nothing
+}
+
+TEST_F(EditorClientTest, DropsAreHandedOverOnceInOrder)
+{
+    std::vector<std::vector<std::string>> handed;
+    mClient.SetDroppedFilesHandler([&](const std::vector<std::string>& paths) { handed.push_back(paths); });
+    mClient.HandleEvent(Event(EditorEventType::DropBegin));
+    for (const char* path : {"/a/one.png", "/b/tw\xC3\xB6.png", "/c/folder"})
+    {
+        EditorEvent file = Event(EditorEventType::DropFile);
+        file.text = path;
+        mClient.HandleEvent(file);
+    }
+    EXPECT_FALSE(mClient.GetDropTarget().IsDropCompleted());
+    mClient.HandleEvent(Event(EditorEventType::DropComplete));
+    ASSERT_TRUE(mClient.GetDropTarget().IsDropCompleted());
+    EXPECT_EQ((std::vector<std::string>{"/a/one.png", "/b/tw\xC3\xB6.png", "/c/folder"}),
+              mClient.GetDropTarget().TakeDroppedPaths());
+    EXPECT_FALSE(mClient.GetDropTarget().IsDropCompleted());
+    EXPECT_TRUE(mClient.GetDropTarget().TakeDroppedPaths().empty());
+
+    // A drag that ends without a path hands nothing over.
+    mClient.HandleEvent(Event(EditorEventType::DropBegin));
+    mClient.HandleEvent(Event(EditorEventType::DropComplete));
+    EXPECT_FALSE(mClient.GetDropTarget().IsDropCompleted());
+}
+
+TEST_F(EditorClientTest, ClosingWithUnsavedChangesAsksOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<HostDialogs::Answer> answers;
+        bool saves;
+        bool running;
+    };
+    using A = HostDialogs::Answer;
+    const Case cases[] = {
+        {"No closes", {A::No}, false, false},
+        {"Cancel keeps running", {A::Cancel}, false, true},
+        {"Yes with a save closes", {A::Yes}, true, false},
+        {"Yes without a save keeps running", {A::Yes}, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EditorClient_Windows client;
+        client.ShowClientWindow();
+        auto dialogs = std::make_unique<ScriptedDialogs>(c.answers);
+        ScriptedDialogs* asked = dialogs.get();
+        client.SetDialogs(std::move(dialogs));
+        ClientCommon_Windows::SetSaveScene(c.saves ? +[] { return true; } : +[] { return false; });
+        sCheckpoint = 3; // an edit since the last save
+        client.HandleEvent(Event(EditorEventType::WindowClose));
+        EXPECT_EQ(c.running, client.IsActive());
+        ASSERT_EQ(1u, asked->asked.size());
+        EXPECT_EQ("Unsaved Changes|Save changes to  before quitting?", asked->asked[0]);
+        sCheckpoint = 0;
+    }
+    // Nothing unsaved: no question.
+    EditorClient_Windows client;
+    client.ShowClientWindow();
+    auto dialogs = std::make_unique<ScriptedDialogs>(std::vector<HostDialogs::Answer>{});
+    ScriptedDialogs* asked = dialogs.get();
+    client.SetDialogs(std::move(dialogs));
+    client.HandleEvent(Event(EditorEventType::Quit));
+    EXPECT_FALSE(client.IsActive());
+    EXPECT_TRUE(asked->asked.empty());
+}
+
+TEST_F(EditorClientTest, AltEnterTogglesOncePerPress)
+{
+    mClient.ShowClientWindow();
+    EditorEvent press = Event(EditorEventType::KeyDown);
+    press.virtualKey = 0x0D;
+    press.altHeld = true;
+    mClient.HandleEvent(press);
+    EXPECT_TRUE(mClient.IsFullscreen());
+    press.repeat = true;
+    mClient.HandleEvent(press);
+    mClient.HandleEvent(press);
+    EXPECT_TRUE(mClient.IsFullscreen());
+    press.repeat = false;
+    mClient.HandleEvent(press);
+    EXPECT_FALSE(mClient.IsFullscreen());
+}
+
+TEST(EditorPreferences, LastProjectSurvivesAndKeepsOtherChunks)
+{
+    TempFolder folder("tvr-editor-prefs");
+    const std::string local = folder.Path() + "/";
+    EXPECT_EQ("", EditorClient_Windows::ReadLastProjectPath(local));
+    ASSERT_TRUE(EditorClient_Windows::WriteLastProjectPath(local, "/projects/one"));
+    EXPECT_EQ("/projects/one", EditorClient_Windows::ReadLastProjectPath(local));
+    ASSERT_TRUE(EditorClient_Windows::WriteLastProjectPath(local, "/projects/two"));
+    EXPECT_EQ("/projects/two", EditorClient_Windows::ReadLastProjectPath(local));
+    // A damaged file reads as no last project.
+    WriteWholeFile(folder / "tavrel.prefs", "not an archive");
+    EXPECT_EQ("", EditorClient_Windows::ReadLastProjectPath(local));
+}
+
+TEST(FolderWatch, ChangesInSubFoldersAndMovesAreReported)
+{
+    TempFolder root("tvr-editor-watch");
+    WriteWholeFile(root / "sub/a.txt", "1");
+    Tvr::HostPlatform::FolderWatch watch;
+    ASSERT_TRUE(watch.Start(root.Path()));
+    EXPECT_EQ(2u, watch.GetWatchedFolderCount());
+    WriteWholeFile(root / "sub/a.txt", "2");
+    std::filesystem::create_directories(root / "new/deeper");
+    std::filesystem::rename(root / "sub/a.txt", root / "sub/b.txt");
+    std::vector<Tvr::HostPlatform::FolderChange> changes;
+    bool overflowed = false;
+    ASSERT_TRUE(watch.Poll(changes, overflowed));
+    EXPECT_FALSE(overflowed);
+    auto has = [&](int action, const std::string& path)
+    {
+        for (const auto& change : changes)
+        {
+            if (change.action == action && change.relativePath == path)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(has(3, "sub/a.txt"));
+    EXPECT_TRUE(has(1, "new"));
+    EXPECT_TRUE(has(4, "sub/a.txt"));
+    EXPECT_TRUE(has(5, "sub/b.txt"));
+    // The folder made a moment ago is watched too.
+    changes.clear();
+    WriteWholeFile(root / "new/deeper/c.png", "x");
+    ASSERT_TRUE(watch.Poll(changes, overflowed));
+    EXPECT_TRUE(has(1, "new/deeper/c.png"));
+    changes.clear();
+    EXPECT_FALSE(watch.Poll(changes, overflowed));
+
+    EXPECT_FALSE(watch.Start(root / "missing"));
+    EXPECT_FALSE(watch.IsWatching());
+}
+
+TEST(Thumbnails, FitsIntoTheBoxWithoutEnlarging)
+{
+    struct Row
+    {
+        int w, h, outW, outH;
+    };
+    for (const Row& row :
+         {Row{1000, 500, 128, 64}, Row{500, 1000, 64, 128}, Row{100, 50, 100, 50}, Row{128, 128, 128, 128}})
+    {
+        int w = 0;
+        int h = 0;
+        ThumbnailQueue::FitToBox(row.w, row.h, 128, 128, w, h);
+        EXPECT_EQ(row.outW, w) << row.w << "x" << row.h;
+        EXPECT_EQ(row.outH, h) << row.w << "x" << row.h;
+    }
+}
+
+TEST(Thumbnails, DecodeOffTheMainThreadWithFormatsPlaceholdersAndGoneFiles)
+{
+    TempFolder root("tvr-editor-thumbs");
+    WritePng(root / "wide.png", 1000, 500, 4);
+    WritePng(root / "grey.png", 40, 20, 1);
+    WriteWholeFile(root / "broken.png", "not a picture");
+    ThumbnailQueue queue(2);
+    EXPECT_EQ(0, queue.GetStartedWorkerCount());
+    for (const char* name : {"wide.png", "grey.png", "broken.png", "gone.png", "broken.png"})
+    {
+        queue.Request(root / name, name, 128, 128);
+    }
+    queue.WaitUntilIdle();
+    EXPECT_LE(queue.GetStartedWorkerCount(), 2);
+    std::map<std::string, ThumbnailResult> results;
+    ThumbnailResult result;
+    while (queue.TakeNewest(result))
+    {
+        results[result.relativePath] = result;
+    }
+    ASSERT_EQ(3u, results.size()); // the file deleted before its turn gives nothing
+    EXPECT_EQ(128, results["wide.png"].width);
+    EXPECT_EQ(64, results["wide.png"].height);
+    EXPECT_EQ(Tvr::Gpu::TextureFormat::RGBA8, results["wide.png"].format);
+    EXPECT_EQ(128u * 64u * 4u, results["wide.png"].pixels.size());
+    EXPECT_EQ(Tvr::Gpu::TextureFormat::A8, results["grey.png"].format);
+    EXPECT_EQ(40u * 20u, results["grey.png"].pixels.size());
+    EXPECT_EQ(8, results["broken.png"].width);
+}
+
+TEST(Thumbnails, NewestFinishedResultComesFirst)
+{
+    TempFolder root("tvr-editor-order");
+    WritePng(root / "a.png", 4, 4, 4);
+    WritePng(root / "b.png", 4, 4, 4);
+    ThumbnailQueue queue(1);
+    queue.Request(root / "a.png", "a.png", 128, 128);
+    queue.WaitUntilIdle();
+    queue.Request(root / "b.png", "b.png", 128, 128);
+    queue.WaitUntilIdle();
+    ThumbnailResult result;
+    ASSERT_TRUE(queue.TakeNewest(result));
+    EXPECT_EQ("b.png", result.relativePath);
+    ASSERT_TRUE(queue.TakeNewest(result));
+    EXPECT_EQ("a.png", result.relativePath);
+    EXPECT_FALSE(queue.TakeNewest(result));
+}
+
+TEST(LoopbackTransport, PortTexts)
+{
+    EXPECT_EQ(5000, Tvr::LoopbackTransport::ParsePort("5000"));
+    EXPECT_EQ(5000, Tvr::LoopbackTransport::ParsePort("05000"));
+    for (const char* bad : {"5000a", "-5000", " 5000", "65536", "0", ""})
+    {
+        EXPECT_EQ(0, Tvr::LoopbackTransport::ParsePort(bad)) << '"' << bad << '"';
+    }
+}

@@ -1,0 +1,30 @@
+# tavrel-editor headless on the sample game: the start-up steps in order, the project loaded, 60 frames, exit 0.
+#   cmake -DEDITOR=... -DSAMPLE=... -DWORK=... -P RunHeadless.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(ENV{XDG_CONFIG_HOME} ${WORK}/config)
+set(ENV{SDL_AUDIODRIVER} dummy)
+execute_process(COMMAND ${EDITOR} --headless --frames 60 ${SAMPLE}
+                RESULT_VARIABLE status ERROR_VARIABLE log OUTPUT_VARIABLE out TIMEOUT 120)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "tavrel-editor exited with ${status}:\n${log}")
+endif()
+set(expected "DEBUG: Start-up: file system" "DEBUG: Start-up: crash reports" "DEBUG: Start-up: engine callbacks"
+             "DEBUG: Start-up: engine instance" "DEBUG: Start-up: window" "DEBUG: Start-up: internal assets"
+             "DEBUG: Start-up: local data tree" "DEBUG: Start-up: host hooks" "DEBUG: Start-up: show window"
+             "DEBUG: Start-up: project" "INFO: Project ${SAMPLE}/sample-game.tvp: loaded")
+set(from 0)
+foreach(line ${expected})
+    string(FIND "${log}" "${line}" at)
+    if(at LESS from)
+        message(FATAL_ERROR "missing or out of order: ${line}\n${log}")
+    endif()
+    set(from ${at})
+endforeach()
+string(FIND "${log}" "ERROR: " error)
+if(NOT error EQUAL -1)
+    message(FATAL_ERROR "an error was logged:\n${log}")
+endif()
+if(NOT EXISTS ${WORK}/config/tavrel/.sentry)
+    message(FATAL_ERROR "no crash-report folder in the local data folder")
+endif()

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs tavrel-editor in a window on a virtual X display (Xvfb) and drives it with xdotool: with no project
+# the window is titled "Tavrel"; Alt+Enter held with auto-repeat toggles full screen once per press; a
+# project named on the command line opens ("Untitled Scene"); SIGTERM closes the editor cleanly. The close
+# button's question is tested in-process (EditorClientTest): xdotool cannot ask a window to close.
+#   run-windowed.sh EDITOR SAMPLE_FOLDER WORK_FOLDER
+set -euo pipefail
+editor=$1 sample=$2 work=$3
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool is missing"; exit 1; }
+rm -rf "$work" && mkdir -p "$work"
+
+display=110
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+editor_pid=
+cleanup() {
+    [ -n "$editor_pid" ] && kill -KILL "$editor_pid" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy
+# The X11 and GLX libraries keep allocations until exit that the sanitizer cannot attribute.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+size_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+
+# No project (a fresh local data folder): the title is the program's.
+"$editor" >"$work/out1.txt" 2>"$work/err1.txt" &
+editor_pid=$!
+window=$(timeout 30 xdotool search --sync --name '^Tavrel$' | head -n 1)
+# Sized by the engine's stage: the default project's, since none is open.
+initial=$(size_of "$window")
+[ "$initial" != "1920x1080" ] || { echo "the window starts full screen"; exit 1; }
+xdotool windowfocus --sync "$window" || true
+sleep 0.3
+# One press held long enough to repeat, then a second press: full screen, then windowed again.
+xdotool keydown alt keydown Return
+sleep 1.2
+xdotool keyup Return keyup alt
+sleep 0.5
+# Without a window manager the X server does not resize a full-screen window, so the editor's own
+# record of the mode is read.
+[ "$(grep -c 'Window mode: full screen' "$work/err1.txt")" -eq 1 ] || { echo "not one toggle for a held press"; cat "$work/err1.txt"; exit 1; }
+xdotool key alt+Return
+sleep 0.5
+[ "$(grep -c 'Window mode:' "$work/err1.txt")" -eq 2 ] && grep -q 'Window mode: windowed' "$work/err1.txt" ||
+    { echo "the second press did not return to a window"; cat "$work/err1.txt"; exit 1; }
+[ "$(size_of "$window")" = "$initial" ] || { echo "the window did not keep its size: $(size_of "$window")"; exit 1; }
+kill -TERM "$editor_pid"
+status=0
+wait "$editor_pid" || status=$?
+editor_pid=
+[ "$status" -eq 0 ] || { echo "the editor exited with $status after SIGTERM"; cat "$work/err1.txt"; exit 1; }
+grep -q 'Termination requested' "$work/err1.txt" || { echo "SIGTERM was not seen"; exit 1; }
+
+# A project folder: opened, so the title names the (new, unsaved) scene.
+"$editor" "$sample" >"$work/out2.txt" 2>"$work/err2.txt" &
+editor_pid=$!
+timeout 30 xdotool search --sync --name '^Untitled Scene$' >/dev/null || { echo "no project window"; cat "$work/err2.txt"; exit 1; }
+kill -TERM "$editor_pid"
+status=0
+wait "$editor_pid" || status=$?
+editor_pid=
+[ "$status" -eq 0 ] || { echo "the editor exited with $status"; cat "$work/err2.txt"; exit 1; }
+grep -q 'sample-game.tvp: loaded' "$work/err2.txt" || { echo "the project did not load"; exit 1; }
+echo "windowed editor: ok"
