@@ -78,4 +78,23 @@ constexpr SettingKindFacts ActionFacts(int32_t type, const char* name, const cha
     facts.resetBeforeRead = true;
     return facts;
 }
+
+/* [SECTION] Kinds that read a record over what they hold */
+
+// The facts of an action kind whose reading keeps its settings when the record cannot be read at all (no
+// archive, no entry, a payload too short): only the rows the record reaches change, each falling back as
+// its flags say when its own entry is missing.
+constexpr SettingKindFacts ReadingOverCurrent(SettingKindFacts facts)
+{
+    facts.resetBeforeRead = false;
+    return facts;
+}
+
+// The facts of an action kind whose own entry holds its settings as its payload (a byte, a value or a
+// record; see kSettingPayload) instead of a zero byte with children.
+constexpr SettingKindFacts InPayloadForm(SettingKindFacts facts)
+{
+    facts.entryForm = SettingEntryForm::Payload;
+    return facts;
+}
 } // namespace Tvr
