@@ -16,14 +16,6 @@ constexpr int32_t kType = MakeTypeID("ACAX");
 constexpr int32_t kTypeAXIS = MakeTypeID("AXIS");
 constexpr int32_t kTypeVALU = MakeTypeID("VALU");
 
-// Not const: Describe points the axis list at the project's names before handing the record out.
-FieldInfo sFields[] = {
-    MakeField(kTypeAXIS, "Axis", FieldType::StringList),
-    MakeField(kTypeVALU, "Store in variable", FieldType::Float),
-};
-const StructDescription sDescription = {kType, "Controller Axis", "Reads a virtual axis into a variable", 2, sFields};
-const ActionDescription sInfo = {0, &sDescription, 4};
-
 Handle<InputManager> InputOf(int pool)
 {
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
@@ -31,15 +23,52 @@ Handle<InputManager> InputOf(int pool)
 }
 } // namespace
 
-ControllerAxisAction::ControllerAxisAction() : Action(kType, sInfo) {}
+const SettingTable<ControllerAxisAction>& ControllerAxisAction::Settings()
+{
+    using Self = ControllerAxisAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        // The axis is kept by its identifier and shown by its place in the project's list. A record without
+        // it is read as nothing at all, the variable included.
+        Setting<&Self::mAxis>(kTypeAXIS)
+            .Shown("Axis", FieldType::StringList)
+            .Reads(
+                [](Self& kind, const Row& self, const SettingIO& io, int index)
+                {
+                    if (index < 0)
+                    {
+                        return;
+                    }
+                    Setting<&Self::mAxis>(kTypeAXIS).read(kind, self, io, index);
+                    const Row* target = Settings().Find(kTypeVALU);
+                    Setting<&Self::mTarget>(kTypeVALU).read(kind, *target, io,
+                                                            io.archive->FindChildIDByType(kTypeVALU, io.entry));
+                })
+            .Shows(
+                [](const Self& kind, const Row&, FieldInstance& field, int pool)
+                {
+                    Handle<InputManager> input = InputOf(pool);
+                    field.value.integer =
+                        kind.mAxis != 0 && input.Valid() ? input->GetVirtualAxisIndexByID(kind.mAxis) : 0;
+                })
+            .Applies(
+                [](Self& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    Handle<InputManager> input = InputOf(pool);
+                    kind.mAxis = input.Valid() ? input->GetVirtualAxisIDByIndex(field.value.integer) : 0;
+                }),
+        Setting<&Self::mTarget>(kTypeVALU).Shown("Store in variable", FieldType::Float).Reads(nullptr),
+    };
+    static const SettingTable<Self> table(
+        ReadingOverCurrent(ActionFacts(kType, "Controller Axis", "Reads a virtual axis into a variable", 0, 4)), rows);
+    return table;
+}
 
 void ControllerAxisAction::Init()
 {
-    mAxis = 0;
-    mTarget = ValueReference(0.0);
-    MakeFields(sDescription);
+    ActionKind::Init();
     // The target must name a variable: the editor offers no literal for it.
-    if (FieldInstance* target = FindField(FieldsForInfo(false), sDescription, kTypeVALU))
+    if (FieldInstance* target = FindField(FieldsForInfo(false), *Settings().Description(), kTypeVALU))
     {
         target->valueMode = 2;
     }
@@ -47,10 +76,11 @@ void ControllerAxisAction::Init()
 
 void ControllerAxisAction::Shutdown()
 {
-    if (!mAxisNamePointers.empty() && sFields[0].choices == mAxisNamePointers.data())
+    FieldInfo& axis = ProjectChoices<ControllerAxisAction>::Field(kTypeAXIS);
+    if (!mAxisNamePointers.empty() && axis.choices == mAxisNamePointers.data())
     {
-        sFields[0].choices = nullptr;
-        sFields[0].choiceCount = 0;
+        axis.choices = nullptr;
+        axis.choiceCount = 0;
     }
     Action::Shutdown();
 }
@@ -65,38 +95,6 @@ void ControllerAxisAction::Run()
     if (input.Valid())
     {
         mTarget.Set(static_cast<double>(input->GetVirtualAxis(mAxis)), GetPool());
-    }
-}
-
-FieldInstance* ControllerAxisAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* axis = FindField(fields, sDescription, kTypeAXIS))
-    {
-        Handle<InputManager> input = InputOf(GetPool());
-        axis->value.integer = mAxis != 0 && input.Valid() ? input->GetVirtualAxisIndexByID(mAxis) : 0;
-    }
-    if (FieldInstance* target = FindField(fields, sDescription, kTypeVALU))
-    {
-        mTarget.InitFieldInstance(target, &sFields[1]);
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void ControllerAxisAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* axis = FindField(fields, sDescription, kTypeAXIS))
-    {
-        Handle<InputManager> input = InputOf(GetPool());
-        mAxis = input.Valid() ? input->GetVirtualAxisIDByIndex(axis->value.integer) : 0;
-    }
-    if (const FieldInstance* target = FindField(fields, sDescription, kTypeVALU))
-    {
-        mTarget.UpdateByFieldInstance(target, &sFields[1], GetPool());
     }
 }
 
@@ -115,43 +113,10 @@ const ActionDescription* ControllerAxisAction::Describe()
     {
         mAxisNamePointers.push_back(name.c_str());
     }
-    sFields[0].choices = mAxisNamePointers.empty() ? nullptr : mAxisNamePointers.data();
-    sFields[0].choiceCount = static_cast<int32_t>(mAxisNamePointers.size());
-    return &sInfo;
-}
-
-void ControllerAxisAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry >= 0)
-    {
-        archive->AddValue(kTypeAXIS, entry, mAxis);
-        archive->AddValue(kTypeVALU, entry, mTarget.SerializeToInfo());
-    }
-}
-
-void ControllerAxisAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int axis = archive->FindChildIDByType(kTypeAXIS, entry);
-    if (axis < 0)
-    {
-        return;
-    }
-    mAxis = 0;
-    archive->ReadValue(axis, mAxis);
-    ValueReference::Info info;
-    if (archive->ReadValue(archive->FindChildIDByType(kTypeVALU, entry), info))
-    {
-        mTarget.DeserializeFromInfo(info, GetPool());
-    }
-    else
-    {
-        mTarget = ValueReference(0.0);
-    }
+    FieldInfo& axisField = ProjectChoices<ControllerAxisAction>::Field(kTypeAXIS);
+    axisField.choices = mAxisNamePointers.empty() ? nullptr : mAxisNamePointers.data();
+    axisField.choiceCount = static_cast<int32_t>(mAxisNamePointers.size());
+    return &ProjectChoices<ControllerAxisAction>::Info();
 }
 
 Handle<StringObject> ControllerAxisAction::GetSummary()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 #include <string>
@@ -11,12 +10,10 @@
 namespace Tvr
 {
 // Copies the current value of one of the project's virtual axes into a variable, once, when it runs.
-class ControllerAxisAction : public Action
+class ControllerAxisAction : public ActionKind<ControllerAxisAction, MakeTypeID("ACAX")>
 {
 public:
-    ControllerAxisAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<ControllerAxisAction>(pool); }
+    static const SettingTable<ControllerAxisAction>& Settings();
 
     void Init() override;
     // Takes its names back from the shared description, which would point at freed text otherwise.
@@ -26,12 +23,8 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
     // Offers the project's virtual axes by name.
     const ActionDescription* Describe() override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     uint64_t GetAxis() const { return mAxis; }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -11,12 +10,10 @@ namespace Tvr
 // Plans a route for a character through a navigation space and writes it as the points of a path object,
 // giving the character a navigation component for it when it has none. Moving along the path is left to
 // Follow Path or a follow-path component.
-class CreateNavigationPathAction : public Action
+class CreateNavigationPathAction : public ActionKind<CreateNavigationPathAction, MakeTypeID("NAVA")>
 {
 public:
-    CreateNavigationPathAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<CreateNavigationPathAction>(pool); }
+    static const SettingTable<CreateNavigationPathAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -24,10 +21,6 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<GameObjectReference>& GetCharacter() const { return mCharacter; }

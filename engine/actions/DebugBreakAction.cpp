@@ -14,16 +14,19 @@ namespace
 {
 constexpr int32_t kType = MakeTypeID("DBBK");
 
-const StructDescription sDescription = {kType, "Debug Break", "Editor-Only: Pauses play execution here.", 0, nullptr};
-const ActionDescription sInfo = {0, &sDescription, 5};
 } // namespace
 
-DebugBreakAction::DebugBreakAction() : Action(kType, sInfo) {}
+const SettingTable<DebugBreakAction>& DebugBreakAction::Settings()
+{
+    static const SettingTable<DebugBreakAction> table(
+        ActionFacts(kType, "Debug Break", "Editor-Only: Pauses play execution here.", 0, 5));
+    return table;
+}
 
 void DebugBreakAction::Init()
 {
+    ActionKind::Init();
     mBreakFrame = 0;
-    MakeFields(sDescription);
 }
 
 void DebugBreakAction::Run()
@@ -44,16 +47,6 @@ void DebugBreakAction::Update()
     {
         mBreakFrame = 0;
     }
-}
-
-FieldInstance* DebugBreakAction::GetInfo(bool duplicate)
-{
-    return FieldsForInfo(duplicate);
-}
-
-void DebugBreakAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    AddActionEntry(archive, kType, parent);
 }
 
 Handle<StringObject> DebugBreakAction::GetSummary()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -9,12 +8,10 @@ namespace Tvr
 {
 // A breakpoint in a sequence: in an instance with a debug manager (the editor's) it pauses the action
 // monitor and the player, and holds the sequence until a later frame. Elsewhere it does nothing.
-class DebugBreakAction : public Action
+class DebugBreakAction : public ActionKind<DebugBreakAction, MakeTypeID("DBBK")>
 {
 public:
-    DebugBreakAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<DebugBreakAction>(pool); }
+    static const SettingTable<DebugBreakAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -22,10 +19,6 @@ public:
     bool Blocking() override { return true; }
     bool Complete() override { return mBreakFrame == 0; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance*) override {}
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>&, int) override {}
     Handle<StringObject> GetSummary() override;
 
 private:

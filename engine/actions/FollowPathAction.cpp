@@ -23,37 +23,37 @@ constexpr int32_t kFPSU = MakeTypeID("FPSU");
 
 const char* const kLoops[] = {"Once", "Loop", "Ping Pong"};
 const char* const kUnits[] = {"Paths Per Second", "World Units Per Second"};
-const FieldInfo kFields[] = {
-    MakeField(kWAIT, "", FieldType::Boolean),
-    MakeField(kFPTO, "Target Object", FieldType::ObjectReference),
-    MakeField(kFPTG, "Target Path", FieldType::ObjectReference),
-    MakeField(kFPLP, "Loop Type", FieldType::StringList, kLoops, 3),
-    MakeField(kFPSP, "Speed", FieldType::Float),
-    MakeField(kFPSU, "Speed Units", FieldType::StringList, kUnits, 2),
-};
-const StructDescription sDescription = {kType, "Follow Path", "Makes a target object follow a specified path.", 6,
-                                        kFields};
-const ActionDescription sInfo = {2, &sDescription, 1};
-
 const char* NameOf(const char* const* names, int32_t count, int32_t index)
 {
     return index >= 0 && index < count ? names[index] : "????";
 }
 } // namespace
 
-FollowPathAction::FollowPathAction() : Action(kType, sInfo) {}
+const SettingTable<FollowPathAction>& FollowPathAction::Settings()
+{
+    using Self = FollowPathAction;
+    static const SettingRow<Self> rows[] = {
+        Setting<&Self::mWait>(kWAIT).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        Setting<&Self::mTarget>(kFPTO).Shown("Target Object", FieldType::ObjectReference).WrittenAt(1),
+        Setting<&Self::mPath>(kFPTG).Shown("Target Path", FieldType::ObjectReference).WrittenAt(5),
+        Setting<&Self::mLoopType>(kFPLP).Choices("Loop Type", kLoops).WrittenAt(2),
+        // A new action moves at one unit a second; a record without the speed stands still.
+        SettingMissingAs<&Self::mSpeed, 0.0>(kFPSP, 1.0).Shown("Speed", FieldType::Float).WrittenAt(3),
+        Setting<&Self::mSpeedUnits>(kFPSU).Choices("Speed Units", kUnits).WrittenAt(4),
+    };
+    static const SettingTable<Self> table(
+        ReadingOverCurrent(ActionFacts(kType, "Follow Path", "Makes a target object follow a specified path.", 2, 1)),
+        rows);
+    return table;
+}
 
 void FollowPathAction::Init()
 {
+    ActionKind::Init();
     const int pool = GetPool();
-    mLoopType = 0;
-    mSpeed = ValueReference(1.0);
-    mSpeedUnits = 0;
     mPath = GameObjectReference::CreateMonitoredReference(0, pool);
-    mWait = 0;
     mTarget = GameObjectReference::CreateMonitoredReference(0, pool);
     mFollower = nullptr;
-    MakeFields(sDescription);
 }
 
 void FollowPathAction::Run()
@@ -86,67 +86,6 @@ void FollowPathAction::Update()
     }
     object->RemoveComponent(Handle<GameComponent>(mFollower.Get()));
     mFollower = nullptr;
-}
-
-FieldInstance* FollowPathAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const int pool = GetPool();
-    FindField(fields, sDescription, kWAIT)->value.boolean = mWait != 0;
-    FindField(fields, sDescription, kFPTO)->value.objectID = GetObjectIDFromReference(mTarget, pool);
-    FindField(fields, sDescription, kFPTG)->value.objectID = GetObjectIDFromReference(mPath, pool);
-    FindField(fields, sDescription, kFPLP)->value.integer = mLoopType;
-    mSpeed.InitFieldInstance(FindField(fields, sDescription, kFPSP), &kFields[4]);
-    FindField(fields, sDescription, kFPSU)->value.integer = mSpeedUnits;
-    return FieldsForInfo(duplicate);
-}
-
-void FollowPathAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    mWait = FindField(fields, sDescription, kWAIT)->value.boolean ? 1 : 0;
-    SetGameObjectReferenceFromObjectID(mTarget, FindField(fields, sDescription, kFPTO)->value.objectID);
-    SetGameObjectReferenceFromObjectID(mPath, FindField(fields, sDescription, kFPTG)->value.objectID);
-    mLoopType = FindField(fields, sDescription, kFPLP)->value.integer;
-    mSpeed.UpdateByFieldInstance(FindField(fields, sDescription, kFPSP), &kFields[4], GetPool());
-    mSpeedUnits = FindField(fields, sDescription, kFPSU)->value.integer;
-}
-
-void FollowPathAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
-    if (entry < 0)
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    AddChildObjectReference(a, entry, kFPTO, mTarget);
-    a.AddValue(kFPLP, entry, mLoopType);
-    AddChildValueReference(a, entry, kFPSP, mSpeed);
-    a.AddValue(kFPSU, entry, mSpeedUnits);
-    AddChildObjectReference(a, entry, kFPTG, mPath);
-}
-
-void FollowPathAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const Archive& a = *archive.Get();
-    mWait = ReadChildBit(a, entry, kWAIT, 0);
-    ReadChildObjectReference(a, entry, kFPTO, mTarget);
-    mLoopType = ReadChildInt32(a, entry, kFPLP, 0);
-    ReadChildValueReference(a, entry, kFPSP, mSpeed, GetPool());
-    mSpeedUnits = ReadChildInt32(a, entry, kFPSU, 0);
-    ReadChildObjectReference(a, entry, kFPTG, mPath);
 }
 
 Handle<StringObject> FollowPathAction::GetSummary()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -12,12 +11,10 @@ class FollowPathComponent;
 
 // Moves an object along another object's path: attaches a new follow-path component to it, which the
 // follow-path processor advances, and takes that component off again once it has stopped.
-class FollowPathAction : public Action
+class FollowPathAction : public ActionKind<FollowPathAction, MakeTypeID("FPAC")>
 {
 public:
-    FollowPathAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<FollowPathAction>(pool); }
+    static const SettingTable<FollowPathAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -25,10 +22,6 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override { return !mFollower.Valid(); }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<GameObjectReference>& GetTarget() const { return mTarget; }

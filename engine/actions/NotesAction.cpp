@@ -15,18 +15,55 @@ constexpr int32_t kType = MakeTypeID("NTSA");
 constexpr int32_t kTypeNOTE = MakeTypeID("NOTE");
 constexpr int32_t kTypeNTID = MakeTypeID("NTID");
 
-const FieldInfo kFields[] = {
-    MakeField(kTypeNOTE, "", FieldType::MultilineString),
-};
-const StructDescription sDescription = {kType, "Notes", "Editor-Only: Holds user written notes.", 1, kFields};
-const ActionDescription sInfo = {1, &sDescription, 0};
 } // namespace
 
-NotesAction::NotesAction() : Action(kType, sInfo) {}
-
-void NotesAction::Init()
+const SettingTable<NotesAction>& NotesAction::Settings()
 {
-    MakeFields(sDescription);
+    using Row = SettingRow<NotesAction>;
+    // The notes are made on first use: an action whose notes were never set writes none.
+    static const Row rows[] = {
+        CustomSetting<NotesAction>(kTypeNTID)
+            .ShownAs(kTypeNOTE, "", FieldType::MultilineString)
+            .Flags(kSettingDocumentOnly)
+            .Writes(
+                [](const NotesAction& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+#ifdef TVR_EDITOR_BUILD
+                    if (kind.mNotes.Valid())
+                    {
+                        // Through the handle form: an empty text is still stored, as one zero byte.
+                        return CopyStringToArchive(io.archive, tag, kind.mNotes, parent);
+                    }
+#else
+                    (void)kind;
+                    (void)io;
+                    (void)parent;
+                    (void)tag;
+#endif
+                    return -1;
+                })
+            .Reads(
+                [](NotesAction& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (index >= 0 && io.archive->GetLength(index) > 0)
+                    {
+                        io.archive->ReadString(index, kind.Notes());
+                    }
+                })
+            .Shows([](const NotesAction& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mNotes.Valid() ? kind.mNotes->CString() : ""; })
+            .Applies(
+                [](NotesAction& kind, const Row&, const FieldInstance& field, int)
+                {
+                    if (field.value.text != nullptr)
+                    {
+                        kind.SetNotes(field.value.text);
+                    }
+                }),
+    };
+    static const SettingTable<NotesAction> table(
+        ActionFacts(kType, "Notes", "Editor-Only: Holds user written notes.", 1, 0), rows);
+    return table;
 }
 
 Handle<StringObject>& NotesAction::Notes()
@@ -41,57 +78,6 @@ Handle<StringObject>& NotesAction::Notes()
 void NotesAction::SetNotes(const char* text)
 {
     Notes()->Set(text != nullptr ? text : "");
-}
-
-FieldInstance* NotesAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* note = FindField(fields, sDescription, kTypeNOTE))
-    {
-        note->value.text = mNotes.Valid() ? mNotes->CString() : "";
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void NotesAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const FieldInstance* note = FindField(fields, sDescription, kTypeNOTE);
-    if (note != nullptr && note->value.text != nullptr)
-    {
-        SetNotes(note->value.text);
-    }
-}
-
-void NotesAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-#ifdef TVR_EDITOR_BUILD
-    if (entry >= 0 && mNotes.Valid() && !playerForm)
-    {
-        // Through the handle form: an empty text is still stored, as one zero byte.
-        CopyStringToArchive(archive, kTypeNTID, mNotes, entry);
-    }
-#else
-    (void)entry;
-    (void)playerForm;
-#endif
-}
-
-void NotesAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int notes = archive->FindChildIDByType(kTypeNTID, entry);
-    if (notes >= 0 && archive->GetLength(notes) > 0)
-    {
-        archive->ReadString(notes, Notes());
-    }
 }
 
 Handle<StringObject> NotesAction::GetSummary()

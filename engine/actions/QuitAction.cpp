@@ -14,15 +14,12 @@ namespace
 {
 constexpr int32_t kType = MakeTypeID("QUIT");
 
-const StructDescription sDescription = {kType, "Quit", "Quits the game.", 0, nullptr};
-const ActionDescription sInfo = {0, &sDescription, 8};
 } // namespace
 
-QuitAction::QuitAction() : Action(kType, sInfo) {}
-
-void QuitAction::Init()
+const SettingTable<QuitAction>& QuitAction::Settings()
 {
-    MakeFields(sDescription);
+    static const SettingTable<QuitAction> table(ActionFacts(kType, "Quit", "Quits the game.", 0, 8));
+    return table;
 }
 
 void QuitAction::Run()
@@ -33,16 +30,6 @@ void QuitAction::Run()
     {
         device->Quit();
     }
-}
-
-FieldInstance* QuitAction::GetInfo(bool duplicate)
-{
-    return FieldsForInfo(duplicate);
-}
-
-void QuitAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    AddActionEntry(archive, kType, parent);
 }
 
 Handle<StringObject> QuitAction::GetSummary()

@@ -30,20 +30,6 @@ constexpr int32_t kCSFQ = MakeTypeID("CSFQ");
 constexpr int32_t kCSAN = MakeTypeID("CSAN");
 constexpr int32_t kCSRN = MakeTypeID("CSRN");
 
-const FieldInfo kFields[] = {
-    MakeField(kWAIT, "", FieldType::Boolean),
-    MakeField(kCSDR, "Duration", FieldType::Float),
-    MakeField(kHAMP, "Horizontal Amplitude", FieldType::Float),
-    MakeField(kHFRQ, "Horizontal Frequency", FieldType::Float),
-    MakeField(kHDLY, "Horizontal Start Delay", FieldType::Float),
-    MakeField(kVAMP, "Vertical Amplitude", FieldType::Float),
-    MakeField(kVFRQ, "Vertical Frequency", FieldType::Float),
-    MakeField(kVDLY, "Vertical Start Delay", FieldType::Float),
-};
-const StructDescription sDescription = {
-    kType, "Shake Screen", "Causes the screen to shake at the requested frequency and amplitude", 8, kFields};
-const ActionDescription sInfo = {2, &sDescription, 3};
-
 // A number in (0, 1) from the C library's generator, as older scenes drew their random shake.
 float LegacyRandom()
 {
@@ -60,120 +46,58 @@ float LegacyRandom()
 }
 } // namespace
 
-ScreenShakeAction::ScreenShakeAction() : Action(kType, sInfo) {}
+const SettingTable<ScreenShakeAction>& ScreenShakeAction::Settings()
+{
+    using Self = ScreenShakeAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        Setting<&Self::mWait>(kWAIT).Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(7),
+        Setting<&Self::mDuration>(kCSDR).Shown("Duration", FieldType::Float),
+        // The two axes are read together: a record without them has the older single-axis layout.
+        Setting<&Self::mHorizontalAmplitude>(kHAMP)
+            .Shown("Horizontal Amplitude", FieldType::Float)
+            .WrittenAt(1)
+            .Reads([](Self& kind, const Row&, const SettingIO& io, int index)
+                   { kind.ReadAxes(*io.archive, io.entry, index >= 0); }),
+        Setting<&Self::mHorizontalFrequency>(kHFRQ)
+            .Shown("Horizontal Frequency", FieldType::Float)
+            .WrittenAt(2)
+            .Reads(nullptr),
+        Setting<&Self::mHorizontalDelay>(kHDLY)
+            .Shown("Horizontal Start Delay", FieldType::Float)
+            .WrittenAt(5)
+            .Reads(nullptr),
+        Setting<&Self::mVerticalAmplitude>(kVAMP)
+            .Shown("Vertical Amplitude", FieldType::Float)
+            .WrittenAt(3)
+            .Reads(nullptr),
+        Setting<&Self::mVerticalFrequency>(kVFRQ)
+            .Shown("Vertical Frequency", FieldType::Float)
+            .WrittenAt(4)
+            .Reads(nullptr),
+        Setting<&Self::mVerticalDelay>(kVDLY)
+            .Shown("Vertical Start Delay", FieldType::Float)
+            .WrittenAt(6)
+            .Reads(nullptr),
+    };
+    static const SettingTable<Self> table(
+        ReadingOverCurrent(ActionFacts(kType, "Shake Screen",
+                                       "Causes the screen to shake at the requested frequency and amplitude", 2, 3)),
+        rows);
+    return table;
+}
 
 void ScreenShakeAction::Init()
 {
-    mWait = 0;
-    mShakeObject = nullptr;
-    mShakeComponent = nullptr;
-    for (ValueReference* value : {&mDuration, &mHorizontalFrequency, &mHorizontalAmplitude, &mVerticalFrequency,
-                                  &mVerticalAmplitude, &mHorizontalDelay, &mVerticalDelay})
-    {
-        *value = ValueReference(0.0);
-    }
-    MakeFields(sDescription);
-}
-
-void ScreenShakeAction::Run()
-{
-    const int pool = GetPool();
-    Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(pool));
-    Handle<ScreenShakeComponent> shake = object->AddComponent<ScreenShakeComponent>();
-    shake->SetCameraShake(mDuration, mHorizontalAmplitude, mHorizontalFrequency, mHorizontalDelay, mVerticalAmplitude,
-                          mVerticalFrequency, mVerticalDelay);
-    shake->Play();
-    object->GetName()->Set("Camera Shake Effect");
-    Handle<Scene> scene = FindCurrentScene(pool);
-    if (scene.Valid())
-    {
-        scene->AddObject(object);
-    }
-    mShakeObject = object;
-    mShakeComponent = shake;
-}
-
-void ScreenShakeAction::Update()
-{
-    if (mShakeObject.Valid() && mShakeComponent.Valid() && mShakeComponent->Playing())
-    {
-        return;
-    }
-    Handle<Scene> scene = FindCurrentScene(GetPool());
-    if (scene.Valid() && mShakeObject.Valid())
-    {
-        scene->RemoveObject(mShakeObject);
-    }
+    ActionKind::Init();
     mShakeObject = nullptr;
     mShakeComponent = nullptr;
 }
 
-FieldInstance* ScreenShakeAction::GetInfo(bool duplicate)
+void ScreenShakeAction::ReadAxes(const Archive& a, int entry, bool twoAxes)
 {
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kWAIT)->value.boolean = mWait != 0;
-    const std::pair<int32_t, ValueReference*> values[] = {
-        {kCSDR, &mDuration},        {kHAMP, &mHorizontalAmplitude}, {kHFRQ, &mHorizontalFrequency},
-        {kHDLY, &mHorizontalDelay}, {kVAMP, &mVerticalAmplitude},   {kVFRQ, &mVerticalFrequency},
-        {kVDLY, &mVerticalDelay}};
-    for (const auto& [id, value] : values)
-    {
-        value->InitFieldInstance(FindField(fields, sDescription, id), &kFields[GetFieldIndex(sDescription, id)]);
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void ScreenShakeAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    mWait = FindField(fields, sDescription, kWAIT)->value.boolean ? 1 : 0;
-    const std::pair<int32_t, ValueReference*> values[] = {
-        {kCSDR, &mDuration},        {kHAMP, &mHorizontalAmplitude}, {kHFRQ, &mHorizontalFrequency},
-        {kHDLY, &mHorizontalDelay}, {kVAMP, &mVerticalAmplitude},   {kVFRQ, &mVerticalFrequency},
-        {kVDLY, &mVerticalDelay}};
-    for (const auto& [id, value] : values)
-    {
-        value->UpdateByFieldInstance(FindField(fields, sDescription, id), &kFields[GetFieldIndex(sDescription, id)],
-                                     GetPool());
-    }
-}
-
-void ScreenShakeAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    AddChildValueReference(a, entry, kCSDR, mDuration);
-    AddChildValueReference(a, entry, kHAMP, mHorizontalAmplitude);
-    AddChildValueReference(a, entry, kHFRQ, mHorizontalFrequency);
-    AddChildValueReference(a, entry, kVAMP, mVerticalAmplitude);
-    AddChildValueReference(a, entry, kVFRQ, mVerticalFrequency);
-    AddChildValueReference(a, entry, kHDLY, mHorizontalDelay);
-    AddChildValueReference(a, entry, kVDLY, mVerticalDelay);
-    a.AddValue(kWAIT, entry, mWait);
-}
-
-void ScreenShakeAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const Archive& a = *archive.Get();
     const int pool = GetPool();
-    ReadChildValueReference(a, entry, kCSDR, mDuration, pool);
-    mWait = ReadChildBit(a, entry, kWAIT, 0);
-    if (a.FindChildIDByType(kHAMP, entry) >= 0)
+    if (twoAxes)
     {
         ReadChildValueReference(a, entry, kHAMP, mHorizontalAmplitude, pool);
         ReadChildValueReference(a, entry, kHFRQ, mHorizontalFrequency, pool);
@@ -208,6 +132,39 @@ void ScreenShakeAction::Deserialize(const Handle<Archive>& archive, int entry)
     mVerticalFrequency = ValueReference(static_cast<double>(f * std::cos(theta)));
     mHorizontalDelay = ValueReference(0.0);
     mVerticalDelay = ValueReference(0.0);
+}
+
+void ScreenShakeAction::Run()
+{
+    const int pool = GetPool();
+    Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(pool));
+    Handle<ScreenShakeComponent> shake = object->AddComponent<ScreenShakeComponent>();
+    shake->SetCameraShake(mDuration, mHorizontalAmplitude, mHorizontalFrequency, mHorizontalDelay, mVerticalAmplitude,
+                          mVerticalFrequency, mVerticalDelay);
+    shake->Play();
+    object->GetName()->Set("Camera Shake Effect");
+    Handle<Scene> scene = FindCurrentScene(pool);
+    if (scene.Valid())
+    {
+        scene->AddObject(object);
+    }
+    mShakeObject = object;
+    mShakeComponent = shake;
+}
+
+void ScreenShakeAction::Update()
+{
+    if (mShakeObject.Valid() && mShakeComponent.Valid() && mShakeComponent->Playing())
+    {
+        return;
+    }
+    Handle<Scene> scene = FindCurrentScene(GetPool());
+    if (scene.Valid() && mShakeObject.Valid())
+    {
+        scene->RemoveObject(mShakeObject);
+    }
+    mShakeObject = nullptr;
+    mShakeComponent = nullptr;
 }
 
 Handle<StringObject> ScreenShakeAction::GetSummary()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -12,12 +11,10 @@ class ScreenShakeComponent;
 
 // Shakes the camera: adds a temporary object carrying a screen-shake component to the current scene,
 // which the screen-shake processor turns into a camera offset, and removes it once the shake is over.
-class ScreenShakeAction : public Action
+class ScreenShakeAction : public ActionKind<ScreenShakeAction, MakeTypeID("CSSA")>
 {
 public:
-    ScreenShakeAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<ScreenShakeAction>(pool); }
+    static const SettingTable<ScreenShakeAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -25,10 +22,6 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override { return !mShakeComponent.Valid(); }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     void SetWait(bool wait) { mWait = wait ? 1 : 0; }
@@ -43,6 +36,9 @@ public:
     const Handle<GameObject>& GetShakeObject() const { return mShakeObject; }
 
 private:
+    // The six axis settings from the record: its two-axis children, or the older single-axis layout.
+    void ReadAxes(const Archive& archive, int entry, bool twoAxes);
+
     uint8_t mWait = 0;
     Handle<GameObject> mShakeObject;
     Handle<ScreenShakeComponent> mShakeComponent;

@@ -16,19 +16,27 @@ constexpr int32_t kType = MakeTypeID("ATHM");
 constexpr int32_t kTypeSMVA = MakeTypeID("SMVA");
 
 const char* const kChoices[] = {"Show Mouse", "Hide Mouse"};
-const FieldInfo kFields[] = {
-    MakeField(kTypeSMVA, "Cursor Visibility", FieldType::StringList, kChoices, 2),
-};
-const StructDescription sDescription = {kType, "Show / Hide Cursor", "Hide or show the mouse cursor.", 1, kFields};
-const ActionDescription sInfo = {1, &sDescription, 8};
 } // namespace
 
-SetMouseVisibilityAction::SetMouseVisibilityAction() : Action(kType, sInfo) {}
-
-void SetMouseVisibilityAction::Init()
+const SettingTable<SetMouseVisibilityAction>& SetMouseVisibilityAction::Settings()
 {
-    mVisible = 1;
-    MakeFields(sDescription);
+    using Self = SetMouseVisibilityAction;
+    using Row = SettingRow<Self>;
+    // The entry's payload is the visible byte; the field lists "Show Mouse" first, so it shows the inverse.
+    static const Row rows[] = {
+        Setting<&Self::mVisible>(kSettingPayload, 1)
+            .ShownAs(kTypeSMVA, "Cursor Visibility", FieldType::StringList)
+            .ChoicesOf(kChoices, 2)
+            .Flags(kSettingKeepWhenMissing)
+            .Shows([](const Self& kind, const Row&, FieldInstance& field, int)
+                   { field.value.integer = kind.mVisible != 0 ? 0 : 1; })
+            .Applies([](Self& kind, const Row&, const FieldInstance& field, int)
+                     { kind.mVisible = field.value.integer == 0 ? 1 : 0; }),
+    };
+    static const SettingTable<Self> table(InPayloadForm(ReadingOverCurrent(ActionFacts(
+                                              kType, "Show / Hide Cursor", "Hide or show the mouse cursor.", 1, 8))),
+                                          rows);
+    return table;
 }
 
 void SetMouseVisibilityAction::Run()
@@ -39,42 +47,6 @@ void SetMouseVisibilityAction::Run()
     {
         // The host reads the flag and hides the system cursor while it is over the stage.
         input->SetMouseVisibility(mVisible != 0);
-    }
-}
-
-FieldInstance* SetMouseVisibilityAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* visible = FindField(fields, sDescription, kTypeSMVA))
-    {
-        visible->value.integer = mVisible != 0 ? 0 : 1;
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void SetMouseVisibilityAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* visible = FindField(fields, sDescription, kTypeSMVA))
-    {
-        mVisible = visible->value.integer == 0 ? 1 : 0;
-    }
-}
-
-void SetMouseVisibilityAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    AddActionEntry(archive, kType, parent, mVisible);
-}
-
-void SetMouseVisibilityAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    uint8_t visible = 0;
-    if (archive.Valid() && archive->ReadValue(entry, visible))
-    {
-        mVisible = visible;
     }
 }
 

@@ -1,30 +1,22 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
 namespace Tvr
 {
 // Shows or hides the cursor over the stage through the input manager's mouse-visibility flag.
-class SetMouseVisibilityAction : public Action
+class SetMouseVisibilityAction : public ActionKind<SetMouseVisibilityAction, MakeTypeID("ATHM")>
 {
 public:
-    SetMouseVisibilityAction();
+    static const SettingTable<SetMouseVisibilityAction>& Settings();
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetMouseVisibilityAction>(pool); }
-
-    void Init() override;
     void Run() override;
     void Update() override {}
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     bool GetVisible() const { return mVisible != 0; }

@@ -16,25 +16,22 @@ constexpr int32_t kType = MakeTypeID("VOLM");
 constexpr int32_t kTypeSVAT = MakeTypeID("SVAT");
 constexpr int32_t kTypeSVAV = MakeTypeID("SVAV");
 
-const FieldInfo kFields[] = {
-    MakeField(kTypeSVAT, "Type", FieldType::StringList, SetVolumeAction::sVolumeType,
-              SetVolumeAction::kVolumeTypeCount),
-    MakeField(kTypeSVAV, "Volume", FieldType::Float),
-};
-const StructDescription sDescription = {kType, "Set Volume Action",
-                                        "Sets the volume of sound effects, music, voice, or everything.", 2, kFields};
-const ActionDescription sInfo = {1, &sDescription, 2};
 } // namespace
 
 const char* const SetVolumeAction::sVolumeType[kVolumeTypeCount] = {"Master Volume", "Sound Effects", "Music", "Voice"};
 
-SetVolumeAction::SetVolumeAction() : Action(kType, sInfo) {}
-
-void SetVolumeAction::Init()
+const SettingTable<SetVolumeAction>& SetVolumeAction::Settings()
 {
-    mType = 0;
-    mVolume = ValueReference(1.0);
-    MakeFields(sDescription);
+    static const SettingRow<SetVolumeAction> rows[] = {
+        Setting<&SetVolumeAction::mType>(kTypeSVAT).Choices("Type", sVolumeType),
+        // A record without its volume reads as silence, not as the new action's full volume.
+        SettingMissingAs<&SetVolumeAction::mVolume, 0.0>(kTypeSVAV, 1.0).Shown("Volume", FieldType::Float),
+    };
+    static const SettingTable<SetVolumeAction> table(
+        ReadingOverCurrent(ActionFacts(kType, "Set Volume Action",
+                                       "Sets the volume of sound effects, music, voice, or everything.", 1, 2)),
+        rows);
+    return table;
 }
 
 void SetVolumeAction::Run()
@@ -52,65 +49,6 @@ void SetVolumeAction::Run()
     else if (mType >= 1 && mType <= SoundManager::kSampleTypeCount)
     {
         sound->SetSampleTypeVolume(static_cast<SoundManager::SampleType>(mType - 1), mVolume);
-    }
-}
-
-FieldInstance* SetVolumeAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* type = FindField(fields, sDescription, kTypeSVAT))
-    {
-        type->value.integer = mType;
-    }
-    if (FieldInstance* volume = FindField(fields, sDescription, kTypeSVAV))
-    {
-        mVolume.InitFieldInstance(volume, &kFields[1]);
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void SetVolumeAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* type = FindField(fields, sDescription, kTypeSVAT))
-    {
-        mType = type->value.integer;
-    }
-    if (const FieldInstance* volume = FindField(fields, sDescription, kTypeSVAV))
-    {
-        mVolume.UpdateByFieldInstance(volume, &kFields[1], GetPool());
-    }
-}
-
-void SetVolumeAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry >= 0)
-    {
-        archive->AddValue(kTypeSVAT, entry, mType);
-        archive->AddValue(kTypeSVAV, entry, mVolume.SerializeToInfo());
-    }
-}
-
-void SetVolumeAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    mType = 0;
-    archive->ReadValue(archive->FindChildIDByType(kTypeSVAT, entry), mType);
-    ValueReference::Info info;
-    if (archive->ReadValue(archive->FindChildIDByType(kTypeSVAV, entry), info))
-    {
-        mVolume.DeserializeFromInfo(info, GetPool());
-    }
-    else
-    {
-        mVolume = ValueReference(0.0);
     }
 }
 

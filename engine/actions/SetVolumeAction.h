@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -10,26 +9,19 @@ namespace Tvr
 {
 // Sets the master volume (type 0) or the volume of sound effects, music or voice (1 to 3). The sound
 // manager keeps reading the value reference, so a volume bound to a variable follows it.
-class SetVolumeAction : public Action
+class SetVolumeAction : public ActionKind<SetVolumeAction, MakeTypeID("VOLM")>
 {
 public:
-    SetVolumeAction();
-
     static constexpr int kVolumeTypeCount = 4;
     static const char* const sVolumeType[kVolumeTypeCount];
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetVolumeAction>(pool); }
+    static const SettingTable<SetVolumeAction>& Settings();
 
-    void Init() override;
     void Run() override;
     void Update() override {}
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     int32_t GetType() const { return mType; }

@@ -28,16 +28,6 @@ constexpr int kMusicSlot = 0;
 constexpr int kVoiceSlot = 1;
 
 const int32_t kWhenSoundEffect[] = {0};
-const FieldInfo kFields[] = {
-    MakeField(kTypeWAIT, "", FieldType::Boolean),
-    MakeField(kTypeSNDM, "Stop category", FieldType::StringList, SoundManager::kSampleTypeNames,
-              SoundManager::kSampleTypeCount),
-    MakeField(kTypeSNCC, "Custom category name", FieldType::String, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1),
-    MakeField(kTypeFADE, "Fade out time", FieldType::Float),
-};
-const StructDescription sDescription = {
-    kType, "Stop Sound / Music", "Stops background music or sound effects with an optional fade out.", 4, kFields};
-const ActionDescription sInfo = {2, &sDescription, 2};
 
 const char* SampleTypeName(int32_t type)
 {
@@ -45,16 +35,45 @@ const char* SampleTypeName(int32_t type)
 }
 } // namespace
 
-StopSoundAction::StopSoundAction() : Action(kType, sInfo) {}
+const SettingTable<StopSoundAction>& StopSoundAction::Settings()
+{
+    using Self = StopSoundAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        // A new action waits; a record without the flag does not.
+        SettingMissingAs<&Self::mWait, 0>(kTypeWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        Setting<&Self::mStopCategory>(kTypeTYPE, SoundManager::Music)
+            .ShownAs(kTypeSNDM, "Stop category", FieldType::StringList)
+            .ChoicesOf(SoundManager::kSampleTypeNames, SoundManager::kSampleTypeCount)
+            .WrittenAt(2),
+        Setting<&Self::mCategoryName>(kTypeCHAN)
+            .ShownAs(kTypeSNCC, "Custom category name", FieldType::String)
+            .When(kTypeSNDM, kWhenSoundEffect)
+            .WrittenAt(3)
+            .Writes([](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                    { return CopyStringToArchive(io.archive, tag, kind.GetCategoryName(), parent); })
+            .Applies(
+                [](Self& kind, const Row&, const FieldInstance& field, int)
+                {
+                    if (field.value.text != nullptr)
+                    {
+                        kind.SetCategoryName(field.value.text);
+                    }
+                }),
+        Setting<&Self::mFadeOutTime>(kTypeFADE, 0.5).Shown("Fade out time", FieldType::Float).WrittenAt(1),
+    };
+    static const SettingTable<Self> table(
+        ReadingOverCurrent(ActionFacts(kType, "Stop Sound / Music",
+                                       "Stops background music or sound effects with an optional fade out.", 2, 2)),
+        rows);
+    return table;
+}
 
 void StopSoundAction::Init()
 {
-    mWait = 1;
-    mFadeOutTime = 0.5f;
-    mEndTime = 0.0f;
-    mStopCategory = SoundManager::Music;
     CategoryName();
-    MakeFields(sDescription);
+    ActionKind::Init();
+    mEndTime = 0.0f;
 }
 
 Handle<StringObject>& StopSoundAction::CategoryName()
@@ -112,86 +131,6 @@ bool StopSoundAction::Complete()
         return true;
     }
     return root->GetTimeManager()->GetClock(GetClockID()).mElapsed > static_cast<double>(mEndTime);
-}
-
-FieldInstance* StopSoundAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        wait->value.boolean = mWait != 0;
-    }
-    if (FieldInstance* category = FindField(fields, sDescription, kTypeSNDM))
-    {
-        category->value.integer = mStopCategory;
-    }
-    if (FieldInstance* name = FindField(fields, sDescription, kTypeSNCC))
-    {
-        name->value.text = GetCategoryName();
-    }
-    if (FieldInstance* fade = FindField(fields, sDescription, kTypeFADE))
-    {
-        fade->value.number = mFadeOutTime;
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void StopSoundAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        mWait = wait->value.boolean ? 1 : 0;
-    }
-    if (const FieldInstance* category = FindField(fields, sDescription, kTypeSNDM))
-    {
-        mStopCategory = category->value.integer;
-    }
-    const FieldInstance* name = FindField(fields, sDescription, kTypeSNCC);
-    if (name != nullptr && name->value.text != nullptr)
-    {
-        SetCategoryName(name->value.text);
-    }
-    if (const FieldInstance* fade = FindField(fields, sDescription, kTypeFADE))
-    {
-        mFadeOutTime = fade->value.number;
-    }
-}
-
-void StopSoundAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
-    if (entry < 0)
-    {
-        return;
-    }
-    archive->AddValue(kTypeFADE, entry, mFadeOutTime);
-    archive->AddValue(kTypeTYPE, entry, mStopCategory);
-    if (GetCategoryName()[0] != '\0')
-    {
-        CopyStringToArchive(archive, kTypeCHAN, GetCategoryName(), entry);
-    }
-}
-
-void StopSoundAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    uint8_t wait = 0;
-    archive->ReadValue(archive->FindChildIDByType(kTypeWAIT, entry), wait);
-    mWait = wait & 1;
-    mFadeOutTime = 0.5f;
-    archive->ReadValue(archive->FindChildIDByType(kTypeFADE, entry), mFadeOutTime);
-    mStopCategory = SoundManager::Music;
-    archive->ReadValue(archive->FindChildIDByType(kTypeTYPE, entry), mStopCategory);
-    std::string name;
-    archive->ReadString(archive->FindChildIDByType(kTypeCHAN, entry), name);
-    SetCategoryName(name.c_str());
 }
 
 Handle<StringObject> StopSoundAction::GetSummary()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -10,12 +9,10 @@ namespace Tvr
 // Fades out and stops what plays in a category's exclusive slot: music (slot 0), voice (slot 1) or the
 // named slot of a custom sound-effect category. With wait, its sequence waits out the fade time on the
 // running context's clock.
-class StopSoundAction : public Action
+class StopSoundAction : public ActionKind<StopSoundAction, MakeTypeID("ATSM")>
 {
 public:
-    StopSoundAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<StopSoundAction>(pool); }
+    static const SettingTable<StopSoundAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -23,10 +20,6 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     bool GetWait() const { return mWait != 0; }

@@ -14,21 +14,26 @@ namespace
 {
 constexpr int32_t kType = MakeTypeID("ATWT");
 
-const FieldInfo kFields[] = {
-    MakeField(MakeTypeID("WTSC"), "Seconds to wait", FieldType::Float),
-};
-const StructDescription sDescription = {kType, "Wait", "Waits for the given number of seconds before continuing.", 1,
-                                        kFields};
-const ActionDescription sInfo = {0, &sDescription, 5};
 } // namespace
 
-WaitAction::WaitAction() : Action(kType, sInfo) {}
+const SettingTable<WaitAction>& WaitAction::Settings()
+{
+    static const SettingRow<WaitAction> rows[] = {
+        Setting<&WaitAction::mSeconds>(kSettingPayload)
+            .ShownAs(MakeTypeID("WTSC"), "Seconds to wait", FieldType::Float)
+            .Flags(kSettingKeepWhenMissing),
+    };
+    static const SettingTable<WaitAction> table(
+        InPayloadForm(ReadingOverCurrent(
+            ActionFacts(kType, "Wait", "Waits for the given number of seconds before continuing.", 0, 5))),
+        rows);
+    return table;
+}
 
 void WaitAction::Init()
 {
+    ActionKind::Init();
     mStartTime = -1.0f;
-    mSeconds = ValueReference(0.0);
-    MakeFields(sDescription);
 }
 
 double WaitAction::ClockElapsed() const
@@ -46,42 +51,6 @@ void WaitAction::Run()
 bool WaitAction::Complete()
 {
     return ClockElapsed() >= mSeconds.Get(GetPool()) + static_cast<double>(mStartTime);
-}
-
-FieldInstance* WaitAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* seconds = FindField(fields, sDescription, MakeTypeID("WTSC")))
-    {
-        mSeconds.InitFieldInstance(seconds, &kFields[0]);
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void WaitAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* seconds = FindField(fields, sDescription, MakeTypeID("WTSC")))
-    {
-        mSeconds.UpdateByFieldInstance(seconds, &kFields[0], GetPool());
-    }
-}
-
-void WaitAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    AddActionEntry(archive, kType, parent, mSeconds.SerializeToInfo());
-}
-
-void WaitAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    ValueReference::Info info;
-    if (archive.Valid() && archive->ReadValue(entry, info))
-    {
-        mSeconds.DeserializeFromInfo(info, GetPool());
-    }
 }
 
 Handle<StringObject> WaitAction::GetSummary()

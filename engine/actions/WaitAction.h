@@ -1,19 +1,16 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 namespace Tvr
 {
 // Holds its sequence for a number of seconds of the running context's clock, so that it follows that
 // clock's time scale and freezes with it.
-class WaitAction : public Action
+class WaitAction : public ActionKind<WaitAction, MakeTypeID("ATWT")>
 {
 public:
-    WaitAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<WaitAction>(pool); }
+    static const SettingTable<WaitAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -22,10 +19,6 @@ public:
     // The seconds are read again on every call: a linked variable may shorten or lengthen the wait.
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     ValueReference& GetSeconds() { return mSeconds; }

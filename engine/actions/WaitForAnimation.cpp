@@ -20,13 +20,6 @@ constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kSRCH = MakeTypeID("SRCH");
 
 const char* const kIncludes[] = {"Target only", "Target and children"};
-const FieldInfo kFields[] = {
-    MakeField(kTARG, "Target", FieldType::ObjectReference),
-    MakeField(kSRCH, "Include", FieldType::StringList, kIncludes, 2),
-};
-const StructDescription sDescription = {kType, "Wait for Animation",
-                                        "Waits until all non-looping animations on the target complete.", 2, kFields};
-const ActionDescription sInfo = {0, &sDescription, 5};
 
 bool HoldsTheWait(const AnimationComponent& animation)
 {
@@ -61,13 +54,30 @@ bool AnyHolds(const GameObject& object, bool children, std::vector<Handle<Animat
 }
 } // namespace
 
-WaitForAnimation::WaitForAnimation() : Action(kType, sInfo) {}
+const SettingTable<WaitForAnimation>& WaitForAnimation::Settings()
+{
+    using Row = SettingRow<WaitForAnimation>;
+    static const Row rows[] = {
+        Setting<&WaitForAnimation::mTarget>(kTARG).Shown("Target", FieldType::ObjectReference),
+        Setting<&WaitForAnimation::mIncludeChildren>(kSRCH)
+            .Choices("Include", kIncludes)
+            .Flags(kSettingLowBit)
+            .Shows([](const WaitForAnimation& kind, const Row&, FieldInstance& field, int)
+                   { field.value.integer = kind.mIncludeChildren != 0 ? 1 : 0; })
+            .Applies([](WaitForAnimation& kind, const Row&, const FieldInstance& field, int)
+                     { kind.mIncludeChildren = field.value.integer == 1 ? 1 : 0; }),
+    };
+    static const SettingTable<WaitForAnimation> table(
+        ReadingOverCurrent(ActionFacts(kType, "Wait for Animation",
+                                       "Waits until all non-looping animations on the target complete.", 0, 5)),
+        rows);
+    return table;
+}
 
 void WaitForAnimation::Init()
 {
+    ActionKind::Init();
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mIncludeChildren = 0;
-    MakeFields(sDescription);
 }
 
 bool WaitForAnimation::Complete()
@@ -79,56 +89,6 @@ bool WaitForAnimation::Complete()
     }
     std::vector<Handle<AnimationComponent>> scratch;
     return !AnyHolds(*target.Get(), mIncludeChildren != 0, scratch, 0);
-}
-
-FieldInstance* WaitForAnimation::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* target = FindField(fields, sDescription, kTARG))
-    {
-        target->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
-    }
-    if (FieldInstance* include = FindField(fields, sDescription, kSRCH))
-    {
-        include->value.integer = mIncludeChildren != 0 ? 1 : 0;
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void WaitForAnimation::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* target = FindField(fields, sDescription, kTARG))
-    {
-        SetGameObjectReferenceFromObjectID(mTarget, target->value.objectID);
-    }
-    if (const FieldInstance* include = FindField(fields, sDescription, kSRCH))
-    {
-        mIncludeChildren = include->value.integer == 1 ? 1 : 0;
-    }
-}
-
-void WaitForAnimation::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry >= 0)
-    {
-        AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
-        archive->AddValue(kSRCH, entry, mIncludeChildren);
-    }
-}
-
-void WaitForAnimation::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    ReadChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
-    mIncludeChildren = ReadChildBit(*archive.Get(), entry, kSRCH, 0);
 }
 
 Handle<StringObject> WaitForAnimation::GetSummary()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -9,12 +8,10 @@ namespace Tvr
 {
 // Holds its sequence while a one-pass animation component plays on the target (and, when asked, on any
 // object below it). Looks afresh at every check, so animations started meanwhile hold it too.
-class WaitForAnimation : public Action
+class WaitForAnimation : public ActionKind<WaitForAnimation, MakeTypeID("ATWA")>
 {
 public:
-    WaitForAnimation();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<WaitForAnimation>(pool); }
+    static const SettingTable<WaitForAnimation>& Settings();
 
     void Init() override;
     void Run() override {}
@@ -22,10 +19,6 @@ public:
     bool Blocking() override { return true; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<GameObjectReference>& GetTarget() const { return mTarget; }

@@ -14,13 +14,6 @@ namespace
 {
 constexpr int32_t kType = MakeTypeID("ATWC");
 
-const FieldInfo kFields[] = {
-    MakeField(MakeTypeID("WCBC"), "Block Clicks", FieldType::Boolean),
-};
-const StructDescription sDescription = {kType, "Wait for Click",
-                                        "Waits until the user clicks the mouse before continuing.", 1, kFields};
-const ActionDescription sInfo = {0, &sDescription, 4};
-
 Handle<InputManager> InputOf(int pool)
 {
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
@@ -28,12 +21,18 @@ Handle<InputManager> InputOf(int pool)
 }
 } // namespace
 
-WaitForClickAction::WaitForClickAction() : Action(kType, sInfo) {}
-
-void WaitForClickAction::Init()
+const SettingTable<WaitForClickAction>& WaitForClickAction::Settings()
 {
-    mBlockClicks = 1;
-    MakeFields(sDescription);
+    static const SettingRow<WaitForClickAction> rows[] = {
+        Setting<&WaitForClickAction::mBlockClicks>(kSettingPayload, 1)
+            .ShownAs(MakeTypeID("WCBC"), "Block Clicks", FieldType::Boolean)
+            .Flags(kSettingKeepWhenMissing),
+    };
+    static const SettingTable<WaitForClickAction> table(
+        InPayloadForm(ReadingOverCurrent(
+            ActionFacts(kType, "Wait for Click", "Waits until the user clicks the mouse before continuing.", 0, 4))),
+        rows);
+    return table;
 }
 
 void WaitForClickAction::Shutdown()
@@ -97,42 +96,6 @@ bool WaitForClickAction::Complete()
         }
     }
     return true;
-}
-
-FieldInstance* WaitForClickAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* block = FindField(fields, sDescription, MakeTypeID("WCBC")))
-    {
-        block->value.boolean = mBlockClicks != 0;
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void WaitForClickAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* block = FindField(fields, sDescription, MakeTypeID("WCBC")))
-    {
-        mBlockClicks = block->value.boolean ? 1 : 0;
-    }
-}
-
-void WaitForClickAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    AddActionEntry(archive, kType, parent, mBlockClicks);
-}
-
-void WaitForClickAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    uint8_t block = 0;
-    if (archive.Valid() && archive->ReadValue(entry, block))
-    {
-        mBlockClicks = block;
-    }
 }
 
 Handle<StringObject> WaitForClickAction::GetSummary()

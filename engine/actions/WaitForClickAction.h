@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -9,14 +8,11 @@ namespace Tvr
 {
 // Holds its sequence until the mouse button is released in a frame after the one it started in; with
 // block clicks, only its owner receives mouse events meanwhile.
-class WaitForClickAction : public Action
+class WaitForClickAction : public ActionKind<WaitForClickAction, MakeTypeID("ATWC")>
 {
 public:
-    WaitForClickAction();
+    static const SettingTable<WaitForClickAction>& Settings();
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<WaitForClickAction>(pool); }
-
-    void Init() override;
     // Gives back an exclusive receiver still held: a wait abandoned midway must not keep clicks blocked.
     void Shutdown() override;
     void Run() override;
@@ -24,10 +20,6 @@ public:
     bool Blocking() override { return true; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     bool GetBlockClicks() const { return mBlockClicks != 0; }

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
 namespace Tvr
 {
 // Holds its sequence until a text box has finished typing its current page.
-class WaitForText : public Action
+class WaitForText : public ActionKind<WaitForText, MakeTypeID("ATWX")>
 {
 public:
-    WaitForText();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<WaitForText>(pool); }
+    static const SettingTable<WaitForText>& Settings();
 
     void Init() override;
     void Run() override {}
@@ -22,10 +19,6 @@ public:
     // Asked afresh on every call; true at once without a resolvable text box.
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<GameObjectReference>& GetTarget() const { return mTarget; }

@@ -19,15 +19,6 @@ constexpr int32_t kWTEQ = MakeTypeID("WTEQ");
 
 const char* const kComparisons[] = {
     "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
-const FieldInfo kFields[] = {
-    MakeField(kWTVR, "Variable", FieldType::Float),
-    MakeField(kWTVL, "Value to wait for", FieldType::Float),
-    MakeField(kWTEQ, "Comparison", FieldType::StringList, kComparisons, 6),
-};
-const StructDescription sDescription = {
-    kType, "Wait for Variable Change", "Waits until a variable equals a specific value before continuing.", 3, kFields};
-const ActionDescription sInfo = {0, &sDescription, 5};
-
 struct Record
 {
     ValueReference::Info variable;
@@ -38,66 +29,55 @@ struct Record
 static_assert(sizeof(Record) == 40);
 } // namespace
 
-WaitForVariableAction::WaitForVariableAction() : Action(kType, sInfo) {}
-
-void WaitForVariableAction::Init()
+const SettingTable<WaitForVariableAction>& WaitForVariableAction::Settings()
 {
-    mVariable = ValueReference(0.0);
-    mValue = ValueReference(0.0);
-    mComparison = 0;
-    MakeFields(sDescription);
+    using Self = WaitForVariableAction;
+    using Row = SettingRow<Self>;
+    // The three settings are one record, the entry's payload; the fields only show them.
+    static const Row rows[] = {
+        CustomSetting<Self>(kSettingPayload)
+            .Writes(
+                [](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    Record record;
+                    record.variable = kind.mVariable.SerializeToInfo();
+                    record.comparison = kind.mComparison;
+                    record.value = kind.mValue.SerializeToInfo();
+                    return io.archive->AddValue(tag, parent, record);
+                })
+            .Reads(
+                [](Self& kind, const Row&, const SettingIO& io, int index)
+                {
+                    Record record;
+                    if (io.archive->ReadValue(index, record))
+                    {
+                        kind.mVariable.DeserializeFromInfo(record.variable, io.pool);
+                        kind.mComparison = record.comparison;
+                        kind.mValue.DeserializeFromInfo(record.value, io.pool);
+                    }
+                }),
+        Setting<&Self::mVariable>(0)
+            .ShownAs(kWTVR, "Variable", FieldType::Float)
+            .Shows(
+                [](const Self& kind, const Row& row, FieldInstance& field, int)
+                {
+                    kind.mVariable.InitFieldInstance(&field, &row.field);
+                    field.valueMode = 2;
+                }),
+        Setting<&Self::mValue>(0).ShownAs(kWTVL, "Value to wait for", FieldType::Float),
+        Setting<&Self::mComparison>(0).ShownAs(kWTEQ, "Comparison", FieldType::StringList).ChoicesOf(kComparisons, 6),
+    };
+    static const SettingTable<Self> table(
+        InPayloadForm(
+            ReadingOverCurrent(ActionFacts(kType, "Wait for Variable Change",
+                                           "Waits until a variable equals a specific value before continuing.", 0, 5))),
+        rows);
+    return table;
 }
 
 bool WaitForVariableAction::Complete()
 {
     return CompareNumbers(mVariable.Get(GetPool()), mValue.Get(GetPool()), mComparison);
-}
-
-FieldInstance* WaitForVariableAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FieldInstance* variable = FindField(fields, sDescription, kWTVR);
-    mVariable.InitFieldInstance(variable, &kFields[0]);
-    variable->valueMode = 2;
-    mValue.InitFieldInstance(FindField(fields, sDescription, kWTVL), &kFields[1]);
-    FindField(fields, sDescription, kWTEQ)->value.integer = static_cast<int32_t>(mComparison);
-    return FieldsForInfo(duplicate);
-}
-
-void WaitForVariableAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    mVariable.UpdateByFieldInstance(FindField(fields, sDescription, kWTVR), &kFields[0], GetPool());
-    mValue.UpdateByFieldInstance(FindField(fields, sDescription, kWTVL), &kFields[1], GetPool());
-    mComparison = static_cast<uint32_t>(FindField(fields, sDescription, kWTEQ)->value.integer);
-}
-
-void WaitForVariableAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    Record record;
-    record.variable = mVariable.SerializeToInfo();
-    record.comparison = mComparison;
-    record.value = mValue.SerializeToInfo();
-    AddActionEntry(archive, kType, parent, record);
-}
-
-void WaitForVariableAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    Record record;
-    if (!archive.Valid() || entry < 0 || !archive->ReadValue(entry, record))
-    {
-        return;
-    }
-    mVariable.DeserializeFromInfo(record.variable, GetPool());
-    mComparison = record.comparison;
-    mValue.DeserializeFromInfo(record.value, GetPool());
 }
 
 Handle<StringObject> WaitForVariableAction::GetSummary()

@@ -1,31 +1,23 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
 namespace Tvr
 {
 // Holds its sequence until a variable compares with a value in the chosen way, checked every frame.
-class WaitForVariableAction : public Action
+class WaitForVariableAction : public ActionKind<WaitForVariableAction, MakeTypeID("ATWV")>
 {
 public:
-    WaitForVariableAction();
+    static const SettingTable<WaitForVariableAction>& Settings();
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<WaitForVariableAction>(pool); }
-
-    void Init() override;
     void Run() override {}
     void Update() override {}
     bool Blocking() override { return true; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     ValueReference& GetVariable() { return mVariable; }

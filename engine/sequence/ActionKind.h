@@ -6,6 +6,7 @@
 #include "engine/sequence/KindSettings.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tvr
 {
@@ -78,4 +79,79 @@ constexpr SettingKindFacts ActionFacts(int32_t type, const char* name, const cha
     facts.resetBeforeRead = true;
     return facts;
 }
+
+/* [SECTION] Kinds that read a record over what they hold */
+
+// The facts of an action kind whose reading keeps its settings when the record cannot be read at all (no
+// archive, no entry, a payload too short): only the rows the record reaches change, each falling back as
+// its flags say when its own entry is missing.
+constexpr SettingKindFacts ReadingOverCurrent(SettingKindFacts facts)
+{
+    facts.resetBeforeRead = false;
+    return facts;
+}
+
+// The facts of an action kind whose own entry holds its settings as its payload (a byte, a value or a
+// record; see kSettingPayload) instead of a zero byte with children.
+constexpr SettingKindFacts InPayloadForm(SettingKindFacts facts)
+{
+    facts.entryForm = SettingEntryForm::Payload;
+    return facts;
+}
+
+/* [SECTION] Kinds whose field choices come from the project */
+
+// A copy of a kind's record, made once from its table, whose fields the kind's Describe points at the
+// project's choices before handing the record out. The field array and the archive still follow the table.
+template <class Kind> class ProjectChoices
+{
+public:
+    static const ActionDescription& Info() { return Copy().info; }
+    // The copied field with that id; the first field when the table has none (a fault of the kind).
+    static FieldInfo& Field(int32_t id)
+    {
+        for (FieldInfo& field : Copy().fields)
+        {
+            if (field.id == id)
+            {
+                return field;
+            }
+        }
+        return Copy().fields.front();
+    }
+
+private:
+    struct Record
+    {
+        std::vector<FieldInfo> fields;
+        StructDescription description{};
+        ActionDescription info{};
+    };
+    static Record& Copy()
+    {
+        static Record record = []
+        {
+            Record made;
+            const SettingTable<Kind>& table = Kind::Settings();
+            const StructDescription* description = table.Description();
+            if (description != nullptr)
+            {
+                made.fields.assign(description->fields, description->fields + description->fieldCount);
+                made.description = *description;
+            }
+            return made;
+        }();
+        static const bool linked = []
+        {
+            Record& made = record;
+            made.description.fields = made.fields.data();
+            made.info = {Kind::Settings().Facts().blockingMode,
+                         Kind::Settings().Description() != nullptr ? &made.description : nullptr,
+                         Kind::Settings().Facts().category};
+            return true;
+        }();
+        (void)linked;
+        return record;
+    }
+};
 } // namespace Tvr

@@ -770,4 +770,24 @@ private:
     std::vector<int> mWriteOrder;
     StructDescription mDescription{};
 };
+/* [SECTION] Rows whose record form reads a missing entry as another value */
+
+// A setting whose record reads a missing or short entry as MissingValue rather than as the default a new
+// kind starts from (a volume that older records left out meant silence, a wait flag they left out meant no
+// wait). Otherwise the same as Setting<Member>.
+template <auto Member, auto MissingValue, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> SettingMissingAs(int32_t tag, double defaultValue = 0.0)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row = Setting<Member>(tag, defaultValue);
+    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
+    {
+        Row missing = self;
+        missing.defaultValue.number = static_cast<double>(MissingValue);
+        missing.flags &= ~static_cast<uint32_t>(kSettingKeepWhenMissing);
+        Setting<Member>(self.tag).read(kind, missing, io, index);
+    };
+    return row;
+}
 } // namespace Tvr
