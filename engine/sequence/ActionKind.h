@@ -78,4 +78,22 @@ constexpr SettingKindFacts ActionFacts(int32_t type, const char* name, const cha
     facts.resetBeforeRead = true;
     return facts;
 }
+
+/* [SECTION] Variants of an action kind's facts (wrap ActionFacts) */
+
+// The kind's own entry holds the value of its kSettingPayload row instead of a zero byte.
+constexpr SettingKindFacts WithPayloadEntry(SettingKindFacts facts)
+{
+    facts.entryForm = SettingEntryForm::Payload;
+    return facts;
+}
+
+// Handed no record (an invalid archive or entry), the kind keeps its settings as they are; in a record, a
+// missing or short entry still reads as its row's default unless the row keeps the member
+// (kSettingKeepWhenMissing).
+constexpr SettingKindFacts WithoutResetBeforeRead(SettingKindFacts facts)
+{
+    facts.resetBeforeRead = false;
+    return facts;
+}
 } // namespace Tvr
