@@ -6,6 +6,7 @@
 #include "engine/sequence/KindSettings.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tvr
 {
@@ -96,4 +97,47 @@ constexpr SettingKindFacts WithoutResetBeforeRead(SettingKindFacts facts)
     facts.resetBeforeRead = false;
     return facts;
 }
+/* [SECTION] Field choices filled in on Describe */
+
+// A copy of an action kind's description that its Describe override may change before handing it out
+// (field choices that come from the project or from loaded data); the table's own description stays as
+// declared. Keep one as a function-local static of the override.
+template <class Kind> class ActionDescriptionCopy
+{
+public:
+    ActionDescriptionCopy()
+    {
+        const SettingTable<Kind>& table = Kind::Settings();
+        if (const StructDescription* description = table.Description())
+        {
+            mFields.assign(description->fields, description->fields + description->fieldCount);
+            mDescription = *description;
+            mDescription.fields = mFields.data();
+            mInfo.description = &mDescription;
+        }
+        mInfo.blockingMode = table.Facts().blockingMode;
+        mInfo.category = table.Facts().category;
+    }
+    ActionDescriptionCopy(const ActionDescriptionCopy&) = delete;
+    ActionDescriptionCopy& operator=(const ActionDescriptionCopy&) = delete;
+
+    // The field with that id; null when the description has none.
+    FieldInfo* Field(int32_t id)
+    {
+        for (FieldInfo& field : mFields)
+        {
+            if (field.id == id)
+            {
+                return &field;
+            }
+        }
+        return nullptr;
+    }
+    const ActionDescription* Info() const { return &mInfo; }
+
+private:
+    std::vector<FieldInfo> mFields;
+    StructDescription mDescription{};
+    ActionDescription mInfo{};
+};
 } // namespace Tvr
