@@ -42,17 +42,7 @@ const SettingTable<SetClockAction>& SetClockAction::Settings()
                         kind.mClock = ChosenClock(*project.Get(), field.value.integer);
                     }
                 }),
-        // A record without a time scale reads as 0, not as the new action's 1.
-        Setting<&SetClockAction::mTimeScale>(kTypeCLTS, 1.0)
-            .Shown("Time Scale", FieldType::Float)
-            .Reads(
-                [](SetClockAction& kind, const Row&, const SettingIO& io, int index)
-                {
-                    if (!SettingCodec<ValueReference>::Read(*io.archive, index, kind.mTimeScale, io.pool))
-                    {
-                        kind.mTimeScale = ValueReference(0.0);
-                    }
-                }),
+        ZeroWhenMissingSetting<&SetClockAction::mTimeScale>(kTypeCLTS, 1.0).Shown("Time Scale", FieldType::Float),
     };
     static const SettingTable<SetClockAction> table(
         WithoutResetBeforeRead(ActionFacts(kType, "Set Clock Action", "Sets the time scale of a clock.", 1, 5)), rows);

@@ -3,6 +3,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/sequence/Action.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/sequence/KindSettings.h"
 
 #include <cstdint>
@@ -140,4 +141,53 @@ private:
     StructDescription mDescription{};
     ActionDescription mInfo{};
 };
+/* [SECTION] Sub-sequences of an action */
+
+// A field showing one of the kind's sub-sequences (by its unique identifier); the sequence itself is kept
+// by an ActionSequencesSetting row.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> SequenceField(int32_t fieldId, const char* label)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row = CustomSetting<Kind>(0).ShownAs(fieldId, label, FieldType::ActionObject);
+    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
+    { field.value.identifier = (kind.*Member).Valid() ? (kind.*Member)->GetUniqueID() : 0; };
+    return row;
+}
+
+// The kind's sub-sequences in order under one marker entry of a zero byte. Reading a record empties a
+// sequence whose entry is missing, unless the row keeps it (kSettingKeepWhenMissing).
+template <class Kind, Handle<ActionSequence> Kind::*... Members>
+constexpr SettingRow<Kind> ActionSequencesSetting(int32_t tag)
+{
+    using Row = SettingRow<Kind>;
+    Row row = CustomSetting<Kind>(tag);
+    row.write = [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t entryTag) -> int
+    {
+        const int marker = io.archive->AddValue(entryTag, parent, uint8_t{0});
+        if (marker >= 0)
+        {
+            ((kind.*Members)->Serialize(io.archive, marker, io.forPlay), ...);
+        }
+        return marker;
+    };
+    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
+    {
+        int position = 0;
+        const auto readOne = [&](const Handle<ActionSequence>& sequence)
+        {
+            const Archive& archive = *io.archive;
+            const int child =
+                index >= 0 && position < archive.GetChildCount(index) ? archive.GetChildID(index, position) : -1;
+            ++position;
+            if (sequence.Valid() && (child >= 0 || (self.flags & kSettingKeepWhenMissing) == 0))
+            {
+                sequence->Deserialize(io.archive, child);
+            }
+        };
+        (readOne(kind.*Members), ...);
+    };
+    return row;
+}
 } // namespace Tvr

@@ -606,6 +606,23 @@ constexpr SettingRow<typename Traits::KindType> ResultVariableSetting(int32_t ta
     return row;
 }
 
+// A value reference whose missing or short entry reads as the literal 0 whatever the new kind's default.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> ZeroWhenMissingSetting(int32_t tag, double defaultValue)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row = Setting<Member>(tag, defaultValue);
+    row.read = [](Kind& kind, const Row&, const SettingIO& io, int index)
+    {
+        if (!SettingCodec<ValueReference>::Read(*io.archive, index, kind.*Member, io.pool))
+        {
+            kind.*Member = ValueReference(0.0);
+        }
+    };
+    return row;
+}
+
 /* [SECTION] The table */
 
 // How a kind's own entry is written.
