@@ -1,30 +1,22 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
 namespace Tvr
 {
 // Asks the host, through the device, for full screen (0) or a window (any other value).
-class AdjustWindowAction : public Action
+class AdjustWindowAction : public ActionKind<AdjustWindowAction, MakeTypeID("ATAW")>
 {
 public:
-    AdjustWindowAction();
+    static const SettingTable<AdjustWindowAction>& Settings();
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<AdjustWindowAction>(pool); }
-
-    void Init() override;
     void Run() override;
     void Update() override {}
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     int32_t GetWindowMode() const { return mWindowMode; }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -9,26 +8,19 @@ namespace Tvr
 {
 // Blocks or allows mouse clicks on every object by listing an identifier that no object has among the
 // input manager's exclusive mouse receivers. Each Block lists it once more, each Allow removes it once.
-class BlockClicksAction : public Action
+class BlockClicksAction : public ActionKind<BlockClicksAction, MakeTypeID("ATBC")>
 {
 public:
-    BlockClicksAction();
-
     // The identifier no game object carries.
     static constexpr uint64_t kBlockedClicksSentinel = 0xdeadbeefULL;
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<BlockClicksAction>(pool); }
+    static const SettingTable<BlockClicksAction>& Settings();
 
-    void Init() override;
     void Run() override;
     void Update() override {}
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     bool GetBlock() const { return mBlock != 0; }

@@ -1,20 +1,17 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
 namespace Tvr
 {
 // Stores the number of an object's direct children in a variable.
-class CountChildrenAction : public Action
+class CountChildrenAction : public ActionKind<CountChildrenAction, MakeTypeID("ATCC")>
 {
 public:
-    CountChildrenAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<CountChildrenAction>(pool); }
+    static const SettingTable<CountChildrenAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -22,10 +19,6 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     ValueReference& GetCountTarget() { return mCountTarget; }

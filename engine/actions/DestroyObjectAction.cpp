@@ -1,7 +1,6 @@
 #include "engine/actions/DestroyObjectAction.h"
 
 #include "engine/actions/ObjectActionSupport.h"
-#include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/StringObject.h"
 #include "engine/scene/GameObject.h"
@@ -10,24 +9,21 @@
 
 namespace Tvr
 {
-namespace
+const SettingTable<DestroyObjectAction>& DestroyObjectAction::Settings()
 {
-constexpr int32_t kType = MakeTypeID("KILO");
-constexpr int32_t kSETO = MakeTypeID("SETO");
-
-const FieldInfo kFields[] = {
-    MakeField(kSETO, "Object to destroy", FieldType::ObjectReference),
-};
-const StructDescription sDescription = {kType, "Destroy Object", "Destroys an object.", 1, kFields};
-const ActionDescription sInfo = {1, &sDescription, 5};
-} // namespace
-
-DestroyObjectAction::DestroyObjectAction() : Action(kType, sInfo) {}
+    static const SettingRow<DestroyObjectAction> rows[] = {
+        Setting<&DestroyObjectAction::mTarget>(MakeTypeID("SETO"))
+            .Shown("Object to destroy", FieldType::ObjectReference),
+    };
+    static const SettingTable<DestroyObjectAction> table(
+        WithoutResetBeforeRead(ActionFacts(MakeTypeID("KILO"), "Destroy Object", "Destroys an object.", 1, 5)), rows);
+    return table;
+}
 
 void DestroyObjectAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void DestroyObjectAction::Run()
@@ -37,38 +33,6 @@ void DestroyObjectAction::Run()
     if (object.Valid() && scene.Valid())
     {
         scene->RemoveObject(object);
-    }
-}
-
-FieldInstance* DestroyObjectAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    ShowReference(FindField(fields, sDescription, kSETO), mTarget, GetPool());
-    return FieldsForInfo(duplicate);
-}
-
-void DestroyObjectAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields != nullptr && CheckFieldIntegrity(sDescription, fields))
-    {
-        TakeReference(FindField(fields, sDescription, kSETO), mTarget);
-    }
-}
-
-void DestroyObjectAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry >= 0)
-    {
-        AddChildObjectReference(*archive.Get(), entry, kSETO, mTarget);
-    }
-}
-
-void DestroyObjectAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (archive.Valid() && entry >= 0)
-    {
-        ReadChildObjectReference(*archive.Get(), entry, kSETO, mTarget);
     }
 }
 

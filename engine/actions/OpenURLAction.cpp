@@ -14,20 +14,34 @@ namespace
 {
 constexpr int32_t kType = MakeTypeID("ATOU");
 constexpr int32_t kTypeURL = MakeTypeID("URL!");
-
-const FieldInfo kFields[] = {
-    MakeField(kTypeURL, "URL", FieldType::String),
-};
-const StructDescription sDescription = {kType, "Open URL", "Opens a web browser with a specific URL.", 1, kFields};
-const ActionDescription sInfo = {1, &sDescription, 8};
 } // namespace
 
-OpenURLAction::OpenURLAction() : Action(kType, sInfo) {}
+const SettingTable<OpenURLAction>& OpenURLAction::Settings()
+{
+    using Row = SettingRow<OpenURLAction>;
+    // An empty or missing entry keeps the address; so does a field without text.
+    static const Row rows[] = {
+        NonEmptyTextSetting<&OpenURLAction::mURL>(kTypeURL)
+            .Shown("URL", FieldType::String)
+            .Flags(kSettingKeepWhenMissing)
+            .Applies(
+                [](OpenURLAction& kind, const Row&, const FieldInstance& field, int)
+                {
+                    if (field.value.text != nullptr)
+                    {
+                        kind.SetURL(field.value.text);
+                    }
+                }),
+    };
+    static const SettingTable<OpenURLAction> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Open URL", "Opens a web browser with a specific URL.", 1, 8)), rows);
+    return table;
+}
 
 void OpenURLAction::Init()
 {
     URL();
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 Handle<StringObject>& OpenURLAction::URL()
@@ -61,51 +75,6 @@ void OpenURLAction::Run()
     {
         // The device refuses and logs anything but an http or https address.
         device->OpenURL(GetURL());
-    }
-}
-
-FieldInstance* OpenURLAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* url = FindField(fields, sDescription, kTypeURL))
-    {
-        url->value.text = GetURL();
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void OpenURLAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const FieldInstance* url = FindField(fields, sDescription, kTypeURL);
-    if (url != nullptr && url->value.text != nullptr)
-    {
-        SetURL(url->value.text);
-    }
-}
-
-void OpenURLAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry >= 0 && GetURL()[0] != '\0')
-    {
-        CopyStringToArchive(archive, kTypeURL, GetURL(), entry);
-    }
-}
-
-void OpenURLAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int url = archive->FindChildIDByType(kTypeURL, entry);
-    if (url >= 0 && archive->GetLength(url) > 0)
-    {
-        archive->ReadString(url, URL());
     }
 }
 

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
 namespace Tvr
 {
 // Hands a web address to the host's browser through the device, which lets only http and https through.
-class OpenURLAction : public Action
+class OpenURLAction : public ActionKind<OpenURLAction, MakeTypeID("ATOU")>
 {
 public:
-    OpenURLAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<OpenURLAction>(pool); }
+    static const SettingTable<OpenURLAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -21,10 +18,6 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     // "" when none is set.

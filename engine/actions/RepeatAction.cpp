@@ -21,29 +21,28 @@ constexpr int32_t kRPAT = MakeTypeID("RPAT");
 constexpr int32_t kRPCT = MakeTypeID("RPCT");
 constexpr int32_t kRCNT = MakeTypeID("RCNT");
 constexpr int32_t kACTN = MakeTypeID("ACTN");
-
-const FieldInfo kFields[] = {
-    MakeField(kWAIT, "", FieldType::Boolean),
-    MakeField(kRPAT, "Action to run:", FieldType::ActionObject),
-    MakeField(kRPCT, "Number of times to run:", FieldType::Float),
-};
-const StructDescription sDescription = {kType, "Repeat", "Repeatedly runs an action.", 3, kFields};
-const ActionDescription sInfo = {0, &sDescription, 7};
 } // namespace
 
-RepeatAction::RepeatAction() : Action(kType, sInfo) {}
+const SettingTable<RepeatAction>& RepeatAction::Settings()
+{
+    static const SettingRow<RepeatAction> rows[] = {
+        Setting<&RepeatAction::mWait>(kWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        SequenceField<&RepeatAction::mSequence>(kRPAT, "Action to run:"),
+        ZeroWhenMissingSetting<&RepeatAction::mCount>(kRCNT, 1.0)
+            .ShownAs(kRPCT, "Number of times to run:", FieldType::Float),
+        // A record without the sequence keeps it.
+        ActionSequencesSetting<RepeatAction, &RepeatAction::mSequence>(kACTN).Flags(kSettingKeepWhenMissing),
+    };
+    static const SettingTable<RepeatAction> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Repeat", "Repeatedly runs an action.", 0, 7)), rows);
+    return table;
+}
 
 void RepeatAction::Init()
 {
     mSequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mCount = ValueReference(1.0);
-    mWait = 1;
     mCounter = 0;
-    MakeFields(sDescription);
-    if (FieldInstance* fields = FieldsForInfo(false))
-    {
-        FindField(fields, sDescription, kRPAT)->value.identifier = mSequence->GetUniqueID();
-    }
+    ActionKind::Init();
 }
 
 bool RepeatAction::SubSequenceRunning() const
@@ -98,64 +97,6 @@ void RepeatAction::Update()
 bool RepeatAction::Complete()
 {
     return !SubSequenceRunning() && CountReached();
-}
-
-FieldInstance* RepeatAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kWAIT)->value.boolean = mWait != 0;
-    FindField(fields, sDescription, kRPAT)->value.identifier = mSequence->GetUniqueID();
-    mCount.InitFieldInstance(FindField(fields, sDescription, kRPCT), &kFields[2]);
-    return FieldsForInfo(duplicate);
-}
-
-void RepeatAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    mWait = FindField(fields, sDescription, kWAIT)->value.boolean ? 1 : 0;
-    mCount.UpdateByFieldInstance(FindField(fields, sDescription, kRPCT), &kFields[2], GetPool());
-}
-
-void RepeatAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
-{
-    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
-    if (entry < 0)
-    {
-        return;
-    }
-    archive->AddValue(kRCNT, entry, mCount.SerializeToInfo());
-    const int actions = archive->AddValue(kACTN, entry, uint8_t(0));
-    if (actions >= 0)
-    {
-        mSequence->Serialize(archive, actions, playerForm);
-    }
-}
-
-void RepeatAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    uint8_t wait = 1;
-    archive->ReadValue(archive->FindChildIDByType(kWAIT, entry), wait);
-    mWait = wait & 1u;
-    ValueReference::Info info;
-    const bool found = archive->ReadValue(archive->FindChildIDByType(kRCNT, entry), info);
-    mCount.DeserializeFromInfo(found ? &info : nullptr, GetPool());
-    const int actions = archive->FindChildIDByType(kACTN, entry);
-    const int sequence = actions >= 0 ? archive->GetChildID(actions, 0) : -1;
-    if (sequence >= 0)
-    {
-        mSequence->Deserialize(archive, sequence);
-    }
 }
 
 Handle<StringObject> RepeatAction::GetSummary()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -12,16 +11,14 @@ class ActionSequence;
 
 // Runs its sub-sequence a number of times: iterations that finish at once follow each other within one
 // call, and after one that holds the loop goes on at the first update after it has finished.
-class RepeatAction : public Action
+class RepeatAction : public ActionKind<RepeatAction, MakeTypeID("ATRP")>
 {
 public:
-    RepeatAction();
-
     // Iterations started within one Run or Update at most. A huge or infinite count would otherwise keep
     // the frame from ever ending; beyond this the loop continues in the next frame.
     static constexpr int32_t kMaxIterationsPerCall = 10000;
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<RepeatAction>(pool); }
+    static const SettingTable<RepeatAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -29,10 +26,6 @@ public:
     bool Blocking() override { return true; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<ActionSequence>& GetSubSequence() const { return mSequence; }

@@ -17,24 +17,36 @@ namespace
 constexpr int32_t kType = MakeTypeID("CLOK");
 constexpr int32_t kTypeCLTP = MakeTypeID("CLTP");
 constexpr int32_t kTypeCLTS = MakeTypeID("CLTS");
-
-// Not const: Describe points the clock list at the project's names before handing the record out.
-FieldInfo sFields[] = {
-    MakeField(kTypeCLTP, "Clock", FieldType::StringList, kNoClockChoices, 1),
-    MakeField(kTypeCLTS, "Time Scale", FieldType::Float),
-};
-const StructDescription sDescription = {kType, "Set Clock Action", "Sets the time scale of a clock.", 2, sFields};
-const ActionDescription sInfo = {1, &sDescription, 5};
-
 } // namespace
 
-SetClockAction::SetClockAction() : Action(kType, sInfo) {}
-
-void SetClockAction::Init()
+const SettingTable<SetClockAction>& SetClockAction::Settings()
 {
-    mClock = 0;
-    mTimeScale = ValueReference(1.0);
-    MakeFields(sDescription);
+    using Row = SettingRow<SetClockAction>;
+    static const Row rows[] = {
+        // The clock is chosen by its place in the project's list; without clocks the choice changes nothing.
+        Setting<&SetClockAction::mClock>(kTypeCLTP)
+            .Choices("Clock", kNoClockChoices)
+            .Shows(
+                [](const SetClockAction& kind, const Row&, FieldInstance& field, int pool)
+                {
+                    Handle<Project> project = FindProject(pool);
+                    const int index = project.Valid() ? FindClockIndex(*project.Get(), kind.mClock) : -1;
+                    field.value.integer = index >= 0 ? index : 0;
+                })
+            .Applies(
+                [](SetClockAction& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    Handle<Project> project = FindProject(pool);
+                    if (project.Valid() && project->GetClockCount() > 0)
+                    {
+                        kind.mClock = ChosenClock(*project.Get(), field.value.integer);
+                    }
+                }),
+        ZeroWhenMissingSetting<&SetClockAction::mTimeScale>(kTypeCLTS, 1.0).Shown("Time Scale", FieldType::Float),
+    };
+    static const SettingTable<SetClockAction> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Set Clock Action", "Sets the time scale of a clock.", 1, 5)), rows);
+    return table;
 }
 
 void SetClockAction::Run()
@@ -51,73 +63,11 @@ void SetClockAction::Run()
     }
 }
 
-FieldInstance* SetClockAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* clock = FindField(fields, sDescription, kTypeCLTP))
-    {
-        Handle<Project> project = FindProject(GetPool());
-        const int index = project.Valid() ? FindClockIndex(*project.Get(), mClock) : -1;
-        clock->value.integer = index >= 0 ? index : 0;
-    }
-    if (FieldInstance* scale = FindField(fields, sDescription, kTypeCLTS))
-    {
-        mTimeScale.InitFieldInstance(scale, &sFields[1]);
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void SetClockAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    Handle<Project> project = FindProject(GetPool());
-    const FieldInstance* clock = FindField(fields, sDescription, kTypeCLTP);
-    if (clock != nullptr && project.Valid() && project->GetClockCount() > 0)
-    {
-        mClock = ChosenClock(*project.Get(), clock->value.integer);
-    }
-    if (const FieldInstance* scale = FindField(fields, sDescription, kTypeCLTS))
-    {
-        mTimeScale.UpdateByFieldInstance(scale, &sFields[1], GetPool());
-    }
-}
-
 const ActionDescription* SetClockAction::Describe()
 {
-    OfferClockChoices(sFields[0], GetPool());
-    return &sInfo;
-}
-
-void SetClockAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry >= 0)
-    {
-        archive->AddValue(kTypeCLTP, entry, mClock);
-        archive->AddValue(kTypeCLTS, entry, mTimeScale.SerializeToInfo());
-    }
-}
-
-void SetClockAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    mClock = 0;
-    archive->ReadValue(archive->FindChildIDByType(kTypeCLTP, entry), mClock);
-    ValueReference::Info info;
-    if (archive->ReadValue(archive->FindChildIDByType(kTypeCLTS, entry), info))
-    {
-        mTimeScale.DeserializeFromInfo(info, GetPool());
-    }
-    else
-    {
-        mTimeScale = ValueReference(0.0);
-    }
+    static ActionDescriptionCopy<SetClockAction> description;
+    OfferClockChoices(*description.Field(kTypeCLTP), GetPool());
+    return description.Info();
 }
 
 Handle<StringObject> SetClockAction::GetSummary()

@@ -23,13 +23,6 @@ constexpr int32_t kSETO = MakeTypeID("SETO");
 constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kCurrentObject = static_cast<int32_t>(GameObjectReference::SpecialReferenceValues::CurrentObject);
 
-const FieldInfo kFields[] = {
-    MakeField(kCHAN, "Channel", FieldType::ChannelList),
-    MakeField(kSETO, "Target object", FieldType::ObjectReference),
-};
-const StructDescription sDescription = {kType, "Assign Object", "Assigns an object to an object channel.", 2, kFields};
-const ActionDescription sInfo = {1, &sDescription, 5};
-
 bool IsColorChannel(int32_t channel)
 {
     return GameObjectReference::IsBuiltInChannel(static_cast<uint64_t>(static_cast<int64_t>(channel))) ||
@@ -37,13 +30,33 @@ bool IsColorChannel(int32_t channel)
 }
 } // namespace
 
-SetCurrentObjectAction::SetCurrentObjectAction() : Action(kType, sInfo) {}
+const SettingTable<SetCurrentObjectAction>& SetCurrentObjectAction::Settings()
+{
+    using Row = SettingRow<SetCurrentObjectAction>;
+    // The channel field shows the channel as the object identifier of its indirect reference.
+    static const Row rows[] = {
+        Setting<&SetCurrentObjectAction::mChannel>(kCHAN, kCurrentObject)
+            .Shown("Channel", FieldType::ChannelList)
+            .WrittenAt(1)
+            .Shows(
+                [](const SetCurrentObjectAction& kind, const Row&, FieldInstance& field, int) {
+                    field.value.objectID =
+                        IndirectReferenceToObjectID(static_cast<uint64_t>(static_cast<uint32_t>(kind.mChannel)));
+                })
+            .Applies([](SetCurrentObjectAction& kind, const Row&, const FieldInstance& field, int)
+                     { kind.mChannel = static_cast<int32_t>(ObjectIDToIndirectReference(field.value.objectID)); }),
+        Setting<&SetCurrentObjectAction::mTarget>(kTARG).ShownAs(kSETO, "Target object", FieldType::ObjectReference),
+    };
+    static const SettingTable<SetCurrentObjectAction> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Assign Object", "Assigns an object to an object channel.", 1, 5)),
+        rows);
+    return table;
+}
 
 void SetCurrentObjectAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mChannel = kCurrentObject;
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void SetCurrentObjectAction::Run()
@@ -63,53 +76,6 @@ void SetCurrentObjectAction::Run()
     {
         scene->SetColorChannel(static_cast<GameObjectReference::SpecialReferenceValues>(mChannel), object);
     }
-}
-
-FieldInstance* SetCurrentObjectAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kCHAN)->value.objectID =
-        IndirectReferenceToObjectID(static_cast<uint64_t>(static_cast<uint32_t>(mChannel)));
-    FindField(fields, sDescription, kSETO)->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
-    return FieldsForInfo(duplicate);
-}
-
-void SetCurrentObjectAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    mChannel =
-        static_cast<int32_t>(ObjectIDToIndirectReference(FindField(fields, sDescription, kCHAN)->value.objectID));
-    SetGameObjectReferenceFromObjectID(mTarget, FindField(fields, sDescription, kSETO)->value.objectID);
-}
-
-void SetCurrentObjectAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry >= 0)
-    {
-        archive->AddValue(kTARG, entry, mTarget->GetValue());
-        archive->AddValue(kCHAN, entry, mChannel);
-    }
-}
-
-void SetCurrentObjectAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    uint64_t target = 0;
-    archive->ReadValue(archive->FindChildIDByType(kTARG, entry), target);
-    mTarget->SetValue(target);
-    mChannel = kCurrentObject;
-    archive->ReadValue(archive->FindChildIDByType(kCHAN, entry), mChannel);
 }
 
 Handle<StringObject> SetCurrentObjectAction::GetSummary()

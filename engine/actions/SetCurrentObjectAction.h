@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -9,12 +8,10 @@ namespace Tvr
 {
 // Points an object channel at an object: the running script's "(current object)" or one of the scene's
 // colour channels. An empty result clears the channel.
-class SetCurrentObjectAction : public Action
+class SetCurrentObjectAction : public ActionKind<SetCurrentObjectAction, MakeTypeID("STCO")>
 {
 public:
-    SetCurrentObjectAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetCurrentObjectAction>(pool); }
+    static const SettingTable<SetCurrentObjectAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -22,10 +19,6 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<GameObjectReference>& GetTarget() const { return mTarget; }

@@ -22,14 +22,6 @@ constexpr int32_t kSEMD = MakeTypeID("SEMD");
 
 const char* const kCommands[] = {"Enable", "Disable", "Toggle"};
 
-const FieldInfo kFields[] = {
-    MakeField(kSETO, "Target object", FieldType::ObjectReference),
-    MakeField(kSEMD, "Command", FieldType::StringList, kCommands, 3),
-};
-const StructDescription sDescription = {kType, "Enable / Disable Action", "Enables or disables a game object.", 2,
-                                        kFields};
-const ActionDescription sInfo = {1, &sDescription, 5};
-
 // The stored form: reference value, command, then padding.
 struct Record
 {
@@ -47,12 +39,49 @@ const char* CommandName(int32_t command)
 }
 } // namespace
 
-SetEnabledAction::SetEnabledAction() : Action(kType, sInfo) {}
+const SettingTable<SetEnabledAction>& SetEnabledAction::Settings()
+{
+    using Row = SettingRow<SetEnabledAction>;
+    static const Row rows[] = {
+        // The entry's own record holds both settings; one too short to hold both is damaged and changes
+        // nothing.
+        CustomSetting<SetEnabledAction>(kSettingPayload)
+            .Writes(
+                [](const SetEnabledAction& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    Record record;
+                    record.target = kind.mTarget->GetValue();
+                    record.command = kind.mCommand;
+                    return io.archive->AddValue(tag, parent, record);
+                })
+            .Reads(
+                [](SetEnabledAction& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (io.archive->GetLength(index) < kRecordFields)
+                    {
+                        return;
+                    }
+                    uint64_t target = 0;
+                    io.archive->ReadValue(index, target, 0);
+                    io.archive->ReadValue(index, kind.mCommand, 8);
+                    kind.mTarget->SetValue(target);
+                }),
+        Setting<&SetEnabledAction::mTarget>(0).ShownAs(kSETO, "Target object", FieldType::ObjectReference),
+        Setting<&SetEnabledAction::mCommand>(0, Enable)
+            .ShownAs(kSEMD, "Command", FieldType::StringList)
+            .ChoicesOf(kCommands, 3),
+    };
+    static const SettingTable<SetEnabledAction> table(
+        WithoutResetBeforeRead(WithPayloadEntry(
+            ActionFacts(kType, "Enable / Disable Action", "Enables or disables a game object.", 1, 5))),
+        rows);
+    return table;
+}
 
 void SetEnabledAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void SetEnabledAction::Run()
@@ -108,48 +137,6 @@ void SetEnabledAction::SendEventToChildren(const Handle<GameObject>& object, boo
                      }
                      return true;
                  });
-}
-
-FieldInstance* SetEnabledAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    ShowReference(FindField(fields, sDescription, kSETO), mTarget, GetPool());
-    if (FieldInstance* command = FindField(fields, sDescription, kSEMD))
-    {
-        command->value.integer = mCommand;
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void SetEnabledAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    TakeReference(FindField(fields, sDescription, kSETO), mTarget);
-    mCommand = FindField(fields, sDescription, kSEMD)->value.integer;
-}
-
-void SetEnabledAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    Record record;
-    record.target = mTarget->GetValue();
-    record.command = mCommand;
-    AddActionEntry(archive, kType, parent, record);
-}
-
-void SetEnabledAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    // A record too short to hold both members is damaged: nothing is taken from it.
-    if (!archive.Valid() || archive->GetLength(entry) < kRecordFields)
-    {
-        return;
-    }
-    uint64_t target = 0;
-    archive->ReadValue(entry, target, 0);
-    archive->ReadValue(entry, mCommand, 8);
-    mTarget->SetValue(target);
 }
 
 Handle<StringObject> SetEnabledAction::GetSummary()

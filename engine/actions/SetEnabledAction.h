@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -9,12 +8,10 @@ namespace Tvr
 {
 // Switches an object on or off (or toggles it) and starts the "Enabled" or "Disabled" event sequences of
 // the object and of its descendants that are switched on themselves.
-class SetEnabledAction : public Action
+class SetEnabledAction : public ActionKind<SetEnabledAction, MakeTypeID("STEN")>
 {
 public:
-    SetEnabledAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetEnabledAction>(pool); }
+    static const SettingTable<SetEnabledAction>& Settings();
 
     enum Command : int32_t
     {
@@ -29,10 +26,6 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     // Starts the object's matching event sequences and those of its descendants; with descendant set, an

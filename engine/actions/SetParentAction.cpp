@@ -1,7 +1,6 @@
 #include "engine/actions/SetParentAction.h"
 
 #include "engine/actions/ObjectActionSupport.h"
-#include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/StringObject.h"
 #include "engine/scene/GameObject.h"
@@ -9,28 +8,24 @@
 
 namespace Tvr
 {
-namespace
+const SettingTable<SetParentAction>& SetParentAction::Settings()
 {
-constexpr int32_t kType = MakeTypeID("ATSP");
-constexpr int32_t kTARG = MakeTypeID("TARG");
-constexpr int32_t kPRNT = MakeTypeID("PRNT");
-
-const FieldInfo kFields[] = {
-    MakeField(kTARG, "Target object", FieldType::ObjectReference),
-    MakeField(kPRNT, "Set parent to", FieldType::ObjectReference),
-};
-const StructDescription sDescription = {kType, "Set Parent", "Sets the parent of an object to another object.", 2,
-                                        kFields};
-const ActionDescription sInfo = {1, &sDescription, 5};
-} // namespace
-
-SetParentAction::SetParentAction() : Action(kType, sInfo) {}
+    static const SettingRow<SetParentAction> rows[] = {
+        Setting<&SetParentAction::mTarget>(MakeTypeID("TARG")).Shown("Target object", FieldType::ObjectReference),
+        Setting<&SetParentAction::mParent>(MakeTypeID("PRNT")).Shown("Set parent to", FieldType::ObjectReference),
+    };
+    static const SettingTable<SetParentAction> table(
+        WithoutResetBeforeRead(
+            ActionFacts(MakeTypeID("ATSP"), "Set Parent", "Sets the parent of an object to another object.", 1, 5)),
+        rows);
+    return table;
+}
 
 void SetParentAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mParent = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void SetParentAction::Run()
@@ -47,44 +42,6 @@ void SetParentAction::Run()
         return;
     }
     target->SetParent(parent, -1);
-}
-
-FieldInstance* SetParentAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    ShowReference(FindField(fields, sDescription, kTARG), mTarget, GetPool());
-    ShowReference(FindField(fields, sDescription, kPRNT), mParent, GetPool());
-    return FieldsForInfo(duplicate);
-}
-
-void SetParentAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    TakeReference(FindField(fields, sDescription, kTARG), mTarget);
-    TakeReference(FindField(fields, sDescription, kPRNT), mParent);
-}
-
-void SetParentAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry >= 0)
-    {
-        AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
-        AddChildObjectReference(*archive.Get(), entry, kPRNT, mParent);
-    }
-}
-
-void SetParentAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    ReadChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
-    ReadChildObjectReference(*archive.Get(), entry, kPRNT, mParent);
 }
 
 Handle<StringObject> SetParentAction::GetSummary()

@@ -18,13 +18,6 @@ constexpr int32_t kFieldSetType = MakeTypeID("TDBT");
 constexpr int32_t kTagName = MakeTypeID("DBTX");
 
 const char* const kSetTypes[] = {"Set database", "Push database on stack"};
-// Not const: Describe points the name list at the loaded databases.
-FieldInfo sFields[] = {
-    MakeField(kFieldName, "New text database name", FieldType::StringList),
-    MakeField(kFieldSetType, "Set type", FieldType::StringList, kSetTypes, 2),
-};
-const StructDescription sDescription = {kType, "Set Text Database", "Sets the current text database.", 2, sFields};
-const ActionDescription sInfo = {1, &sDescription, 8};
 
 Handle<TextDatabaseManager> ManagerOf(int pool)
 {
@@ -33,13 +26,42 @@ Handle<TextDatabaseManager> ManagerOf(int pool)
 }
 } // namespace
 
-SetTextDatabaseAction::SetTextDatabaseAction() : Action(kType, sInfo) {}
-
-void SetTextDatabaseAction::Init()
+const SettingTable<SetTextDatabaseAction>& SetTextDatabaseAction::Settings()
 {
-    mName = "Default";
-    mSetType = SetDatabase;
-    MakeFields(sDescription);
+    using Row = SettingRow<SetTextDatabaseAction>;
+    static const Row rows[] = {
+        // Shown as the database's place among the loaded ones (Describe offers their names).
+        TextSetting<&SetTextDatabaseAction::mName>(kTagName, "Default")
+            .ShownAs(kFieldName, "New text database name", FieldType::StringList)
+            .WrittenAt(1)
+            .Shows(
+                [](const SetTextDatabaseAction& kind, const Row&, FieldInstance& field, int pool)
+                {
+                    const Handle<TextDatabaseManager> manager = ManagerOf(pool);
+                    field.value.integer = manager.Valid() ? manager->GetTextDatabaseIndex(kind.mName.c_str()) : -1;
+                })
+            .Applies(
+                [](SetTextDatabaseAction& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    const Handle<TextDatabaseManager> manager = ManagerOf(pool);
+                    const int32_t count = manager.Valid() ? manager->GetTextDatabaseCount() : 0;
+                    const char** names = manager.Valid() ? manager->GetTextDatabaseList() : nullptr;
+                    // With no database loaded there is no name to pick: the stored name stays.
+                    if (names != nullptr && count > 0)
+                    {
+                        int32_t position = field.value.integer;
+                        if (position < 0 || position >= count)
+                        {
+                            position = 0;
+                        }
+                        kind.mName = names[position] != nullptr ? names[position] : "";
+                    }
+                }),
+        Setting<&SetTextDatabaseAction::mSetType>(kFieldSetType, SetDatabase).Choices("Set type", kSetTypes),
+    };
+    static const SettingTable<SetTextDatabaseAction> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Set Text Database", "Sets the current text database.", 1, 8)), rows);
+    return table;
 }
 
 void SetTextDatabaseAction::Run()
@@ -59,80 +81,15 @@ void SetTextDatabaseAction::Run()
     }
 }
 
-FieldInstance* SetTextDatabaseAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const Handle<TextDatabaseManager> manager = ManagerOf(GetPool());
-    if (FieldInstance* name = FindField(fields, sDescription, kFieldName))
-    {
-        name->value.integer = manager.Valid() ? manager->GetTextDatabaseIndex(mName.c_str()) : -1;
-    }
-    if (FieldInstance* type = FindField(fields, sDescription, kFieldSetType))
-    {
-        type->value.integer = mSetType;
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void SetTextDatabaseAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const Handle<TextDatabaseManager> manager = ManagerOf(GetPool());
-    const int32_t count = manager.Valid() ? manager->GetTextDatabaseCount() : 0;
-    const char** names = manager.Valid() ? manager->GetTextDatabaseList() : nullptr;
-    // With no database loaded there is no name to pick: the stored name stays.
-    if (names != nullptr && count > 0)
-    {
-        int32_t position = fields[0].value.integer;
-        if (position < 0 || position >= count)
-        {
-            position = 0;
-        }
-        mName = names[position] != nullptr ? names[position] : "";
-    }
-    mSetType = fields[1].value.integer;
-}
-
 const ActionDescription* SetTextDatabaseAction::Describe()
 {
+    static ActionDescriptionCopy<SetTextDatabaseAction> description;
     const Handle<TextDatabaseManager> manager = ManagerOf(GetPool());
     const char** names = manager.Valid() ? manager->GetTextDatabaseList() : nullptr;
-    sFields[0].choices = names;
-    sFields[0].choiceCount = names != nullptr ? manager->GetTextDatabaseCount() : 0;
-    return &sInfo;
-}
-
-void SetTextDatabaseAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry >= 0)
-    {
-        archive->AddValue(kFieldSetType, entry, mSetType);
-        archive->Add(kTagName, entry, mName.c_str(), mName.size() + 1, true);
-    }
-}
-
-void SetTextDatabaseAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0 || entry >= archive->GetEntryCount())
-    {
-        return;
-    }
-    mSetType = SetDatabase;
-    archive->ReadValue(archive->FindChildIDByType(kFieldSetType, entry), mSetType);
-    mName = "Default";
-    const int name = archive->FindChildIDByType(kTagName, entry);
-    if (name >= 0)
-    {
-        archive->ReadString(name, mName);
-    }
+    FieldInfo* name = description.Field(kFieldName);
+    name->choices = names;
+    name->choiceCount = names != nullptr ? manager->GetTextDatabaseCount() : 0;
+    return description.Info();
 }
 
 Handle<StringObject> SetTextDatabaseAction::GetSummary()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 #include <string>
@@ -10,30 +9,23 @@ namespace Tvr
 {
 // Switches the current text database (for example to another language): replaces the current one, or
 // pushes the named database on top of it.
-class SetTextDatabaseAction : public Action
+class SetTextDatabaseAction : public ActionKind<SetTextDatabaseAction, MakeTypeID("ATDB")>
 {
 public:
-    SetTextDatabaseAction();
-
     enum SetType : int32_t
     {
         SetDatabase = 0,
         PushDatabase = 1,
     };
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetTextDatabaseAction>(pool); }
+    static const SettingTable<SetTextDatabaseAction>& Settings();
 
-    void Init() override;
     void Run() override;
     void Update() override {}
     bool Blocking() override { return true; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
     const ActionDescription* Describe() override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const std::string& GetDatabaseName() const { return mName; }

@@ -1,24 +1,18 @@
 #include "engine/actions/SyncAchievementsAction.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
-#include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
 #include "engine/game/AchievementManager.h"
-#include "engine/sequence/ActionValues.h"
 
 namespace Tvr
 {
-namespace
+const SettingTable<SyncAchievementsAction>& SyncAchievementsAction::Settings()
 {
-constexpr int32_t kType = MakeTypeID("SACH");
-const StructDescription sDescription = {kType, "Sync Achievements", "Validates the progress of all achievements.", 0,
-                                        nullptr};
-const ActionDescription sInfo = {1, &sDescription, 8};
-} // namespace
-
-SyncAchievementsAction::SyncAchievementsAction() : Action(kType, sInfo) {}
+    static const SettingTable<SyncAchievementsAction> table(
+        ActionFacts(MakeTypeID("SACH"), "Sync Achievements", "Validates the progress of all achievements.", 1, 8));
+    return table;
+}
 
 void SyncAchievementsAction::Run()
 {
@@ -27,11 +21,6 @@ void SyncAchievementsAction::Run()
     {
         root->GetAchievementManager()->SyncAchievements();
     }
-}
-
-void SyncAchievementsAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    AddActionEntry(archive, kType, parent);
 }
 
 Handle<StringObject> SyncAchievementsAction::GetSummary()

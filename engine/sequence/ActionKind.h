@@ -3,6 +3,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/sequence/Action.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/sequence/KindSettings.h"
 
 #include <cstdint>
@@ -94,6 +95,10 @@ constexpr SettingKindFacts ReadingOverCurrent(SettingKindFacts facts)
 // The facts of an action kind whose own entry holds its settings as its payload (a byte, a value or a
 // record; see kSettingPayload) instead of a zero byte with children.
 constexpr SettingKindFacts InPayloadForm(SettingKindFacts facts)
+/* [SECTION] Variants of an action kind's facts (wrap ActionFacts) */
+
+// The kind's own entry holds the value of its kSettingPayload row instead of a zero byte.
+constexpr SettingKindFacts WithPayloadEntry(SettingKindFacts facts)
 {
     facts.entryForm = SettingEntryForm::Payload;
     return facts;
@@ -154,4 +159,104 @@ private:
         return record;
     }
 };
+// Handed no record (an invalid archive or entry), the kind keeps its settings as they are; in a record, a
+// missing or short entry still reads as its row's default unless the row keeps the member
+// (kSettingKeepWhenMissing).
+constexpr SettingKindFacts WithoutResetBeforeRead(SettingKindFacts facts)
+{
+    facts.resetBeforeRead = false;
+    return facts;
+}
+/* [SECTION] Field choices filled in on Describe */
+
+// A copy of an action kind's description that its Describe override may change before handing it out
+// (field choices that come from the project or from loaded data); the table's own description stays as
+// declared. Keep one as a function-local static of the override.
+template <class Kind> class ActionDescriptionCopy
+{
+public:
+    ActionDescriptionCopy()
+    {
+        const SettingTable<Kind>& table = Kind::Settings();
+        if (const StructDescription* description = table.Description())
+        {
+            mFields.assign(description->fields, description->fields + description->fieldCount);
+            mDescription = *description;
+            mDescription.fields = mFields.data();
+            mInfo.description = &mDescription;
+        }
+        mInfo.blockingMode = table.Facts().blockingMode;
+        mInfo.category = table.Facts().category;
+    }
+    ActionDescriptionCopy(const ActionDescriptionCopy&) = delete;
+    ActionDescriptionCopy& operator=(const ActionDescriptionCopy&) = delete;
+
+    // The field with that id; null when the description has none.
+    FieldInfo* Field(int32_t id)
+    {
+        for (FieldInfo& field : mFields)
+        {
+            if (field.id == id)
+            {
+                return &field;
+            }
+        }
+        return nullptr;
+    }
+    const ActionDescription* Info() const { return &mInfo; }
+
+private:
+    std::vector<FieldInfo> mFields;
+    StructDescription mDescription{};
+    ActionDescription mInfo{};
+};
+/* [SECTION] Sub-sequences of an action */
+
+// A field showing one of the kind's sub-sequences (by its unique identifier); the sequence itself is kept
+// by an ActionSequencesSetting row.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> SequenceField(int32_t fieldId, const char* label)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row = CustomSetting<Kind>(0).ShownAs(fieldId, label, FieldType::ActionObject);
+    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
+    { field.value.identifier = (kind.*Member).Valid() ? (kind.*Member)->GetUniqueID() : 0; };
+    return row;
+}
+
+// The kind's sub-sequences in order under one marker entry of a zero byte. Reading a record empties a
+// sequence whose entry is missing, unless the row keeps it (kSettingKeepWhenMissing).
+template <class Kind, Handle<ActionSequence> Kind::*... Members>
+constexpr SettingRow<Kind> ActionSequencesSetting(int32_t tag)
+{
+    using Row = SettingRow<Kind>;
+    Row row = CustomSetting<Kind>(tag);
+    row.write = [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t entryTag) -> int
+    {
+        const int marker = io.archive->AddValue(entryTag, parent, uint8_t{0});
+        if (marker >= 0)
+        {
+            ((kind.*Members)->Serialize(io.archive, marker, io.forPlay), ...);
+        }
+        return marker;
+    };
+    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
+    {
+        int position = 0;
+        const auto readOne = [&](const Handle<ActionSequence>& sequence)
+        {
+            const Archive& archive = *io.archive;
+            const int child =
+                index >= 0 && position < archive.GetChildCount(index) ? archive.GetChildID(index, position) : -1;
+            ++position;
+            if (sequence.Valid() && (child >= 0 || (self.flags & kSettingKeepWhenMissing) == 0))
+            {
+                sequence->Deserialize(io.archive, child);
+            }
+        };
+        (readOne(kind.*Members), ...);
+    };
+    return row;
+}
 } // namespace Tvr

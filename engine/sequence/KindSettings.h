@@ -558,6 +558,71 @@ template <class Kind> constexpr SettingRow<Kind> Decoration(int32_t fieldId, con
     return row;
 }
 
+/* [SECTION] Row makers added for the action kinds (text written only when set, a result variable) */
+
+namespace SettingDetail
+{
+inline const char* TextOf(const std::string& text)
+{
+    return text.c_str();
+}
+inline const char* TextOf(const Handle<StringObject>& text)
+{
+    return text.Valid() ? text->CString() : "";
+}
+} // namespace SettingDetail
+
+// A text member (std::string or Handle<StringObject>) whose entry is left out while the text is empty.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> NonEmptyTextSetting(int32_t tag, const char* defaultText = "")
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row = TextSetting<Member>(tag, defaultText);
+    row.write = [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t entryTag) -> int
+    {
+        const char* text = SettingDetail::TextOf(kind.*Member);
+        if (text[0] == '\0')
+        {
+            return -1;
+        }
+        return io.archive->Add(entryTag, parent, text, std::strlen(text) + 1, true);
+    };
+    return row;
+}
+
+// A value reference that names the variable receiving a result: shown as a variable only (value mode 2).
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> ResultVariableSetting(int32_t tag)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row = Setting<Member>(tag);
+    row.show = [](const Kind& kind, const Row& self, FieldInstance& field, int pool)
+    {
+        SettingCodec<ValueReference>::Show(kind.*Member, field, self.field, pool);
+        field.valueMode = 2;
+    };
+    return row;
+}
+
+// A value reference whose missing or short entry reads as the literal 0 whatever the new kind's default.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> ZeroWhenMissingSetting(int32_t tag, double defaultValue)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row = Setting<Member>(tag, defaultValue);
+    row.read = [](Kind& kind, const Row&, const SettingIO& io, int index)
+    {
+        if (!SettingCodec<ValueReference>::Read(*io.archive, index, kind.*Member, io.pool))
+        {
+            kind.*Member = ValueReference(0.0);
+        }
+    };
+    return row;
+}
+
 /* [SECTION] The table */
 
 // How a kind's own entry is written.
