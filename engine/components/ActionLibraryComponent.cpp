@@ -17,140 +17,147 @@ namespace
 constexpr int32_t kFieldNames = MakeTypeID("NAME");
 constexpr int32_t kFieldActions = MakeTypeID("ACTN");
 
-const FieldInfo kFields[] = {
-    {kFieldNames, "Commands", FieldType::String, nullptr, 0, 0, nullptr, 0, ActionLibraryComponent::kMaxActions, 0.0f,
-     0.0f, 0.0f},
-    {kFieldActions, "Actions", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, ActionLibraryComponent::kMaxActions,
-     0.0f, 0.0f, 0.0f},
-};
-const StructDescription sDescription = {MakeTypeID("ACTL"), "Action Library", nullptr, 2, kFields};
+using Row = SettingRow<ActionLibraryComponent>;
 } // namespace
 
-ActionLibraryComponent::ActionLibraryComponent() : mFields(sDescription) {}
-
-ActionLibraryComponent::~ActionLibraryComponent() = default;
-
-void ActionLibraryComponent::Init()
+const SettingTable<ActionLibraryComponent>& ActionLibraryComponent::Settings()
 {
-    mNames.clear();
-    mSequences.clear();
-    mFields.Make();
-}
-
-void ActionLibraryComponent::Shutdown()
-{
-    mFields.Free();
-}
-
-FieldInstance* ActionLibraryComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    FieldInstance* names = mFields.Find(fields, kFieldNames);
-    FieldInstance* actions = mFields.Find(fields, kFieldActions);
-    if (names == nullptr || actions == nullptr || names->value.entries == nullptr || actions->value.entries == nullptr)
-    {
-        return fields;
-    }
-    const int count = std::min(GetActionCount(), std::min(names->entryCapacity, actions->entryCapacity));
-    names->entryCount = count;
-    actions->entryCount = count;
-    for (int i = 0; i < count; ++i)
-    {
-        const size_t index = static_cast<size_t>(i);
-        names->value.entries[i].value.text = mNames[index].Valid() ? mNames[index]->CString() : "";
-        actions->value.entries[i].value.identifier = mSequences[index].Valid() ? mSequences[index]->GetUniqueID() : 0;
-    }
-    return mFields.Give(duplicate);
-}
-
-void ActionLibraryComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (!mFields.Accepts(fields))
-    {
-        return;
-    }
-    const FieldInstance* names = mFields.Find(fields, kFieldNames);
-    const FieldInstance* actions = mFields.Find(fields, kFieldActions);
-    if (names == nullptr || actions == nullptr || (!names->modified && !actions->modified))
-    {
-        return;
-    }
-    // Each name needs its sequence: an 'ACTN' shorter than 'NAME' is a damaged edit, refused whole rather
-    // than read past its end or applied with names dropped.
-    if (actions->entryCount < names->entryCount)
-    {
-        TVR_LOG_MESSAGE("Action library edit refused: %d names but %d actions", names->entryCount, actions->entryCount);
-        return;
-    }
-    const int count = names->entryCount;
-    std::vector<Handle<StringObject>> newNames;
-    std::vector<Handle<ActionSequence>> newSequences;
-    for (int i = 0; i < count && names->value.entries != nullptr && actions->value.entries != nullptr; ++i)
-    {
-        const char* text = names->value.entries[i].value.text;
-        newNames.push_back(StringObject::CreateFromCString(text != nullptr ? text : "", GetPool()));
-        const uint64_t identifier = actions->value.entries[i].value.identifier;
-        newSequences.push_back(identifier == 0
-                                   ? Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()))
-                                   : FindLiveObject<ActionSequence>(identifier));
-    }
-    mNames.swap(newNames);
-    mSequences.swap(newSequences);
-}
-
-const StructDescription* ActionLibraryComponent::Describe()
-{
-    return &sDescription;
-}
-
-int ActionLibraryComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    for (size_t i = 0; entry >= 0 && i < mNames.size(); ++i)
-    {
-        const int name =
-            AddComponentText(*archive.Get(), kTagName, entry, mNames[i].Valid() ? mNames[i]->CString() : "");
-        if (name < 0)
+    using Kind = ActionLibraryComponent;
+    static const Row rows[] = {
+        // Both lists in one run of 'ALNI' children: the names' row keeps the archive, the fields show one
+        // list each.
+        CustomSetting<Kind>(kTagName)
+            .ShownAs(kFieldNames, "Commands", FieldType::String)
+            .ArraySize(kMaxActions)
+            .Resets(
+                [](Kind& kind, const Row&)
+                {
+                    kind.mNames.clear();
+                    kind.mSequences.clear();
+                })
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    for (size_t i = 0; i < kind.mNames.size(); ++i)
+                    {
+                        const Handle<StringObject>& text = kind.mNames[i];
+                        const int name =
+                            AddComponentText(*io.archive, tag, parent, text.Valid() ? text->CString() : "");
+                        if (name < 0)
+                        {
+                            continue;
+                        }
+                        if (kind.mSequences[i].Valid())
+                        {
+                            kind.mSequences[i]->Serialize(io.archive, name, io.forPlay);
+                        }
+                        else
+                        {
+                            // A name whose sequence is gone keeps an empty one, so that reading it back keeps
+                            // the name.
+                            const int32_t none = 0;
+                            io.archive->AddValue(MakeTypeID("ATSQ"), name, none);
+                        }
+                    }
+                    return parent;
+                })
+            .Reads(
+                [](Kind& kind, const Row& self, const SettingIO& io, int)
+                {
+                    const Handle<Archive>& archive = io.archive;
+                    const int children = archive->GetChildCount(io.entry);
+                    for (int i = 0; i < children; ++i)
+                    {
+                        const int child = archive->GetChildID(io.entry, i);
+                        if (archive->GetType(child) != self.tag || archive->GetLength(child) == 0 ||
+                            archive->GetChildCount(child) == 0)
+                        {
+                            continue;
+                        }
+                        Handle<ActionSequence> sequence(ObjectTracker::CreateObject<ActionSequence>(io.pool));
+                        sequence->Deserialize(archive, archive->GetChildID(child, 0));
+                        std::string name;
+                        archive->ReadString(child, name);
+                        kind.mNames.push_back(StringObject::CreateFromStdString(name, io.pool));
+                        kind.mSequences.push_back(sequence);
+                    }
+                })
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& names, int)
+                {
+                    if (names.value.entries == nullptr)
+                    {
+                        return;
+                    }
+                    names.entryCount = std::min(kind.GetActionCount(), names.entryCapacity);
+                    for (int i = 0; i < names.entryCount; ++i)
+                    {
+                        const Handle<StringObject>& text = kind.mNames[static_cast<size_t>(i)];
+                        names.value.entries[i].value.text = text.Valid() ? text->CString() : "";
+                    }
+                }),
+        CustomSetting<Kind>(0)
+            .ShownAs(kFieldActions, "Actions", FieldType::ActionObject)
+            .ArraySize(kMaxActions)
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& actions, int)
+                {
+                    if (actions.value.entries == nullptr)
+                    {
+                        return;
+                    }
+                    actions.entryCount = std::min(kind.GetActionCount(), actions.entryCapacity);
+                    for (int i = 0; i < actions.entryCount; ++i)
+                    {
+                        const Handle<ActionSequence>& sequence = kind.mSequences[static_cast<size_t>(i)];
+                        actions.value.entries[i].value.identifier = sequence.Valid() ? sequence->GetUniqueID() : 0;
+                    }
+                })
+            // The names' field comes right before this one: both are read back together, here.
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& actionsField, int pool)
+                {
+                    const FieldInstance* actions = &actionsField;
+                    const FieldInstance* names = actions - 1;
+                    if (!names->modified && !actions->modified)
+                    {
+                        return;
+                    }
+                    // Each name needs its sequence: an 'ACTN' shorter than 'NAME' is a damaged edit, refused
+                    // whole rather than read past its end or applied with names dropped.
+                    if (actions->entryCount < names->entryCount)
+                    {
+                        TVR_LOG_MESSAGE("Action library edit refused: %d names but %d actions", names->entryCount,
+                                        actions->entryCount);
+                        return;
+                    }
+                    const int count = names->entryCount;
+                    std::vector<Handle<StringObject>> newNames;
+                    std::vector<Handle<ActionSequence>> newSequences;
+                    for (int i = 0; i < count && names->value.entries != nullptr && actions->value.entries != nullptr;
+                         ++i)
+                    {
+                        const char* text = names->value.entries[i].value.text;
+                        newNames.push_back(StringObject::CreateFromCString(text != nullptr ? text : "", pool));
+                        const uint64_t identifier = actions->value.entries[i].value.identifier;
+                        newSequences.push_back(
+                            identifier == 0 ? Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool))
+                                            : FindLiveObject<ActionSequence>(identifier));
+                    }
+                    kind.mNames.swap(newNames);
+                    kind.mSequences.swap(newSequences);
+                }),
+    };
+    static const SettingTable<ActionLibraryComponent> table(
+        []
         {
-            continue;
-        }
-        if (mSequences[i].Valid())
-        {
-            mSequences[i]->Serialize(archive, name, forPlay);
-        }
-        else
-        {
-            // A name whose sequence is gone keeps an empty one, so that reading it back keeps the name.
-            const int32_t none = 0;
-            archive->AddValue(MakeTypeID("ATSQ"), name, none);
-        }
-    }
-    return entry;
-}
-
-void ActionLibraryComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    mNames.clear();
-    mSequences.clear();
-    if (!archive.Valid() || entry < 0 || entry >= archive->GetEntryCount())
-    {
-        return;
-    }
-    const int children = archive->GetChildCount(entry);
-    for (int i = 0; i < children; ++i)
-    {
-        const int child = archive->GetChildID(entry, i);
-        if (archive->GetType(child) != kTagName || archive->GetLength(child) == 0 || archive->GetChildCount(child) == 0)
-        {
-            continue;
-        }
-        Handle<ActionSequence> sequence(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-        sequence->Deserialize(archive, archive->GetChildID(child, 0));
-        std::string name;
-        archive->ReadString(child, name);
-        mNames.push_back(StringObject::CreateFromStdString(name, GetPool()));
-        mSequences.push_back(sequence);
-    }
+            SettingKindFacts facts = ComponentFacts(MakeTypeID("ACTL"), "Action Library", nullptr);
+            // Reading a record replaces both lists, even with a record that cannot be read.
+            facts.resetBeforeRead = true;
+            return facts;
+        }(),
+        rows);
+    return table;
 }
 
 Handle<ActionSequence> ActionLibraryComponent::GetAction(const char* name) const

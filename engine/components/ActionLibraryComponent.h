@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Handle.h"
 #include "engine/core/StringObject.h"
 #include "engine/scene/ComponentInterfaces.h"
@@ -15,7 +14,7 @@ class ActionSequence;
 
 // Named action sequences on an object, which triggers, remote calls, dialog flows and sprite-animation
 // events run by name. Names are matched ignoring ASCII case; the first match in list order wins.
-class ActionLibraryComponent : public GameComponentKind<ActionLibraryComponent, MakeTypeID("ACTL")>,
+class ActionLibraryComponent : public ComponentKind<ActionLibraryComponent, MakeTypeID("ACTL")>,
                                public NamedActionLibrary
 {
 public:
@@ -24,20 +23,10 @@ public:
     // As many actions as the repeated fields can carry.
     static constexpr int kMaxActions = 256;
 
-    ActionLibraryComponent();
-    ~ActionLibraryComponent() override;
-    void Init() override;
-    void Shutdown() override;
-
-    FieldInstance* GetInfo(bool duplicate) override;
-    // Rebuilds both lists from the fields, but only when 'NAME' or 'ACTN' was modified.
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-
-    // Per action an 'ALNI' child (the name and its NUL) with the sequence's tree under it.
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // A child that is not 'ALNI', has no payload or no sequence under it is dropped.
-    void Deserialize(Handle<Archive> archive, int entry) override;
+    // Per action an 'ALNI' child (the name and its NUL) with the sequence's tree under it; reading, a child
+    // that is not 'ALNI', has no payload or no sequence under it is dropped. Edited, both lists are rebuilt
+    // from the fields, but only when 'NAME' or 'ACTN' was modified.
+    static const SettingTable<ActionLibraryComponent>& Settings();
 
     // Empty when no name matches.
     Handle<ActionSequence> GetAction(const char* name) const override;
@@ -55,6 +44,5 @@ public:
 private:
     std::vector<Handle<StringObject>> mNames;
     std::vector<Handle<ActionSequence>> mSequences;
-    ComponentFields mFields;
 };
 } // namespace Tvr

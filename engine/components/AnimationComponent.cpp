@@ -38,25 +38,17 @@ const char* const kLoops[] = {"Once", "Loop", "Ping Pong"};
 const int32_t kWhenZero[] = {0};
 const int32_t kWhenOne[] = {1};
 
-const FieldInfo sFields[] = {
-    {kTypeHCOL, nullptr, FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANMO, "Mode", FieldType::StringList, kModes, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeTVAR, "Target variable", FieldType::Float, nullptr, 0, kTypeANMO, kWhenOne, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANTG, "Target", FieldType::StringList, kTargets, 12, kTypeANMO, kWhenZero, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANCV, "Type", FieldType::StringList, kTypes, 8, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANLP, "Loop Type", FieldType::StringList, kLoops, 3, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANDR, "Duration", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANSV, "Start Value", FieldType::Float, nullptr, 0, kTypeHCOL, kWhenZero, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANEV, "End Value", FieldType::Float, nullptr, 0, kTypeHCOL, kWhenZero, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANSC, "Start Color", FieldType::Color, nullptr, 0, kTypeHCOL, kWhenOne, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANEC, "End Color", FieldType::Color, nullptr, 0, kTypeHCOL, kWhenOne, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANRW, "Rewind When Disabled", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANRD, "Animate When Disabled", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANSD, "Delay Before Start", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeANCO, "Cycle Offset", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.01f},
-};
-const StructDescription sDescription = {static_cast<int32_t>(AnimationComponent::kTypeIdentifier), "Animation",
-                                        "Animates a property of the object over time.", 15, sFields};
+using Row = SettingRow<AnimationComponent>;
+
+// The settings of the current form are read only from a record of that form (one with 'ANTG'); an older
+// record is converted by its own row.
+template <auto MakeRow> void ReadCurrentForm(AnimationComponent& kind, const Row& self, const SettingIO& io, int index)
+{
+    if (io.archive->FindChildIDByType(kTypeANTG, io.entry) >= 0)
+    {
+        MakeRow(self.tag, {}).read(kind, self, io, index);
+    }
+}
 
 // Angles go through degrees and back, as stored tweens were tuned against that rounding.
 float QuarterTurnRadians(float p)
@@ -67,32 +59,148 @@ float QuarterTurnRadians(float p)
 
 } // namespace
 
-AnimationComponent::AnimationComponent() : mFields(sDescription) {}
+const SettingTable<AnimationComponent>& AnimationComponent::Settings()
+{
+    using Kind = AnimationComponent;
+    static const Row rows[] = {
+        // Whether the colour fields show instead of the values: derived, never stored.
+        CustomSetting<Kind>(0)
+            .ShownAs(kTypeHCOL, nullptr, FieldType::Boolean)
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.boolean = kind.GetMode() == Mode::Object && kind.GetTarget() == Target::TintColor; }),
+        Setting<&Kind::mMode>(kTypeANMO)
+            .Choices("Mode", kModes)
+            .Flags(kSettingLowBit)
+            .WrittenAt(0)
+            .Reads(ReadCurrentForm<&Setting<&Kind::mMode>>)
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.integer = kind.mMode & 1; }),
+        LiteralKeptSetting<&Kind::mTargetVariable>(kTypeTVAR)
+            .Shown("Target variable", FieldType::Float)
+            .When(kTypeANMO, kWhenOne)
+            .WrittenAt(1)
+            .Reads(ReadCurrentForm<&LiteralKeptSetting<&Kind::mTargetVariable>>)
+            .Shows(
+                [](const Kind& kind, const Row& self, FieldInstance& field, int)
+                {
+                    kind.mTargetVariable.InitFieldInstance(&field, &self.field);
+                    field.valueMode = 2;
+                }),
+        Setting<&Kind::mTarget>(kTypeANTG)
+            .Choices("Target", kTargets)
+            .When(kTypeANMO, kWhenZero)
+            .WrittenAt(2)
+            .Reads(ReadCurrentForm<&Setting<&Kind::mTarget>>),
+        Setting<&Kind::mType>(kTypeANCV)
+            .Choices("Type", kTypes)
+            .WrittenAt(3)
+            .Reads(ReadCurrentForm<&Setting<&Kind::mType>>),
+        Setting<&Kind::mLoopType>(kTypeANLP)
+            .Choices("Loop Type", kLoops)
+            .WrittenAt(4)
+            .Reads(ReadCurrentForm<&Setting<&Kind::mLoopType>>),
+        LiteralKeptSetting<&Kind::mDuration>(kTypeANDR)
+            .Shown("Duration", FieldType::Float)
+            .WrittenAt(6)
+            .Reads(ReadCurrentForm<&LiteralKeptSetting<&Kind::mDuration>>),
+        LiteralKeptSetting<&Kind::mStartValue>(kTypeANSV)
+            .Shown("Start Value", FieldType::Float)
+            .When(kTypeHCOL, kWhenZero)
+            .WrittenAt(8)
+            .Reads(ReadCurrentForm<&LiteralKeptSetting<&Kind::mStartValue>>),
+        LiteralKeptSetting<&Kind::mEndValue>(kTypeANEV)
+            .Shown("End Value", FieldType::Float)
+            .When(kTypeHCOL, kWhenZero)
+            .WrittenAt(9)
+            .Reads(ReadCurrentForm<&LiteralKeptSetting<&Kind::mEndValue>>),
+        ColorSetting<&Kind::mStartColor>(kTypeANSC, Color::WHITE)
+            .Shown("Start Color", FieldType::Color)
+            .When(kTypeHCOL, kWhenOne)
+            .WrittenAt(10)
+            .Reads(ReadCurrentForm<&Setting<&Kind::mStartColor>>),
+        ColorSetting<&Kind::mEndColor>(kTypeANEC, Color::WHITE)
+            .Shown("End Color", FieldType::Color)
+            .When(kTypeHCOL, kWhenOne)
+            .WrittenAt(11)
+            .Reads(ReadCurrentForm<&Setting<&Kind::mEndColor>>),
+        LowBitFlagSetting<&Kind::mRewindWhenDisabled>(kTypeANRW)
+            .Shown("Rewind When Disabled", FieldType::Boolean)
+            .Flags(kSettingKeepWhenMissing)
+            .WrittenAt(5)
+            .Reads(ReadCurrentForm<&LowBitFlagSetting<&Kind::mRewindWhenDisabled>>),
+        LowBitFlagSetting<&Kind::mAnimateWhenDisabled>(kTypeANRD)
+            .Shown("Animate When Disabled", FieldType::Boolean)
+            .Flags(kSettingKeepWhenMissing)
+            .WrittenAt(12)
+            .Reads(ReadCurrentForm<&LowBitFlagSetting<&Kind::mAnimateWhenDisabled>>),
+        LiteralKeptSetting<&Kind::mDelayBeforeStart>(kTypeANSD)
+            .Shown("Delay Before Start", FieldType::Float)
+            .WrittenAt(7)
+            .Reads(ReadCurrentForm<&LiteralKeptSetting<&Kind::mDelayBeforeStart>>),
+        LiteralKeptSetting<&Kind::mCycleOffset>(kTypeANCO)
+            .Shown("Cycle Offset", FieldType::Float)
+            .Range(0.0f, 1.0f, 0.01f)
+            .WrittenAt(13)
+            .Reads(ReadCurrentForm<&LiteralKeptSetting<&Kind::mCycleOffset>>),
+        // The older form: the settings packed in the entry's own payload. Each part is read only when the
+        // payload holds all of it.
+        CustomSetting<Kind>(static_cast<int32_t>(kTypeIdentifier))
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int)
+                {
+                    const Archive& a = *io.archive;
+                    const int entry = io.entry;
+                    if (a.FindChildIDByType(kTypeANTG, entry) < 0)
+                    {
+                        int8_t small = 0;
+                        if (a.ReadValue(entry, small, 0))
+                        {
+                            kind.mTarget = small;
+                        }
+                        if (a.ReadValue(entry, small, 1))
+                        {
+                            kind.mType = small;
+                        }
+                        if (a.ReadValue(entry, small, 2))
+                        {
+                            kind.mLoopType = small;
+                        }
+                        ValueReference* references[] = {&kind.mDuration, &kind.mDelayBeforeStart, &kind.mStartValue,
+                                                        &kind.mEndValue};
+                        for (size_t i = 0; i < std::size(references); ++i)
+                        {
+                            ValueReference::Info info;
+                            if (a.ReadValue(entry, info, 8 + 16 * i))
+                            {
+                                references[i]->DeserializeFromInfo(info, io.pool);
+                            }
+                        }
+                        a.ReadValue(entry, kind.mStartColor, 72);
+                        a.ReadValue(entry, kind.mEndColor, 88);
+                        kind.mAnimateWhenDisabled = false;
+                        kind.mCycleOffset = ValueReference(0.0);
+                    }
+                    // Not a setting: a player's instance starts the animation as soon as it is read.
+                    if (IsPlayerInstance(io.pool))
+                    {
+                        kind.Play();
+                    }
+                }),
+    };
+    static const SettingTable<AnimationComponent> table(ComponentFacts(static_cast<int32_t>(kTypeIdentifier),
+                                                                       "Animation",
+                                                                       "Animates a property of the object over time."),
+                                                        rows);
+    return table;
+}
 
 void AnimationComponent::Init()
 {
-    mTarget = 0;
-    mType = 0;
-    mLoopType = 0;
-    mDuration = ValueReference(0.0);
-    mDelayBeforeStart = ValueReference(0.0);
-    mStartValue = ValueReference(0.0);
-    mEndValue = ValueReference(0.0);
-    mStartColor = Color::WHITE;
-    mEndColor = Color::WHITE;
+    ComponentKind::Init();
     mTime = -1.0f;
-    mRewindWhenDisabled = false;
     mPaused = false;
     mTargetVariable = ValueReference();
-    mMode = 0;
-    mAnimateWhenDisabled = false;
     mRemoveWhenFinished = false;
-    mFields.Make();
-}
-
-void AnimationComponent::Shutdown()
-{
-    mFields.Free();
 }
 
 void AnimationComponent::Play()
@@ -250,218 +358,5 @@ float AnimationComponent::GetValue() const
 Color AnimationComponent::GetColor() const
 {
     return Color::Lerp(mStartColor, mEndColor, Weight(GetPercentComplete()));
-}
-
-FieldInstance* AnimationComponent::GetInfo(bool duplicate)
-{
-    // Filled in the own array, then copied: a copy owns its texts, the own array borrows them.
-    FieldInstance* fields = mFields.Data();
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    auto field = [this, fields](int32_t id) { return mFields.Find(fields, id); };
-    auto info = [](int32_t id) { return &sFields[GetFieldIndex(sDescription, id)]; };
-    if (FieldInstance* colorSwitch = field(kTypeHCOL))
-    {
-        colorSwitch->value.boolean = GetMode() == Mode::Object && GetTarget() == Target::TintColor;
-    }
-    if (FieldInstance* mode = field(kTypeANMO))
-    {
-        mode->value.integer = mMode & 1;
-    }
-    if (FieldInstance* target = field(kTypeANTG))
-    {
-        target->value.integer = mTarget;
-    }
-    if (FieldInstance* type = field(kTypeANCV))
-    {
-        type->value.integer = mType;
-    }
-    if (FieldInstance* loop = field(kTypeANLP))
-    {
-        loop->value.integer = mLoopType;
-    }
-    if (FieldInstance* rewind = field(kTypeANRW))
-    {
-        rewind->value.boolean = mRewindWhenDisabled;
-    }
-    if (FieldInstance* animate = field(kTypeANRD))
-    {
-        animate->value.boolean = mAnimateWhenDisabled;
-    }
-    if (FieldInstance* start = field(kTypeANSC))
-    {
-        start->value.color = mStartColor;
-    }
-    if (FieldInstance* end = field(kTypeANEC))
-    {
-        end->value.color = mEndColor;
-    }
-    mDuration.InitFieldInstance(field(kTypeANDR), info(kTypeANDR));
-    mStartValue.InitFieldInstance(field(kTypeANSV), info(kTypeANSV));
-    mEndValue.InitFieldInstance(field(kTypeANEV), info(kTypeANEV));
-    mDelayBeforeStart.InitFieldInstance(field(kTypeANSD), info(kTypeANSD));
-    mCycleOffset.InitFieldInstance(field(kTypeANCO), info(kTypeANCO));
-    if (FieldInstance* variable = field(kTypeTVAR))
-    {
-        mTargetVariable.InitFieldInstance(variable, info(kTypeTVAR));
-        variable->valueMode = 2;
-    }
-    return mFields.Give(duplicate);
-}
-
-void AnimationComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    auto field = [this, fields](int32_t id) { return mFields.Find(fields, id); };
-    auto info = [](int32_t id) { return &sFields[GetFieldIndex(sDescription, id)]; };
-    if (const FieldInstance* target = field(kTypeANTG))
-    {
-        mTarget = target->value.integer;
-    }
-    if (const FieldInstance* type = field(kTypeANCV))
-    {
-        mType = type->value.integer;
-    }
-    if (const FieldInstance* loop = field(kTypeANLP))
-    {
-        mLoopType = loop->value.integer;
-    }
-    const int32_t references[] = {kTypeANDR, kTypeANSV, kTypeANEV, kTypeTVAR, kTypeANSD, kTypeANCO};
-    ValueReference* members[] = {&mDuration,       &mStartValue,       &mEndValue,
-                                 &mTargetVariable, &mDelayBeforeStart, &mCycleOffset};
-    for (size_t i = 0; i < std::size(references); ++i)
-    {
-        if (const FieldInstance* reference = field(references[i]))
-        {
-            members[i]->UpdateByFieldInstance(reference, info(references[i]), pool);
-        }
-    }
-    if (const FieldInstance* mode = field(kTypeANMO))
-    {
-        mMode = static_cast<uint8_t>(mode->value.integer);
-    }
-    if (const FieldInstance* rewind = field(kTypeANRW))
-    {
-        mRewindWhenDisabled = rewind->value.boolean;
-    }
-    if (const FieldInstance* animate = field(kTypeANRD))
-    {
-        mAnimateWhenDisabled = animate->value.boolean;
-    }
-    if (const FieldInstance* start = field(kTypeANSC))
-    {
-        mStartColor = start->value.color;
-    }
-    if (const FieldInstance* end = field(kTypeANEC))
-    {
-        mEndColor = end->value.color;
-    }
-}
-
-const StructDescription* AnimationComponent::Describe()
-{
-    return &sDescription;
-}
-
-int AnimationComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry < 0)
-    {
-        return entry;
-    }
-    archive->AddValue(kTypeANMO, entry, mMode);
-    archive->AddValue(kTypeTVAR, entry, mTargetVariable.SerializeToInfo());
-    archive->AddValue(kTypeANTG, entry, mTarget);
-    archive->AddValue(kTypeANCV, entry, mType);
-    archive->AddValue(kTypeANLP, entry, mLoopType);
-    archive->AddFlag(kTypeANRW, entry, mRewindWhenDisabled);
-    archive->AddValue(kTypeANDR, entry, mDuration.SerializeToInfo());
-    archive->AddValue(kTypeANSD, entry, mDelayBeforeStart.SerializeToInfo());
-    archive->AddValue(kTypeANSV, entry, mStartValue.SerializeToInfo());
-    archive->AddValue(kTypeANEV, entry, mEndValue.SerializeToInfo());
-    archive->AddValue(kTypeANSC, entry, mStartColor);
-    archive->AddValue(kTypeANEC, entry, mEndColor);
-    archive->AddFlag(kTypeANRD, entry, mAnimateWhenDisabled);
-    archive->AddValue(kTypeANCO, entry, mCycleOffset.SerializeToInfo());
-    return entry;
-}
-
-void AnimationComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const Archive& a = *archive.Get();
-    const int pool = GetPool();
-    if (a.FindChildIDByType(kTypeANTG, entry) >= 0)
-    {
-        uint8_t mode = 0;
-        mMode = ReadComponentChild(a, entry, kTypeANMO, mode) ? static_cast<uint8_t>(mode & 1) : 0;
-        ReadComponentReference(a, entry, kTypeTVAR, mTargetVariable, pool, mTargetVariable.GetLiteral());
-        mTarget = 0;
-        mType = 0;
-        mLoopType = 0;
-        ReadComponentChild(a, entry, kTypeANTG, mTarget);
-        ReadComponentChild(a, entry, kTypeANCV, mType);
-        ReadComponentChild(a, entry, kTypeANLP, mLoopType);
-        ReadComponentFlag(a, entry, kTypeANRW, mRewindWhenDisabled);
-        ReadComponentReference(a, entry, kTypeANDR, mDuration, pool, mDuration.GetLiteral());
-        ReadComponentReference(a, entry, kTypeANSD, mDelayBeforeStart, pool, mDelayBeforeStart.GetLiteral());
-        ReadComponentReference(a, entry, kTypeANSV, mStartValue, pool, mStartValue.GetLiteral());
-        ReadComponentReference(a, entry, kTypeANEV, mEndValue, pool, mEndValue.GetLiteral());
-        if (!ReadComponentChild(a, entry, kTypeANSC, mStartColor))
-        {
-            mStartColor = Color::WHITE;
-        }
-        if (!ReadComponentChild(a, entry, kTypeANEC, mEndColor))
-        {
-            mEndColor = Color::WHITE;
-        }
-        ReadComponentFlag(a, entry, kTypeANRD, mAnimateWhenDisabled);
-        ReadComponentReference(a, entry, kTypeANCO, mCycleOffset, pool, mCycleOffset.GetLiteral());
-    }
-    else
-    {
-        // The older form: the settings packed in the entry's own payload. Each part is read only when the
-        // payload holds all of it.
-        int8_t small = 0;
-        if (a.ReadValue(entry, small, 0))
-        {
-            mTarget = small;
-        }
-        if (a.ReadValue(entry, small, 1))
-        {
-            mType = small;
-        }
-        if (a.ReadValue(entry, small, 2))
-        {
-            mLoopType = small;
-        }
-        ValueReference* references[] = {&mDuration, &mDelayBeforeStart, &mStartValue, &mEndValue};
-        for (size_t i = 0; i < std::size(references); ++i)
-        {
-            ValueReference::Info info;
-            if (a.ReadValue(entry, info, 8 + 16 * i))
-            {
-                references[i]->DeserializeFromInfo(info, pool);
-            }
-        }
-        a.ReadValue(entry, mStartColor, 72);
-        a.ReadValue(entry, mEndColor, 88);
-        mAnimateWhenDisabled = false;
-        mCycleOffset = ValueReference(0.0);
-    }
-    if (IsPlayerInstance(pool))
-    {
-        Play();
-    }
 }
 } // namespace Tvr

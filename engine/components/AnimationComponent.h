@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Color.h"
 #include "engine/data/ValueReference.h"
 
@@ -12,10 +11,9 @@ namespace Tvr
 // A tween: one number (or one colour) eased from a start to an end value over a duration, after a delay
 // and shifted by a cycle offset, played once, looped or ping-ponged. It drives a property of its object
 // (position, rotation, scale, tint, opacity) or a variable; the animation processor applies it.
-class AnimationComponent : public GameComponentKind<AnimationComponent, MakeTypeID("ANIM")>
+class AnimationComponent : public ComponentKind<AnimationComponent, MakeTypeID("ANIM")>
 {
 public:
-    AnimationComponent();
     enum class Target : int32_t
     {
         XPosition = 0,
@@ -41,8 +39,10 @@ public:
     static constexpr int32_t kLoopPingPong = 2;
 
     /* Creation */
+    // Reading, the current form, or the older 104-byte record packed in the entry's payload; a player's
+    // instance starts the animation at once.
+    static const SettingTable<AnimationComponent>& Settings();
     void Init() override;
-    void Shutdown() override;
 
     /* Playback */
     void Play();
@@ -99,15 +99,6 @@ public:
     bool GetRemoveWhenFinished() const { return mRemoveWhenFinished; }
     void SetRemoveWhenFinished(bool remove) { mRemoveWhenFinished = remove; }
 
-    /* Reflection and archive */
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // Reads the current form, or the older 104-byte record packed in the entry's payload; a player's
-    // instance starts the animation at once.
-    void Deserialize(Handle<Archive> archive, int entry) override;
-
 private:
     // The weight of the easing curve at progress p, with the clamped type's step.
     float Weight(float p) const;
@@ -129,6 +120,5 @@ private:
     ValueReference mTargetVariable;
     bool mAnimateWhenDisabled = false;
     bool mRemoveWhenFinished = false;
-    ComponentFields mFields;
 };
 } // namespace Tvr

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Handle.h"
 
 #include <cstdint>
@@ -13,7 +12,7 @@ class GameObjectReference;
 // A window onto another part of the scene: the objects under the focal object are drawn inside this
 // object's region, with an optional feathered edge, and pointer input inside the region may pass through
 // to the focal area.
-class ClipViewComponent : public GameComponentKind<ClipViewComponent, MakeTypeID("CLPV")>
+class ClipViewComponent : public ComponentKind<ClipViewComponent, MakeTypeID("CLPV")>
 {
 public:
     static constexpr int kTagFocal = MakeTypeID("CFOC");
@@ -21,18 +20,10 @@ public:
     static constexpr int kTagFeather = MakeTypeID("CFTH");
     static constexpr int kTagPassClicks = MakeTypeID("CPCT");
 
-    ClipViewComponent();
-    ~ClipViewComponent() override;
+    // Edited, the focal reference changes only when its field is marked modified; a negative feather
+    // stores 0.
+    static const SettingTable<ClipViewComponent>& Settings();
     void Init() override;
-    void Shutdown() override;
-
-    FieldInstance* GetInfo(bool duplicate) override;
-    // The focal reference changes only when its field is marked modified; a negative feather stores 0.
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    void Deserialize(Handle<Archive> archive, int entry) override;
 
     // The word of the focal field's instance that carries the focal point kind, which the editor's object
     // reference field owns; the engine only copies and stores it.
@@ -60,6 +51,5 @@ private:
     // -1: no mesh built yet.
     float mMeshFeather = -1.0f;
     int32_t mMeshFrame = 0;
-    ComponentFields mFields;
 };
 } // namespace Tvr

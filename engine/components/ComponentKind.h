@@ -115,4 +115,50 @@ constexpr SettingKindFacts ComponentFacts(int32_t type, const char* name, const 
     facts.entryForm = form;
     return facts;
 }
+
+// A sequence written straight under the kind's entry as its own tree (whose root carries the row's tag)
+// and read back from the first child with that tag; a record without one empties the sequence.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> ChildSequenceSetting(int32_t tag)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row;
+    row.tag = tag;
+    row.write = [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t) -> int
+    {
+        if (!(kind.*Member).Valid())
+        {
+            return -1;
+        }
+        (kind.*Member)->Serialize(io.archive, parent, io.forPlay);
+        return parent;
+    };
+    row.read = [](Kind& kind, const Row&, const SettingIO& io, int index)
+    {
+        if ((kind.*Member).Valid())
+        {
+            (kind.*Member)->Deserialize(io.archive, index);
+        }
+    };
+    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
+    { field.value.identifier = (kind.*Member).Valid() ? (kind.*Member)->GetUniqueID() : 0; };
+    return row;
+}
+
+// Reads every row of the kind as if its record held none of their entries: for kinds that read a missing
+// record (entry -1 or out of range) that way rather than leaving their settings alone.
+template <class Kind> void ReadAsEmptyRecord(Kind& kind, const Handle<Archive>& archive, int pool)
+{
+    const SettingTable<Kind>& table = Kind::Settings();
+    const SettingIO io{archive, -1, false, pool};
+    for (size_t i = 0; i < table.Count(); ++i)
+    {
+        const SettingRow<Kind>& row = table.Rows()[i];
+        if (row.tag != 0 && row.read != nullptr)
+        {
+            row.read(kind, row, io, -1);
+        }
+    }
+}
 } // namespace Tvr

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/ComponentInterfaces.h"
 
@@ -13,7 +12,7 @@ class ActionSequence;
 
 // One action sequence run when a chosen event happens to the object. The event processor keeps its memory
 // in the three flags, which start false and are never stored.
-class EventComponent : public GameComponentKind<EventComponent, MakeTypeID("EVNT")>, public EventReceiverScript
+class EventComponent : public ComponentKind<EventComponent, MakeTypeID("EVNT")>, public EventReceiverScript
 {
 public:
     static constexpr uint32_t kTypeIdentifier = EventReceiverScript::kTypeIdentifier;
@@ -31,20 +30,10 @@ public:
         NetworkInviteReceived = 9,
     };
 
-    EventComponent();
-    ~EventComponent() override;
+    // The entry's 4-byte payload is the event type, the sequence's tree its child; without an 'ATSQ' child
+    // the sequence is left empty. The sequence is edited in place through its identifier.
+    static const SettingTable<EventComponent>& Settings();
     void Init() override;
-    void Shutdown() override;
-
-    FieldInstance* GetInfo(bool duplicate) override;
-    // The sequence is edited in place through its identifier; only the event type is read back.
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-
-    // The entry's 4-byte payload is the event type, the sequence's tree its child.
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // Without an 'ATSQ' child the sequence is left empty.
-    void Deserialize(Handle<Archive> archive, int entry) override;
 
     const Handle<ActionSequence>& GetActions() const override { return mActions; }
     uint32_t GetEventType() const override { return mEventType; }
@@ -62,6 +51,5 @@ private:
     bool mStartDone = false;
     bool mTriggerPending = false;
     bool mEnabledLastSeen = false;
-    ComponentFields mFields;
 };
 } // namespace Tvr

@@ -29,14 +29,6 @@ constexpr int32_t kFieldCompressionStats = MakeTypeID("FBCS");
 constexpr int kTagCurrentForm = MakeTypeID("FPS!");
 constexpr int kTagPath = MakeTypeID("APID");
 
-const FieldInfo kFields[] = {
-    {kFieldFlipbook, "Flipbook", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldFrameStats, "Frame stats", FieldType::Label, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldCompressionStats, "Compression stats", FieldType::Label, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-};
-const StructDescription kDescription = {static_cast<int32_t>(FlipbookComponent::kTypeIdentifier), "Flipbook", nullptr,
-                                        3, kFields};
-
 bool IsEditor(int pool)
 {
     const Handle<AppRoot> root = AppRoot::GetInstance(pool);
@@ -50,20 +42,139 @@ bool SameFrameSize(const ImageAsset& image, const FlipbookAsset& flipbook)
 }
 } // namespace
 
-FlipbookComponent::FlipbookComponent() : mFields(kDescription) {}
+const SettingTable<FlipbookComponent>& FlipbookComponent::Settings()
+{
+    using Kind = FlipbookComponent;
+    using Row = SettingRow<Kind>;
+    static const Row rows[] = {
+        // The mark of the current form. A record without it holds the older inline flipbook.
+        CustomSetting<Kind>(kTagCurrentForm)
+            .Writes([](const Kind&, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                    { return io.archive->AddValue(tag, parent, uint32_t{0}); })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (index >= 0)
+                    {
+                        return;
+                    }
+                    const int pool = io.pool;
+                    const Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
+                    char name[256];
+                    std::snprintf(name, sizeof(name), "Flipbook Temp (%" PRIu64 ")", kind.GetUniqueID());
+                    Handle<FlipbookAsset> flipbook =
+                        database.Valid() ? database->CreateAsset<FlipbookAsset>(name) : Handle<FlipbookAsset>();
+                    if (!flipbook.Valid())
+                    {
+                        flipbook = Handle<FlipbookAsset>(ObjectTracker::CreateObject<FlipbookAsset>(pool));
+                        flipbook->SetPath(name);
+                    }
+                    kind.mFlipbook = flipbook;
+                    FlipbookAsset::LegacyRecord record;
+                    if (flipbook->LegacyDecode(io.archive, io.entry, record) && record.frameCount > 0)
+                    {
+                        kind.mOutputImage.Clear();
+                        if (flipbook->GetFrameCount() > 0)
+                        {
+                            kind.CreateCurrentFrame();
+                        }
+                        if (IsEditor(pool))
+                        {
+                            kind.ConvertLegacyFlipbook(record);
+                        }
+                    }
+                }),
+        // The flipbook file's path, written only when the flipbook has one; the field shows "(none)" without.
+        CustomSetting<Kind>(kTagPath)
+            .ShownAs(kFieldFlipbook, "Flipbook", FieldType::AssetReference)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    if (!kind.mFlipbook.Valid() || kind.mFlipbook->GetPath()[0] == '\0')
+                    {
+                        return -1;
+                    }
+                    return AddComponentText(*io.archive, tag, parent, kind.mFlipbook->GetPath());
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (io.archive->FindChildIDByType(kTagCurrentForm, io.entry) < 0)
+                    {
+                        return;
+                    }
+                    const Handle<AssetDatabase> database = AssetDatabase::ForPool(io.pool);
+                    std::string path;
+                    if (index >= 0 && io.archive->GetLength(index) > 0 && io.archive->ReadString(index, path) &&
+                        path != "none" && database.Valid())
+                    {
+                        kind.mFlipbook = database->LoadAsset<FlipbookAsset>(path.c_str(), false);
+                    }
+                    kind.mOutputImage.Clear();
+                })
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int)
+                {
+                    const bool named = kind.mFlipbook.Valid() && kind.mFlipbook->GetPath()[0] != '\0';
+                    field.value.text = named ? kind.mFlipbook->GetPath() : "(none)";
+                })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    const char* path = field.value.text;
+                    // "(none)" is how the field shows no flipbook, not a file.
+                    if (path == nullptr || path[0] == '\0' || std::strcmp(path, "(none)") == 0)
+                    {
+                        return;
+                    }
+                    if (kind.mFlipbook.Valid() && std::strcmp(path, kind.mFlipbook->GetPath()) == 0)
+                    {
+                        return;
+                    }
+                    const Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
+                    if (!database.Valid())
+                    {
+                        return;
+                    }
+                    const Handle<FlipbookAsset> flipbook = database->LoadAsset<FlipbookAsset>(path, true);
+                    if (flipbook.Valid() && !flipbook->IsLoadFailed())
+                    {
+                        kind.SetAsset(flipbook);
+                    }
+                }),
+        Decoration<Kind>(kFieldFrameStats, "Frame stats", FieldType::Label)
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mFrameStatistics.Valid() ? kind.mFrameStatistics->CString() : ""; }),
+        Decoration<Kind>(kFieldCompressionStats, "Compression stats", FieldType::Label)
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int) {
+                    field.value.text =
+                        kind.mCompressionStatistics.Valid() ? kind.mCompressionStatistics->CString() : "";
+                }),
+        // Not a setting: once read, the statistics are brought up to date and a player's instance starts.
+        CustomSetting<Kind>(static_cast<int32_t>(kTypeIdentifier))
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int)
+                {
+                    kind.UpdateStatsString();
+                    if (IsPlayerInstance(io.pool))
+                    {
+                        kind.mStartTime = 0.0f;
+                    }
+                }),
+    };
+    static const SettingTable<FlipbookComponent> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Flipbook", nullptr), rows);
+    return table;
+}
 
 void FlipbookComponent::Init()
 {
+    ComponentKind::Init();
     mCurrentFrame = 0;
     mTimeOffset = 0.0f;
     mStartTime = -1.0f;
     mPaused = false;
-    mFields.Make();
-}
-
-void FlipbookComponent::Shutdown()
-{
-    mFields.Free();
 }
 
 /* Playback */
@@ -279,123 +390,6 @@ void FlipbookComponent::RenderFrame(float now)
 }
 
 /* Reflection */
-
-FieldInstance* FlipbookComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const bool named = mFlipbook.Valid() && mFlipbook->GetPath()[0] != '\0';
-    mFields.Find(fields, kFieldFlipbook)->value.text = named ? mFlipbook->GetPath() : "(none)";
-    mFields.Find(fields, kFieldFrameStats)->value.text = mFrameStatistics.Valid() ? mFrameStatistics->CString() : "";
-    mFields.Find(fields, kFieldCompressionStats)->value.text =
-        mCompressionStatistics.Valid() ? mCompressionStatistics->CString() : "";
-    return mFields.Give(duplicate);
-}
-
-void FlipbookComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !mFields.Accepts(fields))
-    {
-        return;
-    }
-    const FieldInstance* name = mFields.Find(fields, kFieldFlipbook);
-    const char* path = name != nullptr ? name->value.text : nullptr;
-    // "(none)" is how the field shows no flipbook, not a file.
-    if (path == nullptr || path[0] == '\0' || std::strcmp(path, "(none)") == 0)
-    {
-        return;
-    }
-    if (mFlipbook.Valid() && std::strcmp(path, mFlipbook->GetPath()) == 0)
-    {
-        return;
-    }
-    const Handle<AssetDatabase> database = AssetDatabase::ForPool(GetPool());
-    if (!database.Valid())
-    {
-        return;
-    }
-    const Handle<FlipbookAsset> flipbook = database->LoadAsset<FlipbookAsset>(path, true);
-    if (flipbook.Valid() && !flipbook->IsLoadFailed())
-    {
-        SetAsset(flipbook);
-    }
-}
-
-const StructDescription* FlipbookComponent::Describe()
-{
-    return &kDescription;
-}
-
-/* Archive */
-
-int FlipbookComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry < 0)
-    {
-        return entry;
-    }
-    archive->AddValue(kTagCurrentForm, entry, uint32_t{0});
-    if (mFlipbook.Valid() && mFlipbook->GetPath()[0] != '\0')
-    {
-        AddComponentText(*archive.Get(), kTagPath, entry, mFlipbook->GetPath());
-    }
-    return entry;
-}
-
-void FlipbookComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0 || entry >= archive->GetEntryCount())
-    {
-        return;
-    }
-    const int pool = GetPool();
-    const Archive& a = *archive.Get();
-    const Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
-    if (FindComponentChild(a, entry, kTagCurrentForm) >= 0)
-    {
-        std::string path;
-        if (ReadComponentText(a, entry, kTagPath, path) && path != "none" && database.Valid())
-        {
-            mFlipbook = database->LoadAsset<FlipbookAsset>(path.c_str(), false);
-        }
-        mOutputImage.Clear();
-    }
-    else
-    {
-        char name[256];
-        std::snprintf(name, sizeof(name), "Flipbook Temp (%" PRIu64 ")", GetUniqueID());
-        Handle<FlipbookAsset> flipbook =
-            database.Valid() ? database->CreateAsset<FlipbookAsset>(name) : Handle<FlipbookAsset>();
-        if (!flipbook.Valid())
-        {
-            flipbook = Handle<FlipbookAsset>(ObjectTracker::CreateObject<FlipbookAsset>(pool));
-            flipbook->SetPath(name);
-        }
-        mFlipbook = flipbook;
-        FlipbookAsset::LegacyRecord record;
-        if (flipbook->LegacyDecode(archive, entry, record) && record.frameCount > 0)
-        {
-            mOutputImage.Clear();
-            if (flipbook->GetFrameCount() > 0)
-            {
-                CreateCurrentFrame();
-            }
-            if (IsEditor(pool))
-            {
-                ConvertLegacyFlipbook(record);
-            }
-        }
-    }
-    UpdateStatsString();
-    if (IsPlayerInstance(pool))
-    {
-        mStartTime = 0.0f;
-    }
-}
 
 void FlipbookComponent::ConvertLegacyFlipbook(const FlipbookAsset::LegacyRecord& record)
 {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/assets/FlipbookAsset.h"
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/StringObject.h"
 #include "engine/scene/ComponentInterfaces.h"
 
@@ -16,16 +15,17 @@ class ImageAsset;
 // that the flipbook processor hands to the object's image component. Time is the object's clock time: the
 // start time marks when playback began (negative: stopped) and the time offset the part of the time since
 // then that the shown frames account for.
-class FlipbookComponent : public GameComponentKind<FlipbookComponent, MakeTypeID("FLIP")>, public FlipbookTarget
+class FlipbookComponent : public ComponentKind<FlipbookComponent, MakeTypeID("FLIP")>, public FlipbookTarget
 {
 public:
     static constexpr uint32_t kTypeIdentifier = FlipbookTarget::kTypeIdentifier;
     // Frames decoded by one RenderFrame at most; the rest of the time is caught up later.
     static constexpr int kMaxFramesPerCall = 3;
 
-    FlipbookComponent();
+    // Reading, the current form names a flipbook file; the older form holds the flipbook inline, which
+    // becomes a temporary asset (and, in the editor, a flipbook file of its own).
+    static const SettingTable<FlipbookComponent>& Settings();
     void Init() override;
-    void Shutdown() override;
 
     /* Playback */
     void SetAsset(const Handle<FlipbookAsset>& flipbook) override;
@@ -51,15 +51,6 @@ public:
     const Handle<StringObject>& GetFrameStatistics() const { return mFrameStatistics; }
     const Handle<StringObject>& GetCompressionStatistics() const { return mCompressionStatistics; }
 
-    /* Reflection and archive */
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // The current form names a flipbook file; the older form holds the flipbook inline, which becomes a
-    // temporary asset (and, in the editor, a flipbook file of its own).
-    void Deserialize(Handle<Archive> archive, int entry) override;
-
 private:
     // Applies the frame's stream onto the output image and marks the image for upload.
     void DecodeFrame(int frame);
@@ -74,6 +65,5 @@ private:
     float mTimeOffset = 0.0f;
     float mStartTime = -1.0f;
     bool mPaused = false;
-    ComponentFields mFields;
 };
 } // namespace Tvr

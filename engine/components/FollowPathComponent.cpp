@@ -23,43 +23,67 @@ constexpr int32_t kTypeFPRW = MakeTypeID("FPRW");
 const char* const kLoops[] = {"Once", "Loop", "Ping Pong"};
 const char* const kUnits[] = {"Paths Per Second", "World Units Per Second"};
 
-const FieldInfo sFields[] = {
-    {kTypeFPTG, "Target Path", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeFPLP, "Loop Type", FieldType::StringList, kLoops, 3, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeFPSP, "Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeFPSU, "Speed Units", FieldType::StringList, kUnits, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeFPRW, "Rewind When Disabled", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-};
-const StructDescription sDescription = {static_cast<int32_t>(FollowPathComponent::kTypeIdentifier), "Follow Path",
-                                        "Moves the object along another object's path.", 5, sFields};
-
 bool IsEvenCycle(float cycles)
 {
     return std::fmod(cycles, 2.0f) == 0.0f;
 }
 } // namespace
 
-FollowPathComponent::FollowPathComponent() : mFields(sDescription) {}
+const SettingTable<FollowPathComponent>& FollowPathComponent::Settings()
+{
+    using Kind = FollowPathComponent;
+    using Row = SettingRow<Kind>;
+    static const Row rows[] = {
+        Setting<&Kind::mTargetPath>(kTypeFPTG)
+            .Shown("Target Path", FieldType::ObjectReference)
+            .WrittenAt(4)
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    uint64_t target = 0;
+                    io.archive->ReadValue(index, target);
+                    if (!kind.mTargetPath.Valid())
+                    {
+                        kind.mTargetPath = GameObjectReference::CreateMonitoredReference(target, io.pool);
+                    }
+                    kind.mTargetPath->SetValue(target);
+                }),
+        Setting<&Kind::mLoopType>(kTypeFPLP, kLoopOnce).Choices("Loop Type", kLoops),
+        // A missing speed keeps its literal but lets go of any variable.
+        LiteralKeptSetting<&Kind::mSpeed>(kTypeFPSP, 1.0).Shown("Speed", FieldType::Float).WrittenAt(2),
+        Setting<&Kind::mSpeedUnits>(kTypeFPSU, kPathsPerSecond).Choices("Speed Units", kUnits).WrittenAt(3),
+        LowBitFlagSetting<&Kind::mRewindWhenDisabled>(kTypeFPRW)
+            .Shown("Rewind When Disabled", FieldType::Boolean)
+            .WrittenAt(1),
+        // Not a setting: a player's instance starts following as soon as it is read.
+        CustomSetting<Kind>(static_cast<int32_t>(kTypeIdentifier))
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int)
+                {
+                    if (IsPlayerInstance(io.pool))
+                    {
+                        kind.Play();
+                    }
+                }),
+    };
+    static const SettingTable<FollowPathComponent> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Follow Path",
+                       "Moves the object along another object's path."),
+        rows);
+    return table;
+}
 
 void FollowPathComponent::Init()
 {
-    mLoopType = kLoopOnce;
-    mSpeed = ValueReference(1.0);
-    mSpeedUnits = kPathsPerSecond;
+    ComponentKind::Init();
     mProgress = -1.0f;
-    mRewindWhenDisabled = false;
     mPaused = false;
     mTargetPath = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mFields.Make();
-    if (FieldInstance* target = mFields.Find(mFields.Data(), kTypeFPTG))
+    if (FieldInstance* target = FindField(FieldArray(), *Settings().Description(), kTypeFPTG))
     {
+        // The scene's objects only: no roles, no channels.
         target->referenceMode = 2;
     }
-}
-
-void FollowPathComponent::Shutdown()
-{
-    mFields.Free();
 }
 
 void FollowPathComponent::Play()
@@ -231,107 +255,5 @@ Vector2 FollowPathComponent::GetValue() const
     t = std::isnan(t) ? 0.0f : std::clamp(t, 0.0f, 1.0f);
     const Handle<PathComponent> path = GetPathComponent();
     return path.Valid() ? path->GetPositionOnPath(t) : Vector2::ZERO;
-}
-
-FieldInstance* FollowPathComponent::GetInfo(bool duplicate)
-{
-    // Filled in the own array, then copied: a copy owns its texts, the own array borrows them.
-    FieldInstance* fields = mFields.Data();
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    if (FieldInstance* target = mFields.Find(fields, kTypeFPTG))
-    {
-        target->value.objectID = GetObjectIDFromReference(mTargetPath, GetPool());
-    }
-    if (FieldInstance* loop = mFields.Find(fields, kTypeFPLP))
-    {
-        loop->value.integer = mLoopType;
-    }
-    mSpeed.InitFieldInstance(mFields.Find(fields, kTypeFPSP), &sFields[2]);
-    if (FieldInstance* units = mFields.Find(fields, kTypeFPSU))
-    {
-        units->value.integer = mSpeedUnits;
-    }
-    if (FieldInstance* rewind = mFields.Find(fields, kTypeFPRW))
-    {
-        rewind->value.boolean = mRewindWhenDisabled;
-    }
-    return mFields.Give(duplicate);
-}
-
-void FollowPathComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* loop = mFields.Find(fields, kTypeFPLP))
-    {
-        mLoopType = loop->value.integer;
-    }
-    if (const FieldInstance* speed = mFields.Find(fields, kTypeFPSP))
-    {
-        mSpeed.UpdateByFieldInstance(speed, &sFields[2], GetPool());
-    }
-    if (const FieldInstance* units = mFields.Find(fields, kTypeFPSU))
-    {
-        mSpeedUnits = units->value.integer;
-    }
-    if (const FieldInstance* rewind = mFields.Find(fields, kTypeFPRW))
-    {
-        mRewindWhenDisabled = rewind->value.boolean;
-    }
-    if (const FieldInstance* target = mFields.Find(fields, kTypeFPTG))
-    {
-        SetGameObjectReferenceFromObjectID(mTargetPath, target->value.objectID);
-    }
-}
-
-const StructDescription* FollowPathComponent::Describe()
-{
-    return &sDescription;
-}
-
-int FollowPathComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry >= 0)
-    {
-        archive->AddValue(kTypeFPLP, entry, mLoopType);
-        archive->AddFlag(kTypeFPRW, entry, mRewindWhenDisabled);
-        archive->AddValue(kTypeFPSP, entry, mSpeed.SerializeToInfo());
-        archive->AddValue(kTypeFPSU, entry, mSpeedUnits);
-        const uint64_t target = mTargetPath.Valid() ? mTargetPath->GetValue() : 0;
-        archive->AddValue(kTypeFPTG, entry, target);
-    }
-    return entry;
-}
-
-void FollowPathComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const Archive& a = *archive.Get();
-    mLoopType = 0;
-    ReadComponentChild(a, entry, kTypeFPLP, mLoopType);
-    mRewindWhenDisabled = ReadComponentBit(a, entry, kTypeFPRW);
-    ReadComponentReference(a, entry, kTypeFPSP, mSpeed, GetPool(), mSpeed.GetLiteral());
-    mSpeedUnits = 0;
-    ReadComponentChild(a, entry, kTypeFPSU, mSpeedUnits);
-    uint64_t target = 0;
-    ReadComponentChild(a, entry, kTypeFPTG, target);
-    if (!mTargetPath.Valid())
-    {
-        mTargetPath = GameObjectReference::CreateMonitoredReference(target, GetPool());
-    }
-    mTargetPath->SetValue(target);
-    if (IsPlayerInstance(GetPool()))
-    {
-        Play();
-    }
 }
 } // namespace Tvr

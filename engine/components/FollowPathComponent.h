@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Vector2.h"
 #include "engine/data/ValueReference.h"
 
@@ -15,18 +14,18 @@ class PathComponent;
 // Moves its object along the path of another object. Progress counts in path lengths: the integer part
 // is the cycles done, the fraction the place in the current one; negative means stopped. Speed is in
 // paths or in world units per second; at the end of a cycle it stops, starts over or turns back.
-class FollowPathComponent : public GameComponentKind<FollowPathComponent, MakeTypeID("FOPA")>
+class FollowPathComponent : public ComponentKind<FollowPathComponent, MakeTypeID("FOPA")>
 {
 public:
-    FollowPathComponent();
     static constexpr int32_t kLoopOnce = 0;
     static constexpr int32_t kLoopLoop = 1;
     static constexpr int32_t kLoopPingPong = 2;
     static constexpr int32_t kPathsPerSecond = 0;
     static constexpr int32_t kWorldUnitsPerSecond = 1;
 
+    // Reading a record, a player's instance starts the follower at once.
+    static const SettingTable<FollowPathComponent>& Settings();
     void Init() override;
-    void Shutdown() override;
 
     /* Playback */
     void Play();
@@ -68,14 +67,6 @@ public:
     // Shares the reference object.
     void SetPathReference(const Handle<GameObjectReference>& reference) { mTargetPath = reference; }
 
-    /* Reflection and archive */
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // A player's instance starts the follower at once.
-    void Deserialize(Handle<Archive> archive, int entry) override;
-
 private:
     int32_t mLoopType = 0;
     ValueReference mSpeed;
@@ -84,6 +75,5 @@ private:
     bool mRewindWhenDisabled = false;
     bool mPaused = false;
     Handle<GameObjectReference> mTargetPath;
-    ComponentFields mFields;
 };
 } // namespace Tvr

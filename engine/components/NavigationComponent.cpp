@@ -26,12 +26,16 @@ const char* NameOf(const Handle<GameObject>& object)
 }
 } // namespace
 
-NavigationComponent::NavigationComponent() = default;
-
-NavigationComponent::~NavigationComponent() = default;
+const SettingTable<NavigationComponent>& NavigationComponent::Settings()
+{
+    static const SettingTable<NavigationComponent> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), nullptr, nullptr, SettingEntryForm::TypeIdentifier));
+    return table;
+}
 
 void NavigationComponent::Init()
 {
+    ComponentKind::Init();
     mSpace = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mPathObject = GameObjectReference::CreateMonitoredReference(0, GetPool());
 }

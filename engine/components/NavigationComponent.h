@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
@@ -16,11 +16,10 @@ namespace Tvr
 // the navigation processor plans again when the space is rebuilt and removes the component once the
 // character stands at the route's end. Nothing of the request is saved: an archive holds the bare
 // component.
-class NavigationComponent : public GameComponentKind<NavigationComponent, MakeTypeID("NVCH")>
+class NavigationComponent : public ComponentKind<NavigationComponent, MakeTypeID("NVCH")>
 {
 public:
-    NavigationComponent();
-    ~NavigationComponent() override;
+    static const SettingTable<NavigationComponent>& Settings();
     void Init() override;
 
     void SetRequest(const Handle<GameObject>& spaceObject, const Handle<GameObject>& pathObject, const Vector2& target,

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Color.h"
 #include "engine/data/ValueReference.h"
 
@@ -9,21 +8,11 @@ namespace Tvr
 {
 // Asks the renderer to draw the object with an outline and/or a drop shadow, optionally including its
 // children. Width, angle, offset and softness may be linked to variables.
-class OutlineComponent : public GameComponentKind<OutlineComponent, MakeTypeID("OUTL")>
+class OutlineComponent : public ComponentKind<OutlineComponent, MakeTypeID("OUTL")>
 {
 public:
-    OutlineComponent();
-    ~OutlineComponent() override;
-    void Init() override;
-    void Shutdown() override;
-
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // Every missing setting gives its default.
-    void Deserialize(Handle<Archive> archive, int entry) override;
+    // Reading a record, every missing setting gives its default.
+    static const SettingTable<OutlineComponent>& Settings();
 
     void SetOutline(bool on, const Color& color, float width);
     // Softness keeps its value, a variable link included.
@@ -41,8 +30,6 @@ public:
     void SetIncludeChildren(bool include) { mIncludeChildren = include; }
 
 private:
-    void SetDefaults();
-
     bool mOutline = true;
     ValueReference mWidth;
     Color mOutlineColor = Color::WHITE;
@@ -52,6 +39,5 @@ private:
     ValueReference mOffset;
     ValueReference mSoftness;
     bool mIncludeChildren = false;
-    ComponentFields mFields;
 };
 } // namespace Tvr

@@ -59,73 +59,49 @@ constexpr float kUnitScale = 5.9604645e-8f; // 2^-24
 
 const char* const kBlendingChoices[] = {"Alpha", "Additive"};
 
-constexpr FieldInfo Plain(int32_t id, const char* label, FieldType type)
-{
-    return {id, label, type, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f};
-}
+using Row = SettingRow<ParticleComponent>;
 
-const FieldInfo kFields[] = {
-    Plain(kTagPTEX, "Image", FieldType::AssetReference),
-    {kTagPMAX, "Max Particles", FieldType::Integer, nullptr, 0, 0, nullptr, 0, 0, 1.0f, 20000.0f, 1.0f},
-    Plain(kTagPCNT, "Active Particles", FieldType::Integer),
-    {kTagPBLD, "Blending", FieldType::StringList, kBlendingChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    Plain(kTagPLOP, "Loop", FieldType::Boolean),
-    Plain(kTagPPRW, "Pre-warm", FieldType::Boolean),
-    Plain(kTagPRWD, "Rewind When Disabled", FieldType::Boolean),
-    Plain(kTagPOVD, "Reduce Overdraw", FieldType::Boolean),
-    Plain(kTagPDRV, "Link Spawn to Emitter", FieldType::ObjectReference),
-    Plain(MakeTypeID("PHR0"), "-", FieldType::HorizontalRule),
-    Plain(kTagPLIF, "Lifetime", FieldType::Float),
-    Plain(kTagPLFS, "Lifetime Range", FieldType::Float),
-    Plain(kTagPPSX, "Spawn Range X", FieldType::Float),
-    Plain(kTagPPSY, "Spawn Range Y", FieldType::Float),
-    Plain(MakeTypeID("PHR1"), "-", FieldType::HorizontalRule),
-    Plain(kTagPVLX, "Velocity X", FieldType::Float),
-    Plain(kTagPVLY, "Velocity Y", FieldType::Float),
-    Plain(kTagPVSX, "Velocity Range X", FieldType::Float),
-    Plain(kTagPVSY, "Velocity Range Y", FieldType::Float),
-    Plain(kTagPFRX, "Force X", FieldType::Float),
-    Plain(kTagPFRY, "Force Y", FieldType::Float),
-    {kTagPDRG, "Drag", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 10.0f, 0.01f},
-    Plain(MakeTypeID("PHR2"), "-", FieldType::HorizontalRule),
-    Plain(kTagPROT, "Rotation", FieldType::Float),
-    Plain(kTagPRTS, "Rotation Range", FieldType::Float),
-    Plain(kTagPRVL, "Spin", FieldType::Float),
-    Plain(kTagPRVS, "Spin Range", FieldType::Float),
-    Plain(MakeTypeID("PHR3"), "-", FieldType::HorizontalRule),
-    Plain(kTagPSCM, "Scale", FieldType::Float),
-    Plain(kTagPSSM, "Scale Range", FieldType::Float),
-    Plain(kTagPSRM, "Scale Rate", FieldType::Float),
-    Plain(MakeTypeID("PHR4"), "-", FieldType::HorizontalRule),
-    Plain(kTagPCL0, "Start Color", FieldType::Color),
-    {kTagPGCL, "Color", FieldType::Color, nullptr, 0, 0, nullptr, 0, ParticleComponent::MAX_GRADIENT_COLORS, 0.0f, 0.0f,
-     0.0f},
-    Plain(kTagPCL1, "End Color", FieldType::Color),
-};
-const StructDescription kDescription = {static_cast<int32_t>(ParticleComponent::kTypeIdentifier), "Particle Emitter",
-                                        nullptr, 35, kFields};
-
-const FieldInfo* InfoOf(int32_t id)
+// A value reference whose missing entry reads as another literal than a new emitter starts with.
+template <auto Member, double Missing> void ReadOr(ParticleComponent& kind, const Row&, const SettingIO& io, int index)
 {
-    const int index = GetFieldIndex(kDescription, id);
-    return index >= 0 ? &kFields[index] : nullptr;
-}
-
-void AddColor(Archive& archive, int tag, int parent, const Color& color)
-{
-    const float value[4] = {color.r, color.g, color.b, color.a};
-    archive.AddValue(tag, parent, value);
-}
-
-bool ReadColor(const Archive& archive, int index, Color& color)
-{
-    float value[4];
-    if (!archive.ReadValue(index, value))
+    if (!SettingCodec<ValueReference>::Read(*io.archive, index, kind.*Member, io.pool))
     {
-        return false;
+        kind.*Member = ValueReference(Missing);
     }
-    color = Color(value[0], value[1], value[2], value[3]);
-    return true;
+}
+
+// The scales of the current form (their unit the image's width), read only from a record of that form.
+template <auto Member, double Missing>
+void ReadScale(ParticleComponent& kind, const Row& self, const SettingIO& io, int index)
+{
+    if (io.archive->FindChildIDByType(kTagPSCM, io.entry) >= 0)
+    {
+        ReadOr<Member, Missing>(kind, self, io, index);
+    }
+}
+
+// The scales of the older form, in pixels, read only from a record without the current ones.
+template <auto Member, double Missing>
+void ReadPixelScale(ParticleComponent& kind, const Row& self, const SettingIO& io, int index)
+{
+    if (io.archive->FindChildIDByType(kTagPSCM, io.entry) < 0)
+    {
+        ReadOr<Member, Missing>(kind, self, io, index);
+    }
+}
+
+// A colour whose missing entry reads as white.
+template <auto Member> void ReadColorOrWhite(ParticleComponent& kind, const Row&, const SettingIO& io, int index)
+{
+    if (!SettingCodec<Color>::Read(*io.archive, index, kind.*Member))
+    {
+        kind.*Member = Color::WHITE;
+    }
+}
+
+template <auto Member> constexpr Row Value(int32_t tag, const char* label, double initial, int32_t rank)
+{
+    return Setting<Member>(tag, initial).Shown(label, FieldType::Float).WrittenAt(rank);
 }
 
 float Resolve(const ValueReference& reference, int pool)
@@ -140,36 +116,225 @@ Handle<RenderContext> RenderContextOf(int pool)
 }
 } // namespace
 
-template <class Visit> void ParticleComponent::ForEachFloatReference(Visit visit)
+const SettingTable<ParticleComponent>& ParticleComponent::Settings()
 {
-    visit(kTagPPSX, mSpawnRangeX, 0.0);
-    visit(kTagPPSY, mSpawnRangeY, 0.0);
-    visit(kTagPVLX, mVelocityX, 0.0);
-    visit(kTagPVLY, mVelocityY, 0.0);
-    visit(kTagPVSX, mVelocityRangeX, 0.0);
-    visit(kTagPVSY, mVelocityRangeY, 0.0);
-    visit(kTagPFRX, mForceX, 0.0);
-    visit(kTagPFRY, mForceY, 0.0);
-    visit(kTagPDRG, mDrag, 0.0);
-    visit(kTagPROT, mRotation, 0.0);
-    visit(kTagPRTS, mRotationRange, 0.0);
-    visit(kTagPRVL, mSpin, 0.0);
-    visit(kTagPRVS, mSpinRange, 0.0);
-    visit(kTagPSCM, mScale, 0.5);
-    visit(kTagPSSM, mScaleRange, 0.0);
-    visit(kTagPSRM, mScaleRate, 0.0);
-    visit(kTagPLIF, mLifetime, 2.0);
-    visit(kTagPLFS, mLifetimeRange, 0.0);
+    using Kind = ParticleComponent;
+    static const Row rows[] = {
+        // The image's path, written last ("none" without one); an empty field leaves the image alone.
+        CustomSetting<Kind>(kTagPTPI)
+            .ShownAs(kTagPTEX, "Image", FieldType::AssetReference)
+            .WrittenAt(30)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    const bool named = kind.mImage.Valid() && kind.mImage->GetPath()[0] != '\0';
+                    return AddComponentText(*io.archive, tag, parent, named ? kind.mImage->GetPath() : "none");
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    std::string path;
+                    if (index >= 0 && io.archive->GetLength(index) > 0 && io.archive->ReadString(index, path) &&
+                        path != "none")
+                    {
+                        kind.mImage = LoadImageAsset(path.c_str(), false, io.pool);
+                    }
+                })
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int) {
+                    field.value.text =
+                        kind.mImage.Valid() && kind.mImage->GetPath()[0] != '\0' ? kind.mImage->GetPath() : "";
+                })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    const char* path = field.value.text;
+                    if (path != nullptr && path[0] != '\0')
+                    {
+                        const Handle<ImageAsset> image = LoadImageAsset(path, true, pool);
+                        if (image.Valid())
+                        {
+                            kind.mImage = image;
+                        }
+                    }
+                }),
+        Setting<&Kind::mMaxParticles>(kTagPMAX, 128.0)
+            .Shown("Max Particles", FieldType::Integer)
+            .Range(1.0f, 20000.0f, 1.0f)
+            .WrittenAt(0)
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    int32_t max = 128;
+                    io.archive->ReadValue(index, max);
+                    kind.mMaxParticles = ClampMaxParticles(max);
+                })
+            // Taken back together with the active count, the next field.
+            .Applies(nullptr),
+        Setting<&Kind::mActiveParticles>(kTagPCNT, 128.0)
+            .Shown("Active Particles", FieldType::Integer)
+            .WrittenAt(1)
+            .Applies(
+                [](Kind& kind, const Row& self, const FieldInstance& field, int pool)
+                {
+                    const FieldInstance& maxField = (&field)[-1];
+                    const int32_t oldMax = kind.mMaxParticles;
+                    kind.mMaxParticles = ClampMaxParticles(maxField.value.integer);
+                    kind.mActiveParticles.UpdateByFieldInstance(&field, &self.field, pool);
+                    if (kind.mMaxParticles != oldMax && kind.mActiveParticles.IsLiteral() &&
+                        static_cast<int64_t>(kind.mActiveParticles.GetLiteral() + 0.5) == oldMax)
+                    {
+                        // An emitter that used all its particles keeps doing so.
+                        kind.mActiveParticles.Set(static_cast<double>(kind.mMaxParticles), pool);
+                    }
+                }),
+        // Stored 1 for alpha, 2 for additive; chosen 0 and 1.
+        Setting<&Kind::mBlending>(kTagPBLD, 1.0)
+            .Choices("Blending", kBlendingChoices)
+            .WrittenAt(2)
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.integer = kind.mBlending == 2 ? 1 : 0; })
+            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
+                     { kind.mBlending = field.value.integer == 1 ? 2 : 1; }),
+        // A change of either starts the particles over.
+        LowBitFlagSetting<&Kind::mLoop>(kTagPLOP, true)
+            .Shown("Loop", FieldType::Boolean)
+            .WrittenAt(3)
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int)
+                {
+                    kind.mReseedRequested = kind.mReseedRequested || kind.mLoop != field.value.boolean;
+                    kind.mLoop = field.value.boolean;
+                }),
+        LowBitFlagSetting<&Kind::mPreWarm>(kTagPPRW, true)
+            .Shown("Pre-warm", FieldType::Boolean)
+            .WrittenAt(4)
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int)
+                {
+                    kind.mReseedRequested = kind.mReseedRequested || kind.mPreWarm != field.value.boolean;
+                    kind.mPreWarm = field.value.boolean;
+                }),
+        LowBitFlagSetting<&Kind::mRewindWhenDisabled>(kTagPRWD)
+            .Shown("Rewind When Disabled", FieldType::Boolean)
+            .WrittenAt(5),
+        LowBitFlagSetting<&Kind::mReduceOverdraw>(kTagPOVD).Shown("Reduce Overdraw", FieldType::Boolean).WrittenAt(6),
+        Setting<&Kind::mLinkSpawnToEmitter>(kTagPDRV)
+            .Shown("Link Spawn to Emitter", FieldType::ObjectReference)
+            .WrittenAt(7),
+        Decoration<Kind>(MakeTypeID("PHR0"), "-", FieldType::HorizontalRule),
+        Value<&Kind::mLifetime>(kTagPLIF, "Lifetime", 2.0, 24),
+        Value<&Kind::mLifetimeRange>(kTagPLFS, "Lifetime Range", 0.5, 25).Reads(ReadOr<&Kind::mLifetimeRange, 0.0>),
+        Value<&Kind::mSpawnRangeX>(kTagPPSX, "Spawn Range X", 0.0, 8),
+        Value<&Kind::mSpawnRangeY>(kTagPPSY, "Spawn Range Y", 0.0, 9),
+        Decoration<Kind>(MakeTypeID("PHR1"), "-", FieldType::HorizontalRule),
+        Value<&Kind::mVelocityX>(kTagPVLX, "Velocity X", 0.0, 10),
+        Value<&Kind::mVelocityY>(kTagPVLY, "Velocity Y", 120.0, 11).Reads(ReadOr<&Kind::mVelocityY, 0.0>),
+        Value<&Kind::mVelocityRangeX>(kTagPVSX, "Velocity Range X", 40.0, 12)
+            .Reads(ReadOr<&Kind::mVelocityRangeX, 0.0>),
+        Value<&Kind::mVelocityRangeY>(kTagPVSY, "Velocity Range Y", 40.0, 13)
+            .Reads(ReadOr<&Kind::mVelocityRangeY, 0.0>),
+        Value<&Kind::mForceX>(kTagPFRX, "Force X", 0.0, 14),
+        Value<&Kind::mForceY>(kTagPFRY, "Force Y", -160.0, 15).Reads(ReadOr<&Kind::mForceY, 0.0>),
+        Value<&Kind::mDrag>(kTagPDRG, "Drag", 0.0, 16).Range(0.0f, 10.0f, 0.01f),
+        Decoration<Kind>(MakeTypeID("PHR2"), "-", FieldType::HorizontalRule),
+        Value<&Kind::mRotation>(kTagPROT, "Rotation", 0.0, 17),
+        Value<&Kind::mRotationRange>(kTagPRTS, "Rotation Range", 0.0, 18),
+        Value<&Kind::mSpin>(kTagPRVL, "Spin", 0.0, 19),
+        Value<&Kind::mSpinRange>(kTagPRVS, "Spin Range", 0.0, 20),
+        Decoration<Kind>(MakeTypeID("PHR3"), "-", FieldType::HorizontalRule),
+        Value<&Kind::mScale>(kTagPSCM, "Scale", 0.5, 21).Reads(ReadScale<&Kind::mScale, 0.5>),
+        Value<&Kind::mScaleRange>(kTagPSSM, "Scale Range", 0.125, 22).Reads(ReadScale<&Kind::mScaleRange, 0.0>),
+        Value<&Kind::mScaleRate>(kTagPSRM, "Scale Rate", 0.0, 23).Reads(ReadScale<&Kind::mScaleRate, 0.0>),
+        // The older scales, in pixels: read only, converted once the whole record is read.
+        CustomSetting<Kind>(kTagPSCL).Reads(ReadPixelScale<&Kind::mScale, 16.0>),
+        CustomSetting<Kind>(kTagPSCS).Reads(ReadPixelScale<&Kind::mScaleRange, 0.0>),
+        CustomSetting<Kind>(kTagPSCR).Reads(ReadPixelScale<&Kind::mScaleRate, 0.0>),
+        Decoration<Kind>(MakeTypeID("PHR4"), "-", FieldType::HorizontalRule),
+        ColorSetting<&Kind::mStartColor>(kTagPCL0, Color::WHITE)
+            .Shown("Start Color", FieldType::Color)
+            .WrittenAt(26)
+            .Reads(ReadColorOrWhite<&Kind::mStartColor>),
+        // The gradient between the start and end colours: a marker entry with one colour entry each.
+        CustomSetting<Kind>(kTagPGRD)
+            .ShownAs(kTagPGCL, "Color", FieldType::Color)
+            .ArraySize(MAX_GRADIENT_COLORS)
+            .WrittenAt(28)
+            .Resets([](Kind& kind, const Row&) { kind.mGradient.clear(); })
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    const int gradient = io.archive->AddValue(tag, parent, uint8_t{0});
+                    for (const Color& color : kind.mGradient)
+                    {
+                        SettingCodec<Color>::Write(*io.archive, gradient, kTagPGCL, color);
+                    }
+                    return gradient;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int gradient)
+                {
+                    const Archive& a = *io.archive;
+                    kind.mGradient.clear();
+                    const int children = gradient >= 0 ? a.GetChildCount(gradient) : 0;
+                    for (int n = 0; n < children && static_cast<int>(kind.mGradient.size()) < MAX_GRADIENT_COLORS; ++n)
+                    {
+                        Color color;
+                        // A child too short for a colour is passed over rather than read past its end.
+                        if (SettingCodec<Color>::Read(a, a.GetChildID(gradient, n), color))
+                        {
+                            kind.mGradient.push_back(color);
+                        }
+                    }
+                })
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int)
+                {
+                    if (field.value.entries != nullptr)
+                    {
+                        const int count = std::min(static_cast<int>(kind.mGradient.size()), field.entryCapacity);
+                        for (int i = 0; i < count; ++i)
+                        {
+                            field.value.entries[i].value.color = kind.mGradient[static_cast<size_t>(i)];
+                        }
+                        field.entryCount = count;
+                    }
+                })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int)
+                {
+                    const int count =
+                        field.value.entries != nullptr ? std::clamp(field.entryCount, 0, MAX_GRADIENT_COLORS) : 0;
+                    kind.mGradient.resize(static_cast<size_t>(count));
+                    for (int i = 0; i < count; ++i)
+                    {
+                        kind.mGradient[static_cast<size_t>(i)] = field.value.entries[i].value.color;
+                    }
+                }),
+        ColorSetting<&Kind::mEndColor>(kTagPCL1, Color(1.0f, 1.0f, 1.0f, 0.0f))
+            .Shown("End Color", FieldType::Color)
+            .WrittenAt(27)
+            .Reads(ReadColorOrWhite<&Kind::mEndColor>),
+        // Not a setting: once read, older pixel scales are converted and the particles start over.
+        CustomSetting<Kind>(static_cast<int32_t>(kTypeIdentifier))
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int)
+                {
+                    if (io.archive->FindChildIDByType(kTagPSCM, io.entry) < 0)
+                    {
+                        kind.ConvertLegacyScale();
+                    }
+                    kind.mReseedRequested = true;
+                }),
+    };
+    static const SettingTable<ParticleComponent> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Particle Emitter", nullptr), rows);
+    return table;
 }
-
-ParticleComponent::ParticleComponent() : mFields(kDescription) {}
 
 void ParticleComponent::Init()
 {
-    mFields.Make();
-    mMaxParticles = 128;
-    mActiveParticles = ValueReference(0.0);
-    mActiveParticles.Set(128.0, GetPool());
+    ComponentKind::Init();
     mLiveCount = 0;
     mHighWaterCount = 0;
     mLastCount = -1;
@@ -177,32 +342,6 @@ void ParticleComponent::Init()
     const uint32_t t = static_cast<uint32_t>(TimeManager::Nanoseconds());
     mRandomState = h == t ? 0x9E3779B9u : (h ^ t);
     mReseedRequested = true;
-    mSpawnRangeX = ValueReference(0.0);
-    mSpawnRangeY = ValueReference(0.0);
-    mVelocityX = ValueReference(0.0);
-    mVelocityY = ValueReference(120.0);
-    mVelocityRangeX = ValueReference(40.0);
-    mVelocityRangeY = ValueReference(40.0);
-    mForceX = ValueReference(0.0);
-    mForceY = ValueReference(-160.0);
-    mDrag = ValueReference(0.0);
-    mRotation = ValueReference(0.0);
-    mRotationRange = ValueReference(0.0);
-    mSpin = ValueReference(0.0);
-    mSpinRange = ValueReference(0.0);
-    mScale = ValueReference(0.5);
-    mScaleRange = ValueReference(0.125);
-    mScaleRate = ValueReference(0.0);
-    mLifetime = ValueReference(2.0);
-    mLifetimeRange = ValueReference(0.5);
-    mStartColor = Color::WHITE;
-    mEndColor = Color(1.0f, 1.0f, 1.0f, 0.0f);
-    mGradient.clear();
-    mBlending = 1;
-    mLoop = true;
-    mPreWarm = true;
-    mRewindWhenDisabled = false;
-    mReduceOverdraw = false;
     mLinkSpawnToEmitter = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mDeathPositions.clear();
     mAdvanceSerial = 0;
@@ -213,7 +352,7 @@ void ParticleComponent::Init()
 
 void ParticleComponent::Shutdown()
 {
-    mFields.Free();
+    ComponentKind::Shutdown();
     // The instance block lives in the render context under this emitter's identifier.
     const Handle<RenderContext> context = RenderContextOf(GetPool());
     if (context.Valid())
@@ -525,200 +664,5 @@ void ParticleComponent::ConvertLegacyScale()
             reference->Set(reference->Get(pool) / static_cast<double>(width), pool);
         }
     }
-}
-
-/* Reflection */
-
-FieldInstance* ParticleComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    mFields.Find(fields, kTagPTEX)->value.text =
-        mImage.Valid() && mImage->GetPath()[0] != '\0' ? mImage->GetPath() : "";
-    mFields.Find(fields, kTagPMAX)->value.integer = mMaxParticles;
-    mActiveParticles.InitFieldInstance(mFields.Find(fields, kTagPCNT), InfoOf(kTagPCNT));
-    mFields.Find(fields, kTagPBLD)->value.integer = mBlending == 2 ? 1 : 0;
-    mFields.Find(fields, kTagPLOP)->value.boolean = mLoop;
-    mFields.Find(fields, kTagPPRW)->value.boolean = mPreWarm;
-    mFields.Find(fields, kTagPRWD)->value.boolean = mRewindWhenDisabled;
-    mFields.Find(fields, kTagPOVD)->value.boolean = mReduceOverdraw;
-    mFields.Find(fields, kTagPDRV)->value.objectID = GetObjectIDFromReference(mLinkSpawnToEmitter, GetPool());
-    ForEachFloatReference([&](int32_t tag, ValueReference& reference, double)
-                          { reference.InitFieldInstance(mFields.Find(fields, tag), InfoOf(tag)); });
-    mFields.Find(fields, kTagPCL0)->value.color = mStartColor;
-    mFields.Find(fields, kTagPCL1)->value.color = mEndColor;
-    FieldInstance* gradient = mFields.Find(fields, kTagPGCL);
-    if (gradient->value.entries != nullptr)
-    {
-        const int count = std::min(static_cast<int>(mGradient.size()), gradient->entryCapacity);
-        for (int i = 0; i < count; ++i)
-        {
-            gradient->value.entries[i].value.color = mGradient[static_cast<size_t>(i)];
-        }
-        gradient->entryCount = count;
-    }
-    return mFields.Give(duplicate);
-}
-
-void ParticleComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !mFields.Accepts(fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    const char* path = mFields.Find(fields, kTagPTEX)->value.text;
-    if (path != nullptr && path[0] != '\0')
-    {
-        const Handle<ImageAsset> image = LoadImageAsset(path, true, pool);
-        if (image.Valid())
-        {
-            mImage = image;
-        }
-    }
-    const int32_t oldMax = mMaxParticles;
-    mMaxParticles = ClampMaxParticles(mFields.Find(fields, kTagPMAX)->value.integer);
-    mActiveParticles.UpdateByFieldInstance(mFields.Find(fields, kTagPCNT), InfoOf(kTagPCNT), pool);
-    if (mMaxParticles != oldMax && mActiveParticles.IsLiteral() &&
-        static_cast<int64_t>(mActiveParticles.GetLiteral() + 0.5) == oldMax)
-    {
-        // An emitter that used all its particles keeps doing so.
-        mActiveParticles.Set(static_cast<double>(mMaxParticles), pool);
-    }
-    mBlending = mFields.Find(fields, kTagPBLD)->value.integer == 1 ? 2 : 1;
-    const bool oldLoop = mLoop;
-    const bool oldPreWarm = mPreWarm;
-    mLoop = mFields.Find(fields, kTagPLOP)->value.boolean;
-    mPreWarm = mFields.Find(fields, kTagPPRW)->value.boolean;
-    mRewindWhenDisabled = mFields.Find(fields, kTagPRWD)->value.boolean;
-    mReduceOverdraw = mFields.Find(fields, kTagPOVD)->value.boolean;
-    SetGameObjectReferenceFromObjectID(mLinkSpawnToEmitter, mFields.Find(fields, kTagPDRV)->value.objectID);
-    ForEachFloatReference([&](int32_t tag, ValueReference& reference, double)
-                          { reference.UpdateByFieldInstance(mFields.Find(fields, tag), InfoOf(tag), pool); });
-    mStartColor = mFields.Find(fields, kTagPCL0)->value.color;
-    mEndColor = mFields.Find(fields, kTagPCL1)->value.color;
-    const FieldInstance* gradient = mFields.Find(fields, kTagPGCL);
-    const int count = gradient->value.entries != nullptr ? std::clamp(gradient->entryCount, 0, MAX_GRADIENT_COLORS) : 0;
-    mGradient.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-    {
-        mGradient[static_cast<size_t>(i)] = gradient->value.entries[i].value.color;
-    }
-    if (mLoop != oldLoop || mPreWarm != oldPreWarm)
-    {
-        mReseedRequested = true;
-    }
-}
-
-const StructDescription* ParticleComponent::Describe()
-{
-    return &kDescription;
-}
-
-/* Archive */
-
-int ParticleComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry < 0)
-    {
-        return entry;
-    }
-    Archive& a = *archive.Get();
-    a.AddValue(kTagPMAX, entry, mMaxParticles);
-    AddComponentReference(a, kTagPCNT, entry, mActiveParticles);
-    a.AddValue(kTagPBLD, entry, mBlending);
-    a.AddValue(kTagPLOP, entry, static_cast<uint8_t>(mLoop ? 1 : 0));
-    a.AddValue(kTagPPRW, entry, static_cast<uint8_t>(mPreWarm ? 1 : 0));
-    a.AddValue(kTagPRWD, entry, static_cast<uint8_t>(mRewindWhenDisabled ? 1 : 0));
-    a.AddValue(kTagPOVD, entry, static_cast<uint8_t>(mReduceOverdraw ? 1 : 0));
-    AddReferenceValue(a, kTagPDRV, entry, mLinkSpawnToEmitter);
-    const_cast<ParticleComponent*>(this)->ForEachFloatReference([&](int32_t tag, ValueReference& reference, double)
-                                                                { AddComponentReference(a, tag, entry, reference); });
-    AddColor(a, kTagPCL0, entry, mStartColor);
-    AddColor(a, kTagPCL1, entry, mEndColor);
-    const int gradient = a.AddValue(kTagPGRD, entry, uint8_t{0});
-    for (const Color& color : mGradient)
-    {
-        AddColor(a, kTagPGCL, gradient, color);
-    }
-    const bool named = mImage.Valid() && mImage->GetPath()[0] != '\0';
-    AddComponentText(a, kTagPTPI, entry, named ? mImage->GetPath() : "none");
-    return entry;
-}
-
-void ParticleComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0 || entry >= archive->GetEntryCount())
-    {
-        return;
-    }
-    const Archive& a = *archive.Get();
-    const int pool = GetPool();
-    int32_t max = 128;
-    ReadComponentChild(a, entry, kTagPMAX, max);
-    mMaxParticles = ClampMaxParticles(max);
-    ReadComponentReference(a, entry, kTagPCNT, mActiveParticles, pool, 128.0);
-    int32_t blending = 1;
-    ReadComponentChild(a, entry, kTagPBLD, blending);
-    mBlending = blending;
-    mLoop = true;
-    ReadComponentFlag(a, entry, kTagPLOP, mLoop);
-    mPreWarm = true;
-    ReadComponentFlag(a, entry, kTagPPRW, mPreWarm);
-    mRewindWhenDisabled = ReadComponentBit(a, entry, kTagPRWD);
-    mReduceOverdraw = ReadComponentBit(a, entry, kTagPOVD);
-    ReadReferenceValue(a, entry, kTagPDRV, mLinkSpawnToEmitter);
-
-    const bool currentScale = FindComponentChild(a, entry, kTagPSCM) >= 0;
-    ForEachFloatReference(
-        [&](int32_t tag, ValueReference& reference, double missing)
-        {
-            if (currentScale || (tag != kTagPSCM && tag != kTagPSSM && tag != kTagPSRM))
-            {
-                // Every value but the scales reads as 0 when missing, the lifetime as 2, the scale as 0.5.
-                const double fallback = tag == kTagPLIF || tag == kTagPSCM ? missing : 0.0;
-                ReadComponentReference(a, entry, tag, reference, pool, fallback);
-            }
-        });
-    if (!currentScale)
-    {
-        ReadComponentReference(a, entry, kTagPSCL, mScale, pool, 16.0);
-        ReadComponentReference(a, entry, kTagPSCS, mScaleRange, pool, 0.0);
-        ReadComponentReference(a, entry, kTagPSCR, mScaleRate, pool, 0.0);
-    }
-    mStartColor = Color::WHITE;
-    ReadColor(a, FindComponentChild(a, entry, kTagPCL0), mStartColor);
-    mEndColor = Color::WHITE;
-    ReadColor(a, FindComponentChild(a, entry, kTagPCL1), mEndColor);
-
-    mGradient.clear();
-    const int gradient = FindComponentChild(a, entry, kTagPGRD);
-    if (gradient >= 0)
-    {
-        const int children = a.GetChildCount(gradient);
-        for (int n = 0; n < children && static_cast<int>(mGradient.size()) < MAX_GRADIENT_COLORS; ++n)
-        {
-            Color color;
-            // A child too short for a colour is passed over rather than read past its end.
-            if (ReadColor(a, a.GetChildID(gradient, n), color))
-            {
-                mGradient.push_back(color);
-            }
-        }
-    }
-    std::string path;
-    if (ReadComponentText(a, entry, kTagPTPI, path) && path != "none")
-    {
-        mImage = LoadImageAsset(path.c_str(), false, pool);
-    }
-    if (!currentScale)
-    {
-        ConvertLegacyScale();
-    }
-    mReseedRequested = true;
 }
 } // namespace Tvr

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
 #include "engine/data/ValueReference.h"
@@ -20,7 +19,7 @@ class ImageAsset;
 // life at once; an emitter linked to another gives its particles new lives where the other's die. The
 // emitter owns its random generator (xorshift, 32 bits), so the same seed and the same calls give the same
 // particles. The particle processor drives it once a frame.
-class ParticleComponent : public GameComponentKind<ParticleComponent, MakeTypeID("PART")>
+class ParticleComponent : public ComponentKind<ParticleComponent, MakeTypeID("PART")>
 {
 public:
     static constexpr int32_t MAX_PARTICLES = 20000;
@@ -82,7 +81,7 @@ public:
         Handle<ParticleComponent> linked;
     };
 
-    ParticleComponent();
+    static const SettingTable<ParticleComponent>& Settings();
     void Init() override;
     void Shutdown() override;
 
@@ -170,17 +169,8 @@ public:
     const std::vector<Color>& GetGradient() const { return mGradient; }
     void SetGradient(const std::vector<Color>& gradient) { mGradient = gradient; }
 
-    /* Reflection and archive */
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    void Deserialize(Handle<Archive> archive, int entry) override;
-
 private:
     uint32_t NextRandom();
-    // The pairs of value references in archive order, for the readers and writers.
-    template <class Visit> void ForEachFloatReference(Visit visit);
 
     Handle<ImageAsset> mImage;
     std::vector<Particle> mParticles;
@@ -224,7 +214,6 @@ private:
     int32_t mLastCount = -1;
     // An older archive's pixel scales wait here for an image that was still loading when they were read.
     bool mLegacyScalePending = false;
-    ComponentFields mFields;
 };
 
 static_assert(sizeof(ParticleComponent::Particle) == 44, "eleven floats");

@@ -37,67 +37,139 @@ const int32_t kWhenDistance[] = {0};
 const int32_t kWhenHinge[] = {1};
 const int32_t kWhenOn[] = {1};
 
-constexpr FieldInfo Field(int32_t id, const char* label, FieldType type, int32_t when = 0,
-                          const int32_t* values = nullptr, int32_t count = 0)
+using Row = SettingRow<PhysicsConstraintComponent>;
+
+// A value of the contact type's own fields: shown and taken back only while the constraint has that type.
+template <auto Member, int32_t Type>
+void ShowForType(const PhysicsConstraintComponent& kind, const Row& self, FieldInstance& field, int pool)
 {
-    return FieldInfo{id, label, type, nullptr, 0, when, values, count, 0, 0.0f, 0.0f, 0.0f};
+    if (kind.GetContactType() == Type)
+    {
+        Setting<Member>(self.tag).show(kind, self, field, pool);
+    }
+}
+template <auto Member, int32_t Type>
+void ApplyForType(PhysicsConstraintComponent& kind, const Row& self, const FieldInstance& field, int pool)
+{
+    if (kind.GetContactType() == Type)
+    {
+        Setting<Member>(self.tag).apply(kind, self, field, pool);
+    }
 }
 
-const FieldInfo kFields[] = {
-    {kTagContactType, "Contact Type", FieldType::StringList, kContactTypes, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    Field(kTagBodyA, "Body A", FieldType::ObjectReference),
-    Field(kTagPinAX, "Pin Position", FieldType::Float),
-    Field(kTagLineA, nullptr, FieldType::SameLine),
-    Field(kTagPinAY, nullptr, FieldType::Float),
-    Field(kTagBodyB, "Body B", FieldType::ObjectReference),
-    Field(kTagPinBX, "Pin Position", FieldType::Float, kTagContactType, kWhenPinB, 3),
-    Field(kTagLineB, nullptr, FieldType::SameLine, kTagContactType, kWhenPinB, 3),
-    Field(kTagPinBY, nullptr, FieldType::Float, kTagContactType, kWhenPinB, 3),
-    Field(kTagAllowCollisions, "Allow collisions", FieldType::Boolean, kTagContactType, kWhenDistance, 1),
-    Field(kTagSoftSpring, "Soft spring", FieldType::Boolean, kTagContactType, kWhenDistance, 1),
-    Field(kTagSpringFrequency, "Spring frequency", FieldType::Float, kTagSoftSpring, kWhenOn, 1),
-    {kTagDamping, "Damping", FieldType::Float, nullptr, 0, kTagSoftSpring, kWhenOn, 1, 0, 0.0f, 1.0f, 0.01f},
-    Field(kTagMinLength, "Min length", FieldType::Float, kTagSoftSpring, kWhenOn, 1),
-    Field(kTagMaxLength, "Max length", FieldType::Float, kTagSoftSpring, kWhenOn, 1),
-    Field(kTagLimitAngle, "Limit angle", FieldType::Boolean, kTagContactType, kWhenHinge, 1),
-    Field(kTagMinAngle, "Min angle", FieldType::Float, kTagLimitAngle, kWhenOn, 1),
-    Field(kTagMaxAngle, "Max angle", FieldType::Float, kTagLimitAngle, kWhenOn, 1),
-};
-const StructDescription sDescription = {static_cast<int32_t>(PhysicsConstraintComponent::kTypeIdentifier),
-                                        "Physics Constraint", nullptr, 18, kFields};
-
-struct ValueField
+// A value reference: a missing entry reads the literal 1; a new component keeps its literal 0.
+template <auto Member> constexpr Row Value(int32_t tag)
 {
-    int32_t tag;
-    ValueReference PhysicsConstraintComponent::*member;
-};
+    return Setting<Member>(tag, 1.0).Resets(nullptr).WrittenAt(1);
+}
+template <auto Member> constexpr Row TypeValue(int32_t tag, const char* label)
+{
+    return Value<Member>(tag)
+        .Shown(label, FieldType::Float)
+        .Shows(ShowForType<Member, PhysicsConstraintComponent::Distance>)
+        .Applies(ApplyForType<Member, PhysicsConstraintComponent::Distance>);
+}
+template <auto Member> constexpr Row HingeValue(int32_t tag, const char* label)
+{
+    return Value<Member>(tag)
+        .Shown(label, FieldType::Float)
+        .Shows(ShowForType<Member, PhysicsConstraintComponent::Hinge>)
+        .Applies(ApplyForType<Member, PhysicsConstraintComponent::Hinge>);
+}
 } // namespace
 
-PhysicsConstraintComponent::PhysicsConstraintComponent() : mFields(sDescription) {}
-
-PhysicsConstraintComponent::~PhysicsConstraintComponent() = default;
+const SettingTable<PhysicsConstraintComponent>& PhysicsConstraintComponent::Settings()
+{
+    using Kind = PhysicsConstraintComponent;
+    static const Row rows[] = {
+        Setting<&Kind::mContactType>(kTagContactType, Distance).Choices("Contact Type", kContactTypes),
+        Setting<&Kind::mBodyA>(kTagBodyA).Shown("Body A", FieldType::ObjectReference),
+        Value<&Kind::mPinAX>(kTagPinAX).Shown("Pin Position", FieldType::Float),
+        Decoration<Kind>(kTagLineA, nullptr, FieldType::SameLine),
+        Value<&Kind::mPinAY>(kTagPinAY).Shown(nullptr, FieldType::Float),
+        Setting<&Kind::mBodyB>(kTagBodyB).Shown("Body B", FieldType::ObjectReference),
+        // Pin B is taken back only for a distance joint, though a hinge shows it too.
+        Value<&Kind::mPinBX>(kTagPinBX)
+            .Shown("Pin Position", FieldType::Float)
+            .When(kTagContactType, kWhenPinB)
+            .Applies(ApplyForType<&Kind::mPinBX, Distance>),
+        Decoration<Kind>(kTagLineB, nullptr, FieldType::SameLine).When(kTagContactType, kWhenPinB),
+        Value<&Kind::mPinBY>(kTagPinBY)
+            .Shown(nullptr, FieldType::Float)
+            .When(kTagContactType, kWhenPinB)
+            .Applies(ApplyForType<&Kind::mPinBY, Distance>),
+        LowBitFlagSetting<&Kind::mAllowCollisions>(kTagAllowCollisions)
+            .Shown("Allow collisions", FieldType::Boolean)
+            .When(kTagContactType, kWhenDistance)
+            .WrittenAt(1)
+            .Shows(ShowForType<&Kind::mAllowCollisions, Distance>)
+            .Applies(ApplyForType<&Kind::mAllowCollisions, Distance>),
+        LowBitFlagSetting<&Kind::mSoftSpring>(kTagSoftSpring)
+            .Shown("Soft spring", FieldType::Boolean)
+            .When(kTagContactType, kWhenDistance)
+            .WrittenAt(1)
+            .Shows(ShowForType<&Kind::mSoftSpring, Distance>)
+            .Applies(ApplyForType<&Kind::mSoftSpring, Distance>),
+        TypeValue<&Kind::mSpringFrequency>(kTagSpringFrequency, "Spring frequency").When(kTagSoftSpring, kWhenOn),
+        TypeValue<&Kind::mDamping>(kTagDamping, "Damping").When(kTagSoftSpring, kWhenOn).Range(0.0f, 1.0f, 0.01f),
+        TypeValue<&Kind::mMinLength>(kTagMinLength, "Min length").When(kTagSoftSpring, kWhenOn),
+        TypeValue<&Kind::mMaxLength>(kTagMaxLength, "Max length").When(kTagSoftSpring, kWhenOn),
+        // On for a new component, yet a record without the entry reads it off.
+        LowBitFlagSetting<&Kind::mLimitAngle>(kTagLimitAngle, true)
+            .Shown("Limit angle", FieldType::Boolean)
+            .When(kTagContactType, kWhenHinge)
+            .WrittenAt(1)
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    uint8_t byte = 0;
+                    kind.mLimitAngle = io.archive->ReadValue(index, byte) && (byte & 1) != 0;
+                })
+            .Shows(ShowForType<&Kind::mLimitAngle, Hinge>)
+            .Applies(ApplyForType<&Kind::mLimitAngle, Hinge>),
+        HingeValue<&Kind::mMinAngle>(kTagMinAngle, "Min angle").When(kTagLimitAngle, kWhenOn),
+        // The last field: an accepted edit is marked once every field is taken back.
+        HingeValue<&Kind::mMaxAngle>(kTagMaxAngle, "Max angle")
+            .When(kTagLimitAngle, kWhenOn)
+            .Applies(
+                [](Kind& kind, const Row& self, const FieldInstance& field, int pool)
+                {
+                    ApplyForType<&Kind::mMaxAngle, Hinge>(kind, self, field, pool);
+                    kind.MarkAsChanged();
+                }),
+    };
+    static const SettingTable<PhysicsConstraintComponent> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Physics Constraint", nullptr), rows);
+    return table;
+}
 
 void PhysicsConstraintComponent::Init()
 {
-    mContactType = Distance;
-    mAllowCollisions = false;
-    mSoftSpring = false;
-    mLimitAngle = true;
+    ComponentKind::Init();
     mBodyA = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mBodyB = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mJoint = b2_nullJointId;
     mLastChangeFrame = 0;
-    mFields.Make();
 }
 
 void PhysicsConstraintComponent::Shutdown()
 {
-    mFields.Free();
+    ComponentKind::Shutdown();
     if (b2Joint_IsValid(mJoint))
     {
         b2DestroyJoint(mJoint);
     }
     mJoint = b2_nullJointId;
+}
+
+void PhysicsConstraintComponent::Deserialize(Handle<Archive> archive, int entry)
+{
+    if (archive.Valid() && (entry < 0 || entry >= archive->GetEntryCount()))
+    {
+        ReadAsEmptyRecord(*this, archive, GetPool());
+        return;
+    }
+    ComponentKind::Deserialize(archive, entry);
 }
 
 Vector2 PhysicsConstraintComponent::RotatePin(const Vector2& pin, float degrees)
@@ -124,183 +196,6 @@ void PhysicsConstraintComponent::MarkAsChanged()
     {
         mLastChangeFrame = root->GetTimeManager()->GetFrameCounter();
     }
-}
-
-/* Fields and archive */
-
-FieldInstance* PhysicsConstraintComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const auto put = [&](int32_t tag, const ValueReference& value)
-    {
-        if (FieldInstance* field = mFields.Find(fields, tag))
-        {
-            value.InitFieldInstance(field, mFields.Info(tag));
-        }
-    };
-    const auto flag = [&](int32_t tag, bool value)
-    {
-        if (FieldInstance* field = mFields.Find(fields, tag))
-        {
-            field->value.boolean = value;
-        }
-    };
-    if (FieldInstance* field = mFields.Find(fields, kTagContactType))
-    {
-        field->value.integer = mContactType;
-    }
-    if (FieldInstance* field = mFields.Find(fields, kTagBodyA))
-    {
-        field->value.objectID = GetObjectIDFromReference(mBodyA, GetPool());
-    }
-    if (FieldInstance* field = mFields.Find(fields, kTagBodyB))
-    {
-        field->value.objectID = GetObjectIDFromReference(mBodyB, GetPool());
-    }
-    put(kTagPinAX, mPinAX);
-    put(kTagPinAY, mPinAY);
-    put(kTagPinBX, mPinBX);
-    put(kTagPinBY, mPinBY);
-    if (mContactType == Hinge)
-    {
-        flag(kTagLimitAngle, mLimitAngle);
-        put(kTagMinAngle, mMinAngle);
-        put(kTagMaxAngle, mMaxAngle);
-    }
-    else if (mContactType == Distance)
-    {
-        flag(kTagAllowCollisions, mAllowCollisions);
-        flag(kTagSoftSpring, mSoftSpring);
-        put(kTagSpringFrequency, mSpringFrequency);
-        put(kTagDamping, mDamping);
-        put(kTagMinLength, mMinLength);
-        put(kTagMaxLength, mMaxLength);
-    }
-    return mFields.Give(duplicate);
-}
-
-void PhysicsConstraintComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    const auto take = [&](int32_t tag, ValueReference& value)
-    {
-        if (const FieldInstance* field = mFields.Find(fields, tag))
-        {
-            value.UpdateByFieldInstance(field, mFields.Info(tag), pool);
-        }
-    };
-    const auto flag = [&](int32_t tag, bool& value)
-    {
-        if (const FieldInstance* field = mFields.Find(fields, tag))
-        {
-            value = field->value.boolean;
-        }
-    };
-    if (const FieldInstance* field = mFields.Find(fields, kTagContactType))
-    {
-        mContactType = field->value.integer;
-    }
-    if (const FieldInstance* field = mFields.Find(fields, kTagBodyA))
-    {
-        SetGameObjectReferenceFromObjectID(mBodyA, field->value.objectID);
-    }
-    if (const FieldInstance* field = mFields.Find(fields, kTagBodyB))
-    {
-        SetGameObjectReferenceFromObjectID(mBodyB, field->value.objectID);
-    }
-    take(kTagPinAX, mPinAX);
-    take(kTagPinAY, mPinAY);
-    if (mContactType == Distance)
-    {
-        take(kTagPinBX, mPinBX);
-        take(kTagPinBY, mPinBY);
-        flag(kTagAllowCollisions, mAllowCollisions);
-        flag(kTagSoftSpring, mSoftSpring);
-        take(kTagSpringFrequency, mSpringFrequency);
-        take(kTagDamping, mDamping);
-        take(kTagMinLength, mMinLength);
-        take(kTagMaxLength, mMaxLength);
-    }
-    else if (mContactType == Hinge)
-    {
-        flag(kTagLimitAngle, mLimitAngle);
-        take(kTagMinAngle, mMinAngle);
-        take(kTagMaxAngle, mMaxAngle);
-    }
-    MarkAsChanged();
-}
-
-const StructDescription* PhysicsConstraintComponent::Describe()
-{
-    return &sDescription;
-}
-
-int PhysicsConstraintComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry < 0)
-    {
-        return entry;
-    }
-    archive->AddValue(kTagContactType, entry, mContactType);
-    archive->AddValue(kTagBodyA, entry, mBodyA.Valid() ? mBodyA->GetValue() : uint64_t{0});
-    archive->AddValue(kTagBodyB, entry, mBodyB.Valid() ? mBodyB->GetValue() : uint64_t{0});
-    AddComponentReference(*archive.Get(), kTagPinAX, entry, mPinAX);
-    AddComponentReference(*archive.Get(), kTagPinAY, entry, mPinAY);
-    AddComponentReference(*archive.Get(), kTagPinBX, entry, mPinBX);
-    AddComponentReference(*archive.Get(), kTagPinBY, entry, mPinBY);
-    archive->AddValue(kTagAllowCollisions, entry, static_cast<uint8_t>(mAllowCollisions ? 1 : 0));
-    archive->AddValue(kTagSoftSpring, entry, static_cast<uint8_t>(mSoftSpring ? 1 : 0));
-    AddComponentReference(*archive.Get(), kTagSpringFrequency, entry, mSpringFrequency);
-    AddComponentReference(*archive.Get(), kTagDamping, entry, mDamping);
-    AddComponentReference(*archive.Get(), kTagMinLength, entry, mMinLength);
-    AddComponentReference(*archive.Get(), kTagMaxLength, entry, mMaxLength);
-    archive->AddValue(kTagLimitAngle, entry, static_cast<uint8_t>(mLimitAngle ? 1 : 0));
-    AddComponentReference(*archive.Get(), kTagMinAngle, entry, mMinAngle);
-    AddComponentReference(*archive.Get(), kTagMaxAngle, entry, mMaxAngle);
-    return entry;
-}
-
-void PhysicsConstraintComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int pool = GetPool();
-    mContactType = Distance;
-    ReadComponentChild(*archive.Get(), entry, kTagContactType, mContactType);
-    uint64_t value = 0;
-    ReadComponentChild(*archive.Get(), entry, kTagBodyA, value);
-    mBodyA->SetValue(value);
-    value = 0;
-    ReadComponentChild(*archive.Get(), entry, kTagBodyB, value);
-    mBodyB->SetValue(value);
-    const ValueField values[] = {{kTagPinAX, &PhysicsConstraintComponent::mPinAX},
-                                 {kTagPinAY, &PhysicsConstraintComponent::mPinAY},
-                                 {kTagPinBX, &PhysicsConstraintComponent::mPinBX},
-                                 {kTagPinBY, &PhysicsConstraintComponent::mPinBY},
-                                 {kTagSpringFrequency, &PhysicsConstraintComponent::mSpringFrequency},
-                                 {kTagDamping, &PhysicsConstraintComponent::mDamping},
-                                 {kTagMinLength, &PhysicsConstraintComponent::mMinLength},
-                                 {kTagMaxLength, &PhysicsConstraintComponent::mMaxLength},
-                                 {kTagMinAngle, &PhysicsConstraintComponent::mMinAngle},
-                                 {kTagMaxAngle, &PhysicsConstraintComponent::mMaxAngle}};
-    for (const ValueField& field : values)
-    {
-        ReadComponentReference(*archive.Get(), entry, field.tag, this->*field.member, pool, 1.0);
-    }
-    mAllowCollisions = ReadComponentBit(*archive.Get(), entry, kTagAllowCollisions);
-    mSoftSpring = ReadComponentBit(*archive.Get(), entry, kTagSoftSpring);
-    mLimitAngle = ReadComponentBit(*archive.Get(), entry, kTagLimitAngle);
 }
 
 /* Joint */

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
@@ -15,7 +14,7 @@ namespace Tvr
 // distance joint (a rod, or a spring) or a hinge. Pins are the anchors in stage units relative to each
 // object, turned with its rotation. The physics constraint processor makes the joint once both bodies
 // exist and tries again every frame until then; field changes afterwards do not rebuild it.
-class PhysicsConstraintComponent : public GameComponentKind<PhysicsConstraintComponent, MakeTypeID("PSCN")>
+class PhysicsConstraintComponent : public ComponentKind<PhysicsConstraintComponent, MakeTypeID("PSCN")>
 {
 public:
     enum ContactType : int32_t
@@ -24,19 +23,14 @@ public:
         Hinge = 1,
     };
 
-    PhysicsConstraintComponent();
-    ~PhysicsConstraintComponent() override;
+    // Edited: pin B and the fields of the new contact type only; then MarkAsChanged. Read: a missing value
+    // entry reads the literal 1; missing flags read false ("Limit angle" too).
+    static const SettingTable<PhysicsConstraintComponent>& Settings();
     void Init() override;
     // Destroys the joint when it exists.
     void Shutdown() override;
 
-    /* Fields and archive */
-    FieldInstance* GetInfo(bool duplicate) override;
-    // Pin B and the fields of the new contact type only; then MarkAsChanged.
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // A missing value entry reads the literal 1; missing flags read false ("Limit angle" too).
+    // A record that is missing altogether reads as one without any entry.
     void Deserialize(Handle<Archive> archive, int entry) override;
 
     /* Joint */
@@ -90,6 +84,5 @@ private:
     ValueReference mMinAngle;
     ValueReference mMaxAngle;
     uint32_t mLastChangeFrame = 0;
-    ComponentFields mFields;
 };
 } // namespace Tvr

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Color.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Vector2.h"
@@ -13,7 +13,7 @@ namespace Tvr
 // Makes the editor draw its object's bounds outline and lets the editor's bounds tools edit the bounds.
 // Only the edit mode is stored; the drawing settings are the editor's to set each session, and the
 // component is left out of archives made for play, so an exported game never carries it.
-class RenderBoundsComponent : public GameComponentKind<RenderBoundsComponent, MakeTypeID("RBND")>, public BoundsOutline
+class RenderBoundsComponent : public ComponentKind<RenderBoundsComponent, MakeTypeID("RBND")>, public BoundsOutline
 {
 public:
     // Both bases name the identifier; they agree.
@@ -23,16 +23,12 @@ public:
     // The edit mode the image processor gives to bounds of exactly four points: edited corner by corner.
     static constexpr int32_t kFourCornerBoundsMode = 4;
 
-    RenderBoundsComponent();
-    ~RenderBoundsComponent() override;
+    // Editor documents: one entry whose single payload byte is the edit mode. For play: nothing, -1.
+    // Reading, the edit mode becomes the entry's first payload byte, read as a signed byte; an entry
+    // without a payload keeps the current mode.
+    static const SettingTable<RenderBoundsComponent>& Settings();
     void Init() override;
     void Shutdown() override;
-
-    // Editor documents: one entry whose single payload byte is the edit mode. For play: nothing, -1.
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // The edit mode becomes the entry's first payload byte, read as a signed byte; an entry without a
-    // payload keeps the current mode.
-    void Deserialize(Handle<Archive> archive, int entry) override;
 
     float GetWidth() const { return mWidth; }
     void SetWidth(float width) override { mWidth = width; }

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 
 namespace Tvr
 {
@@ -24,18 +23,6 @@ constexpr int32_t kTypeCSFQ = MakeTypeID("CSFQ");
 constexpr int32_t kTypeCSAN = MakeTypeID("CSAN");
 constexpr int32_t kTypeCSRN = MakeTypeID("CSRN");
 constexpr float kDegreesToRadians = 0.017453292f;
-
-const FieldInfo sFields[] = {
-    {kTypeCSDR, "Duration", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeHAMP, "Horizontal Amplitude", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeHFRQ, "Horizontal Frequency", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeHDLY, "Horizontal Start Delay", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeVAMP, "Vertical Amplitude", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeVFRQ, "Vertical Frequency", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeVDLY, "Vertical Start Delay", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-};
-const StructDescription sDescription = {static_cast<int32_t>(ScreenShakeComponent::kTypeIdentifier), "ScreenShake",
-                                        "Shakes the screen.", 7, sFields};
 
 // A draw in [0, 1): rand until it is at most 2147483645, 0 raised to 1, over 2^31.
 float RandomFraction()
@@ -56,26 +43,100 @@ float AxisOffset(float time, float delay, float frequency, float amplitude)
 {
     return time > delay ? std::sin((time - delay) * frequency) * amplitude : 0.0f;
 }
+
+using Row = SettingRow<ScreenShakeComponent>;
+
+// The per-axis settings are read only from a record of the per-axis form (one with 'HAMP').
+template <auto Member> void ReadPerAxis(ScreenShakeComponent& kind, const Row& self, const SettingIO& io, int index)
+{
+    if (io.archive->FindChildIDByType(kTypeHAMP, io.entry) >= 0)
+    {
+        Setting<Member>(self.tag).read(kind, self, io, index);
+    }
+}
+
+// A value reference of the older form: a missing or short one is the literal 0.
+float ReadOlder(const SettingIO& io, int32_t tag)
+{
+    ValueReference reference;
+    ReadComponentReference(*io.archive, io.entry, tag, reference, io.pool);
+    return static_cast<float>(reference.Get(io.pool));
+}
 } // namespace
 
-ScreenShakeComponent::ScreenShakeComponent() : mFields(sDescription) {}
+const SettingTable<ScreenShakeComponent>& ScreenShakeComponent::Settings()
+{
+    using Kind = ScreenShakeComponent;
+    static const Row rows[] = {
+        Setting<&Kind::mDuration>(kTypeCSDR).Shown("Duration", FieldType::Float),
+        Setting<&Kind::mHorizontalAmplitude>(kTypeHAMP)
+            .Shown("Horizontal Amplitude", FieldType::Float)
+            .Reads(ReadPerAxis<&Kind::mHorizontalAmplitude>),
+        Setting<&Kind::mHorizontalFrequency>(kTypeHFRQ)
+            .Shown("Horizontal Frequency", FieldType::Float)
+            .Reads(ReadPerAxis<&Kind::mHorizontalFrequency>),
+        Setting<&Kind::mHorizontalDelay>(kTypeHDLY)
+            .Shown("Horizontal Start Delay", FieldType::Float)
+            .WrittenAt(1)
+            .Reads(ReadPerAxis<&Kind::mHorizontalDelay>),
+        Setting<&Kind::mVerticalAmplitude>(kTypeVAMP)
+            .Shown("Vertical Amplitude", FieldType::Float)
+            .Reads(ReadPerAxis<&Kind::mVerticalAmplitude>),
+        Setting<&Kind::mVerticalFrequency>(kTypeVFRQ)
+            .Shown("Vertical Frequency", FieldType::Float)
+            .Reads(ReadPerAxis<&Kind::mVerticalFrequency>),
+        Setting<&Kind::mVerticalDelay>(kTypeVDLY)
+            .Shown("Vertical Start Delay", FieldType::Float)
+            .WrittenAt(1)
+            .Reads(ReadPerAxis<&Kind::mVerticalDelay>),
+        // The older single shake: amplitude and frequency along a direction (or a random one), split into
+        // the two axes; the start delays keep their values.
+        CustomSetting<Kind>(kTypeCSAM).Reads(
+            [](Kind& kind, const Row&, const SettingIO& io, int)
+            {
+                if (io.archive->FindChildIDByType(kTypeHAMP, io.entry) >= 0)
+                {
+                    return;
+                }
+                const float amplitude = ReadOlder(io, kTypeCSAM);
+                float frequency = ReadOlder(io, kTypeCSFQ);
+                const float angleDegrees = ReadOlder(io, kTypeCSAN);
+                float angle = 0.0f;
+                if (ReadOlder(io, kTypeCSRN) > 0.0f)
+                {
+                    frequency = RandomFraction();
+                    angle = RandomFraction() * kDegreesToRadians * 360.0f;
+                }
+                else
+                {
+                    angle = angleDegrees * kDegreesToRadians;
+                }
+                const float sine = std::sin(angle);
+                const float cosine = std::cos(angle);
+                kind.mHorizontalAmplitude = ValueReference(sine * amplitude);
+                kind.mHorizontalFrequency = ValueReference(frequency * sine);
+                kind.mVerticalAmplitude = ValueReference(cosine * amplitude);
+                kind.mVerticalFrequency = ValueReference(frequency * cosine);
+            }),
+        // Not a setting: a player's instance starts its shake as soon as it is read.
+        CustomSetting<Kind>(kTypeCSDR).Reads(
+            [](Kind& kind, const Row&, const SettingIO& io, int)
+            {
+                if (IsPlayerInstance(io.pool) && kind.mTime < 0.0f)
+                {
+                    kind.mTime = 0.0f;
+                }
+            }),
+    };
+    static const SettingTable<ScreenShakeComponent> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "ScreenShake", "Shakes the screen."), rows);
+    return table;
+}
 
 void ScreenShakeComponent::Init()
 {
-    mDuration = ValueReference(0.0);
-    mHorizontalFrequency = ValueReference(0.0);
-    mHorizontalAmplitude = ValueReference(0.0);
-    mVerticalFrequency = ValueReference(0.0);
-    mVerticalAmplitude = ValueReference(0.0);
-    mHorizontalDelay = ValueReference(0.0);
-    mVerticalDelay = ValueReference(0.0);
+    ComponentKind::Init();
     mTime = -1.0f;
-    mFields.Make();
-}
-
-void ScreenShakeComponent::Shutdown()
-{
-    mFields.Free();
 }
 
 void ScreenShakeComponent::SetCameraShake(const ValueReference& duration, const ValueReference& horizontalAmplitude,
@@ -127,114 +188,5 @@ float ScreenShakeComponent::GetPercentComplete() const
         return 1.0f;
     }
     return mTime / duration;
-}
-
-FieldInstance* ScreenShakeComponent::GetInfo(bool duplicate)
-{
-    // Filled in the own array, then copied: a copy owns its texts, the own array borrows them.
-    FieldInstance* fields = mFields.Data();
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const ValueReference* members[] = {&mDuration,        &mHorizontalAmplitude, &mHorizontalFrequency,
-                                       &mHorizontalDelay, &mVerticalAmplitude,   &mVerticalFrequency,
-                                       &mVerticalDelay};
-    for (size_t i = 0; i < std::size(members); ++i)
-    {
-        members[i]->InitFieldInstance(mFields.Find(fields, sFields[i].id), &sFields[i]);
-    }
-    return mFields.Give(duplicate);
-}
-
-void ScreenShakeComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    ValueReference* members[] = {&mDuration,          &mHorizontalAmplitude, &mHorizontalFrequency, &mHorizontalDelay,
-                                 &mVerticalAmplitude, &mVerticalFrequency,   &mVerticalDelay};
-    for (size_t i = 0; i < std::size(members); ++i)
-    {
-        if (const FieldInstance* field = mFields.Find(fields, sFields[i].id))
-        {
-            members[i]->UpdateByFieldInstance(field, &sFields[i], GetPool());
-        }
-    }
-}
-
-const StructDescription* ScreenShakeComponent::Describe()
-{
-    return &sDescription;
-}
-
-int ScreenShakeComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry >= 0)
-    {
-        archive->AddValue(kTypeCSDR, entry, mDuration.SerializeToInfo());
-        archive->AddValue(kTypeHAMP, entry, mHorizontalAmplitude.SerializeToInfo());
-        archive->AddValue(kTypeHFRQ, entry, mHorizontalFrequency.SerializeToInfo());
-        archive->AddValue(kTypeVAMP, entry, mVerticalAmplitude.SerializeToInfo());
-        archive->AddValue(kTypeVFRQ, entry, mVerticalFrequency.SerializeToInfo());
-        archive->AddValue(kTypeHDLY, entry, mHorizontalDelay.SerializeToInfo());
-        archive->AddValue(kTypeVDLY, entry, mVerticalDelay.SerializeToInfo());
-    }
-    return entry;
-}
-
-void ScreenShakeComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const Archive& a = *archive.Get();
-    const int pool = GetPool();
-    ReadComponentReference(a, entry, kTypeCSDR, mDuration, pool);
-    if (a.FindChildIDByType(kTypeHAMP, entry) >= 0)
-    {
-        ReadComponentReference(a, entry, kTypeHAMP, mHorizontalAmplitude, pool);
-        ReadComponentReference(a, entry, kTypeHFRQ, mHorizontalFrequency, pool);
-        ReadComponentReference(a, entry, kTypeVAMP, mVerticalAmplitude, pool);
-        ReadComponentReference(a, entry, kTypeVFRQ, mVerticalFrequency, pool);
-        ReadComponentReference(a, entry, kTypeHDLY, mHorizontalDelay, pool);
-        ReadComponentReference(a, entry, kTypeVDLY, mVerticalDelay, pool);
-    }
-    else
-    {
-        ValueReference amplitudeReference;
-        ValueReference frequencyReference;
-        ValueReference angleReference;
-        ValueReference randomReference;
-        ReadComponentReference(a, entry, kTypeCSAM, amplitudeReference, pool);
-        ReadComponentReference(a, entry, kTypeCSFQ, frequencyReference, pool);
-        ReadComponentReference(a, entry, kTypeCSAN, angleReference, pool);
-        ReadComponentReference(a, entry, kTypeCSRN, randomReference, pool);
-        const float amplitude = static_cast<float>(amplitudeReference.Get(pool));
-        float frequency = static_cast<float>(frequencyReference.Get(pool));
-        float angle = 0.0f;
-        if (static_cast<float>(randomReference.Get(pool)) > 0.0f)
-        {
-            frequency = RandomFraction();
-            angle = RandomFraction() * kDegreesToRadians * 360.0f;
-        }
-        else
-        {
-            angle = static_cast<float>(angleReference.Get(pool)) * kDegreesToRadians;
-        }
-        const float sine = std::sin(angle);
-        const float cosine = std::cos(angle);
-        mHorizontalAmplitude = ValueReference(sine * amplitude);
-        mHorizontalFrequency = ValueReference(frequency * sine);
-        mVerticalAmplitude = ValueReference(cosine * amplitude);
-        mVerticalFrequency = ValueReference(frequency * cosine);
-    }
-    if (IsPlayerInstance(pool) && mTime < 0.0f)
-    {
-        mTime = 0.0f;
-    }
 }
 } // namespace Tvr

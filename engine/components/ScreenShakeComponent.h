@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Vector2.h"
 #include "engine/data/ValueReference.h"
 
@@ -10,12 +9,13 @@ namespace Tvr
 // A shake of the view: per axis a sine of the running time at a frequency (radians per second) times an
 // amplitude, after that axis' start delay, for the duration. The screen-shake processor advances every
 // playing shake and sums their offsets into the camera's shake offset.
-class ScreenShakeComponent : public GameComponentKind<ScreenShakeComponent, MakeTypeID("CSHK")>
+class ScreenShakeComponent : public ComponentKind<ScreenShakeComponent, MakeTypeID("CSHK")>
 {
 public:
-    ScreenShakeComponent();
+    // Reading, the per-axis form, or the older single shake with a direction converted; a player's instance
+    // starts the shake at once.
+    static const SettingTable<ScreenShakeComponent>& Settings();
     void Init() override;
-    void Shutdown() override;
 
     // The duration's current value goes into the component's duration (its literal or its variable); the
     // other six replace the component's references as they are. The running time is not touched.
@@ -42,14 +42,6 @@ public:
     ValueReference& GetHorizontalDelay() { return mHorizontalDelay; }
     ValueReference& GetVerticalDelay() { return mVerticalDelay; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // Reads the per-axis form, or converts the older single shake with a direction; a player's instance
-    // starts the shake at once.
-    void Deserialize(Handle<Archive> archive, int entry) override;
-
 private:
     ValueReference mDuration;
     ValueReference mHorizontalFrequency;
@@ -59,6 +51,5 @@ private:
     ValueReference mHorizontalDelay;
     ValueReference mVerticalDelay;
     float mTime = -1.0f;
-    ComponentFields mFields;
 };
 } // namespace Tvr

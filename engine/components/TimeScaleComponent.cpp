@@ -1,6 +1,5 @@
 #include "engine/components/TimeScaleComponent.h"
 
-#include "engine/components/ComponentArchive.h"
 #include "engine/core/Fields.h"
 #include "engine/game/ClockChoice.h"
 #include "engine/game/Project.h"
@@ -10,79 +9,43 @@ namespace Tvr
 namespace
 {
 constexpr int32_t kTypeTMSL = MakeTypeID("TMSL");
-
-// Not const: Describe points the options at the project's clock names before handing the table out.
-FieldInfo sFields[] = {
-    {kTypeTMSL, "Time scale", FieldType::StringList, kNoClockChoices, 1, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-};
-const StructDescription sDescription = {static_cast<int32_t>(TimeScaleComponent::kTypeIdentifier), "Time Scale",
-                                        "Runs this object on one of the project's clocks.", 1, sFields};
 } // namespace
 
-TimeScaleComponent::TimeScaleComponent() : mFields(sDescription) {}
-
-void TimeScaleComponent::Init()
+const SettingTable<TimeScaleComponent>& TimeScaleComponent::Settings()
 {
-    mClock = 0;
-    mFields.Make();
-}
-
-void TimeScaleComponent::Shutdown()
-{
-    mFields.Free();
-}
-
-FieldInstance* TimeScaleComponent::GetInfo(bool duplicate)
-{
-    // Filled in the own array, then copied: a copy owns its texts, the own array borrows them.
-    FieldInstance* fields = mFields.Data();
-    if (FieldInstance* clock = mFields.Find(fields, kTypeTMSL))
-    {
-        const Handle<Project> project = FindProject(GetPool());
-        const int index = project.Valid() ? FindClockIndex(*project.Get(), mClock) : -1;
-        clock->value.integer = index >= 0 ? index : 0;
-    }
-    return mFields.Give(duplicate);
-}
-
-void TimeScaleComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const FieldInstance* clock = mFields.Find(fields, kTypeTMSL);
-    if (clock == nullptr)
-    {
-        return;
-    }
-    const Handle<Project> project = FindProject(GetPool());
-    mClock = project.Valid() && project->GetClockCount() > 0 ? ChosenClock(*project.Get(), clock->value.integer) : 0;
+    using Row = SettingRow<TimeScaleComponent>;
+    static const Row rows[] = {
+        Setting<&TimeScaleComponent::mClock>(kTypeTMSL)
+            .Choices("Time scale", kNoClockChoices)
+            .Shows(
+                [](const TimeScaleComponent& kind, const Row&, FieldInstance& field, int pool)
+                {
+                    const Handle<Project> project = FindProject(pool);
+                    const int index = project.Valid() ? FindClockIndex(*project.Get(), kind.mClock) : -1;
+                    field.value.integer = index >= 0 ? index : 0;
+                })
+            .Applies(
+                [](TimeScaleComponent& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    const Handle<Project> project = FindProject(pool);
+                    kind.mClock = project.Valid() && project->GetClockCount() > 0
+                                      ? ChosenClock(*project.Get(), field.value.integer)
+                                      : 0;
+                }),
+    };
+    static const SettingTable<TimeScaleComponent> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Time Scale",
+                       "Runs this object on one of the project's clocks."),
+        rows);
+    return table;
 }
 
 const StructDescription* TimeScaleComponent::Describe()
 {
-    OfferClockChoices(sFields[0], GetPool());
-    return &sDescription;
-}
-
-int TimeScaleComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry >= 0)
+    if (FieldInfo* clock = DescribedField(Settings(), kTypeTMSL))
     {
-        archive->AddValue(kTypeTMSL, entry, mClock);
+        OfferClockChoices(*clock, GetPool());
     }
-    return entry;
-}
-
-void TimeScaleComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    mClock = 0;
-    ReadComponentChild(*archive.Get(), entry, kTypeTMSL, mClock);
+    return Settings().Description();
 }
 } // namespace Tvr

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/scene/ComponentInterfaces.h"
 
 #include <cstdint>
@@ -10,28 +9,21 @@ namespace Tvr
 {
 // Puts its object on one of the project's clocks; the time-scale processor copies the clock into the
 // object every frame.
-class TimeScaleComponent : public GameComponentKind<TimeScaleComponent, MakeTypeID("TIME")>, public TimeScaleClock
+class TimeScaleComponent : public ComponentKind<TimeScaleComponent, MakeTypeID("TIME")>, public TimeScaleClock
 {
 public:
-    TimeScaleComponent();
     static constexpr uint32_t kTypeIdentifier = TimeScaleClock::kTypeIdentifier;
 
-    void Init() override;
-    void Shutdown() override;
+    // The clock field: an index outside the project's clocks picks the first; no clocks at all give clock 0.
+    static const SettingTable<TimeScaleComponent>& Settings();
 
     uint64_t GetClockIdentifier() const override { return mClock; }
     void SetClockIdentifier(uint64_t clock) { mClock = clock; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    // An index outside the project's clocks picks the first; no clocks at all give clock 0.
-    void UpdateInfo(const FieldInstance* fields) override;
     // Offers the project's clocks by name, or the single option "None" when it has none.
     const StructDescription* Describe() override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    void Deserialize(Handle<Archive> archive, int entry) override;
 
 private:
     uint64_t mClock = 0;
-    ComponentFields mFields;
 };
 } // namespace Tvr

@@ -852,6 +852,67 @@ constexpr SettingRow<typename Traits::KindType> SettingMissingAs(int32_t tag, do
         missing.defaultValue.number = static_cast<double>(MissingValue);
         missing.flags &= ~static_cast<uint32_t>(kSettingKeepWhenMissing);
         Setting<Member>(self.tag).read(kind, missing, io, index);
+
+/* [SECTION] Flags read by their lowest bit; field records filled in when described */
+
+// A flag member written as one byte (1 or 0) and read by its lowest bit only, so that a byte 2 reads as
+// clear; a missing or empty entry gives the default unless the row keeps the member.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> LowBitFlagSetting(int32_t tag, bool defaultValue = false)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    static_assert(std::is_same_v<typename Traits::ValueType, bool>, "a low-bit flag keeps a bool");
+    Row row = Setting<Member>(tag, defaultValue ? 1.0 : 0.0);
+    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
+    {
+        uint8_t byte = 0;
+        if (io.archive->ReadValue(index, byte))
+        {
+            kind.*Member = (byte & 1) != 0;
+        }
+        else if ((self.flags & kSettingKeepWhenMissing) == 0)
+        {
+            kind.*Member = self.defaultValue.number != 0.0;
+        }
+    };
+    return row;
+}
+
+// The table's own record of a shown field, for kinds that point its choices at names the project holds
+// each time they are described; null when no field has that id.
+template <class Kind> FieldInfo* DescribedField(const SettingTable<Kind>& table, int32_t fieldId)
+{
+    const StructDescription* description = table.Description();
+    if (description == nullptr)
+    {
+        return nullptr;
+    }
+    for (int32_t i = 0; i < description->fieldCount; ++i)
+    {
+        if (description->fields[i].id == fieldId)
+        {
+            // The records live in the table's own array, made at start-up and never shared as constants.
+            return const_cast<FieldInfo*>(&description->fields[i]);
+        }
+    }
+    return nullptr;
+}
+
+// A value reference whose missing or short entry keeps the member's literal but lets go of its variable.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> LiteralKeptSetting(int32_t tag, double defaultValue = 0.0)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    static_assert(std::is_same_v<typename Traits::ValueType, ValueReference>, "keeps a value reference");
+    Row row = Setting<Member>(tag, defaultValue);
+    row.read = [](Kind& kind, const Row&, const SettingIO& io, int index)
+    {
+        if (!SettingCodec<ValueReference>::Read(*io.archive, index, kind.*Member, io.pool))
+        {
+            kind.*Member = ValueReference((kind.*Member).GetLiteral());
+        }
     };
     return row;
 }
