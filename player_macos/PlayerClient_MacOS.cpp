@@ -286,6 +286,11 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
         mExitCode = mExitCode != 0 ? mExitCode : 3;
     }
     mWindowIsKey = true;
+    if (mExitCode == 3 && !mOptions.headless)
+    {
+        // A window without a game would stay black until closed: the player ends with the message instead.
+        ApplicationShouldTerminate();
+    }
 }
 
 void PlayerClient_MacOS::SizeWindowToProject()

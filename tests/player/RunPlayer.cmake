@@ -41,14 +41,18 @@ foreach(case "missing.tvk|Initialize Unable to find a package at" "corrupt.tvk|I
     endif()
 endforeach()
 
-# In a window with no display to open it on, the player ends at once instead of running unseen.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY SDL_VIDEODRIVER=x11
-                        "${PLAYER}" "${WORK}/data.tvk"
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 30)
-string(FIND "${errors}" "Initialize Unable to open a window" at)
-if(NOT result EQUAL 1 OR at EQUAL -1)
-    message(FATAL_ERROR "a window without a display gave ${result}: ${errors}")
-endif()
+# In a window with no display to open it on, the player ends at once instead of running unseen: with no
+# display named, with one that does not answer, and with a display driver named that finds none. SDL would
+# otherwise fall back to a driver that shows nothing.
+foreach(display "--unset=DISPLAY" "DISPLAY=:4711" "SDL_VIDEODRIVER=x11")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY --unset=DISPLAY ${display}
+                            "${PLAYER}" "${WORK}/data.tvk"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 30)
+    string(FIND "${errors}" "Initialize Unable to open a window" at)
+    if(NOT result EQUAL 1 OR at EQUAL -1)
+        message(FATAL_ERROR "a window without a display (${display}) gave ${result}: ${errors}")
+    endif()
+endforeach()
 
 execute_process(COMMAND "${PLAYER}" --frames x RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
 if(NOT result EQUAL 2)
