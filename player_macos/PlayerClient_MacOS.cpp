@@ -265,7 +265,14 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
     }
     SetInternalAssetDirectoryPath("__Internal/");
 
-    if (found)
+    std::error_code statError;
+    if (found && !std::filesystem::is_regular_file(mPackagePath, statError))
+    {
+        // A FIFO, a device or a folder: reading it could wait forever or never end.
+        Log_Error("%s The package %s is not a regular file", "Initialize", mPackagePath.c_str());
+        mExitCode = mExitCode != 0 ? mExitCode : 3;
+    }
+    else if (found)
     {
         if (mOptions.headless)
         {

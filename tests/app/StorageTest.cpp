@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -409,9 +410,11 @@ TEST(PackageStorage, AFailedOpenLeavesNoPackage)
     const std::string packagePath = dir / "data.tvk";
     MakePackage({{"a.txt", "a"}}, packagePath);
     WriteFile(dir / "garbage.tvk", std::string(2048, 'g'));
+    // Nothing ever writes to it: opening it for reading must not wait for a writer.
+    ASSERT_EQ(mkfifo((dir / "fifo.tvk").c_str(), 0600), 0);
 
     auto storage = Create<Tvr::PackageStorage>();
-    for (const std::string& bad : {dir / "missing.tvk", dir / "garbage.tvk", dir.Path()})
+    for (const std::string& bad : {dir / "missing.tvk", dir / "garbage.tvk", dir.Path(), dir / "fifo.tvk"})
     {
         ASSERT_TRUE(storage->AddSourcePackage(packagePath.c_str()));
         EXPECT_TRUE(storage->Exists("a.txt"));

@@ -25,12 +25,19 @@ if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "0000050000000
 endif()
 
 file(WRITE "${WORK}/corrupt.tvk" "this is not a tar archive, only some text that is long enough to be read")
-foreach(case "missing.tvk|Initialize Unable to find a package at" "corrupt.tvk|Initialize Unable to Open Package!")
+# A FIFO nothing writes to would hold a reader forever, a folder never ends: both are refused at once.
+execute_process(COMMAND mkfifo "${WORK}/fifo.tvk" RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+    message(FATAL_ERROR "mkfifo failed: ${made}")
+endif()
+file(MAKE_DIRECTORY "${WORK}/folder.tvk")
+foreach(case "missing.tvk|Initialize Unable to find a package at" "corrupt.tvk|Initialize Unable to Open Package!"
+             "fifo.tvk|fifo.tvk is not a regular file" "folder.tvk|folder.tvk is not a regular file")
     string(REPLACE "|" ";" parts "${case}")
     list(GET parts 0 name)
     list(GET parts 1 expected)
     execute_process(COMMAND "${PLAYER}" --headless --frames 1 --report "${WORK}/${name}"
-                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
     string(FIND "${errors}" "${expected}" at)
     if(NOT result EQUAL 3 OR at EQUAL -1)
         message(FATAL_ERROR "${name} gave ${result}: ${errors}")
