@@ -10,6 +10,7 @@
 #include "client/host/InputSystem_Base.h"
 #include "client/host/SceneReport.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/GenericStorage.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/network/CurlInitialization.h"
 #include "engine/scene/PhysicsManager.h"
@@ -252,6 +253,12 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
         Log_Error("%s No writable data folder: save games are switched off", "Initialize");
     }
     SetSaveGamePath(saveFolder.c_str());
+    // A player killed while writing a save leaves its temporary file beside the saves; it would stay for
+    // good. Before anything is saved in this run.
+    for (const std::string& removed : Tvr::GenericStorage::RemoveAbandonedTemporaries(saveFolder.c_str()))
+    {
+        Log_Info("Removed the unfinished save %s", removed.c_str());
+    }
 
     bool found = false;
     if (!mOptions.packagePath.empty())

@@ -3,6 +3,10 @@
 # (and an empty scene report when one is asked for).
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PackSample.cmake")
 set(ENV{XDG_DATA_HOME} "${WORK}/data")
+# What a player killed while saving left behind goes at the next start; the saves stay.
+set(saves "${WORK}/data/tavrel-player")
+file(WRITE "${saves}/The Lighthouse Keeper Slot 7.save.tmp-2147483646-0" "half a save")
+file(WRITE "${saves}/The Lighthouse Keeper Slot 7.save" "a save")
 
 execute_process(COMMAND "${PLAYER}" --headless --frames 3 --screenshot "${WORK}/shot.png" "${WORK}/data.tvk"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
@@ -10,7 +14,11 @@ message("${output}${errors}")
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "tavrel-player exited with ${result}")
 endif()
-foreach(expected "Package set: true" "Project loaded: true" "Scene loaded: true" "Screenshot written:")
+if(EXISTS "${saves}/The Lighthouse Keeper Slot 7.save.tmp-2147483646-0" OR NOT EXISTS "${saves}/The Lighthouse Keeper Slot 7.save")
+    message(FATAL_ERROR "the unfinished save was not removed, or the save was")
+endif()
+foreach(expected "Package set: true" "Project loaded: true" "Scene loaded: true" "Screenshot written:"
+                 "Removed the unfinished save ${saves}/The Lighthouse Keeper Slot 7.save.tmp-2147483646-0")
     string(FIND "${errors}" "${expected}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the log lacks \"${expected}\"")
