@@ -7,17 +7,53 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 
 namespace Tvr::Platform
 {
 namespace
 {
-// The display is process-wide and stays initialised: Mesa shares it between contexts, and terminating
-// it while another context lives would pull that context away.
+EGLDisplay sDisplay = EGL_NO_DISPLAY;
+
+// llvmpipe keeps a pool of worker threads for as long as its display lives, and Mesa's own exit handler
+// leaves an initialised display alone. Terminating it as the process ends joins those threads, so that
+// nothing runs while the process goes down: a leak check that stops every thread at exit could otherwise
+// catch a pool thread half-way (and crash in its tracer under load). Registered once the display is up,
+// after the sanitizer's own exit handler, so that it runs before it.
+void TerminateDisplayAtExit()
+{
+    if (sDisplay == EGL_NO_DISPLAY)
+    {
+        return;
+    }
+    // Terminating unloads the driver, and with it the globals through which a leak check still finds what
+    // the driver keeps for the process: the driver stays mapped instead.
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*)
+        {
+            const char* name = info->dlpi_name;
+            const size_t length = name != nullptr ? std::strlen(name) : 0;
+            if (length > 7 && std::strcmp(name + length - 7, "_dri.so") == 0)
+            {
+                dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+    eglMakeCurrent(sDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglTerminate(sDisplay);
+    eglReleaseThread();
+    sDisplay = EGL_NO_DISPLAY;
+}
+
+// The display is process-wide and stays initialised until exit: Mesa shares it between contexts, and
+// terminating it while another context lives would pull that context away.
 EGLDisplay GetDisplay()
 {
-    static EGLDisplay sDisplay = []
+    static const bool sInitialised = []
     {
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -30,11 +66,13 @@ EGLDisplay GetDisplay()
         EGLint minor = 0;
         if (display == EGL_NO_DISPLAY || eglInitialize(display, &major, &minor) != EGL_TRUE)
         {
-            return EGL_NO_DISPLAY;
+            return false;
         }
-        return display;
+        sDisplay = display;
+        std::atexit(TerminateDisplayAtExit);
+        return true;
     }();
-    return sDisplay;
+    return sInitialised ? sDisplay : EGL_NO_DISPLAY;
 }
 } // namespace
 
@@ -53,9 +91,11 @@ struct HeadlessContext::Impl
         {
             return;
         }
-        if (eglGetCurrentContext() != context)
+        if (eglGetCurrentContext() != context &&
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) != EGL_TRUE)
         {
-            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+            // The display is gone (the process is ending): so is everything made on it.
+            return;
         }
         glDeleteFramebuffers(1, &fbo);
         glDeleteRenderbuffers(1, &colour);

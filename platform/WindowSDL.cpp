@@ -31,15 +31,40 @@ struct Window::Impl
     }
 };
 
+namespace
+{
+// SDL falls back to drivers that show nothing when no display answers (no DISPLAY or WAYLAND_DISPLAY, or
+// one nobody listens on): a window there would run unseen, with nothing to close it. They are used only
+// when asked for by name.
+bool ShowsNothing(const char* driver)
+{
+    return driver == nullptr || SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+           SDL_strcasecmp(driver, "evdev") == 0;
+}
+
+bool AskedFor(const char* driver)
+{
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked != nullptr && driver != nullptr && SDL_strcasestr(asked, driver) != nullptr;
+}
+} // namespace
+
 std::unique_ptr<Window> Window::Create(const WindowDesc& desc)
 {
     auto impl = std::make_unique<Impl>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
-        TVR_LOG_MESSAGE("Platform: SDL video does not start: %s", SDL_GetError());
+        TVR_LOG_MESSAGE("Platform: no display to open a window on: %s", SDL_GetError());
         return nullptr;
     }
     impl->ownsVideo = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (ShowsNothing(driver) && !AskedFor(driver))
+    {
+        TVR_LOG_MESSAGE("Platform: no display to open a window on (DISPLAY or WAYLAND_DISPLAY is not set or does "
+                        "not answer)");
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

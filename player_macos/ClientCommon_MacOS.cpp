@@ -172,36 +172,22 @@ bool ClientCommon_MacOS::HandleEvent(const Tvr::HostPlatform::HostEvent& event, 
     {
         if (event.type == HostEventType::KeyUp)
         {
-            gInputSystem->SetPlatformKey(event.keyCode, false);
+            gInputSystem->QueuePlatformKey(event.keyCode, false);
         }
         return true;
     }
+    float x = 0.0f;
+    float y = 0.0f;
     switch (event.type)
     {
     case HostEventType::MouseDown:
-        if (event.button == 0)
-        {
-            frame.left = 1;
-            frame.leftPressed = 1;
-            frame.leftDoubleClick = event.clicks == 2 ? 1 : 0;
-        }
-        else if (event.button == 1)
-        {
-            frame.right = 1;
-            frame.rightDoubleClick = event.clicks == 2 ? 1 : 0;
-        }
-        else
-        {
-            frame.middle = 1;
-        }
-        MousePointFromEvent(event, frame.pointerX, frame.pointerY);
-        break;
     case HostEventType::MouseUp:
-        (event.button == 0 ? frame.left : event.button == 1 ? frame.right : frame.middle) = 0;
-        MousePointFromEvent(event, frame.pointerX, frame.pointerY);
+        MousePointFromEvent(event, x, y);
+        gInputSystem->QueueMouseButton(event.button, event.type == HostEventType::MouseDown, x, y, event.clicks);
         break;
     case HostEventType::MouseMove:
-        MousePointFromEvent(event, frame.pointerX, frame.pointerY);
+        MousePointFromEvent(event, x, y);
+        gInputSystem->QueuePointer(x, y);
         break;
     case HostEventType::MouseWheel:
         if (event.wheelX != 0.0f || event.wheelY != 0.0f)
@@ -211,14 +197,14 @@ bool ClientCommon_MacOS::HandleEvent(const Tvr::HostPlatform::HostEvent& event, 
         break;
     case HostEventType::KeyDown:
         // Keys without a macOS code (-1) or beyond the table are ignored.
-        gInputSystem->SetPlatformKey(event.keyCode, true);
+        gInputSystem->QueuePlatformKey(event.keyCode, true);
         if (const char* typed = TypedTextOfKey(event.keyCode))
         {
             gInputSystem->AppendTypedText(typed);
         }
         break;
     case HostEventType::KeyUp:
-        gInputSystem->SetPlatformKey(event.keyCode, false);
+        gInputSystem->QueuePlatformKey(event.keyCode, false);
         break;
     case HostEventType::TextInput:
         gInputSystem->AppendTypedText(event.text);

@@ -43,8 +43,9 @@ public:
     bool ApplicationHasTerminated() const { return mTerminationApproved; }
 
     /* Events */
-    // Records one event into the input system's current frame, or acts on a window event. Events of
-    // another window are left alone. With suppressInput only key releases are recorded.
+    // Records one event with the input system (pointer, buttons and keys through its queue), or acts on a
+    // window event. Events of another window are left alone. With suppressInput only key releases are
+    // recorded.
     bool HandleEvent(const Tvr::HostPlatform::HostEvent& event, bool suppressInput);
     // Reads the controllers into the input system's controller block.
     void ReadJoystickState();

@@ -10,6 +10,7 @@
 #include "client/host/InputSystem_Base.h"
 #include "client/host/SceneReport.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/GenericStorage.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/network/CurlInitialization.h"
 #include "engine/scene/PhysicsManager.h"
@@ -252,6 +253,12 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
         Log_Error("%s No writable data folder: save games are switched off", "Initialize");
     }
     SetSaveGamePath(saveFolder.c_str());
+    // A player killed while writing a save leaves its temporary file beside the saves; it would stay for
+    // good. Before anything is saved in this run.
+    for (const std::string& removed : Tvr::GenericStorage::RemoveAbandonedTemporaries(saveFolder.c_str()))
+    {
+        Log_Info("Removed the unfinished save %s", removed.c_str());
+    }
 
     bool found = false;
     if (!mOptions.packagePath.empty())
@@ -265,7 +272,14 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
     }
     SetInternalAssetDirectoryPath("__Internal/");
 
-    if (found)
+    std::error_code statError;
+    if (found && !std::filesystem::is_regular_file(mPackagePath, statError))
+    {
+        // A FIFO, a device or a folder: reading it could wait forever or never end.
+        Log_Error("%s The package %s is not a regular file", "Initialize", mPackagePath.c_str());
+        mExitCode = mExitCode != 0 ? mExitCode : 3;
+    }
+    else if (found)
     {
         if (mOptions.headless)
         {
@@ -286,6 +300,11 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
         mExitCode = mExitCode != 0 ? mExitCode : 3;
     }
     mWindowIsKey = true;
+    if (mExitCode == 3 && !mOptions.headless)
+    {
+        // A window without a game would stay black until closed: the player ends with the message instead.
+        ApplicationShouldTerminate();
+    }
 }
 
 void PlayerClient_MacOS::SizeWindowToProject()

@@ -188,8 +188,5 @@ int main(int argc, char** argv)
     gClient->Update();
     // The loop ends once termination was approved, which has shut the client down.
     gClient->Shutdown();
-    // A windowed player reports only a window it could not open; a headless run also a package it could
-    // not use and a screenshot it could not write.
-    const int exitCode = gClient_MacOS.GetExitCode();
-    return options.headless || exitCode == 1 ? exitCode : 0;
+    return gClient_MacOS.GetExitCode();
 }

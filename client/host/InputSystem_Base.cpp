@@ -3,9 +3,6 @@
 #include "engine/core/Vector2.h"
 #include "engine/setup/HostInterface.h"
 
-#include <algorithm>
-#include <iterator>
-
 InputSystem_Base::EngineInput InputSystem_Base::HostInterfaceInput()
 {
     return EngineInput{
@@ -19,19 +16,64 @@ void InputSystem_Base::BeginFrame()
 {
     mPrevious = mCurrent;
     mPreviousController = mController;
-    mCurrent.leftPressed = 0;
-    std::fill(std::begin(mCurrent.platformKeysPressed), std::end(mCurrent.platformKeysPressed), uint8_t{0});
     mTypedText.clear();
 }
 
 void InputSystem_Base::Update()
 {
+    // Also while suspended: the frame keeps up with the platform, so nothing stale is replayed later.
+    ApplyQueuedInput();
     if (mSuspended != 0)
     {
         return;
     }
     mTargetPlayer = 0;
     GenerateInputFrame();
+}
+
+void InputSystem_Base::ApplyQueuedInput()
+{
+    while (!mQueue.empty())
+    {
+        const QueuedInput& input = mQueue.front();
+        if (input.kind == QueuedInput::Kind::MouseButton)
+        {
+            uint8_t& now = ButtonFlag(mCurrent, input.code);
+            const uint8_t before = ButtonFlag(mPrevious, input.code);
+            if (now != input.held && now != before)
+            {
+                // Already pressed or released in this frame: the engine sees this change next frame.
+                return;
+            }
+            if (input.held != 0 && now == 0)
+            {
+                if (input.code == 0)
+                {
+                    mCurrent.leftDoubleClick = input.clicks == 2 ? 1 : 0;
+                }
+                else if (input.code == 1)
+                {
+                    mCurrent.rightDoubleClick = input.clicks == 2 ? 1 : 0;
+                }
+            }
+            now = input.held;
+        }
+        else if (input.kind == QueuedInput::Kind::Key)
+        {
+            uint8_t& now = mCurrent.platformKeys[input.code];
+            if (now != input.held && now != mPrevious.platformKeys[input.code])
+            {
+                return;
+            }
+            now = input.held;
+        }
+        if (input.kind != QueuedInput::Kind::Key)
+        {
+            mCurrent.pointerX = input.x;
+            mCurrent.pointerY = input.y;
+        }
+        mQueue.pop_front();
+    }
 }
 
 void InputSystem_Base::GenerateInputFrame()
@@ -62,26 +104,20 @@ void InputSystem_Base::GenerateMouseFrame()
     Tvr::Vector2 p{now.pointerX, now.pointerY};
     TransformToWindowSpace(p);
 
-    // A press and its release inside one frame still make a click, and a release followed by a new
-    // press inside one frame ends the old press before the new one starts.
-    const bool pressedInFrame = now.leftPressed != 0;
-    if (pressedInFrame && before.left != 0)
-    {
-        mEngine.mouseUp(p.x, p.y, false, 0);
-        mDragging = 0;
-    }
-    if (pressedInFrame || (now.left != 0 && before.left == 0))
+    // The queue lets the left button change at most once a frame: pressed or released, never both.
+    const bool pressed = now.left != 0 && before.left == 0;
+    if (pressed)
     {
         mEngine.mouseDown(p.x, p.y, 0);
         mDragging = 1;
     }
-    if (now.left == 0 && (before.left != 0 || pressedInFrame))
+    else if (now.left == 0 && before.left != 0)
     {
         mEngine.mouseUp(p.x, p.y, false, 0);
         mDragging = 0;
     }
     // The double click belongs to the frame of its press, not to every frame until the next press.
-    if (now.leftDoubleClick != 0 && now.leftPressed != 0)
+    if (now.leftDoubleClick != 0 && pressed)
     {
         mEngine.mouseUp(p.x, p.y, true, 0);
     }
@@ -120,13 +156,11 @@ void InputSystem_Base::GenerateKeyboardFrame()
         }
         const uint64_t mask = uint64_t{1} << code;
         const bool held = mCurrent.platformKeys[key] != 0;
-        // A tap inside one frame still reaches the engine, as a press and then a release.
-        const bool tapped = !held && mCurrent.platformKeysPressed[key] != 0;
-        if (held || tapped)
+        if (held)
         {
             mEngine.keyDown(mask);
         }
-        if (!held && (tapped || mPrevious.platformKeys[key] != 0))
+        else if (mPrevious.platformKeys[key] != 0)
         {
             mEngine.keyUp(mask);
         }
@@ -186,16 +220,38 @@ void InputSystem_Base::GenerateJoystickFrame()
     }
 }
 
-void InputSystem_Base::SetPlatformKey(int platformKey, bool held)
+void InputSystem_Base::QueuePointer(float x, float y)
 {
-    if (platformKey >= 0 && platformKey < kPlatformKeyCount)
+    QueuedInput input;
+    input.kind = QueuedInput::Kind::Pointer;
+    input.x = x;
+    input.y = y;
+    mQueue.push_back(input);
+}
+
+void InputSystem_Base::QueueMouseButton(int button, bool held, float x, float y, int clicks)
+{
+    QueuedInput input;
+    input.kind = QueuedInput::Kind::MouseButton;
+    input.code = button >= 0 && button <= 2 ? button : 2;
+    input.held = held ? 1 : 0;
+    input.clicks = static_cast<uint8_t>(clicks >= 0 && clicks <= 255 ? clicks : 0);
+    input.x = x;
+    input.y = y;
+    mQueue.push_back(input);
+}
+
+void InputSystem_Base::QueuePlatformKey(int platformKey, bool held)
+{
+    if (platformKey < 0 || platformKey >= kPlatformKeyCount)
     {
-        mCurrent.platformKeys[platformKey] = held ? 1 : 0;
-        if (held)
-        {
-            mCurrent.platformKeysPressed[platformKey] = 1;
-        }
+        return;
     }
+    QueuedInput input;
+    input.kind = QueuedInput::Kind::Key;
+    input.code = platformKey;
+    input.held = held ? 1 : 0;
+    mQueue.push_back(input);
 }
 
 void InputSystem_Base::AppendTypedText(const char* text)
@@ -204,6 +260,11 @@ void InputSystem_Base::AppendTypedText(const char* text)
     {
         mTypedText += text;
     }
+}
+
+uint8_t& InputSystem_Base::ButtonFlag(InputFrame& frame, int button)
+{
+    return button == 0 ? frame.left : button == 1 ? frame.right : frame.middle;
 }
 
 bool InputSystem_Base::ButtonOf(const InputFrame& frame, int button)

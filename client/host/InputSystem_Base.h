@@ -1,12 +1,20 @@
 #pragma once
-// Between the platform's input and the engine: the platform side records raw state into the current
-// input frame; once per frame Update compares it with the previous frame and makes the engine's input
-// calls. A virtual cursor driven by the left stick lets a controller click and drag like a mouse.
+// Between the platform's input and the engine: the platform side records raw input (pointer, buttons and
+// keys queued in arrival order; wheel and typed text straight into the current input frame); once per frame
+// Update applies the queue, compares the frame with the previous one and makes the engine's input calls.
+// A virtual cursor driven by the left stick lets a controller click and drag like a mouse.
 // Main thread only. Per frame: BeginFrame, the platform records, Update.
+//
+// The engine reads buttons and keys as held or not once per frame, so a press and its release that come
+// in one frame (a quick click, a tap on a touchpad, a synthetic click) would cancel out. The queue keeps
+// them apart: a button or key changes at most once per frame, and a change that would undo one already
+// made this frame waits, with everything that came after it, for the next frame.
 
 #include "client/host/HostFwd.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace Tvr
@@ -36,11 +44,7 @@ public:
         // The last press of that button was a double click.
         uint8_t leftDoubleClick = 0;
         uint8_t rightDoubleClick = 0;
-        // A left press arrived since the frame began, even if its release came in the same frame.
-        uint8_t leftPressed = 0;
         uint8_t platformKeys[kPlatformKeyCount] = {};
-        // A press of that key arrived since the frame began, even if its release came in the same frame.
-        uint8_t platformKeysPressed[kPlatformKeyCount] = {};
         uint8_t engineKeys[kEngineKeyCount] = {};
     };
 
@@ -95,9 +99,14 @@ public:
     InputFrame& GetCurrentFrame() { return mCurrent; }
     const InputFrame& GetPreviousFrame() const { return mPrevious; }
     ControllerBlock& GetController() { return mController; }
-    // A press also marks the key as pressed in this frame.
-    void SetPlatformKey(int platformKey, bool held);
+    // Queued, applied by the next Update that can (see above). Positions are window pixels as in the
+    // input frame; clicks is the platform's click count of a press (2 for a double click).
+    void QueuePointer(float x, float y);
+    void QueueMouseButton(int button, bool held, float x, float y, int clicks);
+    // Codes outside 0 to 255 are ignored.
+    void QueuePlatformKey(int platformKey, bool held);
     void AppendTypedText(const char* text);
+    size_t GetQueuedInputCount() const { return mQueue.size(); }
     const std::string& GetTypedText() const { return mTypedText; }
 
     /* Queries over the two frames */
@@ -122,10 +131,30 @@ public:
     bool IsDragging() const { return mDragging != 0; }
 
 private:
+    struct QueuedInput
+    {
+        enum class Kind : uint8_t
+        {
+            Pointer,
+            MouseButton,
+            Key,
+        };
+        Kind kind = Kind::Pointer;
+        uint8_t held = 0;
+        uint8_t clicks = 0;
+        int code = 0; // the button or the platform key
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+
     static bool ButtonOf(const InputFrame& frame, int button);
+    static uint8_t& ButtonFlag(InputFrame& frame, int button);
+    // Moves queued input into the current frame up to the first change that has to wait for the next frame.
+    void ApplyQueuedInput();
 
     EngineInput mEngine;
 
+    std::deque<QueuedInput> mQueue;
     InputFrame mCurrent;
     InputFrame mPrevious;
     ControllerBlock mController;

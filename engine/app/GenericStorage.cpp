@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <new>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +67,46 @@ std::string ResolveTarget(const std::string& path)
     return path;
 }
 
+void CloseDirectory(DIR* directory)
+{
+    closedir(directory);
+}
+using DirectoryHandle = UniqueResource<DIR*, CloseDirectory>;
+
+constexpr char kTemporaryMarker[] = ".tmp-";
+
+// The process id of a name Save gave a temporary file ("<file>.tmp-<process id>-<n>"), or 0 for any
+// other name.
+pid_t TemporaryFileProcess(const std::string& name)
+{
+    const size_t marker = name.rfind(kTemporaryMarker);
+    if (marker == std::string::npos || marker == 0)
+    {
+        return 0;
+    }
+    const char* digits = name.c_str() + marker + sizeof(kTemporaryMarker) - 1;
+    uint64_t process = 0;
+    const char* p = digits;
+    for (; *p >= '0' && *p <= '9' && process <= std::numeric_limits<pid_t>::max(); ++p)
+    {
+        process = process * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (p == digits || *p != '-' || process == 0 || process > std::numeric_limits<pid_t>::max())
+    {
+        return 0;
+    }
+    const char* counter = p + 1;
+    for (p = counter; *p >= '0' && *p <= '9'; ++p)
+    {
+    }
+    return p != counter && *p == '\0' ? static_cast<pid_t>(process) : 0;
+}
+
+bool ProcessRuns(pid_t process)
+{
+    return process == getpid() ? false : kill(process, 0) == 0 || errno == EPERM;
+}
+
 // A new file beside target, opened for writing, created with the default permissions (or the old file's,
 // when there is one). Null when none can be created.
 std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
@@ -74,7 +116,8 @@ std::FILE* CreateTemporaryBeside(const std::string& target, std::string& tempora
     const bool hasOld = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporaryPath = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(sCounter.fetch_add(1));
+        temporaryPath =
+            target + kTemporaryMarker + std::to_string(getpid()) + "-" + std::to_string(sCounter.fetch_add(1));
         const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
         {
@@ -99,6 +142,38 @@ std::FILE* CreateTemporaryBeside(const std::string& target, std::string& tempora
     return nullptr;
 }
 } // namespace
+
+std::vector<std::string> GenericStorage::RemoveAbandonedTemporaries(const char* folder)
+{
+    std::vector<std::string> removed;
+    if (folder == nullptr || folder[0] == '\0')
+    {
+        return removed;
+    }
+    DirectoryHandle directory(opendir(OSPath(folder).c_str()));
+    if (!directory)
+    {
+        return removed;
+    }
+    while (const dirent* entry = readdir(directory.Get()))
+    {
+        const std::string name = entry->d_name;
+        const pid_t process = TemporaryFileProcess(name);
+        struct stat info;
+        // Relative to the folder's own descriptor, and without following links: only the file itself.
+        if (process == 0 || ProcessRuns(process) ||
+            fstatat(dirfd(directory.Get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        {
+            continue;
+        }
+        if (unlinkat(dirfd(directory.Get()), name.c_str(), 0) == 0)
+        {
+            std::string path = OSPath(folder);
+            removed.push_back(path + (path.empty() || path.back() == '/' ? "" : "/") + name);
+        }
+    }
+    return removed;
+}
 
 bool GenericStorage::Save(const char* name, const uint8_t* data, size_t size)
 {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Tvr
 {
@@ -35,6 +36,13 @@ public:
 
     // The path a plain-file operation opens: "file://" taken off, and '\' turned into '/'.
     static std::string OSPath(const char* name);
+
+    // Removes from the folder what Saves of ended processes left behind (a process killed while writing):
+    // regular files named as Save names its temporary files, "<file>.tmp-<process id>-<n>", whose process no
+    // longer runs. Nothing else is touched, nor the temporary files of a process that still runs. This
+    // process's own count as left behind: call it before this process saves anything there. The paths of
+    // the files removed.
+    static std::vector<std::string> RemoveAbandonedTemporaries(const char* folder);
 
     // How Save writes its bytes: returns how many of size bytes reached the file. Tests replace it to make
     // a write fail part way; null restores the real write.

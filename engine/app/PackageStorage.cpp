@@ -55,8 +55,11 @@ bool PackageStorage::AddSourcePackage(const char* path)
     {
         return false;
     }
-    mSourceFile = open(path, O_RDONLY | O_CLOEXEC);
-    if (mSourceFile < 0 || !mSourcePackage.OpenFile(path))
+    // Without waiting: opening a FIFO (or a device) for reading could block until something writes to it.
+    // Only a regular file is a package.
+    mSourceFile = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info = {};
+    if (mSourceFile < 0 || fstat(mSourceFile, &info) != 0 || !S_ISREG(info.st_mode) || !mSourcePackage.OpenFile(path))
     {
         CloseSourceLocked();
         return false;

@@ -173,36 +173,43 @@ void SaveGameManager::Load(int slot, int pool)
     mSlots.emplace(slot, record);
 }
 
-void SaveGameManager::Save(int slot, SaveOperation operation, int pool)
+bool SaveGameManager::Save(int slot, SaveOperation operation, int pool)
 {
     if (mSavesRefused)
     {
         TVR_LOG_MESSAGE("Save game refused: there is no writable folder for save games");
-        return;
+        mSlots.erase(slot);
+        return false;
     }
     if (!PlainFileStorage(pool).Valid())
     {
-        return;
+        return false;
     }
     auto held = mSlots.find(slot);
-    Handle<StringObject> path = held != mSlots.end() ? held->second.path : GetSlotFilePath(slot);
-    Handle<Archive> archive = CreateArchive();
-    if (held != mSlots.end())
-    {
-        held->second.archive = archive;
-    }
+    SlotRecord record;
+    record.path = held != mSlots.end() ? held->second.path : GetSlotFilePath(slot);
+    record.archive = CreateArchive();
     if (operation == SaveOperation::Full)
     {
         Handle<VariableDatabase> variables = ProjectVariables(pool);
         if (variables.Valid())
         {
-            variables->Serialize(archive, kRootParent, false);
+            variables->Serialize(record.archive, kRootParent, false);
         }
     }
     const int64_t now = TimeManager::SecondsSinceEpoch();
-    archive->AddValue(kTypeTIME, kRootParent, static_cast<uint64_t>(now > 0 ? now : 0));
-    archive->AddValue(kTypeTYPE, kRootParent, static_cast<uint32_t>(operation));
-    WriteArchive(archive, path->CString(), pool);
+    record.archive->AddValue(kTypeTIME, kRootParent, static_cast<uint64_t>(now > 0 ? now : 0));
+    record.archive->AddValue(kTypeTYPE, kRootParent, static_cast<uint32_t>(operation));
+    if (!WriteArchive(record.archive, record.path->CString(), pool))
+    {
+        // The file keeps what it held before (it is replaced only once the new one is complete); the slot
+        // is read from it again when next loaded.
+        TVR_LOG_MESSAGE("Save game %s could not be written", record.path->CString());
+        mSlots.erase(slot);
+        return false;
+    }
+    mSlots[slot] = record;
+    return true;
 }
 
 void SaveGameManager::Restore(int slot, int pool)

@@ -12,8 +12,10 @@ class Archive;
 class StringObject;
 
 // Save-game slots of the player, kept as files in the save folder, one archive per slot. A slot is held
-// once it was loaded: held slots are never read again while the manager lives, and saving a slot that is
-// not held writes its file without holding it. Main thread only.
+// once it was loaded or saved: held slots are never read again while the manager lives. A save that could
+// not be written leaves its slot not held, so that the game, asking for the slot's metadata (Setup Save
+// Game UI), sees no save there rather than one that is not on disk, and a later Load reads what the file
+// really holds. Main thread only.
 class SaveGameManager : public Object
 {
 public:
@@ -52,7 +54,8 @@ public:
 
     // `pool` names the engine instance whose storage and project the call uses.
     void Load(int slot, int pool);
-    void Save(int slot, SaveOperation operation, int pool);
+    // True once the slot's file was written; false, with a log line naming the file, when it was not.
+    bool Save(int slot, SaveOperation operation, int pool);
     void Restore(int slot, int pool);
     // Merges the project variables of a full save into `pool`'s project; anything else is ignored.
     void ApplySave(const Handle<Archive>& archive, int pool);

@@ -1,11 +1,12 @@
 // Inside the lighthouse: the keeper talks through a dialog flow, typed out with key clicks. The room turns
 // from dusk to night (two snapshots) while he talks; one choice tells his story (a wave hits the tower:
 // camera shake and a crash) and comes back to the choices, the other moves the story on: chapter 2,
-// saved in slot 1, then a fade to the lamp room.
+// saved in slot 1 ("Game saved", or word that it could not be saved), then a fade to the lamp room.
 #include "engine/actions/DialogAction.h"
 #include "engine/actions/SaveGameAction.h"
 #include "engine/actions/ScreenShakeAction.h"
 #include "engine/actions/SelectSnapshotAction.h"
+#include "engine/actions/SetupSaveGameUIAction.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/components/ActionLibraryComponent.h"
@@ -78,6 +79,7 @@ void AddTexts(SampleContext& context)
                     "<b>ありがたい！</b>油は用意してある。はしごを上りなさい。<color=#FFD27A>灯室</color>"
                     "はてっぺんだ。");
     context.AddText("GameSaved", "Game saved", "セーブしました");
+    context.AddText("GameNotSaved", "The game could not be saved", "セーブできませんでした");
 }
 
 Handle<Tvr::DialogAction> AddDialogStep(const Handle<Tvr::ActionSequence>& sequence,
@@ -180,7 +182,7 @@ bool MakeLighthouseScene(SampleContext& context)
     bob->GetEndValue() = Tvr::ValueReference(6.0);
     bob->GetDuration() = Tvr::ValueReference(0.5);
 
-    // "Game saved", shown once the game is saved.
+    // "Game saved" once the save is on disk, or word that it is not (no writable data folder, a full disk).
     Handle<Tvr::GameObject> notice = context.AddObject(scene, "Saved Notice", 490.0f, 310.0f);
     AddPanel(context, scene, "Saved Notice Panel", "dialog-panel.png", {0.0f, 0.0f}, {240.0f, 54.0f}, 16.0f, 13,
              notice);
@@ -189,6 +191,14 @@ bool MakeLighthouseScene(SampleContext& context)
     noticeStyle.box = {230.0f, 48.0f};
     AddLabel(context, scene, "Saved Notice Text", "GameSaved", {0.0f, 0.0f}, noticeStyle, 14, notice);
     notice->SetEnabled(false);
+    Handle<Tvr::GameObject> failure = context.AddObject(scene, "Not Saved Notice", 410.0f, 310.0f);
+    AddPanel(context, scene, "Not Saved Notice Panel", "dialog-panel.png", {0.0f, 0.0f}, {400.0f, 54.0f}, 16.0f, 13,
+             failure);
+    TextStyle failureStyle = noticeStyle;
+    failureStyle.box = {390.0f, 48.0f};
+    failureStyle.color = Tvr::Color(1.0f, 0.62f, 0.5f, 1.0f);
+    AddLabel(context, scene, "Not Saved Notice Text", "GameNotSaved", {0.0f, 0.0f}, failureStyle, 14, failure);
+    failure->SetEnabled(false);
 
     Handle<Tvr::GameObject> dialogObject = context.AddObject(scene, "Keeper Dialog", 0.0f, 0.0f);
 
@@ -231,7 +241,11 @@ bool MakeLighthouseScene(SampleContext& context)
     {
         Handle<Tvr::ActionSequence> light = library->GetAction("LightLamp");
         AddSaveOperation(light, Tvr::SaveGameAction::SaveGame, 1);
-        AddEnable(light, notice, true);
+        // The slot as the save left it: held with the new save once written, empty when it was not.
+        Handle<Tvr::SetupSaveGameUIAction> outcome = light->AddAction<Tvr::SetupSaveGameUIAction>();
+        outcome->GetSlot() = Tvr::ValueReference(1.0);
+        Refer(outcome->GetFilledObject(), notice);
+        Refer(outcome->GetEmptyObject(), failure);
         AddPlaySound(light, "chime.ogg", 0.7);
         AddWait(light, 4.0);
         AddFadeOutAndChangeScene(light, kLampRoomScene, 1.0);

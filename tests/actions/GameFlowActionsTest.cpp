@@ -9,6 +9,7 @@
 #include "engine/actions/SetupSaveGameUIAction.h"
 #include "engine/actions/WaitAction.h"
 #include "engine/actions/WaitForClickAction.h"
+#include "engine/app/GenericStorage.h"
 #include "engine/components/TextComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/DebugManager.h"
@@ -516,16 +517,69 @@ TEST_F(SaveGameActionsTest, SaveRestoreAndDeleteThroughTheSequence)
     EXPECT_TRUE(std::filesystem::exists(SlotFile(2147483647)));
     RunSave(SaveGameAction::SaveGame, std::nan(""));
 
-    // Delete leaves a slot alone unless it is held; restoring a missing slot changes nothing.
+    // Delete leaves a slot alone unless it is held (saved or loaded); restoring a missing slot changes
+    // nothing.
     mGlobals->UpdateValue(score, 42.0);
     RunSave(SaveGameAction::RestoreGame, 8.0);
     EXPECT_EQ(mGlobals->Get(score), 42.0);
-    const uintmax_t size = std::filesystem::file_size(SlotFile(4));
-    RunSave(SaveGameAction::DeleteSlot, 4.0);
-    EXPECT_EQ(std::filesystem::file_size(SlotFile(4)), size);
-    RunSave(SaveGameAction::LoadMetaData, 4.0);
+    std::filesystem::copy_file(SlotFile(4), SlotFile(6));
+    const uintmax_t size = std::filesystem::file_size(SlotFile(6));
+    RunSave(SaveGameAction::DeleteSlot, 6.0);
+    EXPECT_EQ(std::filesystem::file_size(SlotFile(6)), size);
+    RunSave(SaveGameAction::LoadMetaData, 6.0);
+    RunSave(SaveGameAction::DeleteSlot, 6.0);
+    EXPECT_LT(std::filesystem::file_size(SlotFile(6)), size);
     RunSave(SaveGameAction::DeleteSlot, 4.0);
     EXPECT_LT(std::filesystem::file_size(SlotFile(4)), size);
+}
+
+// A game tells a save that was made from one that was not by showing the slot after it (Setup Save Game
+// UI): a refused or failed save leaves the slot showing no save, never the "saved" object.
+TEST_F(SaveGameActionsTest, SetupSaveGameUIAfterASaveShowsWhetherItWasWritten)
+{
+    Handle<GameObject> saved = AddObject("Saved");
+    Handle<GameObject> failed = AddObject("Failed");
+    saved->SetEnabled(false);
+    failed->SetEnabled(false);
+    Handle<GameObject> owner = AddObject("Owner");
+    Handle<ActionSequence> sequence = MakeSequence();
+    Handle<SaveGameAction> save = sequence->AddAction<SaveGameAction>();
+    save->Init();
+    save->GetSlot() = ValueReference(1.0);
+    Handle<SetupSaveGameUIAction> show = sequence->AddAction<SetupSaveGameUIAction>();
+    show->Init();
+    show->GetSlot() = ValueReference(1.0);
+    show->GetFilledObject()->SetValue(saved->GetPersistentIdentifier());
+    show->GetEmptyObject()->SetValue(failed->GetPersistentIdentifier());
+    auto play = [&]()
+    {
+        mMonitor->RunAction(sequence, "Start", owner, DebugTag::Start);
+        RunFrame();
+        RunFrame();
+    };
+
+    play();
+    EXPECT_TRUE(std::filesystem::exists(SlotFile(1)));
+    EXPECT_TRUE(saved->GetEnabledFlag());
+    EXPECT_FALSE(failed->GetEnabledFlag());
+
+    // The disk is full: nothing reaches the file, and the game shows it.
+    Tvr::Test::LogCapture log;
+    GenericStorage::SetWriteFunctionForTesting([](const uint8_t*, size_t, std::FILE*) -> size_t { return 0; });
+    play();
+    GenericStorage::SetWriteFunctionForTesting(nullptr);
+    EXPECT_FALSE(saved->GetEnabledFlag());
+    EXPECT_TRUE(failed->GetEnabledFlag());
+    EXPECT_TRUE(log.Contains("Maze Slot 1.save could not be written"));
+
+    // No writable data folder at all: refused, and shown the same way.
+    play();
+    EXPECT_TRUE(saved->GetEnabledFlag());
+    mSaves->SetSaveGamePath("");
+    play();
+    EXPECT_FALSE(saved->GetEnabledFlag());
+    EXPECT_TRUE(failed->GetEnabledFlag());
+    EXPECT_TRUE(log.Contains("Save game refused"));
 }
 
 TEST_F(SaveGameActionsTest, WaitingSaveCompletesInsideItsFrameAndUnknownOperationsNever)

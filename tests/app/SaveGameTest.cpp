@@ -1,6 +1,7 @@
 #include "engine/game/SaveGameManager.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/app/GenericStorage.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TimeManager.h"
@@ -150,7 +151,10 @@ TEST_F(SaveGameTest, TitleKeepsItsSpellingAndSavesStayInTheSaveFolder)
         mRoot->GetProject()->SetTitle(row.title);
         EXPECT_EQ(std::string(mSaves->GetSlotFilePath(1)->CString()), mFolder + "/" + row.expectedName);
 
-        mSaves->Save(1, kFullSave, mPool);
+        // A manager of its own: a held slot keeps the path it was first saved at.
+        Handle<SaveGameManager> saves(ObjectTracker::CreateObject<SaveGameManager>(mPool));
+        saves->SetSaveGamePath(mFolder.c_str());
+        saves->Save(1, kFullSave, mPool);
         EXPECT_TRUE(std::filesystem::exists(mFolder + "/" + row.expectedName));
     }
     // Nothing was written beside or above the save folder.
@@ -162,22 +166,26 @@ TEST_F(SaveGameTest, TitleKeepsItsSpellingAndSavesStayInTheSaveFolder)
     EXPECT_EQ(outside, std::vector<std::string>{"slots"});
 }
 
-TEST_F(SaveGameTest, SavedSlotShowsItsMetaDataOnlyOnceLoaded)
+TEST_F(SaveGameTest, SavedSlotIsHeldWithWhatWasWritten)
 {
     // The same clock the save stamps with: std::time reads a coarser clock that can
     // lag a second behind it.
     const uint64_t before = static_cast<uint64_t>(TimeManager::SecondsSinceEpoch());
-    mSaves->Save(2, kFullSave, mPool);
+    EXPECT_TRUE(mSaves->Save(2, kFullSave, mPool));
     ASSERT_TRUE(std::filesystem::exists(SlotFile(2)));
-    // Saving does not hold the slot: the file is read only by a later Load.
-    EXPECT_FALSE(mSaves->IsSlotHeld(2));
-    ExpectEmpty(mSaves->GetMetaData(2));
-
-    mSaves->Load(2, mPool);
+    EXPECT_TRUE(mSaves->IsSlotHeld(2));
     const SaveGameManager::MetaData meta = mSaves->GetMetaData(2);
     EXPECT_EQ(meta.operation, 0);
     EXPECT_GE(meta.saveTime, before);
     EXPECT_LE(meta.saveTime, static_cast<uint64_t>(TimeManager::SecondsSinceEpoch()));
+
+    // Another manager reads the same from the file once it loads the slot.
+    Handle<SaveGameManager> fresh(ObjectTracker::CreateObject<SaveGameManager>(mPool));
+    fresh->SetSaveGamePath(mFolder.c_str());
+    ExpectEmpty(fresh->GetMetaData(2));
+    fresh->Load(2, mPool);
+    EXPECT_EQ(fresh->GetMetaData(2).operation, 0);
+    EXPECT_EQ(fresh->GetMetaData(2).saveTime, meta.saveTime);
 
     // A held slot is rewritten in memory too, and never read again.
     mSaves->Save(2, static_cast<SaveGameManager::SaveOperation>(3), mPool);
@@ -189,6 +197,37 @@ TEST_F(SaveGameTest, SavedSlotShowsItsMetaDataOnlyOnceLoaded)
     // A slot whose file does not exist stays unheld.
     mSaves->Load(9, mPool);
     EXPECT_FALSE(mSaves->IsSlotHeld(9));
+}
+
+// A save that does not reach the disk is reported, not shown as made: the slot is no longer held (its
+// metadata reads as empty), and the file keeps the previous save, which the next Load reads.
+TEST_F(SaveGameTest, SaveThatCannotBeWrittenLeavesTheSlotUnheldAndTheFileAsItWas)
+{
+    const uint64_t score = mVariables->Create("score", 10.0);
+    ASSERT_TRUE(mSaves->Save(1, kFullSave, mPool));
+    const Bytes saved = ReadFile(SlotFile(1));
+    mVariables->UpdateValue(score, 20.0);
+
+    Tvr::Test::LogCapture log;
+    GenericStorage::SetWriteFunctionForTesting([](const uint8_t*, size_t, std::FILE*) -> size_t { return 0; });
+    const bool written = mSaves->Save(1, kFullSave, mPool);
+    GenericStorage::SetWriteFunctionForTesting(nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(log.Contains("Save game " + SlotFile(1) + " could not be written"));
+    EXPECT_FALSE(mSaves->IsSlotHeld(1));
+    ExpectEmpty(mSaves->GetMetaData(1));
+    EXPECT_EQ(ReadFile(SlotFile(1)), saved);
+
+    // The slot's file still holds the first save, and restoring brings it back.
+    mSaves->Restore(1, mPool);
+    EXPECT_EQ(mSaves->GetMetaData(1).operation, 0);
+    EXPECT_EQ(mVariables->Get(score), 10.0);
+
+    // A slot that was never held, in a folder that does not exist, fails the same way.
+    mSaves->SetSaveGamePath((mFolder + "/missing").c_str());
+    EXPECT_FALSE(mSaves->Save(4, kFullSave, mPool));
+    EXPECT_FALSE(mSaves->IsSlotHeld(4));
+    EXPECT_TRUE(log.Contains("Slot 4.save could not be written"));
 }
 
 TEST_F(SaveGameTest, RestoreMergesAFullSaveAndIgnoresOtherKinds)
@@ -221,7 +260,10 @@ TEST_F(SaveGameTest, RestoreMergesAFullSaveAndIgnoresOtherKinds)
 
 TEST_F(SaveGameTest, DeleteEmptiesOnlyHeldSlots)
 {
-    mSaves->Save(6, kFullSave, mPool);
+    // Written by another manager: this one does not hold the slot.
+    Handle<SaveGameManager> writer(ObjectTracker::CreateObject<SaveGameManager>(mPool));
+    writer->SetSaveGamePath(mFolder.c_str());
+    writer->Save(6, kFullSave, mPool);
     const Bytes saved = ReadFile(SlotFile(6));
     mSaves->Delete(6, mPool);
     EXPECT_EQ(ReadFile(SlotFile(6)), saved);
@@ -243,9 +285,11 @@ TEST_F(SaveGameTest, DeleteEmptiesOnlyHeldSlots)
 
 TEST_F(SaveGameTest, ClearAllSaveDataEmptiesSlotsUpTo99)
 {
-    mSaves->Save(0, kFullSave, mPool);
-    mSaves->Save(5, kFullSave, mPool);
-    mSaves->Save(100, kFullSave, mPool);
+    Handle<SaveGameManager> writer(ObjectTracker::CreateObject<SaveGameManager>(mPool));
+    writer->SetSaveGamePath(mFolder.c_str());
+    writer->Save(0, kFullSave, mPool);
+    writer->Save(5, kFullSave, mPool);
+    writer->Save(100, kFullSave, mPool);
     mSaves->Load(5, mPool);
     const Bytes slot100 = ReadFile(SlotFile(100));
 
@@ -309,7 +353,10 @@ TEST_F(SaveGameTest, InstanceWithoutStorageReadsAndWritesNothing)
     mSaves->Save(3, kFullSave, bare);
     EXPECT_FALSE(std::filesystem::exists(SlotFile(3)));
 
-    mSaves->Save(3, kFullSave, mPool);
+    EXPECT_FALSE(mSaves->Save(3, kFullSave, bare));
+    EXPECT_FALSE(mSaves->IsSlotHeld(3));
+
+    WriteFile(SlotFile(3), Bytes(40, 7));
     mSaves->Load(3, bare);
     EXPECT_FALSE(mSaves->IsSlotHeld(3));
     mSaves->ClearAllSaveData(bare);
@@ -330,7 +377,9 @@ TEST_F(SaveGameTest, EmptySaveFolderRefusesSavesLoadsAndDeletes)
     Tvr::Test::LogCapture log;
     mSaves->SetSaveGamePath("");
     EXPECT_STREQ(mSaves->GetSaveGamePath(), "");
-    mSaves->Save(1, static_cast<SaveGameManager::SaveOperation>(5), mPool);
+    EXPECT_FALSE(mSaves->Save(1, static_cast<SaveGameManager::SaveOperation>(5), mPool));
+    // Refused: the held slot is let go rather than shown as saved.
+    EXPECT_FALSE(mSaves->IsSlotHeld(1));
     mSaves->Save(2, kFullSave, mPool);
     mSaves->Delete(1, mPool);
     mSaves->Load(3, mPool);

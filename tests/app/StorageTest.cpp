@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -210,6 +213,92 @@ TEST(GenericStorage, AFailedWriteKeepsThePreviousFile)
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"project.tvp"});
+}
+
+// A process killed while it writes a save leaves the temporary file behind; the next start clears it, and
+// only it: real saves, the temporary files of running processes and anything merely named alike stay.
+TEST(GenericStorage, AbandonedTemporariesOfEndedProcessesAreRemoved)
+{
+    TempDir dir;
+    auto storage = Create<Tvr::GenericStorage>();
+    const std::string save = dir / "Quest Slot 1.save";
+    ASSERT_TRUE(storage->Save(save.c_str(), Bytes("saved"), 5));
+
+    // A child saving over it is killed half way: its write never returns.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        Tvr::GenericStorage::SetWriteFunctionForTesting(
+            [](const uint8_t*, size_t, std::FILE*) -> size_t
+            {
+                pause();
+                return 0;
+            });
+        storage->Save(save.c_str(), Bytes("never"), 5);
+        _exit(0);
+    }
+    const std::string prefix = "Quest Slot 1.save.tmp-" + std::to_string(child) + "-";
+    std::string killed;
+    for (int i = 0; i < 1000 && killed.empty(); ++i)
+    {
+        usleep(10000);
+        for (const std::string& name : Listing(dir.Path()))
+        {
+            killed = name.rfind(prefix, 0) == 0 ? dir / name : killed;
+        }
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_FALSE(killed.empty());
+
+    const std::string running = std::to_string(getppid());
+    const std::string ended = "2147483646"; // above any process id the system hands out
+    for (const std::string& name :
+         {"Quest Slot 2.save.tmp-" + ended + "-7", "Quest Slot 3.save.tmp-" + std::to_string(getpid()) + "-0"})
+    {
+        WriteFile(dir / name, "partial");
+    }
+    const std::vector<std::string> kept = {"Quest Slot 1.save",
+                                           "Quest Slot 4.save.tmp-" + running + "-0",
+                                           "notes.tmp-abc-0",
+                                           "notes.tmp-12",
+                                           "notes.tmp-12-",
+                                           "notes.tmp-12-3x",
+                                           "notes.tmp--3",
+                                           ".tmp-" + ended + "-0",
+                                           "a folder.tmp-" + ended + "-0",
+                                           "a link.tmp-" + ended + "-0"};
+    for (const std::string& name : kept)
+    {
+        if (name.rfind("a folder", 0) == 0)
+        {
+            fs::create_directory(dir / name);
+        }
+        else if (name.rfind("a link", 0) == 0)
+        {
+            fs::create_symlink(save, dir / name);
+        }
+        else if (!fs::exists(dir / name))
+        {
+            WriteFile(dir / name, "keep");
+        }
+    }
+
+    std::vector<std::string> removed = Tvr::GenericStorage::RemoveAbandonedTemporaries(dir.Path().c_str());
+    std::sort(removed.begin(), removed.end());
+    std::vector<std::string> expected = {killed, dir / ("Quest Slot 2.save.tmp-" + ended + "-7"),
+                                         dir / ("Quest Slot 3.save.tmp-" + std::to_string(getpid()) + "-0")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
+    std::vector<std::string> left = Listing(dir.Path());
+    std::vector<std::string> sortedKept = kept;
+    std::sort(sortedKept.begin(), sortedKept.end());
+    EXPECT_EQ(left, sortedKept);
+    EXPECT_EQ(ReadFile(save), "saved");
+    EXPECT_TRUE(Tvr::GenericStorage::RemoveAbandonedTemporaries((dir / "missing").c_str()).empty());
+    EXPECT_TRUE(Tvr::GenericStorage::RemoveAbandonedTemporaries("").empty());
 }
 
 TEST(GenericStorage, SaveThroughASymbolicLinkReplacesItsTarget)
@@ -409,9 +498,11 @@ TEST(PackageStorage, AFailedOpenLeavesNoPackage)
     const std::string packagePath = dir / "data.tvk";
     MakePackage({{"a.txt", "a"}}, packagePath);
     WriteFile(dir / "garbage.tvk", std::string(2048, 'g'));
+    // Nothing ever writes to it: opening it for reading must not wait for a writer.
+    ASSERT_EQ(mkfifo((dir / "fifo.tvk").c_str(), 0600), 0);
 
     auto storage = Create<Tvr::PackageStorage>();
-    for (const std::string& bad : {dir / "missing.tvk", dir / "garbage.tvk", dir.Path()})
+    for (const std::string& bad : {dir / "missing.tvk", dir / "garbage.tvk", dir.Path(), dir / "fifo.tvk"})
     {
         ASSERT_TRUE(storage->AddSourcePackage(packagePath.c_str()));
         EXPECT_TRUE(storage->Exists("a.txt"));

@@ -111,6 +111,16 @@ const Tvr::Test::PlayerSceneRegistration kChangeSceneButton{{.name = "change-sce
                                                              .endScene = "Second.sne",
                                                              .check = Check,
                                                              .inputScript = kClick}};
+// A quick click: the press and the release reach the player within one frame, as xdotool's click, a tap
+// on a touchpad or a fast finger make them. The button still sees a press and then a release.
+constexpr char kQuickClick[] = "10 mouse-move 0.5 0.5\n"
+                               "12 mouse-down 0.5 0.5\n"
+                               "12 mouse-up 0.5 0.5\n";
+const Tvr::Test::PlayerSceneRegistration kQuickClickButton{{.name = "quick-click-button",
+                                                            .build = BuildChangeScene,
+                                                            .endScene = "Second.sne",
+                                                            .check = Check,
+                                                            .inputScript = kQuickClick}};
 // A scripted run through the same button: checks before the click, a wait for the second scene, checks
 // and a screenshot there. The failing script asks for what is not there and for a scene that never comes.
 void BuildScriptedRun(PlayerSceneContext& context)

@@ -228,10 +228,12 @@ TEST_F(InputSystemTest, HeldKeySendsKeyDownEveryFrameAndOneKeyUp)
     PushKey(SDL_SCANCODE_D, false);
     EXPECT_EQ(Frame(), Calls({"keyup 3"}));
     EXPECT_EQ(Frame(), Calls());
-    // A tap whose press and release arrive in one frame is still a press and a release.
+    // A tap whose press and release arrive in one frame is still a press and a release, a frame apart,
+    // as the engine reads keys once a frame.
     PushKey(SDL_SCANCODE_D, true);
     PushKey(SDL_SCANCODE_D, false);
-    EXPECT_EQ(Frame(), Calls({"keydown 3", "keyup 3"}));
+    EXPECT_EQ(Frame(), Calls({"keydown 3"}));
+    EXPECT_EQ(Frame(), Calls({"keyup 3"}));
     EXPECT_EQ(Frame(), Calls());
 }
 
@@ -314,7 +316,8 @@ TEST_F(InputSystemTest, TypedTextGoesOutEveryFrameWithBackspaceAndReturnAsContro
     const Calls first = Frame(true);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.back(), "typed \"h\\195\\169\\127\\127\\13\"");
-    EXPECT_EQ(Frame(true), Calls({"typed \"\""}));
+    // The releases come a frame after their presses; the text is not sent again.
+    EXPECT_EQ(Frame(true), Calls({"keyup 41", "keyup 59", "typed \"\""}));
 }
 
 TEST_F(InputSystemTest, ClickMoveAndDragArriveInWindowSpaceWithYUpward)
@@ -343,14 +346,44 @@ TEST_F(InputSystemTest, DoubleClickIsReportedOnceOnTheFrameOfItsPress)
 {
     PushButton(SDL_BUTTON_LEFT, true, 5, 50, 1);
     PushButton(SDL_BUTTON_LEFT, false, 5, 50, 1);
-    // A press and its release inside one frame still make a click.
-    EXPECT_EQ(Frame(), Calls({"down 0 5 50", "up 0 5 50", "move 5 50 5 50"}));
+    EXPECT_EQ(Frame(), Calls({"down 0 5 50", "move 5 50 5 50", "drag 0 5 50 5 50"}));
+    EXPECT_EQ(Frame(), Calls({"up 0 5 50"}));
     PushButton(SDL_BUTTON_LEFT, true, 5, 50, 2);
     EXPECT_EQ(Frame(), Calls({"down 0 5 50", "up 0 5 50 double"}));
     EXPECT_EQ(Frame(), Calls());
     PushButton(SDL_BUTTON_LEFT, false, 5, 50, 2);
     EXPECT_EQ(Frame(), Calls({"up 0 5 50"}));
     EXPECT_EQ(Frame(), Calls());
+}
+
+// Everything that arrives within one frame reaches the engine, in order: each button and key changes at
+// most once a frame, and what would undo a change of this frame waits for the next one, together with
+// everything that came after it (the pointer moves with the clicks it belongs to).
+TEST_F(InputSystemTest, InputWithinOneFrameIsSpreadOverFramesInOrder)
+{
+    PushMotion(10, 30);
+    PushButton(SDL_BUTTON_LEFT, true, 10, 30);
+    PushButton(SDL_BUTTON_LEFT, false, 10, 30);
+    PushMotion(20, 30);
+    PushButton(SDL_BUTTON_LEFT, true, 20, 30);
+    PushKey(SDL_SCANCODE_A, true);
+    PushButton(SDL_BUTTON_LEFT, false, 20, 30);
+    PushKey(SDL_SCANCODE_A, false);
+    EXPECT_EQ(Frame(), Calls({"down 0 10 70", "move 10 70 10 70", "drag 0 10 70 10 70"}));
+    EXPECT_EQ(Frame(), Calls({"up 0 20 70", "move 20 70 10 0"}));
+    EXPECT_EQ(Frame(), Calls({"down 0 20 70", "keydown 0"}));
+    EXPECT_EQ(Frame(), Calls({"up 0 20 70", "keyup 0"}));
+    EXPECT_EQ(Frame(), Calls());
+    EXPECT_EQ(mInput.GetQueuedInputCount(), 0u);
+
+    // A press that changes nothing (a key repeat, a second press of a held button) never holds the queue.
+    PushKey(SDL_SCANCODE_A, true);
+    EXPECT_EQ(Frame(), Calls({"keydown 0"}));
+    PushKey(SDL_SCANCODE_A, true, true);
+    PushKey(SDL_SCANCODE_A, true);
+    PushMotion(30, 30);
+    EXPECT_EQ(Frame(), Calls({"move 30 70 10 0", "keydown 0"}));
+    EXPECT_EQ(mInput.GetQueuedInputCount(), 0u);
 }
 
 TEST_F(InputSystemTest, WheelNotchesScrollByTheirCount)

@@ -3,6 +3,10 @@
 # (and an empty scene report when one is asked for).
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PackSample.cmake")
 set(ENV{XDG_DATA_HOME} "${WORK}/data")
+# What a player killed while saving left behind goes at the next start; the saves stay.
+set(saves "${WORK}/data/tavrel-player")
+file(WRITE "${saves}/The Lighthouse Keeper Slot 7.save.tmp-2147483646-0" "half a save")
+file(WRITE "${saves}/The Lighthouse Keeper Slot 7.save" "a save")
 
 execute_process(COMMAND "${PLAYER}" --headless --frames 3 --screenshot "${WORK}/shot.png" "${WORK}/data.tvk"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
@@ -10,7 +14,11 @@ message("${output}${errors}")
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "tavrel-player exited with ${result}")
 endif()
-foreach(expected "Package set: true" "Project loaded: true" "Scene loaded: true" "Screenshot written:")
+if(EXISTS "${saves}/The Lighthouse Keeper Slot 7.save.tmp-2147483646-0" OR NOT EXISTS "${saves}/The Lighthouse Keeper Slot 7.save")
+    message(FATAL_ERROR "the unfinished save was not removed, or the save was")
+endif()
+foreach(expected "Package set: true" "Project loaded: true" "Scene loaded: true" "Screenshot written:"
+                 "Removed the unfinished save ${saves}/The Lighthouse Keeper Slot 7.save.tmp-2147483646-0")
     string(FIND "${errors}" "${expected}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the log lacks \"${expected}\"")
@@ -25,12 +33,19 @@ if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "0000050000000
 endif()
 
 file(WRITE "${WORK}/corrupt.tvk" "this is not a tar archive, only some text that is long enough to be read")
-foreach(case "missing.tvk|Initialize Unable to find a package at" "corrupt.tvk|Initialize Unable to Open Package!")
+# A FIFO nothing writes to would hold a reader forever, a folder never ends: both are refused at once.
+execute_process(COMMAND mkfifo "${WORK}/fifo.tvk" RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+    message(FATAL_ERROR "mkfifo failed: ${made}")
+endif()
+file(MAKE_DIRECTORY "${WORK}/folder.tvk")
+foreach(case "missing.tvk|Initialize Unable to find a package at" "corrupt.tvk|Initialize Unable to Open Package!"
+             "fifo.tvk|fifo.tvk is not a regular file" "folder.tvk|folder.tvk is not a regular file")
     string(REPLACE "|" ";" parts "${case}")
     list(GET parts 0 name)
     list(GET parts 1 expected)
     execute_process(COMMAND "${PLAYER}" --headless --frames 1 --report "${WORK}/${name}"
-                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
     string(FIND "${errors}" "${expected}" at)
     if(NOT result EQUAL 3 OR at EQUAL -1)
         message(FATAL_ERROR "${name} gave ${result}: ${errors}")
@@ -41,14 +56,18 @@ foreach(case "missing.tvk|Initialize Unable to find a package at" "corrupt.tvk|I
     endif()
 endforeach()
 
-# In a window with no display to open it on, the player ends at once instead of running unseen.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY SDL_VIDEODRIVER=x11
-                        "${PLAYER}" "${WORK}/data.tvk"
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 30)
-string(FIND "${errors}" "Initialize Unable to open a window" at)
-if(NOT result EQUAL 1 OR at EQUAL -1)
-    message(FATAL_ERROR "a window without a display gave ${result}: ${errors}")
-endif()
+# In a window with no display to open it on, the player ends at once instead of running unseen: with no
+# display named, with one that does not answer, and with a display driver named that finds none. SDL would
+# otherwise fall back to a driver that shows nothing.
+foreach(display "--unset=DISPLAY" "DISPLAY=:4711" "SDL_VIDEODRIVER=x11")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY --unset=DISPLAY ${display}
+                            "${PLAYER}" "${WORK}/data.tvk"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 30)
+    string(FIND "${errors}" "Initialize Unable to open a window" at)
+    if(NOT result EQUAL 1 OR at EQUAL -1)
+        message(FATAL_ERROR "a window without a display (${display}) gave ${result}: ${errors}")
+    endif()
+endforeach()
 
 execute_process(COMMAND "${PLAYER}" --frames x RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
 if(NOT result EQUAL 2)

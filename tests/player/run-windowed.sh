@@ -84,4 +84,11 @@ done
 typed=$(sed -n 's/^input: typed "\(.*\)"$/\1/p' "$work/out.txt" | tr -d '\n')
 [[ "$typed" == *hi$'\x7f'* ]] || { echo "typed text was not \"hi\" then backspace as 127: $(printf '%q' "$typed")"; exit 1; }
 grep -q 'Scene loaded: true' "$work/err.txt" || { echo "the scene did not load"; exit 1; }
+
+# A window without a game to show ends at once with the package's message and exit code 3, as a headless
+# run does, instead of staying black.
+status=0
+timeout 60 "$player" "$work/missing.tvk" >/dev/null 2>"$work/missing-err.txt" || status=$?
+[ "$status" -eq 3 ] && grep -q 'Initialize Unable to find a package at' "$work/missing-err.txt" ||
+    { echo "a missing package in a window gave $status"; cat "$work/missing-err.txt"; exit 1; }
 echo "windowed player: ok"
