@@ -94,6 +94,12 @@ public:
     /* Recording by the platform side */
     InputFrame& GetCurrentFrame() { return mCurrent; }
     const InputFrame& GetPreviousFrame() const { return mPrevious; }
+    // Trackpad scrolling moves the pointer from where it is now: the movement is measured from there.
+    void SetPreviousPointer(float x, float y)
+    {
+        mPrevious.pointerX = x;
+        mPrevious.pointerY = y;
+    }
     ControllerBlock& GetController() { return mController; }
     // A press also marks the key as pressed in this frame.
     void SetPlatformKey(int platformKey, bool held);
