@@ -4,7 +4,6 @@
 //   ActionSequence               an ordered list of actions run as one script
 //   ActionMonitor                the running action sequences of one instance and their contexts
 //   ActionKinds                  the table of the 59 kinds (names, categories, blocking modes)
-//   PendingAction                a registered kind whose behaviour comes later: keeps its archive entry
 //   WaitAction, WaitForClickAction, SetClockAction, DebugBreakAction, NotesAction
 
 namespace Tvr
@@ -12,7 +11,6 @@ namespace Tvr
 class Action;
 class ActionSequence;
 class ActionMonitor;
-class PendingAction;
 class WaitAction;
 class WaitForClickAction;
 class SetClockAction;

@@ -6,7 +6,6 @@
 // The scene finds kinds by type identifier and never includes one.
 //   ComponentFields              the field array a kind owns, made from its static description
 //   ComponentArchive             readers and writers of a component entry's children (free functions)
-//   PendingComponent             a registered kind not built yet: keeps its entry byte for byte
 //   ComponentRoles               what several kinds do for another's processor (TintTarget)
 //   ActionLibraryComponent       'ACTL': named action sequences run by name
 //   AnimationComponent           'ANIM': tweens a property of its object or a variable
@@ -61,7 +60,6 @@ class NetworkComponent;
 class NotesComponent;
 class OutlineComponent;
 class PathComponent;
-class PendingComponent;
 class ParticleComponent;
 class PhysicsComponent;
 class PhysicsConstraintComponent;

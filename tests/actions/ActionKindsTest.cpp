@@ -3,7 +3,6 @@
 #include "engine/actions/NetworkAction.h"
 #include "engine/actions/NotesAction.h"
 #include "engine/actions/PaginateTextAction.h"
-#include "engine/actions/PendingAction.h"
 #include "engine/actions/SetClockAction.h"
 #include "engine/actions/SetTextAction.h"
 #include "engine/actions/SetTextDatabaseAction.h"
@@ -201,16 +200,6 @@ protected:
             (HandleCast<Action, ShowAdAction>)(action)->SetPlacement("level end");
             (HandleCast<Action, ShowAdAction>)(action)->SetWait(false);
         }
-        else if (dynamic_cast<PendingAction*>(action.Get()) != nullptr)
-        {
-            // A kind whose fields come later: a children entry with a 'WAIT' flag and a nested child.
-            const int entry = archive->AddValue(type, parent, uint8_t(0));
-            archive->AddFlag(MakeTypeID("WAIT"), entry, true);
-            const int nested = archive->AddValue(MakeTypeID("ACTN"), entry, uint8_t(0));
-            archive->AddValue(MakeTypeID("ATSQ"), nested, int32_t(0));
-            archive->AddValue(MakeTypeID("VALU"), entry, 3.25);
-            return;
-        }
         action->Serialize(archive, parent, false);
     }
 };
@@ -283,12 +272,6 @@ TEST_F(ActionKindsTest, TheTableMatchesTheDesignAndEveryKindIsRegistered)
         else
         {
             EXPECT_EQ(action->Blocking(), expected.blocking == Answer::Yes);
-        }
-        // Until its behaviour is built, a kind completes at once when run.
-        if (expected.blocking != Answer::Yes && dynamic_cast<PendingAction*>(action.Get()) != nullptr)
-        {
-            action->Run();
-            EXPECT_TRUE(action->Complete());
         }
     }
     EXPECT_STREQ(GetActionCategoryName(0), "NONE");

@@ -1,5 +1,3 @@
-#include "engine/actions/PendingAction.h"
-#include "engine/components/PendingComponent.h"
 #include "engine/components/TagComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
@@ -80,22 +78,22 @@ int32_t TypeOf(const char* letters)
     return MakeTypeID(padded);
 }
 
-// A kind whose own class has not replaced its placeholder yet; its field count is not checked.
-bool IsPending(const GameComponent& component)
-{
-    return dynamic_cast<const Tvr::PendingComponent*>(&component) != nullptr;
-}
-
 Handle<GameComponent> Create(int32_t type, int pool)
 {
     return Handle<GameComponent>(dynamic_cast<GameComponent*>(Tvr::TypeMap::CreateByType(type, pool)));
 }
 
-// A component kind whose behaviour is not built, as the pending class stands in for one.
-Handle<GameComponent> CreatePending(int pool)
+// Copies the entry with its whole subtree under the parent of another archive; the new entry's index.
+int CopyArchiveEntry(const Archive& from, int entry, Archive& to, int parent)
 {
-    constexpr uint32_t kType = static_cast<uint32_t>(MakeTypeID("DGFL"));
-    return Handle<GameComponent>(dynamic_cast<GameComponent*>(Tvr::PendingComponent::Factory<kType>(pool)));
+    const uint64_t length = from.GetLength(entry);
+    const int copy =
+        to.Add(from.GetType(entry), parent, length > 0 ? from.Get(entry) : nullptr, static_cast<size_t>(length), true);
+    for (int i = 0; copy >= 0 && i < from.GetChildCount(entry); ++i)
+    {
+        CopyArchiveEntry(from, from.GetChildID(entry, i), to, copy);
+    }
+    return copy;
 }
 
 // Every entry type directly under the object's entries of the archive.
@@ -142,10 +140,7 @@ TEST_F(ComponentFixture, EveryKindIsRegisteredWithItsTypeNameAndFieldCount)
         ASSERT_NE(description, nullptr);
         EXPECT_STREQ(description->name, row.displayName);
         EXPECT_EQ(description->typeIdentifier, type);
-        if (!IsPending(*component))
-        {
-            EXPECT_EQ(description->fieldCount, row.fields);
-        }
+        EXPECT_EQ(description->fieldCount, row.fields);
     }
     EXPECT_EQ(seen.size(), 33u);
 }
@@ -171,31 +166,10 @@ TEST_F(ComponentFixture, EveryKindSurvivesAMissingArchiveOrEntry)
     }
 }
 
-TEST_F(ComponentFixture, PendingKindKeepsItsEntryByteForByte)
+// A new component of a kind without a description writes its bare entry: the type and nothing else.
+TEST_F(ComponentFixture, KindWithoutADescriptionWritesItsBareEntry)
 {
     Tvr::RegisterTypes();
-    Handle<Archive> archive = NewArchive();
-    const unsigned char payload[5] = {1, 2, 3, 4, 5};
-    const int entry = archive->Add(MakeTypeID("DGFL"), -1, payload, sizeof(payload), true);
-    const double speed = 12.5;
-    const int child = archive->AddValue(MakeTypeID("PSPD"), entry, speed);
-    archive->Add(MakeTypeID("PTEX"), child, "spark.png", 10, true);
-    archive->Add(MakeTypeID("PEMP"), entry, nullptr, 0, true);
-
-    // Every registered kind has its own class now, so the pending kind is made directly.
-    Handle<GameComponent> pending = CreatePending(mPool);
-    ASSERT_TRUE(pending.Valid());
-    pending->Deserialize(archive, entry);
-    for (const bool forPlay : {false, true})
-    {
-        Handle<Archive> saved = NewArchive();
-        ASSERT_EQ(pending->Serialize(saved, -1, forPlay), 0);
-        EXPECT_EQ(Tvr::Test::EncodeArchive(saved), Tvr::Test::EncodeArchive(archive));
-    }
-
-    // A new one writes the kind's entry without settings: one zero byte, or the type for a kind without
-    // a description.
-    EXPECT_EQ(Tvr::Test::OutlineOf(*CreatePending(mPool).Get(), false), "DGFL(1)");
     EXPECT_EQ(Tvr::Test::OutlineOf(*Create(MakeTypeID("NVCH"), mPool).Get(), false), "NVCH(4)");
 }
 
@@ -221,7 +195,7 @@ TEST_F(ComponentFixture, UnknownComponentEntryIsSkippedAndTheOthersKeepTheirOrde
             const int unknown = mixed->AddValue(MakeTypeID("ZQXW"), object, payload);
             mixed->AddValue(MakeTypeID("ZQXC"), unknown, payload);
         }
-        Tvr::CopyArchiveEntry(*archive.Get(), archive->GetChildID(entry, i), *mixed.Get(), object);
+        CopyArchiveEntry(*archive.Get(), archive->GetChildID(entry, i), *mixed.Get(), object);
     }
 
     Handle<GameObject> read(Tvr::ObjectTracker::CreateObject<GameObject>(mPool));
