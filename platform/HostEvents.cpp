@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace Tvr::HostPlatform
 {
@@ -19,6 +21,32 @@ struct ControllerSlot
     SDL_Joystick* joystick = nullptr;
 };
 ControllerSlot sSlots[kSlotCount];
+
+// Fingers resting on trackpads (touch devices that are not screens), by device and finger. SDL2 has no
+// scroll phases: a wheel event while two of them rest is trackpad scrolling, and their lifting ends it.
+std::set<std::pair<SDL_TouchID, SDL_FingerID>> sTrackpadFingers;
+bool sTrackpadScrolling = false;
+
+// Anything but a touch screen SDL lists. (SDL_GetTouchDeviceType is not asked about a device it does not
+// list: without a video subsystem that call fails hard.)
+bool IsTrackpad(SDL_TouchID touch)
+{
+    for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+    {
+        if (SDL_GetTouchDevice(i) == touch)
+        {
+            return SDL_GetTouchDeviceType(touch) != SDL_TOUCH_DEVICE_DIRECT;
+        }
+    }
+    return true;
+}
+
+// Gestures carry no window: they belong to the window under the pointer.
+uint32_t PointerWindowId()
+{
+    SDL_Window* window = SDL_GetMouseFocus();
+    return window != nullptr ? SDL_GetWindowID(window) : 0;
+}
 
 void OpenController(int deviceIndex)
 {
@@ -137,6 +165,8 @@ bool StartHostEvents()
 
 void StopHostEvents()
 {
+    sTrackpadFingers.clear();
+    sTrackpadScrolling = false;
     for (ControllerSlot& slot : sSlots)
     {
         CloseSlot(slot);
@@ -166,6 +196,8 @@ bool PollHostEvent(HostEvent& out)
             out.type = HostEventType::WindowClose;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // On a display of another pixel scale the drawable size changes with the same window size.
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             out.type = HostEventType::WindowResized;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -198,10 +230,46 @@ bool PollHostEvent(HostEvent& out)
         out.type = HostEventType::MouseWheel;
         out.windowId = event.wheel.windowID;
         const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        out.wheelX = static_cast<float>(event.wheel.x) * flip;
-        out.wheelY = static_cast<float>(event.wheel.y) * flip;
+        // The precise amounts, unless the event has none (an SDL before 2.0.18 or a made-up event).
+        const float steps[2] = {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)};
+        const bool hasPrecise = event.wheel.preciseX != 0.0f || event.wheel.preciseY != 0.0f;
+        const float x = hasPrecise ? event.wheel.preciseX : steps[0];
+        const float y = hasPrecise ? event.wheel.preciseY : steps[1];
+        out.wheelX = x * flip;
+        out.wheelY = y * flip;
+        out.precise = x != std::trunc(x) || y != std::trunc(y);
+        if (sTrackpadFingers.size() >= 2)
+        {
+            out.scrollPhase = ScrollPhase::Changed;
+            sTrackpadScrolling = true;
+        }
         break;
     }
+    case SDL_FINGERDOWN:
+        if (IsTrackpad(event.tfinger.touchId))
+        {
+            sTrackpadFingers.insert({event.tfinger.touchId, event.tfinger.fingerId});
+        }
+        break;
+    case SDL_FINGERUP:
+        sTrackpadFingers.erase({event.tfinger.touchId, event.tfinger.fingerId});
+        if (sTrackpadScrolling && sTrackpadFingers.size() < 2)
+        {
+            sTrackpadScrolling = false;
+            out.type = HostEventType::MouseWheel;
+            out.windowId = PointerWindowId();
+            out.scrollPhase = ScrollPhase::Ended;
+        }
+        break;
+    case SDL_MULTIGESTURE:
+        // A pinch spreads or closes the fingers: the change of their spread stands for the magnification.
+        if (event.mgesture.numFingers >= 2 && event.mgesture.dDist != 0.0f)
+        {
+            out.type = HostEventType::Magnify;
+            out.windowId = PointerWindowId();
+            out.magnification = event.mgesture.dDist;
+        }
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         out.type = event.type == SDL_KEYDOWN ? HostEventType::KeyDown : HostEventType::KeyUp;

@@ -13,17 +13,27 @@ enum class HostEventType
     None,
     Quit,          // the application is asked to end (window manager, signal or a pushed quit request)
     WindowClose,   // the close button of a window
-    WindowResized, // the drawable size changed
+    WindowResized, // the drawable size changed, or the window moved to a display of another pixel scale
     FocusGained,
     FocusLost,
     MouseMove,
     MouseDown,
     MouseUp,
     MouseWheel,
+    Magnify, // a pinch: magnification is the change of the fingers' spread
     KeyDown,
     KeyUp,
     TextInput,
     Other,
+};
+
+// Scrolling with two fingers on a trackpad: Changed for each movement while both rest on it, then one
+// Ended once they lift. A mouse wheel's events have None.
+enum class ScrollPhase
+{
+    None,
+    Changed,
+    Ended,
 };
 
 struct HostEvent
@@ -36,9 +46,13 @@ struct HostEvent
     // Mouse buttons in the engine's numbering: 0 left, 1 right, 2 middle (and every other button).
     int button = 0;
     int clicks = 0;
-    // Wheel steps; y upward is positive.
+    // Wheel amounts, y upward positive: whole steps from a notched wheel, fractions from a device that
+    // scrolls smoothly (then precise is set).
     float wheelX = 0.0f;
     float wheelY = 0.0f;
+    bool precise = false;
+    ScrollPhase scrollPhase = ScrollPhase::None;
+    float magnification = 0.0f;
     // The key as a macOS virtual key code, -1 for a key that has none.
     int keyCode = -1;
     bool repeat = false;

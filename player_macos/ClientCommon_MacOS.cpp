@@ -4,6 +4,8 @@
 #include "platform/HostEvents.h"
 #include "platform/HostServices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -190,9 +192,36 @@ bool ClientCommon_MacOS::HandleEvent(const Tvr::HostPlatform::HostEvent& event, 
         gInputSystem->QueuePointer(x, y);
         break;
     case HostEventType::MouseWheel:
-        if (event.wheelX != 0.0f || event.wheelY != 0.0f)
+        if (event.scrollPhase == Tvr::HostPlatform::ScrollPhase::Changed)
         {
-            frame.wheel += event.wheelY > 0.0f ? 1 : -1;
+            // Two fingers on a trackpad drag with the middle button, eight pixels per unit of scrolling.
+            frame.middle = 1;
+            gInputSystem->SetPreviousPointer(frame.pointerX, frame.pointerY);
+            frame.pointerX += 8.0f * event.wheelX;
+            frame.pointerY -= 8.0f * event.wheelY;
+        }
+        else if (event.scrollPhase == Tvr::HostPlatform::ScrollPhase::Ended)
+        {
+            frame.middle = 0;
+        }
+        else
+        {
+            // Smooth amounts come many to a gesture: scaled down, though only their sign counts here.
+            const float scale = event.precise ? 0.15f : 1.0f;
+            const float dx = event.wheelX * scale;
+            const float dy = event.wheelY * scale;
+            if (dx != 0.0f || dy != 0.0f)
+            {
+                frame.wheel += dy > 0.0f ? 1 : -1;
+            }
+        }
+        break;
+    case HostEventType::Magnify:
+        if (std::isfinite(event.magnification))
+        {
+            // Held within the counter's range: a pinch far beyond any real one cannot overflow it.
+            const double wheel = static_cast<double>(frame.wheel) + 40.0 * static_cast<double>(event.magnification);
+            frame.wheel = static_cast<int32_t>(std::clamp(wheel, -2147483648.0, 2147483647.0));
         }
         break;
     case HostEventType::KeyDown:

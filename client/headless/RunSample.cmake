@@ -9,6 +9,14 @@ foreach(input "${WORK}/data.tvk" "${SAMPLE}")
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "tavrel-headless on ${input} exited with ${result}")
     endif()
+    # The package carries the built-in font under "__Internal/" (when scripts/install-deps placed it), and the
+    # text boxes of both scenes use it: it must load from there.
+    if(input STREQUAL "${WORK}/data.tvk" AND EXISTS "${internal_font}")
+        string(FIND "${errors}" "Loading of asset failed: __Internal/" at)
+        if(NOT at EQUAL -1)
+            message(FATAL_ERROR "the built-in font in the package was not found: ${errors}")
+        endif()
+    endif()
     foreach(expected "frames run:      90" "\nscene: Shore.sne\n" "scene changes:   1 (0 failed)" "input events:    5"
                      "object \"Brass Key\" position -120.0000 -300.0000 rotation 0.0000 components RDIM OUTL DRAG"
                      "object \"Door\" position 470.0000 -95.0000 rotation 0.0000 components RDIM")

@@ -455,6 +455,8 @@ int Run(const Options& options)
         }
         packagePath = temporaryPackage;
     }
+    // As in the player: the engine's built-in assets travel in the package under "__Internal/".
+    SetInternalAssetDirectoryPath("__Internal/");
     const bool packageOpened = SetPlayerPackage(packagePath.c_str());
     if (!temporaryPackage.empty())
     {

@@ -98,6 +98,12 @@ public:
     /* Recording by the platform side */
     InputFrame& GetCurrentFrame() { return mCurrent; }
     const InputFrame& GetPreviousFrame() const { return mPrevious; }
+    // Trackpad scrolling moves the pointer from where it is now: the movement is measured from there.
+    void SetPreviousPointer(float x, float y)
+    {
+        mPrevious.pointerX = x;
+        mPrevious.pointerY = y;
+    }
     ControllerBlock& GetController() { return mController; }
     // Queued, applied by the next Update that can (see above). Positions are window pixels as in the
     // input frame; clicks is the platform's click count of a press (2 for a double click).

@@ -1,7 +1,11 @@
 #include "client/render/RenderProgram.h"
 
+#include "client/host/FileSystem_Base.h"
+#include "client/host/File_Disk.h"
+
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,27 +14,21 @@ TypedResourceManager<RenderProgram> RenderProgram::mResourceManager;
 
 namespace
 {
-struct FileCloser
+// The whole file through the host's file system (its search folder, then the project's), so that a
+// program finds the descriptions and sources it ships wherever it was started from; without a host file
+// system (tools and tests that draw) the name is a path from the working folder. The bytes are followed
+// by a terminating zero byte; empty when the file cannot be read.
+std::vector<char> ReadWholeFile(const char* name)
 {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// The whole file plus a terminating zero byte; empty when it cannot be read.
-std::vector<char> ReadAll(std::FILE* file)
-{
+    std::unique_ptr<File_Disk> file(gFileSystem != nullptr ? gFileSystem->FileRead(name)
+                                                           : new File_Disk(name, name, FILE_MODE_READ, false));
     std::vector<char> bytes;
-    if (file == nullptr || std::fseek(file, 0, SEEK_END) != 0)
+    if (file == nullptr || !file->IsOpen() || file->Length() >= static_cast<uint64_t>(SIZE_MAX))
     {
         return bytes;
     }
-    const long length = std::ftell(file);
-    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0)
-    {
-        return bytes;
-    }
-    bytes.assign(size_t(length) + 1, '\0');
-    const size_t read = std::fread(bytes.data(), 1, size_t(length), file);
+    bytes.assign(static_cast<size_t>(file->Length()) + 1, '\0');
+    const size_t read = file->Read(bytes.data(), bytes.size() - 1);
     bytes.resize(read + 1);
     bytes[read] = '\0';
     return bytes;
@@ -47,13 +45,12 @@ RenderProgram::~RenderProgram()
 
 void RenderProgram::LoadResource()
 {
-    FilePtr file(std::fopen(mName.c_str(), "rb"));
-    if (file == nullptr)
+    const std::vector<char> text = ReadWholeFile(mName.c_str());
+    if (text.empty())
     {
         return;
     }
-    Parse(file.get());
-    file.reset();
+    Parse(text.data());
     // Compiled and linked at the first draw: a player starts without the programs its game never uses.
     mProgram =
         Tvr::Gpu::createDeferredProgram(mVertexShader.source.c_str(), mFragmentShader.source.c_str(), mName.c_str());
@@ -61,15 +58,10 @@ void RenderProgram::LoadResource()
     mFragmentShader.source = std::string();
 }
 
-void RenderProgram::Parse(std::FILE* file)
+void RenderProgram::Parse(const char* text)
 {
-    std::vector<char> text = ReadAll(file);
-    if (text.empty())
-    {
-        return;
-    }
     TiXmlDocument document;
-    document.Parse(text.data(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(text, nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = document.FirstChildElement("Program");
     const TiXmlElement* vertex = root != nullptr ? root->FirstChildElement("VertexShader") : nullptr;
     const TiXmlElement* fragment = root != nullptr ? root->FirstChildElement("FragmentShader") : nullptr;
@@ -92,12 +84,6 @@ void RenderProgram::LoadShader(const char* file, shaderInfo_t& info)
     const std::string path = std::string(sShaderSearchDirectory != nullptr ? sShaderSearchDirectory : "") + file;
     info.file = file;
     info.handle = {};
-    info.source.clear();
-    FilePtr source(std::fopen(path.c_str(), "rb"));
-    if (source == nullptr)
-    {
-        return;
-    }
-    const std::vector<char> text = ReadAll(source.get());
+    const std::vector<char> text = ReadWholeFile(path.c_str());
     info.source = text.size() > 1 ? std::string(text.data()) : std::string();
 }

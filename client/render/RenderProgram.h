@@ -3,12 +3,11 @@
 #include "client/render/TypedResourceManager.h"
 #include "gpu/Gpu.h"
 
-#include <cstdio>
 #include <string>
 
 // A shader program described by a ".prog" file: XML with the root "Program" and the children
 // "VertexShader" and "FragmentShader", each naming a GLSL 330 source through its "File" attribute,
-// relative to sShaderSearchDirectory.
+// relative to sShaderSearchDirectory. Both are read through the host's file system (gFileSystem).
 class RenderProgram : public Resource
 {
 public:
@@ -29,8 +28,8 @@ public:
     // first draw (Tvr::Gpu::createDeferredProgram). A description or source that cannot be read leaves an
     // invalid handle.
     void LoadResource() override;
-    // Reads the whole description and the shader sources it names.
-    void Parse(std::FILE* file);
+    // Reads the shader sources a whole description (zero-terminated) names.
+    void Parse(const char* text);
     void LoadShader(const char* file, shaderInfo_t& info);
 
     shaderInfo_t mVertexShader;

@@ -244,13 +244,12 @@ bool AnimationComponent::Complete() const
     {
         return false;
     }
-    // Counted from where the tween starts moving: after its delay, ahead by its cycle offset. Counted from
-    // the time alone, a delayed tween would stop short of its end value.
+    // Counted from where the tween starts moving, after its delay: counted from the time alone, a delayed
+    // tween would stop short of its end value. The cycle offset is not counted: a tween started ahead
+    // holds its end value for that part of the pass.
     const int pool = GetPool();
     const float duration = static_cast<float>(mDuration.Get(pool));
-    const float cycleOffset = static_cast<float>(mCycleOffset.Get(pool));
-    const float offset = cycleOffset > 0.0f ? cycleOffset * duration : 0.0f;
-    return offset + mTime - static_cast<float>(mDelayBeforeStart.Get(pool)) > duration;
+    return mTime - static_cast<float>(mDelayBeforeStart.Get(pool)) > duration;
 }
 
 float AnimationComponent::GetPercentComplete() const

@@ -57,8 +57,8 @@ public:
     float GetTime() const { return mTime; }
     bool Playing() const { return mTime >= 0.0f; }
     bool Paused() const { return mPaused; }
-    // Stopped, or a "Once" animation that has moved for longer than its duration (its time less the delay,
-    // plus the cycle offset). Looping animations never complete.
+    // Stopped, or a "Once" animation that has moved for longer than its duration (its time less the delay;
+    // the cycle offset is not counted). Looping animations never complete.
     bool Complete() const;
 
     /* Values */

@@ -46,15 +46,17 @@ public:
     }
 
     // Whether the tracker still holds this object under the identifier: it joined a pool, and its
-    // slot has not been cleared. Only for a caller that holds a reference, so that the object cannot
+    // pool has not dropped it. Only for a caller that holds a reference, so that the object cannot
     // be deleted meanwhile; no lock needed, since a referenced object cannot die concurrently.
     bool IsTrackedAs(uint64_t identifier) const
     {
         return mSlot >= 0 && GetUniqueID() == identifier && !mUntracked.load(std::memory_order_acquire);
     }
-    // Called by the tracker, under its lock, as it clears the object's slot.
+    // Called by the tracker, under its lock, as it drops the object from its pool.
     void MarkUntracked() { mUntracked.store(true, std::memory_order_release); }
 
+    // The object's number in its pool (the low half of its identifier): given in creation order, never
+    // given twice; -1 while in no pool.
     int GetSlot() const { return mSlot; }
     int GetPool() const { return mPool; }
     uint32_t GetReferenceCount() const { return mReferenceCount.load(std::memory_order_relaxed); }

@@ -1,5 +1,7 @@
 #include "engine/core/ObjectTracker.h"
 
+#include <bit>
+
 namespace Tvr
 {
 ObjectTracker::ObjectTracker()
@@ -27,18 +29,112 @@ int ObjectTracker::GetPoolCount()
     return static_cast<int>(mPools.size());
 }
 
+namespace
+{
+constexpr uint32_t kMinimumCapacity = 256;
+constexpr uint32_t kLastNumber = 0x7FFFFFFFu;
+} // namespace
+
+Object* ObjectTracker::Pool::Find(uint32_t number) const
+{
+    if (capacity == 0)
+    {
+        return nullptr;
+    }
+    const uint32_t mask = capacity - 1;
+    for (uint32_t i = Home(number);; i = (i + 1) & mask)
+    {
+        Object* entry = table[i];
+        // Every object in the table is alive (it leaves before it is deleted), so its number can be read.
+        if (entry == nullptr || static_cast<uint32_t>(entry->GetSlot()) == number)
+        {
+            return entry;
+        }
+    }
+}
+
+void ObjectTracker::Pool::Insert(Object* object)
+{
+    if ((live + 1) * 2 > capacity)
+    {
+        Resize(capacity == 0 ? kMinimumCapacity : capacity * 2);
+    }
+    // Numbers are never given twice, so the new one cannot be in the table: the first free place is its.
+    const uint32_t mask = capacity - 1;
+    uint32_t i = Home(static_cast<uint32_t>(object->GetSlot()));
+    while (table[i] != nullptr)
+    {
+        i = (i + 1) & mask;
+    }
+    table[i] = object;
+    ++live;
+}
+
+void ObjectTracker::Pool::Remove(uint32_t number)
+{
+    const uint32_t mask = capacity - 1;
+    uint32_t hole = Home(number);
+    while (static_cast<uint32_t>(table[hole]->GetSlot()) != number)
+    {
+        hole = (hole + 1) & mask;
+    }
+    table[hole] = nullptr;
+    --live;
+    // Close the gap: a later entry of the run moves back into the hole unless its home lies cyclically
+    // after the hole, up to where it stands.
+    for (uint32_t i = (hole + 1) & mask; table[i] != nullptr; i = (i + 1) & mask)
+    {
+        const uint32_t home = Home(static_cast<uint32_t>(table[i]->GetSlot()));
+        const bool staysPut = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+        if (!staysPut)
+        {
+            table[hole] = table[i];
+            table[i] = nullptr;
+            hole = i;
+        }
+    }
+    if (capacity > kMinimumCapacity && live * 8 < capacity)
+    {
+        Resize(capacity / 2);
+    }
+}
+
+void ObjectTracker::Pool::Resize(uint32_t newCapacity)
+{
+    std::unique_ptr<Object*[]> old = std::move(table);
+    const uint32_t oldCapacity = capacity;
+    table = std::make_unique<Object*[]>(newCapacity);
+    capacity = newCapacity;
+    shift = 32 - static_cast<uint32_t>(std::countr_zero(newCapacity));
+    const uint32_t mask = capacity - 1;
+    for (uint32_t k = 0; k < oldCapacity; ++k)
+    {
+        if (Object* entry = old[k])
+        {
+            uint32_t i = Home(static_cast<uint32_t>(entry->GetSlot()));
+            while (table[i] != nullptr)
+            {
+                i = (i + 1) & mask;
+            }
+            table[i] = entry;
+        }
+    }
+}
+
 void ObjectTracker::AddObject(Object* object, int pool)
 {
     ScopedObjectMutex lock(mMutex);
     Pool& slots = mPools[static_cast<size_t>(pool)];
-    const size_t slot = slots.count;
-    if ((slot & (kBlockSlots - 1)) == 0)
+    if (slots.next > kLastNumber)
     {
-        slots.blocks.push_back(std::make_unique_for_overwrite<Object*[]>(kBlockSlots));
+        // Every number of the pool has been used: a number given twice could make a stale identifier name
+        // a new object, so the object stays out of the pool and no identifier ever finds it.
+        object->SetAllocID(-1, pool);
+        return;
     }
-    slots.At(slot) = object;
-    slots.count = slot + 1;
-    object->SetAllocID(static_cast<int>(slot), pool);
+    object->SetAllocID(static_cast<int>(slots.next), pool);
+    ++slots.next;
+    slots.Insert(object);
 }
 
 void ObjectTracker::DestroyObject(int slot, int pool)
@@ -46,11 +142,10 @@ void ObjectTracker::DestroyObject(int slot, int pool)
     Object* object = nullptr;
     {
         ScopedObjectMutex lock(mMutex);
-        if (IsValidLocked(slot, pool))
+        object = GetObjectLocked(slot, pool);
+        if (object != nullptr)
         {
-            Object*& entry = mPools[static_cast<size_t>(pool)].At(static_cast<size_t>(slot));
-            object = entry;
-            entry = nullptr;
+            mPools[static_cast<size_t>(pool)].Remove(static_cast<uint32_t>(slot));
             object->MarkUntracked();
         }
     }
@@ -59,6 +154,12 @@ void ObjectTracker::DestroyObject(int slot, int pool)
         object->Shutdown();
         delete object;
     }
+}
+
+size_t ObjectTracker::GetPoolRoom(int pool)
+{
+    ScopedObjectMutex lock(mMutex);
+    return pool >= 0 && static_cast<size_t>(pool) < mPools.size() ? mPools[static_cast<size_t>(pool)].capacity : 0;
 }
 
 bool ObjectTracker::IsValid(uint64_t identifier)
@@ -74,17 +175,16 @@ bool ObjectTracker::IsValid(int slot, int pool)
 
 bool ObjectTracker::IsValidLocked(int slot, int pool) const
 {
-    if (slot < 0 || pool < 0 || static_cast<size_t>(pool) >= mPools.size())
-    {
-        return false;
-    }
-    const Pool& slots = mPools[static_cast<size_t>(pool)];
-    return static_cast<size_t>(slot) < slots.count && slots.At(static_cast<size_t>(slot)) != nullptr;
+    return GetObjectLocked(slot, pool) != nullptr;
 }
 
 Object* ObjectTracker::GetObjectLocked(int slot, int pool) const
 {
-    return IsValidLocked(slot, pool) ? mPools[static_cast<size_t>(pool)].At(static_cast<size_t>(slot)) : nullptr;
+    if (slot < 0 || pool < 0 || static_cast<size_t>(pool) >= mPools.size())
+    {
+        return nullptr;
+    }
+    return mPools[static_cast<size_t>(pool)].Find(static_cast<uint32_t>(slot));
 }
 
 Object* ObjectTracker::FindObject(uint64_t identifier)

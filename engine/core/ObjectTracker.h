@@ -13,9 +13,11 @@
 
 namespace Tvr
 {
-// The process-wide table of object pools. Slots are never reused and pools never shrink, so an
-// identifier, once invalid, stays invalid for the life of the process. The price is one pointer per
-// object ever created, and a limit of 2^31 objects per pool over the whole run (slots are 32-bit).
+// The process-wide table of object pools. Each pool numbers its objects in creation order and never gives
+// a number out twice, so an identifier, once invalid, stays invalid for the life of the process, and
+// identifiers rise with creation. Only the live objects are held: a table keyed by number, whose room
+// follows the number alive rather than the number ever made. The limit is 2^31 objects per pool over the
+// whole run (numbers are 32-bit).
 class ObjectTracker
 {
 public:
@@ -25,12 +27,12 @@ public:
     int CreatePool();
     int GetPoolCount();
 
-    // Appends the object to the pool and gives it its slot. Adds no reference. Callers pass pool 0 or a
-    // number returned by CreatePool.
+    // Gives the object the pool's next number (its slot, the low half of its identifier) and holds it under
+    // that number. Adds no reference. Callers pass pool 0 or a number returned by CreatePool.
     void AddObject(Object* object, int pool);
 
-    // Called only by the last ReleaseReference: clears the slot, then runs Shutdown and deletes the
-    // object outside the lock. A second call for a cleared slot does nothing.
+    // Called only by the last ReleaseReference: drops the object from its pool, then runs Shutdown and
+    // deletes it outside the lock. A second call for a number no longer held does nothing.
     void DestroyObject(int slot, int pool);
 
     bool IsValid(uint64_t identifier);
@@ -41,6 +43,8 @@ public:
     Object* GetObjectLocked(int slot, int pool) const;
 
     ObjectMutex& GetMutex() { return mMutex; }
+    // How many objects the pool's table has room for now (for measurements and tests).
+    size_t GetPoolRoom(int pool);
 
     // Resolves a unique identifier to its object under the tracker's mutex; null when invalid.
     // The pointer is only safe while something else keeps the object alive.
@@ -64,17 +68,24 @@ public:
 private:
     ObjectTracker();
 
-    // A pool's slots live in fixed blocks: since slots are never reused, a pool only grows, and one
-    // array of them would copy every slot ever made each time it outgrew its room.
-    static constexpr int kBlockShift = 13;
-    static constexpr size_t kBlockSlots = size_t{1} << kBlockShift;
+    // The live objects of a pool in an open-addressed table (linear probing, no tombstones) keyed by their
+    // numbers, which each object carries itself. The table keeps at most half its room filled, and gives
+    // room back once it is seven eighths empty, so a game that loads and drops scenes for hours keeps the
+    // size of what it holds at once.
     struct Pool
     {
-        std::vector<std::unique_ptr<Object*[]>> blocks;
-        size_t count = 0;
+        std::unique_ptr<Object*[]> table;
+        uint32_t capacity = 0;
+        uint32_t shift = 32;
+        size_t live = 0;
+        // The number the next object gets.
+        uint32_t next = 0;
 
-        Object*& At(size_t slot) { return blocks[slot >> kBlockShift][slot & (kBlockSlots - 1)]; }
-        Object* At(size_t slot) const { return blocks[slot >> kBlockShift][slot & (kBlockSlots - 1)]; }
+        uint32_t Home(uint32_t number) const { return (number * 0x9E3779B1u) >> shift; }
+        Object* Find(uint32_t number) const;
+        void Insert(Object* object);
+        void Remove(uint32_t number);
+        void Resize(uint32_t capacity);
     };
 
     std::vector<Pool> mPools;

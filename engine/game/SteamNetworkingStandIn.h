@@ -1,13 +1,16 @@
 #pragma once
-// The peer-to-peer networking sockets of the store service. There is no store client on this system:
-// this process-wide stand-in answers the calls the store transport makes, with the same handles, states
-// and flags, and lets a test play the remote peers. Status notifications are queued and delivered only
+// The peer-to-peer networking sockets of the store service, and the callback registrations of its API.
+// There is no store client on this system: this process-wide stand-in answers the calls the store
+// transport and platform make, with the same handles, states and flags, and lets a test play the remote
+// peers. Status notifications are queued and delivered only
 // when the callbacks are run (the platform's Update), as the service delivers them.
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace Tvr
@@ -68,6 +71,15 @@ public:
     // Delivers the queued status notifications to the global callback.
     void RunCallbacks();
 
+    /* Callback registrations: which object listens for which callback number */
+    void RegisterCallback(int32_t number, const void* listener) { mCallbacks.insert({number, listener}); }
+    void UnregisterCallback(int32_t number, const void* listener) { mCallbacks.erase({number, listener}); }
+    bool IsCallbackRegistered(int32_t number, const void* listener) const
+    {
+        return mCallbacks.count({number, listener}) != 0;
+    }
+    size_t GetRegisteredCallbackCount() const { return mCallbacks.size(); }
+
     /* The remote peers, played by a test */
     // An incoming connection from the identity to the listen socket of that virtual port; 0 when none.
     uint32_t RemoteConnect(uint64_t identity, int32_t virtualPort);
@@ -110,5 +122,6 @@ private:
     std::deque<StatusChanged> mNotifications;
     std::vector<Outgoing> mOutgoing;
     std::vector<Message> mSent;
+    std::set<std::pair<int32_t, const void*>> mCallbacks;
 };
 } // namespace Tvr

@@ -1,7 +1,6 @@
 #include "engine/game/SteamPlatform.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/core/Log.h"
 #include "engine/game/AchievementManager.h"
 #include "engine/game/SteamNetworkingStandIn.h"
 #include "engine/network/SessionManager.h"
@@ -16,59 +15,113 @@ void SteamPlatform::SetStoredAchievements(const std::vector<StoredAchievement>& 
     mStoredAchievements = achievements;
 }
 
+namespace
+{
+constexpr int32_t kCallbackNumbers[] = {SteamPlatform::kUserStatsReceived, SteamPlatform::kUserStatsStored,
+                                        SteamPlatform::kUserAchievementStored,
+                                        SteamPlatform::kGameRichPresenceJoinRequested};
+} // namespace
+
+SteamPlatform::~SteamPlatform()
+{
+    // The service must not call into an object that is gone.
+    UnregisterCallbacks();
+}
+
 void SteamPlatform::Init()
 {
     mConnected = false;
-    mStatsPending = false;
+    mPendingStats.clear();
 }
 
 void SteamPlatform::Shutdown()
 {
     if (mConnected)
     {
+        UnregisterCallbacks();
         ClearRichPresence();
     }
-    mStatsPending = false;
+    mPendingStats.clear();
     mPendingJoinRequests.clear();
+}
+
+void SteamPlatform::RegisterCallbacks()
+{
+    SteamNetworkingStandIn& service = SteamNetworkingStandIn::Get();
+    for (const int32_t number : kCallbackNumbers)
+    {
+        // Registering twice would deliver each callback twice.
+        service.UnregisterCallback(number, this);
+        service.RegisterCallback(number, this);
+    }
+}
+
+void SteamPlatform::UnregisterCallbacks()
+{
+    SteamNetworkingStandIn& service = SteamNetworkingStandIn::Get();
+    for (const int32_t number : kCallbackNumbers)
+    {
+        service.UnregisterCallback(number, this);
+    }
+}
+
+bool SteamPlatform::IsCallbackRegistered(int32_t number) const
+{
+    return SteamNetworkingStandIn::Get().IsCallbackRegistered(number, this);
 }
 
 void SteamPlatform::Connect()
 {
-    if (mConnected)
-    {
-        return;
-    }
+    mConnected = false;
     if (!mStartSucceeds)
     {
-        TVR_LOG_MESSAGE("%s", "The store service could not be started: achievements are not reported");
+        // Without the service every store feature simply does nothing.
         return;
     }
     mConnected = true;
     mPresenceState = 0;
     // The transport's calls answer from now on.
     SteamNetworkingStandIn::Get().SetApiStarted(true);
+    RegisterCallbacks();
+    mAppID = mServiceAppID;
     LoadAchievements();
     HandleLaunchConnect();
 }
 
 void SteamPlatform::Update()
 {
-    // The service's callback run: statistics, join requests and connection states arrive only here.
-    if (mConnected && mStatsPending)
+    // The service's callback run: statistics, join requests and connection states arrive only here, and
+    // only to a registered callback.
+    std::vector<UserStatsReceived> answers;
+    answers.swap(mPendingStats);
+    if (IsCallbackRegistered(kUserStatsReceived))
     {
-        mStatsPending = false;
-        OnUserStatsReceived();
+        for (const UserStatsReceived& answer : answers)
+        {
+            OnUserStatsReceived(answer);
+        }
+    }
+    std::vector<std::string> requests;
+    requests.swap(mPendingJoinRequests);
+    if (IsCallbackRegistered(kGameRichPresenceJoinRequested))
+    {
+        for (const std::string& connect : requests)
+        {
+            OnGameRichPresenceJoinRequested(connect.c_str());
+        }
     }
     if (mConnected)
     {
-        std::vector<std::string> requests;
-        requests.swap(mPendingJoinRequests);
-        for (const std::string& connect : requests)
-        {
-            PostInvite(ExtractConnectEndpoint(connect.c_str()));
-        }
         SteamNetworkingStandIn::Get().RunCallbacks();
         UpdateRichPresence();
+    }
+}
+
+void SteamPlatform::OnGameRichPresenceJoinRequested(const char* connect)
+{
+    if (connect != nullptr && mConnected)
+    {
+        PostInvite(ExtractConnectEndpoint(connect));
     }
 }
 
@@ -187,8 +240,12 @@ std::string SteamPlatform::ExtractConnectEndpoint(const char* text)
     return std::string(at, end);
 }
 
-void SteamPlatform::OnUserStatsReceived()
+void SteamPlatform::OnUserStatsReceived(const UserStatsReceived& answer)
 {
+    if (answer.gameID != mAppID || answer.result != kResultOK)
+    {
+        return;
+    }
     Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
     Handle<AchievementManager> achievements =
         root.Valid() ? root->GetAchievementManager() : Handle<AchievementManager>();
@@ -231,7 +288,8 @@ bool SteamPlatform::LoadAchievements()
     {
         return false;
     }
-    mStatsPending = true;
+    // The service answers for the game it runs.
+    mPendingStats.push_back({mServiceAppID, mStatsRequestResult});
     return true;
 }
 

@@ -29,15 +29,39 @@ public:
         float progress = 0.0f;
     };
 
+    // The service's callbacks the platform listens for, by their numbers.
+    static constexpr int32_t kUserStatsReceived = 1101;
+    static constexpr int32_t kUserStatsStored = 1102;
+    static constexpr int32_t kUserAchievementStored = 1103;
+    static constexpr int32_t kGameRichPresenceJoinRequested = 337;
+    static constexpr int32_t kResultOK = 1;
+
+    // The service's answer to a request for the player's statistics: for which application, and how it
+    // went (1 success).
+    struct UserStatsReceived
+    {
+        uint64_t gameID = 0;
+        int32_t result = kResultOK;
+    };
+
+    ~SteamPlatform() override;
+
     // Settings of the stand-in service; starting it fails until told otherwise.
     void SetStartSucceeds(bool succeeds) { mStartSucceeds = succeeds; }
     void SetStoredAchievements(const std::vector<StoredAchievement>& achievements);
+    // The application identifier the service reports for the running game.
+    void SetServiceAppID(uint32_t id) { mServiceAppID = id; }
+    // The result the service answers the platform's statistics requests with.
+    void SetStatsRequestResult(int32_t result) { mStatsRequestResult = result; }
 
     void Init() override;
+    // Withdraws the callbacks and the presence; the service itself keeps running.
     void Shutdown() override;
-    // Starts the service and asks for the player's statistics, which arrive in a later Update.
+    // Starts the service, listens for its callbacks and asks for the player's statistics, which arrive in
+    // a later Update.
     void Connect() override;
-    // Delivers what the service has sent since the last call, on the calling (main) thread.
+    // Delivers what the service has sent since the last call to the callbacks listening for it, on the
+    // calling (main) thread.
     void Update() override;
     // Any positive progress unlocks the achievement on the service; only while connected.
     void SaveAchievement(const char* name, float progress) override;
@@ -45,7 +69,6 @@ public:
     bool LoadAchievements() override;
     // Opens the service's friends overlay; only while connected.
     void ShowInviteUI() override;
-    // Withdraws the presence; the service itself keeps running.
 
     // The endpoint after the first "+connect " of a launch line or join text: the token up to the next
     // space or tab; empty when there is none.
@@ -56,6 +79,11 @@ public:
     void SetLaunchCommandLine(const char* text) { mLaunchCommandLine = text != nullptr ? text : ""; }
     // A friend asked to join through the service: delivered at the next Update, as the service does.
     void PostJoinRequest(const char* connect);
+    // Statistics sent by the service (for this game or another): delivered at the next Update.
+    void PostUserStatsReceived(const UserStatsReceived& answer) { mPendingStats.push_back(answer); }
+    // The application identifier stored when the service started; 0 before.
+    uint32_t GetAppID() const { return mAppID; }
+    bool IsCallbackRegistered(int32_t number) const;
     const char* GetRichPresence(const char* key) const;
     // How often the presence was written (set or cleared): once per change of the session state.
     int GetRichPresenceWrites() const { return mRichPresenceWrites; }
@@ -70,8 +98,11 @@ public:
 
 private:
     StoredAchievement* FindStoredAchievement(const char* name);
-    // Sets each known achievement's progress from the stored flags.
-    void OnUserStatsReceived();
+    // For this game's successful answers only: sets each known achievement's progress from the stored flags.
+    void OnUserStatsReceived(const UserStatsReceived& answer);
+    void OnGameRichPresenceJoinRequested(const char* connect);
+    void RegisterCallbacks();
+    void UnregisterCallbacks();
 
     void UpdateRichPresence();
     void HandleLaunchConnect();
@@ -88,7 +119,10 @@ private:
     int mRichPresenceWrites = 0;
     std::vector<std::string> mOverlayCalls;
     bool mConnected = false;
-    bool mStatsPending = false;
+    uint32_t mServiceAppID = 0;
+    uint32_t mAppID = 0;
+    int32_t mStatsRequestResult = kResultOK;
+    std::vector<UserStatsReceived> mPendingStats;
     int mStoreStatsCount = 0;
     std::vector<StoredAchievement> mStoredAchievements;
     std::vector<AchievementReport> mReports;

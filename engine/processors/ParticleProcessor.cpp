@@ -10,31 +10,12 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/SelectionManager.h"
 
-#include <cmath>
-
 namespace Tvr
 {
 namespace
 {
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr uint64_t kFlagIgnorePan = 1u << 1;
 constexpr uint64_t kFlagIgnoreZoom = 1u << 2;
-
-// The object's world position plus its pivot offset, scaled and rotated with the object.
-Vector2 EmitterOrigin(const GameObject& object)
-{
-    Vector2 position;
-    float rotation = 0.0f;
-    Vector2 scale;
-    object.GetWorldTransform(position, rotation, scale);
-    const Vector2 pivot = object.GetOffsetFromPivot();
-    const float x = pivot.x * scale.x;
-    const float y = pivot.y * scale.y;
-    const float radians = rotation * kDegreesToRadians;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    return {position.x + x * c - y * s, position.y + x * s + y * c};
-}
 
 // The emitter's image, or the render context's "SoftDot" when it has none.
 HandleBase TextureImage(const RenderContext& context, const ParticleComponent& emitter)
@@ -171,7 +152,8 @@ void ParticleProcessor::Process()
         }
         const int block = ReserveInstanceBlock(context, c);
         ParticleComponent::EmitterConstants constants;
-        c.ResolveConstants(EmitterOrigin(*object.Get()), constants);
+        // The emitter sits where the object's image is drawn: at the pivot, turned with the object.
+        c.ResolveConstants(PlaceAtPivot(*object.Get()).position, constants);
 
         const Handle<GameObject> source = ResolveGameObjectReference(object, c.GetLinkReference());
         if (source.Valid())

@@ -78,6 +78,23 @@ public:
         }
     }
 
+    Status GetStatus() const override
+    {
+        if (mDevice == 0)
+        {
+            return Status::Stopped;
+        }
+        switch (SDL_GetAudioDeviceStatus(mDevice))
+        {
+        case SDL_AUDIO_PLAYING:
+            return Status::Playing;
+        case SDL_AUDIO_PAUSED:
+            return Status::Paused;
+        default:
+            return Status::Stopped;
+        }
+    }
+
 private:
     // SDL does not silence the buffer before the callback; the mixer adds into it.
     static void SDLCALL DataCallback(void* user, Uint8* stream, int length)

@@ -10,6 +10,13 @@ class SoundDevice
 {
 public:
     using MixFunction = void (*)(void* user, float* output, unsigned int frames);
+    // What the output says of itself: closed, streaming, or open but halted.
+    enum class Status
+    {
+        Stopped,
+        Playing,
+        Paused,
+    };
     using Factory = SoundDevice* (*)();
 
     virtual ~SoundDevice() = default;
@@ -26,5 +33,6 @@ public:
     // Halts and continues the stream; nothing happens before a successful Start.
     virtual void Pause() = 0;
     virtual void Resume() = 0;
+    virtual Status GetStatus() const = 0;
 };
 } // namespace Tvr

@@ -333,6 +333,35 @@ TEST_F(SoundActionsTest, AudioSetsPlayInOrderWithRandomVolumeAndPitch)
     EXPECT_GT(mSound->GetCurrentPitch(music->GetChannel()), 1.2f);
 }
 
+// Written and read back, the action keeps its cross-fade beside the rest of its settings.
+TEST_F(SoundActionsTest, PlaySoundKeepsItsCrossFadeThroughItsArchive)
+{
+    for (const float fade : {0.0f, 1.5f})
+    {
+        SCOPED_TRACE(fade);
+        Handle<PlaySoundAction> written(ObjectTracker::CreateObject<PlaySoundAction>(mPool));
+        written->SetSoundPath("music.wav");
+        written->SetPlayAs(SoundManager::Music);
+        written->SetCrossFade(fade);
+        written->GetVolume() = ValueReference(0.5);
+        Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(mPool));
+        written->Serialize(archive, -1, false);
+        unsigned char* bytes = nullptr;
+        size_t size = 0;
+        archive->EncodeBuffer(&bytes, size);
+        Handle<Archive> decoded(ObjectTracker::CreateObject<Archive>(mPool));
+        ASSERT_TRUE(decoded->DecodeBuffer(bytes, size));
+
+        Handle<PlaySoundAction> read(ObjectTracker::CreateObject<PlaySoundAction>(mPool));
+        read->SetCrossFade(9.0f);
+        read->Deserialize(decoded, decoded->FindEntryIndex(static_cast<int>(written->GetTypeIdentifier()), 0));
+        EXPECT_EQ(read->GetCrossFade(), fade);
+        EXPECT_EQ(read->GetPlayAs(), SoundManager::Music);
+        EXPECT_STREQ(read->GetSoundPath(), "music.wav");
+        EXPECT_EQ(read->GetVolume().GetLiteral(), 0.5);
+    }
+}
+
 TEST_F(SoundActionsTest, BusyChannelsFailedLoadsAndNoSound)
 {
     // All 32 channels taken: the action retries every frame until one is free.

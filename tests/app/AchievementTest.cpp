@@ -6,6 +6,7 @@
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
 #include "engine/game/Project.h"
+#include "engine/game/SteamNetworkingStandIn.h"
 #include "engine/game/SteamPlatform.h"
 #include "engine/setup/AppRootSetup.h"
 #include "tests/support/LogCapture.h"
@@ -320,7 +321,8 @@ TEST_F(AchievementTest, StorePlatformThatCannotStartOnlyRecordsReports)
     Tvr::Test::LogCapture log;
     steam->Connect();
     EXPECT_FALSE(steam->IsConnected());
-    EXPECT_FALSE(log.Messages().empty());
+    EXPECT_TRUE(log.Messages().empty()) << "a missing service is not reported";
+    EXPECT_FALSE(steam->IsCallbackRegistered(SteamPlatform::kUserStatsReceived));
     EXPECT_FALSE(steam->LoadAchievements());
 
     const uint64_t coins = mAchievements->CreateNewAchievement("Coins", Type::AllOrNothing);
@@ -329,6 +331,70 @@ TEST_F(AchievementTest, StorePlatformThatCannotStartOnlyRecordsReports)
     steam->SaveAchievement("Coins", 1.0f);
     ASSERT_EQ(steam->GetAchievementReports().size(), 1u);
     EXPECT_EQ(steam->GetStoreStatsCount(), 0);
+}
+TEST_F(AchievementTest, StorePlatformTakesOnlyItsOwnSuccessfulStatisticsThroughItsCallbacks)
+{
+    const uint64_t coins = mAchievements->CreateNewAchievement("Coins", Type::AllOrNothing);
+    SteamNetworkingStandIn& service = SteamNetworkingStandIn::Get();
+    const size_t registeredBefore = service.GetRegisteredCallbackCount();
+    Handle<SteamPlatform> steam(ObjectTracker::CreateObject<SteamPlatform>(mPool));
+    steam->SetStartSucceeds(true);
+    steam->SetServiceAppID(4000);
+    steam->SetStoredAchievements({{"Coins", true}});
+    EXPECT_EQ(steam->GetAppID(), 0u);
+    steam->Connect();
+    EXPECT_EQ(steam->GetAppID(), 4000u);
+    for (const int32_t number : {1101, 1102, 1103, 337})
+    {
+        EXPECT_TRUE(steam->IsCallbackRegistered(number)) << number;
+    }
+    // Starting again listens once, not twice.
+    steam->Connect();
+    EXPECT_EQ(service.GetRegisteredCallbackCount(), registeredBefore + 4);
+    steam->Update();
+    EXPECT_EQ(Progress(coins), 1.0);
+
+    struct Case
+    {
+        const char* name;
+        SteamPlatform::UserStatsReceived answer;
+        double progress;
+    };
+    const Case cases[] = {
+        {"another application", {4001, SteamPlatform::kResultOK}, 0.0},
+        {"a failed result", {4000, 2}, 0.0},
+        {"this game's success", {4000, SteamPlatform::kResultOK}, 1.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mVariables->UpdateValue(coins, 0.0);
+        steam->PostUserStatsReceived(c.answer);
+        steam->Update();
+        EXPECT_EQ(Progress(coins), c.progress);
+    }
+    // A request the service answers with a failure changes nothing either.
+    mVariables->UpdateValue(coins, 0.0);
+    steam->SetStatsRequestResult(2);
+    EXPECT_TRUE(steam->LoadAchievements());
+    steam->Update();
+    EXPECT_EQ(Progress(coins), 0.0);
+
+    // Shut down, the platform no longer listens: later statistics are not delivered.
+    steam->Shutdown();
+    EXPECT_FALSE(steam->IsCallbackRegistered(SteamPlatform::kUserStatsReceived));
+    EXPECT_EQ(service.GetRegisteredCallbackCount(), registeredBefore);
+    steam->PostUserStatsReceived({4000, SteamPlatform::kResultOK});
+    steam->Update();
+    EXPECT_EQ(Progress(coins), 0.0);
+
+    // A platform that goes without being shut down takes its registrations with it.
+    Handle<SteamPlatform> dropped(ObjectTracker::CreateObject<SteamPlatform>(mPool));
+    dropped->SetStartSucceeds(true);
+    dropped->Connect();
+    EXPECT_EQ(service.GetRegisteredCallbackCount(), registeredBefore + 4);
+    dropped.Clear();
+    EXPECT_EQ(service.GetRegisteredCallbackCount(), registeredBefore);
 }
 } // namespace
 } // namespace Tvr

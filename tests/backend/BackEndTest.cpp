@@ -400,6 +400,59 @@ TEST_F(BackEndTest, BlendModesMatchTheirGoldens)
     }
 }
 
+// The centre of the white pixels (x right, y down from the top row); (-1, -1) when there are none.
+std::pair<double, double> WhiteCentre(const Image& image)
+{
+    double sumX = 0.0;
+    double sumY = 0.0;
+    int count = 0;
+    for (int y = 0; y < image.height; ++y)
+    {
+        for (int x = 0; x < image.width; ++x)
+        {
+            if (Near(image.At(x, y), Rgba{255, 255, 255, 255}))
+            {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    }
+    return count == 0 ? std::make_pair(-1.0, -1.0) : std::make_pair(sumX / count, sumY / count);
+}
+
+TEST_F(BackEndTest, PanMovesARecordByPanTimesZoomAlongItsOwnAxis)
+{
+    const int white = Solid(255, 255, 255, 255);
+    const Mesh square = Quad(white, 32, 32, 4, 4);
+    PlayerRenderState* state = mRender.State();
+    state->zoom = 2.0f;
+    state->panX = 0.0f;
+    state->panY = 0.0f;
+    const auto [x0, y0] = WhiteCentre(Draw({square}));
+    ASSERT_GE(x0, 0.0);
+    struct Case
+    {
+        float panX;
+        float panY;
+        double dx;
+        double dy; // down the rows
+    };
+    const Case cases[] = {{0.0f, 10.0f, 0.0, -20.0}, {10.0f, 0.0f, 20.0, 0.0}, {-5.0f, 3.0f, -10.0, -6.0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "pan " << c.panX << ", " << c.panY);
+        state->panX = c.panX;
+        state->panY = c.panY;
+        const auto [x, y] = WhiteCentre(Draw({square}));
+        EXPECT_NEAR(x - x0, c.dx, 0.01);
+        EXPECT_NEAR(y - y0, c.dy, 0.01);
+    }
+    state->panX = 0.0f;
+    state->panY = 0.0f;
+    state->zoom = 1.0f;
+}
+
 TEST_F(BackEndTest, OverlayDrawsTwiceAndEveryPlainRecordOnce)
 {
     const int white = Solid(255, 255, 255, 255);

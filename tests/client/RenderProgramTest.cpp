@@ -1,6 +1,7 @@
 // Shader programs from ".prog" descriptions on the headless GPU: the shipped programs link and draw as
 // the back end's uniforms say; broken descriptions leave invalid programs whose draws are skipped.
 #include "client/render/RenderProgram.h"
+#include "client/host/FileSystem_Base.h"
 #include "client/render/Texture.h"
 #include "gpu/Gpu.h"
 #include "tests/support/HeadlessGpu.h"
@@ -348,6 +349,35 @@ TEST_F(RenderProgramTest, ShaderSearchDirectoryPrefixesSourceNames)
     EXPECT_EQ(program->mVertexShader.file, "vs_mesh.vert");
     EXPECT_FALSE(Gpu::isValid(program->mVertexShader.handle));
     RenderProgram::sShaderSearchDirectory = previous;
+}
+
+// A host file system whose search folder is the source tree, opening files by '/' paths.
+class SourceTreeFiles : public FileSystem_Base
+{
+public:
+    SourceTreeFiles() { mSearchDirectory = std::string(TVR_SOURCE_DIR) + "/"; }
+    std::string BuildOSPath(const char* directory, const char* name) override
+    {
+        return std::string(directory != nullptr ? directory : "") + (name != nullptr ? name : "");
+    }
+};
+
+TEST_F(RenderProgramTest, DescriptionsAndSourcesAreReadThroughTheHostFileSystem)
+{
+    // Started from a folder that holds no shaders, as a program started from anywhere may be.
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    RenderProgram* alone = Load("shaders/simple.prog");
+    EXPECT_FALSE(Gpu::isValid(alone->mProgram)) << "nothing to read from this working folder";
+    RenderProgram::mResourceManager.FreeAllResources();
+
+    SourceTreeFiles files;
+    gFileSystem = &files;
+    RenderProgram* program = Load("shaders/simple.prog");
+    gFileSystem = nullptr;
+    ASSERT_TRUE(Gpu::isValid(program->mProgram));
+    EXPECT_EQ(program->mVertexShader.file, "vs_mesh.vert");
+    const Image image = Draw(program, Quadrants(), 0.0f, {255, 255, 255, 255});
+    EXPECT_TRUE(Near(image.At(20, 20), {255, 0, 0, 255})) << "the program draws";
 }
 
 TEST_F(RenderProgramTest, FreeingATextureReleasesItsGpuTexture)

@@ -83,8 +83,7 @@ TEST(ObjectTracker, IdentifierOfPoolThreeSlotFive)
 
 TEST(ObjectTracker, APoolGrownPastManyThousandObjectsKeepsEverySlotResolvable)
 {
-    // Far more objects than any one table block holds, so that slots lie on both sides of several
-    // block boundaries.
+    // Far more objects than the pool's first table holds, so that it is rebuilt several times on the way.
     const int pool = Tracker().CreatePool();
     constexpr int kCount = 20000;
     std::vector<Tvr::Handle<Probe>> objects;
@@ -102,7 +101,7 @@ TEST(ObjectTracker, APoolGrownPastManyThousandObjectsKeepsEverySlotResolvable)
     }
     EXPECT_FALSE(Tracker().IsValid(kCount, pool)) << "the slot after the last one made";
 
-    // Releasing objects on either side of a boundary clears exactly their slots.
+    // Releasing a few objects drops exactly those.
     const int released[] = {8191, 8192, 16383, 16384};
     for (int slot : released)
     {
@@ -113,6 +112,67 @@ TEST(ObjectTracker, APoolGrownPastManyThousandObjectsKeepsEverySlotResolvable)
         const bool wasReleased = std::find(std::begin(released), std::end(released), slot) != std::end(released);
         EXPECT_EQ(Tracker().IsValid(slot, pool), !wasReleased) << "slot " << slot;
     }
+}
+
+// Objects made and dropped in waves, as scenes are loaded and left, with a few kept from each wave: the
+// pool's room follows what is alive, every live object is found by its identifier whatever order the
+// others left in, and no identifier of a dropped object ever finds anything again.
+TEST(ObjectTracker, RoomFollowsTheLiveObjectsAndDroppedIdentifiersStayInvalid)
+{
+    const int pool = Tracker().CreatePool();
+    std::vector<Tvr::Handle<Probe>> kept;
+    std::vector<uint64_t> dropped;
+    uint32_t random = 12345;
+    auto next = [&random]() { return random = random * 1664525u + 1013904223u; };
+    int expectedNumber = 0;
+    for (int wave = 0; wave < 300; ++wave)
+    {
+        std::vector<Tvr::Handle<Probe>> scene;
+        for (int i = 0; i < 1000; ++i)
+        {
+            scene.emplace_back(Tvr::ObjectTracker::CreateObject<Probe>(pool));
+            ASSERT_EQ(scene.back()->GetSlot(), expectedNumber++) << "numbers rise with creation";
+        }
+        kept.push_back(scene[next() % scene.size()]);
+        // Leave in a shuffled order, so that the table closes gaps everywhere in its runs.
+        for (size_t i = scene.size(); i > 1; --i)
+        {
+            std::swap(scene[i - 1], scene[next() % i]);
+        }
+        for (Tvr::Handle<Probe>& object : scene)
+        {
+            if (object->GetReferenceCount() == 1)
+            {
+                dropped.push_back(object.GetUniqueID());
+            }
+            object.Clear();
+        }
+        ASSERT_LE(Tracker().GetPoolRoom(pool), 4096u) << "wave " << wave;
+    }
+    for (const Tvr::Handle<Probe>& object : kept)
+    {
+        ASSERT_EQ(Tracker().FindObject(object.GetUniqueID()), object.Get());
+    }
+    for (uint64_t id : dropped)
+    {
+        ASSERT_FALSE(Tracker().IsValid(id));
+        ASSERT_EQ(Tracker().FindObject(id), nullptr);
+    }
+    // A stale handle copied after its number's neighbours were made stays empty.
+    Tvr::HandleBase stale;
+    {
+        Tvr::Handle<Probe> gone(Tvr::ObjectTracker::CreateObject<Probe>(pool));
+        stale = gone;
+        stale.Clear();
+    }
+    Tvr::Handle<Probe> after(Tvr::ObjectTracker::CreateObject<Probe>(pool));
+    EXPECT_EQ(after.GetUniqueID(), stale.GetUniqueID() + 1);
+    Tvr::HandleBase copy(stale);
+    EXPECT_FALSE(copy.Valid());
+    EXPECT_EQ(copy.Get(), nullptr);
+    kept.clear();
+    after.Clear();
+    EXPECT_LE(Tracker().GetPoolRoom(pool), 256u) << "an empty pool gives its room back";
 }
 
 TEST(ObjectTracker, ObjectOutsideAnyPoolHasAllBitsSet)
@@ -165,7 +225,7 @@ TEST(Handle, LastReleaseShutsDownOnceAndTheIdentifierStaysInvalid)
     {
         later.emplace_back(Tvr::ObjectTracker::CreateObject<Probe>(pool));
     }
-    EXPECT_FALSE(Tracker().IsValid(id)) << "slots are never reused";
+    EXPECT_FALSE(Tracker().IsValid(id)) << "numbers are never given twice";
     for (const auto& h : later)
     {
         EXPECT_NE(h.GetUniqueID(), id);

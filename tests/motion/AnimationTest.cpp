@@ -123,6 +123,26 @@ TEST_F(AnimationTest, ProgressFollowsLoopTypeDelayAndCycleOffset)
     EXPECT_EQ(animation->GetValue(), 7.0f);
 }
 
+TEST_F(AnimationTest, OnceWithACycleOffsetHoldsItsEndUntilItsTimePassesTheDuration)
+{
+    // Half a pass ahead: the end value is reached after one second, but the pass counts its time alone.
+    Handle<GameObject> object = AddObject("o");
+    Handle<AnimationComponent> animation = Tween(object, Target::LocalXPosition, 0.0, 100.0, 2.0);
+    animation->GetCycleOffset() = ValueReference(0.5);
+    SetStep(0.5f);
+    RunFrames(1); // time 0.5: progress 0.75
+    EXPECT_NEAR(object->GetLocalPosition().x, 75.0f, 1e-3f);
+    RunFrames(2); // time 1.5: at the end and holding it
+    EXPECT_EQ(object->GetLocalPosition().x, 100.0f);
+    EXPECT_FALSE(animation->Complete());
+    EXPECT_TRUE(animation->Playing());
+    RunFrames(1); // time 2: not past the duration yet
+    EXPECT_TRUE(animation->Playing());
+    RunFrames(1); // time 2.5: complete, then stopped
+    EXPECT_EQ(object->GetLocalPosition().x, 100.0f);
+    EXPECT_FALSE(animation->Playing());
+}
+
 TEST_F(AnimationTest, PlaybackStates)
 {
     Handle<AnimationComponent> animation = AddObject("o")->AddComponent<AnimationComponent>();

@@ -207,7 +207,7 @@ TEST_F(FlipbookTest, WriteReadRoundTripLeavesThePathsOutOfAPackage)
     std::vector<Handle<StringObject>> paths = {StringObject::CreateFromCString("walk/frame001.png", mPool),
                                                StringObject::CreateFromCString("walk/frame002.png", mPool)};
     Handle<FlipbookAsset> built(ObjectTracker::CreateObject<FlipbookAsset>(mPool));
-    built->ManualSetup(frames, paths, 0.5f, false, source->GetCodedSize(), 0.75f, 10, 1, 4);
+    built->ManualSetup(frames, paths, 0.5f, true, source->GetCodedSize(), 0.75f, 10, 1, 4);
     EXPECT_TRUE(frames.empty()) << "the asset took the frames over";
 
     for (const bool encode : {false, true})
@@ -244,6 +244,7 @@ TEST_F(FlipbookTest, WriteReadRoundTripLeavesThePathsOutOfAPackage)
         EXPECT_TRUE(read->Loaded());
         EXPECT_EQ(read->GetFrameCount(), 10);
         EXPECT_FLOAT_EQ(read->GetCompressionRatio(), 0.75f);
+        EXPECT_TRUE(read->GetDefringe());
         EXPECT_EQ(read->GetInputFiles().size(), encode ? 0u : 2u);
         EXPECT_STREQ(read->GetFlipbookNameFromInputFiles()->CString(), encode ? "" : "walk.flip");
     }
@@ -426,6 +427,23 @@ TEST_F(FlipbookTest, RenderFrameDecodesAtMostThreeFramesAndKeepsTheRest)
             EXPECT_FALSE(c->IsPlaying());
         }
     }
+}
+
+TEST_F(FlipbookTest, LoopWrapsOnTheStepThatReachesTheFrameCount)
+{
+    // Frame 8 of 10 and exactly two steps: the second step is the wrap, so frame 0 shows and it plays on.
+    Handle<FlipbookComponent> c = Player(MakeFlipbook("wrap.flip", 10.0f, true));
+    c->Play(0.0f);
+    c->RenderFrame(0.0f);
+    for (int k = 1; k <= 8; ++k)
+    {
+        c->RenderFrame(0.1f * k + 0.001f);
+    }
+    ASSERT_EQ(c->GetCurrentFrame(), 8);
+    c->RenderFrame(c->GetTimeOffset() + 0.2f + 0.001f);
+    EXPECT_EQ(c->GetCurrentFrame(), 0);
+    EXPECT_TRUE(Shows(*c.Get(), 0));
+    EXPECT_TRUE(c->IsPlaying());
 }
 
 TEST_F(FlipbookTest, PauseResumeWithoutABurstAndZeroSpeedNeverAdvances)

@@ -533,6 +533,49 @@ TEST_F(ParticleTest, ProcessorWritesTheInstanceBlockAndQueuesOneCommand)
     e.Clear();
     EXPECT_EQ(context.GetVertexOffsetForMesh(id), -1);
 }
+TEST_F(ParticleTest, EmitterOriginTurnsThePivotOffsetWithTheObject)
+{
+    // Still particles with no spawn range are born exactly at the origin; a 90 degree turn takes the
+    // offset (10, 0) to (0, -10) and a scale of 2 doubles it first.
+    struct Case
+    {
+        float rotation;
+        Vector2 scale;
+        Vector2 expected;
+    };
+    const Case cases[] = {
+        {0.0f, {1.0f, 1.0f}, {110.0f, 0.0f}},
+        {90.0f, {1.0f, 1.0f}, {100.0f, -10.0f}},
+        {-90.0f, {1.0f, 1.0f}, {100.0f, 10.0f}},
+        {180.0f, {2.0f, 1.0f}, {80.0f, 0.0f}},
+    };
+    for (const Case& test : cases)
+    {
+        Handle<GameObject> object = AddObject("pivoted");
+        object->SetPosition({100.0f, 0.0f});
+        object->SetRotation(test.rotation);
+        object->SetScale(test.scale);
+        object->SetOffsetFromPivot({10.0f, 0.0f});
+        object->SetPosition({100.0f, 0.0f});
+        Handle<ParticleComponent> e = object->AddComponent<ParticleComponent>();
+        e->SetPreWarm(false);
+        e->GetSpawnRangeX() = ValueReference(0.0);
+        e->GetSpawnRangeY() = ValueReference(0.0);
+        e->GetVelocityX() = ValueReference(0.0);
+        e->GetVelocityY() = ValueReference(0.0);
+        e->GetVelocityRangeX() = ValueReference(0.0);
+        e->GetVelocityRangeY() = ValueReference(0.0);
+        e->GetForceX() = ValueReference(0.0);
+        e->GetForceY() = ValueReference(0.0);
+        RunFrames(1);
+        ASSERT_GT(e->GetLiveCount(), 0);
+        const ParticleComponent::Particle& p = e->GetParticles()[0];
+        EXPECT_NEAR(p.positionX, test.expected.x, 1e-3f) << "rotation " << test.rotation;
+        EXPECT_NEAR(p.positionY, test.expected.y, 1e-3f) << "rotation " << test.rotation;
+        mScene->RemoveObject(object);
+    }
+}
+
 // [SECTION] The editor's preview
 
 #if TVR_EDITOR_BUILD

@@ -180,6 +180,37 @@ protected:
         SDL_PushEvent(&event);
     }
 
+    // A wheel event with SDL's precise amounts, as devices that scroll smoothly send them.
+    static void PushPreciseWheel(float x, float y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.x = static_cast<Sint32>(x);
+        event.wheel.y = static_cast<Sint32>(y);
+        event.wheel.preciseX = x;
+        event.wheel.preciseY = y;
+        SDL_PushEvent(&event);
+    }
+
+    static void PushFinger(SDL_FingerID finger, bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        event.tfinger.touchId = 77; // a device SDL does not list as a screen
+        event.tfinger.fingerId = finger;
+        SDL_PushEvent(&event);
+    }
+
+    static void PushPinch(float spread)
+    {
+        SDL_Event event{};
+        event.type = SDL_MULTIGESTURE;
+        event.mgesture.touchId = 77;
+        event.mgesture.numFingers = 2;
+        event.mgesture.dDist = spread;
+        SDL_PushEvent(&event);
+    }
+
     // A virtual game controller that SDL maps (six axes, the fifteen standard buttons).
     SDL_Joystick* AttachPad()
     {
@@ -396,6 +427,67 @@ TEST_F(InputSystemTest, WheelNotchesScrollByTheirCount)
     PushWheel(3, 0); // sideways counts as down
     EXPECT_EQ(Frame(), Calls({"scroll -1"}));
     EXPECT_EQ(Frame(), Calls());
+}
+
+TEST_F(InputSystemTest, SmoothScrollingCountsOncePerEventAndPinchesZoomByForty)
+{
+    // Fractions from a smooth device: each event moves the count by one, its sign from the vertical amount.
+    PushPreciseWheel(0.0f, 0.3f);
+    PushPreciseWheel(0.0f, 0.05f);
+    EXPECT_EQ(Frame(), Calls({"scroll 2"}));
+    PushPreciseWheel(0.4f, 0.0f);
+    PushPreciseWheel(0.0f, -0.2f);
+    EXPECT_EQ(Frame(), Calls({"scroll -2"}));
+    // A pinch adds forty times its magnification to the count, and the sum is cut toward zero: 0 + 2.4
+    // gives 2, then 2 - 1.2 gives 0, and 0 + 0.4 stays 0.
+    PushPinch(0.06f);
+    EXPECT_EQ(Frame(), Calls({"scroll 2"}));
+    PushPinch(-0.03f);
+    EXPECT_EQ(Frame(), Calls({"scroll -2"}));
+    PushPinch(0.01f);
+    EXPECT_EQ(Frame(), Calls());
+}
+
+TEST_F(InputSystemTest, TwoFingersOnATrackpadDragWithTheMiddleButtonUntilTheyLift)
+{
+    PushMotion(10, 30);
+    EXPECT_EQ(Frame(), Calls({"move 10 70 10 70"}));
+    PushFinger(1, true);
+    PushFinger(2, true);
+    // Eight pixels per unit: one right and two up moves the pointer 8 right and 16 down.
+    PushPreciseWheel(1.0f, 2.0f);
+    EXPECT_EQ(Frame(), Calls({"move 18 54 8 -16", "drag 2 18 54 8 -16"}));
+    EXPECT_TRUE(mInput.IsMouseButtonHeld(2));
+    PushPreciseWheel(0.0f, -0.5f);
+    EXPECT_EQ(Frame(), Calls({"move 18 58 0 4", "drag 2 18 58 0 4"}));
+    // Lifting a finger ends the drag; the wheel is a wheel again.
+    PushFinger(2, false);
+    EXPECT_EQ(Frame(), Calls()); // the middle button reaches the engine only as drags
+    EXPECT_FALSE(mInput.IsMouseButtonHeld(2));
+    PushPreciseWheel(0.0f, 1.0f);
+    EXPECT_EQ(Frame(), Calls({"scroll 1"}));
+    PushFinger(1, false);
+    EXPECT_EQ(Frame(), Calls());
+}
+
+TEST_F(InputSystemTest, MovingToADisplayOfAnotherScaleResizesLikeAResize)
+{
+    for (const Uint8 change : {SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_DISPLAY_CHANGED})
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = change;
+        event.window.windowID = 3;
+        SDL_PushEvent(&event);
+        // SDL's poll may come back empty once before a pushed event shows.
+        Tvr::HostPlatform::HostEvent host;
+        for (int poll = 0; poll < 10 && host.windowId != 3; ++poll)
+        {
+            Tvr::HostPlatform::PollHostEvent(host);
+        }
+        EXPECT_EQ(host.windowId, 3u) << int(change);
+        EXPECT_EQ(host.type, Tvr::HostPlatform::HostEventType::WindowResized) << int(change);
+    }
 }
 
 TEST_F(InputSystemTest, KeysOfAnotherWindowAndSuppressedInputAreNotRecorded)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -93,13 +94,46 @@ std::vector<float> TrimSilence(const std::vector<float>& stereo)
                               stereo.begin() + static_cast<std::ptrdiff_t>(last * 2));
 }
 
+struct MixCounter
+{
+    std::atomic<int> calls{0};
+    static void Mix(void* user, float*, unsigned int) { ++static_cast<MixCounter*>(user)->calls; }
+};
+
 TEST(SoundDeviceTest, PauseAndResumeBeforeStartAndASecondStopDoNothing)
 {
+    using Status = SoundDevice::Status;
+    ScopedEnvironment environment;
+    environment.Set("SDL_AUDIODRIVER", "dummy");
     std::unique_ptr<SoundDevice> device(SoundDevice::Create());
     device->Pause();
     device->Resume();
+    EXPECT_EQ(device->GetStatus(), Status::Stopped) << "nothing opens before a start";
     device->Stop();
+    EXPECT_EQ(device->GetStatus(), Status::Stopped);
+
+    MixCounter counter;
+    ASSERT_TRUE(device->Start(2, 48000, &MixCounter::Mix, &counter));
+    EXPECT_EQ(device->GetStatus(), Status::Playing);
+    ASSERT_TRUE(WaitUntil([&] { return counter.calls > 0; }));
+    device->Pause();
+    EXPECT_EQ(device->GetStatus(), Status::Paused);
+    // Once Pause has returned no block is mixed until Resume.
+    const int paused = counter.calls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(counter.calls, paused);
+    device->Resume();
+    EXPECT_EQ(device->GetStatus(), Status::Playing);
+    ASSERT_TRUE(WaitUntil([&] { return counter.calls > paused; }));
     device->Stop();
+    EXPECT_EQ(device->GetStatus(), Status::Stopped);
+    const int stopped = counter.calls;
+    device->Stop();
+    device->Pause();
+    device->Resume();
+    EXPECT_EQ(device->GetStatus(), Status::Stopped) << "a second stop, and pause and resume after it, do nothing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(counter.calls, stopped);
 }
 
 // What a player really sends to the output: the mono 44.1 kHz tone, captured by SDL's disk driver, has the

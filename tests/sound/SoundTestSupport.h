@@ -99,11 +99,22 @@ public:
     bool Start(int, int, MixFunction, void*) override
     {
         ++sStarts;
+        mStatus = sStartSucceeds ? Status::Playing : Status::Stopped;
         return sStartSucceeds;
     }
-    void Stop() override {}
-    void Pause() override { ++sPauses; }
-    void Resume() override { ++sResumes; }
+    void Stop() override { mStatus = Status::Stopped; }
+    void Pause() override
+    {
+        ++sPauses;
+        mStatus = mStatus == Status::Stopped ? Status::Stopped : Status::Paused;
+    }
+    void Resume() override
+    {
+        ++sResumes;
+        mStatus = mStatus == Status::Stopped ? Status::Stopped : Status::Playing;
+    }
+    Status GetStatus() const override { return mStatus; }
+    Status mStatus = Status::Stopped;
 
     static inline bool sStartSucceeds = true;
     static inline int sStarts = 0;

@@ -7,6 +7,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
+#include <stb/stb_truetype.h>
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -321,6 +323,64 @@ TEST_F(FontAssetTest, BuiltInFontLoadsThroughTheAssetDatabase)
                 1e-3f);
     klee->RenderCharacters(24, {0x3042, 0x6F22, 'A'});
     EXPECT_EQ(klee->GetTextureForCharacter(24, 'A')->GetWidth(), 128);
+}
+
+// Big-endian numbers of a font file.
+uint32_t ReadBig(const std::vector<unsigned char>& bytes, size_t at, int size)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < size && at + static_cast<size_t>(i) < bytes.size(); ++i)
+    {
+        value = (value << 8) | bytes[at + static_cast<size_t>(i)];
+    }
+    return value;
+}
+
+// Offset of a table of the font's table directory; 0 when it has none.
+size_t TableOffset(const std::vector<unsigned char>& bytes, const char* tag)
+{
+    const uint32_t count = ReadBig(bytes, 4, 2);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t record = 12 + 16 * static_cast<size_t>(i);
+        if (record + 16 <= bytes.size() && std::memcmp(bytes.data() + record, tag, 4) == 0)
+        {
+            return ReadBig(bytes, record + 8, 4);
+        }
+    }
+    return 0;
+}
+
+TEST_F(FontAssetTest, GlyphsPastTheLongMetricsTakeTheLastLongAdvance)
+{
+    AssetDatabase::SetInternalAssetDirectory(TVR_INTERNAL_ASSETS_DIR);
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(mPool);
+    database->SetStorage(mRoot->GetPlainFileStorage());
+    Handle<FontAsset> klee = database->LoadAsset<FontAsset>("__Internal/KleeOne-SemiBold.ttf", true);
+    AssetDatabase::SetInternalAssetDirectory("");
+    ASSERT_TRUE(klee.Valid());
+    ASSERT_TRUE(klee->Loaded()) << "run scripts/install-deps";
+
+    // The expectation straight from the file's tables: "hhea" holds the number of long metrics, "hmtx"
+    // the long metrics (advance, left side bearing) and then the side bearings of the glyphs after them.
+    std::ifstream file(std::string(TVR_INTERNAL_ASSETS_DIR) + "/KleeOne-SemiBold.ttf", std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t hhea = TableOffset(bytes, "hhea");
+    const size_t hmtx = TableOffset(bytes, "hmtx");
+    ASSERT_NE(hhea, 0u);
+    ASSERT_NE(hmtx, 0u);
+    const uint32_t longMetrics = ReadBig(bytes, hhea + 34, 2);
+    ASSERT_GT(longMetrics, 0u);
+    const uint32_t lastAdvance = ReadBig(bytes, hmtx + (longMetrics - 1) * 4, 2);
+    ASSERT_NE(lastAdvance, ReadBig(bytes, hmtx + longMetrics * 4, 2)) << "the entry after would tell a misread";
+
+    // U+00A0 (no-break space) is one of the glyphs past the long metrics in this font.
+    stbtt_fontinfo info;
+    ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), 0));
+    ASSERT_GE(stbtt_FindGlyphIndex(&info, 0xA0), static_cast<int>(longMetrics));
+    const int unitSize = klee->GetAscender() - klee->GetDescender();
+    EXPECT_FLOAT_EQ(klee->GetAdvanceForCharacter(unitSize, 0xA0, 0), static_cast<float>(lastAdvance));
+    EXPECT_NEAR(klee->GetAdvanceForCharacter(24, 0xA0, 0), lastAdvance * 24.0f / unitSize, 1e-4f);
 }
 
 // Whether the address lies in a mapping of the named file (from /proc/self/maps).
