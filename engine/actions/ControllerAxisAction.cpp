@@ -60,7 +60,7 @@ const SettingTable<ControllerAxisAction>& ControllerAxisAction::Settings()
         Setting<&Self::mTarget>(kTypeVALU).Shown("Store in variable", FieldType::Float).Reads(nullptr),
     };
     static const SettingTable<Self> table(
-        ReadingOverCurrent(ActionFacts(kType, "Controller Axis", "Reads a virtual axis into a variable", 0, 4)), rows);
+        WithoutResetBeforeRead(ActionFacts(kType, "Controller Axis", "Reads a virtual axis into a variable", 0, 4)), rows);
     return table;
 }
 

@@ -43,7 +43,7 @@ const SettingTable<CreateNavigationPathAction>& CreateNavigationPathAction::Sett
             .Flags(kSettingLowBit),
     };
     static const SettingTable<Self> table(
-        ReadingOverCurrent(ActionFacts(
+        WithoutResetBeforeRead(ActionFacts(
             kType, "Create Navigation Path",
             "Calculates the fastest path to a target within a Navigation Space and creates a Path to it.", 1, 1)),
         rows);

@@ -81,7 +81,7 @@ const SettingTable<ScreenShakeAction>& ScreenShakeAction::Settings()
             .Reads(nullptr),
     };
     static const SettingTable<Self> table(
-        ReadingOverCurrent(ActionFacts(kType, "Shake Screen",
+        WithoutResetBeforeRead(ActionFacts(kType, "Shake Screen",
                                        "Causes the screen to shake at the requested frequency and amplitude", 2, 3)),
         rows);
     return table;

@@ -33,7 +33,7 @@ const SettingTable<SetMouseVisibilityAction>& SetMouseVisibilityAction::Settings
             .Applies([](Self& kind, const Row&, const FieldInstance& field, int)
                      { kind.mVisible = field.value.integer == 0 ? 1 : 0; }),
     };
-    static const SettingTable<Self> table(InPayloadForm(ReadingOverCurrent(ActionFacts(
+    static const SettingTable<Self> table(WithPayloadEntry(WithoutResetBeforeRead(ActionFacts(
                                               kType, "Show / Hide Cursor", "Hide or show the mouse cursor.", 1, 8))),
                                           rows);
     return table;

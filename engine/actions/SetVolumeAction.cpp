@@ -28,7 +28,7 @@ const SettingTable<SetVolumeAction>& SetVolumeAction::Settings()
         SettingMissingAs<&SetVolumeAction::mVolume, 0.0>(kTypeSVAV, 1.0).Shown("Volume", FieldType::Float),
     };
     static const SettingTable<SetVolumeAction> table(
-        ReadingOverCurrent(ActionFacts(kType, "Set Volume Action",
+        WithoutResetBeforeRead(ActionFacts(kType, "Set Volume Action",
                                        "Sets the volume of sound effects, music, voice, or everything.", 1, 2)),
         rows);
     return table;

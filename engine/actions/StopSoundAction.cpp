@@ -63,7 +63,7 @@ const SettingTable<StopSoundAction>& StopSoundAction::Settings()
         Setting<&Self::mFadeOutTime>(kTypeFADE, 0.5).Shown("Fade out time", FieldType::Float).WrittenAt(1),
     };
     static const SettingTable<Self> table(
-        ReadingOverCurrent(ActionFacts(kType, "Stop Sound / Music",
+        WithoutResetBeforeRead(ActionFacts(kType, "Stop Sound / Music",
                                        "Stops background music or sound effects with an optional fade out.", 2, 2)),
         rows);
     return table;

@@ -24,7 +24,7 @@ const SettingTable<WaitAction>& WaitAction::Settings()
             .Flags(kSettingKeepWhenMissing),
     };
     static const SettingTable<WaitAction> table(
-        InPayloadForm(ReadingOverCurrent(
+        WithPayloadEntry(WithoutResetBeforeRead(
             ActionFacts(kType, "Wait", "Waits for the given number of seconds before continuing.", 0, 5))),
         rows);
     return table;

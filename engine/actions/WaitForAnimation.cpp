@@ -68,7 +68,7 @@ const SettingTable<WaitForAnimation>& WaitForAnimation::Settings()
                      { kind.mIncludeChildren = field.value.integer == 1 ? 1 : 0; }),
     };
     static const SettingTable<WaitForAnimation> table(
-        ReadingOverCurrent(ActionFacts(kType, "Wait for Animation",
+        WithoutResetBeforeRead(ActionFacts(kType, "Wait for Animation",
                                        "Waits until all non-looping animations on the target complete.", 0, 5)),
         rows);
     return table;

@@ -29,7 +29,7 @@ const SettingTable<WaitForClickAction>& WaitForClickAction::Settings()
             .Flags(kSettingKeepWhenMissing),
     };
     static const SettingTable<WaitForClickAction> table(
-        InPayloadForm(ReadingOverCurrent(
+        WithPayloadEntry(WithoutResetBeforeRead(
             ActionFacts(kType, "Wait for Click", "Waits until the user clicks the mouse before continuing.", 0, 4))),
         rows);
     return table;

@@ -26,7 +26,7 @@ const SettingTable<WaitForText>& WaitForText::Settings()
         Setting<&WaitForText::mTarget>(kFieldTarget).Shown("Target text box", FieldType::ObjectReference),
     };
     static const SettingTable<WaitForText> table(
-        ReadingOverCurrent(ActionFacts(
+        WithoutResetBeforeRead(ActionFacts(
             kType, "Wait for Text", "Waits until the target text box has finished typing out the current page.", 0, 5)),
         rows);
     return table;

@@ -68,8 +68,8 @@ const SettingTable<WaitForVariableAction>& WaitForVariableAction::Settings()
         Setting<&Self::mComparison>(0).ShownAs(kWTEQ, "Comparison", FieldType::StringList).ChoicesOf(kComparisons, 6),
     };
     static const SettingTable<Self> table(
-        InPayloadForm(
-            ReadingOverCurrent(ActionFacts(kType, "Wait for Variable Change",
+        WithPayloadEntry(
+            WithoutResetBeforeRead(ActionFacts(kType, "Wait for Variable Change",
                                            "Waits until a variable equals a specific value before continuing.", 0, 5))),
         rows);
     return table;

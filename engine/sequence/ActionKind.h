@@ -81,20 +81,6 @@ constexpr SettingKindFacts ActionFacts(int32_t type, const char* name, const cha
     return facts;
 }
 
-/* [SECTION] Kinds that read a record over what they hold */
-
-// The facts of an action kind whose reading keeps its settings when the record cannot be read at all (no
-// archive, no entry, a payload too short): only the rows the record reaches change, each falling back as
-// its flags say when its own entry is missing.
-constexpr SettingKindFacts ReadingOverCurrent(SettingKindFacts facts)
-{
-    facts.resetBeforeRead = false;
-    return facts;
-}
-
-// The facts of an action kind whose own entry holds its settings as its payload (a byte, a value or a
-// record; see kSettingPayload) instead of a zero byte with children.
-constexpr SettingKindFacts InPayloadForm(SettingKindFacts facts)
 /* [SECTION] Variants of an action kind's facts (wrap ActionFacts) */
 
 // The kind's own entry holds the value of its kSettingPayload row instead of a zero byte.

@@ -852,6 +852,9 @@ constexpr SettingRow<typename Traits::KindType> SettingMissingAs(int32_t tag, do
         missing.defaultValue.number = static_cast<double>(MissingValue);
         missing.flags &= ~static_cast<uint32_t>(kSettingKeepWhenMissing);
         Setting<Member>(self.tag).read(kind, missing, io, index);
+    };
+    return row;
+}
 
 /* [SECTION] Flags read by their lowest bit; field records filled in when described */
 
