@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Handle.h"
 
 #include <cstdint>
@@ -12,7 +11,7 @@ class ActionSequence;
 
 // The sequence the click processor runs when a pointer event of the chosen type reaches the object. For
 // the type Drag the main sequence runs while the drag goes on, and two more run when it starts and ends.
-class ClickableComponent : public GameComponentKind<ClickableComponent, MakeTypeID("CLIK")>
+class ClickableComponent : public ComponentKind<ClickableComponent, MakeTypeID("CLIK")>
 {
 public:
     enum class ClickType : uint32_t
@@ -28,20 +27,11 @@ public:
     static constexpr int kTagDragStart = MakeTypeID("DRGS");
     static constexpr int kTagDragEnd = MakeTypeID("DRGE");
 
-    ClickableComponent();
-    ~ClickableComponent() override;
-    void Init() override;
-    void Shutdown() override;
-
-    FieldInstance* GetInfo(bool duplicate) override;
-    // Only the type is read back: the sequences are edited in place through their identifiers.
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-
     // The entry's 4-byte payload is the click type; the main sequence is its child, the drag start and end
-    // sequences sit under 'DRGS' and 'DRGE'.
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    void Deserialize(Handle<Archive> archive, int entry) override;
+    // sequences sit under 'DRGS' and 'DRGE'. Only the type is read back from the fields: the sequences are
+    // edited in place through their identifiers.
+    static const SettingTable<ClickableComponent>& Settings();
+    void Init() override;
 
     const Handle<ActionSequence>& GetActions() const { return mActions; }
     const Handle<ActionSequence>& GetDragStartActions() const { return mDragStartActions; }
@@ -54,6 +44,5 @@ private:
     Handle<ActionSequence> mDragStartActions;
     Handle<ActionSequence> mDragEndActions;
     uint32_t mClickType = 0;
-    ComponentFields mFields;
 };
 } // namespace Tvr

@@ -161,4 +161,47 @@ template <class Kind> void ReadAsEmptyRecord(Kind& kind, const Handle<Archive>& 
         }
     }
 }
+
+/* [SECTION] Sequences shown without an entry of their own, and kinds kept in documents only */
+
+// A sequence shown as an action field (edited in place through its identifier) with nothing of its own in
+// the archive: a second field onto a sequence another row keeps, or one whose entry a custom row writes.
+// Give it its field with `.ShownAs(field, label, FieldType::ActionObject)`.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> SequenceField()
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row;
+    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
+    { field.value.identifier = (kind.*Member).Valid() ? (kind.*Member)->GetUniqueID() : 0; };
+    return row;
+}
+
+// The kind's own entry, written in documents only: for play the kind writes nothing at all (-1). The row
+// of a Payload-form table; Form says what the entry carries (Children: one zero byte; TypeIdentifier: the
+// type identifier) and the other rows are its children as usual.
+template <class Kind, SettingEntryForm Form = SettingEntryForm::Children> constexpr SettingRow<Kind> DocumentOnlyEntry()
+{
+    static_assert(Form != SettingEntryForm::Payload, "a payload of its own is a setting row of the kind");
+    using Row = SettingRow<Kind>;
+    Row row;
+    row.tag = kSettingPayload;
+    row.write = [](const Kind&, const Row&, const SettingIO& io, int parent, int32_t type) -> int
+    {
+        if (io.forPlay)
+        {
+            return -1;
+        }
+        if constexpr (Form == SettingEntryForm::TypeIdentifier)
+        {
+            return io.archive->AddValue(type, parent, type);
+        }
+        else
+        {
+            return io.archive->AddValue(type, parent, uint8_t{0});
+        }
+    };
+    return row;
+}
 } // namespace Tvr

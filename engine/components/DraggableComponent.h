@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Handle.h"
 
 namespace Tvr
@@ -11,25 +10,16 @@ class GameObjectReference;
 
 // Makes the object draggable with the pointer: sequences run when a drag starts and ends, and an optional
 // object whose bounds region keeps the dragged point inside it.
-class DraggableComponent : public GameComponentKind<DraggableComponent, MakeTypeID("DRAG")>
+class DraggableComponent : public ComponentKind<DraggableComponent, MakeTypeID("DRAG")>
 {
 public:
     static constexpr int kTagRegion = MakeTypeID("DRCR");
     static constexpr int kTagSequences = MakeTypeID("DRAI");
 
-    DraggableComponent();
-    ~DraggableComponent() override;
+    // Only the region reference is read back from the fields: the sequences are edited in place. Without
+    // 'DRCR' the entry is of the older form: the two sequences are its own first children.
+    static const SettingTable<DraggableComponent>& Settings();
     void Init() override;
-    void Shutdown() override;
-
-    FieldInstance* GetInfo(bool duplicate) override;
-    // Only the region reference is read back: the sequences are edited in place.
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // Without 'DRCR' the entry is of the older form: the two sequences are its own first children.
-    void Deserialize(Handle<Archive> archive, int entry) override;
 
     const Handle<ActionSequence>& GetDragStartActions() const { return mDragStartActions; }
     const Handle<ActionSequence>& GetDragEndActions() const { return mDragEndActions; }
@@ -40,6 +30,5 @@ private:
     Handle<ActionSequence> mDragStartActions;
     Handle<ActionSequence> mDragEndActions;
     Handle<GameObjectReference> mRegion;
-    ComponentFields mFields;
 };
 } // namespace Tvr

@@ -1,8 +1,6 @@
 #include "engine/components/FocusableComponent.h"
 
-#include "engine/components/ComponentArchive.h"
 #include "engine/components/LiveObjects.h"
-#include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/scene/GameObject.h"
@@ -13,8 +11,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kFieldAcquired = MakeTypeID("FACQ");
-constexpr int32_t kFieldLost = MakeTypeID("FLST");
 // The scene's objects only: no roles, no channels.
 constexpr int32_t kReferenceModeSceneObjects = 2;
 
@@ -25,18 +21,6 @@ constexpr int32_t kNeighbourTags[FocusableComponent::NeighbourCount] = {
     MakeTypeID("DFOC"), MakeTypeID("LFOC"), MakeTypeID("RFOC"),
 };
 
-const FieldInfo kFields[] = {
-    {kFieldAcquired, "Focus Acquired Action", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldLost, "Focus Lost Action", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNeighbourTags[0], "Next Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNeighbourTags[1], "Previous Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNeighbourTags[2], "Object Up", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNeighbourTags[3], "Object Down", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNeighbourTags[4], "Object Left", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kNeighbourTags[5], "Object Right", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-};
-const StructDescription sDescription = {MakeTypeID("FOCS"), "Focusable", nullptr, 8, kFields};
-
 // The persistent identifier of the live game object behind a unique identifier; 0 when there is none.
 uint64_t PersistentIdentifierOf(int64_t uniqueIdentifier)
 {
@@ -45,105 +29,67 @@ uint64_t PersistentIdentifierOf(int64_t uniqueIdentifier)
                                           : Handle<GameObject>();
     return object.Valid() ? object->GetPersistentIdentifier() : 0;
 }
+
+// A neighbour: its persistent identifier under its tag (a missing or short entry reads 0), shown as the
+// object in the current scene.
+template <FocusableComponent::Neighbour Which> constexpr SettingRow<FocusableComponent> NeighbourSetting()
+{
+    using Row = SettingRow<FocusableComponent>;
+    return CustomSetting<FocusableComponent>(kNeighbourTags[Which])
+        .Resets([](FocusableComponent& kind, const Row&) { kind.SetNeighbour(Which, 0); })
+        .Writes([](const FocusableComponent& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                { return io.archive->AddValue(tag, parent, kind.GetNeighbour(Which)); })
+        .Reads(
+            [](FocusableComponent& kind, const Row&, const SettingIO& io, int index)
+            {
+                uint64_t value = 0;
+                io.archive->ReadValue(index, value);
+                kind.SetNeighbour(Which, value);
+            })
+        .Shows(
+            [](const FocusableComponent& kind, const Row&, FieldInstance& field, int pool)
+            {
+                const Handle<GameObject> object = SceneManager::FindCurrentSceneObject(pool, kind.GetNeighbour(Which));
+                field.value.objectID = object.Valid() ? static_cast<int64_t>(object->GetUniqueID()) : -1;
+            })
+        .Applies([](FocusableComponent& kind, const Row&, const FieldInstance& field, int)
+                 { kind.SetNeighbour(Which, PersistentIdentifierOf(field.value.objectID)); });
+}
 } // namespace
 
-FocusableComponent::FocusableComponent() : mFields(sDescription) {}
-
-FocusableComponent::~FocusableComponent() = default;
+const SettingTable<FocusableComponent>& FocusableComponent::Settings()
+{
+    static const SettingRow<FocusableComponent> rows[] = {
+        SequenceSetting<&FocusableComponent::mAcquiredActions>(kTagAcquired)
+            .Shown("Focus Acquired Action", FieldType::ActionObject)
+            .Flags(kSettingKeepWhenMissing)
+            .WrittenAt(1),
+        SequenceSetting<&FocusableComponent::mLostActions>(kTagLost)
+            .Shown("Focus Lost Action", FieldType::ActionObject)
+            .Flags(kSettingKeepWhenMissing)
+            .WrittenAt(1),
+        NeighbourSetting<Next>().Shown("Next Object", FieldType::ObjectReference),
+        NeighbourSetting<Previous>().Shown("Previous Object", FieldType::ObjectReference),
+        NeighbourSetting<Up>().Shown("Object Up", FieldType::ObjectReference),
+        NeighbourSetting<Down>().Shown("Object Down", FieldType::ObjectReference),
+        NeighbourSetting<Left>().Shown("Object Left", FieldType::ObjectReference),
+        NeighbourSetting<Right>().Shown("Object Right", FieldType::ObjectReference),
+    };
+    static const SettingTable<FocusableComponent> table(ComponentFacts(MakeTypeID("FOCS"), "Focusable", nullptr), rows);
+    return table;
+}
 
 void FocusableComponent::Init()
 {
+    ComponentKind::Init();
     mAcquiredActions = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
     mLostActions = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    for (uint64_t& neighbour : mNeighbours)
-    {
-        neighbour = 0;
-    }
-    mFields.Make();
-    if (FieldInstance* acquired = mFields.Own(kFieldAcquired))
-    {
-        acquired->value.identifier = mAcquiredActions->GetUniqueID();
-    }
-    if (FieldInstance* lost = mFields.Own(kFieldLost))
-    {
-        lost->value.identifier = mLostActions->GetUniqueID();
-    }
     for (const int32_t tag : kNeighbourTags)
     {
-        if (FieldInstance* neighbour = mFields.Own(tag))
+        if (FieldInstance* neighbour = FindField(FieldArray(), *Settings().Description(), tag))
         {
             neighbour->referenceMode = kReferenceModeSceneObjects;
         }
     }
-}
-
-void FocusableComponent::Shutdown()
-{
-    mFields.Free();
-}
-
-FieldInstance* FocusableComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    for (int i = 0; i < NeighbourCount; ++i)
-    {
-        if (FieldInstance* neighbour = mFields.Find(fields, kNeighbourTags[i]))
-        {
-            const Handle<GameObject> object = SceneManager::FindCurrentSceneObject(GetPool(), mNeighbours[i]);
-            neighbour->value.objectID = object.Valid() ? static_cast<int64_t>(object->GetUniqueID()) : -1;
-        }
-    }
-    return mFields.Give(duplicate);
-}
-
-void FocusableComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (!mFields.Accepts(fields))
-    {
-        return;
-    }
-    for (int i = 0; i < NeighbourCount; ++i)
-    {
-        if (const FieldInstance* neighbour = mFields.Find(fields, kNeighbourTags[i]))
-        {
-            mNeighbours[i] = PersistentIdentifierOf(neighbour->value.objectID);
-        }
-    }
-}
-
-const StructDescription* FocusableComponent::Describe()
-{
-    return &sDescription;
-}
-
-int FocusableComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry < 0)
-    {
-        return -1;
-    }
-    for (int i = 0; i < NeighbourCount; ++i)
-    {
-        archive->AddValue(kNeighbourTags[i], entry, mNeighbours[i]);
-    }
-    AddSequenceUnderMarker(archive, kTagAcquired, entry, mAcquiredActions, forPlay);
-    AddSequenceUnderMarker(archive, kTagLost, entry, mLostActions, forPlay);
-    return entry;
-}
-
-void FocusableComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    for (int i = 0; i < NeighbourCount; ++i)
-    {
-        mNeighbours[i] = 0;
-        ReadComponentChild(*archive.Get(), entry, kNeighbourTags[i], mNeighbours[i]);
-    }
-    ReadSequenceUnderMarker(archive, entry, kTagAcquired, mAcquiredActions);
-    ReadSequenceUnderMarker(archive, entry, kTagLost, mLostActions);
 }
 } // namespace Tvr

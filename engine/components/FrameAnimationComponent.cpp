@@ -34,9 +34,6 @@ constexpr int32_t kTypeTIME = MakeTypeID("TIME");
 constexpr int32_t kTypeNAME = MakeTypeID("NAME");
 constexpr uint64_t kNoTarget = ~0ull;
 
-const StructDescription sDescription = {static_cast<int32_t>(FrameAnimationComponent::kTypeIdentifier),
-                                        "Sprite Animation", "Plays sprite-sheet animations.", 0, nullptr};
-
 struct SequenceRecord
 {
     uint32_t frameCount;
@@ -66,32 +63,285 @@ template <class T> std::vector<T> ReadArray(const Archive& archive, int index, s
     }
     return values;
 }
+
+// Entries with a 'RECT' child carry their header as children; without it an entry with a payload is of the
+// older form, with the rectangle count and play-on-start packed in the payload; one without either has
+// no header at all.
+enum class HeaderForm
+{
+    Children,
+    Packed,
+    None,
+};
+
+HeaderForm HeaderFormOf(const Archive& archive, int entry)
+{
+    if (archive.FindChildIDByType(kTypeRECT, entry) >= 0)
+    {
+        return HeaderForm::Children;
+    }
+    return archive.GetLength(entry) > 0 ? HeaderForm::Packed : HeaderForm::None;
+}
+
+uint32_t StoredRectCount(const Archive& archive, int entry)
+{
+    uint32_t count = 0;
+    switch (HeaderFormOf(archive, entry))
+    {
+    case HeaderForm::Children:
+        ReadComponentChild(archive, entry, kTypeRECT, count);
+        break;
+    case HeaderForm::Packed:
+        archive.ReadValue(entry, count, 0);
+        break;
+    case HeaderForm::None:
+        break;
+    }
+    return count;
+}
+
+int AddRects(const SettingIO& io, int parent, int32_t tag, const std::vector<FrameAnimationComponent::FrameRect>& rects)
+{
+    if (rects.empty())
+    {
+        return -1;
+    }
+    return io.archive->Add(tag, parent, rects.data(), rects.size() * sizeof(FrameAnimationComponent::FrameRect), true);
+}
+
+// Each sequence with frames: its record, name, frame indices, holds and events.
+void WriteSequences(const FrameAnimationComponent& kind, const SettingIO& io, int parent, int32_t tag)
+{
+    Archive& archive = *io.archive;
+    for (const FrameAnimationComponent::Sequence& sequence : kind.GetSequences())
+    {
+        if (sequence.frames.empty())
+        {
+            continue;
+        }
+        const SequenceRecord record{static_cast<uint32_t>(sequence.frames.size()), sequence.mode,
+                                    static_cast<int32_t>(sequence.transition)};
+        const int sequenceEntry = archive.AddValue(tag, parent, record);
+        if (sequenceEntry < 0)
+        {
+            continue;
+        }
+        const char* name = sequence.name.Valid() ? sequence.name->CString() : "";
+        archive.Add(kTypeFRSN, sequenceEntry, name, std::strlen(name) + 1, true);
+        archive.Add(kTypeFRSI, sequenceEntry, sequence.frames.data(), sequence.frames.size() * sizeof(int32_t), true);
+        archive.Add(kTypeFRST, sequenceEntry, sequence.holds.data(), sequence.holds.size() * sizeof(float), true);
+        const int events = archive.AddValue(kTypeFREN, sequenceEntry, static_cast<int32_t>(sequence.events.size()));
+        for (const FrameAnimationComponent::FrameEvent& event : sequence.events)
+        {
+            const int eventEntry =
+                archive.AddValue(static_cast<int>(FrameAnimationComponent::kTypeIdentifier), events, uint8_t{0});
+            if (eventEntry < 0)
+            {
+                continue;
+            }
+            archive.AddValue(kTypeTYPE, eventEntry, static_cast<int32_t>(event.type));
+            archive.AddValue(kTypeIDNT, eventEntry, event.target);
+            archive.AddValue(kTypeTIME, eventEntry, event.time);
+            const char* eventName = event.name.Valid() ? event.name->CString() : "";
+            archive.Add(kTypeNAME, eventEntry, eventName, std::strlen(eventName) + 1, true);
+        }
+    }
+}
+
+// Every 'FRSQ' child of the entry, in order.
+void ReadSequences(FrameAnimationComponent& kind, const Archive& a, int entry)
+{
+    const int children = a.GetChildCount(entry);
+    for (int n = 0; n < children; ++n)
+    {
+        if (a.GetChildType(entry, n) != kTypeFRSQ)
+        {
+            continue;
+        }
+        const int sequenceEntry = a.GetChildID(entry, n);
+        SequenceRecord record{0, 0, 0};
+        a.ReadValue(sequenceEntry, record);
+        std::string name;
+        a.ReadString(a.FindChildIDByType(kTypeFRSN, sequenceEntry), name);
+        const int sequence = kind.CreateSequence(name.c_str());
+        kind.SetMode(sequence, static_cast<ClipPlayMode>(record.mode));
+        kind.SetTransition(sequence, static_cast<FrameAnimationComponent::Transition>(record.transition));
+        // The count, the indices and the holds may disagree in a damaged file: only whole pairs count.
+        const std::vector<int32_t> frames =
+            ReadArray<int32_t>(a, a.FindChildIDByType(kTypeFRSI, sequenceEntry), record.frameCount);
+        const std::vector<float> holds =
+            ReadArray<float>(a, a.FindChildIDByType(kTypeFRST, sequenceEntry), frames.size());
+        for (size_t i = 0; i < holds.size(); ++i)
+        {
+            kind.AddFrame(sequence, frames[i], holds[i]);
+        }
+        const int events = a.FindChildIDByType(kTypeFREN, sequenceEntry);
+        const int eventCount = events >= 0 ? a.GetChildCount(events) : 0;
+        for (int e = 0; e < eventCount; ++e)
+        {
+            const int eventEntry = a.GetChildID(events, e);
+            int32_t type = 0;
+            float time = 0.0f;
+            uint64_t target = kNoTarget;
+            std::string eventName;
+            ReadComponentChild(a, eventEntry, kTypeTYPE, type);
+            ReadComponentChild(a, eventEntry, kTypeTIME, time);
+            ReadComponentChild(a, eventEntry, kTypeIDNT, target);
+            a.ReadString(a.FindChildIDByType(kTypeNAME, eventEntry), eventName);
+            kind.AddEvent(sequence, static_cast<ClipFrameEventType>(type), time, target, eventName.c_str());
+        }
+    }
+}
 } // namespace
 
-FrameAnimationComponent::FrameAnimationComponent() : mFields(sDescription) {}
+const SettingTable<FrameAnimationComponent>& FrameAnimationComponent::Settings()
+{
+    using Self = FrameAnimationComponent;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        // The rectangle count; reading starts from an empty animation.
+        CustomSetting<Self>(kTypeRECT)
+            .Resets([](Self& kind, const Row&) { kind.mFrames.clear(); })
+            .Writes([](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                    { return io.archive->AddValue(tag, parent, static_cast<uint64_t>(kind.mFrames.size())); })
+            .Reads([](Self& kind, const Row&, const SettingIO&, int) { kind.ClearAll(); }),
+        // The sprite library's size (0 for play); the library itself follows under 'FRAR'.
+        CustomSetting<Self>(kTypeARCT)
+            .Resets([](Self& kind, const Row&) { kind.mSpriteLibrary.clear(); })
+            .Writes(
+                [](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) {
+                    return io.archive->AddValue(tag, parent,
+                                                io.forPlay ? 0 : static_cast<int32_t>(kind.mSpriteLibrary.size()));
+                })
+            .Reads(
+                [](Self& kind, const Row&, const SettingIO& io, int index)
+                {
+                    const Archive& archive = *io.archive;
+                    int32_t count = 0;
+                    if (archive.ReadValue(index, count) && count > 0)
+                    {
+                        kind.mSpriteLibrary = ReadArray<FrameRect>(
+                            archive, archive.FindChildIDByType(kTypeFRAR, io.entry), static_cast<size_t>(count));
+                    }
+                }),
+        // Missing from a header of children: -1. The packed header holds it at offset 4.
+        Setting<&Self::mPlayOnStart>(kTypePLAY, -1)
+            .Reads(
+                [](Self& kind, const Row& self, const SettingIO& io, int index)
+                {
+                    switch (HeaderFormOf(*io.archive, io.entry))
+                    {
+                    case HeaderForm::Children:
+                        Setting<&Self::mPlayOnStart>(kTypePLAY).read(kind, self, io, index);
+                        break;
+                    case HeaderForm::Packed:
+                        io.archive->ReadValue(io.entry, kind.mPlayOnStart, 4);
+                        break;
+                    case HeaderForm::None:
+                        break;
+                    }
+                }),
+        LowBitFlagSetting<&Self::mRewindWhenDisabled>(kTypeRWND).Reads(
+            [](Self& kind, const Row& self, const SettingIO& io, int index)
+            {
+                switch (HeaderFormOf(*io.archive, io.entry))
+                {
+                case HeaderForm::Children:
+                    LowBitFlagSetting<&Self::mRewindWhenDisabled>(kTypeRWND).read(kind, self, io, index);
+                    break;
+                case HeaderForm::Packed:
+                    kind.mRewindWhenDisabled = false;
+                    break;
+                case HeaderForm::None:
+                    break;
+                }
+            }),
+        CustomSetting<Self>(kTypeAISZ)
+            .Resets([](Self& kind, const Row&) { kind.mAuthoredImageSize = Vector2::ZERO; })
+            .Writes([](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                    { return io.archive->AddValue(tag, parent, kind.mAuthoredImageSize); })
+            .Reads(
+                [](Self& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (HeaderFormOf(*io.archive, io.entry) != HeaderForm::None)
+                    {
+                        kind.mAuthoredImageSize = Vector2::ZERO;
+                        io.archive->ReadValue(index, kind.mAuthoredImageSize);
+                    }
+                }),
+        // The rectangles, as many as the header counts.
+        CustomSetting<Self>(kTypeFRRI)
+            .Writes([](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                    { return AddRects(io, parent, tag, kind.mFrames); })
+            .Reads(
+                [](Self& kind, const Row&, const SettingIO& io, int index)
+                {
+                    const uint32_t count = StoredRectCount(*io.archive, io.entry);
+                    if (count >= 1)
+                    {
+                        kind.mFrames = ReadArray<FrameRect>(*io.archive, index, count);
+                    }
+                }),
+        CustomSetting<Self>(kTypeFRAR)
+            .Flags(kSettingDocumentOnly)
+            .Writes([](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                    { return AddRects(io, parent, tag, kind.mSpriteLibrary); }),
+        // The sequences, read only when the header counts rectangles; then playback starts where the
+        // player asks for it, and otherwise shows the first sequence.
+        CustomSetting<Self>(kTypeFRSQ)
+            .Resets([](Self& kind, const Row&) { kind.mSequences.clear(); })
+            .Writes(
+                [](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                {
+                    WriteSequences(kind, io, parent, tag);
+                    return parent;
+                })
+            .Reads(
+                [](Self& kind, const Row&, const SettingIO& io, int)
+                {
+                    if (StoredRectCount(*io.archive, io.entry) >= 1)
+                    {
+                        ReadSequences(kind, *io.archive, io.entry);
+                    }
+                    if (IsPlayerInstance(kind.GetPool()) && kind.mPlayOnStart != -1)
+                    {
+                        if (kind.ValidSequence(kind.mPlayOnStart))
+                        {
+                            kind.Play(kind.mPlayOnStart);
+                        }
+                    }
+                    else if (!kind.mSequences.empty())
+                    {
+                        kind.mCurrentSequence = 0;
+                        kind.mCurrentFrame = 0;
+                        kind.mFrameChanged = true;
+                        kind.mTime = 0.0f;
+                        kind.mFrameEnd = 0.0f;
+                    }
+                }),
+    };
+    static const SettingTable<Self> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Sprite Animation", "Plays sprite-sheet animations."),
+        rows);
+    return table;
+}
 
 void FrameAnimationComponent::Init()
 {
-    mFrames.clear();
-    mSpriteLibrary.clear();
-    mSequences.clear();
+    ComponentKind::Init();
     mCurrentSequence = -1;
     mCurrentFrame = 0;
     mTime = 0.0f;
     mFrameEnd = 0.0f;
     mPlaying = false;
-    mPlayOnStart = -1;
     mFrameChanged = false;
-    mRewindWhenDisabled = false;
-    mAuthoredImageSize = Vector2::ZERO;
     mQueuedSequence = -1;
     mRevision = 0;
-    mFields.Make();
 }
 
 void FrameAnimationComponent::Shutdown()
 {
-    mFields.Free();
+    ComponentKind::Shutdown();
     mSequences.clear();
 }
 
@@ -523,167 +773,5 @@ void FrameAnimationComponent::ClearAll()
     mSequences.clear();
     mFrames.clear();
     mSpriteLibrary.clear();
-}
-
-FieldInstance* FrameAnimationComponent::GetInfo(bool duplicate)
-{
-    return mFields.Give(duplicate);
-}
-
-const StructDescription* FrameAnimationComponent::Describe()
-{
-    return &sDescription;
-}
-
-int FrameAnimationComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    const uint8_t zero = 0;
-    if (entry < 0)
-    {
-        return entry;
-    }
-    archive->AddValue(kTypeRECT, entry, static_cast<uint64_t>(mFrames.size()));
-    archive->AddValue(kTypeARCT, entry, forPlay ? 0 : static_cast<int32_t>(mSpriteLibrary.size()));
-    archive->AddValue(kTypePLAY, entry, mPlayOnStart);
-    archive->AddFlag(kTypeRWND, entry, mRewindWhenDisabled);
-    archive->AddValue(kTypeAISZ, entry, mAuthoredImageSize);
-    if (!mFrames.empty())
-    {
-        archive->Add(kTypeFRRI, entry, mFrames.data(), mFrames.size() * sizeof(FrameRect), true);
-    }
-    if (!forPlay && !mSpriteLibrary.empty())
-    {
-        archive->Add(kTypeFRAR, entry, mSpriteLibrary.data(), mSpriteLibrary.size() * sizeof(FrameRect), true);
-    }
-    for (const Sequence& sequence : mSequences)
-    {
-        if (sequence.frames.empty())
-        {
-            continue;
-        }
-        const SequenceRecord record{static_cast<uint32_t>(sequence.frames.size()), sequence.mode,
-                                    static_cast<int32_t>(sequence.transition)};
-        const int sequenceEntry = archive->AddValue(kTypeFRSQ, entry, record);
-        if (sequenceEntry < 0)
-        {
-            continue;
-        }
-        const char* name = sequence.name.Valid() ? sequence.name->CString() : "";
-        archive->Add(kTypeFRSN, sequenceEntry, name, std::strlen(name) + 1, true);
-        archive->Add(kTypeFRSI, sequenceEntry, sequence.frames.data(), sequence.frames.size() * sizeof(int32_t), true);
-        archive->Add(kTypeFRST, sequenceEntry, sequence.holds.data(), sequence.holds.size() * sizeof(float), true);
-        const int events = archive->AddValue(kTypeFREN, sequenceEntry, static_cast<int32_t>(sequence.events.size()));
-        for (const FrameEvent& event : sequence.events)
-        {
-            const int eventEntry = archive->AddValue(static_cast<int>(kTypeIdentifier), events, zero);
-            if (eventEntry < 0)
-            {
-                continue;
-            }
-            archive->AddValue(kTypeTYPE, eventEntry, static_cast<int32_t>(event.type));
-            archive->AddValue(kTypeIDNT, eventEntry, event.target);
-            archive->AddValue(kTypeTIME, eventEntry, event.time);
-            const char* eventName = event.name.Valid() ? event.name->CString() : "";
-            archive->Add(kTypeNAME, eventEntry, eventName, std::strlen(eventName) + 1, true);
-        }
-    }
-    return entry;
-}
-
-void FrameAnimationComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const Archive& a = *archive.Get();
-    ClearAll();
-
-    uint32_t rectCount = 0;
-    if (a.FindChildIDByType(kTypeRECT, entry) >= 0)
-    {
-        ReadComponentChild(a, entry, kTypeRECT, rectCount);
-        mPlayOnStart = -1;
-        ReadComponentChild(a, entry, kTypePLAY, mPlayOnStart);
-        mRewindWhenDisabled = ReadComponentBit(a, entry, kTypeRWND);
-        mAuthoredImageSize = Vector2::ZERO;
-        ReadComponentChild(a, entry, kTypeAISZ, mAuthoredImageSize);
-    }
-    else if (a.GetLength(entry) > 0)
-    {
-        // The older form: count and play-on-start packed in the entry's payload.
-        a.ReadValue(entry, rectCount, 0);
-        a.ReadValue(entry, mPlayOnStart, 4);
-        mRewindWhenDisabled = false;
-        mAuthoredImageSize = Vector2::ZERO;
-    }
-
-    int32_t libraryCount = 0;
-    if (ReadComponentChild(a, entry, kTypeARCT, libraryCount) && libraryCount > 0)
-    {
-        mSpriteLibrary =
-            ReadArray<FrameRect>(a, a.FindChildIDByType(kTypeFRAR, entry), static_cast<size_t>(libraryCount));
-    }
-    if (rectCount >= 1)
-    {
-        mFrames = ReadArray<FrameRect>(a, a.FindChildIDByType(kTypeFRRI, entry), rectCount);
-        const int children = a.GetChildCount(entry);
-        for (int n = 0; n < children; ++n)
-        {
-            if (a.GetChildType(entry, n) != kTypeFRSQ)
-            {
-                continue;
-            }
-            const int sequenceEntry = a.GetChildID(entry, n);
-            SequenceRecord record{0, 0, 0};
-            a.ReadValue(sequenceEntry, record);
-            std::string name;
-            a.ReadString(a.FindChildIDByType(kTypeFRSN, sequenceEntry), name);
-            const int sequence = CreateSequence(name.c_str());
-            SetMode(sequence, static_cast<ClipPlayMode>(record.mode));
-            SetTransition(sequence, static_cast<Transition>(record.transition));
-            // The count, the indices and the holds may disagree in a damaged file: only whole pairs count.
-            const std::vector<int32_t> frames =
-                ReadArray<int32_t>(a, a.FindChildIDByType(kTypeFRSI, sequenceEntry), record.frameCount);
-            const std::vector<float> holds =
-                ReadArray<float>(a, a.FindChildIDByType(kTypeFRST, sequenceEntry), frames.size());
-            for (size_t i = 0; i < holds.size(); ++i)
-            {
-                AddFrame(sequence, frames[i], holds[i]);
-            }
-            const int events = a.FindChildIDByType(kTypeFREN, sequenceEntry);
-            const int eventCount = events >= 0 ? a.GetChildCount(events) : 0;
-            for (int e = 0; e < eventCount; ++e)
-            {
-                const int eventEntry = a.GetChildID(events, e);
-                int32_t type = 0;
-                float time = 0.0f;
-                uint64_t target = kNoTarget;
-                std::string eventName;
-                ReadComponentChild(a, eventEntry, kTypeTYPE, type);
-                ReadComponentChild(a, eventEntry, kTypeTIME, time);
-                ReadComponentChild(a, eventEntry, kTypeIDNT, target);
-                a.ReadString(a.FindChildIDByType(kTypeNAME, eventEntry), eventName);
-                AddEvent(sequence, static_cast<ClipFrameEventType>(type), time, target, eventName.c_str());
-            }
-        }
-    }
-
-    if (IsPlayerInstance(GetPool()) && mPlayOnStart != -1)
-    {
-        if (ValidSequence(mPlayOnStart))
-        {
-            Play(mPlayOnStart);
-        }
-    }
-    else if (!mSequences.empty())
-    {
-        mCurrentSequence = 0;
-        mCurrentFrame = 0;
-        mFrameChanged = true;
-        mTime = 0.0f;
-        mFrameEnd = 0.0f;
-    }
 }
 } // namespace Tvr

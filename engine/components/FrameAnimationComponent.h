@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vector2.h"
 
@@ -34,10 +33,9 @@ enum ClipFrameEventType : int32_t
 // A sprite-sheet animation: frame rectangles cut from the sheet, named sequences of frames with a hold
 // time each, a play mode per sequence and timed events, plus the playback state. The frame-animation
 // processor advances it and shows the current frame in the object's picture; it has no inspector fields.
-class FrameAnimationComponent : public GameComponentKind<FrameAnimationComponent, MakeTypeID("FRAN")>
+class FrameAnimationComponent : public ComponentKind<FrameAnimationComponent, MakeTypeID("FRAN")>
 {
 public:
-    FrameAnimationComponent();
     // In sheet pixels; the pivot is an offset (0, 0 is none).
     struct FrameRect
     {
@@ -141,12 +139,8 @@ public:
     void SetRevision(uint32_t revision) { mRevision = revision; }
 
     /* Reflection and archive */
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance*) override {}
-    const StructDescription* Describe() override;
     // Sequences without frames are not written; for play the sprite library is left out.
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    void Deserialize(Handle<Archive> archive, int entry) override;
+    static const SettingTable<FrameAnimationComponent>& Settings();
 
     // The frame shown at time t of a sequence: holds walked from frame 0 by the play mode. Bounded: a pass
     // that adds no time ends the walk where it stands.
@@ -171,6 +165,5 @@ private:
     Vector2 mAuthoredImageSize;
     int32_t mQueuedSequence = -1;
     uint32_t mRevision = 0;
-    ComponentFields mFields;
 };
 } // namespace Tvr

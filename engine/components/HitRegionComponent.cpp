@@ -5,12 +5,19 @@
 
 namespace Tvr
 {
-HitRegionComponent::HitRegionComponent() = default;
-
-HitRegionComponent::~HitRegionComponent() = default;
+const SettingTable<HitRegionComponent>& HitRegionComponent::Settings()
+{
+    static const SettingRow<HitRegionComponent> rows[] = {
+        DocumentOnlyEntry<HitRegionComponent, SettingEntryForm::TypeIdentifier>(),
+    };
+    static const SettingTable<HitRegionComponent> table(
+        ComponentFacts(MakeTypeID("HTRG"), nullptr, nullptr, SettingEntryForm::Payload), rows);
+    return table;
+}
 
 void HitRegionComponent::Init()
 {
+    ComponentKind::Init();
     mMeshFrame = -1;
     mFillColor = Color(0.0f, 0.0f, 1.0f, 0.2f);
 }
@@ -18,11 +25,7 @@ void HitRegionComponent::Init()
 void HitRegionComponent::Shutdown()
 {
     DiscardComponentMesh(GetPool(), GetUniqueID());
-}
-
-int HitRegionComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
-{
-    return forPlay ? -1 : GameComponent::Serialize(archive, parent, forPlay);
+    ComponentKind::Shutdown();
 }
 
 void DiscardComponentMesh(int pool, uint64_t identifier)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Color.h"
 
 #include <cstdint>
@@ -9,17 +9,14 @@ namespace Tvr
 {
 // Marks the object's bounds region as a hit region, which the editor draws as a translucent filled shape.
 // Nothing of it is stored but its presence, and archives made for play leave it out.
-class HitRegionComponent : public GameComponentKind<HitRegionComponent, MakeTypeID("HTRG")>
+class HitRegionComponent : public ComponentKind<HitRegionComponent, MakeTypeID("HTRG")>
 {
 public:
-    HitRegionComponent();
-    ~HitRegionComponent() override;
+    // Editor documents: the common entry (payload: the type identifier). For play: nothing, -1.
+    static const SettingTable<HitRegionComponent>& Settings();
     void Init() override;
     // Discards the drawing mesh the editor keeps under the component's unique identifier.
     void Shutdown() override;
-
-    // Editor documents: the common entry (payload: the type identifier). For play: nothing, -1.
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
 
     int32_t GetMeshFrame() const { return mMeshFrame; }
     void SetMeshFrame(int32_t frame) { mMeshFrame = frame; }

@@ -1,8 +1,6 @@
 #include "engine/components/NavigationSpaceComponent.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/components/ComponentArchive.h"
-#include "engine/core/Archive.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TimeManager.h"
@@ -17,135 +15,90 @@ namespace
 constexpr int32_t kTagRegion = MakeTypeID("NSRG");
 constexpr int32_t kTagRegionList = MakeTypeID("NSRL");
 constexpr int32_t kTagMinimumGap = MakeTypeID("NSGP");
-
-const FieldInfo kFields[] = {
-    {kTagRegion, "Regions", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0,
-     NavigationSpaceComponent::kMaxRegions, 0.0f, 0.0f, 0.0f},
-    {kTagMinimumGap, "Minimum Gap", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-};
-const StructDescription sDescription = {static_cast<int32_t>(NavigationSpaceComponent::kTypeIdentifier),
-                                        "Navigation Space", nullptr, 2, kFields};
 } // namespace
 
-NavigationSpaceComponent::NavigationSpaceComponent() : mFields(sDescription) {}
-
-NavigationSpaceComponent::~NavigationSpaceComponent() = default;
+const SettingTable<NavigationSpaceComponent>& NavigationSpaceComponent::Settings()
+{
+    using Self = NavigationSpaceComponent;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        // A list entry holding the count, one child a region; written after the gap.
+        CustomSetting<Self>(kTagRegionList)
+            .ShownAs(kTagRegion, "Regions", FieldType::ObjectReference)
+            .ArraySize(kMaxRegions)
+            .WrittenAt(1)
+            .Writes(
+                [](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    const int list = io.archive->AddValue(tag, parent, static_cast<int32_t>(kind.mRegions.size()));
+                    for (const Handle<GameObjectReference>& region : kind.mRegions)
+                    {
+                        SettingCodec<Handle<GameObjectReference>>::Write(*io.archive, list, kTagRegion, region);
+                    }
+                    return list;
+                })
+            .Reads(
+                [](Self& kind, const Row&, const SettingIO& io, int index)
+                {
+                    kind.mRegions.clear();
+                    const int count = index >= 0 ? io.archive->GetChildCount(index) : 0;
+                    for (int i = 0; i < count; ++i)
+                    {
+                        // A child too short for an identifier still holds its place in the list, unset.
+                        uint64_t value = 0;
+                        io.archive->ReadValue(io.archive->GetChildID(index, i), value);
+                        kind.mRegions.push_back(GameObjectReference::CreateMonitoredReference(value, kind.GetPool()));
+                    }
+                })
+            .Shows(
+                [](const Self& kind, const Row&, FieldInstance& field, int pool)
+                {
+                    const int count = std::min(static_cast<int>(kind.mRegions.size()), field.entryCapacity);
+                    field.entryCount = count;
+                    for (int i = 0; i < count && field.value.entries != nullptr; ++i)
+                    {
+                        field.value.entries[i].value.objectID =
+                            GetObjectIDFromReference(kind.mRegions[static_cast<size_t>(i)], pool);
+                    }
+                })
+            .Applies(
+                [](Self& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    if (!field.modified || field.value.entries == nullptr)
+                    {
+                        return;
+                    }
+                    const int count = std::clamp(field.entryCount, 0, std::min(field.entryCapacity, kMaxRegions));
+                    for (int i = 0; i < count; ++i)
+                    {
+                        if (static_cast<int>(kind.mRegions.size()) < i + 1)
+                        {
+                            kind.mRegions.push_back(GameObjectReference::CreateMonitoredReference(0, pool));
+                        }
+                        SetGameObjectReferenceFromObjectID(kind.mRegions[static_cast<size_t>(i)],
+                                                           field.value.entries[i].value.objectID);
+                    }
+                    kind.mRegions.resize(static_cast<size_t>(count));
+                }),
+        MissingAsSetting<&Self::mMinimumGap, 0.0>(kTagMinimumGap, 20.0).Shown("Minimum Gap", FieldType::Float),
+    };
+    static const SettingTable<Self> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Navigation Space", nullptr), rows);
+    return table;
+}
 
 void NavigationSpaceComponent::Init()
 {
-    mMinimumGap = ValueReference(20.0);
+    ComponentKind::Init();
     mBuiltCellSize = -1.0f;
     mVersion = 0;
     mRefreshFrame = UINT32_MAX;
-    mFields.Make();
-}
-
-void NavigationSpaceComponent::Shutdown()
-{
-    mFields.Free();
 }
 
 void NavigationSpaceComponent::AddRegion(const Handle<GameObject>& region)
 {
     mRegions.push_back(GameObjectReference::CreateMonitoredReference(
         region.Valid() ? region->GetPersistentIdentifier() : 0, GetPool()));
-}
-
-/* Fields and archive */
-
-FieldInstance* NavigationSpaceComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    if (FieldInstance* field = mFields.Find(fields, kTagRegion))
-    {
-        const int count = std::min(static_cast<int>(mRegions.size()), field->entryCapacity);
-        field->entryCount = count;
-        for (int i = 0; i < count && field->value.entries != nullptr; ++i)
-        {
-            field->value.entries[i].value.objectID =
-                GetObjectIDFromReference(mRegions[static_cast<size_t>(i)], GetPool());
-        }
-    }
-    if (FieldInstance* field = mFields.Find(fields, kTagMinimumGap))
-    {
-        mMinimumGap.InitFieldInstance(field, &kFields[1]);
-    }
-    return mFields.Give(duplicate);
-}
-
-void NavigationSpaceComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const FieldInstance* regions = mFields.Find(fields, kTagRegion);
-    if (regions != nullptr && regions->modified && regions->value.entries != nullptr)
-    {
-        const int count = std::clamp(regions->entryCount, 0, std::min(regions->entryCapacity, kMaxRegions));
-        for (int i = 0; i < count; ++i)
-        {
-            if (static_cast<int>(mRegions.size()) < i + 1)
-            {
-                mRegions.push_back(GameObjectReference::CreateMonitoredReference(0, GetPool()));
-            }
-            SetGameObjectReferenceFromObjectID(mRegions[static_cast<size_t>(i)],
-                                               regions->value.entries[i].value.objectID);
-        }
-        mRegions.resize(static_cast<size_t>(count));
-    }
-    if (const FieldInstance* field = mFields.Find(fields, kTagMinimumGap))
-    {
-        mMinimumGap.UpdateByFieldInstance(field, &kFields[1], GetPool());
-    }
-}
-
-const StructDescription* NavigationSpaceComponent::Describe()
-{
-    return &sDescription;
-}
-
-int NavigationSpaceComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry < 0)
-    {
-        return entry;
-    }
-    AddComponentReference(*archive.Get(), kTagMinimumGap, entry, mMinimumGap);
-    const int list = archive->AddValue(kTagRegionList, entry, static_cast<int32_t>(mRegions.size()));
-    for (const Handle<GameObjectReference>& region : mRegions)
-    {
-        archive->AddValue(kTagRegion, list, region.Valid() ? region->GetValue() : uint64_t{0});
-    }
-    return entry;
-}
-
-void NavigationSpaceComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid())
-    {
-        return;
-    }
-    ReadComponentReference(*archive.Get(), entry, kTagMinimumGap, mMinimumGap, GetPool(), 0.0);
-    mRegions.clear();
-    if (entry < 0)
-    {
-        return;
-    }
-    const int list = archive->FindChildIDByType(kTagRegionList, entry);
-    if (list < 0)
-    {
-        return;
-    }
-    const int count = archive->GetChildCount(list);
-    for (int i = 0; i < count; ++i)
-    {
-        // A child too short for an identifier still holds its place in the list, unset.
-        uint64_t value = 0;
-        archive->ReadValue(archive->GetChildID(list, i), value);
-        mRegions.push_back(GameObjectReference::CreateMonitoredReference(value, GetPool()));
-    }
 }
 
 /* Grid */

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Region.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/GameObject.h"
@@ -17,21 +16,13 @@ namespace Tvr
 // cell size of 0.66 times the minimum gap. The grid is rebuilt on demand, at most once a frame and only
 // when a region or the gap changed; every rebuild raises the version, which tells the navigation
 // requests on this space to plan again.
-class NavigationSpaceComponent : public GameComponentKind<NavigationSpaceComponent, MakeTypeID("NVSP")>
+class NavigationSpaceComponent : public ComponentKind<NavigationSpaceComponent, MakeTypeID("NVSP")>
 {
 public:
-    NavigationSpaceComponent();
-    ~NavigationSpaceComponent() override;
-    void Init() override;
-    void Shutdown() override;
-
     /* Fields and archive */
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
     // The regions are every child of 'NSRL', whatever its stored count says; a missing gap reads 0.
-    void Deserialize(Handle<Archive> archive, int entry) override;
+    static const SettingTable<NavigationSpaceComponent>& Settings();
+    void Init() override;
 
     /* Grid */
     // One world-space region per reference: the object's world bounds, or an empty region for an
@@ -62,6 +53,5 @@ private:
     float mBuiltCellSize = -1.0f;
     uint32_t mVersion = 0;
     uint32_t mRefreshFrame = UINT32_MAX;
-    ComponentFields mFields;
 };
 } // namespace Tvr

@@ -1,7 +1,6 @@
 #include "engine/components/PathComponent.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/components/ComponentArchive.h"
 #include "engine/core/Fields.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
@@ -25,15 +24,6 @@ constexpr int32_t kTypeSPVI = MakeTypeID("SPVI");
 constexpr int kPointListSize = 256;
 const int32_t kWhenOne[] = {1};
 
-const FieldInfo sFields[] = {
-    {kTypePSCP, "Control Points", FieldType::Label, nullptr, 0, 0, nullptr, 0, kPointListSize, 0.0f, 0.0f, 0.0f},
-    {kTypeRNDR, "Draw", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeTHIC, "Thickness", FieldType::Float, nullptr, 0, kTypeRNDR, kWhenOne, 1, 0, 0.0f, 0.0f, 0.0f},
-    {kTypeCOLR, "Color", FieldType::Color, nullptr, 0, kTypeRNDR, kWhenOne, 1, 0, 0.0f, 0.0f, 0.0f},
-};
-const StructDescription sDescription = {static_cast<int32_t>(PathComponent::kTypeIdentifier), "Path",
-                                        "A smooth curve through control points.", 4, sFields};
-
 Handle<Scene> CurrentScene(int pool)
 {
     const Handle<SceneManager> manager = SceneManager::GetForPool(pool);
@@ -48,21 +38,91 @@ int32_t CurrentFrame(int pool)
 }
 } // namespace
 
-PathComponent::PathComponent() : mFields(sDescription) {}
+const SettingTable<PathComponent>& PathComponent::Settings()
+{
+    using Row = SettingRow<PathComponent>;
+    static const Row rows[] = {
+        // The points' object names, shown as a caption list.
+        CustomSetting<PathComponent>(kTypeSPVI)
+            .ShownAs(kTypePSCP, "Control Points", FieldType::Label)
+            .ArraySize(kPointListSize)
+            .Resets([](PathComponent& kind, const Row&) { kind.mPoints.clear(); })
+            .Writes(
+                [](const PathComponent& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    int pointEntry = -1;
+                    for (const Handle<SplinePoint>& point : kind.mPoints)
+                    {
+                        pointEntry = io.archive->AddValue(tag, parent, uint8_t{0});
+                        if (point.Valid() && pointEntry >= 0)
+                        {
+                            point->Serialize(io.archive, pointEntry, io.forPlay);
+                        }
+                    }
+                    return pointEntry;
+                })
+            .Reads(
+                [](PathComponent& kind, const Row&, const SettingIO& io, int)
+                {
+                    const Archive& archive = *io.archive;
+                    kind.mPoints.clear();
+                    const int children = archive.GetChildCount(io.entry);
+                    for (int n = 0; n < children; ++n)
+                    {
+                        if (archive.GetChildType(io.entry, n) != kTypeSPVI)
+                        {
+                            continue;
+                        }
+                        Handle<SplinePoint> point(ObjectTracker::CreateObject<SplinePoint>(kind.GetPool()));
+                        point->Deserialize(io.archive, archive.GetChildID(io.entry, n));
+                        kind.mPoints.push_back(point);
+                        kind.InvalidateCache();
+                    }
+                })
+            .Shows(
+                [](const PathComponent& kind, const Row&, FieldInstance& field, int)
+                {
+                    const int count = std::min(kind.GetPointCount(), field.entryCapacity);
+                    for (int i = 0; field.value.entries != nullptr && i < count; ++i)
+                    {
+                        const Handle<SplinePoint>& point = kind.mPoints[static_cast<size_t>(i)];
+                        const Handle<GameObject> object = point.Valid() ? point->FindObject() : Handle<GameObject>();
+                        field.value.entries[i].value.text = object.Valid() ? object->GetName()->CString() : nullptr;
+                    }
+                    field.entryCount = count;
+                }),
+        LowBitFlagSetting<&PathComponent::mDraw>(kTypeRNDR).Shown("Draw", FieldType::Boolean),
+        // A changed thickness redraws the curve.
+        Setting<&PathComponent::mThickness>(kTypeTHIC, 1.0)
+            .Shown("Thickness", FieldType::Float)
+            .When(kTypeRNDR, kWhenOne)
+            .Applies(
+                [](PathComponent& kind, const Row& self, const FieldInstance& field, int pool)
+                {
+                    if (field.modified)
+                    {
+                        kind.InvalidateCache();
+                    }
+                    SettingCodec<ValueReference>::Apply(kind.mThickness, field, self.field, pool);
+                }),
+        ColorSetting<&PathComponent::mColor>(kTypeCOLR, Color::BLACK)
+            .Shown("Color", FieldType::Color)
+            .When(kTypeRNDR, kWhenOne),
+    };
+    static const SettingTable<PathComponent> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Path", "A smooth curve through control points."), rows);
+    return table;
+}
 
 void PathComponent::Init()
 {
-    mColor = Color::BLACK;
-    mThickness = ValueReference(1.0);
-    mDraw = false;
+    ComponentKind::Init();
     mEditorOutline = false;
-    mFields.Make();
-    mPoints.clear();
 }
 
 void PathComponent::Shutdown()
 {
-    mFields.Free();
+    ComponentKind::Shutdown();
     mPoints.clear();
 }
 
@@ -284,124 +344,5 @@ bool PathComponent::DidSplinePointsMove()
         }
     }
     return moved;
-}
-
-FieldInstance* PathComponent::GetInfo(bool duplicate)
-{
-    // Filled in the own array, then copied: a copy owns its texts, the own array borrows them.
-    FieldInstance* fields = mFields.Data();
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    if (FieldInstance* points = mFields.Find(fields, kTypePSCP))
-    {
-        const int count = std::min(GetPointCount(), points->entryCapacity);
-        for (int i = 0; points->value.entries != nullptr && i < count; ++i)
-        {
-            const Handle<GameObject> object = mPoints[static_cast<size_t>(i)].Valid()
-                                                  ? mPoints[static_cast<size_t>(i)]->FindObject()
-                                                  : Handle<GameObject>();
-            points->value.entries[i].value.text = object.Valid() ? object->GetName()->CString() : nullptr;
-        }
-        points->entryCount = count;
-    }
-    if (FieldInstance* draw = mFields.Find(fields, kTypeRNDR))
-    {
-        draw->value.boolean = mDraw;
-    }
-    mThickness.InitFieldInstance(mFields.Find(fields, kTypeTHIC), &sFields[2]);
-    if (FieldInstance* color = mFields.Find(fields, kTypeCOLR))
-    {
-        color->value.color = mColor;
-    }
-    return mFields.Give(duplicate);
-}
-
-void PathComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* draw = mFields.Find(fields, kTypeRNDR))
-    {
-        mDraw = draw->value.boolean;
-    }
-    if (const FieldInstance* thickness = mFields.Find(fields, kTypeTHIC))
-    {
-        if (thickness->modified)
-        {
-            InvalidateCache();
-        }
-        mThickness.UpdateByFieldInstance(thickness, &sFields[2], GetPool());
-    }
-    if (const FieldInstance* color = mFields.Find(fields, kTypeCOLR))
-    {
-        mColor = color->value.color;
-    }
-}
-
-const StructDescription* PathComponent::Describe()
-{
-    return &sDescription;
-}
-
-int PathComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    const uint8_t zero = 0;
-    if (entry < 0)
-    {
-        return entry;
-    }
-    for (const Handle<SplinePoint>& point : mPoints)
-    {
-        const int pointEntry = archive->AddValue(kTypeSPVI, entry, zero);
-        if (point.Valid() && pointEntry >= 0)
-        {
-            point->Serialize(archive, pointEntry, forPlay);
-        }
-    }
-    archive->AddFlag(kTypeRNDR, entry, mDraw);
-    archive->AddValue(kTypeTHIC, entry, mThickness.SerializeToInfo());
-    archive->AddValue(kTypeCOLR, entry, mColor);
-    return entry;
-}
-
-void PathComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const Archive& a = *archive.Get();
-    mPoints.clear();
-    const int children = a.GetChildCount(entry);
-    for (int n = 0; n < children; ++n)
-    {
-        if (a.GetChildType(entry, n) != kTypeSPVI)
-        {
-            continue;
-        }
-        Handle<SplinePoint> point(ObjectTracker::CreateObject<SplinePoint>(GetPool()));
-        point->Deserialize(archive, a.GetChildID(entry, n));
-        mPoints.push_back(point);
-        InvalidateCache();
-    }
-    mDraw = ReadComponentBit(a, entry, kTypeRNDR);
-    ValueReference::Info thickness;
-    if (ReadComponentChild(a, entry, kTypeTHIC, thickness))
-    {
-        mThickness.DeserializeFromInfo(thickness, GetPool());
-    }
-    else
-    {
-        mThickness = ValueReference(1.0);
-    }
-    if (!ReadComponentChild(a, entry, kTypeCOLR, mColor))
-    {
-        mColor = Color::BLACK;
-    }
 }
 } // namespace Tvr

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/components/ComponentRoles.h"
-#include "engine/components/GameComponentKind.h"
 #include "engine/components/SplinePoint.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
@@ -18,10 +17,11 @@ class GameObject;
 // A Catmull-Rom curve through control points that are child objects ("Spline Point") of the path's
 // object, in list order, with the end points repeated. Followers move along it, navigation writes its
 // routes into it, the path renderer draws it.
-class PathComponent : public GameComponentKind<PathComponent, MakeTypeID("PTHC")>, public TintTarget
+class PathComponent : public ComponentKind<PathComponent, MakeTypeID("PTHC")>, public TintTarget
 {
 public:
-    PathComponent();
+    // The points are the 'SPVI' children, each with its record under it, written first.
+    static const SettingTable<PathComponent>& Settings();
     void Init() override;
     void Shutdown() override;
 
@@ -75,13 +75,6 @@ public:
     float GetOpacity() const override { return mColor.a; }
     void SetOpacity(float opacity) override { mColor.a = opacity; }
 
-    /* Reflection and archive */
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    void Deserialize(Handle<Archive> archive, int entry) override;
-
 private:
     void InvalidateCache();
 
@@ -92,7 +85,6 @@ private:
     std::vector<Vector2> mLocalPositionCache;
     mutable std::vector<Vector2> mWorldPositionCache;
     mutable std::vector<int32_t> mCacheStamps;
-    ComponentFields mFields;
     bool mSplineChanged = false;
     int32_t mMeshFrame = 0;
     bool mEditorOutline = false;

@@ -1,8 +1,6 @@
 #include "engine/components/PhysicsComponent.h"
 
-#include "engine/components/ComponentArchive.h"
 #include "engine/components/PhysicsShapeComponent.h"
-#include "engine/core/Archive.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PhysicsManager.h"
 
@@ -20,15 +18,6 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.295776f;
 
 const char* const kBehaviours[] = {"Static Background", "Kinematic", "Dynamic"};
-
-const FieldInfo kFields[] = {
-    {kTagBehaviour, "Behavior", FieldType::StringList, kBehaviours, 3, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTagLockX, "Lock X", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTagLockY, "Lock Y", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTagLockRotation, "Lock Rotation", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-};
-const StructDescription sDescription = {static_cast<int32_t>(PhysicsComponent::kTypeIdentifier), "Physics Body",
-                                        nullptr, 4, kFields};
 
 // Calls visit(holder, shape) for each physics shape component of the holder, in component order.
 template <class Visit> void VisitOwnShapes(const Handle<GameObject>& holder, Visit& visit)
@@ -88,14 +77,24 @@ b2Transform BodyPoseOf(const GameObject& object, const PhysicsManager& physics)
 }
 } // namespace
 
-PhysicsComponent::PhysicsComponent() : mFields(sDescription) {}
-
-PhysicsComponent::~PhysicsComponent() = default;
+const SettingTable<PhysicsComponent>& PhysicsComponent::Settings()
+{
+    static const SettingRow<PhysicsComponent> rows[] = {
+        Setting<&PhysicsComponent::mBehaviour>(kTagBehaviour, StaticBackground).Choices("Behavior", kBehaviours),
+        Setting<&PhysicsComponent::mLockX>(kTagLockX).Shown("Lock X", FieldType::Boolean).Flags(kSettingLowBit),
+        Setting<&PhysicsComponent::mLockY>(kTagLockY).Shown("Lock Y", FieldType::Boolean).Flags(kSettingLowBit),
+        Setting<&PhysicsComponent::mLockRotation>(kTagLockRotation)
+            .Shown("Lock Rotation", FieldType::Boolean)
+            .Flags(kSettingLowBit),
+    };
+    static const SettingTable<PhysicsComponent> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Physics Body", nullptr), rows);
+    return table;
+}
 
 void PhysicsComponent::Init()
 {
-    mBehaviour = StaticBackground;
-    mLocks[0] = mLocks[1] = mLocks[2] = 0;
+    ComponentKind::Init();
     mPendingAngularImpulse = 0.0f;
     mPendingTorque = 0.0f;
     mPendingAngularVelocity = 0.0f;
@@ -104,12 +103,11 @@ void PhysicsComponent::Init()
     mPreviousTransform = b2Transform_identity;
     mCurrentTransform = b2Transform_identity;
     mLastStep = 0;
-    mFields.Make();
 }
 
 void PhysicsComponent::Shutdown()
 {
-    mFields.Free();
+    ComponentKind::Shutdown();
     if (b2Body_IsValid(mBody))
     {
         b2DestroyBody(mBody);
@@ -129,80 +127,9 @@ float PhysicsComponent::AngleToRotation(float radians)
 
 void PhysicsComponent::SetLocks(bool x, bool y, bool rotation)
 {
-    mLocks[0] = x ? 1 : 0;
-    mLocks[1] = y ? 1 : 0;
-    mLocks[2] = rotation ? 1 : 0;
-}
-
-/* Fields and archive */
-
-FieldInstance* PhysicsComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    if (FieldInstance* field = mFields.Find(fields, kTagBehaviour))
-    {
-        field->value.integer = mBehaviour;
-    }
-    const int32_t lockTags[3] = {kTagLockX, kTagLockY, kTagLockRotation};
-    for (int i = 0; i < 3; ++i)
-    {
-        if (FieldInstance* field = mFields.Find(fields, lockTags[i]))
-        {
-            field->value.boolean = mLocks[i] != 0;
-        }
-    }
-    return mFields.Give(duplicate);
-}
-
-void PhysicsComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* field = mFields.Find(fields, kTagBehaviour))
-    {
-        mBehaviour = field->value.integer;
-    }
-    const int32_t lockTags[3] = {kTagLockX, kTagLockY, kTagLockRotation};
-    for (int i = 0; i < 3; ++i)
-    {
-        if (const FieldInstance* field = mFields.Find(fields, lockTags[i]))
-        {
-            mLocks[i] = field->value.boolean ? 1 : 0;
-        }
-    }
-}
-
-const StructDescription* PhysicsComponent::Describe()
-{
-    return &sDescription;
-}
-
-int PhysicsComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry < 0)
-    {
-        return entry;
-    }
-    archive->AddValue(kTagBehaviour, entry, mBehaviour);
-    archive->AddValue(kTagLockX, entry, mLocks[0]);
-    archive->AddValue(kTagLockY, entry, mLocks[1]);
-    archive->AddValue(kTagLockRotation, entry, mLocks[2]);
-    return entry;
-}
-
-void PhysicsComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid())
-    {
-        return;
-    }
-    mBehaviour = StaticBackground;
-    ReadComponentChild(*archive.Get(), entry, kTagBehaviour, mBehaviour);
-    SetLocks(ReadComponentBit(*archive.Get(), entry, kTagLockX), ReadComponentBit(*archive.Get(), entry, kTagLockY),
-             ReadComponentBit(*archive.Get(), entry, kTagLockRotation));
+    mLockX = x ? 1 : 0;
+    mLockY = y ? 1 : 0;
+    mLockRotation = rotation ? 1 : 0;
 }
 
 /* Body */
@@ -236,7 +163,7 @@ void PhysicsComponent::CreateBody(b2WorldId world, const Handle<GameObject>& obj
     mPreviousTransform = pose;
     mCurrentTransform = pose;
     mLastStep = physics->GetStepCount();
-    b2Body_SetMotionLocks(mBody, b2MotionLocks{mLocks[0] != 0, mLocks[1] != 0, mLocks[2] != 0});
+    b2Body_SetMotionLocks(mBody, b2MotionLocks{mLockX != 0, mLockY != 0, mLockRotation != 0});
 
     std::vector<std::pair<Handle<GameObject>, Handle<PhysicsShapeComponent>>> shapes;
     GatherShapes(object, shapes);
@@ -261,7 +188,7 @@ void PhysicsComponent::SyncBody(const Handle<GameObject>& object, const PhysicsM
     {
         return;
     }
-    b2Body_SetMotionLocks(mBody, b2MotionLocks{mLocks[0] != 0, mLocks[1] != 0, mLocks[2] != 0});
+    b2Body_SetMotionLocks(mBody, b2MotionLocks{mLockX != 0, mLockY != 0, mLockRotation != 0});
     if (mBehaviour == Kinematic)
     {
         SyncToGameObject(object, physics);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/ComponentInterfaces.h"
 #include "engine/scene/PhysicsAdapter.h"
@@ -20,11 +19,10 @@ class PhysicsShapeComponent;
 // its descendants. The body is made by the physics processor and written back into the object after
 // every step, interpolated between the last two steps. Pushes given before the body exists wait and
 // reach it at its first SyncBody. Lengths are in stage units here and physics units in Box2D.
-class PhysicsComponent : public GameComponentKind<PhysicsComponent, MakeTypeID("PHYS")>, public PhysicsBodyControl
+class PhysicsComponent : public ComponentKind<PhysicsComponent, MakeTypeID("PHYS")>, public PhysicsBodyControl
 {
 public:
     static constexpr uint32_t kTypeIdentifier = PhysicsBodyControl::kTypeIdentifier;
-    PhysicsComponent();
     // "Behavior": the same numbers as Box2D's body types.
     enum Behaviour : int32_t
     {
@@ -33,18 +31,12 @@ public:
         Dynamic = 2,
     };
 
-    ~PhysicsComponent() override;
+    /* Fields and archive */
+    // Behaviour as stored, without a range check (outside 0..2 makes a static body); missing entries give 0.
+    static const SettingTable<PhysicsComponent>& Settings();
     void Init() override;
     // Destroys the body when it exists.
     void Shutdown() override;
-
-    /* Fields and archive */
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // Behaviour as stored, without a range check (outside 0..2 makes a static body); missing entries give 0.
-    void Deserialize(Handle<Archive> archive, int entry) override;
 
     /* Body, driven by the physics processor */
     void CreateBody(b2WorldId world, const Handle<GameObject>& object);
@@ -72,9 +64,9 @@ public:
     /* Settings and state */
     int32_t GetBehaviour() const { return mBehaviour; }
     void SetBehaviour(int32_t behaviour) { mBehaviour = behaviour; }
-    bool GetLockX() const { return mLocks[0] != 0; }
-    bool GetLockY() const { return mLocks[1] != 0; }
-    bool GetLockRotation() const { return mLocks[2] != 0; }
+    bool GetLockX() const { return mLockX != 0; }
+    bool GetLockY() const { return mLockY != 0; }
+    bool GetLockRotation() const { return mLockRotation != 0; }
     void SetLocks(bool x, bool y, bool rotation);
     b2BodyId GetBodyId() const { return mBody; }
     b2WorldId GetWorldId() const { return mWorld; }
@@ -96,7 +88,10 @@ private:
     void SyncToGameObject(const Handle<GameObject>& object, const PhysicsManager& physics);
 
     int32_t mBehaviour = StaticBackground;
-    uint8_t mLocks[3] = {0, 0, 0};
+    // Stored as bytes of 1 or 0, of which only the low bit counts on reading.
+    uint8_t mLockX = 0;
+    uint8_t mLockY = 0;
+    uint8_t mLockRotation = 0;
     Vector2 mPendingImpulse;
     float mPendingAngularImpulse = 0.0f;
     Vector2 mPendingForce;
@@ -110,6 +105,5 @@ private:
     b2Transform mPreviousTransform = b2Transform_identity;
     b2Transform mCurrentTransform = b2Transform_identity;
     uint32_t mLastStep = 0;
-    ComponentFields mFields;
 };
 } // namespace Tvr

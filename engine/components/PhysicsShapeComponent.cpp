@@ -1,8 +1,5 @@
 #include "engine/components/PhysicsShapeComponent.h"
 
-#include "engine/components/ComponentArchive.h"
-#include "engine/core/Archive.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -27,26 +24,6 @@ const char* const kShapes[] = {"Sphere", "Rectangle", "Rounded Rectangle", "Caps
 const int32_t kSizedShapes[] = {1, 2, 3};
 const int32_t kRoundShapes[] = {0};
 
-const FieldInfo kFields[] = {
-    {kTagWeight, "Weight (kg)", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTagShape, "Collision shape", FieldType::StringList, kShapes, 4, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTagFriction, "Friction", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.01f},
-    {kTagBounciness, "Bounciness", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.01f},
-    {kTagSizeToBounds, "Size to object bounds", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kTagSizeX, "Size X", FieldType::Float, nullptr, 0, kTagShape, kSizedShapes, 3, 0, 0.0f, 0.0f, 0.0f},
-    {kTagSizeY, "Size Y", FieldType::Float, nullptr, 0, kTagShape, kSizedShapes, 3, 0, 0.0f, 0.0f, 0.0f},
-    {kTagRadius, "Radius", FieldType::Float, nullptr, 0, kTagShape, kRoundShapes, 1, 0, 0.0f, 0.0f, 0.0f},
-};
-const StructDescription sDescription = {static_cast<int32_t>(PhysicsShapeComponent::kTypeIdentifier), "Physics Shape",
-                                        nullptr, 8, kFields};
-
-// The value references in field order, for the loops below.
-struct ValueField
-{
-    int32_t tag;
-    ValueReference PhysicsShapeComponent::*member;
-};
-
 // Points about centre at radius, for angles from `start` in `step` degrees: (r sin a, r cos a).
 void AddArc(Region& region, const Vector2& centre, float radius, float start, float step, int count)
 {
@@ -58,128 +35,52 @@ void AddArc(Region& region, const Vector2& centre, float radius, float start, fl
 }
 } // namespace
 
-PhysicsShapeComponent::PhysicsShapeComponent() : mFields(sDescription) {}
-
-PhysicsShapeComponent::~PhysicsShapeComponent() = default;
+// The archive keeps the bounds flag last. Records without a value read the literal 1, without the flag off.
+const SettingTable<PhysicsShapeComponent>& PhysicsShapeComponent::Settings()
+{
+    using Self = PhysicsShapeComponent;
+    static const SettingRow<Self> rows[] = {
+        MissingAsSetting<&Self::mWeight, 1.0>(kTagWeight, 1.0).Shown("Weight (kg)", FieldType::Float),
+        Setting<&Self::mCollisionShape>(kTagShape, Sphere).Choices("Collision shape", kShapes),
+        MissingAsSetting<&Self::mFriction, 1.0>(kTagFriction, kDefaultFriction)
+            .Shown("Friction", FieldType::Float)
+            .Range(0.0f, 1.0f, 0.01f),
+        MissingAsSetting<&Self::mBounciness, 1.0>(kTagBounciness, kDefaultBounciness)
+            .Shown("Bounciness", FieldType::Float)
+            .Range(0.0f, 1.0f, 0.01f),
+        MissingAsSetting<&Self::mSizeToBounds, 0.0>(kTagSizeToBounds, 1.0)
+            .Shown("Size to object bounds", FieldType::Boolean)
+            .WrittenAt(1),
+        MissingAsSetting<&Self::mSizeX, 1.0>(kTagSizeX, 1.0)
+            .Shown("Size X", FieldType::Float)
+            .When(kTagShape, kSizedShapes),
+        MissingAsSetting<&Self::mSizeY, 1.0>(kTagSizeY, 1.0)
+            .Shown("Size Y", FieldType::Float)
+            .When(kTagShape, kSizedShapes),
+        MissingAsSetting<&Self::mRadius, 1.0>(kTagRadius, 1.0)
+            .Shown("Radius", FieldType::Float)
+            .When(kTagShape, kRoundShapes),
+    };
+    static const SettingTable<Self> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Physics Shape", nullptr), rows);
+    return table;
+}
 
 void PhysicsShapeComponent::Init()
 {
-    mWeight = ValueReference(1.0);
-    mCollisionShape = Sphere;
-    mFriction = ValueReference(kDefaultFriction);
-    mBounciness = ValueReference(kDefaultBounciness);
-    mSizeX = ValueReference(1.0);
-    mSizeY = ValueReference(1.0);
-    mRadius = ValueReference(1.0);
-    mSizeToBounds = true;
+    ComponentKind::Init();
     mShape = b2_nullShapeId;
     mDensity = 0.0f;
-    mFields.Make();
 }
 
 void PhysicsShapeComponent::Shutdown()
 {
-    mFields.Free();
+    ComponentKind::Shutdown();
     if (b2Shape_IsValid(mShape))
     {
         b2DestroyShape(mShape, true);
     }
     mShape = b2_nullShapeId;
-}
-
-/* Fields and archive */
-
-FieldInstance* PhysicsShapeComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    const ValueField values[] = {
-        {kTagWeight, &PhysicsShapeComponent::mWeight},         {kTagFriction, &PhysicsShapeComponent::mFriction},
-        {kTagBounciness, &PhysicsShapeComponent::mBounciness}, {kTagSizeX, &PhysicsShapeComponent::mSizeX},
-        {kTagSizeY, &PhysicsShapeComponent::mSizeY},           {kTagRadius, &PhysicsShapeComponent::mRadius}};
-    for (const ValueField& value : values)
-    {
-        if (FieldInstance* field = mFields.Find(fields, value.tag))
-        {
-            (this->*value.member).InitFieldInstance(field, mFields.Info(value.tag));
-        }
-    }
-    if (FieldInstance* field = mFields.Find(fields, kTagShape))
-    {
-        field->value.integer = mCollisionShape;
-    }
-    if (FieldInstance* field = mFields.Find(fields, kTagSizeToBounds))
-    {
-        field->value.boolean = mSizeToBounds;
-    }
-    return mFields.Give(duplicate);
-}
-
-void PhysicsShapeComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const ValueField values[] = {
-        {kTagWeight, &PhysicsShapeComponent::mWeight},         {kTagFriction, &PhysicsShapeComponent::mFriction},
-        {kTagBounciness, &PhysicsShapeComponent::mBounciness}, {kTagSizeX, &PhysicsShapeComponent::mSizeX},
-        {kTagSizeY, &PhysicsShapeComponent::mSizeY},           {kTagRadius, &PhysicsShapeComponent::mRadius}};
-    for (const ValueField& value : values)
-    {
-        if (const FieldInstance* field = mFields.Find(fields, value.tag))
-        {
-            (this->*value.member).UpdateByFieldInstance(field, mFields.Info(value.tag), GetPool());
-        }
-    }
-    if (const FieldInstance* field = mFields.Find(fields, kTagShape))
-    {
-        mCollisionShape = field->value.integer;
-    }
-    if (const FieldInstance* field = mFields.Find(fields, kTagSizeToBounds))
-    {
-        mSizeToBounds = field->value.boolean;
-    }
-}
-
-const StructDescription* PhysicsShapeComponent::Describe()
-{
-    return &sDescription;
-}
-
-int PhysicsShapeComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry < 0)
-    {
-        return entry;
-    }
-    AddComponentReference(*archive.Get(), kTagWeight, entry, mWeight);
-    archive->AddValue(kTagShape, entry, mCollisionShape);
-    AddComponentReference(*archive.Get(), kTagFriction, entry, mFriction);
-    AddComponentReference(*archive.Get(), kTagBounciness, entry, mBounciness);
-    AddComponentReference(*archive.Get(), kTagSizeX, entry, mSizeX);
-    AddComponentReference(*archive.Get(), kTagSizeY, entry, mSizeY);
-    AddComponentReference(*archive.Get(), kTagRadius, entry, mRadius);
-    archive->AddValue(kTagSizeToBounds, entry, static_cast<uint8_t>(mSizeToBounds ? 1 : 0));
-    return entry;
-}
-
-void PhysicsShapeComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int pool = GetPool();
-    ReadComponentReference(*archive.Get(), entry, kTagWeight, mWeight, pool, 1.0);
-    mCollisionShape = Sphere;
-    ReadComponentChild(*archive.Get(), entry, kTagShape, mCollisionShape);
-    ReadComponentReference(*archive.Get(), entry, kTagFriction, mFriction, pool, 1.0);
-    ReadComponentReference(*archive.Get(), entry, kTagBounciness, mBounciness, pool, 1.0);
-    ReadComponentReference(*archive.Get(), entry, kTagSizeX, mSizeX, pool, 1.0);
-    ReadComponentReference(*archive.Get(), entry, kTagSizeY, mSizeY, pool, 1.0);
-    ReadComponentReference(*archive.Get(), entry, kTagRadius, mRadius, pool, 1.0);
-    mSizeToBounds = ReadComponentBit(*archive.Get(), entry, kTagSizeToBounds);
 }
 
 /* Shape */

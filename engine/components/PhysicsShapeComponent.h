@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Region.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PhysicsAdapter.h"
@@ -15,8 +14,7 @@ namespace Tvr
 // has no body of its own: the physics body on its object or on an ancestor makes the Box2D shape, placed
 // at this object's offset from the body's object. Sizes are in stage units and may follow the object's
 // bounds. While the object is disabled the shape collides with nothing and weighs nothing.
-class PhysicsShapeComponent : public GameComponentKind<PhysicsShapeComponent, MakeTypeID("PSHP")>,
-                              public PhysicsShapeHolder
+class PhysicsShapeComponent : public ComponentKind<PhysicsShapeComponent, MakeTypeID("PSHP")>, public PhysicsShapeHolder
 {
 public:
     enum CollisionShape : int32_t
@@ -27,19 +25,12 @@ public:
         Capsule = 3,
     };
 
-    PhysicsShapeComponent();
-    ~PhysicsShapeComponent() override;
+    /* Fields and archive */
+    // A missing value entry reads the literal 1 (friction and bounciness too); a missing shape kind 0.
+    static const SettingTable<PhysicsShapeComponent>& Settings();
     void Init() override;
     // Destroys the shape when it exists, with the body's mass brought up to date.
     void Shutdown() override;
-
-    /* Fields and archive */
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // A missing value entry reads the literal 1 (friction and bounciness too); a missing shape kind 0.
-    void Deserialize(Handle<Archive> archive, int entry) override;
 
     /* Shape, driven by the physics body */
     // A size, radius or shape kind that cannot make a shape makes none; the stored identifier then stays.
@@ -78,6 +69,5 @@ private:
     bool mSizeToBounds = true;
     b2ShapeId mShape;
     float mDensity = 0.0f;
-    ComponentFields mFields;
 };
 } // namespace Tvr

@@ -1,8 +1,6 @@
 #include "engine/components/RenderEffectComponent.h"
 
 #include "engine/app/AppRoot.h"
-#include "engine/components/ComponentArchive.h"
-#include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/TimeManager.h"
 
@@ -11,9 +9,6 @@ namespace Tvr
 namespace
 {
 constexpr int32_t kFieldColor = MakeTypeID("RNCL");
-constexpr int32_t kFieldHue = MakeTypeID("RNCH");
-constexpr int32_t kFieldSaturation = MakeTypeID("RNCS");
-constexpr int32_t kFieldValue = MakeTypeID("RNCV");
 
 const char* const kEffects[] = {"None",
                                 "Bloom",
@@ -44,266 +39,106 @@ const int32_t kSphere[] = {12};
 
 constexpr int32_t kEffect = MakeTypeID("REFT");
 
-constexpr FieldInfo Field(const char (&id)[5], const char* label, FieldType type, const int32_t* shownFor,
-                          float minimum = 0.0f, float maximum = 0.0f, float step = 0.0f)
+using Row = SettingRow<RenderEffectComponent>;
+
+// A number shown for one effect; a record without it reads the literal 0.
+template <auto Member>
+constexpr Row Number(const char (&id)[5], const char* label, const int32_t (&shownFor)[1], int32_t rank,
+                     double defaultValue, float minimum = 0.0f, float maximum = 0.0f, float step = 0.0f)
 {
-    return {MakeTypeID(id), label, type, nullptr, 0, kEffect, shownFor, 1, 0, minimum, maximum, step};
+    return MissingAsSetting<Member, 0.0>(MakeTypeID(id), defaultValue)
+        .Shown(label, FieldType::Float)
+        .When(kEffect, shownFor)
+        .Range(minimum, maximum, step)
+        .WrittenAt(rank);
 }
 
-constexpr FieldInfo List(const char (&id)[5], const char* label, const char* const* options, int count,
-                         const int32_t* shownFor)
+// A switch shown for one effect; a record without it reads off.
+template <auto Member>
+constexpr Row Switch(const char (&id)[5], const char* label, const int32_t (&shownFor)[1], int32_t rank,
+                     bool defaultValue)
 {
-    return {MakeTypeID(id),
-            label,
-            FieldType::StringList,
-            options,
-            count,
-            shownFor != nullptr ? kEffect : 0,
-            shownFor,
-            shownFor != nullptr ? 1 : 0,
-            0,
-            0.0f,
-            0.0f,
-            0.0f};
+    return MissingAsSetting<Member, 0.0>(MakeTypeID(id), defaultValue ? 1.0 : 0.0)
+        .Shown(label, FieldType::Boolean)
+        .When(kEffect, shownFor)
+        .WrittenAt(rank);
 }
-
-const FieldInfo kFields[] = {
-    List("REFT", "Effect", kEffects, 13, nullptr),
-    Field("RINT", "Intensity", FieldType::Float, kBloom, 0.0f, 10.0f, 0.1f),
-    Field("RTOL", "Threshold", FieldType::Float, kBloom, 0.0f, 1.0f, 0.01f),
-    Field("RBLR", "Amount", FieldType::Float, kBlur, 0.0f, 50.0f, 0.1f),
-    Field("RNAL", "Alpha Amount", FieldType::Float, kNoise, 0.0f, 1.0f, 0.1f),
-    List("RNBT", "Blending", kBlendings, 5, kNoise),
-    Field("RNSP", "Delay", FieldType::Float, kNoise, 0.0f, 10.0f, 0.1f),
-    Field("RNBW", "Black and White", FieldType::Boolean, kNoise),
-    Field("RNCL", "Color", FieldType::ColorHSV, kColorControl),
-    Field("RNCH", "Hue", FieldType::Float, kColorControl, 0.0f, 1.0f, 0.1f),
-    Field("RNCS", "Saturation", FieldType::Float, kColorControl, -1.0f, 1.0f, 0.1f),
-    Field("RNCV", "Value", FieldType::Float, kColorControl, -1.0f, 1.0f, 0.1f),
-    Field("RNCB", "Brightness", FieldType::Float, kColorControl, -1.0f, 1.0f, 0.1f),
-    Field("RNCC", "Contrast", FieldType::Float, kColorControl, 0.0f, 10.0f, 0.1f),
-    Field("RDST", "Saturation", FieldType::Float, kDesaturate, 0.0f, 1.0f, 0.1f),
-    Field("RDAT", "Apply Threshold", FieldType::Boolean, kDesaturate),
-    Field("RDCS", "Threshold", FieldType::Float, kDesaturate, 0.0f, 1.0f, 0.1f),
-    Field("RCAH", "Horizontal Offset", FieldType::Float, kAberration, -100.0f, 100.0f, 0.1f),
-    Field("RCAV", "Vertical Offset", FieldType::Float, kAberration, -100.0f, 100.0f, 0.1f),
-    Field("RVNB", "Noise Boost", FieldType::Float, kVhs),
-    Field("RVTE", "Tracking Error", FieldType::Float, kVhs, 0.0f, 10.0f, 0.1f),
-    Field("RVSN", "Scan Lines", FieldType::Boolean, kVhs),
-    Field("RVDS", "Screen Distortion", FieldType::Boolean, kVhs),
-    Field("RVVG", "Vignette", FieldType::Boolean, kVhs),
-    Field("RVVF", "Vignette Flicker", FieldType::Float, kVhs, 0.0f, 3.0f, 0.1f),
-    Field("RPXG", "Granularity", FieldType::Float, kPixelate),
-    Field("RWST", "Wave Strength", FieldType::Float, kWave, 0.0f, 0.1f, 0.001f),
-    Field("RWFQ", "Wave Frequency", FieldType::Float, kWave),
-    Field("RWSD", "Wave Speed", FieldType::Float, kWave),
-    List("RSPM", "Mode", kSphereModes, 2, kSphere),
-    Field("RSPA", "Amount", FieldType::Float, kSphere, 0.0f, 1.0f, 0.01f),
-};
-const StructDescription sDescription = {kEffect, "Effect Layer", nullptr, 31, kFields};
 } // namespace
 
-struct RenderEffectComponent::Setting
+// The archive keeps the settings in another order than the fields show them (the ranks). Brightness is
+// stored under 'RNCC' and contrast under 'RNCB', crosswise to their fields: files depend on it.
+const SettingTable<RenderEffectComponent>& RenderEffectComponent::Settings()
 {
-    int32_t field;
-    int32_t tag;
-    // Exactly one of the three is set.
-    int32_t RenderEffectComponent::*integer;
-    bool RenderEffectComponent::*flag;
-    ValueReference RenderEffectComponent::*number;
-    double defaultValue;
-    // What an archive without the setting gives.
-    double missingValue;
-};
-
-namespace
-{
-using Self = RenderEffectComponent;
-} // namespace
-
-// Brightness is stored under 'RNCC' and contrast under 'RNCB', crosswise to their fields: files depend on it.
-const RenderEffectComponent::Setting RenderEffectComponent::kSettings[] = {
-    {MakeTypeID("REFT"), MakeTypeID("REFT"), &Self::mEffect, nullptr, nullptr, 0.0, 0.0},
-    {MakeTypeID("RINT"), MakeTypeID("RINT"), nullptr, nullptr, &Self::mIntensity, 1.0, 0.0},
-    {MakeTypeID("RTOL"), MakeTypeID("RTOL"), nullptr, nullptr, &Self::mThreshold, 0.0, 0.0},
-    {MakeTypeID("RBLR"), MakeTypeID("RBLR"), nullptr, nullptr, &Self::mBlurAmount, 1.0, 0.0},
-    {MakeTypeID("RNAL"), MakeTypeID("RNAL"), nullptr, nullptr, &Self::mNoiseAlpha, 1.0, 0.0},
-    {MakeTypeID("RNBW"), MakeTypeID("RNBW"), nullptr, &Self::mNoiseBlackAndWhite, nullptr, 0.0, 0.0},
-    {MakeTypeID("RNBT"), MakeTypeID("RNBT"), &Self::mNoiseBlending, nullptr, nullptr, 1.0, 1.0},
-    {MakeTypeID("RNSP"), MakeTypeID("RNSP"), nullptr, nullptr, &Self::mNoiseDelay, 0.0, 0.0},
-    {MakeTypeID("RNCH"), MakeTypeID("RNCH"), nullptr, nullptr, &Self::mHue, 0.0, 0.0},
-    {MakeTypeID("RNCS"), MakeTypeID("RNCS"), nullptr, nullptr, &Self::mSaturation, 0.0, 0.0},
-    {MakeTypeID("RNCV"), MakeTypeID("RNCV"), nullptr, nullptr, &Self::mValue, 0.0, 0.0},
-    {MakeTypeID("RNCB"), MakeTypeID("RNCC"), nullptr, nullptr, &Self::mBrightness, 0.0, 0.0},
-    {MakeTypeID("RNCC"), MakeTypeID("RNCB"), nullptr, nullptr, &Self::mContrast, 1.0, 0.0},
-    {MakeTypeID("RDST"), MakeTypeID("RDST"), nullptr, nullptr, &Self::mDesaturation, 0.0, 0.0},
-    {MakeTypeID("RDCS"), MakeTypeID("RDCS"), nullptr, nullptr, &Self::mDesaturationThreshold, 0.5, 0.0},
-    {MakeTypeID("RDAT"), MakeTypeID("RDAT"), nullptr, &Self::mDesaturationApplyThreshold, nullptr, 0.0, 0.0},
-    {MakeTypeID("RCAH"), MakeTypeID("RCAH"), nullptr, nullptr, &Self::mAberrationHorizontal, 0.5, 0.0},
-    {MakeTypeID("RCAV"), MakeTypeID("RCAV"), nullptr, nullptr, &Self::mAberrationVertical, 0.5, 0.0},
-    {MakeTypeID("RVNB"), MakeTypeID("RVNB"), nullptr, nullptr, &Self::mVhsNoiseBoost, 1.0, 0.0},
-    {MakeTypeID("RVTE"), MakeTypeID("RVTE"), nullptr, nullptr, &Self::mVhsTrackingError, 1.0, 0.0},
-    {MakeTypeID("RVSN"), MakeTypeID("RVSN"), nullptr, &Self::mVhsScanLines, nullptr, 1.0, 0.0},
-    {MakeTypeID("RVDS"), MakeTypeID("RVDS"), nullptr, &Self::mVhsScreenDistortion, nullptr, 0.0, 0.0},
-    {MakeTypeID("RVVG"), MakeTypeID("RVVG"), nullptr, &Self::mVhsVignette, nullptr, 0.0, 0.0},
-    {MakeTypeID("RVVF"), MakeTypeID("RVVF"), nullptr, nullptr, &Self::mVhsVignetteFlicker, 1.0, 0.0},
-    {MakeTypeID("RPXG"), MakeTypeID("RPXG"), nullptr, nullptr, &Self::mPixelateGranularity, 1.0, 0.0},
-    {MakeTypeID("RWST"), MakeTypeID("RWST"), nullptr, nullptr, &Self::mWaveStrength, 0.01, 0.0},
-    {MakeTypeID("RWFQ"), MakeTypeID("RWFQ"), nullptr, nullptr, &Self::mWaveFrequency, 64.0, 0.0},
-    {MakeTypeID("RWSD"), MakeTypeID("RWSD"), nullptr, nullptr, &Self::mWaveSpeed, 0.5, 0.0},
-    {MakeTypeID("RSPM"), MakeTypeID("RSPM"), &Self::mSphereMode, nullptr, nullptr, 0.0, 0.0},
-    {MakeTypeID("RSPA"), MakeTypeID("RSPA"), nullptr, nullptr, &Self::mSphereAmount, 0.5, 0.0},
-};
-
-RenderEffectComponent::RenderEffectComponent() : mFields(sDescription) {}
-
-RenderEffectComponent::~RenderEffectComponent() = default;
-
-void RenderEffectComponent::SetDefaults()
-{
-    for (const Setting& setting : kSettings)
-    {
-        if (setting.integer != nullptr)
-        {
-            this->*setting.integer = static_cast<int32_t>(setting.defaultValue);
-        }
-        else if (setting.flag != nullptr)
-        {
-            this->*setting.flag = setting.defaultValue != 0.0;
-        }
-        else
-        {
-            this->*setting.number = ValueReference(setting.defaultValue);
-        }
-    }
-}
-
-void RenderEffectComponent::Init()
-{
-    SetDefaults();
-    mFields.Make();
-}
-
-void RenderEffectComponent::Shutdown()
-{
-    mFields.Free();
-}
-
-FieldInstance* RenderEffectComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    for (const Setting& setting : kSettings)
-    {
-        FieldInstance* field = mFields.Find(fields, setting.field);
-        if (setting.integer != nullptr)
-        {
-            field->value.integer = this->*setting.integer;
-        }
-        else if (setting.flag != nullptr)
-        {
-            field->value.boolean = this->*setting.flag;
-        }
-        else
-        {
-            (this->*setting.number).InitFieldInstance(field, mFields.Info(setting.field));
-        }
-    }
-    FieldInstance* color = mFields.Find(fields, kFieldColor);
-    color->value.color = Color(static_cast<float>(mHue.Get(GetPool())), static_cast<float>(mSaturation.Get(GetPool())),
-                               static_cast<float>(mValue.Get(GetPool())), 1.0f);
-    return mFields.Give(duplicate);
+    using Self = RenderEffectComponent;
+    static const Row rows[] = {
+        Setting<&Self::mEffect>(kEffect).Choices("Effect", kEffects),
+        Number<&Self::mIntensity>("RINT", "Intensity", kBloom, 1, 1.0, 0.0f, 10.0f, 0.1f),
+        Number<&Self::mThreshold>("RTOL", "Threshold", kBloom, 2, 0.0, 0.0f, 1.0f, 0.01f),
+        Number<&Self::mBlurAmount>("RBLR", "Amount", kBlur, 3, 1.0, 0.0f, 50.0f, 0.1f),
+        Number<&Self::mNoiseAlpha>("RNAL", "Alpha Amount", kNoise, 4, 1.0, 0.0f, 1.0f, 0.1f),
+        Setting<&Self::mNoiseBlending>(MakeTypeID("RNBT"), 1.0)
+            .Choices("Blending", kBlendings)
+            .When(kEffect, kNoise)
+            .WrittenAt(6),
+        Number<&Self::mNoiseDelay>("RNSP", "Delay", kNoise, 7, 0.0, 0.0f, 10.0f, 0.1f),
+        Switch<&Self::mNoiseBlackAndWhite>("RNBW", "Black and White", kNoise, 5, false),
+        // Hue, saturation and value as one colour; UpdateInfo takes a modified colour back.
+        CustomSetting<Self>(0)
+            .ShownAs(kFieldColor, "Color", FieldType::ColorHSV)
+            .When(kEffect, kColorControl)
+            .Shows(
+                [](const Self& kind, const Row&, FieldInstance& field, int pool)
+                {
+                    field.value.color =
+                        Color(static_cast<float>(kind.mHue.Get(pool)), static_cast<float>(kind.mSaturation.Get(pool)),
+                              static_cast<float>(kind.mValue.Get(pool)), 1.0f);
+                }),
+        Number<&Self::mHue>("RNCH", "Hue", kColorControl, 8, 0.0, 0.0f, 1.0f, 0.1f),
+        Number<&Self::mSaturation>("RNCS", "Saturation", kColorControl, 9, 0.0, -1.0f, 1.0f, 0.1f),
+        Number<&Self::mValue>("RNCV", "Value", kColorControl, 10, 0.0, -1.0f, 1.0f, 0.1f),
+        Number<&Self::mBrightness>("RNCC", "Brightness", kColorControl, 11, 0.0, -1.0f, 1.0f, 0.1f)
+            .ShownAs(MakeTypeID("RNCB"), "Brightness", FieldType::Float),
+        Number<&Self::mContrast>("RNCB", "Contrast", kColorControl, 12, 1.0, 0.0f, 10.0f, 0.1f)
+            .ShownAs(MakeTypeID("RNCC"), "Contrast", FieldType::Float),
+        Number<&Self::mDesaturation>("RDST", "Saturation", kDesaturate, 13, 0.0, 0.0f, 1.0f, 0.1f),
+        Switch<&Self::mDesaturationApplyThreshold>("RDAT", "Apply Threshold", kDesaturate, 15, false),
+        Number<&Self::mDesaturationThreshold>("RDCS", "Threshold", kDesaturate, 14, 0.5, 0.0f, 1.0f, 0.1f),
+        Number<&Self::mAberrationHorizontal>("RCAH", "Horizontal Offset", kAberration, 16, 0.5, -100.0f, 100.0f, 0.1f),
+        Number<&Self::mAberrationVertical>("RCAV", "Vertical Offset", kAberration, 17, 0.5, -100.0f, 100.0f, 0.1f),
+        Number<&Self::mVhsNoiseBoost>("RVNB", "Noise Boost", kVhs, 18, 1.0),
+        Number<&Self::mVhsTrackingError>("RVTE", "Tracking Error", kVhs, 19, 1.0, 0.0f, 10.0f, 0.1f),
+        Switch<&Self::mVhsScanLines>("RVSN", "Scan Lines", kVhs, 20, true),
+        Switch<&Self::mVhsScreenDistortion>("RVDS", "Screen Distortion", kVhs, 21, false),
+        Switch<&Self::mVhsVignette>("RVVG", "Vignette", kVhs, 22, false),
+        Number<&Self::mVhsVignetteFlicker>("RVVF", "Vignette Flicker", kVhs, 23, 1.0, 0.0f, 3.0f, 0.1f),
+        Number<&Self::mPixelateGranularity>("RPXG", "Granularity", kPixelate, 24, 1.0),
+        Number<&Self::mWaveStrength>("RWST", "Wave Strength", kWave, 25, 0.01, 0.0f, 0.1f, 0.001f),
+        Number<&Self::mWaveFrequency>("RWFQ", "Wave Frequency", kWave, 26, 64.0),
+        Number<&Self::mWaveSpeed>("RWSD", "Wave Speed", kWave, 27, 0.5),
+        Setting<&Self::mSphereMode>(MakeTypeID("RSPM"))
+            .Choices("Mode", kSphereModes)
+            .When(kEffect, kSphere)
+            .WrittenAt(28),
+        Number<&Self::mSphereAmount>("RSPA", "Amount", kSphere, 29, 0.5, 0.0f, 1.0f, 0.01f),
+    };
+    static const SettingTable<Self> table(ComponentFacts(kEffect, "Effect Layer", nullptr), rows);
+    return table;
 }
 
 void RenderEffectComponent::UpdateInfo(const FieldInstance* fields)
 {
-    if (fields == nullptr || !mFields.Accepts(fields))
+    ComponentKind::UpdateInfo(fields);
+    const StructDescription& description = *Settings().Description();
+    if (fields == nullptr || !CheckFieldIntegrity(description, fields))
     {
         return;
     }
-    for (const Setting& setting : kSettings)
-    {
-        const FieldInstance* field = mFields.Find(fields, setting.field);
-        if (setting.integer != nullptr)
-        {
-            this->*setting.integer = field->value.integer;
-        }
-        else if (setting.flag != nullptr)
-        {
-            this->*setting.flag = field->value.boolean;
-        }
-        else
-        {
-            (this->*setting.number).UpdateByFieldInstance(field, mFields.Info(setting.field), GetPool());
-        }
-    }
-    const FieldInstance* color = mFields.Find(fields, kFieldColor);
-    if (color->modified)
+    const FieldInstance* color = FindField(fields, description, kFieldColor);
+    if (color != nullptr && color->modified)
     {
         mHue.Set(color->value.color.r, GetPool());
         mSaturation.Set(color->value.color.g, GetPool());
         mValue.Set(color->value.color.b, GetPool());
-    }
-}
-
-const StructDescription* RenderEffectComponent::Describe()
-{
-    return &sDescription;
-}
-
-int RenderEffectComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    for (const Setting& setting : kSettings)
-    {
-        if (entry < 0)
-        {
-            break;
-        }
-        if (setting.integer != nullptr)
-        {
-            archive->AddValue(setting.tag, entry, this->*setting.integer);
-        }
-        else if (setting.flag != nullptr)
-        {
-            archive->AddFlag(setting.tag, entry, this->*setting.flag);
-        }
-        else
-        {
-            archive->AddValue(setting.tag, entry, (this->*setting.number).SerializeToInfo());
-        }
-    }
-    return entry;
-}
-
-void RenderEffectComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const Archive& stored = *archive.Get();
-    for (const Setting& setting : kSettings)
-    {
-        if (setting.integer != nullptr)
-        {
-            int32_t& value = this->*setting.integer;
-            value = static_cast<int32_t>(setting.missingValue);
-            ReadComponentChild(stored, entry, setting.tag, value);
-        }
-        else if (setting.flag != nullptr)
-        {
-            bool& value = this->*setting.flag;
-            value = false;
-            ReadComponentFlag(stored, entry, setting.tag, value);
-        }
-        else
-        {
-            ReadComponentReference(stored, entry, setting.tag, this->*setting.number, GetPool());
-        }
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/data/ValueReference.h"
 
 #include <cstdint>
@@ -11,7 +10,7 @@ namespace Tvr
 // Turns its object into a post-processing layer: one effect kind over the object's area, with that kind's
 // settings. Every numeric setting may be linked to a variable; the effect-layer processor reads them each
 // frame.
-class RenderEffectComponent : public GameComponentKind<RenderEffectComponent, MakeTypeID("REFT")>
+class RenderEffectComponent : public ComponentKind<RenderEffectComponent, MakeTypeID("REFT")>
 {
 public:
     enum class Effect : int32_t
@@ -31,19 +30,10 @@ public:
         Sphere = 12,
     };
 
-    RenderEffectComponent();
-    ~RenderEffectComponent() override;
-    void Init() override;
-    void Shutdown() override;
-
-    FieldInstance* GetInfo(bool duplicate) override;
+    // A missing number reads as the literal 0, a missing switch as off, a missing noise blending as 1.
+    static const SettingTable<RenderEffectComponent>& Settings();
     // A modified colour field overrides the hue, saturation and value fields of the same edit.
     void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // A missing number reads as the literal 0, a missing switch as off, a missing noise blending as 1.
-    void Deserialize(Handle<Archive> archive, int entry) override;
 
     // The time the noise pattern was last renewed: now, once more game time than the noise delay has passed
     // since the given last renewal, otherwise the given time unchanged.
@@ -82,11 +72,6 @@ public:
     ValueReference& GetSphereAmount() { return mSphereAmount; }
 
 private:
-    // Every stored setting in archive order, with its field, its tag and its default.
-    struct Setting;
-    static const Setting kSettings[];
-    void SetDefaults();
-
     int32_t mEffect = 0;
     ValueReference mIntensity;
     ValueReference mThreshold;
@@ -117,6 +102,5 @@ private:
     ValueReference mWaveSpeed;
     int32_t mSphereMode = 0;
     ValueReference mSphereAmount;
-    ComponentFields mFields;
 };
 } // namespace Tvr

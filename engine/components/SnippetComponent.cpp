@@ -10,53 +10,56 @@
 
 namespace Tvr
 {
-SnippetComponent::~SnippetComponent() = default;
-
-void SnippetComponent::Init()
+const SettingTable<SnippetComponent>& SnippetComponent::Settings()
 {
-    mSnippetObjectIdentifier = 0;
-    mSnippetAsset.Clear();
+    using Row = SettingRow<SnippetComponent>;
+    static const Row rows[] = {
+        Setting<&SnippetComponent::mSnippetObjectIdentifier>(kSettingPayload)
+            .Flags(kSettingKeepWhenMissing)
+            .Writes([](const SnippetComponent& kind, const Row&, const SettingIO& io, int parent, int32_t type) -> int
+                    { return io.forPlay ? -1 : io.archive->AddValue(type, parent, kind.mSnippetObjectIdentifier); }),
+        CustomSetting<SnippetComponent>(kTagAssetPath)
+            .Resets([](SnippetComponent& kind, const Row&) { kind.mSnippetAsset.Clear(); })
+            .Writes(
+                [](const SnippetComponent& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    if (!kind.mSnippetAsset.Valid())
+                    {
+                        return -1;
+                    }
+                    const char* path = kind.mSnippetAsset->GetPath();
+                    return io.archive->Add(tag, parent, path, std::strlen(path) + 1, true);
+                })
+            .Reads(
+                [](SnippetComponent& kind, const Row&, const SettingIO& io, int index)
+                {
+                    // Nothing is loaded for an entry whose payload does not hold the source identifier.
+                    uint64_t identifier = 0;
+                    std::string path;
+                    if (!io.archive->ReadValue(io.entry, identifier) || index < 0 ||
+                        io.archive->GetLength(index) == 0 || !io.archive->ReadString(index, path))
+                    {
+                        return;
+                    }
+                    const Handle<AppRoot> root = AppRoot::GetInstance(kind.GetPool());
+                    const Handle<AssetDatabase> database =
+                        root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+                    if (database.Valid())
+                    {
+                        kind.mSnippetAsset =
+                            database->LoadAsset<SnippetAsset>(NormalizeSnippetPath(path).c_str(), true);
+                    }
+                }),
+    };
+    static const SettingTable<SnippetComponent> table(
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), nullptr, nullptr, SettingEntryForm::Payload), rows);
+    return table;
 }
 
 void SnippetComponent::Shutdown()
 {
     mSnippetAsset.Clear();
-}
-
-int SnippetComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
-{
-    if (forPlay || !archive.Valid())
-    {
-        return -1;
-    }
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, mSnippetObjectIdentifier);
-    if (entry >= 0 && mSnippetAsset.Valid())
-    {
-        const char* path = mSnippetAsset->GetPath();
-        archive->Add(kTagAssetPath, entry, path, std::strlen(path) + 1, true);
-    }
-    return entry;
-}
-
-void SnippetComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0 || !archive->ReadValue(entry, mSnippetObjectIdentifier))
-    {
-        return;
-    }
-    const int pathEntry = archive->FindChildIDByType(kTagAssetPath, entry);
-    std::string path;
-    if (pathEntry < 0 || archive->GetLength(pathEntry) == 0 || !archive->ReadString(pathEntry, path))
-    {
-        return;
-    }
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    const Handle<AssetDatabase> database = root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
-    if (!database.Valid())
-    {
-        return;
-    }
-    mSnippetAsset = database->LoadAsset<SnippetAsset>(NormalizeSnippetPath(path).c_str(), true);
+    ComponentKind::Shutdown();
 }
 
 std::string SnippetComponent::NormalizeSnippetPath(const std::string& path)

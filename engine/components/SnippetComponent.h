@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/ComponentInterfaces.h"
@@ -15,24 +15,19 @@ class SnippetAsset;
 // Marks an object as part of a saved or placed snippet: the snippet asset it belongs to and the identifier
 // the object had inside the snippet's own tree. The snippet finds its instances in a scene through these
 // to rebuild them when its file changes. Editor documents only: a game exported for play carries none.
-class SnippetComponent : public GameComponentKind<SnippetComponent, MakeTypeID("SNIP")>, public SnippetMarker
+class SnippetComponent : public ComponentKind<SnippetComponent, MakeTypeID("SNIP")>, public SnippetMarker
 {
 public:
     // Both bases name the identifier; they agree.
     static constexpr uint32_t kTypeIdentifier = SnippetMarker::kTypeIdentifier;
     static constexpr int kTagAssetPath = MakeTypeID("SAPI");
 
-    ~SnippetComponent() override;
-    // Source identifier 0, no asset.
-    void Init() override;
-    void Shutdown() override;
-
     // The entry's payload is the source identifier; a 'SAPI' child holds the asset's path when an asset is
-    // set. For play nothing is written (-1).
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // Reads the source identifier, then loads the named snippet through the engine instance's asset
-    // database. An entry without a payload reads nothing.
-    void Deserialize(Handle<Archive> archive, int entry) override;
+    // set. For play nothing is written (-1). Reading takes the source identifier, then loads the named
+    // snippet through the engine instance's asset database; an entry without a payload reads nothing.
+    // The defaults: source identifier 0, no asset.
+    static const SettingTable<SnippetComponent>& Settings();
+    void Shutdown() override;
 
     uint64_t GetSnippetObjectIdentifier() const override { return mSnippetObjectIdentifier; }
     void SetSnippetObjectIdentifier(uint64_t identifier) override { mSnippetObjectIdentifier = identifier; }

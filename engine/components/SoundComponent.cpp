@@ -17,38 +17,98 @@ namespace
 {
 const char* const kPlayAsChoices[] = {"Sound Effect", "Music", "Voice"};
 
-const FieldInfo kFields[] = {
-    {SoundComponent::kFieldSoundFile, "Sound File", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f,
-     0.0f},
-    {SoundComponent::kFieldVolume, "Volume", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {SoundComponent::kFieldPlayAs, "Play as", FieldType::StringList, kPlayAsChoices, 3, 0, nullptr, 0, 0, 0.0f, 0.0f,
-     0.0f},
-};
-
-const StructDescription kDescription = {static_cast<int32_t>(SoundComponent::kTypeIdentifier), "Looping Sound",
-                                        "Plays a sound while its object is enabled.", 3, kFields};
-
 SoundManager::SampleType TypeOf(uint32_t playAs)
 {
     return static_cast<SoundManager::SampleType>(static_cast<int32_t>(playAs));
 }
 } // namespace
 
-SoundComponent::~SoundComponent()
+const SettingTable<SoundComponent>& SoundComponent::Settings()
 {
-    FreeFields(mFields, kDescription);
+    using Row = SettingRow<SoundComponent>;
+    static const Row rows[] = {
+        // Shown first, written last. An empty path or "none" changes nothing on reading.
+        CustomSetting<SoundComponent>(kTagPath)
+            .ShownAs(kFieldSoundFile, "Sound File", FieldType::AssetReference)
+            .WrittenAt(1)
+            .Writes([](const SoundComponent& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                    { return SettingCodec<std::string>::Write(*io.archive, parent, tag, kind.GetPath()); })
+            .Reads(
+                [](SoundComponent& kind, const Row&, const SettingIO& io, int index)
+                {
+                    std::string path;
+                    if (index < 0 || io.archive->GetLength(index) == 0 || !io.archive->ReadString(index, path) ||
+                        path.empty() || path == "none")
+                    {
+                        return;
+                    }
+                    kind.Stop();
+                    kind.mPath->Set(path);
+                    kind.LoadPath(path.c_str(), false, true);
+                })
+            .Shows([](const SoundComponent& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.GetPath(); })
+            .Applies(
+                [](SoundComponent& kind, const Row&, const FieldInstance& field, int)
+                {
+                    const char* path = field.value.text;
+                    if (path == nullptr || path[0] == '\0')
+                    {
+                        kind.mPath->Set("");
+                        kind.mSound.Clear();
+                        kind.mAudioSet.Clear();
+                        return;
+                    }
+                    // The text may be the path's own buffer: copy it before replacing the path.
+                    const std::string text(path);
+                    kind.mPath->Set(text);
+                    kind.LoadPath(text.c_str(), true, false);
+                }),
+        // Kept as it is when the record has none.
+        Setting<&SoundComponent::mVolume>(kTagVolume, 1.0)
+            .Shown("Volume", FieldType::Float)
+            .Flags(kSettingKeepWhenMissing),
+        // Records without a volume predate the setting: read as a sound effect, except an entry without a
+        // payload, which keeps it. Records with a volume may carry the older music flag, which the setting
+        // overrides.
+        Setting<&SoundComponent::mPlayAs>(kTagPlayAs)
+            .ShownAs(kFieldPlayAs, "Play as", FieldType::StringList)
+            .ChoicesOf(kPlayAsChoices, 3)
+            .Reads(
+                [](SoundComponent& kind, const Row&, const SettingIO& io, int index)
+                {
+                    const Archive& archive = *io.archive;
+                    if (archive.FindChildIDByType(kTagVolume, io.entry) < 0)
+                    {
+                        if (archive.GetLength(io.entry) > 0)
+                        {
+                            kind.mPlayAs = 0;
+                        }
+                        return;
+                    }
+                    uint8_t music = 0;
+                    const int musicEntry = archive.FindChildIDByType(kTagMusic, io.entry);
+                    kind.mPlayAs =
+                        musicEntry >= 0 && archive.ReadValue(musicEntry, music) && music == 1 ? SoundManager::Music : 0;
+                    uint32_t playAs = 0;
+                    if (archive.ReadValue(index, playAs))
+                    {
+                        kind.mPlayAs = playAs;
+                    }
+                }),
+    };
+    static const SettingTable<SoundComponent> table(ComponentFacts(static_cast<int32_t>(kTypeIdentifier),
+                                                                   "Looping Sound",
+                                                                   "Plays a sound while its object is enabled."),
+                                                    rows);
+    return table;
 }
 
 void SoundComponent::Init()
 {
+    ComponentKind::Init();
     mChannel = -1;
     mQueuedChannel = -1;
-    mPlayAs = 0;
-    mVolume = ValueReference(1.0);
-    if (mFields == nullptr)
-    {
-        mFields = InitializeFields(kDescription);
-    }
     mPath = StringObject::CreateFromCString("", GetPool());
 }
 
@@ -58,13 +118,7 @@ void SoundComponent::Shutdown()
     {
         Stop();
     }
-    FreeFields(mFields, kDescription);
-    mFields = nullptr;
-}
-
-const StructDescription* SoundComponent::Describe()
-{
-    return &kDescription;
+    ComponentKind::Shutdown();
 }
 
 Handle<SoundManager> SoundComponent::FindSoundManager() const
@@ -221,22 +275,7 @@ void SoundComponent::AdvanceQueue()
     }
 }
 
-/* Fields */
-
-FieldInstance* SoundComponent::GetInfo(bool duplicate)
-{
-    if (mFields != nullptr)
-    {
-        mFields[0].value.text = GetPath();
-        mVolume.InitFieldInstance(&mFields[1], &kFields[1]);
-        mFields[2].value.integer = static_cast<int32_t>(mPlayAs);
-    }
-    if (duplicate)
-    {
-        return mFields != nullptr ? DuplicateFields(mFields, kDescription) : nullptr;
-    }
-    return mFields;
-}
+/* Files */
 
 void SoundComponent::LoadPath(const char* path, bool synchronousSound, bool keepEmpty)
 {
@@ -259,89 +298,5 @@ void SoundComponent::LoadPath(const char* path, bool synchronousSound, bool keep
         mSound = sound;
         mAudioSet.Clear();
     }
-}
-
-void SoundComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(kDescription, fields))
-    {
-        return;
-    }
-    const char* path = fields[0].value.text;
-    if (path == nullptr || path[0] == '\0')
-    {
-        mPath->Set("");
-        mSound.Clear();
-        mAudioSet.Clear();
-    }
-    else
-    {
-        // The text may be the path's own buffer: copy it before replacing the path.
-        const std::string text(path);
-        mPath->Set(text);
-        LoadPath(text.c_str(), true, false);
-    }
-    mVolume.UpdateByFieldInstance(&fields[1], &kFields[1], GetPool());
-    mPlayAs = static_cast<uint32_t>(fields[2].value.integer);
-}
-
-/* Archive */
-
-int SoundComponent::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
-{
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, uint8_t{0});
-    if (entry < 0)
-    {
-        return entry;
-    }
-    archive->AddValue(kTagVolume, entry, mVolume.SerializeToInfo());
-    archive->AddValue(kTagPlayAs, entry, mPlayAs);
-    const char* path = GetPath();
-    archive->Add(kTagPath, entry, path, std::strlen(path) + 1, true);
-    return entry;
-}
-
-void SoundComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int volumeEntry = archive->FindChildIDByType(kTagVolume, entry);
-    if (volumeEntry >= 0)
-    {
-        ValueReference::Info info;
-        if (archive->ReadValue(volumeEntry, info))
-        {
-            mVolume.DeserializeFromInfo(info, GetPool());
-        }
-        uint8_t music = 0;
-        const int musicEntry = archive->FindChildIDByType(kTagMusic, entry);
-        mPlayAs = musicEntry >= 0 && archive->ReadValue(musicEntry, music) && music == 1 ? SoundManager::Music : 0;
-        uint32_t playAs = 0;
-        const int playAsEntry = archive->FindChildIDByType(kTagPlayAs, entry);
-        if (playAsEntry >= 0 && archive->ReadValue(playAsEntry, playAs))
-        {
-            mPlayAs = playAs;
-        }
-    }
-    else if (archive->GetLength(entry) > 0)
-    {
-        mPlayAs = 0;
-    }
-    const int pathEntry = archive->FindChildIDByType(kTagPath, entry);
-    std::string path;
-    if (pathEntry < 0 || archive->GetLength(pathEntry) == 0 || !archive->ReadString(pathEntry, path) || path.empty() ||
-        path == "none")
-    {
-        return;
-    }
-    Stop();
-    mPath->Set(path);
-    LoadPath(path.c_str(), false, true);
 }
 } // namespace Tvr

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Handle.h"
 #include "engine/core/StringObject.h"
@@ -18,7 +18,7 @@ class SoundManager;
 // audio set whose sounds follow one another without a gap, each with its own pitch and volume from the
 // set. Music and voice go through the sound manager's exclusive slot 0 with a half-second cross-fade. The
 // sound processor drives it every frame; the component starts nothing by itself.
-class SoundComponent : public GameComponentKind<SoundComponent, MakeTypeID("SNDC")>
+class SoundComponent : public ComponentKind<SoundComponent, MakeTypeID("SNDC")>
 {
 public:
     static constexpr int32_t kFieldSoundFile = MakeTypeID("SNDP");
@@ -30,7 +30,7 @@ public:
     static constexpr int32_t kTagPath = MakeTypeID("SNDI");
     static constexpr float kExclusiveFadeSeconds = 0.5f;
 
-    ~SoundComponent() override;
+    static const SettingTable<SoundComponent>& Settings();
     void Init() override;
     // Stops both channels while the engine instance still exists.
     void Shutdown() override;
@@ -59,13 +59,6 @@ public:
     int GetChannel() const { return mChannel; }
     int GetQueuedChannel() const { return mQueuedChannel; }
 
-    /* Fields and files */
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    void Deserialize(Handle<Archive> archive, int entry) override;
-    const StructDescription* Describe() override;
-
 private:
     Handle<SoundManager> FindSoundManager() const;
     // Loads the path as an audio set or a sound; synchronous applies to sounds only.
@@ -78,6 +71,5 @@ private:
     ValueReference mVolume{1.0};
     uint32_t mPlayAs = 0;
     Handle<StringObject> mPath;
-    FieldInstance* mFields = nullptr;
 };
 } // namespace Tvr

@@ -1,7 +1,5 @@
 #include "engine/components/TagComponent.h"
 
-#include "engine/components/ComponentArchive.h"
-#include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 
 namespace Tvr
@@ -9,74 +7,22 @@ namespace Tvr
 namespace
 {
 constexpr int32_t kFieldTag = MakeTypeID("TAGS");
-
-const FieldInfo kFields[] = {
-    {kFieldTag, "Tag Name", FieldType::String, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-};
-const StructDescription sDescription = {MakeTypeID("TAGS"), "Tag", nullptr, 1, kFields};
 } // namespace
 
-TagComponent::TagComponent() : mFields(sDescription) {}
-
-TagComponent::~TagComponent() = default;
+const SettingTable<TagComponent>& TagComponent::Settings()
+{
+    static const SettingRow<TagComponent> rows[] = {
+        SetterTextSetting<&TagComponent::mTag, &TagComponent::SetTag>(kTagText).ShownAs(kFieldTag, "Tag Name",
+                                                                                        FieldType::String),
+    };
+    static const SettingTable<TagComponent> table(ComponentFacts(MakeTypeID("TAGS"), "Tag", nullptr), rows);
+    return table;
+}
 
 void TagComponent::Init()
 {
-    mTag.Clear();
+    ComponentKind::Init();
     mComparableTag.Clear();
-    mFields.Make();
-}
-
-void TagComponent::Shutdown()
-{
-    mFields.Free();
-}
-
-FieldInstance* TagComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    if (FieldInstance* tag = mFields.Find(fields, kFieldTag))
-    {
-        tag->value.text = mTag.Valid() ? mTag->CString() : "";
-    }
-    return mFields.Give(duplicate);
-}
-
-void TagComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (!mFields.Accepts(fields))
-    {
-        return;
-    }
-    const FieldInstance* tag = mFields.Find(fields, kFieldTag);
-    if (tag != nullptr && tag->value.text != nullptr && tag->value.text[0] != '\0')
-    {
-        SetTag(tag->value.text);
-    }
-}
-
-const StructDescription* TagComponent::Describe()
-{
-    return &sDescription;
-}
-
-int TagComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry >= 0 && mTag.Valid())
-    {
-        AddComponentText(*archive.Get(), kTagText, entry, mTag->CString());
-    }
-    return entry;
-}
-
-void TagComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    std::string text;
-    if (archive.Valid() && ReadComponentText(*archive.Get(), entry, kTagText, text))
-    {
-        SetTag(text.c_str());
-    }
 }
 
 void TagComponent::SetTag(const char* text)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Handle.h"
 #include "engine/core/StringObject.h"
 #include "engine/scene/ComponentInterfaces.h"
@@ -10,24 +9,15 @@ namespace Tvr
 {
 // A tag text that actions look for. Compared without ASCII case and without surrounding white space: the
 // component keeps the trimmed tag for display and a trimmed, lower-cased copy for comparing.
-class TagComponent : public GameComponentKind<TagComponent, MakeTypeID("TAGS")>, public TagCarrier
+class TagComponent : public ComponentKind<TagComponent, MakeTypeID("TAGS")>, public TagCarrier
 {
 public:
     static constexpr uint32_t kTypeIdentifier = TagCarrier::kTypeIdentifier;
     static constexpr int kTagText = MakeTypeID("TGST");
 
-    TagComponent();
-    ~TagComponent() override;
-    void Init() override;
-    void Shutdown() override;
-
-    FieldInstance* GetInfo(bool duplicate) override;
     // An empty or missing text leaves the tag as it was.
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    void Deserialize(Handle<Archive> archive, int entry) override;
+    static const SettingTable<TagComponent>& Settings();
+    void Init() override;
 
     // Nothing happens when the tag already holds exactly this text. A null text counts as empty.
     void SetTag(const char* text);
@@ -44,6 +34,5 @@ public:
 private:
     Handle<StringObject> mTag;
     Handle<StringObject> mComparableTag;
-    ComponentFields mFields;
 };
 } // namespace Tvr

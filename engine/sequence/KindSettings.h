@@ -919,4 +919,80 @@ constexpr SettingRow<typename Traits::KindType> LiteralKeptSetting(int32_t tag, 
     };
     return row;
 }
+
+/* [SECTION] Texts set through the kind, and values whose missing entry reads otherwise */
+
+// A text kept in a string object that the kind makes on its first set, through its own setter (which may
+// keep derived copies). Written only once set; a missing or empty entry and an empty edit keep the text as
+// it is. A reset leaves the handle empty.
+template <auto Member, auto Setter, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> SetterTextSetting(int32_t tag)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    static_assert(std::is_same_v<typename Traits::ValueType, Handle<StringObject>>, "a string object member");
+    Row row;
+    row.tag = tag;
+    row.reset = [](Kind& kind, const Row&) { (kind.*Member).Clear(); };
+    row.write = [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t entryTag) -> int
+    {
+        if (!(kind.*Member).Valid())
+        {
+            return -1;
+        }
+        return SettingCodec<Handle<StringObject>>::Write(*io.archive, parent, entryTag, kind.*Member);
+    };
+    row.read = [](Kind& kind, const Row&, const SettingIO& io, int index)
+    {
+        std::string text;
+        if (index >= 0 && io.archive->GetLength(index) > 0 && io.archive->ReadString(index, text))
+        {
+            (kind.*Setter)(text.c_str());
+        }
+    };
+    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
+    { field.value.text = (kind.*Member).Valid() ? (kind.*Member)->CString() : ""; };
+    row.apply = [](Kind& kind, const Row&, const FieldInstance& field, int)
+    {
+        if (field.value.text != nullptr && field.value.text[0] != '\0')
+        {
+            (kind.*Setter)(field.value.text);
+        }
+    };
+    return row;
+}
+
+// A setting whose missing (or short) entry reads as `Missing` rather than its default, for records from
+// before the setting had its present default. A flag member counts by its low bit, as LowBitFlagSetting.
+template <auto Member, auto Missing, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> MissingAsSetting(int32_t tag, double defaultValue = 0.0)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    constexpr bool kFlag = std::is_same_v<typename Traits::ValueType, bool>;
+    Row row;
+    if constexpr (kFlag)
+    {
+        row = LowBitFlagSetting<Member>(tag, defaultValue != 0.0);
+    }
+    else
+    {
+        row = Setting<Member>(tag, defaultValue);
+    }
+    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
+    {
+        Row missing = self;
+        missing.defaultValue.number = static_cast<double>(Missing);
+        missing.flags &= ~static_cast<uint32_t>(kSettingKeepWhenMissing);
+        if constexpr (kFlag)
+        {
+            LowBitFlagSetting<Member>(self.tag).read(kind, missing, io, index);
+        }
+        else
+        {
+            Setting<Member>(self.tag).read(kind, missing, io, index);
+        }
+    };
+    return row;
+}
 } // namespace Tvr
