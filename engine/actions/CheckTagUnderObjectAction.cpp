@@ -11,6 +11,7 @@
 #include "engine/sequence/ActionSequence.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,24 +32,72 @@ constexpr int32_t kCTAG = MakeTypeID("CTAG");
 constexpr int32_t kACTN = MakeTypeID("ACTN");
 
 const char* const kModes[] = {"Check for tags under an object", "Check an object's tag"};
-
-const FieldInfo kFields[] = {
-    MakeField(kWAIT, nullptr, FieldType::Boolean),
-    MakeField(kMODE, "Mode", FieldType::StringList, kModes, 2),
-    MakeField(kCOI1, "Object", FieldType::ObjectReference),
-    MakeField(kCOTG, "Tag", FieldType::String),
-    MakeField(kCHAN, "Assign overlapping object to channel", FieldType::ChannelList, nullptr, 0, kMODE, kShownWhenOff,
-              1),
-    MakeField(kCOAT, "Action if overlapping", FieldType::ActionObject),
-    MakeField(kCOAF, "Action if not overlapping:", FieldType::ActionObject),
-};
-const StructDescription sDescription = {kType, "Check Tag",
-                                        "Checks an object, or the top most object under it, for a specific tag.",
-                                        static_cast<int32_t>(std::size(kFields)), kFields};
-const ActionDescription sInfo = {0, &sDescription, 6};
 } // namespace
 
-CheckTagUnderObjectAction::CheckTagUnderObjectAction() : Action(kType, sInfo) {}
+const SettingTable<CheckTagUnderObjectAction>& CheckTagUnderObjectAction::Settings()
+{
+    using Kind = CheckTagUnderObjectAction;
+    using Row = SettingRow<Kind>;
+    static const Row rows[] = {
+        // The action always holds its sequence: the flag shows as set and is never taken from the field.
+        Setting<&Kind::mWait>(kWAIT)
+            .Shown(nullptr, FieldType::Boolean)
+            .Flags(kSettingLowBit)
+            .Shows([](const Kind&, const Row&, FieldInstance& field, int) { field.value.boolean = true; })
+            .Applies([](Kind&, const Row&, const FieldInstance&, int) {}),
+        Setting<&Kind::mMode>(kMODE, TagsUnderObject).Choices("Mode", kModes).WrittenAt(3),
+        Setting<&Kind::mObject>(kOBJ1).ShownAs(kCOI1, "Object", FieldType::ObjectReference).WrittenAt(1),
+        // The tag as typed (trimmed) and its comparable copy; a record without a tag keeps it.
+        CustomSetting<Kind>(kCTAG)
+            .ShownAs(kCOTG, "Tag", FieldType::String)
+            .WrittenAt(4)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    if (!kind.mTag.Valid())
+                    {
+                        return -1;
+                    }
+                    return io.archive->Add(tag, parent, kind.mTag->CString(), std::strlen(kind.mTag->CString()) + 1,
+                                           true);
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (const char* tag = io.archive->GetString(index))
+                    {
+                        kind.SetTag(tag);
+                    }
+                })
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mTag.Valid() ? kind.mTag->CString() : ""; })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    SetText(kind.mTag, field.value.text, pool);
+                    kind.mTag->Trim();
+                    // A copy: the tag string is rewritten from this text.
+                    const std::string trimmed = kind.mTag->CString();
+                    kind.SetTag(trimmed.c_str());
+                }),
+        Setting<&Kind::mChannel>(kCHAN)
+            .Shown("Assign overlapping object to channel", FieldType::ChannelList)
+            .When(kMODE, kShownWhenOff)
+            .WrittenAt(2)
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.objectID = IndirectReferenceToObjectID(static_cast<uint64_t>(kind.mChannel)); })
+            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
+                     { kind.mChannel = static_cast<int32_t>(ObjectIDToIndirectReference(field.value.objectID)); }),
+        SequenceField<&Kind::mFound>(kCOAT, "Action if overlapping"),
+        SequenceField<&Kind::mNotFound>(kCOAF, "Action if not overlapping:"),
+        ActionSequencesSetting<Kind, &Kind::mFound, &Kind::mNotFound>(kACTN).WrittenAt(5),
+    };
+    static const SettingTable<Kind> table(
+        WithoutResetBeforeRead(ActionFacts(
+            kType, "Check Tag", "Checks an object, or the top most object under it, for a specific tag.", 0, 6)),
+        rows);
+    return table;
+}
 
 void CheckTagUnderObjectAction::Init()
 {
@@ -56,10 +105,7 @@ void CheckTagUnderObjectAction::Init()
     mFound = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
     mNotFound = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
     mObject = GameObjectReference::CreateMonitoredReference(0, pool);
-    MakeFields(sDescription);
-    FieldInstance* fields = FieldsForInfo(false);
-    ShowSequence(FindField(fields, sDescription, kCOAT), mFound);
-    ShowSequence(FindField(fields, sDescription, kCOAF), mNotFound);
+    ActionKind::Init();
 }
 
 void CheckTagUnderObjectAction::SetTag(const char* tag)
@@ -112,76 +158,6 @@ void CheckTagUnderObjectAction::Run()
     {
         RunBranch(pool, mNotFound, "Tag Not Found Under Object");
     }
-}
-
-FieldInstance* CheckTagUnderObjectAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kWAIT)->value.boolean = true;
-    FindField(fields, sDescription, kMODE)->value.integer = mMode;
-    ShowReference(FindField(fields, sDescription, kCOI1), mObject, GetPool());
-    FindField(fields, sDescription, kCOTG)->value.text = mTag.Valid() ? mTag->CString() : "";
-    FindField(fields, sDescription, kCHAN)->value.objectID =
-        IndirectReferenceToObjectID(static_cast<uint64_t>(mChannel));
-    ShowSequence(FindField(fields, sDescription, kCOAT), mFound);
-    ShowSequence(FindField(fields, sDescription, kCOAF), mNotFound);
-    return FieldsForInfo(duplicate);
-}
-
-void CheckTagUnderObjectAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    mMode = FindField(fields, sDescription, kMODE)->value.integer;
-    TakeReference(FindField(fields, sDescription, kCOI1), mObject);
-    mChannel =
-        static_cast<int32_t>(ObjectIDToIndirectReference(FindField(fields, sDescription, kCHAN)->value.objectID));
-    SetText(mTag, FindField(fields, sDescription, kCOTG)->value.text, GetPool());
-    mTag->Trim();
-    // A copy: the tag string is rewritten from this text.
-    const std::string trimmed = mTag->CString();
-    SetTag(trimmed.c_str());
-}
-
-void CheckTagUnderObjectAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
-{
-    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
-    if (entry < 0)
-    {
-        return;
-    }
-    AddChildObjectReference(*archive.Get(), entry, kOBJ1, mObject);
-    archive->AddValue(kCHAN, entry, mChannel);
-    archive->AddValue(kMODE, entry, mMode);
-    WriteTextChild(archive, kCTAG, entry, mTag);
-    const int actions = archive->AddValue(kACTN, entry, uint8_t(0));
-    mFound->Serialize(archive, actions, playerForm);
-    mNotFound->Serialize(archive, actions, playerForm);
-}
-
-void CheckTagUnderObjectAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    mWait = (ReadChildBit(*archive.Get(), entry, kWAIT, false) != 0) ? 1 : 0;
-    mMode = ReadChildInt32(*archive.Get(), entry, kMODE, 0);
-    ReadChildObjectReference(*archive.Get(), entry, kOBJ1, mObject);
-    if (const char* tag = ReadTextChild(archive, kCTAG, entry))
-    {
-        SetTag(tag);
-    }
-    const int actions = archive->FindChildIDByType(kACTN, entry);
-    ReadSequenceChild(archive, actions, 0, mFound);
-    ReadSequenceChild(archive, actions, 1, mNotFound);
-    mChannel = ReadChildInt32(*archive.Get(), entry, kCHAN, 0);
 }
 
 Handle<StringObject> CheckTagUnderObjectAction::GetSummary()

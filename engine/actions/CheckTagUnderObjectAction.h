@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -11,12 +10,10 @@ class ActionSequence;
 
 // Branches on a tag: of the top-most tagged object that lies under an object (lower layer, overlapping),
 // or of the object itself. Waits until the branch it started has finished.
-class CheckTagUnderObjectAction : public Action
+class CheckTagUnderObjectAction : public ActionKind<CheckTagUnderObjectAction, MakeTypeID("ATCT")>
 {
 public:
-    CheckTagUnderObjectAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<CheckTagUnderObjectAction>(pool); }
+    static const SettingTable<CheckTagUnderObjectAction>& Settings();
 
     enum Mode : int32_t
     {
@@ -30,10 +27,6 @@ public:
     bool Blocking() override { return true; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<ActionSequence>& GetFoundSequence() const { return mFound; }

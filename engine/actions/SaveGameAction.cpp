@@ -18,14 +18,6 @@ constexpr int32_t kTypeOPER = MakeTypeID("OPER");
 constexpr int32_t kTypeSLOT = MakeTypeID("SLOT");
 
 const char* const kOperations[] = {"Save Game", "Restore Game", "Load Meta Data", "Delete Slot"};
-const FieldInfo kFields[] = {
-    MakeField(kTypeWAIT, "", FieldType::Boolean),
-    MakeField(kTypeOPER, "Operation", FieldType::StringList, kOperations, 4),
-    MakeField(kTypeSLOT, "Slot", FieldType::Integer),
-};
-const StructDescription sDescription = {kType, "Save / Restore Game",
-                                        "Save a game in progress or Restore a saved game.", 3, kFields};
-const ActionDescription sInfo = {2, &sDescription, 8};
 
 bool IsKnownOperation(int32_t operation)
 {
@@ -33,15 +25,28 @@ bool IsKnownOperation(int32_t operation)
 }
 } // namespace
 
-SaveGameAction::SaveGameAction() : Action(kType, sInfo) {}
+const SettingTable<SaveGameAction>& SaveGameAction::Settings()
+{
+    using Row = SettingRow<SaveGameAction>;
+    static const Row rows[] = {
+        Setting<&SaveGameAction::mWait>(kTypeWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(1),
+        Setting<&SaveGameAction::mOperation>(kTypeOPER, SaveGame).Choices("Operation", kOperations).WrittenAt(2),
+        Setting<&SaveGameAction::mSlot>(kTypeSLOT).Shown("Slot", FieldType::Integer),
+        // A record read into the action leaves it not done until it runs.
+        CustomSetting<SaveGameAction>(kSettingPayload)
+            .Reads([](SaveGameAction& kind, const Row&, const SettingIO&, int) { kind.mDone = 0; }),
+    };
+    static const SettingTable<SaveGameAction> table(
+        WithoutResetBeforeRead(
+            ActionFacts(kType, "Save / Restore Game", "Save a game in progress or Restore a saved game.", 2, 8)),
+        rows);
+    return table;
+}
 
 void SaveGameAction::Init()
 {
-    mSlot = ValueReference(0.0);
-    mWait = 1;
+    ActionKind::Init();
     mDone = 1;
-    mOperation = SaveGame;
-    MakeFields(sDescription);
 }
 
 void SaveGameAction::Run()
@@ -82,78 +87,6 @@ void SaveGameAction::Update()
     {
         mDone = 1;
     }
-}
-
-FieldInstance* SaveGameAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        wait->value.boolean = mWait != 0;
-    }
-    if (FieldInstance* operation = FindField(fields, sDescription, kTypeOPER))
-    {
-        operation->value.integer = mOperation;
-    }
-    if (FieldInstance* slot = FindField(fields, sDescription, kTypeSLOT))
-    {
-        mSlot.InitFieldInstance(slot, &kFields[2]);
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void SaveGameAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        mWait = wait->value.boolean ? 1 : 0;
-    }
-    if (const FieldInstance* operation = FindField(fields, sDescription, kTypeOPER))
-    {
-        mOperation = operation->value.integer;
-    }
-    if (const FieldInstance* slot = FindField(fields, sDescription, kTypeSLOT))
-    {
-        mSlot.UpdateByFieldInstance(slot, &kFields[2], GetPool());
-    }
-}
-
-void SaveGameAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry >= 0)
-    {
-        archive->AddValue(kTypeSLOT, entry, mSlot.SerializeToInfo());
-        archive->AddValue(kTypeWAIT, entry, mWait);
-        archive->AddValue(kTypeOPER, entry, mOperation);
-    }
-}
-
-void SaveGameAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    ValueReference::Info info;
-    if (archive->ReadValue(archive->FindChildIDByType(kTypeSLOT, entry), info))
-    {
-        mSlot.DeserializeFromInfo(info, GetPool());
-    }
-    else
-    {
-        mSlot = ValueReference(0.0);
-    }
-    uint8_t wait = 1;
-    archive->ReadValue(archive->FindChildIDByType(kTypeWAIT, entry), wait);
-    mWait = wait & 1;
-    mOperation = SaveGame;
-    archive->ReadValue(archive->FindChildIDByType(kTypeOPER, entry), mOperation);
-    mDone = 0;
 }
 
 Handle<StringObject> SaveGameAction::GetSummary()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -11,11 +10,9 @@ namespace Tvr
 // Saves the game's global variables into a numbered slot, restores them, loads a slot's time and kind
 // for Setup Save Game UI, or empties a slot, through the instance's save-game manager, which works
 // inside the call.
-class SaveGameAction : public Action
+class SaveGameAction : public ActionKind<SaveGameAction, MakeTypeID("SAVE")>
 {
 public:
-    SaveGameAction();
-
     enum Operation : int32_t
     {
         SaveGame = 0,
@@ -24,7 +21,7 @@ public:
         DeleteSlot = 3,
     };
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SaveGameAction>(pool); }
+    static const SettingTable<SaveGameAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -32,10 +29,6 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override { return mDone != 0; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     ValueReference& GetSlot() { return mSlot; }

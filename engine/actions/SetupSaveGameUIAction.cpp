@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <utility>
 
 namespace Tvr
 {
@@ -24,22 +23,8 @@ constexpr int32_t kTypeFILL = MakeTypeID("FILL");
 constexpr int32_t kTypeEMPY = MakeTypeID("EMPY");
 constexpr int32_t kTypeDATE = MakeTypeID("DATE");
 
-const FieldInfo kFields[] = {
-    MakeField(kTypeSLOT, "Slot", FieldType::Integer),
-    MakeField(kTypeFILL, "Object to enable if slot is filled", FieldType::ObjectReference),
-    MakeField(kTypeEMPY, "Object to enable if slot is empty", FieldType::ObjectReference),
-    MakeField(kTypeDATE, "Time stamp text box", FieldType::ObjectReference),
-};
-const StructDescription sDescription = {kType, "Setup Save Game UI", "Manipulate objects based on save game meta data.",
-                                        4, kFields};
-const ActionDescription sInfo = {1, &sDescription, 8};
-
 SetupSaveGameUIAction::ShowTextFunction sShowText = nullptr;
 
-uint64_t ReferenceValue(const Handle<GameObjectReference>& reference)
-{
-    return reference.Valid() ? reference->GetValue() : 0;
-}
 } // namespace
 
 std::string FormatSaveTime(uint64_t secondsSinceEpoch)
@@ -60,7 +45,22 @@ std::string FormatSaveTime(uint64_t secondsSinceEpoch)
     return text;
 }
 
-SetupSaveGameUIAction::SetupSaveGameUIAction() : Action(kType, sInfo) {}
+const SettingTable<SetupSaveGameUIAction>& SetupSaveGameUIAction::Settings()
+{
+    using Kind = SetupSaveGameUIAction;
+    static const SettingRow<Kind> rows[] = {
+        Setting<&Kind::mSlot>(kTypeSLOT).Shown("Slot", FieldType::Integer),
+        Setting<&Kind::mFilledObject>(kTypeFILL).Shown("Object to enable if slot is filled",
+                                                       FieldType::ObjectReference),
+        Setting<&Kind::mEmptyObject>(kTypeEMPY).Shown("Object to enable if slot is empty", FieldType::ObjectReference),
+        Setting<&Kind::mTimeStampText>(kTypeDATE).Shown("Time stamp text box", FieldType::ObjectReference),
+    };
+    static const SettingTable<Kind> table(
+        WithoutResetBeforeRead(
+            ActionFacts(kType, "Setup Save Game UI", "Manipulate objects based on save game meta data.", 1, 8)),
+        rows);
+    return table;
+}
 
 void SetupSaveGameUIAction::SetShowTextFunction(ShowTextFunction function)
 {
@@ -70,11 +70,10 @@ void SetupSaveGameUIAction::SetShowTextFunction(ShowTextFunction function)
 void SetupSaveGameUIAction::Init()
 {
     const int pool = GetPool();
-    mSlot = ValueReference(0.0);
     mFilledObject = GameObjectReference::CreateMonitoredReference(0, pool);
     mEmptyObject = GameObjectReference::CreateMonitoredReference(0, pool);
     mTimeStampText = GameObjectReference::CreateMonitoredReference(0, pool);
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void SetupSaveGameUIAction::Run()
@@ -106,93 +105,6 @@ void SetupSaveGameUIAction::Run()
     if (textBox.Valid() && sShowText != nullptr)
     {
         sShowText(textBox, FormatSaveTime(meta.saveTime).c_str());
-    }
-}
-
-FieldInstance* SetupSaveGameUIAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* slot = FindField(fields, sDescription, kTypeSLOT))
-    {
-        mSlot.InitFieldInstance(slot, &kFields[0]);
-    }
-    const int pool = GetPool();
-    if (FieldInstance* filled = FindField(fields, sDescription, kTypeFILL))
-    {
-        filled->value.objectID = GetObjectIDFromReference(mFilledObject, pool);
-    }
-    if (FieldInstance* empty = FindField(fields, sDescription, kTypeEMPY))
-    {
-        empty->value.objectID = GetObjectIDFromReference(mEmptyObject, pool);
-    }
-    if (FieldInstance* date = FindField(fields, sDescription, kTypeDATE))
-    {
-        date->value.objectID = GetObjectIDFromReference(mTimeStampText, pool);
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void SetupSaveGameUIAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* slot = FindField(fields, sDescription, kTypeSLOT))
-    {
-        mSlot.UpdateByFieldInstance(slot, &kFields[0], GetPool());
-    }
-    if (const FieldInstance* filled = FindField(fields, sDescription, kTypeFILL))
-    {
-        SetGameObjectReferenceFromObjectID(mFilledObject, filled->value.objectID);
-    }
-    if (const FieldInstance* empty = FindField(fields, sDescription, kTypeEMPY))
-    {
-        SetGameObjectReferenceFromObjectID(mEmptyObject, empty->value.objectID);
-    }
-    if (const FieldInstance* date = FindField(fields, sDescription, kTypeDATE))
-    {
-        SetGameObjectReferenceFromObjectID(mTimeStampText, date->value.objectID);
-    }
-}
-
-void SetupSaveGameUIAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry >= 0)
-    {
-        archive->AddValue(kTypeSLOT, entry, mSlot.SerializeToInfo());
-        archive->AddValue(kTypeFILL, entry, ReferenceValue(mFilledObject));
-        archive->AddValue(kTypeEMPY, entry, ReferenceValue(mEmptyObject));
-        archive->AddValue(kTypeDATE, entry, ReferenceValue(mTimeStampText));
-    }
-}
-
-void SetupSaveGameUIAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    ValueReference::Info info;
-    if (archive->ReadValue(archive->FindChildIDByType(kTypeSLOT, entry), info))
-    {
-        mSlot.DeserializeFromInfo(info, GetPool());
-    }
-    else
-    {
-        mSlot = ValueReference(0.0);
-    }
-    const std::pair<int32_t, const Handle<GameObjectReference>*> references[] = {
-        {kTypeFILL, &mFilledObject}, {kTypeEMPY, &mEmptyObject}, {kTypeDATE, &mTimeStampText}};
-    for (const auto& [type, reference] : references)
-    {
-        uint64_t value = 0;
-        archive->ReadValue(archive->FindChildIDByType(type, entry), value);
-        if (reference->Valid())
-        {
-            (*reference)->SetValue(value);
-        }
     }
 }
 

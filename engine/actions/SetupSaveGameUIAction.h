@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 #include <string>
@@ -15,17 +14,15 @@ class GameObjectReference;
 // Shows one save slot in the game's own interface: enables one object when the slot holds a save and
 // another when it is empty, and writes the save's local date and time into a text box. Only slots the
 // save-game manager holds (saved or loaded since the instance started) count as filled.
-class SetupSaveGameUIAction : public Action
+class SetupSaveGameUIAction : public ActionKind<SetupSaveGameUIAction, MakeTypeID("SVUI")>
 {
 public:
-    SetupSaveGameUIAction();
-
     // Shows literal text in the object's text box, restarting its typing; false when the object has
     // none. Text boxes live above the actions, so the set-up installs this.
     using ShowTextFunction = bool (*)(const Handle<GameObject>& object, const char* text);
     static void SetShowTextFunction(ShowTextFunction function);
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetupSaveGameUIAction>(pool); }
+    static const SettingTable<SetupSaveGameUIAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -33,10 +30,6 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     ValueReference& GetSlot() { return mSlot; }

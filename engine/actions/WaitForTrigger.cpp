@@ -27,31 +27,74 @@ const char* const kIncludeChoices[] = {"Target only", "Target and children"};
 const char* const kModeChoices[] = {"Triggers", "Named Triggers"};
 const int32_t kNamedMode[] = {1};
 
-const FieldInfo kFields[] = {
-    MakeField(kTARG, "Target", FieldType::ObjectReference),
-    MakeField(kSRCH, "Include", FieldType::StringList, kIncludeChoices, 2),
-    MakeField(kMODE, "Wait for", FieldType::StringList, kModeChoices, 2),
-    MakeField(kNAME, "Trigger name", FieldType::String, nullptr, 0, kMODE, kNamedMode, 1),
-};
-const StructDescription sDescription = {
-    kType, "Wait for Trigger", "Waits until sequences running in trigger events on the target complete.", 4, kFields};
-const ActionDescription sInfo = {0, &sDescription, 5};
-
 bool Running(const Handle<ActionSequence>& sequence)
 {
     return sequence.Valid() && sequence->GetCurrentIndex() >= 0;
 }
 } // namespace
 
-WaitForTrigger::WaitForTrigger() : Action(kType, sInfo) {}
+const SettingTable<WaitForTrigger>& WaitForTrigger::Settings()
+{
+    using Row = SettingRow<WaitForTrigger>;
+    static const Row rows[] = {
+        Setting<&WaitForTrigger::mTarget>(kTARG).Shown("Target", FieldType::ObjectReference),
+        Setting<&WaitForTrigger::mIncludeChildren>(kSRCH)
+            .Choices("Include", kIncludeChoices)
+            .Flags(kSettingLowBit)
+            .Applies([](WaitForTrigger& kind, const Row&, const FieldInstance& field, int)
+                     { kind.mIncludeChildren = field.value.integer == 1 ? 1 : 0; }),
+        Setting<&WaitForTrigger::mMode>(kMODE).Choices("Wait for", kModeChoices),
+        // A never-named action has no name string at all and writes no entry; a record without one
+        // clears the name.
+        CustomSetting<WaitForTrigger>(kNAME)
+            .Shown("Trigger name", FieldType::String)
+            .When(kMODE, kNamedMode)
+            .Resets([](WaitForTrigger& kind, const Row&) { kind.mName = Handle<StringObject>(); })
+            .Writes(
+                [](const WaitForTrigger& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    if (!kind.mName.Valid())
+                    {
+                        return -1;
+                    }
+                    return io.archive->Add(tag, parent, kind.mName->CString(),
+                                           static_cast<size_t>(kind.mName->Length()) + 1, true);
+                })
+            .Reads(
+                [](WaitForTrigger& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (index < 0)
+                    {
+                        kind.mName = Handle<StringObject>();
+                        return;
+                    }
+                    std::string text;
+                    io.archive->ReadString(index, text);
+                    kind.mName = StringObject::CreateFromStdString(text, io.pool);
+                })
+            .Shows([](const WaitForTrigger& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mName.Valid() ? kind.mName->CString() : ""; })
+            .Applies(
+                [](WaitForTrigger& kind, const Row&, const FieldInstance& field, int)
+                {
+                    if (field.value.text != nullptr)
+                    {
+                        kind.SetName(field.value.text);
+                    }
+                }),
+    };
+    static const SettingTable<WaitForTrigger> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Wait for Trigger",
+                                           "Waits until sequences running in trigger events on the target complete.", 0,
+                                           5)),
+        rows);
+    return table;
+}
 
 void WaitForTrigger::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mIncludeChildren = 0;
-    mName = Handle<StringObject>();
-    mMode = 0;
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void WaitForTrigger::SetName(const char* name)
@@ -117,79 +160,6 @@ bool WaitForTrigger::Complete()
         }
     }
     return true;
-}
-
-FieldInstance* WaitForTrigger::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kTARG)->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
-    FindField(fields, sDescription, kSRCH)->value.integer = mIncludeChildren;
-    FindField(fields, sDescription, kMODE)->value.integer = mMode;
-    FindField(fields, sDescription, kNAME)->value.text = mName.Valid() ? mName->CString() : "";
-    return FieldsForInfo(duplicate);
-}
-
-void WaitForTrigger::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    SetGameObjectReferenceFromObjectID(mTarget, FindField(fields, sDescription, kTARG)->value.objectID);
-    mIncludeChildren = FindField(fields, sDescription, kSRCH)->value.integer == 1 ? 1 : 0;
-    mMode = FindField(fields, sDescription, kMODE)->value.integer;
-    const char* text = FindField(fields, sDescription, kNAME)->value.text;
-    if (text != nullptr)
-    {
-        SetName(text);
-    }
-}
-
-void WaitForTrigger::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    archive->AddValue(kTARG, entry, mTarget->GetValue());
-    archive->AddValue(kSRCH, entry, mIncludeChildren);
-    archive->AddValue(kMODE, entry, mMode);
-    if (mName.Valid())
-    {
-        archive->Add(kNAME, entry, mName->CString(), static_cast<size_t>(mName->Length()) + 1, true);
-    }
-}
-
-void WaitForTrigger::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    uint64_t target = 0;
-    archive->ReadValue(archive->FindChildIDByType(kTARG, entry), target);
-    mTarget->SetValue(target);
-    uint8_t include = 0;
-    archive->ReadValue(archive->FindChildIDByType(kSRCH, entry), include);
-    mIncludeChildren = include & 1u;
-    mMode = 0;
-    archive->ReadValue(archive->FindChildIDByType(kMODE, entry), mMode);
-    const int name = archive->FindChildIDByType(kNAME, entry);
-    if (name >= 0)
-    {
-        std::string text;
-        archive->ReadString(name, text);
-        mName = StringObject::CreateFromStdString(text, GetPool());
-    }
-    else
-    {
-        mName = Handle<StringObject>();
-    }
 }
 
 Handle<StringObject> WaitForTrigger::GetSummary()

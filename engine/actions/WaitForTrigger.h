@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -9,12 +8,10 @@ namespace Tvr
 {
 // Holds its sequence while trigger scripts of a target (and optionally its descendants) are running:
 // "Trigger" Event Receivers, or the Action Library commands of one name. Who started them does not matter.
-class WaitForTrigger : public Action
+class WaitForTrigger : public ActionKind<WaitForTrigger, MakeTypeID("ATTR")>
 {
 public:
-    WaitForTrigger();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<WaitForTrigger>(pool); }
+    static const SettingTable<WaitForTrigger>& Settings();
 
     void Init() override;
     void Run() override {}
@@ -22,10 +19,6 @@ public:
     bool Blocking() override { return true; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<GameObjectReference>& GetTarget() const { return mTarget; }
