@@ -264,8 +264,8 @@ TEST_F(HostInterfaceTest, RunFrameAdvancesSceneTimeBusClockAndEndsInputFrame)
     EXPECT_GE(GetTimeInNanoseconds(), before);
 }
 
-// Slots are never reused, so every object created costs table memory for the life of the process: a
-// running game must create none frame after frame unless its content asks for it.
+// Every object created costs an allocation, a place in the tracker's table and a number that is never
+// given again: a running game must create none frame after frame unless its content asks for it.
 TEST_F(HostInterfaceTest, TheSampleGameAndReferencesResolvedEveryFrameCreateNoObjects)
 {
     const fs::path sample = fs::path(TVR_EXAMPLES_DIR) / "sample-game";
