@@ -32,7 +32,7 @@ void AddSetDatabase(const Handle<ActionSequence>& actions, const char* name)
 }
 
 // Shows the texts in the language the project variable `language` names (0 English, 1 Japanese), so that
-// a new visit to the title, or a restored save, keeps the player's choice.
+// a new visit to the title keeps the player's choice.
 void AddLanguageFollow(SampleContext& context, const Handle<ActionSequence>& actions)
 {
     Handle<CheckVariableAction> check = actions->AddAction<CheckVariableAction>();
@@ -100,7 +100,12 @@ bool MakeTitleScene(SampleContext& context)
     AddFadeOutAndChangeScene(start.actions, kShoreScene, 0.8);
 
     // Continue: restore slot 1, then go on where it was saved: the lamp room from chapter 2, else the shore.
+    // The language is the player's choice on this title, not the one the save was made in: it is kept in a
+    // variable of the title scene (restoring sets the project's variables only) and put back.
+    const ValueReference chosenLanguage = SceneVariable(scene, "chosenLanguage");
+    AddSetVariable(resume.actions, chosenLanguage, "language");
     AddSaveOperation(resume.actions, SaveGameAction::RestoreGame, kSaveSlot);
+    AddSetVariable(resume.actions, ProjectVariable(context, "language"), "chosenLanguage");
     AddLanguageFollow(context, resume.actions);
     AddFadeOut(resume.actions, 0.8);
     Handle<CheckVariableAction> where = resume.actions->AddAction<CheckVariableAction>();
