@@ -454,7 +454,7 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent
         }
         // The keypad's Enter is the plain Return key to the engine.
         const int key = event.virtualKey > 255 ? event.virtualKey - 256 : event.virtualKey;
-        gInputSystem->SetPlatformKey(key, event.type == EditorEventType::KeyDown);
+        gInputSystem->QueuePlatformKey(key, event.type == EditorEventType::KeyDown);
         if (event.type == EditorEventType::KeyDown)
         {
             // What typing gives for keys the desktop's text events leave out.
@@ -474,46 +474,13 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent
         gInputSystem->AppendTypedText(event.text.c_str());
         return true;
     case EditorEventType::MouseMove:
-        frame.pointerX = x;
-        frame.pointerY = y;
+        gInputSystem->QueuePointer(x, y);
         return true;
+    // Presses and releases are queued, so a click that starts and ends within one frame still reaches
+    // the engine as a press and then a release.
     case EditorEventType::MouseDown:
-    {
-        frame.pointerX = x;
-        frame.pointerY = y;
-        const bool doubleClick = event.clicks >= 2;
-        if (event.button == 0)
-        {
-            frame.left = 1;
-            frame.leftPressed = 1;
-            frame.leftDoubleClick = doubleClick ? 1 : 0;
-        }
-        else if (event.button == 1)
-        {
-            frame.right = 1;
-            frame.rightDoubleClick = doubleClick ? 1 : 0;
-        }
-        else if (event.button == 2)
-        {
-            frame.middle = 1;
-        }
-        return true;
-    }
     case EditorEventType::MouseUp:
-        frame.pointerX = x;
-        frame.pointerY = y;
-        if (event.button == 0)
-        {
-            frame.left = 0;
-        }
-        else if (event.button == 1)
-        {
-            frame.right = 0;
-        }
-        else if (event.button == 2)
-        {
-            frame.middle = 0;
-        }
+        gInputSystem->QueueMouseButton(event.button, event.type == EditorEventType::MouseDown, x, y, event.clicks);
         return true;
     case EditorEventType::MouseWheel:
         // Whole notches only: a high-resolution wheel's partial steps add nothing.
