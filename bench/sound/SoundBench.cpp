@@ -70,6 +70,7 @@ public:
     void Stop() override {}
     void Pause() override {}
     void Resume() override {}
+    Status GetStatus() const override { return Status::Playing; }
 };
 
 struct Mixer
