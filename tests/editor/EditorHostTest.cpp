@@ -230,17 +230,27 @@ protected:
 
 TEST_F(EditorClientTest, KeysTextMouseAndWheelFillTheInputFrame)
 {
+    // Events are queued; a frame's update applies them (suspended: without calling into an engine).
+    mInput.SetSuspended(true);
+    const auto nextFrame = [this]
+    {
+        mInput.Update();
+        return &mInput.GetCurrentFrame();
+    };
     EditorEvent key = Event(EditorEventType::KeyDown);
     key.virtualKey = 'A';
     mClient.HandleEvent(key);
-    EXPECT_EQ(1, mInput.GetCurrentFrame().platformKeys['A']);
+    EXPECT_EQ(1, nextFrame()->platformKeys['A']);
+    mInput.BeginFrame();
     key.virtualKey = 269; // keypad Enter is Return to the engine
     mClient.HandleEvent(key);
-    EXPECT_EQ(1, mInput.GetCurrentFrame().platformKeys[0x0D]);
+    EXPECT_EQ(1, nextFrame()->platformKeys[0x0D]);
+    EXPECT_EQ("\r", mInput.GetTypedText()); // what typing gives for Enter
+    mInput.BeginFrame();
     key.virtualKey = 'B';
     key.altHeld = true; // a system key: not recorded
     mClient.HandleEvent(key);
-    EXPECT_EQ(0, mInput.GetCurrentFrame().platformKeys['B']);
+    EXPECT_EQ(0, nextFrame()->platformKeys['B']);
 
     EditorEvent text = Event(EditorEventType::TextInput);
     text.text = "h\xC3\xA9";
@@ -249,21 +259,30 @@ TEST_F(EditorClientTest, KeysTextMouseAndWheelFillTheInputFrame)
     back.virtualKey = 0x08;
     back.repeat = true;
     mClient.HandleEvent(back);
-    EXPECT_EQ("\rh\xC3\xA9\x7f", mInput.GetTypedText()); // the keypad Enter above typed the \r
+    EXPECT_EQ("h\xC3\xA9\x7f", mInput.GetTypedText());
 
+    mInput.BeginFrame();
     EditorEvent down = Event(EditorEventType::MouseDown);
     down.button = 0;
     down.clicks = 2;
     down.x = 10;
     down.y = 20;
     mClient.HandleEvent(down);
-    const InputSystem_Base::InputFrame& frame = mInput.GetCurrentFrame();
+    const InputSystem_Base::InputFrame& frame = *nextFrame();
     EXPECT_EQ(1, frame.left);
     EXPECT_EQ(1, frame.leftDoubleClick);
     EXPECT_FLOAT_EQ(10.0f, frame.pointerX);
     EXPECT_FLOAT_EQ(static_cast<float>(mClient.GetDescription().height) - 20.0f, frame.pointerY);
+    // A press and its release inside one frame both arrive: the release a frame later.
+    mInput.BeginFrame();
+    EditorEvent up = down;
+    up.type = EditorEventType::MouseUp;
+    mClient.HandleEvent(up);
     down.clicks = 1;
     mClient.HandleEvent(down);
+    EXPECT_EQ(0, nextFrame()->left);
+    mInput.BeginFrame();
+    EXPECT_EQ(1, nextFrame()->left);
     EXPECT_EQ(0, mInput.GetCurrentFrame().leftDoubleClick);
 
     EditorEvent wheel = Event(EditorEventType::MouseWheel);
