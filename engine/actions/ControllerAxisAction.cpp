@@ -60,7 +60,8 @@ const SettingTable<ControllerAxisAction>& ControllerAxisAction::Settings()
         Setting<&Self::mTarget>(kTypeVALU).Shown("Store in variable", FieldType::Float).Reads(nullptr),
     };
     static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Controller Axis", "Reads a virtual axis into a variable", 0, 4)), rows);
+        WithoutResetBeforeRead(ActionFacts(kType, "Controller Axis", "Reads a virtual axis into a variable", 0, 4)),
+        rows);
     return table;
 }
 
@@ -74,13 +75,20 @@ void ControllerAxisAction::Init()
     }
 }
 
+// The description handed out by Describe, its axis choices pointed at the project's names each time.
+static ActionDescriptionCopy<ControllerAxisAction>& DescribedCopy()
+{
+    static ActionDescriptionCopy<ControllerAxisAction> description;
+    return description;
+}
+
 void ControllerAxisAction::Shutdown()
 {
-    FieldInfo& axis = ProjectChoices<ControllerAxisAction>::Field(kTypeAXIS);
-    if (!mAxisNamePointers.empty() && axis.choices == mAxisNamePointers.data())
+    FieldInfo* axis = DescribedCopy().Field(kTypeAXIS);
+    if (axis != nullptr && !mAxisNamePointers.empty() && axis->choices == mAxisNamePointers.data())
     {
-        axis.choices = nullptr;
-        axis.choiceCount = 0;
+        axis->choices = nullptr;
+        axis->choiceCount = 0;
     }
     Action::Shutdown();
 }
@@ -113,10 +121,12 @@ const ActionDescription* ControllerAxisAction::Describe()
     {
         mAxisNamePointers.push_back(name.c_str());
     }
-    FieldInfo& axisField = ProjectChoices<ControllerAxisAction>::Field(kTypeAXIS);
-    axisField.choices = mAxisNamePointers.empty() ? nullptr : mAxisNamePointers.data();
-    axisField.choiceCount = static_cast<int32_t>(mAxisNamePointers.size());
-    return &ProjectChoices<ControllerAxisAction>::Info();
+    if (FieldInfo* axisField = DescribedCopy().Field(kTypeAXIS))
+    {
+        axisField->choices = mAxisNamePointers.empty() ? nullptr : mAxisNamePointers.data();
+        axisField->choiceCount = static_cast<int32_t>(mAxisNamePointers.size());
+    }
+    return DescribedCopy().Info();
 }
 
 Handle<StringObject> ControllerAxisAction::GetSummary()

@@ -80,7 +80,7 @@ const SettingTable<NavigationSpaceComponent>& NavigationSpaceComponent::Settings
                     }
                     kind.mRegions.resize(static_cast<size_t>(count));
                 }),
-        MissingAsSetting<&Self::mMinimumGap, 0.0>(kTagMinimumGap, 20.0).Shown("Minimum Gap", FieldType::Float),
+        SettingMissingAs<&Self::mMinimumGap, 0.0>(kTagMinimumGap, 20.0).Shown("Minimum Gap", FieldType::Float),
     };
     static const SettingTable<Self> table(
         ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Navigation Space", nullptr), rows);

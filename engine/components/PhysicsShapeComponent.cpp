@@ -40,24 +40,24 @@ const SettingTable<PhysicsShapeComponent>& PhysicsShapeComponent::Settings()
 {
     using Self = PhysicsShapeComponent;
     static const SettingRow<Self> rows[] = {
-        MissingAsSetting<&Self::mWeight, 1.0>(kTagWeight, 1.0).Shown("Weight (kg)", FieldType::Float),
+        SettingMissingAs<&Self::mWeight, 1.0>(kTagWeight, 1.0).Shown("Weight (kg)", FieldType::Float),
         Setting<&Self::mCollisionShape>(kTagShape, Sphere).Choices("Collision shape", kShapes),
-        MissingAsSetting<&Self::mFriction, 1.0>(kTagFriction, kDefaultFriction)
+        SettingMissingAs<&Self::mFriction, 1.0>(kTagFriction, kDefaultFriction)
             .Shown("Friction", FieldType::Float)
             .Range(0.0f, 1.0f, 0.01f),
-        MissingAsSetting<&Self::mBounciness, 1.0>(kTagBounciness, kDefaultBounciness)
+        SettingMissingAs<&Self::mBounciness, 1.0>(kTagBounciness, kDefaultBounciness)
             .Shown("Bounciness", FieldType::Float)
             .Range(0.0f, 1.0f, 0.01f),
-        MissingAsSetting<&Self::mSizeToBounds, 0.0>(kTagSizeToBounds, 1.0)
+        SettingMissingAs<&Self::mSizeToBounds, 0.0>(kTagSizeToBounds, 1.0)
             .Shown("Size to object bounds", FieldType::Boolean)
             .WrittenAt(1),
-        MissingAsSetting<&Self::mSizeX, 1.0>(kTagSizeX, 1.0)
+        SettingMissingAs<&Self::mSizeX, 1.0>(kTagSizeX, 1.0)
             .Shown("Size X", FieldType::Float)
             .When(kTagShape, kSizedShapes),
-        MissingAsSetting<&Self::mSizeY, 1.0>(kTagSizeY, 1.0)
+        SettingMissingAs<&Self::mSizeY, 1.0>(kTagSizeY, 1.0)
             .Shown("Size Y", FieldType::Float)
             .When(kTagShape, kSizedShapes),
-        MissingAsSetting<&Self::mRadius, 1.0>(kTagRadius, 1.0)
+        SettingMissingAs<&Self::mRadius, 1.0>(kTagRadius, 1.0)
             .Shown("Radius", FieldType::Float)
             .When(kTagShape, kRoundShapes),
     };

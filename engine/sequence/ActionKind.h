@@ -90,61 +90,6 @@ constexpr SettingKindFacts WithPayloadEntry(SettingKindFacts facts)
     return facts;
 }
 
-/* [SECTION] Kinds whose field choices come from the project */
-
-// A copy of a kind's record, made once from its table, whose fields the kind's Describe points at the
-// project's choices before handing the record out. The field array and the archive still follow the table.
-template <class Kind> class ProjectChoices
-{
-public:
-    static const ActionDescription& Info() { return Copy().info; }
-    // The copied field with that id; the first field when the table has none (a fault of the kind).
-    static FieldInfo& Field(int32_t id)
-    {
-        for (FieldInfo& field : Copy().fields)
-        {
-            if (field.id == id)
-            {
-                return field;
-            }
-        }
-        return Copy().fields.front();
-    }
-
-private:
-    struct Record
-    {
-        std::vector<FieldInfo> fields;
-        StructDescription description{};
-        ActionDescription info{};
-    };
-    static Record& Copy()
-    {
-        static Record record = []
-        {
-            Record made;
-            const SettingTable<Kind>& table = Kind::Settings();
-            const StructDescription* description = table.Description();
-            if (description != nullptr)
-            {
-                made.fields.assign(description->fields, description->fields + description->fieldCount);
-                made.description = *description;
-            }
-            return made;
-        }();
-        static const bool linked = []
-        {
-            Record& made = record;
-            made.description.fields = made.fields.data();
-            made.info = {Kind::Settings().Facts().blockingMode,
-                         Kind::Settings().Description() != nullptr ? &made.description : nullptr,
-                         Kind::Settings().Facts().category};
-            return true;
-        }();
-        (void)linked;
-        return record;
-    }
-};
 // Handed no record (an invalid archive or entry), the kind keeps its settings as they are; in a record, a
 // missing or short entry still reads as its row's default unless the row keeps the member
 // (kSettingKeepWhenMissing).

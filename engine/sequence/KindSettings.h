@@ -474,6 +474,22 @@ constexpr SettingRow<typename Traits::KindType> Setting(int32_t tag, double defa
                 kind.*Member = static_cast<T>(value);
             }
         }
+        else if constexpr (std::is_same_v<T, bool>)
+        {
+            if ((self.flags & kSettingLowBit) != 0)
+            {
+                uint8_t byte = 0;
+                found = archive.ReadValue(index, byte);
+                if (found)
+                {
+                    kind.*Member = (byte & 1) != 0;
+                }
+            }
+            else
+            {
+                found = Codec::Read(archive, index, kind.*Member);
+            }
+        }
         else if constexpr (std::is_same_v<T, ValueReference>)
         {
             found = Codec::Read(archive, index, kind.*Member, io.pool);
@@ -839,13 +855,17 @@ private:
 
 // A setting whose record reads a missing or short entry as MissingValue rather than as the default a new
 // kind starts from (a volume that older records left out meant silence, a wait flag they left out meant no
-// wait). Otherwise the same as Setting<Member>.
+// wait). Otherwise the same as Setting<Member>; a flag member counts by its low bit, as LowBitFlagSetting.
 template <auto Member, auto MissingValue, class Traits = SettingMemberTraits<decltype(Member)>>
 constexpr SettingRow<typename Traits::KindType> SettingMissingAs(int32_t tag, double defaultValue = 0.0)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
     Row row = Setting<Member>(tag, defaultValue);
+    if constexpr (std::is_same_v<typename Traits::ValueType, bool>)
+    {
+        row = row.Flags(kSettingLowBit);
+    }
     row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
     {
         Row missing = self;
@@ -863,23 +883,8 @@ constexpr SettingRow<typename Traits::KindType> SettingMissingAs(int32_t tag, do
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
 constexpr SettingRow<typename Traits::KindType> LowBitFlagSetting(int32_t tag, bool defaultValue = false)
 {
-    using Kind = typename Traits::KindType;
-    using Row = SettingRow<Kind>;
     static_assert(std::is_same_v<typename Traits::ValueType, bool>, "a low-bit flag keeps a bool");
-    Row row = Setting<Member>(tag, defaultValue ? 1.0 : 0.0);
-    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
-    {
-        uint8_t byte = 0;
-        if (io.archive->ReadValue(index, byte))
-        {
-            kind.*Member = (byte & 1) != 0;
-        }
-        else if ((self.flags & kSettingKeepWhenMissing) == 0)
-        {
-            kind.*Member = self.defaultValue.number != 0.0;
-        }
-    };
-    return row;
+    return Setting<Member>(tag, defaultValue ? 1.0 : 0.0).Flags(kSettingLowBit);
 }
 
 // The table's own record of a shown field, for kinds that point its choices at names the project holds
@@ -962,37 +967,4 @@ constexpr SettingRow<typename Traits::KindType> SetterTextSetting(int32_t tag)
     return row;
 }
 
-// A setting whose missing (or short) entry reads as `Missing` rather than its default, for records from
-// before the setting had its present default. A flag member counts by its low bit, as LowBitFlagSetting.
-template <auto Member, auto Missing, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> MissingAsSetting(int32_t tag, double defaultValue = 0.0)
-{
-    using Kind = typename Traits::KindType;
-    using Row = SettingRow<Kind>;
-    constexpr bool kFlag = std::is_same_v<typename Traits::ValueType, bool>;
-    Row row;
-    if constexpr (kFlag)
-    {
-        row = LowBitFlagSetting<Member>(tag, defaultValue != 0.0);
-    }
-    else
-    {
-        row = Setting<Member>(tag, defaultValue);
-    }
-    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
-    {
-        Row missing = self;
-        missing.defaultValue.number = static_cast<double>(Missing);
-        missing.flags &= ~static_cast<uint32_t>(kSettingKeepWhenMissing);
-        if constexpr (kFlag)
-        {
-            LowBitFlagSetting<Member>(self.tag).read(kind, missing, io, index);
-        }
-        else
-        {
-            Setting<Member>(self.tag).read(kind, missing, io, index);
-        }
-    };
-    return row;
-}
 } // namespace Tvr
