@@ -36,6 +36,8 @@ endfunction()
 #   the variant and the folder, so `ctest -L editor` or `ctest -L core` picks a slice; GTEST_FILTER in the
 #   environment narrows the cases inside every shard.
 set(TVR_TEST_SHARDS 4 CACHE STRING "Processes each test binary is split into")
+# Leaks inside Debian's libraries that tests reach on purpose (tests/lsan.supp says which and why).
+set(TVR_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 function(tvr_add_tests name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
     foreach(variant ${TVR_VARIANTS})
@@ -60,7 +62,7 @@ function(tvr_add_tests name)
             set(test ${variant}.${name}.${number}/${TVR_TEST_SHARDS})
             add_test(NAME ${test} COMMAND ${target} --gtest_brief=1)
             set_tests_properties(${test} PROPERTIES
-                ENVIRONMENT "GTEST_TOTAL_SHARDS=${TVR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}"
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${TVR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};${TVR_LSAN_OPTIONS}"
                 LABELS "${variant};${name}" TIMEOUT 900)
         endforeach()
     endforeach()

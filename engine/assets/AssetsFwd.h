@@ -6,6 +6,8 @@
 //     SoundAsset                 a sound file, kept encoded until a channel plays it
 //     AudioSetAsset              a list of sounds played in order or shuffled, with random pitch and volume
 //   FlipbookAsset                run-length frames played by a flipbook component
+//   FontValidator                checks what stb_truetype will read in a font before it reads it
+//   ImageDecoders                the decoder for each image format (JPEG, PNG, PSD; stb_image for the rest)
 //   AssetDatabase                one instance's assets by path, and their background loading
 //   AssetLoadingJobs             the loader, decoder and notification jobs of AssetDatabase
 //   AssetKindRegistry            file type -> asset kind, filled by the top-level set-up

@@ -174,6 +174,9 @@ void FlipbookAsset::DecodeFramesFromArchive(const Handle<Archive>& archive, int 
     {
         scratch.resize(static_cast<size_t>(largestFrameSize));
     }
+    // A stream longer than any frame of these dimensions can need holds no frame: a stored one is left
+    // out as a deflated one would be (and without dimensions every frame is).
+    const uint64_t longestStream = MaxFrameStreamSize(mWidth, mHeight, mBytesPerPixel);
     for (int n = 0; n < count; ++n)
     {
         const int child = a.GetChildID(parent, n);
@@ -205,6 +208,10 @@ void FlipbookAsset::DecodeFramesFromArchive(const Handle<Archive>& archive, int 
         }
         else if (type == kTagRLEF)
         {
+            if (length > longestStream)
+            {
+                continue;
+            }
             auto* frame = new unsigned char[length > 0 ? length : 1];
             if (length > 0 && bytes != nullptr)
             {

@@ -1,6 +1,7 @@
 #include "engine/assets/FontAsset.h"
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/FontValidator.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/core/Log.h"
 
@@ -20,66 +21,10 @@ static_assert(sizeof(FontAsset::PackedGlyph) == sizeof(stbtt_packedchar) &&
 
 namespace
 {
-uint16_t ReadU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>((p[0] << 8) | p[1]);
-}
-
-int16_t ReadI16(const uint8_t* p)
-{
-    return static_cast<int16_t>(ReadU16(p));
-}
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
-}
-
-struct TableSpan
-{
-    uint32_t offset = 0;
-    uint32_t length = 0;
-    bool found = false;
-};
-
-// The table directory at offset 0, checked against the byte count: stb_truetype itself reads tables
-// without knowing where the bytes end, so nothing reaches it before every table lies inside them.
-bool FindTables(const uint8_t* data, int size, const char* const* tags, TableSpan* spans, int tagCount)
-{
-    if (size < 12)
-    {
-        return false;
-    }
-    const uint32_t version = ReadU32(data);
-    if (version != 0x00010000u && version != 0x74727565u /* true */ && version != 0x4F54544Fu /* OTTO */)
-    {
-        return false;
-    }
-    const uint32_t tableCount = ReadU16(data + 4);
-    if (12u + tableCount * 16u > static_cast<uint32_t>(size))
-    {
-        return false;
-    }
-    for (uint32_t i = 0; i < tableCount; ++i)
-    {
-        const uint8_t* record = data + 12 + i * 16;
-        const uint32_t offset = ReadU32(record + 8);
-        const uint32_t length = ReadU32(record + 12);
-        if (offset > static_cast<uint32_t>(size) || length > static_cast<uint32_t>(size) - offset)
-        {
-            return false;
-        }
-        for (int t = 0; t < tagCount; ++t)
-        {
-            if (std::memcmp(record, tags[t], 4) == 0)
-            {
-                spans[t] = {offset, length, true};
-            }
-        }
-    }
-    return true;
-}
+constexpr int kOversampling = 2;
+constexpr int kPadding = 1;
+// No real glyph reaches this many times the font's line height (ascender to descender) in either direction.
+constexpr int kMaxGlyphLines = 16;
 
 uint32_t NextPowerOfTwo(uint32_t value)
 {
@@ -103,31 +48,7 @@ void FontAsset::Init()
     mFontBytes.reset();
     mByteCount = 0;
     mFontInfo = nullptr;
-}
-
-bool FontAsset::ReadTables(const uint8_t* data, int size)
-{
-    static const char* const kTags[] = {"cmap", "head", "hhea", "hmtx", "maxp"};
-    TableSpan spans[5];
-    if (!FindTables(data, size, kTags, spans, 5))
-    {
-        return false;
-    }
-    const TableSpan& head = spans[1];
-    const TableSpan& hhea = spans[2];
-    const TableSpan& hmtx = spans[3];
-    if (!spans[0].found || !head.found || head.length < 54 || !hhea.found || hhea.length < 36 || !hmtx.found ||
-        !spans[4].found || spans[4].length < 6)
-    {
-        return false;
-    }
-    mAscender = ReadI16(data + hhea.offset + 4);
-    mDescender = ReadI16(data + hhea.offset + 6);
-    mLineGap = ReadI16(data + hhea.offset + 8);
-    mLongMetricCount = ReadU16(data + hhea.offset + 34);
-    mHmtxOffset = hmtx.offset;
-    mHmtxLength = hmtx.length;
-    return mAscender - mDescender != 0;
+    mValidator = nullptr;
 }
 
 bool FontAsset::ReadFont(const uint8_t* data, int size)
@@ -143,14 +64,32 @@ bool FontAsset::ReadFont(const uint8_t* data, int size)
         SetLoadFailed(true);
         return false;
     }
+    // stb_truetype follows whatever offsets the bytes hold: it sees them only once the validator has walked
+    // the same way through them, and only when both arrive at the same places.
+    auto validator = std::make_unique<FontValidator>();
     auto info = std::make_unique<stbtt_fontinfo>();
-    if (!ReadTables(data, size) || stbtt_InitFont(info.get(), data, 0) == 0)
+    const char* reason = nullptr;
+    if (!validator->Open(data, size))
     {
-        TVR_LOG_MESSAGE("Font '%s' is not a usable TrueType or OpenType font.", GetPath());
+        reason = validator->GetError();
+    }
+    else if (stbtt_InitFont(info.get(), data, 0) == 0 ||
+             static_cast<uint32_t>(info->index_map) != validator->GetIndexMapOffset() ||
+             (info->cff.size != 0) != validator->IsCff() || info->numGlyphs != validator->GetGlyphCount())
+    {
+        reason = "the font reader does not accept it";
+    }
+    if (reason != nullptr)
+    {
+        TVR_LOG_MESSAGE("Font '%s' is not a usable TrueType or OpenType font: %s.", GetPath(), reason);
         mAscender = mDescender = mLineGap = 0;
         SetLoadFailed(true);
         return false;
     }
+    mAscender = validator->GetAscender();
+    mDescender = validator->GetDescender();
+    mLineGap = validator->GetLineGap();
+    mValidator = validator.release();
     mFontInfo = info.release();
     mByteCount = size;
     return true;
@@ -193,6 +132,8 @@ void FontAsset::Discard()
     mByteCount = 0;
     delete mFontInfo;
     mFontInfo = nullptr;
+    delete mValidator;
+    mValidator = nullptr;
     for (auto& [size, record] : mRecords)
     {
         if (record.atlas.Valid())
@@ -220,14 +161,13 @@ void FontAsset::TakeDecodedData(Asset& decoded)
     mFontBytes = std::move(source.mFontBytes);
     mByteCount = source.mByteCount;
     mFontInfo = source.mFontInfo;
+    mValidator = source.mValidator;
     mAscender = source.mAscender;
     mDescender = source.mDescender;
     mLineGap = source.mLineGap;
-    mHmtxOffset = source.mHmtxOffset;
-    mHmtxLength = source.mHmtxLength;
-    mLongMetricCount = source.mLongMetricCount;
     source.mByteCount = 0;
     source.mFontInfo = nullptr;
+    source.mValidator = nullptr;
 }
 
 int FontAsset::GetGlyphCount() const
@@ -243,29 +183,100 @@ uint32_t FontAsset::ComputeAtlasSide(size_t count, int pixelSize)
     return side < kMinAtlasSide ? kMinAtlasSide : side;
 }
 
+std::vector<int32_t> FontAsset::BakeableGlyphs(int pixelSize, const std::vector<int32_t>& codePoints) const
+{
+    // The packer's scale and rectangle: the glyph's box at the size, oversampled, plus the padding.
+    const float scale = stbtt_ScaleForPixelHeight(mFontInfo, static_cast<float>(pixelSize)) * kOversampling;
+    std::vector<int32_t> positions;
+    positions.reserve(codePoints.size());
+    for (size_t i = 0; i < codePoints.size(); ++i)
+    {
+        const int glyph = stbtt_FindGlyphIndex(mFontInfo, mValidator->LookupCodePoint(codePoints[i]));
+        if (!mValidator->GlyphUsable(glyph))
+        {
+            continue;
+        }
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        if (stbtt_GetGlyphBox(mFontInfo, glyph, &x0, &y0, &x1, &y1) != 0)
+        {
+            // The packer turns the scaled box into ints: a box too large for that is far too large to bake.
+            bool representable = true;
+            for (const int corner : {x0, y0, x1, y1})
+            {
+                representable = representable && std::fabs(static_cast<double>(corner) * scale) < 1073741824.0;
+            }
+            if (!representable)
+            {
+                continue;
+            }
+            int left = 0;
+            int top = 0;
+            int right = 0;
+            int bottom = 0;
+            stbtt_GetGlyphBitmapBoxSubpixel(mFontInfo, glyph, scale, scale, 0.0f, 0.0f, &left, &top, &right, &bottom);
+            const int64_t width = int64_t{right} - left + kPadding + kOversampling - 1;
+            const int64_t height = int64_t{bottom} - top + kPadding + kOversampling - 1;
+            // An inverted box would hand the packer and the rasteriser negative sizes; a glyph many times
+            // the size of the font's line is a malformed one that would only blow the atlas up.
+            const int64_t largest = std::min<int64_t>(
+                kMaxAtlasSide, int64_t{kMaxGlyphLines} * pixelSize * kOversampling + kPadding + kOversampling);
+            if (right < left || bottom < top || width > largest || height > largest)
+            {
+                continue;
+            }
+        }
+        positions.push_back(static_cast<int32_t>(i));
+    }
+    return positions;
+}
+
 bool FontAsset::Pack(FontRecord& record, uint8_t* pixels, int width, int height, int pixelSize,
-                     const std::vector<int32_t>& codePoints)
+                     const std::vector<int32_t>& codePoints, const std::vector<int32_t>& positions)
 {
     const int count = static_cast<int>(codePoints.size());
     ReleaseRecord(record);
     record.packContext = new stbtt_pack_context();
     record.packedGlyphs = new PackedGlyph[count]();
     // Clears the pixels as well.
-    if (stbtt_PackBegin(record.packContext, pixels, width, height, 0, 1, nullptr) == 0)
+    if (stbtt_PackBegin(record.packContext, pixels, width, height, 0, kPadding, nullptr) == 0)
     {
         delete record.packContext;
         record.packContext = nullptr;
         return false;
     }
-    record.packContext->h_oversample = 2;
-    record.packContext->v_oversample = 2;
+    record.packContext->h_oversample = kOversampling;
+    record.packContext->v_oversample = kOversampling;
+    // The steps of stbtt_PackFontRanges, over the bakeable glyphs only; the others keep empty records.
+    const size_t n = positions.size();
+    if (n == 0)
+    {
+        return true;
+    }
+    std::vector<int> bakeable(n);
+    std::vector<stbtt_packedchar> packed(n);
+    std::vector<stbrp_rect> rects(n);
+    for (size_t k = 0; k < n; ++k)
+    {
+        bakeable[k] = mValidator->LookupCodePoint(codePoints[static_cast<size_t>(positions[k])]);
+    }
     stbtt_pack_range range = {};
     range.font_size = static_cast<float>(pixelSize);
     range.first_unicode_codepoint_in_range = 0;
-    range.array_of_unicode_codepoints = const_cast<int*>(codePoints.data());
-    range.num_chars = count;
-    range.chardata_for_range = reinterpret_cast<stbtt_packedchar*>(record.packedGlyphs);
-    return stbtt_PackFontRanges(record.packContext, mFontBytes.get(), 0, &range, 1) != 0;
+    range.array_of_unicode_codepoints = bakeable.data();
+    range.num_chars = static_cast<int>(n);
+    range.chardata_for_range = packed.data();
+    const int gathered = stbtt_PackFontRangesGatherRects(record.packContext, mFontInfo, &range, 1, rects.data());
+    stbtt_PackFontRangesPackRects(record.packContext, rects.data(), gathered);
+    const bool fitted =
+        stbtt_PackFontRangesRenderIntoRects(record.packContext, mFontInfo, &range, 1, rects.data()) != 0;
+    for (size_t k = 0; k < n; ++k)
+    {
+        std::memcpy(&record.packedGlyphs[positions[k]], &packed[k], sizeof(PackedGlyph));
+    }
+    return fitted;
 }
 
 void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& codePoints)
@@ -304,6 +315,13 @@ void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& code
                         pixelSize, codePoints.size(), side, side, kMaxAtlasSide);
         side = kMaxAtlasSide;
     }
+    const std::vector<int32_t> positions = BakeableGlyphs(pixelSize, codePoints);
+    if (positions.size() < codePoints.size())
+    {
+        TVR_LOG_MESSAGE("Font '%s' at %d px: %zu of %zu glyphs cannot be drawn safely or are larger than any "
+                        "atlas; they draw empty.",
+                        GetPath(), pixelSize, codePoints.size() - positions.size(), codePoints.size());
+    }
     bool packed = false;
     while (true)
     {
@@ -313,8 +331,8 @@ void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& code
             atlas->SetRawData(new uint8_t[static_cast<size_t>(side) * side], static_cast<int>(side),
                               static_cast<int>(side), 1);
         }
-        packed =
-            Pack(record, atlas->GetPixels(), static_cast<int>(side), static_cast<int>(side), pixelSize, codePoints);
+        packed = Pack(record, atlas->GetPixels(), static_cast<int>(side), static_cast<int>(side), pixelSize, codePoints,
+                      positions);
         if (packed || side >= kMaxAtlasSide)
         {
             break;
@@ -377,20 +395,6 @@ float FontAsset::GetScale(int pixelSize) const
     return height != 0 ? static_cast<float>(pixelSize) / static_cast<float>(height) : 0.0f;
 }
 
-int FontAsset::AdvanceWidthUnits(int glyph) const
-{
-    if (mLongMetricCount <= 0)
-    {
-        return 0;
-    }
-    const uint32_t metric = static_cast<uint32_t>(glyph < mLongMetricCount ? glyph : mLongMetricCount - 1);
-    if (metric * 4u + 2u > mHmtxLength)
-    {
-        return 0;
-    }
-    return ReadU16(mFontBytes.get() + mHmtxOffset + metric * 4u);
-}
-
 float FontAsset::GetAdvanceForCharacter(int pixelSize, int codePoint, int nextCodePoint) const
 {
     if (!Loaded() || codePoint == 10)
@@ -399,8 +403,10 @@ float FontAsset::GetAdvanceForCharacter(int pixelSize, int codePoint, int nextCo
     }
     const int glyph = codePoint >= 0 ? stbtt_FindGlyphIndex(mFontInfo, codePoint) : 0;
     const int next = nextCodePoint >= 0 ? stbtt_FindGlyphIndex(mFontInfo, nextCodePoint) : 0;
-    const int kern = stbtt_GetGlyphKernAdvance(mFontInfo, glyph, next);
-    return static_cast<float>(AdvanceWidthUnits(glyph) + kern) * GetScale(pixelSize);
+    // stb_truetype's kerning look-up reads the pair tables unchecked: the validator gives its answer with
+    // every step bounded.
+    const int kern = mValidator->GetKernAdvance(glyph, next);
+    return static_cast<float>(mValidator->GetAdvanceWidth(glyph) + kern) * GetScale(pixelSize);
 }
 
 float FontAsset::GetLineGap(int pixelSize) const
@@ -424,12 +430,13 @@ void FontAsset::EmBox(int pixelSize, float& width, float& height) const
     int y0 = 0;
     int x1 = 0;
     int y1 = 0;
-    if (stbtt_GetGlyphBox(mFontInfo, stbtt_FindGlyphIndex(mFontInfo, 77), &x0, &y0, &x1, &y1) == 0)
+    const int glyph = stbtt_FindGlyphIndex(mFontInfo, 77);
+    if (!mValidator->GlyphUsable(glyph) || stbtt_GetGlyphBox(mFontInfo, glyph, &x0, &y0, &x1, &y1) == 0)
     {
         return;
     }
-    width = static_cast<float>(x1 - x0) * GetScale(pixelSize);
-    height = static_cast<float>(y1 - y0) * GetScale(pixelSize);
+    width = static_cast<float>(int64_t{x1} - x0) * GetScale(pixelSize);
+    height = static_cast<float>(int64_t{y1} - y0) * GetScale(pixelSize);
 }
 
 float FontAsset::GetEmHeight(int pixelSize) const

@@ -15,6 +15,7 @@ struct stbtt_pack_context;
 
 namespace Tvr
 {
+class FontValidator;
 class ImageAsset;
 
 // A TrueType or OpenType font file: keeps the file's bytes, answers metric questions at a pixel size and
@@ -51,8 +52,9 @@ public:
     ~FontAsset() override;
     void Init() override;
 
-    // Keeps the bytes (false) when they hold a font with its horizontal header and a non-zero height;
-    // anything else is a failed load that keeps nothing (true: the caller releases the bytes).
+    // Keeps the bytes (false) when they hold a font with its horizontal header and a non-zero height whose
+    // structures the font reader can follow safely (FontValidator); anything else is a failed load, logged
+    // with its reason, that keeps nothing (true: the caller releases the bytes).
     bool DecodeRawData(const uint8_t* data, int size) override;
     // The bytes are read glyph by glyph for the asset's whole life: mapped bytes spare a copy.
     bool KeepsFileBytes() const override { return true; }
@@ -68,7 +70,9 @@ public:
     /* Baking */
     // Bakes the listed code points at the size into that size's atlas. The atlas side follows from the
     // number of code points and the size; it grows (and the glyphs are packed again) while they do not
-    // fit, up to kMaxAtlasSide, past which the glyphs that do not fit are logged.
+    // fit, up to kMaxAtlasSide, past which the glyphs that do not fit are logged. A glyph whose outline
+    // cannot be read safely, or that is larger than the largest atlas or 16 line heights, is left out and
+    // draws empty.
     void RenderCharacters(int pixelSize, const std::vector<int32_t>& codePoints);
     bool HasTextureForSize(int pixelSize) const { return mRecords.count(pixelSize) != 0; }
     // The atlas of the size (every glyph of a size is in one atlas); empty for an unbaked size.
@@ -102,28 +106,26 @@ public:
     const std::map<int32_t, FontRecord>& GetRecords() const { return mRecords; }
 
 private:
-    // Reads the header tables the asset uses itself; false for bytes that are not a usable font.
-    bool ReadTables(const uint8_t* data, int size);
     // Drops what was loaded and reads the font's tables; false (a failed load) for bytes that are not a
     // usable font. The caller keeps the bytes alive as mFontBytes when this succeeds.
     bool ReadFont(const uint8_t* data, int size);
     void ReleaseRecord(FontRecord& record);
-    int AdvanceWidthUnits(int glyph) const;
     void EmBox(int pixelSize, float& width, float& height) const;
-    // Packs the code points into pixels of side x side; true when every glyph fitted.
+    // The positions in codePoints of the glyphs that can be baked at the size: their outlines are safe to
+    // read and their packed rectangles no larger than the largest atlas.
+    std::vector<int32_t> BakeableGlyphs(int pixelSize, const std::vector<int32_t>& codePoints) const;
+    // Packs the code points at the positions into pixels of side x side; true when every glyph fitted.
     bool Pack(FontRecord& record, uint8_t* pixels, int width, int height, int pixelSize,
-              const std::vector<int32_t>& codePoints);
+              const std::vector<int32_t>& codePoints, const std::vector<int32_t>& positions);
 
     std::shared_ptr<const uint8_t> mFontBytes;
     int32_t mByteCount = 0;
     stbtt_fontinfo* mFontInfo = nullptr;
+    // Checked the bytes before stb_truetype read them; answers which glyphs it may draw.
+    FontValidator* mValidator = nullptr;
     std::map<int32_t, FontRecord> mRecords;
     int32_t mAscender = 0;
     int32_t mDescender = 0;
     int32_t mLineGap = 0;
-    // Offsets of "hmtx" and its size, and the number of long metrics from "hhea".
-    uint32_t mHmtxOffset = 0;
-    uint32_t mHmtxLength = 0;
-    int32_t mLongMetricCount = 0;
 };
 } // namespace Tvr

@@ -3,6 +3,7 @@
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageBuilder.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ImageDecoders.h"
 #include "engine/assets/ImageUtilities.h"
 #include "engine/assets/PixelComparison.h"
 #include "engine/assets/RunLength.h"
@@ -57,11 +58,6 @@ bool AcceptableSize(int width, int height)
 {
     return width > 0 && height > 0 && width <= ImageAsset::kMaxDimension && height <= ImageAsset::kMaxDimension &&
            static_cast<int64_t>(width) * height <= ImageAsset::kMaxPixelCount;
-}
-
-bool IsWebP(const uint8_t* data, int size)
-{
-    return size >= 13 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0;
 }
 
 uint8_t* NewArray(size_t size)
@@ -194,14 +190,15 @@ bool ImageAsset::DecodeRawData(const uint8_t* data, int size)
     {
         int width = 0;
         int height = 0;
-        if (IsWebP(data, size))
+        const size_t count = size > 0 ? static_cast<size_t>(size) : 0u;
+        const ImageFormat format = SniffImageFormat(data, count);
+        if (format == ImageFormat::WebP)
         {
-            if (WebPGetInfo(data, static_cast<size_t>(size), &width, &height) != 0 && AcceptableSize(width, height))
+            if (WebPGetInfo(data, count, &width, &height) != 0 && AcceptableSize(width, height))
             {
                 const size_t bytes = ByteCount(width, height, 4);
                 uint8_t* pixels = NewArray(bytes);
-                if (pixels != nullptr &&
-                    WebPDecodeRGBAInto(data, static_cast<size_t>(size), pixels, bytes, width * 4) != nullptr)
+                if (pixels != nullptr && WebPDecodeRGBAInto(data, count, pixels, bytes, width * 4) != nullptr)
                 {
                     image = Image{width, height, 4, pixels, true};
                 }
@@ -211,11 +208,23 @@ bool ImageAsset::DecodeRawData(const uint8_t* data, int size)
                 }
             }
         }
-        else if (size > 0)
+        else if (format == ImageFormat::Png || format == ImageFormat::Jpeg || format == ImageFormat::Psd)
+        {
+            // Each checks the declared size before it takes memory for the pixels.
+            uint8_t* pixels = format == ImageFormat::Png    ? DecodePng(data, count, width, height)
+                              : format == ImageFormat::Jpeg ? DecodeJpeg(data, count, width, height)
+                                                            : DecodePsd(data, count, width, height);
+            if (pixels != nullptr)
+            {
+                image = Image{width, height, 4, pixels, true};
+            }
+        }
+        else if (format == ImageFormat::Stb)
         {
             int fileChannels = 0;
             // The header's size is checked before stb allocates anything for the pixels.
-            if (stbi_info_from_memory(data, size, &width, &height, &fileChannels) != 0 && AcceptableSize(width, height))
+            if (stbi_info_from_memory(data, size, &width, &height, &fileChannels) != 0 &&
+                AcceptableSize(width, height) && StbFileCanHoldItsPixels(data, count))
             {
                 stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &fileChannels, 4);
                 if (pixels != nullptr)

@@ -40,9 +40,10 @@ public:
     ~ImageAsset() override;
     void Init() override;
 
-    // Decodes level 0 from the bytes (WebP when they say RIFF....WEBP in 13 bytes or more, anything else
-    // through stb_image), then dilates and builds mip levels as the options ask. Without bytes: the
-    // magenta placeholder and the load-failed flag. Undecodable bytes leave no pixels. Always true.
+    // Decodes level 0 from the bytes with the decoder their format calls for (ImageDecoders: WebP when they
+    // say RIFF....WEBP in 13 bytes or more, PNG, JPEG, PSD, else GIF, BMP or TGA through stb_image), then
+    // dilates and builds mip levels as the options ask. Without bytes: the magenta placeholder and the
+    // load-failed flag. Undecodable or refused bytes leave no pixels. Always true.
     bool DecodeRawData(const uint8_t* data, int size) override;
     // Releases every level's pixels and keeps level 0 alone, with its size fields.
     void Discard() override;

@@ -12,6 +12,7 @@ void SoundAsset::Init()
     Asset::Init();
     mBytes.reset();
     mSize = 0;
+    mUnreadable.store(false);
 }
 
 bool SoundAsset::DecodeRawData(const uint8_t* data, int size)
@@ -19,6 +20,7 @@ bool SoundAsset::DecodeRawData(const uint8_t* data, int size)
     SetLoadFailed(false);
     mBytes.reset();
     mSize = 0;
+    mUnreadable.store(false);
     if (data == nullptr || size <= 0)
     {
         SetLoadFailed(true);
@@ -35,6 +37,7 @@ void SoundAsset::Discard()
 {
     mBytes.reset();
     mSize = 0;
+    mUnreadable.store(false);
 }
 
 bool SoundAsset::GetRawData(uint8_t** data, size_t& size, bool encode)
@@ -71,6 +74,7 @@ void SoundAsset::TakeDecodedData(Asset& decoded)
     SoundAsset& source = static_cast<SoundAsset&>(decoded);
     mBytes = std::move(source.mBytes);
     mSize = source.mSize;
+    mUnreadable.store(false);
     source.mBytes.reset();
     source.mSize = 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/core/Handle.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,10 +35,17 @@ public:
     std::shared_ptr<const uint8_t[]> GetBytes() const { return mBytes; }
     int GetSize() const { return mSize; }
 
+    // Set when no decoder could open the bytes. Opening them again would only fail again (and a reader
+    // may keep a little memory of every failed open), so channels are not opened for the sound until new
+    // bytes are decoded or it is discarded.
+    bool IsUnreadable() const { return mUnreadable.load(); }
+    void MarkUnreadable() { mUnreadable.store(true); }
+
     static void SetEncoder(Encoder encoder);
 
 private:
     std::shared_ptr<const uint8_t[]> mBytes;
     int mSize = 0;
+    std::atomic<bool> mUnreadable{false};
 };
 } // namespace Tvr

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace Tvr
@@ -315,10 +316,13 @@ void FlipbookComponent::UpdateStatsString()
 
 void FlipbookComponent::RenderFrame(float now)
 {
-    if (!CheckLoadCompleted())
+    // A clock gone to infinity is held at the largest time, one that is no number at all is passed over:
+    // the frame count below is made from it.
+    if (std::isnan(now) || !CheckLoadCompleted())
     {
         return;
     }
+    now = std::clamp(now, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
     const FlipbookAsset& flipbook = *mFlipbook.Get();
     if (!mOutputImage.Valid() || !SameFrameSize(*mOutputImage.Get(), flipbook))
     {
@@ -358,6 +362,11 @@ void FlipbookComponent::RenderFrame(float now)
     }
     const float elapsed = now - mStartTime;
     const float step = 1.0f / framesPerSecond;
+    if (!std::isfinite(step))
+    {
+        // So slow that no frame ever comes.
+        return;
+    }
     float pending = elapsed - mTimeOffset;
     if (!(pending >= step))
     {

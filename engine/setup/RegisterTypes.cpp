@@ -144,6 +144,8 @@
 #include "engine/processors/TextProcessor.h"
 #include "engine/processors/TimeScaleProcessor.h"
 #include "engine/scene/ProcessorRegistry.h"
+#include "engine/scene/SceneAsset.h"
+#include "engine/scene/SnippetAsset.h"
 #include "engine/setup/ImageRenderAccess.h"
 
 #include <mutex>
@@ -273,6 +275,8 @@ void RegisterAssetTypes()
     AssetKindRegistry::Register<ImageAsset>(FileType::Image);
     AssetKindRegistry::Register<SoundAsset>(FileType::Sound);
     AssetKindRegistry::Register<FlipbookAsset>(FileType::Flipbook);
+    AssetKindRegistry::Register<SceneAsset>(FileType::Scene);
+    AssetKindRegistry::Register<SnippetAsset>(FileType::Snippet);
     AssetKindRegistry::Register<ImageAsset>(FileType::Aseprite);
     AssetKindRegistry::Register<TextAsset>(FileType::Text);
     AssetKindRegistry::Register<AudioSetAsset>(FileType::AudioSet);

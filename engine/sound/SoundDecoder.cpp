@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -69,7 +70,14 @@ sf_count_t SourceTell(void* user)
 }
 
 SF_VIRTUAL_IO gVirtualIO = {&SourceLength, &SourceSeek, &SourceRead, &SourceWrite, &SourceTell};
+
+std::atomic<uint64_t> sOpenAttempts{0};
 } // namespace
+
+uint64_t SoundDecoder::GetOpenAttempts()
+{
+    return sOpenAttempts.load();
+}
 
 SoundDecoder::~SoundDecoder()
 {
@@ -83,6 +91,7 @@ bool SoundDecoder::Open(std::shared_ptr<const uint8_t[]> bytes, size_t size)
     {
         return false;
     }
+    sOpenAttempts.fetch_add(1);
     mSource.bytes = std::move(bytes);
     mSource.size = static_cast<int64_t>(size);
     if (!OpenReader())

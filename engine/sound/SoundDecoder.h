@@ -37,6 +37,9 @@ public:
     int GetSourceRate() const { return mRate; }
     int GetSourceChannels() const { return mChannels; }
 
+    // How many times any decoder has tried to open bytes since the process started (diagnostics).
+    static uint64_t GetOpenAttempts();
+
     // The reader's view of the bytes (public for the reader's C callbacks).
     struct Source
     {

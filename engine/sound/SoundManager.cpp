@@ -103,7 +103,7 @@ void SoundManager::Shutdown()
 
 int SoundManager::AllocateChannel(const Handle<SoundAsset>& sound, SampleType type)
 {
-    if (!sound.Valid() || !sound->Loaded())
+    if (!sound.Valid() || !sound->Loaded() || sound->IsUnreadable())
     {
         return -1;
     }
@@ -116,6 +116,9 @@ int SoundManager::AllocateChannel(const Handle<SoundAsset>& sound, SampleType ty
         }
         if (!sample.decoder.Open(sound->GetBytes(), static_cast<size_t>(sound->GetSize())))
         {
+            // A looping sound asks again every frame: remembered, so that it is not opened again until it
+            // is reloaded.
+            sound->MarkUnreadable();
             return -1;
         }
         sample.stopRequested.store(false);

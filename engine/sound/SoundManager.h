@@ -91,7 +91,8 @@ public:
     void Shutdown() override;
 
     /* Playing */
-    // The channel now playing the sound, or -1 (no free channel, no sound, bytes no decoder reads).
+    // The channel now playing the sound, or -1 (no free channel, no sound, bytes no decoder reads: those
+    // are tried once, and not again until the sound is reloaded).
     int Play(const Handle<SoundAsset>& sound, SampleType type);
     // A channel queued to start the moment channel ends; -1 as Play, or for a channel outside 0 to 31.
     int SetNextSound(const Handle<SoundAsset>& sound, int channel, SampleType type);

@@ -2,13 +2,13 @@
 
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageBuilder.h"
-#include "engine/game/Project.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageAssetImportSettings.h"
 #include "engine/assets/ImageUtilities.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/game/Project.h"
 #include "tests/support/MemoryStorage.h"
 #include "tests/support/SweepDilate.h"
 #include "tests/support/TempFolder.h"
@@ -130,7 +130,8 @@ TEST_F(ImageAssetTest, EveryFormatDecodesToTheReferenceDecodersRGBA)
     const struct
     {
         const char* file;
-        // JPEG's inverse transform is not pinned down by the format: stb_image and libjpeg round apart.
+        // JPEG's inverse transform is not pinned down by the format; the reference is libjpeg-turbo's own
+        // (ImageMagick), with its accurate integer transform, as the asset decodes.
         int tolerance;
         // A PSD composite is matted against white; decoders undo that each their own way, so colours
         // under partial alpha are left out.
@@ -138,7 +139,7 @@ TEST_F(ImageAssetTest, EveryFormatDecodesToTheReferenceDecodersRGBA)
     } kCases[] = {
         {"image-alpha.png", 0, false},
         {"image-opaque.png", 0, false},
-        {"image.jpg", 3, false},
+        {"image.jpg", 0, false},
         {"image-animated.gif", 0, false},
         {"image.bmp", 0, false},
         {"image.tga", 0, false},
@@ -215,6 +216,9 @@ TEST_F(ImageAssetTest, BadBytesLeaveNoPixelsAndMissingBytesMakeTheMagentaPlaceho
         vp8lHuge.push_back(static_cast<uint8_t>(bits >> shift));
     }
     vp8lHuge.resize(38, 0);
+    // An uncompressed 4096 x 4096 TGA of 24-bit pixels that ends after its header.
+    Bytes tgaHeaderOnly = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x10, 0x00, 0x10, 24, 0x20};
+    tgaHeaderOnly.resize(64, 0x7F);
     const struct
     {
         const char* name;
@@ -225,6 +229,14 @@ TEST_F(ImageAssetTest, BadBytesLeaveNoPixelsAndMissingBytesMakeTheMagentaPlaceho
         {"PNG declaring 100000 x 100000", PngHeaderOnly(100000, 100000)},
         {"PNG declaring 16000 x 16000", PngHeaderOnly(16000, 16000)},
         {"WebP declaring 16384 x 16384", vp8lHuge},
+        // Nine bytes on which the former JPEG decoder wrote past a Huffman table (found by fuzzing).
+        {"JPEG of one malformed Huffman table", ReadFixture("image-jpeg-huffman-index-257.jpg")},
+        // RGBA with partial alpha, cut short (found by fuzzing: the colours were undone into floats out of
+        // the byte range); a file holding fewer samples than it declares is refused.
+        {"PSD cut short", ReadFixture("image-psd-float-to-byte-ub.psd")},
+        {"TGA holding fewer pixels than it declares", tgaHeaderOnly},
+        {"PNM, a format images never come in",
+         Bytes{'P', '6', '\n', '1', ' ', '1', '\n', '2', '5', '5', '\n', 9, 9, 9}},
     };
     for (const auto& row : kCases)
     {
@@ -267,6 +279,34 @@ TEST_F(ImageAssetTest, BadBytesLeaveNoPixelsAndMissingBytesMakeTheMagentaPlaceho
     EXPECT_EQ(raw, nullptr);
     EXPECT_EQ(size, 0u);
     EXPECT_EQ(missing->GetWidth(), 13); // the size fields stay
+}
+
+// Photoshop stores colours matted against white and the reader undoes it. A colour darker than the white
+// share of its alpha was never matted so: undone it would leave the byte range, and it is held at 0.
+TEST_F(ImageAssetTest, PhotoshopColoursUnmattedPastTheByteRangeAreHeldAtItsEnd)
+{
+    // 3 x 1 RGBA, uncompressed planes: red, green, blue, alpha.
+    Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 3, 0, 8, 0, 3};
+    psd.resize(psd.size() + 12 + 2, 0);
+    for (const Bytes& plane : {Bytes{0, 200, 177}, Bytes{128, 200, 177}, Bytes{255, 200, 177}, Bytes{64, 255, 128}})
+    {
+        psd.insert(psd.end(), plane.begin(), plane.end());
+    }
+    Handle<ImageAsset> image = NewImage();
+    Decode(*image, psd);
+    ASSERT_TRUE(image->Loaded());
+    ASSERT_EQ(image->GetWidth(), 3);
+    const uint8_t* p = image->GetPixels();
+    // Alpha 64: red and green would come out far below 0, blue just inside the range.
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_GE(p[2], 250);
+    EXPECT_EQ(p[3], 64);
+    // Opaque: untouched.
+    EXPECT_EQ(Bytes(p + 4, p + 8), (Bytes{200, 200, 200, 255}));
+    // 100 matted at alpha 128 is stored as 177 and comes back.
+    EXPECT_NEAR(p[8], 100, 1);
+    EXPECT_EQ(p[11], 128);
 }
 
 TEST_F(ImageAssetTest, MipLevelsHalveWhileTheSourceHasBothSidesOfTwelve)

@@ -9,6 +9,8 @@
 #include "engine/data/ListServices.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/data/VariableScopes.h"
+#include "engine/scene/SceneAsset.h"
+#include "engine/scene/SnippetAsset.h"
 #include "tests/support/ListItems.h"
 #include "tests/support/MemoryStorage.h"
 
@@ -300,7 +302,8 @@ TEST_F(ListArchiveTest, DamagedArchivesAreReadAsFarAsTheyMakeSense)
 TEST_F(ListArchiveTest, StoredTextsNamingExistingAssetsBecomeAssetCells)
 {
     MakeEngineInstance();
-    for (const char* file : {"images/hero.png", "notes.zzz", "Texts.d/names", "Texts/names.CSV"})
+    for (const char* file :
+         {"images/hero.png", "notes.zzz", "Texts.d/names", "Texts/names.CSV", "Shore.sne", "bits/Door.snip"})
     {
         mStorage->Put(file, "x");
     }
@@ -309,18 +312,24 @@ TEST_F(ListArchiveTest, StoredTextsNamingExistingAssetsBecomeAssetCells)
     const int root = archive->Add(MakeTypeID("LIST"), -1, &zero, 1, true);
     const int info = archive->AddValue(MakeTypeID("LNFO"), root, uint64_t(9));
     // Only existing files of a known type (the extension of the file name, in any case) make an asset.
-    for (const char* text : {"images/hero.png", "images/missing.png", "notes.zzz", "Texts.d/names", "Texts/names.CSV"})
+    for (const char* text : {"images/hero.png", "images/missing.png", "notes.zzz", "Texts.d/names", "Texts/names.CSV",
+                             "Shore.sne", "bits/Door.snip"})
     {
         Tvr::CopyStringToArchive(archive, MakeTypeID("LSTR"), text, info);
     }
     archive->Add(MakeTypeID("LROW"), info, &zero, 1, true);
     mDatabase->Deserialize(archive, -1, Handle<Tvr::GameObject>());
-    EXPECT_EQ((Strings{"@images/hero.png|images/missing.png|notes.zzz|Texts.d/names|@Texts/names.CSV"}),
+    EXPECT_EQ((Strings{"@images/hero.png|images/missing.png|notes.zzz|Texts.d/names|@Texts/names.CSV|@Shore.sne|"
+                       "@bits/Door.snip"}),
               Describe(mDatabase, 9));
     Handle<Tvr::AssetDatabase> assets = mRoot->GetAssetDatabase();
     EXPECT_TRUE(mDatabase->Get(9, 0, 0).mAsset.Equal(assets->GetAsset("images/hero.png")));
     EXPECT_TRUE(mDatabase->Get(9, 0, 4).mAsset.Equal(assets->GetAsset("Texts/names.CSV")));
     EXPECT_NE(nullptr, dynamic_cast<Tvr::TextAsset*>(mDatabase->Get(9, 0, 4).mAsset.Get()));
+    // Scenes and snippets are files of their own kinds too.
+    EXPECT_NE(nullptr, dynamic_cast<Tvr::SceneAsset*>(mDatabase->Get(9, 0, 5).mAsset.Get()));
+    EXPECT_NE(nullptr, dynamic_cast<Tvr::SnippetAsset*>(mDatabase->Get(9, 0, 6).mAsset.Get()));
+    EXPECT_TRUE(mDatabase->Get(9, 0, 6).mAsset.Equal(assets->GetAsset("bits/Door.snip")));
     EXPECT_FALSE(assets->GetAsset("notes.zzz").Valid());
 }
 

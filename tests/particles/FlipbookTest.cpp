@@ -12,8 +12,11 @@
 
 #include <zlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -82,6 +85,8 @@ struct FileParts
     bool legacySpeed = false;
     float legacyFramesPerSecond = 12.0f;
     bool shortWidth = false;
+    // The frames stored without compression (RLEF) instead of deflated.
+    bool stored = false;
 };
 
 std::vector<unsigned char> MakeFile(int pool, const Reference& reference, const FileParts& parts)
@@ -109,7 +114,15 @@ std::vector<unsigned char> MakeFile(int pool, const Reference& reference, const 
     }
     for (const ReferenceFrame& frame : reference.frames)
     {
-        archive->Add(MakeTypeID("RLCF"), -1, frame.deflated.data(), frame.deflated.size(), true);
+        if (!parts.stored)
+        {
+            archive->Add(MakeTypeID("RLCF"), -1, frame.deflated.data(), frame.deflated.size(), true);
+            continue;
+        }
+        std::vector<unsigned char> stream(static_cast<size_t>(reference.largest));
+        uLongf length = static_cast<uLongf>(stream.size());
+        EXPECT_EQ(uncompress(stream.data(), &length, frame.deflated.data(), frame.deflated.size()), Z_OK);
+        archive->Add(MakeTypeID("RLEF"), -1, stream.data(), length, true);
     }
     archive->AddValue(MakeTypeID("MAXL"), -1, parts.maxl == UINT64_MAX ? reference.largest : parts.maxl);
     unsigned char* bytes = nullptr;
@@ -118,6 +131,12 @@ std::vector<unsigned char> MakeFile(int pool, const Reference& reference, const 
     std::vector<unsigned char> file(bytes, bytes + size);
     delete[] bytes;
     return file;
+}
+
+std::vector<unsigned char> ReadBytes(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // Decodes the bytes as a load does: the asset takes a heap copy (the archive keeps it).
@@ -288,12 +307,27 @@ TEST_F(FlipbookTest, BadFilesKeepTheirDefaultsAndRefuseHugeSizes)
     hugeFrame.maxl = uint64_t{1} << 42;
     FileParts shortWidth;
     shortWidth.shortWidth = true;
+    FileParts stored;
+    stored.stored = true;
+    FileParts storedWithoutWidth = stored;
+    storedWithoutWidth.width = 0;
+    FileParts storedTooSmall = stored;
+    storedTooSmall.width = 1;
+    storedTooSmall.height = 1;
+    // A 1 x 1 frame's stream is at most 28 bytes: frame 0 (28) fits, the others (20) too.
     const Row rows[] = {
         {"a MAXL below one frame loses that frame only", MakeFile(mPool, mReference, smallMaxl), 9, 10},
         {"a MAXL no frame of this size can reach is refused", MakeFile(mPool, mReference, hugeMaxl), 0, 10},
         {"a frame size beyond any image is refused", MakeFile(mPool, mReference, hugeFrame), 0, 1 << 20},
         // Without a width no frame size bounds the streams, so the deflated frames are not taken either.
         {"a width entry too short for its value reads as missing", MakeFile(mPool, mReference, shortWidth), 0, 0},
+        {"stored frames read as the deflated ones", MakeFile(mPool, mReference, stored), 10, 10},
+        {"stored frames no frame of the size can be as long as are left out",
+         MakeFile(mPool, mReference, storedWithoutWidth), 0, 0},
+        {"stored frames within a 1 x 1 frame's longest stream are kept", MakeFile(mPool, mReference, storedTooSmall),
+         10, 1},
+        {"stored frames longer than a frame of the file's size can be (found by fuzzing)",
+         ReadBytes(TVR_TEST_DATA_DIR "/flipbook-oversize-raw-frames-kept.flip"), 0, -1},
         {"a cut-short file keeps what it holds",
          std::vector<unsigned char>(whole.begin(), whole.begin() + whole.size() / 2), -1, -1},
         {"bytes that are no archive", std::vector<unsigned char>(40, 0xAB), 0, 0},
@@ -473,6 +507,29 @@ TEST_F(FlipbookTest, PauseResumeWithoutABurstAndZeroSpeedNeverAdvances)
         still->RenderFrame(t);
     }
     EXPECT_EQ(still->GetCurrentFrame(), 0);
+    // A clock that is no number changes nothing; one at infinity is held at the largest time, so the frame
+    // count made from it stays defined (and bounded), and the flipbook goes on from there.
+    Handle<FlipbookComponent> wild = Player(MakeFlipbook("wild.flip", 10.0f, true));
+    wild->Play(0.0f);
+    wild->RenderFrame(0.0f);
+    wild->RenderFrame(0.25f);
+    ASSERT_EQ(wild->GetCurrentFrame(), 2);
+    wild->RenderFrame(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(wild->GetCurrentFrame(), 2);
+    EXPECT_NEAR(wild->GetTimeOffset(), 0.2f, 1e-6f);
+    for (const float now : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::max()})
+    {
+        wild->RenderFrame(now);
+        EXPECT_GE(wild->GetCurrentFrame(), 0);
+        EXPECT_LT(wild->GetCurrentFrame(), 10);
+        EXPECT_TRUE(std::isfinite(wild->GetTimeOffset()));
+    }
+    Handle<FlipbookComponent> crawl = Player(MakeFlipbook("crawl.flip", 1e-40f, true));
+    crawl->Play(0.0f);
+    crawl->RenderFrame(0.0f);
+    crawl->RenderFrame(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(crawl->GetCurrentFrame(), 0);
     // A flipbook that is not loaded leaves everything as it is.
     Handle<FlipbookComponent> empty = Player(Handle<FlipbookAsset>(ObjectTracker::CreateObject<FlipbookAsset>(mPool)));
     empty->RenderFrame(1.0f);

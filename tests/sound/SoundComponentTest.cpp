@@ -6,6 +6,7 @@
 #include "engine/core/JobManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/sound/SoundDecoder.h"
 #include "tests/sound/SoundFixture.h"
 #include "tests/support/MemoryStorage.h"
 
@@ -312,6 +313,34 @@ TEST_F(SoundComponentTest, FileFieldLoadsASetOrASoundAndUnloadablePathsPlayNothi
     mScene->RunFrame();
     EXPECT_EQ(lost->GetChannel(), -1);
     EXPECT_STREQ(lost->GetPath(), "missing.wav");
+}
+// A looping sound asks for a channel every frame. A file no decoder opens is tried once, not every frame
+// (a failed open of a malformed Ogg costs memory inside the reader each time), until it is reloaded.
+TEST_F(SoundComponentTest, AFileNoDecoderOpensIsTriedOnceUntilItIsReloaded)
+{
+    const std::string data = TVR_TEST_DATA_DIR;
+    mStorage->Put("music.ogg", Fx::ReadFileBytes(data + "/sound-ogg-malformed-open-leaks-vorbis-info.ogg"));
+    Handle<SoundComponent> sound = AddSoundObject();
+    Handle<SoundAsset> music = Load("music.ogg");
+    ASSERT_TRUE(music->Loaded());
+    sound->SetSound(music);
+    const uint64_t before = SoundDecoder::GetOpenAttempts();
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        mScene->RunFrame();
+        Mix();
+    }
+    EXPECT_EQ(sound->GetChannel(), -1);
+    EXPECT_TRUE(music->IsUnreadable());
+    EXPECT_EQ(SoundDecoder::GetOpenAttempts() - before, 1u);
+
+    // Reloaded with a file that reads: tried again at once, and playing.
+    mStorage->Put("music.ogg", Fx::ReadFileBytes(data + "/tone-44k-mono.ogg"));
+    mDatabase->RefreshAsset("music.ogg");
+    EXPECT_FALSE(music->IsUnreadable());
+    mScene->RunFrame();
+    EXPECT_EQ(SoundDecoder::GetOpenAttempts() - before, 2u);
+    EXPECT_GE(sound->GetChannel(), 0);
 }
 } // namespace
 } // namespace Tvr

@@ -120,6 +120,28 @@ TEST(SoundDecoderTest, MoreThanTwoChannelsFoldIntoStereo)
     EXPECT_FLOAT_EQ(frame[1], 0.6f);
 }
 
+// A WAV of 64-bit float samples, made by sox from the 16-bit tone's first 20 ms, plays as that tone does.
+TEST(SoundDecoderTest, SixtyFourBitFloatWavPlaysAsItsSixteenBitSource)
+{
+    const std::string data = TVR_TEST_DATA_DIR;
+    const Fx::Bytes wide = Fx::ReadFileBytes(data + "/tone-44k-mono-f64.wav");
+    const Fx::Bytes source = Fx::ReadFileBytes(data + "/tone-44k-mono.wav");
+    SoundDecoder decoder;
+    ASSERT_TRUE(decoder.Open(Share(wide), wide.size()));
+    EXPECT_EQ(decoder.GetSourceRate(), 44100);
+    EXPECT_EQ(decoder.GetSourceChannels(), 1);
+    const std::vector<float> out = DecodeAll(decoder);
+    SoundDecoder reference;
+    ASSERT_TRUE(reference.Open(Share(source), source.size()));
+    const std::vector<float> expected = DecodeAll(reference);
+    // 882 frames at 44.1 kHz play as 961 at 48 kHz; the last two fall past the shorter file's last frame.
+    ASSERT_EQ(out.size() / 2, 961u);
+    for (size_t i = 0; i + 4 < out.size(); ++i)
+    {
+        ASSERT_FLOAT_EQ(out[i], expected[i]) << i;
+    }
+}
+
 TEST(SoundDecoderTest, BytesNoReaderAcceptsLeaveTheDecoderClosed)
 {
     const Fx::Bytes garbage = Fx::ReadFileBytes(std::string(TVR_TEST_DATA_DIR) + "/garbage.wav");

@@ -2,6 +2,7 @@
 
 #include "engine/app/PackageStorage.h"
 #include "engine/app/Tar.h"
+#include "engine/assets/FontValidator.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/core/JobManager.h"
 #include "tests/support/LogCapture.h"
@@ -235,6 +236,10 @@ TEST_F(FontAssetTest, BadFontBytesAreAFailedLoadWithZeroMetrics)
     std::memcpy(&noHhea[hheaRecord], "xxxx", 4);
     std::vector<uint8_t> zeroHeight = real;
     std::fill(zeroHeight.begin() + static_cast<long>(hhea) + 4, zeroHeight.begin() + static_cast<long>(hhea) + 8, 0);
+    // Ascender and descender swapped: the rasteriser would be asked to draw every glyph mirrored.
+    std::vector<uint8_t> upsideDown = real;
+    std::swap_ranges(upsideDown.begin() + static_cast<long>(hhea) + 4, upsideDown.begin() + static_cast<long>(hhea) + 6,
+                     upsideDown.begin() + static_cast<long>(hhea) + 6);
     std::vector<uint8_t> tableOutside = real;
     tableOutside.resize(real.size() / 2);
     std::vector<uint8_t> garbage(4096);
@@ -257,7 +262,8 @@ TEST_F(FontAssetTest, BadFontBytesAreAFailedLoadWithZeroMetrics)
                           {"header claiming 65535 tables", &trueTypeHeaderOnly, false},
                           {"truncated", &tableOutside, false},
                           {"no hhea", &noHhea, false},
-                          {"zero height", &zeroHeight, false}};
+                          {"zero height", &zeroHeight, false},
+                          {"descender above ascender", &upsideDown, false}};
     Tvr::Test::LogCapture log;
     for (const Case& c : cases)
     {
@@ -282,6 +288,221 @@ TEST_F(FontAssetTest, BadFontBytesAreAFailedLoadWithZeroMetrics)
         EXPECT_EQ(font->GetEmWidth(20), 0.0f);
         font->RenderCharacters(20, {'A'});
         EXPECT_FALSE(font->HasTextureForSize(20));
+    }
+}
+
+// Whether the glyph of the code point at the size was baked with a box of its own (a glyph left out of
+// the atlas keeps an empty record and draws nothing).
+bool DrawsSomething(const FontAsset& font, int size, int codePoint)
+{
+    float l = 0.0f;
+    float t = 0.0f;
+    float r = 0.0f;
+    float b = 0.0f;
+    Vector2 low;
+    Vector2 high;
+    font.GetQuadForCharacter(size, 1.0f, codePoint, l, t, r, b, low, high, Vector2());
+    return r > l && high.x > low.x;
+}
+
+size_t BigEndian16(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return (static_cast<size_t>(bytes[at]) << 8) | bytes[at + 1];
+}
+
+size_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return (BigEndian16(bytes, at) << 16) | BigEndian16(bytes, at + 2);
+}
+
+// The offset of a font's table, from its table directory.
+size_t FindTable(const std::vector<uint8_t>& font, const char* tag)
+{
+    for (size_t i = 0; i < BigEndian16(font, 4); ++i)
+    {
+        const size_t record = 12 + i * 16;
+        if (std::memcmp(&font[record], tag, 4) == 0)
+        {
+            return BigEndian32(font, record + 8);
+        }
+    }
+    return 0;
+}
+
+// Where a TrueType font's glyph outlines lie: "glyf", "loca" and the form of the offsets in "loca".
+struct GlyphTables
+{
+    size_t glyf = 0;
+    size_t loca = 0;
+    bool longOffsets = false;
+
+    explicit GlyphTables(const std::vector<uint8_t>& font)
+        : glyf(FindTable(font, "glyf")), loca(FindTable(font, "loca")),
+          longOffsets(BigEndian16(font, FindTable(font, "head") + 50) != 0)
+    {
+    }
+
+    size_t Outline(const std::vector<uint8_t>& font, size_t glyph) const
+    {
+        return glyf + (longOffsets ? BigEndian32(font, loca + glyph * 4) : BigEndian16(font, loca + glyph * 2) * 2);
+    }
+};
+
+// Fonts on which the font reader read past the font's bytes, asserted, or made the rectangle packer
+// dereference null, read from a data package as the player reads them and drawn by a text box: each is
+// refused with its reason, or loads and draws what can be drawn safely, the rest empty.
+TEST_F(FontAssetTest, MalformedFontsInAPackageAreRefusedOrDrawOnlyWhatIsSafe)
+{
+    const struct
+    {
+        const char* file;
+        // Null: the font loads.
+        const char* reason;
+        std::vector<int32_t> empty;
+    } kCases[] = {
+        {"font-cff-operand-assert-initfont.otf", "its CFF outlines are malformed", {}},
+        {"font-table-offset-overread-initfont.ttf", "its character map's encoding records run past the end", {}},
+        {"font-cmap-overread-advance.otf", "its Unicode character map's glyph array runs past the end", {}},
+        {"font-huge-glyph-pack-null-deref.ttf", nullptr, {'g', 'y', 0x6F22}},
+        {"font-glyf-overread-glyphshape.ttf", nullptr, {0x6F22}},
+    };
+    Tvr::Test::TempFolder folder("tvr-bad-fonts");
+    const std::string packagePath = folder / "data.tvk";
+    mtar_t tar;
+    ASSERT_EQ(mtar_open(&tar, packagePath.c_str(), "w"), MTAR_ESUCCESS);
+    for (const auto& c : kCases)
+    {
+        std::vector<uint8_t> bytes = Tvr::Test::ReadFileBytes((std::string(TVR_TEST_DATA_DIR) + "/" + c.file).c_str());
+        ASSERT_FALSE(bytes.empty()) << c.file;
+        if (std::strcmp(c.file, "font-cff-operand-assert-initfont.otf") == 0)
+        {
+            // Its descender lies above its ascender as well, which alone refuses it: set right (-200), so that
+            // its CFF dictionary is what the reader stops at.
+            const size_t hhea = FindTable(bytes, "hhea");
+            ASSERT_NE(hhea, 0u);
+            bytes[hhea + 6] = 0xFF;
+            bytes[hhea + 7] = 0x38;
+        }
+        const std::string name = std::string("fonts/") + c.file;
+        ASSERT_EQ(mtar_write_file_header(&tar, name.c_str(), static_cast<unsigned>(bytes.size())), MTAR_ESUCCESS);
+        ASSERT_EQ(mtar_write_data(&tar, bytes.data(), static_cast<unsigned>(bytes.size())), MTAR_ESUCCESS);
+    }
+    ASSERT_EQ(mtar_finalize(&tar), MTAR_ESUCCESS);
+    mtar_close(&tar);
+    auto* packageStorage = ObjectTracker::CreateObject<PackageStorage>(mPool);
+    Handle<StorageInterface> package(packageStorage);
+    ASSERT_TRUE(packageStorage->AddSourcePackage(packagePath.c_str()));
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(mPool);
+    database->SetStorage(package);
+    Database()->AddUniqueCharacters("gy\xE6\xBC\xA2");
+
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.file);
+        Tvr::Test::LogCapture log;
+        Handle<FontAsset> font = database->LoadAsset<FontAsset>((std::string("fonts/") + c.file).c_str(), true);
+        ASSERT_TRUE(font.Valid());
+        if (c.reason != nullptr)
+        {
+            EXPECT_TRUE(font->IsLoadFailed());
+            EXPECT_FALSE(font->Loaded());
+            EXPECT_TRUE(log.Contains(c.reason));
+            continue;
+        }
+        ASSERT_TRUE(font->Loaded());
+        Handle<TextComponent> box = AddTextBox("Agy \xE6\xBC\xA2", 20);
+        box->SetFont(font);
+        RunFrame();
+        RunFrame();
+        ASSERT_TRUE(font->HasTextureForSize(20));
+        EXPECT_TRUE(DrawsSomething(*font.Get(), 20, 'A'));
+        for (const int32_t codePoint : c.empty)
+        {
+            EXPECT_FALSE(DrawsSomething(*font.Get(), 20, codePoint)) << codePoint;
+        }
+        EXPECT_TRUE(log.Contains("cannot be drawn safely"));
+        EXPECT_GT(font->GetAdvanceForCharacter(20, 'A', 'g'), 0.0f);
+        mScene->RemoveObject(ObjectOf(box));
+    }
+    database->SetStorage(mRoot->GetPlainFileStorage());
+}
+
+// The checks made before the font reader sees a font pass every glyph of real fonts: TrueType outlines
+// with components (DejaVu Sans) and CFF charstrings with subroutines (Font Awesome), which then draw.
+TEST_F(FontAssetTest, EveryGlyphOfRealFontsPassesTheChecksAndCffOutlinesDraw)
+{
+    for (const char* path : {TVR_DEJAVU_SANS, TVR_FONT_AWESOME_OTF})
+    {
+        SCOPED_TRACE(path);
+        const std::vector<uint8_t> bytes = Tvr::Test::ReadFileBytes(path);
+        FontValidator validator;
+        ASSERT_TRUE(validator.Open(bytes.data(), static_cast<int>(bytes.size()))) << validator.GetError();
+        ASSERT_GT(validator.GetGlyphCount(), 700);
+        int unusable = 0;
+        for (int glyph = 0; glyph < validator.GetGlyphCount(); ++glyph)
+        {
+            unusable += validator.GlyphUsable(glyph) ? 0 : 1;
+        }
+        EXPECT_EQ(unusable, 0);
+    }
+    Handle<FontAsset> icons = Tvr::Test::LoadFontFile(mPool, TVR_FONT_AWESOME_OTF, "fonts/FontAwesome.otf");
+    ASSERT_TRUE(icons->Loaded());
+    Tvr::Test::LogCapture log;
+    icons->RenderCharacters(24, {0xF000, 0xF0C0, ' '});
+    EXPECT_TRUE(DrawsSomething(*icons.Get(), 24, 0xF000));
+    EXPECT_TRUE(DrawsSomething(*icons.Get(), 24, 0xF0C0));
+    EXPECT_GT(icons->GetEmHeight(24), 0.0f);
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+// A composite glyph that contains itself would recurse for ever in the font reader, and one whose
+// component is placed by matching points makes it assert: each such glyph draws empty while the rest of
+// the font draws as before.
+TEST_F(FontAssetTest, CompositeGlyphsTheReaderCannotDrawAreLeftOutOfTheAtlas)
+{
+    const std::vector<uint8_t> real = Tvr::Test::ReadFileBytes(TVR_DEJAVU_SANS);
+    // DejaVu Sans builds eacute (glyph 171) from e and acute.
+    const size_t eacute = GlyphTables(real).Outline(real, 171);
+    ASSERT_EQ(real[eacute], 0xFF);
+    ASSERT_EQ(real[eacute + 1], 0xFF);
+    std::vector<uint8_t> loop = real;
+    loop[eacute + 12] = 0;
+    loop[eacute + 13] = 171;
+    std::vector<uint8_t> matched = real;
+    matched[eacute + 11] &= static_cast<uint8_t>(~2u);
+    for (const std::vector<uint8_t>* bytes : {&loop, &matched})
+    {
+        Handle<FontAsset> font(ObjectTracker::CreateObject<FontAsset>(mPool));
+        font->SetPath(bytes == &loop ? "loop.ttf" : "matched.ttf");
+        SCOPED_TRACE(font->GetPath());
+        auto* copy = new uint8_t[bytes->size()];
+        std::copy(bytes->begin(), bytes->end(), copy);
+        ASSERT_FALSE(font->DecodeRawData(copy, static_cast<int>(bytes->size())));
+        Tvr::Test::LogCapture log;
+        font->RenderCharacters(24, {'e', 0xE9, 'A'});
+        mFont->RenderCharacters(24, {'e', 0xE9, 'A'});
+        EXPECT_TRUE(log.Contains("1 of 3 glyphs cannot be drawn safely"));
+        EXPECT_FALSE(DrawsSomething(*font.Get(), 24, 0xE9));
+        EXPECT_TRUE(DrawsSomething(*mFont.Get(), 24, 0xE9));
+        const Handle<ImageAsset> atlas = font->GetTextureForCharacter(24, 'A');
+        const Handle<ImageAsset> expected = mFont->GetTextureForCharacter(24, 'A');
+        for (const int codePoint : {'e', 'A'})
+        {
+            const auto& record = font->GetRecords().at(24);
+            const auto& reference = mFont->GetRecords().at(24);
+            const FontAsset::PackedGlyph& g = record.packedGlyphs[record.glyphIndex.at(codePoint)];
+            const FontAsset::PackedGlyph& r = reference.packedGlyphs[reference.glyphIndex.at(codePoint)];
+            ASSERT_EQ(g.x1 - g.x0, r.x1 - r.x0);
+            ASSERT_EQ(g.y1 - g.y0, r.y1 - r.y0);
+            for (int y = 0; y < g.y1 - g.y0; ++y)
+            {
+                EXPECT_EQ(std::memcmp(atlas->GetPixels() + (g.y0 + y) * atlas->GetWidth() + g.x0,
+                                      expected->GetPixels() + (r.y0 + y) * expected->GetWidth() + r.x0,
+                                      static_cast<size_t>(g.x1 - g.x0)),
+                          0)
+                    << codePoint;
+            }
+        }
     }
 }
 

@@ -12,6 +12,8 @@ sox -n -r 44100 -c 1 -b 16 tone-44k-mono.wav synth 0.25 sine 440 vol 0.5
 flac --silent --force -o tone-44k-mono.flac tone-44k-mono.wav
 lame --quiet -b 128 tone-44k-mono.wav tone-44k-mono.mp3
 oggenc --quiet -q 4 -o tone-44k-mono.ogg tone-44k-mono.wav
+# Its first 20 ms as 64-bit float samples.
+sox tone-44k-mono.wav -b 64 -e floating-point tone-44k-mono-f64.wav trim 0 0.02
 # What the mono tone should sound like on a 48 kHz stereo device, rendered by sox.
 sox tone-44k-mono.wav -r 48000 -c 2 -b 16 tone-44k-mono.ref48k.wav
 # A 100-frame click and a 50-frame blip at 48 kHz for chains and loops.
