@@ -10,6 +10,7 @@
 #include "client/host/InputSystem_Base.h"
 #include "client/host/SceneReport.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/network/CurlInitialization.h"
@@ -113,17 +114,24 @@ bool PlayerClient_MacOS::LoadTVK(const char* packagePath, const char* projectPat
     Log_Debug("Package set: %s", TrueFalse(packageSet));
     if (!packageSet)
     {
+        Log_Error("%s %s is not a package the player can read", "Initialize", packagePath);
         return false;
     }
     const bool projectLoaded = LoadProject(projectPath);
     Log_Debug("Project loaded: %s", TrueFalse(projectLoaded));
     if (!projectLoaded)
     {
+        Log_Error("%s The package %s has no usable project \"%s\"", "Initialize", packagePath, projectPath);
         return false;
     }
     const ProjectInfo info = GetProjectInfo();
     const bool sceneLoaded = info.startScenePath != nullptr && LoadScene(info.startScenePath);
     Log_Debug("Scene loaded: %s", TrueFalse(sceneLoaded));
+    if (!sceneLoaded)
+    {
+        Log_Error("%s The start scene \"%s\" of %s could not be loaded", "Initialize",
+                  info.startScenePath != nullptr ? info.startScenePath : "", packagePath);
+    }
     return sceneLoaded;
 }
 
@@ -155,6 +163,7 @@ bool PlayerClient_MacOS::LoadProjectWithPath(const char* folder)
 void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputDescription& inputDescription)
 {
     mStartNanoseconds = GetTimeInNanoseconds();
+    mFileProblemsAtStart = Tvr::GetFileProblemCount();
     Client::Initialize(description, inputDescription);
     if (!Tvr::HostPlatform::StartHostEvents())
     {
@@ -573,6 +582,14 @@ void PlayerClient_MacOS::Shutdown()
         {
             mExitCode = mExitCode != 0 ? mExitCode : 6;
         }
+    }
+    const uint64_t fileProblems = Tvr::GetFileProblemCount() - mFileProblemsAtStart;
+    if (fileProblems > 0 && (mOptions.headless || !mOptions.scriptPath.empty()))
+    {
+        // The game went on without them; a run that checks the game must not pass all the same.
+        Log_Error("%s %llu of the game's files could not be used (each is named above)", "Shutdown",
+                  static_cast<unsigned long long>(fileProblems));
+        mExitCode = mExitCode != 0 ? mExitCode : 7;
     }
     if (mOptions.report)
     {

@@ -87,7 +87,8 @@ public:
     int GetShutdownCount() const { return mShutdownCount; }
     int GetFramesRun() const { return mFramesRun; }
     // 1 no window or context, 3 no usable package, 4 no screenshot written, 5 a script that cannot be
-    // read, 6 a script's check failed; 0 otherwise.
+    // read, 6 a script's check failed, 7 (headless or scripted runs) files of the game damaged while the
+    // game went on; 0 otherwise.
     int GetExitCode() const { return mExitCode; }
     const std::string& GetPackagePath() const { return mPackagePath; }
 
@@ -113,6 +114,8 @@ private:
     int mFramesRun = 0;
     int mExitCode = 0;
     uint64_t mStartNanoseconds = 0;
+    // Problems with the game's files reported before this run (FileProblems.h): the run counts its own.
+    uint64_t mFileProblemsAtStart = 0;
     PlayerScript mScript;
     // Paths of the screenshots still to take; the first is requested when mScreenshotDeadline >= 0.
     std::deque<std::string> mScreenshots;

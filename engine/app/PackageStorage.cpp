@@ -1,5 +1,6 @@
 #include "engine/app/PackageStorage.h"
 
+#include "engine/app/FileProblems.h"
 #include "engine/core/Log.h"
 
 #include <cerrno>
@@ -64,6 +65,11 @@ bool PackageStorage::AddSourcePackage(const char* path)
         CloseSourceLocked();
         return false;
     }
+    if (!mSourcePackage.GetDamage().empty())
+    {
+        // The members read before the damage stay usable: the game goes on without the rest.
+        TVR_REPORT_FILE_PROBLEM("Package %s is damaged: %s", path, mSourcePackage.GetDamage().c_str());
+    }
     return true;
 }
 
@@ -71,7 +77,15 @@ bool PackageStorage::AddSourcePackageFromBuffer(const void* buffer, size_t size)
 {
     ScopedObjectMutex lock(mPackageMutex);
     CloseSourceLocked();
-    return mSourcePackage.OpenBuffer(buffer, size);
+    if (!mSourcePackage.OpenBuffer(buffer, size))
+    {
+        return false;
+    }
+    if (!mSourcePackage.GetDamage().empty())
+    {
+        TVR_REPORT_FILE_PROBLEM("Package in memory is damaged: %s", mSourcePackage.GetDamage().c_str());
+    }
+    return true;
 }
 
 bool PackageStorage::ReadFileMember(const CachedEntry& entry, uint8_t*& data)

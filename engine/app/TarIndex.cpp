@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 
 namespace Tvr
@@ -60,6 +61,7 @@ bool TarIndex::FinishOpen(int err)
 void TarIndex::Close()
 {
     mDirectoryCache.clear();
+    mDamage.clear();
     if (mOpen)
     {
         mtar_close(&mTar);
@@ -72,6 +74,7 @@ void TarIndex::Close()
 void TarIndex::RebuildDirectoryCache()
 {
     mDirectoryCache.clear();
+    mDamage.clear();
     if (!mOpen)
     {
         return;
@@ -80,13 +83,20 @@ void TarIndex::RebuildDirectoryCache()
     {
         return;
     }
+    int status = MTAR_ESUCCESS;
+    size_t members = 0;
+    std::string last;
+    CachedEntry lastEntry;
     try
     {
         mtar_header_t header;
-        while (mtar_read_header(&mTar, &header) == MTAR_ESUCCESS)
+        while ((status = mtar_read_header(&mTar, &header)) == MTAR_ESUCCESS)
         {
-            mDirectoryCache.insert_or_assign(std::string(header.name), CachedEntry{mTar.pos, header.size});
-            if (mtar_next(&mTar) != MTAR_ESUCCESS)
+            ++members;
+            last = header.name;
+            lastEntry = CachedEntry{mTar.pos, header.size};
+            mDirectoryCache.insert_or_assign(last, lastEntry);
+            if ((status = mtar_next(&mTar)) != MTAR_ESUCCESS)
             {
                 break;
             }
@@ -96,6 +106,20 @@ void TarIndex::RebuildDirectoryCache()
     {
         TVR_LOG_MESSAGE("Tar: out of memory after %zu package members; the rest are not listed",
                         mDirectoryCache.size());
+    }
+    // A whole package ends with a record of zeros after its last member's data.
+    if (members > 0 && !InBounds(lastEntry))
+    {
+        mDamage = "it is cut short inside \"" + last + "\"";
+    }
+    else if (status == MTAR_EBADCHKSUM || status == MTAR_EBADHEADER)
+    {
+        mDamage = members > 0 ? "the header after \"" + last + "\" is damaged" : "its first header is damaged";
+    }
+    else if (status != MTAR_ENULLRECORD && status != MTAR_ESUCCESS)
+    {
+        mDamage = members > 0 ? "it is cut short after \"" + last + "\" (its end is missing)"
+                              : "it is cut short before its first member";
     }
     mtar_rewind(&mTar);
 }

@@ -44,6 +44,11 @@ public:
     // ends at the end marker, at a header that is not valid, or at the end of the data, keeping what it read.
     void RebuildDirectoryCache();
 
+    // What the last walk found wrong with the package, or "" when it ended at the end marker with every
+    // member whole: a package cut short (inside a member's data, or before the end marker) or with a
+    // damaged header. The members read before the damage stay listed.
+    const std::string& GetDamage() const { return mDamage; }
+
     const CachedEntry* Find(std::string_view name) const;
     bool Exists(std::string_view name) const { return Find(name) != nullptr; }
     size_t Count() const { return mDirectoryCache.size(); }
@@ -73,5 +78,6 @@ private:
     const unsigned char* mBuffer = nullptr;
     uint64_t mSourceSize = 0;
     std::unordered_map<std::string, CachedEntry, NameHash, std::equal_to<>> mDirectoryCache;
+    std::string mDamage;
 };
 } // namespace Tvr

@@ -1,6 +1,7 @@
 #include "engine/assets/AssetDatabase.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/AssetImportSettings.h"
@@ -324,20 +325,25 @@ void AssetDatabase::LoadSynchronously(const Handle<Asset>& asset)
     }
     if (!read)
     {
-        TVR_LOG_MESSAGE("Loading of asset failed: %s", asset->GetPath());
+        ReportUnreadable(*asset);
         asset->DecodeRawData(nullptr, 0);
         asset->CompleteDecode();
         return;
     }
     if (mapped != nullptr)
     {
+        bool threw = false;
         try
         {
             asset->DecodeSharedData(mapped, static_cast<int>(size));
         }
         catch (...)
         {
-            TVR_LOG_MESSAGE("Loading of asset failed: %s", asset->GetPath());
+            threw = true;
+        }
+        if (threw || asset->IsLoadFailed() || !asset->Loaded())
+        {
+            ReportUndecodable(*asset);
         }
         asset->CompleteDecode();
         return;
@@ -349,20 +355,35 @@ void AssetDatabase::LoadSynchronously(const Handle<Asset>& asset)
         size = 0;
     }
     bool release = true;
+    bool threw = false;
     try
     {
         release = asset->DecodeRawData(data, static_cast<int>(size));
     }
     catch (...)
     {
-        TVR_LOG_MESSAGE("Loading of asset failed: %s", asset->GetPath());
+        threw = true;
         release = true;
     }
     if (release)
     {
         delete[] data;
     }
+    if (threw || asset->IsLoadFailed() || !asset->Loaded())
+    {
+        ReportUndecodable(*asset);
+    }
     asset->CompleteDecode();
+}
+
+void AssetDatabase::ReportUnreadable(const Asset& asset)
+{
+    TVR_LOG_MESSAGE("Loading of asset failed: %s (missing or unreadable)", asset.GetPath());
+}
+
+void AssetDatabase::ReportUndecodable(const Asset& asset)
+{
+    TVR_REPORT_FILE_PROBLEM("Loading of asset failed: %s (damaged, or not in a form it can read)", asset.GetPath());
 }
 
 void AssetDatabase::RefreshAsset(const char* path)

@@ -131,6 +131,12 @@ public:
     void ClearAllPathRemapping() { mPathRemapping.clear(); }
 
 private:
+    // A load that left the asset without usable data: one log line naming the file. A file that was read
+    // but could not be decoded counts as a problem with the game's files (FileProblems.h); one that could
+    // not be read only logs, as some loads are of files a game need not have (its text database).
+    static void ReportUnreadable(const Asset& asset);
+    static void ReportUndecodable(const Asset& asset);
+
     // What a queued asset needs for its background load, gathered on the main thread when it is queued,
     // so that the workers read nothing the main thread may change.
     struct PendingLoad

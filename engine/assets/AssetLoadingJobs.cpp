@@ -62,7 +62,7 @@ void AssetDatabase::LoaderJob::LetGo()
 
 void AssetDatabase::LoaderJob::FailCurrent()
 {
-    TVR_LOG_MESSAGE("Loading of asset failed: %s", mCurrent.asset->GetPath());
+    ReportUnreadable(*mCurrent.asset);
     // The failed state is made on the decode target, off the main thread, and published like a decode;
     // only the change event is left out.
     Handle<Asset> target = mCurrent.target.Valid() ? mCurrent.target : mCurrent.asset;
@@ -252,6 +252,7 @@ void AssetDatabase::DecoderJob::ProcessSingleItem()
         mSettings->Apply(target);
     }
     bool release = true;
+    bool threw = false;
     try
     {
         if (mShared != nullptr)
@@ -266,12 +267,16 @@ void AssetDatabase::DecoderJob::ProcessSingleItem()
     catch (...)
     {
         // A decoder that throws has not taken the bytes; the asset is published without data.
-        TVR_LOG_MESSAGE("Loading of asset failed: %s", mAsset->GetPath());
+        threw = true;
         release = true;
     }
     if (release)
     {
         delete[] mData;
+    }
+    if (threw || target->IsLoadFailed() || !target->Loaded())
+    {
+        ReportUndecodable(*mAsset);
     }
     mData = nullptr;
     mShared.reset();

@@ -1,11 +1,30 @@
 #include "engine/scene/SceneAsset.h"
 
 #include "engine/core/Archive.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/scene/Scene.h"
 
+#include <cstring>
+
 namespace Tvr
 {
+namespace
+{
+// Whether the bytes begin as every archive does (its writer's own first bytes): a file that does not is no
+// scene file at all, one that does was cut short or corrupted.
+bool StartsLikeAnArchive(const uint8_t* data, int size)
+{
+    Archive empty;
+    unsigned char* encoded = nullptr;
+    size_t length = 0;
+    empty.EncodeBuffer(&encoded, length);
+    const bool same = encoded != nullptr && length >= 4 && size >= 4 && std::memcmp(encoded, data, 4) == 0;
+    delete[] encoded;
+    return same;
+}
+} // namespace
+
 SceneAsset::~SceneAsset() = default;
 
 bool SceneAsset::DecodeRawData(const uint8_t* data, int size)
@@ -14,11 +33,29 @@ bool SceneAsset::DecodeRawData(const uint8_t* data, int size)
     bool bytesTaken = false;
     if (data != nullptr && size >= 1)
     {
+        const bool looksLikeAnArchive = StartsLikeAnArchive(data, size);
         Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(GetPool()));
-        // A damaged file still gives the entries that could be read; the archive owns the buffer either way.
-        archive->DecodeBuffer(data, static_cast<size_t>(size));
-        mArchive = archive;
+        // The archive owns the buffer whether or not it reads it.
         bytesTaken = true;
+        if (archive->DecodeBuffer(data, static_cast<size_t>(size)))
+        {
+            mArchive = archive;
+        }
+        else
+        {
+            // Part of a scene would be another scene, with objects missing and references dangling: a damaged
+            // file is not used at all, and the game stays where it is.
+            if (looksLikeAnArchive)
+            {
+                TVR_LOG_MESSAGE("Scene %s is damaged: it is cut short or corrupt (%d bytes)", GetPath(), size);
+            }
+            else
+            {
+                TVR_LOG_MESSAGE("Scene %s is damaged: it is not a scene file", GetPath());
+            }
+            SetLoadFailed(true);
+            mArchive.Clear();
+        }
     }
     else
     {

@@ -1,6 +1,7 @@
 #include "engine/setup/HostInterface.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/app/LoopbackBus.h"
 #include "engine/app/PackageStorage.h"
@@ -22,6 +23,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +79,8 @@ protected:
         return pool;
     }
 
-    static void SaveScene(const Handle<Tvr::PackageStorage>& package, const char* name, int objects)
+    // keep: the share of the encoded scene saved (1 for all of it).
+    static void SaveScene(const Handle<Tvr::PackageStorage>& package, const char* name, int objects, double keep = 1.0)
     {
         Handle<Tvr::Scene> scene(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(package->GetPool()));
         for (int n = 0; n < objects; ++n)
@@ -89,7 +93,7 @@ protected:
         unsigned char* bytes = nullptr;
         size_t length = 0;
         archive->EncodeBuffer(&bytes, length);
-        ASSERT_TRUE(package->Save(name, bytes, length));
+        ASSERT_TRUE(package->Save(name, bytes, static_cast<size_t>(static_cast<double>(length) * keep)));
         delete[] bytes;
         scene->Shutdown();
     }
@@ -110,6 +114,9 @@ protected:
         EXPECT_TRUE(project->Save("project.tvp", Handle<Tvr::StorageInterface>(package.Get()), 0));
         SaveScene(package, "Start.sne", 3);
         SaveScene(package, "Other.sne", 1);
+        SaveScene(package, "Half.sne", 3, 0.5);
+        const std::string noise = "these bytes are no scene, only text that says so at some length";
+        EXPECT_TRUE(package->Save("Noise.sne", reinterpret_cast<const uint8_t*>(noise.data()), noise.size()));
         package->CommitToDisk();
         return path;
     }
@@ -203,6 +210,32 @@ TEST_F(HostInterfaceTest, MissingSceneFailsAndLeavesCameraAndCurrentSceneAlone)
         EXPECT_EQ(CurrentObjectCount(), 3);
     }
     EXPECT_FALSE(LoadScene(nullptr));
+}
+
+// A scene file of other bytes, or cut short, is not loaded (it would be an empty or a different scene) and
+// is reported by name, with what is wrong; the current scene stays.
+TEST_F(HostInterfaceTest, DamagedSceneFailsAndIsReportedByName)
+{
+    ASSERT_TRUE(SetPlayerPackage(MakePackage().c_str()));
+    ASSERT_TRUE(LoadProject("project.tvp"));
+    ASSERT_TRUE(LoadScene("Start.sne"));
+    struct Row
+    {
+        const char* path;
+        const char* what;
+    };
+    for (const Row& row : {Row{"Noise.sne", "Scene Noise.sne is damaged: it is not a scene file"},
+                           Row{"Half.sne", "Scene Half.sne is damaged: it is cut short or corrupt"}})
+    {
+        SCOPED_TRACE(row.path);
+        Tvr::Test::LogCapture log;
+        const uint64_t before = Tvr::GetFileProblemCount();
+        EXPECT_FALSE(LoadScene(row.path));
+        EXPECT_TRUE(log.Contains(row.what));
+        EXPECT_TRUE(log.Contains(std::string("Loading of asset failed: ") + row.path));
+        EXPECT_EQ(Tvr::GetFileProblemCount(), before + 1);
+        EXPECT_EQ(CurrentObjectCount(), 3);
+    }
 }
 
 TEST_F(HostInterfaceTest, LoadProjectSetsAssetFolderFromPathEvenWhenLoadFails)

@@ -1,3 +1,4 @@
+#include "engine/app/FileProblems.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/app/PackageStorage.h"
 #include "engine/app/StorageInterface.h"
@@ -517,6 +518,32 @@ TEST(PackageStorage, AFailedOpenLeavesNoPackage)
     const std::string zeros(1024, '\0');
     EXPECT_FALSE(storage->AddSourcePackageFromBuffer(zeros.data(), zeros.size()));
     EXPECT_FALSE(storage->AddSourcePackage(nullptr));
+}
+
+// A package cut short still opens with what could be read, and says so once, naming the package: the game
+// goes on without the rest, and the host can tell that something was missing.
+TEST(PackageStorage, ADamagedPackageIsReportedByName)
+{
+    TempDir dir;
+    const std::string packagePath = dir / "data.tvk";
+    std::string package = MakePackage({{"whole.txt", "whole"}, {"cut.bin", std::string(5000, 'c')}}, packagePath);
+    auto storage = Create<Tvr::PackageStorage>();
+    {
+        Tvr::Test::LogCapture log;
+        const uint64_t before = Tvr::GetFileProblemCount();
+        ASSERT_TRUE(storage->AddSourcePackage(packagePath.c_str()));
+        EXPECT_TRUE(log.Messages().empty());
+        EXPECT_EQ(Tvr::GetFileProblemCount(), before);
+    }
+    package.resize(package.size() / 2);
+    WriteFile(packagePath, package);
+    Tvr::Test::LogCapture log;
+    const uint64_t before = Tvr::GetFileProblemCount();
+    ASSERT_TRUE(storage->AddSourcePackage(packagePath.c_str()));
+    EXPECT_TRUE(log.Contains("Package " + packagePath + " is damaged: it is cut short inside \"cut.bin\""));
+    EXPECT_EQ(Tvr::GetFileProblemCount(), before + 1);
+    EXPECT_EQ(LoadText(*storage, "whole.txt"), "whole");
+    EXPECT_EQ(LoadText(*storage, "cut.bin"), "<fail>");
 }
 
 TEST(PackageStorage, AMemberShorterThanItsHeaderGivesNoBuffer)

@@ -522,6 +522,46 @@ TEST(TarIndex, SizesPastTheEndNeverReadOutOfBounds)
     }
 }
 
+// A package cut short or with a damaged header says what is wrong, by the member where it happens; the
+// members before it stay listed. A whole package has nothing to say.
+TEST(TarIndex, DamageIsDescribedByTheMemberWhereItIs)
+{
+    TempDir dir;
+    const std::string valid = WritePackage(dir, {{"a.txt", "alpha"}, {"big.bin", BinaryBytes(2000)}});
+    std::string badHeader = valid;
+    badHeader[1024 + 1] ^= 0x20;
+    struct Row
+    {
+        const char* label;
+        std::string bytes;
+        const char* damage;
+    };
+    const Row rows[] = {
+        {"whole", valid, ""},
+        {"cut inside the second member's data", valid.substr(0, 1024 + 512 + 1000),
+         "it is cut short inside \"big.bin\""},
+        {"cut inside the second header", valid.substr(0, 1024 + 100),
+         "it is cut short after \"a.txt\" (its end is missing)"},
+        {"cut before the end marker", valid.substr(0, 1024 + 512 + 2048),
+         "it is cut short after \"big.bin\" (its end is missing)"},
+        {"second header damaged", badHeader, "the header after \"a.txt\" is damaged"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        std::vector<unsigned char> buffer(row.bytes.begin(), row.bytes.end());
+        Tvr::TarIndex index;
+        ASSERT_TRUE(index.OpenBuffer(buffer.data(), buffer.size()));
+        EXPECT_EQ(index.GetDamage(), row.damage);
+        EXPECT_EQ(MemberText(index, "a.txt"), "alpha");
+        WriteFile(dir / "package.tar", row.bytes);
+        ASSERT_TRUE(index.OpenFile((dir / "package.tar").c_str()));
+        EXPECT_EQ(index.GetDamage(), row.damage);
+        index.Close();
+        EXPECT_EQ(index.GetDamage(), "");
+    }
+}
+
 TEST(TarIndex, SeededMutationsNeverCrash)
 {
     TempDir dir;

@@ -1,11 +1,13 @@
 #include "engine/assets/AssetDatabase.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/ArchiveAsset.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/AssetImportSettings.h"
 #include "engine/assets/AssetLoadingJobs.h"
+#include "engine/assets/ImageAsset.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Archive.h"
 #include "engine/core/EventManager.h"
@@ -634,6 +636,35 @@ TEST_F(AssetDatabaseTest, MissingFileInTheBackgroundFailsWithoutAChangeEvent)
     EXPECT_EQ(changes->mCount, 0);
     EXPECT_EQ(mStorage->OpenRecords(), 0u);
     ASSERT_TRUE(Pump([&] { return !mDatabase->LoadingInProgress(); }));
+}
+
+// A file that is there but cannot be decoded (bytes that are no image) is named with what is wrong,
+// loaded at once or in the background, and counted for the host; the game goes on without its pixels.
+TEST_F(AssetDatabaseTest, UndecodableFileIsReportedByName)
+{
+    mStorage->Put("noise.png", "these bytes are not a picture");
+    mStorage->Put("later.png", "nor are these");
+    Tvr::Test::LogCapture log;
+    const uint64_t before = Tvr::GetFileProblemCount();
+    Handle<ImageAsset> now = mDatabase->LoadAsset<ImageAsset>("noise.png", true);
+    ASSERT_TRUE(now.Valid());
+    EXPECT_FALSE(now->Loaded());
+    EXPECT_TRUE(log.Contains("Loading of asset failed: noise.png (damaged, or not in a form it can read)"));
+    EXPECT_EQ(Tvr::GetFileProblemCount(), before + 1);
+
+    Handle<ImageAsset> later = mDatabase->LoadAsset<ImageAsset>("later.png", false);
+    ASSERT_TRUE(Pump([&] { return !later->IsLoadPending(); }));
+    EXPECT_FALSE(later->Loaded());
+    EXPECT_TRUE(log.Contains("Loading of asset failed: later.png (damaged, or not in a form it can read)"));
+    EXPECT_EQ(Tvr::GetFileProblemCount(), before + 2);
+
+    // A missing file is named but not counted (a game need not have every file the engine looks for, such
+    // as a text database); one that decodes is neither.
+    mDatabase->LoadAsset<TextAsset>("missing.txt", true);
+    EXPECT_TRUE(log.Contains("Loading of asset failed: missing.txt (missing or unreadable)"));
+    mStorage->Put("fine.txt", "fine");
+    EXPECT_TRUE(mDatabase->LoadAsset<TextAsset>("fine.txt", true)->Loaded());
+    EXPECT_EQ(Tvr::GetFileProblemCount(), before + 2);
 }
 
 TEST_F(AssetDatabaseTest, ProgressCountsPendingDecodingAndReadingLoads)

@@ -56,6 +56,54 @@ foreach(case "missing.tvk|Initialize Unable to find a package at" "corrupt.tvk|I
     endif()
 endforeach()
 
+# Damaged game files: each is named with what is wrong. A start scene that cannot be used ends the run with
+# exit code 3; a picture that cannot be used leaves the game running without it, and the headless run ends
+# with exit code 7. A variant of the package replaces one member by appending a later one of the same name.
+file(MAKE_DIRECTORY "${WORK}/variant")
+string(RANDOM LENGTH 3000 RANDOM_SEED 65 noise)
+file(WRITE "${WORK}/variant/noise" "${noise}")
+file(SIZE "${SAMPLE}/Title.sne" titleSize)
+math(EXPR half "${titleSize} / 2")
+execute_process(COMMAND head -c ${half} "${SAMPLE}/Title.sne" OUTPUT_FILE "${WORK}/variant/half")
+# A PNG whose header asks for 60000 x 60000 pixels.
+execute_process(COMMAND printf "\\x89PNG\\r\\n\\x1a\\n\\0\\0\\0\\rIHDR\\0\\0\\xea\\x60\\0\\0\\xea\\x60\\x08\\x06\\0\\0\\0\\0\\0\\0\\0"
+                OUTPUT_FILE "${WORK}/variant/huge")
+foreach(case "noise|Title.sne|3|Scene Title.sne is damaged: it is not a scene file"
+             "half|Title.sne|3|Scene Title.sne is damaged: it is cut short or corrupt"
+             "noise|title-night.png|7|Loading of asset failed: title-night.png (damaged"
+             "huge|title-night.png|7|Loading of asset failed: title-night.png (damaged")
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 bytes)
+    list(GET parts 1 member)
+    list(GET parts 2 code)
+    list(GET parts 3 expected)
+    file(REMOVE_RECURSE "${WORK}/variant/member")
+    file(MAKE_DIRECTORY "${WORK}/variant/member")
+    file(COPY_FILE "${WORK}/variant/${bytes}" "${WORK}/variant/member/${member}")
+    file(COPY_FILE "${WORK}/data.tvk" "${WORK}/variant.tvk")
+    execute_process(COMMAND tar --format=ustar -rf "${WORK}/variant.tvk" -C "${WORK}/variant/member" "${member}"
+                    RESULT_VARIABLE appended)
+    execute_process(COMMAND "${PLAYER}" --headless --frames 5 "${WORK}/variant.tvk"
+                    RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
+    string(FIND "${errors}" "${expected}" at)
+    if(NOT appended EQUAL 0 OR NOT result EQUAL code OR at EQUAL -1)
+        message(FATAL_ERROR "${member} as ${bytes} gave ${result} (expected ${code}): ${errors}")
+    endif()
+endforeach()
+# A package cut short anywhere says so by name, and the run fails: without its project or start scene
+# (exit 3), or without the members after the cut, such as the font the texts use (exit 7).
+file(SIZE "${WORK}/data.tvk" packageSize)
+foreach(percent 10 50 90 99)
+    math(EXPR keep "${packageSize} * ${percent} / 100")
+    execute_process(COMMAND head -c ${keep} "${WORK}/data.tvk" OUTPUT_FILE "${WORK}/cut.tvk")
+    execute_process(COMMAND "${PLAYER}" --headless --frames 5 "${WORK}/cut.tvk"
+                    RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
+    string(FIND "${errors}" "Package ${WORK}/cut.tvk is damaged: it is cut short" at)
+    if((NOT result EQUAL 3 AND NOT result EQUAL 7) OR at EQUAL -1)
+        message(FATAL_ERROR "the package cut at ${percent} % gave ${result}: ${errors}")
+    endif()
+endforeach()
+
 # In a window with no display to open it on, the player ends at once instead of running unseen: with no
 # display named, with one that does not answer, and with a display driver named that finds none. SDL would
 # otherwise fall back to a driver that shows nothing.
