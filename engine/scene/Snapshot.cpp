@@ -1,6 +1,7 @@
 #include "engine/scene/Snapshot.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/assets/ImageDecoders.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/ObjectTracker.h"
@@ -10,11 +11,10 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 
-#include <stb/stb_image.h>
-
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -91,19 +91,18 @@ bool DecodePreview(const SceneFile::Preview& preview, SnapshotImage& image)
     {
         return false;
     }
+    // A preview comes from a scene file, which may be damaged: it goes through the same hardened decoder as
+    // the game's own JPEG images.
     int width = 0;
     int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(preview.jpeg.data(), static_cast<int>(preview.jpeg.size()), &width, &height,
-                                            &channels, 4);
+    std::unique_ptr<uint8_t[]> pixels(DecodeJpeg(preview.jpeg.data(), preview.jpeg.size(), width, height));
     if (pixels == nullptr)
     {
         return false;
     }
     image.width = static_cast<uint32_t>(width);
     image.height = static_cast<uint32_t>(height);
-    image.rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    stbi_image_free(pixels);
+    image.rgba.assign(pixels.get(), pixels.get() + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     return image.Valid();
 }
 #endif
