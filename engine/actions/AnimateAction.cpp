@@ -50,28 +50,18 @@ const int32_t kIfValues[] = {0};
 const int32_t kIfColors[] = {1};
 const int32_t kIfLooping[] = {1, 2};
 
-const FieldInfo kFields[] = {
-    MakeField(kWAIT, "", FieldType::Boolean),
-    MakeField(kHCOL, "", FieldType::Boolean),
-    MakeField(kANMO, "Mode", FieldType::StringList, kModes, 2),
-    MakeField(kANTO, "Target object", FieldType::ObjectReference, nullptr, 0, kANMO, kIfObject, 1),
-    MakeField(kTVAR, "Target variable", FieldType::Float, nullptr, 0, kANMO, kIfVariable, 1),
-    MakeField(kANTG, "Target", FieldType::StringList, kTargets, 12, kANMO, kIfObject, 1),
-    MakeField(kANCV, "Type", FieldType::StringList, kCurves, 8),
-    MakeField(kANLP, "Loop Type", FieldType::StringList, kLoops, 3),
-    MakeField(kANDR, "Duration", FieldType::Float),
-    MakeField(kANSV, "Start Value", FieldType::Float, nullptr, 0, kHCOL, kIfValues, 1),
-    MakeField(kANEV, "End Value", FieldType::Float, nullptr, 0, kHCOL, kIfValues, 1),
-    MakeField(kANSC, "Start Color", FieldType::Color, nullptr, 0, kHCOL, kIfColors, 1),
-    MakeField(kANEC, "End Color", FieldType::Color, nullptr, 0, kHCOL, kIfColors, 1),
-    MakeField(kANRD, "Animate when target is disabled", FieldType::Boolean),
-    MakeField(kANET, "End After Time", FieldType::Float, nullptr, 0, kANLP, kIfLooping, 2),
-    MakeField(kANSD, "Delay Before Start", FieldType::Float),
-    MakeField(kANCO, "Cycle Offset", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.01f),
-};
-const StructDescription sDescription = {kType, "Animate", "Animates a target value over time.",
-                                        static_cast<int32_t>(std::size(kFields)), kFields};
-const ActionDescription sInfo = {2, &sDescription, 1};
+// The current record names its mode as a child entry; the older one held a fixed record in its data.
+constexpr auto kCurrentForm = &RecordHolds<kANMO>;
+
+using Row = SettingRow<AnimateAction>;
+
+// A colour of the current record: one the record lacks reads as opaque black, not as the default white.
+template <auto Member> void ReadColorOrBlack(AnimateAction& action, const Row& self, const SettingIO& io, int index)
+{
+    Row missing = self;
+    missing.defaultValue.color = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    SettingOfForm<kCurrentForm, Member>(self.tag).read(action, missing, io, index);
+}
 
 const char* NameOf(const char* const* names, size_t count, uint32_t index)
 {
@@ -79,29 +69,116 @@ const char* NameOf(const char* const* names, size_t count, uint32_t index)
 }
 } // namespace
 
-AnimateAction::AnimateAction() : Action(kType, sInfo) {}
+const SettingTable<AnimateAction>& AnimateAction::Settings()
+{
+    using Self = AnimateAction;
+    static const Row rows[] = {
+        SettingOfForm<kCurrentForm, &Self::mWait>(kWAIT).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        // Whether the colours are shown rather than the values: the tint of an object.
+        CustomSetting<Self>(0)
+            .ShownAs(kHCOL, "", FieldType::Boolean)
+            .Shows([](const Self& action, const Row&, FieldInstance& field, int)
+                   { field.value.boolean = action.mMode == kModeObject && action.mTarget == kTintTarget; }),
+        SettingOfForm<kCurrentForm, &Self::mMode>(kANMO, kModeObject)
+            .Choices("Mode", kModes)
+            .Flags(kSettingLowBit)
+            .Shows([](const Self& action, const Row&, FieldInstance& field, int)
+                   { field.value.integer = action.mMode != 0 ? 1 : 0; })
+            .Applies([](Self& action, const Row&, const FieldInstance& field, int)
+                     { action.mMode = field.value.integer != 0 ? kModeVariable : kModeObject; }),
+        SettingOfForm<kCurrentForm, &Self::mTargetObject>(kANTO)
+            .Shown("Target object", FieldType::ObjectReference)
+            .When(kANMO, kIfObject),
+        SettingOfForm<kCurrentForm, &Self::mTargetVariable>(kTVAR)
+            .Shown("Target variable", FieldType::Float)
+            .When(kANMO, kIfVariable)
+            .Shows(ResultVariableSetting<&Self::mTargetVariable>(kTVAR).show),
+        SettingOfForm<kCurrentForm, &Self::mTarget>(kANTG).Choices("Target", kTargets).When(kANMO, kIfObject),
+        SettingOfForm<kCurrentForm, &Self::mCurve>(kANCV).Choices("Type", kCurves),
+        SettingOfForm<kCurrentForm, &Self::mLoopType>(kANLP).Choices("Loop Type", kLoops),
+        SettingOfForm<kCurrentForm, &Self::mDuration>(kANDR).Shown("Duration", FieldType::Float),
+        SettingOfForm<kCurrentForm, &Self::mStartValue>(kANSV)
+            .Shown("Start Value", FieldType::Float)
+            .When(kHCOL, kIfValues),
+        SettingOfForm<kCurrentForm, &Self::mEndValue>(kANEV)
+            .Shown("End Value", FieldType::Float)
+            .When(kHCOL, kIfValues),
+        ColorSetting<&Self::mStartColor>(kANSC, Color::WHITE)
+            .Shown("Start Color", FieldType::Color)
+            .When(kHCOL, kIfColors)
+            .Reads(&ReadColorOrBlack<&Self::mStartColor>),
+        ColorSetting<&Self::mEndColor>(kANEC, Color::WHITE)
+            .Shown("End Color", FieldType::Color)
+            .When(kHCOL, kIfColors)
+            .Reads(&ReadColorOrBlack<&Self::mEndColor>),
+        SettingOfForm<kCurrentForm, &Self::mAnimateWhenDisabled>(kANRD)
+            .Shown("Animate when target is disabled", FieldType::Boolean)
+            .Flags(kSettingLowBit),
+        SettingOfForm<kCurrentForm, &Self::mEndAfterTime>(kANET)
+            .Shown("End After Time", FieldType::Float)
+            .When(kANLP, kIfLooping),
+        SettingOfForm<kCurrentForm, &Self::mDelay>(kANSD).Shown("Delay Before Start", FieldType::Float),
+        SettingOfForm<kCurrentForm, &Self::mCycleOffset>(kANCO)
+            .Shown("Cycle Offset", FieldType::Float)
+            .Range(0.0f, 1.0f, 0.01f),
+        // The older fixed record; each field is read only when it lies wholly inside the data, so a short
+        // record keeps the settings it lacks. An empty one changes nothing.
+        CustomSetting<Self>(kSettingPayload)
+            .Reads(
+                [](Self& action, const Row&, const SettingIO& io, int entry)
+                {
+                    const Archive& a = *io.archive;
+                    if (kCurrentForm(io) || a.GetLength(entry) == 0)
+                    {
+                        return;
+                    }
+                    int8_t small = 0;
+                    if (a.ReadValue(entry, small, 0))
+                    {
+                        action.mTarget = static_cast<uint32_t>(static_cast<int32_t>(small));
+                    }
+                    if (a.ReadValue(entry, small, 1))
+                    {
+                        action.mCurve = static_cast<uint32_t>(static_cast<int32_t>(small));
+                    }
+                    if (a.ReadValue(entry, small, 2))
+                    {
+                        action.mLoopType = static_cast<uint32_t>(static_cast<int32_t>(small));
+                    }
+                    ValueReference::Info info;
+                    const std::pair<uint64_t, ValueReference*> references[] = {{8, &action.mDuration},
+                                                                               {24, &action.mDelay},
+                                                                               {40, &action.mStartValue},
+                                                                               {56, &action.mEndValue}};
+                    for (const auto& [offset, reference] : references)
+                    {
+                        if (a.ReadValue(entry, info, offset))
+                        {
+                            reference->DeserializeFromInfo(info, io.pool);
+                        }
+                    }
+                    a.ReadValue(entry, action.mStartColor, 72);
+                    a.ReadValue(entry, action.mEndColor, 88);
+                    uint64_t object = 0;
+                    if (a.ReadValue(entry, object, 104) && action.mTargetObject.Valid())
+                    {
+                        action.mTargetObject->SetValue(object);
+                    }
+                    a.ReadValue(entry, action.mWait, 112);
+                    action.mAnimateWhenDisabled = 0;
+                }),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Animate", "Animates a target value over time.", 2, 1)), rows);
+    return table;
+}
 
 void AnimateAction::Init()
 {
-    mTarget = 0;
-    mCurve = 0;
-    mLoopType = 0;
-    mDuration = ValueReference(0.0);
-    mDelay = ValueReference(0.0);
-    mStartValue = ValueReference(0.0);
-    mEndValue = ValueReference(0.0);
-    mStartColor = Color::WHITE;
-    mEndColor = Color::WHITE;
-    mWait = 0;
     mTargetObject = GameObjectReference::CreateMonitoredReference(0, GetPool());
+    ActionKind::Init();
     mComponent = nullptr;
-    mTargetVariable = ValueReference(0.0);
-    mMode = kModeObject;
-    mAnimateWhenDisabled = 0;
-    mEndAfterTime = ValueReference(0.0);
-    mCycleOffset = ValueReference(0.0);
     mStartTime = 0.0f;
-    MakeFields(sDescription);
 }
 
 void AnimateAction::Run()
@@ -200,157 +277,6 @@ void AnimateAction::Update()
 bool AnimateAction::Complete()
 {
     return !mComponent.Valid();
-}
-
-FieldInstance* AnimateAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const int pool = GetPool();
-    const auto field = [&](int32_t id) { return FindField(fields, sDescription, id); };
-    const auto info = [](int32_t id) { return &kFields[GetFieldIndex(sDescription, id)]; };
-    field(kWAIT)->value.boolean = mWait != 0;
-    field(kHCOL)->value.boolean = mMode == kModeObject && mTarget == kTintTarget;
-    field(kANMO)->value.integer = mMode != 0 ? 1 : 0;
-    field(kANTO)->value.objectID = GetObjectIDFromReference(mTargetObject, pool);
-    mTargetVariable.InitFieldInstance(field(kTVAR), info(kTVAR));
-    field(kTVAR)->valueMode = 2;
-    field(kANTG)->value.integer = static_cast<int32_t>(mTarget);
-    field(kANCV)->value.integer = static_cast<int32_t>(mCurve);
-    field(kANLP)->value.integer = static_cast<int32_t>(mLoopType);
-    mDuration.InitFieldInstance(field(kANDR), info(kANDR));
-    mStartValue.InitFieldInstance(field(kANSV), info(kANSV));
-    mEndValue.InitFieldInstance(field(kANEV), info(kANEV));
-    field(kANSC)->value.color = mStartColor;
-    field(kANEC)->value.color = mEndColor;
-    field(kANRD)->value.boolean = mAnimateWhenDisabled != 0;
-    mEndAfterTime.InitFieldInstance(field(kANET), info(kANET));
-    mDelay.InitFieldInstance(field(kANSD), info(kANSD));
-    mCycleOffset.InitFieldInstance(field(kANCO), info(kANCO));
-    return FieldsForInfo(duplicate);
-}
-
-void AnimateAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    const auto field = [&](int32_t id) { return FindField(fields, sDescription, id); };
-    const auto info = [](int32_t id) { return &kFields[GetFieldIndex(sDescription, id)]; };
-    mWait = field(kWAIT)->value.boolean ? 1 : 0;
-    mMode = field(kANMO)->value.integer != 0 ? kModeVariable : kModeObject;
-    SetGameObjectReferenceFromObjectID(mTargetObject, field(kANTO)->value.objectID);
-    mTargetVariable.UpdateByFieldInstance(field(kTVAR), info(kTVAR), pool);
-    mTarget = static_cast<uint32_t>(field(kANTG)->value.integer);
-    mCurve = static_cast<uint32_t>(field(kANCV)->value.integer);
-    mLoopType = static_cast<uint32_t>(field(kANLP)->value.integer);
-    mDuration.UpdateByFieldInstance(field(kANDR), info(kANDR), pool);
-    mStartValue.UpdateByFieldInstance(field(kANSV), info(kANSV), pool);
-    mEndValue.UpdateByFieldInstance(field(kANEV), info(kANEV), pool);
-    mStartColor = field(kANSC)->value.color;
-    mEndColor = field(kANEC)->value.color;
-    mAnimateWhenDisabled = field(kANRD)->value.boolean ? 1 : 0;
-    mEndAfterTime.UpdateByFieldInstance(field(kANET), info(kANET), pool);
-    mDelay.UpdateByFieldInstance(field(kANSD), info(kANSD), pool);
-    mCycleOffset.UpdateByFieldInstance(field(kANCO), info(kANCO), pool);
-}
-
-void AnimateAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
-    if (entry < 0)
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    a.AddValue(kANMO, entry, mMode);
-    AddChildObjectReference(a, entry, kANTO, mTargetObject);
-    AddChildValueReference(a, entry, kTVAR, mTargetVariable);
-    a.AddValue(kANTG, entry, mTarget);
-    a.AddValue(kANCV, entry, mCurve);
-    a.AddValue(kANLP, entry, mLoopType);
-    AddChildValueReference(a, entry, kANDR, mDuration);
-    AddChildValueReference(a, entry, kANSV, mStartValue);
-    AddChildValueReference(a, entry, kANEV, mEndValue);
-    a.AddValue(kANSC, entry, mStartColor);
-    a.AddValue(kANEC, entry, mEndColor);
-    a.AddValue(kANRD, entry, mAnimateWhenDisabled);
-    AddChildValueReference(a, entry, kANET, mEndAfterTime);
-    AddChildValueReference(a, entry, kANSD, mDelay);
-    AddChildValueReference(a, entry, kANCO, mCycleOffset);
-}
-
-void AnimateAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const Archive& a = *archive.Get();
-    const int pool = GetPool();
-    if (a.FindChildIDByType(kANMO, entry) >= 0)
-    {
-        mWait = ReadChildBit(a, entry, kWAIT, 0);
-        mMode = ReadChildBit(a, entry, kANMO, 0);
-        ReadChildObjectReference(a, entry, kANTO, mTargetObject);
-        ReadChildValueReference(a, entry, kTVAR, mTargetVariable, pool);
-        mTarget = static_cast<uint32_t>(ReadChildInt32(a, entry, kANTG, 0));
-        mCurve = static_cast<uint32_t>(ReadChildInt32(a, entry, kANCV, 0));
-        mLoopType = static_cast<uint32_t>(ReadChildInt32(a, entry, kANLP, 0));
-        ReadChildValueReference(a, entry, kANDR, mDuration, pool);
-        ReadChildValueReference(a, entry, kANSV, mStartValue, pool);
-        ReadChildValueReference(a, entry, kANEV, mEndValue, pool);
-        mStartColor = ReadChildColor(a, entry, kANSC);
-        mEndColor = ReadChildColor(a, entry, kANEC);
-        mAnimateWhenDisabled = ReadChildBit(a, entry, kANRD, 0);
-        ReadChildValueReference(a, entry, kANET, mEndAfterTime, pool);
-        ReadChildValueReference(a, entry, kANSD, mDelay, pool);
-        ReadChildValueReference(a, entry, kANCO, mCycleOffset, pool);
-        return;
-    }
-    // The older fixed record; each field is read only when it lies wholly inside the data, so a short
-    // record keeps the defaults for what it lacks.
-    if (a.GetLength(entry) == 0)
-    {
-        return;
-    }
-    int8_t small = 0;
-    if (a.ReadValue(entry, small, 0))
-    {
-        mTarget = static_cast<uint32_t>(static_cast<int32_t>(small));
-    }
-    if (a.ReadValue(entry, small, 1))
-    {
-        mCurve = static_cast<uint32_t>(static_cast<int32_t>(small));
-    }
-    if (a.ReadValue(entry, small, 2))
-    {
-        mLoopType = static_cast<uint32_t>(static_cast<int32_t>(small));
-    }
-    ValueReference::Info info;
-    const std::pair<uint64_t, ValueReference*> references[] = {
-        {8, &mDuration}, {24, &mDelay}, {40, &mStartValue}, {56, &mEndValue}};
-    for (const auto& [offset, reference] : references)
-    {
-        if (a.ReadValue(entry, info, offset))
-        {
-            reference->DeserializeFromInfo(info, pool);
-        }
-    }
-    a.ReadValue(entry, mStartColor, 72);
-    a.ReadValue(entry, mEndColor, 88);
-    uint64_t object = 0;
-    if (a.ReadValue(entry, object, 104) && mTargetObject.Valid())
-    {
-        mTargetObject->SetValue(object);
-    }
-    a.ReadValue(entry, mWait, 112);
-    mAnimateWhenDisabled = 0;
 }
 
 Handle<StringObject> AnimateAction::GetSummary()

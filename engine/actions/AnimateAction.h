@@ -1,9 +1,8 @@
 #pragma once
 
 #include "engine/core/Color.h"
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -14,15 +13,13 @@ class AnimationComponent;
 // Tweens one property of an object (or a variable, through the owner object) by attaching a temporary
 // animation component filled with the values evaluated now; the animation processor plays and removes
 // it. The action waits for the pass to end, or ends a loop after a number of game seconds.
-class AnimateAction : public Action
+class AnimateAction : public ActionKind<AnimateAction, MakeTypeID("ANAC")>
 {
 public:
-    AnimateAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<AnimateAction>(pool); }
-
     static constexpr uint8_t kModeObject = 0;
     static constexpr uint8_t kModeVariable = 1;
+
+    static const SettingTable<AnimateAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -30,10 +27,6 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     /* Settings */

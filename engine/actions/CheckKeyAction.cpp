@@ -22,26 +22,11 @@ constexpr int32_t kTypeCVTV = MakeTypeID("CVTV");
 constexpr int32_t kTypeCVVB = MakeTypeID("CVVB");
 constexpr int32_t kTypeCVEQ = MakeTypeID("CVEQ");
 constexpr int32_t kTypeCLAT = MakeTypeID("CLAT");
-constexpr int32_t kTypeATSQ = MakeTypeID("ATSQ");
 
 const char* const kReadFrom[] = {"Keyboard", "Virtual Button"};
 const char* const kMethods[] = {"Pressed", "Triggered", "Released"};
 const int32_t kWhenKeyboard[] = {0};
 const int32_t kWhenButton[] = {1};
-
-// Not const: Describe points the button list at the project's names before handing the record out.
-FieldInfo sFields[] = {
-    MakeField(kTypeWAIT, "", FieldType::Boolean),
-    MakeField(kTypeCVIS, "Read from", FieldType::StringList, kReadFrom, 2),
-    MakeField(kTypeCVTV, "Key", FieldType::StringList, CheckKeyAction::kKeyNames, CheckKeyAction::kKeyNameCount,
-              kTypeCVIS, kWhenKeyboard, 1),
-    MakeField(kTypeCVVB, "Button", FieldType::StringList, nullptr, 0, kTypeCVIS, kWhenButton, 1),
-    MakeField(kTypeCVEQ, "Method", FieldType::StringList, kMethods, 3),
-    MakeField(kTypeCLAT, "Action to run:", FieldType::ActionObject),
-};
-const StructDescription sDescription = {kType, "Check Key or Button",
-                                        "Checks to see if a key or virtual button is pressed.", 6, sFields};
-const ActionDescription sInfo = {0, &sDescription, 4};
 
 // The older entry: the whole state in the entry's own data.
 struct LegacyRecord
@@ -51,6 +36,9 @@ struct LegacyRecord
     uint8_t wait;
 };
 constexpr size_t kLegacyRecordSize = 9;
+
+// The current record names its key as a child entry.
+constexpr auto kCurrentForm = &RecordHolds<kTypeCVTV>;
 
 Handle<InputManager> InputOf(int pool)
 {
@@ -123,7 +111,73 @@ const char* const CheckKeyAction::kKeyNames[kKeyNameCount] = {
     "INVALID",
 };
 
-CheckKeyAction::CheckKeyAction() : Action(kType, sInfo) {}
+const SettingTable<CheckKeyAction>& CheckKeyAction::Settings()
+{
+    using Self = CheckKeyAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        // Shown set and never taken back: the action always holds its sequence.
+        SettingOfForm<kCurrentForm, &Self::mWait>(kTypeWAIT)
+            .Shown("", FieldType::Boolean)
+            .Flags(kSettingLowBit)
+            .Shows([](const Self&, const Row&, FieldInstance& field, int) { field.value.boolean = true; })
+            .Applies(nullptr),
+        SettingOfForm<kCurrentForm, &Self::mReadFrom>(kTypeCVIS, Keyboard).Choices("Read from", kReadFrom),
+        SettingOfForm<kCurrentForm, &Self::mKey>(kTypeCVTV, static_cast<int32_t>(Keycode::Space))
+            .Choices("Key", kKeyNames)
+            .When(kTypeCVIS, kWhenKeyboard),
+        // The button by its position among the project's buttons: -1 (no choice) for one it no longer defines.
+        SettingOfForm<kCurrentForm, &Self::mVirtualButton>(kTypeCVVB)
+            .Shown("Button", FieldType::StringList)
+            .When(kTypeCVIS, kWhenButton)
+            .Shows(
+                [](const Self& action, const Row&, FieldInstance& field, int pool)
+                {
+                    Handle<InputManager> input = InputOf(pool);
+                    field.value.integer =
+                        action.mVirtualButton == 0
+                            ? 0
+                            : (input.Valid() ? input->GetVirtualButtonIndexByID(action.mVirtualButton) : -1);
+                })
+            .Applies(
+                [](Self& action, const Row&, const FieldInstance& field, int pool)
+                {
+                    Handle<InputManager> input = InputOf(pool);
+                    action.mVirtualButton = input.Valid() ? input->GetVirtualButtonIDByIndex(field.value.integer) : 0;
+                }),
+        SettingOfForm<kCurrentForm, &Self::mMethod>(kTypeCVEQ, Pressed).Choices("Method", kMethods),
+        TaggedSequenceSetting<&Self::mSequence>().ShownAs(kTypeCLAT, "Action to run:", FieldType::ActionObject),
+        // The older record: the whole state in the entry's own data; a shorter one changes nothing.
+        CustomSetting<Self>(kSettingPayload)
+            .Reads(
+                [](Self& action, const Row&, const SettingIO& io, int entry)
+                {
+                    if (kCurrentForm(io) || io.archive->GetLength(entry) < kLegacyRecordSize)
+                    {
+                        return;
+                    }
+                    LegacyRecord record = {};
+                    io.archive->ReadValue(entry, record.key, 0);
+                    io.archive->ReadValue(entry, record.method, 4);
+                    io.archive->ReadValue(entry, record.wait, 8);
+                    action.mKey = record.key;
+                    action.mMethod = record.method;
+                    action.mWait = record.wait;
+                }),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(
+            ActionFacts(kType, "Check Key or Button", "Checks to see if a key or virtual button is pressed.", 0, 4)),
+        rows);
+    return table;
+}
+
+// The description handed out by Describe, its button choices pointed at the project's names each time.
+static ActionDescriptionCopy<CheckKeyAction>& DescribedCopy()
+{
+    static ActionDescriptionCopy<CheckKeyAction> description;
+    return description;
+}
 
 const char* CheckKeyAction::GetKeyName(int32_t key)
 {
@@ -133,12 +187,7 @@ const char* CheckKeyAction::GetKeyName(int32_t key)
 void CheckKeyAction::Init()
 {
     mSequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mKey = static_cast<int32_t>(Keycode::Space);
-    mMethod = Pressed;
-    mWait = 0;
-    mReadFrom = Keyboard;
-    mVirtualButton = 0;
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void CheckKeyAction::Shutdown()
@@ -195,129 +244,15 @@ bool CheckKeyAction::Complete()
     return !mSequence.Valid() || mSequence->GetCurrentIndex() == -1;
 }
 
-FieldInstance* CheckKeyAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        wait->value.boolean = true;
-    }
-    if (FieldInstance* readFrom = FindField(fields, sDescription, kTypeCVIS))
-    {
-        readFrom->value.integer = mReadFrom;
-    }
-    if (FieldInstance* key = FindField(fields, sDescription, kTypeCVTV))
-    {
-        key->value.integer = mKey;
-    }
-    if (FieldInstance* button = FindField(fields, sDescription, kTypeCVVB))
-    {
-        Handle<InputManager> input = InputOf(GetPool());
-        // -1 (no choice) for a button the project no longer defines.
-        button->value.integer =
-            mVirtualButton == 0 ? 0 : (input.Valid() ? input->GetVirtualButtonIndexByID(mVirtualButton) : -1);
-    }
-    if (FieldInstance* method = FindField(fields, sDescription, kTypeCVEQ))
-    {
-        method->value.integer = mMethod;
-    }
-    if (FieldInstance* sequence = FindField(fields, sDescription, kTypeCLAT))
-    {
-        sequence->value.identifier = mSequence.Valid() ? mSequence->GetUniqueID() : 0;
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void CheckKeyAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* readFrom = FindField(fields, sDescription, kTypeCVIS))
-    {
-        mReadFrom = readFrom->value.integer;
-    }
-    if (const FieldInstance* key = FindField(fields, sDescription, kTypeCVTV))
-    {
-        mKey = key->value.integer;
-    }
-    if (const FieldInstance* button = FindField(fields, sDescription, kTypeCVVB))
-    {
-        Handle<InputManager> input = InputOf(GetPool());
-        mVirtualButton = input.Valid() ? input->GetVirtualButtonIDByIndex(button->value.integer) : 0;
-    }
-    if (const FieldInstance* method = FindField(fields, sDescription, kTypeCVEQ))
-    {
-        mMethod = method->value.integer;
-    }
-}
-
 const ActionDescription* CheckKeyAction::Describe()
 {
     Handle<InputManager> input = InputOf(GetPool());
-    FieldInfo& buttons = sFields[3];
-    buttons.choices = input.Valid() ? input->GetVirtualButtonNames() : nullptr;
-    buttons.choiceCount = input.Valid() && buttons.choices != nullptr ? input->GetVirtualButtonCount() : 0;
-    return &sInfo;
-}
-
-void CheckKeyAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
-{
-    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
-    if (entry < 0)
+    if (FieldInfo* buttons = DescribedCopy().Field(kTypeCVVB))
     {
-        return;
+        buttons->choices = input.Valid() ? input->GetVirtualButtonNames() : nullptr;
+        buttons->choiceCount = input.Valid() && buttons->choices != nullptr ? input->GetVirtualButtonCount() : 0;
     }
-    archive->AddValue(kTypeCVIS, entry, mReadFrom);
-    archive->AddValue(kTypeCVTV, entry, mKey);
-    archive->AddValue(kTypeCVVB, entry, mVirtualButton);
-    archive->AddValue(kTypeCVEQ, entry, mMethod);
-    if (mSequence.Valid())
-    {
-        mSequence->Serialize(archive, entry, playerForm);
-    }
-}
-
-void CheckKeyAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    if (archive->FindChildIDByType(kTypeCVTV, entry) >= 0)
-    {
-        uint8_t wait = 0;
-        archive->ReadValue(archive->FindChildIDByType(kTypeWAIT, entry), wait);
-        mWait = wait & 1;
-        mReadFrom = Keyboard;
-        archive->ReadValue(archive->FindChildIDByType(kTypeCVIS, entry), mReadFrom);
-        mKey = static_cast<int32_t>(Keycode::Space);
-        archive->ReadValue(archive->FindChildIDByType(kTypeCVTV, entry), mKey);
-        mVirtualButton = 0;
-        archive->ReadValue(archive->FindChildIDByType(kTypeCVVB, entry), mVirtualButton);
-        mMethod = Pressed;
-        archive->ReadValue(archive->FindChildIDByType(kTypeCVEQ, entry), mMethod);
-    }
-    else if (archive->GetLength(entry) >= kLegacyRecordSize)
-    {
-        LegacyRecord record = {};
-        archive->ReadValue(entry, record.key, 0);
-        archive->ReadValue(entry, record.method, 4);
-        archive->ReadValue(entry, record.wait, 8);
-        mKey = record.key;
-        mMethod = record.method;
-        mWait = record.wait;
-    }
-    const int sequence = archive->FindChildIDByType(kTypeATSQ, entry);
-    if (sequence >= 0)
-    {
-        if (!mSequence.Valid())
-        {
-            mSequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-        }
-        mSequence->Deserialize(archive, sequence);
-    }
+    return DescribedCopy().Info();
 }
 
 Handle<StringObject> CheckKeyAction::GetSummary()

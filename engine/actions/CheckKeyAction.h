@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -12,11 +11,9 @@ class ActionSequence;
 // Tests a key or a virtual button once, when it runs, and when the test holds and nothing earlier in the
 // frame consumed that input, consumes it and runs its sub-sequence, holding its own sequence until the
 // sub-sequence is idle. Meant for a sequence that runs every frame.
-class CheckKeyAction : public Action
+class CheckKeyAction : public ActionKind<CheckKeyAction, MakeTypeID("ATCK")>
 {
 public:
-    CheckKeyAction();
-
     enum Method : int32_t
     {
         Pressed = 0,
@@ -34,7 +31,7 @@ public:
     // The key's name; "????" for a code without one.
     static const char* GetKeyName(int32_t key);
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<CheckKeyAction>(pool); }
+    static const SettingTable<CheckKeyAction>& Settings();
 
     void Init() override;
     void Shutdown() override;
@@ -43,12 +40,8 @@ public:
     bool Blocking() override { return true; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
     // Offers the project's virtual buttons by name.
     const ActionDescription* Describe() override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<ActionSequence>& GetSequence() const { return mSequence; }

@@ -38,18 +38,8 @@ constexpr int kMusicSlot = 0;
 constexpr float kMusicFadeSeconds = 0.5f;
 
 const int32_t kWhenSoundEffect[] = {0};
-const FieldInfo kFields[] = {
-    MakeField(kTypeWAIT, "", FieldType::Boolean),
-    MakeField(kTypeSNDA, "Sound to play", FieldType::AssetReference),
-    MakeField(kTypeSNDM, "Play as", FieldType::StringList, SoundManager::kSampleTypeNames,
-              SoundManager::kSampleTypeCount),
-    MakeField(kTypeSNCC, "Custom category name", FieldType::String, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1),
-    MakeField(kTypeSNCF, "Cross fade duration", FieldType::Float, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1),
-    MakeField(kTypeSNVL, "Volume", FieldType::Float, nullptr, 0, kTypeSNDM, kWhenSoundEffect, 1, 0, 0.0f, 1.0f, 0.01f),
-};
-const StructDescription sDescription = {kType, "Play Sound / Music", "Plays a sound effect or music track.", 6,
-                                        kFields};
-const ActionDescription sInfo = {2, &sDescription, 2};
+// The current record names its play type as a child entry; the older one held only the wait flag in its data.
+constexpr auto kCurrentForm = &RecordHolds<kTypeSMPL>;
 
 Handle<SoundManager> SoundOf(int pool)
 {
@@ -77,7 +67,106 @@ bool NamesNoSound(const char* path)
 }
 } // namespace
 
-PlaySoundAction::PlaySoundAction() : Action(kType, sInfo) {}
+const SettingTable<PlaySoundAction>& PlaySoundAction::Settings()
+{
+    using Self = PlaySoundAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        SettingOfForm<kCurrentForm, &Self::mWait>(kTypeWAIT).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        // The path, always written (an empty one as one zero byte). Reading a record lets go of the loaded sound
+        // in any case and loads the one a path names; a record without a path (or naming none) keeps the text.
+        TextSetting<&Self::mSoundPath>(kTypeSDAI)
+            .ShownAs(kTypeSNDA, "Sound to play", FieldType::AssetReference)
+            .WrittenAt(4)
+            .Writes([](const Self& action, const Row&, const SettingIO& io, int parent, int32_t tag)
+                    { return CopyStringToArchive(io.archive, tag, action.mSoundPath, parent); })
+            .Reads(
+                [](Self& action, const Row&, const SettingIO& io, int index)
+                {
+                    action.mSound = Handle<SoundAsset>();
+                    action.mAudioSet = Handle<AudioSetAsset>();
+                    std::string path;
+                    if (!io.archive->ReadString(index, path) || NamesNoSound(path.c_str()))
+                    {
+                        return;
+                    }
+                    if (!action.mSoundPath.Valid())
+                    {
+                        action.mSoundPath = StringObject::CreateFromCString("", io.pool);
+                    }
+                    action.mSoundPath->Set(path);
+                    action.LoadNamedAsset(path.c_str(), false, false);
+                })
+            .Applies(
+                [](Self& action, const Row&, const FieldInstance& field, int)
+                {
+                    if (field.value.text != nullptr)
+                    {
+                        action.SetSoundPath(field.value.text);
+                    }
+                }),
+        SettingOfForm<kCurrentForm, &Self::mPlayAs>(kTypeSMPL, SoundManager::SoundEffect)
+            .ShownAs(kTypeSNDM, "Play as", FieldType::StringList)
+            .ChoicesOf(SoundManager::kSampleTypeNames, SoundManager::kSampleTypeCount)
+            .WrittenAt(1),
+        // Written only when named; a record without it has none. An edit without a text keeps it.
+        NonEmptyTextSetting<&Self::mCategoryName>(kTypeSDCI)
+            .ShownAs(kTypeSNCC, "Custom category name", FieldType::String)
+            .When(kTypeSNDM, kWhenSoundEffect)
+            .WrittenAt(5)
+            .Applies(
+                [](Self& action, const Row&, const FieldInstance& field, int)
+                {
+                    if (field.value.text != nullptr)
+                    {
+                        action.SetCategoryName(field.value.text);
+                    }
+                }),
+        SettingOfForm<kCurrentForm, &Self::mCrossFade>(kTypeSNCF)
+            .Shown("Cross fade duration", FieldType::Float)
+            .When(kTypeSNDM, kWhenSoundEffect)
+            .WrittenAt(2),
+        SettingOfForm<kCurrentForm, &Self::mVolume>(kTypeSNVV, 1.0)
+            .ShownAs(kTypeSNVL, "Volume", FieldType::Float)
+            .When(kTypeSNDM, kWhenSoundEffect)
+            .Range(0.0f, 1.0f, 0.01f)
+            .WrittenAt(3),
+        // An earlier current record kept the volume as a plain number, which wins over the reference.
+        CustomSetting<Self>(kTypeSNVL).Reads(
+            [](Self& action, const Row&, const SettingIO& io, int index)
+            {
+                if (index < 0 || !kCurrentForm(io))
+                {
+                    return;
+                }
+                float volume = 1.0f;
+                io.archive->ReadValue(index, volume);
+                action.mVolume = ValueReference(static_cast<double>(volume));
+            }),
+        // The older record: the wait flag as the entry's data (kept without one); it played sound effects at
+        // full volume.
+        CustomSetting<Self>(kSettingPayload)
+            .Reads(
+                [](Self& action, const Row&, const SettingIO& io, int entry)
+                {
+                    if (kCurrentForm(io))
+                    {
+                        return;
+                    }
+                    uint8_t wait = 0;
+                    if (io.archive->ReadValue(entry, wait))
+                    {
+                        action.mWait = wait;
+                    }
+                    action.mPlayAs = SoundManager::SoundEffect;
+                    action.mVolume = ValueReference(1.0);
+                }),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Play Sound / Music", "Plays a sound effect or music track.", 2, 2)),
+        rows);
+    return table;
+}
 
 void PlaySoundAction::Init()
 {
@@ -85,14 +174,10 @@ void PlaySoundAction::Init()
     mSound = Handle<SoundAsset>();
     mAudioSet = Handle<AudioSetAsset>();
     mChannel = -1;
-    mWait = 0;
-    mPlayAs = SoundManager::SoundEffect;
     mCategoryName = StringObject::CreateFromCString("", pool);
-    mCrossFade = 0.0f;
-    mVolume = ValueReference(1.0);
     mSoundPath = StringObject::CreateFromCString("", pool);
+    ActionKind::Init();
     mStarted = 0;
-    MakeFields(sDescription);
 }
 
 void PlaySoundAction::Shutdown()
@@ -256,148 +341,6 @@ bool PlaySoundAction::Complete()
     }
     Handle<SoundManager> sound = SoundOf(GetPool());
     return !sound.Valid() || !sound->Playing(mChannel);
-}
-
-FieldInstance* PlaySoundAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        wait->value.boolean = mWait != 0;
-    }
-    if (FieldInstance* path = FindField(fields, sDescription, kTypeSNDA))
-    {
-        path->value.text = GetSoundPath();
-    }
-    if (FieldInstance* playAs = FindField(fields, sDescription, kTypeSNDM))
-    {
-        playAs->value.integer = mPlayAs;
-    }
-    if (FieldInstance* name = FindField(fields, sDescription, kTypeSNCC))
-    {
-        name->value.text = GetCategoryName();
-    }
-    if (FieldInstance* fade = FindField(fields, sDescription, kTypeSNCF))
-    {
-        fade->value.number = mCrossFade;
-    }
-    if (FieldInstance* volume = FindField(fields, sDescription, kTypeSNVL))
-    {
-        mVolume.InitFieldInstance(volume, &kFields[5]);
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void PlaySoundAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        mWait = wait->value.boolean ? 1 : 0;
-    }
-    if (const FieldInstance* playAs = FindField(fields, sDescription, kTypeSNDM))
-    {
-        mPlayAs = playAs->value.integer;
-    }
-    if (const FieldInstance* fade = FindField(fields, sDescription, kTypeSNCF))
-    {
-        mCrossFade = fade->value.number;
-    }
-    const FieldInstance* name = FindField(fields, sDescription, kTypeSNCC);
-    if (name != nullptr && name->value.text != nullptr)
-    {
-        SetCategoryName(name->value.text);
-    }
-    if (const FieldInstance* volume = FindField(fields, sDescription, kTypeSNVL))
-    {
-        mVolume.UpdateByFieldInstance(volume, &kFields[5], GetPool());
-    }
-    const FieldInstance* path = FindField(fields, sDescription, kTypeSNDA);
-    if (path != nullptr && path->value.text != nullptr)
-    {
-        SetSoundPath(path->value.text);
-    }
-}
-
-void PlaySoundAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
-    if (entry < 0)
-    {
-        return;
-    }
-    archive->AddValue(kTypeSMPL, entry, mPlayAs);
-    archive->AddValue(kTypeSNCF, entry, mCrossFade);
-    archive->AddValue(kTypeSNVV, entry, mVolume.SerializeToInfo());
-    // Always written: an empty path as one zero byte.
-    CopyStringToArchive(archive, kTypeSDAI, mSoundPath, entry);
-    if (GetCategoryName()[0] != '\0')
-    {
-        CopyStringToArchive(archive, kTypeSDCI, GetCategoryName(), entry);
-    }
-}
-
-void PlaySoundAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    mSound = Handle<SoundAsset>();
-    mAudioSet = Handle<AudioSetAsset>();
-    if (archive->FindChildIDByType(kTypeSMPL, entry) >= 0)
-    {
-        uint8_t wait = 0;
-        archive->ReadValue(archive->FindChildIDByType(kTypeWAIT, entry), wait);
-        mWait = wait & 1;
-        mPlayAs = SoundManager::SoundEffect;
-        archive->ReadValue(archive->FindChildIDByType(kTypeSMPL, entry), mPlayAs);
-        mCrossFade = 0.0f;
-        archive->ReadValue(archive->FindChildIDByType(kTypeSNCF, entry), mCrossFade);
-        ValueReference::Info info;
-        if (archive->ReadValue(archive->FindChildIDByType(kTypeSNVV, entry), info))
-        {
-            mVolume.DeserializeFromInfo(info, pool);
-        }
-        else
-        {
-            mVolume = ValueReference(1.0);
-        }
-        const int plainVolume = archive->FindChildIDByType(kTypeSNVL, entry);
-        if (plainVolume >= 0)
-        {
-            float volume = 1.0f;
-            archive->ReadValue(plainVolume, volume);
-            mVolume = ValueReference(static_cast<double>(volume));
-        }
-    }
-    else
-    {
-        uint8_t wait = 0;
-        if (archive->ReadValue(entry, wait))
-        {
-            mWait = wait;
-        }
-        mPlayAs = SoundManager::SoundEffect;
-        mVolume = ValueReference(1.0);
-    }
-    std::string path;
-    if (archive->ReadString(archive->FindChildIDByType(kTypeSDAI, entry), path) && !NamesNoSound(path.c_str()))
-    {
-        if (!mSoundPath.Valid())
-        {
-            mSoundPath = StringObject::CreateFromCString("", pool);
-        }
-        mSoundPath->Set(path);
-        LoadNamedAsset(path.c_str(), false, false);
-    }
-    std::string category;
-    archive->ReadString(archive->FindChildIDByType(kTypeSDCI, entry), category);
-    SetCategoryName(category.c_str());
 }
 
 Handle<StringObject> PlaySoundAction::GetSummary()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -14,12 +13,10 @@ class SoundAsset;
 // Plays a sound file, or the next sound of an audio set, as a sound effect (optionally in the exclusive
 // slot of a named category, cross-fading from what plays there), as music or as voice (both in slot 0).
 // Until a channel is free it tries again every frame. The sound stops when the action is destroyed.
-class PlaySoundAction : public Action
+class PlaySoundAction : public ActionKind<PlaySoundAction, MakeTypeID("ATPS")>
 {
 public:
-    PlaySoundAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<PlaySoundAction>(pool); }
+    static const SettingTable<PlaySoundAction>& Settings();
 
     void Init() override;
     // Stops the channel it started while the engine instance still exists.
@@ -29,10 +26,6 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     void PlayTheSound();

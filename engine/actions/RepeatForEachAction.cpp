@@ -30,35 +30,47 @@ const char* const kModes[] = {"Repeat for each item in a list", "Repeat for each
 const int32_t kListMode[] = {0};
 const int32_t kChildMode[] = {1};
 
-const FieldInfo kFields[] = {
-    MakeField(kWAIT, "", FieldType::Boolean),
-    MakeField(kMODE, "Mode", FieldType::StringList, kModes, 2),
-    MakeField(kRPLT, "List to run on", FieldType::ListReference, nullptr, 0, kMODE, kListMode, 1),
-    MakeField(kRPOB, "Parent object", FieldType::ObjectReference, nullptr, 0, kMODE, kChildMode, 1),
-    MakeField(kRPVA, "Variable to store current index", FieldType::Float),
-    MakeField(kRPAT, "Actions to run", FieldType::ActionObject),
-};
-const StructDescription sDescription = {
-    kType, "Repeat For Each", "Repeats an action on every element of a list or child of an object.", 6, kFields};
-const ActionDescription sInfo = {0, &sDescription, 7};
 } // namespace
 
-RepeatForEachAction::RepeatForEachAction() : Action(kType, sInfo) {}
+const SettingTable<RepeatForEachAction>& RepeatForEachAction::Settings()
+{
+    using Self = RepeatForEachAction;
+    static const SettingRow<Self> rows[] = {
+        Setting<&Self::mWait>(kWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        Setting<&Self::mMode>(kMODE).Choices("Mode", kModes).WrittenAt(3),
+        ListReferenceSetting<&Self::mList>(kRPLT)
+            .Shown("List to run on", FieldType::ListReference)
+            .When(kMODE, kListMode)
+            .WrittenAt(2),
+        Setting<&Self::mParentObject>(kRPOB)
+            .Shown("Parent object", FieldType::ObjectReference)
+            .When(kMODE, kChildMode)
+            .WrittenAt(4),
+        ResultVariableSetting<&Self::mIndexVariable>(kRPVA)
+            .Shown("Variable to store current index", FieldType::Float)
+            .WrittenAt(1),
+        SequenceField<&Self::mSequence>(kRPAT, "Actions to run"),
+        // A record without the sequence keeps it.
+        ActionSequencesSetting<Self, &Self::mSequence>(kACTN).Flags(kSettingKeepWhenMissing).WrittenAt(5),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(ActionFacts(
+            kType, "Repeat For Each", "Repeats an action on every element of a list or child of an object.", 0, 7)),
+        rows);
+    return table;
+}
 
 void RepeatForEachAction::Init()
 {
     mSequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mList = ListReference();
     mParentObject = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mIndexVariable = ValueReference(0.0);
-    mWait = 1;
-    mMode = 0;
+    ActionKind::Init();
     mPosition = -1;
-    MakeFields(sDescription);
+    const StructDescription& description = *Settings().Description();
     if (FieldInstance* fields = FieldsForInfo(false))
     {
-        FindField(fields, sDescription, kRPVA)->valueMode = 2;
-        FindField(fields, sDescription, kRPAT)->value.identifier = mSequence->GetUniqueID();
+        FindField(fields, description, kRPVA)->valueMode = 2;
+        FindField(fields, description, kRPAT)->value.identifier = mSequence->GetUniqueID();
     }
 }
 
@@ -155,84 +167,6 @@ void RepeatForEachAction::Update()
 bool RepeatForEachAction::Complete()
 {
     return !SubSequenceRunning() && mPosition == -1;
-}
-
-FieldInstance* RepeatForEachAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kWAIT)->value.boolean = mWait != 0;
-    FindField(fields, sDescription, kMODE)->value.integer = mMode;
-    FieldInstance* index = FindField(fields, sDescription, kRPVA);
-    mIndexVariable.InitFieldInstance(index, &kFields[4]);
-    index->valueMode = 2;
-    FindField(fields, sDescription, kRPOB)->value.objectID = GetObjectIDFromReference(mParentObject, GetPool());
-    mList.InitFieldInstance(FindField(fields, sDescription, kRPLT), &kFields[2]);
-    FindField(fields, sDescription, kRPAT)->value.identifier = mSequence->GetUniqueID();
-    return FieldsForInfo(duplicate);
-}
-
-void RepeatForEachAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    mWait = FindField(fields, sDescription, kWAIT)->value.boolean ? 1 : 0;
-    mMode = FindField(fields, sDescription, kMODE)->value.integer;
-    mIndexVariable.UpdateByFieldInstance(FindField(fields, sDescription, kRPVA), &kFields[4], GetPool());
-    SetGameObjectReferenceFromObjectID(mParentObject, FindField(fields, sDescription, kRPOB)->value.objectID);
-    mList.UpdateByFieldInstance(FindField(fields, sDescription, kRPLT), &kFields[2], GetPool());
-}
-
-void RepeatForEachAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
-{
-    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
-    if (entry < 0)
-    {
-        return;
-    }
-    archive->AddValue(kRPVA, entry, mIndexVariable.SerializeToInfo());
-    archive->AddValue(kRPLT, entry, mList.SerializeToInfo());
-    archive->AddValue(kMODE, entry, mMode);
-    archive->AddValue(kRPOB, entry, mParentObject->GetValue());
-    const int actions = archive->AddValue(kACTN, entry, uint8_t(0));
-    if (actions >= 0)
-    {
-        mSequence->Serialize(archive, actions, playerForm);
-    }
-}
-
-void RepeatForEachAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    uint8_t wait = 1;
-    archive->ReadValue(archive->FindChildIDByType(kWAIT, entry), wait);
-    mWait = wait & 1u;
-    mMode = 0;
-    archive->ReadValue(archive->FindChildIDByType(kMODE, entry), mMode);
-    uint64_t parent = 0;
-    archive->ReadValue(archive->FindChildIDByType(kRPOB, entry), parent);
-    mParentObject->SetValue(parent);
-    ValueReference::Info info;
-    const bool found = archive->ReadValue(archive->FindChildIDByType(kRPVA, entry), info);
-    mIndexVariable.DeserializeFromInfo(found ? &info : nullptr, pool);
-    ListReference::Info list{};
-    const bool listFound = archive->ReadValue(archive->FindChildIDByType(kRPLT, entry), list);
-    mList.DeserializeFromInfo(listFound ? &list : nullptr, pool);
-    const int actions = archive->FindChildIDByType(kACTN, entry);
-    const int sequence = actions >= 0 ? archive->GetChildID(actions, 0) : -1;
-    if (sequence >= 0)
-    {
-        mSequence->Deserialize(archive, sequence);
-    }
 }
 
 Handle<StringObject> RepeatForEachAction::GetSummary()

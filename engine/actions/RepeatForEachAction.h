@@ -1,9 +1,8 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ListReference.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -13,12 +12,10 @@ class ActionSequence;
 
 // Runs its sub-sequence once per row of a list (mode 0) or per child of an object (mode 1), with the
 // 1-based position in a variable; in child mode each child is the sub-sequence's current object.
-class RepeatForEachAction : public Action
+class RepeatForEachAction : public ActionKind<RepeatForEachAction, MakeTypeID("ATRL")>
 {
 public:
-    RepeatForEachAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<RepeatForEachAction>(pool); }
+    static const SettingTable<RepeatForEachAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -26,10 +23,6 @@ public:
     bool Blocking() override { return true; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<ActionSequence>& GetSubSequence() const { return mSequence; }

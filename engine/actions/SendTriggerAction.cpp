@@ -42,32 +42,11 @@ const char* const kScopeChoices[] = {"In Target Only", "In Parents", "In Childre
 const int32_t kNamed[] = {1};
 const int32_t kOn[] = {1};
 
-const FieldInfo kFields[] = {
-    MakeField(kWAIT, nullptr, FieldType::Boolean),
-    MakeField(kSTAN, "Trigger type", FieldType::StringList, kTypeChoices, 2),
-    MakeField(kSETO, "Target object", FieldType::ObjectReference),
-    MakeField(kTGNM, "Trigger name", FieldType::String, nullptr, 0, kSTAN, kNamed, 1),
-    MakeField(kSRCH, "Search for receivers", FieldType::StringList, kScopeChoices, 5, kSTAN, kNamed, 1),
-    MakeField(kVALS, "Send values to target", FieldType::Boolean),
-    MakeField(kCNTX, "Send context", FieldType::Boolean, nullptr, 0, kVALS, kOn, 1),
-    MakeField(kEROR, "Log error trigger fails", FieldType::Boolean, nullptr, 0, kVALS, kOn, 1),
-    MakeField(kPARM, "Parameters", FieldType::Float, nullptr, 0, kVALS, kOn, 1, SendTriggerAction::kMaxParameters),
-    MakeField(kRTRN, "Return value variable", FieldType::Float, nullptr, 0, kVALS, kOn, 1),
-};
-const StructDescription sDescription = {kType, "Send Trigger", "Sends a trigger message to a target object.",
-                                        static_cast<int32_t>(sizeof(kFields) / sizeof(kFields[0])), kFields};
-const ActionDescription sInfo = {2, &sDescription, 5};
-
-const FieldInfo* Info(int32_t id)
+// The current record keeps its settings as child entries; the older one had none, its data being the
+// target's reference value.
+bool CurrentForm(const SettingIO& io)
 {
-    for (const FieldInfo& field : kFields)
-    {
-        if (field.id == id)
-        {
-            return &field;
-        }
-    }
-    return nullptr;
+    return io.archive->GetChildCount(io.entry) > 0;
 }
 
 const char* ScopeText(int32_t scope)
@@ -88,29 +67,176 @@ const char* ScopeText(int32_t scope)
 }
 } // namespace
 
-SendTriggerAction::SendTriggerAction() : Action(kType, sInfo) {}
+const SettingTable<SendTriggerAction>& SendTriggerAction::Settings()
+{
+    using Self = SendTriggerAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        SettingOfForm<&CurrentForm, &Self::mWait>(kWAIT)
+            .Shown(nullptr, FieldType::Boolean)
+            .Flags(kSettingLowBit)
+            .WrittenAt(1),
+        SettingOfForm<&CurrentForm, &Self::mTriggerType>(kSTAN).Choices("Trigger type", kTypeChoices).WrittenAt(4),
+        SettingOfForm<&CurrentForm, &Self::mTarget>(kTARG).ShownAs(kSETO, "Target object", FieldType::ObjectReference),
+        // Written only when named; read in either form, a record without it having none.
+        NonEmptyTextSetting<&Self::mTriggerName>(kTGNM)
+            .Shown("Trigger name", FieldType::String)
+            .When(kSTAN, kNamed)
+            .WrittenAt(9),
+        SettingOfForm<&CurrentForm, &Self::mSearchScope>(kSRCH)
+            .Choices("Search for receivers", kScopeChoices)
+            .When(kSTAN, kNamed)
+            .WrittenAt(5),
+        // Its whole byte counts; a record without it sends values as it sends the context.
+        SettingOfForm<&CurrentForm, &Self::mSendValues>(kVALS)
+            .Shown("Send values to target", FieldType::Boolean)
+            .WrittenAt(3)
+            .Reads(
+                [](Self& action, const Row&, const SettingIO& io, int index)
+                {
+                    if (!CurrentForm(io))
+                    {
+                        return;
+                    }
+                    uint8_t context = 0;
+                    io.archive->ReadValue(io.archive->FindChildIDByType(kCNTX, io.entry), context);
+                    uint8_t values = static_cast<uint8_t>(context & 1u);
+                    io.archive->ReadValue(index, values);
+                    action.mSendValues = values;
+                }),
+        SettingOfForm<&CurrentForm, &Self::mSendContext>(kCNTX)
+            .Shown("Send context", FieldType::Boolean)
+            .When(kVALS, kOn)
+            .Flags(kSettingLowBit)
+            .WrittenAt(2),
+        SettingOfForm<&CurrentForm, &Self::mLogError>(kEROR, 1)
+            .Shown("Log error trigger fails", FieldType::Boolean)
+            .When(kVALS, kOn)
+            .Flags(kSettingLowBit)
+            .WrittenAt(7),
+        // The count, then each parameter's record as a child; read in either form: at most the ten, and no more
+        // than the records there, the rest cleared.
+        CustomSetting<Self>(kPARM)
+            .Shown("Parameters", FieldType::Float)
+            .When(kVALS, kOn)
+            .ArraySize(kMaxParameters)
+            .WrittenAt(8)
+            .Resets(
+                [](Self& action, const Row&)
+                {
+                    action.mParameters.fill(ValueReference());
+                    action.mParameterCount = 0;
+                })
+            .Writes(
+                [](const Self& action, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    const int parameters = io.archive->AddValue(tag, parent, action.mParameterCount);
+                    for (int i = 0; i < action.mParameterCount && parameters >= 0; ++i)
+                    {
+                        io.archive->AddValue(kPARA, parameters,
+                                             action.mParameters[static_cast<size_t>(i)].SerializeToInfo());
+                    }
+                    return parameters;
+                })
+            .Reads(
+                [](Self& action, const Row&, const SettingIO& io, int index)
+                {
+                    action.mParameters.fill(ValueReference());
+                    int32_t count = 0;
+                    io.archive->ReadValue(index, count);
+                    count = std::clamp(count, 0, static_cast<int32_t>(kMaxParameters));
+                    const int stored = index >= 0 ? io.archive->GetChildCount(index) : 0;
+                    count = std::min(count, stored);
+                    for (int i = 0; i < count; ++i)
+                    {
+                        ValueReference::Info parameter;
+                        if (io.archive->ReadValue(io.archive->GetChildID(index, i), parameter))
+                        {
+                            action.mParameters[static_cast<size_t>(i)].DeserializeFromInfo(parameter, io.pool);
+                        }
+                    }
+                    action.mParameterCount = count;
+                })
+            .Shows(
+                [](const Self& action, const Row& self, FieldInstance& field, int)
+                {
+                    if (field.value.entries == nullptr)
+                    {
+                        return;
+                    }
+                    field.entryCount = std::min(action.mParameterCount, field.entryCapacity);
+                    for (int i = 0; i < field.entryCount; ++i)
+                    {
+                        action.mParameters[static_cast<size_t>(i)].InitFieldInstance(&field.value.entries[i],
+                                                                                     &self.field);
+                    }
+                })
+            .Applies(
+                [](Self& action, const Row& self, const FieldInstance& field, int pool)
+                {
+                    const int count =
+                        field.value.entries != nullptr ? std::clamp(field.entryCount, 0, kMaxParameters) : 0;
+                    for (int i = 0; i < count; ++i)
+                    {
+                        action.mParameters[static_cast<size_t>(i)].UpdateByFieldInstance(&field.value.entries[i],
+                                                                                         &self.field, pool);
+                    }
+                    for (int i = count; i < kMaxParameters; ++i)
+                    {
+                        action.mParameters[static_cast<size_t>(i)] = ValueReference();
+                    }
+                    action.mParameterCount = count;
+                }),
+        // Offered without the monitor's own proxy variables (value mode 3).
+        SettingOfForm<&CurrentForm, &Self::mReturnValue>(kRTRN)
+            .Shown("Return value variable", FieldType::Float)
+            .When(kVALS, kOn)
+            .WrittenAt(6)
+            .Shows(
+                [](const Self& action, const Row& self, FieldInstance& field, int)
+                {
+                    action.mReturnValue.InitFieldInstance(&field, &self.field);
+                    field.valueMode = 3;
+                }),
+        // The older record: the target's reference value as the entry's data and nothing else; it neither
+        // waited nor sent values. The return variable and the error flag stay as they are.
+        CustomSetting<Self>(kSettingPayload)
+            .Reads(
+                [](Self& action, const Row&, const SettingIO& io, int entry)
+                {
+                    if (CurrentForm(io))
+                    {
+                        return;
+                    }
+                    uint64_t value = 0;
+                    io.archive->ReadValue(entry, value);
+                    action.mTarget->SetValue(value);
+                    action.mWait = 0;
+                    action.mSendContext = 0;
+                    action.mSendValues = 0;
+                    action.mTriggerType = 0;
+                    action.mSearchScope = 0;
+                    action.mParameterCount = 0;
+                }),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Send Trigger", "Sends a trigger message to a target object.", 2, 5)),
+        rows);
+    return table;
+}
 
 void SendTriggerAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mWait = 0;
-    mWaited.clear();
-    mSendContext = 0;
-    mSendValues = 0;
-    mTriggerType = 0;
     mTriggerName = StringObject::CreateFromCString("", GetPool());
-    mSearchScope = 0;
-    mParameters.fill(ValueReference());
-    mParameterCount = 0;
-    mReturnValue = ValueReference(0.0);
-    mLogError = 1;
-    mReceiverFound = 0;
     mResolvedName = StringObject::CreateFromCString("", GetPool());
+    ActionKind::Init();
+    mWaited.clear();
+    mReceiverFound = 0;
     mNameResolved = false;
-    MakeFields(sDescription);
 #if TVR_EDITOR_BUILD
     // The editor's picker for the return variable leaves out the monitor's own proxy variables.
-    if (FieldInstance* ret = FindField(FieldsForInfo(false), sDescription, kRTRN))
+    if (FieldInstance* ret = FindField(FieldsForInfo(false), *Settings().Description(), kRTRN))
     {
         ret->valueMode = 3;
     }
@@ -350,166 +476,6 @@ void SendTriggerAction::Update()
                                  [](const Handle<ActionSequence>& sequence)
                                  { return !sequence.Valid() || sequence->GetCurrentIndex() < 0; }),
                   mWaited.end());
-}
-
-FieldInstance* SendTriggerAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kWAIT)->value.boolean = mWait != 0;
-    FindField(fields, sDescription, kSTAN)->value.integer = mTriggerType;
-    FindField(fields, sDescription, kSETO)->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
-    FindField(fields, sDescription, kTGNM)->value.text = mTriggerName->CString();
-    FindField(fields, sDescription, kSRCH)->value.integer = mSearchScope;
-    FindField(fields, sDescription, kVALS)->value.boolean = mSendValues != 0;
-    FindField(fields, sDescription, kCNTX)->value.boolean = mSendContext != 0;
-    FindField(fields, sDescription, kEROR)->value.boolean = mLogError != 0;
-    FieldInstance* parameters = FindField(fields, sDescription, kPARM);
-    if (parameters->value.entries != nullptr)
-    {
-        parameters->entryCount = std::min(mParameterCount, parameters->entryCapacity);
-        for (int i = 0; i < parameters->entryCount; ++i)
-        {
-            mParameters[static_cast<size_t>(i)].InitFieldInstance(&parameters->value.entries[i], Info(kPARM));
-        }
-    }
-    FieldInstance* ret = FindField(fields, sDescription, kRTRN);
-    mReturnValue.InitFieldInstance(ret, Info(kRTRN));
-    ret->valueMode = 3;
-    return FieldsForInfo(duplicate);
-}
-
-void SendTriggerAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    mWait = FindField(fields, sDescription, kWAIT)->value.boolean ? 1 : 0;
-    mTriggerType = FindField(fields, sDescription, kSTAN)->value.integer;
-    SetGameObjectReferenceFromObjectID(mTarget, FindField(fields, sDescription, kSETO)->value.objectID);
-    SetTriggerName(FindField(fields, sDescription, kTGNM)->value.text);
-    mSearchScope = FindField(fields, sDescription, kSRCH)->value.integer;
-    mSendValues = FindField(fields, sDescription, kVALS)->value.boolean ? 1 : 0;
-    mSendContext = FindField(fields, sDescription, kCNTX)->value.boolean ? 1 : 0;
-    mLogError = FindField(fields, sDescription, kEROR)->value.boolean ? 1 : 0;
-    const FieldInstance* parameters = FindField(fields, sDescription, kPARM);
-    const int count = parameters->value.entries != nullptr ? std::clamp(parameters->entryCount, 0, kMaxParameters) : 0;
-    for (int i = 0; i < count; ++i)
-    {
-        mParameters[static_cast<size_t>(i)].UpdateByFieldInstance(&parameters->value.entries[i], Info(kPARM), pool);
-    }
-    for (int i = count; i < kMaxParameters; ++i)
-    {
-        mParameters[static_cast<size_t>(i)] = ValueReference();
-    }
-    mParameterCount = count;
-    mReturnValue.UpdateByFieldInstance(FindField(fields, sDescription, kRTRN), Info(kRTRN), pool);
-}
-
-void SendTriggerAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    archive->AddValue(kTARG, entry, mTarget.Valid() ? mTarget->GetValue() : uint64_t(0));
-    archive->AddValue(kWAIT, entry, mWait);
-    archive->AddValue(kCNTX, entry, mSendContext);
-    archive->AddValue(kVALS, entry, mSendValues);
-    archive->AddValue(kSTAN, entry, mTriggerType);
-    archive->AddValue(kSRCH, entry, mSearchScope);
-    archive->AddValue(kRTRN, entry, mReturnValue.SerializeToInfo());
-    archive->AddValue(kEROR, entry, mLogError);
-    const int parameters = archive->AddValue(kPARM, entry, mParameterCount);
-    for (int i = 0; i < mParameterCount && parameters >= 0; ++i)
-    {
-        archive->AddValue(kPARA, parameters, mParameters[static_cast<size_t>(i)].SerializeToInfo());
-    }
-    if (mTriggerName.Valid() && mTriggerName->Length() > 0)
-    {
-        archive->Add(kTGNM, entry, mTriggerName->CString(), static_cast<size_t>(mTriggerName->Length()) + 1, true);
-    }
-}
-
-void SendTriggerAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    auto child = [&](int32_t type) { return archive->FindChildIDByType(type, entry); };
-    auto bit = [&](int32_t type, uint8_t fallback)
-    {
-        uint8_t value = fallback;
-        archive->ReadValue(child(type), value);
-        return static_cast<uint8_t>(value & 1u);
-    };
-    mParameters.fill(ValueReference());
-    mTriggerName->Set("");
-    const int target = child(kTARG);
-    if (target < 0 && archive->GetChildCount(entry) == 0)
-    {
-        // The older layout: no children, the target's reference value is the entry's own payload.
-        uint64_t value = 0;
-        archive->ReadValue(entry, value);
-        mTarget->SetValue(value);
-        mWait = 0;
-        mSendContext = 0;
-        mSendValues = 0;
-        mTriggerType = 0;
-        mSearchScope = 0;
-        mParameterCount = 0;
-        return;
-    }
-    uint64_t value = 0;
-    archive->ReadValue(target, value);
-    mTarget->SetValue(value);
-    mWait = bit(kWAIT, 0);
-    mSendContext = bit(kCNTX, 0);
-    mLogError = bit(kEROR, 1);
-    uint8_t values = mSendContext;
-    archive->ReadValue(child(kVALS), values);
-    mSendValues = values;
-    mTriggerType = 0;
-    archive->ReadValue(child(kSTAN), mTriggerType);
-    mSearchScope = 0;
-    archive->ReadValue(child(kSRCH), mSearchScope);
-    ValueReference::Info info;
-    if (archive->ReadValue(child(kRTRN), info))
-    {
-        mReturnValue.DeserializeFromInfo(info, pool);
-    }
-    else
-    {
-        mReturnValue = ValueReference(0.0);
-    }
-    int32_t count = 0;
-    const int parameters = child(kPARM);
-    archive->ReadValue(parameters, count);
-    count = std::clamp(count, 0, static_cast<int32_t>(kMaxParameters));
-    const int stored = parameters >= 0 ? archive->GetChildCount(parameters) : 0;
-    count = std::min(count, stored);
-    for (int i = 0; i < count; ++i)
-    {
-        ValueReference::Info parameter;
-        if (archive->ReadValue(archive->GetChildID(parameters, i), parameter))
-        {
-            mParameters[static_cast<size_t>(i)].DeserializeFromInfo(parameter, pool);
-        }
-    }
-    mParameterCount = count;
-    const int name = child(kTGNM);
-    if (name >= 0)
-    {
-        archive->ReadString(name, mTriggerName);
-    }
 }
 
 Handle<StringObject> SendTriggerAction::GetSummary()

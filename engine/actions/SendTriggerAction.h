@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 #include "engine/sequence/ActionMonitor.h"
 
 #include <array>
@@ -17,14 +16,12 @@ class ActionSequence;
 // sequences its Action Libraries hold under a name (named trigger), optionally also on its parents and
 // descendants. Can pass parameters, the caller's context and a return variable, and wait for what it
 // started.
-class SendTriggerAction : public Action
+class SendTriggerAction : public ActionKind<SendTriggerAction, MakeTypeID("SDTG")>
 {
 public:
-    SendTriggerAction();
-
     static constexpr int kMaxParameters = ActionMonitor::kParameterCount;
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SendTriggerAction>(pool); }
+    static const SettingTable<SendTriggerAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -32,10 +29,6 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override { return mWaited.empty(); }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     // Starts one receiver sequence (a running one is left alone and reported).

@@ -29,16 +29,8 @@ constexpr int32_t kANSL = MakeTypeID("ANSL");
 
 const int32_t kIfSetFrame[] = {0};
 const int32_t kIfSetTime[] = {6};
-const FieldInfo kFields[] = {
-    MakeField(kSETO, "Target object", FieldType::ObjectReference),
-    MakeField(kANLP, "Animation Command", FieldType::StringList, sAnimCommandNames, 8),
-    MakeField(kSEAF, "Frame", FieldType::Integer, nullptr, 0, kANLP, kIfSetFrame, 1),
-    MakeField(kSEAT, "Time", FieldType::Float, nullptr, 0, kANLP, kIfSetTime, 1),
-    MakeField(kANSL, "Clip", FieldType::DynamicStringList),
-};
-const StructDescription sDescription = {kType, "Control Animation Action", "Allows animations to be controlled.", 5,
-                                        kFields};
-const ActionDescription sInfo = {1, &sDescription, 1};
+// The current record names its target as a child entry; the older one held target and frame in its data.
+constexpr auto kCurrentForm = &RecordHolds<kSETO>;
 
 void CommandSprite(FrameAnimationComponent& sprite, uint32_t command, int32_t clip, int32_t frame, float time)
 {
@@ -169,18 +161,65 @@ void CommandParticles(ParticleComponent& particles, uint32_t command)
 }
 } // namespace
 
-SetAnimationFrameAction::SetAnimationFrameAction() : Action(kType, sInfo) {}
+const SettingTable<SetAnimationFrameAction>& SetAnimationFrameAction::Settings()
+{
+    using Self = SetAnimationFrameAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        SettingOfForm<kCurrentForm, &Self::mTarget>(kSETO).Shown("Target object", FieldType::ObjectReference),
+        // A record without the command sets a frame.
+        SettingOfForm<kCurrentForm, &Self::mCommand, SetFrame>(kANLP, Play)
+            .Choices("Animation Command", sAnimCommandNames),
+        SettingOfForm<kCurrentForm, &Self::mFrame>(kSEAF).Shown("Frame", FieldType::Integer).When(kANLP, kIfSetFrame),
+        SettingOfForm<kCurrentForm, &Self::mTime>(kSEAT)
+            .Shown("Time", FieldType::Float)
+            .When(kANLP, kIfSetTime)
+            .WrittenAt(1),
+        // Shown among the clip names GetInfo gathered: none (-1) without them, the first for "any clip" (-1).
+        SettingOfForm<kCurrentForm, &Self::mClip>(kANSL, -1)
+            .Shown("Clip", FieldType::DynamicStringList)
+            .Shows(
+                [](const Self& action, const Row&, FieldInstance& field, int)
+                {
+                    const std::vector<const char*>& names = action.mClipNames;
+                    field.dynamicChoices = names.empty() ? nullptr : names.data();
+                    field.dynamicChoicesSize = static_cast<int32_t>(names.size() * sizeof(const char*));
+                    field.value.integer = names.empty() ? -1 : (action.mClip == -1 ? 0 : action.mClip);
+                }),
+        // The older 24-byte record: the target, then the frame. A record too short for both is not read.
+        CustomSetting<Self>(kSettingPayload)
+            .Reads(
+                [](Self& action, const Row&, const SettingIO& io, int entry)
+                {
+                    uint64_t target = 0;
+                    ValueReference::Info frame;
+                    if (kCurrentForm(io) || !io.archive->ReadValue(entry, target, 0) ||
+                        !io.archive->ReadValue(entry, frame, 8))
+                    {
+                        return;
+                    }
+                    if (action.mTarget.Valid())
+                    {
+                        action.mTarget->SetValue(target);
+                    }
+                    action.mFrame.DeserializeFromInfo(frame, io.pool);
+                    action.mCommand = SetFrame;
+                    action.mTime = ValueReference(0.0);
+                }),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(
+            ActionFacts(kType, "Control Animation Action", "Allows animations to be controlled.", 1, 1)),
+        rows);
+    return table;
+}
 
 void SetAnimationFrameAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mFrame = ValueReference(0.0);
-    mTime = ValueReference(0.0);
-    mCommand = Play;
-    mClip = -1;
+    ActionKind::Init();
     mClipNames.clear();
     mClipNameStore.clear();
-    MakeFields(sDescription);
 }
 
 void SetAnimationFrameAction::Run()
@@ -224,128 +263,33 @@ void SetAnimationFrameAction::Run()
 
 FieldInstance* SetAnimationFrameAction::GetInfo(bool duplicate)
 {
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
+    if (FieldsForInfo(false) != nullptr)
     {
-        return nullptr;
+        RefreshClipNames();
     }
-    if (FieldInstance* target = FindField(fields, sDescription, kSETO))
-    {
-        target->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
-    }
-    if (FieldInstance* command = FindField(fields, sDescription, kANLP))
-    {
-        command->value.integer = static_cast<int32_t>(mCommand);
-    }
-    if (FieldInstance* frame = FindField(fields, sDescription, kSEAF))
-    {
-        mFrame.InitFieldInstance(frame, &kFields[2]);
-    }
-    if (FieldInstance* time = FindField(fields, sDescription, kSEAT))
-    {
-        mTime.InitFieldInstance(time, &kFields[3]);
-    }
+    return ActionKind::GetInfo(duplicate);
+}
+
+void SetAnimationFrameAction::RefreshClipNames()
+{
     mClipNames.clear();
     mClipNameStore.clear();
     Handle<GameObject> object =
         mTarget.Valid() && mTarget->GetValue() != 0 ? ResolveGameObjectReference(mTarget) : Handle<GameObject>();
     Handle<FrameAnimationComponent> sprite =
         object.Valid() ? object->GetComponent<FrameAnimationComponent>() : Handle<FrameAnimationComponent>();
-    if (sprite.Valid())
-    {
-        for (const FrameAnimationComponent::Sequence& sequence : sprite->GetSequences())
-        {
-            mClipNameStore.emplace_back(sequence.name.Valid() ? sequence.name->CString() : "");
-        }
-        for (const std::string& name : mClipNameStore)
-        {
-            mClipNames.push_back(name.c_str());
-        }
-    }
-    if (FieldInstance* clip = FindField(fields, sDescription, kANSL))
-    {
-        clip->dynamicChoices = mClipNames.empty() ? nullptr : mClipNames.data();
-        clip->dynamicChoicesSize = static_cast<int32_t>(mClipNames.size() * sizeof(const char*));
-        clip->value.integer = mClipNames.empty() ? -1 : (mClip == -1 ? 0 : mClip);
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void SetAnimationFrameAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
+    if (!sprite.Valid())
     {
         return;
     }
-    const int pool = GetPool();
-    if (const FieldInstance* target = FindField(fields, sDescription, kSETO))
+    for (const FrameAnimationComponent::Sequence& sequence : sprite->GetSequences())
     {
-        SetGameObjectReferenceFromObjectID(mTarget, target->value.objectID);
+        mClipNameStore.emplace_back(sequence.name.Valid() ? sequence.name->CString() : "");
     }
-    if (const FieldInstance* frame = FindField(fields, sDescription, kSEAF))
+    for (const std::string& name : mClipNameStore)
     {
-        mFrame.UpdateByFieldInstance(frame, &kFields[2], pool);
+        mClipNames.push_back(name.c_str());
     }
-    if (const FieldInstance* time = FindField(fields, sDescription, kSEAT))
-    {
-        mTime.UpdateByFieldInstance(time, &kFields[3], pool);
-    }
-    if (const FieldInstance* command = FindField(fields, sDescription, kANLP))
-    {
-        mCommand = static_cast<uint32_t>(command->value.integer);
-    }
-    if (const FieldInstance* clip = FindField(fields, sDescription, kANSL))
-    {
-        mClip = clip->value.integer;
-    }
-}
-
-void SetAnimationFrameAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    AddChildObjectReference(a, entry, kSETO, mTarget);
-    a.AddValue(kANLP, entry, mCommand);
-    AddChildValueReference(a, entry, kSEAF, mFrame);
-    a.AddValue(kANSL, entry, mClip);
-    AddChildValueReference(a, entry, kSEAT, mTime);
-}
-
-void SetAnimationFrameAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const Archive& a = *archive.Get();
-    const int pool = GetPool();
-    if (a.FindChildIDByType(kSETO, entry) >= 0)
-    {
-        ReadChildObjectReference(a, entry, kSETO, mTarget);
-        mCommand = static_cast<uint32_t>(ReadChildInt32(a, entry, kANLP, SetFrame));
-        ReadChildValueReference(a, entry, kSEAF, mFrame, pool);
-        mClip = ReadChildInt32(a, entry, kANSL, -1);
-        ReadChildValueReference(a, entry, kSEAT, mTime, pool);
-        return;
-    }
-    // The older 24-byte record: the target, then the frame. A record too short for both is not read.
-    uint64_t target = 0;
-    ValueReference::Info frame;
-    if (!a.ReadValue(entry, target, 0) || !a.ReadValue(entry, frame, 8))
-    {
-        return;
-    }
-    if (mTarget.Valid())
-    {
-        mTarget->SetValue(target);
-    }
-    mFrame.DeserializeFromInfo(frame, pool);
-    mCommand = SetFrame;
-    mTime = ValueReference(0.0);
 }
 
 Handle<StringObject> SetAnimationFrameAction::GetSummary()

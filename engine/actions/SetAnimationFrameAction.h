@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 #include <string>
@@ -15,13 +14,9 @@ extern const char* const sAnimCommandNames[8];
 
 // Sends one playback command to every sprite animation, flipbook, animation and particle emitter of the
 // target object, in component order; sprite-animation commands may name a clip (a sequence).
-class SetAnimationFrameAction : public Action
+class SetAnimationFrameAction : public ActionKind<SetAnimationFrameAction, MakeTypeID("STAF")>
 {
 public:
-    SetAnimationFrameAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetAnimationFrameAction>(pool); }
-
     enum Command : uint32_t
     {
         SetFrame = 0,
@@ -34,16 +29,16 @@ public:
         PlayIfNotAlreadyPlaying = 7,
     };
 
+    static const SettingTable<SetAnimationFrameAction>& Settings();
+
     void Init() override;
     void Run() override;
     void Update() override {}
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
+    // Offers the clips of the target's first sprite animation.
     FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<GameObjectReference>& GetTarget() const { return mTarget; }
@@ -57,6 +52,8 @@ public:
     const std::vector<const char*>& GetClipNames() const { return mClipNames; }
 
 private:
+    void RefreshClipNames();
+
     Handle<GameObjectReference> mTarget;
     ValueReference mFrame;
     ValueReference mTime;

@@ -24,15 +24,6 @@ constexpr int32_t kLRPT = MakeTypeID("LRPT");
 
 const char* const kChanges[] = {"Move Target in front of Reference", "Move Target behind Reference"};
 
-const FieldInfo kFields[] = {
-    MakeField(kTARG, "Target object or group", FieldType::ObjectReference),
-    MakeField(kLREF, "Reference object or group", FieldType::ObjectReference),
-    MakeField(kLYTP, "Layer change", FieldType::StringList, kChanges, 2),
-};
-const StructDescription sDescription = {kType, "Set Layer",
-                                        "Moves an object in front or behind another reference object.", 3, kFields};
-const ActionDescription sInfo = {1, &sDescription, 3};
-
 bool IsThisLayerFolder(const Handle<GameObjectReference>& reference)
 {
     return reference.Valid() &&
@@ -79,9 +70,58 @@ void TakeSide(const FieldInstance* field, const Handle<GameObjectReference>& ref
         kind = SetLayerAction::ObjectKind;
     }
 }
+
+using Row = SettingRow<SetLayerAction>;
+
+// One side of the move as its field: the object reference, with the folder path and the kind beside it.
+template <auto Reference, auto Path, auto SideKind> Row SideSetting(int32_t tag, const char* label)
+{
+    return Setting<Reference>(tag)
+        .Shown(label, FieldType::ObjectReference)
+        .Shows([](const SetLayerAction& action, const Row&, FieldInstance& field, int pool)
+               { ShowSide(&field, action.*Reference, action.*Path, action.*SideKind, pool); })
+        .Applies(
+            [](SetLayerAction& action, const Row&, const FieldInstance& field, int pool)
+            {
+                Handle<StringObject>& path = action.*Path;
+                TakeSide(&field, action.*Reference, path, action.*SideKind, pool);
+            });
+}
+
+// A side's folder path: written only when set; read, without the layer-folder icon, only when the record
+// holds a terminated text (otherwise the path stays as it is).
+template <auto Path> Row FolderPathSetting(int32_t tag)
+{
+    return NonEmptyTextSetting<Path>(tag).Reads(
+        [](SetLayerAction& action, const Row&, const SettingIO& io, int index)
+        {
+            if (const char* path = io.archive->GetString(index))
+            {
+                SetText(action.*Path, SkipLayerFolderIconPrefix(path), io.pool);
+            }
+        });
+}
 } // namespace
 
-SetLayerAction::SetLayerAction() : Action(kType, sInfo) {}
+const SettingTable<SetLayerAction>& SetLayerAction::Settings()
+{
+    static const Row rows[] = {
+        SideSetting<&SetLayerAction::mTarget, &SetLayerAction::mTargetPath, &SetLayerAction::mTargetKind>(
+            kTARG, "Target object or group"),
+        SideSetting<&SetLayerAction::mReference, &SetLayerAction::mReferencePath, &SetLayerAction::mReferenceKind>(
+            kLREF, "Reference object or group"),
+        Setting<&SetLayerAction::mLayerChange>(kLYTP).Choices("Layer change", kChanges).WrittenAt(2),
+        Setting<&SetLayerAction::mTargetKind>(kTATP, ObjectKind).WrittenAt(1),
+        Setting<&SetLayerAction::mReferenceKind>(kLRTP, ObjectKind).WrittenAt(1),
+        FolderPathSetting<&SetLayerAction::mTargetPath>(kTAPT).WrittenAt(3),
+        FolderPathSetting<&SetLayerAction::mReferencePath>(kLRPT).WrittenAt(3),
+    };
+    static const SettingTable<SetLayerAction> table(
+        WithoutResetBeforeRead(
+            ActionFacts(kType, "Set Layer", "Moves an object in front or behind another reference object.", 1, 3)),
+        rows);
+    return table;
+}
 
 void SetLayerAction::Init()
 {
@@ -90,7 +130,7 @@ void SetLayerAction::Init()
     mReference = GameObjectReference::CreateMonitoredReference(0, pool);
     mTargetPath = StringObject::CreateFromCString("", pool);
     mReferencePath = StringObject::CreateFromCString("", pool);
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void SetLayerAction::SetTargetFolder(const char* path)
@@ -135,75 +175,6 @@ void SetLayerAction::Run()
     if (scene.Valid())
     {
         scene->MoveLayer(mTargetPath, targetID, mReferencePath, referenceID, mLayerChange == 1);
-    }
-}
-
-FieldInstance* SetLayerAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    const int pool = GetPool();
-    ShowSide(FindField(fields, sDescription, kTARG), mTarget, mTargetPath, mTargetKind, pool);
-    ShowSide(FindField(fields, sDescription, kLREF), mReference, mReferencePath, mReferenceKind, pool);
-    if (FieldInstance* change = FindField(fields, sDescription, kLYTP))
-    {
-        change->value.integer = mLayerChange;
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void SetLayerAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    TakeSide(FindField(fields, sDescription, kTARG), mTarget, mTargetPath, mTargetKind, pool);
-    TakeSide(FindField(fields, sDescription, kLREF), mReference, mReferencePath, mReferenceKind, pool);
-    mLayerChange = FindField(fields, sDescription, kLYTP)->value.integer;
-}
-
-void SetLayerAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
-    AddChildObjectReference(*archive.Get(), entry, kLREF, mReference);
-    archive->AddValue(kTATP, entry, mTargetKind);
-    archive->AddValue(kLRTP, entry, mReferenceKind);
-    archive->AddValue(kLYTP, entry, mLayerChange);
-    if (HasText(mTargetPath))
-    {
-        WriteTextChild(archive, kTAPT, entry, mTargetPath);
-    }
-    if (HasText(mReferencePath))
-    {
-        WriteTextChild(archive, kLRPT, entry, mReferencePath);
-    }
-}
-
-void SetLayerAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    ReadChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
-    ReadChildObjectReference(*archive.Get(), entry, kLREF, mReference);
-    mTargetKind = ReadChildInt32(*archive.Get(), entry, kTATP, 0);
-    mReferenceKind = ReadChildInt32(*archive.Get(), entry, kLRTP, 0);
-    mLayerChange = ReadChildInt32(*archive.Get(), entry, kLYTP, 0);
-    if (const char* path = ReadTextChild(archive, kTAPT, entry))
-    {
-        SetText(mTargetPath, SkipLayerFolderIconPrefix(path), pool);
-    }
-    if (const char* path = ReadTextChild(archive, kLRPT, entry))
-    {
-        SetText(mReferencePath, SkipLayerFolderIconPrefix(path), pool);
     }
 }
 

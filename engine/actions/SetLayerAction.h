@@ -1,20 +1,15 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
 namespace Tvr
 {
 // Moves an object or a whole layer folder directly in front of or behind another object or folder.
-class SetLayerAction : public Action
+class SetLayerAction : public ActionKind<SetLayerAction, MakeTypeID("ATSL")>
 {
 public:
-    SetLayerAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetLayerAction>(pool); }
-
     // What a reference field designates: an object, or a layer folder by its path.
     enum Kind : int32_t
     {
@@ -22,16 +17,14 @@ public:
         FolderKind = 1,
     };
 
+    static const SettingTable<SetLayerAction>& Settings();
+
     void Init() override;
     void Run() override;
     void Update() override {}
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<GameObjectReference>& GetTarget() const { return mTarget; }

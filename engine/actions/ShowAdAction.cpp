@@ -1,7 +1,5 @@
 #include "engine/actions/ShowAdAction.h"
 
-#include "engine/sequence/ActionValues.h"
-
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -10,9 +8,6 @@
 #include "engine/game/Platform.h"
 #include "engine/sequence/ActionMonitor.h"
 #include "engine/sequence/ActionSequence.h"
-
-#include <cstring>
-#include <string>
 
 namespace Tvr
 {
@@ -23,17 +18,6 @@ constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypePLMT = MakeTypeID("PLMT");
 constexpr int32_t kTypeRWRD = MakeTypeID("RWRD");
 constexpr int32_t kTypeELSE = MakeTypeID("ELSE");
-constexpr int32_t kTypeATSQ = MakeTypeID("ATSQ");
-
-const FieldInfo kFields[] = {
-    MakeField(kTypeWAIT, "", FieldType::Boolean),
-    MakeField(kTypePLMT, "Ad placement name", FieldType::String),
-    MakeField(kTypeRWRD, "Action to run on reward", FieldType::ActionObject),
-    MakeField(kTypeELSE, "Action to on cancel or error", FieldType::ActionObject),
-};
-const StructDescription sDescription = {
-    kType, "Show Ad", "Shows a video ad and runs a reward action, if fully viewed by the user.", 4, kFields};
-const ActionDescription sInfo = {2, &sDescription, 8};
 
 bool Idle(const Handle<ActionSequence>& sequence)
 {
@@ -41,18 +25,35 @@ bool Idle(const Handle<ActionSequence>& sequence)
 }
 } // namespace
 
-ShowAdAction::ShowAdAction() : Action(kType, sInfo) {}
+const SettingTable<ShowAdAction>& ShowAdAction::Settings()
+{
+    static const SettingRow<ShowAdAction> rows[] = {
+        // A record without the flag does not wait.
+        SettingMissingAs<&ShowAdAction::mWait, 0>(kTypeWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        NonEmptyTextSetting<&ShowAdAction::mPlacement>(kTypePLMT)
+            .Shown("Ad placement name", FieldType::String)
+            .Flags(kSettingKeepWhenMissing),
+        MarkedSequenceSetting<&ShowAdAction::mReward>(kTypeRWRD).Shown("Action to run on reward",
+                                                                       FieldType::ActionObject),
+        MarkedSequenceSetting<&ShowAdAction::mCancel>(kTypeELSE).Shown("Action to on cancel or error",
+                                                                       FieldType::ActionObject),
+    };
+    static const SettingTable<ShowAdAction> table(
+        WithoutResetBeforeRead(ActionFacts(
+            kType, "Show Ad", "Shows a video ad and runs a reward action, if fully viewed by the user.", 2, 8)),
+        rows);
+    return table;
+}
 
 void ShowAdAction::Init()
 {
     mReward = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
     mCancel = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
     mPlacement = StringObject::CreateFromCString("", GetPool());
-    mWait = 1;
+    ActionKind::Init();
     mShowing = 0;
     mResultPending = 0;
     mRewarded = 0;
-    MakeFields(sDescription);
 }
 
 void ShowAdAction::SetPlacement(const char* placement)
@@ -129,105 +130,6 @@ bool ShowAdAction::Complete()
         return false;
     }
     return Idle(mReward) && Idle(mCancel);
-}
-
-FieldInstance* ShowAdAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        wait->value.boolean = mWait != 0;
-    }
-    if (FieldInstance* placement = FindField(fields, sDescription, kTypePLMT))
-    {
-        placement->value.text = mPlacement->CString();
-    }
-    if (FieldInstance* reward = FindField(fields, sDescription, kTypeRWRD))
-    {
-        reward->value.identifier = mReward.Valid() ? mReward->GetUniqueID() : 0;
-    }
-    if (FieldInstance* cancel = FindField(fields, sDescription, kTypeELSE))
-    {
-        cancel->value.identifier = mCancel.Valid() ? mCancel->GetUniqueID() : 0;
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void ShowAdAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        mWait = wait->value.boolean ? 1 : 0;
-    }
-    if (const FieldInstance* placement = FindField(fields, sDescription, kTypePLMT))
-    {
-        SetPlacement(placement->value.text);
-    }
-}
-
-void ShowAdAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
-{
-    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
-    if (entry < 0)
-    {
-        return;
-    }
-    const char* placement = mPlacement.Valid() ? mPlacement->CString() : "";
-    if (*placement != '\0')
-    {
-        archive->Add(kTypePLMT, entry, placement, std::strlen(placement) + 1, true);
-    }
-    const int reward = archive->AddValue(kTypeRWRD, entry, uint8_t{0});
-    if (reward >= 0 && mReward.Valid())
-    {
-        mReward->Serialize(archive, reward, playerForm);
-    }
-    const int cancel = archive->AddValue(kTypeELSE, entry, uint8_t{0});
-    if (cancel >= 0 && mCancel.Valid())
-    {
-        mCancel->Serialize(archive, cancel, playerForm);
-    }
-}
-
-void ShowAdAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    uint8_t wait = 0;
-    mWait = archive->ReadValue(archive->FindChildIDByType(kTypeWAIT, entry), wait) ? (wait & 1) : 0;
-    const int placement = archive->FindChildIDByType(kTypePLMT, entry);
-    if (placement >= 0)
-    {
-        std::string text;
-        if (archive->ReadString(placement, text))
-        {
-            SetPlacement(text.c_str());
-        }
-    }
-    const int reward = archive->FindChildIDByType(kTypeRWRD, entry);
-    if (reward >= 0 && mReward.Valid())
-    {
-        const int sequence = archive->FindChildIDByType(kTypeATSQ, reward);
-        if (sequence >= 0)
-        {
-            mReward->Deserialize(archive, sequence);
-        }
-    }
-    const int cancel = archive->FindChildIDByType(kTypeELSE, entry);
-    if (cancel >= 0 && mCancel.Valid())
-    {
-        const int sequence = archive->FindChildIDByType(kTypeATSQ, cancel);
-        if (sequence >= 0)
-        {
-            mCancel->Deserialize(archive, sequence);
-        }
-    }
 }
 
 Handle<StringObject> ShowAdAction::GetSummary()

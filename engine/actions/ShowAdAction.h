@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -12,12 +11,10 @@ class ActionSequence;
 // Asks the platform to show a video ad, then runs the reward sequence when it was watched to the end and
 // the cancel sequence otherwise. The platform may answer at once or much later, possibly after the action
 // is gone, so its callback carries only the action's unique identifier.
-class ShowAdAction : public Action
+class ShowAdAction : public ActionKind<ShowAdAction, MakeTypeID("ATSA")>
 {
 public:
-    ShowAdAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<ShowAdAction>(pool); }
+    static const SettingTable<ShowAdAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -25,10 +22,6 @@ public:
     bool Blocking() override { return mWait != 0 || mShowing != 0; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     // The platform's ad callback; userData is a heap cell holding the action's unique identifier, freed

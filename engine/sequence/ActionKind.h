@@ -190,4 +190,76 @@ constexpr SettingRow<Kind> ActionSequencesSetting(int32_t tag)
     };
     return row;
 }
+
+/* [SECTION] Sub-sequences found by their own tag, kept when a record has none */
+
+namespace ActionKindDetail
+{
+// The tag every sequence's own entry carries.
+constexpr int32_t kSequenceTag = MakeTypeID("ATSQ");
+
+// Reads the sequence from the first child of parent with the sequence's tag, making the sequence first when
+// the kind has none; without such a child (or with parent -1) the sequence stays as it is.
+inline void ReadTaggedSequence(const SettingIO& io, int parent, Handle<ActionSequence>& sequence)
+{
+    const int child = parent >= 0 ? io.archive->FindChildIDByType(kSequenceTag, parent) : -1;
+    if (child < 0)
+    {
+        return;
+    }
+    if (!sequence.Valid())
+    {
+        sequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(io.pool));
+    }
+    sequence->Deserialize(io.archive, child);
+}
+} // namespace ActionKindDetail
+
+// A sub-sequence written straight under the kind's entry as its own tree and read back from the first child
+// with the sequence's tag; a record without one keeps the sequence. Shown as an action field when given one.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> TaggedSequenceSetting()
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row = CustomSetting<Kind>(ActionKindDetail::kSequenceTag);
+    row.write = [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t) -> int
+    {
+        if (!(kind.*Member).Valid())
+        {
+            return -1;
+        }
+        (kind.*Member)->Serialize(io.archive, parent, io.forPlay);
+        return parent;
+    };
+    row.read = [](Kind& kind, const Row&, const SettingIO& io, int)
+    { ActionKindDetail::ReadTaggedSequence(io, io.entry, kind.*Member); };
+    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
+    { field.value.identifier = (kind.*Member).Valid() ? (kind.*Member)->GetUniqueID() : 0; };
+    return row;
+}
+
+// A sub-sequence under a marker entry of its own (one zero byte, written even when the kind has no
+// sequence), read back from the marker's first child with the sequence's tag; a record without the marker
+// or the sequence keeps it. Shown as an action field when given one.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> MarkedSequenceSetting(int32_t tag)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row = TaggedSequenceSetting<Member>();
+    row.tag = tag;
+    row.write = [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t entryTag) -> int
+    {
+        const int marker = io.archive->AddValue(entryTag, parent, uint8_t{0});
+        if (marker >= 0 && (kind.*Member).Valid())
+        {
+            (kind.*Member)->Serialize(io.archive, marker, io.forPlay);
+        }
+        return marker;
+    };
+    row.read = [](Kind& kind, const Row&, const SettingIO& io, int index)
+    { ActionKindDetail::ReadTaggedSequence(io, index, kind.*Member); };
+    return row;
+}
 } // namespace Tvr

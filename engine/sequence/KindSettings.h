@@ -967,4 +967,73 @@ constexpr SettingRow<typename Traits::KindType> SetterTextSetting(int32_t tag)
     return row;
 }
 
+/* [SECTION] Settings of the current record form beside an older one */
+
+// Whether the kind's record holds an entry with that tag: the mark of the current record form of kinds
+// whose older records kept their settings in the entry's own payload.
+template <int32_t Tag> bool RecordHolds(const SettingIO& io)
+{
+    return io.archive->FindChildIDByType(Tag, io.entry) >= 0;
+}
+
+// A setting of the current record form: read as Setting<Member> does (or, given a MissingValue, as
+// SettingMissingAs does) but only from records that InForm, a `bool (*)(const SettingIO&)` such as
+// RecordHolds<Tag>, takes for that form. A record of the older form leaves the member to the row that reads
+// that form (a custom row on the kind's own entry, tagged kSettingPayload, whose hook checks the same).
+template <auto InForm, auto Member, auto... MissingValue>
+constexpr auto SettingOfForm(int32_t tag, double defaultValue = 0.0)
+{
+    using Kind = typename SettingMemberTraits<decltype(Member)>::KindType;
+    using Row = SettingRow<Kind>;
+    static_assert(sizeof...(MissingValue) <= 1, "one value for a missing entry at most");
+    Row row = Setting<Member>(tag, defaultValue);
+    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
+    {
+        if (!InForm(io))
+        {
+            return;
+        }
+        if constexpr (sizeof...(MissingValue) == 0)
+        {
+            Setting<Member>(self.tag).read(kind, self, io, index);
+        }
+        else
+        {
+            SettingMissingAs<Member, MissingValue...>(self.tag).read(kind, self, io, index);
+        }
+    };
+    return row;
+}
+
+/* [SECTION] List references */
+
+// A reference to a list: its 24-byte record (list, source kind, owner object); a missing or short entry
+// reads as no list unless the row keeps the member. Shown as a list field.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> ListReferenceSetting(int32_t tag)
+{
+    using Kind = typename Traits::KindType;
+    using List = typename Traits::ValueType;
+    using Row = SettingRow<Kind>;
+    Row row;
+    row.tag = tag;
+    row.reset = [](Kind& kind, const Row&) { kind.*Member = List(); };
+    row.write = [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t entryTag) -> int
+    { return io.archive->AddValue(entryTag, parent, (kind.*Member).SerializeToInfo()); };
+    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
+    {
+        typename List::Info info{};
+        const bool found = io.archive->ReadValue(index, info);
+        if (found || (self.flags & kSettingKeepWhenMissing) == 0)
+        {
+            (kind.*Member).DeserializeFromInfo(found ? &info : nullptr, io.pool);
+        }
+    };
+    row.show = [](const Kind& kind, const Row& self, FieldInstance& field, int)
+    { (kind.*Member).InitFieldInstance(&field, &self.field); };
+    row.apply = [](Kind& kind, const Row& self, const FieldInstance& field, int pool)
+    { (kind.*Member).UpdateByFieldInstance(&field, &self.field, pool); };
+    return row;
+}
+
 } // namespace Tvr

@@ -1,4 +1,5 @@
 #include "engine/actions/ActionKinds.h"
+#include "engine/actions/CheckKeyAction.h"
 #include "engine/actions/DialogAction.h"
 #include "engine/actions/NetworkAction.h"
 #include "engine/actions/NotesAction.h"
@@ -400,4 +401,40 @@ TEST_F(ActionKindsTest, ACopiedFieldArrayOwnsItsTexts)
 }
 #endif
 } // namespace
+TEST_F(ActionKindsTest, SubSequencesARecordLacksAreKept)
+{
+    Handle<ActionSequence> script = MakeSequence();
+    Handle<ShowAdAction> ad = script->AddAction<ShowAdAction>();
+    Handle<CheckKeyAction> key = script->AddAction<CheckKeyAction>();
+    for (const Handle<ActionSequence>& sub : {ad->GetRewardSequence(), ad->GetCancelSequence(), key->GetSequence()})
+    {
+        sub->AddAction<WaitAction>();
+    }
+    Handle<Archive> archive = NewArchive();
+    // The ad's reward marker holds no sequence and its cancel marker is missing; the key's record has none.
+    const int adEntry = archive->AddValue(MakeTypeID("ATSA"), -1, uint8_t{0});
+    archive->AddValue(MakeTypeID("RWRD"), adEntry, uint8_t{0});
+    const int keyEntry = archive->AddValue(MakeTypeID("ATCK"), -1, uint8_t{0});
+    archive->AddValue(MakeTypeID("CVTV"), keyEntry, int32_t{3});
+    ad->Deserialize(archive, adEntry);
+    key->Deserialize(archive, keyEntry);
+    EXPECT_EQ(ad->GetRewardSequence()->GetActionCount(), 1);
+    EXPECT_EQ(ad->GetCancelSequence()->GetActionCount(), 1);
+    EXPECT_EQ(key->GetSequence()->GetActionCount(), 1);
+    EXPECT_EQ(key->GetKey(), 3);
+
+    // A record that holds them replaces them, the ad's found under its marker after another child.
+    Handle<ActionSequence> empty = MakeSequence();
+    const int rewarded = archive->AddValue(MakeTypeID("ATSA"), -1, uint8_t{0});
+    const int marker = archive->AddValue(MakeTypeID("RWRD"), rewarded, uint8_t{0});
+    archive->AddValue(MakeTypeID("NOTE"), marker, uint8_t{0});
+    empty->Serialize(archive, marker, false);
+    empty->Serialize(archive, keyEntry, false);
+    ad->Deserialize(archive, rewarded);
+    key->Deserialize(archive, keyEntry);
+    EXPECT_EQ(ad->GetRewardSequence()->GetActionCount(), 0);
+    EXPECT_EQ(ad->GetCancelSequence()->GetActionCount(), 1);
+    EXPECT_EQ(key->GetSequence()->GetActionCount(), 0);
+}
+
 } // namespace Tvr::Test
