@@ -180,4 +180,25 @@ bool OpenAddress(const char* url)
 {
     return url != nullptr && SDL_OpenURL(url) == 0;
 }
+
+MessageBoxAnswer ShowYesNoCancel(const char* caption, const char* text)
+{
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "Yes"},
+        {0, 1, "No"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Cancel"},
+    };
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_WARNING;
+    data.title = caption != nullptr ? caption : "";
+    data.message = text != nullptr ? text : "";
+    data.numbuttons = 3;
+    data.buttons = buttons;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0)
+    {
+        return MessageBoxAnswer::Cancel;
+    }
+    return pressed == 0 ? MessageBoxAnswer::Yes : pressed == 1 ? MessageBoxAnswer::No : MessageBoxAnswer::Cancel;
+}
 } // namespace Tvr::HostPlatform
