@@ -13,6 +13,7 @@
 #include "client/render/RenderProgram.h"
 #include "client/render/Texture.h"
 #include "editor/engine_ext/EditorFrame.h"
+#include "editor/engine_ext/EditorScene.h"
 #include "editor/windows/EditorRenderer.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "engine/app/AppRoot.h"
@@ -21,7 +22,6 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/setup/HostInterface.h"
 #include "gpu/Gpu.h"
-#include "platform/EditorEvents.h"
 #include "platform/HostEvents.h"
 #include "platform/HostServices.h"
 
@@ -270,6 +270,10 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
     }
     Log_Debug("Start-up: host hooks");
     FileDescription::sRequestThumbnail = &EditorClient_Windows::RequestThumbnail;
+    // The update feed's thread asks through the main thread's pump, and posts its shutdown request.
+    SetAnsweringShutdownQuestions(true);
+    mUpdateFeed.SetCanShutdownCallback(&ClientCommon_Windows::AskCanShutdown);
+    mUpdateFeed.SetShutdownRequestCallback(&ClientCommon_Windows::PostShutdownRequest);
 
     Log_Debug("Start-up: show window");
     ShowClientWindow();
@@ -300,6 +304,7 @@ void EditorClient_Windows::Update()
         Tvr::LogEventEditorOnly("App_launched");
         mFirstFrame = false;
     }
+    mDoubleClickThisFrame = false;
     HandOverDrops();
     mRenderer->GetRenderSystem().BeginFrame(false);
     if (gInputSystem != nullptr)
@@ -345,7 +350,7 @@ void EditorClient_Windows::Update()
     if (!mActive && mRunning)
     {
         // Minimized: nothing to show, so wait for the desktop rather than spin.
-        Tvr::HostPlatform::WaitForEditorEvent(100);
+        Tvr::HostPlatform::WaitForHostEvent(100);
     }
 }
 
@@ -359,6 +364,9 @@ void EditorClient_Windows::Shutdown()
     }
     mShutDown = true;
     mFirstFrame = false;
+    // A feed check still waiting for an answer gets "no" and ends.
+    SetAnsweringShutdownQuestions(false);
+    mUpdateFeed.Cleanup();
     mThumbnails.reset();
     HideClientWindow();
     if (gFileSystem != nullptr)
@@ -415,20 +423,31 @@ void EditorClient_Windows::ResizeClient(int width, int height)
     mStageBuffersStale = true;
 }
 
-bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent& event)
+bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& event)
 {
-    using Tvr::HostPlatform::EditorEventType;
+    using Tvr::HostPlatform::HostEventType;
     switch (event.type)
     {
-    case EditorEventType::DropBegin:
+    case HostEventType::DropBegin:
         mDropTarget.DragEnter();
         return false;
-    case EditorEventType::DropFile:
+    case HostEventType::DropFile:
         mDropTarget.AddPath(event.text);
         return false;
-    case EditorEventType::DropComplete:
+    case HostEventType::DropComplete:
         mDropTarget.Drop();
         return false;
+    case HostEventType::TextInput:
+        // Characters typed anywhere in the editor join the characters the project's text uses.
+        Tvr::AddTypedCharactersToTextDatabase(event.text.c_str());
+        break;
+    case HostEventType::MouseDown:
+        // The second press of a double click (left or right).
+        if (event.clicks >= 2 && event.button <= 1)
+        {
+            NoteDoubleClick();
+        }
+        break;
     default:
         break;
     }
@@ -436,17 +455,18 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent
     {
         return false;
     }
-    InputSystem_Base::InputFrame& frame = gInputSystem->GetCurrentFrame();
     // Window pixels with y measured upward from the bottom of the client area.
-    const float scale = mDescription.scale > 0.0f ? mDescription.scale : 1.0f;
-    const float x = event.x * scale;
-    const float y = static_cast<float>(mDescription.height) - event.y * scale;
+    if (QueuePointerEvent(event, mDescription.scale, mDescription.height, 4))
+    {
+        return true;
+    }
+    InputSystem_Base::InputFrame& frame = gInputSystem->GetCurrentFrame();
     // Keys typed while Alt (and not Control) is held are system keys: the engine does not see them.
     const bool systemKey = event.virtualKey == 0x12 || (event.altHeld && !event.controlHeld);
     switch (event.type)
     {
-    case EditorEventType::KeyDown:
-    case EditorEventType::KeyUp:
+    case HostEventType::KeyDown:
+    case HostEventType::KeyUp:
     {
         if (systemKey || event.virtualKey < 0)
         {
@@ -454,8 +474,8 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent
         }
         // The keypad's Enter is the plain Return key to the engine.
         const int key = event.virtualKey > 255 ? event.virtualKey - 256 : event.virtualKey;
-        gInputSystem->QueuePlatformKey(key, event.type == EditorEventType::KeyDown);
-        if (event.type == EditorEventType::KeyDown)
+        gInputSystem->QueuePlatformKey(key, event.type == HostEventType::KeyDown);
+        if (event.type == HostEventType::KeyDown)
         {
             // What typing gives for keys the desktop's text events leave out.
             static const std::pair<int, const char*> kTyped[] = {
@@ -470,19 +490,10 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent
         }
         return true;
     }
-    case EditorEventType::TextInput:
+    case HostEventType::TextInput:
         gInputSystem->AppendTypedText(event.text.c_str());
         return true;
-    case EditorEventType::MouseMove:
-        gInputSystem->QueuePointer(x, y);
-        return true;
-    // Presses and releases are queued, so a click that starts and ends within one frame still reaches
-    // the engine as a press and then a release.
-    case EditorEventType::MouseDown:
-    case EditorEventType::MouseUp:
-        gInputSystem->QueueMouseButton(event.button, event.type == EditorEventType::MouseDown, x, y, event.clicks);
-        return true;
-    case EditorEventType::MouseWheel:
+    case HostEventType::MouseWheel:
         // Whole notches only: a high-resolution wheel's partial steps add nothing.
         frame.wheel += static_cast<int32_t>(event.wheelY);
         return true;
@@ -493,24 +504,7 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent
 
 void EditorClient_Windows::PollGamepads()
 {
-    if (gInputSystem == nullptr)
-    {
-        return;
-    }
-    const Tvr::HostPlatform::ControllerState state = Tvr::HostPlatform::ReadControllers();
-    InputSystem_Base::ControllerBlock& block = gInputSystem->GetController();
-    block = InputSystem_Base::ControllerBlock();
-    block.connected = state.connected ? 1 : 0;
-    block.leftX = state.leftX;
-    block.leftY = state.leftY;
-    block.rightX = state.rightX;
-    block.rightY = state.rightY;
-    block.leftTrigger = state.leftTrigger;
-    block.rightTrigger = state.rightTrigger;
-    for (int i = 0; i < InputSystem_Base::kControllerButtonCount; ++i)
-    {
-        block.buttons[i] = state.buttons[i] ? 1 : 0;
-    }
+    ReadControllersIntoInput();
 }
 
 // [SECTION] Projects, watching and drops
@@ -551,7 +545,7 @@ void EditorClient_Windows::OpenProjectFolder(const std::string& requested)
     mProjectFolder = folder;
     mSceneFolder = folder;
     mScenePath.clear();
-    // The editor interface makes a new empty scene the editor's scene here once it exists.
+    Tvr::CreateNewScene();
     MarkSceneSaved();
     SetSaveGamePath(mLocalDataFolder.c_str());
     if (IsFolder(folder))
@@ -606,8 +600,12 @@ void EditorClient_Windows::PollProjectFolderChanges()
             continue;
         }
         Log_Info(kLines[change.action - 1], path.c_str());
-        // The editor instance's asset registered at that path reloads (the open scene's own file never:
-        // the editor's copy in memory wins; the editor interface adds that rule once it exists).
+        // The editor instance's asset registered at that path reloads, except the open scene's own file:
+        // the editor's copy in memory, with its edits, wins over what was written to disk.
+        if (IsOpenSceneFile(change.relativePath))
+        {
+            continue;
+        }
         Tvr::Handle<Tvr::AppRoot> editor = Tvr::AppRoot::GetInstance(0);
         Tvr::Handle<Tvr::AssetDatabase> assets =
             editor.Valid() ? editor->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
@@ -616,6 +614,17 @@ void EditorClient_Windows::PollProjectFolderChanges()
             assets->RefreshAsset(change.relativePath.c_str());
         }
     }
+}
+
+bool EditorClient_Windows::IsOpenSceneFile(const std::string& relativePath) const
+{
+    if (relativePath.empty())
+    {
+        return false;
+    }
+    const std::string full = mProjectTree.fullPath + relativePath;
+    const std::string current = Tvr::GetCurrentScenePath();
+    return relativePath == mScenePath || relativePath == current || full == current;
 }
 
 void EditorClient_Windows::HandOverDrops()
