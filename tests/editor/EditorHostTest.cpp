@@ -21,6 +21,7 @@
 
 #include <SDL2/SDL.h>
 #include <stb/stb_image_write.h>
+#include <webp/encode.h>
 
 #include <gtest/gtest.h>
 
@@ -580,6 +581,67 @@ TEST(Thumbnails, DecodeOffTheMainThreadWithFormatsPlaceholdersAndGoneFiles)
     EXPECT_EQ(8, results["broken.png"].width);
 }
 
+// Reductions average every source pixel they cover, for PNG and for WebP (which decodes straight to the
+// reduced size); an undecodable file is a placeholder logged once however often it is asked for.
+TEST(Thumbnails, ReducedPixelsAverageTheirAreaAndBrokenFilesAreLoggedOnce)
+{
+    TempFolder root("tvr-editor-pixels");
+    // Left half black, right half white; 1000 x 500 fits 128 x 64.
+    std::vector<unsigned char> halves(1000 * 500 * 4, 255);
+    for (int y = 0; y < 500; ++y)
+    {
+        for (int x = 0; x < 500; ++x)
+        {
+            unsigned char* pixel = &halves[(static_cast<size_t>(y) * 1000 + x) * 4];
+            pixel[0] = pixel[1] = pixel[2] = 0;
+        }
+    }
+    ASSERT_NE(0, stbi_write_png((root / "halves.png").c_str(), 1000, 500, 4, halves.data(), 1000 * 4));
+    uint8_t* webp = nullptr;
+    const size_t webpSize = WebPEncodeLosslessRGBA(halves.data(), 1000, 500, 1000 * 4, &webp);
+    ASSERT_GT(webpSize, 0u);
+    WriteWholeFile(root / "halves.webp", std::string(reinterpret_cast<const char*>(webp), webpSize));
+    WebPFree(webp);
+    for (const char* name : {"halves.png", "halves.webp"})
+    {
+        SCOPED_TRACE(name);
+        ThumbnailResult result;
+        bool undecodable = true;
+        ASSERT_TRUE(ThumbnailQueue::LoadThumbnail(root / name, 128, 128, result, undecodable));
+        EXPECT_FALSE(undecodable);
+        ASSERT_EQ(128, result.width);
+        ASSERT_EQ(64, result.height);
+        const auto red = [&](int x, int y) { return int(result.pixels[(static_cast<size_t>(y) * 128 + x) * 4]); };
+        EXPECT_LE(red(10, 30), 8);
+        EXPECT_GE(red(120, 30), 247);
+        EXPECT_EQ(255, int(result.pixels[(30 * 128 + 10) * 4 + 3]));
+        // The halves meet where column 64 begins (500 = 64 x 7.8125): no bleed either way.
+        EXPECT_LE(red(63, 30), 8);
+        EXPECT_GE(red(64, 30), 247);
+    }
+
+    static std::vector<std::string> sLines;
+    sLines.clear();
+    ClientCommon_Windows::SetLogSink([](const char* line) { sLines.emplace_back(line); });
+    EditorClient_Windows client; // the log's client
+    Client* oldClient = gClient;
+    gClient = &client;
+    WriteWholeFile(root / "broken.png", "\x89PNG but nothing after");
+    {
+        ThumbnailQueue queue(2);
+        for (int i = 0; i < 3; ++i)
+        {
+            queue.Request(root / "broken.png", "broken.png", 128, 128);
+        }
+        queue.WaitUntilIdle();
+        EXPECT_EQ(3u, queue.GetFinishedCount());
+    }
+    gClient = oldClient;
+    ClientCommon_Windows::SetLogSink(nullptr);
+    EXPECT_EQ(1, std::count_if(sLines.begin(), sLines.end(),
+                               [](const std::string& line) { return line.find("broken.png") != std::string::npos; }));
+}
+
 TEST(Thumbnails, NewestFinishedResultComesFirst)
 {
     TempFolder root("tvr-editor-order");
@@ -627,6 +689,17 @@ TEST(EditorProject, OpensWithANewSceneAndTheWatchKeepsTheOpenScene)
     ClientCommon_Windows::SetLogSink([](const char* line) { sLines.emplace_back(line); });
     {
         EditorClient_Windows client;
+        // A folder that is gone opens all the same, empty and unwatched; a file is refused.
+        client.OpenProjectFolder(root / "missing");
+        EXPECT_EQ(root / "missing", client.GetProjectFolder());
+        EXPECT_TRUE(client.GetProjectTree().children.empty());
+        WriteWholeFile(root / "plain.txt", "x");
+        client.OpenProjectFolder(root / "plain.txt");
+        EXPECT_EQ(root / "missing", client.GetProjectFolder());
+        EXPECT_NE(std::find(sLines.begin(), sLines.end(),
+                            "ERROR: Not a project folder: " + (root / "plain.txt") + " is a file"),
+                  sLines.end());
+
         client.OpenProjectFolder(project);
         using namespace Tvr;
         Handle<SceneManager> scenes = FindCurrentAppRoot()->GetSceneManager();
