@@ -209,6 +209,7 @@ void Thumbnails_Tavrel(benchmark::State& state)
     const std::vector<std::string>& paths = PngFixture();
     uint64_t checksum = 0;
     double longestStallMs = 0.0;
+    double requestMs = 0.0;
     for (auto _ : state)
     {
         ThumbnailQueue queue;
@@ -218,31 +219,34 @@ void Thumbnails_Tavrel(benchmark::State& state)
         {
             queue.Request(paths[i], "img" + std::to_string(i) + ".png", 128, 128);
         }
-        longestStallMs = std::max(
-            longestStallMs,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count());
+        requestMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
+        longestStallMs = std::max(longestStallMs, requestMs);
         size_t taken = 0;
         while (taken < paths.size())
         {
+            // The frame's own work: taking a result (the idle wait between frames is not the queue's).
             const auto frameStart = std::chrono::steady_clock::now();
             ThumbnailResult result;
-            if (queue.TakeNewest(result))
+            const bool took = queue.TakeNewest(result);
+            if (took)
             {
                 checksum += static_cast<uint64_t>(result.width) * result.height;
                 ++taken;
             }
-            else
-            {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
             longestStallMs = std::max(
                 longestStallMs,
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+            if (!took)
+            {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
         }
         benchmark::DoNotOptimize(checksum);
     }
     state.counters["checksum"] = static_cast<double>(checksum);
     state.counters["longest_frame_stall_ms"] = longestStallMs;
+    // The frame that asks for all 1,000 (the project's opening), on its own.
+    state.counters["request_frame_ms"] = requestMs;
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(paths.size()));
 }
 

@@ -3,6 +3,7 @@
 #include "client/host/Client.h"
 #include "engine/assets/ImageAsset.h"
 
+#include <png.h>
 #include <stb/stb_image.h>
 #include <webp/decode.h>
 
@@ -116,11 +117,49 @@ bool DecodeWebP(const std::vector<uint8_t>& bytes, int maxWidth, int maxHeight, 
     return decoded;
 }
 
+bool IsPng(const std::vector<uint8_t>& bytes)
+{
+    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
+// PNG through libpng, whose inflate is much quicker than the general decoder's. False when the file
+// does not decode.
+bool DecodePng(const std::vector<uint8_t>& bytes, DecodedImage& image)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0)
+    {
+        return false;
+    }
+    if (!AcceptableSize(static_cast<int>(png.width), static_cast<int>(png.height)))
+    {
+        png_image_free(&png);
+        return false;
+    }
+    const bool grey = (png.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA)) == 0;
+    png.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
+    image.channels = grey ? 1 : 4;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.owned.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, image.owned.data(), 0, nullptr) == 0)
+    {
+        png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
 bool Decode(const std::vector<uint8_t>& bytes, int maxWidth, int maxHeight, DecodedImage& image)
 {
     if (IsWebP(bytes))
     {
         return DecodeWebP(bytes, maxWidth, maxHeight, image);
+    }
+    if (IsPng(bytes))
+    {
+        return DecodePng(bytes, image);
     }
     const int size = bytes.size() > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(bytes.size());
     int width = 0;
@@ -319,15 +358,19 @@ bool ThumbnailQueue::LoadThumbnail(const std::string& path, int maxWidth, int ma
 
 void ThumbnailQueue::Request(const std::string& fullPath, const std::string& relativePath, int maxWidth, int maxHeight)
 {
+    bool grow = false;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mQueue.push_back({fullPath, relativePath, maxWidth, maxHeight});
         // The pool grows with the work, up to its size: a project without images starts no thread.
-        if (static_cast<int>(mWorkers.size()) < mWorkerCount &&
-            mQueue.size() + static_cast<size_t>(mBusy) > mWorkers.size())
-        {
-            mWorkers.emplace_back(&ThumbnailQueue::WorkerLoop, this);
-        }
+        grow = static_cast<int>(mWorkers.size()) < mWorkerCount &&
+               mQueue.size() + static_cast<size_t>(mBusy) > mWorkers.size();
+    }
+    // Only the main thread adds workers, and outside the lock: a thread's start is slow, and the workers
+    // need the lock meanwhile.
+    if (grow)
+    {
+        mWorkers.emplace_back(&ThumbnailQueue::WorkerLoop, this);
     }
     mWake.notify_one();
 }
