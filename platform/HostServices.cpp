@@ -74,6 +74,42 @@ bool GetUsableDisplaySize(uint32_t windowId, int& width, int& height)
     return true;
 }
 
+void PlaceWindow(uint32_t windowId, int x, int y, int width, int height)
+{
+    if (SDL_Window* window = Find(windowId))
+    {
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, x, y);
+    }
+}
+
+bool GetNearestUsableBounds(int x, int y, int width, int height, int& boundsX, int& boundsY, int& boundsWidth,
+                            int& boundsHeight)
+{
+    const SDL_Rect wanted{x, y, width, height};
+    int64_t best = -1;
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display)
+    {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+        {
+            continue;
+        }
+        SDL_Rect overlap{};
+        const int64_t area =
+            SDL_IntersectRect(&wanted, &bounds, &overlap) == SDL_TRUE ? int64_t{overlap.w} * overlap.h : 0;
+        if (area > best)
+        {
+            best = area;
+            boundsX = bounds.x;
+            boundsY = bounds.y;
+            boundsWidth = bounds.w;
+            boundsHeight = bounds.h;
+        }
+    }
+    return best >= 0;
+}
+
 void ShowWindow(uint32_t windowId, bool visible)
 {
     if (SDL_Window* window = Find(windowId))

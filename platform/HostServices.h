@@ -17,6 +17,12 @@ float GetWindowBackingScale(uint32_t windowId);
 // The usable area of the window's display in points (without panels); false when unknown.
 bool GetUsableDisplaySize(uint32_t windowId, int& width, int& height);
 void CenterWindow(uint32_t windowId);
+// Moves the window's content to (x, y) and sizes it, in screen points.
+void PlaceWindow(uint32_t windowId, int x, int y, int width, int height);
+// The usable area (without panels) of the display nearest to the rectangle: the one it overlaps most,
+// else the first. False when no display answers.
+bool GetNearestUsableBounds(int x, int y, int width, int height, int& boundsX, int& boundsY, int& boundsWidth,
+                            int& boundsHeight);
 void RaiseWindow(uint32_t windowId);
 bool IsWindowFullscreen(uint32_t windowId);
 void SetWindowFullscreen(uint32_t windowId, bool fullscreen);

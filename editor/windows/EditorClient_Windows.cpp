@@ -5,7 +5,7 @@
 //   [SECTION] Window and input
 //   [SECTION] Projects, watching and drops
 //   [SECTION] Thumbnails
-//   [SECTION] Last project
+//   [SECTION] Preferences
 #include "editor/windows/EditorClient_Windows.h"
 
 #include "client/backend/RenderSystem_Base.h"
@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -43,6 +44,10 @@ namespace
 {
 constexpr int kTextureTypeThumbnail = 2;
 constexpr int32_t kChunkLastProject = Tvr::MakeTypeID("LPRJ");
+constexpr int32_t kChunkWindowWidth = Tvr::MakeTypeID("SEWW");
+constexpr int32_t kChunkWindowHeight = Tvr::MakeTypeID("SEWH");
+constexpr int32_t kChunkWindowX = Tvr::MakeTypeID("SEWX");
+constexpr int32_t kChunkWindowY = Tvr::MakeTypeID("SEWY");
 // A dark grey: the editor's frame while no interface is drawn over it.
 constexpr uint32_t kBackgroundColor = 0x202124ff;
 
@@ -275,6 +280,8 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
     mUpdateFeed.SetCanShutdownCallback(&ClientCommon_Windows::AskCanShutdown);
     mUpdateFeed.SetShutdownRequestCallback(&ClientCommon_Windows::PostShutdownRequest);
 
+    Log_Debug("Start-up: preferences");
+    RestoreWindowPlacement();
     Log_Debug("Start-up: show window");
     ShowClientWindow();
     mSnapshotToUpdate = -1;
@@ -368,6 +375,7 @@ void EditorClient_Windows::Shutdown()
     SetAnsweringShutdownQuestions(false);
     mUpdateFeed.Cleanup();
     mThumbnails.reset();
+    SaveWindowPlacement();
     HideClientWindow();
     if (gFileSystem != nullptr)
     {
@@ -701,7 +709,7 @@ bool EditorClient_Windows::UploadOneThumbnail()
     return true;
 }
 
-// [SECTION] Last project
+// [SECTION] Preferences
 
 std::string EditorClient_Windows::ReadLastProjectPath(const std::string& localDataFolder)
 {
@@ -735,7 +743,14 @@ std::string EditorClient_Windows::ReadLastProjectPath(const std::string& localDa
 
 bool EditorClient_Windows::WriteLastProjectPath(const std::string& localDataFolder, const std::string& folder)
 {
-    // Every other chunk of the preferences stays as it was.
+    return WritePreferenceChunks(localDataFolder,
+                                 {{kChunkLastProject, std::string(folder.c_str(), folder.size() + 1)}});
+}
+
+bool EditorClient_Windows::WritePreferenceChunks(const std::string& localDataFolder,
+                                                 const std::vector<std::pair<int32_t, std::string>>& chunks)
+{
+    // Every other chunk of the preferences stays as it was, in its place; new chunks go at the end.
     const std::string path = localDataFolder + "tavrel.prefs";
     Tvr::Handle<Tvr::Archive> existing(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
     bool decoded = false;
@@ -750,24 +765,30 @@ bool EditorClient_Windows::WriteLastProjectPath(const std::string& localDataFold
         }
     }
     Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
-    bool written = false;
+    std::vector<bool> written(chunks.size(), false);
     for (int i = 0; decoded && i < existing->GetEntryCount(); ++i)
     {
-        if (existing->GetType(i) == kChunkLastProject)
+        const auto match = std::find_if(chunks.begin(), chunks.end(),
+                                        [&](const auto& chunk) { return chunk.first == existing->GetType(i); });
+        if (match == chunks.end())
         {
-            if (!written)
-            {
-                archive->Add(kChunkLastProject, existing->GetParent(i), folder.c_str(), folder.size() + 1, true);
-                written = true;
-            }
+            archive->Add(existing->GetType(i), existing->GetParent(i), existing->Get(i),
+                         static_cast<size_t>(existing->GetLength(i)), true);
             continue;
         }
-        archive->Add(existing->GetType(i), existing->GetParent(i), existing->Get(i),
-                     static_cast<size_t>(existing->GetLength(i)), true);
+        const size_t index = static_cast<size_t>(match - chunks.begin());
+        if (!written[index])
+        {
+            archive->Add(match->first, existing->GetParent(i), match->second.data(), match->second.size(), true);
+            written[index] = true;
+        }
     }
-    if (!written)
+    for (size_t i = 0; i < chunks.size(); ++i)
     {
-        archive->Add(kChunkLastProject, -1, folder.c_str(), folder.size() + 1, true);
+        if (!written[i])
+        {
+            archive->Add(chunks[i].first, -1, chunks[i].second.data(), chunks[i].second.size(), true);
+        }
     }
     unsigned char* buffer = nullptr;
     size_t length = 0;
@@ -780,4 +801,100 @@ bool EditorClient_Windows::WriteLastProjectPath(const std::string& localDataFold
     std::ofstream output(path, std::ios::binary | std::ios::trunc);
     output.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(length));
     return static_cast<bool>(output);
+}
+
+bool EditorClient_Windows::ReadWindowPlacement(const std::string& localDataFolder, WindowPlacement& placement)
+{
+    std::ifstream input(localDataFolder + "tavrel.prefs", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+    {
+        return false;
+    }
+    Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
+    auto* data = new unsigned char[bytes.size()];
+    std::memcpy(data, bytes.data(), bytes.size());
+    if (!archive->DecodeBuffer(data, bytes.size()))
+    {
+        return false;
+    }
+    bool any = false;
+    const auto read = [&](int32_t type, int32_t& value)
+    {
+        const int entry = archive->GetID(type, 0);
+        if (entry >= 0 && archive->GetLength(entry) == sizeof(int32_t) && archive->Get(entry) != nullptr)
+        {
+            std::memcpy(&value, archive->Get(entry), sizeof(int32_t));
+            any = true;
+        }
+    };
+    read(kChunkWindowWidth, placement.width);
+    read(kChunkWindowHeight, placement.height);
+    read(kChunkWindowX, placement.x);
+    read(kChunkWindowY, placement.y);
+    return any;
+}
+
+EditorClient_Windows::WindowPlacement EditorClient_Windows::FitPlacement(WindowPlacement placement, int areaX,
+                                                                         int areaY, int areaWidth, int areaHeight)
+{
+    // Never larger than the work area, moved back inside it from the right and bottom, then the left and top.
+    placement.width = std::max(1, std::min(placement.width, areaWidth));
+    placement.height = std::max(1, std::min(placement.height, areaHeight));
+    if (int64_t{placement.x} + placement.width > int64_t{areaX} + areaWidth)
+    {
+        placement.x = areaX + areaWidth - placement.width;
+    }
+    if (int64_t{placement.y} + placement.height > int64_t{areaY} + areaHeight)
+    {
+        placement.y = areaY + areaHeight - placement.height;
+    }
+    placement.x = std::max(placement.x, areaX);
+    placement.y = std::max(placement.y, areaY);
+    return placement;
+}
+
+void EditorClient_Windows::SaveWindowPlacement()
+{
+    if (mWindowId == 0 || mLocalDataFolder.empty())
+    {
+        return;
+    }
+    // The windowed placement, in the window system's points.
+    int width = 0;
+    int height = 0;
+    Tvr::HostPlatform::GetWindowContentSize(mWindowId, width, height);
+    WindowPlacement placement{width, height, mDescription.x, mDescription.y};
+    if (mDescription.fullscreen)
+    {
+        placement = {mSavedWidth, mSavedHeight, mSavedX, mSavedY};
+    }
+    const auto chunk = [](int32_t value) { return std::string(reinterpret_cast<const char*>(&value), sizeof(value)); };
+    WritePreferenceChunks(mLocalDataFolder, {{kChunkWindowWidth, chunk(placement.width)},
+                                             {kChunkWindowHeight, chunk(placement.height)},
+                                             {kChunkWindowX, chunk(placement.x)},
+                                             {kChunkWindowY, chunk(placement.y)}});
+}
+
+void EditorClient_Windows::RestoreWindowPlacement()
+{
+    WindowPlacement placement;
+    if (mWindowId == 0 || !ReadWindowPlacement(mLocalDataFolder, placement))
+    {
+        return;
+    }
+    int current[4] = {};
+    Tvr::HostPlatform::GetWindowContentSize(mWindowId, current[0], current[1]);
+    placement.width = placement.width > 0 ? placement.width : current[0];
+    placement.height = placement.height > 0 ? placement.height : current[1];
+    int area[4] = {};
+    if (Tvr::HostPlatform::GetNearestUsableBounds(placement.x, placement.y, placement.width, placement.height, area[0],
+                                                  area[1], area[2], area[3]))
+    {
+        placement = FitPlacement(placement, area[0], area[1], area[2], area[3]);
+    }
+    Tvr::HostPlatform::PlaceWindow(mWindowId, placement.x, placement.y, placement.width, placement.height);
+    mDescription.x = placement.x;
+    mDescription.y = placement.y;
+    ResizeClient(placement.width, placement.height);
 }

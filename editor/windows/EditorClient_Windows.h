@@ -97,6 +97,23 @@ public:
     // Reads and writes the last project in the preferences file ("tavrel.prefs", chunk 'LPRJ').
     static std::string ReadLastProjectPath(const std::string& localDataFolder);
     static bool WriteLastProjectPath(const std::string& localDataFolder, const std::string& folder);
+    // Replaces (or adds) the given chunks of the preferences file, keeping every other chunk in its place.
+    static bool WritePreferenceChunks(const std::string& localDataFolder,
+                                      const std::vector<std::pair<int32_t, std::string>>& chunks);
+    // The window's placement in the preferences ('SEWW', 'SEWH', 'SEWX', 'SEWY'), in screen points:
+    // written at shutdown, applied at start-up inside the work area of the nearest display.
+    struct WindowPlacement
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    // False when the file holds none of the four; missing ones keep their value.
+    static bool ReadWindowPlacement(const std::string& localDataFolder, WindowPlacement& placement);
+    static WindowPlacement FitPlacement(WindowPlacement placement, int areaX, int areaY, int areaWidth, int areaHeight);
+    void SaveWindowPlacement();
+    void RestoreWindowPlacement();
 
     /* State */
     FolderDescription& GetProjectTree() { return mProjectTree; }
