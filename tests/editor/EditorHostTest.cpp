@@ -12,6 +12,7 @@
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/network/LoopbackTransport.h"
+#include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/setup/HostInterface.h"
 #include "platform/FolderWatch.h"
@@ -756,11 +757,11 @@ TEST(EditorProject, OpensWithANewSceneAndTheWatchKeepsTheOpenScene)
         EXPECT_FALSE(client.HasUnsavedChanges());
 
         ASSERT_TRUE(LoadScene("Title.sne"));
-        const Handle<Scene> open = scenes->GetCurrentScene();
+        const Handle<Scene> open = scenes->GetCurrentSceneAsset()->GetScene();
         ASSERT_TRUE(open.Valid());
         WriteWholeFile(project + "/Title.sne", ReadWholeFile(project + "/Title.sne"));
         client.PollProjectFolderChanges();
-        EXPECT_TRUE(open.Equal(scenes->GetCurrentScene())) << "the open scene was reloaded from disk";
+        EXPECT_TRUE(open.Equal(scenes->GetCurrentSceneAsset()->GetScene())) << "the open scene was reloaded from disk";
         bool logged = false;
         for (const std::string& line : sLines)
         {
