@@ -13,6 +13,8 @@
 // with the range of the per-repetition ratios, and checks that every Tavrel case's checksum agrees with
 // its baseline's or reference's. A disagreement, a failed case or a failed family exits non-zero.
 // Each family's process keeps the memory it frees, so that repeated work meets a warm heap.
+#include "bench/ChildProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -140,54 +143,17 @@ std::string SelfPath(const char* argv0)
 }
 
 // Runs the program again with the arguments; the child's standard output goes to ours, or into text.
-int RunSelf(const std::string& self, const std::vector<std::string>& arguments, std::string* text)
+// A scratch folder, when given, is the child's temporary folder.
+int RunSelf(const std::string& self, const std::vector<std::string>& arguments, std::string* text,
+            const std::string& scratch = std::string())
 {
-    int pipeEnds[2] = {-1, -1};
-    if (text != nullptr && pipe(pipeEnds) != 0)
+    Tvr::Bench::ChildOptions options;
+    options.output = text;
+    if (!scratch.empty())
     {
-        return -1;
+        options.environment.emplace_back("TMPDIR", scratch);
     }
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child < 0)
-    {
-        return -1;
-    }
-    if (child == 0)
-    {
-        if (text != nullptr)
-        {
-            dup2(pipeEnds[1], STDOUT_FILENO);
-            close(pipeEnds[0]);
-            close(pipeEnds[1]);
-        }
-        std::vector<char*> args;
-        args.push_back(const_cast<char*>(self.c_str()));
-        for (const std::string& argument : arguments)
-        {
-            args.push_back(const_cast<char*>(argument.c_str()));
-        }
-        args.push_back(nullptr);
-        execv(self.c_str(), args.data());
-        _exit(127);
-    }
-    if (text != nullptr)
-    {
-        close(pipeEnds[1]);
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
-        {
-            text->append(buffer, static_cast<size_t>(got));
-        }
-        close(pipeEnds[0]);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child)
-    {
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    return Tvr::Bench::RunChild(self, arguments, options);
 }
 
 double Median(std::vector<double> values)
@@ -498,7 +464,12 @@ int main(int argc, char** argv)
         std::vector<std::string> familyArguments = arguments;
         familyArguments.push_back("--benchmark_filter=^(" + patterns[family] + ")$");
         familyArguments.push_back(kResultsFlag + results);
-        const int status = RunSelf(self, familyArguments, nullptr);
+        // The family's scratch files go into a folder of its own, removed whatever way the family ended.
+        const std::string scratch = std::string(folder) + "/" + family + ".tmp";
+        std::error_code error;
+        std::filesystem::create_directory(scratch, error);
+        const int status = RunSelf(self, familyArguments, nullptr, error ? std::string() : scratch);
+        std::filesystem::remove_all(scratch, error);
         if (status != 0)
         {
             std::fprintf(stderr, "tvr_bench: family %s exited with status %d\n", family.c_str(), status);

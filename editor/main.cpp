@@ -98,10 +98,14 @@ int RunEditor(int argc, char** argv)
     ClientInputDescription inputDescription;
     inputDescription.mouseWheelScale = 1.0f;
     gClient->Initialize(description, inputDescription);
+    // The update feed's address is a setting of the build (none by default: the feed then checks nothing).
+    gEditorClient.GetUpdateFeed().SetAppcastUrl(TVR_UPDATE_FEED_URL);
+    gEditorClient.GetUpdateFeed().Init();
     while (gClient->IsActive())
     {
         gClient->Update();
     }
+    gEditorClient.GetUpdateFeed().Cleanup();
     gClient->Shutdown();
     return gEditorClient.GetExitCode();
 }

@@ -111,8 +111,52 @@ int ButtonFromSdl(uint8_t button)
         return 0;
     case SDL_BUTTON_RIGHT:
         return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    case SDL_BUTTON_X1:
+        return 3;
     default:
-        return 2; // middle and the extra buttons count as "other"
+        return 4;
+    }
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& window, HostEvent& out)
+{
+    out.windowId = window.windowID;
+    switch (window.event)
+    {
+    case SDL_WINDOWEVENT_CLOSE:
+        out.type = HostEventType::WindowClose;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        out.type = HostEventType::WindowResized;
+        out.x = static_cast<float>(window.data1);
+        out.y = static_cast<float>(window.data2);
+        break;
+    // On a display of another pixel scale the drawable size changes with the same window size.
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        out.type = HostEventType::WindowResized;
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        out.type = HostEventType::WindowMoved;
+        out.x = static_cast<float>(window.data1);
+        out.y = static_cast<float>(window.data2);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        out.type = HostEventType::WindowMinimized;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        out.type = HostEventType::WindowRestored;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        out.type = HostEventType::FocusGained;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        out.type = HostEventType::FocusLost;
+        break;
+    default:
+        break;
     }
 }
 
@@ -189,26 +233,7 @@ bool PollHostEvent(HostEvent& out)
         out.type = HostEventType::Quit;
         break;
     case SDL_WINDOWEVENT:
-        out.windowId = event.window.windowID;
-        switch (event.window.event)
-        {
-        case SDL_WINDOWEVENT_CLOSE:
-            out.type = HostEventType::WindowClose;
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        // On a display of another pixel scale the drawable size changes with the same window size.
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            out.type = HostEventType::WindowResized;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            out.type = HostEventType::FocusGained;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            out.type = HostEventType::FocusLost;
-            break;
-        default:
-            break;
-        }
+        TranslateWindowEvent(event.window, out);
         break;
     case SDL_MOUSEMOTION:
         out.type = HostEventType::MouseMove;
@@ -275,15 +300,35 @@ bool PollHostEvent(HostEvent& out)
         out.type = event.type == SDL_KEYDOWN ? HostEventType::KeyDown : HostEventType::KeyUp;
         out.windowId = event.key.windowID;
         out.keyCode = ScancodeToMacKeyCode(event.key.keysym.scancode);
+        out.virtualKey = ScancodeToVirtualKey(event.key.keysym.scancode);
         out.repeat = event.key.repeat != 0;
+        out.altHeld = (event.key.keysym.mod & KMOD_ALT) != 0;
+        out.controlHeld = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        out.shiftHeld = (event.key.keysym.mod & KMOD_SHIFT) != 0;
         out.commandHeld = (event.key.keysym.mod & KMOD_GUI) != 0;
         break;
     case SDL_TEXTINPUT:
         out.type = HostEventType::TextInput;
         out.windowId = event.text.windowID;
-        static_assert(sizeof(out.text) == sizeof(event.text.text));
-        std::memcpy(out.text, event.text.text, sizeof(out.text));
-        out.text[sizeof(out.text) - 1] = '\0';
+        out.text.assign(event.text.text, strnlen(event.text.text, sizeof(event.text.text)));
+        break;
+    case SDL_DROPBEGIN:
+        out.type = HostEventType::DropBegin;
+        out.windowId = event.drop.windowID;
+        break;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+        out.type = event.type == SDL_DROPFILE ? HostEventType::DropFile : HostEventType::Other;
+        out.windowId = event.drop.windowID;
+        if (event.drop.file != nullptr)
+        {
+            out.text = event.drop.file;
+            SDL_free(event.drop.file);
+        }
+        break;
+    case SDL_DROPCOMPLETE:
+        out.type = HostEventType::DropComplete;
+        out.windowId = event.drop.windowID;
         break;
     case SDL_JOYDEVICEADDED:
         OpenController(event.jdevice.which);
@@ -307,6 +352,136 @@ void PushQuitRequest()
 void SleepMilliseconds(uint32_t milliseconds)
 {
     SDL_Delay(milliseconds);
+}
+
+bool WaitForHostEvent(uint32_t milliseconds)
+{
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds)) != 0;
+}
+
+bool IsAltKeyHeld()
+{
+    return (SDL_GetModState() & KMOD_ALT) != 0;
+}
+
+int ScancodeToVirtualKey(int scancode)
+{
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+    {
+        return 'A' + (scancode - SDL_SCANCODE_A);
+    }
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+    {
+        return '1' + (scancode - SDL_SCANCODE_1);
+    }
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+    {
+        return 0x61 + (scancode - SDL_SCANCODE_KP_1); // VK_NUMPAD1..9
+    }
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+    {
+        return 0x70 + (scancode - SDL_SCANCODE_F1); // VK_F1..F12
+    }
+    switch (scancode)
+    {
+    case SDL_SCANCODE_0:
+        return '0';
+    case SDL_SCANCODE_KP_0:
+        return 0x60; // VK_NUMPAD0
+    case SDL_SCANCODE_BACKSPACE:
+        return 0x08;
+    case SDL_SCANCODE_TAB:
+        return 0x09;
+    case SDL_SCANCODE_RETURN:
+        return 0x0D;
+    case SDL_SCANCODE_KP_ENTER:
+        return 0x0D + 256;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+        return 0x10; // VK_SHIFT: the window messages name the generic key
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+        return 0x11; // VK_CONTROL
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+        return 0x12; // VK_MENU
+    case SDL_SCANCODE_PAUSE:
+        return 0x13;
+    case SDL_SCANCODE_CAPSLOCK:
+        return 0x14;
+    case SDL_SCANCODE_ESCAPE:
+        return 0x1B;
+    case SDL_SCANCODE_SPACE:
+        return 0x20;
+    case SDL_SCANCODE_PAGEUP:
+        return 0x21;
+    case SDL_SCANCODE_PAGEDOWN:
+        return 0x22;
+    case SDL_SCANCODE_END:
+        return 0x23;
+    case SDL_SCANCODE_HOME:
+        return 0x24;
+    case SDL_SCANCODE_LEFT:
+        return 0x25;
+    case SDL_SCANCODE_UP:
+        return 0x26;
+    case SDL_SCANCODE_RIGHT:
+        return 0x27;
+    case SDL_SCANCODE_DOWN:
+        return 0x28;
+    case SDL_SCANCODE_PRINTSCREEN:
+        return 0x2C;
+    case SDL_SCANCODE_INSERT:
+        return 0x2D;
+    case SDL_SCANCODE_DELETE:
+        return 0x2E;
+    case SDL_SCANCODE_LGUI:
+        return 0x5B;
+    case SDL_SCANCODE_RGUI:
+        return 0x5C;
+    case SDL_SCANCODE_APPLICATION:
+        return 0x5D;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return 0x6A;
+    case SDL_SCANCODE_KP_PLUS:
+        return 0x6B;
+    case SDL_SCANCODE_KP_MINUS:
+        return 0x6D;
+    case SDL_SCANCODE_KP_PERIOD:
+        return 0x6E;
+    case SDL_SCANCODE_KP_DIVIDE:
+        return 0x6F;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+        return 0x90;
+    case SDL_SCANCODE_SCROLLLOCK:
+        return 0x91;
+    case SDL_SCANCODE_SEMICOLON:
+        return 0xBA; // VK_OEM_1
+    case SDL_SCANCODE_EQUALS:
+        return 0xBB; // VK_OEM_PLUS
+    case SDL_SCANCODE_COMMA:
+        return 0xBC;
+    case SDL_SCANCODE_MINUS:
+        return 0xBD;
+    case SDL_SCANCODE_PERIOD:
+        return 0xBE;
+    case SDL_SCANCODE_SLASH:
+        return 0xBF; // VK_OEM_2
+    case SDL_SCANCODE_GRAVE:
+        return 0xC0; // VK_OEM_3
+    case SDL_SCANCODE_LEFTBRACKET:
+        return 0xDB; // VK_OEM_4
+    case SDL_SCANCODE_BACKSLASH:
+        return 0xDC; // VK_OEM_5
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return 0xDD; // VK_OEM_6
+    case SDL_SCANCODE_APOSTROPHE:
+        return 0xDE; // VK_OEM_7
+    case SDL_SCANCODE_NONUSBACKSLASH:
+        return 0xE2; // VK_OEM_102
+    default:
+        return -1;
+    }
 }
 
 int ScancodeToMacKeyCode(int scancode)
@@ -488,18 +663,5 @@ int GetOpenControllerCount()
         count += slot.joystick != nullptr ? 1 : 0;
     }
     return count;
-}
-} // namespace Tvr::HostPlatform
-
-namespace Tvr::HostPlatform
-{
-void NoteControllerAdded(int deviceIndex)
-{
-    OpenController(deviceIndex);
-}
-
-void NoteControllerRemoved(int instanceId)
-{
-    CloseController(static_cast<SDL_JoystickID>(instanceId));
 }
 } // namespace Tvr::HostPlatform

@@ -1,10 +1,12 @@
 #pragma once
-// The player host's view of SDL2: events in a plain form, key codes already translated to the macOS
-// virtual key codes the player's key table is written in, and the game controllers. SDL stays inside
-// the implementation file. Main thread only. The namespace is not Tvr::Platform: that name is the
+// The hosts' view of SDL2: events in a plain form, each key already translated both to the macOS virtual
+// key code the player's key table is written in and to the Windows virtual-key code the editor's table
+// and interface are written in, dropped files, and the game controllers. SDL stays inside the
+// implementation file. Main thread only. The namespace is not Tvr::Platform: that name is the
 // engine's platform-services class, which code using these functions often sees too.
 
 #include <cstdint>
+#include <string>
 
 namespace Tvr::HostPlatform
 {
@@ -13,7 +15,11 @@ enum class HostEventType
     None,
     Quit,          // the application is asked to end (window manager, signal or a pushed quit request)
     WindowClose,   // the close button of a window
-    WindowResized, // the drawable size changed, or the window moved to a display of another pixel scale
+    WindowResized, // x, y: the new content size in points; 0, 0 when the window moved to a display of
+                   // another pixel scale (the drawable size changed, the window's did not)
+    WindowMoved,   // x, y: the new position of the window's content in screen points
+    WindowMinimized,
+    WindowRestored, // restored or maximized
     FocusGained,
     FocusLost,
     MouseMove,
@@ -24,6 +30,9 @@ enum class HostEventType
     KeyDown,
     KeyUp,
     TextInput,
+    DropBegin,
+    DropFile, // text: one dropped path (a file or a folder), UTF-8 as the desktop gave it
+    DropComplete,
     Other,
 };
 
@@ -43,7 +52,7 @@ struct HostEvent
     // Pointer position in window points, origin top-left, y downward as SDL reports it.
     float x = 0.0f;
     float y = 0.0f;
-    // Mouse buttons in the engine's numbering: 0 left, 1 right, 2 middle (and every other button).
+    // Mouse buttons in the engine's numbering: 0 left, 1 right, 2 middle, 3 and 4 the extra buttons.
     int button = 0;
     int clicks = 0;
     // Wheel amounts, y upward positive: whole steps from a notched wheel, fractions from a device that
@@ -55,9 +64,15 @@ struct HostEvent
     float magnification = 0.0f;
     // The key as a macOS virtual key code, -1 for a key that has none.
     int keyCode = -1;
+    // The same key as a Windows virtual-key code (keypad Enter is 269), -1 for a key that has none.
+    int virtualKey = -1;
     bool repeat = false;
-    bool commandHeld = false;
-    char text[32] = {};
+    bool altHeld = false;
+    bool controlHeld = false;
+    bool shiftHeld = false;
+    bool commandHeld = false; // the Command (Super) key
+    // Typed text, or a dropped path.
+    std::string text;
 };
 
 // Starts SDL's event and controller subsystems (the video subsystem comes with the window).
@@ -69,9 +84,17 @@ bool PollHostEvent(HostEvent& event);
 // Asks for a Quit event on the next poll.
 void PushQuitRequest();
 void SleepMilliseconds(uint32_t milliseconds);
+// Waits up to the given time for an event (an idle, unfocused editor sleeps here); true when one came.
+bool WaitForHostEvent(uint32_t milliseconds);
 
 // The macOS virtual key code of an SDL scancode; -1 when the key has none.
 int ScancodeToMacKeyCode(int scancode);
+// The Windows virtual-key code of an SDL scancode: letters 65-90, digits 48-57, VK_RETURN 13, and so on;
+// the keypad's Enter is 269 (VK_RETURN + 256), as the editor's interface tells it apart. -1 for a key
+// that has none.
+int ScancodeToVirtualKey(int scancode);
+// Whether an Alt key is held right now, as the window system reports it.
+bool IsAltKeyHeld();
 
 struct ControllerState
 {
@@ -95,12 +118,4 @@ constexpr int kRightStickDeadZone = 8689;
 // zone. A joystick SDL cannot map counts as connected with every value zero.
 ControllerState ReadControllers();
 int GetOpenControllerCount();
-} // namespace Tvr::HostPlatform
-
-namespace Tvr::HostPlatform
-{
-// For other pumps of SDL's queue (the editor's): a joystick arrived (SDL's device index) or went (its
-// instance id). The slot rules are those of PollHostEvent.
-void NoteControllerAdded(int deviceIndex);
-void NoteControllerRemoved(int instanceId);
 } // namespace Tvr::HostPlatform

@@ -74,6 +74,42 @@ bool GetUsableDisplaySize(uint32_t windowId, int& width, int& height)
     return true;
 }
 
+void PlaceWindow(uint32_t windowId, int x, int y, int width, int height)
+{
+    if (SDL_Window* window = Find(windowId))
+    {
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, x, y);
+    }
+}
+
+bool GetNearestUsableBounds(int x, int y, int width, int height, int& boundsX, int& boundsY, int& boundsWidth,
+                            int& boundsHeight)
+{
+    const SDL_Rect wanted{x, y, width, height};
+    int64_t best = -1;
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display)
+    {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+        {
+            continue;
+        }
+        SDL_Rect overlap{};
+        const int64_t area =
+            SDL_IntersectRect(&wanted, &bounds, &overlap) == SDL_TRUE ? int64_t{overlap.w} * overlap.h : 0;
+        if (area > best)
+        {
+            best = area;
+            boundsX = bounds.x;
+            boundsY = bounds.y;
+            boundsWidth = bounds.w;
+            boundsHeight = bounds.h;
+        }
+    }
+    return best >= 0;
+}
+
 void ShowWindow(uint32_t windowId, bool visible)
 {
     if (SDL_Window* window = Find(windowId))
@@ -179,5 +215,26 @@ bool MakeWritableFolder(const std::string& folder)
 bool OpenAddress(const char* url)
 {
     return url != nullptr && SDL_OpenURL(url) == 0;
+}
+
+MessageBoxAnswer ShowYesNoCancel(const char* caption, const char* text)
+{
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "Yes"},
+        {0, 1, "No"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Cancel"},
+    };
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_WARNING;
+    data.title = caption != nullptr ? caption : "";
+    data.message = text != nullptr ? text : "";
+    data.numbuttons = 3;
+    data.buttons = buttons;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0)
+    {
+        return MessageBoxAnswer::Cancel;
+    }
+    return pressed == 0 ? MessageBoxAnswer::Yes : pressed == 1 ? MessageBoxAnswer::No : MessageBoxAnswer::Cancel;
 }
 } // namespace Tvr::HostPlatform

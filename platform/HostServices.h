@@ -1,6 +1,6 @@
 #pragma once
-// What the player host asks of the desktop: its window by SDL window id, its folders and opening
-// addresses. Main thread only.
+// What the hosts ask of the desktop: their window by SDL window id, folders, opening addresses and the
+// Yes/No/Cancel message box. Main thread only.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +17,12 @@ float GetWindowBackingScale(uint32_t windowId);
 // The usable area of the window's display in points (without panels); false when unknown.
 bool GetUsableDisplaySize(uint32_t windowId, int& width, int& height);
 void CenterWindow(uint32_t windowId);
+// Moves the window's content to (x, y) and sizes it, in screen points.
+void PlaceWindow(uint32_t windowId, int x, int y, int width, int height);
+// The usable area (without panels) of the display nearest to the rectangle: the one it overlaps most,
+// else the first. False when no display answers.
+bool GetNearestUsableBounds(int x, int y, int width, int height, int& boundsX, int& boundsY, int& boundsWidth,
+                            int& boundsHeight);
 void RaiseWindow(uint32_t windowId);
 bool IsWindowFullscreen(uint32_t windowId);
 void SetWindowFullscreen(uint32_t windowId, bool fullscreen);
@@ -38,4 +44,15 @@ bool MakeWritableFolder(const std::string& folder);
 /* Addresses */
 // Opens the address with the user's default application; false when the desktop refuses.
 bool OpenAddress(const char* url);
+
+/* Questions */
+enum class MessageBoxAnswer
+{
+    Yes,
+    No,
+    Cancel,
+};
+// A modal warning box with Yes, No and Cancel; Cancel when no box can be shown (no display) or it is
+// closed without an answer.
+MessageBoxAnswer ShowYesNoCancel(const char* caption, const char* text);
 } // namespace Tvr::HostPlatform

@@ -11,19 +11,8 @@
 
 namespace
 {
-ClientCommon_MacOS::LogSink sLogSink = nullptr;
 // The engine's requests carry no client: they act on the window of the client that runs.
 uint32_t sWindowId = 0;
-
-void Emit(const char* line)
-{
-    if (sLogSink != nullptr)
-    {
-        sLogSink(line);
-        return;
-    }
-    std::fprintf(stderr, "%s\n", line);
-}
 
 // What a key gives as typed text beyond SDL's text events, which carry neither.
 const char* TypedTextOfKey(int macKeyCode)
@@ -40,24 +29,12 @@ const char* TypedTextOfKey(int macKeyCode)
 }
 } // namespace
 
-void ClientCommon_MacOS::SetLogSink(LogSink sink)
-{
-    sLogSink = sink;
-}
-
-void ClientCommon_MacOS::WriteLog(const char* format, va_list arguments)
-{
-    char text[1024];
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    Emit(text);
-}
-
 #define TVR_CLIENT_LOG(name)                                                                                           \
     void ClientCommon_MacOS::name(const char* format, ...)                                                             \
     {                                                                                                                  \
         va_list arguments;                                                                                             \
         va_start(arguments, format);                                                                                   \
-        WriteLog(format, arguments);                                                                                   \
+        WriteLogLine("", format, arguments);                                                                           \
         va_end(arguments);                                                                                             \
     }
 TVR_CLIENT_LOG(Log_Error)
@@ -68,21 +45,13 @@ TVR_CLIENT_LOG(Log_Debug)
 
 void ClientCommon_MacOS::Tvr_Callback_Logger(const char* text)
 {
-    Emit(text != nullptr ? text : "");
+    EmitLogLine("", text);
 }
 
 void ClientCommon_MacOS::Tvr_Callback_LoggerError(const char* text)
 {
     // Errors are not shown to the player.
-    Emit(text != nullptr ? text : "");
-}
-
-void ClientCommon_MacOS::OpenUrlCallback(const char* url)
-{
-    if (url != nullptr && url[0] != '\0')
-    {
-        Tvr::HostPlatform::OpenAddress(url);
-    }
+    EmitLogLine("", text);
 }
 
 int ClientCommon_MacOS::GetWindowModeCallback()
@@ -123,9 +92,7 @@ void ClientCommon_MacOS::SetWindowGeometry(uint32_t windowId, float backingScale
 
 void ClientCommon_MacOS::MousePointFromEvent(const Tvr::HostPlatform::HostEvent& event, float& x, float& y) const
 {
-    // SDL reports y downward from the top in points; the input system counts pixels upward from the bottom.
-    x = event.x * mBackingScale;
-    y = static_cast<float>(mDrawableHeight) - event.y * mBackingScale;
+    PointToPixels(event.x, event.y, mBackingScale, mDrawableHeight, x, y);
 }
 
 bool ClientCommon_MacOS::HandleEvent(const Tvr::HostPlatform::HostEvent& event, bool suppressInput)
@@ -178,19 +145,13 @@ bool ClientCommon_MacOS::HandleEvent(const Tvr::HostPlatform::HostEvent& event, 
         }
         return true;
     }
-    float x = 0.0f;
-    float y = 0.0f;
+    // Middle and the extra buttons count as "other" (2).
+    if (QueuePointerEvent(event, mBackingScale, mDrawableHeight, 2))
+    {
+        return true;
+    }
     switch (event.type)
     {
-    case HostEventType::MouseDown:
-    case HostEventType::MouseUp:
-        MousePointFromEvent(event, x, y);
-        gInputSystem->QueueMouseButton(event.button, event.type == HostEventType::MouseDown, x, y, event.clicks);
-        break;
-    case HostEventType::MouseMove:
-        MousePointFromEvent(event, x, y);
-        gInputSystem->QueuePointer(x, y);
-        break;
     case HostEventType::MouseWheel:
         if (event.scrollPhase == Tvr::HostPlatform::ScrollPhase::Changed)
         {
@@ -236,7 +197,7 @@ bool ClientCommon_MacOS::HandleEvent(const Tvr::HostPlatform::HostEvent& event, 
         gInputSystem->QueuePlatformKey(event.keyCode, false);
         break;
     case HostEventType::TextInput:
-        gInputSystem->AppendTypedText(event.text);
+        gInputSystem->AppendTypedText(event.text.c_str());
         break;
     default:
         break;
@@ -246,26 +207,5 @@ bool ClientCommon_MacOS::HandleEvent(const Tvr::HostPlatform::HostEvent& event, 
 
 void ClientCommon_MacOS::ReadJoystickState()
 {
-    if (gInputSystem == nullptr)
-    {
-        return;
-    }
-    const Tvr::HostPlatform::ControllerState state = Tvr::HostPlatform::ReadControllers();
-    InputSystem_Base::ControllerBlock& block = gInputSystem->GetController();
-    block = InputSystem_Base::ControllerBlock();
-    if (!state.connected)
-    {
-        return;
-    }
-    block.connected = 1;
-    block.leftX = state.leftX;
-    block.leftY = state.leftY;
-    block.rightX = state.rightX;
-    block.rightY = state.rightY;
-    block.leftTrigger = state.leftTrigger;
-    block.rightTrigger = state.rightTrigger;
-    for (int i = 0; i < InputSystem_Base::kControllerButtonCount; ++i)
-    {
-        block.buttons[i] = state.buttons[i] ? 1 : 0;
-    }
+    ReadControllersIntoInput();
 }

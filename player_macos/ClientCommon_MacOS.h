@@ -3,9 +3,8 @@
 // controllers, log output, the engine's open-address, window-mode and quit requests, and the
 // application's one-way termination.
 
-#include "client/host/Client.h"
+#include "client/desktop/ClientDesktop.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <string>
 
@@ -14,23 +13,20 @@ namespace Tvr::HostPlatform
 struct HostEvent;
 }
 
-class ClientCommon_MacOS : public Client
+class ClientCommon_MacOS : public ClientDesktop
 {
 public:
-    /* Log output: formatted into 1024 bytes (longer text is cut), the same for every level */
+    /* Log output: formatted into 1024 bytes (longer text is cut), the same for every level, no prefix */
     void Log_Error(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void Log_Warning(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void Log_Info(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void Log_Debug(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-    // Where log lines go: standard error unless a test collects them. Null restores standard error.
-    using LogSink = void (*)(const char* line);
-    static void SetLogSink(LogSink sink);
 
     /* Engine callbacks */
     static void Tvr_Callback_Logger(const char* text);
     static void Tvr_Callback_LoggerError(const char* text);
     // Addresses the desktop cannot open are ignored.
-    static void OpenUrlCallback(const char* url);
+    static void OpenUrlCallback(const char* url) { OpenAddressCallback(url); }
     // 0 full screen, 1 windowed.
     static int GetWindowModeCallback();
     static void SetWindowModeCallback(int mode);
@@ -64,8 +60,6 @@ public:
     void SetWindowGeometry(uint32_t windowId, float backingScale, int drawableHeight);
 
 protected:
-    static void WriteLog(const char* format, va_list arguments);
-
     std::string mProjectFileUrl;
     bool mHasTerminated = false;
     bool mWindowIsKey = false;

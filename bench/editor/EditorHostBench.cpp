@@ -2,6 +2,7 @@
 // folder; thumbnails of 1,000 PNGs on the worker pool against the same decodes on one thread, with the
 // longest main-thread stall of a frame loop that takes one result per frame; the editor's start-up to its
 // first presented frame (headless, the sample game) against the same program's start and usage exit.
+#include "bench/ChildProcess.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/ProjectTree.h"
 #include "editor/windows/Thumbnails.h"
@@ -10,8 +11,6 @@
 #include <stb/stb_image_write.h>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,13 +27,38 @@ namespace
 {
 namespace fs = std::filesystem;
 
+// Scratch folders live under the temporary folder and go when the program ends, however the benchmark
+// went (the runner also removes the temporary folder it gave the family, should this process die).
+class ScratchFolders
+{
+public:
+    ~ScratchFolders()
+    {
+        for (const std::string& folder : mFolders)
+        {
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    }
+    std::string Make(const char* name)
+    {
+        const fs::path path =
+            fs::temp_directory_path() / (std::string("tavrel-bench-") + name + "-" + std::to_string(getpid()));
+        std::error_code error;
+        fs::remove_all(path, error);
+        fs::create_directories(path, error);
+        mFolders.push_back(path.string());
+        return path.string();
+    }
+
+private:
+    std::vector<std::string> mFolders;
+};
+
 std::string MakeFolder(const char* name)
 {
-    const fs::path path =
-        fs::temp_directory_path() / (std::string("tavrel-bench-") + name + "-" + std::to_string(getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-    return path.string();
+    static ScratchFolders folders;
+    return folders.Make(name);
 }
 
 // 10,000 empty files in 100 folders of 100, two levels deep.
@@ -132,7 +156,8 @@ void ProjectScan_Tavrel(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
 }
 
-// 1,000 PNGs of 512 x 256 with seeded noise (so that they do not compress to nothing).
+// 1,000 PNGs of 512 x 256: gradients with a seeded low bit of noise, so that they neither compress to
+// nothing nor fill the disk (about 100 KB each).
 const std::vector<std::string>& PngFixture()
 {
     static const std::vector<std::string> paths = []
@@ -146,7 +171,7 @@ const std::vector<std::string>& PngFixture()
             for (size_t p = 0; p < pixels.size(); ++p)
             {
                 pixels[p] =
-                    static_cast<unsigned char>((p * 7 + i) & 0xFF) ^ static_cast<unsigned char>(random() & 0x0F);
+                    static_cast<unsigned char>(((p >> 4) + i) & 0xFF) ^ static_cast<unsigned char>(random() & 0x01);
             }
             const std::string path = folder + "/img" + std::to_string(i) + ".png";
             stbi_write_png(path.c_str(), 512, 256, 4, pixels.data(), 512 * 4);
@@ -184,6 +209,7 @@ void Thumbnails_Tavrel(benchmark::State& state)
     const std::vector<std::string>& paths = PngFixture();
     uint64_t checksum = 0;
     double longestStallMs = 0.0;
+    double requestMs = 0.0;
     for (auto _ : state)
     {
         ThumbnailQueue queue;
@@ -193,74 +219,46 @@ void Thumbnails_Tavrel(benchmark::State& state)
         {
             queue.Request(paths[i], "img" + std::to_string(i) + ".png", 128, 128);
         }
-        longestStallMs = std::max(
-            longestStallMs,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count());
+        requestMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
+        longestStallMs = std::max(longestStallMs, requestMs);
         size_t taken = 0;
         while (taken < paths.size())
         {
+            // The frame's own work: taking a result (the idle wait between frames is not the queue's).
             const auto frameStart = std::chrono::steady_clock::now();
             ThumbnailResult result;
-            if (queue.TakeNewest(result))
+            const bool took = queue.TakeNewest(result);
+            if (took)
             {
                 checksum += static_cast<uint64_t>(result.width) * result.height;
                 ++taken;
             }
-            else
-            {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
             longestStallMs = std::max(
                 longestStallMs,
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+            if (!took)
+            {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
         }
         benchmark::DoNotOptimize(checksum);
     }
     state.counters["checksum"] = static_cast<double>(checksum);
     state.counters["longest_frame_stall_ms"] = longestStallMs;
+    // The frame that asks for all 1,000 (the project's opening), on its own.
+    state.counters["request_frame_ms"] = requestMs;
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(paths.size()));
 }
 
 // Runs the editor program and reads what it prints; the time is the whole process's.
 std::string RunEditor(const std::vector<std::string>& arguments, int& status)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-    {
-        status = -1;
-        return std::string();
-    }
-    const std::string config = MakeFolder("editor-config");
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, STDERR_FILENO);
-        close(pipeEnds[0]);
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<char*> argv;
-        const std::string program = TVR_EDITOR_PROGRAM;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& argument : arguments)
-        {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
     std::string out;
-    char buffer[4096];
-    ssize_t count = 0;
-    while ((count = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
-    {
-        out.append(buffer, static_cast<size_t>(count));
-    }
-    close(pipeEnds[0]);
-    waitpid(child, &status, 0);
+    Tvr::Bench::ChildOptions options;
+    options.output = &out;
+    options.silenceErrors = true;
+    options.environment = {{"XDG_CONFIG_HOME", MakeFolder("editor-config")}, {"SDL_AUDIODRIVER", "dummy"}};
+    status = Tvr::Bench::RunChild(TVR_EDITOR_PROGRAM, arguments, options);
     return out;
 }
 
@@ -294,7 +292,7 @@ void EditorStartup_Tavrel(benchmark::State& state)
         }
         peakMb = static_cast<double>(kilobytes) / 1024.0;
     }
-    state.counters["checksum"] = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+    state.counters["checksum"] = status == 0 ? 1 : 0;
     state.counters["startup_s"] = startup;
     state.counters["peak_rss_mb"] = peakMb;
 }

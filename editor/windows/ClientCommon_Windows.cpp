@@ -5,17 +5,30 @@
 #include "editor/windows/ClientCommon_Windows.h"
 
 #include "engine/setup/HostInterface.h"
-#include "platform/EditorEvents.h"
+#include "platform/HostEvents.h"
 #include "platform/HostServices.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
-std::atomic<ClientCommon_Windows::LogSink> sLogSink{nullptr};
 ClientCommon_Windows::CheckpointSource sCheckpointSource = nullptr;
 ClientCommon_Windows::SaveScene sSaveScene = nullptr;
+
+// The one shutdown question the update feed's thread may have waiting for the main thread.
+struct ShutdownQuestion
+{
+    std::mutex lock;
+    std::condition_variable answered;
+    bool pending = false;
+    bool hasAnswer = false;
+    bool answer = false;
+    bool closed = false;
+};
+ShutdownQuestion sQuestion;
 
 int32_t CurrentCheckpoint()
 {
@@ -24,6 +37,7 @@ int32_t CurrentCheckpoint()
 } // namespace
 
 std::atomic<bool> ClientCommon_Windows::sTerminationRequested{false};
+std::atomic<bool> ClientCommon_Windows::sShutdownPosted{false};
 
 ClientCommon_Windows::ClientCommon_Windows() : mDialogs(HostDialogs::CreateDesktop()) {}
 
@@ -31,32 +45,12 @@ ClientCommon_Windows::~ClientCommon_Windows() = default;
 
 // [SECTION] Log output
 
-void ClientCommon_Windows::SetLogSink(LogSink sink)
-{
-    sLogSink.store(sink);
-}
-
-void ClientCommon_Windows::WriteLog(const char* prefix, const char* format, va_list arguments)
-{
-    char text[1024];
-    std::vsnprintf(text, sizeof(text), format != nullptr ? format : "", arguments);
-    // One write per line, so lines from worker threads never interleave.
-    char line[1024 + 16];
-    std::snprintf(line, sizeof(line), "%s%s\n", prefix, text);
-    if (LogSink sink = sLogSink.load(); sink != nullptr)
-    {
-        sink(line);
-        return;
-    }
-    std::fputs(line, stderr);
-}
-
 #define TVR_EDITOR_LOG(name, prefix)                                                                                   \
     void ClientCommon_Windows::name(const char* format, ...)                                                           \
     {                                                                                                                  \
         va_list arguments;                                                                                             \
         va_start(arguments, format);                                                                                   \
-        WriteLog(prefix, format, arguments);                                                                           \
+        WriteLogLine(prefix, format, arguments);                                                                       \
         va_end(arguments);                                                                                             \
     }
 TVR_EDITOR_LOG(Log_Error, "ERROR: ")
@@ -78,15 +72,6 @@ void ClientCommon_Windows::Tvr_Callback_LoggerError(const char* text)
     if (gClient != nullptr)
     {
         gClient->Log_Error("%s", text != nullptr ? text : "");
-    }
-}
-
-void ClientCommon_Windows::OpenURLWithShell(const char* url)
-{
-    // The engine has already refused what is not an http or https address.
-    if (url != nullptr && url[0] != '\0')
-    {
-        Tvr::HostPlatform::OpenAddress(url);
     }
 }
 
@@ -125,12 +110,12 @@ void ClientCommon_Windows::SetTitle(const std::string& title)
 
 void ClientCommon_Windows::PumpMessages()
 {
-    Tvr::HostPlatform::EditorEvent event;
+    Tvr::HostPlatform::HostEvent event;
     bool closeAsked = false;
-    while (Tvr::HostPlatform::PollEditorEvent(event))
+    while (Tvr::HostPlatform::PollHostEvent(event))
     {
-        if (event.type == Tvr::HostPlatform::EditorEventType::WindowClose ||
-            event.type == Tvr::HostPlatform::EditorEventType::Quit)
+        if (event.type == Tvr::HostPlatform::HostEventType::WindowClose ||
+            event.type == Tvr::HostPlatform::HostEventType::Quit)
         {
             // The window manager may follow a close with a quit: one question per close.
             if (closeAsked)
@@ -140,6 +125,15 @@ void ClientCommon_Windows::PumpMessages()
             closeAsked = true;
         }
         HandleEvent(event);
+    }
+    AnswerShutdownQuestion();
+    if (sShutdownPosted.exchange(false))
+    {
+        if (gClient != nullptr)
+        {
+            gClient->Log_Info("Shutdown requested by the update feed: closing");
+        }
+        ShutdownNow();
     }
     if (sTerminationRequested.exchange(false))
     {
@@ -151,14 +145,14 @@ void ClientCommon_Windows::PumpMessages()
     }
 }
 
-void ClientCommon_Windows::HandleEvent(const Tvr::HostPlatform::EditorEvent& event)
+void ClientCommon_Windows::HandleEvent(const Tvr::HostPlatform::HostEvent& event)
 {
-    using Tvr::HostPlatform::EditorEventType;
+    using Tvr::HostPlatform::HostEventType;
     if (event.windowId != 0 && mWindowId != 0 && event.windowId != mWindowId)
     {
         return;
     }
-    if (event.type == EditorEventType::WindowClose || event.type == EditorEventType::Quit)
+    if (event.type == HostEventType::WindowClose || event.type == HostEventType::Quit)
     {
         RequestClose();
         return;
@@ -167,26 +161,26 @@ void ClientCommon_Windows::HandleEvent(const Tvr::HostPlatform::EditorEvent& eve
     HandleInputEvent(event);
     switch (event.type)
     {
-    case EditorEventType::WindowMoved:
+    case HostEventType::WindowMoved:
         mDescription.x = static_cast<int32_t>(event.x);
         mDescription.y = static_cast<int32_t>(event.y);
         OnWindowMoved();
         break;
-    case EditorEventType::WindowMinimized:
+    case HostEventType::WindowMinimized:
         mActive = false;
         PauseSound();
         break;
-    case EditorEventType::WindowRestored:
+    case HostEventType::WindowRestored:
         mActive = true;
         ResumeSound();
         break;
-    case EditorEventType::WindowResized:
+    case HostEventType::WindowResized:
         if (mRunning)
         {
             ResizeClient(static_cast<int>(event.x), static_cast<int>(event.y));
         }
         break;
-    case EditorEventType::KeyDown:
+    case HostEventType::KeyDown:
         // Alt+Enter toggles once per press: the key's auto-repeat does not.
         if (event.virtualKey == 0x0D && event.altHeld && !event.repeat && mRunning)
         {
@@ -272,4 +266,55 @@ void ClientCommon_Windows::RequestClose()
         }
     }
     mRunning = false;
+}
+
+bool ClientCommon_Windows::AskCanShutdown()
+{
+    std::unique_lock<std::mutex> lock(sQuestion.lock);
+    if (sQuestion.closed || sQuestion.pending)
+    {
+        return false;
+    }
+    sQuestion.pending = true;
+    sQuestion.hasAnswer = false;
+    sQuestion.answered.wait(lock, [] { return sQuestion.hasAnswer || sQuestion.closed; });
+    const bool answer = sQuestion.hasAnswer && sQuestion.answer;
+    sQuestion.pending = false;
+    sQuestion.hasAnswer = false;
+    return answer;
+}
+
+void ClientCommon_Windows::PostShutdownRequest()
+{
+    sShutdownPosted.store(true);
+}
+
+void ClientCommon_Windows::AnswerShutdownQuestion()
+{
+    {
+        const std::lock_guard<std::mutex> lock(sQuestion.lock);
+        if (!sQuestion.pending || sQuestion.hasAnswer)
+        {
+            return;
+        }
+    }
+    // The question is asked without the lock: the answer may take a dialog.
+    bool answer = mRunning;
+    if (answer && HasUnsavedChanges())
+    {
+        const HostDialogs::Answer reply = ConfirmUnsavedChanges(true);
+        answer = reply == HostDialogs::Answer::No ||
+                 (reply == HostDialogs::Answer::Yes && sSaveScene != nullptr && sSaveScene());
+    }
+    const std::lock_guard<std::mutex> lock(sQuestion.lock);
+    sQuestion.answer = answer;
+    sQuestion.hasAnswer = true;
+    sQuestion.answered.notify_all();
+}
+
+void ClientCommon_Windows::SetAnsweringShutdownQuestions(bool answering)
+{
+    const std::lock_guard<std::mutex> lock(sQuestion.lock);
+    sQuestion.closed = !answering;
+    sQuestion.answered.notify_all();
 }

@@ -3,21 +3,20 @@
 // screen), the event pump, the close path with its unsaved-changes question, the title, and log output
 // with the level prefixes. All of it runs on the main thread.
 
-#include "client/host/Client.h"
+#include "client/desktop/ClientDesktop.h"
 #include "editor/windows/HostDialogs.h"
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace Tvr::HostPlatform
 {
-struct EditorEvent;
+struct HostEvent;
 }
 
-class ClientCommon_Windows : public Client
+class ClientCommon_Windows : public ClientDesktop
 {
 public:
     ClientCommon_Windows();
@@ -25,32 +24,29 @@ public:
 
     bool IsActive() const override { return mRunning; }
 
-    /* Log output: "ERROR: ", "WARNING: ", "INFO: " or "DEBUG: ", the text cut to 1023 bytes, a line break */
+    /* Log output: "ERROR: ", "WARNING: ", "INFO: " or "DEBUG: ", the text cut to 1023 bytes, a line break
+       (SetLogSink collects the lines instead) */
     void Log_Error(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void Log_Warning(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void Log_Info(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void Log_Debug(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-    // Where finished lines go (prefix and line break included): standard error unless a test collects
-    // them. Null restores standard error. Any thread.
-    using LogSink = void (*)(const char* line);
-    static void SetLogSink(LogSink sink);
 
     /* Engine callbacks */
     static void Tvr_Callback_Logger(const char* text);
     static void Tvr_Callback_LoggerError(const char* text);
-    static void OpenURLWithShell(const char* url);
+    static void OpenURLWithShell(const char* url) { OpenAddressCallback(url); }
 
     /* Window */
     virtual void UpdateWindowTitle() {}
     // The client area's new size in pixels.
     virtual void ResizeClient(int width, int height) {}
     // True when the event was input for the engine (keys, mouse, text).
-    virtual bool HandleInputEvent(const Tvr::HostPlatform::EditorEvent& event) { return false; }
+    virtual bool HandleInputEvent(const Tvr::HostPlatform::HostEvent& event) { return false; }
     void ShowClientWindow();
     void HideClientWindow();
     // Every waiting event: the close path first, then input, then the window's state.
     void PumpMessages();
-    void HandleEvent(const Tvr::HostPlatform::EditorEvent& event);
+    void HandleEvent(const Tvr::HostPlatform::HostEvent& event);
     void ToggleFullscreen();
     bool IsFullscreen() const { return mDescription.fullscreen; }
 
@@ -62,6 +58,16 @@ public:
     void ShutdownNow() { mRunning = false; }
     // From a signal handler: the next pump ends the editor.
     static void NoteTerminationSignal();
+    // From another thread (the update feed's): whether the editor may shut down now. The next event pump
+    // answers on the main thread (the quitting question when the scene has unsaved changes) while this
+    // waits. False once the editor has stopped answering.
+    static bool AskCanShutdown();
+    // From any thread: the editor ends after the frame under way, without a question.
+    static void PostShutdownRequest();
+    // Answers a waiting AskCanShutdown; the event pump calls it.
+    void AnswerShutdownQuestion();
+    // Off: every waiting and later AskCanShutdown is answered false at once (the editor is shutting down).
+    static void SetAnsweringShutdownQuestions(bool answering);
 
     /* Dialogs */
     void SetDialogs(std::unique_ptr<HostDialogs> dialogs) { mDialogs = std::move(dialogs); }
@@ -87,7 +93,6 @@ public:
     std::string GetWindowTitle() const { return mWindowTitle; }
 
 protected:
-    static void WriteLog(const char* prefix, const char* format, va_list arguments);
     void SetTitle(const std::string& title);
     virtual void OnWindowMoved() {}
     // A chance to look at the project folder's changes on every event, as the window would.
@@ -109,4 +114,5 @@ protected:
     std::string mWindowTitle;
     std::unique_ptr<HostDialogs> mDialogs;
     static std::atomic<bool> sTerminationRequested;
+    static std::atomic<bool> sShutdownPosted;
 };

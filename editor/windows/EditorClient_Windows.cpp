@@ -5,7 +5,7 @@
 //   [SECTION] Window and input
 //   [SECTION] Projects, watching and drops
 //   [SECTION] Thumbnails
-//   [SECTION] Last project
+//   [SECTION] Preferences
 #include "editor/windows/EditorClient_Windows.h"
 
 #include "client/backend/RenderSystem_Base.h"
@@ -13,6 +13,7 @@
 #include "client/render/RenderProgram.h"
 #include "client/render/Texture.h"
 #include "editor/engine_ext/EditorFrame.h"
+#include "editor/engine_ext/EditorScene.h"
 #include "editor/windows/EditorRenderer.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "engine/app/AppRoot.h"
@@ -21,7 +22,6 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/setup/HostInterface.h"
 #include "gpu/Gpu.h"
-#include "platform/EditorEvents.h"
 #include "platform/HostEvents.h"
 #include "platform/HostServices.h"
 
@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -43,6 +44,10 @@ namespace
 {
 constexpr int kTextureTypeThumbnail = 2;
 constexpr int32_t kChunkLastProject = Tvr::MakeTypeID("LPRJ");
+constexpr int32_t kChunkWindowWidth = Tvr::MakeTypeID("SEWW");
+constexpr int32_t kChunkWindowHeight = Tvr::MakeTypeID("SEWH");
+constexpr int32_t kChunkWindowX = Tvr::MakeTypeID("SEWX");
+constexpr int32_t kChunkWindowY = Tvr::MakeTypeID("SEWY");
 // A dark grey: the editor's frame while no interface is drawn over it.
 constexpr uint32_t kBackgroundColor = 0x202124ff;
 
@@ -270,7 +275,13 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
     }
     Log_Debug("Start-up: host hooks");
     FileDescription::sRequestThumbnail = &EditorClient_Windows::RequestThumbnail;
+    // The update feed's thread asks through the main thread's pump, and posts its shutdown request.
+    SetAnsweringShutdownQuestions(true);
+    mUpdateFeed.SetCanShutdownCallback(&ClientCommon_Windows::AskCanShutdown);
+    mUpdateFeed.SetShutdownRequestCallback(&ClientCommon_Windows::PostShutdownRequest);
 
+    Log_Debug("Start-up: preferences");
+    RestoreWindowPlacement();
     Log_Debug("Start-up: show window");
     ShowClientWindow();
     mSnapshotToUpdate = -1;
@@ -300,6 +311,7 @@ void EditorClient_Windows::Update()
         Tvr::LogEventEditorOnly("App_launched");
         mFirstFrame = false;
     }
+    mDoubleClickThisFrame = false;
     HandOverDrops();
     mRenderer->GetRenderSystem().BeginFrame(false);
     if (gInputSystem != nullptr)
@@ -345,7 +357,7 @@ void EditorClient_Windows::Update()
     if (!mActive && mRunning)
     {
         // Minimized: nothing to show, so wait for the desktop rather than spin.
-        Tvr::HostPlatform::WaitForEditorEvent(100);
+        Tvr::HostPlatform::WaitForHostEvent(100);
     }
 }
 
@@ -359,7 +371,11 @@ void EditorClient_Windows::Shutdown()
     }
     mShutDown = true;
     mFirstFrame = false;
+    // A feed check still waiting for an answer gets "no" and ends.
+    SetAnsweringShutdownQuestions(false);
+    mUpdateFeed.Cleanup();
     mThumbnails.reset();
+    SaveWindowPlacement();
     HideClientWindow();
     if (gFileSystem != nullptr)
     {
@@ -415,20 +431,31 @@ void EditorClient_Windows::ResizeClient(int width, int height)
     mStageBuffersStale = true;
 }
 
-bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent& event)
+bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& event)
 {
-    using Tvr::HostPlatform::EditorEventType;
+    using Tvr::HostPlatform::HostEventType;
     switch (event.type)
     {
-    case EditorEventType::DropBegin:
+    case HostEventType::DropBegin:
         mDropTarget.DragEnter();
         return false;
-    case EditorEventType::DropFile:
+    case HostEventType::DropFile:
         mDropTarget.AddPath(event.text);
         return false;
-    case EditorEventType::DropComplete:
+    case HostEventType::DropComplete:
         mDropTarget.Drop();
         return false;
+    case HostEventType::TextInput:
+        // Characters typed anywhere in the editor join the characters the project's text uses.
+        Tvr::AddTypedCharactersToTextDatabase(event.text.c_str());
+        break;
+    case HostEventType::MouseDown:
+        // The second press of a double click (left or right).
+        if (event.clicks >= 2 && event.button <= 1)
+        {
+            NoteDoubleClick();
+        }
+        break;
     default:
         break;
     }
@@ -436,17 +463,18 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent
     {
         return false;
     }
-    InputSystem_Base::InputFrame& frame = gInputSystem->GetCurrentFrame();
     // Window pixels with y measured upward from the bottom of the client area.
-    const float scale = mDescription.scale > 0.0f ? mDescription.scale : 1.0f;
-    const float x = event.x * scale;
-    const float y = static_cast<float>(mDescription.height) - event.y * scale;
+    if (QueuePointerEvent(event, mDescription.scale, mDescription.height, 4))
+    {
+        return true;
+    }
+    InputSystem_Base::InputFrame& frame = gInputSystem->GetCurrentFrame();
     // Keys typed while Alt (and not Control) is held are system keys: the engine does not see them.
     const bool systemKey = event.virtualKey == 0x12 || (event.altHeld && !event.controlHeld);
     switch (event.type)
     {
-    case EditorEventType::KeyDown:
-    case EditorEventType::KeyUp:
+    case HostEventType::KeyDown:
+    case HostEventType::KeyUp:
     {
         if (systemKey || event.virtualKey < 0)
         {
@@ -454,8 +482,8 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent
         }
         // The keypad's Enter is the plain Return key to the engine.
         const int key = event.virtualKey > 255 ? event.virtualKey - 256 : event.virtualKey;
-        gInputSystem->QueuePlatformKey(key, event.type == EditorEventType::KeyDown);
-        if (event.type == EditorEventType::KeyDown)
+        gInputSystem->QueuePlatformKey(key, event.type == HostEventType::KeyDown);
+        if (event.type == HostEventType::KeyDown)
         {
             // What typing gives for keys the desktop's text events leave out.
             static const std::pair<int, const char*> kTyped[] = {
@@ -470,19 +498,10 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent
         }
         return true;
     }
-    case EditorEventType::TextInput:
+    case HostEventType::TextInput:
         gInputSystem->AppendTypedText(event.text.c_str());
         return true;
-    case EditorEventType::MouseMove:
-        gInputSystem->QueuePointer(x, y);
-        return true;
-    // Presses and releases are queued, so a click that starts and ends within one frame still reaches
-    // the engine as a press and then a release.
-    case EditorEventType::MouseDown:
-    case EditorEventType::MouseUp:
-        gInputSystem->QueueMouseButton(event.button, event.type == EditorEventType::MouseDown, x, y, event.clicks);
-        return true;
-    case EditorEventType::MouseWheel:
+    case HostEventType::MouseWheel:
         // Whole notches only: a high-resolution wheel's partial steps add nothing.
         frame.wheel += static_cast<int32_t>(event.wheelY);
         return true;
@@ -493,24 +512,7 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::EditorEvent
 
 void EditorClient_Windows::PollGamepads()
 {
-    if (gInputSystem == nullptr)
-    {
-        return;
-    }
-    const Tvr::HostPlatform::ControllerState state = Tvr::HostPlatform::ReadControllers();
-    InputSystem_Base::ControllerBlock& block = gInputSystem->GetController();
-    block = InputSystem_Base::ControllerBlock();
-    block.connected = state.connected ? 1 : 0;
-    block.leftX = state.leftX;
-    block.leftY = state.leftY;
-    block.rightX = state.rightX;
-    block.rightY = state.rightY;
-    block.leftTrigger = state.leftTrigger;
-    block.rightTrigger = state.rightTrigger;
-    for (int i = 0; i < InputSystem_Base::kControllerButtonCount; ++i)
-    {
-        block.buttons[i] = state.buttons[i] ? 1 : 0;
-    }
+    ReadControllersIntoInput();
 }
 
 // [SECTION] Projects, watching and drops
@@ -551,7 +553,7 @@ void EditorClient_Windows::OpenProjectFolder(const std::string& requested)
     mProjectFolder = folder;
     mSceneFolder = folder;
     mScenePath.clear();
-    // The editor interface makes a new empty scene the editor's scene here once it exists.
+    Tvr::CreateNewScene();
     MarkSceneSaved();
     SetSaveGamePath(mLocalDataFolder.c_str());
     if (IsFolder(folder))
@@ -606,8 +608,12 @@ void EditorClient_Windows::PollProjectFolderChanges()
             continue;
         }
         Log_Info(kLines[change.action - 1], path.c_str());
-        // The editor instance's asset registered at that path reloads (the open scene's own file never:
-        // the editor's copy in memory wins; the editor interface adds that rule once it exists).
+        // The editor instance's asset registered at that path reloads, except the open scene's own file:
+        // the editor's copy in memory, with its edits, wins over what was written to disk.
+        if (IsOpenSceneFile(change.relativePath))
+        {
+            continue;
+        }
         Tvr::Handle<Tvr::AppRoot> editor = Tvr::AppRoot::GetInstance(0);
         Tvr::Handle<Tvr::AssetDatabase> assets =
             editor.Valid() ? editor->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
@@ -616,6 +622,17 @@ void EditorClient_Windows::PollProjectFolderChanges()
             assets->RefreshAsset(change.relativePath.c_str());
         }
     }
+}
+
+bool EditorClient_Windows::IsOpenSceneFile(const std::string& relativePath) const
+{
+    if (relativePath.empty())
+    {
+        return false;
+    }
+    const std::string full = mProjectTree.fullPath + relativePath;
+    const std::string current = Tvr::GetCurrentScenePath();
+    return relativePath == mScenePath || relativePath == current || full == current;
 }
 
 void EditorClient_Windows::HandOverDrops()
@@ -692,7 +709,7 @@ bool EditorClient_Windows::UploadOneThumbnail()
     return true;
 }
 
-// [SECTION] Last project
+// [SECTION] Preferences
 
 std::string EditorClient_Windows::ReadLastProjectPath(const std::string& localDataFolder)
 {
@@ -726,7 +743,14 @@ std::string EditorClient_Windows::ReadLastProjectPath(const std::string& localDa
 
 bool EditorClient_Windows::WriteLastProjectPath(const std::string& localDataFolder, const std::string& folder)
 {
-    // Every other chunk of the preferences stays as it was.
+    return WritePreferenceChunks(localDataFolder,
+                                 {{kChunkLastProject, std::string(folder.c_str(), folder.size() + 1)}});
+}
+
+bool EditorClient_Windows::WritePreferenceChunks(const std::string& localDataFolder,
+                                                 const std::vector<std::pair<int32_t, std::string>>& chunks)
+{
+    // Every other chunk of the preferences stays as it was, in its place; new chunks go at the end.
     const std::string path = localDataFolder + "tavrel.prefs";
     Tvr::Handle<Tvr::Archive> existing(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
     bool decoded = false;
@@ -741,24 +765,30 @@ bool EditorClient_Windows::WriteLastProjectPath(const std::string& localDataFold
         }
     }
     Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
-    bool written = false;
+    std::vector<bool> written(chunks.size(), false);
     for (int i = 0; decoded && i < existing->GetEntryCount(); ++i)
     {
-        if (existing->GetType(i) == kChunkLastProject)
+        const auto match = std::find_if(chunks.begin(), chunks.end(),
+                                        [&](const auto& chunk) { return chunk.first == existing->GetType(i); });
+        if (match == chunks.end())
         {
-            if (!written)
-            {
-                archive->Add(kChunkLastProject, existing->GetParent(i), folder.c_str(), folder.size() + 1, true);
-                written = true;
-            }
+            archive->Add(existing->GetType(i), existing->GetParent(i), existing->Get(i),
+                         static_cast<size_t>(existing->GetLength(i)), true);
             continue;
         }
-        archive->Add(existing->GetType(i), existing->GetParent(i), existing->Get(i),
-                     static_cast<size_t>(existing->GetLength(i)), true);
+        const size_t index = static_cast<size_t>(match - chunks.begin());
+        if (!written[index])
+        {
+            archive->Add(match->first, existing->GetParent(i), match->second.data(), match->second.size(), true);
+            written[index] = true;
+        }
     }
-    if (!written)
+    for (size_t i = 0; i < chunks.size(); ++i)
     {
-        archive->Add(kChunkLastProject, -1, folder.c_str(), folder.size() + 1, true);
+        if (!written[i])
+        {
+            archive->Add(chunks[i].first, -1, chunks[i].second.data(), chunks[i].second.size(), true);
+        }
     }
     unsigned char* buffer = nullptr;
     size_t length = 0;
@@ -771,4 +801,100 @@ bool EditorClient_Windows::WriteLastProjectPath(const std::string& localDataFold
     std::ofstream output(path, std::ios::binary | std::ios::trunc);
     output.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(length));
     return static_cast<bool>(output);
+}
+
+bool EditorClient_Windows::ReadWindowPlacement(const std::string& localDataFolder, WindowPlacement& placement)
+{
+    std::ifstream input(localDataFolder + "tavrel.prefs", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+    {
+        return false;
+    }
+    Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
+    auto* data = new unsigned char[bytes.size()];
+    std::memcpy(data, bytes.data(), bytes.size());
+    if (!archive->DecodeBuffer(data, bytes.size()))
+    {
+        return false;
+    }
+    bool any = false;
+    const auto read = [&](int32_t type, int32_t& value)
+    {
+        const int entry = archive->GetID(type, 0);
+        if (entry >= 0 && archive->GetLength(entry) == sizeof(int32_t) && archive->Get(entry) != nullptr)
+        {
+            std::memcpy(&value, archive->Get(entry), sizeof(int32_t));
+            any = true;
+        }
+    };
+    read(kChunkWindowWidth, placement.width);
+    read(kChunkWindowHeight, placement.height);
+    read(kChunkWindowX, placement.x);
+    read(kChunkWindowY, placement.y);
+    return any;
+}
+
+EditorClient_Windows::WindowPlacement EditorClient_Windows::FitPlacement(WindowPlacement placement, int areaX,
+                                                                         int areaY, int areaWidth, int areaHeight)
+{
+    // Never larger than the work area, moved back inside it from the right and bottom, then the left and top.
+    placement.width = std::max(1, std::min(placement.width, areaWidth));
+    placement.height = std::max(1, std::min(placement.height, areaHeight));
+    if (int64_t{placement.x} + placement.width > int64_t{areaX} + areaWidth)
+    {
+        placement.x = areaX + areaWidth - placement.width;
+    }
+    if (int64_t{placement.y} + placement.height > int64_t{areaY} + areaHeight)
+    {
+        placement.y = areaY + areaHeight - placement.height;
+    }
+    placement.x = std::max(placement.x, areaX);
+    placement.y = std::max(placement.y, areaY);
+    return placement;
+}
+
+void EditorClient_Windows::SaveWindowPlacement()
+{
+    if (mWindowId == 0 || mLocalDataFolder.empty())
+    {
+        return;
+    }
+    // The windowed placement, in the window system's points.
+    int width = 0;
+    int height = 0;
+    Tvr::HostPlatform::GetWindowContentSize(mWindowId, width, height);
+    WindowPlacement placement{width, height, mDescription.x, mDescription.y};
+    if (mDescription.fullscreen)
+    {
+        placement = {mSavedWidth, mSavedHeight, mSavedX, mSavedY};
+    }
+    const auto chunk = [](int32_t value) { return std::string(reinterpret_cast<const char*>(&value), sizeof(value)); };
+    WritePreferenceChunks(mLocalDataFolder, {{kChunkWindowWidth, chunk(placement.width)},
+                                             {kChunkWindowHeight, chunk(placement.height)},
+                                             {kChunkWindowX, chunk(placement.x)},
+                                             {kChunkWindowY, chunk(placement.y)}});
+}
+
+void EditorClient_Windows::RestoreWindowPlacement()
+{
+    WindowPlacement placement;
+    if (mWindowId == 0 || !ReadWindowPlacement(mLocalDataFolder, placement))
+    {
+        return;
+    }
+    int current[4] = {};
+    Tvr::HostPlatform::GetWindowContentSize(mWindowId, current[0], current[1]);
+    placement.width = placement.width > 0 ? placement.width : current[0];
+    placement.height = placement.height > 0 ? placement.height : current[1];
+    int area[4] = {};
+    if (Tvr::HostPlatform::GetNearestUsableBounds(placement.x, placement.y, placement.width, placement.height, area[0],
+                                                  area[1], area[2], area[3]))
+    {
+        placement = FitPlacement(placement, area[0], area[1], area[2], area[3]);
+    }
+    Tvr::HostPlatform::PlaceWindow(mWindowId, placement.x, placement.y, placement.width, placement.height);
+    mDescription.x = placement.x;
+    mDescription.y = placement.y;
+    ResizeClient(placement.width, placement.height);
 }

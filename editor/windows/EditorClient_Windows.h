@@ -3,13 +3,13 @@
 // its window, the project folder's watch, input for the engine and the thumbnails of the project tree.
 //
 // Parts of the editor that are not built yet (the interface renderer and its panes, the undo manager,
-// the tool server, the preferences beyond the last project, the crash reporter and update feed
-// services) have their place in the frame but do nothing here; their hooks say where they plug in.
+// the tool server) have their place in the frame but do nothing here; their hooks say where they plug in.
 
 #include "editor/windows/ClientCommon_Windows.h"
 #include "editor/windows/DropManager_Windows.h"
 #include "editor/windows/ProjectTree.h"
 #include "editor/windows/Thumbnails.h"
+#include "editor/windows/UpdateFeed.h"
 #include "platform/FolderWatch.h"
 
 #include <cstdint>
@@ -48,9 +48,13 @@ public:
     /* Window */
     void UpdateWindowTitle() override;
     void ResizeClient(int width, int height) override;
-    bool HandleInputEvent(const Tvr::HostPlatform::EditorEvent& event) override;
+    bool HandleInputEvent(const Tvr::HostPlatform::HostEvent& event) override;
     // Controllers into the input frame (slots 0 to 3; the highest-numbered supplies buttons and triggers).
     void PollGamepads();
+    // A double click (left or right) arrived this frame; the interface asks when it tells a double click
+    // on an item from two single ones.
+    void NoteDoubleClick() { mDoubleClickThisFrame = true; }
+    bool WasDoubleClickThisFrame() const { return mDoubleClickThisFrame; }
 
     /* Projects */
     // Loads "<folder>/<folder name>.tvp", watches and scans the folder and asks for its thumbnails. A
@@ -82,6 +86,10 @@ public:
     // "Assets" folder beside the program.
     static std::string FindAssetFolder();
 
+    /* Update feed: the program sets its address and starts it; the "check for updates" command checks */
+    UpdateFeed& GetUpdateFeed() { return mUpdateFeed; }
+    void CheckForUpdates() { mUpdateFeed.CheckUpdateWithUi(); }
+
     /* Start-up seams */
     // Whether the editor opens the last project: tests hold Alt through this.
     using KeyQuery = bool (*)();
@@ -89,6 +97,23 @@ public:
     // Reads and writes the last project in the preferences file ("tavrel.prefs", chunk 'LPRJ').
     static std::string ReadLastProjectPath(const std::string& localDataFolder);
     static bool WriteLastProjectPath(const std::string& localDataFolder, const std::string& folder);
+    // Replaces (or adds) the given chunks of the preferences file, keeping every other chunk in its place.
+    static bool WritePreferenceChunks(const std::string& localDataFolder,
+                                      const std::vector<std::pair<int32_t, std::string>>& chunks);
+    // The window's placement in the preferences ('SEWW', 'SEWH', 'SEWX', 'SEWY'), in screen points:
+    // written at shutdown, applied at start-up inside the work area of the nearest display.
+    struct WindowPlacement
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    // False when the file holds none of the four; missing ones keep their value.
+    static bool ReadWindowPlacement(const std::string& localDataFolder, WindowPlacement& placement);
+    static WindowPlacement FitPlacement(WindowPlacement placement, int areaX, int areaY, int areaWidth, int areaHeight);
+    void SaveWindowPlacement();
+    void RestoreWindowPlacement();
 
     /* State */
     FolderDescription& GetProjectTree() { return mProjectTree; }
@@ -101,8 +126,11 @@ private:
     void OnWindowMoved() override { mStageBuffersStale = true; }
     void OnAnyEvent() override { PollProjectFolderChanges(); }
     void HandOverDrops();
+    // The open scene's own file, by its path relative to the project folder.
+    bool IsOpenSceneFile(const std::string& relativePath) const;
 
     EditorOptions mOptions;
+    UpdateFeed mUpdateFeed;
     DropManager_Windows mDropTarget;
     std::unique_ptr<ThumbnailQueue> mThumbnails;
     bool mFirstFrame = false;
@@ -110,6 +138,7 @@ private:
     int32_t mSnapshotToUpdate = -1;
     int32_t mSnapshotToRecord = -1;
     bool mStageBuffersStale = false;
+    bool mDoubleClickThisFrame = false;
 
     std::unique_ptr<EditorRenderer> mRenderer;
     FolderDescription mProjectTree;

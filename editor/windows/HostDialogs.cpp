@@ -1,6 +1,6 @@
 #include "editor/windows/HostDialogs.h"
 
-#include "platform/EditorEvents.h"
+#include "platform/HostServices.h"
 
 namespace
 {

@@ -68,7 +68,13 @@ namespace Tvr
 
 FieldInstance* InitializeFields(const StructDescription& description)
 {
-    if (!HasFields(description))
+    if (description.fieldCount <= 0)
+    {
+        // A zero-length array, not null: a describable object without fields still holds an array. One
+        // zeroed slot keeps the pointer distinct; nothing in it counts.
+        return static_cast<FieldInstance*>(std::calloc(1, sizeof(FieldInstance)));
+    }
+    if (description.fields == nullptr)
     {
         return nullptr;
     }

@@ -131,4 +131,9 @@ Handle<Archive> SceneAsset::GetArchive() const
 {
     return mArchive;
 }
+void SceneAsset::SetScene(const Handle<Scene>& scene)
+{
+    mScene = scene;
+    mArchive.Clear();
+}
 } // namespace Tvr

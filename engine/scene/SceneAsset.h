@@ -41,6 +41,8 @@ public:
     bool Constructed() const;
     Handle<Scene> GetScene() const;
     Handle<Archive> GetArchive() const;
+    // Gives the asset a scene made elsewhere (the editor's new, empty scene); any archive is dropped.
+    void SetScene(const Handle<Scene>& scene);
 
 private:
     Handle<Scene> mScene;

@@ -322,7 +322,12 @@ TEST(Fields, InitializeFieldsBuildsOneEntryPerFieldWithLinksAndLists)
     EXPECT_EQ(nullptr, single[0].conditionInfo);
     std::free(single);
 
-    EXPECT_EQ(nullptr, Tvr::InitializeFields(kEmpty));
+    // No fields: an empty array, not null; its copy is null and any array fits it.
+    FieldInstance* none = Tvr::InitializeFields(kEmpty);
+    EXPECT_NE(nullptr, none);
+    EXPECT_EQ(nullptr, Tvr::DuplicateFields(none, kEmpty));
+    EXPECT_TRUE(Tvr::CheckFieldIntegrity(kEmpty, none));
+    Tvr::FreeFields(none, kEmpty);
 }
 
 TEST(Fields, CheckFieldIntegrityComparesIdentifiersIndexByIndex)

@@ -1,30 +1,43 @@
 // The editor host's parts that need no window: the project tree scan, the key table and input events,
 // drops, folder watching, thumbnails, the close path and the last project.
 #include "client/host/InputSystem_Base.h"
+#include "editor/engine_ext/EditorScene.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/InputSystem_Windows.h"
 #include "editor/windows/ProjectTree.h"
 #include "editor/windows/Thumbnails.h"
+#include "editor/windows/UpdateFeed.h"
+#include "engine/app/AppRoot.h"
+#include "engine/data/TextDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
 #include "engine/network/LoopbackTransport.h"
-#include "platform/EditorEvents.h"
+#include "engine/scene/SceneAsset.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/setup/HostInterface.h"
 #include "platform/FolderWatch.h"
+#include "platform/HostEvents.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <SDL2/SDL.h>
 #include <stb/stb_image_write.h>
+#include <webp/encode.h>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
-using Tvr::HostPlatform::EditorEvent;
-using Tvr::HostPlatform::EditorEventType;
+using Tvr::HostPlatform::HostEvent;
+using Tvr::HostPlatform::HostEventType;
+using Tvr::Test::ReadWholeFile;
 using Tvr::Test::TempFolder;
 using Tvr::Test::WriteWholeFile;
 
@@ -216,9 +229,9 @@ protected:
         ClientCommon_Windows::SetSaveScene(nullptr);
         gInputSystem = mOldInput;
     }
-    static EditorEvent Event(EditorEventType type)
+    static HostEvent Event(HostEventType type)
     {
-        EditorEvent event;
+        HostEvent event;
         event.type = type;
         return event;
     }
@@ -237,7 +250,7 @@ TEST_F(EditorClientTest, KeysTextMouseAndWheelFillTheInputFrame)
         mInput.Update();
         return &mInput.GetCurrentFrame();
     };
-    EditorEvent key = Event(EditorEventType::KeyDown);
+    HostEvent key = Event(HostEventType::KeyDown);
     key.virtualKey = 'A';
     mClient.HandleEvent(key);
     EXPECT_EQ(1, nextFrame()->platformKeys['A']);
@@ -252,17 +265,17 @@ TEST_F(EditorClientTest, KeysTextMouseAndWheelFillTheInputFrame)
     mClient.HandleEvent(key);
     EXPECT_EQ(0, nextFrame()->platformKeys['B']);
 
-    EditorEvent text = Event(EditorEventType::TextInput);
+    HostEvent text = Event(HostEventType::TextInput);
     text.text = "h\xC3\xA9";
     mClient.HandleEvent(text);
-    EditorEvent back = Event(EditorEventType::KeyDown);
+    HostEvent back = Event(HostEventType::KeyDown);
     back.virtualKey = 0x08;
     back.repeat = true;
     mClient.HandleEvent(back);
     EXPECT_EQ("h\xC3\xA9\x7f", mInput.GetTypedText());
 
     mInput.BeginFrame();
-    EditorEvent down = Event(EditorEventType::MouseDown);
+    HostEvent down = Event(HostEventType::MouseDown);
     down.button = 0;
     down.clicks = 2;
     down.x = 10;
@@ -275,8 +288,8 @@ TEST_F(EditorClientTest, KeysTextMouseAndWheelFillTheInputFrame)
     EXPECT_FLOAT_EQ(static_cast<float>(mClient.GetDescription().height) - 20.0f, frame.pointerY);
     // A press and its release inside one frame both arrive: the release a frame later.
     mInput.BeginFrame();
-    EditorEvent up = down;
-    up.type = EditorEventType::MouseUp;
+    HostEvent up = down;
+    up.type = HostEventType::MouseUp;
     mClient.HandleEvent(up);
     down.clicks = 1;
     mClient.HandleEvent(down);
@@ -284,8 +297,10 @@ TEST_F(EditorClientTest, KeysTextMouseAndWheelFillTheInputFrame)
     mInput.BeginFrame();
     EXPECT_EQ(1, nextFrame()->left);
     EXPECT_EQ(0, mInput.GetCurrentFrame().leftDoubleClick);
+    // The double click's second press was noted for the interface.
+    EXPECT_TRUE(mClient.WasDoubleClickThisFrame());
 
-    EditorEvent wheel = Event(EditorEventType::MouseWheel);
+    HostEvent wheel = Event(HostEventType::MouseWheel);
     for (float notch : {1.0f, -1.0f, 0.5f, 2.0f})
     {
         wheel.wheelY = notch;
@@ -298,15 +313,15 @@ TEST_F(EditorClientTest, DropsAreHandedOverOnceInOrder)
 {
     std::vector<std::vector<std::string>> handed;
     mClient.SetDroppedFilesHandler([&](const std::vector<std::string>& paths) { handed.push_back(paths); });
-    mClient.HandleEvent(Event(EditorEventType::DropBegin));
+    mClient.HandleEvent(Event(HostEventType::DropBegin));
     for (const char* path : {"/a/one.png", "/b/tw\xC3\xB6.png", "/c/folder"})
     {
-        EditorEvent file = Event(EditorEventType::DropFile);
+        HostEvent file = Event(HostEventType::DropFile);
         file.text = path;
         mClient.HandleEvent(file);
     }
     EXPECT_FALSE(mClient.GetDropTarget().IsDropCompleted());
-    mClient.HandleEvent(Event(EditorEventType::DropComplete));
+    mClient.HandleEvent(Event(HostEventType::DropComplete));
     ASSERT_TRUE(mClient.GetDropTarget().IsDropCompleted());
     EXPECT_EQ((std::vector<std::string>{"/a/one.png", "/b/tw\xC3\xB6.png", "/c/folder"}),
               mClient.GetDropTarget().TakeDroppedPaths());
@@ -314,8 +329,8 @@ TEST_F(EditorClientTest, DropsAreHandedOverOnceInOrder)
     EXPECT_TRUE(mClient.GetDropTarget().TakeDroppedPaths().empty());
 
     // A drag that ends without a path hands nothing over.
-    mClient.HandleEvent(Event(EditorEventType::DropBegin));
-    mClient.HandleEvent(Event(EditorEventType::DropComplete));
+    mClient.HandleEvent(Event(HostEventType::DropBegin));
+    mClient.HandleEvent(Event(HostEventType::DropComplete));
     EXPECT_FALSE(mClient.GetDropTarget().IsDropCompleted());
 }
 
@@ -345,7 +360,7 @@ TEST_F(EditorClientTest, ClosingWithUnsavedChangesAsksOnce)
         client.SetDialogs(std::move(dialogs));
         ClientCommon_Windows::SetSaveScene(c.saves ? +[] { return true; } : +[] { return false; });
         sCheckpoint = 3; // an edit since the last save
-        client.HandleEvent(Event(EditorEventType::WindowClose));
+        client.HandleEvent(Event(HostEventType::WindowClose));
         EXPECT_EQ(c.running, client.IsActive());
         ASSERT_EQ(1u, asked->asked.size());
         EXPECT_EQ("Unsaved Changes|Save changes to  before quitting?", asked->asked[0]);
@@ -357,15 +372,101 @@ TEST_F(EditorClientTest, ClosingWithUnsavedChangesAsksOnce)
     auto dialogs = std::make_unique<ScriptedDialogs>(std::vector<HostDialogs::Answer>{});
     ScriptedDialogs* asked = dialogs.get();
     client.SetDialogs(std::move(dialogs));
-    client.HandleEvent(Event(EditorEventType::Quit));
+    client.HandleEvent(Event(HostEventType::Quit));
     EXPECT_FALSE(client.IsActive());
     EXPECT_TRUE(asked->asked.empty());
+}
+
+TEST(UpdateFeed, VersionsFromTheAppcast)
+{
+    struct Row
+    {
+        const char* appcast;
+        const char* latest;
+    };
+    const Row rows[] = {
+        {"<item><enclosure sparkle:version=\"0.2.30\" url=\"x\"/></item>", "0.2.30"},
+        {"<sparkle:version>1.0</sparkle:version><sparkle:version>0.9.9</sparkle:version>", "1.0"},
+        {"<enclosure sparkle:version='0.2.9'/><enclosure sparkle:version='0.2.10'/>", "0.2.10"},
+        {"<sparkle:version>beta</sparkle:version>", ""},
+        {"sparkle:version=\"0.3", ""},
+        {"", ""},
+    };
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(row.latest, UpdateFeed::ReadLatestVersion(row.appcast)) << row.appcast;
+    }
+    EXPECT_GT(UpdateFeed::CompareVersions("0.2.10", "0.2.9"), 0);
+    EXPECT_EQ(0, UpdateFeed::CompareVersions("0.2.24", "0.2.24"));
+    EXPECT_LT(UpdateFeed::CompareVersions("0.2", "0.2.1"), 0);
+}
+
+// The feed's thread asks the main thread whether the editor may shut down; the event pump answers (with
+// the quitting question while the scene has unsaved changes), then the posted request closes the editor.
+TEST_F(EditorClientTest, UpdateFeedAsksThroughTheMainThreadAndClosesOnlyWhenAllowed)
+{
+    std::string appcast;
+    Tvr::Test::LocalHttpServer server(
+        [&](httplib::Server& routes)
+        {
+            routes.Get("/windows/appcast.xml", [&](const httplib::Request&, httplib::Response& response)
+                       { response.set_content(appcast, "application/xml"); });
+        });
+    ASSERT_TRUE(server.Ready());
+    using A = HostDialogs::Answer;
+    struct Case
+    {
+        const char* name;
+        const char* version;
+        std::vector<A> answers;
+        UpdateFeed::CheckResult result;
+        bool running;
+    };
+    const Case cases[] = {
+        {"older version: nothing asked", "0.2.3", {}, UpdateFeed::CheckResult::UpToDate, true},
+        {"Cancel keeps the editor", "0.2.30", {A::Cancel}, UpdateFeed::CheckResult::UpdateDeclined, true},
+        {"No closes it", "0.2.30", {A::No}, UpdateFeed::CheckResult::ShutdownRequested, false},
+        {"garbage", "", {}, UpdateFeed::CheckResult::Failed, true},
+    };
+    ClientCommon_Windows::SetAnsweringShutdownQuestions(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        appcast = c.version[0] != '\0' ? std::string("<enclosure sparkle:version=\"") + c.version + "\"/>" : "<rss>";
+        EditorClient_Windows client;
+        client.ShowClientWindow();
+        auto dialogs = std::make_unique<ScriptedDialogs>(c.answers);
+        ScriptedDialogs* asked = dialogs.get();
+        client.SetDialogs(std::move(dialogs));
+        sCheckpoint = 3;
+        UpdateFeed& feed = client.GetUpdateFeed();
+        feed.SetAppcastUrl(server.Url("/windows/appcast.xml"));
+        feed.SetCanShutdownCallback(&ClientCommon_Windows::AskCanShutdown);
+        feed.SetShutdownRequestCallback(&ClientCommon_Windows::PostShutdownRequest);
+        feed.Init();
+        ASSERT_TRUE(feed.CheckUpdateWithUi());
+        for (int i = 0; i < 5000 && feed.GetLastResult() == UpdateFeed::CheckResult::NotChecked; ++i)
+        {
+            client.PumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        feed.Cleanup();
+        client.PumpMessages();
+        EXPECT_EQ(c.result, feed.GetLastResult());
+        EXPECT_EQ(c.answers.size(), asked->asked.size());
+        EXPECT_EQ(c.running, client.IsActive());
+        sCheckpoint = 0;
+    }
+    // A question left when the editor stops answering is answered "no" at once.
+    ClientCommon_Windows::SetAnsweringShutdownQuestions(false);
+    EXPECT_FALSE(ClientCommon_Windows::AskCanShutdown());
+    ClientCommon_Windows::SetAnsweringShutdownQuestions(true);
 }
 
 TEST_F(EditorClientTest, AltEnterTogglesOncePerPress)
 {
     mClient.ShowClientWindow();
-    EditorEvent press = Event(EditorEventType::KeyDown);
+    HostEvent press = Event(HostEventType::KeyDown);
     press.virtualKey = 0x0D;
     press.altHeld = true;
     mClient.HandleEvent(press);
@@ -388,9 +489,55 @@ TEST(EditorPreferences, LastProjectSurvivesAndKeepsOtherChunks)
     EXPECT_EQ("/projects/one", EditorClient_Windows::ReadLastProjectPath(local));
     ASSERT_TRUE(EditorClient_Windows::WriteLastProjectPath(local, "/projects/two"));
     EXPECT_EQ("/projects/two", EditorClient_Windows::ReadLastProjectPath(local));
-    // A damaged file reads as no last project.
+
+    // The window's placement sits beside it; rewriting one leaves the other.
+    using Placement = EditorClient_Windows::WindowPlacement;
+    Placement placement;
+    EXPECT_FALSE(EditorClient_Windows::ReadWindowPlacement(local, placement));
+    const auto chunk = [](int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
+    ASSERT_TRUE(EditorClient_Windows::WritePreferenceChunks(local, {{Tvr::MakeTypeID("SEWW"), chunk(900)},
+                                                                    {Tvr::MakeTypeID("SEWH"), chunk(600)},
+                                                                    {Tvr::MakeTypeID("SEWX"), chunk(-40)},
+                                                                    {Tvr::MakeTypeID("SEWY"), chunk(30)}}));
+    ASSERT_TRUE(EditorClient_Windows::WriteLastProjectPath(local, "/projects/three"));
+    ASSERT_TRUE(EditorClient_Windows::ReadWindowPlacement(local, placement));
+    EXPECT_EQ(900, placement.width);
+    EXPECT_EQ(600, placement.height);
+    EXPECT_EQ(-40, placement.x);
+    EXPECT_EQ(30, placement.y);
+    EXPECT_EQ("/projects/three", EditorClient_Windows::ReadLastProjectPath(local));
+
+    // A damaged file reads as no last project and no placement.
     WriteWholeFile(folder / "tavrel.prefs", "not an archive");
     EXPECT_EQ("", EditorClient_Windows::ReadLastProjectPath(local));
+    EXPECT_FALSE(EditorClient_Windows::ReadWindowPlacement(local, placement));
+}
+
+TEST(EditorPreferences, WindowPlacementStaysInsideTheWorkArea)
+{
+    using Placement = EditorClient_Windows::WindowPlacement;
+    struct Row
+    {
+        const char* name;
+        Placement in;
+        Placement out;
+    };
+    // Work area: 1920 x 1040 at (0, 40).
+    const Row rows[] = {
+        {"inside stays", {800, 600, 100, 100}, {800, 600, 100, 100}},
+        {"off the right and bottom moves back", {800, 600, 1800, 1000}, {800, 600, 1120, 480}},
+        {"off the left and top moves in", {800, 600, -300, 0}, {800, 600, 0, 40}},
+        {"too large shrinks", {4000, 3000, 10, 50}, {1920, 1040, 0, 40}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const Placement out = EditorClient_Windows::FitPlacement(row.in, 0, 40, 1920, 1040);
+        EXPECT_EQ(row.out.width, out.width);
+        EXPECT_EQ(row.out.height, out.height);
+        EXPECT_EQ(row.out.x, out.x);
+        EXPECT_EQ(row.out.y, out.y);
+    }
 }
 
 TEST(FolderWatch, ChangesInSubFoldersAndMovesAreReported)
@@ -481,6 +628,67 @@ TEST(Thumbnails, DecodeOffTheMainThreadWithFormatsPlaceholdersAndGoneFiles)
     EXPECT_EQ(8, results["broken.png"].width);
 }
 
+// Reductions average every source pixel they cover, for PNG and for WebP (which decodes straight to the
+// reduced size); an undecodable file is a placeholder logged once however often it is asked for.
+TEST(Thumbnails, ReducedPixelsAverageTheirAreaAndBrokenFilesAreLoggedOnce)
+{
+    TempFolder root("tvr-editor-pixels");
+    // Left half black, right half white; 1000 x 500 fits 128 x 64.
+    std::vector<unsigned char> halves(1000 * 500 * 4, 255);
+    for (int y = 0; y < 500; ++y)
+    {
+        for (int x = 0; x < 500; ++x)
+        {
+            unsigned char* pixel = &halves[(static_cast<size_t>(y) * 1000 + x) * 4];
+            pixel[0] = pixel[1] = pixel[2] = 0;
+        }
+    }
+    ASSERT_NE(0, stbi_write_png((root / "halves.png").c_str(), 1000, 500, 4, halves.data(), 1000 * 4));
+    uint8_t* webp = nullptr;
+    const size_t webpSize = WebPEncodeLosslessRGBA(halves.data(), 1000, 500, 1000 * 4, &webp);
+    ASSERT_GT(webpSize, 0u);
+    WriteWholeFile(root / "halves.webp", std::string(reinterpret_cast<const char*>(webp), webpSize));
+    WebPFree(webp);
+    for (const char* name : {"halves.png", "halves.webp"})
+    {
+        SCOPED_TRACE(name);
+        ThumbnailResult result;
+        bool undecodable = true;
+        ASSERT_TRUE(ThumbnailQueue::LoadThumbnail(root / name, 128, 128, result, undecodable));
+        EXPECT_FALSE(undecodable);
+        ASSERT_EQ(128, result.width);
+        ASSERT_EQ(64, result.height);
+        const auto red = [&](int x, int y) { return int(result.pixels[(static_cast<size_t>(y) * 128 + x) * 4]); };
+        EXPECT_LE(red(10, 30), 8);
+        EXPECT_GE(red(120, 30), 247);
+        EXPECT_EQ(255, int(result.pixels[(30 * 128 + 10) * 4 + 3]));
+        // The halves meet where column 64 begins (500 = 64 x 7.8125): no bleed either way.
+        EXPECT_LE(red(63, 30), 8);
+        EXPECT_GE(red(64, 30), 247);
+    }
+
+    static std::vector<std::string> sLines;
+    sLines.clear();
+    ClientCommon_Windows::SetLogSink([](const char* line) { sLines.emplace_back(line); });
+    EditorClient_Windows client; // the log's client
+    Client* oldClient = gClient;
+    gClient = &client;
+    WriteWholeFile(root / "broken.png", "\x89PNG but nothing after");
+    {
+        ThumbnailQueue queue(2);
+        for (int i = 0; i < 3; ++i)
+        {
+            queue.Request(root / "broken.png", "broken.png", 128, 128);
+        }
+        queue.WaitUntilIdle();
+        EXPECT_EQ(3u, queue.GetFinishedCount());
+    }
+    gClient = oldClient;
+    ClientCommon_Windows::SetLogSink(nullptr);
+    EXPECT_EQ(1, std::count_if(sLines.begin(), sLines.end(),
+                               [](const std::string& line) { return line.find("broken.png") != std::string::npos; }));
+}
+
 TEST(Thumbnails, NewestFinishedResultComesFirst)
 {
     TempFolder root("tvr-editor-order");
@@ -507,4 +715,78 @@ TEST(LoopbackTransport, PortTexts)
     {
         EXPECT_EQ(0, Tvr::LoopbackTransport::ParsePort(bad)) << '"' << bad << '"';
     }
+}
+
+// Opening a project leaves a new, empty scene open; the folder watch reloads changed assets but never the
+// open scene's own file, whose edits live in the editor.
+TEST(EditorProject, OpensWithANewSceneAndTheWatchKeepsTheOpenScene)
+{
+    TempFolder root("tvr-editor-open");
+    const std::string project = root / "sample-game";
+    std::filesystem::copy(std::string(TVR_SOURCE_DIR) + "/examples/sample-game", project,
+                          std::filesystem::copy_options::recursive);
+    FileSystem_Windows files;
+    auto* oldFiles = gFileSystem;
+    gFileSystem = &files;
+    const std::string local = root / "local/";
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    files.Initialize(root.Path().c_str(), "Assets");
+    static std::vector<std::string> sLines;
+    sLines.clear();
+    ClientCommon_Windows::SetLogSink([](const char* line) { sLines.emplace_back(line); });
+    {
+        EditorClient_Windows client;
+        // A folder that is gone opens all the same, empty and unwatched; a file is refused.
+        client.OpenProjectFolder(root / "missing");
+        EXPECT_EQ(root / "missing", client.GetProjectFolder());
+        EXPECT_TRUE(client.GetProjectTree().children.empty());
+        WriteWholeFile(root / "plain.txt", "x");
+        client.OpenProjectFolder(root / "plain.txt");
+        EXPECT_EQ(root / "missing", client.GetProjectFolder());
+        EXPECT_NE(std::find(sLines.begin(), sLines.end(),
+                            "ERROR: Not a project folder: " + (root / "plain.txt") + " is a file"),
+                  sLines.end());
+
+        client.OpenProjectFolder(project);
+        using namespace Tvr;
+        Handle<SceneManager> scenes = FindCurrentAppRoot()->GetSceneManager();
+        ASSERT_TRUE(scenes.Valid());
+        const std::string first = GetCurrentScenePath();
+        EXPECT_EQ(0u, first.rfind("New Scene ", 0)) << first;
+        EXPECT_TRUE(scenes->GetCurrentScene().Valid());
+        EXPECT_FALSE(client.HasUnsavedChanges());
+
+        ASSERT_TRUE(LoadScene("Title.sne"));
+        const Handle<Scene> open = scenes->GetCurrentSceneAsset()->GetScene();
+        ASSERT_TRUE(open.Valid());
+        WriteWholeFile(project + "/Title.sne", ReadWholeFile(project + "/Title.sne"));
+        client.PollProjectFolderChanges();
+        EXPECT_TRUE(open.Equal(scenes->GetCurrentSceneAsset()->GetScene())) << "the open scene was reloaded from disk";
+        bool logged = false;
+        for (const std::string& line : sLines)
+        {
+            logged = logged || line == "INFO:     Modified: " + project + "/Title.sne\n";
+        }
+        EXPECT_TRUE(logged);
+
+        // Characters typed into the editor join the current text database; control characters do not.
+        Handle<TextDatabase> database = FindCurrentAppRoot()->GetTextDatabaseManager()->GetCurrentTextDatabase();
+        ASSERT_TRUE(database.Valid());
+        const auto has = [&](int32_t c)
+        {
+            const std::vector<int32_t> all = database->GetUniqueCharacters();
+            return std::find(all.begin(), all.end(), c) != all.end();
+        };
+        ASSERT_FALSE(has(0x20AC));
+        HostEvent typed;
+        typed.type = HostEventType::TextInput;
+        typed.text = "\xE2\x82\xAC\t";
+        client.HandleEvent(typed);
+        EXPECT_TRUE(has(0x20AC));
+        EXPECT_FALSE(has('\t'));
+    }
+    ClientCommon_Windows::SetLogSink(nullptr);
+    unsetenv("XDG_CONFIG_HOME");
+    DisposeEngine();
+    gFileSystem = oldFiles;
 }
