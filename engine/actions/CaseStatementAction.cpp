@@ -23,31 +23,102 @@ constexpr int32_t kCSOW = MakeTypeID("CSOW");
 constexpr int32_t kCASE = MakeTypeID("CASE");
 constexpr int32_t kCAVR = MakeTypeID("CAVR");
 
-const FieldInfo kFields[] = {
-    MakeField(kCSTV, "Variable", FieldType::Float),
-    MakeField(kCSVR, "Values", FieldType::Float, nullptr, 0, 0, nullptr, 0, CaseStatementAction::kMaxCases),
-    MakeField(kCSAN, "Actions", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, CaseStatementAction::kMaxCases),
-    MakeField(kCSOW, "Otherwise", FieldType::ActionObject),
-};
-const StructDescription sDescription = {kType, "Case Statement", "Checks a variable against several possible values.",
-                                        4, kFields};
-const ActionDescription sInfo = {0, &sDescription, 7};
-
 Handle<ActionSequence> NewSequence(int pool)
 {
     return Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
 }
 } // namespace
 
-CaseStatementAction::CaseStatementAction() : Action(kType, sInfo) {}
+const SettingTable<CaseStatementAction>& CaseStatementAction::Settings()
+{
+    using Kind = CaseStatementAction;
+    using Row = SettingRow<Kind>;
+    static const Row rows[] = {
+        ResultVariableSetting<&Kind::mVariable>(kCSTV).Shown("Variable", FieldType::Float),
+        CustomSetting<Kind>(0)
+            .ShownAs(kCSVR, "Values", FieldType::Float)
+            .ArraySize(kMaxCases)
+            .Shows(
+                [](const Kind& kind, const Row& self, FieldInstance& field, int)
+                {
+                    field.entryCount = std::min(static_cast<int>(kind.mCases.size()), field.entryCapacity);
+                    for (int i = 0; i < field.entryCount && field.value.entries != nullptr; ++i)
+                    {
+                        kind.mCases[static_cast<size_t>(i)].value.InitFieldInstance(&field.value.entries[i],
+                                                                                    &self.field);
+                    }
+                }),
+        // Taken in together with the values beside it.
+        CustomSetting<Kind>(0)
+            .ShownAs(kCSAN, "Actions", FieldType::ActionObject)
+            .ArraySize(kMaxCases)
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int)
+                {
+                    field.entryCount = std::min(static_cast<int>(kind.mCases.size()), field.entryCapacity);
+                    for (int i = 0; i < field.entryCount && field.value.entries != nullptr; ++i)
+                    {
+                        const Handle<ActionSequence>& sequence = kind.mCases[static_cast<size_t>(i)].sequence;
+                        field.value.entries[i].value.identifier = sequence.Valid() ? sequence->GetUniqueID() : 0;
+                    }
+                })
+            .Applies([](Kind& kind, const Row& self, const FieldInstance& field, int)
+                     { kind.ApplyCases(*SiblingField(self, field, kCSVR), field); }),
+        SequenceField<&Kind::mOtherwise>(kCSOW, "Otherwise"),
+        // A record without the otherwise sequence keeps it.
+        ActionSequencesSetting<Kind, &Kind::mOtherwise>(kCSOW).Flags(kSettingKeepWhenMissing),
+        // Each case is a value entry under one marker, with its sequence below it; a record without the
+        // marker has no cases.
+        CustomSetting<Kind>(kCASE)
+            .Resets([](Kind& kind, const Row&) { kind.mCases.clear(); })
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    const int cases = io.archive->AddValue(tag, parent, uint8_t{0});
+                    for (const Case& item : kind.mCases)
+                    {
+                        const int value =
+                            cases >= 0 ? io.archive->AddValue(kCAVR, cases, item.value.SerializeToInfo()) : -1;
+                        if (value >= 0 && item.sequence.Valid())
+                        {
+                            item.sequence->Serialize(io.archive, value, io.forPlay);
+                        }
+                    }
+                    return cases;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    const Archive& archive = *io.archive;
+                    kind.mCases.clear();
+                    const int count = index >= 0 ? archive.GetChildCount(index) : 0;
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const int child = archive.GetChildID(index, i);
+                        Case item{NewSequence(io.pool), ValueReference(0.0)};
+                        ValueReference::Info info;
+                        item.value.DeserializeFromInfo(archive.ReadValue(child, info) ? &info : nullptr, io.pool);
+                        const int sequence = archive.GetChildID(child, 0);
+                        if (sequence >= 0)
+                        {
+                            item.sequence->Deserialize(io.archive, sequence);
+                        }
+                        kind.mCases.push_back(item);
+                    }
+                }),
+    };
+    static const SettingTable<Kind> table(
+        WithoutResetBeforeRead(
+            ActionFacts(kType, "Case Statement", "Checks a variable against several possible values.", 0, 7)),
+        rows);
+    return table;
+}
 
 void CaseStatementAction::Init()
 {
-    mCases.clear();
     mOtherwise = NewSequence(GetPool());
+    ActionKind::Init();
     mChosen = Handle<ActionSequence>();
-    mVariable = ValueReference(0.0);
-    MakeFields(sDescription);
 }
 
 CaseStatementAction::Case& CaseStatementAction::AddCase(double value)
@@ -84,46 +155,14 @@ bool CaseStatementAction::Complete()
     return mChosen.Valid() && mChosen->GetCurrentIndex() < 0;
 }
 
-FieldInstance* CaseStatementAction::GetInfo(bool duplicate)
+void CaseStatementAction::ApplyCases(const FieldInstance& values, const FieldInstance& actions)
 {
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FieldInstance* variable = FindField(fields, sDescription, kCSTV);
-    mVariable.InitFieldInstance(variable, &kFields[0]);
-    variable->valueMode = 2;
-    FieldInstance* values = FindField(fields, sDescription, kCSVR);
-    FieldInstance* actions = FindField(fields, sDescription, kCSAN);
-    const int count = std::min({static_cast<int>(mCases.size()), actions->entryCapacity, values->entryCapacity});
-    actions->entryCount = count;
-    values->entryCount = count;
-    for (int i = 0; i < count && actions->value.entries != nullptr && values->value.entries != nullptr; ++i)
-    {
-        const Case& entry = mCases[static_cast<size_t>(i)];
-        actions->value.entries[i].value.identifier = entry.sequence.Valid() ? entry.sequence->GetUniqueID() : 0;
-        entry.value.InitFieldInstance(&values->value.entries[i], &kFields[1]);
-    }
-    FindField(fields, sDescription, kCSOW)->value.identifier = mOtherwise->GetUniqueID();
-    return FieldsForInfo(duplicate);
-}
-
-void CaseStatementAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
     const int pool = GetPool();
-    mVariable.UpdateByFieldInstance(FindField(fields, sDescription, kCSTV), &kFields[0], pool);
-    const FieldInstance* values = FindField(fields, sDescription, kCSVR);
-    const FieldInstance* actions = FindField(fields, sDescription, kCSAN);
-    if (actions->value.entries == nullptr)
+    if (actions.value.entries == nullptr)
     {
         return;
     }
-    const size_t wanted = static_cast<size_t>(std::clamp(actions->entryCount, 0, actions->entryCapacity));
+    const size_t wanted = static_cast<size_t>(std::clamp(actions.entryCount, 0, actions.entryCapacity));
     while (mCases.size() < wanted)
     {
         AddCase(0.0);
@@ -136,7 +175,7 @@ void CaseStatementAction::UpdateInfo(const FieldInstance* fields)
         const std::vector<Case> before = mCases;
         for (size_t i = 0; i < wanted; ++i)
         {
-            const uint64_t identifier = actions->value.entries[i].value.identifier;
+            const uint64_t identifier = actions.value.entries[i].value.identifier;
             if (mCases[i].sequence.Valid() && mCases[i].sequence->GetUniqueID() == identifier)
             {
                 continue;
@@ -149,67 +188,11 @@ void CaseStatementAction::UpdateInfo(const FieldInstance* fields)
         }
         mCases.resize(wanted);
     }
-    const int valueCount = values->value.entries != nullptr ? values->entryCount : 0;
+    const FieldInfo* valuesInfo = &Settings().Find(kCSVR)->field;
+    const int valueCount = values.value.entries != nullptr ? values.entryCount : 0;
     for (size_t i = 0; i < mCases.size() && static_cast<int>(i) < valueCount; ++i)
     {
-        mCases[i].value.UpdateByFieldInstance(&values->value.entries[i], &kFields[1], pool);
-    }
-}
-
-void CaseStatementAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    archive->AddValue(kCSTV, entry, mVariable.SerializeToInfo());
-    const int otherwise = archive->AddValue(kCSOW, entry, uint8_t(0));
-    if (otherwise >= 0)
-    {
-        mOtherwise->Serialize(archive, otherwise, playerForm);
-    }
-    const int cases = archive->AddValue(kCASE, entry, uint8_t(0));
-    for (const Case& item : mCases)
-    {
-        const int value = cases >= 0 ? archive->AddValue(kCAVR, cases, item.value.SerializeToInfo()) : -1;
-        if (value >= 0 && item.sequence.Valid())
-        {
-            item.sequence->Serialize(archive, value, playerForm);
-        }
-    }
-}
-
-void CaseStatementAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    ValueReference::Info info;
-    const int variable = archive->FindChildIDByType(kCSTV, entry);
-    mVariable.DeserializeFromInfo(archive->ReadValue(variable, info) ? &info : nullptr, pool);
-    const int otherwise = archive->FindChildIDByType(kCSOW, entry);
-    const int otherwiseSequence = otherwise >= 0 ? archive->GetChildID(otherwise, 0) : -1;
-    if (otherwiseSequence >= 0)
-    {
-        mOtherwise->Deserialize(archive, otherwiseSequence);
-    }
-    mCases.clear();
-    const int cases = archive->FindChildIDByType(kCASE, entry);
-    const int count = cases >= 0 ? archive->GetChildCount(cases) : 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const int child = archive->GetChildID(cases, i);
-        Case item{NewSequence(pool), ValueReference(0.0)};
-        item.value.DeserializeFromInfo(archive->ReadValue(child, info) ? &info : nullptr, pool);
-        const int sequence = archive->GetChildID(child, 0);
-        if (sequence >= 0)
-        {
-            item.sequence->Deserialize(archive, sequence);
-        }
-        mCases.push_back(item);
+        mCases[i].value.UpdateByFieldInstance(&values.value.entries[i], valuesInfo, pool);
     }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,11 +12,9 @@ class ActionSequence;
 
 // Compares a variable with each case's value and runs the sequence of the first equal case, or the
 // "Otherwise" sequence, holding its own sequence until the chosen one has finished.
-class CaseStatementAction : public Action
+class CaseStatementAction : public ActionKind<CaseStatementAction, MakeTypeID("ATSW")>
 {
 public:
-    CaseStatementAction();
-
     static constexpr int kMaxCases = 256;
 
     struct Case
@@ -26,7 +23,7 @@ public:
         ValueReference value;
     };
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<CaseStatementAction>(pool); }
+    static const SettingTable<CaseStatementAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -34,10 +31,6 @@ public:
     bool Blocking() override { return true; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     // Appends a case with a new empty sequence.
@@ -47,6 +40,10 @@ public:
     ValueReference& GetVariable() { return mVariable; }
 
 private:
+    // The cases as edited: the actions list gives their number and which sequence each keeps, the values
+    // list their values.
+    void ApplyCases(const FieldInstance& values, const FieldInstance& actions);
+
     std::vector<Case> mCases;
     Handle<ActionSequence> mOtherwise;
     // The sequence the last run chose; empty before the first run.

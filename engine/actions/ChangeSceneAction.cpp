@@ -23,13 +23,6 @@ constexpr int32_t kType = MakeTypeID("ATCS");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeCHTS = MakeTypeID("CHTS");
 
-const FieldInfo kFields[] = {
-    MakeField(kTypeWAIT, "", FieldType::Boolean),
-    MakeField(kTypeCHTS, "New Scene", FieldType::AssetReference),
-};
-const StructDescription sDescription = {kType, "Change Scene", "Loads a new scene.", 2, kFields};
-const ActionDescription sInfo = {0, &sDescription, 5};
-
 Handle<SceneManager> ScenesOf(int pool)
 {
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
@@ -43,15 +36,74 @@ Handle<AssetDatabase> AssetsOf(int pool)
 }
 } // namespace
 
-ChangeSceneAction::ChangeSceneAction() : Action(kType, sInfo) {}
+const SettingTable<ChangeSceneAction>& ChangeSceneAction::Settings()
+{
+    using Kind = ChangeSceneAction;
+    using Row = SettingRow<Kind>;
+    // An entry without data is no record of this kind: neither setting is read from it.
+    static const Row rows[] = {
+        Setting<&Kind::mWait>(kTypeWAIT, 1)
+            .Shown("", FieldType::Boolean)
+            .Flags(kSettingLowBit)
+            .Reads(
+                [](Kind& kind, const Row& self, const SettingIO& io, int index)
+                {
+                    if (io.archive->GetLength(io.entry) > 0)
+                    {
+                        Setting<&Kind::mWait>(self.tag).read(kind, self, io, index);
+                    }
+                }),
+        // The path is the entry's own data; an empty one reads as "keep the path".
+        CustomSetting<Kind>(kSettingPayload)
+            .ShownAs(kTypeCHTS, "New Scene", FieldType::AssetReference)
+            .Resets(
+                [](Kind& kind, const Row&)
+                {
+                    kind.mScenePath = Handle<StringObject>();
+                    kind.mSceneAsset = Handle<SceneAsset>();
+                })
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    return kind.mScenePath.Valid() ? CopyStringToArchive(io.archive, tag, kind.mScenePath, parent)
+                                                   : io.archive->AddValue(tag, parent, uint8_t{0});
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    std::string path;
+                    if (io.archive->GetLength(index) > 0 && io.archive->ReadString(index, path) && !path.empty())
+                    {
+                        kind.SetScenePath(path.c_str());
+                    }
+                })
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mScenePath.Valid() ? kind.mScenePath->CString() : "(none)"; })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    if (!kind.mScenePath.Valid())
+                    {
+                        kind.mScenePath = StringObject::CreateFromCString("", pool);
+                    }
+                    if (field.value.text != nullptr)
+                    {
+                        Handle<AssetDatabase> assets = AssetsOf(pool);
+                        kind.mScenePath->Set(assets.Valid() ? assets->ConvertToRelativePath(field.value.text)
+                                                            : field.value.text);
+                    }
+                    kind.GetOrCreateSceneAssetReference();
+                }),
+    };
+    static const SettingTable<Kind> table(
+        WithPayloadEntry(WithoutResetBeforeRead(ActionFacts(kType, "Change Scene", "Loads a new scene.", 0, 5))), rows);
+    return table;
+}
 
 void ChangeSceneAction::Init()
 {
-    mScenePath = Handle<StringObject>();
-    mSceneAsset = Handle<SceneAsset>();
-    mWait = 1;
+    ActionKind::Init();
     mComplete = 0;
-    MakeFields(sDescription);
 }
 
 void ChangeSceneAction::Shutdown()
@@ -180,75 +232,6 @@ void ChangeSceneAction::Update()
     }
     scenes->SelectScene(mSceneAsset);
     mComplete = 1;
-}
-
-FieldInstance* ChangeSceneAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        wait->value.boolean = mWait != 0;
-    }
-    if (FieldInstance* path = FindField(fields, sDescription, kTypeCHTS))
-    {
-        path->value.text = mScenePath.Valid() ? mScenePath->CString() : "(none)";
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void ChangeSceneAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (!CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* wait = FindField(fields, sDescription, kTypeWAIT))
-    {
-        mWait = wait->value.boolean ? 1 : 0;
-    }
-    if (!mScenePath.Valid())
-    {
-        mScenePath = StringObject::CreateFromCString("", GetPool());
-    }
-    const FieldInstance* path = FindField(fields, sDescription, kTypeCHTS);
-    if (path != nullptr && path->value.text != nullptr)
-    {
-        Handle<AssetDatabase> assets = AssetsOf(GetPool());
-        mScenePath->Set(assets.Valid() ? assets->ConvertToRelativePath(path->value.text) : path->value.text);
-    }
-    GetOrCreateSceneAssetReference();
-}
-
-void ChangeSceneAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    // An empty path is stored as one zero byte, which readers take as "keep the path".
-    const int entry = mScenePath.Valid() ? CopyStringToArchive(archive, kType, mScenePath, parent)
-                                         : AddActionEntry(archive, kType, parent);
-    if (entry >= 0)
-    {
-        archive->AddValue(kTypeWAIT, entry, mWait);
-    }
-}
-
-void ChangeSceneAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0 || archive->GetLength(entry) == 0)
-    {
-        return;
-    }
-    std::string path;
-    if (archive->ReadString(entry, path) && !path.empty())
-    {
-        if (!mScenePath.Valid())
-        {
-            mScenePath = StringObject::CreateFromCString("", GetPool());
-        }
-        mScenePath->Set(path);
-        GetOrCreateSceneAssetReference();
-    }
-    uint8_t wait = 1;
-    archive->ReadValue(archive->FindChildIDByType(kTypeWAIT, entry), wait);
-    mWait = wait & 1;
 }
 
 Handle<StringObject> ChangeSceneAction::GetSummary()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -14,12 +13,10 @@ class SceneAsset;
 // its sequence until the scene is built and no load is pending and selects it then; without, it asks for
 // construction and selection as soon as the file is loaded (at once when it already is), leaving its
 // sequence free meanwhile.
-class ChangeSceneAction : public Action
+class ChangeSceneAction : public ActionKind<ChangeSceneAction, MakeTypeID("ATCS")>
 {
 public:
-    ChangeSceneAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<ChangeSceneAction>(pool); }
+    static const SettingTable<ChangeSceneAction>& Settings();
 
     void Init() override;
     void Shutdown() override;
@@ -28,10 +25,6 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override { return mComplete != 0; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     // Keeps the scene asset handle in step with the path: the registered (unloaded) asset for a plain

@@ -40,27 +40,229 @@ constexpr int32_t kMaxTests = 256;
 const char* const kCompareTo[] = {"A Specific Object", "Any Object with a Tag", "Multiple Objects"};
 constexpr int32_t kSpecificOrTag[] = {0, 1};
 
-const FieldInfo kFields[] = {
-    MakeField(kWAIT, nullptr, FieldType::Boolean),
-    MakeField(kCOI1, "First object", FieldType::ObjectReference),
-    MakeField(kCOTY, "Compare To", FieldType::StringList, kCompareTo, 3),
-    MakeField(kCOI2, "Second object", FieldType::ObjectReference, nullptr, 0, kCOTY, kShownWhenOff, 1),
-    MakeField(kCOTG, "Tag", FieldType::String, nullptr, 0, kCOTY, kShownWhenOn, 1),
-    MakeField(kCOMO, "Objects", FieldType::ObjectReference, nullptr, 0, kCOTY, kShownWhenTwo, 1, kMaxTests),
-    MakeField(kCOMA, "Actions", FieldType::ActionObject, nullptr, 0, kCOTY, kShownWhenTwo, 1, kMaxTests),
-    MakeField(kCHAN, "Assign overlapping object to channel", FieldType::ChannelList),
-    MakeField(kCOUL, "Respect layer order", FieldType::Boolean, nullptr, 0, kCOTY, kShownWhenOn, 1),
-    MakeField(kCOAT, "Action if overlapping", FieldType::ActionObject, nullptr, 0, kCOTY, kSpecificOrTag, 2),
-    MakeField(kCOAF, "Action if not overlapping:", FieldType::ActionObject, nullptr, 0, kCOTY, kSpecificOrTag, 2),
-};
-const StructDescription sDescription = {kType, "Check If Objects Overlap",
-                                        "Checks if the bounding regions of two objects overlap.",
-                                        static_cast<int32_t>(std::size(kFields)), kFields};
-const ActionDescription sInfo = {0, &sDescription, 6};
+using Kind = CheckObjectIntersectionAction;
+using Row = SettingRow<Kind>;
 
+// A record of the newer layout has its settings as children; the older one kept both references and the
+// wait byte in the entry's own data (at 0, 8 and 16) and its two sequences straight below the entry.
+bool NewerLayout(const SettingIO& io)
+{
+    return io.archive->FindChildIDByType(kOBJ1, io.entry) >= 0;
+}
+
+// A plain setting read from a record of the newer layout only; the older one is read by its own row.
+template <auto Member> void ReadWhenNewer(Kind& kind, const Row& self, const SettingIO& io, int index)
+{
+    if (NewerLayout(io))
+    {
+        Setting<Member>(self.tag).read(kind, self, io, index);
+    }
+}
 } // namespace
 
-CheckObjectIntersectionAction::CheckObjectIntersectionAction() : Action(kType, sInfo) {}
+const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction::Settings()
+{
+    static const Row rows[] = {
+        // The action always holds its sequence: the flag shows as set and is never taken from the field.
+        Setting<&Kind::mWait>(kWAIT)
+            .Shown(nullptr, FieldType::Boolean)
+            .Flags(kSettingLowBit)
+            .Reads(&ReadWhenNewer<&Kind::mWait>)
+            .Shows([](const Kind&, const Row&, FieldInstance& field, int) { field.value.boolean = true; })
+            .Applies([](Kind&, const Row&, const FieldInstance&, int) {}),
+        Setting<&Kind::mFirst>(kOBJ1)
+            .ShownAs(kCOI1, "First object", FieldType::ObjectReference)
+            .WrittenAt(1)
+            .Reads(&ReadWhenNewer<&Kind::mFirst>),
+        // Read by its own row below, after the tag.
+        Setting<&Kind::mCompareTo>(kCOTY, SpecificObject).Choices("Compare To", kCompareTo).WrittenAt(5).Reads(nullptr),
+        Setting<&Kind::mSecond>(kOBJ2)
+            .ShownAs(kCOI2, "Second object", FieldType::ObjectReference)
+            .When(kCOTY, kShownWhenOff)
+            .WrittenAt(2)
+            .Reads(&ReadWhenNewer<&Kind::mSecond>),
+        // The tag as typed and its comparable copy; a record without a tag keeps it. The field is taken
+        // only in tag mode, trimmed.
+        CustomSetting<Kind>(kCTAG)
+            .ShownAs(kCOTG, "Tag", FieldType::String)
+            .When(kCOTY, kShownWhenOn)
+            .WrittenAt(6)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    WriteTextChild(io.archive, tag, parent, kind.mTag);
+                    return parent;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    const char* tag = NewerLayout(io) ? io.archive->GetString(index) : nullptr;
+                    if (tag != nullptr)
+                    {
+                        kind.SetTag(tag);
+                    }
+                })
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mTag.Valid() ? kind.mTag->CString() : ""; })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    if (kind.mCompareTo != AnyObjectWithTag)
+                    {
+                        return;
+                    }
+                    SetText(kind.mTag, field.value.text, pool);
+                    kind.mTag->Trim();
+                    // A copy: the tag string is rewritten from this text.
+                    const std::string trimmed = kind.mTag->CString();
+                    kind.SetTag(trimmed.c_str());
+                }),
+        // Read before the tests, so that their sequences are made after these are filled.
+        ActionSequencesSetting<Kind, &Kind::mHit, &Kind::mMiss>(kACTN).WrittenAt(7).Reads(
+            [](Kind& kind, const Row& self, const SettingIO& io, int index)
+            {
+                if (NewerLayout(io))
+                {
+                    ActionSequencesSetting<Kind, &Kind::mHit, &Kind::mMiss>(self.tag).read(kind, self, io, index);
+                }
+            }),
+        // Each test is an entry holding its object's reference value, with its sequence below it, under
+        // one marker; a record of the newer layout without the marker has no tests.
+        CustomSetting<Kind>(kCOMO)
+            .Shown("Objects", FieldType::ObjectReference)
+            .When(kCOTY, kShownWhenTwo)
+            .ArraySize(kMaxTests)
+            .WrittenAt(8)
+            .Resets([](Kind& kind, const Row&) { kind.mTests.clear(); })
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    const int tests = io.archive->AddValue(tag, parent, uint8_t{0});
+                    for (const ObjectTest& test : kind.mTests)
+                    {
+                        const int element = io.archive->AddValue(kCAVR, tests, test.object->GetValue());
+                        test.sequence->Serialize(io.archive, element, io.forPlay);
+                    }
+                    return tests;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (!NewerLayout(io))
+                    {
+                        return;
+                    }
+                    const Archive& archive = *io.archive;
+                    kind.mTests.clear();
+                    const int count = index >= 0 ? archive.GetChildCount(index) : 0;
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const int element = archive.GetChildID(index, i);
+                        if (archive.GetType(element) != kCAVR)
+                        {
+                            continue;
+                        }
+                        uint64_t reference = 0;
+                        archive.ReadValue(element, reference);
+                        ObjectTest& test = kind.AddTest(reference);
+                        ReadSequenceChild(io.archive, element, 0, test.sequence);
+                    }
+                })
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int pool)
+                {
+                    field.entryCount =
+                        field.value.entries != nullptr ? std::min(static_cast<int>(kind.mTests.size()), kMaxTests) : 0;
+                    for (int i = 0; i < field.entryCount; ++i)
+                    {
+                        ShowReference(&field.value.entries[i], kind.mTests[static_cast<size_t>(i)].object, pool);
+                    }
+                }),
+        // Taken in together with the objects beside it.
+        CustomSetting<Kind>(0)
+            .ShownAs(kCOMA, "Actions", FieldType::ActionObject)
+            .When(kCOTY, kShownWhenTwo)
+            .ArraySize(kMaxTests)
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int)
+                {
+                    field.entryCount =
+                        field.value.entries != nullptr ? std::min(static_cast<int>(kind.mTests.size()), kMaxTests) : 0;
+                    for (int i = 0; i < field.entryCount; ++i)
+                    {
+                        ShowSequence(&field.value.entries[i], kind.mTests[static_cast<size_t>(i)].sequence);
+                    }
+                })
+            .Applies([](Kind& kind, const Row& self, const FieldInstance& field, int)
+                     { kind.ApplyTests(*SiblingField(self, field, kCOMO), field); }),
+        Setting<&Kind::mChannel>(kCHAN)
+            .Shown("Assign overlapping object to channel", FieldType::ChannelList)
+            .WrittenAt(3)
+            .Reads(&ReadWhenNewer<&Kind::mChannel>)
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.objectID = IndirectReferenceToObjectID(static_cast<uint64_t>(kind.mChannel)); })
+            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
+                     { kind.mChannel = static_cast<int32_t>(ObjectIDToIndirectReference(field.value.objectID)); }),
+        Setting<&Kind::mRespectLayerOrder>(kCOUL)
+            .Shown("Respect layer order", FieldType::Boolean)
+            .When(kCOTY, kShownWhenOn)
+            .Flags(kSettingLowBit)
+            .WrittenAt(4)
+            .Reads(&ReadWhenNewer<&Kind::mRespectLayerOrder>),
+        SequenceField<&Kind::mHit>(kCOAT, "Action if overlapping").When(kCOTY, kSpecificOrTag),
+        SequenceField<&Kind::mMiss>(kCOAF, "Action if not overlapping:").When(kCOTY, kSpecificOrTag),
+        // A record without the mode takes it from the tag: tag mode when the action has one.
+        CustomSetting<Kind>(kCOTY).Reads(
+            [](Kind& kind, const Row&, const SettingIO& io, int index)
+            {
+                if (!NewerLayout(io))
+                {
+                    return;
+                }
+                if (index >= 0)
+                {
+                    kind.mCompareTo = 0;
+                    io.archive->ReadValue(index, kind.mCompareTo);
+                }
+                else
+                {
+                    kind.mCompareTo = kind.mTag.Valid() ? AnyObjectWithTag : SpecificObject;
+                }
+            }),
+        // The older layout, read whole; a record too short for it changes nothing. It had no tag, mode,
+        // channel or test list: those go back to none, the test list stays.
+        CustomSetting<Kind>(kSettingPayload)
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    uint64_t first = 0;
+                    uint64_t second = 0;
+                    uint8_t wait = 0;
+                    if (NewerLayout(io) || !io.archive->ReadValue(index, first, 0) ||
+                        !io.archive->ReadValue(index, second, 8) || !io.archive->ReadValue(index, wait, 16))
+                    {
+                        return;
+                    }
+                    kind.mFirst->SetValue(first);
+                    kind.mSecond->SetValue(second);
+                    kind.mWait = wait;
+                    if (kind.mTag.Valid())
+                    {
+                        kind.SetTag("");
+                    }
+                    ReadSequenceChild(io.archive, index, 0, kind.mHit);
+                    ReadSequenceChild(io.archive, index, 1, kind.mMiss);
+                    kind.mChannel = 0;
+                    kind.mRespectLayerOrder = 0;
+                    kind.mCompareTo = SpecificObject;
+                }),
+    };
+    static const SettingTable<Kind> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Check If Objects Overlap",
+                                           "Checks if the bounding regions of two objects overlap.", 0, 6)),
+        rows);
+    return table;
+}
 
 Handle<ActionSequence> CheckObjectIntersectionAction::NewSequence() const
 {
@@ -74,10 +276,12 @@ void CheckObjectIntersectionAction::Init()
     mMiss = NewSequence();
     mFirst = GameObjectReference::CreateMonitoredReference(0, pool);
     mSecond = GameObjectReference::CreateMonitoredReference(0, pool);
-    MakeFields(sDescription);
+    ActionKind::Init();
+    // The sequence fields name their sequences from the start.
     FieldInstance* fields = FieldsForInfo(false);
-    ShowSequence(FindField(fields, sDescription, kCOAT), mHit);
-    ShowSequence(FindField(fields, sDescription, kCOAF), mMiss);
+    const StructDescription& description = *Settings().Description();
+    ShowSequence(FindField(fields, description, kCOAT), mHit);
+    ShowSequence(FindField(fields, description, kCOAF), mMiss);
 }
 
 void CheckObjectIntersectionAction::SetTag(const char* tag)
@@ -168,71 +372,14 @@ void CheckObjectIntersectionAction::Run()
     RunBranch(pool, hitSequence, "Objects Overlapped");
 }
 
-FieldInstance* CheckObjectIntersectionAction::GetInfo(bool duplicate)
+void CheckObjectIntersectionAction::ApplyTests(const FieldInstance& objects, const FieldInstance& actions)
 {
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
     const int pool = GetPool();
-    FindField(fields, sDescription, kWAIT)->value.boolean = true;
-    ShowReference(FindField(fields, sDescription, kCOI1), mFirst, pool);
-    ShowReference(FindField(fields, sDescription, kCOI2), mSecond, pool);
-    FindField(fields, sDescription, kCOTY)->value.integer = mCompareTo;
-    FindField(fields, sDescription, kCOTG)->value.text = mTag.Valid() ? mTag->CString() : "";
-    FindField(fields, sDescription, kCHAN)->value.objectID =
-        IndirectReferenceToObjectID(static_cast<uint64_t>(mChannel));
-    FindField(fields, sDescription, kCOUL)->value.boolean = mRespectLayerOrder != 0;
-    ShowSequence(FindField(fields, sDescription, kCOAT), mHit);
-    ShowSequence(FindField(fields, sDescription, kCOAF), mMiss);
-    FieldInstance* objects = FindField(fields, sDescription, kCOMO);
-    FieldInstance* actions = FindField(fields, sDescription, kCOMA);
-    const int count = std::min(static_cast<int>(mTests.size()), kMaxTests);
-    for (FieldInstance* list : {objects, actions})
-    {
-        list->entryCount = list->value.entries != nullptr ? count : 0;
-    }
-    for (int i = 0; i < objects->entryCount; ++i)
-    {
-        ShowReference(&objects->value.entries[i], mTests[static_cast<size_t>(i)].object, pool);
-    }
-    for (int i = 0; i < actions->entryCount; ++i)
-    {
-        ShowSequence(&actions->value.entries[i], mTests[static_cast<size_t>(i)].sequence);
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void CheckObjectIntersectionAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    mCompareTo = FindField(fields, sDescription, kCOTY)->value.integer;
-    TakeReference(FindField(fields, sDescription, kCOI1), mFirst);
-    TakeReference(FindField(fields, sDescription, kCOI2), mSecond);
-    mChannel =
-        static_cast<int32_t>(ObjectIDToIndirectReference(FindField(fields, sDescription, kCHAN)->value.objectID));
-    mRespectLayerOrder = FindField(fields, sDescription, kCOUL)->value.boolean ? 1 : 0;
-    if (mCompareTo == AnyObjectWithTag)
-    {
-        const char* text = FindField(fields, sDescription, kCOTG)->value.text;
-        SetText(mTag, text, pool);
-        mTag->Trim();
-        // A copy: the tag string is rewritten from this text.
-        const std::string trimmed = mTag->CString();
-        SetTag(trimmed.c_str());
-    }
-    const FieldInstance* objects = FindField(fields, sDescription, kCOMO);
-    const FieldInstance* actions = FindField(fields, sDescription, kCOMA);
-    const int count = actions->value.entries != nullptr ? std::clamp(actions->entryCount, 0, kMaxTests) : 0;
+    const int count = actions.value.entries != nullptr ? std::clamp(actions.entryCount, 0, kMaxTests) : 0;
     std::vector<ObjectTest> tests;
     for (int i = 0; i < count; ++i)
     {
-        const uint64_t bound = actions->value.entries[i].value.identifier;
+        const uint64_t bound = actions.value.entries[i].value.identifier;
         // An element keeps the sequence it names, so removing one in the middle keeps the others'.
         auto found = std::find_if(mTests.begin(), mTests.end(),
                                   [bound](const ObjectTest& test)
@@ -247,104 +394,10 @@ void CheckObjectIntersectionAction::UpdateInfo(const FieldInstance* fields)
         }
     }
     mTests = std::move(tests);
-    const int objectCount = objects->value.entries != nullptr ? std::min(objects->entryCount, count) : 0;
+    const int objectCount = objects.value.entries != nullptr ? std::min(objects.entryCount, count) : 0;
     for (int i = 0; i < objectCount; ++i)
     {
-        TakeReference(&objects->value.entries[i], mTests[static_cast<size_t>(i)].object);
-    }
-}
-
-void CheckObjectIntersectionAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
-{
-    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
-    if (entry < 0)
-    {
-        return;
-    }
-    AddChildObjectReference(*archive.Get(), entry, kOBJ1, mFirst);
-    AddChildObjectReference(*archive.Get(), entry, kOBJ2, mSecond);
-    archive->AddValue(kCHAN, entry, mChannel);
-    archive->AddValue(kCOUL, entry, uint8_t(mRespectLayerOrder != 0 ? 1 : 0));
-    archive->AddValue(kCOTY, entry, mCompareTo);
-    WriteTextChild(archive, kCTAG, entry, mTag);
-    const int actions = archive->AddValue(kACTN, entry, uint8_t(0));
-    mHit->Serialize(archive, actions, playerForm);
-    mMiss->Serialize(archive, actions, playerForm);
-    const int tests = archive->AddValue(kCOMO, entry, uint8_t(0));
-    for (const ObjectTest& test : mTests)
-    {
-        const int element = archive->AddValue(kCAVR, tests, test.object->GetValue());
-        test.sequence->Serialize(archive, element, playerForm);
-    }
-}
-
-void CheckObjectIntersectionAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    if (archive->FindChildIDByType(kOBJ1, entry) < 0)
-    {
-        // The older layout: both references and the wait byte in the entry's own payload.
-        uint64_t first = 0;
-        uint64_t second = 0;
-        uint8_t wait = 0;
-        if (!archive->ReadValue(entry, first, 0) || !archive->ReadValue(entry, second, 8) ||
-            !archive->ReadValue(entry, wait, 16))
-        {
-            return;
-        }
-        mFirst->SetValue(first);
-        mSecond->SetValue(second);
-        mWait = wait;
-        if (mTag.Valid())
-        {
-            SetTag("");
-        }
-        ReadSequenceChild(archive, entry, 0, mHit);
-        ReadSequenceChild(archive, entry, 1, mMiss);
-        mChannel = 0;
-        mRespectLayerOrder = 0;
-        mCompareTo = SpecificObject;
-        return;
-    }
-    mWait = (ReadChildBit(*archive.Get(), entry, kWAIT, false) != 0) ? 1 : 0;
-    ReadChildObjectReference(*archive.Get(), entry, kOBJ1, mFirst);
-    ReadChildObjectReference(*archive.Get(), entry, kOBJ2, mSecond);
-    if (const char* tag = ReadTextChild(archive, kCTAG, entry))
-    {
-        SetTag(tag);
-    }
-    const int actions = archive->FindChildIDByType(kACTN, entry);
-    ReadSequenceChild(archive, actions, 0, mHit);
-    ReadSequenceChild(archive, actions, 1, mMiss);
-    mChannel = ReadChildInt32(*archive.Get(), entry, kCHAN, 0);
-    mRespectLayerOrder = (ReadChildBit(*archive.Get(), entry, kCOUL, false) != 0) ? 1 : 0;
-    const int compareTo = archive->FindChildIDByType(kCOTY, entry);
-    if (compareTo >= 0)
-    {
-        mCompareTo = 0;
-        archive->ReadValue(compareTo, mCompareTo);
-    }
-    else
-    {
-        mCompareTo = mTag.Valid() ? AnyObjectWithTag : SpecificObject;
-    }
-    mTests.clear();
-    const int tests = archive->FindChildIDByType(kCOMO, entry);
-    const int count = tests >= 0 ? archive->GetChildCount(tests) : 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const int element = archive->GetChildID(tests, i);
-        if (archive->GetType(element) != kCAVR)
-        {
-            continue;
-        }
-        uint64_t reference = 0;
-        archive->ReadValue(element, reference);
-        ObjectTest& test = AddTest(reference);
-        ReadSequenceChild(archive, element, 0, test.sequence);
+        TakeReference(&objects.value.entries[i], mTests[static_cast<size_t>(i)].object);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,13 +12,9 @@ class ActionSequence;
 // Branches on whether an object's world bounds overlap those of a second object, of any object with a
 // tag, or of one of a list of objects, and can hand the overlapping object to the running context or a
 // colour channel. Waits until the branch it started has finished.
-class CheckObjectIntersectionAction : public Action
+class CheckObjectIntersectionAction : public ActionKind<CheckObjectIntersectionAction, MakeTypeID("ATCO")>
 {
 public:
-    CheckObjectIntersectionAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<CheckObjectIntersectionAction>(pool); }
-
     enum CompareTo : int32_t
     {
         SpecificObject = 0,
@@ -34,16 +29,14 @@ public:
         Handle<GameObjectReference> object;
     };
 
+    static const SettingTable<CheckObjectIntersectionAction>& Settings();
+
     void Init() override;
     void Run() override;
     void Update() override {}
     bool Blocking() override { return true; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<ActionSequence>& GetHitSequence() const { return mHit; }
@@ -65,6 +58,9 @@ public:
 
 private:
     Handle<ActionSequence> NewSequence() const;
+    // The test list as edited: the actions list gives its length and which sequence each test keeps, the
+    // objects list their objects.
+    void ApplyTests(const FieldInstance& objects, const FieldInstance& actions);
 
     Handle<ActionSequence> mHit;
     Handle<ActionSequence> mMiss;

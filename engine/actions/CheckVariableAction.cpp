@@ -28,18 +28,6 @@ constexpr int32_t kATSQ = MakeTypeID("ATSQ");
 const char* const kMethods[] = {
     "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
 
-const FieldInfo kFields[] = {
-    MakeField(kWAIT, "", FieldType::Boolean),
-    MakeField(kCVTV, "Variable", FieldType::Float),
-    MakeField(kCVVL, "Value", FieldType::Float),
-    MakeField(kCVEQ, "Method", FieldType::StringList, kMethods, 6),
-    MakeField(kCLAT, "Action to run on match", FieldType::ActionObject),
-    MakeField(kCELS, "Action to run if no match", FieldType::ActionObject),
-};
-const StructDescription sDescription = {kType, "Check Variable",
-                                        "Compares two variables using the requested comparison method.", 6, kFields};
-const ActionDescription sInfo = {0, &sDescription, 7};
-
 // The stored record: two value references, the method and the wait flag.
 struct Record
 {
@@ -52,27 +40,115 @@ struct Record
 };
 static_assert(sizeof(Record) == 48);
 
+// Whether the entry's own data holds the whole record: a record without it is not read at all, its
+// sequences included.
+bool HoldsRecord(const SettingIO& io)
+{
+    Record record;
+    return io.archive->ReadValue(io.entry, record);
+}
+
 bool Running(const Handle<ActionSequence>& sequence)
 {
     return sequence.Valid() && sequence->GetCurrentIndex() >= 0;
 }
 } // namespace
 
-CheckVariableAction::CheckVariableAction() : Action(kType, sInfo) {}
+const SettingTable<CheckVariableAction>& CheckVariableAction::Settings()
+{
+    using Kind = CheckVariableAction;
+    using Row = SettingRow<Kind>;
+    static const Row rows[] = {
+        // The two values, the method and the wait flag are one record, the entry's own data.
+        CustomSetting<Kind>(kSettingPayload)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    Record record;
+                    record.variable = kind.mVariable.SerializeToInfo();
+                    record.method = kind.mMethod;
+                    record.value = kind.mValue.SerializeToInfo();
+                    record.wait = kind.mWait;
+                    return io.archive->AddValue(tag, parent, record);
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    Record record;
+                    if (io.archive->ReadValue(index, record))
+                    {
+                        kind.mVariable.DeserializeFromInfo(record.variable, io.pool);
+                        kind.mMethod = record.method;
+                        kind.mValue.DeserializeFromInfo(record.value, io.pool);
+                        kind.mWait = record.wait;
+                    }
+                }),
+        // The action always holds its sequence: the flag shows as set and is never taken from the field.
+        Setting<&Kind::mWait>(0)
+            .ShownAs(kWAIT, "", FieldType::Boolean)
+            .Shows([](const Kind&, const Row&, FieldInstance& field, int) { field.value.boolean = true; })
+            .Applies([](Kind&, const Row&, const FieldInstance&, int) {}),
+        ResultVariableSetting<&Kind::mVariable>(0).ShownAs(kCVTV, "Variable", FieldType::Float),
+        Setting<&Kind::mValue>(0).ShownAs(kCVVL, "Value", FieldType::Float),
+        Setting<&Kind::mMethod>(0).ShownAs(kCVEQ, "Method", FieldType::StringList).ChoicesOf(kMethods, 6),
+        SequenceField<&Kind::mMatch>(kCLAT, "Action to run on match"),
+        SequenceField<&Kind::mNoMatch>(kCELS, "Action to run if no match"),
+        // The match sequence is the entry's own child, the other one sits under an ELSE marker; a record
+        // without either keeps that sequence.
+        CustomSetting<Kind>(kATSQ)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t) -> int
+                {
+                    kind.mMatch->Serialize(io.archive, parent, io.forPlay);
+                    return parent;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (index >= 0 && HoldsRecord(io))
+                    {
+                        kind.mMatch->Deserialize(io.archive, index);
+                    }
+                }),
+        CustomSetting<Kind>(kELSE)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    const int marker = io.archive->AddValue(tag, parent, uint8_t{0});
+                    if (marker >= 0)
+                    {
+                        kind.mNoMatch->Serialize(io.archive, marker, io.forPlay);
+                    }
+                    return marker;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    const int sequence = index >= 0 ? io.archive->FindChildIDByType(kATSQ, index) : -1;
+                    if (sequence >= 0 && HoldsRecord(io))
+                    {
+                        kind.mNoMatch->Deserialize(io.archive, sequence);
+                    }
+                }),
+    };
+    static const SettingTable<Kind> table(
+        WithPayloadEntry(WithoutResetBeforeRead(ActionFacts(
+            kType, "Check Variable", "Compares two variables using the requested comparison method.", 0, 7))),
+        rows);
+    return table;
+}
 
 void CheckVariableAction::Init()
 {
     mMatch = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
     mNoMatch = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mVariable = ValueReference(0.0);
-    mMethod = 0;
-    mValue = ValueReference(0.0);
-    mWait = 0;
-    MakeFields(sDescription);
+    ActionKind::Init();
+    // The sequence fields name their sequences from the start.
     if (FieldInstance* fields = FieldsForInfo(false))
     {
-        FindField(fields, sDescription, kCLAT)->value.identifier = mMatch->GetUniqueID();
-        FindField(fields, sDescription, kCELS)->value.identifier = mNoMatch->GetUniqueID();
+        const StructDescription& description = *Settings().Description();
+        FindField(fields, description, kCLAT)->value.identifier = mMatch->GetUniqueID();
+        FindField(fields, description, kCELS)->value.identifier = mNoMatch->GetUniqueID();
     }
 }
 
@@ -97,79 +173,6 @@ void CheckVariableAction::Run()
 bool CheckVariableAction::Complete()
 {
     return !Running(mMatch) && !Running(mNoMatch);
-}
-
-FieldInstance* CheckVariableAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kWAIT)->value.boolean = true;
-    FieldInstance* variable = FindField(fields, sDescription, kCVTV);
-    mVariable.InitFieldInstance(variable, &kFields[1]);
-    variable->valueMode = 2;
-    mValue.InitFieldInstance(FindField(fields, sDescription, kCVVL), &kFields[2]);
-    FindField(fields, sDescription, kCVEQ)->value.integer = static_cast<int32_t>(mMethod);
-    FindField(fields, sDescription, kCLAT)->value.identifier = mMatch->GetUniqueID();
-    FindField(fields, sDescription, kCELS)->value.identifier = mNoMatch->GetUniqueID();
-    return FieldsForInfo(duplicate);
-}
-
-void CheckVariableAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    mVariable.UpdateByFieldInstance(FindField(fields, sDescription, kCVTV), &kFields[1], GetPool());
-    mValue.UpdateByFieldInstance(FindField(fields, sDescription, kCVVL), &kFields[2], GetPool());
-    mMethod = static_cast<uint32_t>(FindField(fields, sDescription, kCVEQ)->value.integer);
-}
-
-void CheckVariableAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
-{
-    Record record;
-    record.variable = mVariable.SerializeToInfo();
-    record.method = mMethod;
-    record.value = mValue.SerializeToInfo();
-    record.wait = mWait;
-    const int entry = AddActionEntry(archive, kType, parent, record);
-    if (entry < 0)
-    {
-        return;
-    }
-    mMatch->Serialize(archive, entry, playerForm);
-    const int otherwise = archive->AddValue(kELSE, entry, uint8_t(0));
-    if (otherwise >= 0)
-    {
-        mNoMatch->Serialize(archive, otherwise, playerForm);
-    }
-}
-
-void CheckVariableAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    Record record;
-    if (!archive.Valid() || entry < 0 || !archive->ReadValue(entry, record))
-    {
-        return;
-    }
-    mVariable.DeserializeFromInfo(record.variable, GetPool());
-    mMethod = record.method;
-    mValue.DeserializeFromInfo(record.value, GetPool());
-    mWait = record.wait;
-    const int match = archive->FindChildIDByType(kATSQ, entry);
-    if (match >= 0)
-    {
-        mMatch->Deserialize(archive, match);
-    }
-    const int otherwise = archive->FindChildIDByType(kELSE, entry);
-    const int noMatch = otherwise >= 0 ? archive->FindChildIDByType(kATSQ, otherwise) : -1;
-    if (noMatch >= 0)
-    {
-        mNoMatch->Deserialize(archive, noMatch);
-    }
 }
 
 Handle<StringObject> CheckVariableAction::GetSummary()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -12,12 +11,10 @@ class ActionSequence;
 
 // Compares a variable with a value and runs its match or no-match sequence in the running context,
 // holding its own sequence until the chosen one has finished.
-class CheckVariableAction : public Action
+class CheckVariableAction : public ActionKind<CheckVariableAction, MakeTypeID("ATCV")>
 {
 public:
-    CheckVariableAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<CheckVariableAction>(pool); }
+    static const SettingTable<CheckVariableAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -25,10 +22,6 @@ public:
     bool Blocking() override { return true; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<ActionSequence>& GetMatchSequence() const { return mMatch; }

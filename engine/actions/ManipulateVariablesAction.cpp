@@ -39,27 +39,33 @@ const int32_t kRandomize[] = {3};
 const int32_t kObjectsMode[] = {1};
 const int32_t kVariablesMode[] = {0};
 
-const FieldInfo kFields[] = {
-    MakeField(kMVTP, "Operation", FieldType::StringList, kOperations, 2),
-    MakeField(kMVFN, "Method", FieldType::StringList, kMethods, 4),
-    MakeField(kMVFS, "Start Value", FieldType::Float, nullptr, 0, kMVFN, kFill, 1),
-    MakeField(kMVFI, "Increment", FieldType::Float, nullptr, 0, kMVFN, kFill, 1),
-    MakeField(kMVRM, "Random Min Value", FieldType::Float, nullptr, 0, kMVFN, kRandomize, 1),
-    MakeField(kMVRE, "Random Max Value", FieldType::Float, nullptr, 0, kMVFN, kRandomize, 1),
-    MakeField(kMVAX, "Axis", FieldType::StringList, kAxes, 3, kMVTP, kObjectsMode, 1),
-    MakeField(kVARS, "Variables", FieldType::Float, nullptr, 0, kMVTP, kVariablesMode, 1,
-              ManipulateVariablesAction::kMaxEntries),
-    MakeField(kOBJS, "Objects", FieldType::ObjectReference, nullptr, 0, kMVTP, kObjectsMode, 1,
-              ManipulateVariablesAction::kMaxEntries),
-};
-const StructDescription sDescription = {kType, "Manipulate Values Action",
-                                        "Applies a function to a collection of variables.", 9, kFields};
-const ActionDescription sInfo = {1, &sDescription, 7};
-
-const FieldInfo* Info(int32_t id)
+// Which list form a record holds: numbered entries (V000..., O000...), the older ten fixed slots
+// (VAR0..., OBJ0...), or neither, which keeps both lists.
+enum class ListForm
 {
-    const int index = GetFieldIndex(sDescription, id);
-    return index >= 0 ? &kFields[index] : nullptr;
+    Numbered,
+    Slots,
+    None,
+};
+
+ListForm ListFormOf(const SettingIO& io)
+{
+    const Archive& archive = *io.archive;
+    if (archive.FindChildIDByType(kV000, io.entry) >= 0 || archive.FindChildIDByType(kO000, io.entry) >= 0)
+    {
+        return ListForm::Numbered;
+    }
+    return archive.FindChildIDByType(kVAR0, io.entry) >= 0 ? ListForm::Slots : ListForm::None;
+}
+
+// The value of the child with that tag; the literal 0 when the child is missing or short.
+ValueReference ReadListValue(const SettingIO& io, int32_t tag)
+{
+    ValueReference value(0.0);
+    ValueReference::Info info;
+    const bool found = io.archive->ReadValue(io.archive->FindChildIDByType(tag, io.entry), info);
+    value.DeserializeFromInfo(found ? &info : nullptr, io.pool);
+    return value;
 }
 
 // An index below n, without the bias of a plain modulo.
@@ -100,22 +106,187 @@ void MoveTo(const Handle<GameObject>& object, const Vector2& world)
 }
 } // namespace
 
-ManipulateVariablesAction::ManipulateVariablesAction() : Action(kType, sInfo) {}
+const SettingTable<ManipulateVariablesAction>& ManipulateVariablesAction::Settings()
+{
+    using Kind = ManipulateVariablesAction;
+    using Row = SettingRow<Kind>;
+    static const Row rows[] = {
+        Setting<&Kind::mOperation>(kMVTP).Choices("Operation", kOperations).WrittenAt(1),
+        Setting<&Kind::mMethod>(kMVFN).Choices("Method", kMethods),
+        Setting<&Kind::mStart>(kMVFS).Shown("Start Value", FieldType::Float).When(kMVFN, kFill).WrittenAt(3),
+        Setting<&Kind::mIncrement>(kMVFI).Shown("Increment", FieldType::Float).When(kMVFN, kFill).WrittenAt(4),
+        Setting<&Kind::mRandomMin>(kMVRM)
+            .Shown("Random Min Value", FieldType::Float)
+            .When(kMVFN, kRandomize)
+            .WrittenAt(5),
+        Setting<&Kind::mRandomMax>(kMVRE)
+            .Shown("Random Max Value", FieldType::Float)
+            .When(kMVFN, kRandomize)
+            .WrittenAt(6),
+        // A record without the axis means the X position, whatever a new action starts with.
+        SettingMissingAs<&Kind::mAxis, 0>(kMVAX, 2).Choices("Axis", kAxes).When(kMVTP, kObjectsMode).WrittenAt(2),
+        // Each variable is its own entry, V000 on; only linked slots of the older form count.
+        CustomSetting<Kind>(kV000)
+            .ShownAs(kVARS, "Variables", FieldType::Float)
+            .When(kMVTP, kVariablesMode)
+            .ArraySize(kMaxEntries)
+            .WrittenAt(7)
+            .Resets([](Kind& kind, const Row&) { kind.mVariables.clear(); })
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    for (size_t i = 0; i < kind.mVariables.size(); ++i)
+                    {
+                        io.archive->AddValue(tag + static_cast<int32_t>(i), parent,
+                                             kind.mVariables[i].SerializeToInfo());
+                    }
+                    return parent;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int)
+                {
+                    const ListForm form = ListFormOf(io);
+                    if (form == ListForm::None)
+                    {
+                        return;
+                    }
+                    kind.mVariables.clear();
+                    for (int i = 0; form == ListForm::Numbered && i < kMaxEntries &&
+                                    io.archive->FindChildIDByType(kV000 + i, io.entry) >= 0;
+                         ++i)
+                    {
+                        kind.mVariables.push_back(ReadListValue(io, kV000 + i));
+                    }
+                    for (int i = 0; form == ListForm::Slots && i < 10; ++i)
+                    {
+                        const ValueReference slot = ReadListValue(io, kVAR0 + i);
+                        if (!slot.IsLiteral())
+                        {
+                            kind.mVariables.push_back(slot);
+                        }
+                    }
+                })
+            .Shows(
+                [](const Kind& kind, const Row& self, FieldInstance& field, int)
+                {
+                    if (field.value.entries == nullptr)
+                    {
+                        return;
+                    }
+                    field.entryCount = std::min(static_cast<int>(kind.mVariables.size()), field.entryCapacity);
+                    for (int i = 0; i < field.entryCount; ++i)
+                    {
+                        FieldInstance* entry = &field.value.entries[i];
+                        kind.mVariables[static_cast<size_t>(i)].InitFieldInstance(entry, &self.field);
+                        entry->valueMode = 2;
+                    }
+                })
+            .Applies(
+                [](Kind& kind, const Row& self, const FieldInstance& field, int pool)
+                {
+                    if (field.value.entries == nullptr)
+                    {
+                        return;
+                    }
+                    kind.mVariables.resize(static_cast<size_t>(std::clamp(field.entryCount, 0, field.entryCapacity)),
+                                           ValueReference(0.0));
+                    for (size_t i = 0; i < kind.mVariables.size(); ++i)
+                    {
+                        kind.mVariables[i].UpdateByFieldInstance(&field.value.entries[i], &self.field, pool);
+                    }
+                }),
+        // Each object is its own entry, O000 on; only set slots of the older form count.
+        CustomSetting<Kind>(kO000)
+            .ShownAs(kOBJS, "Objects", FieldType::ObjectReference)
+            .When(kMVTP, kObjectsMode)
+            .ArraySize(kMaxEntries)
+            .WrittenAt(8)
+            .Resets([](Kind& kind, const Row&) { kind.mObjects.clear(); })
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    for (size_t i = 0; i < kind.mObjects.size(); ++i)
+                    {
+                        const uint64_t value = kind.mObjects[i].Valid() ? kind.mObjects[i]->GetValue() : 0;
+                        io.archive->AddValue(tag + static_cast<int32_t>(i), parent, value);
+                    }
+                    return parent;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int)
+                {
+                    const ListForm form = ListFormOf(io);
+                    if (form == ListForm::None)
+                    {
+                        return;
+                    }
+                    kind.mObjects.clear();
+                    for (int i = 0; form == ListForm::Numbered && i < kMaxEntries; ++i)
+                    {
+                        const int child = io.archive->FindChildIDByType(kO000 + i, io.entry);
+                        if (child < 0)
+                        {
+                            break;
+                        }
+                        uint64_t stored = 0;
+                        io.archive->ReadValue(child, stored);
+                        kind.AddObject(stored);
+                    }
+                    for (int i = 0; form == ListForm::Slots && i < 10; ++i)
+                    {
+                        uint64_t stored = 0;
+                        if (io.archive->ReadValue(io.archive->FindChildIDByType(kOBJ0 + i, io.entry), stored) &&
+                            stored != 0)
+                        {
+                            kind.AddObject(stored);
+                        }
+                    }
+                })
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int pool)
+                {
+                    if (field.value.entries == nullptr)
+                    {
+                        return;
+                    }
+                    field.entryCount = std::min(static_cast<int>(kind.mObjects.size()), field.entryCapacity);
+                    for (int i = 0; i < field.entryCount; ++i)
+                    {
+                        field.value.entries[i].value.objectID =
+                            GetObjectIDFromReference(kind.mObjects[static_cast<size_t>(i)], pool);
+                    }
+                })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int)
+                {
+                    if (field.value.entries == nullptr)
+                    {
+                        return;
+                    }
+                    const size_t count = static_cast<size_t>(std::clamp(field.entryCount, 0, field.entryCapacity));
+                    while (kind.mObjects.size() < count)
+                    {
+                        kind.AddObject(0);
+                    }
+                    kind.mObjects.resize(count);
+                    for (size_t i = 0; i < count; ++i)
+                    {
+                        SetGameObjectReferenceFromObjectID(kind.mObjects[i], field.value.entries[i].value.objectID);
+                    }
+                }),
+    };
+    static const SettingTable<Kind> table(
+        WithoutResetBeforeRead(
+            ActionFacts(kType, "Manipulate Values Action", "Applies a function to a collection of variables.", 1, 7)),
+        rows);
+    return table;
+}
 
 void ManipulateVariablesAction::Init()
 {
-    mVariables.clear();
+    ActionKind::Init();
     mVariables.reserve(kMaxEntries);
-    mObjects.clear();
     mObjects.reserve(kMaxEntries);
-    mMethod = 0;
-    mOperation = 0;
-    mAxis = 2;
-    mStart = ValueReference(0.0);
-    mIncrement = ValueReference(0.0);
-    mRandomMin = ValueReference(0.0);
-    mRandomMax = ValueReference(0.0);
-    MakeFields(sDescription);
 }
 
 void ManipulateVariablesAction::AddObject(uint64_t referenceValue)
@@ -307,174 +478,6 @@ void ManipulateVariablesAction::RunObjectManipulation()
     }
     default:
         break;
-    }
-}
-
-FieldInstance* ManipulateVariablesAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const int pool = GetPool();
-    FindField(fields, sDescription, kMVFN)->value.integer = static_cast<int32_t>(mMethod);
-    FindField(fields, sDescription, kMVTP)->value.integer = static_cast<int32_t>(mOperation);
-    FindField(fields, sDescription, kMVAX)->value.integer = static_cast<int32_t>(mAxis);
-    mStart.InitFieldInstance(FindField(fields, sDescription, kMVFS), Info(kMVFS));
-    mIncrement.InitFieldInstance(FindField(fields, sDescription, kMVFI), Info(kMVFI));
-    mRandomMin.InitFieldInstance(FindField(fields, sDescription, kMVRM), Info(kMVRM));
-    mRandomMax.InitFieldInstance(FindField(fields, sDescription, kMVRE), Info(kMVRE));
-    FieldInstance* variables = FindField(fields, sDescription, kVARS);
-    if (variables->value.entries != nullptr)
-    {
-        variables->entryCount = std::min(static_cast<int>(mVariables.size()), variables->entryCapacity);
-        for (int i = 0; i < variables->entryCount; ++i)
-        {
-            FieldInstance* entry = &variables->value.entries[i];
-            mVariables[static_cast<size_t>(i)].InitFieldInstance(entry, Info(kVARS));
-            entry->valueMode = 2;
-        }
-    }
-    FieldInstance* objects = FindField(fields, sDescription, kOBJS);
-    if (objects->value.entries != nullptr)
-    {
-        objects->entryCount = std::min(static_cast<int>(mObjects.size()), objects->entryCapacity);
-        for (int i = 0; i < objects->entryCount; ++i)
-        {
-            objects->value.entries[i].value.objectID = GetObjectIDFromReference(mObjects[static_cast<size_t>(i)], pool);
-        }
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void ManipulateVariablesAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    mMethod = static_cast<uint32_t>(FindField(fields, sDescription, kMVFN)->value.integer);
-    mOperation = static_cast<uint32_t>(FindField(fields, sDescription, kMVTP)->value.integer);
-    mAxis = static_cast<uint32_t>(FindField(fields, sDescription, kMVAX)->value.integer);
-    mStart.UpdateByFieldInstance(FindField(fields, sDescription, kMVFS), Info(kMVFS), pool);
-    mIncrement.UpdateByFieldInstance(FindField(fields, sDescription, kMVFI), Info(kMVFI), pool);
-    mRandomMin.UpdateByFieldInstance(FindField(fields, sDescription, kMVRM), Info(kMVRM), pool);
-    mRandomMax.UpdateByFieldInstance(FindField(fields, sDescription, kMVRE), Info(kMVRE), pool);
-    const FieldInstance* variables = FindField(fields, sDescription, kVARS);
-    if (variables->value.entries != nullptr)
-    {
-        mVariables.resize(static_cast<size_t>(std::clamp(variables->entryCount, 0, variables->entryCapacity)),
-                          ValueReference(0.0));
-        for (size_t i = 0; i < mVariables.size(); ++i)
-        {
-            mVariables[i].UpdateByFieldInstance(&variables->value.entries[i], Info(kVARS), pool);
-        }
-    }
-    const FieldInstance* objects = FindField(fields, sDescription, kOBJS);
-    if (objects->value.entries != nullptr)
-    {
-        const size_t count = static_cast<size_t>(std::clamp(objects->entryCount, 0, objects->entryCapacity));
-        while (mObjects.size() < count)
-        {
-            AddObject(0);
-        }
-        mObjects.resize(count);
-        for (size_t i = 0; i < count; ++i)
-        {
-            SetGameObjectReferenceFromObjectID(mObjects[i], objects->value.entries[i].value.objectID);
-        }
-    }
-}
-
-void ManipulateVariablesAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    archive->AddValue(kMVFN, entry, mMethod);
-    archive->AddValue(kMVTP, entry, mOperation);
-    archive->AddValue(kMVAX, entry, mAxis);
-    archive->AddValue(kMVFS, entry, mStart.SerializeToInfo());
-    archive->AddValue(kMVFI, entry, mIncrement.SerializeToInfo());
-    archive->AddValue(kMVRM, entry, mRandomMin.SerializeToInfo());
-    archive->AddValue(kMVRE, entry, mRandomMax.SerializeToInfo());
-    for (size_t i = 0; i < mVariables.size(); ++i)
-    {
-        archive->AddValue(kV000 + static_cast<int32_t>(i), entry, mVariables[i].SerializeToInfo());
-    }
-    for (size_t i = 0; i < mObjects.size(); ++i)
-    {
-        const uint64_t value = mObjects[i].Valid() ? mObjects[i]->GetValue() : 0;
-        archive->AddValue(kO000 + static_cast<int32_t>(i), entry, value);
-    }
-}
-
-void ManipulateVariablesAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    auto child = [&](int32_t type) { return archive->FindChildIDByType(type, entry); };
-    auto number = [&](int32_t type, uint32_t& out)
-    {
-        out = 0;
-        archive->ReadValue(child(type), out);
-    };
-    auto value = [&](int32_t type, ValueReference& out)
-    {
-        ValueReference::Info info;
-        const bool found = archive->ReadValue(child(type), info);
-        out.DeserializeFromInfo(found ? &info : nullptr, pool);
-    };
-    number(kMVFN, mMethod);
-    number(kMVTP, mOperation);
-    number(kMVAX, mAxis);
-    value(kMVFS, mStart);
-    value(kMVFI, mIncrement);
-    value(kMVRM, mRandomMin);
-    value(kMVRE, mRandomMax);
-    if (child(kV000) >= 0 || child(kO000) >= 0)
-    {
-        mVariables.clear();
-        for (int i = 0; i < kMaxEntries && child(kV000 + i) >= 0; ++i)
-        {
-            mVariables.emplace_back(0.0);
-            value(kV000 + i, mVariables.back());
-        }
-        mObjects.clear();
-        for (int i = 0; i < kMaxEntries && child(kO000 + i) >= 0; ++i)
-        {
-            uint64_t stored = 0;
-            archive->ReadValue(child(kO000 + i), stored);
-            AddObject(stored);
-        }
-        return;
-    }
-    if (child(kVAR0) >= 0)
-    {
-        // The older form: ten fixed slots, of which only the linked variables and the set objects count.
-        mVariables.clear();
-        mObjects.clear();
-        for (int i = 0; i < 10; ++i)
-        {
-            ValueReference slot(0.0);
-            value(kVAR0 + i, slot);
-            if (!slot.IsLiteral())
-            {
-                mVariables.push_back(slot);
-            }
-            uint64_t stored = 0;
-            if (archive->ReadValue(child(kOBJ0 + i), stored) && stored != 0)
-            {
-                AddObject(stored);
-            }
-        }
     }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,14 +10,12 @@ namespace Tvr
 {
 // Applies one function (shuffle, sort, fill, randomize) to the values of a list of variables or to the
 // world positions of a list of objects.
-class ManipulateVariablesAction : public Action
+class ManipulateVariablesAction : public ActionKind<ManipulateVariablesAction, MakeTypeID("ATMV")>
 {
 public:
-    ManipulateVariablesAction();
-
     static constexpr int kMaxEntries = 256;
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<ManipulateVariablesAction>(pool); }
+    static const SettingTable<ManipulateVariablesAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -26,10 +23,6 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     void RunVariableManipulation();

@@ -1,6 +1,5 @@
 #include "engine/actions/PhysicsAction.h"
 
-#include "engine/actions/ObjectActionSupport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -9,8 +8,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/PhysicsManager.h"
-
-#include <utility>
 
 namespace Tvr
 {
@@ -35,27 +32,6 @@ constexpr int32_t kTargetCommands[] = {0, 1, 2, 3, 4, 5, 7, 8};
 constexpr int32_t kVectorCommands[] = {0, 2, 4, 6, 7};
 constexpr int32_t kScalarCommands[] = {1, 3, 5, 8};
 
-const FieldInfo kFields[] = {
-    MakeField(kPCMD, "Command", FieldType::StringList, kCommands, 9),
-    MakeField(kTARG, "Target object", FieldType::ObjectReference, nullptr, 0, kPCMD, kTargetCommands, 8),
-    MakeField(kFORX, "X", FieldType::Float, nullptr, 0, kPCMD, kVectorCommands, 5),
-    MakeField(kLIN1, "", FieldType::SameLine, nullptr, 0, kPCMD, kVectorCommands, 5),
-    MakeField(kAPLX, "", FieldType::Boolean, nullptr, 0, kPCMD, kVectorCommands, 5),
-    MakeField(kFORY, "Y", FieldType::Float, nullptr, 0, kPCMD, kVectorCommands, 5),
-    MakeField(kLIN2, "", FieldType::SameLine, nullptr, 0, kPCMD, kVectorCommands, 5),
-    MakeField(kAPLY, "", FieldType::Boolean, nullptr, 0, kPCMD, kVectorCommands, 5),
-    MakeField(kANGL, "Amount", FieldType::Float, nullptr, 0, kPCMD, kScalarCommands, 4),
-};
-const StructDescription sDescription = {kType, "Physics", "Apply forces and change physics settings.",
-                                        static_cast<int32_t>(std::size(kFields)), kFields};
-const ActionDescription sInfo = {1, &sDescription, 1};
-
-const FieldInfo* FieldOf(int32_t id)
-{
-    const int index = GetFieldIndex(sDescription, id);
-    return index >= 0 ? &kFields[index] : nullptr;
-}
-
 // "????" for a value that is no variable or whose variable is gone.
 const char* VariableNameOrUnknown(const ValueReference& value, int pool)
 {
@@ -64,12 +40,38 @@ const char* VariableNameOrUnknown(const ValueReference& value, int pool)
 }
 } // namespace
 
-PhysicsAction::PhysicsAction() : Action(kType, sInfo) {}
+const SettingTable<PhysicsAction>& PhysicsAction::Settings()
+{
+    using Kind = PhysicsAction;
+    static const SettingRow<Kind> rows[] = {
+        Setting<&Kind::mCommand>(kPCMD, ApplyImpulse).Choices("Command", kCommands).WrittenAt(1),
+        Setting<&Kind::mTarget>(kTARG).Shown("Target object", FieldType::ObjectReference).When(kPCMD, kTargetCommands),
+        Setting<&Kind::mX>(kFORX).Shown("X", FieldType::Float).When(kPCMD, kVectorCommands).WrittenAt(2),
+        Decoration<Kind>(kLIN1, "", FieldType::SameLine).When(kPCMD, kVectorCommands),
+        // An axis left unticked counts as 0 (or keeps its speed); records without the flag apply the axis.
+        Setting<&Kind::mApplyX>(kAPLX, 1)
+            .Shown("", FieldType::Boolean)
+            .When(kPCMD, kVectorCommands)
+            .Flags(kSettingLowBit)
+            .WrittenAt(5),
+        Setting<&Kind::mY>(kFORY).Shown("Y", FieldType::Float).When(kPCMD, kVectorCommands).WrittenAt(3),
+        Decoration<Kind>(kLIN2, "", FieldType::SameLine).When(kPCMD, kVectorCommands),
+        Setting<&Kind::mApplyY>(kAPLY, 1)
+            .Shown("", FieldType::Boolean)
+            .When(kPCMD, kVectorCommands)
+            .Flags(kSettingLowBit)
+            .WrittenAt(6),
+        Setting<&Kind::mAmount>(kANGL).Shown("Amount", FieldType::Float).When(kPCMD, kScalarCommands).WrittenAt(4),
+    };
+    static const SettingTable<Kind> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Physics", "Apply forces and change physics settings.", 1, 1)), rows);
+    return table;
+}
 
 void PhysicsAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void PhysicsAction::Run()
@@ -136,74 +138,6 @@ void PhysicsAction::Run()
     default:
         break;
     }
-}
-
-FieldInstance* PhysicsAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kPCMD)->value.integer = mCommand;
-    ShowReference(FindField(fields, sDescription, kTARG), mTarget, GetPool());
-    FindField(fields, sDescription, kAPLX)->value.boolean = mApplyX != 0;
-    FindField(fields, sDescription, kAPLY)->value.boolean = mApplyY != 0;
-    const std::pair<int32_t, const ValueReference*> values[] = {{kFORX, &mX}, {kFORY, &mY}, {kANGL, &mAmount}};
-    for (const auto& [id, value] : values)
-    {
-        value->InitFieldInstance(FindField(fields, sDescription, id), FieldOf(id));
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void PhysicsAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    mCommand = FindField(fields, sDescription, kPCMD)->value.integer;
-    TakeReference(FindField(fields, sDescription, kTARG), mTarget);
-    mApplyX = FindField(fields, sDescription, kAPLX)->value.boolean ? 1 : 0;
-    mApplyY = FindField(fields, sDescription, kAPLY)->value.boolean ? 1 : 0;
-    const std::pair<int32_t, ValueReference*> values[] = {{kFORX, &mX}, {kFORY, &mY}, {kANGL, &mAmount}};
-    for (const auto& [id, value] : values)
-    {
-        value->UpdateByFieldInstance(FindField(fields, sDescription, id), FieldOf(id), GetPool());
-    }
-}
-
-void PhysicsAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
-    archive->AddValue(kPCMD, entry, mCommand);
-    AddChildValueReference(*archive.Get(), entry, kFORX, mX);
-    AddChildValueReference(*archive.Get(), entry, kFORY, mY);
-    AddChildValueReference(*archive.Get(), entry, kANGL, mAmount);
-    archive->AddValue(kAPLX, entry, mApplyX);
-    archive->AddValue(kAPLY, entry, mApplyY);
-}
-
-void PhysicsAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    ReadChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
-    mCommand = ReadChildInt32(*archive.Get(), entry, kPCMD, 0);
-    ReadChildValueReference(*archive.Get(), entry, kFORX, mX, pool);
-    ReadChildValueReference(*archive.Get(), entry, kFORY, mY, pool);
-    ReadChildValueReference(*archive.Get(), entry, kANGL, mAmount, pool);
-    mApplyX = (ReadChildBit(*archive.Get(), entry, kAPLX, true) != 0) ? 1 : 0;
-    mApplyY = (ReadChildBit(*archive.Get(), entry, kAPLY, true) != 0) ? 1 : 0;
 }
 
 Handle<StringObject> PhysicsAction::GetSummary()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -10,13 +9,9 @@ namespace Tvr
 {
 // Pushes, spins and steers a physics body, sets the world's gravity, or reads a body's velocity into
 // variables. Completes at once.
-class PhysicsAction : public Action
+class PhysicsAction : public ActionKind<PhysicsAction, MakeTypeID("ATPH")>
 {
 public:
-    PhysicsAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<PhysicsAction>(pool); }
-
     enum Command : int32_t
     {
         ApplyImpulse = 0,
@@ -30,16 +25,14 @@ public:
         SetGravityModifier = 8,
     };
 
+    static const SettingTable<PhysicsAction>& Settings();
+
     void Init() override;
     void Run() override;
     void Update() override {}
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<GameObjectReference>& GetTarget() const { return mTarget; }

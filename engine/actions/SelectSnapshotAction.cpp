@@ -35,18 +35,6 @@ const char* const kNone[] = {"NONE"};
 const char* const kCurves[] = {"Linear", "Ease In", "Ease Out", "Ease In and Out"};
 const char* const kMethods[] = {"Move", "Fade"};
 
-// Not const: Describe points the snapshot list at the current scene's names.
-FieldInfo sFields[] = {
-    MakeField(kWAIT, "", FieldType::Boolean),
-    MakeField(kSNTO, "Snapshot", FieldType::StringList, kNone, 1),
-    MakeField(kSNCV, "Animation", FieldType::StringList, kCurves, 4),
-    MakeField(kSNAT, "Method", FieldType::StringList, kMethods, 2),
-    MakeField(kSNDR, "Duration", FieldType::Float),
-};
-const StructDescription sDescription = {
-    kType, "Select Snapshot Action", "Causes a new snapshot to be displayed, optionally with animation.", 5, sFields};
-const ActionDescription sInfo = {2, &sDescription, 3};
-
 Handle<InputManager> InputOf(int pool)
 {
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
@@ -85,15 +73,84 @@ template <class Visit> void WalkSubtree(const Handle<GameObject>& object, Visit&
 }
 } // namespace
 
-SelectSnapshotAction::SelectSnapshotAction() : Action(kType, sInfo) {}
+const SettingTable<SelectSnapshotAction>& SelectSnapshotAction::Settings()
+{
+    using Kind = SelectSnapshotAction;
+    using Row = SettingRow<Kind>;
+    static const Row rows[] = {
+        // Every setting is in one fixed record, the entry's own data: the curve at 0, the duration at 8,
+        // the snapshot at 24, the method at 32 and the wait flag at 33. A shorter record is not read: its
+        // fields would be guesses.
+        CustomSetting<Kind>(kSettingPayload)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    uint8_t record[kRecordSize] = {};
+                    record[0] = static_cast<uint8_t>(static_cast<int8_t>(kind.mCurve));
+                    const ValueReference::Info duration = kind.mDuration.SerializeToInfo();
+                    std::memcpy(record + 8, &duration, sizeof(duration));
+                    std::memcpy(record + 24, &kind.mSnapshotIdentifier, sizeof(kind.mSnapshotIdentifier));
+                    record[32] = static_cast<uint8_t>(static_cast<int8_t>(kind.mMethod));
+                    record[33] = kind.mWait;
+                    return io.archive->AddValue(tag, parent, record);
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    uint8_t record[kRecordSize];
+                    if (!io.archive->ReadValue(index, record))
+                    {
+                        return;
+                    }
+                    kind.mCurve = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(record[0])));
+                    ValueReference::Info duration;
+                    std::memcpy(&duration, record + 8, sizeof(duration));
+                    kind.mDuration.DeserializeFromInfo(duration, io.pool);
+                    std::memcpy(&kind.mSnapshotIdentifier, record + 24, sizeof(kind.mSnapshotIdentifier));
+                    kind.mMethod = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(record[32])));
+                    kind.mWait = record[33];
+                }),
+        Setting<&Kind::mWait>(0, 1).ShownAs(kWAIT, "", FieldType::Boolean),
+        // The snapshot is chosen by its place in the current scene's list.
+        Setting<&Kind::mSnapshotIdentifier>(0)
+            .ShownAs(kSNTO, "Snapshot", FieldType::StringList)
+            .ChoicesOf(kNone, 1)
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int pool)
+                {
+                    Handle<Scene> scene = FindCurrentScene(pool);
+                    field.value.integer = scene.Valid() ? scene->FindSnapshotIndex(kind.mSnapshotIdentifier) : -1;
+                })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    Handle<Scene> scene = FindCurrentScene(pool);
+                    const int index = field.value.integer;
+                    Handle<Snapshot> snapshot = scene.Valid() && index >= 0 && index < scene->GetSnapshotCount()
+                                                    ? scene->GetSnapshot(index)
+                                                    : Handle<Snapshot>();
+                    kind.mSnapshotIdentifier = snapshot.Valid() ? snapshot->GetIdentifier() : 0;
+                }),
+        Setting<&Kind::mCurve>(0).ShownAs(kSNCV, "Animation", FieldType::StringList).ChoicesOf(kCurves, 4),
+        // Any method but Move shows as Fade.
+        Setting<&Kind::mMethod>(0, kMethodMove)
+            .ShownAs(kSNAT, "Method", FieldType::StringList)
+            .ChoicesOf(kMethods, 2)
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.integer = kind.mMethod != 0 ? 1 : 0; }),
+        Setting<&Kind::mDuration>(0).ShownAs(kSNDR, "Duration", FieldType::Float),
+    };
+    static const SettingTable<Kind> table(
+        WithPayloadEntry(WithoutResetBeforeRead(
+            ActionFacts(kType, "Select Snapshot Action",
+                        "Causes a new snapshot to be displayed, optionally with animation.", 2, 3))),
+        rows);
+    return table;
+}
 
 void SelectSnapshotAction::Init()
 {
-    mSnapshotIdentifier = 0;
-    mCurve = 0;
-    mDuration = ValueReference(0.0);
-    mMethod = kMethodMove;
-    mWait = 1;
+    ActionKind::Init();
     mActiveSnapshot = nullptr;
     mAnimations.clear();
     mDeltaList.clear();
@@ -101,7 +158,6 @@ void SelectSnapshotAction::Init()
     mHalfway = 0;
     mFinished = 0;
     mHoldsMouse = 0;
-    MakeFields(sDescription);
 }
 
 void SelectSnapshotAction::Shutdown()
@@ -368,41 +424,6 @@ void SelectSnapshotAction::ReleaseMouse()
     mHoldsMouse = 0;
 }
 
-FieldInstance* SelectSnapshotAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    Handle<Scene> scene = FindCurrentScene(GetPool());
-    FindField(fields, sDescription, kWAIT)->value.boolean = mWait != 0;
-    FindField(fields, sDescription, kSNTO)->value.integer =
-        scene.Valid() ? scene->FindSnapshotIndex(mSnapshotIdentifier) : -1;
-    FindField(fields, sDescription, kSNCV)->value.integer = static_cast<int32_t>(mCurve);
-    FindField(fields, sDescription, kSNAT)->value.integer = mMethod != 0 ? 1 : 0;
-    mDuration.InitFieldInstance(FindField(fields, sDescription, kSNDR), &sFields[4]);
-    return FieldsForInfo(duplicate);
-}
-
-void SelectSnapshotAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    Handle<Scene> scene = FindCurrentScene(GetPool());
-    mWait = FindField(fields, sDescription, kWAIT)->value.boolean ? 1 : 0;
-    const int index = FindField(fields, sDescription, kSNTO)->value.integer;
-    Handle<Snapshot> snapshot = scene.Valid() && index >= 0 && index < scene->GetSnapshotCount()
-                                    ? scene->GetSnapshot(index)
-                                    : Handle<Snapshot>();
-    mSnapshotIdentifier = snapshot.Valid() ? snapshot->GetIdentifier() : 0;
-    mCurve = static_cast<uint32_t>(FindField(fields, sDescription, kSNCV)->value.integer);
-    mMethod = static_cast<uint32_t>(FindField(fields, sDescription, kSNAT)->value.integer);
-    mDuration.UpdateByFieldInstance(FindField(fields, sDescription, kSNDR), &sFields[4], GetPool());
-}
-
 const ActionDescription* SelectSnapshotAction::Describe()
 {
     mSnapshotNameStore.clear();
@@ -420,42 +441,11 @@ const ActionDescription* SelectSnapshotAction::Describe()
     {
         mSnapshotNames.push_back(name.c_str());
     }
-    sFields[1].choices = mSnapshotNames.empty() ? nullptr : mSnapshotNames.data();
-    sFields[1].choiceCount = static_cast<int32_t>(mSnapshotNames.size());
-    return &sInfo;
-}
-
-void SelectSnapshotAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    uint8_t record[kRecordSize] = {};
-    record[0] = static_cast<uint8_t>(static_cast<int8_t>(mCurve));
-    const ValueReference::Info duration = mDuration.SerializeToInfo();
-    std::memcpy(record + 8, &duration, sizeof(duration));
-    std::memcpy(record + 24, &mSnapshotIdentifier, sizeof(mSnapshotIdentifier));
-    record[32] = static_cast<uint8_t>(static_cast<int8_t>(mMethod));
-    record[33] = mWait;
-    AddActionEntry(archive, kType, parent, record);
-}
-
-void SelectSnapshotAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    // A record shorter than the fixed size is not read: its fields would be guesses.
-    uint8_t record[kRecordSize];
-    if (!archive->ReadValue(entry, record))
-    {
-        return;
-    }
-    mCurve = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(record[0])));
-    ValueReference::Info duration;
-    std::memcpy(&duration, record + 8, sizeof(duration));
-    mDuration.DeserializeFromInfo(duration, GetPool());
-    std::memcpy(&mSnapshotIdentifier, record + 24, sizeof(mSnapshotIdentifier));
-    mMethod = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(record[32])));
-    mWait = record[33];
+    static ActionDescriptionCopy<SelectSnapshotAction> description;
+    FieldInfo* field = description.Field(kSNTO);
+    field->choices = mSnapshotNames.empty() ? nullptr : mSnapshotNames.data();
+    field->choiceCount = static_cast<int32_t>(mSnapshotNames.size());
+    return description.Info();
 }
 
 Handle<StringObject> SelectSnapshotAction::GetSummary()

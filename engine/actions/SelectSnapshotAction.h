@@ -1,9 +1,8 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
 #include "engine/scene/Snapshot.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 #include <string>
@@ -17,13 +16,9 @@ class AnimationComponent;
 // differing objects into place ("Move") or fading them out and back in around the switch ("Fade"). The
 // tweens are animation components the action adds and removes itself; while a transition runs no game
 // object gets the mouse.
-class SelectSnapshotAction : public Action
+class SelectSnapshotAction : public ActionKind<SelectSnapshotAction, MakeTypeID("SLSP")>
 {
 public:
-    SelectSnapshotAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SelectSnapshotAction>(pool); }
-
     static constexpr uint32_t kMethodMove = 0;
     static constexpr uint32_t kMethodFade = 1;
 
@@ -32,6 +27,8 @@ public:
         uint64_t object = 0;
         Handle<AnimationComponent> animation;
     };
+
+    static const SettingTable<SelectSnapshotAction>& Settings();
 
     void Init() override;
     // A transition cut short (the sequence or scene going away) takes its tweens and its mouse block
@@ -42,11 +39,8 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override { return !mActiveSnapshot.Valid(); }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
+    // Offers the current scene's snapshots by name.
     const ActionDescription* Describe() override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     Handle<AnimationComponent> MakeAnimComponent(const Handle<GameObject>& object, int32_t target, float from,

@@ -24,20 +24,69 @@ constexpr int32_t kSVTV = MakeTypeID("SVTV");
 constexpr int32_t kSVEP = MakeTypeID("SVEP");
 constexpr int32_t kSVEI = MakeTypeID("SVEI");
 
-const FieldInfo kFields[] = {
-    {kSVTV, "Target Variable", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kSVEP, "Expression", FieldType::String, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-};
-const StructDescription sDescription = {kType, "Set Variable Action",
-                                        "Evaluates a mathematical expression and stores the result in a variable.", 2,
-                                        kFields};
-const ActionDescription sInfo = {1, &sDescription, 7};
+// Whether the record's own data holds the target: a record without it is not read at all.
+bool HoldsTarget(const SettingIO& io)
+{
+    ValueReference::Info info;
+    return io.archive->ReadValue(io.entry, info);
+}
 } // namespace
+
+const SettingTable<SetVariableAction>& SetVariableAction::Settings()
+{
+    using Kind = SetVariableAction;
+    using Row = SettingRow<Kind>;
+    static const Row rows[] = {
+        // The target is the entry's own data.
+        ResultVariableSetting<&Kind::mTarget>(kSettingPayload)
+            .ShownAs(kSVTV, "Target Variable", FieldType::Float)
+            .Flags(kSettingKeepWhenMissing),
+        // The expression is written only when there is one; reading or editing it drops the compiled form.
+        CustomSetting<Kind>(kSVEI)
+            .ShownAs(kSVEP, "Expression", FieldType::String)
+            .Resets([](Kind& kind, const Row&) { kind.mExpression->Set(""); })
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    const Handle<StringObject>& text = kind.mExpression;
+                    return text->Length() > 0 ? io.archive->Add(tag, parent, text->CString(),
+                                                                static_cast<size_t>(text->Length()) + 1, true)
+                                              : -1;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (!HoldsTarget(io))
+                    {
+                        return;
+                    }
+                    if (index >= 0)
+                    {
+                        io.archive->ReadString(index, kind.mExpression);
+                    }
+                    kind.FreeCompiled();
+                })
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mExpression->CString(); })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int)
+                {
+                    kind.mExpression->Set(field.value.text != nullptr ? field.value.text : "");
+                    kind.PreParseExpression();
+                }),
+    };
+    static const SettingTable<Kind> table(
+        WithPayloadEntry(WithoutResetBeforeRead(
+            ActionFacts(kType, "Set Variable Action",
+                        "Evaluates a mathematical expression and stores the result in a variable.", 1, 7))),
+        rows);
+    return table;
+}
 
 void SetVariableAction::Init()
 {
-    mTarget = ValueReference(0.0);
     mExpression = StringObject::CreateFromCString("", GetPool());
+    ActionKind::Init();
     mCompiled = nullptr;
     mBindings.clear();
     mCompiledClock = 0;
@@ -45,7 +94,6 @@ void SetVariableAction::Init()
     mTargetCache = TargetCache();
     mInstance = nullptr;
     mInstanceTableVersion = 0;
-    MakeFields(sDescription);
 }
 
 void SetVariableAction::Shutdown()
@@ -179,72 +227,6 @@ void SetVariableAction::Run()
     {
         StoreResult(te_eval(mCompiled), mCompiledKey);
     }
-}
-
-FieldInstance* SetVariableAction::GetInfo(bool duplicate)
-{
-    // The action's own array is filled and a copy handed out after, so that a copy owns its texts.
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FieldInstance* target = FindField(fields, sDescription, kSVTV);
-    mTarget.InitFieldInstance(target, &kFields[0]);
-    target->valueMode = 2;
-    FindField(fields, sDescription, kSVEP)->value.text = mExpression->CString();
-    return FieldsForInfo(duplicate);
-}
-
-void SetVariableAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    mTarget.UpdateByFieldInstance(FindField(fields, sDescription, kSVTV), &kFields[0], GetPool());
-    const char* text = FindField(fields, sDescription, kSVEP)->value.text;
-    mExpression->Set(text != nullptr ? text : "");
-    PreParseExpression();
-}
-
-uint32_t SetVariableAction::GetTypeIdentifier() const
-{
-    return static_cast<uint32_t>(kType);
-}
-
-const ActionDescription* SetVariableAction::Describe()
-{
-    return &sInfo;
-}
-
-void SetVariableAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(kType, parent, mTarget.SerializeToInfo());
-    if (entry >= 0 && mExpression->Length() > 0)
-    {
-        archive->Add(kSVEI, entry, mExpression->CString(), static_cast<size_t>(mExpression->Length()) + 1, true);
-    }
-}
-
-void SetVariableAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    ValueReference::Info info;
-    if (!archive.Valid() || entry < 0 || !archive->ReadValue(entry, info))
-    {
-        return;
-    }
-    mTarget.DeserializeFromInfo(info, GetPool());
-    const int text = archive->FindChildIDByType(kSVEI, entry);
-    if (text >= 0)
-    {
-        archive->ReadString(text, mExpression);
-    }
-    FreeCompiled();
 }
 
 Handle<StringObject> SetVariableAction::GetSummary()

@@ -2,10 +2,9 @@
 
 #include "engine/app/AppFwd.h"
 #include "engine/core/ExpressionUtils.h"
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/DataFwd.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -13,10 +12,10 @@ namespace Tvr
 {
 // Evaluates the author's math expression and stores the result in a variable. The compiled expression is
 // kept between runs while nothing it was bound against can have changed.
-class SetVariableAction : public Action
+class SetVariableAction : public ActionKind<SetVariableAction, MakeTypeID("ATSV")>
 {
 public:
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetVariableAction>(pool); }
+    static const SettingTable<SetVariableAction>& Settings();
 
     void Init() override;
     void Shutdown() override;
@@ -25,12 +24,6 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override;
-    const ActionDescription* Describe() override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     // The expression's value now, compiling first when needed; 0 when it does not compile.

@@ -38,26 +38,6 @@ constexpr int32_t kSNPH = MakeTypeID("SNPH");
 
 const char* const kPlacements[] = {"Spawn Snippet in front of Reference", "Spawn Snippet behind Reference"};
 
-const FieldInfo kFields[] = {
-    MakeField(kSNIP, "Snippet to spawn", FieldType::AssetReference),
-    MakeField(kPOSX, "X position", FieldType::Float),
-    MakeField(kPOSY, "Y position", FieldType::Float),
-    MakeField(kLYTP, "Layer", FieldType::StringList, kPlacements, 2),
-    MakeField(kLREF, "Layer reference object", FieldType::ObjectReference),
-    MakeField(kNEWF, "Spawn in layer folder", FieldType::Boolean),
-    MakeField(kTARF, "New layer folder name", FieldType::String, nullptr, 0, kNEWF, kShownWhenOn, 1),
-    MakeField(kDISB, "Spawn disabled", FieldType::Boolean),
-};
-const StructDescription sDescription = {kType, "Spawn Snippet", "Spawns a snippet at the given location in the scene.",
-                                        static_cast<int32_t>(std::size(kFields)), kFields};
-const ActionDescription sInfo = {0, &sDescription, 5};
-
-const FieldInfo* FieldOf(int32_t id)
-{
-    const int index = GetFieldIndex(sDescription, id);
-    return index >= 0 ? &kFields[index] : nullptr;
-}
-
 // 0 to 9999 from the C library's generator, drawn as the folder numbers always were.
 int DrawFolderNumber()
 {
@@ -75,7 +55,151 @@ int DrawFolderNumber()
 }
 } // namespace
 
-SpawnSnippetAction::SpawnSnippetAction() : Action(kType, sInfo) {}
+const SettingTable<SpawnSnippetAction>& SpawnSnippetAction::Settings()
+{
+    using Kind = SpawnSnippetAction;
+    using Row = SettingRow<Kind>;
+    static const Row rows[] = {
+        // The path, or "none" (without its NUL) while the action has no path string; a record whose path
+        // is "none" or missing keeps the snippet.
+        CustomSetting<Kind>(kSNPH)
+            .ShownAs(kSNIP, "Snippet to spawn", FieldType::AssetReference)
+            .WrittenAt(8)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    if (!kind.mSnippetPath.Valid())
+                    {
+                        return io.archive->Add(tag, parent, "none", 4, true);
+                    }
+                    WriteTextChild(io.archive, tag, parent, kind.mSnippetPath);
+                    return parent;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    std::string snippet;
+                    if (io.archive->ReadString(index, snippet) && snippet != "none")
+                    {
+                        kind.SetSnippetPath(snippet.c_str());
+                    }
+                })
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mSnippetPath->CString(); })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int)
+                {
+                    const char* path = field.value.text;
+                    if (path == nullptr || path[0] == '\0')
+                    {
+                        kind.mSnippetPath->Set("");
+                        kind.mSnippet = Handle<SnippetAsset>();
+                    }
+                    else
+                    {
+                        kind.SetSnippetPath(path);
+                    }
+                }),
+        Setting<&Kind::mX>(kPOSX).Shown("X position", FieldType::Float),
+        Setting<&Kind::mY>(kPOSY).Shown("Y position", FieldType::Float).WrittenAt(1),
+        Setting<&Kind::mLayerPlacement>(kLYTP).Choices("Layer", kPlacements).WrittenAt(4),
+        // An object, or a layer folder by its path (the reference kind says which).
+        Setting<&Kind::mLayerReference>(kLREF)
+            .Shown("Layer reference object", FieldType::ObjectReference)
+            .WrittenAt(2)
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int pool)
+                {
+                    field.referenceMode = 1;
+                    field.referenceIsText = kind.mReferenceKind;
+                    if (kind.mReferenceKind == 1)
+                    {
+                        field.value.text = kind.mReferencePath->CString();
+                    }
+                    else
+                    {
+                        field.value.objectID = GetObjectIDFromReference(kind.mLayerReference, pool);
+                    }
+                })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int)
+                {
+                    if (!field.modified)
+                    {
+                        return;
+                    }
+                    if (field.referenceIsText == 1 && field.value.text != nullptr)
+                    {
+                        kind.SetReferenceFolder(field.value.text);
+                    }
+                    else if (field.referenceIsText == 0)
+                    {
+                        SetGameObjectReferenceFromObjectID(kind.mLayerReference, field.value.objectID);
+                        kind.mReferencePath->Set("");
+                        kind.mReferenceKind = 0;
+                    }
+                }),
+        Setting<&Kind::mReferenceKind>(kLRTP).WrittenAt(3),
+        // The folder's path, written only when there is one.
+        CustomSetting<Kind>(kLRPT)
+            .WrittenAt(7)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    if (HasText(kind.mReferencePath))
+                    {
+                        WriteTextChild(io.archive, tag, parent, kind.mReferencePath);
+                    }
+                    return parent;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (const char* path = io.archive->GetString(index))
+                    {
+                        SetText(kind.mReferencePath, SkipLayerFolderIconPrefix(path), io.pool);
+                    }
+                }),
+        Setting<&Kind::mInLayerFolder>(kNEWF)
+            .Shown("Spawn in layer folder", FieldType::Boolean)
+            .Flags(kSettingLowBit)
+            .WrittenAt(5),
+        // Written only when set; a record without it, or an empty edit, keeps the name.
+        CustomSetting<Kind>(kTARF)
+            .Shown("New layer folder name", FieldType::String)
+            .When(kNEWF, kShownWhenOn)
+            .WrittenAt(9)
+            .Writes([](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                    { return CopyStringToArchive(io.archive, tag, kind.mFolderName->CString(), parent); })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (const char* name = io.archive->GetString(index))
+                    {
+                        SetText(kind.mFolderName, name, io.pool);
+                    }
+                })
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mFolderName->CString(); })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int)
+                {
+                    if (field.value.text != nullptr && field.value.text[0] != '\0')
+                    {
+                        kind.mFolderName->Set(field.value.text);
+                    }
+                }),
+        Setting<&Kind::mSpawnDisabled>(kDISB)
+            .Shown("Spawn disabled", FieldType::Boolean)
+            .Flags(kSettingLowBit)
+            .WrittenAt(6),
+    };
+    static const SettingTable<Kind> table(
+        WithoutResetBeforeRead(
+            ActionFacts(kType, "Spawn Snippet", "Spawns a snippet at the given location in the scene.", 0, 5)),
+        rows);
+    return table;
+}
 
 void SpawnSnippetAction::Init()
 {
@@ -85,8 +209,9 @@ void SpawnSnippetAction::Init()
     mInstanceFolder = StringObject::CreateFromCString("", pool);
     mReferencePath = StringObject::CreateFromCString("", pool);
     mLayerReference = GameObjectReference::CreateMonitoredReference(0, pool);
-    MakeFields(sDescription);
-    if (FieldInstance* reference = FindField(FieldsForInfo(false), sDescription, kLREF))
+    ActionKind::Init();
+    // The reference field offers layer folders as well as objects from the start.
+    if (FieldInstance* reference = FindField(FieldsForInfo(false), *Settings().Description(), kLREF))
     {
         reference->referenceMode = 1;
     }
@@ -254,135 +379,6 @@ void SpawnSnippetAction::DeleteFolderRecursive(const Handle<GameObject>& object)
                      }
                      return true;
                  });
-}
-
-FieldInstance* SpawnSnippetAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kSNIP)->value.text = mSnippetPath->CString();
-    mX.InitFieldInstance(FindField(fields, sDescription, kPOSX), FieldOf(kPOSX));
-    mY.InitFieldInstance(FindField(fields, sDescription, kPOSY), FieldOf(kPOSY));
-    FindField(fields, sDescription, kLYTP)->value.integer = mLayerPlacement;
-    FieldInstance* reference = FindField(fields, sDescription, kLREF);
-    reference->referenceMode = 1;
-    reference->referenceIsText = mReferenceKind;
-    if (mReferenceKind == 1)
-    {
-        reference->value.text = mReferencePath->CString();
-    }
-    else
-    {
-        ShowReference(reference, mLayerReference, GetPool());
-    }
-    FindField(fields, sDescription, kNEWF)->value.boolean = mInLayerFolder;
-    FindField(fields, sDescription, kTARF)->value.text = mFolderName->CString();
-    FindField(fields, sDescription, kDISB)->value.boolean = mSpawnDisabled;
-    return FieldsForInfo(duplicate);
-}
-
-void SpawnSnippetAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    const char* path = FindField(fields, sDescription, kSNIP)->value.text;
-    if (path == nullptr || path[0] == '\0')
-    {
-        mSnippetPath->Set("");
-        mSnippet = Handle<SnippetAsset>();
-    }
-    else
-    {
-        SetSnippetPath(path);
-    }
-    mX.UpdateByFieldInstance(FindField(fields, sDescription, kPOSX), FieldOf(kPOSX), pool);
-    mY.UpdateByFieldInstance(FindField(fields, sDescription, kPOSY), FieldOf(kPOSY), pool);
-    mLayerPlacement = FindField(fields, sDescription, kLYTP)->value.integer;
-    const FieldInstance* reference = FindField(fields, sDescription, kLREF);
-    if (reference->modified)
-    {
-        if (reference->referenceIsText == 1 && reference->value.text != nullptr)
-        {
-            SetReferenceFolder(reference->value.text);
-        }
-        else if (reference->referenceIsText == 0)
-        {
-            SetGameObjectReferenceFromObjectID(mLayerReference, reference->value.objectID);
-            mReferencePath->Set("");
-            mReferenceKind = 0;
-        }
-    }
-    mInLayerFolder = FindField(fields, sDescription, kNEWF)->value.boolean;
-    const char* name = FindField(fields, sDescription, kTARF)->value.text;
-    if (name != nullptr && name[0] != '\0')
-    {
-        mFolderName->Set(name);
-    }
-    mSpawnDisabled = FindField(fields, sDescription, kDISB)->value.boolean;
-}
-
-void SpawnSnippetAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    AddChildValueReference(*archive.Get(), entry, kPOSX, mX);
-    AddChildValueReference(*archive.Get(), entry, kPOSY, mY);
-    AddChildObjectReference(*archive.Get(), entry, kLREF, mLayerReference);
-    archive->AddValue(kLRTP, entry, mReferenceKind);
-    archive->AddValue(kLYTP, entry, mLayerPlacement);
-    archive->AddValue(kNEWF, entry, uint8_t(mInLayerFolder ? 1 : 0));
-    archive->AddValue(kDISB, entry, uint8_t(mSpawnDisabled ? 1 : 0));
-    if (HasText(mReferencePath))
-    {
-        WriteTextChild(archive, kLRPT, entry, mReferencePath);
-    }
-    if (mSnippetPath.Valid())
-    {
-        WriteTextChild(archive, kSNPH, entry, mSnippetPath);
-    }
-    else
-    {
-        archive->Add(kSNPH, entry, "none", 4, true);
-    }
-    CopyStringToArchive(archive, kTARF, mFolderName->CString(), entry);
-}
-
-void SpawnSnippetAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    ReadChildValueReference(*archive.Get(), entry, kPOSX, mX, pool);
-    ReadChildValueReference(*archive.Get(), entry, kPOSY, mY, pool);
-    ReadChildObjectReference(*archive.Get(), entry, kLREF, mLayerReference);
-    mReferenceKind = ReadChildInt32(*archive.Get(), entry, kLRTP, 0);
-    mLayerPlacement = ReadChildInt32(*archive.Get(), entry, kLYTP, 0);
-    if (const char* path = ReadTextChild(archive, kLRPT, entry))
-    {
-        SetText(mReferencePath, SkipLayerFolderIconPrefix(path), pool);
-    }
-    std::string snippet;
-    if (archive->ReadString(archive->FindChildIDByType(kSNPH, entry), snippet) && snippet != "none")
-    {
-        SetSnippetPath(snippet.c_str());
-    }
-    mInLayerFolder = (ReadChildBit(*archive.Get(), entry, kNEWF, false) != 0);
-    mSpawnDisabled = (ReadChildBit(*archive.Get(), entry, kDISB, false) != 0);
-    if (const char* name = ReadTextChild(archive, kTARF, entry))
-    {
-        SetText(mFolderName, name, pool);
-    }
 }
 
 Handle<StringObject> SpawnSnippetAction::GetSummary()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -13,14 +12,12 @@ class SnippetAsset;
 // Places a new copy of a snippet in the running scene at a world position, makes its root the current
 // object, and moves the new objects in front of or behind a reference object or layer folder. Holds its
 // sequence until the copy has joined the scene and been placed among the layers.
-class SpawnSnippetAction : public Action
+class SpawnSnippetAction : public ActionKind<SpawnSnippetAction, MakeTypeID("ATSS")>
 {
 public:
-    SpawnSnippetAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SpawnSnippetAction>(pool); }
-
     static constexpr const char* kTemporaryFolder = "_internal_temp_snippet";
+
+    static const SettingTable<SpawnSnippetAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -28,10 +25,6 @@ public:
     bool Blocking() override { return true; }
     bool Complete() override { return mDone; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     // Takes the instance folder out of the layer paths of the object and its descendants.

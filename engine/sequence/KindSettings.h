@@ -1036,4 +1036,26 @@ constexpr SettingRow<typename Traits::KindType> ListReferenceSetting(int32_t tag
     return row;
 }
 
+/* [SECTION] Apply hooks that read a second field */
+
+// In a row's Apply hook, the field with that id from the same array as the row's own field (the one the
+// hook was handed by the table); null when the kind shows no such field. For a setting edited as two
+// fields side by side, such as a list of values and the list of their sequences, taken in together.
+template <class Kind>
+const FieldInstance* SiblingField(const SettingRow<Kind>& row, const FieldInstance& field, int32_t siblingId)
+{
+    const StructDescription* description = Kind::Settings().Description();
+    if (description == nullptr)
+    {
+        return nullptr;
+    }
+    const int own = GetFieldIndex(*description, row.field.id);
+    const int sibling = GetFieldIndex(*description, siblingId);
+    if (own < 0 || sibling < 0)
+    {
+        return nullptr;
+    }
+    return &field + (sibling - own);
+}
+
 } // namespace Tvr
