@@ -1043,4 +1043,19 @@ constexpr SettingRow<typename Traits::KindType> ReferenceListSetting(int32_t tag
     return row;
 }
 
+/* [SECTION] Rows read only from a record of the current form */
+
+// A read hook that reads through the row MakeRow makes (called with the row's tag and an empty default; the
+// row handed in keeps its own default and flags) only when the kind's entry has a child tagged Mark: a
+// record without that mark is of an older form, which a row of its own converts. Use as
+// `.Reads(ReadInCurrentForm<kTagMark, &Setting<&Kind::mMember>>)`.
+template <int32_t Mark, auto MakeRow, class Kind>
+void ReadInCurrentForm(Kind& kind, const SettingRow<Kind>& self, const SettingIO& io, int index)
+{
+    if (io.archive->FindChildIDByType(Mark, io.entry) >= 0)
+    {
+        MakeRow(self.tag, {}).read(kind, self, io, index);
+    }
+}
+
 } // namespace Tvr
