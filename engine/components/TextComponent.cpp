@@ -1,10 +1,11 @@
-// Sections: creation and receivers; fields; archive; settings and stamps; layout and pages; markup and
+// Sections: creation and receivers; fields and archive; settings and stamps; layout and pages; markup and
 // references; typewriter.
 #include "engine/components/TextComponent.h"
 
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/components/LiveObjects.h"
 #include "engine/core/Archive.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/Fields.h"
@@ -160,7 +161,7 @@ void TextComponent::Init()
     mFontReceiver = Handle<FontChangedEventReceiver>(ObjectTracker::CreateObject<FontChangedEventReceiver>(pool));
     mTextKeyReceiver =
         Handle<TextKeyChangedEventReceiver>(ObjectTracker::CreateObject<TextKeyChangedEventReceiver>(pool));
-    mTextKeyReceiver->component = Handle<TextComponent>(this);
+    mTextKeyReceiver->componentIdentifier = GetUniqueID();
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
     if (root.Valid() && root->GetEventManager().Valid())
     {
@@ -175,7 +176,7 @@ void TextComponent::Shutdown()
     Handle<EventManager> events = root.Valid() ? root->GetEventManager() : Handle<EventManager>();
     if (mTextKeyReceiver.Valid())
     {
-        mTextKeyReceiver->component.Clear();
+        mTextKeyReceiver->componentIdentifier = 0;
         if (events.Valid())
         {
             events->Unsubscribe(Handle<EventManager::EventReceiver>(mTextKeyReceiver.Get()));
@@ -198,9 +199,20 @@ uint64_t TextComponent::TextKeyChangedEventReceiver::GetEventIdentifier() const
     return TextKeyChangedEvent::kEventIdentifier;
 }
 
+Handle<TextComponent> TextComponent::BoxEventReceiver::Box() const
+{
+    // Found under the tracker's lock and used outside it: a box laying its text out creates objects.
+    return FindLiveObject<TextComponent>(componentIdentifier);
+}
+
 void TextComponent::TextKeyChangedEventReceiver::ReceiveEvent(Handle<Event> event)
 {
-    if (!component.Valid() || !event.Valid() || event->GetEventIdentifier() != TextKeyChangedEvent::kEventIdentifier)
+    if (!event.Valid() || event->GetEventIdentifier() != TextKeyChangedEvent::kEventIdentifier)
+    {
+        return;
+    }
+    const Handle<TextComponent> component = Box();
+    if (!component.Valid())
     {
         return;
     }
@@ -227,17 +239,7 @@ uint64_t TextComponent::FontChangedEventReceiver::GetEventIdentifier() const
 
 void TextComponent::FontChangedEventReceiver::ReceiveEvent(Handle<Event>)
 {
-    Handle<TextComponent> text;
-    {
-        ObjectTracker& tracker = *ObjectTracker::GetInstance();
-        ScopedObjectMutex lock(tracker.GetMutex());
-        const int pool = static_cast<int>(componentIdentifier >> 32);
-        const int slot = static_cast<int>(componentIdentifier & 0xFFFFFFFFu);
-        if (componentIdentifier != 0 && tracker.IsValidLocked(slot, pool))
-        {
-            text = Handle<TextComponent>(dynamic_cast<TextComponent*>(tracker.GetObjectLocked(slot, pool)));
-        }
-    }
+    const Handle<TextComponent> text = Box();
     if (text.Valid())
     {
         text->ProcessText();

@@ -42,23 +42,34 @@ public:
         float wait = 0.0f;
     };
 
+    // An event receiver of one text box. It names the box by its unique identifier and finds it again when
+    // an event comes: the event manager holds its receivers, so a handle here would keep the box, and
+    // whatever holds it, from ever being freed.
+    class BoxEventReceiver : public EventManager::EventReceiver
+    {
+    public:
+        uint64_t componentIdentifier = 0;
+
+    protected:
+        // The box, while it exists.
+        Handle<TextComponent> Box() const;
+    };
+
     // Re-reads the text when the key it shows (or every key) changed.
-    class TextKeyChangedEventReceiver : public EventManager::EventReceiver
+    class TextKeyChangedEventReceiver : public BoxEventReceiver
     {
     public:
         uint64_t GetEventIdentifier() const override;
         void ReceiveEvent(Handle<Event> event) override;
-        Handle<TextComponent> component;
     };
 
     // Lays the text out again when the font asset changed (finished loading or reloaded).
-    class FontChangedEventReceiver : public EventManager::EventReceiver
+    class FontChangedEventReceiver : public BoxEventReceiver
     {
     public:
         uint64_t GetEventIdentifier() const override;
         void ReceiveEvent(Handle<Event> event) override;
         Handle<FontAsset> font;
-        uint64_t componentIdentifier = 0;
     };
 
     static constexpr uint32_t kLegacyRecordSize = 88;
