@@ -40,15 +40,6 @@ const int32_t kWhenOne[] = {1};
 
 using Row = SettingRow<AnimationComponent>;
 
-// The settings of the current form are read only from a record of that form (one with 'ANTG'); an older
-// record is converted by its own row.
-template <auto MakeRow> void ReadCurrentForm(AnimationComponent& kind, const Row& self, const SettingIO& io, int index)
-{
-    if (io.archive->FindChildIDByType(kTypeANTG, io.entry) >= 0)
-    {
-        MakeRow(self.tag, {}).read(kind, self, io, index);
-    }
-}
 
 // Angles go through degrees and back, as stored tweens were tuned against that rounding.
 float QuarterTurnRadians(float p)
@@ -72,14 +63,14 @@ const SettingTable<AnimationComponent>& AnimationComponent::Settings()
             .Choices("Mode", kModes)
             .Flags(kSettingLowBit)
             .WrittenAt(0)
-            .Reads(ReadCurrentForm<&Setting<&Kind::mMode>>)
+            .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mMode>>)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
                    { field.value.integer = kind.mMode & 1; }),
         LiteralKeptSetting<&Kind::mTargetVariable>(kTypeTVAR)
             .Shown("Target variable", FieldType::Float)
             .When(kTypeANMO, kWhenOne)
             .WrittenAt(1)
-            .Reads(ReadCurrentForm<&LiteralKeptSetting<&Kind::mTargetVariable>>)
+            .Reads(ReadInCurrentForm<kTypeANTG, &LiteralKeptSetting<&Kind::mTargetVariable>>)
             .Shows(
                 [](const Kind& kind, const Row& self, FieldInstance& field, int)
                 {
@@ -90,58 +81,58 @@ const SettingTable<AnimationComponent>& AnimationComponent::Settings()
             .Choices("Target", kTargets)
             .When(kTypeANMO, kWhenZero)
             .WrittenAt(2)
-            .Reads(ReadCurrentForm<&Setting<&Kind::mTarget>>),
+            .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mTarget>>),
         Setting<&Kind::mType>(kTypeANCV)
             .Choices("Type", kTypes)
             .WrittenAt(3)
-            .Reads(ReadCurrentForm<&Setting<&Kind::mType>>),
+            .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mType>>),
         Setting<&Kind::mLoopType>(kTypeANLP)
             .Choices("Loop Type", kLoops)
             .WrittenAt(4)
-            .Reads(ReadCurrentForm<&Setting<&Kind::mLoopType>>),
+            .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mLoopType>>),
         LiteralKeptSetting<&Kind::mDuration>(kTypeANDR)
             .Shown("Duration", FieldType::Float)
             .WrittenAt(6)
-            .Reads(ReadCurrentForm<&LiteralKeptSetting<&Kind::mDuration>>),
+            .Reads(ReadInCurrentForm<kTypeANTG, &LiteralKeptSetting<&Kind::mDuration>>),
         LiteralKeptSetting<&Kind::mStartValue>(kTypeANSV)
             .Shown("Start Value", FieldType::Float)
             .When(kTypeHCOL, kWhenZero)
             .WrittenAt(8)
-            .Reads(ReadCurrentForm<&LiteralKeptSetting<&Kind::mStartValue>>),
+            .Reads(ReadInCurrentForm<kTypeANTG, &LiteralKeptSetting<&Kind::mStartValue>>),
         LiteralKeptSetting<&Kind::mEndValue>(kTypeANEV)
             .Shown("End Value", FieldType::Float)
             .When(kTypeHCOL, kWhenZero)
             .WrittenAt(9)
-            .Reads(ReadCurrentForm<&LiteralKeptSetting<&Kind::mEndValue>>),
+            .Reads(ReadInCurrentForm<kTypeANTG, &LiteralKeptSetting<&Kind::mEndValue>>),
         ColorSetting<&Kind::mStartColor>(kTypeANSC, Color::WHITE)
             .Shown("Start Color", FieldType::Color)
             .When(kTypeHCOL, kWhenOne)
             .WrittenAt(10)
-            .Reads(ReadCurrentForm<&Setting<&Kind::mStartColor>>),
+            .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mStartColor>>),
         ColorSetting<&Kind::mEndColor>(kTypeANEC, Color::WHITE)
             .Shown("End Color", FieldType::Color)
             .When(kTypeHCOL, kWhenOne)
             .WrittenAt(11)
-            .Reads(ReadCurrentForm<&Setting<&Kind::mEndColor>>),
+            .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mEndColor>>),
         LowBitFlagSetting<&Kind::mRewindWhenDisabled>(kTypeANRW)
             .Shown("Rewind When Disabled", FieldType::Boolean)
             .Flags(kSettingKeepWhenMissing)
             .WrittenAt(5)
-            .Reads(ReadCurrentForm<&LowBitFlagSetting<&Kind::mRewindWhenDisabled>>),
+            .Reads(ReadInCurrentForm<kTypeANTG, &LowBitFlagSetting<&Kind::mRewindWhenDisabled>>),
         LowBitFlagSetting<&Kind::mAnimateWhenDisabled>(kTypeANRD)
             .Shown("Animate When Disabled", FieldType::Boolean)
             .Flags(kSettingKeepWhenMissing)
             .WrittenAt(12)
-            .Reads(ReadCurrentForm<&LowBitFlagSetting<&Kind::mAnimateWhenDisabled>>),
+            .Reads(ReadInCurrentForm<kTypeANTG, &LowBitFlagSetting<&Kind::mAnimateWhenDisabled>>),
         LiteralKeptSetting<&Kind::mDelayBeforeStart>(kTypeANSD)
             .Shown("Delay Before Start", FieldType::Float)
             .WrittenAt(7)
-            .Reads(ReadCurrentForm<&LiteralKeptSetting<&Kind::mDelayBeforeStart>>),
+            .Reads(ReadInCurrentForm<kTypeANTG, &LiteralKeptSetting<&Kind::mDelayBeforeStart>>),
         LiteralKeptSetting<&Kind::mCycleOffset>(kTypeANCO)
             .Shown("Cycle Offset", FieldType::Float)
             .Range(0.0f, 1.0f, 0.01f)
             .WrittenAt(13)
-            .Reads(ReadCurrentForm<&LiteralKeptSetting<&Kind::mCycleOffset>>),
+            .Reads(ReadInCurrentForm<kTypeANTG, &LiteralKeptSetting<&Kind::mCycleOffset>>),
         // The older form: the settings packed in the entry's own payload. Each part is read only when the
         // payload holds all of it.
         CustomSetting<Kind>(static_cast<int32_t>(kTypeIdentifier))

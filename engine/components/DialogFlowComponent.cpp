@@ -39,19 +39,6 @@ constexpr int32_t kTagChoiceSlot = MakeTypeID("DTBE");
 constexpr int32_t kTagLibraries = MakeTypeID("DLBL");
 
 constexpr int kMax = DialogFlowComponent::kMaxRepeated;
-const FieldInfo kFields[] = {
-    {kFieldText, "Dialog text", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldTextBox, "Target text box", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldLibraries, "Action libraries", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, kMax, 0.0f, 0.0f,
-     0.0f},
-    {kFieldClickToContinue, "CTC Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldInfo, "Length", FieldType::Label, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldChoiceText, "Choice Text", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, kMax, 0.0f, 0.0f, 0.0f},
-    {kFieldChoiceObject, "Choice Object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, kMax, 0.0f, 0.0f,
-     0.0f},
-};
-const StructDescription sDescription = {MakeTypeID("DGFL"), "Dialog Flow", nullptr, 7, kFields};
-
 /* [SECTION] Script text helpers */
 
 bool IsTrimmed(char c)
@@ -217,14 +204,196 @@ void DialogFlowComponent::TextChangedEventReceiver::ReceiveEvent(Handle<Event>)
     }
 }
 
-/* [SECTION] Lifecycle */
+/* [SECTION] Settings */
 
-DialogFlowComponent::DialogFlowComponent() : mFields(sDescription) {}
-
-DialogFlowComponent::~DialogFlowComponent() = default;
+const SettingTable<DialogFlowComponent>& DialogFlowComponent::Settings()
+{
+    using Kind = DialogFlowComponent;
+    using Row = SettingRow<Kind>;
+    static const Row rows[] = {
+        // The script's path, or "none"; a missing, empty or "none" entry and an empty edit keep the script.
+        CustomSetting<Kind>(kFieldText)
+            .Shown("Dialog text", FieldType::AssetReference)
+            .WrittenAt(2)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                {
+                    const bool hasPath = kind.mDialogText.Valid() && kind.mDialogText->GetPath()[0] != '\0';
+                    return AddComponentText(*io.archive, tag, parent, hasPath ? kind.mDialogText->GetPath() : "none");
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    std::string path;
+                    if (index < 0 || io.archive->GetLength(index) == 0 || !io.archive->ReadString(index, path) ||
+                        path.empty() || path == "none")
+                    {
+                        return;
+                    }
+                    const Handle<AssetDatabase> database = AssetDatabase::ForPool(io.pool);
+                    const Handle<TextAsset> asset =
+                        database.Valid() ? database->LoadAsset<TextAsset>(path.c_str(), false) : Handle<TextAsset>();
+                    if (asset.Valid())
+                    {
+                        kind.SetDialogText(asset);
+                    }
+                })
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int)
+                {
+                    const bool hasPath = kind.mDialogText.Valid() && kind.mDialogText->GetPath()[0] != '\0';
+                    field.value.text = hasPath ? kind.mDialogText->GetPath() : "";
+                })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    if (field.value.text == nullptr || field.value.text[0] == '\0')
+                    {
+                        return;
+                    }
+                    const Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
+                    const Handle<TextAsset> asset =
+                        database.Valid() ? database->LoadAsset<TextAsset>(field.value.text, true) : Handle<TextAsset>();
+                    if (asset.Valid() && !asset.Equal(kind.mDialogText))
+                    {
+                        kind.mDialogText = asset;
+                        kind.ProcessText();
+                    }
+                    kind.FollowDialogText();
+                }),
+        Setting<&Kind::mTargetTextBox>(kFieldTextBox).Shown("Target text box", FieldType::ObjectReference).WrittenAt(0),
+        // Written last, only when there is a library. A record without the list is the older form, whose single
+        // library sits under the component entry: it reads as one library, unset when that entry is missing too.
+        ReferenceListSetting<&Kind::mActionLibraries, kFieldLibraries>(kTagLibraries)
+            .ShownAs(kFieldLibraries, "Action libraries", FieldType::ObjectReference)
+            .ArraySize(kMax)
+            .Flags(kSettingSkipDefault)
+            .WrittenAt(4)
+            .Reads(
+                [](Kind& kind, const Row& self, const SettingIO& io, int index)
+                {
+                    if (index >= 0)
+                    {
+                        ReferenceListSetting<&Kind::mActionLibraries, kFieldLibraries>(self.tag).read(kind, self, io,
+                                                                                                      index);
+                        return;
+                    }
+                    kind.mActionLibraries.clear();
+                    uint64_t value = 0;
+                    io.archive->ReadValue(io.archive->FindChildIDByType(kFieldLibraries, io.entry), value);
+                    kind.mActionLibraries.push_back(GameObjectReference::CreateMonitoredReference(value, io.pool));
+                }),
+        Setting<&Kind::mClickToContinue>(kFieldClickToContinue)
+            .Shown("CTC Object", FieldType::ObjectReference)
+            .WrittenAt(1),
+        CustomSetting<Kind>(0)
+            .ShownAs(kFieldInfo, "Length", FieldType::Label)
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mInfoText.Valid() ? kind.mInfoText->CString() : ""; }),
+        // The choice slots: a list entry with the count, one element a slot holding the references that are set.
+        // A record without the list has no slots. Both fields of the slots are shown and edited by the next row.
+        CustomSetting<Kind>(kTagChoiceSlots)
+            .ShownAs(kFieldChoiceText, "Choice Text", FieldType::ObjectReference)
+            .ArraySize(kMax)
+            .WrittenAt(3)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                {
+                    if (kind.mChoiceObjects.empty())
+                    {
+                        return -1;
+                    }
+                    Archive& a = *io.archive;
+                    const int slots = a.AddValue(tag, parent, static_cast<uint32_t>(kind.mChoiceObjects.size()));
+                    for (const BranchOptionObject& slot : kind.mChoiceObjects)
+                    {
+                        const int element = a.AddValue(kTagChoiceSlot, slots, uint8_t{0});
+                        if (slot.textObject.Valid())
+                        {
+                            a.AddValue(kFieldChoiceText, element, slot.textObject->GetValue());
+                        }
+                        if (slot.choiceObject.Valid())
+                        {
+                            a.AddValue(kFieldChoiceObject, element, slot.choiceObject->GetValue());
+                        }
+                    }
+                    return slots;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    const Archive& a = *io.archive;
+                    kind.mChoiceObjects.clear();
+                    for (int i = 0; index >= 0 && i < a.GetChildCount(index); ++i)
+                    {
+                        const int element = a.GetChildID(index, i);
+                        BranchOptionObject slot;
+                        slot.textObject =
+                            ReferenceFromValue(ReadU64(a, FindComponentChild(a, element, kFieldChoiceText)), io.pool);
+                        slot.choiceObject =
+                            ReferenceFromValue(ReadU64(a, FindComponentChild(a, element, kFieldChoiceObject)), io.pool);
+                        kind.mChoiceObjects.push_back(slot);
+                    }
+                }),
+        CustomSetting<Kind>(0)
+            .ShownAs(kFieldChoiceObject, "Choice Object", FieldType::ObjectReference)
+            .ArraySize(kMax)
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& objects, int pool)
+                {
+                    FieldInstance* texts = &objects - 1;
+                    if (texts->value.entries == nullptr || objects.value.entries == nullptr)
+                    {
+                        return;
+                    }
+                    const int count = std::min({static_cast<int>(kind.mChoiceObjects.size()), texts->entryCapacity,
+                                                objects.entryCapacity, kMax});
+                    texts->entryCount = count;
+                    objects.entryCount = count;
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const BranchOptionObject& slot = kind.mChoiceObjects[static_cast<size_t>(i)];
+                        texts->value.entries[i].value.objectID = ObjectIdentifierOf(slot.textObject, pool);
+                        objects.value.entries[i].value.objectID = ObjectIdentifierOf(slot.choiceObject, pool);
+                    }
+                })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& objects, int pool)
+                {
+                    const FieldInstance* texts = &objects - 1;
+                    if (!texts->modified && !objects.modified)
+                    {
+                        return;
+                    }
+                    // Never past the entries either array holds, whatever counts the edit claims.
+                    const int count =
+                        texts->value.entries != nullptr ? std::clamp(texts->entryCount, 0, texts->entryCapacity) : 0;
+                    for (int i = 0; i < count; ++i)
+                    {
+                        if (static_cast<size_t>(i) >= kind.mChoiceObjects.size())
+                        {
+                            kind.mChoiceObjects.push_back({GameObjectReference::CreateMonitoredReference(0, pool), {}});
+                        }
+                        StoreObjectIdentifier(kind.mChoiceObjects[static_cast<size_t>(i)].textObject,
+                                              texts->value.entries[i].value.objectID, pool);
+                    }
+                    const int choiceCount =
+                        objects.value.entries != nullptr ? std::clamp(objects.entryCount, 0, objects.entryCapacity) : 0;
+                    for (int i = 0; i < choiceCount && static_cast<size_t>(i) < kind.mChoiceObjects.size(); ++i)
+                    {
+                        StoreObjectIdentifier(kind.mChoiceObjects[static_cast<size_t>(i)].choiceObject,
+                                              objects.value.entries[i].value.objectID, pool);
+                    }
+                    kind.mChoiceObjects.resize(std::min(kind.mChoiceObjects.size(), static_cast<size_t>(count)));
+                }),
+    };
+    static const SettingTable<Kind> table(ComponentFacts(MakeTypeID("DGFL"), "Dialog Flow", nullptr), rows);
+    return table;
+}
 
 void DialogFlowComponent::Init()
 {
+    ComponentKind::Init();
     const int pool = GetPool();
     mTargetTextBox = GameObjectReference::CreateMonitoredReference(0, pool);
     mClickToContinue = GameObjectReference::CreateMonitoredReference(0, pool);
@@ -235,237 +404,6 @@ void DialogFlowComponent::Init()
     mReceiver = Handle<TextChangedEventReceiver>(ObjectTracker::CreateObject<TextChangedEventReceiver>(pool));
     mReceiver->component = GetUniqueID();
     mInfoText = StringObject::CreateFromCString("", pool);
-    mFields.Make();
-}
-
-void DialogFlowComponent::Shutdown()
-{
-    mFields.Free();
-}
-
-/* [SECTION] Fields */
-
-FieldInstance* DialogFlowComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const int pool = GetPool();
-    if (FieldInstance* box = mFields.Find(fields, kFieldTextBox))
-    {
-        box->value.objectID = ObjectIdentifierOf(mTargetTextBox, pool);
-    }
-    if (FieldInstance* ctc = mFields.Find(fields, kFieldClickToContinue))
-    {
-        ctc->value.objectID = ObjectIdentifierOf(mClickToContinue, pool);
-    }
-    if (FieldInstance* text = mFields.Find(fields, kFieldText))
-    {
-        text->value.text = mDialogText.Valid() && mDialogText->GetPath()[0] != '\0' ? mDialogText->GetPath() : "";
-    }
-    if (FieldInstance* info = mFields.Find(fields, kFieldInfo))
-    {
-        info->value.text = mInfoText.Valid() ? mInfoText->CString() : "";
-    }
-    FieldInstance* texts = mFields.Find(fields, kFieldChoiceText);
-    FieldInstance* objects = mFields.Find(fields, kFieldChoiceObject);
-    if (texts != nullptr && objects != nullptr && texts->value.entries != nullptr && objects->value.entries != nullptr)
-    {
-        const int count = std::min(
-            {static_cast<int>(mChoiceObjects.size()), texts->entryCapacity, objects->entryCapacity, kMaxRepeated});
-        texts->entryCount = count;
-        objects->entryCount = count;
-        for (int i = 0; i < count; ++i)
-        {
-            const BranchOptionObject& slot = mChoiceObjects[static_cast<size_t>(i)];
-            texts->value.entries[i].value.objectID = ObjectIdentifierOf(slot.textObject, pool);
-            objects->value.entries[i].value.objectID = ObjectIdentifierOf(slot.choiceObject, pool);
-        }
-    }
-    FieldInstance* libraries = mFields.Find(fields, kFieldLibraries);
-    if (libraries != nullptr && libraries->value.entries != nullptr)
-    {
-        const int count = std::min({static_cast<int>(mActionLibraries.size()), libraries->entryCapacity, kMaxRepeated});
-        libraries->entryCount = count;
-        for (int i = 0; i < count; ++i)
-        {
-            libraries->value.entries[i].value.objectID =
-                ObjectIdentifierOf(mActionLibraries[static_cast<size_t>(i)], pool);
-        }
-    }
-    return mFields.Give(duplicate);
-}
-
-void DialogFlowComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !mFields.Accepts(fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    if (const FieldInstance* box = mFields.Find(fields, kFieldTextBox))
-    {
-        StoreObjectIdentifier(mTargetTextBox, box->value.objectID, pool);
-    }
-    if (const FieldInstance* ctc = mFields.Find(fields, kFieldClickToContinue))
-    {
-        StoreObjectIdentifier(mClickToContinue, ctc->value.objectID, pool);
-    }
-    const FieldInstance* text = mFields.Find(fields, kFieldText);
-    if (text != nullptr && text->value.text != nullptr && text->value.text[0] != '\0')
-    {
-        const Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
-        const Handle<TextAsset> asset =
-            database.Valid() ? database->LoadAsset<TextAsset>(text->value.text, true) : Handle<TextAsset>();
-        if (asset.Valid() && !asset.Equal(mDialogText))
-        {
-            mDialogText = asset;
-            ProcessText();
-        }
-        FollowDialogText();
-    }
-    const FieldInstance* texts = mFields.Find(fields, kFieldChoiceText);
-    const FieldInstance* objects = mFields.Find(fields, kFieldChoiceObject);
-    if (texts != nullptr && objects != nullptr && (texts->modified || objects->modified))
-    {
-        const int count = texts->value.entries != nullptr ? std::max(0, texts->entryCount) : 0;
-        for (int i = 0; i < count; ++i)
-        {
-            if (static_cast<size_t>(i) >= mChoiceObjects.size())
-            {
-                mChoiceObjects.push_back({GameObjectReference::CreateMonitoredReference(0, pool), {}});
-            }
-            StoreObjectIdentifier(mChoiceObjects[static_cast<size_t>(i)].textObject,
-                                  texts->value.entries[i].value.objectID, pool);
-        }
-        const int choiceCount = objects->value.entries != nullptr ? std::max(0, objects->entryCount) : 0;
-        for (int i = 0; i < choiceCount && static_cast<size_t>(i) < mChoiceObjects.size(); ++i)
-        {
-            StoreObjectIdentifier(mChoiceObjects[static_cast<size_t>(i)].choiceObject,
-                                  objects->value.entries[i].value.objectID, pool);
-        }
-        mChoiceObjects.resize(std::min(mChoiceObjects.size(), static_cast<size_t>(count)));
-    }
-    const FieldInstance* libraries = mFields.Find(fields, kFieldLibraries);
-    if (libraries != nullptr && libraries->modified)
-    {
-        const int count = libraries->value.entries != nullptr ? std::max(0, libraries->entryCount) : 0;
-        for (int i = 0; i < count; ++i)
-        {
-            if (static_cast<size_t>(i) >= mActionLibraries.size())
-            {
-                mActionLibraries.push_back(GameObjectReference::CreateMonitoredReference(0, pool));
-            }
-            StoreObjectIdentifier(mActionLibraries[static_cast<size_t>(i)], libraries->value.entries[i].value.objectID,
-                                  pool);
-        }
-        mActionLibraries.resize(std::min(mActionLibraries.size(), static_cast<size_t>(count)));
-    }
-}
-
-const StructDescription* DialogFlowComponent::Describe()
-{
-    return &sDescription;
-}
-
-/* [SECTION] Archive */
-
-int DialogFlowComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry < 0)
-    {
-        return entry;
-    }
-    Archive& a = *archive.Get();
-    a.AddValue(kFieldTextBox, entry, mTargetTextBox.Valid() ? mTargetTextBox->GetValue() : uint64_t{0});
-    a.AddValue(kFieldClickToContinue, entry, mClickToContinue.Valid() ? mClickToContinue->GetValue() : uint64_t{0});
-    const bool hasPath = mDialogText.Valid() && mDialogText->GetPath()[0] != '\0';
-    AddComponentText(a, kFieldText, entry, hasPath ? mDialogText->GetPath() : "none");
-    if (!mChoiceObjects.empty())
-    {
-        const int slots = a.AddValue(kTagChoiceSlots, entry, static_cast<uint32_t>(mChoiceObjects.size()));
-        for (const BranchOptionObject& slot : mChoiceObjects)
-        {
-            const int element = a.AddValue(kTagChoiceSlot, slots, uint8_t{0});
-            if (slot.textObject.Valid())
-            {
-                a.AddValue(kFieldChoiceText, element, slot.textObject->GetValue());
-            }
-            if (slot.choiceObject.Valid())
-            {
-                a.AddValue(kFieldChoiceObject, element, slot.choiceObject->GetValue());
-            }
-        }
-    }
-    if (!mActionLibraries.empty())
-    {
-        const int list = a.AddValue(kTagLibraries, entry, static_cast<uint32_t>(mActionLibraries.size()));
-        for (const Handle<GameObjectReference>& library : mActionLibraries)
-        {
-            a.AddValue(kFieldLibraries, list, library.Valid() ? library->GetValue() : uint64_t{0});
-        }
-    }
-    return entry;
-}
-
-void DialogFlowComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0 || entry >= archive->GetEntryCount())
-    {
-        return;
-    }
-    const int pool = GetPool();
-    const Archive& a = *archive.Get();
-    ReadReferenceValue(a, entry, kFieldTextBox, mTargetTextBox);
-    ReadReferenceValue(a, entry, kFieldClickToContinue, mClickToContinue);
-
-    std::string path;
-    if (ReadComponentText(a, entry, kFieldText, path) && !path.empty() && path != "none")
-    {
-        const Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
-        const Handle<TextAsset> asset =
-            database.Valid() ? database->LoadAsset<TextAsset>(path.c_str(), false) : Handle<TextAsset>();
-        if (asset.Valid())
-        {
-            mDialogText = asset;
-            if (asset->Loaded())
-            {
-                ProcessText();
-            }
-            FollowDialogText();
-        }
-    }
-
-    mChoiceObjects.clear();
-    const int slots = FindComponentChild(a, entry, kTagChoiceSlots);
-    for (int i = 0; slots >= 0 && i < a.GetChildCount(slots); ++i)
-    {
-        const int element = a.GetChildID(slots, i);
-        BranchOptionObject slot;
-        slot.textObject = ReferenceFromValue(ReadU64(a, FindComponentChild(a, element, kFieldChoiceText)), pool);
-        slot.choiceObject = ReferenceFromValue(ReadU64(a, FindComponentChild(a, element, kFieldChoiceObject)), pool);
-        mChoiceObjects.push_back(slot);
-    }
-
-    mActionLibraries.clear();
-    const int list = FindComponentChild(a, entry, kTagLibraries);
-    if (list >= 0)
-    {
-        for (int i = 0; i < a.GetChildCount(list); ++i)
-        {
-            const uint64_t value = ReadU64(a, a.GetChildID(list, i));
-            mActionLibraries.push_back(GameObjectReference::CreateMonitoredReference(value, pool));
-        }
-    }
-    else
-    {
-        // The older form: a single library directly under the component entry.
-        const uint64_t value = ReadU64(a, FindComponentChild(a, entry, kFieldLibraries));
-        mActionLibraries.push_back(GameObjectReference::CreateMonitoredReference(value, pool));
-    }
 }
 
 /* [SECTION] Script */

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/Handle.h"
 #include "engine/core/StringObject.h"
@@ -21,7 +20,7 @@ class TextAsset;
 // A branching dialog written as a plain text script: blocks with a label, an action name, a text,
 // choices, conditional jumps and variable assignments. The component parses the script (again whenever
 // its text asset changes) and steps through the blocks; the dialog flow processor shows them.
-class DialogFlowComponent : public GameComponentKind<DialogFlowComponent, MakeTypeID("DGFL")>, public DialogFlowControl
+class DialogFlowComponent : public ComponentKind<DialogFlowComponent, MakeTypeID("DGFL")>, public DialogFlowControl
 {
 public:
     static constexpr int kMaxRepeated = 256;
@@ -85,17 +84,9 @@ public:
         uint64_t component = 0;
     };
 
-    DialogFlowComponent();
-    ~DialogFlowComponent() override;
-    void Init() override;
-    void Shutdown() override;
-
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
     // An entry without 'DLBL' is the older form with a single 'DLIB' library under the component entry.
-    void Deserialize(Handle<Archive> archive, int entry) override;
+    static const SettingTable<DialogFlowComponent>& Settings();
+    void Init() override;
 
     /* Script */
     // Parses the current text asset's text into blocks and labels; keeps the current and pending block
@@ -159,6 +150,5 @@ private:
     uint8_t mRunning = 0;
     Handle<TextChangedEventReceiver> mReceiver;
     Handle<StringObject> mInfoText;
-    ComponentFields mFields;
 };
 } // namespace Tvr

@@ -1,5 +1,5 @@
 #include "engine/components/RenderImageComponent.h"
-// Sections: field table, receiver, lifecycle, fields, archive form, image and size, nine slice, mapping.
+// Sections: settings, receiver, lifecycle, archive form, image and size, nine slice, mapping.
 
 #include "engine/app/AppRoot.h"
 #include "engine/assets/ImageAsset.h"
@@ -21,7 +21,7 @@ namespace Tvr
 {
 namespace
 {
-/* [SECTION] Field table */
+/* [SECTION] Settings */
 
 constexpr int32_t kFieldImage = MakeTypeID("RDIP");
 constexpr int32_t kFieldLabel = MakeTypeID("RDLB");
@@ -46,40 +46,6 @@ constexpr int32_t kFieldCell = MakeTypeID("CIDX");
 const char* const kBlendings[] = {"Opaque", "Alpha", "Additive", "Inverse", "Multiply", "Screen", "Overlay"};
 const char* const kFilterings[] = {"Smooth", "Pixelated"};
 const int32_t kOn[] = {1};
-
-constexpr FieldInfo Always(int32_t id, const char* label, FieldType type)
-{
-    return {id, label, type, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f};
-}
-
-constexpr FieldInfo When(int32_t controller, int32_t id, const char* label, FieldType type)
-{
-    return {id, label, type, nullptr, 0, controller, kOn, 1, 0, 0.0f, 0.0f, 0.0f};
-}
-
-const FieldInfo kFields[] = {
-    Always(kFieldImage, "Image", FieldType::AssetReference),
-    Always(kFieldLabel, "Dimensions", FieldType::Label),
-    Always(kFieldTint, "Tint", FieldType::Color),
-    {kFieldOpacity, "Opacity", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.01f},
-    {kFieldBlending, "Blending", FieldType::StringList, kBlendings, 7, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {kFieldFiltering, "Filtering", FieldType::StringList, kFilterings, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    Always(kFieldNineSlice, "Nine Slice", FieldType::Boolean),
-    When(kFieldNineSlice, kFieldLeft, "Left Slice", FieldType::Float),
-    When(kFieldNineSlice, kFieldRight, "Right Slice", FieldType::Float),
-    When(kFieldNineSlice, kFieldTop, "Top Slice", FieldType::Float),
-    When(kFieldNineSlice, kFieldBottom, "Bottom Slice", FieldType::Float),
-    Always(kFieldCustom, "Custom Mapping", FieldType::Boolean),
-    When(kFieldCustom, kFieldOffsetX, "Offset X", FieldType::Float),
-    When(kFieldCustom, kFieldOffsetY, "Offset Y", FieldType::Float),
-    When(kFieldCustom, kFieldScaleX, "Scale X", FieldType::Float),
-    When(kFieldCustom, kFieldScaleY, "Scale Y", FieldType::Float),
-    When(kFieldCustom, MakeTypeID("HZRL"), "-", FieldType::HorizontalRule),
-    When(kFieldCustom, kFieldCellX, "Cell Size X", FieldType::Float),
-    When(kFieldCustom, kFieldCellY, "Cell Size Y", FieldType::Float),
-    When(kFieldCustom, kFieldCell, "Current Cell", FieldType::Float),
-};
-const StructDescription sDescription = {MakeTypeID("RDIM"), "Image", nullptr, 20, kFields};
 
 /* Archive tags */
 constexpr int kTagTint = MakeTypeID("COLR");
@@ -157,27 +123,326 @@ void RenderImageComponent::ImageChangedEventReceiver::ReceiveEvent(Handle<Event>
 
 /* [SECTION] Lifecycle */
 
-RenderImageComponent::RenderImageComponent() : mFields(sDescription) {}
+template <ValueReference RenderImageComponent::TextureValues::*Value>
+SettingRow<RenderImageComponent> RenderImageComponent::TextureSetting(int32_t tag)
+{
+    using Kind = RenderImageComponent;
+    using Row = SettingRow<Kind>;
+    Row row = CustomSetting<Kind>(tag);
+    // A new component holds the neutral set, kept apart until a value leaves it.
+    row.reset = [](Kind& kind, const Row&) { kind.mValues.reset(); };
+    row.write = [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t entryTag)
+    { return SettingCodec<ValueReference>::Write(*io.archive, parent, entryTag, kind.ReadValues().*Value); };
+    row.read = [](Kind& kind, const Row&, const SettingIO& io, int index)
+    {
+        if (io.archive->FindChildIDByType(kTagTint, io.entry) < 0)
+        {
+            return;
+        }
+        ValueReference& value = kind.EditValues().*Value;
+        if (!SettingCodec<ValueReference>::Read(*io.archive, index, value, io.pool))
+        {
+            value = ValueReference(0.0);
+        }
+    };
+    row.show = [](const Kind& kind, const Row& self, FieldInstance& field, int)
+    { (kind.ReadValues().*Value).InitFieldInstance(&field, &self.field); };
+    row.apply = [](Kind& kind, const Row& self, const FieldInstance& field, int pool)
+    { (kind.EditValues().*Value).UpdateByFieldInstance(&field, &self.field, pool); };
+    return row;
+}
 
-RenderImageComponent::~RenderImageComponent() = default;
+const SettingTable<RenderImageComponent>& RenderImageComponent::Settings()
+{
+    using Kind = RenderImageComponent;
+    using Row = SettingRow<Kind>;
+    using Values = TextureValues;
+    // Plain settings are read only from a record of the current form; the older one has its own row.
+    static const Row rows[] = {
+        // The image by its path ("none" when embedded or without one), written after the settings.
+        CustomSetting<Kind>(kTagImagePath)
+            .ShownAs(kFieldImage, "Image", FieldType::AssetReference)
+            .WrittenAt(20)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                {
+                    const bool byPath = kind.mImage.Valid() && !kind.mEmbedded && kind.mImage->GetPath()[0] != '\0';
+                    return AddComponentText(*io.archive, tag, parent, byPath ? kind.mImage->GetPath() : "none");
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    std::string path;
+                    if (index >= 0 && io.archive->GetLength(index) > 0 && io.archive->ReadString(index, path) &&
+                        path != "none")
+                    {
+                        kind.SetImage(LoadImageAsset(path.c_str(), false, io.pool));
+                        kind.mEmbedded = false;
+                    }
+                })
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mImage.Valid() ? kind.mImage->GetPath() : ""; })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    const char* path = field.value.text;
+                    if (path != nullptr && path[0] != '\0')
+                    {
+                        const Handle<ImageAsset> image = LoadImageAsset(path, true, pool);
+                        if (image.Valid())
+                        {
+                            kind.SetImage(image);
+                        }
+                    }
+                }),
+        CustomSetting<Kind>(0)
+            .ShownAs(kFieldLabel, "Dimensions", FieldType::Label)
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mDimensionsLabel.Valid() ? kind.mDimensionsLabel->CString() : ""; }),
+        ColorSetting<&Kind::mTint>(kTagTint, Color::WHITE)
+            .ShownAs(kFieldTint, "Tint", FieldType::Color)
+            .Flags(kSettingKeepWhenMissing)
+            .WrittenAt(0),
+        Setting<&Kind::mOpacity>(kTagOpacity, 1.0)
+            .ShownAs(kFieldOpacity, "Opacity", FieldType::Float)
+            .Range(0.0f, 1.0f, 0.01f)
+            .WrittenAt(18)
+            .Reads(ReadInCurrentForm<kTagTint, &Setting<&Kind::mOpacity>>),
+        Setting<&Kind::mBlending>(kTagBlending, 1.0)
+            .ShownAs(kFieldBlending, "Blending", FieldType::StringList)
+            .ChoicesOf(kBlendings, 7)
+            .WrittenAt(16)
+            .Reads(ReadInCurrentForm<kTagTint, &Setting<&Kind::mBlending>>),
+        Setting<&Kind::mFiltering>(kTagFiltering)
+            .ShownAs(kFieldFiltering, "Filtering", FieldType::StringList)
+            .ChoicesOf(kFilterings, 2)
+            .WrittenAt(17)
+            .Reads(ReadInCurrentForm<kTagTint, &Setting<&Kind::mFiltering>>),
+        // An edit stamps the change for the image processor.
+        LowBitFlagSetting<&Kind::mNineSlice>(kTagNineSlice)
+            .ShownAs(kFieldNineSlice, "Nine Slice", FieldType::Boolean)
+            .WrittenAt(1)
+            .Reads(ReadInCurrentForm<kTagTint, &LowBitFlagSetting<&Kind::mNineSlice>>)
+            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
+                     { kind.SetNinePatch(field.value.boolean); }),
+        TextureSetting<&Values::leftSlice>(kTagLeft)
+            .ShownAs(kFieldLeft, "Left Slice", FieldType::Float)
+            .When(kFieldNineSlice, kOn)
+            .WrittenAt(2),
+        TextureSetting<&Values::rightSlice>(kTagRight)
+            .ShownAs(kFieldRight, "Right Slice", FieldType::Float)
+            .When(kFieldNineSlice, kOn)
+            .WrittenAt(3),
+        TextureSetting<&Values::topSlice>(kTagTop)
+            .ShownAs(kFieldTop, "Top Slice", FieldType::Float)
+            .When(kFieldNineSlice, kOn)
+            .WrittenAt(4),
+        TextureSetting<&Values::bottomSlice>(kTagBottom)
+            .ShownAs(kFieldBottom, "Bottom Slice", FieldType::Float)
+            .When(kFieldNineSlice, kOn)
+            .WrittenAt(5),
+        // Derived from the mapping values once a record is read, never stored; an edit is taken with the
+        // current cell, below.
+        CustomSetting<Kind>(0)
+            .ShownAs(kFieldCustom, "Custom Mapping", FieldType::Boolean)
+            .Resets([](Kind& kind, const Row&) { kind.mCustomMapping = false; })
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.boolean = kind.mCustomMapping; }),
+        TextureSetting<&Values::offsetX>(kTagOffsetX)
+            .ShownAs(kFieldOffsetX, "Offset X", FieldType::Float)
+            .When(kFieldCustom, kOn)
+            .WrittenAt(6),
+        TextureSetting<&Values::offsetY>(kTagOffsetY)
+            .ShownAs(kFieldOffsetY, "Offset Y", FieldType::Float)
+            .When(kFieldCustom, kOn)
+            .WrittenAt(7),
+        TextureSetting<&Values::scaleX>(kTagScaleX)
+            .ShownAs(kFieldScaleX, "Scale X", FieldType::Float)
+            .When(kFieldCustom, kOn)
+            .WrittenAt(8),
+        TextureSetting<&Values::scaleY>(kTagScaleY)
+            .ShownAs(kFieldScaleY, "Scale Y", FieldType::Float)
+            .When(kFieldCustom, kOn)
+            .WrittenAt(9),
+        Decoration<Kind>(MakeTypeID("HZRL"), "-", FieldType::HorizontalRule).When(kFieldCustom, kOn),
+        TextureSetting<&Values::cellSizeX>(kTagCellX)
+            .ShownAs(kFieldCellX, "Cell Size X", FieldType::Float)
+            .When(kFieldCustom, kOn)
+            .WrittenAt(10),
+        TextureSetting<&Values::cellSizeY>(kTagCellY)
+            .ShownAs(kFieldCellY, "Cell Size Y", FieldType::Float)
+            .When(kFieldCustom, kOn)
+            .WrittenAt(11),
+        // The last field: an edit ends here with the custom-mapping flag, the borders and the cell mapping.
+        TextureSetting<&Values::currentCell>(kTagCell)
+            .ShownAs(kFieldCell, "Current Cell", FieldType::Float)
+            .When(kFieldCustom, kOn)
+            .WrittenAt(12)
+            .Applies(
+                [](Kind& kind, const Row& self, const FieldInstance& field, int pool)
+                {
+                    const StructDescription& description = *Settings().Description();
+                    const FieldInstance& custom =
+                        *(&field - (GetFieldIndex(description, kFieldCell) - GetFieldIndex(description, kFieldCustom)));
+                    const bool wasCustom = kind.mCustomMapping;
+                    kind.mCustomMapping = custom.value.boolean;
+                    TextureValues& values = kind.EditValues();
+                    const int32_t previousCell = TruncateCell(values.currentCell.Get(pool));
+                    values.currentCell.UpdateByFieldInstance(&field, &self.field, pool);
+                    if (wasCustom && !kind.mCustomMapping)
+                    {
+                        values.currentCell = ValueReference(-1.0);
+                    }
+                    kind.NinePatchUpdated();
+                    kind.UpdateCellMapping();
+                    // Leaving cell mapping puts the whole image back at its own size.
+                    if (values.currentCell.Get(pool) < 0.0 && previousCell >= 0)
+                    {
+                        values.offsetX.Set(0.0, pool);
+                        values.offsetY.Set(0.0, pool);
+                        values.scaleX.Set(1.0, pool);
+                        values.scaleY.Set(1.0, pool);
+                        const Vector2 size = kind.GetAuthoredImageSize();
+                        if (Positive(size))
+                        {
+                            kind.SetSize(size);
+                        }
+                    }
+                    kind.DropNeutralValues();
+                }),
+        // An image kept in the document itself, as PNG bytes; read after the path, which it overrides.
+        CustomSetting<Kind>(kTagImageData)
+            .WrittenAt(21)
+            .Resets([](Kind& kind, const Row&) { kind.mEmbedded = false; })
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                {
+                    if (!kind.mEmbedded || !kind.mImage.Valid())
+                    {
+                        return -1;
+                    }
+                    uint8_t* png = nullptr;
+                    size_t size = 0;
+                    kind.mImage->CompressPNG(&png, size);
+                    const int added = png != nullptr && size > 0 ? io.archive->Add(tag, parent, png, size, true) : -1;
+                    delete[] png;
+                    return added;
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (index < 0 || io.archive->GetLength(index) == 0)
+                    {
+                        return;
+                    }
+                    Handle<ImageAsset> embedded(ObjectTracker::CreateObject<ImageAsset>(io.pool));
+                    embedded->DecodeRawData(static_cast<const uint8_t*>(io.archive->Get(index)),
+                                            static_cast<int>(io.archive->GetLength(index)));
+                    kind.SetImage(embedded);
+                    kind.mEmbedded = true;
+                }),
+        // The older form: one record as the entry's own payload, read once the image is set.
+        CustomSetting<Kind>(static_cast<int32_t>(kTypeIdentifier))
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int)
+                {
+                    if (io.archive->FindChildIDByType(kTagTint, io.entry) >= 0)
+                    {
+                        return;
+                    }
+                    kind.SetSize(kind.LegacyDeserialize(io.archive, io.entry));
+                    kind.mOpacity = 1.0f;
+                    kind.EditValues().currentCell = ValueReference(-1.0);
+                }),
+        // The display size; in the editor an image the size follows gives its own pixel size instead.
+        CustomSetting<Kind>(kTagSize)
+            .WrittenAt(13)
+            .Resets([](Kind& kind, const Row&) { kind.mSize = Vector2::ZERO; })
+            .Writes([](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                    { return io.archive->AddValue(tag, parent, kind.mSize); })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (io.archive->FindChildIDByType(kTagTint, io.entry) < 0)
+                    {
+                        return;
+                    }
+                    Vector2 size;
+                    io.archive->ReadValue(index, size);
+                    const Vector2 pixels = kind.PixelSize();
+                    if (kind.mSizeFollowsImage && kind.mImage.Valid() && InEditor(io.pool) &&
+                        (pixels.x != 0.0f || pixels.y != 0.0f))
+                    {
+                        kind.mSize = pixels;
+                    }
+                    else
+                    {
+                        kind.mSize = size;
+                    }
+                }),
+        // The authored size; the editor keeps the one its image just gave.
+        CustomSetting<Kind>(kTagAuthoredSize)
+            .WrittenAt(14)
+            .Resets([](Kind& kind, const Row&) { kind.mAuthoredSize = Vector2::ZERO; })
+            .Writes([](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                    { return io.archive->AddValue(tag, parent, kind.mAuthoredSize); })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (io.archive->FindChildIDByType(kTagTint, io.entry) < 0)
+                    {
+                        return;
+                    }
+                    Vector2 authored;
+                    io.archive->ReadValue(index, authored);
+                    if (!InEditor(io.pool) || kind.mAuthoredSize == Vector2::ZERO)
+                    {
+                        kind.mAuthoredSize = authored;
+                    }
+                }),
+        // Written for other readers; this one derives it from the image set.
+        CustomSetting<Kind>(kTagSizeFollowsImage)
+            .WrittenAt(15)
+            .Resets([](Kind& kind, const Row&) { kind.mSizeFollowsImage = false; })
+            .Writes([](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                    { return io.archive->AddFlag(tag, parent, kind.mSizeFollowsImage); }),
+        // Always written set: the stored bounds stay for the first frame instead of being rebuilt from the
+        // display size.
+        CustomSetting<Kind>(kTagKeepBounds)
+            .WrittenAt(19)
+            .Writes([](const Kind&, const Row&, const SettingIO& io, int parent, int32_t tag)
+                    { return io.archive->AddFlag(tag, parent, true); })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    uint8_t keep = 0;
+                    if (io.archive->FindChildIDByType(kTagTint, io.entry) >= 0 && io.archive->ReadValue(index, keep) &&
+                        (keep & 1) != 0)
+                    {
+                        kind.mSizeFrame = kind.CurrentFrame();
+                        kind.mMeshFrame = kind.mSizeFrame;
+                    }
+                }),
+        // Not a setting: once read, the borders and the custom-mapping flag follow the values.
+        CustomSetting<Kind>(static_cast<int32_t>(kTypeIdentifier))
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO&, int)
+                {
+                    kind.NinePatchUpdated();
+                    kind.DeriveCustomMapping();
+                    kind.DropNeutralValues();
+                }),
+    };
+    static const SettingTable<Kind> table(ComponentFacts(MakeTypeID("RDIM"), "Image", nullptr), rows);
+    return table;
+}
 
 void RenderImageComponent::Init()
 {
-    mTint = Color::WHITE;
-    mBlending = 1;
-    mFiltering = 0;
-    mNineSlice = false;
-    mOpacity = 1.0f;
+    ComponentKind::Init();
     mMeshFrame = -1;
     mNineSliceFrame = -1;
-    mValues.reset();
-    mSize = Vector2::ZERO;
-    mAuthoredSize = Vector2::ZERO;
     mDrawOffset = Vector2::ZERO;
-    mSizeFollowsImage = false;
-    mEmbedded = false;
-    mCustomMapping = false;
-    mFields.Make();
     if (InEditor(GetPool()))
     {
         mReceiver =
@@ -188,7 +453,7 @@ void RenderImageComponent::Init()
 
 void RenderImageComponent::Shutdown()
 {
-    mFields.Free();
+    ComponentKind::Shutdown();
     DiscardComponentMesh(GetPool(), GetUniqueID());
     if (mReceiver.Valid())
     {
@@ -201,237 +466,7 @@ void RenderImageComponent::Shutdown()
     }
 }
 
-/* [SECTION] Fields */
-
-FieldInstance* RenderImageComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields.Data();
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    mFields.Find(fields, kFieldImage)->value.text = mImage.Valid() ? mImage->GetPath() : "";
-    mFields.Find(fields, kFieldLabel)->value.text = mDimensionsLabel.Valid() ? mDimensionsLabel->CString() : "";
-    mFields.Find(fields, kFieldTint)->value.color = mTint;
-    mFields.Find(fields, kFieldOpacity)->value.number = mOpacity;
-    mFields.Find(fields, kFieldBlending)->value.integer = mBlending;
-    mFields.Find(fields, kFieldFiltering)->value.integer = mFiltering;
-    mFields.Find(fields, kFieldNineSlice)->value.boolean = mNineSlice;
-    mFields.Find(fields, kFieldCustom)->value.boolean = mCustomMapping;
-    const TextureValues& values = ReadValues();
-    const std::pair<int32_t, const ValueReference*> references[] = {
-        {kFieldLeft, &values.leftSlice},     {kFieldRight, &values.rightSlice}, {kFieldTop, &values.topSlice},
-        {kFieldBottom, &values.bottomSlice}, {kFieldOffsetX, &values.offsetX},  {kFieldOffsetY, &values.offsetY},
-        {kFieldScaleX, &values.scaleX},      {kFieldScaleY, &values.scaleY},    {kFieldCellX, &values.cellSizeX},
-        {kFieldCellY, &values.cellSizeY},    {kFieldCell, &values.currentCell}};
-    for (const auto& [id, reference] : references)
-    {
-        reference->InitFieldInstance(mFields.Find(fields, id), mFields.Info(id));
-    }
-    return mFields.Give(duplicate);
-}
-
-void RenderImageComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !mFields.Accepts(fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    const char* path = mFields.Find(fields, kFieldImage)->value.text;
-    if (path != nullptr && path[0] != '\0')
-    {
-        const Handle<ImageAsset> image = LoadImageAsset(path, true, pool);
-        if (image.Valid())
-        {
-            SetImage(image);
-        }
-    }
-    mTint = mFields.Find(fields, kFieldTint)->value.color;
-    mOpacity = mFields.Find(fields, kFieldOpacity)->value.number;
-    mBlending = mFields.Find(fields, kFieldBlending)->value.integer;
-    mFiltering = mFields.Find(fields, kFieldFiltering)->value.integer;
-    SetNinePatch(mFields.Find(fields, kFieldNineSlice)->value.boolean);
-    const auto update = [&](int32_t id, ValueReference& reference)
-    { reference.UpdateByFieldInstance(mFields.Find(fields, id), mFields.Info(id), pool); };
-    TextureValues& values = EditValues();
-    update(kFieldLeft, values.leftSlice);
-    update(kFieldRight, values.rightSlice);
-    update(kFieldTop, values.topSlice);
-    update(kFieldBottom, values.bottomSlice);
-    const bool wasCustom = mCustomMapping;
-    mCustomMapping = mFields.Find(fields, kFieldCustom)->value.boolean;
-    update(kFieldOffsetX, values.offsetX);
-    update(kFieldOffsetY, values.offsetY);
-    update(kFieldScaleX, values.scaleX);
-    update(kFieldScaleY, values.scaleY);
-    const int32_t previousCell = TruncateCell(values.currentCell.Get(pool));
-    update(kFieldCellX, values.cellSizeX);
-    update(kFieldCellY, values.cellSizeY);
-    update(kFieldCell, values.currentCell);
-    if (wasCustom && !mCustomMapping)
-    {
-        values.currentCell = ValueReference(-1.0);
-    }
-    NinePatchUpdated();
-    UpdateCellMapping();
-    // Leaving cell mapping puts the whole image back at its own size.
-    if (values.currentCell.Get(pool) < 0.0 && previousCell >= 0)
-    {
-        values.offsetX.Set(0.0, pool);
-        values.offsetY.Set(0.0, pool);
-        values.scaleX.Set(1.0, pool);
-        values.scaleY.Set(1.0, pool);
-        const Vector2 size = GetAuthoredImageSize();
-        if (Positive(size))
-        {
-            SetSize(size);
-        }
-    }
-    DropNeutralValues();
-}
-
-const StructDescription* RenderImageComponent::Describe()
-{
-    return &sDescription;
-}
-
 /* [SECTION] Archive form */
-
-int RenderImageComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    const int entry = AddComponentEntry(archive, kTypeIdentifier, parent);
-    if (entry < 0)
-    {
-        return -1;
-    }
-    archive->AddValue(kTagTint, entry, mTint);
-    archive->AddFlag(kTagNineSlice, entry, mNineSlice);
-    const TextureValues& values = ReadValues();
-    const std::pair<int, const ValueReference*> references[] = {
-        {kTagLeft, &values.leftSlice},     {kTagRight, &values.rightSlice}, {kTagTop, &values.topSlice},
-        {kTagBottom, &values.bottomSlice}, {kTagOffsetX, &values.offsetX},  {kTagOffsetY, &values.offsetY},
-        {kTagScaleX, &values.scaleX},      {kTagScaleY, &values.scaleY},    {kTagCellX, &values.cellSizeX},
-        {kTagCellY, &values.cellSizeY},    {kTagCell, &values.currentCell}};
-    for (const auto& [tag, reference] : references)
-    {
-        archive->AddValue(tag, entry, reference->SerializeToInfo());
-    }
-    archive->AddValue(kTagSize, entry, mSize);
-    archive->AddValue(kTagAuthoredSize, entry, mAuthoredSize);
-    archive->AddFlag(kTagSizeFollowsImage, entry, mSizeFollowsImage);
-    archive->AddValue(kTagBlending, entry, mBlending);
-    archive->AddValue(kTagFiltering, entry, mFiltering);
-    archive->AddValue(kTagOpacity, entry, mOpacity);
-    archive->AddFlag(kTagKeepBounds, entry, true);
-    const bool byPath = mImage.Valid() && !mEmbedded && mImage->GetPath()[0] != '\0';
-    AddComponentText(*archive.Get(), kTagImagePath, entry, byPath ? mImage->GetPath() : "none");
-    if (mEmbedded && mImage.Valid())
-    {
-        uint8_t* png = nullptr;
-        size_t size = 0;
-        mImage->CompressPNG(&png, size);
-        if (png != nullptr && size > 0)
-        {
-            archive->Add(kTagImageData, entry, png, size, true);
-        }
-        delete[] png;
-    }
-    return entry;
-}
-
-void RenderImageComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0 || entry >= archive->GetEntryCount())
-    {
-        return;
-    }
-    const Archive& stored = *archive.Get();
-    const int pool = GetPool();
-    const bool legacy = FindComponentChild(stored, entry, kTagTint) < 0;
-    Vector2 legacySize;
-    Vector2 size;
-    Vector2 authored;
-    bool keepBounds = false;
-    if (legacy)
-    {
-        legacySize = LegacyDeserialize(archive, entry);
-    }
-    else
-    {
-        ReadComponentChild(stored, entry, kTagTint, mTint);
-        mNineSlice = false;
-        ReadComponentFlag(stored, entry, kTagNineSlice, mNineSlice);
-        TextureValues& values = EditValues();
-        const std::pair<int, ValueReference*> references[] = {
-            {kTagLeft, &values.leftSlice},     {kTagRight, &values.rightSlice}, {kTagTop, &values.topSlice},
-            {kTagBottom, &values.bottomSlice}, {kTagOffsetX, &values.offsetX},  {kTagOffsetY, &values.offsetY},
-            {kTagScaleX, &values.scaleX},      {kTagScaleY, &values.scaleY},    {kTagCellX, &values.cellSizeX},
-            {kTagCellY, &values.cellSizeY},    {kTagCell, &values.currentCell}};
-        for (const auto& [tag, reference] : references)
-        {
-            ReadComponentReference(stored, entry, tag, *reference, pool);
-        }
-        mBlending = 1;
-        ReadComponentChild(stored, entry, kTagBlending, mBlending);
-        mFiltering = 0;
-        ReadComponentChild(stored, entry, kTagFiltering, mFiltering);
-        mOpacity = 1.0f;
-        ReadComponentChild(stored, entry, kTagOpacity, mOpacity);
-        ReadComponentChild(stored, entry, kTagSize, size);
-        ReadComponentChild(stored, entry, kTagAuthoredSize, authored);
-        ReadComponentFlag(stored, entry, kTagKeepBounds, keepBounds);
-    }
-
-    std::string path;
-    if (ReadComponentText(stored, entry, kTagImagePath, path) && path != "none")
-    {
-        SetImage(LoadImageAsset(path.c_str(), false, pool));
-        mEmbedded = false;
-    }
-    const int data = FindComponentChild(stored, entry, kTagImageData);
-    if (data >= 0 && archive->GetLength(data) > 0)
-    {
-        Handle<ImageAsset> embedded(ObjectTracker::CreateObject<ImageAsset>(pool));
-        embedded->DecodeRawData(static_cast<const uint8_t*>(archive->Get(data)),
-                                static_cast<int>(archive->GetLength(data)));
-        SetImage(embedded);
-        mEmbedded = true;
-    }
-
-    if (legacy)
-    {
-        SetSize(legacySize);
-        mOpacity = 1.0f;
-        EditValues().currentCell = ValueReference(-1.0);
-    }
-    else
-    {
-        const bool editor = InEditor(pool);
-        const Vector2 pixels = PixelSize();
-        if (mSizeFollowsImage && mImage.Valid() && editor && (pixels.x != 0.0f || pixels.y != 0.0f))
-        {
-            mSize = pixels;
-        }
-        else
-        {
-            mSize = size;
-        }
-        if (!editor || mAuthoredSize == Vector2::ZERO)
-        {
-            mAuthoredSize = authored;
-        }
-        // The stored bounds stay for the first frame instead of being rebuilt from the display size.
-        if (keepBounds)
-        {
-            mSizeFrame = CurrentFrame();
-            mMeshFrame = mSizeFrame;
-        }
-    }
-    NinePatchUpdated();
-    DeriveCustomMapping();
-    DropNeutralValues();
-}
 
 Vector2 RenderImageComponent::LegacyDeserialize(Handle<Archive> archive, int entry)
 {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/components/ComponentFields.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/components/ComponentRoles.h"
-#include "engine/components/GameComponentKind.h"
 #include "engine/core/Color.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/Handle.h"
@@ -22,7 +21,7 @@ class ImageAsset;
 // linked to variables. It draws nothing itself: the image processor builds and draws the mesh, and the
 // three frame stamps below tell it what to rebuild. In the editor the component also follows changes of
 // its image file and shows the image's pixel size as a label.
-class RenderImageComponent : public GameComponentKind<RenderImageComponent, MakeTypeID("RDIM")>,
+class RenderImageComponent : public ComponentKind<RenderImageComponent, MakeTypeID("RDIM")>,
                              public TintTarget,
                              public ImageTarget
 {
@@ -44,18 +43,11 @@ public:
         uint64_t component = 0;
     };
 
-    RenderImageComponent();
-    ~RenderImageComponent() override;
+    // An entry without 'COLR' is the older single-record form.
+    static const SettingTable<RenderImageComponent>& Settings();
     void Init() override;
     void Shutdown() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    const StructDescription* Describe() override;
-
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    // An entry without 'COLR' is the older single-record form.
-    void Deserialize(Handle<Archive> archive, int entry) override;
     // Reads the older form from the entry's own payload; the display size it holds ((0, 0) when the
     // payload is missing or shorter than its layout).
     Vector2 LegacyDeserialize(Handle<Archive> archive, int entry);
@@ -151,6 +143,9 @@ private:
         ValueReference cellSizeY;
         ValueReference currentCell{-1.0};
     };
+    // The row of one slice or mapping value: read only from a record of the current form, where a missing
+    // or short entry is the literal 0, linked to no variable.
+    template <ValueReference TextureValues::*Value> static SettingRow<RenderImageComponent> TextureSetting(int32_t tag);
     // The values held, or the neutral set.
     const TextureValues& ReadValues() const;
     TextureValues& EditValues();
@@ -180,7 +175,6 @@ private:
     bool mSizeFollowsImage = false;
     bool mEmbedded = false;
     bool mCustomMapping = false;
-    ComponentFields mFields;
     std::unique_ptr<TextureValues> mValues;
     Handle<ImageChangedEventReceiver> mReceiver;
     Handle<StringObject> mDimensionsLabel;

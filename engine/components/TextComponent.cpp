@@ -1,10 +1,11 @@
-// Sections: creation and receivers; fields; archive; settings and stamps; layout and pages; markup and
+// Sections: creation and receivers; fields and archive; settings and stamps; layout and pages; markup and
 // references; typewriter.
 #include "engine/components/TextComponent.h"
 
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/components/LiveObjects.h"
 #include "engine/core/Archive.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/Fields.h"
@@ -38,75 +39,13 @@ const char* const kJustifications[] = {"Left", "Center", "Right"};
 const char* const kAlignments[] = {"Top", "Middle", "Bottom"};
 const int32_t kShownWhenOn[] = {1};
 
-// Label, type, choices, condition: the inspector's table.
-FieldInfo Field(const char (&id)[5], const char* label, FieldType type, const char* const* choices = nullptr,
-                int32_t choiceCount = 0, int32_t condition = 0)
-{
-    return {Tag(id),
-            label,
-            type,
-            choices,
-            choiceCount,
-            condition,
-            condition != 0 ? kShownWhenOn : nullptr,
-            condition != 0 ? 1 : 0,
-            0,
-            0.0f,
-            0.0f,
-            0.0f};
-}
+constexpr int32_t kTagSize = Tag("SIZE");
 
-const FieldInfo kFields[] = {
-    Field("TCFT", "Font", FieldType::AssetReference),
-    Field("TCSZ", "Size", FieldType::Integer),
-    Field("BOXX", "Text Box Width", FieldType::Float),
-    Field("BOXY", "Text Box Height", FieldType::Float),
-    Field("TJST", "Justification", FieldType::StringList, kJustifications, 3),
-    Field("TALG", "Vertical Alignment", FieldType::StringList, kAlignments, 3),
-    Field("PADD", "Padding", FieldType::Float),
-    Field("TCCL", "Text Color", FieldType::Color),
-    Field("TCAN", "Type Out Text", FieldType::Boolean),
-    Field("TCTS", "Keystroke Delay", FieldType::Float, nullptr, 0, Tag("TCAN")),
-    Field("TCCO", "Cursor Object", FieldType::ObjectReference, nullptr, 0, Tag("TCAN")),
-    Field("TCCD", "Cursor Blink Delay", FieldType::Float, nullptr, 0, Tag("TCAN")),
-    Field("TXED", "Allow Text Input", FieldType::Boolean),
-    Field("TCSF", "Shrink Text to Fit", FieldType::Boolean),
-    Field("TCMT", "Minimum Font Size", FieldType::Integer, nullptr, 0, Tag("TCSF")),
-    Field("TFAD", "Fade In Text", FieldType::Boolean),
-    Field("TFSD", "Speed", FieldType::Float, nullptr, 0, Tag("TFAD")),
-    Field("TCKS", "Key Sound", FieldType::AssetReference),
-    Field("KSND", "Key Sound Level", FieldType::Float),
-    Field("TKEY", "Text Name", FieldType::StringList),
-    Field("TCTX", "Text", FieldType::MultilineString),
-};
-constexpr int kFieldCount = static_cast<int>(sizeof(kFields) / sizeof(kFields[0]));
-// Describe fills the key list into a copy of the table; the copy is shared by every text box.
-FieldInfo sDescribedFields[kFieldCount];
-StructDescription sDescription = {Tag("TEXT"), "Text Box", "Shows a text, laid out in a box and typed out.",
-                                  kFieldCount, kFields};
-
-const FieldInfo* InfoOf(int32_t id)
+// Written only while the older effect is on, through the row MakeRow makes.
+template <auto MakeRow, auto On, class Kind>
+int WriteWhileOn(const Kind& kind, const SettingRow<Kind>& self, const SettingIO& io, int parent, int32_t tag)
 {
-    for (const FieldInfo& info : kFields)
-    {
-        if (info.id == id)
-        {
-            return &info;
-        }
-    }
-    return nullptr;
-}
-
-FieldInstance* FindField(FieldInstance* fields, int32_t id)
-{
-    const int index = fields != nullptr ? GetFieldIndex(sDescription, id) : -1;
-    return index >= 0 ? &fields[index] : nullptr;
-}
-
-const FieldInstance* FindField(const FieldInstance* fields, int32_t id)
-{
-    const int index = fields != nullptr ? GetFieldIndex(sDescription, id) : -1;
-    return index >= 0 ? &fields[index] : nullptr;
+    return kind.*On ? MakeRow(self.tag, {}).write(kind, self, io, parent, tag) : -1;
 }
 
 Handle<TextDatabase> CurrentDatabase(int pool)
@@ -215,30 +154,20 @@ bool IsControlCode(int code)
 
 /* Creation and receivers */
 
-TextComponent::~TextComponent()
-{
-    if (mFields != nullptr)
-    {
-        FreeFields(mFields, sDescription);
-        mFields = nullptr;
-    }
-}
-
 void TextComponent::Init()
 {
-    GameComponent::Init();
+    ComponentKind::Init();
     const int pool = GetPool();
     mFontReceiver = Handle<FontChangedEventReceiver>(ObjectTracker::CreateObject<FontChangedEventReceiver>(pool));
     mTextKeyReceiver =
         Handle<TextKeyChangedEventReceiver>(ObjectTracker::CreateObject<TextKeyChangedEventReceiver>(pool));
-    mTextKeyReceiver->component = Handle<TextComponent>(this);
+    mTextKeyReceiver->componentIdentifier = GetUniqueID();
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
     if (root.Valid() && root->GetEventManager().Valid())
     {
         root->GetEventManager()->Subscribe(Handle<EventManager::EventReceiver>(mTextKeyReceiver.Get()));
     }
     mCursorObject = GameObjectReference::CreateMonitoredReference(0, pool);
-    mFields = InitializeFields(sDescription);
 }
 
 void TextComponent::Shutdown()
@@ -247,7 +176,7 @@ void TextComponent::Shutdown()
     Handle<EventManager> events = root.Valid() ? root->GetEventManager() : Handle<EventManager>();
     if (mTextKeyReceiver.Valid())
     {
-        mTextKeyReceiver->component.Clear();
+        mTextKeyReceiver->componentIdentifier = 0;
         if (events.Valid())
         {
             events->Unsubscribe(Handle<EventManager::EventReceiver>(mTextKeyReceiver.Get()));
@@ -262,11 +191,7 @@ void TextComponent::Shutdown()
         mFontReceiver->font.Clear();
     }
     mContextObject.Clear();
-    if (mFields != nullptr)
-    {
-        FreeFields(mFields, sDescription);
-        mFields = nullptr;
-    }
+    ComponentKind::Shutdown();
 }
 
 uint64_t TextComponent::TextKeyChangedEventReceiver::GetEventIdentifier() const
@@ -274,9 +199,20 @@ uint64_t TextComponent::TextKeyChangedEventReceiver::GetEventIdentifier() const
     return TextKeyChangedEvent::kEventIdentifier;
 }
 
+Handle<TextComponent> TextComponent::BoxEventReceiver::Box() const
+{
+    // Found under the tracker's lock and used outside it: a box laying its text out creates objects.
+    return FindLiveObject<TextComponent>(componentIdentifier);
+}
+
 void TextComponent::TextKeyChangedEventReceiver::ReceiveEvent(Handle<Event> event)
 {
-    if (!component.Valid() || !event.Valid() || event->GetEventIdentifier() != TextKeyChangedEvent::kEventIdentifier)
+    if (!event.Valid() || event->GetEventIdentifier() != TextKeyChangedEvent::kEventIdentifier)
+    {
+        return;
+    }
+    const Handle<TextComponent> component = Box();
+    if (!component.Valid())
     {
         return;
     }
@@ -303,411 +239,376 @@ uint64_t TextComponent::FontChangedEventReceiver::GetEventIdentifier() const
 
 void TextComponent::FontChangedEventReceiver::ReceiveEvent(Handle<Event>)
 {
-    Handle<TextComponent> text;
-    {
-        ObjectTracker& tracker = *ObjectTracker::GetInstance();
-        ScopedObjectMutex lock(tracker.GetMutex());
-        const int pool = static_cast<int>(componentIdentifier >> 32);
-        const int slot = static_cast<int>(componentIdentifier & 0xFFFFFFFFu);
-        if (componentIdentifier != 0 && tracker.IsValidLocked(slot, pool))
-        {
-            text = Handle<TextComponent>(dynamic_cast<TextComponent*>(tracker.GetObjectLocked(slot, pool)));
-        }
-    }
+    const Handle<TextComponent> text = Box();
     if (text.Valid())
     {
         text->ProcessText();
     }
 }
 
-/* Fields */
+/* Fields and archive */
+
+const SettingTable<TextComponent>& TextComponent::Settings()
+{
+    using Kind = TextComponent;
+    using Row = SettingRow<Kind>;
+    // Every plain setting is read only from a record of the current form (one with 'SIZE'); the row of the
+    // older form reads its own. The font and the text key are read last, once what they lay out is read.
+    static const Row rows[] = {
+        // Shown first; its entry is the row 'TXFP' below.
+        CustomSetting<Kind>(0)
+            .ShownAs(Tag("TCFT"), "Font", FieldType::AssetReference)
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mFont.Valid() ? kind.mFont->GetPath() : nullptr; })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    const Handle<AssetDatabase> assets = AssetDatabase::ForPool(pool);
+                    if (field.value.text == nullptr || field.value.text[0] == '\0' || !assets.Valid())
+                    {
+                        return;
+                    }
+                    const Handle<FontAsset> font = assets->LoadAsset<FontAsset>(field.value.text, true);
+                    if (font.Valid())
+                    {
+                        kind.SetFont(font);
+                    }
+                }),
+        // A short entry is the size 36.
+        SettingMissingAs<&Kind::mFontSize, 36>(kTagSize)
+            .ShownAs(Tag("TCSZ"), "Size", FieldType::Integer)
+            .WrittenAt(0)
+            .Reads(ReadInCurrentForm<kTagSize, &SettingMissingAs<&Kind::mFontSize, 36>>)
+            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
+                     { kind.SetFontSize(field.value.integer); }),
+        // Two floats; a missing or short entry keeps the box. Its two fields are taken together, below.
+        CustomSetting<Kind>(Tag("TBOX"))
+            .ShownAs(Tag("BOXX"), "Text Box Width", FieldType::Float)
+            .WrittenAt(1)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                {
+                    const float box[2] = {kind.mBoxSize.x, kind.mBoxSize.y};
+                    return io.archive->AddValue(tag, parent, box);
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    float box[2] = {0.0f, 0.0f};
+                    if (io.archive->FindChildIDByType(kTagSize, io.entry) >= 0 && io.archive->ReadValue(index, box))
+                    {
+                        kind.mBoxSize = Vector2(box[0], box[1]);
+                    }
+                })
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.number = kind.mBoxSize.x; }),
+        CustomSetting<Kind>(0)
+            .ShownAs(Tag("BOXY"), "Text Box Height", FieldType::Float)
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.number = kind.mBoxSize.y; })
+            .Applies([](Kind& kind, const Row&, const FieldInstance& height, int)
+                     { kind.SetTextBoxSize(Vector2((&height - 1)->value.number, height.value.number)); }),
+        Setting<&Kind::mJustification>(Tag("JUST"))
+            .ShownAs(Tag("TJST"), "Justification", FieldType::StringList)
+            .ChoicesOf(kJustifications, 3)
+            .WrittenAt(2)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mJustification>>),
+        Setting<&Kind::mVerticalAlignment>(Tag("ALGN"))
+            .ShownAs(Tag("TALG"), "Vertical Alignment", FieldType::StringList)
+            .ChoicesOf(kAlignments, 3)
+            .WrittenAt(3)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mVerticalAlignment>>),
+        Setting<&Kind::mPadding>(Tag("PADD"))
+            .Shown("Padding", FieldType::Float)
+            .WrittenAt(5)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mPadding>>)
+            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
+                     { kind.SetPadding(field.value.number); }),
+        // A missing entry is black.
+        ColorSetting<&Kind::mTextColor>(Tag("COLR"), Color::WHITE)
+            .ShownAs(Tag("TCCL"), "Text Color", FieldType::Color)
+            .WrittenAt(12)
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    if (io.archive->FindChildIDByType(kTagSize, io.entry) >= 0 &&
+                        !SettingCodec<Color>::Read(*io.archive, index, kind.mTextColor))
+                    {
+                        kind.mTextColor = Color::BLACK;
+                    }
+                })
+            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
+                     { kind.SetDefaultColor(field.value.color); }),
+        // A missing entry is off.
+        SettingMissingAs<&Kind::mTypeOutText, false>(Tag("ANIM"), 1.0)
+            .ShownAs(Tag("TCAN"), "Type Out Text", FieldType::Boolean)
+            .WrittenAt(6)
+            .Reads(ReadInCurrentForm<kTagSize, &SettingMissingAs<&Kind::mTypeOutText, false>>),
+        // A missing entry is the literal 0.
+        ZeroWhenMissingSetting<&Kind::mKeystrokeDelay>(Tag("SPED"), 0.1)
+            .ShownAs(Tag("TCTS"), "Keystroke Delay", FieldType::Float)
+            .When(Tag("TCAN"), kShownWhenOn)
+            .WrittenAt(11)
+            .Reads(ReadInCurrentForm<kTagSize, &ZeroWhenMissingSetting<&Kind::mKeystrokeDelay>>),
+        Setting<&Kind::mCursorObject>(Tag("TCCO"))
+            .Shown("Cursor Object", FieldType::ObjectReference)
+            .When(Tag("TCAN"), kShownWhenOn)
+            .WrittenAt(22)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mCursorObject>>),
+        Setting<&Kind::mCursorBlinkDelay>(Tag("TCCD"), 0.4)
+            .Shown("Cursor Blink Delay", FieldType::Float)
+            .When(Tag("TCAN"), kShownWhenOn)
+            .WrittenAt(23)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mCursorBlinkDelay>>),
+        LowBitFlagSetting<&Kind::mAllowTextInput>(Tag("TXED"))
+            .Shown("Allow Text Input", FieldType::Boolean)
+            .WrittenAt(25)
+            .Reads(ReadInCurrentForm<kTagSize, &LowBitFlagSetting<&Kind::mAllowTextInput>>),
+        LowBitFlagSetting<&Kind::mShrinkTextToFit>(Tag("TCSF"))
+            .Shown("Shrink Text to Fit", FieldType::Boolean)
+            .WrittenAt(26)
+            .Reads(ReadInCurrentForm<kTagSize, &LowBitFlagSetting<&Kind::mShrinkTextToFit>>),
+        Setting<&Kind::mMinimumFontSize>(Tag("TCMT"))
+            .Shown("Minimum Font Size", FieldType::Integer)
+            .When(Tag("TCSF"), kShownWhenOn)
+            .WrittenAt(27)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mMinimumFontSize>>),
+        LowBitFlagSetting<&Kind::mFadeInText>(Tag("FADE"))
+            .ShownAs(Tag("TFAD"), "Fade In Text", FieldType::Boolean)
+            .WrittenAt(13)
+            .Reads(ReadInCurrentForm<kTagSize, &LowBitFlagSetting<&Kind::mFadeInText>>),
+        // A missing entry is the literal 0.
+        ZeroWhenMissingSetting<&Kind::mFadeSpeed>(Tag("FSPD"), 0.1)
+            .ShownAs(Tag("TFSD"), "Speed", FieldType::Float)
+            .When(Tag("TFAD"), kShownWhenOn)
+            .WrittenAt(14)
+            .Reads(ReadInCurrentForm<kTagSize, &ZeroWhenMissingSetting<&Kind::mFadeSpeed>>),
+        // The sound's path, or "none"; a missing, empty or "none" entry keeps the sound, in either form.
+        CustomSetting<Kind>(Tag("TXKS"))
+            .ShownAs(Tag("TCKS"), "Key Sound", FieldType::AssetReference)
+            .WrittenAt(30)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                {
+                    const std::string sound = kind.mKeySound.empty() ? "none" : kind.mKeySound;
+                    return SettingCodec<std::string>::Write(*io.archive, parent, tag, sound);
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    std::string sound;
+                    if (io.archive->ReadString(index, sound) && sound != "none" && !sound.empty())
+                    {
+                        kind.mKeySound = sound;
+                    }
+                })
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mKeySound.empty() ? nullptr : kind.mKeySound.c_str(); })
+            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
+                     { kind.SetKeySound(field.value.text); }),
+        Setting<&Kind::mKeySoundLevel>(Tag("KSND"), 1.0)
+            .Shown("Key Sound Level", FieldType::Float)
+            .WrittenAt(24)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mKeySoundLevel>>),
+
+        /* Not shown: the typing state, and the outline and drop shadow of older documents (written only while
+           on, moved into an outline component by the text processor). */
+        Setting<&Kind::mCurrentPage>(Tag("PAGE"))
+            .WrittenAt(4)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mCurrentPage>>),
+        Setting<&Kind::mNextCharacter>(Tag("CHAR"))
+            .WrittenAt(7)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mNextCharacter>>),
+        Setting<&Kind::mCurrentStyle>(Tag("STYL"))
+            .WrittenAt(8)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mCurrentStyle>>),
+        Setting<&Kind::mRevealedGlyphs>(Tag("CONT"))
+            .WrittenAt(9)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mRevealedGlyphs>>),
+        Setting<&Kind::mRevealedBoldGlyphs>(Tag("BOLD"))
+            .WrittenAt(10)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mRevealedBoldGlyphs>>),
+        LowBitFlagSetting<&Kind::mLegacyShadowOn>(Tag("SHDW"))
+            .WrittenAt(15)
+            .Writes(WriteWhileOn<&LowBitFlagSetting<&Kind::mLegacyShadowOn>, &Kind::mLegacyShadowOn>)
+            .Reads(ReadInCurrentForm<kTagSize, &LowBitFlagSetting<&Kind::mLegacyShadowOn>>),
+        ColorSetting<&Kind::mLegacyShadowColor>(Tag("SCLR"), Color::BLACK)
+            .WrittenAt(16)
+            .Writes(WriteWhileOn<&ColorSetting<&Kind::mLegacyShadowColor>, &Kind::mLegacyShadowOn>)
+            .Reads(ReadInCurrentForm<kTagSize, &ColorSetting<&Kind::mLegacyShadowColor>>),
+        Setting<&Kind::mLegacyShadowAngle>(Tag("SANG"), 135.0)
+            .WrittenAt(17)
+            .Writes(WriteWhileOn<&Setting<&Kind::mLegacyShadowAngle>, &Kind::mLegacyShadowOn>)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mLegacyShadowAngle>>),
+        Setting<&Kind::mLegacyShadowDistance>(Tag("DIST"), 2.0)
+            .WrittenAt(18)
+            .Writes(WriteWhileOn<&Setting<&Kind::mLegacyShadowDistance>, &Kind::mLegacyShadowOn>)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mLegacyShadowDistance>>),
+        LowBitFlagSetting<&Kind::mLegacyOutlineOn>(Tag("OUTL"))
+            .WrittenAt(19)
+            .Writes(WriteWhileOn<&LowBitFlagSetting<&Kind::mLegacyOutlineOn>, &Kind::mLegacyOutlineOn>)
+            .Reads(ReadInCurrentForm<kTagSize, &LowBitFlagSetting<&Kind::mLegacyOutlineOn>>),
+        ColorSetting<&Kind::mLegacyOutlineColor>(Tag("OUTC"), Color::BLACK)
+            .WrittenAt(20)
+            .Writes(WriteWhileOn<&ColorSetting<&Kind::mLegacyOutlineColor>, &Kind::mLegacyOutlineOn>)
+            .Reads(ReadInCurrentForm<kTagSize, &ColorSetting<&Kind::mLegacyOutlineColor>>),
+        Setting<&Kind::mLegacyOutlineThickness>(Tag("OUTT"), 1.0)
+            .WrittenAt(21)
+            .Writes(WriteWhileOn<&Setting<&Kind::mLegacyOutlineThickness>, &Kind::mLegacyOutlineOn>)
+            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mLegacyOutlineThickness>>),
+
+        // The older form: one record as the entry's own payload, with what it lacks back at its defaults
+        // (padding, blink delay and text input are left as they are).
+        CustomSetting<Kind>(static_cast<int32_t>(kTypeIdentifier))
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int)
+                {
+                    const Archive& a = *io.archive;
+                    const int entry = io.entry;
+                    if (a.FindChildIDByType(kTagSize, entry) >= 0 ||
+                        a.BoundedPointer(entry, 0, kLegacyRecordSize) == nullptr)
+                    {
+                        return;
+                    }
+                    float box[2] = {0.0f, 0.0f};
+                    float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                    uint8_t typeOut = 0;
+                    uint8_t fade = 0;
+                    ValueReference::Info delay{};
+                    ValueReference::Info speed{};
+                    a.ReadValue(entry, kind.mFontSize, 0);
+                    a.ReadValue(entry, box, 4);
+                    a.ReadValue(entry, kind.mCurrentPage, 12);
+                    a.ReadValue(entry, typeOut, 16);
+                    a.ReadValue(entry, kind.mNextCharacter, 20);
+                    a.ReadValue(entry, kind.mRevealedGlyphs, 24);
+                    a.ReadValue(entry, kind.mCurrentStyle, 28);
+                    a.ReadValue(entry, delay, 32);
+                    a.ReadValue(entry, color, 48);
+                    a.ReadValue(entry, fade, 64);
+                    a.ReadValue(entry, speed, 72);
+                    kind.mBoxSize = Vector2(box[0], box[1]);
+                    kind.mTypeOutText = (typeOut & 1) != 0;
+                    kind.mFadeInText = (fade & 1) != 0;
+                    kind.mKeystrokeDelay.DeserializeFromInfo(&delay, io.pool);
+                    kind.mFadeSpeed.DeserializeFromInfo(&speed, io.pool);
+                    kind.mTextColor = Color(color[0], color[1], color[2], color[3]);
+                    kind.mLegacyShadowOn = kind.mLegacyOutlineOn = false;
+                    kind.mLegacyShadowColor = kind.mLegacyOutlineColor = Color::BLACK;
+                    kind.mLegacyShadowDistance = 2.0f;
+                    kind.mLegacyShadowAngle = 135.0f;
+                    kind.mLegacyOutlineThickness = 1.0f;
+                    kind.mKeySoundLevel = ValueReference(1.0);
+                    kind.mRevealedBoldGlyphs = 0;
+                    kind.mJustification = kind.mVerticalAlignment = 0;
+                    if (kind.mCursorObject.Valid())
+                    {
+                        kind.mCursorObject->SetValue(0);
+                    }
+                    kind.mShrinkTextToFit = false;
+                    kind.mMinimumFontSize = 0;
+                }),
+        // The font's path, or "none"; a missing, empty or "none" entry keeps the font, in either form.
+        CustomSetting<Kind>(Tag("TXFP"))
+            .WrittenAt(28)
+            .Writes(
+                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
+                {
+                    const std::string path = kind.mFont.Valid() ? kind.mFont->GetPath() : "none";
+                    return SettingCodec<std::string>::Write(*io.archive, parent, tag, path);
+                })
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    std::string path;
+                    if (!io.archive->ReadString(index, path) || path == "none" || path.empty())
+                    {
+                        return;
+                    }
+                    const Handle<AssetDatabase> assets = AssetDatabase::ForPool(io.pool);
+                    const Handle<FontAsset> font =
+                        assets.Valid() ? assets->LoadAsset<FontAsset>(path.c_str(), false) : Handle<FontAsset>();
+                    if (font.Valid())
+                    {
+                        kind.SetFont(font);
+                    }
+                }),
+        // The key, written even when empty; reading one shows its text from the first page on, in either form.
+        // Its choices are the current database's names; its edit is taken with the text's, below.
+        TextSetting<&Kind::mTextKey>(Tag("TXST"))
+            .ShownAs(Tag("TKEY"), "Text Name", FieldType::StringList)
+            .WrittenAt(29)
+            .Reads(
+                [](Kind& kind, const Row&, const SettingIO& io, int index)
+                {
+                    std::string key;
+                    if (index >= 0 && io.archive->ReadString(index, key))
+                    {
+                        kind.SetTextKey(key.c_str());
+                    }
+                })
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int pool)
+                {
+                    const Handle<TextDatabase> database = CurrentDatabase(pool);
+                    field.value.integer = database.Valid() ? database->GetKeyIndex(kind.mTextKey.c_str()) : -1;
+                })
+            .Applies(nullptr),
+        // The text under the key, edited in the current database: a new key that exists shows its own text;
+        // one that does not is made empty. No database, key or text: nothing changes.
+        CustomSetting<Kind>(0)
+            .ShownAs(Tag("TCTX"), "Text", FieldType::MultilineString)
+            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mText.c_str(); })
+            .Applies(
+                [](Kind& kind, const Row&, const FieldInstance& textField, int pool)
+                {
+                    const FieldInstance& keyField = *(&textField - 1);
+                    const Handle<TextDatabase> database = CurrentDatabase(pool);
+                    if (!database.Valid())
+                    {
+                        return;
+                    }
+                    const std::vector<const char*>& keys = database->GetKeyList();
+                    const int index = keyField.value.integer;
+                    const std::string key = index >= 0 && index < static_cast<int>(keys.size()) ? keys[index] : "";
+                    std::string text = textField.value.text != nullptr ? textField.value.text : "";
+                    if (key.empty() || text.empty())
+                    {
+                        return;
+                    }
+                    if (key != kind.mTextKey)
+                    {
+                        if (database->Exists(key.c_str()))
+                        {
+                            kind.SetTextKey(key.c_str());
+                            return;
+                        }
+                        text.clear();
+                    }
+                    if (database->SetText(key.c_str(), text.c_str()) && kind.mFont.Valid())
+                    {
+                        kind.MarkAsChanged();
+                    }
+                    kind.SetTextKey(key.c_str());
+                }),
+    };
+    static const SettingTable<Kind> table(ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Text Box",
+                                                         "Shows a text, laid out in a box and typed out."),
+                                          rows);
+    return table;
+}
 
 const StructDescription* TextComponent::Describe()
 {
-    std::copy(std::begin(kFields), std::end(kFields), std::begin(sDescribedFields));
-    Handle<TextDatabase> database = CurrentDatabase(GetPool());
-    const int keyIndex = GetFieldIndex(sDescription, Tag("TKEY"));
-    if (database.Valid() && keyIndex >= 0)
+    if (FieldInfo* key = DescribedField(Settings(), Tag("TKEY")))
     {
-        const std::vector<const char*>& keys = database->GetKeyList();
-        sDescribedFields[keyIndex].choices = keys.empty() ? nullptr : keys.data();
-        sDescribedFields[keyIndex].choiceCount = static_cast<int32_t>(keys.size());
+        const Handle<TextDatabase> database = CurrentDatabase(GetPool());
+        const std::vector<const char*>* keys = database.Valid() ? &database->GetKeyList() : nullptr;
+        key->choices = keys != nullptr && !keys->empty() ? keys->data() : nullptr;
+        key->choiceCount = keys != nullptr ? static_cast<int32_t>(keys->size()) : 0;
     }
-    sDescription.fields = sDescribedFields;
-    return &sDescription;
-}
-
-FieldInstance* TextComponent::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = mFields;
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const int pool = GetPool();
-    auto set = [fields](const char(&id)[5], auto apply)
-    {
-        if (FieldInstance* field = FindField(fields, Tag(id)))
-        {
-            apply(*field);
-        }
-    };
-    set("TCFT", [this](FieldInstance& f) { f.value.text = mFont.Valid() ? mFont->GetPath() : nullptr; });
-    set("TCKS", [this](FieldInstance& f) { f.value.text = mKeySound.empty() ? nullptr : mKeySound.c_str(); });
-    set("TCSZ", [this](FieldInstance& f) { f.value.integer = mFontSize; });
-    set("TJST", [this](FieldInstance& f) { f.value.integer = mJustification; });
-    set("TALG", [this](FieldInstance& f) { f.value.integer = mVerticalAlignment; });
-    set("TCMT", [this](FieldInstance& f) { f.value.integer = mMinimumFontSize; });
-    set("BOXX", [this](FieldInstance& f) { f.value.number = mBoxSize.x; });
-    set("BOXY", [this](FieldInstance& f) { f.value.number = mBoxSize.y; });
-    set("PADD", [this](FieldInstance& f) { f.value.number = mPadding; });
-    set("TCCD", [this](FieldInstance& f) { f.value.number = mCursorBlinkDelay; });
-    set("TCCL", [this](FieldInstance& f) { f.value.color = mTextColor; });
-    set("TCAN", [this](FieldInstance& f) { f.value.boolean = mTypeOutText; });
-    set("TFAD", [this](FieldInstance& f) { f.value.boolean = mFadeInText; });
-    set("TXED", [this](FieldInstance& f) { f.value.boolean = mAllowTextInput; });
-    set("TCSF", [this](FieldInstance& f) { f.value.boolean = mShrinkTextToFit; });
-    set("TCTS", [this](FieldInstance& f) { mKeystrokeDelay.InitFieldInstance(&f, InfoOf(Tag("TCTS"))); });
-    set("TFSD", [this](FieldInstance& f) { mFadeSpeed.InitFieldInstance(&f, InfoOf(Tag("TFSD"))); });
-    set("KSND", [this](FieldInstance& f) { mKeySoundLevel.InitFieldInstance(&f, InfoOf(Tag("KSND"))); });
-    set("TCCO", [this, pool](FieldInstance& f) { f.value.objectID = GetObjectIDFromReference(mCursorObject, pool); });
-    set("TKEY",
-        [this, pool](FieldInstance& f)
-        {
-            Handle<TextDatabase> database = CurrentDatabase(pool);
-            f.value.integer = database.Valid() ? database->GetKeyIndex(mTextKey.c_str()) : -1;
-        });
-    set("TCTX", [this](FieldInstance& f) { f.value.text = mText.c_str(); });
-    return duplicate ? DuplicateFields(fields, sDescription) : fields;
-}
-
-void TextComponent::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    Handle<AssetDatabase> assets = AssetDatabase::ForPool(pool);
-    if (const FieldInstance* f = FindField(fields, Tag("TCFT"));
-        f != nullptr && f->value.text != nullptr && f->value.text[0] != '\0' && assets.Valid())
-    {
-        Handle<FontAsset> font = assets->LoadAsset<FontAsset>(f->value.text, true);
-        if (font.Valid())
-        {
-            SetFont(font);
-        }
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TCSZ")))
-    {
-        SetFontSize(f->value.integer);
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TJST")))
-    {
-        mJustification = f->value.integer;
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TALG")))
-    {
-        mVerticalAlignment = f->value.integer;
-    }
-    const FieldInstance* width = FindField(fields, Tag("BOXX"));
-    const FieldInstance* height = FindField(fields, Tag("BOXY"));
-    if (width != nullptr && height != nullptr)
-    {
-        SetTextBoxSize(Vector2(width->value.number, height->value.number));
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("PADD")))
-    {
-        SetPadding(f->value.number);
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TCCL")))
-    {
-        SetDefaultColor(f->value.color);
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TCAN")))
-    {
-        mTypeOutText = f->value.boolean;
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TCTS")))
-    {
-        mKeystrokeDelay.UpdateByFieldInstance(f, InfoOf(Tag("TCTS")), pool);
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TCCO")))
-    {
-        SetGameObjectReferenceFromObjectID(mCursorObject, f->value.objectID);
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TCCD")))
-    {
-        mCursorBlinkDelay = f->value.number;
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TFAD")))
-    {
-        mFadeInText = f->value.boolean;
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TFSD")))
-    {
-        mFadeSpeed.UpdateByFieldInstance(f, InfoOf(Tag("TFSD")), pool);
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TCKS")))
-    {
-        SetKeySound(f->value.text);
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("KSND")))
-    {
-        mKeySoundLevel.UpdateByFieldInstance(f, InfoOf(Tag("KSND")), pool);
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TXED")))
-    {
-        mAllowTextInput = f->value.boolean;
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TCSF")))
-    {
-        mShrinkTextToFit = f->value.boolean;
-    }
-    if (const FieldInstance* f = FindField(fields, Tag("TCMT")))
-    {
-        mMinimumFontSize = f->value.integer;
-    }
-    Handle<TextDatabase> database = CurrentDatabase(pool);
-    const FieldInstance* keyField = FindField(fields, Tag("TKEY"));
-    const FieldInstance* textField = FindField(fields, Tag("TCTX"));
-    if (!database.Valid() || keyField == nullptr || textField == nullptr)
-    {
-        return;
-    }
-    const std::vector<const char*>& keys = database->GetKeyList();
-    const int index = keyField->value.integer;
-    const std::string key = index >= 0 && index < static_cast<int>(keys.size()) ? keys[index] : "";
-    std::string text = textField->value.text != nullptr ? textField->value.text : "";
-    if (key.empty() || text.empty())
-    {
-        return;
-    }
-    if (key != mTextKey)
-    {
-        if (database->Exists(key.c_str()))
-        {
-            SetTextKey(key.c_str());
-            return;
-        }
-        text.clear();
-    }
-    if (database->SetText(key.c_str(), text.c_str()) && mFont.Valid())
-    {
-        MarkAsChanged();
-    }
-    SetTextKey(key.c_str());
-}
-
-/* Archive */
-
-int TextComponent::Serialize(Handle<Archive> archive, int parent, bool) const
-{
-    if (!archive.Valid())
-    {
-        return -1;
-    }
-    const uint8_t zero = 0;
-    const int entry = archive->Add(static_cast<int>(kTypeIdentifier), parent, &zero, 1, true);
-    if (entry < 0)
-    {
-        return entry;
-    }
-    const float box[2] = {mBoxSize.x, mBoxSize.y};
-    const float color[4] = {mTextColor.r, mTextColor.g, mTextColor.b, mTextColor.a};
-    archive->AddValue(Tag("SIZE"), entry, mFontSize);
-    archive->AddValue(Tag("TBOX"), entry, box);
-    archive->AddValue(Tag("JUST"), entry, mJustification);
-    archive->AddValue(Tag("ALGN"), entry, mVerticalAlignment);
-    archive->AddValue(Tag("PAGE"), entry, mCurrentPage);
-    archive->AddValue(Tag("PADD"), entry, mPadding);
-    archive->AddFlag(Tag("ANIM"), entry, mTypeOutText);
-    archive->AddValue(Tag("CHAR"), entry, mNextCharacter);
-    archive->AddValue(Tag("STYL"), entry, mCurrentStyle);
-    archive->AddValue(Tag("CONT"), entry, mRevealedGlyphs);
-    archive->AddValue(Tag("BOLD"), entry, mRevealedBoldGlyphs);
-    archive->AddValue(Tag("SPED"), entry, mKeystrokeDelay.SerializeToInfo());
-    archive->AddValue(Tag("COLR"), entry, color);
-    archive->AddFlag(Tag("FADE"), entry, mFadeInText);
-    archive->AddValue(Tag("FSPD"), entry, mFadeSpeed.SerializeToInfo());
-    if (mLegacyShadowOn)
-    {
-        const float shadow[4] = {mLegacyShadowColor.r, mLegacyShadowColor.g, mLegacyShadowColor.b,
-                                 mLegacyShadowColor.a};
-        archive->AddFlag(Tag("SHDW"), entry, true);
-        archive->AddValue(Tag("SCLR"), entry, shadow);
-        archive->AddValue(Tag("SANG"), entry, mLegacyShadowAngle);
-        archive->AddValue(Tag("DIST"), entry, mLegacyShadowDistance);
-    }
-    if (mLegacyOutlineOn)
-    {
-        const float outline[4] = {mLegacyOutlineColor.r, mLegacyOutlineColor.g, mLegacyOutlineColor.b,
-                                  mLegacyOutlineColor.a};
-        archive->AddFlag(Tag("OUTL"), entry, true);
-        archive->AddValue(Tag("OUTC"), entry, outline);
-        archive->AddValue(Tag("OUTT"), entry, mLegacyOutlineThickness);
-    }
-    const uint64_t cursor = mCursorObject.Valid() ? mCursorObject->GetValue() : 0;
-    archive->AddValue(Tag("TCCO"), entry, cursor);
-    archive->AddValue(Tag("TCCD"), entry, mCursorBlinkDelay);
-    archive->AddValue(Tag("KSND"), entry, mKeySoundLevel.SerializeToInfo());
-    archive->AddFlag(Tag("TXED"), entry, mAllowTextInput);
-    archive->AddFlag(Tag("TCSF"), entry, mShrinkTextToFit);
-    archive->AddValue(Tag("TCMT"), entry, mMinimumFontSize);
-    const std::string fontPath = mFont.Valid() ? mFont->GetPath() : "none";
-    const std::string keySound = mKeySound.empty() ? "none" : mKeySound;
-    archive->Add(Tag("TXFP"), entry, fontPath.c_str(), fontPath.size() + 1, true);
-    archive->Add(Tag("TXST"), entry, mTextKey.c_str(), mTextKey.size() + 1, true);
-    archive->Add(Tag("TXKS"), entry, keySound.c_str(), keySound.size() + 1, true);
-    return entry;
-}
-
-void TextComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    const Archive& a = *archive.Get();
-    const auto child = [&a, entry](const char(&tag)[5]) { return a.FindChildIDByType(Tag(tag), entry); };
-    const auto readColor = [&a, &child](const char(&tag)[5], Color fallback)
-    {
-        float c[4] = {fallback.r, fallback.g, fallback.b, fallback.a};
-        a.ReadValue(child(tag), c);
-        return Color(c[0], c[1], c[2], c[3]);
-    };
-    const auto readFlag = [&a, &child](const char(&tag)[5])
-    {
-        uint8_t value = 0;
-        a.ReadValue(child(tag), value);
-        return (value & 1) != 0;
-    };
-    const auto readInfo = [&a, &child, pool](const char(&tag)[5], ValueReference& reference)
-    {
-        ValueReference::Info info{};
-        const bool present = a.ReadValue(child(tag), info);
-        reference.DeserializeFromInfo(present ? &info : nullptr, pool);
-    };
-    if (child("SIZE") >= 0)
-    {
-        mFontSize = 36;
-        a.ReadValue(child("SIZE"), mFontSize);
-        float box[2] = {mBoxSize.x, mBoxSize.y};
-        if (a.ReadValue(child("TBOX"), box))
-        {
-            mBoxSize = Vector2(box[0], box[1]);
-        }
-        mJustification = mVerticalAlignment = mCurrentPage = 0;
-        mPadding = 0.0f;
-        mNextCharacter = mCurrentStyle = mRevealedGlyphs = mRevealedBoldGlyphs = 0;
-        a.ReadValue(child("JUST"), mJustification);
-        a.ReadValue(child("ALGN"), mVerticalAlignment);
-        a.ReadValue(child("PAGE"), mCurrentPage);
-        a.ReadValue(child("PADD"), mPadding);
-        a.ReadValue(child("CHAR"), mNextCharacter);
-        a.ReadValue(child("STYL"), mCurrentStyle);
-        a.ReadValue(child("CONT"), mRevealedGlyphs);
-        a.ReadValue(child("BOLD"), mRevealedBoldGlyphs);
-        mTypeOutText = readFlag("ANIM");
-        mFadeInText = readFlag("FADE");
-        mLegacyShadowOn = readFlag("SHDW");
-        mLegacyOutlineOn = readFlag("OUTL");
-        mAllowTextInput = readFlag("TXED");
-        mShrinkTextToFit = readFlag("TCSF");
-        readInfo("SPED", mKeystrokeDelay);
-        readInfo("FSPD", mFadeSpeed);
-        mTextColor = readColor("COLR", Color::BLACK);
-        mLegacyShadowColor = readColor("SCLR", Color::BLACK);
-        mLegacyOutlineColor = readColor("OUTC", Color::BLACK);
-        mLegacyShadowAngle = 135.0f;
-        mLegacyShadowDistance = 2.0f;
-        mLegacyOutlineThickness = 1.0f;
-        mCursorBlinkDelay = 0.4f;
-        mMinimumFontSize = 0;
-        a.ReadValue(child("SANG"), mLegacyShadowAngle);
-        a.ReadValue(child("DIST"), mLegacyShadowDistance);
-        a.ReadValue(child("OUTT"), mLegacyOutlineThickness);
-        a.ReadValue(child("TCCD"), mCursorBlinkDelay);
-        a.ReadValue(child("TCMT"), mMinimumFontSize);
-        uint64_t cursor = 0;
-        a.ReadValue(child("TCCO"), cursor);
-        if (mCursorObject.Valid())
-        {
-            mCursorObject->SetValue(cursor);
-        }
-        ValueReference::Info level{};
-        if (a.ReadValue(child("KSND"), level))
-        {
-            mKeySoundLevel.DeserializeFromInfo(&level, pool);
-        }
-        else
-        {
-            mKeySoundLevel = ValueReference(1.0);
-        }
-    }
-    else if (a.BoundedPointer(entry, 0, kLegacyRecordSize) != nullptr)
-    {
-        // The older form: one 88-byte record as the entry's own payload.
-        float box[2] = {0.0f, 0.0f};
-        float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        uint8_t typeOut = 0;
-        uint8_t fade = 0;
-        ValueReference::Info delay{};
-        ValueReference::Info speed{};
-        a.ReadValue(entry, mFontSize, 0);
-        a.ReadValue(entry, box, 4);
-        a.ReadValue(entry, mCurrentPage, 12);
-        a.ReadValue(entry, typeOut, 16);
-        a.ReadValue(entry, mNextCharacter, 20);
-        a.ReadValue(entry, mRevealedGlyphs, 24);
-        a.ReadValue(entry, mCurrentStyle, 28);
-        a.ReadValue(entry, delay, 32);
-        a.ReadValue(entry, color, 48);
-        a.ReadValue(entry, fade, 64);
-        a.ReadValue(entry, speed, 72);
-        mBoxSize = Vector2(box[0], box[1]);
-        mTypeOutText = (typeOut & 1) != 0;
-        mFadeInText = (fade & 1) != 0;
-        mKeystrokeDelay.DeserializeFromInfo(&delay, pool);
-        mFadeSpeed.DeserializeFromInfo(&speed, pool);
-        mTextColor = Color(color[0], color[1], color[2], color[3]);
-        mLegacyShadowOn = mLegacyOutlineOn = false;
-        mLegacyShadowColor = mLegacyOutlineColor = Color::BLACK;
-        mLegacyShadowDistance = 2.0f;
-        mLegacyShadowAngle = 135.0f;
-        mLegacyOutlineThickness = 1.0f;
-        mKeySoundLevel = ValueReference(1.0);
-        mRevealedBoldGlyphs = 0;
-        mJustification = mVerticalAlignment = 0;
-        if (mCursorObject.Valid())
-        {
-            mCursorObject->SetValue(0);
-        }
-        mShrinkTextToFit = false;
-        mMinimumFontSize = 0;
-    }
-    std::string path;
-    if (a.ReadString(child("TXFP"), path) && path != "none" && !path.empty())
-    {
-        Handle<AssetDatabase> assets = AssetDatabase::ForPool(pool);
-        Handle<FontAsset> font =
-            assets.Valid() ? assets->LoadAsset<FontAsset>(path.c_str(), false) : Handle<FontAsset>();
-        if (font.Valid())
-        {
-            SetFont(font);
-        }
-    }
-    std::string key;
-    if (child("TXST") >= 0 && a.ReadString(child("TXST"), key))
-    {
-        SetTextKey(key.c_str());
-    }
-    std::string sound;
-    if (a.ReadString(child("TXKS"), sound) && sound != "none" && !sound.empty())
-    {
-        mKeySound = sound;
-    }
+    return ComponentKind::Describe();
 }
 
 /* Settings and stamps */

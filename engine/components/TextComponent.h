@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/assets/FontAsset.h"
-#include "engine/components/GameComponentKind.h"
+#include "engine/components/ComponentKind.h"
 #include "engine/core/Color.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/EventManager.h"
@@ -27,9 +27,7 @@ class GameObjectReference;
 //
 // Display codes: a value >= 0 is a code point (10 ends a line, 12 is a page break, 23 a clear); a
 // negative value c marks the start of style ~c.
-class TextComponent : public GameComponentKind<TextComponent, MakeTypeID("TEXT")>,
-                      public TextBoxControl,
-                      public TintTarget
+class TextComponent : public ComponentKind<TextComponent, MakeTypeID("TEXT")>, public TextBoxControl, public TintTarget
 {
 public:
     struct Style
@@ -44,37 +42,46 @@ public:
         float wait = 0.0f;
     };
 
+    // An event receiver of one text box. It names the box by its unique identifier and finds it again when
+    // an event comes: the event manager holds its receivers, so a handle here would keep the box, and
+    // whatever holds it, from ever being freed.
+    class BoxEventReceiver : public EventManager::EventReceiver
+    {
+    public:
+        uint64_t componentIdentifier = 0;
+
+    protected:
+        // The box, while it exists.
+        Handle<TextComponent> Box() const;
+    };
+
     // Re-reads the text when the key it shows (or every key) changed.
-    class TextKeyChangedEventReceiver : public EventManager::EventReceiver
+    class TextKeyChangedEventReceiver : public BoxEventReceiver
     {
     public:
         uint64_t GetEventIdentifier() const override;
         void ReceiveEvent(Handle<Event> event) override;
-        Handle<TextComponent> component;
     };
 
     // Lays the text out again when the font asset changed (finished loading or reloaded).
-    class FontChangedEventReceiver : public EventManager::EventReceiver
+    class FontChangedEventReceiver : public BoxEventReceiver
     {
     public:
         uint64_t GetEventIdentifier() const override;
         void ReceiveEvent(Handle<Event> event) override;
         Handle<FontAsset> font;
-        uint64_t componentIdentifier = 0;
     };
 
     static constexpr uint32_t kLegacyRecordSize = 88;
 
     /* Creation and teardown */
-    ~TextComponent() override;
     void Init() override;
     void Shutdown() override;
 
     /* Fields and archive */
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    int Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    void Deserialize(Handle<Archive> archive, int entry) override;
+    // An entry without 'SIZE' is the older form: one record of kLegacyRecordSize bytes as its payload.
+    static const SettingTable<TextComponent>& Settings();
+    // The text names of the current text database are the key field's choices.
     const StructDescription* Describe() override;
 
     /* Settings that lay the text out again */
@@ -260,7 +267,6 @@ private:
     Handle<GameObject> mContextObject;
     std::vector<ValueReference> mMarkupValues;
     std::vector<double> mValueSnapshot;
-    FieldInstance* mFields = nullptr;
 };
 
 // Records one row and returns the height of the block so far.

@@ -1058,4 +1058,95 @@ const FieldInstance* SiblingField(const SettingRow<Kind>& row, const FieldInstan
     return &field + (sibling - own);
 }
 
+/* [SECTION] Lists of object references */
+
+// A list of object references kept under one list entry: its payload is the count (u32), each child (tagged
+// ItemTag) one reference's stored value. Shown as an object-reference field with entries (give it
+// `.ArraySize(n)`). Reading replaces the list, one reference a child of whatever tag (a child too short for
+// a value holds its place, unset); a record without the list empties it. An edit replaces the list when
+// the field is marked modified, up to the field's capacity. With kSettingSkipDefault an empty list writes
+// no entry.
+template <auto Member, int32_t ItemTag, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> ReferenceListSetting(int32_t tag)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row;
+    row.tag = tag;
+    row.write = [](const Kind& kind, const Row& self, const SettingIO& io, int parent, int32_t entryTag) -> int
+    {
+        const auto& list = kind.*Member;
+        if (list.empty() && (self.flags & kSettingSkipDefault) != 0)
+        {
+            return -1;
+        }
+        const int entry = io.archive->AddValue(entryTag, parent, static_cast<uint32_t>(list.size()));
+        for (const Handle<GameObjectReference>& reference : list)
+        {
+            SettingCodec<Handle<GameObjectReference>>::Write(*io.archive, entry, ItemTag, reference);
+        }
+        return entry;
+    };
+    row.read = [](Kind& kind, const Row&, const SettingIO& io, int index)
+    {
+        auto& list = kind.*Member;
+        list.clear();
+        const int count = index >= 0 ? io.archive->GetChildCount(index) : 0;
+        for (int i = 0; i < count; ++i)
+        {
+            uint64_t value = 0;
+            io.archive->ReadValue(io.archive->GetChildID(index, i), value);
+            list.push_back(GameObjectReference::CreateMonitoredReference(value, io.pool));
+        }
+    };
+    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int pool)
+    {
+        const auto& list = kind.*Member;
+        if (field.value.entries == nullptr)
+        {
+            return;
+        }
+        field.entryCount = std::min(static_cast<int>(list.size()), field.entryCapacity);
+        for (int i = 0; i < field.entryCount; ++i)
+        {
+            field.value.entries[i].value.objectID = GetObjectIDFromReference(list[static_cast<size_t>(i)], pool);
+        }
+    };
+    row.apply = [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+    {
+        if (!field.modified)
+        {
+            return;
+        }
+        auto& list = kind.*Member;
+        // Never past the entries the array holds, whatever count the edit claims.
+        const int count = field.value.entries != nullptr ? std::clamp(field.entryCount, 0, field.entryCapacity) : 0;
+        for (int i = 0; i < count; ++i)
+        {
+            if (static_cast<size_t>(i) >= list.size())
+            {
+                list.push_back(GameObjectReference::CreateMonitoredReference(0, pool));
+            }
+            SetGameObjectReferenceFromObjectID(list[static_cast<size_t>(i)], field.value.entries[i].value.objectID);
+        }
+        list.resize(std::min(list.size(), static_cast<size_t>(count)));
+    };
+    return row;
+}
+
+/* [SECTION] Rows read only from a record of the current form */
+
+// A read hook that reads through the row MakeRow makes (called with the row's tag and an empty default; the
+// row handed in keeps its own default and flags) only when the kind's entry has a child tagged Mark: a
+// record without that mark is of an older form, which a row of its own converts. Use as
+// `.Reads(ReadInCurrentForm<kTagMark, &Setting<&Kind::mMember>>)`.
+template <int32_t Mark, auto MakeRow, class Kind>
+void ReadInCurrentForm(Kind& kind, const SettingRow<Kind>& self, const SettingIO& io, int index)
+{
+    if (io.archive->FindChildIDByType(Mark, io.entry) >= 0)
+    {
+        MakeRow(self.tag, {}).read(kind, self, io, index);
+    }
+}
+
 } // namespace Tvr

@@ -557,6 +557,31 @@ TEST_F(DialogFlowTest, FieldsShowTheScriptAndEditSlotsAndLibraries)
     EXPECT_EQ(mDialog->GetChoiceObjects().size(), 1u);
     EXPECT_EQ(mDialog->GetBlocks().size(), 2u);
 }
+
+TEST_F(DialogFlowTest, AnEditClaimingMoreEntriesThanTheArraysHoldStopsAtTheirCapacity)
+{
+    Handle<GameObject> box = AddObject("Box", 0x6101);
+    const StructDescription& description = *mDialog->Describe();
+    FieldInstance* fields = mDialog->GetInfo(true);
+    ASSERT_NE(fields, nullptr);
+    for (const int32_t id : {MakeTypeID("OPTX"), MakeTypeID("OPMR"), MakeTypeID("DLIB")})
+    {
+        FieldInstance* list = FindField(fields, description, id);
+        for (int i = 0; i < list->entryCapacity; ++i)
+        {
+            list->value.entries[i].value.objectID = static_cast<int64_t>(box->GetUniqueID());
+        }
+        list->entryCount = list->entryCapacity + 5;
+        list->modified = true;
+    }
+    mDialog->UpdateInfo(fields);
+    FreeDuplicatedFields(fields, description);
+    const size_t capacity = DialogFlowComponent::kMaxRepeated;
+    ASSERT_EQ(mDialog->GetChoiceObjects().size(), capacity);
+    EXPECT_EQ(mDialog->GetChoiceObjects().back().choiceObject->GetValue(), 0x6101u);
+    ASSERT_EQ(mDialog->GetActionLibraries().size(), capacity);
+    EXPECT_EQ(mDialog->GetActionLibraries().back()->GetValue(), 0x6101u);
+}
 #endif
 } // namespace
 } // namespace Tvr::Test

@@ -1,10 +1,13 @@
 #include "TextFixture.h"
 
+#include "engine/components/LiveObjects.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/Utf8.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/TextKeyChangedEvent.h"
 #include "engine/data/VariableDatabase.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
 #include "tests/support/ListItems.h"
 #include "tests/support/ScopedEngineServices.h"
 #include "tests/support/TempFolder.h"
@@ -36,6 +39,17 @@ protected:
             }
         }
         return out;
+    }
+
+    // A text key change as a switch of databases sends it (players never announce edits); null: every key.
+    void Announce(const char* key)
+    {
+        Handle<TextKeyChangedEvent> event(ObjectTracker::CreateObject<TextKeyChangedEvent>(mPool));
+        if (key != nullptr)
+        {
+            event->mKey = StringObject::CreateFromCString(key, mPool);
+        }
+        mRoot->GetEventManager()->BroadcastEvent(Handle<Event>(event.Get()));
     }
 
     // Where the pool's debug log goes: a debug manager of the test's own, as the editor has one.
@@ -230,16 +244,6 @@ TEST_F(TextMarkupTest, TypewriterWaitsAndSkipsMarkersAndSpaces)
 
 TEST_F(TextMarkupTest, TextKeyEventsRereadOnlyTheirKey)
 {
-    // Players never announce edits; the event comes as a switch of databases would send it.
-    const auto announce = [this](const char* key)
-    {
-        Handle<TextKeyChangedEvent> event(ObjectTracker::CreateObject<TextKeyChangedEvent>(mPool));
-        if (key != nullptr)
-        {
-            event->mKey = StringObject::CreateFromCString(key, mPool);
-        }
-        mRoot->GetEventManager()->BroadcastEvent(Handle<Event>(event.Get()));
-    };
     Database()->SetText("A", "first");
     Database()->SetText("B", "second");
     Handle<TextComponent> showsB = AddTextBox("");
@@ -249,23 +253,69 @@ TEST_F(TextMarkupTest, TextKeyEventsRereadOnlyTheirKey)
     showsB->SnapToEndOfPage();
     RunFrame();
     Database()->SetText("A", "changed");
-    announce("A");
+    Announce("A");
     RunFrame();
     EXPECT_EQ(showsB->GetText(), "second");
     EXPECT_TRUE(showsB->AllTextShown());
     Database()->SetText("B", "new text");
-    announce("B");
+    Announce("B");
     RunFrame();
     EXPECT_EQ(showsB->GetText(), "new text");
     showsB->SnapToEndOfPage();
     Database()->SetText("B", "any key");
     // A text set directly has no key to re-read and keeps its text.
     Handle<TextComponent> direct = AddTextBox("typed by the player");
-    announce(nullptr);
+    Announce(nullptr);
     RunFrame();
     EXPECT_EQ(showsB->GetText(), "any key");
     EXPECT_EQ(direct->GetText(), "typed by the player");
     EXPECT_EQ(showsB->GetNextCharacter(), 0);
+}
+
+TEST_F(TextMarkupTest, ABoxFollowsItsKeyWhileItsSceneIsShownAndGoesWithTheScene)
+{
+    Database()->SetText("Line", "before");
+    const auto frame = [this]
+    {
+        mRoot->GetSceneManager()->Update();
+        mRoot->GetEventManager()->FireQueuedEvents();
+    };
+    uint64_t authoredBox = 0;
+    uint64_t shownBox = 0;
+    {
+        // The scene as a player loads it: written, then read back from its archive and made current.
+        Handle<Scene> authored(ObjectTracker::CreateObject<Scene>(mPool));
+        Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(mPool));
+        object->SetPersistentIdentifier(0x300001);
+        authored->AddObject(object);
+        Handle<TextComponent> box = object->AddComponent<TextComponent>();
+        box->SetFont(mFont);
+        box->SetFontSize(20);
+        box->SetTextBoxSize(Vector2(400.0f, 200.0f));
+        box->SetTextKey("Line");
+        authoredBox = box.GetUniqueID();
+        Handle<Scene> shown = Tvr::Test::ShowSceneArchive(mRoot, SceneFile::Write(authored, false, nullptr));
+        ASSERT_EQ(shown->GetObjects().size(), 1u);
+        shownBox = shown->GetObjects()[0]->GetComponent<TextComponent>().GetUniqueID();
+    }
+    frame();
+    Database()->SetText("Line", "after");
+    Announce("Line");
+    frame();
+    {
+        const Handle<TextComponent> live = FindLiveObject<TextComponent>(shownBox);
+        ASSERT_TRUE(live.Valid());
+        EXPECT_EQ(live->GetText(), "after");
+    }
+    // The authored scene is gone, and with it its box.
+    EXPECT_FALSE(ObjectTracker::GetInstance()->IsValid(authoredBox));
+
+    mScene = Tvr::Test::MakeCurrentScene(mRoot);
+    frame();
+    EXPECT_FALSE(ObjectTracker::GetInstance()->IsValid(shownBox));
+    // Its receiver went with it: a later change reaches nobody.
+    Announce("Line");
+    frame();
 }
 } // namespace
 } // namespace Tvr
