@@ -40,7 +40,6 @@ const int32_t kWhenOne[] = {1};
 
 using Row = SettingRow<AnimationComponent>;
 
-
 // Angles go through degrees and back, as stored tweens were tuned against that rounding.
 float QuarterTurnRadians(float p)
 {
