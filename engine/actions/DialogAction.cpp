@@ -11,6 +11,7 @@
 #include "engine/sequence/DialogFlowControl.h"
 
 #include <cmath>
+#include <string>
 
 namespace Tvr
 {
@@ -25,25 +26,54 @@ constexpr int32_t kFieldLabel = MakeTypeID("LABL");
 const char* const kModes[] = {"Select Choice", "Jump to Label", "Start Dialog", "Pause Dialog"};
 const int32_t kWhenChoice[] = {0};
 const int32_t kWhenLabel[] = {1};
-const FieldInfo kFields[] = {
-    MakeField(kFieldTarget, "Target Object", FieldType::ObjectReference),
-    MakeField(kFieldMode, "Action", FieldType::StringList, kModes, 4),
-    MakeField(kFieldChoice, "Choice", FieldType::Integer, nullptr, 0, kFieldMode, kWhenChoice, 1),
-    MakeField(kFieldLabel, "Label", FieldType::String, nullptr, 0, kFieldMode, kWhenLabel, 1),
-};
-const StructDescription sDescription = {kType, "Control Dialog", "Control a Dialog Flow component", 4, kFields};
-const ActionDescription sInfo = {1, &sDescription, 4};
 } // namespace
 
-DialogAction::DialogAction() : Action(kType, sInfo) {}
+const SettingTable<DialogAction>& DialogAction::Settings()
+{
+    using Self = DialogAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        Setting<&Self::mTarget>(kFieldTarget).Shown("Target Object", FieldType::ObjectReference),
+        Setting<&Self::mMode>(kFieldMode, SelectChoice).Choices("Action", kModes),
+        Setting<&Self::mChoice>(kFieldChoice).Shown("Choice", FieldType::Integer).When(kFieldMode, kWhenChoice),
+        // No label is written or shown while it is empty; a record without one keeps the label, and an
+        // edit that sends no text keeps it too.
+        NonEmptyTextSetting<&Self::mLabel>(kFieldLabel)
+            .Shown("Label", FieldType::String)
+            .When(kFieldMode, kWhenLabel)
+            .Resets([](Self& kind, const Row&) { kind.mLabel.Clear(); })
+            .Reads(
+                [](Self& kind, const Row&, const SettingIO& io, int index)
+                {
+                    std::string text;
+                    if (index >= 0 && io.archive->ReadString(index, text))
+                    {
+                        kind.SetLabel(text.c_str());
+                    }
+                })
+            .Shows(
+                [](const Self& kind, const Row&, FieldInstance& field, int) {
+                    field.value.text =
+                        kind.mLabel.Valid() && kind.mLabel->Length() > 0 ? kind.mLabel->CString() : nullptr;
+                })
+            .Applies(
+                [](Self& kind, const Row&, const FieldInstance& field, int)
+                {
+                    if (field.value.text != nullptr)
+                    {
+                        kind.SetLabel(field.value.text);
+                    }
+                }),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Control Dialog", "Control a Dialog Flow component", 1, 4)), rows);
+    return table;
+}
 
 void DialogAction::Init()
 {
-    mMode = SelectChoice;
-    mChoice = ValueReference(0.0);
-    mLabel.Clear();
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 int32_t DialogAction::ChoiceIndex() const
@@ -101,106 +131,6 @@ void DialogAction::SetLabel(const char* label)
         mLabel = StringObject::CreateFromCString("", GetPool());
     }
     mLabel->Set(label);
-}
-
-FieldInstance* DialogAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    if (FieldInstance* target = FindField(fields, sDescription, kFieldTarget))
-    {
-        target->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
-    }
-    if (FieldInstance* mode = FindField(fields, sDescription, kFieldMode))
-    {
-        mode->value.integer = mMode;
-    }
-    if (FieldInstance* choice = FindField(fields, sDescription, kFieldChoice))
-    {
-        mChoice.InitFieldInstance(choice, &kFields[2]);
-    }
-    if (FieldInstance* label = FindField(fields, sDescription, kFieldLabel))
-    {
-        label->value.text = mLabel.Valid() && mLabel->Length() > 0 ? mLabel->CString() : nullptr;
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void DialogAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* target = FindField(fields, sDescription, kFieldTarget))
-    {
-        SetGameObjectReferenceFromObjectID(mTarget, target->value.objectID);
-    }
-    if (const FieldInstance* mode = FindField(fields, sDescription, kFieldMode))
-    {
-        mMode = mode->value.integer;
-    }
-    if (const FieldInstance* choice = FindField(fields, sDescription, kFieldChoice))
-    {
-        mChoice.UpdateByFieldInstance(choice, &kFields[2], GetPool());
-    }
-    const FieldInstance* label = FindField(fields, sDescription, kFieldLabel);
-    if (label != nullptr && label->value.text != nullptr)
-    {
-        SetLabel(label->value.text);
-    }
-}
-
-void DialogAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    archive->AddValue(kFieldTarget, entry, mTarget.Valid() ? mTarget->GetValue() : uint64_t{0});
-    archive->AddValue(kFieldMode, entry, mMode);
-    archive->AddValue(kFieldChoice, entry, mChoice.SerializeToInfo());
-    if (mLabel.Valid() && mLabel->Length() > 0)
-    {
-        archive->Add(kFieldLabel, entry, mLabel->CString(), static_cast<size_t>(mLabel->Length()) + 1, true);
-    }
-}
-
-void DialogAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0 || entry >= archive->GetEntryCount())
-    {
-        return;
-    }
-    const int pool = GetPool();
-    uint64_t target = 0;
-    archive->ReadValue(archive->FindChildIDByType(kFieldTarget, entry), target);
-    if (!mTarget.Valid())
-    {
-        mTarget = GameObjectReference::CreateMonitoredReference(0, pool);
-    }
-    mTarget->SetValue(target);
-    mMode = SelectChoice;
-    archive->ReadValue(archive->FindChildIDByType(kFieldMode, entry), mMode);
-    ValueReference::Info info;
-    if (archive->ReadValue(archive->FindChildIDByType(kFieldChoice, entry), info))
-    {
-        mChoice.DeserializeFromInfo(info, pool);
-    }
-    else
-    {
-        mChoice = ValueReference(0.0);
-    }
-    const int label = archive->FindChildIDByType(kFieldLabel, entry);
-    std::string text;
-    if (label >= 0 && archive->ReadString(label, text))
-    {
-        SetLabel(text.c_str());
-    }
 }
 
 Handle<StringObject> DialogAction::GetSummary()

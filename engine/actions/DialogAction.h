@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -10,11 +9,9 @@ namespace Tvr
 {
 // Steers a dialog flow from a script: selects a choice of the current block, jumps to a label, or
 // starts or pauses the dialog. Acts in Run and completes at once.
-class DialogAction : public Action
+class DialogAction : public ActionKind<DialogAction, MakeTypeID("DIAL")>
 {
 public:
-    DialogAction();
-
     enum Mode : int32_t
     {
         SelectChoice = 0,
@@ -23,7 +20,7 @@ public:
         PauseDialog = 3,
     };
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<DialogAction>(pool); }
+    static const SettingTable<DialogAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -31,10 +28,6 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     int32_t GetMode() const { return mMode; }

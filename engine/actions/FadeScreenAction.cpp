@@ -33,19 +33,20 @@ constexpr int32_t kFDAI = MakeTypeID("FDAI");
 const int32_t kIfColored[] = {0, 2, 3};
 const int32_t kIfOutIn[] = {3};
 const int32_t kIfMask[] = {1};
-const FieldInfo kFields[] = {
-    MakeField(kWAIT, "", FieldType::Boolean),
-    MakeField(kFDTP, "Fade type", FieldType::StringList, sFadeTypeNames, 4),
-    MakeField(kFDWS, "Fade duration", FieldType::Float),
-    MakeField(kFDTC, "Target color", FieldType::Color, nullptr, 0, kFDTP, kIfColored, 3),
-    MakeField(kFDHT, "Fade out hold time", FieldType::Float, nullptr, 0, kFDTP, kIfOutIn, 1),
-    MakeField(kFDM0, "Use fade mask", FieldType::Boolean),
-    MakeField(kFDM1, "Fade mask texture", FieldType::AssetReference, nullptr, 0, kFDM0, kIfMask, 1),
-    MakeField(kFDRV, "Reverse", FieldType::Boolean, nullptr, 0, kFDM0, kIfMask, 1),
-    MakeField(kFDAT, "Animate Tint", FieldType::Boolean, nullptr, 0, kFDM0, kIfMask, 1),
-};
-const StructDescription sDescription = {kType, "Fade Screen", "Fades the screen out, in, or to a color.", 9, kFields};
-const ActionDescription sInfo = {2, &sDescription, 3};
+
+// Entries of the older form (no fade type child) hold a fixed record: the wait flag at 0, the duration
+// at 8, the colour at 24 (its alpha telling a fade out from a fade in), reverse at 40 and animate tint at
+// 41, each read only when it lies wholly inside the data. What the record does not hold stays as it is.
+template <auto Member, int64_t Offset, auto... Missing>
+constexpr SettingRow<FadeScreenAction> WithOlderRecord(int32_t tag, double defaultValue = 0.0)
+{
+    return OlderRecordSetting<Member, kFDTP, 1, Offset, Missing...>(tag, defaultValue);
+}
+
+bool CurrentForm(const SettingIO& io)
+{
+    return io.archive->FindChildIDByType(kFDTP, io.entry) >= 0;
+}
 
 Handle<ScreenEffects> EffectsOf(int pool)
 {
@@ -54,22 +55,126 @@ Handle<ScreenEffects> EffectsOf(int pool)
 }
 } // namespace
 
-FadeScreenAction::FadeScreenAction() : Action(kType, sInfo) {}
+const SettingTable<FadeScreenAction>& FadeScreenAction::Settings()
+{
+    using Self = FadeScreenAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        WithOlderRecord<&Self::mWait, 0>(kWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(7),
+        Setting<&Self::mFadeType>(kFDTP, FadeOutFadeIn)
+            .Choices("Fade type", sFadeTypeNames)
+            .Reads(
+                [](Self& kind, const Row& self, const SettingIO& io, int index)
+                {
+                    // The older record tells the type by its colour's alpha.
+                    if (CurrentForm(io))
+                    {
+                        Setting<&Self::mFadeType>(self.tag).read(kind, self, io, index);
+                        return;
+                    }
+                    Color color;
+                    if (io.archive->ReadValue(io.entry, color, 24))
+                    {
+                        kind.mFadeType = color.a != 0.0f ? FadeOut : FadeIn;
+                    }
+                }),
+        WithOlderRecord<&Self::mDuration, 8>(kFDWS).Shown("Fade duration", FieldType::Float).WrittenAt(1),
+        // A current record without a colour reads as opaque black.
+        ColorSetting<&Self::mTargetColor>(kFDTC, Color::WHITE)
+            .Shown("Target color", FieldType::Color)
+            .When(kFDTP, kIfColored)
+            .WrittenAt(2)
+            .Reads(
+                [](Self& kind, const Row& self, const SettingIO& io, int index)
+                {
+                    if (!CurrentForm(io))
+                    {
+                        WithOlderRecord<&Self::mTargetColor, 24>(self.tag).read(kind, self, io, index);
+                    }
+                    else if (!SettingCodec<Color>::Read(*io.archive, index, kind.mTargetColor))
+                    {
+                        kind.mTargetColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+                    }
+                }),
+        WithOlderRecord<&Self::mHoldTime, kOlderRecordKeeps>(kFDHT)
+            .Shown("Fade out hold time", FieldType::Float)
+            .When(kFDTP, kIfOutIn)
+            .WrittenAt(3),
+        // An older record sets the flag from the mask it names (see the mask's row).
+        WithOlderRecord<&Self::mUseMask, kOlderRecordKeeps>(kFDM0)
+            .Shown("Use fade mask", FieldType::Boolean)
+            .Flags(kSettingLowBit)
+            .WrittenAt(4),
+        // The mask's path ("none" without a mask). A path that names no image that loads, or a record
+        // without one, keeps the mask as it is.
+        CustomSetting<Self>(kFDAI)
+            .ShownAs(kFDM1, "Fade mask texture", FieldType::AssetReference)
+            .When(kFDM0, kIfMask)
+            .WrittenAt(8)
+            .Resets([](Self& kind, const Row&) { kind.mMask = nullptr; })
+            .Writes(
+                [](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    const char* path = kind.mMask.Valid() ? kind.mMask->GetPath() : "none";
+                    return io.archive->Add(tag, parent, path, std::strlen(path) + 1, true);
+                })
+            .Reads(
+                [](Self& kind, const Row&, const SettingIO& io, int index)
+                {
+                    std::string path;
+                    if (!io.archive->ReadString(index, path) || path.empty() || path == "none")
+                    {
+                        return;
+                    }
+                    Handle<ImageAsset> mask = LoadImageAsset(path.c_str(), false, io.pool);
+                    if (mask.Valid())
+                    {
+                        kind.mMask = mask;
+                    }
+                    if (!CurrentForm(io))
+                    {
+                        kind.mUseMask = kind.mMask.Valid() ? 1 : 0;
+                    }
+                })
+            .Shows([](const Self& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mMask.Valid() ? kind.mMask->GetPath() : ""; })
+            .Applies(
+                [](Self& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    const char* path = field.value.text;
+                    if (path == nullptr || path[0] == '\0')
+                    {
+                        return;
+                    }
+                    Handle<ImageAsset> mask = LoadImageAsset(path, true, pool);
+                    if (mask.Valid())
+                    {
+                        kind.mMask = mask;
+                    }
+                }),
+        WithOlderRecord<&Self::mReverse, 40>(kFDRV)
+            .Shown("Reverse", FieldType::Boolean)
+            .When(kFDM0, kIfMask)
+            .Flags(kSettingLowBit)
+            .WrittenAt(5),
+        // A current record without the flag reads as clear.
+        WithOlderRecord<&Self::mAnimateTint, 41, 0>(kFDAT, 1)
+            .Shown("Animate Tint", FieldType::Boolean)
+            .When(kFDM0, kIfMask)
+            .Flags(kSettingLowBit)
+            .WrittenAt(6),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Fade Screen", "Fades the screen out, in, or to a color.", 2, 3)),
+        rows);
+    return table;
+}
 
 void FadeScreenAction::Init()
 {
+    ActionKind::Init();
     mStartTime = -1.0f;
-    mDuration = ValueReference(0.0);
-    mTargetColor = Color::WHITE;
-    mWait = 1;
-    mMask = nullptr;
-    mReverse = 0;
-    mAnimateTint = 1;
-    mFadeType = FadeOutFadeIn;
-    mHoldTime = ValueReference(0.0);
-    mUseMask = 0;
     mSecondFadeStarted = 0;
-    MakeFields(sDescription);
 }
 
 float FadeScreenAction::ClockNow() const
@@ -142,122 +247,6 @@ bool FadeScreenAction::Complete()
         return mStartTime + 2.0f * duration + static_cast<float>(mHoldTime.Get(pool)) <= now;
     }
     return mStartTime + duration <= now;
-}
-
-FieldInstance* FadeScreenAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kWAIT)->value.boolean = mWait != 0;
-    FindField(fields, sDescription, kFDTP)->value.integer = mFadeType;
-    mDuration.InitFieldInstance(FindField(fields, sDescription, kFDWS), &kFields[2]);
-    FindField(fields, sDescription, kFDTC)->value.color = mTargetColor;
-    mHoldTime.InitFieldInstance(FindField(fields, sDescription, kFDHT), &kFields[4]);
-    FindField(fields, sDescription, kFDM0)->value.boolean = mUseMask != 0;
-    FindField(fields, sDescription, kFDM1)->value.text = mMask.Valid() ? mMask->GetPath() : "";
-    FindField(fields, sDescription, kFDRV)->value.boolean = mReverse != 0;
-    FindField(fields, sDescription, kFDAT)->value.boolean = mAnimateTint != 0;
-    return FieldsForInfo(duplicate);
-}
-
-void FadeScreenAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    mWait = FindField(fields, sDescription, kWAIT)->value.boolean ? 1 : 0;
-    mFadeType = FindField(fields, sDescription, kFDTP)->value.integer;
-    mDuration.UpdateByFieldInstance(FindField(fields, sDescription, kFDWS), &kFields[2], pool);
-    mTargetColor = FindField(fields, sDescription, kFDTC)->value.color;
-    mHoldTime.UpdateByFieldInstance(FindField(fields, sDescription, kFDHT), &kFields[4], pool);
-    mUseMask = FindField(fields, sDescription, kFDM0)->value.boolean ? 1 : 0;
-    mReverse = FindField(fields, sDescription, kFDRV)->value.boolean ? 1 : 0;
-    mAnimateTint = FindField(fields, sDescription, kFDAT)->value.boolean ? 1 : 0;
-    const char* path = FindField(fields, sDescription, kFDM1)->value.text;
-    if (path != nullptr && path[0] != '\0')
-    {
-        Handle<ImageAsset> mask = LoadImageAsset(path, true, pool);
-        if (mask.Valid())
-        {
-            mMask = mask;
-        }
-    }
-}
-
-void FadeScreenAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    Archive& a = *archive.Get();
-    a.AddValue(kFDTP, entry, mFadeType);
-    AddChildValueReference(a, entry, kFDWS, mDuration);
-    a.AddValue(kFDTC, entry, mTargetColor);
-    AddChildValueReference(a, entry, kFDHT, mHoldTime);
-    a.AddValue(kFDM0, entry, mUseMask);
-    a.AddValue(kFDRV, entry, mReverse);
-    a.AddValue(kFDAT, entry, mAnimateTint);
-    a.AddValue(kWAIT, entry, mWait);
-    const char* path = mMask.Valid() ? mMask->GetPath() : "none";
-    a.Add(kFDAI, entry, path, std::strlen(path) + 1, true);
-}
-
-void FadeScreenAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const Archive& a = *archive.Get();
-    const int pool = GetPool();
-    const bool current = a.FindChildIDByType(kFDTP, entry) >= 0;
-    if (current)
-    {
-        mFadeType = ReadChildInt32(a, entry, kFDTP, FadeOutFadeIn);
-        ReadChildValueReference(a, entry, kFDWS, mDuration, pool);
-        mTargetColor = ReadChildColor(a, entry, kFDTC);
-        ReadChildValueReference(a, entry, kFDHT, mHoldTime, pool);
-        mUseMask = ReadChildBit(a, entry, kFDM0, 0);
-        mReverse = ReadChildBit(a, entry, kFDRV, 0);
-        mAnimateTint = ReadChildBit(a, entry, kFDAT, 0);
-        mWait = ReadChildBit(a, entry, kWAIT, 1);
-    }
-    else if (a.GetLength(entry) > 0)
-    {
-        // The older fixed record; a field is read only when it lies wholly inside the data.
-        a.ReadValue(entry, mWait, 0);
-        ValueReference::Info duration;
-        if (a.ReadValue(entry, duration, 8))
-        {
-            mDuration.DeserializeFromInfo(duration, pool);
-        }
-        if (a.ReadValue(entry, mTargetColor, 24))
-        {
-            mFadeType = mTargetColor.a != 0.0f ? FadeOut : FadeIn;
-        }
-        a.ReadValue(entry, mReverse, 40);
-        a.ReadValue(entry, mAnimateTint, 41);
-    }
-    std::string path;
-    if (a.ReadString(a.FindChildIDByType(kFDAI, entry), path) && !path.empty() && path != "none")
-    {
-        Handle<ImageAsset> mask = LoadImageAsset(path.c_str(), false, pool);
-        if (mask.Valid())
-        {
-            mMask = mask;
-        }
-        if (!current)
-        {
-            mUseMask = mMask.Valid() ? 1 : 0;
-        }
-    }
 }
 
 Handle<StringObject> FadeScreenAction::GetSummary()

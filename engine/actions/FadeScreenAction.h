@@ -1,9 +1,8 @@
 #pragma once
 
 #include "engine/core/Color.h"
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -16,12 +15,10 @@ extern const char* const sFadeTypeNames[4];
 
 // Fades the whole screen through the instance's screen effects: out to a colour, in to clear, to a
 // colour, or out, hold and back in. The fade state outlives the action.
-class FadeScreenAction : public Action
+class FadeScreenAction : public ActionKind<FadeScreenAction, MakeTypeID("FDSC")>
 {
 public:
-    FadeScreenAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<FadeScreenAction>(pool); }
+    static const SettingTable<FadeScreenAction>& Settings();
 
     enum FadeType : int32_t
     {
@@ -37,10 +34,6 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     void SetFadeType(int32_t type) { mFadeType = type; }

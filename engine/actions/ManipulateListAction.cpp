@@ -74,51 +74,6 @@ const int32_t kShowCopyPlacement[] = {12, 15};
 const int32_t kShowValueOnly[] = {0, 8, 12, 15};
 const int32_t kShowHeaders[] = {14};
 
-const FieldInfo kFields[] = {
-    MakeField(kMLLR, "List", FieldType::ListReference),
-    MakeField(kMLOP, "Operation", FieldType::StringList, kOperations, 18),
-    MakeField(kMLPL, "Placement", FieldType::StringList, kPlacements, 3, kMLOP, kShowPlacement,
-              static_cast<int32_t>(std::size(kShowPlacement))),
-    MakeField(kMLIX, "Row", FieldType::Integer, nullptr, 0, kMLPL, kShowRowIndex,
-              static_cast<int32_t>(std::size(kShowRowIndex))),
-    MakeField(kSRCH, "Value to find", FieldType::Float, nullptr, 0, kMLOP, kShowSearchValue,
-              static_cast<int32_t>(std::size(kShowSearchValue))),
-    MakeField(kSRTX, "Text to find", FieldType::String, nullptr, 0, kMLOP, kShowSearchText,
-              static_cast<int32_t>(std::size(kShowSearchText))),
-    MakeField(kMLIR, "Row", FieldType::Integer, nullptr, 0, kMLOP, kShowRow, static_cast<int32_t>(std::size(kShowRow))),
-    MakeField(kMLIC, "Column", FieldType::Integer, nullptr, 0, kMLOP, kShowColumn,
-              static_cast<int32_t>(std::size(kShowColumn))),
-    MakeField(kSMLN, "", FieldType::SameLine, nullptr, 0, kMLOP, kShowColumn,
-              static_cast<int32_t>(std::size(kShowColumn))),
-    MakeField(kCOLN, "", FieldType::DynamicStringList, nullptr, 0, kMLOP, kShowColumn,
-              static_cast<int32_t>(std::size(kShowColumn))),
-    MakeField(kMLSD, "Sort direction", FieldType::StringList, kDirections, 2, kMLOP, kShowDirection,
-              static_cast<int32_t>(std::size(kShowDirection))),
-    MakeField(kMLVL, "Value to insert", FieldType::Float, nullptr, 0, kMLOP, kShowInsertValue,
-              static_cast<int32_t>(std::size(kShowInsertValue))),
-    MakeField(kMLVR, "Destination variable", FieldType::Float, nullptr, 0, kMLOP, kShowDestination,
-              static_cast<int32_t>(std::size(kShowDestination))),
-    MakeField(kMLCL, "Copy to list", FieldType::ListReference, nullptr, 0, kMLOP, kShowCopyTo,
-              static_cast<int32_t>(std::size(kShowCopyTo))),
-    MakeField(kMLCT, "Copy to", FieldType::StringList, kPlacements, 3, kMLOP, kShowCopyPlacement,
-              static_cast<int32_t>(std::size(kShowCopyPlacement))),
-    MakeField(kMLCR, "Insert before row", FieldType::Integer, nullptr, 0, kMLCT, kShowRowIndex,
-              static_cast<int32_t>(std::size(kShowRowIndex))),
-    MakeField(kMLVO, "Copy value only", FieldType::Boolean, nullptr, 0, kMLOP, kShowValueOnly,
-              static_cast<int32_t>(std::size(kShowValueOnly))),
-    MakeField(kMLCH, "Copy list header names", FieldType::Boolean, nullptr, 0, kMLOP, kShowHeaders,
-              static_cast<int32_t>(std::size(kShowHeaders))),
-};
-const StructDescription sDescription = {kType, "Manipulate List", "Changes a list.",
-                                        static_cast<int32_t>(sizeof(kFields) / sizeof(kFields[0])), kFields};
-const ActionDescription sInfo = {1, &sDescription, 7};
-
-const FieldInfo* Info(int32_t id)
-{
-    const int index = GetFieldIndex(sDescription, id);
-    return index >= 0 ? &kFields[index] : nullptr;
-}
-
 // The row member answers to 'MLIX' for the operations that place rows, to 'MLIR' otherwise; the value
 // member to 'MLVL' for the operations that write a cell, to 'MLVR' otherwise.
 int32_t RowField(uint32_t operation)
@@ -129,6 +84,26 @@ int32_t ValueField(uint32_t operation)
 {
     return operation == 0 || operation == 8 ? kMLVL : kMLVR;
 }
+
+// The hooks of a field that shows a value member only while the operation answers to that field.
+template <ValueReference ManipulateListAction::*Member, int32_t (*FieldOf)(uint32_t)> struct OperationField
+{
+    using Row = SettingRow<ManipulateListAction>;
+    static void Show(const ManipulateListAction& kind, const Row& self, FieldInstance& field, int)
+    {
+        if (FieldOf(kind.GetOperation()) == self.field.id)
+        {
+            (kind.*Member).InitFieldInstance(&field, &self.field);
+        }
+    }
+    static void Apply(ManipulateListAction& kind, const Row& self, const FieldInstance& field, int pool)
+    {
+        if (FieldOf(kind.GetOperation()) == self.field.id)
+        {
+            (kind.*Member).UpdateByFieldInstance(&field, &self.field, pool);
+        }
+    }
+};
 
 bool IsScoped(const Handle<GameObjectReference>& reference)
 {
@@ -152,8 +127,6 @@ ListDatabase::ListItem ValueCell(const ValueReference& value, bool valueOnly, co
 }
 } // namespace
 
-ManipulateListAction::ManipulateListAction() : Action(kType, sInfo) {}
-
 bool ManipulateListAction::CanValBeCopiedToList(const ValueReference& value, const ListReference& list)
 {
     if (value.IsLiteral())
@@ -167,23 +140,134 @@ bool ManipulateListAction::CanValBeCopiedToList(const ValueReference& value, con
     return !IsScoped(value.GetObjectReference());
 }
 
+const SettingTable<ManipulateListAction>& ManipulateListAction::Settings()
+{
+    using Self = ManipulateListAction;
+    using Row = SettingRow<Self>;
+    using RowHooks = OperationField<&Self::mRow, RowField>;
+    using ValueHooks = OperationField<&Self::mValue, ValueField>;
+    static const Row rows[] = {
+        ListReferenceSetting<&Self::mList>(kMLLR).Shown("List", FieldType::ListReference),
+        Setting<&Self::mOperation>(kMLOP).Choices("Operation", kOperations).WrittenAt(1),
+        Setting<&Self::mPlacement>(kMLPL).Choices("Placement", kPlacements).When(kMLOP, kShowPlacement).WrittenAt(2),
+        // The row is one setting written as 'MLIX' and shown in 'MLIX' or 'MLIR' as the operation asks; a
+        // record without it reads as row 0.
+        ZeroWhenMissingSetting<&Self::mRow>(kMLIX, 1.0)
+            .Shown("Row", FieldType::Integer)
+            .When(kMLPL, kShowRowIndex)
+            .WrittenAt(3)
+            .Shows(&RowHooks::Show)
+            .Applies(&RowHooks::Apply),
+        Setting<&Self::mSearchValue>(kSRCH)
+            .Shown("Value to find", FieldType::Float)
+            .When(kMLOP, kShowSearchValue)
+            .WrittenAt(12),
+        // A record without the text keeps it.
+        Setting<&Self::mSearchText>(kSRTX)
+            .Shown("Text to find", FieldType::String)
+            .When(kMLOP, kShowSearchText)
+            .Flags(kSettingKeepWhenMissing)
+            .WrittenAt(13),
+        CustomSetting<Self>(0)
+            .ShownAs(kMLIR, "Row", FieldType::Integer)
+            .When(kMLOP, kShowRow)
+            .Shows(&RowHooks::Show)
+            .Applies(&RowHooks::Apply),
+        ZeroWhenMissingSetting<&Self::mColumn>(kMLIC, 1.0)
+            .Shown("Column", FieldType::Integer)
+            .When(kMLOP, kShowColumn)
+            .WrittenAt(4),
+        Decoration<Self>(kSMLN, "", FieldType::SameLine).When(kMLOP, kShowColumn),
+        // The list's column names: picking one sets the column to its place (counting from 1).
+        CustomSetting<Self>(0)
+            .ShownAs(kCOLN, "", FieldType::DynamicStringList)
+            .When(kMLOP, kShowColumn)
+            .Shows(
+                [](const Self& kind, const Row&, FieldInstance& field, int pool)
+                {
+                    field.value.integer =
+                        kind.mColumn.IsLiteral() ? TruncateToInt32(kind.mColumn.GetLiteral() - 1.0) : -1;
+                    field.dynamicChoices = nullptr;
+                    field.dynamicChoicesSize = 0;
+                    Handle<ListDatabase> database =
+                        kind.mList.mList != 0 ? kind.mList.GetSourceDatabase(pool) : Handle<ListDatabase>();
+                    if (database.Valid())
+                    {
+                        int count = 0;
+                        const char* const* names = database->GetColumnNameList(kind.mList.mList, &count);
+                        if (names != nullptr)
+                        {
+                            field.dynamicChoices = names;
+                            field.dynamicChoicesSize = count * 8;
+                        }
+                    }
+                })
+            .Applies(
+                [](Self& kind, const Row&, const FieldInstance& field, int)
+                {
+                    if (field.modified && field.value.integer >= 0)
+                    {
+                        kind.mColumn = ValueReference(static_cast<double>(field.value.integer) + 1.0);
+                    }
+                }),
+        Setting<&Self::mSortDirection>(kMLSD)
+            .Choices("Sort direction", kDirections)
+            .When(kMLOP, kShowDirection)
+            .WrittenAt(5),
+        // The value is one setting written as 'MLVL' and shown in 'MLVL' or 'MLVR' as the operation asks.
+        Setting<&Self::mValue>(kMLVL)
+            .Shown("Value to insert", FieldType::Float)
+            .When(kMLOP, kShowInsertValue)
+            .WrittenAt(6)
+            .Shows(&ValueHooks::Show)
+            .Applies(&ValueHooks::Apply),
+        CustomSetting<Self>(0)
+            .ShownAs(kMLVR, "Destination variable", FieldType::Float)
+            .When(kMLOP, kShowDestination)
+            .Shows(&ValueHooks::Show)
+            .Applies(&ValueHooks::Apply),
+        ListReferenceSetting<&Self::mCopyToList>(kMLCL)
+            .Shown("Copy to list", FieldType::ListReference)
+            .When(kMLOP, kShowCopyTo)
+            .WrittenAt(9),
+        Setting<&Self::mCopyToPlacement>(kMLCT)
+            .Choices("Copy to", kPlacements)
+            .When(kMLOP, kShowCopyPlacement)
+            .WrittenAt(10),
+        ZeroWhenMissingSetting<&Self::mInsertBeforeRow>(kMLCR, 1.0)
+            .Shown("Insert before row", FieldType::Integer)
+            .When(kMLCT, kShowRowIndex)
+            .WrittenAt(11),
+        // Copying a value into a cell of a list it may not stay linked to copies the value only.
+        Setting<&Self::mCopyValueOnly>(kMLVO)
+            .Shown("Copy value only", FieldType::Boolean)
+            .When(kMLOP, kShowValueOnly)
+            .Flags(kSettingLowBit)
+            .WrittenAt(7)
+            .Applies(
+                [](Self& kind, const Row&, const FieldInstance& field, int)
+                {
+                    kind.mCopyValueOnly = field.value.boolean ? 1 : 0;
+                    if (kind.mOperation == CopyValueToCell && !CanValBeCopiedToList(kind.mValue, kind.mList))
+                    {
+                        kind.mCopyValueOnly = 1;
+                    }
+                }),
+        Setting<&Self::mCopyHeaderNames>(kMLCH)
+            .Shown("Copy list header names", FieldType::Boolean)
+            .When(kMLOP, kShowHeaders)
+            .Flags(kSettingLowBit)
+            .WrittenAt(8),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Manipulate List", "Changes a list.", 1, 7)), rows);
+    return table;
+}
+
 void ManipulateListAction::Init()
 {
-    mList = ListReference();
-    mOperation = 0;
-    mPlacement = 0;
-    mRow = ValueReference(1.0);
-    mColumn = ValueReference(1.0);
-    mSortDirection = 0;
-    mValue = ValueReference(0.0);
-    mCopyValueOnly = 0;
-    mCopyHeaderNames = 0;
-    mCopyToList = ListReference();
-    mCopyToPlacement = 0;
-    mInsertBeforeRow = ValueReference(1.0);
-    mSearchValue = ValueReference(0.0);
     mSearchText = StringObject::CreateFromCString("", GetPool());
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void ManipulateListAction::SetSearchText(const char* text)
@@ -414,156 +498,6 @@ void ManipulateListAction::CopyRow(const Handle<ListDatabase>& database, bool mo
         const bool sameList = copyTo.Equal(database) && target == list;
         // Inserting at or above the source row within one list pushed the source one row down.
         database->RemoveRow(list, sameList && destination <= source ? source + 1 : source);
-    }
-}
-
-FieldInstance* ManipulateListAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const int pool = GetPool();
-    FindField(fields, sDescription, kMLOP)->value.integer = static_cast<int32_t>(mOperation);
-    FindField(fields, sDescription, kMLPL)->value.integer = static_cast<int32_t>(mPlacement);
-    FindField(fields, sDescription, kMLSD)->value.integer = static_cast<int32_t>(mSortDirection);
-    FindField(fields, sDescription, kMLCT)->value.integer = static_cast<int32_t>(mCopyToPlacement);
-    mList.InitFieldInstance(FindField(fields, sDescription, kMLLR), Info(kMLLR));
-    mCopyToList.InitFieldInstance(FindField(fields, sDescription, kMLCL), Info(kMLCL));
-    const int32_t rowField = RowField(mOperation);
-    const int32_t valueField = ValueField(mOperation);
-    mRow.InitFieldInstance(FindField(fields, sDescription, rowField), Info(rowField));
-    mValue.InitFieldInstance(FindField(fields, sDescription, valueField), Info(valueField));
-    mColumn.InitFieldInstance(FindField(fields, sDescription, kMLIC), Info(kMLIC));
-    mInsertBeforeRow.InitFieldInstance(FindField(fields, sDescription, kMLCR), Info(kMLCR));
-    mSearchValue.InitFieldInstance(FindField(fields, sDescription, kSRCH), Info(kSRCH));
-    FindField(fields, sDescription, kMLVO)->value.boolean = mCopyValueOnly != 0;
-    FindField(fields, sDescription, kMLCH)->value.boolean = mCopyHeaderNames != 0;
-    FindField(fields, sDescription, kSRTX)->value.text = mSearchText->CString();
-    FieldInstance* columns = FindField(fields, sDescription, kCOLN);
-    columns->value.integer = mColumn.IsLiteral() ? TruncateToInt32(mColumn.GetLiteral() - 1.0) : -1;
-    columns->dynamicChoices = nullptr;
-    columns->dynamicChoicesSize = 0;
-    Handle<ListDatabase> database = mList.mList != 0 ? mList.GetSourceDatabase(pool) : Handle<ListDatabase>();
-    if (database.Valid())
-    {
-        int count = 0;
-        const char* const* names = database->GetColumnNameList(mList.mList, &count);
-        if (names != nullptr)
-        {
-            columns->dynamicChoices = names;
-            columns->dynamicChoicesSize = count * 8;
-        }
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void ManipulateListAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    mOperation = static_cast<uint32_t>(FindField(fields, sDescription, kMLOP)->value.integer);
-    mPlacement = static_cast<uint32_t>(FindField(fields, sDescription, kMLPL)->value.integer);
-    mSortDirection = static_cast<uint32_t>(FindField(fields, sDescription, kMLSD)->value.integer);
-    mCopyToPlacement = static_cast<uint32_t>(FindField(fields, sDescription, kMLCT)->value.integer);
-    mList.UpdateByFieldInstance(FindField(fields, sDescription, kMLLR), Info(kMLLR), pool);
-    mCopyToList.UpdateByFieldInstance(FindField(fields, sDescription, kMLCL), Info(kMLCL), pool);
-    const int32_t rowField = RowField(mOperation);
-    const int32_t valueField = ValueField(mOperation);
-    mRow.UpdateByFieldInstance(FindField(fields, sDescription, rowField), Info(rowField), pool);
-    mValue.UpdateByFieldInstance(FindField(fields, sDescription, valueField), Info(valueField), pool);
-    mColumn.UpdateByFieldInstance(FindField(fields, sDescription, kMLIC), Info(kMLIC), pool);
-    mInsertBeforeRow.UpdateByFieldInstance(FindField(fields, sDescription, kMLCR), Info(kMLCR), pool);
-    mSearchValue.UpdateByFieldInstance(FindField(fields, sDescription, kSRCH), Info(kSRCH), pool);
-    mCopyValueOnly = FindField(fields, sDescription, kMLVO)->value.boolean ? 1 : 0;
-    mCopyHeaderNames = FindField(fields, sDescription, kMLCH)->value.boolean ? 1 : 0;
-    SetSearchText(FindField(fields, sDescription, kSRTX)->value.text);
-    const FieldInstance* columns = FindField(fields, sDescription, kCOLN);
-    if (columns->modified && columns->value.integer >= 0)
-    {
-        mColumn = ValueReference(static_cast<double>(columns->value.integer) + 1.0);
-    }
-    if (mOperation == CopyValueToCell && !CanValBeCopiedToList(mValue, mList))
-    {
-        mCopyValueOnly = 1;
-    }
-}
-
-void ManipulateListAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    archive->AddValue(kMLLR, entry, mList.SerializeToInfo());
-    archive->AddValue(kMLOP, entry, mOperation);
-    archive->AddValue(kMLPL, entry, mPlacement);
-    archive->AddValue(kMLIX, entry, mRow.SerializeToInfo());
-    archive->AddValue(kMLIC, entry, mColumn.SerializeToInfo());
-    archive->AddValue(kMLSD, entry, mSortDirection);
-    archive->AddValue(kMLVL, entry, mValue.SerializeToInfo());
-    archive->AddValue(kMLVO, entry, mCopyValueOnly);
-    archive->AddValue(kMLCH, entry, mCopyHeaderNames);
-    archive->AddValue(kMLCL, entry, mCopyToList.SerializeToInfo());
-    archive->AddValue(kMLCT, entry, mCopyToPlacement);
-    archive->AddValue(kMLCR, entry, mInsertBeforeRow.SerializeToInfo());
-    archive->AddValue(kSRCH, entry, mSearchValue.SerializeToInfo());
-    archive->Add(kSRTX, entry, mSearchText->CString(), static_cast<size_t>(mSearchText->Length()) + 1, true);
-}
-
-void ManipulateListAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    auto child = [&](int32_t type) { return archive->FindChildIDByType(type, entry); };
-    auto list = [&](int32_t type, ListReference& out)
-    {
-        ListReference::Info info{};
-        const bool found = archive->ReadValue(child(type), info);
-        out.DeserializeFromInfo(found ? &info : nullptr, pool);
-    };
-    auto value = [&](int32_t type, ValueReference& out)
-    {
-        ValueReference::Info info;
-        const bool found = archive->ReadValue(child(type), info);
-        out.DeserializeFromInfo(found ? &info : nullptr, pool);
-    };
-    auto number = [&](int32_t type, uint32_t& out)
-    {
-        out = 0;
-        archive->ReadValue(child(type), out);
-    };
-    auto flag = [&](int32_t type, uint8_t& out)
-    {
-        uint8_t stored = 0;
-        archive->ReadValue(child(type), stored);
-        out = stored & 1u;
-    };
-    list(kMLLR, mList);
-    number(kMLOP, mOperation);
-    number(kMLPL, mPlacement);
-    value(kMLIX, mRow);
-    value(kMLIC, mColumn);
-    number(kMLSD, mSortDirection);
-    value(kMLVL, mValue);
-    flag(kMLVO, mCopyValueOnly);
-    flag(kMLCH, mCopyHeaderNames);
-    list(kMLCL, mCopyToList);
-    number(kMLCT, mCopyToPlacement);
-    value(kMLCR, mInsertBeforeRow);
-    value(kSRCH, mSearchValue);
-    const int text = child(kSRTX);
-    if (text >= 0)
-    {
-        archive->ReadString(text, mSearchText);
     }
 }
 

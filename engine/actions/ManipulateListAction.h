@@ -1,9 +1,8 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ListReference.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -13,11 +12,9 @@ class ListDatabase;
 
 // One of 18 operations on a list: add, remove, sort, shuffle, copy and move rows, read and write cells,
 // count and search. Rows and columns count from 1 in its fields.
-class ManipulateListAction : public Action
+class ManipulateListAction : public ActionKind<ManipulateListAction, MakeTypeID("ATML")>
 {
 public:
-    ManipulateListAction();
-
     enum Operation : uint32_t
     {
         AddRow = 0,
@@ -41,7 +38,7 @@ public:
         OperationCount = 18,
     };
 
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<ManipulateListAction>(pool); }
+    static const SettingTable<ManipulateListAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -49,10 +46,6 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     // Whether a cell may keep the value reference itself (staying linked to its variable): a variable of
@@ -61,6 +54,7 @@ public:
 
     ListReference& GetList() { return mList; }
     ListReference& GetCopyToList() { return mCopyToList; }
+    uint32_t GetOperation() const { return mOperation; }
     void SetOperation(uint32_t operation) { mOperation = operation; }
     void SetPlacement(uint32_t placement) { mPlacement = placement; }
     void SetSortDirection(uint32_t direction) { mSortDirection = direction; }

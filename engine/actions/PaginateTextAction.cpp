@@ -29,58 +29,102 @@ constexpr int32_t kFieldText = MakeTypeID("PTTX");
 constexpr int32_t kFieldClickToContinue = MakeTypeID("PTCC");
 constexpr int32_t kFieldBlockClicks = MakeTypeID("PTMC");
 
-// The older form's record: text box at 0, wait at 8, click-to-continue at 16, block clicks at 24.
-constexpr uint64_t kLegacyRecordSize = 25;
+// Entries of the older form (no block-clicks child) hold a record of at least 25 bytes: the text box at
+// 0, the wait flag at 8, the click-to-continue object at 16 and the block-clicks flag at 24; such a record
+// clears the set-text flag and the key. A shorter one is damaged and changes nothing.
+template <auto Member, int64_t Offset, auto... Missing>
+constexpr SettingRow<PaginateTextAction> WithOlderRecord(int32_t tag, double defaultValue = 0.0)
+{
+    return OlderRecordSetting<Member, kFieldBlockClicks, 25, Offset, Missing...>(tag, defaultValue);
+}
 
 const int32_t kWhenSetText[] = {1};
-// Not const: Describe points the key suggestions at the current text database's keys.
-FieldInfo sFields[] = {
-    MakeField(kFieldWait, "", FieldType::Boolean),
-    MakeField(kFieldTextBox, "Target text box", FieldType::ObjectReference),
-    MakeField(kFieldSetText, "Set text", FieldType::Boolean),
-    MakeField(kFieldKey, "Text key", FieldType::AutocompleteString, nullptr, 0, kFieldSetText, kWhenSetText, 1),
-    MakeField(kFieldText, "Text", FieldType::MultilineString, nullptr, 0, kFieldSetText, kWhenSetText, 1),
-    MakeField(kFieldClickToContinue, "Click to continue object", FieldType::ObjectReference),
-    MakeField(kFieldBlockClicks, "Block Clicks", FieldType::Boolean),
-};
-const StructDescription sDescription = {kType, "Paginate Text", "Manages multiple pages of text in a text box.", 7,
-                                        sFields};
-const ActionDescription sInfo = {2, &sDescription, 4};
 
 uint64_t PersistentIdentifierOf(const Handle<GameObject>& object)
 {
     return object.Valid() ? object->GetPersistentIdentifier() : 0;
 }
 
-bool ReadBit(const Archive& archive, int entry, int tag)
+// The persistent identifier of the game object with that unique identifier; 0 for any other number. Any
+// number may arrive from a field: it is looked up under the tracker's lock, among live objects only.
+uint64_t LiveObjectPersistentIdentifier(int64_t objectID)
 {
-    uint8_t byte = 0;
-    archive.ReadValue(archive.FindChildIDByType(tag, entry), byte);
-    return (byte & 1u) != 0;
-}
-
-uint64_t ReadU64(const Archive& archive, int entry, int tag)
-{
-    uint64_t value = 0;
-    archive.ReadValue(archive.FindChildIDByType(tag, entry), value);
-    return value;
+    if (objectID <= 0)
+    {
+        return 0;
+    }
+    ObjectTracker* tracker = ObjectTracker::GetInstance();
+    ScopedObjectMutex lock(tracker->GetMutex());
+    const uint64_t unique = static_cast<uint64_t>(objectID);
+    const int slot = static_cast<int>(static_cast<int32_t>(unique & 0xFFFFFFFFu));
+    const int pool = static_cast<int>(static_cast<int32_t>(unique >> 32));
+    if (slot >= 0 && tracker->IsValidLocked(slot, pool))
+    {
+        if (const GameObject* object = dynamic_cast<const GameObject*>(tracker->GetObjectLocked(slot, pool)))
+        {
+            return object->GetPersistentIdentifier();
+        }
+    }
+    return 0;
 }
 } // namespace
 
-PaginateTextAction::PaginateTextAction() : Action(kType, sInfo) {}
+const SettingTable<PaginateTextAction>& PaginateTextAction::Settings()
+{
+    using Self = PaginateTextAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        // A current record without the flag reads as no wait.
+        WithOlderRecord<&Self::mWait, 8, 0>(kFieldWait, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        WithOlderRecord<&Self::mTextBox, 0>(kFieldTextBox).Shown("Target text box", FieldType::ObjectReference),
+        WithOlderRecord<&Self::mSetText, kOlderRecordDefault>(kFieldSetText)
+            .Shown("Set text", FieldType::Boolean)
+            .Flags(kSettingLowBit),
+        // Describe offers the current text database's keys; the text field after it edits the key's text.
+        WithOlderRecord<&Self::mKey, kOlderRecordDefault>(kFieldKey)
+            .Shown("Text key", FieldType::AutocompleteString)
+            .When(kFieldSetText, kWhenSetText)
+            .Writes(NonEmptyTextSetting<&Self::mKey>(kFieldKey).write)
+            .Applies([](Self& kind, const Row&, const FieldInstance& field, int pool)
+                     { ApplyTextKey(kind.mKey, field.value.text, (&field)[1].value.text, true, pool); }),
+        CustomSetting<Self>(0)
+            .ShownAs(kFieldText, "Text", FieldType::MultilineString)
+            .When(kFieldSetText, kWhenSetText)
+            .Shows([](const Self& kind, const Row&, FieldInstance& field, int pool)
+                   { field.value.text = StoredTextOf(kind.mKey, pool); }),
+        // Shown as the object it reaches now (-1 for none); an edit takes the persistent identifier of the
+        // live game object the field names, and 0 for anything else.
+        WithOlderRecord<&Self::mClickToContinue, 16>(kFieldClickToContinue)
+            .Shown("Click to continue object", FieldType::ObjectReference)
+            .Shows(
+                [](const Self& kind, const Row&, FieldInstance& field, int)
+                {
+                    // Resolving reads the running context only; the kind is not changed.
+                    const Handle<GameObject> indicator =
+                        const_cast<Self&>(kind).ResolveGameObjectReference(kind.mClickToContinue);
+                    field.value.objectID = indicator.Valid() ? static_cast<int64_t>(indicator->GetUniqueID()) : -1;
+                })
+            .Applies([](Self& kind, const Row&, const FieldInstance& field, int)
+                     { kind.mClickToContinue->SetValue(LiveObjectPersistentIdentifier(field.value.objectID)); }),
+        WithOlderRecord<&Self::mBlockClicks, 24>(kFieldBlockClicks)
+            .Shown("Block Clicks", FieldType::Boolean)
+            .Flags(kSettingLowBit),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(
+            ActionFacts(kType, "Paginate Text", "Manages multiple pages of text in a text box.", 2, 4)),
+        rows);
+    return table;
+}
 
 void PaginateTextAction::Init()
 {
     const int pool = GetPool();
-    mKey.clear();
     mTextBox = GameObjectReference::CreateMonitoredReference(0, pool);
-    mWait = 1;
-    mComplete = 0;
     mClickToContinue = GameObjectReference::CreateMonitoredReference(0, pool);
-    mBlockClicks = 0;
+    ActionKind::Init();
+    mComplete = 0;
     mStartFrame = 0;
-    mSetText = 0;
-    MakeFields(sDescription);
 }
 
 void PaginateTextAction::Shutdown()
@@ -216,185 +260,11 @@ void PaginateTextAction::Update()
     ShowIndicator(indicator);
 }
 
-FieldInstance* PaginateTextAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const int pool = GetPool();
-    if (FieldInstance* wait = FindField(fields, sDescription, kFieldWait))
-    {
-        wait->value.boolean = mWait != 0;
-    }
-    if (FieldInstance* block = FindField(fields, sDescription, kFieldBlockClicks))
-    {
-        block->value.boolean = mBlockClicks != 0;
-    }
-    if (FieldInstance* setText = FindField(fields, sDescription, kFieldSetText))
-    {
-        setText->value.boolean = mSetText != 0;
-    }
-    if (FieldInstance* box = FindField(fields, sDescription, kFieldTextBox))
-    {
-        box->value.objectID = GetObjectIDFromReference(mTextBox, pool);
-    }
-    if (FieldInstance* key = FindField(fields, sDescription, kFieldKey))
-    {
-        key->value.text = mKey.c_str();
-    }
-    if (FieldInstance* text = FindField(fields, sDescription, kFieldText))
-    {
-        const Handle<TextDatabase> database = FindCurrentTextDatabase(pool);
-        const char* stored = database.Valid() ? database->GetText(mKey.c_str()) : nullptr;
-        text->value.text = stored != nullptr ? stored : "";
-    }
-    if (FieldInstance* ctc = FindField(fields, sDescription, kFieldClickToContinue))
-    {
-        const Handle<GameObject> indicator = ResolveGameObjectReference(mClickToContinue);
-        ctc->value.objectID = indicator.Valid() ? static_cast<int64_t>(indicator->GetUniqueID()) : -1;
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void PaginateTextAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* wait = FindField(fields, sDescription, kFieldWait))
-    {
-        mWait = wait->value.boolean ? 1 : 0;
-    }
-    if (const FieldInstance* box = FindField(fields, sDescription, kFieldTextBox))
-    {
-        SetGameObjectReferenceFromObjectID(mTextBox, box->value.objectID);
-    }
-    if (const FieldInstance* setText = FindField(fields, sDescription, kFieldSetText))
-    {
-        mSetText = setText->value.boolean ? 1 : 0;
-    }
-    const FieldInstance* keyField = FindField(fields, sDescription, kFieldKey);
-    const FieldInstance* textField = FindField(fields, sDescription, kFieldText);
-    const std::string key = keyField != nullptr && keyField->value.text != nullptr ? keyField->value.text : "";
-    const char* text = textField != nullptr ? textField->value.text : nullptr;
-    const Handle<TextDatabase> database = FindCurrentTextDatabase(GetPool());
-    if (database.Valid() && !key.empty() && text != nullptr && text[0] != '\0' && key == mKey)
-    {
-        database->SetText(key.c_str(), text);
-    }
-    // A key the current database does not hold leaves the stored one in place.
-    if (database.Valid() && !key.empty() && database->Exists(key.c_str()))
-    {
-        mKey = key;
-    }
-    if (const FieldInstance* ctc = FindField(fields, sDescription, kFieldClickToContinue))
-    {
-        uint64_t value = 0;
-        if (ctc->value.objectID > 0)
-        {
-            // Any number may arrive from the field: looked up under the tracker's lock, live objects only.
-            ObjectTracker* tracker = ObjectTracker::GetInstance();
-            ScopedObjectMutex lock(tracker->GetMutex());
-            const uint64_t unique = static_cast<uint64_t>(ctc->value.objectID);
-            const int slot = static_cast<int>(static_cast<int32_t>(unique & 0xFFFFFFFFu));
-            const int pool = static_cast<int>(static_cast<int32_t>(unique >> 32));
-            if (slot >= 0 && tracker->IsValidLocked(slot, pool))
-            {
-                if (const GameObject* object = dynamic_cast<const GameObject*>(tracker->GetObjectLocked(slot, pool)))
-                {
-                    value = object->GetPersistentIdentifier();
-                }
-            }
-        }
-        mClickToContinue->SetValue(value);
-    }
-    if (const FieldInstance* block = FindField(fields, sDescription, kFieldBlockClicks))
-    {
-        mBlockClicks = block->value.boolean ? 1 : 0;
-    }
-}
-
 const ActionDescription* PaginateTextAction::Describe()
 {
-    const Handle<TextDatabase> database = FindCurrentTextDatabase(GetPool());
-    const bool hasKeys = database.Valid() && !database->GetKeyList().empty();
-    sFields[3].choices = hasKeys ? database->GetKeyList().data() : nullptr;
-    sFields[3].choiceCount = hasKeys ? static_cast<int32_t>(database->GetKeyList().size()) : 0;
-    return &sInfo;
-}
-
-void PaginateTextAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    archive->AddValue(kFieldWait, entry, mWait);
-    archive->AddValue(kFieldTextBox, entry, mTextBox.Valid() ? mTextBox->GetValue() : uint64_t{0});
-    archive->AddValue(kFieldSetText, entry, mSetText);
-    if (!mKey.empty())
-    {
-        archive->Add(kFieldKey, entry, mKey.c_str(), mKey.size() + 1, true);
-    }
-    archive->AddValue(kFieldClickToContinue, entry,
-                      mClickToContinue.Valid() ? mClickToContinue->GetValue() : uint64_t{0});
-    archive->AddValue(kFieldBlockClicks, entry, mBlockClicks);
-}
-
-void PaginateTextAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0 || entry >= archive->GetEntryCount())
-    {
-        return;
-    }
-    const Archive& a = *archive.Get();
-    const int pool = GetPool();
-    if (!mTextBox.Valid())
-    {
-        mTextBox = GameObjectReference::CreateMonitoredReference(0, pool);
-    }
-    if (!mClickToContinue.Valid())
-    {
-        mClickToContinue = GameObjectReference::CreateMonitoredReference(0, pool);
-    }
-    if (a.FindChildIDByType(kFieldBlockClicks, entry) >= 0)
-    {
-        mWait = ReadBit(a, entry, kFieldWait) ? 1 : 0;
-        mTextBox->SetValue(ReadU64(a, entry, kFieldTextBox));
-        mSetText = ReadBit(a, entry, kFieldSetText) ? 1 : 0;
-        mKey.clear();
-        const int key = a.FindChildIDByType(kFieldKey, entry);
-        if (key >= 0)
-        {
-            a.ReadString(key, mKey);
-        }
-        mClickToContinue->SetValue(ReadU64(a, entry, kFieldClickToContinue));
-        mBlockClicks = ReadBit(a, entry, kFieldBlockClicks) ? 1 : 0;
-        return;
-    }
-    // The older form; a record too short for its last field is damaged and changes nothing.
-    if (a.GetLength(entry) < kLegacyRecordSize)
-    {
-        return;
-    }
-    uint64_t textBox = 0;
-    uint8_t wait = 0;
-    uint64_t clickToContinue = 0;
-    uint8_t block = 0;
-    a.ReadValue(entry, textBox, 0);
-    a.ReadValue(entry, wait, 8);
-    a.ReadValue(entry, clickToContinue, 16);
-    a.ReadValue(entry, block, 24);
-    mTextBox->SetValue(textBox);
-    mWait = wait;
-    mClickToContinue->SetValue(clickToContinue);
-    mBlockClicks = block;
-    mSetText = 0;
-    mKey.clear();
+    static ActionDescriptionCopy<PaginateTextAction> description;
+    OfferTextKeys(*description.Field(kFieldKey), GetPool());
+    return description.Info();
 }
 
 Handle<StringObject> PaginateTextAction::GetSummary()

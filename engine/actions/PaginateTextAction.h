@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 #include <string>
@@ -12,12 +11,10 @@ namespace Tvr
 // being typed, the next turns the page, and the one after the last page ends the action. A
 // click-to-continue object shows while a revealed page waits; optionally the action first sets the box's
 // text by key, and makes the box the only receiver of mouse clicks while it runs.
-class PaginateTextAction : public Action
+class PaginateTextAction : public ActionKind<PaginateTextAction, MakeTypeID("ATPG")>
 {
 public:
-    PaginateTextAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<PaginateTextAction>(pool); }
+    static const SettingTable<PaginateTextAction>& Settings();
 
     void Init() override;
     // Gives back the exclusive mouse receiver a run still holds.
@@ -27,12 +24,7 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override { return mComplete != 0; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
     const ActionDescription* Describe() override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    // An entry without a 'PTMC' child is the older form: a record of at least 25 bytes.
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     // Configures the action from code: each object's persistent identifier (0 for an empty handle) and the

@@ -40,40 +40,42 @@ constexpr int32_t kACTN = MakeTypeID("ACTN");
 
 const char* const kModes[] = {"Collide with object bounds", "Collide with physics shapes"};
 
-const FieldInfo kFields[] = {
-    MakeField(kMODE, "Mode", FieldType::StringList, kModes, 2),
-    MakeField(kCOI1, "From Object", FieldType::ObjectReference),
-    MakeField(kCOI2, "Target Object", FieldType::ObjectReference),
-    MakeField(kCOTG, "Require Tag", FieldType::String, nullptr, 0, kMODE, kShownWhenOff, 1),
-    MakeField(kCITG, "Ignore Tag", FieldType::String, nullptr, 0, kMODE, kShownWhenOff, 1),
-    MakeField(kCHAN, "Assign hit object to channel", FieldType::ChannelList),
-    MakeField(kHITX, "Store hit point X in variable", FieldType::Float),
-    MakeField(kHITY, "Store hit point Y in variable", FieldType::Float),
-    MakeField(kCOAT, "Action if hit target", FieldType::ActionObject),
-    MakeField(kCOAF, "Action if hit something else", FieldType::ActionObject),
-};
-const StructDescription sDescription = {
-    kType, "Raycast", "Checks to see if a line can be traced between two objects without hitting something in between.",
-    static_cast<int32_t>(std::size(kFields)), kFields};
-const ActionDescription sInfo = {0, &sDescription, 6};
-
-const FieldInfo* FieldOf(int32_t id)
-{
-    const int index = GetFieldIndex(sDescription, id);
-    return index >= 0 ? &kFields[index] : nullptr;
-}
-
-void ReadTag(const Handle<Archive>& archive, int type, int entry, Handle<StringObject>& tag,
-             Handle<StringObject>& comparable, int pool)
-{
-    if (const char* text = ReadTextChild(archive, type, entry))
-    {
-        SetTag(tag, comparable, text, pool);
-    }
-}
 } // namespace
 
-RaycastAction::RaycastAction() : Action(kType, sInfo) {}
+const SettingTable<RaycastAction>& RaycastAction::Settings()
+{
+    using Self = RaycastAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        Setting<&Self::mMode>(kMODE, ObjectBounds).Choices("Mode", kModes).WrittenAt(3),
+        Setting<&Self::mFrom>(kOBJ1).ShownAs(kCOI1, "From Object", FieldType::ObjectReference).WrittenAt(1),
+        Setting<&Self::mTarget>(kOBJ2).ShownAs(kCOI2, "Target Object", FieldType::ObjectReference).WrittenAt(1),
+        TrimmedTagSetting<&Self::mRequireTag, &Self::SetRequireTag>(kCTAG)
+            .ShownAs(kCOTG, "Require Tag", FieldType::String)
+            .When(kMODE, kShownWhenOff)
+            .WrittenAt(5),
+        TrimmedTagSetting<&Self::mIgnoreTag, &Self::SetIgnoreTag>(kITAG)
+            .ShownAs(kCITG, "Ignore Tag", FieldType::String)
+            .When(kMODE, kShownWhenOff)
+            .WrittenAt(5),
+        ChannelSetting<&Self::mChannel>(kCHAN, "Assign hit object to channel").WrittenAt(2),
+        ResultVariableSetting<&Self::mHitX>(kHITX)
+            .Shown("Store hit point X in variable", FieldType::Float)
+            .WrittenAt(4),
+        ResultVariableSetting<&Self::mHitY>(kHITY)
+            .Shown("Store hit point Y in variable", FieldType::Float)
+            .WrittenAt(4),
+        SequenceField<&Self::mHitTarget>(kCOAT, "Action if hit target"),
+        SequenceField<&Self::mHitOther>(kCOAF, "Action if hit something else"),
+        ActionSequencesSetting<Self, &Self::mHitTarget, &Self::mHitOther>(kACTN).WrittenAt(6),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(ActionFacts(
+            kType, "Raycast",
+            "Checks to see if a line can be traced between two objects without hitting something in between.", 0, 6)),
+        rows);
+    return table;
+}
 
 void RaycastAction::Init()
 {
@@ -82,19 +84,8 @@ void RaycastAction::Init()
     mHitOther = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
     mFrom = GameObjectReference::CreateMonitoredReference(0, pool);
     mTarget = GameObjectReference::CreateMonitoredReference(0, pool);
-    MakeFields(sDescription);
-    FieldInstance* fields = FieldsForInfo(false);
-    ShowSequence(FindField(fields, sDescription, kCOAT), mHitTarget);
-    ShowSequence(FindField(fields, sDescription, kCOAF), mHitOther);
-    for (const int32_t id : {kHITX, kHITY})
-    {
-        if (FieldInstance* field = FindField(fields, sDescription, id))
-        {
-            field->valueMode = 2;
-        }
-    }
+    ActionKind::Init();
 }
-
 void RaycastAction::SetRequireTag(const char* tag)
 {
     SetTag(mRequireTag, mComparableRequireTag, tag, GetPool());
@@ -224,93 +215,6 @@ void RaycastAction::Run()
     {
         RunBranch(pool, mHitOther, "Ray Hit Something Else");
     }
-}
-
-FieldInstance* RaycastAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const int pool = GetPool();
-    FindField(fields, sDescription, kMODE)->value.integer = mMode;
-    ShowReference(FindField(fields, sDescription, kCOI1), mFrom, pool);
-    ShowReference(FindField(fields, sDescription, kCOI2), mTarget, pool);
-    FindField(fields, sDescription, kCOTG)->value.text = mRequireTag.Valid() ? mRequireTag->CString() : "";
-    FindField(fields, sDescription, kCITG)->value.text = mIgnoreTag.Valid() ? mIgnoreTag->CString() : "";
-    FindField(fields, sDescription, kCHAN)->value.objectID =
-        IndirectReferenceToObjectID(static_cast<uint64_t>(mChannel));
-    mHitX.InitFieldInstance(FindField(fields, sDescription, kHITX), FieldOf(kHITX));
-    mHitY.InitFieldInstance(FindField(fields, sDescription, kHITY), FieldOf(kHITY));
-    ShowSequence(FindField(fields, sDescription, kCOAT), mHitTarget);
-    ShowSequence(FindField(fields, sDescription, kCOAF), mHitOther);
-    return FieldsForInfo(duplicate);
-}
-
-void RaycastAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    mMode = FindField(fields, sDescription, kMODE)->value.integer;
-    TakeReference(FindField(fields, sDescription, kCOI1), mFrom);
-    TakeReference(FindField(fields, sDescription, kCOI2), mTarget);
-    SetText(mRequireTag, FindField(fields, sDescription, kCOTG)->value.text, pool);
-    SetText(mIgnoreTag, FindField(fields, sDescription, kCITG)->value.text, pool);
-    mRequireTag->Trim();
-    mIgnoreTag->Trim();
-    // Copies: each tag string is rewritten from its own text.
-    const std::string require = mRequireTag->CString();
-    const std::string ignore = mIgnoreTag->CString();
-    SetRequireTag(require.c_str());
-    SetIgnoreTag(ignore.c_str());
-    mChannel =
-        static_cast<int32_t>(ObjectIDToIndirectReference(FindField(fields, sDescription, kCHAN)->value.objectID));
-    mHitX.UpdateByFieldInstance(FindField(fields, sDescription, kHITX), FieldOf(kHITX), pool);
-    mHitY.UpdateByFieldInstance(FindField(fields, sDescription, kHITY), FieldOf(kHITY), pool);
-}
-
-void RaycastAction::Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    AddChildObjectReference(*archive.Get(), entry, kOBJ1, mFrom);
-    AddChildObjectReference(*archive.Get(), entry, kOBJ2, mTarget);
-    archive->AddValue(kCHAN, entry, mChannel);
-    archive->AddValue(kMODE, entry, mMode);
-    AddChildValueReference(*archive.Get(), entry, kHITX, mHitX);
-    AddChildValueReference(*archive.Get(), entry, kHITY, mHitY);
-    WriteTextChild(archive, kCTAG, entry, mRequireTag);
-    WriteTextChild(archive, kITAG, entry, mIgnoreTag);
-    const int actions = archive->AddValue(kACTN, entry, uint8_t(0));
-    mHitTarget->Serialize(archive, actions, playerForm);
-    mHitOther->Serialize(archive, actions, playerForm);
-}
-
-void RaycastAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    mMode = ReadChildInt32(*archive.Get(), entry, kMODE, 0);
-    ReadChildObjectReference(*archive.Get(), entry, kOBJ1, mFrom);
-    ReadChildObjectReference(*archive.Get(), entry, kOBJ2, mTarget);
-    ReadChildValueReference(*archive.Get(), entry, kHITX, mHitX, pool);
-    ReadChildValueReference(*archive.Get(), entry, kHITY, mHitY, pool);
-    mChannel = ReadChildInt32(*archive.Get(), entry, kCHAN, 0);
-    ReadTag(archive, kCTAG, entry, mRequireTag, mComparableRequireTag, pool);
-    ReadTag(archive, kITAG, entry, mIgnoreTag, mComparableIgnoreTag, pool);
-    const int actions = archive->FindChildIDByType(kACTN, entry);
-    ReadSequenceChild(archive, actions, 0, mHitTarget);
-    ReadSequenceChild(archive, actions, 1, mHitOther);
 }
 
 Handle<StringObject> RaycastAction::GetSummary()

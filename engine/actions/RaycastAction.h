@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -13,12 +12,10 @@ class ActionSequence;
 // Traces a line from one object to another, against the objects' bounds or the physics shapes, and runs
 // one of two branches: the target was reached, or something else was hit first. Waits until the branch
 // it started has finished.
-class RaycastAction : public Action
+class RaycastAction : public ActionKind<RaycastAction, MakeTypeID("ATRC")>
 {
 public:
-    RaycastAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<RaycastAction>(pool); }
+    static const SettingTable<RaycastAction>& Settings();
 
     enum Mode : int32_t
     {
@@ -32,10 +29,6 @@ public:
     bool Blocking() override { return true; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<ActionSequence>& GetHitTargetSequence() const { return mHitTarget; }

@@ -28,16 +28,6 @@ constexpr int32_t kOBJP = MakeTypeID("OBJP");
 constexpr int32_t kIMGA = MakeTypeID("IMGA");
 constexpr int32_t kPREL = MakeTypeID("PREL");
 
-const FieldInfo kFields[] = {
-    MakeField(kWAIT, "", FieldType::Boolean),
-    MakeField(kOBJP, "Target image", FieldType::ObjectReference),
-    MakeField(kIMGA, "Replacement image file", FieldType::AssetReference),
-    MakeField(kPREL, "Preload", FieldType::Boolean),
-};
-const StructDescription sDescription = {kType, "Replace Image", "Replaces an image with another image file.",
-                                        static_cast<int32_t>(std::size(kFields)), kFields};
-const ActionDescription sInfo = {2, &sDescription, 3};
-
 // The text after the last dot; the whole text without one.
 const char* Extension(const char* path)
 {
@@ -54,13 +44,56 @@ Handle<ImageAsset> RegisteredImage(const char* path, int pool)
 }
 } // namespace
 
-ReplaceImageAction::ReplaceImageAction() : Action(kType, sInfo) {}
+const SettingTable<ReplaceImageAction>& ReplaceImageAction::Settings()
+{
+    using Self = ReplaceImageAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        Setting<&Self::mWait>(kWAIT).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        Setting<&Self::mTarget>(kOBJP).Shown("Target image", FieldType::ObjectReference).WrittenAt(2),
+        // The path ("none" when there is no path string); a record's path is registered, or loaded when the
+        // record asks to preload it. A record without a path keeps the asset it had but not its path.
+        CustomSetting<Self>(kIMGA)
+            .Shown("Replacement image file", FieldType::AssetReference)
+            .WrittenAt(3)
+            .Writes(
+                [](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    if (!kind.mPath.Valid())
+                    {
+                        return io.archive->Add(tag, parent, "none", 5, true);
+                    }
+                    return SettingCodec<Handle<StringObject>>::Write(*io.archive, parent, tag, kind.mPath);
+                })
+            .Reads(
+                [](Self& kind, const Row&, const SettingIO& io, int index)
+                {
+                    kind.mPath->Set("");
+                    std::string path;
+                    if (io.archive->ReadString(index, path) && path != "none")
+                    {
+                        // Read from the record itself: the preload row may come later in the table.
+                        uint8_t preload = 0;
+                        io.archive->ReadValue(io.archive->FindChildIDByType(kPREL, io.entry), preload);
+                        kind.ReadPath(path, (preload & 1) != 0);
+                    }
+                })
+            .Shows([](const Self& kind, const Row&, FieldInstance& field, int)
+                   { field.value.text = kind.mPath->CString(); })
+            .Applies([](Self& kind, const Row&, const FieldInstance& field, int) { kind.SetPath(field.value.text); }),
+        Setting<&Self::mPreload>(kPREL).Shown("Preload", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(1),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Replace Image", "Replaces an image with another image file.", 2, 3)),
+        rows);
+    return table;
+}
 
 void ReplaceImageAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mPath = StringObject::CreateFromCString("", GetPool());
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 int ReplaceImageAction::GetAssetType(const char* extension)
@@ -188,71 +221,13 @@ void ReplaceImageAction::ApplyReplacementImage()
     }
 }
 
-FieldInstance* ReplaceImageAction::GetInfo(bool duplicate)
+void ReplaceImageAction::ReadPath(const std::string& path, bool preload)
 {
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kWAIT)->value.boolean = mWait != 0;
-    ShowReference(FindField(fields, sDescription, kOBJP), mTarget, GetPool());
-    FindField(fields, sDescription, kIMGA)->value.text = mPath->CString();
-    FindField(fields, sDescription, kPREL)->value.boolean = mPreload != 0;
-    return FieldsForInfo(duplicate);
-}
-
-void ReplaceImageAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    mWait = FindField(fields, sDescription, kWAIT)->value.boolean ? 1 : 0;
-    mPreload = FindField(fields, sDescription, kPREL)->value.boolean ? 1 : 0;
-    TakeReference(FindField(fields, sDescription, kOBJP), mTarget);
-    SetPath(FindField(fields, sDescription, kIMGA)->value.text);
-}
-
-void ReplaceImageAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddWaitingActionEntry(archive, kType, parent, mWait);
-    if (entry < 0)
-    {
-        return;
-    }
-    archive->AddValue(kPREL, entry, mPreload);
-    AddChildObjectReference(*archive.Get(), entry, kOBJP, mTarget);
-    if (mPath.Valid())
-    {
-        WriteTextChild(archive, kIMGA, entry, mPath);
-    }
-    else
-    {
-        archive->Add(kIMGA, entry, "none", 5, true);
-    }
-}
-
-void ReplaceImageAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
     const int pool = GetPool();
-    mWait = (ReadChildBit(*archive.Get(), entry, kWAIT, false) != 0) ? 1 : 0;
-    mPreload = (ReadChildBit(*archive.Get(), entry, kPREL, false) != 0) ? 1 : 0;
-    ReadChildObjectReference(*archive.Get(), entry, kOBJP, mTarget);
-    mPath->Set("");
-    std::string path;
-    if (!archive->ReadString(archive->FindChildIDByType(kIMGA, entry), path) || path == "none")
-    {
-        return;
-    }
     mPath->Set(path);
     Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
     const bool flipbook = GetAssetType(Extension(path.c_str())) == 1;
-    if (mPreload != 0)
+    if (preload)
     {
         if (flipbook)
         {

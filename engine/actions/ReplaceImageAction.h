@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Tvr
 {
@@ -14,12 +14,10 @@ class ImageAsset;
 // Swaps the image of an object's image component, or the flipbook of its flipbook component (a file
 // ending in ".flip"). Loads the replacement when needed and applies it in the first frame that finds it
 // loaded; with its wait flag set the sequence holds until then.
-class ReplaceImageAction : public Action
+class ReplaceImageAction : public ActionKind<ReplaceImageAction, MakeTypeID("ATRI")>
 {
 public:
-    ReplaceImageAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<ReplaceImageAction>(pool); }
+    static const SettingTable<ReplaceImageAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -27,10 +25,6 @@ public:
     bool Blocking() override { return mWait != 0; }
     bool Complete() override { return mLoadPending == 0; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     // 1 for a flipbook extension ("flip" in any case), else 0.
@@ -49,6 +43,9 @@ public:
     void SetPreload(bool preload) { mPreload = preload ? 1 : 0; }
 
 private:
+    // The path read from a record, and its asset loaded at once (preload) or only registered.
+    void ReadPath(const std::string& path, bool preload);
+
     Handle<GameObjectReference> mTarget;
     Handle<ImageAsset> mImage;
     Handle<FlipbookAsset> mFlipbook;

@@ -36,31 +36,12 @@ constexpr uint64_t kOlderRecordSize = 96;
 const char* const kModes[] = {"Set position, rotation, or scale", "Save position, rotation, or scale to variables"};
 const char* const kConsider[] = {"Scale", "Dimensions"};
 
-const FieldInfo kFields[] = {
-    MakeField(kMODE, "Mode", FieldType::StringList, kModes, 2),
-    MakeField(kTARG, "Target object", FieldType::ObjectReference),
-    MakeField(kSTPS, "Position", FieldType::Boolean),
-    MakeField(kPOSX, "Position X", FieldType::Float, nullptr, 0, kSTPS, kShownWhenOn, 1),
-    MakeField(kPOSY, "Position Y", FieldType::Float, nullptr, 0, kSTPS, kShownWhenOn, 1),
-    MakeField(kSTRT, "Rotation", FieldType::Boolean),
-    MakeField(kROTA, "Rotation", FieldType::Float, nullptr, 0, kSTRT, kShownWhenOn, 1),
-    MakeField(kSTSC, "Scale", FieldType::Boolean),
-    MakeField(kSMOD, "Consider", FieldType::StringList, kConsider, 2, kSTSC, kShownWhenOn, 1),
-    MakeField(kSCLX, "Scale X", FieldType::Float, nullptr, 0, kSMOD, kShownWhenOff, 1),
-    MakeField(kSCLY, "Scale Y", FieldType::Float, nullptr, 0, kSMOD, kShownWhenOff, 1),
-    MakeField(kWIDT, "Width", FieldType::Float, nullptr, 0, kSMOD, kShownWhenOn, 1),
-    MakeField(kHIGT, "Height", FieldType::Float, nullptr, 0, kSMOD, kShownWhenOn, 1),
-    MakeField(kLOCL, "Relative to parent object", FieldType::Boolean),
-};
-const StructDescription sDescription = {kType, "Position, Rotation, Scale",
-                                        "Gets or sets the object's position, rotation, and scale",
-                                        static_cast<int32_t>(std::size(kFields)), kFields};
-const ActionDescription sInfo = {1, &sDescription, 3};
-
-const FieldInfo* FieldOf(int32_t id)
+// Entries of the older form (no target child) hold the settings in a record of that size: the target at
+// 0, the three switches at 8, then five value references from 16. The other settings read as their
+// defaults, except the relative flag, which such a record leaves as it is.
+template <auto Member, int64_t Offset> constexpr SettingRow<SetObjectTransformAction> WithOlderRecord(int32_t tag)
 {
-    const int index = GetFieldIndex(sDescription, id);
-    return index >= 0 ? &kFields[index] : nullptr;
+    return OlderRecordSetting<Member, kTARG, kOlderRecordSize, Offset>(tag);
 }
 
 // Divides a component only when both it and its divisor are nonzero: a zero parent scale leaves the
@@ -82,12 +63,70 @@ Vector2 BoundsSize(const GameObject& object, bool relative)
 }
 } // namespace
 
-SetObjectTransformAction::SetObjectTransformAction() : Action(kType, sInfo) {}
+const SettingTable<SetObjectTransformAction>& SetObjectTransformAction::Settings()
+{
+    using Self = SetObjectTransformAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        WithOlderRecord<&Self::mMode, kOlderRecordDefault>(kMODE).Choices("Mode", kModes).WrittenAt(13),
+        WithOlderRecord<&Self::mTarget, 0>(kTARG).Shown("Target object", FieldType::ObjectReference),
+        WithOlderRecord<&Self::mPosition, 8>(kSTPS)
+            .Shown("Position", FieldType::Boolean)
+            .Flags(kSettingLowBit)
+            .WrittenAt(1),
+        WithOlderRecord<&Self::mPositionX, 16>(kPOSX)
+            .Shown("Position X", FieldType::Float)
+            .When(kSTPS, kShownWhenOn)
+            .WrittenAt(6),
+        WithOlderRecord<&Self::mPositionY, 32>(kPOSY)
+            .Shown("Position Y", FieldType::Float)
+            .When(kSTPS, kShownWhenOn)
+            .WrittenAt(7),
+        WithOlderRecord<&Self::mRotation, 9>(kSTRT)
+            .Shown("Rotation", FieldType::Boolean)
+            .Flags(kSettingLowBit)
+            .WrittenAt(2),
+        WithOlderRecord<&Self::mRotationValue, 48>(kROTA)
+            .Shown("Rotation", FieldType::Float)
+            .When(kSTRT, kShownWhenOn)
+            .WrittenAt(8),
+        WithOlderRecord<&Self::mScale, 10>(kSTSC).Shown("Scale", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(3),
+        WithOlderRecord<&Self::mConsider, kOlderRecordDefault>(kSMOD)
+            .Choices("Consider", kConsider)
+            .When(kSTSC, kShownWhenOn)
+            .WrittenAt(4),
+        WithOlderRecord<&Self::mScaleX, 64>(kSCLX)
+            .Shown("Scale X", FieldType::Float)
+            .When(kSMOD, kShownWhenOff)
+            .WrittenAt(9),
+        WithOlderRecord<&Self::mScaleY, 80>(kSCLY)
+            .Shown("Scale Y", FieldType::Float)
+            .When(kSMOD, kShownWhenOff)
+            .WrittenAt(10),
+        WithOlderRecord<&Self::mWidth, kOlderRecordDefault>(kWIDT)
+            .Shown("Width", FieldType::Float)
+            .When(kSMOD, kShownWhenOn)
+            .WrittenAt(11),
+        WithOlderRecord<&Self::mHeight, kOlderRecordDefault>(kHIGT)
+            .Shown("Height", FieldType::Float)
+            .When(kSMOD, kShownWhenOn)
+            .WrittenAt(12),
+        WithOlderRecord<&Self::mRelative, kOlderRecordKeeps>(kLOCL)
+            .Shown("Relative to parent object", FieldType::Boolean)
+            .Flags(kSettingLowBit)
+            .WrittenAt(5),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(ActionFacts(kType, "Position, Rotation, Scale",
+                                           "Gets or sets the object's position, rotation, and scale", 1, 3)),
+        rows);
+    return table;
+}
 
 void SetObjectTransformAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void SetObjectTransformAction::Run()
@@ -181,131 +220,6 @@ void SetObjectTransformAction::Run()
             body->SyncToGameObject(object);
         }
     }
-}
-
-FieldInstance* SetObjectTransformAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    const int pool = GetPool();
-    FindField(fields, sDescription, kMODE)->value.integer = mMode;
-    ShowReference(FindField(fields, sDescription, kTARG), mTarget, pool);
-    FindField(fields, sDescription, kSTPS)->value.boolean = mPosition;
-    FindField(fields, sDescription, kSTRT)->value.boolean = mRotation;
-    FindField(fields, sDescription, kSTSC)->value.boolean = mScale;
-    FindField(fields, sDescription, kSMOD)->value.integer = mConsider;
-    FindField(fields, sDescription, kLOCL)->value.boolean = mRelative;
-    const std::pair<int32_t, const ValueReference*> values[] = {
-        {kPOSX, &mPositionX}, {kPOSY, &mPositionY}, {kROTA, &mRotationValue}, {kSCLX, &mScaleX},
-        {kSCLY, &mScaleY},    {kWIDT, &mWidth},     {kHIGT, &mHeight}};
-    for (const auto& [id, value] : values)
-    {
-        value->InitFieldInstance(FindField(fields, sDescription, id), FieldOf(id));
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void SetObjectTransformAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    const int pool = GetPool();
-    mMode = FindField(fields, sDescription, kMODE)->value.integer;
-    TakeReference(FindField(fields, sDescription, kTARG), mTarget);
-    mPosition = FindField(fields, sDescription, kSTPS)->value.boolean;
-    mRotation = FindField(fields, sDescription, kSTRT)->value.boolean;
-    mScale = FindField(fields, sDescription, kSTSC)->value.boolean;
-    mConsider = FindField(fields, sDescription, kSMOD)->value.integer;
-    mRelative = FindField(fields, sDescription, kLOCL)->value.boolean;
-    const std::pair<int32_t, ValueReference*> values[] = {
-        {kPOSX, &mPositionX}, {kPOSY, &mPositionY}, {kROTA, &mRotationValue}, {kSCLX, &mScaleX},
-        {kSCLY, &mScaleY},    {kWIDT, &mWidth},     {kHIGT, &mHeight}};
-    for (const auto& [id, value] : values)
-    {
-        value->UpdateByFieldInstance(FindField(fields, sDescription, id), FieldOf(id), pool);
-    }
-}
-
-void SetObjectTransformAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
-    archive->AddValue(kSTPS, entry, uint8_t(mPosition ? 1 : 0));
-    archive->AddValue(kSTRT, entry, uint8_t(mRotation ? 1 : 0));
-    archive->AddValue(kSTSC, entry, uint8_t(mScale ? 1 : 0));
-    archive->AddValue(kSMOD, entry, mConsider);
-    archive->AddValue(kLOCL, entry, uint8_t(mRelative ? 1 : 0));
-    AddChildValueReference(*archive.Get(), entry, kPOSX, mPositionX);
-    AddChildValueReference(*archive.Get(), entry, kPOSY, mPositionY);
-    AddChildValueReference(*archive.Get(), entry, kROTA, mRotationValue);
-    AddChildValueReference(*archive.Get(), entry, kSCLX, mScaleX);
-    AddChildValueReference(*archive.Get(), entry, kSCLY, mScaleY);
-    AddChildValueReference(*archive.Get(), entry, kWIDT, mWidth);
-    AddChildValueReference(*archive.Get(), entry, kHIGT, mHeight);
-    archive->AddValue(kMODE, entry, mMode);
-}
-
-void SetObjectTransformAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    if (archive->FindChildIDByType(kTARG, entry) < 0)
-    {
-        // The older fixed record; a short one is not read at all rather than read past its end.
-        if (archive->GetLength(entry) < kOlderRecordSize)
-        {
-            return;
-        }
-        uint64_t target = 0;
-        uint8_t switches[3] = {0, 0, 0};
-        ValueReference::Info info[5];
-        archive->ReadValue(entry, target, 0);
-        archive->ReadValue(entry, switches, 8);
-        for (int i = 0; i < 5; ++i)
-        {
-            archive->ReadValue(entry, info[i], 16 + 16 * static_cast<uint64_t>(i));
-        }
-        mTarget->SetValue(target);
-        mPosition = (switches[0] & 1) != 0;
-        mRotation = (switches[1] & 1) != 0;
-        mScale = (switches[2] & 1) != 0;
-        mPositionX.DeserializeFromInfo(info[0], pool);
-        mPositionY.DeserializeFromInfo(info[1], pool);
-        mRotationValue.DeserializeFromInfo(info[2], pool);
-        mScaleX.DeserializeFromInfo(info[3], pool);
-        mScaleY.DeserializeFromInfo(info[4], pool);
-        mConsider = ScaleFactors;
-        mWidth = ValueReference(0.0);
-        mHeight = ValueReference(0.0);
-        mMode = Set;
-        return;
-    }
-    ReadChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
-    mPosition = (ReadChildBit(*archive.Get(), entry, kSTPS, false) != 0);
-    mRotation = (ReadChildBit(*archive.Get(), entry, kSTRT, false) != 0);
-    mScale = (ReadChildBit(*archive.Get(), entry, kSTSC, false) != 0);
-    mConsider = ReadChildInt32(*archive.Get(), entry, kSMOD, 0);
-    mRelative = (ReadChildBit(*archive.Get(), entry, kLOCL, false) != 0);
-    ReadChildValueReference(*archive.Get(), entry, kPOSX, mPositionX, pool);
-    ReadChildValueReference(*archive.Get(), entry, kPOSY, mPositionY, pool);
-    ReadChildValueReference(*archive.Get(), entry, kROTA, mRotationValue, pool);
-    ReadChildValueReference(*archive.Get(), entry, kSCLX, mScaleX, pool);
-    ReadChildValueReference(*archive.Get(), entry, kSCLY, mScaleY, pool);
-    ReadChildValueReference(*archive.Get(), entry, kWIDT, mWidth, pool);
-    ReadChildValueReference(*archive.Get(), entry, kHIGT, mHeight, pool);
-    mMode = ReadChildInt32(*archive.Get(), entry, kMODE, 0);
 }
 
 Handle<StringObject> SetObjectTransformAction::GetSummary()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -10,12 +9,10 @@ namespace Tvr
 {
 // Moves, turns and sizes an object, or saves its position, rotation and scale (or bounds size) into the
 // same fields, in world terms or relative to the parent. Completes in the frame it runs.
-class SetObjectTransformAction : public Action
+class SetObjectTransformAction : public ActionKind<SetObjectTransformAction, MakeTypeID("ATOT")>
 {
 public:
-    SetObjectTransformAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetObjectTransformAction>(pool); }
+    static const SettingTable<SetObjectTransformAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -23,10 +20,6 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     enum Mode : int32_t

@@ -32,26 +32,72 @@ struct Record
     uint8_t padding[7] = {};
 };
 static_assert(sizeof(Record) == 16);
-
-// Not const: Describe points the key suggestions at the current text database's keys.
-FieldInfo sFields[] = {
-    MakeField(kFieldWait, "", FieldType::Boolean),
-    MakeField(kFieldTarget, "Target text box", FieldType::ObjectReference),
-    MakeField(kFieldKey, "Text key", FieldType::AutocompleteString),
-    MakeField(kFieldText, "Text", FieldType::MultilineString),
-};
-const StructDescription sDescription = {kType, "Set Text", "Displays text in a text box.", 4, sFields};
-const ActionDescription sInfo = {2, &sDescription, 3};
+// A record too short for its two fields is damaged and read as nothing, the key included.
+constexpr uint64_t kRecordFields = 9;
 } // namespace
 
-SetTextAction::SetTextAction() : Action(kType, sInfo) {}
+const SettingTable<SetTextAction>& SetTextAction::Settings()
+{
+    using Self = SetTextAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        // The entry's own record holds the target and the wait flag (as stored, shown set only when 1).
+        CustomSetting<Self>(kSettingPayload)
+            .Writes(
+                [](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
+                {
+                    Record record;
+                    record.target = kind.mTarget.Valid() ? kind.mTarget->GetValue() : 0;
+                    record.wait = kind.mWait;
+                    return io.archive->AddValue(tag, parent, record);
+                })
+            .Reads(
+                [](Self& kind, const Row&, const SettingIO& io, int index)
+                {
+                    uint64_t target = 0;
+                    if (io.archive->GetLength(index) < kRecordFields || !io.archive->ReadValue(index, target))
+                    {
+                        return;
+                    }
+                    io.archive->ReadValue(index, kind.mWait, 8);
+                    if (kind.mTarget.Valid())
+                    {
+                        kind.mTarget->SetValue(target);
+                    }
+                }),
+        Setting<&Self::mWait>(0)
+            .ShownAs(kFieldWait, "", FieldType::Boolean)
+            .Shows([](const Self& kind, const Row&, FieldInstance& field, int)
+                   { field.value.boolean = kind.mWait == 1; }),
+        Setting<&Self::mTarget>(0).ShownAs(kFieldTarget, "Target text box", FieldType::ObjectReference),
+        // Describe offers the current text database's keys; the text field after it edits the key's text.
+        NonEmptyTextSetting<&Self::mKey>(kTagKey)
+            .ShownAs(kFieldKey, "Text key", FieldType::AutocompleteString)
+            .Reads(
+                [](Self& kind, const Row& self, const SettingIO& io, int index)
+                {
+                    if (io.archive->GetLength(io.entry) >= kRecordFields)
+                    {
+                        Setting<&Self::mKey>(self.tag).read(kind, self, io, index);
+                    }
+                })
+            .Applies([](Self& kind, const Row&, const FieldInstance& field, int pool)
+                     { ApplyTextKey(kind.mKey, field.value.text, (&field)[1].value.text, false, pool); }),
+        CustomSetting<Self>(0)
+            .ShownAs(kFieldText, "Text", FieldType::MultilineString)
+            .Shows([](const Self& kind, const Row&, FieldInstance& field, int pool)
+                   { field.value.text = StoredTextOf(kind.mKey, pool); }),
+    };
+    static const SettingTable<Self> table(
+        WithPayloadEntry(WithoutResetBeforeRead(ActionFacts(kType, "Set Text", "Displays text in a text box.", 2, 3))),
+        rows);
+    return table;
+}
 
 void SetTextAction::Init()
 {
-    mKey.clear();
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mWait = 0;
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void SetTextAction::Run()
@@ -74,114 +120,11 @@ bool SetTextAction::Complete()
     return text == nullptr || text->AllTextShown();
 }
 
-FieldInstance* SetTextAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    if (FieldInstance* wait = FindField(fields, sDescription, kFieldWait))
-    {
-        wait->value.boolean = mWait == 1;
-    }
-    if (FieldInstance* target = FindField(fields, sDescription, kFieldTarget))
-    {
-        target->value.objectID = GetObjectIDFromReference(mTarget, GetPool());
-    }
-    if (FieldInstance* key = FindField(fields, sDescription, kFieldKey))
-    {
-        key->value.text = mKey.c_str();
-    }
-    if (FieldInstance* text = FindField(fields, sDescription, kFieldText))
-    {
-        const Handle<TextDatabase> database = FindCurrentTextDatabase(GetPool());
-        const char* stored = database.Valid() ? database->GetText(mKey.c_str()) : nullptr;
-        text->value.text = stored != nullptr ? stored : "";
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void SetTextAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    if (const FieldInstance* wait = FindField(fields, sDescription, kFieldWait))
-    {
-        mWait = wait->value.boolean ? 1 : 0;
-    }
-    if (const FieldInstance* target = FindField(fields, sDescription, kFieldTarget))
-    {
-        SetGameObjectReferenceFromObjectID(mTarget, target->value.objectID);
-    }
-    const FieldInstance* keyField = FindField(fields, sDescription, kFieldKey);
-    const FieldInstance* textField = FindField(fields, sDescription, kFieldText);
-    const std::string key = keyField != nullptr && keyField->value.text != nullptr ? keyField->value.text : "";
-    const char* text = textField != nullptr ? textField->value.text : nullptr;
-    // Editing the text of the key shown writes it into the database; editing the key only picks another.
-    if (!key.empty() && text != nullptr && text[0] != '\0' && key == mKey)
-    {
-        const Handle<TextDatabase> database = FindCurrentTextDatabase(GetPool());
-        if (database.Valid())
-        {
-            database->SetText(key.c_str(), text);
-        }
-    }
-    if (keyField != nullptr)
-    {
-        mKey = key;
-    }
-}
-
 const ActionDescription* SetTextAction::Describe()
 {
-    const Handle<TextDatabase> database = FindCurrentTextDatabase(GetPool());
-    const bool hasKeys = database.Valid() && !database->GetKeyList().empty();
-    sFields[2].choices = hasKeys ? database->GetKeyList().data() : nullptr;
-    sFields[2].choiceCount = hasKeys ? static_cast<int32_t>(database->GetKeyList().size()) : 0;
-    return &sInfo;
-}
-
-void SetTextAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    Record record;
-    record.target = mTarget.Valid() ? mTarget->GetValue() : 0;
-    record.wait = mWait;
-    const int entry = AddActionEntry(archive, kType, parent, record);
-    if (entry >= 0 && !mKey.empty())
-    {
-        archive->Add(kTagKey, entry, mKey.c_str(), mKey.size() + 1, true);
-    }
-}
-
-void SetTextAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0 || entry >= archive->GetEntryCount())
-    {
-        return;
-    }
-    uint64_t target = 0;
-    uint8_t wait = 0;
-    // A record too short for its two fields is damaged and read as nothing.
-    if (!archive->ReadValue(entry, target) || !archive->ReadValue(entry, wait, 8))
-    {
-        return;
-    }
-    if (!mTarget.Valid())
-    {
-        mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    }
-    mTarget->SetValue(target);
-    mWait = wait;
-    std::string key;
-    const int child = archive->FindChildIDByType(kTagKey, entry);
-    if (child >= 0)
-    {
-        archive->ReadString(child, key);
-    }
-    mKey = key;
+    static ActionDescriptionCopy<SetTextAction> description;
+    OfferTextKeys(*description.Field(kFieldKey), GetPool());
+    return description.Info();
 }
 
 Handle<StringObject> SetTextAction::GetSummary()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 #include <string>
@@ -10,12 +9,10 @@ namespace Tvr
 {
 // Shows the text stored under a key of the current text database in a text box; with its wait flag the
 // sequence waits until the box has typed all of it out.
-class SetTextAction : public Action
+class SetTextAction : public ActionKind<SetTextAction, MakeTypeID("ATST")>
 {
 public:
-    SetTextAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<SetTextAction>(pool); }
+    static const SettingTable<SetTextAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -23,12 +20,7 @@ public:
     bool Blocking() override { return mWait == 1; }
     bool Complete() override;
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
     const ActionDescription* Describe() override;
-    // A 16-byte record (target, wait flag, padding) and the key as an 'STTI' child when it is not empty.
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const std::string& GetKey() const { return mKey; }

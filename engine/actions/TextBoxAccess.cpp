@@ -2,6 +2,7 @@
 
 #include "engine/app/AppRoot.h"
 #include "engine/core/CoreFwd.h"
+#include "engine/core/Fields.h"
 #include "engine/data/AddressableStrings.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
@@ -62,5 +63,34 @@ void ShowTextKey(const Action& action, TextBoxControl& box, const std::string& k
     const std::string resolved =
         ResolveAddressableString(key.c_str(), FindOwnerObject(action), action.GetPool(), nullptr);
     box.SetTextKey(resolved.c_str());
+}
+
+const char* StoredTextOf(const std::string& key, int pool)
+{
+    const Handle<TextDatabase> database = FindCurrentTextDatabase(pool);
+    const char* stored = database.Valid() ? database->GetText(key.c_str()) : nullptr;
+    return stored != nullptr ? stored : "";
+}
+
+void ApplyTextKey(std::string& key, const char* editedKey, const char* editedText, bool heldKeysOnly, int pool)
+{
+    const std::string edited = editedKey != nullptr ? editedKey : "";
+    const Handle<TextDatabase> database = FindCurrentTextDatabase(pool);
+    if (database.Valid() && !edited.empty() && editedText != nullptr && editedText[0] != '\0' && edited == key)
+    {
+        database->SetText(edited.c_str(), editedText);
+    }
+    if (!heldKeysOnly || (database.Valid() && !edited.empty() && database->Exists(edited.c_str())))
+    {
+        key = edited;
+    }
+}
+
+void OfferTextKeys(FieldInfo& field, int pool)
+{
+    const Handle<TextDatabase> database = FindCurrentTextDatabase(pool);
+    const bool hasKeys = database.Valid() && !database->GetKeyList().empty();
+    field.choices = hasKeys ? database->GetKeyList().data() : nullptr;
+    field.choiceCount = hasKeys ? static_cast<int32_t>(database->GetKeyList().size()) : 0;
 }
 } // namespace Tvr

@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct FieldInfo;
+
 namespace Tvr
 {
 class Action;
@@ -26,4 +28,14 @@ Handle<GameObject> FindOwnerObject(const Action& action);
 // Resolves the key as an addressable string on the owner's behalf ("text:" and "list:" references give
 // the text they name) and shows the text stored under the result in the box.
 void ShowTextKey(const Action& action, TextBoxControl& box, const std::string& key);
+
+/* A text key setting and the text field shown under it */
+// The text the current database stores under the key; "" when there is none.
+const char* StoredTextOf(const std::string& key, int pool);
+// Takes an edited key and the text shown under it. Editing the text of the key already held writes it into
+// the current database; editing the key picks another (with heldKeysOnly, only a key the current database
+// holds, otherwise the stored key stays).
+void ApplyTextKey(std::string& key, const char* editedKey, const char* editedText, bool heldKeysOnly, int pool);
+// Points the field's suggestions at the current database's keys (none without keys).
+void OfferTextKeys(FieldInfo& field, int pool);
 } // namespace Tvr

@@ -10,7 +10,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 
-#include <utility>
 #include <vector>
 
 namespace Tvr
@@ -30,33 +29,6 @@ constexpr int32_t kOPVL = MakeTypeID("OPVL");
 
 const char* const kModes[] = {"Set tint or opacity", "Save tint or opacity to variables"};
 
-const FieldInfo kFields[] = {
-    MakeField(kMODE, "Mode", FieldType::StringList, kModes, 2),
-    MakeField(kTARG, "Target object", FieldType::ObjectReference),
-    MakeField(kTINT, "Tint", FieldType::Boolean),
-    MakeField(kTRED, "Red", FieldType::Float, nullptr, 0, kTINT, kShownWhenOn, 1),
-    MakeField(kTGRE, "Green", FieldType::Float, nullptr, 0, kTINT, kShownWhenOn, 1),
-    MakeField(kTBLU, "Blue", FieldType::Float, nullptr, 0, kTINT, kShownWhenOn, 1),
-    MakeField(kTALP, "Alpha", FieldType::Float, nullptr, 0, kTINT, kShownWhenOn, 1),
-    MakeField(MakeTypeID("INFO"), "RGB values from 0 (black) to 1.0 (white)", FieldType::Label, nullptr, 0, kTINT,
-              kShownWhenOn, 1),
-    MakeField(kOPCY, "Opacity", FieldType::Boolean),
-    MakeField(kOPVL, "Opacity", FieldType::Float, nullptr, 0, kOPCY, kShownWhenOn, 1),
-    MakeField(MakeTypeID("INF2"), "If multiple components with tint or opacity exist on the target, the first is saved",
-              FieldType::Label, nullptr, 0, kMODE, kShownWhenOn, 1),
-    MakeField(MakeTypeID("INF3"), "Sets tint and opacity values on all relevant components in the target.",
-              FieldType::Label, nullptr, 0, kMODE, kShownWhenOff, 1),
-};
-const StructDescription sDescription = {kType, "Tint and Opacity", "Gets or sets the object's tint or opacity",
-                                        static_cast<int32_t>(std::size(kFields)), kFields};
-const ActionDescription sInfo = {1, &sDescription, 3};
-
-const FieldInfo* FieldOf(int32_t id)
-{
-    const int index = GetFieldIndex(sDescription, id);
-    return index >= 0 ? &kFields[index] : nullptr;
-}
-
 // The drawing component whose colour is saved: the first image, else the first text box, else the first
 // path, whatever order the object holds them in.
 const TintTarget* FirstTintSource(const GameObject& object)
@@ -73,12 +45,41 @@ const TintTarget* FirstTintSource(const GameObject& object)
 }
 } // namespace
 
-TintAndOpacityAction::TintAndOpacityAction() : Action(kType, sInfo) {}
+const SettingTable<TintAndOpacityAction>& TintAndOpacityAction::Settings()
+{
+    using Self = TintAndOpacityAction;
+    using Row = SettingRow<Self>;
+    static const Row rows[] = {
+        Setting<&Self::mMode>(kMODE).Choices("Mode", kModes).WrittenAt(5),
+        Setting<&Self::mTarget>(kTARG).Shown("Target object", FieldType::ObjectReference),
+        LowBitFlagSetting<&Self::mTint>(kTINT).Shown("Tint", FieldType::Boolean).WrittenAt(1),
+        Setting<&Self::mRed>(kTRED).Shown("Red", FieldType::Float).When(kTINT, kShownWhenOn).WrittenAt(3),
+        Setting<&Self::mGreen>(kTGRE).Shown("Green", FieldType::Float).When(kTINT, kShownWhenOn).WrittenAt(3),
+        Setting<&Self::mBlue>(kTBLU).Shown("Blue", FieldType::Float).When(kTINT, kShownWhenOn).WrittenAt(3),
+        Setting<&Self::mAlpha>(kTALP).Shown("Alpha", FieldType::Float).When(kTINT, kShownWhenOn).WrittenAt(3),
+        Decoration<Self>(MakeTypeID("INFO"), "RGB values from 0 (black) to 1.0 (white)", FieldType::Label)
+            .When(kTINT, kShownWhenOn),
+        LowBitFlagSetting<&Self::mOpacity>(kOPCY).Shown("Opacity", FieldType::Boolean).WrittenAt(2),
+        Setting<&Self::mOpacityValue>(kOPVL).Shown("Opacity", FieldType::Float).When(kOPCY, kShownWhenOn).WrittenAt(4),
+        Decoration<Self>(MakeTypeID("INF2"),
+                         "If multiple components with tint or opacity exist on the target, the first is saved",
+                         FieldType::Label)
+            .When(kMODE, kShownWhenOn),
+        Decoration<Self>(MakeTypeID("INF3"), "Sets tint and opacity values on all relevant components in the target.",
+                         FieldType::Label)
+            .When(kMODE, kShownWhenOff),
+    };
+    static const SettingTable<Self> table(
+        WithoutResetBeforeRead(
+            ActionFacts(kType, "Tint and Opacity", "Gets or sets the object's tint or opacity", 1, 3)),
+        rows);
+    return table;
+}
 
 void TintAndOpacityAction::Init()
 {
     mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    MakeFields(sDescription);
+    ActionKind::Init();
 }
 
 void TintAndOpacityAction::Run()
@@ -125,80 +126,6 @@ void TintAndOpacityAction::Run()
             target->SetOpacity(opacity);
         }
     }
-}
-
-FieldInstance* TintAndOpacityAction::GetInfo(bool duplicate)
-{
-    FieldInstance* fields = FieldsForInfo(false);
-    if (fields == nullptr)
-    {
-        return nullptr;
-    }
-    FindField(fields, sDescription, kMODE)->value.integer = mMode;
-    ShowReference(FindField(fields, sDescription, kTARG), mTarget, GetPool());
-    FindField(fields, sDescription, kTINT)->value.boolean = mTint;
-    FindField(fields, sDescription, kOPCY)->value.boolean = mOpacity;
-    const std::pair<int32_t, const ValueReference*> values[] = {
-        {kTRED, &mRed}, {kTGRE, &mGreen}, {kTBLU, &mBlue}, {kTALP, &mAlpha}, {kOPVL, &mOpacityValue}};
-    for (const auto& [id, value] : values)
-    {
-        value->InitFieldInstance(FindField(fields, sDescription, id), FieldOf(id));
-    }
-    return FieldsForInfo(duplicate);
-}
-
-void TintAndOpacityAction::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(sDescription, fields))
-    {
-        return;
-    }
-    mMode = FindField(fields, sDescription, kMODE)->value.integer;
-    TakeReference(FindField(fields, sDescription, kTARG), mTarget);
-    mTint = FindField(fields, sDescription, kTINT)->value.boolean;
-    mOpacity = FindField(fields, sDescription, kOPCY)->value.boolean;
-    const std::pair<int32_t, ValueReference*> values[] = {
-        {kTRED, &mRed}, {kTGRE, &mGreen}, {kTBLU, &mBlue}, {kTALP, &mAlpha}, {kOPVL, &mOpacityValue}};
-    for (const auto& [id, value] : values)
-    {
-        value->UpdateByFieldInstance(FindField(fields, sDescription, id), FieldOf(id), GetPool());
-    }
-}
-
-void TintAndOpacityAction::Serialize(const Handle<Archive>& archive, int parent, bool) const
-{
-    const int entry = AddActionEntry(archive, kType, parent);
-    if (entry < 0)
-    {
-        return;
-    }
-    AddChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
-    archive->AddValue(kTINT, entry, uint8_t(mTint ? 1 : 0));
-    archive->AddValue(kOPCY, entry, uint8_t(mOpacity ? 1 : 0));
-    AddChildValueReference(*archive.Get(), entry, kTRED, mRed);
-    AddChildValueReference(*archive.Get(), entry, kTGRE, mGreen);
-    AddChildValueReference(*archive.Get(), entry, kTBLU, mBlue);
-    AddChildValueReference(*archive.Get(), entry, kTALP, mAlpha);
-    AddChildValueReference(*archive.Get(), entry, kOPVL, mOpacityValue);
-    archive->AddValue(kMODE, entry, mMode);
-}
-
-void TintAndOpacityAction::Deserialize(const Handle<Archive>& archive, int entry)
-{
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
-    const int pool = GetPool();
-    ReadChildObjectReference(*archive.Get(), entry, kTARG, mTarget);
-    mTint = (ReadChildBit(*archive.Get(), entry, kTINT, false) != 0);
-    mOpacity = (ReadChildBit(*archive.Get(), entry, kOPCY, false) != 0);
-    ReadChildValueReference(*archive.Get(), entry, kTRED, mRed, pool);
-    ReadChildValueReference(*archive.Get(), entry, kTGRE, mGreen, pool);
-    ReadChildValueReference(*archive.Get(), entry, kTBLU, mBlue, pool);
-    ReadChildValueReference(*archive.Get(), entry, kTALP, mAlpha, pool);
-    ReadChildValueReference(*archive.Get(), entry, kOPVL, mOpacityValue, pool);
-    mMode = ReadChildInt32(*archive.Get(), entry, kMODE, 0);
 }
 
 Handle<StringObject> TintAndOpacityAction::GetSummary()

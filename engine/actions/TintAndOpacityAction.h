@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
-#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionKind.h"
 
 #include <cstdint>
 
@@ -10,12 +9,10 @@ namespace Tvr
 {
 // Colours or fades every image, text box and path of an object, or saves the colour and opacity of the
 // first of them (images before text boxes before paths) into the same fields. Completes at once.
-class TintAndOpacityAction : public Action
+class TintAndOpacityAction : public ActionKind<TintAndOpacityAction, MakeTypeID("ATNT")>
 {
 public:
-    TintAndOpacityAction();
-
-    static Object* Factory(int pool) { return ObjectTracker::CreateObject<TintAndOpacityAction>(pool); }
+    static const SettingTable<TintAndOpacityAction>& Settings();
 
     void Init() override;
     void Run() override;
@@ -23,10 +20,6 @@ public:
     bool Blocking() override { return false; }
     bool Complete() override { return true; }
 
-    FieldInstance* GetInfo(bool duplicate) override;
-    void UpdateInfo(const FieldInstance* fields) override;
-    void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override;
-    void Deserialize(const Handle<Archive>& archive, int entry) override;
     Handle<StringObject> GetSummary() override;
 
     const Handle<GameObjectReference>& GetTarget() const { return mTarget; }

@@ -15,6 +15,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
+#include "engine/core/ObjectIdentifier.h"
 #include "engine/core/StringObject.h"
 #include "engine/data/ValueReference.h"
 #include "engine/scene/GameObjectReference.h"
@@ -1147,6 +1148,103 @@ void ReadInCurrentForm(Kind& kind, const SettingRow<Kind>& self, const SettingIO
     {
         MakeRow(self.tag, {}).read(kind, self, io, index);
     }
+}
+
+/* [SECTION] Settings an older record form keeps at fixed places of the entry's own payload */
+
+// Offsets of an OlderRecordSetting that the older record does not hold.
+constexpr int64_t kOlderRecordDefault = -1; // the older record reads as the row's default
+constexpr int64_t kOlderRecordKeeps = -2;   // the older record leaves the member as it is
+
+// A setting whose entry is a child in records that hold the Marker child, and a value at Offset of the
+// entry's own payload in records of the older form (no Marker child). Records with the marker read as
+// Setting<Member> does (with Missing..., a missing entry reads as that value, as SettingMissingAs). An
+// older record shorter than MinimumSize changes nothing; otherwise the value is read when it lies wholly
+// inside the payload and kept when not. A flag member counts by its lowest bit; other numbers as stored.
+template <auto Member, int32_t Marker, uint64_t MinimumSize, int64_t Offset, auto... Missing>
+constexpr SettingRow<typename SettingMemberTraits<decltype(Member)>::KindType>
+OlderRecordSetting(int32_t tag, double defaultValue = 0.0)
+{
+    using Traits = SettingMemberTraits<decltype(Member)>;
+    using Kind = typename Traits::KindType;
+    using T = typename Traits::ValueType;
+    using Row = SettingRow<Kind>;
+    static_assert(sizeof...(Missing) <= 1, "one value for a missing entry at most");
+    Row row = Setting<Member>(tag, defaultValue);
+    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
+    {
+        const Archive& archive = *io.archive;
+        if (archive.FindChildIDByType(Marker, io.entry) >= 0)
+        {
+            if constexpr (sizeof...(Missing) == 1)
+            {
+                SettingMissingAs<Member, Missing...>(self.tag).read(kind, self, io, index);
+            }
+            else
+            {
+                Setting<Member>(self.tag).read(kind, self, io, index);
+            }
+            return;
+        }
+        if (archive.GetLength(io.entry) < MinimumSize)
+        {
+            return;
+        }
+        if constexpr (Offset == kOlderRecordKeeps)
+        {
+            return;
+        }
+        else if constexpr (Offset == kOlderRecordDefault)
+        {
+            SettingDetail::AssignDefault(kind.*Member, self.defaultValue);
+        }
+        else if constexpr (std::is_same_v<T, bool>)
+        {
+            uint8_t byte = 0;
+            if (archive.ReadValue(io.entry, byte, static_cast<uint64_t>(Offset)))
+            {
+                kind.*Member = (byte & 1) != 0;
+            }
+        }
+        else if constexpr (std::is_same_v<T, ValueReference>)
+        {
+            ValueReference::Info info;
+            if (archive.ReadValue(io.entry, info, static_cast<uint64_t>(Offset)))
+            {
+                (kind.*Member).DeserializeFromInfo(info, io.pool);
+            }
+        }
+        else if constexpr (std::is_same_v<T, Handle<GameObjectReference>>)
+        {
+            uint64_t stored = 0;
+            if (archive.ReadValue(io.entry, stored, static_cast<uint64_t>(Offset)) && (kind.*Member).Valid())
+            {
+                (kind.*Member)->SetValue(stored);
+            }
+        }
+        else
+        {
+            static_assert(std::is_trivially_copyable_v<T>, "an older record holds plain values");
+            archive.ReadValue(io.entry, kind.*Member, static_cast<uint64_t>(Offset));
+        }
+    };
+    return row;
+}
+
+/* [SECTION] Colour channels */
+
+// A colour channel number, shown in a channel list as the channel's object identifier.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> ChannelSetting(int32_t tag, const char* label)
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    Row row = Setting<Member>(tag).Shown(label, FieldType::ChannelList);
+    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
+    { field.value.objectID = IndirectReferenceToObjectID(static_cast<uint64_t>(kind.*Member)); };
+    row.apply = [](Kind& kind, const Row&, const FieldInstance& field, int)
+    { kind.*Member = static_cast<typename Traits::ValueType>(ObjectIDToIndirectReference(field.value.objectID)); };
+    return row;
 }
 
 } // namespace Tvr

@@ -495,6 +495,29 @@ TEST_F(RaycastTest, Summaries)
     EXPECT_TRUE(read->GetSummary()->Equals(ray->GetSummary()->CString()));
 }
 
+#ifdef TVR_EDITOR_BUILD
+TEST_F(RaycastTest, EditedTagsAreTrimmedAndTheChannelShowsAsItWasPicked)
+{
+    Handle<GameObject> from = Box("Eye", Vector2(0.0f, 0.0f));
+    Handle<RaycastAction> ray(ObjectTracker::CreateObject<RaycastAction>(mPool));
+    ray->GetFrom()->SetValue(Id(from));
+    ray->SetIgnoreTag("glass");
+    FieldInstance* fields = ray->GetInfo(false);
+    ASSERT_NE(fields, nullptr);
+    const StructDescription& description = *ray->Describe()->description;
+    FindField(fields, description, MakeTypeID("COTG"))->value.text = "  Wall ";
+    FindField(fields, description, MakeTypeID("CITG"))->value.text = "";
+    FindField(fields, description, MakeTypeID("CHAN"))->value.objectID = ~int64_t(2);
+    ray->UpdateInfo(fields);
+    EXPECT_TRUE(ray->GetSummary()->Equals("Raycast from Eye to ????, hitting tag Wall and ignoring nothing..."));
+
+    fields = ray->GetInfo(false);
+    EXPECT_STREQ(FindField(fields, description, MakeTypeID("COTG"))->value.text, "Wall");
+    EXPECT_STREQ(FindField(fields, description, MakeTypeID("CITG"))->value.text, "");
+    EXPECT_EQ(FindField(fields, description, MakeTypeID("CHAN"))->value.objectID, ~int64_t(2));
+}
+#endif
+
 class PhysicsActionTest : public SensingActionsTest
 {
 protected:
