@@ -2,9 +2,9 @@
 
 #include "client/host/Client.h"
 #include "engine/assets/ImageAsset.h"
+#include "engine/assets/ImageDecoders.h"
 
 #include <png.h>
-#include <stb/stb_image.h>
 #include <webp/decode.h>
 
 #include <sys/stat.h>
@@ -64,16 +64,11 @@ bool AcceptableSize(int width, int height)
            height <= Tvr::ImageAsset::kMaxDimension && int64_t{width} * height <= Tvr::ImageAsset::kMaxPixelCount;
 }
 
-struct StbiFree
-{
-    void operator()(uint8_t* pixels) const { stbi_image_free(pixels); }
-};
-
-// Decoded pixels, owned either by the decoder's buffer or by a vector (no full-size copy between the
+// Decoded pixels, owned either by the engine decoder's array or by a vector (no full-size copy between the
 // two): 1 channel for grey images without alpha, otherwise 4.
 struct DecodedImage
 {
-    std::unique_ptr<uint8_t, StbiFree> decoder;
+    std::unique_ptr<uint8_t[]> decoder;
     std::vector<uint8_t> owned;
     int width = 0;
     int height = 0;
@@ -161,19 +156,9 @@ bool Decode(const std::vector<uint8_t>& bytes, int maxWidth, int maxHeight, Deco
     {
         return DecodePng(bytes, image);
     }
-    const int size = bytes.size() > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(bytes.size());
-    int width = 0;
-    int height = 0;
-    int fileChannels = 0;
-    if (stbi_info_from_memory(bytes.data(), size, &width, &height, &fileChannels) == 0 ||
-        !AcceptableSize(width, height))
-    {
-        return false;
-    }
-    image.channels = fileChannels == 1 ? 1 : 4;
-    int ignored = 0;
-    image.decoder.reset(
-        stbi_load_from_memory(bytes.data(), size, &image.width, &image.height, &ignored, image.channels));
+    // Everything else through the engine's own decoders, which refuse what the game could not load either.
+    image.channels = 4;
+    image.decoder.reset(Tvr::DecodeImage(bytes.data(), bytes.size(), image.width, image.height));
     return image.decoder != nullptr;
 }
 

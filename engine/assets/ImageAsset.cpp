@@ -53,13 +53,6 @@ size_t ByteCount(int width, int height, int channels)
     return static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels);
 }
 
-// A declared size the decoders may allocate for.
-bool AcceptableSize(int width, int height)
-{
-    return width > 0 && height > 0 && width <= ImageAsset::kMaxDimension && height <= ImageAsset::kMaxDimension &&
-           static_cast<int64_t>(width) * height <= ImageAsset::kMaxPixelCount;
-}
-
 uint8_t* NewArray(size_t size)
 {
     return new (std::nothrow) uint8_t[size];
@@ -191,47 +184,11 @@ bool ImageAsset::DecodeRawData(const uint8_t* data, int size)
         int width = 0;
         int height = 0;
         const size_t count = size > 0 ? static_cast<size_t>(size) : 0u;
-        const ImageFormat format = SniffImageFormat(data, count);
-        if (format == ImageFormat::WebP)
+        // Each decoder checks the declared size before it takes memory for the pixels.
+        uint8_t* pixels = DecodeImage(data, count, width, height);
+        if (pixels != nullptr)
         {
-            if (WebPGetInfo(data, count, &width, &height) != 0 && AcceptableSize(width, height))
-            {
-                const size_t bytes = ByteCount(width, height, 4);
-                uint8_t* pixels = NewArray(bytes);
-                if (pixels != nullptr && WebPDecodeRGBAInto(data, count, pixels, bytes, width * 4) != nullptr)
-                {
-                    image = Image{width, height, 4, pixels, true};
-                }
-                else
-                {
-                    delete[] pixels;
-                }
-            }
-        }
-        else if (format == ImageFormat::Png || format == ImageFormat::Jpeg || format == ImageFormat::Psd)
-        {
-            // Each checks the declared size before it takes memory for the pixels.
-            uint8_t* pixels = format == ImageFormat::Png    ? DecodePng(data, count, width, height)
-                              : format == ImageFormat::Jpeg ? DecodeJpeg(data, count, width, height)
-                                                            : DecodePsd(data, count, width, height);
-            if (pixels != nullptr)
-            {
-                image = Image{width, height, 4, pixels, true};
-            }
-        }
-        else if (format == ImageFormat::Stb)
-        {
-            int fileChannels = 0;
-            // The header's size is checked before stb allocates anything for the pixels.
-            if (stbi_info_from_memory(data, size, &width, &height, &fileChannels) != 0 &&
-                AcceptableSize(width, height) && StbFileCanHoldItsPixels(data, count))
-            {
-                stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &fileChannels, 4);
-                if (pixels != nullptr)
-                {
-                    image = Image{width, height, 4, pixels, false};
-                }
-            }
+            image = Image{width, height, 4, pixels, true};
         }
         if (image.pixels != nullptr)
         {

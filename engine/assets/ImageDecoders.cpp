@@ -11,6 +11,8 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 #include <png.h>
+#include <stb/stb_image.h>
+#include <webp/decode.h>
 
 // Sections: [SNIFF] which decoder reads the bytes; [PNG] libpng; [JPEG] libjpeg-turbo; [PSD] the
 // composite image of a Photoshop file.
@@ -535,6 +537,69 @@ uint8_t* DecodePsd(const uint8_t* data, size_t size, int& width, int& height)
     }
     width = w;
     height = h;
+    return pixels;
+}
+uint8_t* DecodeImage(const uint8_t* data, size_t size, int& width, int& height)
+{
+    width = 0;
+    height = 0;
+    const ImageFormat format = SniffImageFormat(data, size);
+    int w = 0;
+    int h = 0;
+    uint8_t* pixels = nullptr;
+    switch (format)
+    {
+    case ImageFormat::Png:
+        return DecodePng(data, size, width, height);
+    case ImageFormat::Jpeg:
+        return DecodeJpeg(data, size, width, height);
+    case ImageFormat::Psd:
+        return DecodePsd(data, size, width, height);
+    case ImageFormat::WebP:
+        if (WebPGetInfo(data, size, &w, &h) != 0 && AcceptableSize(w, h))
+        {
+            const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+            pixels = new (std::nothrow) uint8_t[bytes];
+            if (pixels != nullptr && WebPDecodeRGBAInto(data, size, pixels, bytes, w * 4) == nullptr)
+            {
+                delete[] pixels;
+                pixels = nullptr;
+            }
+        }
+        break;
+    case ImageFormat::Stb:
+    {
+        // The header's size is checked before stb allocates anything for the pixels.
+        const int count = size > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(size);
+        int fileChannels = 0;
+        if (stbi_info_from_memory(data, count, &w, &h, &fileChannels) != 0 && AcceptableSize(w, h) &&
+            StbFileCanHoldItsPixels(data, size))
+        {
+            stbi_uc* decoded = stbi_load_from_memory(data, count, &w, &h, &fileChannels, 4);
+            if (decoded != nullptr)
+            {
+                // Handed over in a new[] array like every other decoder's: these formats are rare enough
+                // that one copy costs less than a second way to free pixels.
+                const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+                pixels = new (std::nothrow) uint8_t[bytes];
+                if (pixels != nullptr)
+                {
+                    std::memcpy(pixels, decoded, bytes);
+                }
+                stbi_image_free(decoded);
+            }
+        }
+        break;
+    }
+    case ImageFormat::Unknown:
+    case ImageFormat::Refused:
+        break;
+    }
+    if (pixels != nullptr)
+    {
+        width = w;
+        height = h;
+    }
     return pixels;
 }
 } // namespace Tvr

@@ -35,4 +35,8 @@ bool StbFileCanHoldItsPixels(const uint8_t* data, size_t size);
 uint8_t* DecodePng(const uint8_t* data, size_t size, int& width, int& height);
 uint8_t* DecodeJpeg(const uint8_t* data, size_t size, int& width, int& height);
 uint8_t* DecodePsd(const uint8_t* data, size_t size, int& width, int& height);
+
+// Any image file the engine reads (WebP, PNG, JPEG, PSD, GIF, BMP, TGA), each by the decoder its format calls
+// for; given and refused as the decoders above.
+uint8_t* DecodeImage(const uint8_t* data, size_t size, int& width, int& height);
 } // namespace Tvr

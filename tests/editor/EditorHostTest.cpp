@@ -628,8 +628,9 @@ TEST(Thumbnails, DecodeOffTheMainThreadWithFormatsPlaceholdersAndGoneFiles)
     EXPECT_EQ(8, results["broken.png"].width);
 }
 
-// Reductions average every source pixel they cover, for PNG and for WebP (which decodes straight to the
-// reduced size); an undecodable file is a placeholder logged once however often it is asked for.
+// Reductions average every source pixel they cover, for PNG, for WebP (which decodes straight to the
+// reduced size) and for the formats the engine's own decoders read; an undecodable file is a placeholder
+// logged once however often it is asked for.
 TEST(Thumbnails, ReducedPixelsAverageTheirAreaAndBrokenFilesAreLoggedOnce)
 {
     TempFolder root("tvr-editor-pixels");
@@ -649,9 +650,12 @@ TEST(Thumbnails, ReducedPixelsAverageTheirAreaAndBrokenFilesAreLoggedOnce)
     ASSERT_GT(webpSize, 0u);
     WriteWholeFile(root / "halves.webp", std::string(reinterpret_cast<const char*>(webp), webpSize));
     WebPFree(webp);
-    for (const char* name : {"halves.png", "halves.webp"})
+    ASSERT_NE(0, stbi_write_bmp((root / "halves.bmp").c_str(), 1000, 500, 4, halves.data()));
+    ASSERT_NE(0, stbi_write_jpg((root / "halves.jpg").c_str(), 1000, 500, 4, halves.data(), 95));
+    for (const char* name : {"halves.png", "halves.webp", "halves.bmp", "halves.jpg"})
     {
         SCOPED_TRACE(name);
+        const bool lossy = std::string(name).ends_with(".jpg");
         ThumbnailResult result;
         bool undecodable = true;
         ASSERT_TRUE(ThumbnailQueue::LoadThumbnail(root / name, 128, 128, result, undecodable));
@@ -662,9 +666,9 @@ TEST(Thumbnails, ReducedPixelsAverageTheirAreaAndBrokenFilesAreLoggedOnce)
         EXPECT_LE(red(10, 30), 8);
         EXPECT_GE(red(120, 30), 247);
         EXPECT_EQ(255, int(result.pixels[(30 * 128 + 10) * 4 + 3]));
-        // The halves meet where column 64 begins (500 = 64 x 7.8125): no bleed either way.
-        EXPECT_LE(red(63, 30), 8);
-        EXPECT_GE(red(64, 30), 247);
+        // The halves meet where column 64 begins (500 = 64 x 7.8125): no bleed either way (JPEG rings there).
+        EXPECT_LE(red(63, 30), lossy ? 24 : 8);
+        EXPECT_GE(red(64, 30), lossy ? 231 : 247);
     }
 
     static std::vector<std::string> sLines;
