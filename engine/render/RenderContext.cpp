@@ -419,6 +419,12 @@ void RenderContext::SubmitFrame()
         {
             ApplyDrawOrder([](Mesh&) {});
         }
+        // Nothing draws (a headless run): the changes wait for a later submission as one full upload, so
+        // that a run of any length does not keep a record of every change it made.
+        mFullUploadPending = true;
+        mDirtyStart = kEmptyDirtyStart;
+        mDirtyEnd = 0;
+        mChangedRanges.clear();
         return;
     }
     if (!mFullUploadPending)

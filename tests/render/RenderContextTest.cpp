@@ -2,15 +2,15 @@
 #include "TestPicture.h"
 
 #include "engine/app/AppRoot.h"
-#include "tests/support/Instances.h"
-#include "engine/setup/AppRootSetup.h"
-#include "engine/setup/ImageRenderAccess.h"
-#include "engine/setup/RegisterTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderImageAccess.h"
+#include "engine/setup/AppRootSetup.h"
+#include "engine/setup/ImageRenderAccess.h"
+#include "engine/setup/RegisterTypes.h"
+#include "tests/support/Instances.h"
 
 #include <gtest/gtest.h>
 
@@ -274,14 +274,20 @@ TEST_F(RenderContextTest, AnEmptyFrameStillDrawsAfterSendingPendingVertices)
 TEST_F(RenderContextTest, WithoutADrawCallbackChangesWaitForALaterSubmission)
 {
     Build(1, 6, 1.0f);
+    Build(2, 6, 2.0f);
     RenderContext::SetDrawMeshesCallback(nullptr);
-    mContext->SubmitFrame();
+    // However many frames go undrawn, what they changed reaches the first drawn one.
+    for (int i = 0; i < 1000; ++i)
+    {
+        mContext->MarkVertexRangeChanged(0, 6);
+        mContext->SubmitFrame();
+    }
     EXPECT_TRUE(Host().uploads.empty());
     RenderHost::Install();
     mContext->DrawMesh(Record(1, 0, 6));
     mContext->SubmitFrame();
     ASSERT_EQ(Host().uploads.size(), 1u);
-    EXPECT_EQ(Host().uploads[0].vertices.size(), 6u);
+    EXPECT_EQ(Host().uploads[0].vertices.size(), 12u);
     EXPECT_TRUE(Host().frames.back()[0].verticesChanged);
 }
 
@@ -539,7 +545,8 @@ TEST_F(RenderContextTest, EngineImageAssetsAreTheBuiltInImagesAndBecomeTextures)
     InstallImageRenderAccess();
     Handle<RenderContext> context = SecondContext();
     Handle<AssetDatabase> database = mSecondRoot->GetAssetDatabase();
-    const std::tuple<const char*, int, unsigned char> builtIns[] = {{"White", 8, 255}, {"Error", 8, 255}, {"SoftDot", 32, 255}};
+    const std::tuple<const char*, int, unsigned char> builtIns[] = {
+        {"White", 8, 255}, {"Error", 8, 255}, {"SoftDot", 32, 255}};
     for (const auto& [name, size, red] : builtIns)
     {
         SCOPED_TRACE(name);
