@@ -765,7 +765,9 @@ TEST(EditorProject, OpensWithANewSceneAndTheWatchKeepsTheOpenScene)
         ASSERT_TRUE(open.Valid());
         WriteWholeFile(project + "/Title.sne", ReadWholeFile(project + "/Title.sne"));
         client.PollProjectFolderChanges();
-        EXPECT_TRUE(open.Equal(scenes->GetCurrentSceneAsset()->GetScene())) << "the open scene was reloaded from disk";
+        // The editor's scene in memory, with its edits, lives on: the same object, still alive.
+        const Handle<Scene> after = scenes->GetCurrentSceneAsset()->GetScene();
+        EXPECT_TRUE(after.Valid() && after.Equal(open)) << "the open scene was reloaded from disk";
         bool logged = false;
         for (const std::string& line : sLines)
         {
