@@ -16,7 +16,6 @@ public:
     void Init() override;
     void Run() override;
     void Update() override;
-    bool Blocking() override { return true; }
     bool Complete() override { return mBreakFrame == 0; }
 
     Handle<StringObject> GetSummary() override;

@@ -17,7 +17,9 @@ namespace Tvr
 // its table declares (defaults, field array, both archive forms). A kind derives as
 // `class NetworkAction : public ActionKind<NetworkAction, MakeTypeID("NETA")>`, declares
 // `static const SettingTable<NetworkAction>& Settings();` and writes only its behaviour. A kind that does
-// more on Init calls ActionKind::Init first.
+// more on Init calls ActionKind::Init first. A kind declares only the behaviour it has: by default it does
+// nothing on Run or Update, is complete at once, and holds its sequence as its facts' blocking mode says
+// (always or never; a kind whose wait is a setting of its own answers Blocking itself).
 template <class Kind, int Type> class ActionKind : public Action
 {
 public:
@@ -25,6 +27,11 @@ public:
 
     // Creates the kind in the pool, tracked and initialised, for the type map.
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<Kind>(pool); }
+
+    void Run() override {}
+    void Update() override {}
+    bool Blocking() override { return Kind::Settings().Facts().blockingMode == 0; }
+    bool Complete() override { return true; }
 
     void Init() override
     {
