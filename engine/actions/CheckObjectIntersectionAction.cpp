@@ -1,6 +1,7 @@
 #include "engine/actions/CheckObjectIntersectionAction.h"
 
 #include "engine/actions/ObjectActionSupport.h"
+#include "engine/components/ComponentArchive.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/ObjectIdentifier.h"
@@ -165,7 +166,7 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
                         uint64_t reference = 0;
                         archive.ReadValue(element, reference);
                         ObjectTest& test = kind.AddTest(reference);
-                        ReadSequenceChild(io.archive, element, 0, test.sequence);
+                        ReadSequenceAt(io.archive, element, 0, test.sequence);
                     }
                 })
             .Shows(
@@ -250,8 +251,8 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
                     {
                         kind.SetTag("");
                     }
-                    ReadSequenceChild(io.archive, index, 0, kind.mHit);
-                    ReadSequenceChild(io.archive, index, 1, kind.mMiss);
+                    ReadSequenceAt(io.archive, index, 0, kind.mHit);
+                    ReadSequenceAt(io.archive, index, 1, kind.mMiss);
                     kind.mChannel = 0;
                     kind.mRespectLayerOrder = 0;
                     kind.mCompareTo = SpecificObject;
