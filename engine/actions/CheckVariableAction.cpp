@@ -25,16 +25,10 @@ constexpr int32_t kCELS = MakeTypeID("CELS");
 constexpr int32_t kELSE = MakeTypeID("ELSE");
 constexpr int32_t kATSQ = MakeTypeID("ATSQ");
 
-const char* const kMethods[] = {
-    "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
-
-// The stored record: two value references, the method and the wait flag.
+// The stored record: the comparison and the wait flag.
 struct Record
 {
-    ValueReference::Info variable;
-    uint32_t method = 0;
-    uint32_t reserved = 0;
-    ValueReference::Info value;
+    ComparisonRecord comparison;
     uint8_t wait = 0;
     uint8_t padding[7] = {};
 };
@@ -65,9 +59,7 @@ const SettingTable<CheckVariableAction>& CheckVariableAction::Settings()
                 [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
                 {
                     Record record;
-                    record.variable = kind.mVariable.SerializeToInfo();
-                    record.method = kind.mMethod;
-                    record.value = kind.mValue.SerializeToInfo();
+                    record.comparison = MakeComparisonRecord(kind.mVariable, kind.mMethod, kind.mValue);
                     record.wait = kind.mWait;
                     return io.archive->AddValue(tag, parent, record);
                 })
@@ -77,9 +69,7 @@ const SettingTable<CheckVariableAction>& CheckVariableAction::Settings()
                     Record record;
                     if (io.archive->ReadValue(index, record))
                     {
-                        kind.mVariable.DeserializeFromInfo(record.variable, io.pool);
-                        kind.mMethod = record.method;
-                        kind.mValue.DeserializeFromInfo(record.value, io.pool);
+                        ReadComparisonRecord(record.comparison, kind.mVariable, kind.mMethod, kind.mValue, io.pool);
                         kind.mWait = record.wait;
                     }
                 }),
@@ -90,7 +80,9 @@ const SettingTable<CheckVariableAction>& CheckVariableAction::Settings()
             .Applies([](Kind&, const Row&, const FieldInstance&, int) {}),
         ResultVariableSetting<&Kind::mVariable>(0).ShownAs(kCVTV, "Variable", FieldType::Float),
         Setting<&Kind::mValue>(0).ShownAs(kCVVL, "Value", FieldType::Float),
-        Setting<&Kind::mMethod>(0).ShownAs(kCVEQ, "Method", FieldType::StringList).ChoicesOf(kMethods, 6),
+        Setting<&Kind::mMethod>(0)
+            .ShownAs(kCVEQ, "Method", FieldType::StringList)
+            .ChoicesOf(kComparisonNames, kComparisonCount),
         SequenceField<&Kind::mMatch>(kCLAT, "Action to run on match"),
         SequenceField<&Kind::mNoMatch>(kCELS, "Action to run if no match"),
         // The match sequence is the entry's own child, the other one sits under an ELSE marker; a record

@@ -44,11 +44,29 @@ bool CompareNumbers(double a, double b, uint32_t method)
     }
 }
 
+const char* const kComparisonNames[kComparisonCount] = {
+    "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
+
 const char* ComparisonName(uint32_t method)
 {
-    static const char* const kNames[] = {
-        "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
-    return method < 6 ? kNames[method] : nullptr;
+    return method < kComparisonCount ? kComparisonNames[method] : nullptr;
+}
+
+ComparisonRecord MakeComparisonRecord(const ValueReference& variable, uint32_t method, const ValueReference& value)
+{
+    ComparisonRecord record;
+    record.variable = variable.SerializeToInfo();
+    record.method = method;
+    record.value = value.SerializeToInfo();
+    return record;
+}
+
+void ReadComparisonRecord(const ComparisonRecord& record, ValueReference& variable, uint32_t& method,
+                          ValueReference& value, int pool)
+{
+    variable.DeserializeFromInfo(record.variable, pool);
+    method = record.method;
+    value.DeserializeFromInfo(record.value, pool);
 }
 
 Handle<Scene> FindCurrentScene(int pool)

@@ -5,6 +5,7 @@
 #include "engine/core/DebugManager.h"
 #include "engine/core/Handle.h"
 #include "engine/core/NumberConversion.h"
+#include "engine/data/ValueReference.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +22,25 @@ class Scene;
 // equal means closer than 1e-5, and greater and less use no tolerance. Any other method never holds.
 bool NumbersEqual(double a, double b);
 bool CompareNumbers(double a, double b, uint32_t method);
-// "Equal" ... "Less Than or Equal To"; null outside 0 ... 5.
+// "Equal" ... "Less Than or Equal To", in method order.
+constexpr int32_t kComparisonCount = 6;
+extern const char* const kComparisonNames[kComparisonCount];
+// Its name; null outside 0 ... 5.
 const char* ComparisonName(uint32_t method);
+
+// A comparison as the logic actions store it (40 bytes): the variable, the method and the value it is
+// compared with.
+struct ComparisonRecord
+{
+    ValueReference::Info variable;
+    uint32_t method = 0;
+    uint32_t reserved = 0;
+    ValueReference::Info value;
+};
+static_assert(sizeof(ComparisonRecord) == 40);
+ComparisonRecord MakeComparisonRecord(const ValueReference& variable, uint32_t method, const ValueReference& value);
+void ReadComparisonRecord(const ComparisonRecord& record, ValueReference& variable, uint32_t& method,
+                          ValueReference& value, int pool);
 
 // The scene manager's current scene of the pool's engine instance; empty when there is none.
 Handle<Scene> FindCurrentScene(int pool);
