@@ -120,8 +120,7 @@ const SettingTable<CheckKeyAction>& CheckKeyAction::Settings()
         SettingOfForm<kCurrentForm, &Self::mWait>(kTypeWAIT)
             .Shown("", FieldType::Boolean)
             .Flags(kSettingLowBit)
-            .Shows([](const Self&, const Row&, FieldInstance& field, int) { field.value.boolean = true; })
-            .Applies(nullptr),
+            .ShownSet(),
         SettingOfForm<kCurrentForm, &Self::mReadFrom>(kTypeCVIS, Keyboard).Choices("Read from", kReadFrom),
         SettingOfForm<kCurrentForm, &Self::mKey>(kTypeCVTV, static_cast<int32_t>(Keycode::Space))
             .Choices("Key", kKeyNames)

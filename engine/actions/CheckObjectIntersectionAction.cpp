@@ -68,9 +68,8 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
         Setting<&Kind::mWait>(kWAIT)
             .Shown(nullptr, FieldType::Boolean)
             .Flags(kSettingLowBit)
-            .Reads(&ReadWhenNewer<&Kind::mWait>)
-            .Shows([](const Kind&, const Row&, FieldInstance& field, int) { field.value.boolean = true; })
-            .Applies([](Kind&, const Row&, const FieldInstance&, int) {}),
+            .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mWait>>)
+            .ShownSet(),
         Setting<&Kind::mFirst>(kOBJ1)
             .ShownAs(kCOI1, "First object", FieldType::ObjectReference)
             .WrittenAt(1)

@@ -40,11 +40,7 @@ const SettingTable<CheckTagUnderObjectAction>& CheckTagUnderObjectAction::Settin
     using Row = SettingRow<Kind>;
     static const Row rows[] = {
         // The action always holds its sequence: the flag shows as set and is never taken from the field.
-        Setting<&Kind::mWait>(kWAIT)
-            .Shown(nullptr, FieldType::Boolean)
-            .Flags(kSettingLowBit)
-            .Shows([](const Kind&, const Row&, FieldInstance& field, int) { field.value.boolean = true; })
-            .Applies([](Kind&, const Row&, const FieldInstance&, int) {}),
+        Setting<&Kind::mWait>(kWAIT).Shown(nullptr, FieldType::Boolean).Flags(kSettingLowBit).ShownSet(),
         Setting<&Kind::mMode>(kMODE, TagsUnderObject).Choices("Mode", kModes).WrittenAt(3),
         Setting<&Kind::mObject>(kOBJ1).ShownAs(kCOI1, "Object", FieldType::ObjectReference).WrittenAt(1),
         // The tag as typed (trimmed) and its comparable copy; a record without a tag keeps it.

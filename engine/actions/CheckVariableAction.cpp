@@ -74,10 +74,7 @@ const SettingTable<CheckVariableAction>& CheckVariableAction::Settings()
                     }
                 }),
         // The action always holds its sequence: the flag shows as set and is never taken from the field.
-        Setting<&Kind::mWait>(0)
-            .ShownAs(kWAIT, "", FieldType::Boolean)
-            .Shows([](const Kind&, const Row&, FieldInstance& field, int) { field.value.boolean = true; })
-            .Applies([](Kind&, const Row&, const FieldInstance&, int) {}),
+        Setting<&Kind::mWait>(0).ShownAs(kWAIT, "", FieldType::Boolean).ShownSet(),
         ResultVariableSetting<&Kind::mVariable>(0).ShownAs(kCVTV, "Variable", FieldType::Float),
         Setting<&Kind::mValue>(0).ShownAs(kCVVL, "Value", FieldType::Float),
         Setting<&Kind::mMethod>(0)

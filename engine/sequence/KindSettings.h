@@ -339,6 +339,15 @@ template <class Kind> struct SettingRow
         row.writeRank = rank;
         return row;
     }
+    // Shown as set whatever the member holds and never taken back from the field: the wait flag of a kind
+    // that always holds its sequence.
+    constexpr SettingRow ShownSet() const
+    {
+        SettingRow row = *this;
+        row.show = [](const Kind&, const SettingRow&, FieldInstance& field, int) { field.value.boolean = true; };
+        row.apply = nullptr;
+        return row;
+    }
     // Hooks replace one step of the row's codec.
     constexpr SettingRow Resets(void (*hook)(Kind&, const SettingRow&)) const
     {
