@@ -195,14 +195,9 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
                 })
             .Applies([](Kind& kind, const Row& self, const FieldInstance& field, int)
                      { kind.ApplyTests(*SiblingField(self, field, kCOMO), field); }),
-        Setting<&Kind::mChannel>(kCHAN)
-            .Shown("Assign overlapping object to channel", FieldType::ChannelList)
+        ChannelSetting<&Kind::mChannel>(kCHAN, "Assign overlapping object to channel")
             .WrittenAt(3)
-            .Reads(&ReadWhenNewer<&Kind::mChannel>)
-            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
-                   { field.value.objectID = IndirectReferenceToObjectID(static_cast<uint64_t>(kind.mChannel)); })
-            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
-                     { kind.mChannel = static_cast<int32_t>(ObjectIDToIndirectReference(field.value.objectID)); }),
+            .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mChannel>>),
         Setting<&Kind::mRespectLayerOrder>(kCOUL)
             .Shown("Respect layer order", FieldType::Boolean)
             .When(kCOTY, kShownWhenOn)

@@ -1244,11 +1244,12 @@ OlderRecordSetting(int32_t tag, double defaultValue = 0.0)
 
 // A colour channel number, shown in a channel list as the channel's object identifier.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> ChannelSetting(int32_t tag, const char* label)
+constexpr SettingRow<typename Traits::KindType> ChannelSetting(int32_t tag, const char* label,
+                                                               double defaultValue = 0.0)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
-    Row row = Setting<Member>(tag).Shown(label, FieldType::ChannelList);
+    Row row = Setting<Member>(tag, defaultValue).Shown(label, FieldType::ChannelList);
     row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
     { field.value.objectID = IndirectReferenceToObjectID(static_cast<uint64_t>(kind.*Member)); };
     row.apply = [](Kind& kind, const Row&, const FieldInstance& field, int)
