@@ -45,20 +45,9 @@ using Kind = CheckObjectIntersectionAction;
 using Row = SettingRow<Kind>;
 
 // A record of the newer layout has its settings as children; the older one kept both references and the
-// wait byte in the entry's own data (at 0, 8 and 16) and its two sequences straight below the entry.
-bool NewerLayout(const SettingIO& io)
-{
-    return io.archive->FindChildIDByType(kOBJ1, io.entry) >= 0;
-}
-
-// A plain setting read from a record of the newer layout only; the older one is read by its own row.
-template <auto Member> void ReadWhenNewer(Kind& kind, const Row& self, const SettingIO& io, int index)
-{
-    if (NewerLayout(io))
-    {
-        Setting<Member>(self.tag).read(kind, self, io, index);
-    }
-}
+// wait byte in the entry's own data (at 0, 8 and 16) and its two sequences straight below the entry. A
+// plain setting reads from a record of the newer layout only; the older one is read by its own row.
+constexpr auto NewerLayout = &RecordHolds<kOBJ1>;
 } // namespace
 
 const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction::Settings()
@@ -73,14 +62,14 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
         Setting<&Kind::mFirst>(kOBJ1)
             .ShownAs(kCOI1, "First object", FieldType::ObjectReference)
             .WrittenAt(1)
-            .Reads(&ReadWhenNewer<&Kind::mFirst>),
+            .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mFirst>>),
         // Read by its own row below, after the tag.
         Setting<&Kind::mCompareTo>(kCOTY, SpecificObject).Choices("Compare To", kCompareTo).WrittenAt(5).Reads(nullptr),
         Setting<&Kind::mSecond>(kOBJ2)
             .ShownAs(kCOI2, "Second object", FieldType::ObjectReference)
             .When(kCOTY, kShownWhenOff)
             .WrittenAt(2)
-            .Reads(&ReadWhenNewer<&Kind::mSecond>),
+            .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mSecond>>),
         // The tag as typed and its comparable copy; a record without a tag keeps it. The field is taken
         // only in tag mode, trimmed.
         CustomSetting<Kind>(kCTAG)
@@ -203,7 +192,7 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
             .When(kCOTY, kShownWhenOn)
             .Flags(kSettingLowBit)
             .WrittenAt(4)
-            .Reads(&ReadWhenNewer<&Kind::mRespectLayerOrder>),
+            .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mRespectLayerOrder>>),
         SequenceField<&Kind::mHit>(kCOAT, "Action if overlapping").When(kCOTY, kSpecificOrTag),
         SequenceField<&Kind::mMiss>(kCOAF, "Action if not overlapping:").When(kCOTY, kSpecificOrTag),
         // A record without the mode takes it from the tag: tag mode when the action has one.

@@ -43,10 +43,7 @@ constexpr SettingRow<FadeScreenAction> WithOlderRecord(int32_t tag, double defau
     return OlderRecordSetting<Member, kFDTP, 1, Offset, Missing...>(tag, defaultValue);
 }
 
-bool CurrentForm(const SettingIO& io)
-{
-    return io.archive->FindChildIDByType(kFDTP, io.entry) >= 0;
-}
+constexpr auto CurrentForm = &RecordHolds<kFDTP>;
 
 Handle<ScreenEffects> EffectsOf(int pool)
 {

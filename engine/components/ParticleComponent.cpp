@@ -70,21 +70,11 @@ template <auto Member, double Missing> void ReadOr(ParticleComponent& kind, cons
     }
 }
 
-// The scales of the current form (their unit the image's width), read only from a record of that form.
-template <auto Member, double Missing>
-void ReadScale(ParticleComponent& kind, const Row& self, const SettingIO& io, int index)
-{
-    if (io.archive->FindChildIDByType(kTagPSCM, io.entry) >= 0)
-    {
-        ReadOr<Member, Missing>(kind, self, io, index);
-    }
-}
-
 // The scales of the older form, in pixels, read only from a record without the current ones.
 template <auto Member, double Missing>
 void ReadPixelScale(ParticleComponent& kind, const Row& self, const SettingIO& io, int index)
 {
-    if (io.archive->FindChildIDByType(kTagPSCM, io.entry) < 0)
+    if (!RecordHolds<kTagPSCM>(io))
     {
         ReadOr<Member, Missing>(kind, self, io, index);
     }
@@ -243,9 +233,13 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
         Value<&Kind::mSpin>(kTagPRVL, "Spin", 0.0, 19),
         Value<&Kind::mSpinRange>(kTagPRVS, "Spin Range", 0.0, 20),
         Decoration<Kind>(MakeTypeID("PHR3"), "-", FieldType::HorizontalRule),
-        Value<&Kind::mScale>(kTagPSCM, "Scale", 0.5, 21).Reads(ReadScale<&Kind::mScale, 0.5>),
-        Value<&Kind::mScaleRange>(kTagPSSM, "Scale Range", 0.125, 22).Reads(ReadScale<&Kind::mScaleRange, 0.0>),
-        Value<&Kind::mScaleRate>(kTagPSRM, "Scale Rate", 0.0, 23).Reads(ReadScale<&Kind::mScaleRate, 0.0>),
+        // The scales of the current form (their unit the image's width), read only from a record of that form.
+        Value<&Kind::mScale>(kTagPSCM, "Scale", 0.5, 21)
+            .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScale, 0.5>>),
+        Value<&Kind::mScaleRange>(kTagPSSM, "Scale Range", 0.125, 22)
+            .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScaleRange, 0.0>>),
+        Value<&Kind::mScaleRate>(kTagPSRM, "Scale Rate", 0.0, 23)
+            .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScaleRate, 0.0>>),
         // The older scales, in pixels: read only, converted once the whole record is read.
         CustomSetting<Kind>(kTagPSCL).Reads(ReadPixelScale<&Kind::mScale, 16.0>),
         CustomSetting<Kind>(kTagPSCS).Reads(ReadPixelScale<&Kind::mScaleRange, 0.0>),

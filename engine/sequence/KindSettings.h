@@ -986,33 +986,55 @@ template <int32_t Tag> bool RecordHolds(const SettingIO& io)
     return io.archive->FindChildIDByType(Tag, io.entry) >= 0;
 }
 
+// A read hook that reads through the row MakeRow makes (called with the row's tag and an empty default; the
+// row handed in keeps its own default and flags) only when InForm, a `bool (*)(const SettingIO&)` such as
+// RecordHolds<Tag>, takes the record for the current form: a record of an older form is left to the row
+// that converts it.
+template <auto InForm, auto MakeRow, class Kind>
+void ReadInForm(Kind& kind, const SettingRow<Kind>& self, const SettingIO& io, int index)
+{
+    if (InForm(io))
+    {
+        MakeRow(self.tag, {}).read(kind, self, io, index);
+    }
+}
+
+// ReadInForm for records whose current form is marked by a child tagged Mark. Use as
+// `.Reads(ReadInCurrentForm<kTagMark, &Setting<&Kind::mMember>>)`.
+template <int32_t Mark, auto MakeRow, class Kind>
+void ReadInCurrentForm(Kind& kind, const SettingRow<Kind>& self, const SettingIO& io, int index)
+{
+    ReadInForm<&RecordHolds<Mark>, MakeRow>(kind, self, io, index);
+}
+
+namespace SettingDetail
+{
+// How a setting of the current form reads: as Setting<Member> does, or given a MissingValue, as
+// SettingMissingAs does.
+template <auto Member, auto... MissingValue> constexpr auto CurrentFormRowMaker()
+{
+    static_assert(sizeof...(MissingValue) <= 1, "one value for a missing entry at most");
+    if constexpr (sizeof...(MissingValue) == 0)
+    {
+        return &Setting<Member>;
+    }
+    else
+    {
+        return &SettingMissingAs<Member, MissingValue...>;
+    }
+}
+} // namespace SettingDetail
+
 // A setting of the current record form: read as Setting<Member> does (or, given a MissingValue, as
-// SettingMissingAs does) but only from records that InForm, a `bool (*)(const SettingIO&)` such as
-// RecordHolds<Tag>, takes for that form. A record of the older form leaves the member to the row that reads
-// that form (a custom row on the kind's own entry, tagged kSettingPayload, whose hook checks the same).
+// SettingMissingAs does) but only from records that InForm takes for that form. A record of the older form
+// leaves the member to the row that reads that form (a custom row on the kind's own entry, tagged
+// kSettingPayload, whose hook checks the same).
 template <auto InForm, auto Member, auto... MissingValue>
 constexpr auto SettingOfForm(int32_t tag, double defaultValue = 0.0)
 {
     using Kind = typename SettingMemberTraits<decltype(Member)>::KindType;
-    using Row = SettingRow<Kind>;
-    static_assert(sizeof...(MissingValue) <= 1, "one value for a missing entry at most");
-    Row row = Setting<Member>(tag, defaultValue);
-    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
-    {
-        if (!InForm(io))
-        {
-            return;
-        }
-        if constexpr (sizeof...(MissingValue) == 0)
-        {
-            Setting<Member>(self.tag).read(kind, self, io, index);
-        }
-        else
-        {
-            SettingMissingAs<Member, MissingValue...>(self.tag).read(kind, self, io, index);
-        }
-    };
-    return row;
+    return Setting<Member>(tag, defaultValue)
+        .Reads(&ReadInForm<InForm, SettingDetail::CurrentFormRowMaker<Member, MissingValue...>(), Kind>);
 }
 
 /* [SECTION] List references */
@@ -1144,21 +1166,6 @@ constexpr SettingRow<typename Traits::KindType> ReferenceListSetting(int32_t tag
     return row;
 }
 
-/* [SECTION] Rows read only from a record of the current form */
-
-// A read hook that reads through the row MakeRow makes (called with the row's tag and an empty default; the
-// row handed in keeps its own default and flags) only when the kind's entry has a child tagged Mark: a
-// record without that mark is of an older form, which a row of its own converts. Use as
-// `.Reads(ReadInCurrentForm<kTagMark, &Setting<&Kind::mMember>>)`.
-template <int32_t Mark, auto MakeRow, class Kind>
-void ReadInCurrentForm(Kind& kind, const SettingRow<Kind>& self, const SettingIO& io, int index)
-{
-    if (io.archive->FindChildIDByType(Mark, io.entry) >= 0)
-    {
-        MakeRow(self.tag, {}).read(kind, self, io, index);
-    }
-}
-
 /* [SECTION] Settings an older record form keeps at fixed places of the entry's own payload */
 
 // Offsets of an OlderRecordSetting that the older record does not hold.
@@ -1178,23 +1185,15 @@ OlderRecordSetting(int32_t tag, double defaultValue = 0.0)
     using Kind = typename Traits::KindType;
     using T = typename Traits::ValueType;
     using Row = SettingRow<Kind>;
-    static_assert(sizeof...(Missing) <= 1, "one value for a missing entry at most");
     Row row = Setting<Member>(tag, defaultValue);
     row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
     {
-        const Archive& archive = *io.archive;
-        if (archive.FindChildIDByType(Marker, io.entry) >= 0)
+        if (RecordHolds<Marker>(io))
         {
-            if constexpr (sizeof...(Missing) == 1)
-            {
-                SettingMissingAs<Member, Missing...>(self.tag).read(kind, self, io, index);
-            }
-            else
-            {
-                Setting<Member>(self.tag).read(kind, self, io, index);
-            }
+            SettingDetail::CurrentFormRowMaker<Member, Missing...>()(self.tag, {}).read(kind, self, io, index);
             return;
         }
+        const Archive& archive = *io.archive;
         if (archive.GetLength(io.entry) < MinimumSize)
         {
             return;
