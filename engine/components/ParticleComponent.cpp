@@ -109,45 +109,24 @@ Handle<RenderContext> RenderContextOf(int pool)
 const SettingTable<ParticleComponent>& ParticleComponent::Settings()
 {
     using Kind = ParticleComponent;
+    static constexpr auto kImagePath =
+        [](const Kind& kind) -> const char* { return kind.mImage.Valid() ? kind.mImage->GetPath() : ""; };
+    static constexpr auto kLoadImage =
+        [](Kind& kind, const char* path, const SettingIO& io) { kind.mImage = LoadImageAsset(path, false, io.pool); };
+    static constexpr auto kEditImage = [](Kind& kind, const char* path, int pool)
+    {
+        const Handle<ImageAsset> image =
+            path != nullptr && path[0] != '\0' ? LoadImageAsset(path, true, pool) : Handle<ImageAsset>();
+        if (image.Valid())
+        {
+            kind.mImage = image;
+        }
+    };
     static const Row rows[] = {
         // The image's path, written last ("none" without one); an empty field leaves the image alone.
-        CustomSetting<Kind>(kTagPTPI)
+        AssetPathSetting<kImagePath, kLoadImage, kEditImage>(kTagPTPI)
             .ShownAs(kTagPTEX, "Image", FieldType::AssetReference)
-            .WrittenAt(30)
-            .Writes(
-                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
-                {
-                    const bool named = kind.mImage.Valid() && kind.mImage->GetPath()[0] != '\0';
-                    return AddComponentText(*io.archive, tag, parent, named ? kind.mImage->GetPath() : "none");
-                })
-            .Reads(
-                [](Kind& kind, const Row&, const SettingIO& io, int index)
-                {
-                    std::string path;
-                    if (index >= 0 && io.archive->GetLength(index) > 0 && io.archive->ReadString(index, path) &&
-                        path != "none")
-                    {
-                        kind.mImage = LoadImageAsset(path.c_str(), false, io.pool);
-                    }
-                })
-            .Shows(
-                [](const Kind& kind, const Row&, FieldInstance& field, int) {
-                    field.value.text =
-                        kind.mImage.Valid() && kind.mImage->GetPath()[0] != '\0' ? kind.mImage->GetPath() : "";
-                })
-            .Applies(
-                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
-                {
-                    const char* path = field.value.text;
-                    if (path != nullptr && path[0] != '\0')
-                    {
-                        const Handle<ImageAsset> image = LoadImageAsset(path, true, pool);
-                        if (image.Valid())
-                        {
-                            kind.mImage = image;
-                        }
-                    }
-                }),
+            .WrittenAt(30),
         Setting<&Kind::mMaxParticles>(kTagPMAX, 128.0)
             .Shown("Max Particles", FieldType::Integer)
             .Range(1.0f, 20000.0f, 1.0f)

@@ -1239,6 +1239,47 @@ OlderRecordSetting(int32_t tag, double defaultValue = 0.0)
     return row;
 }
 
+/* [SECTION] Assets named by their path */
+
+namespace SettingDetail
+{
+template <class Hook> struct HookKind;
+template <class Kind, class... Arguments> struct HookKind<void (*)(Kind&, Arguments...)>
+{
+    using Type = Kind;
+};
+} // namespace SettingDetail
+
+// An asset the kind names by its path, edited as an asset reference. PathOf(kind) answers the path (null or
+// "" without one), which the field shows as it is; the entry holds it, or "none" without one. A readable
+// entry other than "none" is handed to Load(kind, path, io); a missing or unreadable entry and "none"
+// leave the asset alone (what an empty path does is Load's to say). An edit hands the field's text (null
+// without one) to Edit(kind, text, pool).
+template <auto PathOf, auto Load, auto Edit, class Kind = typename SettingDetail::HookKind<decltype(+Load)>::Type>
+constexpr SettingRow<Kind> AssetPathSetting(int32_t tag)
+{
+    using Row = SettingRow<Kind>;
+    Row row = CustomSetting<Kind>(tag);
+    row.write = [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t entryTag) -> int
+    {
+        const char* path = PathOf(kind);
+        const char* stored = path != nullptr && path[0] != '\0' ? path : "none";
+        return io.archive->Add(entryTag, parent, stored, std::strlen(stored) + 1, true);
+    };
+    row.read = [](Kind& kind, const Row&, const SettingIO& io, int index)
+    {
+        std::string path;
+        if (io.archive->ReadString(index, path) && path != "none")
+        {
+            Load(kind, path.c_str(), io);
+        }
+    };
+    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int) { field.value.text = PathOf(kind); };
+    row.apply = [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+    { Edit(kind, field.value.text, pool); };
+    return row;
+}
+
 /* [SECTION] Colour channels */
 
 // A colour channel number, shown in a channel list as the channel's object identifier.
