@@ -33,12 +33,6 @@ const SettingTable<CountChildrenAction>& CountChildrenAction::Settings()
     return table;
 }
 
-void CountChildrenAction::Init()
-{
-    mObject = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-}
-
 void CountChildrenAction::Run()
 {
     const Handle<GameObject> object = ResolveGameObjectReference(mObject);

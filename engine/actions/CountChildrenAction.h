@@ -13,7 +13,6 @@ class CountChildrenAction : public ActionKind<CountChildrenAction, MakeTypeID("A
 public:
     static const SettingTable<CountChildrenAction>& Settings();
 
-    void Init() override;
     void Run() override;
 
     Handle<StringObject> GetSummary() override;

@@ -50,15 +50,6 @@ const SettingTable<CreateNavigationPathAction>& CreateNavigationPathAction::Sett
     return table;
 }
 
-void CreateNavigationPathAction::Init()
-{
-    ActionKind::Init();
-    const int pool = GetPool();
-    mCharacter = GameObjectReference::CreateMonitoredReference(0, pool);
-    mSpace = GameObjectReference::CreateMonitoredReference(0, pool);
-    mPath = GameObjectReference::CreateMonitoredReference(0, pool);
-}
-
 void CreateNavigationPathAction::Run()
 {
     const int pool = GetPool();

@@ -15,7 +15,6 @@ class CreateNavigationPathAction : public ActionKind<CreateNavigationPathAction,
 public:
     static const SettingTable<CreateNavigationPathAction>& Settings();
 
-    void Init() override;
     void Run() override;
 
     Handle<StringObject> GetSummary() override;

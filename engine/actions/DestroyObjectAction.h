@@ -11,7 +11,6 @@ class DestroyObjectAction : public ActionKind<DestroyObjectAction, MakeTypeID("K
 public:
     static const SettingTable<DestroyObjectAction>& Settings();
 
-    void Init() override;
     void Run() override;
 
     Handle<StringObject> GetSummary() override;

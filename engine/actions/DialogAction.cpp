@@ -70,12 +70,6 @@ const SettingTable<DialogAction>& DialogAction::Settings()
     return table;
 }
 
-void DialogAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-}
-
 int32_t DialogAction::ChoiceIndex() const
 {
     const double value = std::trunc(mChoice.Get(GetPool()));

@@ -22,7 +22,6 @@ public:
 
     static const SettingTable<DialogAction>& Settings();
 
-    void Init() override;
     void Run() override;
 
     Handle<StringObject> GetSummary() override;

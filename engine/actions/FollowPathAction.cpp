@@ -42,7 +42,8 @@ const SettingTable<FollowPathAction>& FollowPathAction::Settings()
         Setting<&Self::mSpeedUnits>(kFPSU).Choices("Speed Units", kUnits).WrittenAt(4),
     };
     static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Follow Path", "Makes a target object follow a specified path.", 2, 1)),
+        WithoutResetBeforeRead(
+            ActionFacts(kType, "Follow Path", "Makes a target object follow a specified path.", 2, 1)),
         rows);
     return table;
 }

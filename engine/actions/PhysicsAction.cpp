@@ -68,12 +68,6 @@ const SettingTable<PhysicsAction>& PhysicsAction::Settings()
     return table;
 }
 
-void PhysicsAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-}
-
 void PhysicsAction::Run()
 {
     const int pool = GetPool();

@@ -27,7 +27,6 @@ public:
 
     static const SettingTable<PhysicsAction>& Settings();
 
-    void Init() override;
     void Run() override;
 
     Handle<StringObject> GetSummary() override;

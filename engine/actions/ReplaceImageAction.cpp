@@ -91,7 +91,6 @@ const SettingTable<ReplaceImageAction>& ReplaceImageAction::Settings()
 
 void ReplaceImageAction::Init()
 {
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mPath = StringObject::CreateFromCString("", GetPool());
     ActionKind::Init();
 }

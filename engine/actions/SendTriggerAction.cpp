@@ -227,7 +227,6 @@ const SettingTable<SendTriggerAction>& SendTriggerAction::Settings()
 
 void SendTriggerAction::Init()
 {
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mTriggerName = StringObject::CreateFromCString("", GetPool());
     mResolvedName = StringObject::CreateFromCString("", GetPool());
     ActionKind::Init();

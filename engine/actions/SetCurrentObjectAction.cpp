@@ -43,12 +43,6 @@ const SettingTable<SetCurrentObjectAction>& SetCurrentObjectAction::Settings()
     return table;
 }
 
-void SetCurrentObjectAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-}
-
 void SetCurrentObjectAction::Run()
 {
     const Handle<GameObject> object = ResolveGameObjectReference(mTarget);

@@ -13,7 +13,6 @@ class SetCurrentObjectAction : public ActionKind<SetCurrentObjectAction, MakeTyp
 public:
     static const SettingTable<SetCurrentObjectAction>& Settings();
 
-    void Init() override;
     void Run() override;
 
     Handle<StringObject> GetSummary() override;

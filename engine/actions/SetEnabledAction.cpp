@@ -78,12 +78,6 @@ const SettingTable<SetEnabledAction>& SetEnabledAction::Settings()
     return table;
 }
 
-void SetEnabledAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-}
-
 void SetEnabledAction::Run()
 {
     Handle<GameObject> target = ResolveGameObjectReference(mTarget);

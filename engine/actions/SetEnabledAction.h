@@ -20,7 +20,6 @@ public:
         Toggle = 2,
     };
 
-    void Init() override;
     void Run() override;
 
     Handle<StringObject> GetSummary() override;

@@ -123,12 +123,6 @@ const SettingTable<SetObjectTransformAction>& SetObjectTransformAction::Settings
     return table;
 }
 
-void SetObjectTransformAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-}
-
 void SetObjectTransformAction::Run()
 {
     Handle<GameObject> object = ResolveGameObjectReference(mTarget);

@@ -14,7 +14,6 @@ class SetObjectTransformAction : public ActionKind<SetObjectTransformAction, Mak
 public:
     static const SettingTable<SetObjectTransformAction>& Settings();
 
-    void Init() override;
     void Run() override;
 
     Handle<StringObject> GetSummary() override;

@@ -11,7 +11,6 @@ class SetParentAction : public ActionKind<SetParentAction, MakeTypeID("ATSP")>
 public:
     static const SettingTable<SetParentAction>& Settings();
 
-    void Init() override;
     void Run() override;
 
     Handle<StringObject> GetSummary() override;

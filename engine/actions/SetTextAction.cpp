@@ -94,12 +94,6 @@ const SettingTable<SetTextAction>& SetTextAction::Settings()
     return table;
 }
 
-void SetTextAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-}
-
 void SetTextAction::Run()
 {
     const Handle<GameComponent> box = FindTextBoxComponent(ResolveGameObjectReference(mTarget));

@@ -14,7 +14,6 @@ class SetTextAction : public ActionKind<SetTextAction, MakeTypeID("ATST")>
 public:
     static const SettingTable<SetTextAction>& Settings();
 
-    void Init() override;
     void Run() override;
     bool Blocking() override { return mWait == 1; }
     bool Complete() override;

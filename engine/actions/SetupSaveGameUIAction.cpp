@@ -67,15 +67,6 @@ void SetupSaveGameUIAction::SetShowTextFunction(ShowTextFunction function)
     sShowText = function;
 }
 
-void SetupSaveGameUIAction::Init()
-{
-    const int pool = GetPool();
-    mFilledObject = GameObjectReference::CreateMonitoredReference(0, pool);
-    mEmptyObject = GameObjectReference::CreateMonitoredReference(0, pool);
-    mTimeStampText = GameObjectReference::CreateMonitoredReference(0, pool);
-    ActionKind::Init();
-}
-
 void SetupSaveGameUIAction::Run()
 {
     const int pool = GetPool();

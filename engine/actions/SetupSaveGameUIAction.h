@@ -24,7 +24,6 @@ public:
 
     static const SettingTable<SetupSaveGameUIAction>& Settings();
 
-    void Init() override;
     void Run() override;
 
     Handle<StringObject> GetSummary() override;

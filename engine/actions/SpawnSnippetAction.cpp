@@ -208,7 +208,6 @@ void SpawnSnippetAction::Init()
     mFolderName = StringObject::CreateFromCString("", pool);
     mInstanceFolder = StringObject::CreateFromCString("", pool);
     mReferencePath = StringObject::CreateFromCString("", pool);
-    mLayerReference = GameObjectReference::CreateMonitoredReference(0, pool);
     ActionKind::Init();
     // The reference field offers layer folders as well as objects from the start.
     if (FieldInstance* reference = FindField(FieldsForInfo(false), *Settings().Description(), kLREF))

@@ -76,12 +76,6 @@ const SettingTable<TintAndOpacityAction>& TintAndOpacityAction::Settings()
     return table;
 }
 
-void TintAndOpacityAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-}
-
 void TintAndOpacityAction::Run()
 {
     Handle<GameObject> object = ResolveGameObjectReference(mTarget);

@@ -14,7 +14,6 @@ class TintAndOpacityAction : public ActionKind<TintAndOpacityAction, MakeTypeID(
 public:
     static const SettingTable<TintAndOpacityAction>& Settings();
 
-    void Init() override;
     void Run() override;
 
     Handle<StringObject> GetSummary() override;

@@ -374,8 +374,6 @@ void DialogFlowComponent::Init()
 {
     ComponentKind::Init();
     const int pool = GetPool();
-    mTargetTextBox = GameObjectReference::CreateMonitoredReference(0, pool);
-    mClickToContinue = GameObjectReference::CreateMonitoredReference(0, pool);
     mCurrentBlock = -1;
     mPendingBlock = -1;
     mPendingLabel.Clear();

@@ -315,7 +315,6 @@ void ParticleComponent::Init()
     const uint32_t t = static_cast<uint32_t>(TimeManager::Nanoseconds());
     mRandomState = h == t ? 0x9E3779B9u : (h ^ t);
     mReseedRequested = true;
-    mLinkSpawnToEmitter = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mDeathPositions.clear();
     mAdvanceSerial = 0;
     mConsumedSerial = 0;

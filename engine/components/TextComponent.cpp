@@ -167,7 +167,6 @@ void TextComponent::Init()
     {
         root->GetEventManager()->Subscribe(Handle<EventManager::EventReceiver>(mTextKeyReceiver.Get()));
     }
-    mCursorObject = GameObjectReference::CreateMonitoredReference(0, pool);
 }
 
 void TextComponent::Shutdown()

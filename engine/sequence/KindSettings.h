@@ -455,7 +455,18 @@ constexpr SettingRow<typename Traits::KindType> Setting(int32_t tag, double defa
     Row row;
     row.tag = tag;
     row.defaultValue.number = defaultValue;
-    row.reset = [](Kind& kind, const Row& self) { SettingDetail::AssignDefault(kind.*Member, self.defaultValue); };
+    row.reset = [](Kind& kind, const Row& self)
+    {
+        if constexpr (std::is_same_v<T, Handle<GameObjectReference>>)
+        {
+            // A kind's object references are monitored references in its own pool, made on its first reset.
+            if (!(kind.*Member).Valid())
+            {
+                kind.*Member = GameObjectReference::CreateMonitoredReference(0, kind.GetPool());
+            }
+        }
+        SettingDetail::AssignDefault(kind.*Member, self.defaultValue);
+    };
     row.write = [](const Kind& kind, const Row& self, const SettingIO& io, int parent, int32_t entryTag) -> int
     {
         if ((self.flags & kSettingSkipDefault) != 0 && SettingDetail::EqualsDefault(kind.*Member, self.defaultValue))
