@@ -173,14 +173,6 @@ const SettingTable<AnimateAction>& AnimateAction::Settings()
     return table;
 }
 
-void AnimateAction::Init()
-{
-    mTargetObject = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-    mComponent = nullptr;
-    mStartTime = 0.0f;
-}
-
 void AnimateAction::Run()
 {
     const int pool = GetPool();

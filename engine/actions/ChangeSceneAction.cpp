@@ -100,12 +100,6 @@ const SettingTable<ChangeSceneAction>& ChangeSceneAction::Settings()
     return table;
 }
 
-void ChangeSceneAction::Init()
-{
-    ActionKind::Init();
-    mComplete = 0;
-}
-
 void ChangeSceneAction::Shutdown()
 {
     mSceneAsset = Handle<SceneAsset>();

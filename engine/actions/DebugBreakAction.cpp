@@ -23,12 +23,6 @@ const SettingTable<DebugBreakAction>& DebugBreakAction::Settings()
     return table;
 }
 
-void DebugBreakAction::Init()
-{
-    ActionKind::Init();
-    mBreakFrame = 0;
-}
-
 void DebugBreakAction::Run()
 {
     Handle<AppRoot> root = AppRoot::GetInstance(GetPool());

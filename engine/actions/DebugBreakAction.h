@@ -13,7 +13,6 @@ class DebugBreakAction : public ActionKind<DebugBreakAction, MakeTypeID("DBBK")>
 public:
     static const SettingTable<DebugBreakAction>& Settings();
 
-    void Init() override;
     void Run() override;
     void Update() override;
     bool Complete() override { return mBreakFrame == 0; }

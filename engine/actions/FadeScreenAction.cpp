@@ -154,13 +154,6 @@ const SettingTable<FadeScreenAction>& FadeScreenAction::Settings()
     return table;
 }
 
-void FadeScreenAction::Init()
-{
-    ActionKind::Init();
-    mStartTime = -1.0f;
-    mSecondFadeStarted = 0;
-}
-
 float FadeScreenAction::ClockNow() const
 {
     return static_cast<float>(ClockElapsed(GetPool(), GetClockID()));

@@ -48,15 +48,6 @@ const SettingTable<FollowPathAction>& FollowPathAction::Settings()
     return table;
 }
 
-void FollowPathAction::Init()
-{
-    ActionKind::Init();
-    const int pool = GetPool();
-    mPath = GameObjectReference::CreateMonitoredReference(0, pool);
-    mTarget = GameObjectReference::CreateMonitoredReference(0, pool);
-    mFollower = nullptr;
-}
-
 void FollowPathAction::Run()
 {
     Handle<GameObject> object = ResolveGameObjectReference(mTarget);

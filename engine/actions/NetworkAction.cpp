@@ -44,12 +44,6 @@ const SettingTable<NetworkAction>& NetworkAction::Settings()
     return table;
 }
 
-void NetworkAction::Init()
-{
-    ActionKind::Init();
-    mDone = 1;
-}
-
 void NetworkAction::Run()
 {
     mDone = 0;

@@ -117,16 +117,6 @@ const SettingTable<PaginateTextAction>& PaginateTextAction::Settings()
     return table;
 }
 
-void PaginateTextAction::Init()
-{
-    const int pool = GetPool();
-    mTextBox = GameObjectReference::CreateMonitoredReference(0, pool);
-    mClickToContinue = GameObjectReference::CreateMonitoredReference(0, pool);
-    ActionKind::Init();
-    mComplete = 0;
-    mStartFrame = 0;
-}
-
 void PaginateTextAction::Shutdown()
 {
     ReleaseReceiver();

@@ -43,12 +43,6 @@ const SettingTable<SaveGameAction>& SaveGameAction::Settings()
     return table;
 }
 
-void SaveGameAction::Init()
-{
-    ActionKind::Init();
-    mDone = 1;
-}
-
 void SaveGameAction::Run()
 {
     mDone = 0;

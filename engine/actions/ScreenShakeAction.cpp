@@ -88,13 +88,6 @@ const SettingTable<ScreenShakeAction>& ScreenShakeAction::Settings()
     return table;
 }
 
-void ScreenShakeAction::Init()
-{
-    ActionKind::Init();
-    mShakeObject = nullptr;
-    mShakeComponent = nullptr;
-}
-
 void ScreenShakeAction::ReadAxes(const Archive& a, int entry, bool twoAxes)
 {
     const int pool = GetPool();

@@ -148,18 +148,6 @@ const SettingTable<SelectSnapshotAction>& SelectSnapshotAction::Settings()
     return table;
 }
 
-void SelectSnapshotAction::Init()
-{
-    ActionKind::Init();
-    mActiveSnapshot = nullptr;
-    mAnimations.clear();
-    mDeltaList.clear();
-    mStartTime = 0.0f;
-    mHalfway = 0;
-    mFinished = 0;
-    mHoldsMouse = 0;
-}
-
 void SelectSnapshotAction::Shutdown()
 {
     ReleaseTransition(true);

@@ -214,14 +214,6 @@ const SettingTable<SetAnimationFrameAction>& SetAnimationFrameAction::Settings()
     return table;
 }
 
-void SetAnimationFrameAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-    mClipNames.clear();
-    mClipNameStore.clear();
-}
-
 void SetAnimationFrameAction::Run()
 {
     const int pool = GetPool();

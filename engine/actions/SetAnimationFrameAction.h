@@ -31,7 +31,6 @@ public:
 
     static const SettingTable<SetAnimationFrameAction>& Settings();
 
-    void Init() override;
     void Run() override;
 
     // Offers the clips of the target's first sprite animation.
