@@ -185,7 +185,7 @@ const char* CheckKeyAction::GetKeyName(int32_t key)
 
 void CheckKeyAction::Init()
 {
-    mSequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
+    mSequence = ActionSequence::Create(GetPool());
     ActionKind::Init();
 }
 

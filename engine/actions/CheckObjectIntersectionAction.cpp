@@ -248,18 +248,11 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
     return table;
 }
 
-Handle<ActionSequence> CheckObjectIntersectionAction::NewSequence() const
-{
-    return Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-}
-
 void CheckObjectIntersectionAction::Init()
 {
     const int pool = GetPool();
-    mHit = NewSequence();
-    mMiss = NewSequence();
-    mFirst = GameObjectReference::CreateMonitoredReference(0, pool);
-    mSecond = GameObjectReference::CreateMonitoredReference(0, pool);
+    mHit = ActionSequence::Create(pool);
+    mMiss = ActionSequence::Create(pool);
     ActionKind::Init();
     // The sequence fields name their sequences from the start.
     FieldInstance* fields = FieldsForInfo(false);
@@ -275,7 +268,8 @@ void CheckObjectIntersectionAction::SetTag(const char* tag)
 
 CheckObjectIntersectionAction::ObjectTest& CheckObjectIntersectionAction::AddTest(uint64_t reference)
 {
-    mTests.push_back({NewSequence(), GameObjectReference::CreateMonitoredReference(reference, GetPool())});
+    mTests.push_back(
+        {ActionSequence::Create(GetPool()), GameObjectReference::CreateMonitoredReference(reference, GetPool())});
     return mTests.back();
 }
 
@@ -374,7 +368,7 @@ void CheckObjectIntersectionAction::ApplyTests(const FieldInstance& objects, con
         }
         else
         {
-            tests.push_back({NewSequence(), GameObjectReference::CreateMonitoredReference(0, pool)});
+            tests.push_back({ActionSequence::Create(pool), GameObjectReference::CreateMonitoredReference(0, pool)});
         }
     }
     mTests = std::move(tests);

@@ -55,7 +55,6 @@ public:
     int32_t GetCompareTo() const { return mCompareTo; }
 
 private:
-    Handle<ActionSequence> NewSequence() const;
     // The test list as edited: the actions list gives its length and which sequence each test keeps, the
     // objects list their objects.
     void ApplyTests(const FieldInstance& objects, const FieldInstance& actions);

@@ -62,9 +62,8 @@ const SettingTable<CheckTagUnderObjectAction>& CheckTagUnderObjectAction::Settin
 void CheckTagUnderObjectAction::Init()
 {
     const int pool = GetPool();
-    mFound = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
-    mNotFound = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
-    mObject = GameObjectReference::CreateMonitoredReference(0, pool);
+    mFound = ActionSequence::Create(pool);
+    mNotFound = ActionSequence::Create(pool);
     ActionKind::Init();
 }
 

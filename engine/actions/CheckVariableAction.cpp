@@ -129,8 +129,8 @@ const SettingTable<CheckVariableAction>& CheckVariableAction::Settings()
 
 void CheckVariableAction::Init()
 {
-    mMatch = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mNoMatch = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
+    mMatch = ActionSequence::Create(GetPool());
+    mNoMatch = ActionSequence::Create(GetPool());
     ActionKind::Init();
     // The sequence fields name their sequences from the start.
     if (FieldInstance* fields = FieldsForInfo(false))

@@ -80,10 +80,8 @@ const SettingTable<RaycastAction>& RaycastAction::Settings()
 void RaycastAction::Init()
 {
     const int pool = GetPool();
-    mHitTarget = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
-    mHitOther = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
-    mFrom = GameObjectReference::CreateMonitoredReference(0, pool);
-    mTarget = GameObjectReference::CreateMonitoredReference(0, pool);
+    mHitTarget = ActionSequence::Create(pool);
+    mHitOther = ActionSequence::Create(pool);
     ActionKind::Init();
 }
 void RaycastAction::SetRequireTag(const char* tag)

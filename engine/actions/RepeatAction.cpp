@@ -40,7 +40,7 @@ const SettingTable<RepeatAction>& RepeatAction::Settings()
 
 void RepeatAction::Init()
 {
-    mSequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
+    mSequence = ActionSequence::Create(GetPool());
     mCounter = 0;
     ActionKind::Init();
 }

@@ -62,8 +62,7 @@ const SettingTable<RepeatForEachAction>& RepeatForEachAction::Settings()
 
 void RepeatForEachAction::Init()
 {
-    mSequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mParentObject = GameObjectReference::CreateMonitoredReference(0, GetPool());
+    mSequence = ActionSequence::Create(GetPool());
     ActionKind::Init();
     mPosition = -1;
     const StructDescription& description = *Settings().Description();

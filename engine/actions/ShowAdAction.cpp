@@ -47,8 +47,8 @@ const SettingTable<ShowAdAction>& ShowAdAction::Settings()
 
 void ShowAdAction::Init()
 {
-    mReward = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mCancel = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
+    mReward = ActionSequence::Create(GetPool());
+    mCancel = ActionSequence::Create(GetPool());
     mPlacement = StringObject::CreateFromCString("", GetPool());
     ActionKind::Init();
     mShowing = 0;

@@ -218,7 +218,7 @@ inline void ReadTaggedSequence(const SettingIO& io, int parent, Handle<ActionSeq
     }
     if (!sequence.Valid())
     {
-        sequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(io.pool));
+        sequence = ActionSequence::Create(io.pool);
     }
     sequence->Deserialize(io.archive, child);
 }
