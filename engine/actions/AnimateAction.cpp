@@ -16,7 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ANAC");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kHCOL = MakeTypeID("HCOL");
 constexpr int32_t kANMO = MakeTypeID("ANMO");

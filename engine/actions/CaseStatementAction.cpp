@@ -15,7 +15,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATSW");
 constexpr int32_t kCSTV = MakeTypeID("CSTV");
 constexpr int32_t kCSVR = MakeTypeID("CSVR");
 constexpr int32_t kCSAN = MakeTypeID("CSAN");

@@ -19,7 +19,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATCS");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeCHTS = MakeTypeID("CHTS");
 

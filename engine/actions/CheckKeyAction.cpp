@@ -15,7 +15,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATCK");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeCVIS = MakeTypeID("CVIS");
 constexpr int32_t kTypeCVTV = MakeTypeID("CVTV");

@@ -19,7 +19,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATCO");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kCOI1 = MakeTypeID("COI1");
 constexpr int32_t kCOTY = MakeTypeID("COTY");

@@ -19,7 +19,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATCT");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kMODE = MakeTypeID("MODE");
 constexpr int32_t kCOI1 = MakeTypeID("COI1");

@@ -15,7 +15,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATCV");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kCVTV = MakeTypeID("CVTV");
 constexpr int32_t kCVVL = MakeTypeID("CVVL");

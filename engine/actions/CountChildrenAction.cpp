@@ -14,7 +14,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATCC");
 constexpr int32_t kCCOB = MakeTypeID("CCOB");
 constexpr int32_t kCCVR = MakeTypeID("CCVR");
 } // namespace

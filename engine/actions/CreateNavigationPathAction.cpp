@@ -17,7 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("NAVA");
 constexpr int32_t kNAAG = MakeTypeID("NAAG");
 constexpr int32_t kNASP = MakeTypeID("NASP");
 constexpr int32_t kNAPT = MakeTypeID("NAPT");

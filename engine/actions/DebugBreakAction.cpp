@@ -10,12 +10,6 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kType = MakeTypeID("DBBK");
-
-} // namespace
-
 const SettingTable<DebugBreakAction>& DebugBreakAction::Settings()
 {
     static const SettingTable<DebugBreakAction> table(

@@ -17,7 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("DIAL");
 constexpr int32_t kFieldTarget = MakeTypeID("TGTO");
 constexpr int32_t kFieldMode = MakeTypeID("ACTN");
 constexpr int32_t kFieldChoice = MakeTypeID("BRCH");

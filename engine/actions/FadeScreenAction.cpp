@@ -18,7 +18,6 @@ const char* const sFadeTypeNames[4] = {"Fade Out", "Fade In", "Fade to Color", "
 
 namespace
 {
-constexpr int32_t kType = MakeTypeID("FDSC");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kFDTP = MakeTypeID("FDTP");
 constexpr int32_t kFDWS = MakeTypeID("FDWS");

@@ -13,7 +13,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("FPAC");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kFPTO = MakeTypeID("FPTO");
 constexpr int32_t kFPTG = MakeTypeID("FPTG");

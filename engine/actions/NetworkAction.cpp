@@ -17,7 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("NETA");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeMODE = MakeTypeID("MODE");
 constexpr int32_t kTypePORT = MakeTypeID("PORT");

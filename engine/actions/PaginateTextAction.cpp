@@ -20,7 +20,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATPG");
 constexpr int32_t kFieldWait = MakeTypeID("WAIT");
 constexpr int32_t kFieldTextBox = MakeTypeID("PTTB");
 constexpr int32_t kFieldSetText = MakeTypeID("PTST");

@@ -13,7 +13,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATPH");
 constexpr int32_t kPCMD = MakeTypeID("PCMD");
 constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kFORX = MakeTypeID("FORX");

@@ -21,7 +21,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATRC");
 constexpr int32_t kMODE = MakeTypeID("MODE");
 constexpr int32_t kCOI1 = MakeTypeID("COI1");
 constexpr int32_t kCOI2 = MakeTypeID("COI2");

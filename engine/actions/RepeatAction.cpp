@@ -15,7 +15,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATRP");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kRPAT = MakeTypeID("RPAT");
 constexpr int32_t kRPCT = MakeTypeID("RPCT");

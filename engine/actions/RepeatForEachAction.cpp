@@ -16,7 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATRL");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kMODE = MakeTypeID("MODE");
 constexpr int32_t kRPLT = MakeTypeID("RPLT");

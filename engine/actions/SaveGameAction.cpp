@@ -12,7 +12,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("SAVE");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeOPER = MakeTypeID("OPER");
 constexpr int32_t kTypeSLOT = MakeTypeID("SLOT");

@@ -17,7 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("CSSA");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kCSDR = MakeTypeID("CSDR");
 constexpr int32_t kHAMP = MakeTypeID("HAMP");

@@ -20,7 +20,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("SLSP");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kSNTO = MakeTypeID("SNTO");
 constexpr int32_t kSNCV = MakeTypeID("SNCV");

@@ -22,7 +22,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("SDTG");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kSTAN = MakeTypeID("STAN");
 constexpr int32_t kSETO = MakeTypeID("SETO");

@@ -20,7 +20,6 @@ const char* const sAnimCommandNames[8] = {"Set Frame", "Pause",           "Play"
 
 namespace
 {
-constexpr int32_t kType = MakeTypeID("STAF");
 constexpr int32_t kSETO = MakeTypeID("SETO");
 constexpr int32_t kANLP = MakeTypeID("ANLP");
 constexpr int32_t kSEAF = MakeTypeID("SEAF");

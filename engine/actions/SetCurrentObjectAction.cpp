@@ -17,7 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("STCO");
 constexpr int32_t kCHAN = MakeTypeID("CHAN");
 constexpr int32_t kSETO = MakeTypeID("SETO");
 constexpr int32_t kTARG = MakeTypeID("TARG");

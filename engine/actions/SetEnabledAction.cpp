@@ -16,7 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("STEN");
 constexpr int32_t kSETO = MakeTypeID("SETO");
 constexpr int32_t kSEMD = MakeTypeID("SEMD");
 

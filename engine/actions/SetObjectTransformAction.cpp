@@ -14,7 +14,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATOT");
 constexpr int32_t kMODE = MakeTypeID("MODE");
 constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kSTPS = MakeTypeID("STPS");

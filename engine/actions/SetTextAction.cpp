@@ -18,7 +18,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATST");
 constexpr int32_t kFieldWait = MakeTypeID("WAIT");
 constexpr int32_t kFieldTarget = MakeTypeID("STTB");
 constexpr int32_t kFieldKey = MakeTypeID("STKY");

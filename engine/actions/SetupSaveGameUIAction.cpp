@@ -17,7 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("SVUI");
 constexpr int32_t kTypeSLOT = MakeTypeID("SLOT");
 constexpr int32_t kTypeFILL = MakeTypeID("FILL");
 constexpr int32_t kTypeEMPY = MakeTypeID("EMPY");

@@ -13,7 +13,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATSA");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypePLMT = MakeTypeID("PLMT");
 constexpr int32_t kTypeRWRD = MakeTypeID("RWRD");

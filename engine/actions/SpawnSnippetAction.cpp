@@ -23,7 +23,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATSS");
 constexpr int32_t kSNIP = MakeTypeID("SNIP");
 constexpr int32_t kPOSX = MakeTypeID("POSX");
 constexpr int32_t kPOSY = MakeTypeID("POSY");

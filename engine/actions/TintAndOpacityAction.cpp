@@ -16,7 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATNT");
 constexpr int32_t kMODE = MakeTypeID("MODE");
 constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kTINT = MakeTypeID("TINT");
