@@ -13,9 +13,6 @@ public:
     static const SettingTable<AdjustWindowAction>& Settings();
 
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

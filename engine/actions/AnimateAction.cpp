@@ -16,7 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ANAC");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kHCOL = MakeTypeID("HCOL");
 constexpr int32_t kANMO = MakeTypeID("ANMO");
@@ -171,14 +170,6 @@ const SettingTable<AnimateAction>& AnimateAction::Settings()
     static const SettingTable<Self> table(
         WithoutResetBeforeRead(ActionFacts(kType, "Animate", "Animates a target value over time.", 2, 1)), rows);
     return table;
-}
-
-void AnimateAction::Init()
-{
-    mTargetObject = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-    mComponent = nullptr;
-    mStartTime = 0.0f;
 }
 
 void AnimateAction::Run()

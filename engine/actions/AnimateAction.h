@@ -21,7 +21,6 @@ public:
 
     static const SettingTable<AnimateAction>& Settings();
 
-    void Init() override;
     void Run() override;
     void Update() override;
     bool Blocking() override { return mWait != 0; }

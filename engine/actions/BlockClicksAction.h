@@ -17,9 +17,6 @@ public:
     static const SettingTable<BlockClicksAction>& Settings();
 
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

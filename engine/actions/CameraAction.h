@@ -13,10 +13,7 @@ class CameraAction : public ActionKind<CameraAction, MakeTypeID("ATCM")>
 public:
     static const SettingTable<CameraAction>& Settings();
 
-    void Run() override {}
-    void Update() override {}
     bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 };

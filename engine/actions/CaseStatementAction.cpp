@@ -15,18 +15,12 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATSW");
 constexpr int32_t kCSTV = MakeTypeID("CSTV");
 constexpr int32_t kCSVR = MakeTypeID("CSVR");
 constexpr int32_t kCSAN = MakeTypeID("CSAN");
 constexpr int32_t kCSOW = MakeTypeID("CSOW");
 constexpr int32_t kCASE = MakeTypeID("CASE");
 constexpr int32_t kCAVR = MakeTypeID("CAVR");
-
-Handle<ActionSequence> NewSequence(int pool)
-{
-    return Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
-}
 } // namespace
 
 const SettingTable<CaseStatementAction>& CaseStatementAction::Settings()
@@ -95,7 +89,7 @@ const SettingTable<CaseStatementAction>& CaseStatementAction::Settings()
                     for (int i = 0; i < count; ++i)
                     {
                         const int child = archive.GetChildID(index, i);
-                        Case item{NewSequence(io.pool), ValueReference(0.0)};
+                        Case item{ActionSequence::Create(io.pool), ValueReference(0.0)};
                         ValueReference::Info info;
                         item.value.DeserializeFromInfo(archive.ReadValue(child, info) ? &info : nullptr, io.pool);
                         const int sequence = archive.GetChildID(child, 0);
@@ -116,14 +110,14 @@ const SettingTable<CaseStatementAction>& CaseStatementAction::Settings()
 
 void CaseStatementAction::Init()
 {
-    mOtherwise = NewSequence(GetPool());
+    mOtherwise = ActionSequence::Create(GetPool());
     ActionKind::Init();
     mChosen = Handle<ActionSequence>();
 }
 
 CaseStatementAction::Case& CaseStatementAction::AddCase(double value)
 {
-    mCases.push_back(Case{NewSequence(GetPool()), ValueReference(value)});
+    mCases.push_back(Case{ActionSequence::Create(GetPool()), ValueReference(value)});
     return mCases.back();
 }
 
@@ -184,7 +178,7 @@ void CaseStatementAction::ApplyCases(const FieldInstance& values, const FieldIns
                                       [identifier](const Case& entry) {
                                           return entry.sequence.Valid() && entry.sequence->GetUniqueID() == identifier;
                                       });
-            mCases[i].sequence = owned != before.end() ? owned->sequence : NewSequence(pool);
+            mCases[i].sequence = owned != before.end() ? owned->sequence : ActionSequence::Create(pool);
         }
         mCases.resize(wanted);
     }

@@ -19,7 +19,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATCS");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeCHTS = MakeTypeID("CHTS");
 
@@ -98,12 +97,6 @@ const SettingTable<ChangeSceneAction>& ChangeSceneAction::Settings()
     static const SettingTable<Kind> table(
         WithPayloadEntry(WithoutResetBeforeRead(ActionFacts(kType, "Change Scene", "Loads a new scene.", 0, 5))), rows);
     return table;
-}
-
-void ChangeSceneAction::Init()
-{
-    ActionKind::Init();
-    mComplete = 0;
 }
 
 void ChangeSceneAction::Shutdown()

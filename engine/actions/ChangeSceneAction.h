@@ -18,7 +18,6 @@ class ChangeSceneAction : public ActionKind<ChangeSceneAction, MakeTypeID("ATCS"
 public:
     static const SettingTable<ChangeSceneAction>& Settings();
 
-    void Init() override;
     void Shutdown() override;
     void Run() override;
     void Update() override;

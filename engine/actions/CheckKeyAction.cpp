@@ -15,7 +15,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATCK");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeCVIS = MakeTypeID("CVIS");
 constexpr int32_t kTypeCVTV = MakeTypeID("CVTV");
@@ -120,8 +119,7 @@ const SettingTable<CheckKeyAction>& CheckKeyAction::Settings()
         SettingOfForm<kCurrentForm, &Self::mWait>(kTypeWAIT)
             .Shown("", FieldType::Boolean)
             .Flags(kSettingLowBit)
-            .Shows([](const Self&, const Row&, FieldInstance& field, int) { field.value.boolean = true; })
-            .Applies(nullptr),
+            .ShownSet(),
         SettingOfForm<kCurrentForm, &Self::mReadFrom>(kTypeCVIS, Keyboard).Choices("Read from", kReadFrom),
         SettingOfForm<kCurrentForm, &Self::mKey>(kTypeCVTV, static_cast<int32_t>(Keycode::Space))
             .Choices("Key", kKeyNames)
@@ -186,7 +184,7 @@ const char* CheckKeyAction::GetKeyName(int32_t key)
 
 void CheckKeyAction::Init()
 {
-    mSequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
+    mSequence = ActionSequence::Create(GetPool());
     ActionKind::Init();
 }
 

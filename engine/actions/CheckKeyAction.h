@@ -36,8 +36,6 @@ public:
     void Init() override;
     void Shutdown() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return true; }
     bool Complete() override;
 
     // Offers the project's virtual buttons by name.

@@ -1,6 +1,7 @@
 #include "engine/actions/CheckObjectIntersectionAction.h"
 
 #include "engine/actions/ObjectActionSupport.h"
+#include "engine/components/ComponentArchive.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/ObjectIdentifier.h"
@@ -18,7 +19,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATCO");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kCOI1 = MakeTypeID("COI1");
 constexpr int32_t kCOTY = MakeTypeID("COTY");
@@ -44,20 +44,9 @@ using Kind = CheckObjectIntersectionAction;
 using Row = SettingRow<Kind>;
 
 // A record of the newer layout has its settings as children; the older one kept both references and the
-// wait byte in the entry's own data (at 0, 8 and 16) and its two sequences straight below the entry.
-bool NewerLayout(const SettingIO& io)
-{
-    return io.archive->FindChildIDByType(kOBJ1, io.entry) >= 0;
-}
-
-// A plain setting read from a record of the newer layout only; the older one is read by its own row.
-template <auto Member> void ReadWhenNewer(Kind& kind, const Row& self, const SettingIO& io, int index)
-{
-    if (NewerLayout(io))
-    {
-        Setting<Member>(self.tag).read(kind, self, io, index);
-    }
-}
+// wait byte in the entry's own data (at 0, 8 and 16) and its two sequences straight below the entry. A
+// plain setting reads from a record of the newer layout only; the older one is read by its own row.
+constexpr auto NewerLayout = &RecordHolds<kOBJ1>;
 } // namespace
 
 const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction::Settings()
@@ -67,20 +56,19 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
         Setting<&Kind::mWait>(kWAIT)
             .Shown(nullptr, FieldType::Boolean)
             .Flags(kSettingLowBit)
-            .Reads(&ReadWhenNewer<&Kind::mWait>)
-            .Shows([](const Kind&, const Row&, FieldInstance& field, int) { field.value.boolean = true; })
-            .Applies([](Kind&, const Row&, const FieldInstance&, int) {}),
+            .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mWait>>)
+            .ShownSet(),
         Setting<&Kind::mFirst>(kOBJ1)
             .ShownAs(kCOI1, "First object", FieldType::ObjectReference)
             .WrittenAt(1)
-            .Reads(&ReadWhenNewer<&Kind::mFirst>),
+            .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mFirst>>),
         // Read by its own row below, after the tag.
         Setting<&Kind::mCompareTo>(kCOTY, SpecificObject).Choices("Compare To", kCompareTo).WrittenAt(5).Reads(nullptr),
         Setting<&Kind::mSecond>(kOBJ2)
             .ShownAs(kCOI2, "Second object", FieldType::ObjectReference)
             .When(kCOTY, kShownWhenOff)
             .WrittenAt(2)
-            .Reads(&ReadWhenNewer<&Kind::mSecond>),
+            .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mSecond>>),
         // The tag as typed and its comparable copy; a record without a tag keeps it. The field is taken
         // only in tag mode, trimmed.
         CustomSetting<Kind>(kCTAG)
@@ -165,7 +153,7 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
                         uint64_t reference = 0;
                         archive.ReadValue(element, reference);
                         ObjectTest& test = kind.AddTest(reference);
-                        ReadSequenceChild(io.archive, element, 0, test.sequence);
+                        ReadSequenceAt(io.archive, element, 0, test.sequence);
                     }
                 })
             .Shows(
@@ -195,20 +183,15 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
                 })
             .Applies([](Kind& kind, const Row& self, const FieldInstance& field, int)
                      { kind.ApplyTests(*SiblingField(self, field, kCOMO), field); }),
-        Setting<&Kind::mChannel>(kCHAN)
-            .Shown("Assign overlapping object to channel", FieldType::ChannelList)
+        ChannelSetting<&Kind::mChannel>(kCHAN, "Assign overlapping object to channel")
             .WrittenAt(3)
-            .Reads(&ReadWhenNewer<&Kind::mChannel>)
-            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
-                   { field.value.objectID = IndirectReferenceToObjectID(static_cast<uint64_t>(kind.mChannel)); })
-            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
-                     { kind.mChannel = static_cast<int32_t>(ObjectIDToIndirectReference(field.value.objectID)); }),
+            .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mChannel>>),
         Setting<&Kind::mRespectLayerOrder>(kCOUL)
             .Shown("Respect layer order", FieldType::Boolean)
             .When(kCOTY, kShownWhenOn)
             .Flags(kSettingLowBit)
             .WrittenAt(4)
-            .Reads(&ReadWhenNewer<&Kind::mRespectLayerOrder>),
+            .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mRespectLayerOrder>>),
         SequenceField<&Kind::mHit>(kCOAT, "Action if overlapping").When(kCOTY, kSpecificOrTag),
         SequenceField<&Kind::mMiss>(kCOAF, "Action if not overlapping:").When(kCOTY, kSpecificOrTag),
         // A record without the mode takes it from the tag: tag mode when the action has one.
@@ -250,8 +233,8 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
                     {
                         kind.SetTag("");
                     }
-                    ReadSequenceChild(io.archive, index, 0, kind.mHit);
-                    ReadSequenceChild(io.archive, index, 1, kind.mMiss);
+                    ReadSequenceAt(io.archive, index, 0, kind.mHit);
+                    ReadSequenceAt(io.archive, index, 1, kind.mMiss);
                     kind.mChannel = 0;
                     kind.mRespectLayerOrder = 0;
                     kind.mCompareTo = SpecificObject;
@@ -264,18 +247,11 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
     return table;
 }
 
-Handle<ActionSequence> CheckObjectIntersectionAction::NewSequence() const
-{
-    return Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-}
-
 void CheckObjectIntersectionAction::Init()
 {
     const int pool = GetPool();
-    mHit = NewSequence();
-    mMiss = NewSequence();
-    mFirst = GameObjectReference::CreateMonitoredReference(0, pool);
-    mSecond = GameObjectReference::CreateMonitoredReference(0, pool);
+    mHit = ActionSequence::Create(pool);
+    mMiss = ActionSequence::Create(pool);
     ActionKind::Init();
     // The sequence fields name their sequences from the start.
     FieldInstance* fields = FieldsForInfo(false);
@@ -291,7 +267,8 @@ void CheckObjectIntersectionAction::SetTag(const char* tag)
 
 CheckObjectIntersectionAction::ObjectTest& CheckObjectIntersectionAction::AddTest(uint64_t reference)
 {
-    mTests.push_back({NewSequence(), GameObjectReference::CreateMonitoredReference(reference, GetPool())});
+    mTests.push_back(
+        {ActionSequence::Create(GetPool()), GameObjectReference::CreateMonitoredReference(reference, GetPool())});
     return mTests.back();
 }
 
@@ -390,7 +367,7 @@ void CheckObjectIntersectionAction::ApplyTests(const FieldInstance& objects, con
         }
         else
         {
-            tests.push_back({NewSequence(), GameObjectReference::CreateMonitoredReference(0, pool)});
+            tests.push_back({ActionSequence::Create(pool), GameObjectReference::CreateMonitoredReference(0, pool)});
         }
     }
     mTests = std::move(tests);

@@ -33,8 +33,6 @@ public:
 
     void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return true; }
     bool Complete() override;
 
     Handle<StringObject> GetSummary() override;
@@ -57,7 +55,6 @@ public:
     int32_t GetCompareTo() const { return mCompareTo; }
 
 private:
-    Handle<ActionSequence> NewSequence() const;
     // The test list as edited: the actions list gives its length and which sequence each test keeps, the
     // objects list their objects.
     void ApplyTests(const FieldInstance& objects, const FieldInstance& actions);

@@ -19,7 +19,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATCT");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kMODE = MakeTypeID("MODE");
 constexpr int32_t kCOI1 = MakeTypeID("COI1");
@@ -40,54 +39,14 @@ const SettingTable<CheckTagUnderObjectAction>& CheckTagUnderObjectAction::Settin
     using Row = SettingRow<Kind>;
     static const Row rows[] = {
         // The action always holds its sequence: the flag shows as set and is never taken from the field.
-        Setting<&Kind::mWait>(kWAIT)
-            .Shown(nullptr, FieldType::Boolean)
-            .Flags(kSettingLowBit)
-            .Shows([](const Kind&, const Row&, FieldInstance& field, int) { field.value.boolean = true; })
-            .Applies([](Kind&, const Row&, const FieldInstance&, int) {}),
+        Setting<&Kind::mWait>(kWAIT).Shown(nullptr, FieldType::Boolean).Flags(kSettingLowBit).ShownSet(),
         Setting<&Kind::mMode>(kMODE, TagsUnderObject).Choices("Mode", kModes).WrittenAt(3),
         Setting<&Kind::mObject>(kOBJ1).ShownAs(kCOI1, "Object", FieldType::ObjectReference).WrittenAt(1),
         // The tag as typed (trimmed) and its comparable copy; a record without a tag keeps it.
-        CustomSetting<Kind>(kCTAG)
-            .ShownAs(kCOTG, "Tag", FieldType::String)
-            .WrittenAt(4)
-            .Writes(
-                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
-                {
-                    if (!kind.mTag.Valid())
-                    {
-                        return -1;
-                    }
-                    return io.archive->Add(tag, parent, kind.mTag->CString(), std::strlen(kind.mTag->CString()) + 1,
-                                           true);
-                })
-            .Reads(
-                [](Kind& kind, const Row&, const SettingIO& io, int index)
-                {
-                    if (const char* tag = io.archive->GetString(index))
-                    {
-                        kind.SetTag(tag);
-                    }
-                })
-            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
-                   { field.value.text = kind.mTag.Valid() ? kind.mTag->CString() : ""; })
-            .Applies(
-                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
-                {
-                    SetText(kind.mTag, field.value.text, pool);
-                    kind.mTag->Trim();
-                    // A copy: the tag string is rewritten from this text.
-                    const std::string trimmed = kind.mTag->CString();
-                    kind.SetTag(trimmed.c_str());
-                }),
-        Setting<&Kind::mChannel>(kCHAN)
-            .Shown("Assign overlapping object to channel", FieldType::ChannelList)
+        TrimmedTagSetting<&Kind::mTag, &Kind::SetTag>(kCTAG).ShownAs(kCOTG, "Tag", FieldType::String).WrittenAt(4),
+        ChannelSetting<&Kind::mChannel>(kCHAN, "Assign overlapping object to channel")
             .When(kMODE, kShownWhenOff)
-            .WrittenAt(2)
-            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
-                   { field.value.objectID = IndirectReferenceToObjectID(static_cast<uint64_t>(kind.mChannel)); })
-            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
-                     { kind.mChannel = static_cast<int32_t>(ObjectIDToIndirectReference(field.value.objectID)); }),
+            .WrittenAt(2),
         SequenceField<&Kind::mFound>(kCOAT, "Action if overlapping"),
         SequenceField<&Kind::mNotFound>(kCOAF, "Action if not overlapping:"),
         ActionSequencesSetting<Kind, &Kind::mFound, &Kind::mNotFound>(kACTN).WrittenAt(5),
@@ -102,9 +61,8 @@ const SettingTable<CheckTagUnderObjectAction>& CheckTagUnderObjectAction::Settin
 void CheckTagUnderObjectAction::Init()
 {
     const int pool = GetPool();
-    mFound = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
-    mNotFound = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
-    mObject = GameObjectReference::CreateMonitoredReference(0, pool);
+    mFound = ActionSequence::Create(pool);
+    mNotFound = ActionSequence::Create(pool);
     ActionKind::Init();
 }
 

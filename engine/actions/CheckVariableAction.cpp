@@ -15,7 +15,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATCV");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kCVTV = MakeTypeID("CVTV");
 constexpr int32_t kCVVL = MakeTypeID("CVVL");
@@ -25,16 +24,10 @@ constexpr int32_t kCELS = MakeTypeID("CELS");
 constexpr int32_t kELSE = MakeTypeID("ELSE");
 constexpr int32_t kATSQ = MakeTypeID("ATSQ");
 
-const char* const kMethods[] = {
-    "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
-
-// The stored record: two value references, the method and the wait flag.
+// The stored record: the comparison and the wait flag.
 struct Record
 {
-    ValueReference::Info variable;
-    uint32_t method = 0;
-    uint32_t reserved = 0;
-    ValueReference::Info value;
+    ComparisonRecord comparison;
     uint8_t wait = 0;
     uint8_t padding[7] = {};
 };
@@ -65,9 +58,7 @@ const SettingTable<CheckVariableAction>& CheckVariableAction::Settings()
                 [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
                 {
                     Record record;
-                    record.variable = kind.mVariable.SerializeToInfo();
-                    record.method = kind.mMethod;
-                    record.value = kind.mValue.SerializeToInfo();
+                    record.comparison = MakeComparisonRecord(kind.mVariable, kind.mMethod, kind.mValue);
                     record.wait = kind.mWait;
                     return io.archive->AddValue(tag, parent, record);
                 })
@@ -77,20 +68,17 @@ const SettingTable<CheckVariableAction>& CheckVariableAction::Settings()
                     Record record;
                     if (io.archive->ReadValue(index, record))
                     {
-                        kind.mVariable.DeserializeFromInfo(record.variable, io.pool);
-                        kind.mMethod = record.method;
-                        kind.mValue.DeserializeFromInfo(record.value, io.pool);
+                        ReadComparisonRecord(record.comparison, kind.mVariable, kind.mMethod, kind.mValue, io.pool);
                         kind.mWait = record.wait;
                     }
                 }),
         // The action always holds its sequence: the flag shows as set and is never taken from the field.
-        Setting<&Kind::mWait>(0)
-            .ShownAs(kWAIT, "", FieldType::Boolean)
-            .Shows([](const Kind&, const Row&, FieldInstance& field, int) { field.value.boolean = true; })
-            .Applies([](Kind&, const Row&, const FieldInstance&, int) {}),
+        Setting<&Kind::mWait>(0).ShownAs(kWAIT, "", FieldType::Boolean).ShownSet(),
         ResultVariableSetting<&Kind::mVariable>(0).ShownAs(kCVTV, "Variable", FieldType::Float),
         Setting<&Kind::mValue>(0).ShownAs(kCVVL, "Value", FieldType::Float),
-        Setting<&Kind::mMethod>(0).ShownAs(kCVEQ, "Method", FieldType::StringList).ChoicesOf(kMethods, 6),
+        Setting<&Kind::mMethod>(0)
+            .ShownAs(kCVEQ, "Method", FieldType::StringList)
+            .ChoicesOf(kComparisonNames, kComparisonCount),
         SequenceField<&Kind::mMatch>(kCLAT, "Action to run on match"),
         SequenceField<&Kind::mNoMatch>(kCELS, "Action to run if no match"),
         // The match sequence is the entry's own child, the other one sits under an ELSE marker; a record
@@ -140,8 +128,8 @@ const SettingTable<CheckVariableAction>& CheckVariableAction::Settings()
 
 void CheckVariableAction::Init()
 {
-    mMatch = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mNoMatch = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
+    mMatch = ActionSequence::Create(GetPool());
+    mNoMatch = ActionSequence::Create(GetPool());
     ActionKind::Init();
     // The sequence fields name their sequences from the start.
     if (FieldInstance* fields = FieldsForInfo(false))

@@ -12,7 +12,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ACAX");
 constexpr int32_t kTypeAXIS = MakeTypeID("AXIS");
 constexpr int32_t kTypeVALU = MakeTypeID("VALU");
 

@@ -19,9 +19,7 @@ public:
     // Takes its names back from the shared description, which would point at freed text otherwise.
     void Shutdown() override;
     void Run() override;
-    void Update() override {}
     bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     // Offers the project's virtual axes by name.
     const ActionDescription* Describe() override;

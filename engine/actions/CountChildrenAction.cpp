@@ -14,7 +14,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATCC");
 constexpr int32_t kCCOB = MakeTypeID("CCOB");
 constexpr int32_t kCCVR = MakeTypeID("CCVR");
 } // namespace
@@ -31,12 +30,6 @@ const SettingTable<CountChildrenAction>& CountChildrenAction::Settings()
             ActionFacts(kType, "Count Children", "Counts the number of children under an object", 1, 7)),
         rows);
     return table;
-}
-
-void CountChildrenAction::Init()
-{
-    mObject = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
 }
 
 void CountChildrenAction::Run()

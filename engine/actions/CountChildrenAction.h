@@ -13,11 +13,7 @@ class CountChildrenAction : public ActionKind<CountChildrenAction, MakeTypeID("A
 public:
     static const SettingTable<CountChildrenAction>& Settings();
 
-    void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

@@ -17,7 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("NAVA");
 constexpr int32_t kNAAG = MakeTypeID("NAAG");
 constexpr int32_t kNASP = MakeTypeID("NASP");
 constexpr int32_t kNAPT = MakeTypeID("NAPT");
@@ -48,15 +47,6 @@ const SettingTable<CreateNavigationPathAction>& CreateNavigationPathAction::Sett
             "Calculates the fastest path to a target within a Navigation Space and creates a Path to it.", 1, 1)),
         rows);
     return table;
-}
-
-void CreateNavigationPathAction::Init()
-{
-    ActionKind::Init();
-    const int pool = GetPool();
-    mCharacter = GameObjectReference::CreateMonitoredReference(0, pool);
-    mSpace = GameObjectReference::CreateMonitoredReference(0, pool);
-    mPath = GameObjectReference::CreateMonitoredReference(0, pool);
 }
 
 void CreateNavigationPathAction::Run()

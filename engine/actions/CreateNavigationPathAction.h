@@ -15,11 +15,7 @@ class CreateNavigationPathAction : public ActionKind<CreateNavigationPathAction,
 public:
     static const SettingTable<CreateNavigationPathAction>& Settings();
 
-    void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

@@ -10,23 +10,11 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kType = MakeTypeID("DBBK");
-
-} // namespace
-
 const SettingTable<DebugBreakAction>& DebugBreakAction::Settings()
 {
     static const SettingTable<DebugBreakAction> table(
         ActionFacts(kType, "Debug Break", "Editor-Only: Pauses play execution here.", 0, 5));
     return table;
-}
-
-void DebugBreakAction::Init()
-{
-    ActionKind::Init();
-    mBreakFrame = 0;
 }
 
 void DebugBreakAction::Run()

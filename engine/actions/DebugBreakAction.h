@@ -13,10 +13,8 @@ class DebugBreakAction : public ActionKind<DebugBreakAction, MakeTypeID("DBBK")>
 public:
     static const SettingTable<DebugBreakAction>& Settings();
 
-    void Init() override;
     void Run() override;
     void Update() override;
-    bool Blocking() override { return true; }
     bool Complete() override { return mBreakFrame == 0; }
 
     Handle<StringObject> GetSummary() override;

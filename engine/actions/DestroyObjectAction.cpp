@@ -20,12 +20,6 @@ const SettingTable<DestroyObjectAction>& DestroyObjectAction::Settings()
     return table;
 }
 
-void DestroyObjectAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-}
-
 void DestroyObjectAction::Run()
 {
     Handle<GameObject> object = ResolveGameObjectReference(mTarget);

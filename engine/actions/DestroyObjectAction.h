@@ -11,11 +11,7 @@ class DestroyObjectAction : public ActionKind<DestroyObjectAction, MakeTypeID("K
 public:
     static const SettingTable<DestroyObjectAction>& Settings();
 
-    void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

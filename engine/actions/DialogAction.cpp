@@ -17,7 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("DIAL");
 constexpr int32_t kFieldTarget = MakeTypeID("TGTO");
 constexpr int32_t kFieldMode = MakeTypeID("ACTN");
 constexpr int32_t kFieldChoice = MakeTypeID("BRCH");
@@ -68,12 +67,6 @@ const SettingTable<DialogAction>& DialogAction::Settings()
     static const SettingTable<Self> table(
         WithoutResetBeforeRead(ActionFacts(kType, "Control Dialog", "Control a Dialog Flow component", 1, 4)), rows);
     return table;
-}
-
-void DialogAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
 }
 
 int32_t DialogAction::ChoiceIndex() const

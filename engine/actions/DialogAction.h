@@ -22,11 +22,7 @@ public:
 
     static const SettingTable<DialogAction>& Settings();
 
-    void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

@@ -18,7 +18,6 @@ const char* const sFadeTypeNames[4] = {"Fade Out", "Fade In", "Fade to Color", "
 
 namespace
 {
-constexpr int32_t kType = MakeTypeID("FDSC");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kFDTP = MakeTypeID("FDTP");
 constexpr int32_t kFDWS = MakeTypeID("FDWS");
@@ -43,10 +42,7 @@ constexpr SettingRow<FadeScreenAction> WithOlderRecord(int32_t tag, double defau
     return OlderRecordSetting<Member, kFDTP, 1, Offset, Missing...>(tag, defaultValue);
 }
 
-bool CurrentForm(const SettingIO& io)
-{
-    return io.archive->FindChildIDByType(kFDTP, io.entry) >= 0;
-}
+constexpr auto CurrentForm = &RecordHolds<kFDTP>;
 
 Handle<ScreenEffects> EffectsOf(int pool)
 {
@@ -59,6 +55,33 @@ const SettingTable<FadeScreenAction>& FadeScreenAction::Settings()
 {
     using Self = FadeScreenAction;
     using Row = SettingRow<Self>;
+    static constexpr auto kMaskPath =
+        [](const Self& kind) -> const char* { return kind.mMask.Valid() ? kind.mMask->GetPath() : ""; };
+    static constexpr auto kLoadMask = [](Self& kind, const char* path, const SettingIO& io)
+    {
+        if (path[0] == '\0')
+        {
+            return;
+        }
+        const Handle<ImageAsset> mask = LoadImageAsset(path, false, io.pool);
+        if (mask.Valid())
+        {
+            kind.mMask = mask;
+        }
+        if (!CurrentForm(io))
+        {
+            kind.mUseMask = kind.mMask.Valid() ? 1 : 0;
+        }
+    };
+    static constexpr auto kEditMask = [](Self& kind, const char* path, int pool)
+    {
+        const Handle<ImageAsset> mask =
+            path != nullptr && path[0] != '\0' ? LoadImageAsset(path, true, pool) : Handle<ImageAsset>();
+        if (mask.Valid())
+        {
+            kind.mMask = mask;
+        }
+    };
     static const Row rows[] = {
         WithOlderRecord<&Self::mWait, 0>(kWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(7),
         Setting<&Self::mFadeType>(kFDTP, FadeOutFadeIn)
@@ -107,51 +130,11 @@ const SettingTable<FadeScreenAction>& FadeScreenAction::Settings()
             .WrittenAt(4),
         // The mask's path ("none" without a mask). A path that names no image that loads, or a record
         // without one, keeps the mask as it is.
-        CustomSetting<Self>(kFDAI)
+        AssetPathSetting<kMaskPath, kLoadMask, kEditMask>(kFDAI)
             .ShownAs(kFDM1, "Fade mask texture", FieldType::AssetReference)
             .When(kFDM0, kIfMask)
             .WrittenAt(8)
-            .Resets([](Self& kind, const Row&) { kind.mMask = nullptr; })
-            .Writes(
-                [](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
-                {
-                    const char* path = kind.mMask.Valid() ? kind.mMask->GetPath() : "none";
-                    return io.archive->Add(tag, parent, path, std::strlen(path) + 1, true);
-                })
-            .Reads(
-                [](Self& kind, const Row&, const SettingIO& io, int index)
-                {
-                    std::string path;
-                    if (!io.archive->ReadString(index, path) || path.empty() || path == "none")
-                    {
-                        return;
-                    }
-                    Handle<ImageAsset> mask = LoadImageAsset(path.c_str(), false, io.pool);
-                    if (mask.Valid())
-                    {
-                        kind.mMask = mask;
-                    }
-                    if (!CurrentForm(io))
-                    {
-                        kind.mUseMask = kind.mMask.Valid() ? 1 : 0;
-                    }
-                })
-            .Shows([](const Self& kind, const Row&, FieldInstance& field, int)
-                   { field.value.text = kind.mMask.Valid() ? kind.mMask->GetPath() : ""; })
-            .Applies(
-                [](Self& kind, const Row&, const FieldInstance& field, int pool)
-                {
-                    const char* path = field.value.text;
-                    if (path == nullptr || path[0] == '\0')
-                    {
-                        return;
-                    }
-                    Handle<ImageAsset> mask = LoadImageAsset(path, true, pool);
-                    if (mask.Valid())
-                    {
-                        kind.mMask = mask;
-                    }
-                }),
+            .Resets([](Self& kind, const Row&) { kind.mMask = nullptr; }),
         WithOlderRecord<&Self::mReverse, 40>(kFDRV)
             .Shown("Reverse", FieldType::Boolean)
             .When(kFDM0, kIfMask)
@@ -168,13 +151,6 @@ const SettingTable<FadeScreenAction>& FadeScreenAction::Settings()
         WithoutResetBeforeRead(ActionFacts(kType, "Fade Screen", "Fades the screen out, in, or to a color.", 2, 3)),
         rows);
     return table;
-}
-
-void FadeScreenAction::Init()
-{
-    ActionKind::Init();
-    mStartTime = -1.0f;
-    mSecondFadeStarted = 0;
 }
 
 float FadeScreenAction::ClockNow() const

@@ -28,7 +28,6 @@ public:
         FadeOutFadeIn = 3,
     };
 
-    void Init() override;
     void Run() override;
     void Update() override;
     bool Blocking() override { return mWait != 0; }

@@ -13,7 +13,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("FPAC");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kFPTO = MakeTypeID("FPTO");
 constexpr int32_t kFPTG = MakeTypeID("FPTG");
@@ -42,18 +41,10 @@ const SettingTable<FollowPathAction>& FollowPathAction::Settings()
         Setting<&Self::mSpeedUnits>(kFPSU).Choices("Speed Units", kUnits).WrittenAt(4),
     };
     static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Follow Path", "Makes a target object follow a specified path.", 2, 1)),
+        WithoutResetBeforeRead(
+            ActionFacts(kType, "Follow Path", "Makes a target object follow a specified path.", 2, 1)),
         rows);
     return table;
-}
-
-void FollowPathAction::Init()
-{
-    ActionKind::Init();
-    const int pool = GetPool();
-    mPath = GameObjectReference::CreateMonitoredReference(0, pool);
-    mTarget = GameObjectReference::CreateMonitoredReference(0, pool);
-    mFollower = nullptr;
 }
 
 void FollowPathAction::Run()

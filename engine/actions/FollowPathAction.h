@@ -16,7 +16,6 @@ class FollowPathAction : public ActionKind<FollowPathAction, MakeTypeID("FPAC")>
 public:
     static const SettingTable<FollowPathAction>& Settings();
 
-    void Init() override;
     void Run() override;
     void Update() override;
     bool Blocking() override { return mWait != 0; }

@@ -19,7 +19,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATML");
 constexpr int32_t kMLLR = MakeTypeID("MLLR");
 constexpr int32_t kMLOP = MakeTypeID("MLOP");
 constexpr int32_t kMLPL = MakeTypeID("MLPL");

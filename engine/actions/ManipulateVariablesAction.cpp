@@ -11,12 +11,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATMV");
 constexpr int32_t kMVTP = MakeTypeID("MVTP");
 constexpr int32_t kMVFN = MakeTypeID("MVFN");
 constexpr int32_t kMVFS = MakeTypeID("MVFS");
@@ -58,12 +58,35 @@ ListForm ListFormOf(const SettingIO& io)
     return archive.FindChildIDByType(kVAR0, io.entry) >= 0 ? ListForm::Slots : ListForm::None;
 }
 
-// The value of the child with that tag; the literal 0 when the child is missing or short.
-ValueReference ReadListValue(const SettingIO& io, int32_t tag)
+// The entries of one list in the record, in order: its numbered entries from numbered on while they last,
+// or the older form's ten slots from slot on (-1 for a missing one; older says which). False for a record of
+// neither form, which keeps the list.
+bool ListEntries(const SettingIO& io, int32_t numbered, int32_t slot, std::vector<int>& entries, bool& older)
+{
+    const ListForm form = ListFormOf(io);
+    older = form == ListForm::Slots;
+    for (int i = 0; form == ListForm::Numbered && i < ManipulateVariablesAction::kMaxEntries; ++i)
+    {
+        const int child = io.archive->FindChildIDByType(numbered + i, io.entry);
+        if (child < 0)
+        {
+            break;
+        }
+        entries.push_back(child);
+    }
+    for (int i = 0; older && i < 10; ++i)
+    {
+        entries.push_back(io.archive->FindChildIDByType(slot + i, io.entry));
+    }
+    return form != ListForm::None;
+}
+
+// The value of that entry; the literal 0 when the entry is missing or short.
+ValueReference ReadListValue(const SettingIO& io, int entry)
 {
     ValueReference value(0.0);
     ValueReference::Info info;
-    const bool found = io.archive->ReadValue(io.archive->FindChildIDByType(tag, io.entry), info);
+    const bool found = io.archive->ReadValue(entry, info);
     value.DeserializeFromInfo(found ? &info : nullptr, io.pool);
     return value;
 }
@@ -145,24 +168,19 @@ const SettingTable<ManipulateVariablesAction>& ManipulateVariablesAction::Settin
             .Reads(
                 [](Kind& kind, const Row&, const SettingIO& io, int)
                 {
-                    const ListForm form = ListFormOf(io);
-                    if (form == ListForm::None)
+                    std::vector<int> entries;
+                    bool older = false;
+                    if (!ListEntries(io, kV000, kVAR0, entries, older))
                     {
                         return;
                     }
                     kind.mVariables.clear();
-                    for (int i = 0; form == ListForm::Numbered && i < kMaxEntries &&
-                                    io.archive->FindChildIDByType(kV000 + i, io.entry) >= 0;
-                         ++i)
+                    for (const int entry : entries)
                     {
-                        kind.mVariables.push_back(ReadListValue(io, kV000 + i));
-                    }
-                    for (int i = 0; form == ListForm::Slots && i < 10; ++i)
-                    {
-                        const ValueReference slot = ReadListValue(io, kVAR0 + i);
-                        if (!slot.IsLiteral())
+                        const ValueReference value = ReadListValue(io, entry);
+                        if (!older || !value.IsLiteral())
                         {
-                            kind.mVariables.push_back(slot);
+                            kind.mVariables.push_back(value);
                         }
                     }
                 })
@@ -215,28 +233,18 @@ const SettingTable<ManipulateVariablesAction>& ManipulateVariablesAction::Settin
             .Reads(
                 [](Kind& kind, const Row&, const SettingIO& io, int)
                 {
-                    const ListForm form = ListFormOf(io);
-                    if (form == ListForm::None)
+                    std::vector<int> entries;
+                    bool older = false;
+                    if (!ListEntries(io, kO000, kOBJ0, entries, older))
                     {
                         return;
                     }
                     kind.mObjects.clear();
-                    for (int i = 0; form == ListForm::Numbered && i < kMaxEntries; ++i)
-                    {
-                        const int child = io.archive->FindChildIDByType(kO000 + i, io.entry);
-                        if (child < 0)
-                        {
-                            break;
-                        }
-                        uint64_t stored = 0;
-                        io.archive->ReadValue(child, stored);
-                        kind.AddObject(stored);
-                    }
-                    for (int i = 0; form == ListForm::Slots && i < 10; ++i)
+                    for (const int entry : entries)
                     {
                         uint64_t stored = 0;
-                        if (io.archive->ReadValue(io.archive->FindChildIDByType(kOBJ0 + i, io.entry), stored) &&
-                            stored != 0)
+                        io.archive->ReadValue(entry, stored);
+                        if (!older || stored != 0)
                         {
                             kind.AddObject(stored);
                         }

@@ -17,7 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("NETA");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeMODE = MakeTypeID("MODE");
 constexpr int32_t kTypePORT = MakeTypeID("PORT");
@@ -42,12 +41,6 @@ const SettingTable<NetworkAction>& NetworkAction::Settings()
     static const SettingTable<NetworkAction> table(
         ActionFacts(kType, "Network", "Hosts, joins, or leaves a multiplayer session.", 2, 8), rows);
     return table;
-}
-
-void NetworkAction::Init()
-{
-    ActionKind::Init();
-    mDone = 1;
 }
 
 void NetworkAction::Run()

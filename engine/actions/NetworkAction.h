@@ -22,7 +22,6 @@ public:
 
     static const SettingTable<NetworkAction>& Settings();
 
-    void Init() override;
     void Run() override;
     void Update() override;
     bool Blocking() override { return mWait != 0; }

@@ -11,7 +11,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("NTSA");
 constexpr int32_t kTypeNOTE = MakeTypeID("NOTE");
 constexpr int32_t kTypeNTID = MakeTypeID("NTID");
 

@@ -13,11 +13,6 @@ public:
     // editor build, unless the scene is written in the player's form.
     static const SettingTable<NotesAction>& Settings();
 
-    void Run() override {}
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
-
     Handle<StringObject> GetSummary() override;
 
     void SetNotes(const char* text);

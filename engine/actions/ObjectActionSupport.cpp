@@ -27,21 +27,6 @@ void WriteTextChild(const Handle<Archive>& archive, int type, int parent, const 
     archive->Add(type, parent, text->CString(), std::strlen(text->CString()) + 1, true);
 }
 
-const char* ReadTextChild(const Handle<Archive>& archive, int type, int entry)
-{
-    return archive->GetString(archive->FindChildIDByType(type, entry));
-}
-
-void ReadSequenceChild(const Handle<Archive>& archive, int container, int n, const Handle<ActionSequence>& sequence)
-{
-    if (!sequence.Valid())
-    {
-        return;
-    }
-    const int child = container >= 0 && n < archive->GetChildCount(container) ? archive->GetChildID(container, n) : -1;
-    sequence->Deserialize(archive, child);
-}
-
 void SetText(Handle<StringObject>& text, const char* value, int pool)
 {
     if (!text.Valid())

@@ -25,13 +25,9 @@ class GameObject;
 class GameObjectReference;
 class Scene;
 
-/* Archive children. Readers give the default for a missing child or a short payload. */
+/* Archive children */
 // The text with its NUL; nothing for an empty handle.
 void WriteTextChild(const Handle<Archive>& archive, int type, int parent, const Handle<StringObject>& text);
-// The child's text, or null when the child is missing or holds no text.
-const char* ReadTextChild(const Handle<Archive>& archive, int type, int entry);
-// A sequence entry read into the sequence, or the sequence left empty when the child is missing.
-void ReadSequenceChild(const Handle<Archive>& archive, int container, int n, const Handle<ActionSequence>& sequence);
 
 // Sets the text, making the string in the pool when it does not exist yet.
 void SetText(Handle<StringObject>& text, const char* value, int pool);

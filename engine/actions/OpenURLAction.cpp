@@ -12,7 +12,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATOU");
 constexpr int32_t kTypeURL = MakeTypeID("URL!");
 } // namespace
 

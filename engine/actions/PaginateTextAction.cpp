@@ -20,7 +20,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATPG");
 constexpr int32_t kFieldWait = MakeTypeID("WAIT");
 constexpr int32_t kFieldTextBox = MakeTypeID("PTTB");
 constexpr int32_t kFieldSetText = MakeTypeID("PTST");
@@ -115,16 +114,6 @@ const SettingTable<PaginateTextAction>& PaginateTextAction::Settings()
             ActionFacts(kType, "Paginate Text", "Manages multiple pages of text in a text box.", 2, 4)),
         rows);
     return table;
-}
-
-void PaginateTextAction::Init()
-{
-    const int pool = GetPool();
-    mTextBox = GameObjectReference::CreateMonitoredReference(0, pool);
-    mClickToContinue = GameObjectReference::CreateMonitoredReference(0, pool);
-    ActionKind::Init();
-    mComplete = 0;
-    mStartFrame = 0;
 }
 
 void PaginateTextAction::Shutdown()

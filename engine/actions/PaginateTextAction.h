@@ -16,7 +16,6 @@ class PaginateTextAction : public ActionKind<PaginateTextAction, MakeTypeID("ATP
 public:
     static const SettingTable<PaginateTextAction>& Settings();
 
-    void Init() override;
     // Gives back the exclusive mouse receiver a run still holds.
     void Shutdown() override;
     void Run() override;

@@ -13,7 +13,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATPH");
 constexpr int32_t kPCMD = MakeTypeID("PCMD");
 constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kFORX = MakeTypeID("FORX");
@@ -66,12 +65,6 @@ const SettingTable<PhysicsAction>& PhysicsAction::Settings()
     static const SettingTable<Kind> table(
         WithoutResetBeforeRead(ActionFacts(kType, "Physics", "Apply forces and change physics settings.", 1, 1)), rows);
     return table;
-}
-
-void PhysicsAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
 }
 
 void PhysicsAction::Run()

@@ -21,7 +21,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATPS");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeSNDA = MakeTypeID("SNDA");
 constexpr int32_t kTypeSNDM = MakeTypeID("SNDM");

@@ -10,12 +10,6 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kType = MakeTypeID("QUIT");
-
-} // namespace
-
 const SettingTable<QuitAction>& QuitAction::Settings()
 {
     static const SettingTable<QuitAction> table(ActionFacts(kType, "Quit", "Quits the game.", 0, 8));

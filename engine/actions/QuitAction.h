@@ -14,8 +14,6 @@ public:
     static const SettingTable<QuitAction>& Settings();
 
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return true; }
     bool Complete() override { return false; }
 
     Handle<StringObject> GetSummary() override;

@@ -21,7 +21,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATRC");
 constexpr int32_t kMODE = MakeTypeID("MODE");
 constexpr int32_t kCOI1 = MakeTypeID("COI1");
 constexpr int32_t kCOI2 = MakeTypeID("COI2");
@@ -80,10 +79,8 @@ const SettingTable<RaycastAction>& RaycastAction::Settings()
 void RaycastAction::Init()
 {
     const int pool = GetPool();
-    mHitTarget = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
-    mHitOther = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
-    mFrom = GameObjectReference::CreateMonitoredReference(0, pool);
-    mTarget = GameObjectReference::CreateMonitoredReference(0, pool);
+    mHitTarget = ActionSequence::Create(pool);
+    mHitOther = ActionSequence::Create(pool);
     ActionKind::Init();
 }
 void RaycastAction::SetRequireTag(const char* tag)

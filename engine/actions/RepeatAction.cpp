@@ -15,7 +15,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATRP");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kRPAT = MakeTypeID("RPAT");
 constexpr int32_t kRPCT = MakeTypeID("RPCT");
@@ -40,7 +39,7 @@ const SettingTable<RepeatAction>& RepeatAction::Settings()
 
 void RepeatAction::Init()
 {
-    mSequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
+    mSequence = ActionSequence::Create(GetPool());
     mCounter = 0;
     ActionKind::Init();
 }

@@ -16,7 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATRL");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kMODE = MakeTypeID("MODE");
 constexpr int32_t kRPLT = MakeTypeID("RPLT");
@@ -62,8 +61,7 @@ const SettingTable<RepeatForEachAction>& RepeatForEachAction::Settings()
 
 void RepeatForEachAction::Init()
 {
-    mSequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mParentObject = GameObjectReference::CreateMonitoredReference(0, GetPool());
+    mSequence = ActionSequence::Create(GetPool());
     ActionKind::Init();
     mPosition = -1;
     const StructDescription& description = *Settings().Description();

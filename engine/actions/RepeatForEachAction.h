@@ -20,7 +20,6 @@ public:
     void Init() override;
     void Run() override;
     void Update() override;
-    bool Blocking() override { return true; }
     bool Complete() override;
 
     Handle<StringObject> GetSummary() override;

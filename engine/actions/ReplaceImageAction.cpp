@@ -22,7 +22,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATRI");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kOBJP = MakeTypeID("OBJP");
 constexpr int32_t kIMGA = MakeTypeID("IMGA");
@@ -91,7 +90,6 @@ const SettingTable<ReplaceImageAction>& ReplaceImageAction::Settings()
 
 void ReplaceImageAction::Init()
 {
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mPath = StringObject::CreateFromCString("", GetPool());
     ActionKind::Init();
 }

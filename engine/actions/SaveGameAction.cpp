@@ -12,7 +12,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("SAVE");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeOPER = MakeTypeID("OPER");
 constexpr int32_t kTypeSLOT = MakeTypeID("SLOT");
@@ -41,12 +40,6 @@ const SettingTable<SaveGameAction>& SaveGameAction::Settings()
             ActionFacts(kType, "Save / Restore Game", "Save a game in progress or Restore a saved game.", 2, 8)),
         rows);
     return table;
-}
-
-void SaveGameAction::Init()
-{
-    ActionKind::Init();
-    mDone = 1;
 }
 
 void SaveGameAction::Run()

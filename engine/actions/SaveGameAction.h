@@ -23,7 +23,6 @@ public:
 
     static const SettingTable<SaveGameAction>& Settings();
 
-    void Init() override;
     void Run() override;
     void Update() override;
     bool Blocking() override { return mWait != 0; }

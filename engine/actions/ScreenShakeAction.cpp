@@ -1,5 +1,6 @@
 #include "engine/actions/ScreenShakeAction.h"
 
+#include "engine/components/ComponentArchive.h"
 #include "engine/components/ScreenShakeComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -16,7 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("CSSA");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kCSDR = MakeTypeID("CSDR");
 constexpr int32_t kHAMP = MakeTypeID("HAMP");
@@ -81,17 +81,10 @@ const SettingTable<ScreenShakeAction>& ScreenShakeAction::Settings()
             .Reads(nullptr),
     };
     static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Shake Screen",
-                                       "Causes the screen to shake at the requested frequency and amplitude", 2, 3)),
+        WithoutResetBeforeRead(ActionFacts(
+            kType, "Shake Screen", "Causes the screen to shake at the requested frequency and amplitude", 2, 3)),
         rows);
     return table;
-}
-
-void ScreenShakeAction::Init()
-{
-    ActionKind::Init();
-    mShakeObject = nullptr;
-    mShakeComponent = nullptr;
 }
 
 void ScreenShakeAction::ReadAxes(const Archive& a, int entry, bool twoAxes)
@@ -99,12 +92,12 @@ void ScreenShakeAction::ReadAxes(const Archive& a, int entry, bool twoAxes)
     const int pool = GetPool();
     if (twoAxes)
     {
-        ReadChildValueReference(a, entry, kHAMP, mHorizontalAmplitude, pool);
-        ReadChildValueReference(a, entry, kHFRQ, mHorizontalFrequency, pool);
-        ReadChildValueReference(a, entry, kVAMP, mVerticalAmplitude, pool);
-        ReadChildValueReference(a, entry, kVFRQ, mVerticalFrequency, pool);
-        ReadChildValueReference(a, entry, kHDLY, mHorizontalDelay, pool);
-        ReadChildValueReference(a, entry, kVDLY, mVerticalDelay, pool);
+        ReadComponentReference(a, entry, kHAMP, mHorizontalAmplitude, pool);
+        ReadComponentReference(a, entry, kHFRQ, mHorizontalFrequency, pool);
+        ReadComponentReference(a, entry, kVAMP, mVerticalAmplitude, pool);
+        ReadComponentReference(a, entry, kVFRQ, mVerticalFrequency, pool);
+        ReadComponentReference(a, entry, kHDLY, mHorizontalDelay, pool);
+        ReadComponentReference(a, entry, kVDLY, mVerticalDelay, pool);
         return;
     }
     // The older layout: one amplitude and frequency along an angle (or a random one), turned into the
@@ -113,10 +106,10 @@ void ScreenShakeAction::ReadAxes(const Archive& a, int entry, bool twoAxes)
     ValueReference frequency;
     ValueReference angle;
     ValueReference random;
-    ReadChildValueReference(a, entry, kCSAM, amplitude, pool);
-    ReadChildValueReference(a, entry, kCSFQ, frequency, pool);
-    ReadChildValueReference(a, entry, kCSAN, angle, pool);
-    ReadChildValueReference(a, entry, kCSRN, random, pool);
+    ReadComponentReference(a, entry, kCSAM, amplitude, pool);
+    ReadComponentReference(a, entry, kCSFQ, frequency, pool);
+    ReadComponentReference(a, entry, kCSAN, angle, pool);
+    ReadComponentReference(a, entry, kCSRN, random, pool);
     const float kDegreesToRadians = 0.01745329238474369f;
     const float a0 = static_cast<float>(amplitude.Get(pool));
     float f = static_cast<float>(frequency.Get(pool));

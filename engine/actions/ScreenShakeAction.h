@@ -16,7 +16,6 @@ class ScreenShakeAction : public ActionKind<ScreenShakeAction, MakeTypeID("CSSA"
 public:
     static const SettingTable<ScreenShakeAction>& Settings();
 
-    void Init() override;
     void Run() override;
     void Update() override;
     bool Blocking() override { return mWait != 0; }

@@ -20,7 +20,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("SLSP");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kSNTO = MakeTypeID("SNTO");
 constexpr int32_t kSNCV = MakeTypeID("SNCV");
@@ -146,18 +145,6 @@ const SettingTable<SelectSnapshotAction>& SelectSnapshotAction::Settings()
                         "Causes a new snapshot to be displayed, optionally with animation.", 2, 3))),
         rows);
     return table;
-}
-
-void SelectSnapshotAction::Init()
-{
-    ActionKind::Init();
-    mActiveSnapshot = nullptr;
-    mAnimations.clear();
-    mDeltaList.clear();
-    mStartTime = 0.0f;
-    mHalfway = 0;
-    mFinished = 0;
-    mHoldsMouse = 0;
 }
 
 void SelectSnapshotAction::Shutdown()

@@ -30,7 +30,6 @@ public:
 
     static const SettingTable<SelectSnapshotAction>& Settings();
 
-    void Init() override;
     // A transition cut short (the sequence or scene going away) takes its tweens and its mouse block
     // with it.
     void Shutdown() override;

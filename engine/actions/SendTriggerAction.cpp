@@ -22,7 +22,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("SDTG");
 constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kSTAN = MakeTypeID("STAN");
 constexpr int32_t kSETO = MakeTypeID("SETO");
@@ -227,7 +226,6 @@ const SettingTable<SendTriggerAction>& SendTriggerAction::Settings()
 
 void SendTriggerAction::Init()
 {
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mTriggerName = StringObject::CreateFromCString("", GetPool());
     mResolvedName = StringObject::CreateFromCString("", GetPool());
     ActionKind::Init();

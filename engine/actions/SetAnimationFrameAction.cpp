@@ -20,7 +20,6 @@ const char* const sAnimCommandNames[8] = {"Set Frame", "Pause",           "Play"
 
 namespace
 {
-constexpr int32_t kType = MakeTypeID("STAF");
 constexpr int32_t kSETO = MakeTypeID("SETO");
 constexpr int32_t kANLP = MakeTypeID("ANLP");
 constexpr int32_t kSEAF = MakeTypeID("SEAF");
@@ -212,14 +211,6 @@ const SettingTable<SetAnimationFrameAction>& SetAnimationFrameAction::Settings()
             ActionFacts(kType, "Control Animation Action", "Allows animations to be controlled.", 1, 1)),
         rows);
     return table;
-}
-
-void SetAnimationFrameAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-    mClipNames.clear();
-    mClipNameStore.clear();
 }
 
 void SetAnimationFrameAction::Run()

@@ -31,11 +31,7 @@ public:
 
     static const SettingTable<SetAnimationFrameAction>& Settings();
 
-    void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     // Offers the clips of the target's first sprite animation.
     FieldInstance* GetInfo(bool duplicate) override;

@@ -14,7 +14,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("CLOK");
 constexpr int32_t kTypeCLTP = MakeTypeID("CLTP");
 constexpr int32_t kTypeCLTS = MakeTypeID("CLTS");
 } // namespace

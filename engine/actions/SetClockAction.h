@@ -15,9 +15,6 @@ public:
     static const SettingTable<SetClockAction>& Settings();
 
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     // Offers the project's clocks by name ("None" when it has none).
     const ActionDescription* Describe() override;

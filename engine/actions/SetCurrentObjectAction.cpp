@@ -17,7 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("STCO");
 constexpr int32_t kCHAN = MakeTypeID("CHAN");
 constexpr int32_t kSETO = MakeTypeID("SETO");
 constexpr int32_t kTARG = MakeTypeID("TARG");
@@ -33,30 +32,14 @@ bool IsColorChannel(int32_t channel)
 const SettingTable<SetCurrentObjectAction>& SetCurrentObjectAction::Settings()
 {
     using Row = SettingRow<SetCurrentObjectAction>;
-    // The channel field shows the channel as the object identifier of its indirect reference.
     static const Row rows[] = {
-        Setting<&SetCurrentObjectAction::mChannel>(kCHAN, kCurrentObject)
-            .Shown("Channel", FieldType::ChannelList)
-            .WrittenAt(1)
-            .Shows(
-                [](const SetCurrentObjectAction& kind, const Row&, FieldInstance& field, int) {
-                    field.value.objectID =
-                        IndirectReferenceToObjectID(static_cast<uint64_t>(static_cast<uint32_t>(kind.mChannel)));
-                })
-            .Applies([](SetCurrentObjectAction& kind, const Row&, const FieldInstance& field, int)
-                     { kind.mChannel = static_cast<int32_t>(ObjectIDToIndirectReference(field.value.objectID)); }),
+        ChannelSetting<&SetCurrentObjectAction::mChannel>(kCHAN, "Channel", kCurrentObject).WrittenAt(1),
         Setting<&SetCurrentObjectAction::mTarget>(kTARG).ShownAs(kSETO, "Target object", FieldType::ObjectReference),
     };
     static const SettingTable<SetCurrentObjectAction> table(
         WithoutResetBeforeRead(ActionFacts(kType, "Assign Object", "Assigns an object to an object channel.", 1, 5)),
         rows);
     return table;
-}
-
-void SetCurrentObjectAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
 }
 
 void SetCurrentObjectAction::Run()

@@ -13,11 +13,7 @@ class SetCurrentObjectAction : public ActionKind<SetCurrentObjectAction, MakeTyp
 public:
     static const SettingTable<SetCurrentObjectAction>& Settings();
 
-    void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

@@ -16,7 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("STEN");
 constexpr int32_t kSETO = MakeTypeID("SETO");
 constexpr int32_t kSEMD = MakeTypeID("SEMD");
 
@@ -76,12 +75,6 @@ const SettingTable<SetEnabledAction>& SetEnabledAction::Settings()
             ActionFacts(kType, "Enable / Disable Action", "Enables or disables a game object.", 1, 5))),
         rows);
     return table;
-}
-
-void SetEnabledAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
 }
 
 void SetEnabledAction::Run()

@@ -20,11 +20,7 @@ public:
         Toggle = 2,
     };
 
-    void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

@@ -13,7 +13,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATSL");
 constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kLREF = MakeTypeID("LREF");
 constexpr int32_t kLYTP = MakeTypeID("LYTP");

@@ -12,7 +12,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATHM");
 constexpr int32_t kTypeSMVA = MakeTypeID("SMVA");
 
 const char* const kChoices[] = {"Show Mouse", "Hide Mouse"};

@@ -14,7 +14,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATOT");
 constexpr int32_t kMODE = MakeTypeID("MODE");
 constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kSTPS = MakeTypeID("STPS");
@@ -121,12 +120,6 @@ const SettingTable<SetObjectTransformAction>& SetObjectTransformAction::Settings
                                            "Gets or sets the object's position, rotation, and scale", 1, 3)),
         rows);
     return table;
-}
-
-void SetObjectTransformAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
 }
 
 void SetObjectTransformAction::Run()

@@ -14,11 +14,7 @@ class SetObjectTransformAction : public ActionKind<SetObjectTransformAction, Mak
 public:
     static const SettingTable<SetObjectTransformAction>& Settings();
 
-    void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

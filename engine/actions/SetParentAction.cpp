@@ -21,13 +21,6 @@ const SettingTable<SetParentAction>& SetParentAction::Settings()
     return table;
 }
 
-void SetParentAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mParent = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
-}
-
 void SetParentAction::Run()
 {
     Handle<GameObject> target = ResolveGameObjectReference(mTarget);

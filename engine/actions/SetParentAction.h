@@ -11,11 +11,7 @@ class SetParentAction : public ActionKind<SetParentAction, MakeTypeID("ATSP")>
 public:
     static const SettingTable<SetParentAction>& Settings();
 
-    void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

@@ -18,7 +18,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATST");
 constexpr int32_t kFieldWait = MakeTypeID("WAIT");
 constexpr int32_t kFieldTarget = MakeTypeID("STTB");
 constexpr int32_t kFieldKey = MakeTypeID("STKY");
@@ -92,12 +91,6 @@ const SettingTable<SetTextAction>& SetTextAction::Settings()
         WithPayloadEntry(WithoutResetBeforeRead(ActionFacts(kType, "Set Text", "Displays text in a text box.", 2, 3))),
         rows);
     return table;
-}
-
-void SetTextAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
 }
 
 void SetTextAction::Run()

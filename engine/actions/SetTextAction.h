@@ -14,9 +14,7 @@ class SetTextAction : public ActionKind<SetTextAction, MakeTypeID("ATST")>
 public:
     static const SettingTable<SetTextAction>& Settings();
 
-    void Init() override;
     void Run() override;
-    void Update() override {}
     bool Blocking() override { return mWait == 1; }
     bool Complete() override;
 

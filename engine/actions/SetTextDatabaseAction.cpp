@@ -12,7 +12,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATDB");
 constexpr int32_t kFieldName = MakeTypeID("TDBS");
 constexpr int32_t kFieldSetType = MakeTypeID("TDBT");
 constexpr int32_t kTagName = MakeTypeID("DBTX");

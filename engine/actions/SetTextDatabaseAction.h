@@ -21,9 +21,7 @@ public:
     static const SettingTable<SetTextDatabaseAction>& Settings();
 
     void Run() override;
-    void Update() override {}
     bool Blocking() override { return true; }
-    bool Complete() override { return true; }
 
     const ActionDescription* Describe() override;
     Handle<StringObject> GetSummary() override;

@@ -19,7 +19,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATSV");
 constexpr int32_t kSVTV = MakeTypeID("SVTV");
 constexpr int32_t kSVEP = MakeTypeID("SVEP");
 constexpr int32_t kSVEI = MakeTypeID("SVEI");

@@ -12,7 +12,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("VOLM");
 constexpr int32_t kTypeSVAT = MakeTypeID("SVAT");
 constexpr int32_t kTypeSVAV = MakeTypeID("SVAV");
 
@@ -29,7 +28,7 @@ const SettingTable<SetVolumeAction>& SetVolumeAction::Settings()
     };
     static const SettingTable<SetVolumeAction> table(
         WithoutResetBeforeRead(ActionFacts(kType, "Set Volume Action",
-                                       "Sets the volume of sound effects, music, voice, or everything.", 1, 2)),
+                                           "Sets the volume of sound effects, music, voice, or everything.", 1, 2)),
         rows);
     return table;
 }

@@ -18,9 +18,6 @@ public:
     static const SettingTable<SetVolumeAction>& Settings();
 
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

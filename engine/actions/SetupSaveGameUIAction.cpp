@@ -17,7 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("SVUI");
 constexpr int32_t kTypeSLOT = MakeTypeID("SLOT");
 constexpr int32_t kTypeFILL = MakeTypeID("FILL");
 constexpr int32_t kTypeEMPY = MakeTypeID("EMPY");
@@ -65,15 +64,6 @@ const SettingTable<SetupSaveGameUIAction>& SetupSaveGameUIAction::Settings()
 void SetupSaveGameUIAction::SetShowTextFunction(ShowTextFunction function)
 {
     sShowText = function;
-}
-
-void SetupSaveGameUIAction::Init()
-{
-    const int pool = GetPool();
-    mFilledObject = GameObjectReference::CreateMonitoredReference(0, pool);
-    mEmptyObject = GameObjectReference::CreateMonitoredReference(0, pool);
-    mTimeStampText = GameObjectReference::CreateMonitoredReference(0, pool);
-    ActionKind::Init();
 }
 
 void SetupSaveGameUIAction::Run()

@@ -24,11 +24,7 @@ public:
 
     static const SettingTable<SetupSaveGameUIAction>& Settings();
 
-    void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

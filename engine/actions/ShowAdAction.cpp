@@ -13,7 +13,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATSA");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypePLMT = MakeTypeID("PLMT");
 constexpr int32_t kTypeRWRD = MakeTypeID("RWRD");
@@ -47,8 +46,8 @@ const SettingTable<ShowAdAction>& ShowAdAction::Settings()
 
 void ShowAdAction::Init()
 {
-    mReward = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mCancel = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
+    mReward = ActionSequence::Create(GetPool());
+    mCancel = ActionSequence::Create(GetPool());
     mPlacement = StringObject::CreateFromCString("", GetPool());
     ActionKind::Init();
     mShowing = 0;

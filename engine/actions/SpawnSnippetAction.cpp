@@ -23,7 +23,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATSS");
 constexpr int32_t kSNIP = MakeTypeID("SNIP");
 constexpr int32_t kPOSX = MakeTypeID("POSX");
 constexpr int32_t kPOSY = MakeTypeID("POSY");
@@ -208,7 +207,6 @@ void SpawnSnippetAction::Init()
     mFolderName = StringObject::CreateFromCString("", pool);
     mInstanceFolder = StringObject::CreateFromCString("", pool);
     mReferencePath = StringObject::CreateFromCString("", pool);
-    mLayerReference = GameObjectReference::CreateMonitoredReference(0, pool);
     ActionKind::Init();
     // The reference field offers layer folders as well as objects from the start.
     if (FieldInstance* reference = FindField(FieldsForInfo(false), *Settings().Description(), kLREF))

@@ -22,7 +22,6 @@ public:
     void Init() override;
     void Run() override;
     void Update() override;
-    bool Blocking() override { return true; }
     bool Complete() override { return mDone; }
 
     Handle<StringObject> GetSummary() override;

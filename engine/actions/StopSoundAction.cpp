@@ -15,7 +15,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATSM");
 constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
 constexpr int32_t kTypeSNDM = MakeTypeID("SNDM");
 constexpr int32_t kTypeSNCC = MakeTypeID("SNCC");
@@ -64,7 +63,7 @@ const SettingTable<StopSoundAction>& StopSoundAction::Settings()
     };
     static const SettingTable<Self> table(
         WithoutResetBeforeRead(ActionFacts(kType, "Stop Sound / Music",
-                                       "Stops background music or sound effects with an optional fade out.", 2, 2)),
+                                           "Stops background music or sound effects with an optional fade out.", 2, 2)),
         rows);
     return table;
 }

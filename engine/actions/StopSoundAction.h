@@ -16,7 +16,6 @@ public:
 
     void Init() override;
     void Run() override;
-    void Update() override {}
     bool Blocking() override { return mWait != 0; }
     bool Complete() override;
 

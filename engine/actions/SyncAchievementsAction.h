@@ -11,9 +11,6 @@ public:
     static const SettingTable<SyncAchievementsAction>& Settings();
 
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 };

@@ -16,7 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATNT");
 constexpr int32_t kMODE = MakeTypeID("MODE");
 constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kTINT = MakeTypeID("TINT");
@@ -74,12 +73,6 @@ const SettingTable<TintAndOpacityAction>& TintAndOpacityAction::Settings()
             ActionFacts(kType, "Tint and Opacity", "Gets or sets the object's tint or opacity", 1, 3)),
         rows);
     return table;
-}
-
-void TintAndOpacityAction::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
 }
 
 void TintAndOpacityAction::Run()

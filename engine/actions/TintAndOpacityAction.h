@@ -14,11 +14,7 @@ class TintAndOpacityAction : public ActionKind<TintAndOpacityAction, MakeTypeID(
 public:
     static const SettingTable<TintAndOpacityAction>& Settings();
 
-    void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return false; }
-    bool Complete() override { return true; }
 
     Handle<StringObject> GetSummary() override;
 

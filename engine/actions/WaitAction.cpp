@@ -10,12 +10,6 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kType = MakeTypeID("ATWT");
-
-} // namespace
-
 const SettingTable<WaitAction>& WaitAction::Settings()
 {
     static const SettingRow<WaitAction> rows[] = {

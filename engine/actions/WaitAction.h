@@ -14,8 +14,6 @@ public:
 
     void Init() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return true; }
     // The seconds are read again on every call: a linked variable may shorten or lengthen the wait.
     bool Complete() override;
 

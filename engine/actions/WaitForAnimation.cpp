@@ -15,11 +15,8 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATWA");
 constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kSRCH = MakeTypeID("SRCH");
-
-const char* const kIncludes[] = {"Target only", "Target and children"};
 
 bool HoldsTheWait(const AnimationComponent& animation)
 {
@@ -56,28 +53,15 @@ bool AnyHolds(const GameObject& object, bool children, std::vector<Handle<Animat
 
 const SettingTable<WaitForAnimation>& WaitForAnimation::Settings()
 {
-    using Row = SettingRow<WaitForAnimation>;
-    static const Row rows[] = {
-        Setting<&WaitForAnimation::mTarget>(kTARG).Shown("Target", FieldType::ObjectReference),
-        Setting<&WaitForAnimation::mIncludeChildren>(kSRCH)
-            .Choices("Include", kIncludes)
-            .Flags(kSettingLowBit)
-            .Shows([](const WaitForAnimation& kind, const Row&, FieldInstance& field, int)
-                   { field.value.integer = kind.mIncludeChildren != 0 ? 1 : 0; })
-            .Applies([](WaitForAnimation& kind, const Row&, const FieldInstance& field, int)
-                     { kind.mIncludeChildren = field.value.integer == 1 ? 1 : 0; }),
+    static const SettingRow<WaitForAnimation> rows[] = {
+        TargetSetting(kTARG, "Target"),
+        IncludeChildrenSetting<&WaitForAnimation::mIncludeChildren>(kSRCH),
     };
     static const SettingTable<WaitForAnimation> table(
         WithoutResetBeforeRead(ActionFacts(kType, "Wait for Animation",
-                                       "Waits until all non-looping animations on the target complete.", 0, 5)),
+                                           "Waits until all non-looping animations on the target complete.", 0, 5)),
         rows);
     return table;
-}
-
-void WaitForAnimation::Init()
-{
-    ActionKind::Init();
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
 }
 
 bool WaitForAnimation::Complete()

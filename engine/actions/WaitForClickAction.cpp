@@ -12,7 +12,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATWC");
 
 Handle<InputManager> InputOf(int pool)
 {

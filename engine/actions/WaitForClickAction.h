@@ -16,8 +16,6 @@ public:
     // Gives back an exclusive receiver still held: a wait abandoned midway must not keep clicks blocked.
     void Shutdown() override;
     void Run() override;
-    void Update() override {}
-    bool Blocking() override { return true; }
     bool Complete() override;
 
     Handle<StringObject> GetSummary() override;

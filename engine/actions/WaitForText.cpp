@@ -15,7 +15,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATWX");
 constexpr int32_t kFieldTarget = MakeTypeID("TARG");
 
 } // namespace
@@ -23,19 +22,13 @@ constexpr int32_t kFieldTarget = MakeTypeID("TARG");
 const SettingTable<WaitForText>& WaitForText::Settings()
 {
     static const SettingRow<WaitForText> rows[] = {
-        Setting<&WaitForText::mTarget>(kFieldTarget).Shown("Target text box", FieldType::ObjectReference),
+        TargetSetting(kFieldTarget, "Target text box"),
     };
     static const SettingTable<WaitForText> table(
         WithoutResetBeforeRead(ActionFacts(
             kType, "Wait for Text", "Waits until the target text box has finished typing out the current page.", 0, 5)),
         rows);
     return table;
-}
-
-void WaitForText::Init()
-{
-    ActionKind::Init();
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
 }
 
 bool WaitForText::Complete()

@@ -17,13 +17,11 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATTR");
 constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kSRCH = MakeTypeID("SRCH");
 constexpr int32_t kMODE = MakeTypeID("MODE");
 constexpr int32_t kNAME = MakeTypeID("NAME");
 
-const char* const kIncludeChoices[] = {"Target only", "Target and children"};
 const char* const kModeChoices[] = {"Triggers", "Named Triggers"};
 const int32_t kNamedMode[] = {1};
 
@@ -37,12 +35,8 @@ const SettingTable<WaitForTrigger>& WaitForTrigger::Settings()
 {
     using Row = SettingRow<WaitForTrigger>;
     static const Row rows[] = {
-        Setting<&WaitForTrigger::mTarget>(kTARG).Shown("Target", FieldType::ObjectReference),
-        Setting<&WaitForTrigger::mIncludeChildren>(kSRCH)
-            .Choices("Include", kIncludeChoices)
-            .Flags(kSettingLowBit)
-            .Applies([](WaitForTrigger& kind, const Row&, const FieldInstance& field, int)
-                     { kind.mIncludeChildren = field.value.integer == 1 ? 1 : 0; }),
+        TargetSetting(kTARG, "Target"),
+        IncludeChildrenSetting<&WaitForTrigger::mIncludeChildren>(kSRCH),
         Setting<&WaitForTrigger::mMode>(kMODE).Choices("Wait for", kModeChoices),
         // A never-named action has no name string at all and writes no entry; a record without one
         // clears the name.
@@ -89,12 +83,6 @@ const SettingTable<WaitForTrigger>& WaitForTrigger::Settings()
                                            5)),
         rows);
     return table;
-}
-
-void WaitForTrigger::Init()
-{
-    mTarget = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    ActionKind::Init();
 }
 
 void WaitForTrigger::SetName(const char* name)

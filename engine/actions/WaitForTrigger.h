@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/sequence/ActionKind.h"
+#include "engine/actions/TargetWaitAction.h"
 
 #include <cstdint>
 
@@ -8,20 +8,15 @@ namespace Tvr
 {
 // Holds its sequence while trigger scripts of a target (and optionally its descendants) are running:
 // "Trigger" Event Receivers, or the Action Library commands of one name. Who started them does not matter.
-class WaitForTrigger : public ActionKind<WaitForTrigger, MakeTypeID("ATTR")>
+class WaitForTrigger : public TargetWaitAction<WaitForTrigger, MakeTypeID("ATTR")>
 {
 public:
     static const SettingTable<WaitForTrigger>& Settings();
 
-    void Init() override;
-    void Run() override {}
-    void Update() override {}
-    bool Blocking() override { return true; }
     bool Complete() override;
 
     Handle<StringObject> GetSummary() override;
 
-    const Handle<GameObjectReference>& GetTarget() const { return mTarget; }
     void SetIncludeChildren(bool include) { mIncludeChildren = include ? 1 : 0; }
     void SetMode(int32_t mode) { mMode = mode; }
     // Null clears the name: a never-named action has no name string at all.
@@ -29,7 +24,6 @@ public:
     const Handle<StringObject>& GetName() const { return mName; }
 
 private:
-    Handle<GameObjectReference> mTarget;
     uint8_t mIncludeChildren = 0;
     Handle<StringObject> mName;
     int32_t mMode = 0;

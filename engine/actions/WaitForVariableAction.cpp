@@ -12,21 +12,10 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kType = MakeTypeID("ATWV");
 constexpr int32_t kWTVR = MakeTypeID("WTVR");
 constexpr int32_t kWTVL = MakeTypeID("WTVL");
 constexpr int32_t kWTEQ = MakeTypeID("WTEQ");
 
-const char* const kComparisons[] = {
-    "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
-struct Record
-{
-    ValueReference::Info variable;
-    uint32_t comparison = 0;
-    uint32_t reserved = 0;
-    ValueReference::Info value;
-};
-static_assert(sizeof(Record) == 40);
 } // namespace
 
 const SettingTable<WaitForVariableAction>& WaitForVariableAction::Settings()
@@ -37,40 +26,29 @@ const SettingTable<WaitForVariableAction>& WaitForVariableAction::Settings()
     static const Row rows[] = {
         CustomSetting<Self>(kSettingPayload)
             .Writes(
-                [](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
-                {
-                    Record record;
-                    record.variable = kind.mVariable.SerializeToInfo();
-                    record.comparison = kind.mComparison;
-                    record.value = kind.mValue.SerializeToInfo();
-                    return io.archive->AddValue(tag, parent, record);
+                [](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int {
+                    return io.archive->AddValue(tag, parent,
+                                                MakeComparisonRecord(kind.mVariable, kind.mComparison, kind.mValue));
                 })
             .Reads(
                 [](Self& kind, const Row&, const SettingIO& io, int index)
                 {
-                    Record record;
+                    ComparisonRecord record;
                     if (io.archive->ReadValue(index, record))
                     {
-                        kind.mVariable.DeserializeFromInfo(record.variable, io.pool);
-                        kind.mComparison = record.comparison;
-                        kind.mValue.DeserializeFromInfo(record.value, io.pool);
+                        ReadComparisonRecord(record, kind.mVariable, kind.mComparison, kind.mValue, io.pool);
                     }
                 }),
-        Setting<&Self::mVariable>(0)
-            .ShownAs(kWTVR, "Variable", FieldType::Float)
-            .Shows(
-                [](const Self& kind, const Row& row, FieldInstance& field, int)
-                {
-                    kind.mVariable.InitFieldInstance(&field, &row.field);
-                    field.valueMode = 2;
-                }),
+        ResultVariableSetting<&Self::mVariable>(0).ShownAs(kWTVR, "Variable", FieldType::Float),
         Setting<&Self::mValue>(0).ShownAs(kWTVL, "Value to wait for", FieldType::Float),
-        Setting<&Self::mComparison>(0).ShownAs(kWTEQ, "Comparison", FieldType::StringList).ChoicesOf(kComparisons, 6),
+        Setting<&Self::mComparison>(0)
+            .ShownAs(kWTEQ, "Comparison", FieldType::StringList)
+            .ChoicesOf(kComparisonNames, kComparisonCount),
     };
     static const SettingTable<Self> table(
-        WithPayloadEntry(
-            WithoutResetBeforeRead(ActionFacts(kType, "Wait for Variable Change",
-                                           "Waits until a variable equals a specific value before continuing.", 0, 5))),
+        WithPayloadEntry(WithoutResetBeforeRead(
+            ActionFacts(kType, "Wait for Variable Change",
+                        "Waits until a variable equals a specific value before continuing.", 0, 5))),
         rows);
     return table;
 }

@@ -13,9 +13,6 @@ class WaitForVariableAction : public ActionKind<WaitForVariableAction, MakeTypeI
 public:
     static const SettingTable<WaitForVariableAction>& Settings();
 
-    void Run() override {}
-    void Update() override {}
-    bool Blocking() override { return true; }
     bool Complete() override;
 
     Handle<StringObject> GetSummary() override;

@@ -38,6 +38,8 @@ public:
 
     // The asset database of the pool's engine instance; empty when the pool has no instance.
     static Handle<AssetDatabase> ForPool(int pool);
+    // LoadAsset through the pool's database; an empty handle when the pool has none.
+    template <class T> static Handle<T> LoadForPool(const char* path, bool synchronous, int pool);
 
     void Init() override;
     // Cancels every loader; assets still waiting stay load-pending.
@@ -221,5 +223,11 @@ template <class T> Handle<T> AssetDatabase::LoadAsset(const char* path, bool syn
     }
     LoadAssetData(Handle<Asset>(asset.Get()), synchronous);
     return asset;
+}
+
+template <class T> Handle<T> AssetDatabase::LoadForPool(const char* path, bool synchronous, int pool)
+{
+    const Handle<AssetDatabase> database = ForPool(pool);
+    return database.Valid() ? database->LoadAsset<T>(path, synchronous) : Handle<T>();
 }
 } // namespace Tvr

@@ -74,7 +74,7 @@ const SettingTable<ActionLibraryComponent>& ActionLibraryComponent::Settings()
                         {
                             continue;
                         }
-                        Handle<ActionSequence> sequence(ObjectTracker::CreateObject<ActionSequence>(io.pool));
+                        const Handle<ActionSequence> sequence = ActionSequence::Create(io.pool);
                         sequence->Deserialize(archive, archive->GetChildID(child, 0));
                         std::string name;
                         archive->ReadString(child, name);
@@ -140,9 +140,8 @@ const SettingTable<ActionLibraryComponent>& ActionLibraryComponent::Settings()
                         const char* text = names->value.entries[i].value.text;
                         newNames.push_back(StringObject::CreateFromCString(text != nullptr ? text : "", pool));
                         const uint64_t identifier = actions->value.entries[i].value.identifier;
-                        newSequences.push_back(
-                            identifier == 0 ? Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool))
-                                            : FindLiveObject<ActionSequence>(identifier));
+                        newSequences.push_back(identifier == 0 ? ActionSequence::Create(pool)
+                                                               : FindLiveObject<ActionSequence>(identifier));
                     }
                     kind.mNames.swap(newNames);
                     kind.mSequences.swap(newSequences);
@@ -197,7 +196,7 @@ bool ActionLibraryComponent::AddAction(const char* name)
         return false;
     }
     mNames.push_back(StringObject::CreateFromCString(name != nullptr ? name : "", GetPool()));
-    mSequences.push_back(Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool())));
+    mSequences.push_back(ActionSequence::Create(GetPool()));
     return true;
 }
 } // namespace Tvr

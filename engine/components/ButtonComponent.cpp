@@ -45,10 +45,7 @@ const SettingTable<ButtonComponent>& ButtonComponent::Settings()
 void ButtonComponent::Init()
 {
     ComponentKind::Init();
-    mIdle = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mHover = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mDown = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mActions = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
+    mActions = ActionSequence::Create(GetPool());
     const StructDescription& description = *Settings().Description();
     for (const int32_t tag : {kTagIdle, kTagHover, kTagDown})
     {

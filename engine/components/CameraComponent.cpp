@@ -1,7 +1,5 @@
 #include "engine/components/CameraComponent.h"
 
-#include <type_traits>
-
 namespace Tvr
 {
 namespace
@@ -14,42 +12,27 @@ const int32_t kWhenOne[] = {1};
 
 using Row = SettingRow<CameraComponent>;
 
-// A record without a zoom level is not read at all: every setting keeps its value.
-template <auto Member> void ReadWithZoom(CameraComponent& kind, const Row& self, const SettingIO& io, int index)
-{
-    if (io.archive->FindChildIDByType(kTypeCZML, io.entry) < 0)
-    {
-        return;
-    }
-    if constexpr (std::is_same_v<typename SettingMemberTraits<decltype(Member)>::ValueType, bool>)
-    {
-        LowBitFlagSetting<Member>(self.tag).read(kind, self, io, index);
-    }
-    else
-    {
-        Setting<Member>(self.tag).read(kind, self, io, index);
-    }
-}
 } // namespace
 
 const SettingTable<CameraComponent>& CameraComponent::Settings()
 {
+    // A record without a zoom level is not read at all: every setting keeps its value.
     static const Row rows[] = {
         Setting<&CameraComponent::mZoomLevel>(kTypeCZML, 1.0)
             .Shown("Zoom level", FieldType::Float)
-            .Reads(ReadWithZoom<&CameraComponent::mZoomLevel>),
+            .Reads(ReadInCurrentForm<kTypeCZML, &Setting<&CameraComponent::mZoomLevel>>),
         LowBitFlagSetting<&CameraComponent::mLimitCameraSpeed>(kTypeCZLS, true)
             .Shown("Limit camera speed", FieldType::Boolean)
             .WrittenAt(1)
-            .Reads(ReadWithZoom<&CameraComponent::mLimitCameraSpeed>),
+            .Reads(ReadInCurrentForm<kTypeCZML, &Setting<&CameraComponent::mLimitCameraSpeed>>),
         Setting<&CameraComponent::mCameraSpeedX>(kTypeCAMX)
             .Shown("Camera speed X", FieldType::Float)
             .When(kTypeCZLS, kWhenOne)
-            .Reads(ReadWithZoom<&CameraComponent::mCameraSpeedX>),
+            .Reads(ReadInCurrentForm<kTypeCZML, &Setting<&CameraComponent::mCameraSpeedX>>),
         Setting<&CameraComponent::mCameraSpeedY>(kTypeCAMY)
             .Shown("Camera speed Y", FieldType::Float)
             .When(kTypeCZLS, kWhenOne)
-            .Reads(ReadWithZoom<&CameraComponent::mCameraSpeedY>),
+            .Reads(ReadInCurrentForm<kTypeCZML, &Setting<&CameraComponent::mCameraSpeedY>>),
     };
     static const SettingTable<CameraComponent> table(
         ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Camera", "Makes the camera follow this object."), rows);

@@ -18,11 +18,6 @@ constexpr int kTagSequence = MakeTypeID("ATSQ");
 const char* const kTypes[] = {"Click", "Double Click", "Button Down", "Button Up", "Hover On", "Hover Off", "Drag"};
 const int32_t kNotDrag[] = {0, 1, 2, 3, 4, 5};
 const int32_t kDrag[] = {6};
-
-Handle<ActionSequence> NewSequence(int pool)
-{
-    return Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
-}
 } // namespace
 
 const SettingTable<ClickableComponent>& ClickableComponent::Settings()
@@ -57,8 +52,8 @@ const SettingTable<ClickableComponent>& ClickableComponent::Settings()
 void ClickableComponent::Init()
 {
     ComponentKind::Init();
-    mActions = NewSequence(GetPool());
-    mDragStartActions = NewSequence(GetPool());
-    mDragEndActions = NewSequence(GetPool());
+    mActions = ActionSequence::Create(GetPool());
+    mDragStartActions = ActionSequence::Create(GetPool());
+    mDragEndActions = ActionSequence::Create(GetPool());
 }
 } // namespace Tvr

@@ -64,7 +64,6 @@ int32_t ClipViewComponent::FocalKindWord(const FieldInstance& field)
 void ClipViewComponent::Init()
 {
     ComponentKind::Init();
-    mFocalPoint = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mMeshFeather = -1.0f;
     if (FieldInstance* focal = FindField(FieldArray(), *Settings().Description(), kFieldFocal))
     {

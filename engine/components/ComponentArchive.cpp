@@ -19,24 +19,6 @@ int FindComponentChild(const Archive& archive, int entry, int tag)
     return archive.FindChildIDByType(tag, entry);
 }
 
-bool ReadComponentFlag(const Archive& archive, int entry, int tag, bool& value)
-{
-    uint8_t byte = 0;
-    if (!ReadComponentChild(archive, entry, tag, byte))
-    {
-        return false;
-    }
-    value = (byte & 1) != 0;
-    return true;
-}
-
-bool ReadComponentBit(const Archive& archive, int entry, int tag)
-{
-    bool value = false;
-    ReadComponentFlag(archive, entry, tag, value);
-    return value;
-}
-
 void ReadComponentReference(const Archive& archive, int entry, int tag, ValueReference& reference, int pool,
                             double missing)
 {
@@ -51,36 +33,10 @@ void ReadComponentReference(const Archive& archive, int entry, int tag, ValueRef
     }
 }
 
-bool ReadComponentText(const Archive& archive, int entry, int tag, std::string& text)
-{
-    const int child = FindComponentChild(archive, entry, tag);
-    return child >= 0 && archive.GetLength(child) > 0 && archive.ReadString(child, text);
-}
-
 int AddComponentEntry(const Handle<Archive>& archive, uint32_t type, int parent)
 {
     const uint8_t empty = 0;
     return archive.Valid() ? archive->AddValue(static_cast<int>(type), parent, empty) : -1;
-}
-
-int AddComponentReference(Archive& archive, int tag, int parent, const ValueReference& reference)
-{
-    return archive.AddValue(tag, parent, reference.SerializeToInfo());
-}
-
-int AddReferenceValue(Archive& archive, int tag, int parent, const Handle<GameObjectReference>& reference)
-{
-    return archive.AddValue(tag, parent, reference.Valid() ? reference->GetValue() : uint64_t{0});
-}
-
-void ReadReferenceValue(const Archive& archive, int entry, int tag, const Handle<GameObjectReference>& reference)
-{
-    uint64_t value = 0;
-    ReadComponentChild(archive, entry, tag, value);
-    if (reference.Valid())
-    {
-        reference->SetValue(value);
-    }
 }
 
 int AddComponentText(Archive& archive, int tag, int parent, const char* text)
@@ -98,17 +54,6 @@ void AddSequenceUnderMarker(const Handle<Archive>& archive, int tag, int parent,
     {
         sequence->Serialize(archive, entry, forPlay);
     }
-}
-
-bool ReadSequenceUnderMarker(const Handle<Archive>& archive, int entry, int tag, const Handle<ActionSequence>& sequence)
-{
-    const int marker = FindComponentChild(*archive.Get(), entry, tag);
-    if (marker < 0)
-    {
-        return false;
-    }
-    ReadSequenceAt(archive, marker, 0, sequence);
-    return true;
 }
 
 void ReadSequenceAt(const Handle<Archive>& archive, int entry, int position, const Handle<ActionSequence>& sequence)

@@ -24,35 +24,19 @@ template <class T> bool ReadComponentChild(const Archive& archive, int entry, in
     const int child = FindComponentChild(archive, entry, tag);
     return child >= 0 && archive.ReadValue(child, value);
 }
-// A 1-byte flag child: only its lowest bit counts.
-bool ReadComponentFlag(const Archive& archive, int entry, int tag, bool& value);
-// The same flag read as a value: false for a missing child.
-bool ReadComponentBit(const Archive& archive, int entry, int tag);
 // A 16-byte value-reference child; a missing or short one gives the literal `missing`, linked to no variable.
 void ReadComponentReference(const Archive& archive, int entry, int tag, ValueReference& reference, int pool,
                             double missing = 0.0);
-// A text child (its bytes up to the first NUL); false when missing or without payload.
-bool ReadComponentText(const Archive& archive, int entry, int tag, std::string& text);
 
 // The component's own entry under the parent with the one-byte payload 0 most kinds carry; -1 when nothing
 // was added (an invalid archive included).
 int AddComponentEntry(const Handle<Archive>& archive, uint32_t type, int parent);
-// A 16-byte value-reference child (variable identifier and value).
-int AddComponentReference(Archive& archive, int tag, int parent, const ValueReference& reference);
-// An object-reference child: the reference's stored value (0 for an empty handle).
-int AddReferenceValue(Archive& archive, int tag, int parent, const Handle<GameObjectReference>& reference);
-// Reads an object-reference child into the reference's stored value; a missing or short child stores 0.
-void ReadReferenceValue(const Archive& archive, int entry, int tag, const Handle<GameObjectReference>& reference);
 
 // A text child with its terminating NUL; -1 when nothing was added.
 int AddComponentText(Archive& archive, int tag, int parent, const char* text);
 // A marker child of one zero byte with the sequence's own entry tree under it.
 void AddSequenceUnderMarker(const Handle<Archive>& archive, int tag, int parent, const Handle<ActionSequence>& sequence,
                             bool forPlay);
-// When the entry has the marker child, the sequence is read from the marker's first child (an empty
-// marker empties the sequence) and true is returned; without the marker the sequence is left as it is.
-bool ReadSequenceUnderMarker(const Handle<Archive>& archive, int entry, int tag,
-                             const Handle<ActionSequence>& sequence);
 // The sequence from the child at that position under the entry; a missing child empties it.
 void ReadSequenceAt(const Handle<Archive>& archive, int entry, int position, const Handle<ActionSequence>& sequence);
 

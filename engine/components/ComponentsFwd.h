@@ -4,7 +4,6 @@
 // line per kind:
 //     TypeMap::RegisterType(MakeTypeID("BUTT"), &ButtonComponent::Factory);
 // The scene finds kinds by type identifier and never includes one.
-//   ComponentFields              the field array a kind owns, made from its static description
 //   ComponentArchive             readers and writers of a component entry's children (free functions)
 //   ComponentRoles               what several kinds do for another's processor (TintTarget)
 //   ActionLibraryComponent       'ACTL': named action sequences run by name
@@ -46,7 +45,6 @@ class ButtonComponent;
 class CameraComponent;
 class ClickableComponent;
 class ClipViewComponent;
-class ComponentFields;
 class DraggableComponent;
 class EventComponent;
 class FlipbookComponent;

@@ -210,57 +210,36 @@ const SettingTable<DialogFlowComponent>& DialogFlowComponent::Settings()
 {
     using Kind = DialogFlowComponent;
     using Row = SettingRow<Kind>;
+    static constexpr auto kScriptPath =
+        [](const Kind& kind) -> const char* { return kind.mDialogText.Valid() ? kind.mDialogText->GetPath() : ""; };
+    static constexpr auto kLoadScript = [](Kind& kind, const char* path, const SettingIO& io)
+    {
+        const Handle<TextAsset> asset =
+            path[0] != '\0' ? AssetDatabase::LoadForPool<TextAsset>(path, false, io.pool) : Handle<TextAsset>();
+        if (asset.Valid())
+        {
+            kind.SetDialogText(asset);
+        }
+    };
+    static constexpr auto kEditScript = [](Kind& kind, const char* path, int pool)
+    {
+        if (path == nullptr || path[0] == '\0')
+        {
+            return;
+        }
+        const Handle<TextAsset> asset = AssetDatabase::LoadForPool<TextAsset>(path, true, pool);
+        if (asset.Valid() && !asset.Equal(kind.mDialogText))
+        {
+            kind.mDialogText = asset;
+            kind.ProcessText();
+        }
+        kind.FollowDialogText();
+    };
     static const Row rows[] = {
         // The script's path, or "none"; a missing, empty or "none" entry and an empty edit keep the script.
-        CustomSetting<Kind>(kFieldText)
+        AssetPathSetting<kScriptPath, kLoadScript, kEditScript>(kFieldText)
             .Shown("Dialog text", FieldType::AssetReference)
-            .WrittenAt(2)
-            .Writes(
-                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
-                {
-                    const bool hasPath = kind.mDialogText.Valid() && kind.mDialogText->GetPath()[0] != '\0';
-                    return AddComponentText(*io.archive, tag, parent, hasPath ? kind.mDialogText->GetPath() : "none");
-                })
-            .Reads(
-                [](Kind& kind, const Row&, const SettingIO& io, int index)
-                {
-                    std::string path;
-                    if (index < 0 || io.archive->GetLength(index) == 0 || !io.archive->ReadString(index, path) ||
-                        path.empty() || path == "none")
-                    {
-                        return;
-                    }
-                    const Handle<AssetDatabase> database = AssetDatabase::ForPool(io.pool);
-                    const Handle<TextAsset> asset =
-                        database.Valid() ? database->LoadAsset<TextAsset>(path.c_str(), false) : Handle<TextAsset>();
-                    if (asset.Valid())
-                    {
-                        kind.SetDialogText(asset);
-                    }
-                })
-            .Shows(
-                [](const Kind& kind, const Row&, FieldInstance& field, int)
-                {
-                    const bool hasPath = kind.mDialogText.Valid() && kind.mDialogText->GetPath()[0] != '\0';
-                    field.value.text = hasPath ? kind.mDialogText->GetPath() : "";
-                })
-            .Applies(
-                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
-                {
-                    if (field.value.text == nullptr || field.value.text[0] == '\0')
-                    {
-                        return;
-                    }
-                    const Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
-                    const Handle<TextAsset> asset =
-                        database.Valid() ? database->LoadAsset<TextAsset>(field.value.text, true) : Handle<TextAsset>();
-                    if (asset.Valid() && !asset.Equal(kind.mDialogText))
-                    {
-                        kind.mDialogText = asset;
-                        kind.ProcessText();
-                    }
-                    kind.FollowDialogText();
-                }),
+            .WrittenAt(2),
         Setting<&Kind::mTargetTextBox>(kFieldTextBox).Shown("Target text box", FieldType::ObjectReference).WrittenAt(0),
         // Written last, only when there is a library. A record without the list is the older form, whose single
         // library sits under the component entry: it reads as one library, unset when that entry is missing too.
@@ -395,8 +374,6 @@ void DialogFlowComponent::Init()
 {
     ComponentKind::Init();
     const int pool = GetPool();
-    mTargetTextBox = GameObjectReference::CreateMonitoredReference(0, pool);
-    mClickToContinue = GameObjectReference::CreateMonitoredReference(0, pool);
     mCurrentBlock = -1;
     mPendingBlock = -1;
     mPendingLabel.Clear();

@@ -66,9 +66,8 @@ const SettingTable<DraggableComponent>& DraggableComponent::Settings()
 void DraggableComponent::Init()
 {
     ComponentKind::Init();
-    mDragStartActions = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mDragEndActions = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mRegion = GameObjectReference::CreateMonitoredReference(0, GetPool());
+    mDragStartActions = ActionSequence::Create(GetPool());
+    mDragEndActions = ActionSequence::Create(GetPool());
     if (FieldInstance* region = FindField(FieldArray(), *Settings().Description(), kFieldRegion))
     {
         region->referenceMode = kReferenceModeWithRoles;

@@ -42,7 +42,7 @@ const SettingTable<EventComponent>& EventComponent::Settings()
 void EventComponent::Init()
 {
     ComponentKind::Init();
-    mActions = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
+    mActions = ActionSequence::Create(GetPool());
     mStartDone = false;
     mTriggerPending = false;
     mEnabledLastSeen = false;

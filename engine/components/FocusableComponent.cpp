@@ -82,8 +82,8 @@ const SettingTable<FocusableComponent>& FocusableComponent::Settings()
 void FocusableComponent::Init()
 {
     ComponentKind::Init();
-    mAcquiredActions = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
-    mLostActions = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
+    mAcquiredActions = ActionSequence::Create(GetPool());
+    mLostActions = ActionSequence::Create(GetPool());
     for (const int32_t tag : kNeighbourTags)
     {
         if (FieldInstance* neighbour = FindField(FieldArray(), *Settings().Description(), tag))

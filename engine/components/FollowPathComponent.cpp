@@ -78,7 +78,6 @@ void FollowPathComponent::Init()
     ComponentKind::Init();
     mProgress = -1.0f;
     mPaused = false;
-    mTargetPath = GameObjectReference::CreateMonitoredReference(0, GetPool());
     if (FieldInstance* target = FindField(FieldArray(), *Settings().Description(), kTypeFPTG))
     {
         // The scene's objects only: no roles, no channels.

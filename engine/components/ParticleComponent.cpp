@@ -70,21 +70,11 @@ template <auto Member, double Missing> void ReadOr(ParticleComponent& kind, cons
     }
 }
 
-// The scales of the current form (their unit the image's width), read only from a record of that form.
-template <auto Member, double Missing>
-void ReadScale(ParticleComponent& kind, const Row& self, const SettingIO& io, int index)
-{
-    if (io.archive->FindChildIDByType(kTagPSCM, io.entry) >= 0)
-    {
-        ReadOr<Member, Missing>(kind, self, io, index);
-    }
-}
-
 // The scales of the older form, in pixels, read only from a record without the current ones.
 template <auto Member, double Missing>
 void ReadPixelScale(ParticleComponent& kind, const Row& self, const SettingIO& io, int index)
 {
-    if (io.archive->FindChildIDByType(kTagPSCM, io.entry) < 0)
+    if (!RecordHolds<kTagPSCM>(io))
     {
         ReadOr<Member, Missing>(kind, self, io, index);
     }
@@ -119,45 +109,24 @@ Handle<RenderContext> RenderContextOf(int pool)
 const SettingTable<ParticleComponent>& ParticleComponent::Settings()
 {
     using Kind = ParticleComponent;
+    static constexpr auto kImagePath =
+        [](const Kind& kind) -> const char* { return kind.mImage.Valid() ? kind.mImage->GetPath() : ""; };
+    static constexpr auto kLoadImage =
+        [](Kind& kind, const char* path, const SettingIO& io) { kind.mImage = LoadImageAsset(path, false, io.pool); };
+    static constexpr auto kEditImage = [](Kind& kind, const char* path, int pool)
+    {
+        const Handle<ImageAsset> image =
+            path != nullptr && path[0] != '\0' ? LoadImageAsset(path, true, pool) : Handle<ImageAsset>();
+        if (image.Valid())
+        {
+            kind.mImage = image;
+        }
+    };
     static const Row rows[] = {
         // The image's path, written last ("none" without one); an empty field leaves the image alone.
-        CustomSetting<Kind>(kTagPTPI)
+        AssetPathSetting<kImagePath, kLoadImage, kEditImage>(kTagPTPI)
             .ShownAs(kTagPTEX, "Image", FieldType::AssetReference)
-            .WrittenAt(30)
-            .Writes(
-                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
-                {
-                    const bool named = kind.mImage.Valid() && kind.mImage->GetPath()[0] != '\0';
-                    return AddComponentText(*io.archive, tag, parent, named ? kind.mImage->GetPath() : "none");
-                })
-            .Reads(
-                [](Kind& kind, const Row&, const SettingIO& io, int index)
-                {
-                    std::string path;
-                    if (index >= 0 && io.archive->GetLength(index) > 0 && io.archive->ReadString(index, path) &&
-                        path != "none")
-                    {
-                        kind.mImage = LoadImageAsset(path.c_str(), false, io.pool);
-                    }
-                })
-            .Shows(
-                [](const Kind& kind, const Row&, FieldInstance& field, int) {
-                    field.value.text =
-                        kind.mImage.Valid() && kind.mImage->GetPath()[0] != '\0' ? kind.mImage->GetPath() : "";
-                })
-            .Applies(
-                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
-                {
-                    const char* path = field.value.text;
-                    if (path != nullptr && path[0] != '\0')
-                    {
-                        const Handle<ImageAsset> image = LoadImageAsset(path, true, pool);
-                        if (image.Valid())
-                        {
-                            kind.mImage = image;
-                        }
-                    }
-                }),
+            .WrittenAt(30),
         Setting<&Kind::mMaxParticles>(kTagPMAX, 128.0)
             .Shown("Max Particles", FieldType::Integer)
             .Range(1.0f, 20000.0f, 1.0f)
@@ -243,9 +212,13 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
         Value<&Kind::mSpin>(kTagPRVL, "Spin", 0.0, 19),
         Value<&Kind::mSpinRange>(kTagPRVS, "Spin Range", 0.0, 20),
         Decoration<Kind>(MakeTypeID("PHR3"), "-", FieldType::HorizontalRule),
-        Value<&Kind::mScale>(kTagPSCM, "Scale", 0.5, 21).Reads(ReadScale<&Kind::mScale, 0.5>),
-        Value<&Kind::mScaleRange>(kTagPSSM, "Scale Range", 0.125, 22).Reads(ReadScale<&Kind::mScaleRange, 0.0>),
-        Value<&Kind::mScaleRate>(kTagPSRM, "Scale Rate", 0.0, 23).Reads(ReadScale<&Kind::mScaleRate, 0.0>),
+        // The scales of the current form (their unit the image's width), read only from a record of that form.
+        Value<&Kind::mScale>(kTagPSCM, "Scale", 0.5, 21)
+            .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScale, 0.5>>),
+        Value<&Kind::mScaleRange>(kTagPSSM, "Scale Range", 0.125, 22)
+            .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScaleRange, 0.0>>),
+        Value<&Kind::mScaleRate>(kTagPSRM, "Scale Rate", 0.0, 23)
+            .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScaleRate, 0.0>>),
         // The older scales, in pixels: read only, converted once the whole record is read.
         CustomSetting<Kind>(kTagPSCL).Reads(ReadPixelScale<&Kind::mScale, 16.0>),
         CustomSetting<Kind>(kTagPSCS).Reads(ReadPixelScale<&Kind::mScaleRange, 0.0>),
@@ -342,7 +315,6 @@ void ParticleComponent::Init()
     const uint32_t t = static_cast<uint32_t>(TimeManager::Nanoseconds());
     mRandomState = h == t ? 0x9E3779B9u : (h ^ t);
     mReseedRequested = true;
-    mLinkSpawnToEmitter = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mDeathPositions.clear();
     mAdvanceSerial = 0;
     mConsumedSerial = 0;

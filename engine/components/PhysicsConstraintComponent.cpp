@@ -146,8 +146,6 @@ const SettingTable<PhysicsConstraintComponent>& PhysicsConstraintComponent::Sett
 void PhysicsConstraintComponent::Init()
 {
     ComponentKind::Init();
-    mBodyA = GameObjectReference::CreateMonitoredReference(0, GetPool());
-    mBodyB = GameObjectReference::CreateMonitoredReference(0, GetPool());
     mJoint = b2_nullJointId;
     mLastChangeFrame = 0;
 }

@@ -157,44 +157,31 @@ const SettingTable<RenderImageComponent>& RenderImageComponent::Settings()
     using Kind = RenderImageComponent;
     using Row = SettingRow<Kind>;
     using Values = TextureValues;
+    static constexpr auto kImagePath = [](const Kind& kind) -> const char*
+    { return kind.mImage.Valid() && !kind.mEmbedded ? kind.mImage->GetPath() : ""; };
+    static constexpr auto kLoadImage = [](Kind& kind, const char* path, const SettingIO& io)
+    {
+        kind.SetImage(LoadImageAsset(path, false, io.pool));
+        kind.mEmbedded = false;
+    };
+    static constexpr auto kEditImage = [](Kind& kind, const char* path, int pool)
+    {
+        const Handle<ImageAsset> image =
+            path != nullptr && path[0] != '\0' ? LoadImageAsset(path, true, pool) : Handle<ImageAsset>();
+        if (image.Valid())
+        {
+            kind.SetImage(image);
+        }
+    };
     // Plain settings are read only from a record of the current form; the older one has its own row.
     static const Row rows[] = {
-        // The image by its path ("none" when embedded or without one), written after the settings.
-        CustomSetting<Kind>(kTagImagePath)
+        // The image by its path ("none" when embedded or without one), written after the settings; the field
+        // shows the path of whatever image the component has.
+        AssetPathSetting<kImagePath, kLoadImage, kEditImage>(kTagImagePath)
             .ShownAs(kFieldImage, "Image", FieldType::AssetReference)
             .WrittenAt(20)
-            .Writes(
-                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
-                {
-                    const bool byPath = kind.mImage.Valid() && !kind.mEmbedded && kind.mImage->GetPath()[0] != '\0';
-                    return AddComponentText(*io.archive, tag, parent, byPath ? kind.mImage->GetPath() : "none");
-                })
-            .Reads(
-                [](Kind& kind, const Row&, const SettingIO& io, int index)
-                {
-                    std::string path;
-                    if (index >= 0 && io.archive->GetLength(index) > 0 && io.archive->ReadString(index, path) &&
-                        path != "none")
-                    {
-                        kind.SetImage(LoadImageAsset(path.c_str(), false, io.pool));
-                        kind.mEmbedded = false;
-                    }
-                })
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
-                   { field.value.text = kind.mImage.Valid() ? kind.mImage->GetPath() : ""; })
-            .Applies(
-                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
-                {
-                    const char* path = field.value.text;
-                    if (path != nullptr && path[0] != '\0')
-                    {
-                        const Handle<ImageAsset> image = LoadImageAsset(path, true, pool);
-                        if (image.Valid())
-                        {
-                            kind.SetImage(image);
-                        }
-                    }
-                }),
+                   { field.value.text = kind.mImage.Valid() ? kind.mImage->GetPath() : ""; }),
         CustomSetting<Kind>(0)
             .ShownAs(kFieldLabel, "Dimensions", FieldType::Label)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)

@@ -46,15 +46,6 @@ float AxisOffset(float time, float delay, float frequency, float amplitude)
 
 using Row = SettingRow<ScreenShakeComponent>;
 
-// The per-axis settings are read only from a record of the per-axis form (one with 'HAMP').
-template <auto Member> void ReadPerAxis(ScreenShakeComponent& kind, const Row& self, const SettingIO& io, int index)
-{
-    if (io.archive->FindChildIDByType(kTypeHAMP, io.entry) >= 0)
-    {
-        Setting<Member>(self.tag).read(kind, self, io, index);
-    }
-}
-
 // A value reference of the older form: a missing or short one is the literal 0.
 float ReadOlder(const SettingIO& io, int32_t tag)
 {
@@ -67,34 +58,35 @@ float ReadOlder(const SettingIO& io, int32_t tag)
 const SettingTable<ScreenShakeComponent>& ScreenShakeComponent::Settings()
 {
     using Kind = ScreenShakeComponent;
+    // The per-axis settings are read only from a record of the per-axis form (one with 'HAMP').
     static const Row rows[] = {
         Setting<&Kind::mDuration>(kTypeCSDR).Shown("Duration", FieldType::Float),
         Setting<&Kind::mHorizontalAmplitude>(kTypeHAMP)
             .Shown("Horizontal Amplitude", FieldType::Float)
-            .Reads(ReadPerAxis<&Kind::mHorizontalAmplitude>),
+            .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mHorizontalAmplitude>>),
         Setting<&Kind::mHorizontalFrequency>(kTypeHFRQ)
             .Shown("Horizontal Frequency", FieldType::Float)
-            .Reads(ReadPerAxis<&Kind::mHorizontalFrequency>),
+            .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mHorizontalFrequency>>),
         Setting<&Kind::mHorizontalDelay>(kTypeHDLY)
             .Shown("Horizontal Start Delay", FieldType::Float)
             .WrittenAt(1)
-            .Reads(ReadPerAxis<&Kind::mHorizontalDelay>),
+            .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mHorizontalDelay>>),
         Setting<&Kind::mVerticalAmplitude>(kTypeVAMP)
             .Shown("Vertical Amplitude", FieldType::Float)
-            .Reads(ReadPerAxis<&Kind::mVerticalAmplitude>),
+            .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mVerticalAmplitude>>),
         Setting<&Kind::mVerticalFrequency>(kTypeVFRQ)
             .Shown("Vertical Frequency", FieldType::Float)
-            .Reads(ReadPerAxis<&Kind::mVerticalFrequency>),
+            .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mVerticalFrequency>>),
         Setting<&Kind::mVerticalDelay>(kTypeVDLY)
             .Shown("Vertical Start Delay", FieldType::Float)
             .WrittenAt(1)
-            .Reads(ReadPerAxis<&Kind::mVerticalDelay>),
+            .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mVerticalDelay>>),
         // The older single shake: amplitude and frequency along a direction (or a random one), split into
         // the two axes; the start delays keep their values.
         CustomSetting<Kind>(kTypeCSAM).Reads(
             [](Kind& kind, const Row&, const SettingIO& io, int)
             {
-                if (io.archive->FindChildIDByType(kTypeHAMP, io.entry) >= 0)
+                if (RecordHolds<kTypeHAMP>(io))
                 {
                     return;
                 }

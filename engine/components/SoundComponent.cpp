@@ -26,44 +26,39 @@ SoundManager::SampleType TypeOf(uint32_t playAs)
 const SettingTable<SoundComponent>& SoundComponent::Settings()
 {
     using Row = SettingRow<SoundComponent>;
+    static constexpr auto kPath = [](const SoundComponent& kind) { return kind.GetPath(); };
+    static constexpr auto kLoadPath = [](SoundComponent& kind, const char* path, const SettingIO&)
+    {
+        if (path[0] == '\0')
+        {
+            return;
+        }
+        kind.Stop();
+        kind.mPath->Set(path);
+        kind.LoadPath(path, false, true);
+    };
+    static constexpr auto kEditPath = [](SoundComponent& kind, const char* path, int)
+    {
+        if (path == nullptr || path[0] == '\0')
+        {
+            kind.mPath->Set("");
+            kind.mSound.Clear();
+            kind.mAudioSet.Clear();
+            return;
+        }
+        // The text may be the path's own buffer: copy it before replacing the path.
+        const std::string text(path);
+        kind.mPath->Set(text);
+        kind.LoadPath(text.c_str(), true, false);
+    };
     static const Row rows[] = {
-        // Shown first, written last. An empty path or "none" changes nothing on reading.
-        CustomSetting<SoundComponent>(kTagPath)
+        // Shown first, written last, as it is (empty without a sound). An empty path or "none" changes
+        // nothing on reading; an empty edit lets go of the sound.
+        AssetPathSetting<kPath, kLoadPath, kEditPath>(kTagPath)
             .ShownAs(kFieldSoundFile, "Sound File", FieldType::AssetReference)
             .WrittenAt(1)
             .Writes([](const SoundComponent& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
-                    { return SettingCodec<std::string>::Write(*io.archive, parent, tag, kind.GetPath()); })
-            .Reads(
-                [](SoundComponent& kind, const Row&, const SettingIO& io, int index)
-                {
-                    std::string path;
-                    if (index < 0 || io.archive->GetLength(index) == 0 || !io.archive->ReadString(index, path) ||
-                        path.empty() || path == "none")
-                    {
-                        return;
-                    }
-                    kind.Stop();
-                    kind.mPath->Set(path);
-                    kind.LoadPath(path.c_str(), false, true);
-                })
-            .Shows([](const SoundComponent& kind, const Row&, FieldInstance& field, int)
-                   { field.value.text = kind.GetPath(); })
-            .Applies(
-                [](SoundComponent& kind, const Row&, const FieldInstance& field, int)
-                {
-                    const char* path = field.value.text;
-                    if (path == nullptr || path[0] == '\0')
-                    {
-                        kind.mPath->Set("");
-                        kind.mSound.Clear();
-                        kind.mAudioSet.Clear();
-                        return;
-                    }
-                    // The text may be the path's own buffer: copy it before replacing the path.
-                    const std::string text(path);
-                    kind.mPath->Set(text);
-                    kind.LoadPath(text.c_str(), true, false);
-                }),
+                    { return SettingCodec<std::string>::Write(*io.archive, parent, tag, kind.GetPath()); }),
         // Kept as it is when the record has none.
         Setting<&SoundComponent::mVolume>(kTagVolume, 1.0)
             .Shown("Volume", FieldType::Float)

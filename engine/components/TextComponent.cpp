@@ -167,7 +167,6 @@ void TextComponent::Init()
     {
         root->GetEventManager()->Subscribe(Handle<EventManager::EventReceiver>(mTextKeyReceiver.Get()));
     }
-    mCursorObject = GameObjectReference::CreateMonitoredReference(0, pool);
 }
 
 void TextComponent::Shutdown()
@@ -252,6 +251,16 @@ const SettingTable<TextComponent>& TextComponent::Settings()
 {
     using Kind = TextComponent;
     using Row = SettingRow<Kind>;
+    static constexpr auto kKeySoundPath =
+        [](const Kind& kind) -> const char* { return kind.mKeySound.empty() ? nullptr : kind.mKeySound.c_str(); };
+    static constexpr auto kLoadKeySound = [](Kind& kind, const char* path, const SettingIO&)
+    {
+        if (path[0] != '\0')
+        {
+            kind.mKeySound = path;
+        }
+    };
+    static constexpr auto kEditKeySound = [](Kind& kind, const char* path, int) { kind.SetKeySound(path); };
     // Every plain setting is read only from a record of the current form (one with 'SIZE'); the row of the
     // older form reads its own. The font and the text key are read last, once what they lay out is read.
     static const Row rows[] = {
@@ -384,28 +393,9 @@ const SettingTable<TextComponent>& TextComponent::Settings()
             .WrittenAt(14)
             .Reads(ReadInCurrentForm<kTagSize, &ZeroWhenMissingSetting<&Kind::mFadeSpeed>>),
         // The sound's path, or "none"; a missing, empty or "none" entry keeps the sound, in either form.
-        CustomSetting<Kind>(Tag("TXKS"))
+        AssetPathSetting<kKeySoundPath, kLoadKeySound, kEditKeySound>(Tag("TXKS"))
             .ShownAs(Tag("TCKS"), "Key Sound", FieldType::AssetReference)
-            .WrittenAt(30)
-            .Writes(
-                [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
-                {
-                    const std::string sound = kind.mKeySound.empty() ? "none" : kind.mKeySound;
-                    return SettingCodec<std::string>::Write(*io.archive, parent, tag, sound);
-                })
-            .Reads(
-                [](Kind& kind, const Row&, const SettingIO& io, int index)
-                {
-                    std::string sound;
-                    if (io.archive->ReadString(index, sound) && sound != "none" && !sound.empty())
-                    {
-                        kind.mKeySound = sound;
-                    }
-                })
-            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
-                   { field.value.text = kind.mKeySound.empty() ? nullptr : kind.mKeySound.c_str(); })
-            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
-                     { kind.SetKeySound(field.value.text); }),
+            .WrittenAt(30),
         Setting<&Kind::mKeySoundLevel>(Tag("KSND"), 1.0)
             .Shown("Key Sound Level", FieldType::Float)
             .WrittenAt(24)

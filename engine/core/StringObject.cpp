@@ -440,33 +440,7 @@ void StringObject::Escape()
 {
     std::string result;
     result.reserve(mText.size() + mText.size() / 8 + 2);
-    for (const char c : mText)
-    {
-        switch (c)
-        {
-        case '\n':
-            result.append("\\n");
-            break;
-        case '\r':
-            result.append("\\r");
-            break;
-        case '\t':
-            result.append("\\t");
-            break;
-        case '\f':
-            result.append("\\f");
-            break;
-        case '\\':
-            result.append("\\\\");
-            break;
-        case '"':
-            result.append("\\\"");
-            break;
-        default:
-            result.push_back(c);
-            break;
-        }
-    }
+    AppendEscaped(result, mText.data(), mText.size());
     mText.swap(result);
 }
 
@@ -679,6 +653,38 @@ void StringObject::Tokenize(std::vector<Handle<StringObject>>& out, const char* 
     if (pieceStart < length)
     {
         out.push_back(CreateFromStdString(mText.substr(pieceStart), pool));
+    }
+}
+
+void AppendEscaped(std::string& out, const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        const char c = text[i];
+        switch (c)
+        {
+        case '\n':
+            out.append("\\n");
+            break;
+        case '\r':
+            out.append("\\r");
+            break;
+        case '\t':
+            out.append("\\t");
+            break;
+        case '\f':
+            out.append("\\f");
+            break;
+        case '\\':
+            out.append("\\\\");
+            break;
+        case '"':
+            out.append("\\\"");
+            break;
+        default:
+            out.push_back(c);
+            break;
+        }
     }
 }
 } // namespace Tvr

@@ -104,4 +104,8 @@ public:
 private:
     std::string mText;
 };
+
+// Appends the text with newline, return, tab, form feed, backslash and double quote written as their
+// backslash escapes (the form Escape gives and Unescape reads).
+void AppendEscaped(std::string& out, const char* text, size_t length);
 } // namespace Tvr

@@ -67,38 +67,6 @@ int32_t FindMarker(const char* text, int32_t from, int32_t end)
     return end;
 }
 
-void AppendEscaped(std::string& out, const char* text, size_t length)
-{
-    for (size_t i = 0; i < length; ++i)
-    {
-        const char c = text[i];
-        switch (c)
-        {
-        case '\n':
-            out.append("\\n");
-            break;
-        case '\r':
-            out.append("\\r");
-            break;
-        case '\t':
-            out.append("\\t");
-            break;
-        case '\f':
-            out.append("\\f");
-            break;
-        case '\\':
-            out.append("\\\\");
-            break;
-        case '"':
-            out.append("\\\"");
-            break;
-        default:
-            out.push_back(c);
-            break;
-        }
-    }
-}
-
 void AppendTrimmedEscaped(std::string& out, const std::string& text)
 {
     size_t begin = 0;

@@ -41,7 +41,7 @@ Handle<ActionSequence> DialogFlowProcessor::GetPaginateActionForObj(const Handle
     {
         return found->second;
     }
-    Handle<ActionSequence> sequence(ObjectTracker::CreateObject<ActionSequence>(GetPool()));
+    const Handle<ActionSequence> sequence = ActionSequence::Create(GetPool());
     Handle<PaginateTextAction> paginate = sequence->AddAction<PaginateTextAction>();
     paginate->ManualSetup(textBox, clickToContinue, true, true);
     paginateSequences[key] = sequence;

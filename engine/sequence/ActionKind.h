@@ -17,7 +17,9 @@ namespace Tvr
 // its table declares (defaults, field array, both archive forms). A kind derives as
 // `class NetworkAction : public ActionKind<NetworkAction, MakeTypeID("NETA")>`, declares
 // `static const SettingTable<NetworkAction>& Settings();` and writes only its behaviour. A kind that does
-// more on Init calls ActionKind::Init first.
+// more on Init calls ActionKind::Init first. A kind declares only the behaviour it has: by default it does
+// nothing on Run or Update, is complete at once, and holds its sequence as its facts' blocking mode says
+// (always or never; a kind whose wait is a setting of its own answers Blocking itself).
 template <class Kind, int Type> class ActionKind : public Action
 {
 public:
@@ -25,6 +27,11 @@ public:
 
     // Creates the kind in the pool, tracked and initialised, for the type map.
     static Object* Factory(int pool) { return ObjectTracker::CreateObject<Kind>(pool); }
+
+    void Run() override {}
+    void Update() override {}
+    bool Blocking() override { return Kind::Settings().Facts().blockingMode == 0; }
+    bool Complete() override { return true; }
 
     void Init() override
     {
@@ -211,7 +218,7 @@ inline void ReadTaggedSequence(const SettingIO& io, int parent, Handle<ActionSeq
     }
     if (!sequence.Valid())
     {
-        sequence = Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(io.pool));
+        sequence = ActionSequence::Create(io.pool);
     }
     sequence->Deserialize(io.archive, child);
 }
@@ -266,23 +273,16 @@ constexpr SettingRow<typename Traits::KindType> MarkedSequenceSetting(int32_t ta
 }
 /* [SECTION] Tags typed in a field */
 
-// A tag kept as typed together with a comparable copy, both set through the kind's setter. Written only
-// once set; a record without a readable tag keeps it; an edit is trimmed before it is set.
+// A tag kept as typed together with a comparable copy, both set through the kind's setter. Written and
+// shown as SetterTextSetting; a record without a readable tag keeps it, a reset leaves it as it is, and an
+// edit (an empty one included) is trimmed before it is set.
 template <auto Tag, auto Setter, class Traits = SettingMemberTraits<decltype(Tag)>>
 constexpr SettingRow<typename Traits::KindType> TrimmedTagSetting(int32_t tag)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
-    static_assert(std::is_same_v<typename Traits::ValueType, Handle<StringObject>>, "a string object member");
-    Row row = CustomSetting<Kind>(tag);
-    row.write = [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t entryTag) -> int
-    {
-        if (!(kind.*Tag).Valid())
-        {
-            return -1;
-        }
-        return SettingCodec<Handle<StringObject>>::Write(*io.archive, parent, entryTag, kind.*Tag);
-    };
+    Row row = SetterTextSetting<Tag, Setter>(tag);
+    row.reset = nullptr;
     row.read = [](Kind& kind, const Row&, const SettingIO& io, int index)
     {
         if (const char* text = io.archive->GetString(index))
@@ -290,8 +290,6 @@ constexpr SettingRow<typename Traits::KindType> TrimmedTagSetting(int32_t tag)
             (kind.*Setter)(text);
         }
     };
-    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
-    { field.value.text = (kind.*Tag).Valid() ? (kind.*Tag)->CString() : ""; };
     row.apply = [](Kind& kind, const Row&, const FieldInstance& field, int)
     {
         if (!(kind.*Tag).Valid())

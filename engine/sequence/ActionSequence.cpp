@@ -2,8 +2,6 @@
 
 // Sections: creation, editing, running, archive form, editor info.
 
-#include "engine/sequence/Action.h"
-#include "engine/sequence/ActionMonitor.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -15,6 +13,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionMonitor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +71,11 @@ Handle<ActionSequence> ActionSequence::FindOrCreate(uint64_t uniqueIdentifier, i
             }
         }
     }
+    return Create(pool);
+}
+
+Handle<ActionSequence> ActionSequence::Create(int pool)
+{
     return Handle<ActionSequence>(ObjectTracker::CreateObject<ActionSequence>(pool));
 }
 

@@ -53,6 +53,8 @@ public:
     // The live sequence with that unique identifier; a new empty sequence in the pool when the identifier
     // names no live object or an object of another kind (a stale or damaged binding).
     static Handle<ActionSequence> FindOrCreate(uint64_t uniqueIdentifier, int pool);
+    // A new empty sequence in the pool.
+    static Handle<ActionSequence> Create(int pool);
 
     /* Editing */
     // Empty for an unregistered type, or one whose kind is not an action.

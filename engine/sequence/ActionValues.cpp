@@ -44,11 +44,29 @@ bool CompareNumbers(double a, double b, uint32_t method)
     }
 }
 
+const char* const kComparisonNames[kComparisonCount] = {
+    "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
+
 const char* ComparisonName(uint32_t method)
 {
-    static const char* const kNames[] = {
-        "Equal", "Not Equal", "Greater Than", "Less Than", "Greater Than or Equal To", "Less Than or Equal To"};
-    return method < 6 ? kNames[method] : nullptr;
+    return method < kComparisonCount ? kComparisonNames[method] : nullptr;
+}
+
+ComparisonRecord MakeComparisonRecord(const ValueReference& variable, uint32_t method, const ValueReference& value)
+{
+    ComparisonRecord record;
+    record.variable = variable.SerializeToInfo();
+    record.method = method;
+    record.value = value.SerializeToInfo();
+    return record;
+}
+
+void ReadComparisonRecord(const ComparisonRecord& record, ValueReference& variable, uint32_t& method,
+                          ValueReference& value, int pool)
+{
+    variable.DeserializeFromInfo(record.variable, pool);
+    method = record.method;
+    value.DeserializeFromInfo(record.value, pool);
 }
 
 Handle<Scene> FindCurrentScene(int pool)
@@ -105,91 +123,6 @@ float GameSecondsSinceStart(int pool)
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
     Handle<TimeManager> time = root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
     return time.Valid() ? time->SecondsSinceStart() : 0.0f;
-}
-
-int AddActionEntry(const Handle<Archive>& archive, int32_t type, int parent, const void* value, size_t size)
-{
-    return archive.Valid() ? archive->Add(type, parent, value, size, true) : -1;
-}
-
-int AddActionEntry(const Handle<Archive>& archive, int32_t type, int parent)
-{
-    return AddActionEntry(archive, type, parent, uint8_t{0});
-}
-
-int AddWaitingActionEntry(const Handle<Archive>& archive, int32_t type, int parent, uint8_t wait)
-{
-    const int entry = AddActionEntry(archive, type, parent);
-    if (entry >= 0)
-    {
-        archive->AddValue(MakeTypeID("WAIT"), entry, wait);
-    }
-    return entry;
-}
-
-uint8_t ReadChildBit(const Archive& archive, int entry, int32_t tag, uint8_t fallback)
-{
-    uint8_t byte = 0;
-    if (!archive.ReadValue(archive.FindChildIDByType(tag, entry), byte))
-    {
-        return fallback;
-    }
-    return static_cast<uint8_t>(byte & 1u);
-}
-
-int32_t ReadChildInt32(const Archive& archive, int entry, int32_t tag, int32_t fallback)
-{
-    int32_t value = fallback;
-    return archive.ReadValue(archive.FindChildIDByType(tag, entry), value) ? value : fallback;
-}
-
-void ReadChildValueReference(const Archive& archive, int entry, int32_t tag, ValueReference& out, int pool)
-{
-    ValueReference::Info info;
-    if (archive.ReadValue(archive.FindChildIDByType(tag, entry), info))
-    {
-        out.DeserializeFromInfo(info, pool);
-    }
-    else
-    {
-        out = ValueReference(0.0);
-    }
-}
-
-void ReadChildObjectReference(const Archive& archive, int entry, int32_t tag,
-                              const Handle<GameObjectReference>& reference)
-{
-    uint64_t value = 0;
-    if (!archive.ReadValue(archive.FindChildIDByType(tag, entry), value))
-    {
-        value = 0;
-    }
-    if (reference.Valid())
-    {
-        reference->SetValue(value);
-    }
-}
-
-Color ReadChildColor(const Archive& archive, int entry, int32_t tag)
-{
-    Color color(0.0f, 0.0f, 0.0f, 1.0f);
-    float parts[4];
-    if (archive.ReadValue(archive.FindChildIDByType(tag, entry), parts))
-    {
-        color = Color(parts[0], parts[1], parts[2], parts[3]);
-    }
-    return color;
-}
-
-void AddChildValueReference(Archive& archive, int entry, int32_t tag, const ValueReference& value)
-{
-    archive.AddValue(tag, entry, value.SerializeToInfo());
-}
-
-void AddChildObjectReference(Archive& archive, int entry, int32_t tag, const Handle<GameObjectReference>& reference)
-{
-    const uint64_t value = reference.Valid() ? reference->GetValue() : 0;
-    archive.AddValue(tag, entry, value);
 }
 } // namespace Tvr
 

@@ -339,6 +339,15 @@ template <class Kind> struct SettingRow
         row.writeRank = rank;
         return row;
     }
+    // Shown as set whatever the member holds and never taken back from the field: the wait flag of a kind
+    // that always holds its sequence.
+    constexpr SettingRow ShownSet() const
+    {
+        SettingRow row = *this;
+        row.show = [](const Kind&, const SettingRow&, FieldInstance& field, int) { field.value.boolean = true; };
+        row.apply = nullptr;
+        return row;
+    }
     // Hooks replace one step of the row's codec.
     constexpr SettingRow Resets(void (*hook)(Kind&, const SettingRow&)) const
     {
@@ -446,7 +455,18 @@ constexpr SettingRow<typename Traits::KindType> Setting(int32_t tag, double defa
     Row row;
     row.tag = tag;
     row.defaultValue.number = defaultValue;
-    row.reset = [](Kind& kind, const Row& self) { SettingDetail::AssignDefault(kind.*Member, self.defaultValue); };
+    row.reset = [](Kind& kind, const Row& self)
+    {
+        if constexpr (std::is_same_v<T, Handle<GameObjectReference>>)
+        {
+            // A kind's object references are monitored references in its own pool, made on its first reset.
+            if (!(kind.*Member).Valid())
+            {
+                kind.*Member = GameObjectReference::CreateMonitoredReference(0, kind.GetPool());
+            }
+        }
+        SettingDetail::AssignDefault(kind.*Member, self.defaultValue);
+    };
     row.write = [](const Kind& kind, const Row& self, const SettingIO& io, int parent, int32_t entryTag) -> int
     {
         if ((self.flags & kSettingSkipDefault) != 0 && SettingDetail::EqualsDefault(kind.*Member, self.defaultValue))
@@ -977,33 +997,55 @@ template <int32_t Tag> bool RecordHolds(const SettingIO& io)
     return io.archive->FindChildIDByType(Tag, io.entry) >= 0;
 }
 
+// A read hook that reads through the row MakeRow makes (called with the row's tag and an empty default; the
+// row handed in keeps its own default and flags) only when InForm, a `bool (*)(const SettingIO&)` such as
+// RecordHolds<Tag>, takes the record for the current form: a record of an older form is left to the row
+// that converts it.
+template <auto InForm, auto MakeRow, class Kind>
+void ReadInForm(Kind& kind, const SettingRow<Kind>& self, const SettingIO& io, int index)
+{
+    if (InForm(io))
+    {
+        MakeRow(self.tag, {}).read(kind, self, io, index);
+    }
+}
+
+// ReadInForm for records whose current form is marked by a child tagged Mark. Use as
+// `.Reads(ReadInCurrentForm<kTagMark, &Setting<&Kind::mMember>>)`.
+template <int32_t Mark, auto MakeRow, class Kind>
+void ReadInCurrentForm(Kind& kind, const SettingRow<Kind>& self, const SettingIO& io, int index)
+{
+    ReadInForm<&RecordHolds<Mark>, MakeRow>(kind, self, io, index);
+}
+
+namespace SettingDetail
+{
+// How a setting of the current form reads: as Setting<Member> does, or given a MissingValue, as
+// SettingMissingAs does.
+template <auto Member, auto... MissingValue> constexpr auto CurrentFormRowMaker()
+{
+    static_assert(sizeof...(MissingValue) <= 1, "one value for a missing entry at most");
+    if constexpr (sizeof...(MissingValue) == 0)
+    {
+        return &Setting<Member>;
+    }
+    else
+    {
+        return &SettingMissingAs<Member, MissingValue...>;
+    }
+}
+} // namespace SettingDetail
+
 // A setting of the current record form: read as Setting<Member> does (or, given a MissingValue, as
-// SettingMissingAs does) but only from records that InForm, a `bool (*)(const SettingIO&)` such as
-// RecordHolds<Tag>, takes for that form. A record of the older form leaves the member to the row that reads
-// that form (a custom row on the kind's own entry, tagged kSettingPayload, whose hook checks the same).
+// SettingMissingAs does) but only from records that InForm takes for that form. A record of the older form
+// leaves the member to the row that reads that form (a custom row on the kind's own entry, tagged
+// kSettingPayload, whose hook checks the same).
 template <auto InForm, auto Member, auto... MissingValue>
 constexpr auto SettingOfForm(int32_t tag, double defaultValue = 0.0)
 {
     using Kind = typename SettingMemberTraits<decltype(Member)>::KindType;
-    using Row = SettingRow<Kind>;
-    static_assert(sizeof...(MissingValue) <= 1, "one value for a missing entry at most");
-    Row row = Setting<Member>(tag, defaultValue);
-    row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
-    {
-        if (!InForm(io))
-        {
-            return;
-        }
-        if constexpr (sizeof...(MissingValue) == 0)
-        {
-            Setting<Member>(self.tag).read(kind, self, io, index);
-        }
-        else
-        {
-            SettingMissingAs<Member, MissingValue...>(self.tag).read(kind, self, io, index);
-        }
-    };
-    return row;
+    return Setting<Member>(tag, defaultValue)
+        .Reads(&ReadInForm<InForm, SettingDetail::CurrentFormRowMaker<Member, MissingValue...>(), Kind>);
 }
 
 /* [SECTION] List references */
@@ -1135,21 +1177,6 @@ constexpr SettingRow<typename Traits::KindType> ReferenceListSetting(int32_t tag
     return row;
 }
 
-/* [SECTION] Rows read only from a record of the current form */
-
-// A read hook that reads through the row MakeRow makes (called with the row's tag and an empty default; the
-// row handed in keeps its own default and flags) only when the kind's entry has a child tagged Mark: a
-// record without that mark is of an older form, which a row of its own converts. Use as
-// `.Reads(ReadInCurrentForm<kTagMark, &Setting<&Kind::mMember>>)`.
-template <int32_t Mark, auto MakeRow, class Kind>
-void ReadInCurrentForm(Kind& kind, const SettingRow<Kind>& self, const SettingIO& io, int index)
-{
-    if (io.archive->FindChildIDByType(Mark, io.entry) >= 0)
-    {
-        MakeRow(self.tag, {}).read(kind, self, io, index);
-    }
-}
-
 /* [SECTION] Settings an older record form keeps at fixed places of the entry's own payload */
 
 // Offsets of an OlderRecordSetting that the older record does not hold.
@@ -1169,23 +1196,15 @@ OlderRecordSetting(int32_t tag, double defaultValue = 0.0)
     using Kind = typename Traits::KindType;
     using T = typename Traits::ValueType;
     using Row = SettingRow<Kind>;
-    static_assert(sizeof...(Missing) <= 1, "one value for a missing entry at most");
     Row row = Setting<Member>(tag, defaultValue);
     row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
     {
-        const Archive& archive = *io.archive;
-        if (archive.FindChildIDByType(Marker, io.entry) >= 0)
+        if (RecordHolds<Marker>(io))
         {
-            if constexpr (sizeof...(Missing) == 1)
-            {
-                SettingMissingAs<Member, Missing...>(self.tag).read(kind, self, io, index);
-            }
-            else
-            {
-                Setting<Member>(self.tag).read(kind, self, io, index);
-            }
+            SettingDetail::CurrentFormRowMaker<Member, Missing...>()(self.tag, {}).read(kind, self, io, index);
             return;
         }
+        const Archive& archive = *io.archive;
         if (archive.GetLength(io.entry) < MinimumSize)
         {
             return;
@@ -1231,15 +1250,57 @@ OlderRecordSetting(int32_t tag, double defaultValue = 0.0)
     return row;
 }
 
+/* [SECTION] Assets named by their path */
+
+namespace SettingDetail
+{
+template <class Hook> struct HookKind;
+template <class Kind, class... Arguments> struct HookKind<void (*)(Kind&, Arguments...)>
+{
+    using Type = Kind;
+};
+} // namespace SettingDetail
+
+// An asset the kind names by its path, edited as an asset reference. PathOf(kind) answers the path (null or
+// "" without one), which the field shows as it is; the entry holds it, or "none" without one. A readable
+// entry other than "none" is handed to Load(kind, path, io); a missing or unreadable entry and "none"
+// leave the asset alone (what an empty path does is Load's to say). An edit hands the field's text (null
+// without one) to Edit(kind, text, pool).
+template <auto PathOf, auto Load, auto Edit, class Kind = typename SettingDetail::HookKind<decltype(+Load)>::Type>
+constexpr SettingRow<Kind> AssetPathSetting(int32_t tag)
+{
+    using Row = SettingRow<Kind>;
+    Row row = CustomSetting<Kind>(tag);
+    row.write = [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t entryTag) -> int
+    {
+        const char* path = PathOf(kind);
+        const char* stored = path != nullptr && path[0] != '\0' ? path : "none";
+        return io.archive->Add(entryTag, parent, stored, std::strlen(stored) + 1, true);
+    };
+    row.read = [](Kind& kind, const Row&, const SettingIO& io, int index)
+    {
+        std::string path;
+        if (io.archive->ReadString(index, path) && path != "none")
+        {
+            Load(kind, path.c_str(), io);
+        }
+    };
+    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int) { field.value.text = PathOf(kind); };
+    row.apply = [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+    { Edit(kind, field.value.text, pool); };
+    return row;
+}
+
 /* [SECTION] Colour channels */
 
 // A colour channel number, shown in a channel list as the channel's object identifier.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> ChannelSetting(int32_t tag, const char* label)
+constexpr SettingRow<typename Traits::KindType> ChannelSetting(int32_t tag, const char* label,
+                                                               double defaultValue = 0.0)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
-    Row row = Setting<Member>(tag).Shown(label, FieldType::ChannelList);
+    Row row = Setting<Member>(tag, defaultValue).Shown(label, FieldType::ChannelList);
     row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
     { field.value.objectID = IndirectReferenceToObjectID(static_cast<uint64_t>(kind.*Member)); };
     row.apply = [](Kind& kind, const Row&, const FieldInstance& field, int)
