@@ -711,9 +711,19 @@ bool EditorClient_Windows::UploadOneThumbnail()
 
 // [SECTION] Preferences
 
+namespace
+{
+// Without a local data folder (a client never initialised) there is no preferences file: never one in
+// whatever the working folder happens to be.
+std::string PreferencesPath(const std::string& localDataFolder)
+{
+    return localDataFolder.empty() ? std::string() : localDataFolder + "tavrel.prefs";
+}
+} // namespace
+
 std::string EditorClient_Windows::ReadLastProjectPath(const std::string& localDataFolder)
 {
-    std::ifstream input(localDataFolder + "tavrel.prefs", std::ios::binary);
+    std::ifstream input(PreferencesPath(localDataFolder), std::ios::binary);
     if (!input)
     {
         return std::string();
@@ -751,7 +761,11 @@ bool EditorClient_Windows::WritePreferenceChunks(const std::string& localDataFol
                                                  const std::vector<std::pair<int32_t, std::string>>& chunks)
 {
     // Every other chunk of the preferences stays as it was, in its place; new chunks go at the end.
-    const std::string path = localDataFolder + "tavrel.prefs";
+    const std::string path = PreferencesPath(localDataFolder);
+    if (path.empty())
+    {
+        return false;
+    }
     Tvr::Handle<Tvr::Archive> existing(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
     bool decoded = false;
     {
@@ -805,7 +819,7 @@ bool EditorClient_Windows::WritePreferenceChunks(const std::string& localDataFol
 
 bool EditorClient_Windows::ReadWindowPlacement(const std::string& localDataFolder, WindowPlacement& placement)
 {
-    std::ifstream input(localDataFolder + "tavrel.prefs", std::ios::binary);
+    std::ifstream input(PreferencesPath(localDataFolder), std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
     if (bytes.empty())
     {

@@ -511,6 +511,14 @@ TEST(EditorPreferences, LastProjectSurvivesAndKeepsOtherChunks)
     WriteWholeFile(folder / "tavrel.prefs", "not an archive");
     EXPECT_EQ("", EditorClient_Windows::ReadLastProjectPath(local));
     EXPECT_FALSE(EditorClient_Windows::ReadWindowPlacement(local, placement));
+
+    // Without a local data folder nothing is written, least of all into the working folder.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    std::filesystem::remove(folder / "tavrel.prefs");
+    EXPECT_FALSE(EditorClient_Windows::WriteLastProjectPath("", "/projects/four"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "tavrel.prefs"));
+    std::filesystem::current_path(before);
 }
 
 TEST(EditorPreferences, WindowPlacementStaysInsideTheWorkArea)
