@@ -7,6 +7,7 @@
 // --frames closes the editor after N frames; --report-startup prints the seconds from start to the first
 // presented frame and, at the end, the peak memory. SIGTERM and SIGINT close the editor without asking.
 #include "client/host/Client.h"
+#include "editor/undo/UndoManager.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/InputSystem_Windows.h"
@@ -98,6 +99,10 @@ int RunEditor(int argc, char** argv)
     ClientInputDescription inputDescription;
     inputDescription.mouseWheelScale = 1.0f;
     gClient->Initialize(description, inputDescription);
+    // The editor instance's undo history numbers the edits; the scene counts as unsaved while its current
+    // number differs from the one stored at the last load or save.
+    Tvr::InstallUndoManager(Tvr::GetEditorRoot(true));
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
     // The update feed's address is a setting of the build (none by default: the feed then checks nothing).
     gEditorClient.GetUpdateFeed().SetAppcastUrl(TVR_UPDATE_FEED_URL);
     gEditorClient.GetUpdateFeed().Init();

@@ -117,6 +117,8 @@ public:
     Handle<Device> GetDevice() const { return mDevice; }
     Handle<EventManager> GetEventManager() const { return mEventManager; }
     Handle<UndoManager> GetUndoManager() const { return mUndoManager; }
+    // The editor layer hands the editor instance its undo history; players never hold one.
+    void SetUndoManager(const Handle<UndoManager>& manager) { mUndoManager = manager; }
     Handle<NetworkManager> GetNetworkManager() const { return mNetworkManager; }
     Handle<SessionManager> GetSessionManager() const { return mSessionManager; }
     Handle<NetworkSync> GetNetworkSync() const { return mNetworkSync; }

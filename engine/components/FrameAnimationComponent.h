@@ -112,6 +112,14 @@ public:
     void MoveFrameToSequence(int sourceSequence, int sourceFrame, int targetSequence, int targetFrame);
     void AddEvent(int sequence, ClipFrameEventType type, float time, uint64_t target, const char* name);
     void ClearAll();
+    // Stores a sequence's total duration as given (normally the sum of its holds); nothing for a bad index.
+    void SetSequenceLength(int sequence, float length)
+    {
+        if (ValidSequence(sequence))
+        {
+            mSequences[static_cast<size_t>(sequence)].length = length;
+        }
+    }
 
     /* State */
     const std::vector<FrameRect>& GetFrames() const { return mFrames; }

@@ -132,6 +132,8 @@ public:
     ListReference GetListReference(uint64_t list, Handle<GameObject> object) const;
     Handle<ListDatabase> Duplicate(int pool) const;
     void Reorder(const uint64_t* ids, const char* const* names, int count);
+    // The display order: lists and empty-folder markers (identifier 0).
+    const std::vector<OrderData>& GetDisplayOrder() const { return mDisplayOrder; }
     const char* GetEmptyFolderName(int index) const;
 
     /* Rows and cells */

@@ -205,6 +205,10 @@ public:
     void AddChannelToIndex(int id);
     static Color GetInitialColor(int id);
     uint32_t GetNextChannelCursor() const { return mNextChannelCursor; }
+    // Raw access for undo records: the used identifiers in display order, and the allocation cursor.
+    const std::vector<int>& GetChannelOrder() const { return mChannelIDs; }
+    void SetChannelOrder(const std::vector<int>& ids) { mChannelIDs = ids; }
+    void SetNextChannelCursor(uint32_t cursor) { mNextChannelCursor = cursor; }
 
     /* Export packages, by identifier */
     uint64_t CreateNewExportPackage();

@@ -203,6 +203,21 @@ void GameObject::AppendComponent(const Handle<GameComponent>& component)
     }
 }
 
+void GameObject::InsertComponent(const Handle<GameComponent>& component, int index)
+{
+    if (component.Get() == nullptr)
+    {
+        return;
+    }
+    const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), mComponents.size());
+    mComponents.insert(mComponents.begin() + static_cast<std::ptrdiff_t>(at), component);
+    Handle<Scene> scene = GetScene();
+    if (scene.Valid())
+    {
+        RegisterComponent(component, scene);
+    }
+}
+
 Handle<GameComponent> GameObject::GetComponentOfType(uint32_t typeIdentifier) const
 {
     for (const Handle<GameComponent>& component : mComponents)

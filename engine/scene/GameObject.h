@@ -104,6 +104,9 @@ public:
     const std::vector<Handle<GameComponent>>& GetComponentList() const { return mComponents; }
     // Appends a component made elsewhere (a loader, the editor) and registers it with the object's scene.
     void AppendComponent(const Handle<GameComponent>& component);
+    // Puts a component made elsewhere (or one taken off before) at the index of the list, appending for an
+    // index past the end, and registers it with the object's scene.
+    void InsertComponent(const Handle<GameComponent>& component, int index);
     // Unregisters the component from the object's scene and takes it off the list; false when absent.
     bool RemoveComponent(const Handle<GameComponent>& component);
 

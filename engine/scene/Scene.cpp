@@ -577,6 +577,34 @@ Handle<GameObject> Scene::GetColorChannel(GameObjectReference::SpecialReferenceV
     return FindObjectByReference(mColorChannels[static_cast<size_t>(index)]);
 }
 
+uint64_t Scene::GetColorChannelValue(GameObjectReference::SpecialReferenceValues channel) const
+{
+    const uint64_t index = static_cast<uint64_t>(channel);
+    if (!IsValidColorChannel(index) || !mColorChannels[static_cast<size_t>(index)].Valid())
+    {
+        return 0;
+    }
+    return mColorChannels[static_cast<size_t>(index)]->GetValue();
+}
+
+void Scene::SetColorChannelValue(GameObjectReference::SpecialReferenceValues channel, uint64_t persistentIdentifier)
+{
+    const uint64_t index = static_cast<uint64_t>(channel);
+    if (!IsValidColorChannel(index))
+    {
+        return;
+    }
+    Handle<GameObjectReference>& entry = mColorChannels[static_cast<size_t>(index)];
+    if (entry.Valid())
+    {
+        entry->SetValue(persistentIdentifier);
+    }
+    else if (persistentIdentifier != 0)
+    {
+        entry = GameObjectReference::CreateMonitoredReference(persistentIdentifier, GetPool());
+    }
+}
+
 void Scene::SynchronizeSnippets()
 {
     for (const auto& entry : mProcessorMap)

@@ -157,6 +157,10 @@ public:
     // Channels 5 to 14 and 1024 to 1151; any other channel is ignored. An empty object clears the channel.
     void SetColorChannel(GameObjectReference::SpecialReferenceValues channel, const Handle<GameObject>& object);
     Handle<GameObject> GetColorChannel(GameObjectReference::SpecialReferenceValues channel) const;
+    // The persistent identifier a channel holds (0 for none), whether or not that object is in the scene now;
+    // setting it puts back exactly what was held.
+    uint64_t GetColorChannelValue(GameObjectReference::SpecialReferenceValues channel) const;
+    void SetColorChannelValue(GameObjectReference::SpecialReferenceValues channel, uint64_t persistentIdentifier);
     void SynchronizeSnippets();
     static const char* TimeVarName() { return TIME_VAR_NAME; }
     static const char* DeltaTimeVarName() { return DELTA_TIME_VAR_NAME; }
@@ -214,6 +218,7 @@ public:
     // At least 0; counts objects waiting to be added, not empty folders.
     int GetMaxLayer() const;
     void AddEmptyFolderData(const char* path, int layer);
+    void ClearEmptyFolderData() { mEmptyFolders.clear(); }
     int GetEmptyFolderCount() const { return static_cast<int>(mEmptyFolders.size()); }
     // Null and -1 outside the list.
     const char* GetEmptyFolderPath(int index) const;

@@ -1,0 +1,133 @@
+#pragma once
+// What the inspector edits on an object: components added or removed, a component's or an action's
+// reflected fields, and the object's info record (name, transform channels, flags).
+
+#include "editor/undo/UndoManager.h"
+#include "engine/scene/GameObjectRecord.h"
+
+#include <string>
+#include <vector>
+
+struct FieldInstance;
+struct StructDescription;
+
+namespace Tvr
+{
+class DescribableObject;
+class GameComponent;
+class GameObject;
+
+class UndoChangeGameComponent : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UGCP"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+
+    static constexpr int32_t kAdded = 0;
+    static constexpr int32_t kRemoved = 1;
+
+    // The object's component at the index when there is one, else an empty component handle.
+    void AddComponent(const Handle<GameObject>& object, int32_t index);
+    void Undo() override;
+    void Redo() override;
+
+    int32_t mode = kAdded;
+
+private:
+    struct Entry
+    {
+        Handle<GameObject> object;
+        int32_t index = 0;
+        Handle<GameComponent> component;
+    };
+    void Insert();
+    void Remove();
+
+    std::vector<Entry> mEntries;
+};
+
+class UndoChangeFields : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UFLD"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    void Init() override;
+    void Shutdown() override;
+
+    // The target, the description its arrays follow, and the record's own copies of its fields before.
+    void Setup(const Handle<DescribableObject>& target, const StructDescription* description,
+               FieldInstance* fieldsBefore);
+    // Takes ownership of the array, freeing the one held.
+    void SetAfter(FieldInstance* fields);
+    void Undo() override;
+    void Redo() override;
+
+private:
+    void Free(FieldInstance*& fields);
+
+    Handle<DescribableObject> mTarget;
+    const StructDescription* mDescription = nullptr;
+    FieldInstance* mFieldsBefore = nullptr;
+    FieldInstance* mFieldsAfter = nullptr;
+};
+
+// An object's info with its own copy of the layer path and no name.
+struct StoredObjectInfo
+{
+    ObjectInfo info;
+    std::string layerPath;
+    bool hasLayerPath = false;
+
+    // The object's five transform channels exactly as it holds them (a literal kept as a double, the
+    // scoping object of a bound one): info records carry floats, and the state before an edit comes back
+    // exactly only from these.
+    struct Channel
+    {
+        uint64_t variable = 0;
+        double literal = 0.0;
+        uint64_t scope = 0;
+    };
+    bool hasExact = false;
+    Channel exact[5];
+
+    void Store(const ObjectInfo& source);
+    void StoreExact(GameObject& object);
+    void Apply(const Handle<GameObject>& object) const;
+};
+
+class UndoChangeObjectInfo : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UOBI"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    // Only name edits stay open for merging.
+    bool CanMerge(int32_t field) const override { return field == 1; }
+    void Undo() override;
+    void Redo() override;
+
+    Handle<GameObject> object;
+    StoredObjectInfo infoBefore;
+    StoredObjectInfo infoAfter;
+    Handle<StringObject> nameBefore;
+    Handle<StringObject> nameAfter;
+};
+
+// Decides whether an info change needs a new record, a merge into the current one, or nothing; false when
+// nothing was recorded. The caller applies the info afterwards either way.
+bool RecordObjectInfoChange(const ObjectInfo& info, const Handle<GameObject>& object);
+// RecordObjectInfoChange, then UpdateObjectInfo.
+void SetObjectInfoWithUndo(const Handle<GameObject>& object, const ObjectInfo& info);
+
+/* Component edits recorded in the editor instance */
+
+// An "added components" record in the current instance, already in its history when it has one: the caller
+// appends one entry per component it adds afterwards.
+Handle<UndoChangeGameComponent> CreateAddComponentCheckpoint(const char* title);
+
+// A new component of the registered kind appended to each object, one "Add ..." record for all.
+void AddComponentWithUndo(const std::vector<Handle<GameObject>>& objects, uint32_t typeIdentifier, const char* title);
+// "Delete <name>": the component at the index leaves the object; false for an index outside the list.
+bool DeleteComponentWithUndo(const Handle<GameObject>& object, int32_t index);
+// Writes a component's edited fields back, recording or extending a mergeable field record.
+void SetObjectComponentFieldsWithUndo(const Handle<GameObject>& object, int32_t index, FieldInstance* fields);
+} // namespace Tvr

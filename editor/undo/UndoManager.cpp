@@ -1,0 +1,285 @@
+#include "editor/undo/UndoManager.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/core/EventManager.h"
+#include "engine/scene/SceneChangedEvent.h"
+#include "engine/scene/SceneManager.h"
+
+namespace Tvr
+{
+namespace
+{
+UndoManager::CheckpointAddedHook sCheckpointAddedHook = nullptr;
+UndoManager::SceneChangedHook sSceneChangedHook = nullptr;
+
+// Each scene opens with an empty history: the editor instance clears it whenever its current scene changes.
+class ClearOnSceneChange : public EventManager::EventReceiver
+{
+public:
+    uint64_t GetEventIdentifier() const override { return SceneChangedEvent::kEventIdentifier; }
+    void ReceiveEvent(Handle<Event> event) override
+    {
+        (void)event;
+        Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+        Handle<UndoManager> manager = root.Valid() ? root->GetUndoManager() : Handle<UndoManager>();
+        if (manager.Valid())
+        {
+            manager->Clear();
+        }
+    }
+};
+} // namespace
+
+void UndoManager::Checkpoint::Init()
+{
+    mNumber = 0;
+    mMergeObject = 0;
+    mMergeField = 0;
+    mMergeable = false;
+}
+
+UndoManager::~UndoManager() = default;
+
+void UndoManager::Init()
+{
+    mCurrentIndex = -1;
+    mRunningCounter = 0;
+}
+
+void UndoManager::AddCheckpoint(const HandleBase& checkpoint)
+{
+    if (!checkpoint.Valid())
+    {
+        return;
+    }
+    Handle<Checkpoint> record(static_cast<Checkpoint*>(checkpoint.Get()));
+    if (mCurrentIndex >= 0 && mCurrentIndex < GetCheckpointCount() && mCheckpoints[mCurrentIndex].Valid())
+    {
+        mCheckpoints[mCurrentIndex]->ClearMergeable();
+    }
+    // The redo tail goes: an edit made after undoing can never bring those records back.
+    mCheckpoints.resize(static_cast<size_t>(mCurrentIndex + 1));
+    mCheckpoints.push_back(record);
+    mCurrentIndex = GetCheckpointCount() - 1;
+    ++mRunningCounter;
+    record->SetNumber(mRunningCounter);
+    if (sCheckpointAddedHook != nullptr)
+    {
+        sCheckpointAddedHook(mCheckpoints.back()->GetTitle());
+    }
+}
+
+void UndoManager::AddMergeableCheckpoint(const HandleBase& checkpoint, uint64_t mergeObject, int32_t mergeField)
+{
+    AddCheckpoint(checkpoint);
+    if (checkpoint.Valid())
+    {
+        auto* record = static_cast<Checkpoint*>(checkpoint.Get());
+        if (record->CanMerge(mergeField))
+        {
+            record->SetMergeKey(mergeObject, mergeField);
+        }
+    }
+}
+
+Handle<UndoManager::Checkpoint> UndoManager::FindMergeable(uint32_t kind, uint64_t mergeObject,
+                                                           int32_t mergeField) const
+{
+    if (mCurrentIndex < 0 || mCurrentIndex >= GetCheckpointCount())
+    {
+        return Handle<Checkpoint>();
+    }
+    const Handle<Checkpoint>& current = mCheckpoints[mCurrentIndex];
+    if (current.Valid() && current->GetTypeIdentifier() == kind && current->MatchesMergeKey(mergeObject, mergeField))
+    {
+        return current;
+    }
+    return Handle<Checkpoint>();
+}
+
+void UndoManager::StopMerging()
+{
+    if (mCurrentIndex >= 0 && mCurrentIndex < GetCheckpointCount() && mCheckpoints[mCurrentIndex].Valid())
+    {
+        mCheckpoints[mCurrentIndex]->ClearMergeable();
+    }
+}
+
+bool UndoManager::HasCurrentScene() const
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    Handle<SceneManager> scenes = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
+    return scenes.Valid() && scenes->GetCurrentSceneAsset().Valid();
+}
+
+void UndoManager::NotifySceneChanged()
+{
+    if (sSceneChangedHook != nullptr)
+    {
+        sSceneChangedHook(GetPool());
+    }
+}
+
+void UndoManager::Undo()
+{
+    if (mCheckpoints.empty() || mCurrentIndex < 0 || !HasCurrentScene())
+    {
+        return;
+    }
+    // The index moves before the record runs, so a record that adds to the history meanwhile cannot
+    // land in the wrong place. The handle keeps the record alive while it runs.
+    Handle<Checkpoint> record = mCheckpoints[mCurrentIndex];
+    --mCurrentIndex;
+    if (record.Valid())
+    {
+        record->ClearMergeable();
+        record->Undo();
+    }
+    NotifySceneChanged();
+}
+
+void UndoManager::Redo()
+{
+    if (mCheckpoints.empty() || mCurrentIndex + 1 >= GetCheckpointCount() || !HasCurrentScene())
+    {
+        return;
+    }
+    ++mCurrentIndex;
+    Handle<Checkpoint> record = mCheckpoints[mCurrentIndex];
+    if (record.Valid())
+    {
+        record->ClearMergeable();
+        record->Redo();
+    }
+    NotifySceneChanged();
+}
+
+void UndoManager::Clear()
+{
+    mCurrentIndex = -1;
+    // Records may release other objects as they go; take the list out first so that nothing sees it half
+    // emptied.
+    std::vector<Handle<Checkpoint>> released;
+    released.swap(mCheckpoints);
+    released.clear();
+    mRunningCounter = 0;
+}
+
+int32_t UndoManager::GetCurrentCheckpointNumber() const
+{
+    if (mCurrentIndex < 0 || mCurrentIndex >= GetCheckpointCount() || !mCheckpoints[mCurrentIndex].Valid())
+    {
+        return 0;
+    }
+    return mCheckpoints[mCurrentIndex]->GetNumber();
+}
+
+const char* UndoManager::GetUndoTitle() const
+{
+    if (mCurrentIndex < 0 || mCurrentIndex >= GetCheckpointCount() || !mCheckpoints[mCurrentIndex].Valid())
+    {
+        return nullptr;
+    }
+    return mCheckpoints[mCurrentIndex]->GetTitle();
+}
+
+const char* UndoManager::GetRedoTitle() const
+{
+    const int32_t next = mCurrentIndex + 1;
+    if (next < 0 || next >= GetCheckpointCount() || !mCheckpoints[next].Valid())
+    {
+        return nullptr;
+    }
+    return mCheckpoints[next]->GetTitle();
+}
+
+Handle<UndoManager::Checkpoint> UndoManager::GetCheckpoint(int32_t index) const
+{
+    return index >= 0 && index < GetCheckpointCount() ? mCheckpoints[index] : Handle<Checkpoint>();
+}
+
+void UndoManager::SetCheckpointAddedHook(CheckpointAddedHook hook)
+{
+    sCheckpointAddedHook = hook;
+}
+
+void UndoManager::SetSceneChangedHook(SceneChangedHook hook)
+{
+    sSceneChangedHook = hook;
+}
+
+void InstallUndoManager(const Handle<AppRoot>& root)
+{
+    if (!root.Valid() || root->GetUndoManager().Valid())
+    {
+        return;
+    }
+    const int pool = root->GetPool();
+    root->SetUndoManager(Handle<UndoManager>(ObjectTracker::CreateObject<UndoManager>(pool)));
+    if (root->GetEventManager().Valid())
+    {
+        root->GetEventManager()->Subscribe(
+            Handle<EventManager::EventReceiver>(ObjectTracker::CreateObject<ClearOnSceneChange>(pool)));
+    }
+}
+
+Handle<UndoManager> GetCurrentUndoManager()
+{
+    Handle<AppRoot> root = FindCurrentAppRoot();
+    return root.Valid() ? root->GetUndoManager() : Handle<UndoManager>();
+}
+
+Handle<UndoManager> GetRecordingUndoManager()
+{
+    Handle<AppRoot> root = FindCurrentAppRoot();
+    return root.Valid() && root->GetMode() == AppRoot::Mode::Editor ? root->GetUndoManager() : Handle<UndoManager>();
+}
+
+void AddToRecordingHistory(const HandleBase& record)
+{
+    Handle<UndoManager> manager = GetRecordingUndoManager();
+    if (manager.Valid())
+    {
+        manager->AddCheckpoint(record);
+    }
+}
+
+int GetCurrentInstancePool()
+{
+    Handle<AppRoot> root = FindCurrentAppRoot();
+    return root.Valid() ? root->GetPool() : 0;
+}
+
+int32_t GetCurrentCheckpointNumber()
+{
+    Handle<UndoManager> manager = GetCurrentUndoManager();
+    return manager.Valid() ? manager->GetCurrentCheckpointNumber() : 0;
+}
+
+void UndoInCurrentInstance()
+{
+    Handle<UndoManager> manager = GetCurrentUndoManager();
+    if (manager.Valid())
+    {
+        manager->Undo();
+    }
+}
+
+void RedoInCurrentInstance()
+{
+    Handle<UndoManager> manager = GetCurrentUndoManager();
+    if (manager.Valid())
+    {
+        manager->Redo();
+    }
+}
+
+void StopUndoMerging()
+{
+    Handle<UndoManager> manager = GetCurrentUndoManager();
+    if (manager.Valid())
+    {
+        manager->StopMerging();
+    }
+}
+} // namespace Tvr

@@ -1,0 +1,196 @@
+#pragma once
+// Edits outside the scene's object tree: the project settings, assets pointed at new files, the scene's
+// colour channel assignments, the project's custom colour channels and the scene's snapshots.
+
+#include "editor/undo/UndoManager.h"
+#include "engine/core/Color.h"
+
+#include <string>
+#include <vector>
+
+namespace Tvr
+{
+class Asset;
+class GameObject;
+class Snapshot;
+
+// The project settings as one record; texts are null when unset.
+struct ProjectInfo
+{
+    const char* title = nullptr;
+    const char* company = nullptr;
+    const char* copyright = nullptr;
+    const char* firstScenePath = nullptr;
+    int32_t originLocation = 0;
+    int32_t resizeBehaviour = 0;
+    uint8_t reserved = 0;
+    uint32_t rulerUnits = 0;
+    uint32_t gridUnits = 0;
+    bool antiAliasing = false;
+    bool usageStatistics = false;
+};
+
+// The current instance's project settings (texts point into the project's strings); zeros without one.
+ProjectInfo GetProjectInfo();
+// 1 titles differ, 2 companies, 3 copyrights, 4 any other setting, 0 nothing.
+int CompareProjectInfo(const ProjectInfo& current, const ProjectInfo& next);
+const char* ProjectInfoChangeTitle(int kind);
+
+class UndoChangeProjectInfo : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UPRJ"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    bool CanMerge(int32_t field) const override { return field != 4; }
+
+    void SetBefore(const ProjectInfo& info);
+    void SetAfter(const ProjectInfo& info);
+    void Undo() override;
+    void Redo() override;
+
+private:
+    struct Stored
+    {
+        Handle<StringObject> title;
+        Handle<StringObject> company;
+        Handle<StringObject> copyright;
+        Handle<StringObject> firstScenePath;
+        int32_t originLocation = 0;
+        int32_t resizeBehaviour = 0;
+        int32_t rulerUnits = 0;
+        int32_t gridUnits = 0;
+        uint8_t antiAliasing = 0;
+        uint8_t usageStatistics = 0;
+    };
+    Stored Store(const ProjectInfo& info) const;
+    void Apply(const Stored& stored) const;
+
+    Stored mBefore;
+    Stored mAfter;
+};
+
+class UndoChangeAssetPath : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UASP"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    void AddChange(const Handle<Asset>& asset, const char* oldPath, const char* newPath);
+    void Undo() override;
+    void Redo() override;
+    size_t GetChangeCount() const { return mAssets.size(); }
+
+private:
+    void Apply(const std::vector<Handle<StringObject>>& paths) const;
+
+    std::vector<Handle<Asset>> mAssets;
+    std::vector<Handle<StringObject>> mOldPaths;
+    std::vector<Handle<StringObject>> mNewPaths;
+};
+
+class UndoChangeChannelAssignment : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UCHA"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    void SetBefore(int32_t channel, const Handle<GameObject>& object);
+    void SetAfter(int32_t channel, const Handle<GameObject>& object);
+    void Undo() override;
+    void Redo() override;
+
+private:
+    void Apply(uint64_t value) const;
+
+    int32_t mChannel = 0;
+    Handle<GameObject> mObjectBefore;
+    Handle<GameObject> mObjectAfter;
+    // What the channel held, by persistent identifier: an object out of the scene for now (deleted, its
+    // deletion not yet undone) still counts, so undoing puts back the reference itself.
+    uint64_t mValueBefore = 0;
+    uint64_t mValueAfter = 0;
+};
+
+class UndoChangeCustomChannel : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UCCH"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+
+    static constexpr int32_t kAdded = 0;
+    static constexpr int32_t kDeleted = 1;
+    static constexpr int32_t kNameChanged = 2;
+    static constexpr int32_t kColorChanged = 3;
+
+    void SetBeforeAdd();
+    void SetAfterAdd(int32_t slot);
+    void SetBeforeDelete(int32_t slot);
+    void SetBeforeChange(int32_t slot, int32_t changeKind);
+    void SetAfterChange(int32_t slot, int32_t changeKind);
+    void Undo() override;
+    void Redo() override;
+
+private:
+    struct Definition
+    {
+        bool used = false;
+        std::string name;
+        bool hasName = false;
+        Color color;
+    };
+    Definition Capture(int32_t slot) const;
+    void Apply(int32_t slot, const Definition& definition) const;
+    void RestoreOrder(const std::vector<int>& order, int32_t cursor) const;
+
+    int32_t mChangeKind = kAdded;
+    int32_t mSlot = 0;
+    Definition mBefore;
+    std::vector<int> mOrderBefore;
+    int32_t mCursorBefore = 0;
+    Definition mAfter;
+    std::vector<int> mOrderAfter;
+    int32_t mCursorAfter = 0;
+};
+
+class UndoChangeSnapshot : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("USNP"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+
+    static constexpr int32_t kRecorded = 0;
+    static constexpr int32_t kDeleted = 1;
+    static constexpr int32_t kUpdated = 2;
+    static constexpr int32_t kRenamed = 3;
+
+    void Setup(const Handle<Snapshot>& snapshot, int32_t changeKind);
+    void SetNewName(const char* text);
+    void SetUpdatedContents(const Handle<Snapshot>& snapshot);
+    void Undo() override;
+    void Redo() override;
+    int32_t GetIndex() const { return mIndex; }
+
+private:
+    int32_t mChangeKind = kRecorded;
+    Handle<Snapshot> mSnapshot;
+    Handle<Snapshot> mContentsBefore;
+    Handle<Snapshot> mContentsAfter;
+    int32_t mIndex = -1;
+    Handle<StringObject> mNameBefore;
+    Handle<StringObject> mNameAfter;
+};
+
+/* Edits recorded in the editor instance */
+
+void SetProjectInfoWithUndo(const ProjectInfo& info);
+// "Set Channel Assignment" (or "Remove Channel Assignment" for an empty object).
+void SetChannelAssignmentWithUndo(int32_t channel, const Handle<GameObject>& object);
+// The slot the project gave, -1 when all are used.
+int32_t AddCustomChannelWithUndo();
+void DeleteCustomChannelWithUndo(int32_t slot);
+void SetCustomChannelColorWithUndo(int32_t slot, const Color& color);
+void SetCustomChannelNameWithUndo(int32_t slot, const char* name);
+// The snapshot recorded at the index of the current scene; empty without a scene.
+Handle<Snapshot> RecordSnapshotWithUndo(int32_t index);
+void DeleteSnapshotWithUndo(int32_t index);
+void UpdateSnapshotWithUndo(int32_t index);
+void RenameSnapshotWithUndo(int32_t index, const char* name);
+} // namespace Tvr
