@@ -8,8 +8,11 @@
 // presented frame and, at the end, the peak memory. SIGTERM and SIGINT close the editor without asking.
 #include "client/host/Client.h"
 #include "editor/undo/UndoManager.h"
+#include "editor/shell/EditorTheme.h"
+#include "editor/shell/WidgetSheet.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/InputSystem_Windows.h"
 #include "engine/setup/AppRootSetup.h"
 
@@ -26,6 +29,19 @@ namespace
 EditorClient_Windows gEditorClient;
 FileSystem_Windows gFileSystem_Windows;
 InputSystem_Windows gInputSystem_Windows;
+// Until the panes exist the editor shows its main menu bar over the sheet of its themed widgets.
+WidgetSheetState gWidgetSheet;
+
+void DrawInterface()
+{
+    DrawMainMenuBar(gWidgetSheet);
+    DrawWidgetSheet(gWidgetSheet);
+    if (gWidgetSheet.quitRequested)
+    {
+        gWidgetSheet.quitRequested = false;
+        gEditorClient.RequestClose();
+    }
+}
 
 void OnTerminate(int)
 {
@@ -98,11 +114,17 @@ int RunEditor(int argc, char** argv)
     description.height = 720;
     ClientInputDescription inputDescription;
     inputDescription.mouseWheelScale = 1.0f;
+    gEditorClient.SetInterfaceDrawer(&DrawInterface);
     gClient->Initialize(description, inputDescription);
     // The editor instance's undo history numbers the edits; the scene counts as unsaved while its current
     // number differs from the one stored at the last load or save.
     Tvr::InstallUndoManager(Tvr::GetEditorRoot(true));
     ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    // This desktop reports no light or dark preference: the editor takes the dark theme.
+    if (ImGui_BgFX::IsCreated())
+    {
+        ApplyEditorStyle(true);
+    }
     // The update feed's address is a setting of the build (none by default: the feed then checks nothing).
     gEditorClient.GetUpdateFeed().SetAppcastUrl(TVR_UPDATE_FEED_URL);
     gEditorClient.GetUpdateFeed().Init();

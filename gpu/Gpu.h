@@ -241,6 +241,8 @@ void destroy(TextureHandle handle);
 uint32_t getTextureSize(TextureFormat format, int width, int height); // bytes of one mip level
 // Tests and tools only: the GL name behind a handle (0 when invalid).
 uint32_t getTextureGlName(TextureHandle handle);
+// Whether the handle names a texture that exists and has not been destroyed.
+bool isTextureAlive(TextureHandle handle);
 
 FrameBufferHandle createFrameBuffer(int width, int height, TextureFormat format, uint32_t flags);
 TextureHandle getTexture(FrameBufferHandle handle);
@@ -301,6 +303,9 @@ void setViewOrder(const uint16_t* order, uint16_t count);
 // [SECTION] Draw submission
 
 void setState(uint64_t state);
+// A scissor rectangle for the next draw only, from the top-left corner of the target (within the view's
+// own scissor, when it has one). A size of 0 leaves the view's scissor.
+void setScissor(int x, int y, int width, int height);
 void setVertexBuffer(uint8_t stream, VertexBufferHandle handle, uint32_t startVertex, uint32_t count);
 void setVertexBuffer(uint8_t stream, DynamicVertexBufferHandle handle, uint32_t startVertex, uint32_t count);
 void setVertexBuffer(uint8_t stream, const TransientVertexBuffer* buffer, uint32_t startVertex = 0,

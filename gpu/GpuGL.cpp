@@ -195,6 +195,7 @@ struct Draw
     TextureBind textures[kMaxTextureStages];
     uint32_t uniformStart = 0;
     uint32_t uniformCount = 0;
+    int scissor[4] = {}; // width 0: the view's scissor
 };
 
 struct BlitOp
@@ -826,6 +827,12 @@ uint32_t getTextureGlName(TextureHandle handle)
     return texture->name;
 }
 
+bool isTextureAlive(TextureHandle handle)
+{
+    const GlTexture* texture = sContext != nullptr ? sContext->textures.Get(handle.idx) : nullptr;
+    return texture != nullptr && !texture->pendingDestroy;
+}
+
 FrameBufferHandle createFrameBuffer(int width, int height, TextureFormat format, uint32_t flags)
 {
     // The target's memory and the frame buffer object wait for the first use (EnsureFrameBuffer).
@@ -1280,6 +1287,18 @@ void setState(uint64_t state)
     }
 }
 
+void setScissor(int x, int y, int width, int height)
+{
+    if (sContext != nullptr)
+    {
+        int* scissor = sContext->pending.scissor;
+        scissor[0] = x;
+        scissor[1] = y;
+        scissor[2] = std::max(width, 0);
+        scissor[3] = std::max(height, 0);
+    }
+}
+
 namespace
 {
 // Counts are checked against the buffer's size when the draw runs: the buffer may still grow.
@@ -1681,13 +1700,44 @@ GLuint FeedbackCopy(const View& view, const GlFrameBuffer& frameBuffer, const Gl
     return c.feedbackTexture;
 }
 
-void RunDraw(const View& view, const Draw& d, GLuint& currentProgram)
+// The draw's own scissor within the view's, in GL's bottom-up coordinates; false when nothing is left.
+bool DrawScissor(const View& view, const Draw& d, int targetHeight, int* out)
+{
+    int x0 = d.scissor[0];
+    int y0 = d.scissor[1];
+    int x1 = x0 + d.scissor[2];
+    int y1 = y0 + d.scissor[3];
+    if (view.scissor[2] > 0 && view.scissor[3] > 0)
+    {
+        x0 = std::max(x0, view.scissor[0]);
+        y0 = std::max(y0, view.scissor[1]);
+        x1 = std::min(x1, view.scissor[0] + view.scissor[2]);
+        y1 = std::min(y1, view.scissor[1] + view.scissor[3]);
+    }
+    if (x1 <= x0 || y1 <= y0)
+    {
+        return false;
+    }
+    out[0] = x0;
+    out[1] = targetHeight - y1;
+    out[2] = x1 - x0;
+    out[3] = y1 - y0;
+    return true;
+}
+
+void RunDraw(const View& view, const Draw& d, int targetHeight, GLuint& currentProgram)
 {
     Context& c = *sContext;
     GlProgram* program = c.programs.Get(d.program);
     if (program == nullptr || !RealiseProgram(*program))
     {
         return;
+    }
+    int scissor[4] = {};
+    const bool ownScissor = d.scissor[2] > 0 || d.scissor[3] > 0;
+    if (ownScissor && !DrawScissor(view, d, targetHeight, scissor))
+    {
+        return; // clipped away entirely
     }
     // Vertex stream.
     GLuint vertexBuffer = 0;
@@ -1890,6 +1940,25 @@ void RunDraw(const View& view, const Draw& d, GLuint& currentProgram)
     }
     SetAttribEnabled(enabled);
 
+    // The view's scissor comes back however the draw ends.
+    struct ScissorScope
+    {
+        const View& view;
+        int targetHeight;
+        bool own;
+        ~ScissorScope()
+        {
+            if (own)
+            {
+                ApplyViewScissor(view, targetHeight);
+            }
+        }
+    } scissorScope{view, targetHeight, ownScissor};
+    if (ownScissor)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    }
     if (d.indexKind != StreamKind::None)
     {
         GLuint indexBuffer = c.transientIbo;
@@ -2000,7 +2069,7 @@ void RunView(uint16_t viewId, GLuint& currentProgram)
     }
     for (const Draw& d : view.draws)
     {
-        RunDraw(view, d, currentProgram);
+        RunDraw(view, d, target.height, currentProgram);
     }
     glDisable(GL_SCISSOR_TEST);
 }

@@ -16,6 +16,7 @@
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/windows/EditorRenderer.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/ImGui_BgFX.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Archive.h"
@@ -263,8 +264,28 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
     }
     SetWindowSize(mDescription.width, mDescription.height);
 
-    // The interface renderer and its fonts, the interface's platform side and its layout file start here
-    // once they exist; so do the editor's core object, its panes and menus.
+    if (started)
+    {
+        Log_Debug("Start-up: interface renderer");
+        ImGui_BgFX::create(mDescription.scale);
+        bool fallbackAccepted = false;
+        for (const std::string& path : ImGui_BgFX::DefaultFallbackFontPaths())
+        {
+            if (ImGui_BgFX::AddFallbackFont(path.c_str(), ImGui_BgFX::GetFallbackFontScale()))
+            {
+                fallbackAccepted = true;
+                break;
+            }
+        }
+        if (!fallbackAccepted)
+        {
+            Log_Warning("No East Asian fallback font: Japanese text shows no glyphs");
+        }
+        ImGui_BgFX::AddMergedFonts();
+        // The interface's layout file sits in the local data folder.
+        ImGui_BgFX::SetSettingsFile((mLocalDataFolder + "layout.ini").c_str());
+    }
+    // The editor's core object, its panes and menus start here once they exist.
     Log_Debug("Start-up: drag and drop");
     Log_Debug("Start-up: internal assets");
     if (files != nullptr)
@@ -326,14 +347,30 @@ void EditorClient_Windows::Update()
     {
         gInputSystem->Update();
     }
-    // The tool server's queued calls and the interface frame begin here once they exist.
+    // The tool server's queued calls run here once it exists.
+    const bool interface = ImGui_BgFX::IsCreated();
+    if (interface)
+    {
+        ImGui_BgFX::BeginFrame(mDescription.width, mDescription.height, 0);
+    }
     Tvr::RunEditorFrame();
 
-    // The window's back buffer: cleared; the interface draws the stages into it once it exists.
+    // The window's back buffer: the interface draws into it (the stages too, once panes exist).
     Tvr::Gpu::setViewFrameBuffer(0, Tvr::Gpu::FrameBufferHandle{});
-    Tvr::Gpu::setViewRect(0, 0, 0, mDescription.width, mDescription.height);
-    Tvr::Gpu::setViewClear(0, Tvr::Gpu::kClearColor, kBackgroundColor);
-    Tvr::Gpu::touch(0);
+    if (interface)
+    {
+        if (mInterfaceDrawer)
+        {
+            mInterfaceDrawer();
+        }
+        ImGui_BgFX::EndFrame();
+    }
+    else
+    {
+        Tvr::Gpu::setViewRect(0, 0, 0, mDescription.width, mDescription.height);
+        Tvr::Gpu::setViewClear(0, Tvr::Gpu::kClearColor, kBackgroundColor);
+        Tvr::Gpu::touch(0);
+    }
     mRenderer->GetRenderSystem().EndFrame();
 
     if (mStageBuffersStale)
@@ -385,7 +422,8 @@ void EditorClient_Windows::Shutdown()
     FileDescription::sRequestThumbnail = nullptr;
     mProjectTree.ClearChildren();
     mLocalDataTree.ClearChildren();
-    // The back end goes before the engine that registered its textures.
+    // The interface renderer, then the back end, go before the engine that registered its textures.
+    ImGui_BgFX::destroy();
     mRenderer.reset();
     DisposeEngine();
     std::signal(SIGABRT, SIG_DFL);
@@ -418,7 +456,12 @@ void EditorClient_Windows::ResizeClient(int width, int height)
     if (mWindowId != 0)
     {
         // Window events speak in points; the engine and the back buffer in pixels.
+        const int points = width;
         mRenderer->GetDrawableSize(width, height);
+        if (points > 0 && width > 0)
+        {
+            ImGui_BgFX::SetScale(static_cast<float>(width) / static_cast<float>(points));
+        }
     }
     if (width < 1 || height < 1)
     {
@@ -459,6 +502,7 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& 
     default:
         break;
     }
+    FeedInterface(event);
     if (gInputSystem == nullptr)
     {
         return false;
@@ -507,6 +551,39 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& 
         return true;
     default:
         return false;
+    }
+}
+
+void EditorClient_Windows::FeedInterface(const Tvr::HostPlatform::HostEvent& event)
+{
+    using Tvr::HostPlatform::HostEventType;
+    // The interface measures in window points from the top-left corner, as the events do.
+    switch (event.type)
+    {
+    case HostEventType::MouseMove:
+        ImGui_BgFX::AddMousePosEvent(event.x, event.y);
+        break;
+    case HostEventType::MouseDown:
+    case HostEventType::MouseUp:
+        ImGui_BgFX::AddMousePosEvent(event.x, event.y);
+        ImGui_BgFX::AddMouseButtonEvent(event.button, event.type == HostEventType::MouseDown);
+        break;
+    case HostEventType::MouseWheel:
+        ImGui_BgFX::AddMouseWheelEvent(event.wheelX, event.wheelY);
+        break;
+    case HostEventType::KeyDown:
+    case HostEventType::KeyUp:
+        ImGui_BgFX::AddKeyEvent(0, event.type == HostEventType::KeyDown, event.virtualKey);
+        break;
+    case HostEventType::TextInput:
+        ImGui_BgFX::AddInputCharactersUTF8(event.text.c_str());
+        break;
+    case HostEventType::FocusGained:
+    case HostEventType::FocusLost:
+        ImGui_BgFX::AddFocusEvent(event.type == HostEventType::FocusGained);
+        break;
+    default:
+        break;
     }
 }
 

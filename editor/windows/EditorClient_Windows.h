@@ -2,8 +2,8 @@
 // The editor's client: start-up, one editor frame, shut-down; the project it opens, the files dropped on
 // its window, the project folder's watch, input for the engine and the thumbnails of the project tree.
 //
-// Parts of the editor that are not built yet (the interface renderer and its panes, the undo manager,
-// the tool server) have their place in the frame but do nothing here; their hooks say where they plug in.
+// Parts of the editor that are not built yet (the interface's panes, the undo manager, the tool server)
+// have their place in the frame but do nothing here; their hooks say where they plug in.
 
 #include "editor/windows/ClientCommon_Windows.h"
 #include "editor/windows/DropManager_Windows.h"
@@ -86,6 +86,10 @@ public:
     // "Assets" folder beside the program.
     static std::string FindAssetFolder();
 
+    /* Interface: drawn every frame between the interface renderer's frame start and end (the shell's
+       menu and panes plug in here) */
+    void SetInterfaceDrawer(std::function<void()> drawer) { mInterfaceDrawer = std::move(drawer); }
+
     /* Update feed: the program sets its address and starts it; the "check for updates" command checks */
     UpdateFeed& GetUpdateFeed() { return mUpdateFeed; }
     void CheckForUpdates() { mUpdateFeed.CheckUpdateWithUi(); }
@@ -126,6 +130,8 @@ private:
     void OnWindowMoved() override { mStageBuffersStale = true; }
     void OnAnyEvent() override { PollProjectFolderChanges(); }
     void HandOverDrops();
+    // Mouse, keys, text and focus into the interface.
+    void FeedInterface(const Tvr::HostPlatform::HostEvent& event);
     // The open scene's own file, by its path relative to the project folder.
     bool IsOpenSceneFile(const std::string& relativePath) const;
 
@@ -144,6 +150,7 @@ private:
     FolderDescription mProjectTree;
     FolderDescription mLocalDataTree;
     std::function<void(const std::vector<std::string>&)> mDroppedFilesHandler;
+    std::function<void()> mInterfaceDrawer;
     std::vector<std::string> mDroppedFiles;
     bool mStartupComplete = false;
     int mFramesRun = 0;

@@ -10,7 +10,8 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "tavrel-editor exited with ${status}:\n${log}")
 endif()
 set(expected "DEBUG: Start-up: file system" "DEBUG: Start-up: crash reports" "DEBUG: Start-up: engine callbacks"
-             "DEBUG: Start-up: engine instance" "DEBUG: Start-up: window" "DEBUG: Start-up: internal assets"
+             "DEBUG: Start-up: engine instance" "DEBUG: Start-up: window" "DEBUG: Start-up: interface renderer"
+             "DEBUG: Start-up: internal assets"
              "DEBUG: Start-up: local data tree" "DEBUG: Start-up: host hooks" "DEBUG: Start-up: show window"
              "DEBUG: Start-up: project" "INFO: Project ${SAMPLE}/sample-game.tvp: loaded")
 set(from 0)

@@ -29,7 +29,7 @@ size_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 # No project (a fresh local data folder): the title is the program's.
 "$editor" >"$work/out1.txt" 2>"$work/err1.txt" &
 editor_pid=$!
-window=$(timeout 30 xdotool search --sync --name '^Tavrel$' | head -n 1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tavrel$' | head -n 1)
 # Sized by the engine's stage: the default project's, since none is open.
 initial=$(size_of "$window")
 [ "$initial" != "1920x1080" ] || { echo "the window starts full screen"; exit 1; }

@@ -259,6 +259,50 @@ TEST_F(GpuTest, ClearNeedsDrawsOrTouchAndCoversTheViewRect)
     EXPECT_TRUE(Near(RenderWindow().At(5, 50), kBlue));
 }
 
+// A draw's own scissor holds for that draw only, within the view's scissor.
+TEST_F(GpuTest, DrawScissorClipsOneDrawWithinTheViewScissor)
+{
+    SetupView(0, {}, kSize, kSize, Gpu::kClearColor, 0x000000FF);
+    Gpu::touch(0);
+    RenderWindow();
+    SetupView(2);
+    Gpu::setScissor(0, 0, kSize / 2, kSize / 2); // top-left quadrant
+    DrawQuad(2, 0, 0, kSize, kSize, kGreen);
+    DrawQuad(2, 0, kSize - 4, kSize, kSize, kBlue); // no scissor of its own: the whole bottom strip
+    Image image = RenderWindow();
+    EXPECT_TRUE(Near(image.At(5, 5), kGreen));
+    EXPECT_TRUE(Near(image.At(50, 5), kBlack));
+    EXPECT_TRUE(Near(image.At(5, 40), kBlack));
+    EXPECT_TRUE(Near(image.At(50, kSize - 2), kBlue));
+
+    // With a view scissor (right half) the draw gets the overlap; no overlap draws nothing.
+    SetupView(0, {}, kSize, kSize, Gpu::kClearColor, 0x000000FF);
+    Gpu::touch(0);
+    Gpu::setViewScissor(2, kSize / 2, 0, kSize / 2, kSize);
+    Gpu::setScissor(0, 0, kSize * 3 / 4, kSize / 2);
+    DrawQuad(2, 0, 0, kSize, kSize, kGreen);
+    Gpu::setScissor(0, 0, kSize / 4, kSize);
+    DrawQuad(2, 0, 0, kSize, kSize, kRed);
+    image = RenderWindow();
+    EXPECT_TRUE(Near(image.At(kSize / 2 + 2, 5), kGreen));
+    EXPECT_TRUE(Near(image.At(kSize * 3 / 4 + 2, 5), kBlack));
+    EXPECT_TRUE(Near(image.At(2, 5), kBlack));
+    EXPECT_EQ(Gpu::getStats().drawCalls, 1u);
+    Gpu::setViewScissor(2, 0, 0, 0, 0);
+}
+
+TEST_F(GpuTest, TextureAliveUntilDestroyed)
+{
+    const uint32_t white = 0xFFFFFFFF;
+    const Gpu::TextureHandle texture = Gpu::createTexture2D(1, 1, false, Gpu::TextureFormat::RGBA8, 0, &white, 4);
+    EXPECT_TRUE(Gpu::isTextureAlive(texture));
+    Gpu::destroy(texture);
+    EXPECT_FALSE(Gpu::isTextureAlive(texture));
+    Gpu::frame();
+    EXPECT_FALSE(Gpu::isTextureAlive(texture));
+    EXPECT_FALSE(Gpu::isTextureAlive(Gpu::TextureHandle{}));
+}
+
 TEST_F(GpuTest, ReadBackDeliversRowsFromTheTop)
 {
     // The fixture: red in the top-left quadrant, green in the top-right, blue below, on a render target.

@@ -1,0 +1,767 @@
+// The editor interface's renderer. Sections:
+//   [SECTION] State and helpers
+//   [SECTION] Fonts
+//   [SECTION] Life
+//   [SECTION] Frames and rendering
+//   [SECTION] Input
+#include "editor/windows/ImGui_BgFX.h"
+
+#include "client/host/Client.h"
+#include "client/host/HostFwd.h"
+#include "gpu/Gpu.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <imgui/imgui.h>
+#include <imgui/imgui_freetype.h>
+#include <imgui/imgui_internal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "editor/windows/ImGuiShaders.inc"
+
+#ifndef TVR_FONT_REGULAR
+#define TVR_FONT_REGULAR ""
+#endif
+#ifndef TVR_FONT_BOLD
+#define TVR_FONT_BOLD ""
+#endif
+#ifndef TVR_FONT_MONO
+#define TVR_FONT_MONO ""
+#endif
+#ifndef TVR_FONT_ICONS
+#define TVR_FONT_ICONS ""
+#endif
+#ifndef TVR_FONT_CJK
+#define TVR_FONT_CJK ""
+#endif
+
+// [SECTION] State and helpers
+
+static_assert(sizeof(ImDrawIdx) == 2, "the GPU layer's transient indices are 16-bit");
+static_assert(sizeof(ImDrawVert) == 20, "the vertex layout is ImGui's draw vertex");
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+struct FontSource
+{
+    const Bytes* data = nullptr;
+    float baseSize = 0.0f;
+};
+
+struct Fallback
+{
+    Bytes data;
+    float factor = 1.0f;
+};
+
+struct State
+{
+    ImGuiContext* context = nullptr;
+    Tvr::Gpu::ProgramHandle imguiProgram;
+    Tvr::Gpu::ProgramHandle imageProgram;
+    Tvr::Gpu::UniformHandle samplerUniform;
+    Tvr::Gpu::UniformHandle lodUniform;
+    Tvr::Gpu::VertexLayout layout;
+    ImFont* fonts[ImGui_BgFX::kFontSlots] = {};
+    FontSource sources[ImGui_BgFX::kFontSlots];
+    Fallback fallbacks[ImGui_BgFX::kMaxFallbackFonts];
+    int fallbackCount = 0;
+    // Font files read so far; the atlas points into them, so they live until destroy.
+    std::vector<std::unique_ptr<Bytes>> fontData;
+    Tvr::Gpu::TextureHandle fontTexture;
+    std::string settingsFile;
+    int64_t lastCounter = 0;
+    double frameInterval = 1.0 / 60.0;
+    uint16_t view = 0;
+};
+
+State sState;
+ImGui_BgFX::FontFiles sFontFiles = ImGui_BgFX::DefaultFontFiles();
+// Font files already reported: each missing or rejected file is logged once per process.
+std::set<std::string> sReportedFonts;
+
+// Glyph ranges live as long as the atlas that reads them.
+const ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0x2190, 0x2193, 0};
+const ImWchar kIconRanges[] = {0xE005, 0xF8FF, 0};
+
+void LogWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void LogWarning(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    if (gClient != nullptr)
+    {
+        gClient->Log_Warning("%s", text);
+    }
+    else
+    {
+        std::fprintf(stderr, "WARNING: %s\n", text);
+    }
+}
+
+int64_t CounterNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool ReadFile(const std::string& path, Bytes& out)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+    {
+        return false;
+    }
+    const std::streamoff size = file.tellg();
+    if (size <= 0)
+    {
+        return false;
+    }
+    out.resize(size_t(size));
+    file.seekg(0);
+    return bool(file.read(reinterpret_cast<char*>(out.data()), size));
+}
+
+// FreeType's verdict on font data: 0 when face 0 opens.
+int CheckWithFreeType(const Bytes& data)
+{
+    FT_Library library = nullptr;
+    FT_Error error = FT_Init_FreeType(&library);
+    if (error != 0)
+    {
+        return error;
+    }
+    FT_Face face = nullptr;
+    error = FT_New_Memory_Face(library, data.data(), FT_Long(data.size()), 0, &face);
+    if (error == 0)
+    {
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return error;
+}
+
+// A font file's data, kept for the atlas; null (logged once) when it cannot be read or FreeType rejects it.
+const Bytes* LoadFontData(const std::string& path)
+{
+    auto data = std::make_unique<Bytes>();
+    if (path.empty() || !ReadFile(path, *data))
+    {
+        if (sReportedFonts.insert(path).second)
+        {
+            LogWarning("ImGui_BgFX: font '%s' cannot be read; using the built-in font", path.c_str());
+        }
+        return nullptr;
+    }
+    const int error = CheckWithFreeType(*data);
+    if (error != 0)
+    {
+        if (sReportedFonts.insert(path).second)
+        {
+            std::fprintf(stderr, "ImGui_BgFX: FreeType rejected font '%s' (FT_Error 0x%02x) -- skipping\n",
+                         path.c_str(), error);
+        }
+        return nullptr;
+    }
+    sState.fontData.push_back(std::move(data));
+    return sState.fontData.back().get();
+}
+
+ImFontConfig MakeConfig()
+{
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    config.PixelSnapH = false;
+    return config;
+}
+
+ImFont* AddFontFromData(const Bytes* data, float pixels, const ImWchar* ranges, ImFont* mergeInto)
+{
+    ImFontConfig config = MakeConfig();
+    config.MergeMode = mergeInto != nullptr;
+    config.DstFont = mergeInto;
+    ImGuiIO& io = ImGui::GetIO();
+    if (data == nullptr)
+    {
+        config.SizePixels = pixels;
+        return mergeInto != nullptr ? nullptr : io.Fonts->AddFontDefault(&config);
+    }
+    return io.Fonts->AddFontFromMemoryTTF(const_cast<uint8_t*>(data->data()), int(data->size()), pixels, &config,
+                                          ranges);
+}
+
+// Builds the atlas and puts it in a texture of the GPU layer (when it runs).
+void RebuildFontTexture()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    if (Tvr::Gpu::isValid(sState.fontTexture))
+    {
+        Tvr::Gpu::destroy(sState.fontTexture);
+        sState.fontTexture = {};
+    }
+    io.Fonts->ClearTexData();
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    if (pixels == nullptr)
+    {
+        LogWarning("ImGui_BgFX: the font atlas could not be built");
+        return;
+    }
+    if (!Tvr::Gpu::isInitialized())
+    {
+        return;
+    }
+    const Tvr::Gpu::Caps* caps = Tvr::Gpu::getCaps();
+    if (caps != nullptr && (uint32_t(width) > caps->maxTextureSize || uint32_t(height) > caps->maxTextureSize))
+    {
+        LogWarning("ImGui_BgFX: the font atlas (%d x %d) exceeds the texture limit of %u", width, height,
+                   caps->maxTextureSize);
+    }
+    sState.fontTexture = Tvr::Gpu::createTexture2D(width, height, false, Tvr::Gpu::TextureFormat::RGBA8, 0, pixels,
+                                                   uint32_t(width) * uint32_t(height) * 4);
+    io.Fonts->SetTexID(Tvr::Gpu::isValid(sState.fontTexture) ? ImGui_BgFX::MakeTextureId(sState.fontTexture.idx)
+                                                             : nullptr);
+}
+
+struct TextSlot
+{
+    float loadSize;
+    float baseSize;
+};
+// Slots 0-4: regular, mono, small, small bold, large.
+constexpr TextSlot kTextSlots[5] = {{17.0f, 16.5f}, {17.0f, 16.5f}, {15.0f, 15.0f}, {15.0f, 15.0f}, {21.0f, 21.45f}};
+
+const std::string& TextSlotFile(int slot)
+{
+    return slot == ImGui_BgFX::kFontMono        ? sFontFiles.mono
+           : slot == ImGui_BgFX::kFontSmallBold ? sFontFiles.bold
+                                                : sFontFiles.regular;
+}
+} // namespace
+
+// [SECTION] Fonts
+
+ImGui_BgFX::FontFiles ImGui_BgFX::DefaultFontFiles()
+{
+    return {TVR_FONT_REGULAR, TVR_FONT_MONO, TVR_FONT_BOLD, TVR_FONT_ICONS, TVR_FONT_ICONS};
+}
+
+std::vector<std::string> ImGui_BgFX::DefaultFallbackFontPaths()
+{
+    std::vector<std::string> paths;
+    if (std::strlen(TVR_FONT_CJK) > 0)
+    {
+        paths.emplace_back(TVR_FONT_CJK);
+    }
+    return paths;
+}
+
+void ImGui_BgFX::SetFontFiles(const FontFiles& files)
+{
+    sFontFiles = files;
+}
+
+bool ImGui_BgFX::AddFallbackFont(const char* path, float factor)
+{
+    if (sState.fallbackCount >= kMaxFallbackFonts || path == nullptr)
+    {
+        return false;
+    }
+    Fallback& entry = sState.fallbacks[sState.fallbackCount];
+    if (!ReadFile(path, entry.data))
+    {
+        entry.data.clear();
+        return false;
+    }
+    const int error = CheckWithFreeType(entry.data);
+    if (error != 0)
+    {
+        std::fprintf(stderr, "ImGui_BgFX: FreeType rejected fallback font '%s' (FT_Error 0x%02x) -- skipping\n", path,
+                     error);
+        entry.data.clear();
+        entry.data.shrink_to_fit();
+        return false;
+    }
+    entry.factor = factor > 0.0f ? factor : 1.0f;
+    ++sState.fallbackCount;
+    return true;
+}
+
+void ImGui_BgFX::AddMergedFonts()
+{
+    if (sState.context == nullptr)
+    {
+        return;
+    }
+    const Bytes* iconRegular = LoadFontData(sFontFiles.iconRegular);
+    if (iconRegular != nullptr)
+    {
+        sState.fonts[kFontIconsRegular] = AddFontFromData(iconRegular, 17.0f, kIconRanges, nullptr);
+        sState.sources[kFontIconsRegular] = {iconRegular, 0.0f};
+    }
+    const Bytes* iconSolid = LoadFontData(sFontFiles.iconSolid);
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        ImFont* font = sState.fonts[slot];
+        if (font == nullptr)
+        {
+            continue;
+        }
+        const float base = sState.sources[slot].baseSize;
+        // The product's own icon font (U+E900 to U+E9E3) has no source on this system: only the icon
+        // font's glyphs are merged.
+        if (iconSolid != nullptr)
+        {
+            AddFontFromData(iconSolid, std::trunc(base + 0.5f), kIconRanges, font);
+        }
+        for (int i = 0; i < sState.fallbackCount; ++i)
+        {
+            const Fallback& fallback = sState.fallbacks[i];
+            AddFontFromData(&fallback.data, std::trunc(base * fallback.factor + 0.5f),
+                            ImGui::GetIO().Fonts->GetGlyphRangesJapanese(), font);
+        }
+    }
+    RebuildFontTexture();
+}
+
+ImFont* ImGui_BgFX::GetFont(int32_t slot)
+{
+    return slot >= 0 && slot < kFontSlots ? sState.fonts[slot] : nullptr;
+}
+
+void ImGui_BgFX::PushFont(int32_t slot)
+{
+    ImGui::PushFont(GetFont(slot));
+}
+
+void ImGui_BgFX::PushFontScaled(int32_t slot, float factor)
+{
+    ImFont* font = GetFont(slot);
+    if (font == nullptr)
+    {
+        ImGui::PushFont(nullptr);
+        return;
+    }
+    // The pushed size is taken from the font's scale at the push; the font itself stays unscaled.
+    const float scale = font->Scale;
+    font->Scale = factor;
+    ImGui::PushFont(font);
+    font->Scale = scale;
+}
+
+void ImGui_BgFX::LoadFontFile(int32_t slot, const char* path, float size)
+{
+    if (sState.context == nullptr || path == nullptr || slot < 0 || slot >= kFontSlots)
+    {
+        return;
+    }
+    if (ImGui::GetIO().Fonts->Locked)
+    {
+        LogWarning("ImGui_BgFX: fonts cannot change during a frame");
+        return;
+    }
+    const Bytes* data = LoadFontData(path);
+    if (data == nullptr)
+    {
+        return;
+    }
+    const float pixels = std::trunc(size + 0.5f);
+    sState.fonts[slot] = AddFontFromData(data, pixels, kTextRanges, nullptr);
+    sState.sources[slot] = {data, pixels};
+    RebuildFontTexture();
+}
+
+// [SECTION] Life
+
+void ImGui_BgFX::create(float scale)
+{
+    if (sState.context != nullptr)
+    {
+        destroy();
+    }
+    sState.context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.BackendRendererName = "ImGui_BgFX";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    io.DisplaySize = ImVec2(1280.0f, 720.0f);
+    io.DisplayFramebufferScale = ImVec2(scale, scale);
+    io.DeltaTime = 1.0f / 60.0f;
+    // Docking and its Shift option have no counterpart in this ImGui version.
+    io.ConfigDragClickToInputText = true;
+    io.ConfigWindowsMoveFromTitleBarOnly = true;
+    // The host names the layout file; until then nothing is saved.
+    io.IniFilename = nullptr;
+    // Keys are Windows virtual-key codes.
+    const std::pair<int, int> keyMap[] = {{ImGuiKey_Tab, 0x09},        {ImGuiKey_LeftArrow, 0x25},
+                                          {ImGuiKey_RightArrow, 0x27}, {ImGuiKey_UpArrow, 0x26},
+                                          {ImGuiKey_DownArrow, 0x28},  {ImGuiKey_PageUp, 0x21},
+                                          {ImGuiKey_PageDown, 0x22},   {ImGuiKey_Home, 0x24},
+                                          {ImGuiKey_End, 0x23},        {ImGuiKey_Insert, 0x2D},
+                                          {ImGuiKey_Delete, 0x2E},     {ImGuiKey_Backspace, 0x08},
+                                          {ImGuiKey_Space, 0x20},      {ImGuiKey_Enter, 0x0D},
+                                          {ImGuiKey_Escape, 0x1B},     {ImGuiKey_KeyPadEnter, 269},
+                                          {ImGuiKey_A, 'A'},           {ImGuiKey_C, 'C'},
+                                          {ImGuiKey_V, 'V'},           {ImGuiKey_X, 'X'},
+                                          {ImGuiKey_Y, 'Y'},           {ImGuiKey_Z, 'Z'}};
+    for (const auto& [key, code] : keyMap)
+    {
+        io.KeyMap[key] = code;
+    }
+
+    io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    io.Fonts->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+
+    if (Tvr::Gpu::isInitialized())
+    {
+        using Tvr::Gpu::ShaderStage;
+        auto program = [](const char* vertex, const char* fragment, const char* name)
+        {
+            const auto vs = Tvr::Gpu::createShader(ShaderStage::Vertex, vertex, uint32_t(std::strlen(vertex)), name);
+            const auto fs =
+                Tvr::Gpu::createShader(ShaderStage::Fragment, fragment, uint32_t(std::strlen(fragment)), name);
+            return Tvr::Gpu::createProgram(vs, fs, true);
+        };
+        sState.imguiProgram = program(kShader_vs_imgui, kShader_fs_imgui, "imgui");
+        sState.imageProgram = program(kShader_vs_imgui_image, kShader_fs_imgui_image, "imgui_image");
+        sState.lodUniform = Tvr::Gpu::createUniform("u_imageLodEnabled", Tvr::Gpu::UniformType::Vec4);
+        sState.samplerUniform = Tvr::Gpu::createUniform("s_tex", Tvr::Gpu::UniformType::Sampler);
+    }
+    sState.layout.begin()
+        .add(Tvr::Gpu::Attrib::Position, 2, Tvr::Gpu::AttribType::Float)
+        .add(Tvr::Gpu::Attrib::TexCoord0, 2, Tvr::Gpu::AttribType::Float)
+        .add(Tvr::Gpu::Attrib::Color0, 4, Tvr::Gpu::AttribType::Uint8, true)
+        .end();
+
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        const Bytes* data = LoadFontData(TextSlotFile(slot));
+        sState.fonts[slot] = AddFontFromData(data, kTextSlots[slot].loadSize, kTextRanges, nullptr);
+        sState.sources[slot] = {data, kTextSlots[slot].baseSize};
+    }
+    ImGui::StyleColorsDark();
+    sState.lastCounter = CounterNow();
+}
+
+bool ImGui_BgFX::SetScale(float scale)
+{
+    if (sState.context == nullptr)
+    {
+        return false;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    if (std::fabs(scale - io.DisplayFramebufferScale.x) > 0.001f)
+    {
+        io.DisplayFramebufferScale = ImVec2(scale, scale);
+        return true;
+    }
+    return false;
+}
+
+void ImGui_BgFX::destroy()
+{
+    if (sState.context == nullptr)
+    {
+        return;
+    }
+    if (Tvr::Gpu::isInitialized())
+    {
+        if (Tvr::Gpu::isValid(sState.fontTexture))
+        {
+            Tvr::Gpu::destroy(sState.fontTexture);
+        }
+        if (Tvr::Gpu::isValid(sState.lodUniform))
+        {
+            Tvr::Gpu::destroy(sState.lodUniform);
+        }
+        if (Tvr::Gpu::isValid(sState.samplerUniform))
+        {
+            Tvr::Gpu::destroy(sState.samplerUniform);
+        }
+        if (Tvr::Gpu::isValid(sState.imguiProgram))
+        {
+            Tvr::Gpu::destroy(sState.imguiProgram);
+        }
+        if (Tvr::Gpu::isValid(sState.imageProgram))
+        {
+            Tvr::Gpu::destroy(sState.imageProgram);
+        }
+    }
+    ImGui::DestroyContext(sState.context);
+    sState = State();
+}
+
+void ImGui_BgFX::SetSettingsFile(const char* path)
+{
+    if (sState.context == nullptr)
+    {
+        return;
+    }
+    sState.settingsFile = path != nullptr ? path : "";
+    ImGui::GetIO().IniFilename = sState.settingsFile.empty() ? nullptr : sState.settingsFile.c_str();
+}
+
+bool ImGui_BgFX::IsCreated()
+{
+    return sState.context != nullptr;
+}
+
+uint16_t ImGui_BgFX::GetFontTexture()
+{
+    return sState.fontTexture.idx;
+}
+
+double ImGui_BgFX::GetFrameInterval()
+{
+    return sState.frameInterval;
+}
+
+// [SECTION] Frames and rendering
+
+void ImGui_BgFX::BeginFrame(int32_t width, int32_t height, uint16_t view)
+{
+    if (sState.context == nullptr)
+    {
+        return;
+    }
+    const int64_t now = CounterNow();
+    sState.frameInterval = double(now - sState.lastCounter) / 1e9;
+    sState.lastCounter = now;
+    sState.view = view;
+    if (Tvr::Gpu::isInitialized())
+    {
+        Tvr::Gpu::setViewClear(view, Tvr::Gpu::kClearColor, 0x000000ff, 1.0f, 0);
+        Tvr::Gpu::setViewRect(view, 0, 0, width, height);
+        Tvr::Gpu::touch(view);
+    }
+    if (!(sState.frameInterval > 0.0))
+    {
+        sState.frameInterval = 1.0 / 60.0;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = float(sState.frameInterval);
+    io.DisplaySize = ImVec2(float(std::max(width, 0)) / io.DisplayFramebufferScale.x,
+                            float(std::max(height, 0)) / io.DisplayFramebufferScale.y);
+    ImGui::NewFrame();
+}
+
+void ImGui_BgFX::EndFrame()
+{
+    if (sState.context == nullptr)
+    {
+        return;
+    }
+    ImGui::Render();
+    render(ImGui::GetDrawData());
+}
+
+void ImGui_BgFX::render(ImDrawData* drawData)
+{
+    using namespace Tvr::Gpu;
+    if (drawData == nullptr || !isInitialized() || !isValid(sState.imguiProgram))
+    {
+        return;
+    }
+    const ImVec2 scale = drawData->FramebufferScale;
+    const int fbWidth = int(drawData->DisplaySize.x * scale.x);
+    const int fbHeight = int(drawData->DisplaySize.y * scale.y);
+    if (fbWidth < 1 || fbHeight < 1)
+    {
+        return;
+    }
+    const uint16_t view = sState.view;
+    setViewName(view, "ImGui");
+    setViewMode(view, ViewMode::Sequential);
+    const float left = drawData->DisplayPos.x;
+    const float top = drawData->DisplayPos.y;
+    float projection[16];
+    mtxOrtho(projection, left, left + drawData->DisplaySize.x, top + drawData->DisplaySize.y, top, 0.0f, 1000.0f, 0.0f,
+             getCaps()->homogeneousDepth);
+    setViewTransform(view, nullptr, projection);
+    setViewRect(view, 0, 0, fbWidth, fbHeight);
+
+    for (int n = 0; n < drawData->CmdListsCount; ++n)
+    {
+        const ImDrawList* list = drawData->CmdLists[n];
+        const uint32_t vertexCount = uint32_t(list->VtxBuffer.Size);
+        const uint32_t indexCount = uint32_t(list->IdxBuffer.Size);
+        if (vertexCount == 0 || indexCount == 0)
+        {
+            continue;
+        }
+        // Without room for the whole list, this list and the rest of the frame are not drawn.
+        if (getAvailTransientVertexBuffer(vertexCount, sState.layout) < vertexCount ||
+            getAvailTransientIndexBuffer(indexCount) < indexCount)
+        {
+            break;
+        }
+        TransientVertexBuffer vertices;
+        TransientIndexBuffer indices;
+        if (!allocTransientVertexBuffer(&vertices, vertexCount, sState.layout) ||
+            !allocTransientIndexBuffer(&indices, indexCount))
+        {
+            break;
+        }
+        std::memcpy(vertices.data, list->VtxBuffer.Data, vertexCount * sizeof(ImDrawVert));
+        std::memcpy(indices.data, list->IdxBuffer.Data, indexCount * sizeof(ImDrawIdx));
+
+        for (const ImDrawCmd& cmd : list->CmdBuffer)
+        {
+            if (cmd.UserCallback != nullptr)
+            {
+                // The reset marker is not a function; there is no render state of ours to reset.
+                if (cmd.UserCallback != ImDrawCallback_ResetRenderState)
+                {
+                    cmd.UserCallback(list, &cmd);
+                }
+                continue;
+            }
+            if (cmd.ElemCount == 0)
+            {
+                continue;
+            }
+            const uintptr_t id = reinterpret_cast<uintptr_t>(cmd.TextureId);
+            const TextureHandle texture{uint16_t(id & 0xFFFF)};
+            // A texture that no longer exists draws nothing (rather than whatever was bound before).
+            if (!isTextureAlive(texture))
+            {
+                continue;
+            }
+            uint64_t state = kStateWriteRgb | kStateWriteA;
+            if ((id & kTextureAlphaBlend) != 0)
+            {
+                state |= stateBlendFunc(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+            }
+            ProgramHandle program = sState.imguiProgram;
+            const uint32_t mip = uint32_t((id >> kTextureMipShift) & 0xFF);
+            if (mip != 0)
+            {
+                const float lod[4] = {float(mip), 1.0f, 0.0f, 0.0f};
+                setUniform(sState.lodUniform, lod);
+                program = sState.imageProgram;
+            }
+            const float x1 = (cmd.ClipRect.x - left) * scale.x;
+            const float y1 = (cmd.ClipRect.y - top) * scale.y;
+            const float x2 = (cmd.ClipRect.z - left) * scale.x;
+            const float y2 = (cmd.ClipRect.w - top) * scale.y;
+            if (!(x1 < float(fbWidth) && y1 < float(fbHeight) && x2 >= 0.0f && y2 >= 0.0f))
+            {
+                continue;
+            }
+            const int sx = int(std::min(std::max(x1, 0.0f), 65535.0f));
+            const int sy = int(std::min(std::max(y1, 0.0f), 65535.0f));
+            const float width = std::min(x2, 65535.0f) - float(sx);
+            const float height = std::min(y2, 65535.0f) - float(sy);
+            if (!(width >= 1.0f && height >= 1.0f))
+            {
+                continue; // an empty clip rectangle shows nothing
+            }
+            const int sw = int(width);
+            const int sh = int(height);
+            setState(state);
+            setScissor(sx, sy, sw, sh);
+            setTexture(0, sState.samplerUniform, texture);
+            setVertexBuffer(0, &vertices, cmd.VtxOffset, vertexCount);
+            setIndexBuffer(&indices, cmd.IdxOffset, cmd.ElemCount);
+            submit(view, program, 0);
+        }
+    }
+}
+
+// [SECTION] Input
+
+void ImGui_BgFX::AddKeyEvent(int /*key*/, bool down, int nativeCode)
+{
+    if (sState.context == nullptr)
+    {
+        return;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    if (nativeCode >= 0 && nativeCode < int(IM_ARRAYSIZE(io.KeysDown)))
+    {
+        io.KeysDown[nativeCode] = down;
+    }
+    // Shift, Control, Alt and the Windows keys, with their left and right variants.
+    switch (nativeCode)
+    {
+    case 0x10:
+    case 0xA0:
+    case 0xA1:
+        io.KeyShift = down;
+        break;
+    case 0x11:
+    case 0xA2:
+    case 0xA3:
+        io.KeyCtrl = down;
+        break;
+    case 0x12:
+    case 0xA4:
+    case 0xA5:
+        io.KeyAlt = down;
+        break;
+    case 0x5B:
+    case 0x5C:
+        io.KeySuper = down;
+        break;
+    default:
+        break;
+    }
+}
+
+void ImGui_BgFX::AddMousePosEvent(float x, float y)
+{
+    if (sState.context != nullptr)
+    {
+        ImGui::GetIO().MousePos = ImVec2(x, y);
+    }
+}
+
+void ImGui_BgFX::AddMouseButtonEvent(int button, bool down)
+{
+    if (sState.context != nullptr && button >= 0 && button < int(IM_ARRAYSIZE(ImGui::GetIO().MouseDown)))
+    {
+        ImGui::GetIO().MouseDown[button] = down;
+    }
+}
+
+void ImGui_BgFX::AddMouseWheelEvent(float x, float y)
+{
+    if (sState.context != nullptr)
+    {
+        ImGui::GetIO().MouseWheelH += x;
+        ImGui::GetIO().MouseWheel += y;
+    }
+}
+
+void ImGui_BgFX::AddInputCharactersUTF8(const char* text)
+{
+    if (sState.context != nullptr && text != nullptr)
+    {
+        ImGui::GetIO().AddInputCharactersUTF8(text);
+    }
+}
+
+void ImGui_BgFX::AddFocusEvent(bool focused)
+{
+    if (sState.context != nullptr)
+    {
+        ImGui::GetIO().AddFocusEvent(focused);
+    }
+}
