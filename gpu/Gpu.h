@@ -53,6 +53,7 @@ enum class TextureFormat : int32_t
     A8, // one byte per pixel, read as (0, 0, 0, a) by shaders
     RGB8,
     RGBA32F,
+    WhiteA8, // one byte per pixel, read as (1, 1, 1, a): a coverage mask that takes the vertex colour
     Count
 };
 

@@ -337,6 +337,7 @@ FormatInfo GetFormatInfo(TextureFormat format)
     case TextureFormat::BGRA8:
         return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4};
     case TextureFormat::A8:
+    case TextureFormat::WhiteA8:
         return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1};
     case TextureFormat::RGB8:
         return {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE, 3};
@@ -757,10 +758,11 @@ TextureHandle CreateTexture(int width, int height, bool hasMips, TextureFormat f
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-    if (format == TextureFormat::A8)
+    if (format == TextureFormat::A8 || format == TextureFormat::WhiteA8)
     {
-        // GL 3.3 core has no alpha-only format: a red texture read back as (0, 0, 0, r).
-        const GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
+        // GL 3.3 core has no alpha-only format: a red texture read back as (0, 0, 0, r) or (1, 1, 1, r).
+        const GLint colour = format == TextureFormat::A8 ? GL_ZERO : GL_ONE;
+        const GLint swizzle[4] = {colour, colour, colour, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     }
     const uint16_t idx = sContext->textures.Add(std::move(texture));
@@ -2089,13 +2091,14 @@ void RunReads()
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name, 0);
         auto* pixels = static_cast<uint8_t*>(read.data);
         glReadPixels(0, 0, texture->width, texture->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        if (texture->format == TextureFormat::A8)
+        if (texture->format == TextureFormat::A8 || texture->format == TextureFormat::WhiteA8)
         {
             // Reads ignore the swizzle: move the red channel to alpha, as shaders see it.
+            const uint8_t colour = texture->format == TextureFormat::A8 ? 0 : 255;
             for (size_t i = 0; i < size_t(texture->width) * size_t(texture->height) * 4; i += 4)
             {
                 pixels[i + 3] = pixels[i];
-                pixels[i] = pixels[i + 1] = pixels[i + 2] = 0;
+                pixels[i] = pixels[i + 1] = pixels[i + 2] = colour;
             }
         }
         if (texture->bottomUp)

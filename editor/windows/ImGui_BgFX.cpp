@@ -17,6 +17,7 @@
 #include <imgui/imgui_internal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "editor/windows/ImGuiShaders.inc"
 
@@ -53,10 +55,13 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
+// What a slot's font is made of; the atlas is rebuilt from these whenever it changes.
 struct FontSource
 {
-    const Bytes* data = nullptr;
-    float baseSize = 0.0f;
+    const Bytes* data = nullptr; // null: ImGui's built-in font
+    float pixels = 0.0f;         // the size it is added at; 0 when the slot has no font
+    float baseSize = 0.0f;       // the size the merged fonts follow
+    const ImWchar* ranges = nullptr;
 };
 
 struct Fallback
@@ -79,6 +84,8 @@ struct State
     int fallbackCount = 0;
     // Font files read so far; the atlas points into them, so they live until destroy.
     std::vector<std::unique_ptr<Bytes>> fontData;
+    const Bytes* iconSolid = nullptr;
+    bool merged = false; // AddMergedFonts has run: the icons (and fallbacks) go into the text slots
     Tvr::Gpu::TextureHandle fontTexture;
     std::string settingsFile;
     int64_t lastCounter = 0;
@@ -87,6 +94,20 @@ struct State
 };
 
 State sState;
+
+// The fallback fonts make the atlas many times larger and take FreeType seconds to rasterise, so an
+// atlas with them is built on a worker thread while the interface starts with one without them; the
+// next frame start after it is done puts it in place. The worker only rasterises and packs an atlas
+// nobody else reads (its fonts were added on the main thread), but ImGui counts its allocations in the
+// context without a lock: that count is a statistic nothing here reads.
+struct FallbackBuild
+{
+    std::thread worker;
+    std::atomic<bool> done{false};
+    ImFontAtlas* atlas = nullptr;
+    ImFont* fonts[ImGui_BgFX::kFontSlots] = {};
+};
+FallbackBuild sFallbackBuild;
 ImGui_BgFX::FontFiles sFontFiles = ImGui_BgFX::DefaultFontFiles();
 // Font files already reported: each missing or rejected file is logged once per process.
 std::set<std::string> sReportedFonts;
@@ -191,23 +212,60 @@ ImFontConfig MakeConfig()
     return config;
 }
 
-ImFont* AddFontFromData(const Bytes* data, float pixels, const ImWchar* ranges, ImFont* mergeInto)
+ImFont* AddFontFromData(ImFontAtlas& atlas, const Bytes* data, float pixels, const ImWchar* ranges, ImFont* mergeInto)
 {
     ImFontConfig config = MakeConfig();
     config.MergeMode = mergeInto != nullptr;
     config.DstFont = mergeInto;
-    ImGuiIO& io = ImGui::GetIO();
     if (data == nullptr)
     {
         config.SizePixels = pixels;
-        return mergeInto != nullptr ? nullptr : io.Fonts->AddFontDefault(&config);
+        return mergeInto != nullptr ? nullptr : atlas.AddFontDefault(&config);
     }
-    return io.Fonts->AddFontFromMemoryTTF(const_cast<uint8_t*>(data->data()), int(data->size()), pixels, &config,
-                                          ranges);
+    return atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(data->data()), int(data->size()), pixels, &config, ranges);
 }
 
-// Builds the atlas and puts it in a texture of the GPU layer (when it runs).
-void RebuildFontTexture()
+// Adds every slot's font to an empty atlas and, once AddMergedFonts has run, merges the icons (and the
+// fallback fonts when asked) into the text slots. Only adds: nothing is rasterised until the atlas builds.
+void PopulateAtlas(ImFontAtlas& atlas, ImFont* (&fonts)[ImGui_BgFX::kFontSlots], bool withFallbacks)
+{
+    for (int slot = 0; slot < ImGui_BgFX::kFontSlots; ++slot)
+    {
+        const FontSource& source = sState.sources[slot];
+        fonts[slot] =
+            source.pixels > 0.0f ? AddFontFromData(atlas, source.data, source.pixels, source.ranges, nullptr) : nullptr;
+    }
+    if (!sState.merged)
+    {
+        return;
+    }
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        ImFont* font = fonts[slot];
+        if (font == nullptr)
+        {
+            continue;
+        }
+        const float base = sState.sources[slot].baseSize;
+        // The product's own icon font (U+E900 to U+E9E3) has no source on this system: only the icon
+        // font's glyphs are merged.
+        if (sState.iconSolid != nullptr)
+        {
+            AddFontFromData(atlas, sState.iconSolid, std::trunc(base + 0.5f), kIconRanges, font);
+        }
+        for (int i = 0; withFallbacks && i < sState.fallbackCount; ++i)
+        {
+            const Fallback& fallback = sState.fallbacks[i];
+            AddFontFromData(atlas, &fallback.data, std::trunc(base * fallback.factor + 0.5f),
+                            atlas.GetGlyphRangesJapanese(), font);
+        }
+    }
+}
+
+// Puts the built atlas of the context in a texture of the GPU layer (when it runs), then drops the
+// atlas's own copy of the pixels. One byte a pixel: the atlas is coverage only, drawn in white so that
+// the vertex colour tints it.
+void UploadFontTexture()
 {
     ImGuiIO& io = ImGui::GetIO();
     if (Tvr::Gpu::isValid(sState.fontTexture))
@@ -215,30 +273,87 @@ void RebuildFontTexture()
         Tvr::Gpu::destroy(sState.fontTexture);
         sState.fontTexture = {};
     }
-    io.Fonts->ClearTexData();
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
     if (pixels == nullptr)
     {
         LogWarning("ImGui_BgFX: the font atlas could not be built");
         return;
     }
-    if (!Tvr::Gpu::isInitialized())
+    if (Tvr::Gpu::isInitialized())
+    {
+        const Tvr::Gpu::Caps* caps = Tvr::Gpu::getCaps();
+        if (caps != nullptr && (uint32_t(width) > caps->maxTextureSize || uint32_t(height) > caps->maxTextureSize))
+        {
+            LogWarning("ImGui_BgFX: the font atlas (%d x %d) exceeds the texture limit of %u", width, height,
+                       caps->maxTextureSize);
+        }
+        sState.fontTexture = Tvr::Gpu::createTexture2D(width, height, false, Tvr::Gpu::TextureFormat::WhiteA8, 0,
+                                                       pixels, uint32_t(width) * uint32_t(height));
+    }
+    io.Fonts->SetTexID(Tvr::Gpu::isValid(sState.fontTexture) ? ImGui_BgFX::MakeTextureId(sState.fontTexture.idx)
+                                                             : nullptr);
+    io.Fonts->ClearTexData();
+}
+
+// Waits for a fallback atlas still being built and throws it away.
+void CancelFallbackBuild()
+{
+    if (sFallbackBuild.worker.joinable())
+    {
+        sFallbackBuild.worker.join();
+    }
+    if (sFallbackBuild.atlas != nullptr)
+    {
+        IM_DELETE(sFallbackBuild.atlas);
+    }
+    sFallbackBuild.atlas = nullptr;
+    sFallbackBuild.done.store(false);
+}
+
+// The context's atlas now: built again from the slots' sources without the fallback fonts (quick), and,
+// when there are fallback fonts, a full atlas started on the worker.
+void RebuildFontTexture()
+{
+    CancelFallbackBuild();
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    PopulateAtlas(*io.Fonts, sState.fonts, false);
+    UploadFontTexture();
+    if (!sState.merged || sState.fallbackCount == 0)
     {
         return;
     }
-    const Tvr::Gpu::Caps* caps = Tvr::Gpu::getCaps();
-    if (caps != nullptr && (uint32_t(width) > caps->maxTextureSize || uint32_t(height) > caps->maxTextureSize))
-    {
-        LogWarning("ImGui_BgFX: the font atlas (%d x %d) exceeds the texture limit of %u", width, height,
-                   caps->maxTextureSize);
-    }
-    sState.fontTexture = Tvr::Gpu::createTexture2D(width, height, false, Tvr::Gpu::TextureFormat::RGBA8, 0, pixels,
-                                                   uint32_t(width) * uint32_t(height) * 4);
-    io.Fonts->SetTexID(Tvr::Gpu::isValid(sState.fontTexture) ? ImGui_BgFX::MakeTextureId(sState.fontTexture.idx)
-                                                             : nullptr);
+    ImFontAtlas* atlas = IM_NEW(ImFontAtlas)();
+    atlas->FontBuilderIO = io.Fonts->FontBuilderIO;
+    atlas->FontBuilderFlags = io.Fonts->FontBuilderFlags;
+    PopulateAtlas(*atlas, sFallbackBuild.fonts, true);
+    sFallbackBuild.atlas = atlas;
+    sFallbackBuild.worker = std::thread(
+        [atlas]
+        {
+            unsigned char* pixels = nullptr;
+            int width = 0;
+            int height = 0;
+            atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+            sFallbackBuild.done.store(true, std::memory_order_release);
+        });
+}
+
+// Between frames: the finished fallback atlas replaces the context's.
+void AdoptFallbackAtlas()
+{
+    sFallbackBuild.worker.join();
+    sFallbackBuild.done.store(false);
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontAtlas* previous = io.Fonts;
+    io.Fonts = sFallbackBuild.atlas;
+    sFallbackBuild.atlas = nullptr;
+    std::copy(std::begin(sFallbackBuild.fonts), std::end(sFallbackBuild.fonts), std::begin(sState.fonts));
+    IM_DELETE(previous);
+    UploadFontTexture();
 }
 
 struct TextSlot
@@ -314,32 +429,19 @@ void ImGui_BgFX::AddMergedFonts()
     const Bytes* iconRegular = LoadFontData(sFontFiles.iconRegular);
     if (iconRegular != nullptr)
     {
-        sState.fonts[kFontIconsRegular] = AddFontFromData(iconRegular, 17.0f, kIconRanges, nullptr);
-        sState.sources[kFontIconsRegular] = {iconRegular, 0.0f};
+        sState.sources[kFontIconsRegular] = {iconRegular, 17.0f, 0.0f, kIconRanges};
     }
-    const Bytes* iconSolid = LoadFontData(sFontFiles.iconSolid);
-    for (int slot = 0; slot < 5; ++slot)
-    {
-        ImFont* font = sState.fonts[slot];
-        if (font == nullptr)
-        {
-            continue;
-        }
-        const float base = sState.sources[slot].baseSize;
-        // The product's own icon font (U+E900 to U+E9E3) has no source on this system: only the icon
-        // font's glyphs are merged.
-        if (iconSolid != nullptr)
-        {
-            AddFontFromData(iconSolid, std::trunc(base + 0.5f), kIconRanges, font);
-        }
-        for (int i = 0; i < sState.fallbackCount; ++i)
-        {
-            const Fallback& fallback = sState.fallbacks[i];
-            AddFontFromData(&fallback.data, std::trunc(base * fallback.factor + 0.5f),
-                            ImGui::GetIO().Fonts->GetGlyphRangesJapanese(), font);
-        }
-    }
+    sState.iconSolid = LoadFontData(sFontFiles.iconSolid);
+    sState.merged = true;
     RebuildFontTexture();
+}
+
+void ImGui_BgFX::WaitForFonts()
+{
+    if (sState.context != nullptr && sFallbackBuild.worker.joinable())
+    {
+        AdoptFallbackAtlas();
+    }
 }
 
 ImFont* ImGui_BgFX::GetFont(int32_t slot)
@@ -384,8 +486,7 @@ void ImGui_BgFX::LoadFontFile(int32_t slot, const char* path, float size)
         return;
     }
     const float pixels = std::trunc(size + 0.5f);
-    sState.fonts[slot] = AddFontFromData(data, pixels, kTextRanges, nullptr);
-    sState.sources[slot] = {data, pixels};
+    sState.sources[slot] = {data, pixels, pixels, kTextRanges};
     RebuildFontTexture();
 }
 
@@ -453,9 +554,9 @@ void ImGui_BgFX::create(float scale)
     for (int slot = 0; slot < 5; ++slot)
     {
         const Bytes* data = LoadFontData(TextSlotFile(slot));
-        sState.fonts[slot] = AddFontFromData(data, kTextSlots[slot].loadSize, kTextRanges, nullptr);
-        sState.sources[slot] = {data, kTextSlots[slot].baseSize};
+        sState.sources[slot] = {data, kTextSlots[slot].loadSize, kTextSlots[slot].baseSize, kTextRanges};
     }
+    PopulateAtlas(*io.Fonts, sState.fonts, false);
     ImGui::StyleColorsDark();
     sState.lastCounter = CounterNow();
 }
@@ -481,6 +582,7 @@ void ImGui_BgFX::destroy()
     {
         return;
     }
+    CancelFallbackBuild();
     if (Tvr::Gpu::isInitialized())
     {
         if (Tvr::Gpu::isValid(sState.fontTexture))
@@ -545,6 +647,10 @@ void ImGui_BgFX::BeginFrame(int32_t width, int32_t height, uint16_t view)
     sState.frameInterval = double(now - sState.lastCounter) / 1e9;
     sState.lastCounter = now;
     sState.view = view;
+    if (sFallbackBuild.done.load(std::memory_order_acquire))
+    {
+        AdoptFallbackAtlas();
+    }
     if (Tvr::Gpu::isInitialized())
     {
         Tvr::Gpu::setViewClear(view, Tvr::Gpu::kClearColor, 0x000000ff, 1.0f, 0);

@@ -8,7 +8,7 @@
 //   bit 16      draw with alpha blending (set on every texture this renderer makes for ImGui)
 //   bits 24-31  when not 0: draw with the image program at this mip level (opaque, vertex colour ignored)
 //
-// ImGui here is Debian's 1.86: the font atlas is built once (after AddMergedFonts) with explicit glyph
+// ImGui here is Debian's 1.86: the font atlas is built ahead (after AddMergedFonts) with explicit glyph
 // ranges, keys go through io.KeysDown indexed by Windows virtual-key codes, and the mouse through
 // io.MousePos, io.MouseDown and io.MouseWheel.
 
@@ -62,8 +62,12 @@ public:
     // True when the font was read and FreeType accepted it; at most four are held.
     static bool AddFallbackFont(const char* path, float factor);
     static float GetFallbackFontScale() { return 0.78f; }
-    // Adds slot 5, merges the icon and fallback fonts into slots 0-4 and builds the font texture.
+    // Adds slot 5, merges the icon fonts into slots 0-4 and builds the font texture. With fallback fonts, a
+    // second atlas that has them too is built in the background and replaces the first at a later frame
+    // start (or at WaitForFonts).
     static void AddMergedFonts();
+    // Puts the atlas with the fallback fonts in place now, waiting for it if need be.
+    static void WaitForFonts();
     static void BeginFrame(int32_t width, int32_t height, uint16_t view);
     static void EndFrame();
     static void render(ImDrawData* drawData);

@@ -6,10 +6,12 @@
 #include <imgui/imgui.h>
 #include <imgui/imgui_internal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -40,6 +42,7 @@ public:
             }
         }
         ImGui_BgFX::AddMergedFonts();
+        ImGui_BgFX::WaitForFonts();
     }
     ~InterfaceRenderer() { ImGui_BgFX::destroy(); }
 
@@ -262,6 +265,60 @@ TEST(ImGuiRendererTest, MissingAndRejectedFontsFallBack)
     ImGui_BgFX::destroy();
     ImGui_BgFX::SetFontFiles(ImGui_BgFX::DefaultFontFiles());
     std::filesystem::remove_all(folder);
+}
+
+bool HasJapanese(ImFont* font)
+{
+    return font != nullptr && font->FindGlyphNoFallback(0x65E5) != nullptr &&
+           font->FindGlyphNoFallback(0x30C6) != nullptr;
+}
+
+// The fallback font's glyphs come with a second atlas built in the background: frames run meanwhile with
+// the first one, and the frame start after the build puts the second in place, icons and all.
+TEST(ImGuiRendererTest, FallbackGlyphsArriveWithTheBackgroundAtlas)
+{
+    const std::vector<std::string> fallbacks = ImGui_BgFX::DefaultFallbackFontPaths();
+    if (fallbacks.empty())
+    {
+        GTEST_SKIP() << "no East Asian font on this machine";
+    }
+    HeadlessGpu gpu(64, 64);
+    ASSERT_TRUE(gpu.Started());
+    ImGui_BgFX::create(1.0f);
+    ASSERT_TRUE(ImGui_BgFX::AddFallbackFont(fallbacks[0].c_str(), ImGui_BgFX::GetFallbackFontScale()));
+    ImGui_BgFX::AddMergedFonts();
+    const uint16_t first = ImGui_BgFX::GetFontTexture();
+    EXPECT_FALSE(HasJapanese(ImGui_BgFX::GetFont(ImGui_BgFX::kFontRegular)));
+    EXPECT_TRUE(HasIcons(ImGui_BgFX::GetFont(ImGui_BgFX::kFontRegular)));
+    int frames = 0;
+    while (!HasJapanese(ImGui_BgFX::GetFont(ImGui_BgFX::kFontRegular)) && frames < 6000)
+    {
+        ImGui_BgFX::BeginFrame(64, 64, 0);
+        ImGui::TextUnformatted("\xe6\x97\xa5");
+        ImGui_BgFX::EndFrame();
+        Tvr::Gpu::frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++frames;
+    }
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        EXPECT_TRUE(HasJapanese(ImGui_BgFX::GetFont(slot)));
+        EXPECT_TRUE(HasIcons(ImGui_BgFX::GetFont(slot)));
+    }
+    EXPECT_NE(ImGui_BgFX::GetFont(ImGui_BgFX::kFontIconsRegular), nullptr);
+    EXPECT_NE(ImGui_BgFX::GetFontTexture(), first);
+    EXPECT_TRUE(Tvr::Gpu::isTextureAlive(Tvr::Gpu::TextureHandle{ImGui_BgFX::GetFontTexture()}));
+    // The atlas keeps no pixels of its own once they are on the GPU.
+    unsigned char* pixels = nullptr;
+    EXPECT_EQ(ImGui::GetIO().Fonts->TexPixelsAlpha8, pixels);
+    ImGui_BgFX::destroy();
+
+    // Destroyed while the build still runs: waited for and thrown away.
+    ImGui_BgFX::create(1.0f);
+    ASSERT_TRUE(ImGui_BgFX::AddFallbackFont(fallbacks[0].c_str(), ImGui_BgFX::GetFallbackFontScale()));
+    ImGui_BgFX::AddMergedFonts();
+    ImGui_BgFX::destroy();
 }
 
 TEST(ImGuiRendererTest, FallbackFontsAreLimitedToFour)

@@ -396,6 +396,7 @@ TEST_F(GpuTest, EachTextureFormatSamplesAsExpected)
         {"RGBA8", Gpu::TextureFormat::RGBA8, {10, 20, 30, 255}, 0, {10, 20, 30, 255}},
         {"BGRA8 swaps red and blue", Gpu::TextureFormat::BGRA8, {10, 20, 30, 255}, 0, {30, 20, 10, 255}},
         {"A8 reads as alpha only", Gpu::TextureFormat::A8, {200}, 0, {0, 0, 0, 200}},
+        {"WhiteA8 reads as white with alpha", Gpu::TextureFormat::WhiteA8, {200}, 0, {255, 255, 255, 200}},
         {"RGB8 uploaded", Gpu::TextureFormat::RGB8, {40, 50, 60}, 0, {40, 50, 60, 255}},
         {"RGBA32F uploaded", Gpu::TextureFormat::RGBA32F, floatTexel, 0, {64, 128, 191, 255}},
         {"RGB8 render target", Gpu::TextureFormat::RGB8, {}, 0x336699FF, {0x33, 0x66, 0x99, 255}},
