@@ -384,6 +384,100 @@ bool WasHovered(ImGuiID id)
     const ImGuiContext& g = *GImGui;
     return g.HoveredIdPreviousFrame == id || g.HoveredId == id;
 }
+
+// ImGui's menus and tree nodes keep their behaviour here, but their rows look like the editor's: a flat
+// row background becomes a rounded one and a filled arrow becomes a chevron. ImGui draws both as solid
+// shapes with the atlas's white pixel, in the header colours or the text colour, which glyphs never use:
+// RowRestyle marks where one widget's drawing starts, and afterwards hides those shapes and draws the
+// editor's own in their place. The rounded background goes to a channel below the label.
+class RowRestyle
+{
+public:
+    explicit RowRestyle(bool roundBackground)
+        : mList(ImGui::GetWindowDrawList()), mFirst(mList->VtxBuffer.Size), mRound(roundBackground)
+    {
+        if (mRound)
+        {
+            mSplitter.Split(mList, 2);
+            mSplitter.SetCurrentChannel(mList, 1);
+        }
+    }
+
+    // arrowScale 0: no arrow to replace. Call with the row's colours still pushed.
+    void Finish(int32_t arrowDirection, float arrowScale)
+    {
+        const ImU32 rgb = ~IM_COL32_A_MASK;
+        const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text) & rgb;
+        const ImU32 backgrounds[3] = {ImGui::GetColorU32(ImGuiCol_Header) & rgb,
+                                      ImGui::GetColorU32(ImGuiCol_HeaderHovered) & rgb,
+                                      ImGui::GetColorU32(ImGuiCol_HeaderActive) & rgb};
+        const ImVec2 white = mList->_Data->TexUvWhitePixel;
+        Shape arrow;
+        Shape background;
+        for (int i = mFirst; i < mList->VtxBuffer.Size; ++i)
+        {
+            ImDrawVert& vertex = mList->VtxBuffer[i];
+            if (vertex.uv.x != white.x || vertex.uv.y != white.y)
+            {
+                continue;
+            }
+            const ImU32 colour = vertex.col & rgb;
+            if (arrowScale > 0.0f && colour == text)
+            {
+                arrow.Take(vertex);
+            }
+            else if (mRound && (colour == backgrounds[0] || colour == backgrounds[1] || colour == backgrounds[2]))
+            {
+                background.Take(vertex);
+            }
+        }
+        if (arrow.found)
+        {
+            const float f = mList->_Data->FontSize;
+            const ImVec2 centre((arrow.min.x + arrow.max.x) * 0.5f, (arrow.min.y + arrow.max.y) * 0.5f);
+            DrawArrow(mList, ImVec2(centre.x - f * 0.5f, centre.y - arrowScale * f * 0.5f), arrow.colour,
+                      arrowDirection, arrowScale);
+        }
+        if (mRound)
+        {
+            if (background.found)
+            {
+                mSplitter.SetCurrentChannel(mList, 0);
+                mList->AddRectFilled(background.min, background.max, background.colour, kRowRounding);
+            }
+            mSplitter.Merge(mList);
+        }
+    }
+
+private:
+    static constexpr float kRowRounding = 8.0f;
+
+    // One of ImGui's solid shapes: hidden as it is found; its extent and colour from its opaque vertices
+    // (the anti-aliased fringe has alpha 0 and lies half a pixel outside).
+    struct Shape
+    {
+        bool found = false;
+        ImVec2 min{FLT_MAX, FLT_MAX};
+        ImVec2 max{-FLT_MAX, -FLT_MAX};
+        ImU32 colour = 0;
+        void Take(ImDrawVert& vertex)
+        {
+            if ((vertex.col & IM_COL32_A_MASK) != 0)
+            {
+                found = true;
+                colour = vertex.col;
+                min = ImMin(min, vertex.pos);
+                max = ImMax(max, vertex.pos);
+            }
+            vertex.col &= ~IM_COL32_A_MASK;
+        }
+    };
+
+    ImDrawList* mList;
+    int mFirst;
+    bool mRound;
+    ImDrawListSplitter mSplitter;
+};
 } // namespace
 
 namespace
@@ -416,7 +510,11 @@ bool BeginMenuEx(const char* label, const RowColors& colors, const char* icon, b
     const bool hovered = enabled && WasHovered(id);
     PushRowBackgrounds(colors);
     ImGui::PushStyleColor(ImGuiCol_Text, open ? colors.textSelected : hovered ? colors.textHovered : colors.text);
+    // The row stays in this window's draw list even when opening the menu makes its popup current.
+    const bool vertical = window->DC.LayoutType == ImGuiLayoutType_Vertical;
+    RowRestyle restyle(true);
     const bool result = ImGui::BeginMenu(text.c_str(), enabled);
+    restyle.Finish(ArrowRight, vertical ? 1.0f : 0.0f);
     ImGui::PopStyleColor(4);
     return result;
 }
@@ -438,7 +536,9 @@ bool MenuItemEx(const char* label, const RowColors& colors, const char* icon, co
                              : hovered  ? colors.textHovered
                                         : colors.text;
     ImGui::PushStyleColor(ImGuiCol_Text, textColor);
+    RowRestyle restyle(true);
     const bool pressed = ImGui::MenuItem(text.c_str(), shortcut, selected, enabled);
+    restyle.Finish(ArrowRight, 0.0f); // the check mark of a selected item stays as ImGui draws it
     ImGui::PopStyleColor(4);
     return pressed;
 }
@@ -450,7 +550,12 @@ bool TreeNodeBehavior(ImGuiID id, const RowColors& colors, ImGuiTreeNodeFlags fl
     const bool hovered = WasHovered(id);
     PushRowBackgrounds(colors);
     ImGui::PushStyleColor(ImGuiCol_Text, selected ? colors.textSelected : hovered ? colors.textHovered : colors.text);
+    // Bullets and leaves stay as ImGui draws them; tree-node backgrounds keep ImGui's frame.
+    const bool arrow = (flags & (ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_Bullet)) == 0;
+    const float scale = (flags & ImGuiTreeNodeFlags_Framed) != 0 ? 1.0f : 0.7f;
+    RowRestyle restyle(false);
     const bool open = ImGui::TreeNodeBehavior(id, flags, label, labelEnd);
+    restyle.Finish(open ? ArrowDown : ArrowRight, arrow ? scale : 0.0f);
     ImGui::PopStyleColor(4);
     return open;
 }

@@ -80,7 +80,7 @@ constexpr int kDown = 0x28;
 // Opaque colours, so that every background shows in the draw list.
 RowColors Colors()
 {
-    return {ImVec4(0, 0, 0, 1),       ImVec4(0.2f, 0, 0, 1),    ImVec4(1, 1, 1, 1),
+    return {ImVec4(0, 0, 0, 1),          ImVec4(0.2f, 0, 0, 1),    ImVec4(1, 1, 1, 1),
             ImVec4(0.9f, 0.9f, 0.9f, 1), ImVec4(0.8f, 0.8f, 1, 1), ImVec4(0, 0.4f, 0.9f, 1)};
 }
 
@@ -154,6 +154,129 @@ TEST(WidgetsTest, PillsArrowsAndTags)
         });
 }
 
+// What a call drew in one colour (RGB) with the atlas's white pixel, the way solid shapes are drawn: the
+// vertices that show, and those of them left of x (a row's arrow column).
+struct SolidShapes
+{
+    int visible = 0;
+    int leftOf = 0;
+};
+SolidShapes SolidVerticesOf(const std::function<void()>& call, ImU32 colour, float x)
+{
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int before = list->VtxBuffer.Size;
+    call();
+    SolidShapes shapes;
+    const ImVec2 white = list->_Data->TexUvWhitePixel;
+    for (int i = before; i < list->VtxBuffer.Size; ++i)
+    {
+        const ImDrawVert& v = list->VtxBuffer[i];
+        if ((v.col & IM_COL32_A_MASK) != 0 && (v.col & ~IM_COL32_A_MASK) == (colour & ~IM_COL32_A_MASK) &&
+            v.uv.x == white.x && v.uv.y == white.y)
+        {
+            ++shapes.visible;
+            shapes.leftOf += v.pos.x < x ? 1 : 0;
+        }
+    }
+    return shapes;
+}
+
+// Visible vertices of a colour (any texture coordinates) that a call added left of x.
+int VerticesLeftOf(const std::function<void()>& call, ImU32 colour, float x)
+{
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int before = list->VtxBuffer.Size;
+    call();
+    int count = 0;
+    for (int i = before; i < list->VtxBuffer.Size; ++i)
+    {
+        const ImDrawVert& v = list->VtxBuffer[i];
+        count +=
+            (v.col & IM_COL32_A_MASK) != 0 && (v.col & ~IM_COL32_A_MASK) == (colour & ~IM_COL32_A_MASK) && v.pos.x < x
+                ? 1
+                : 0;
+    }
+    return count;
+}
+
+TEST(WidgetsTest, MenusAndTreeNodesDrawChevronsAndRoundedRows)
+{
+    Ui ui;
+    const ImU32 text = ImGui::GetColorU32(Colors().text);
+    const ImU32 hoveredBackground = ImGui::GetColorU32(Colors().backgroundHovered);
+    // ImGui's own tree node draws a filled triangle in the text colour; the editor's a chevron of lines.
+    ui.Mouse(400, 340);
+    ui.Frame(
+        [&]
+        {
+            const float column = ImGui::GetCursorScreenPos().x + ImGui::GetFontSize();
+            EXPECT_GT(SolidVerticesOf([] { ImGui::TreeNodeEx("Plain", ImGuiTreeNodeFlags_NoTreePushOnOpen); },
+                                      ImGui::GetColorU32(ImGuiCol_Text), column)
+                          .leftOf,
+                      0);
+            for (const ImGuiTreeNodeFlags flags :
+                 {ImGuiTreeNodeFlags(0), ImGuiTreeNodeFlags(ImGuiTreeNodeFlags_DefaultOpen),
+                  ImGuiTreeNodeFlags(ImGuiTreeNodeFlags_Framed)})
+            {
+                SCOPED_TRACE(flags);
+                auto node = [&] { TreeNodeEx("Node", Colors(), flags | ImGuiTreeNodeFlags_NoTreePushOnOpen); };
+                EXPECT_EQ(SolidVerticesOf(node, text, column).visible, 0);
+                ImGui::PushID(1);
+                EXPECT_GT(VerticesLeftOf(node, text, column), 0);
+                ImGui::PopID();
+            }
+            // A leaf keeps no arrow at all.
+            EXPECT_EQ(VerticesLeftOf([] { TreeNodeEx("Leaf", Colors(), ImGuiTreeNodeFlags_Leaf); }, text,
+                                     ImGui::GetCursorScreenPos().x + ImGui::GetFontSize()),
+                      0);
+            ImGui::TreePop();
+        });
+
+    // A sub-menu row, hovered: its background is rounded (more than a rectangle's four corners) and its
+    // arrow a chevron.
+    const float y = 20 + ImGui::GetStyle().WindowPadding.y + ImGui::GetFontSize() * 0.5f;
+    ui.Mouse(60, y);
+    SolidShapes background;
+    SolidShapes arrow;
+    bool backgroundFirst = false;
+    auto menu = [&]
+    {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const int firstVertex = list->VtxBuffer.Size;
+        const int firstIndex = list->IdxBuffer.Size;
+        background = SolidVerticesOf(
+            [&]
+            {
+                arrow = SolidVerticesOf(
+                    [&]
+                    {
+                        if (BeginMenuEx("More", Colors(), nullptr, true))
+                        {
+                            ImGui::EndMenu();
+                        }
+                    },
+                    text, 1000.0f);
+            },
+            hoveredBackground, 1000.0f);
+        // The background is drawn under the label: its triangles come first.
+        const ImVec2 white = list->_Data->TexUvWhitePixel;
+        for (int i = firstIndex; i < list->IdxBuffer.Size; ++i)
+        {
+            const ImDrawVert& v = list->VtxBuffer[list->IdxBuffer[i] + list->CmdBuffer.back().VtxOffset];
+            if (int(list->IdxBuffer[i]) >= firstVertex && (v.col & IM_COL32_A_MASK) != 0)
+            {
+                backgroundFirst = v.uv.x == white.x && v.uv.y == white.y;
+                break;
+            }
+        }
+    };
+    ui.Frame(menu);
+    ui.Frame(menu);
+    EXPECT_GT(background.visible, 4);
+    EXPECT_EQ(arrow.visible, 0);
+    EXPECT_TRUE(backgroundFirst);
+}
+
 TEST(WidgetsTest, TypeAheadPicksTheLongestPrefixAndForgets)
 {
     Ui ui;
@@ -203,7 +326,12 @@ TEST(WidgetsTest, SearchableComboArrowsWrap)
     ui.Frame(draw);
     ui.Click(draw, 50, 30); // opens the popup
     bool open = false;
-    ui.Frame([&] { open = IsSearchableComboOpen("Fruit"); draw(); });
+    ui.Frame(
+        [&]
+        {
+            open = IsSearchableComboOpen("Fruit");
+            draw();
+        });
     EXPECT_TRUE(open);
     ui.Press(kUp, draw);
     EXPECT_EQ(current, 2);
