@@ -38,6 +38,12 @@ endfunction()
 set(TVR_TEST_SHARDS 4 CACHE STRING "Processes each test binary is split into")
 # Leaks inside Debian's libraries that tests reach on purpose (tests/lsan.supp says which and why).
 set(TVR_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+# For test programs whose code loads the HTTP library at run time (the update feed, network storage): that
+# brings thirty-odd dependencies, and the leak checker of this compiler's sanitizer can misread the
+# thread-local storage they bring, its tracer crashing at exit depending on the process's layout. Linked
+# from the start, they are in place before any thread runs and the run-time load only finds them.
+set(TVR_TEST_HTTP_PRELOAD "-Wl,--no-as-needed,-lcurl,--as-needed")
+
 function(tvr_add_tests name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
     foreach(variant ${TVR_VARIANTS})

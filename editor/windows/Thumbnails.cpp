@@ -52,18 +52,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
     return std::ferror(file.get()) == 0;
 }
 
-bool IsWebP(const std::vector<uint8_t>& bytes)
-{
-    return bytes.size() >= 13 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") &&
-           std::equal(bytes.begin() + 8, bytes.begin() + 12, "WEBP");
-}
-
-bool AcceptableSize(int width, int height)
-{
-    return width > 0 && height > 0 && width <= Tvr::ImageAsset::kMaxDimension &&
-           height <= Tvr::ImageAsset::kMaxDimension && int64_t{width} * height <= Tvr::ImageAsset::kMaxPixelCount;
-}
-
 // Decoded pixels, owned either by the engine decoder's array or by a vector (no full-size copy between the
 // two): 1 channel for grey images without alpha, otherwise 4.
 struct DecodedImage
@@ -81,7 +69,7 @@ bool DecodeWebP(const std::vector<uint8_t>& bytes, int maxWidth, int maxHeight, 
 {
     int width = 0;
     int height = 0;
-    if (WebPGetInfo(bytes.data(), bytes.size(), &width, &height) == 0 || !AcceptableSize(width, height))
+    if (WebPGetInfo(bytes.data(), bytes.size(), &width, &height) == 0 || !Tvr::ImageSizeAcceptable(width, height))
     {
         return false;
     }
@@ -112,11 +100,6 @@ bool DecodeWebP(const std::vector<uint8_t>& bytes, int maxWidth, int maxHeight, 
     return decoded;
 }
 
-bool IsPng(const std::vector<uint8_t>& bytes)
-{
-    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
-}
-
 // PNG through libpng, whose inflate is much quicker than the general decoder's. False when the file
 // does not decode.
 bool DecodePng(const std::vector<uint8_t>& bytes, DecodedImage& image)
@@ -127,7 +110,7 @@ bool DecodePng(const std::vector<uint8_t>& bytes, DecodedImage& image)
     {
         return false;
     }
-    if (!AcceptableSize(static_cast<int>(png.width), static_cast<int>(png.height)))
+    if (!Tvr::ImageSizeAcceptable(png.width, png.height))
     {
         png_image_free(&png);
         return false;
@@ -148,13 +131,14 @@ bool DecodePng(const std::vector<uint8_t>& bytes, DecodedImage& image)
 
 bool Decode(const std::vector<uint8_t>& bytes, int maxWidth, int maxHeight, DecodedImage& image)
 {
-    if (IsWebP(bytes))
+    switch (Tvr::SniffImageFormat(bytes.data(), bytes.size()))
     {
+    case Tvr::ImageFormat::WebP:
         return DecodeWebP(bytes, maxWidth, maxHeight, image);
-    }
-    if (IsPng(bytes))
-    {
+    case Tvr::ImageFormat::Png:
         return DecodePng(bytes, image);
+    default:
+        break;
     }
     // Everything else through the engine's own decoders, which refuse what the game could not load either.
     image.channels = 4;

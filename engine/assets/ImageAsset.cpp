@@ -8,10 +8,8 @@
 #include "engine/assets/PixelComparison.h"
 #include "engine/assets/RunLength.h"
 
-#include <stb/stb_image.h>
 #include <stb/stb_image_resize.h>
 #include <stb/stb_image_write.h>
-#include <webp/decode.h>
 #include <webp/encode.h>
 
 #include <algorithm>
@@ -28,19 +26,8 @@ constexpr uint8_t kEdgeAlpha = 0x44;
 
 void ReleasePixels(ImageAsset::Image& image)
 {
-    if (image.pixels != nullptr)
-    {
-        if (image.engineAllocated)
-        {
-            delete[] image.pixels;
-        }
-        else
-        {
-            stbi_image_free(image.pixels);
-        }
-    }
+    delete[] image.pixels;
     image.pixels = nullptr;
-    image.engineAllocated = false;
 }
 
 bool HasPixels(const ImageAsset::Image& image)
@@ -188,7 +175,7 @@ bool ImageAsset::DecodeRawData(const uint8_t* data, int size)
         uint8_t* pixels = DecodeImage(data, count, width, height);
         if (pixels != nullptr)
         {
-            image = Image{width, height, 4, pixels, true};
+            image = Image{width, height, 4, pixels};
         }
         if (image.pixels != nullptr)
         {
@@ -213,7 +200,7 @@ bool ImageAsset::DecodeRawData(const uint8_t* data, int size)
             pixels[i + 2] = 255;
             pixels[i + 3] = 255;
         }
-        image = Image{kPlaceholderSize, kPlaceholderSize, 4, pixels, true};
+        image = Image{kPlaceholderSize, kPlaceholderSize, 4, pixels};
         SetLoadFailed(true);
     }
     mNeedsUpload.store(true);
@@ -277,7 +264,7 @@ void ImageAsset::AdoptLevel0(uint8_t* pixels, int width, int height, int channel
     {
         Discard();
     }
-    mLevels[0] = Image{width, height, channels, pixels, true};
+    mLevels[0] = Image{width, height, channels, pixels};
     mNeedsUpload.store(true);
     mMipsDirty.store(true);
     SetLoadFailed(false);
@@ -318,7 +305,7 @@ void ImageAsset::UpdateMipMaps(bool force)
         Image last = base;
         while (true)
         {
-            Image level{last.width / 2, last.height / 2, base.channels, nullptr, true};
+            Image level{last.width / 2, last.height / 2, base.channels, nullptr};
             level.pixels =
                 ResizeImageBuffer(last.pixels, last.width, last.height, base.channels, level.width, level.height);
             mLevels.push_back(level);

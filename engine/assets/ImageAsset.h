@@ -24,10 +24,8 @@ public:
         int32_t height = 0;
         // Bytes per pixel; 4 after every decode that produced pixels (red, green, blue, alpha).
         int32_t channels = 0;
-        // Rows top to bottom, each width * channels bytes, without padding.
+        // Rows top to bottom, each width * channels bytes, without padding; an engine array (delete[]).
         uint8_t* pixels = nullptr;
-        // True: an engine array (delete[]); false: the decoder library's buffer (free).
-        bool engineAllocated = false;
     };
 
     // The largest side and pixel count a decode accepts; larger declared sizes are refused before any

@@ -24,12 +24,6 @@ namespace Tvr
 {
 namespace
 {
-bool AcceptableSize(int64_t width, int64_t height)
-{
-    return width > 0 && height > 0 && width <= ImageAsset::kMaxDimension && height <= ImageAsset::kMaxDimension &&
-           width * height <= ImageAsset::kMaxPixelCount;
-}
-
 bool StartsWith(const uint8_t* data, size_t size, const char* text, size_t count)
 {
     return size >= count && std::memcmp(data, text, count) == 0;
@@ -195,6 +189,12 @@ uint8_t Unmatte(uint8_t value, float ra, float inverse)
 
 /* [SNIFF] */
 
+bool ImageSizeAcceptable(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= ImageAsset::kMaxDimension && height <= ImageAsset::kMaxDimension &&
+           width * height <= ImageAsset::kMaxPixelCount;
+}
+
 ImageFormat SniffImageFormat(const uint8_t* data, size_t size)
 {
     if (data == nullptr || size == 0)
@@ -253,7 +253,7 @@ bool StbFileCanHoldItsPixels(const uint8_t* data, size_t size)
         const int64_t height = header == 12 ? int64_t{u16(20)} : int64_t{static_cast<int32_t>(u32(22))};
         const int64_t bits = header == 12 ? u16(24) : u16(28);
         const uint32_t compression = header == 12 ? 0 : u32(30);
-        if ((compression != 0 && compression != 3) || !AcceptableSize(width, height < 0 ? -height : height))
+        if ((compression != 0 && compression != 3) || !ImageSizeAcceptable(width, height < 0 ? -height : height))
         {
             return true;
         }
@@ -309,7 +309,7 @@ uint8_t* DecodePng(const uint8_t* data, size_t size, int& width, int& height)
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);
-    if (!AcceptableSize(w, h))
+    if (!ImageSizeAcceptable(w, h))
     {
         png_destroy_read_struct(&png, &info, nullptr);
         return nullptr;
@@ -393,7 +393,7 @@ uint8_t* DecodeJpeg(const uint8_t* data, size_t size, int& width, int& height)
     }
     jpeg_mem_src(&info, data + start, static_cast<unsigned long>(size - start));
     jpeg_read_header(&info, TRUE);
-    if (!AcceptableSize(info.image_width, info.image_height))
+    if (!ImageSizeAcceptable(info.image_width, info.image_height))
     {
         jpeg_destroy_decompress(&info);
         return nullptr;
@@ -458,7 +458,7 @@ uint8_t* DecodePsd(const uint8_t* data, size_t size, int& width, int& height)
     const int32_t w = static_cast<int32_t>(in.Get32());
     const int depth = in.Get16();
     // Only RGB, 8 or 16 bits a sample.
-    if ((depth != 8 && depth != 16) || in.Get16() != 3 || !AcceptableSize(w, h))
+    if ((depth != 8 && depth != 16) || in.Get16() != 3 || !ImageSizeAcceptable(w, h))
     {
         return nullptr;
     }
@@ -556,7 +556,7 @@ uint8_t* DecodeImage(const uint8_t* data, size_t size, int& width, int& height)
     case ImageFormat::Psd:
         return DecodePsd(data, size, width, height);
     case ImageFormat::WebP:
-        if (WebPGetInfo(data, size, &w, &h) != 0 && AcceptableSize(w, h))
+        if (WebPGetInfo(data, size, &w, &h) != 0 && ImageSizeAcceptable(w, h))
         {
             const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
             pixels = new (std::nothrow) uint8_t[bytes];
@@ -572,7 +572,7 @@ uint8_t* DecodeImage(const uint8_t* data, size_t size, int& width, int& height)
         // The header's size is checked before stb allocates anything for the pixels.
         const int count = size > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(size);
         int fileChannels = 0;
-        if (stbi_info_from_memory(data, count, &w, &h, &fileChannels) != 0 && AcceptableSize(w, h) &&
+        if (stbi_info_from_memory(data, count, &w, &h, &fileChannels) != 0 && ImageSizeAcceptable(w, h) &&
             StbFileCanHoldItsPixels(data, size))
         {
             stbi_uc* decoded = stbi_load_from_memory(data, count, &w, &h, &fileChannels, 4);

@@ -24,6 +24,10 @@ enum class ImageFormat
 // The format the bytes say they are in, found as stb_image would find it.
 ImageFormat SniffImageFormat(const uint8_t* data, size_t size);
 
+// Whether a declared picture size is within the image asset's limits (side and pixel count); every decoder
+// asks before it takes pixel memory.
+bool ImageSizeAcceptable(int64_t width, int64_t height);
+
 // For bytes of the stb_image formats: false when the header declares more pixels than the file could hold
 // (stb_image would read the missing bytes as zeros and hand over a picture as large as declared). GIF,
 // whose compression has no such bound, passes.
