@@ -10,7 +10,11 @@
 #include "client/host/HostFwd.h"
 #include "gpu/Gpu.h"
 
+#include <fcntl.h>
 #include <ft2build.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 #include <imgui/imgui.h>
 #include <imgui/imgui_freetype.h>
@@ -23,7 +27,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <memory>
 #include <set>
 #include <thread>
@@ -53,20 +57,76 @@ static_assert(sizeof(ImDrawVert) == 20, "the vertex layout is ImGui's draw verte
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+// A font file mapped read-only. FreeType reads only the tables and the glyphs it rasterises, and the pages
+// stay the page cache's: a 20 MB East Asian font costs what its used glyphs touch, and nothing is copied.
+class FontFile
+{
+public:
+    FontFile() = default;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+    FontFile(FontFile&& other) noexcept { Swap(other); }
+    FontFile& operator=(FontFile&& other) noexcept
+    {
+        FontFile(std::move(other)).Swap(*this);
+        return *this;
+    }
+    ~FontFile()
+    {
+        if (mData != nullptr)
+        {
+            munmap(const_cast<uint8_t*>(mData), mSize);
+        }
+    }
+
+    // False for a file that cannot be opened, is empty, not a plain file, or too large for the atlas.
+    bool Open(const std::string& path)
+    {
+        *this = FontFile();
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+        {
+            return false;
+        }
+        struct stat info = {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+            info.st_size <= std::numeric_limits<int>::max())
+        {
+            void* mapped = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED)
+            {
+                mData = static_cast<const uint8_t*>(mapped);
+                mSize = size_t(info.st_size);
+            }
+        }
+        close(fd);
+        return mData != nullptr;
+    }
+    const uint8_t* data() const { return mData; }
+    size_t size() const { return mSize; }
+
+private:
+    void Swap(FontFile& other)
+    {
+        std::swap(mData, other.mData);
+        std::swap(mSize, other.mSize);
+    }
+    const uint8_t* mData = nullptr;
+    size_t mSize = 0;
+};
 
 // What a slot's font is made of; the atlas is rebuilt from these whenever it changes.
 struct FontSource
 {
-    const Bytes* data = nullptr; // null: ImGui's built-in font
-    float pixels = 0.0f;         // the size it is added at; 0 when the slot has no font
-    float baseSize = 0.0f;       // the size the merged fonts follow
+    const FontFile* data = nullptr; // null: ImGui's built-in font
+    float pixels = 0.0f;            // the size it is added at; 0 when the slot has no font
+    float baseSize = 0.0f;          // the size the merged fonts follow
     const ImWchar* ranges = nullptr;
 };
 
 struct Fallback
 {
-    Bytes data;
+    FontFile data;
     float factor = 1.0f;
 };
 
@@ -83,8 +143,8 @@ struct State
     Fallback fallbacks[ImGui_BgFX::kMaxFallbackFonts];
     int fallbackCount = 0;
     // Font files read so far; the atlas points into them, so they live until destroy.
-    std::vector<std::unique_ptr<Bytes>> fontData;
-    const Bytes* iconSolid = nullptr;
+    std::vector<std::unique_ptr<FontFile>> fontData;
+    const FontFile* iconSolid = nullptr;
     bool merged = false; // AddMergedFonts has run: the icons (and fallbacks) go into the text slots
     Tvr::Gpu::TextureHandle fontTexture;
     std::string settingsFile;
@@ -140,25 +200,8 @@ int64_t CounterNow()
         .count();
 }
 
-bool ReadFile(const std::string& path, Bytes& out)
-{
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-    {
-        return false;
-    }
-    const std::streamoff size = file.tellg();
-    if (size <= 0)
-    {
-        return false;
-    }
-    out.resize(size_t(size));
-    file.seekg(0);
-    return bool(file.read(reinterpret_cast<char*>(out.data()), size));
-}
-
 // FreeType's verdict on font data: 0 when face 0 opens.
-int CheckWithFreeType(const Bytes& data)
+int CheckWithFreeType(const FontFile& data)
 {
     FT_Library library = nullptr;
     FT_Error error = FT_Init_FreeType(&library);
@@ -177,10 +220,10 @@ int CheckWithFreeType(const Bytes& data)
 }
 
 // A font file's data, kept for the atlas; null (logged once) when it cannot be read or FreeType rejects it.
-const Bytes* LoadFontData(const std::string& path)
+const FontFile* LoadFontData(const std::string& path)
 {
-    auto data = std::make_unique<Bytes>();
-    if (path.empty() || !ReadFile(path, *data))
+    auto data = std::make_unique<FontFile>();
+    if (path.empty() || !data->Open(path))
     {
         if (sReportedFonts.insert(path).second)
         {
@@ -212,7 +255,8 @@ ImFontConfig MakeConfig()
     return config;
 }
 
-ImFont* AddFontFromData(ImFontAtlas& atlas, const Bytes* data, float pixels, const ImWchar* ranges, ImFont* mergeInto)
+ImFont* AddFontFromData(ImFontAtlas& atlas, const FontFile* data, float pixels, const ImWchar* ranges,
+                        ImFont* mergeInto)
 {
     ImFontConfig config = MakeConfig();
     config.MergeMode = mergeInto != nullptr;
@@ -222,7 +266,14 @@ ImFont* AddFontFromData(ImFontAtlas& atlas, const Bytes* data, float pixels, con
         config.SizePixels = pixels;
         return mergeInto != nullptr ? nullptr : atlas.AddFontDefault(&config);
     }
-    return atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(data->data()), int(data->size()), pixels, &config, ranges);
+    // The atlas copies font data it does not own, once per font added (the fallback file, about 20 MB,
+    // would be copied once per text slot). Added as owned, it is not copied; marked as not owned once added,
+    // it is not freed with the atlas: every configuration reads the one mapping.
+    config.FontDataOwnedByAtlas = true;
+    ImFont* font =
+        atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(data->data()), int(data->size()), pixels, &config, ranges);
+    atlas.ConfigData.back().FontDataOwnedByAtlas = false;
+    return font;
 }
 
 // Adds every slot's font to an empty atlas and, once AddMergedFonts has run, merges the icons (and the
@@ -401,9 +452,8 @@ bool ImGui_BgFX::AddFallbackFont(const char* path, float factor)
         return false;
     }
     Fallback& entry = sState.fallbacks[sState.fallbackCount];
-    if (!ReadFile(path, entry.data))
+    if (!entry.data.Open(path))
     {
-        entry.data.clear();
         return false;
     }
     const int error = CheckWithFreeType(entry.data);
@@ -411,8 +461,7 @@ bool ImGui_BgFX::AddFallbackFont(const char* path, float factor)
     {
         std::fprintf(stderr, "ImGui_BgFX: FreeType rejected fallback font '%s' (FT_Error 0x%02x) -- skipping\n", path,
                      error);
-        entry.data.clear();
-        entry.data.shrink_to_fit();
+        entry.data = FontFile();
         return false;
     }
     entry.factor = factor > 0.0f ? factor : 1.0f;
@@ -426,7 +475,7 @@ void ImGui_BgFX::AddMergedFonts()
     {
         return;
     }
-    const Bytes* iconRegular = LoadFontData(sFontFiles.iconRegular);
+    const FontFile* iconRegular = LoadFontData(sFontFiles.iconRegular);
     if (iconRegular != nullptr)
     {
         sState.sources[kFontIconsRegular] = {iconRegular, 17.0f, 0.0f, kIconRanges};
@@ -480,7 +529,7 @@ void ImGui_BgFX::LoadFontFile(int32_t slot, const char* path, float size)
         LogWarning("ImGui_BgFX: fonts cannot change during a frame");
         return;
     }
-    const Bytes* data = LoadFontData(path);
+    const FontFile* data = LoadFontData(path);
     if (data == nullptr)
     {
         return;
@@ -553,7 +602,7 @@ void ImGui_BgFX::create(float scale)
 
     for (int slot = 0; slot < 5; ++slot)
     {
-        const Bytes* data = LoadFontData(TextSlotFile(slot));
+        const FontFile* data = LoadFontData(TextSlotFile(slot));
         sState.sources[slot] = {data, kTextSlots[slot].loadSize, kTextSlots[slot].baseSize, kTextRanges};
     }
     PopulateAtlas(*io.Fonts, sState.fonts, false);
