@@ -9,7 +9,6 @@
 #include "engine/sequence/ActionValues.h"
 
 #include <algorithm>
-#include <string>
 
 namespace Tvr
 {
@@ -193,14 +192,7 @@ void CaseStatementAction::ApplyCases(const FieldInstance& values, const FieldIns
 Handle<StringObject> CaseStatementAction::GetSummary()
 {
     Handle<StringObject>& summary = SummaryText();
-    const char* name = mVariable.GetName(GetPool());
-    if (name == nullptr)
-    {
-        summary->Set("");
-        return summary;
-    }
-    const std::string copy = name;
-    summary->Format("Case Check '%s' (%g)", copy.c_str(), mVariable.Get(GetPool()));
+    SummarizeVariable(*summary, mVariable, GetPool(), "Case Check '%s' (%g)", mVariable.Get(GetPool()));
     return summary;
 }
 } // namespace Tvr

@@ -166,26 +166,19 @@ bool CheckVariableAction::Complete()
 Handle<StringObject> CheckVariableAction::GetSummary()
 {
     Handle<StringObject>& summary = SummaryText();
-    const char* variableName = mVariable.GetName(GetPool());
-    if (variableName == nullptr)
-    {
-        summary->Set("");
-        return summary;
-    }
-    const std::string variable = variableName;
     const char* method = ComparisonName(mMethod);
     if (method == nullptr)
     {
         method = "(unknown comparison)";
     }
-    const char* valueName = mValue.GetName(GetPool());
-    if (valueName != nullptr)
+    if (const char* valueName = mValue.GetName(GetPool()))
     {
-        summary->Format("'%s' Is %s '%s'?", variable.c_str(), method, valueName);
+        const std::string value = valueName;
+        SummarizeVariable(*summary, mVariable, GetPool(), "'%s' Is %s '%s'?", method, value.c_str());
     }
     else
     {
-        summary->Format("'%s' Is %s %g?", variable.c_str(), method, mValue.Get(GetPool()));
+        SummarizeVariable(*summary, mVariable, GetPool(), "'%s' Is %s %g?", method, mValue.Get(GetPool()));
     }
     return summary;
 }

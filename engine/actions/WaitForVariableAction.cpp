@@ -6,8 +6,6 @@
 #include "engine/core/StringObject.h"
 #include "engine/sequence/ActionValues.h"
 
-#include <string>
-
 namespace Tvr
 {
 namespace
@@ -61,14 +59,7 @@ bool WaitForVariableAction::Complete()
 Handle<StringObject> WaitForVariableAction::GetSummary()
 {
     Handle<StringObject>& summary = SummaryText();
-    const char* name = mVariable.GetName(GetPool());
-    if (name == nullptr)
-    {
-        summary->Set("");
-        return summary;
-    }
-    const std::string copy = name;
-    summary->Format("Wait until '%s' = %g", copy.c_str(), mValue.Get(GetPool()));
+    SummarizeVariable(*summary, mVariable, GetPool(), "Wait until '%s' = %g", mValue.Get(GetPool()));
     return summary;
 }
 } // namespace Tvr

@@ -139,13 +139,16 @@ int MemoryClose(mtar_t* tar)
     return MTAR_ESUCCESS;
 }
 
-int StreamRead(mtar_t* tar, void* data, unsigned size)
+// Runs one read or write of size bytes and moves the position past them when it succeeds. Header positions
+// are 32-bit: a step past the largest one fails with failure, as a package that grew past 4 GiB could not be
+// read back.
+template <class Step> int StepStream(mtar_t* tar, unsigned size, int failure, Step step)
 {
     if (static_cast<uint64_t>(tar->pos) + size > kMaxPosition)
     {
-        return MTAR_EREADFAIL;
+        return failure;
     }
-    const int err = tar->read(tar, data, size);
+    const int err = step();
     if (err == MTAR_ESUCCESS)
     {
         tar->pos += size;
@@ -153,19 +156,14 @@ int StreamRead(mtar_t* tar, void* data, unsigned size)
     return err;
 }
 
+int StreamRead(mtar_t* tar, void* data, unsigned size)
+{
+    return StepStream(tar, size, MTAR_EREADFAIL, [&] { return tar->read(tar, data, size); });
+}
+
 int StreamWrite(mtar_t* tar, const void* data, unsigned size)
 {
-    // Header positions are 32-bit: a package that grew past 4 GiB could not be read back.
-    if (static_cast<uint64_t>(tar->pos) + size > kMaxPosition)
-    {
-        return MTAR_EWRITEFAIL;
-    }
-    const int err = tar->write(tar, data, size);
-    if (err == MTAR_ESUCCESS)
-    {
-        tar->pos += size;
-    }
-    return err;
+    return StepStream(tar, size, MTAR_EWRITEFAIL, [&] { return tar->write(tar, data, size); });
 }
 
 int StreamSeek(mtar_t* tar, unsigned pos)

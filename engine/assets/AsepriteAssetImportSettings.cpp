@@ -2,7 +2,6 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
-#include "engine/core/ObjectTracker.h"
 
 namespace Tvr
 {
@@ -17,74 +16,33 @@ const StructDescription kDescription = {static_cast<int32_t>(AsepriteAssetImport
                                         "Aseprite Import Settings", "Import settings for Aseprite files.", 1, kFields};
 } // namespace
 
-AsepriteAssetImportSettings::~AsepriteAssetImportSettings()
+const StructDescription& AsepriteAssetImportSettings::Description()
 {
-    FreeFields(mFields, kDescription);
+    return kDescription;
 }
 
-Object* AsepriteAssetImportSettings::Factory(int pool)
-{
-    return ObjectTracker::CreateObject<AsepriteAssetImportSettings>(pool);
-}
-
-void AsepriteAssetImportSettings::Init()
+void AsepriteAssetImportSettings::ResetSettings()
 {
     mImportEveryTopLevelGroup = false;
-    if (mFields == nullptr)
-    {
-        mFields = InitializeFields(kDescription);
-    }
 }
 
-void AsepriteAssetImportSettings::Shutdown()
+void AsepriteAssetImportSettings::ShowSettings(FieldInstance* fields)
 {
-    FreeFields(mFields, kDescription);
-    mFields = nullptr;
+    fields[GetFieldIndex(kDescription, kFieldImportGroups)].value.boolean = mImportEveryTopLevelGroup;
 }
 
-const StructDescription* AsepriteAssetImportSettings::Describe() const
+void AsepriteAssetImportSettings::TakeSettings(const FieldInstance* fields)
 {
-    return &kDescription;
-}
-
-FieldInstance* AsepriteAssetImportSettings::GetInfo(bool duplicate)
-{
-    if (mFields != nullptr)
-    {
-        mFields[GetFieldIndex(kDescription, kFieldImportGroups)].value.boolean = mImportEveryTopLevelGroup;
-    }
-    if (duplicate)
-    {
-        return mFields != nullptr ? DuplicateFields(mFields, kDescription) : nullptr;
-    }
-    return mFields;
-}
-
-void AsepriteAssetImportSettings::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(kDescription, fields))
-    {
-        return;
-    }
     mImportEveryTopLevelGroup = fields[GetFieldIndex(kDescription, kFieldImportGroups)].value.boolean;
 }
 
-void AsepriteAssetImportSettings::Serialize(Handle<Archive> archive, int parent, bool) const
+void AsepriteAssetImportSettings::WriteSettings(const Handle<Archive>& archive, int entry) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, uint8_t{0});
     archive->AddValue(kFieldImportGroups, entry, static_cast<uint8_t>(mImportEveryTopLevelGroup ? 1 : 0));
 }
 
-void AsepriteAssetImportSettings::Deserialize(Handle<Archive> archive, int entry)
+void AsepriteAssetImportSettings::ReadSettings(const Handle<Archive>& archive, int entry)
 {
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
     uint8_t value = 0;
     mImportEveryTopLevelGroup =
         archive->ReadValue(archive->FindChildIDByType(kFieldImportGroups, entry), value) && (value & 1) != 0;

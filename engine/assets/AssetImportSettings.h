@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/core/Archive.h"
 #include "engine/core/DescribableObject.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
+#include "engine/core/ObjectTracker.h"
 
 #include <cstdint>
 
@@ -29,5 +32,89 @@ public:
     // Reads the record from its entry; what the entry lacks keeps its default.
     virtual void Deserialize(Handle<Archive> archive, int entry) = 0;
     virtual const StructDescription* Describe() const = 0;
+};
+
+// What every kind of import settings has in the same form: its factory and type identifier, the field array
+// made from its description and freed with it, the checks around the inspector's fields and the record's
+// entry. A kind derives as `class ImageAssetImportSettings : public ImportSettingsKind<ImageAssetImportSettings,
+// MakeTypeID("IAIS")>` and writes only what its settings are:
+//   static const StructDescription& Description();
+//   void ResetSettings();                                    // the defaults, on Init
+//   void ShowSettings(FieldInstance* fields);                // into the kind's own (non-null) array
+//   void TakeSettings(const FieldInstance* fields);          // from an array that fits the description
+//   void WriteSettings(const Handle<Archive>& archive, int entry) const; // the children of the kind's entry
+//   void ReadSettings(const Handle<Archive>& archive, int entry);        // from a valid entry
+template <class Kind, int32_t Type> class ImportSettingsKind : public AssetImportSettings
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(Type);
+
+    ~ImportSettingsKind() override { FreeFields(mFields, Kind::Description()); }
+    static Object* Factory(int pool) { return ObjectTracker::CreateObject<Kind>(pool); }
+
+    void Init() override
+    {
+        Self().ResetSettings();
+        if (mFields == nullptr)
+        {
+            mFields = InitializeFields(Kind::Description());
+        }
+    }
+
+    void Shutdown() override
+    {
+        FreeFields(mFields, Kind::Description());
+        mFields = nullptr;
+    }
+
+    FieldInstance* GetInfo(bool duplicate) override
+    {
+        if (mFields != nullptr)
+        {
+            Self().ShowSettings(mFields);
+        }
+        if (duplicate)
+        {
+            return mFields != nullptr ? DuplicateFields(mFields, Kind::Description()) : nullptr;
+        }
+        return mFields;
+    }
+
+    void UpdateInfo(const FieldInstance* fields) override
+    {
+        if (fields != nullptr && CheckFieldIntegrity(Kind::Description(), fields))
+        {
+            Self().TakeSettings(fields);
+        }
+    }
+
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+
+    // One entry of the kind's type holding a zero byte, the settings as its children.
+    void Serialize(Handle<Archive> archive, int parent, bool) const override
+    {
+        if (!archive.Valid())
+        {
+            return;
+        }
+        const int entry = archive->AddValue(Type, parent, uint8_t{0});
+        static_cast<const Kind&>(*this).WriteSettings(archive, entry);
+    }
+
+    void Deserialize(Handle<Archive> archive, int entry) override
+    {
+        if (archive.Valid() && entry >= 0)
+        {
+            Self().ReadSettings(archive, entry);
+        }
+    }
+
+    const StructDescription* Describe() const override { return &Kind::Description(); }
+
+private:
+    Kind& Self() { return static_cast<Kind&>(*this); }
+
+    // Made from the description in the editor build; null in the players.
+    FieldInstance* mFields = nullptr;
 };
 } // namespace Tvr

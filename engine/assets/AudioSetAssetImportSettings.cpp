@@ -4,7 +4,6 @@
 #include "engine/assets/AudioSetAsset.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
-#include "engine/core/ObjectTracker.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,35 +42,16 @@ const FieldInstance* FieldOf(const FieldInstance* fields, int32_t id)
 }
 } // namespace
 
-AudioSetAssetImportSettings::~AudioSetAssetImportSettings()
+const StructDescription& AudioSetAssetImportSettings::Description()
 {
-    FreeFields(mFields, kDescription);
-}
-
-Object* AudioSetAssetImportSettings::Factory(int pool)
-{
-    return ObjectTracker::CreateObject<AudioSetAssetImportSettings>(pool);
-}
-
-void AudioSetAssetImportSettings::Init()
-{
-    if (mFields == nullptr)
-    {
-        mFields = InitializeFields(kDescription);
-    }
+    return kDescription;
 }
 
 void AudioSetAssetImportSettings::Shutdown()
 {
-    FreeFields(mFields, kDescription);
-    mFields = nullptr;
+    ImportSettingsKind::Shutdown();
     mAudioSet.Clear();
     mPath.Clear();
-}
-
-const StructDescription* AudioSetAssetImportSettings::Describe() const
-{
-    return &kDescription;
 }
 
 void AudioSetAssetImportSettings::SetAudioSetAssetPath(const char* path)
@@ -97,33 +77,29 @@ void AudioSetAssetImportSettings::SetAudioSetAssetPath(const char* path)
     }
 }
 
-FieldInstance* AudioSetAssetImportSettings::GetInfo(bool duplicate)
+void AudioSetAssetImportSettings::ShowSettings(FieldInstance* fields)
 {
-    if (mFields != nullptr && mAudioSet.Valid() && mAudioSet->Loaded())
+    if (!mAudioSet.Valid() || !mAudioSet->Loaded())
     {
-        FieldInstance* sounds = FieldOf(mFields, kFieldSounds);
-        const int count = std::min(mAudioSet->GetSoundCount(), sounds->entryCapacity);
-        for (int i = 0; i < count; ++i)
-        {
-            sounds->value.entries[i].value.text = mAudioSet->GetSoundPath(i);
-        }
-        sounds->entryCount = count;
-        FieldOf(mFields, kFieldMinimumPitch)->value.number = mAudioSet->GetMinimumPitch();
-        FieldOf(mFields, kFieldMaximumPitch)->value.number = mAudioSet->GetMaximumPitch();
-        FieldOf(mFields, kFieldOrder)->value.integer = static_cast<int32_t>(mAudioSet->GetPlayMode());
-        FieldOf(mFields, kFieldMinimumVolume)->value.number = mAudioSet->GetMinimumVolume();
-        FieldOf(mFields, kFieldMaximumVolume)->value.number = mAudioSet->GetMaximumVolume();
+        return;
     }
-    if (duplicate)
+    FieldInstance* sounds = FieldOf(fields, kFieldSounds);
+    const int count = std::min(mAudioSet->GetSoundCount(), sounds->entryCapacity);
+    for (int i = 0; i < count; ++i)
     {
-        return mFields != nullptr ? DuplicateFields(mFields, kDescription) : nullptr;
+        sounds->value.entries[i].value.text = mAudioSet->GetSoundPath(i);
     }
-    return mFields;
+    sounds->entryCount = count;
+    FieldOf(fields, kFieldMinimumPitch)->value.number = mAudioSet->GetMinimumPitch();
+    FieldOf(fields, kFieldMaximumPitch)->value.number = mAudioSet->GetMaximumPitch();
+    FieldOf(fields, kFieldOrder)->value.integer = static_cast<int32_t>(mAudioSet->GetPlayMode());
+    FieldOf(fields, kFieldMinimumVolume)->value.number = mAudioSet->GetMinimumVolume();
+    FieldOf(fields, kFieldMaximumVolume)->value.number = mAudioSet->GetMaximumVolume();
 }
 
-void AudioSetAssetImportSettings::UpdateInfo(const FieldInstance* fields)
+void AudioSetAssetImportSettings::TakeSettings(const FieldInstance* fields)
 {
-    if (fields == nullptr || !CheckFieldIntegrity(kDescription, fields) || !mAudioSet.Valid() || !mAudioSet->Loaded())
+    if (!mAudioSet.Valid() || !mAudioSet->Loaded())
     {
         return;
     }
@@ -150,25 +126,16 @@ void AudioSetAssetImportSettings::UpdateInfo(const FieldInstance* fields)
     }
 }
 
-void AudioSetAssetImportSettings::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
+void AudioSetAssetImportSettings::WriteSettings(const Handle<Archive>& archive, int entry) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, uint8_t{0});
     if (entry >= 0 && mPath.Valid())
     {
         CopyStringToArchive(archive, kTagPath, mPath, entry);
     }
 }
 
-void AudioSetAssetImportSettings::Deserialize(Handle<Archive> archive, int entry)
+void AudioSetAssetImportSettings::ReadSettings(const Handle<Archive>& archive, int entry)
 {
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
     const int child = archive->FindChildIDByType(kTagPath, entry);
     std::string path;
     if (child >= 0 && archive->ReadString(child, path))

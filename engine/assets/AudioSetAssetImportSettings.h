@@ -13,10 +13,9 @@ class AudioSetAsset;
 
 // The editor's window onto an audio set ('ASIS'): its fields are the set's own contents (order, volume and
 // speed bounds, the sounds), and taking edited fields back rewrites and saves the set's file.
-class AudioSetAssetImportSettings : public AssetImportSettings
+class AudioSetAssetImportSettings : public ImportSettingsKind<AudioSetAssetImportSettings, MakeTypeID("ASIS")>
 {
 public:
-    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("ASIS"));
     static constexpr int32_t kFieldOrder = MakeTypeID("ORDR");
     static constexpr int32_t kFieldMinimumVolume = MakeTypeID("MINV");
     static constexpr int32_t kFieldMaximumVolume = MakeTypeID("MAXV");
@@ -26,31 +25,27 @@ public:
     static constexpr int32_t kTagPath = MakeTypeID("ASAP");
     static constexpr int kMaximumSounds = 1000;
 
-    ~AudioSetAssetImportSettings() override;
-    static Object* Factory(int pool);
-
-    void Init() override;
     void Shutdown() override;
 
     // Holds the set at the path, loaded at once; a null or empty path holds none.
     void SetAudioSetAssetPath(const char* path);
     Handle<AudioSetAsset> GetAudioSet() const { return mAudioSet; }
 
+    static const StructDescription& Description();
+    // The settings are the set's own: nothing to reset.
+    void ResetSettings() {}
     // Filled from the set only while it is loaded.
-    FieldInstance* GetInfo(bool duplicate) override;
+    void ShowSettings(FieldInstance* fields);
     // Copies the fields into the set and saves its file.
-    void UpdateInfo(const FieldInstance* fields) override;
-    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    void TakeSettings(const FieldInstance* fields);
+    // An 'ASAP' child holding the set's path when there is one.
+    void WriteSettings(const Handle<Archive>& archive, int entry) const;
+    void ReadSettings(const Handle<Archive>& archive, int entry);
+
     bool SettingsChangeRequiresReload() const override { return false; }
-    // One 'ASIS' entry holding a zero byte, with an 'ASAP' child holding the set's path when there is one.
-    void Serialize(Handle<Archive> archive, int parent, bool forPlay) const override;
-    void Deserialize(Handle<Archive> archive, int entry) override;
-    const StructDescription* Describe() const override;
 
 private:
     Handle<StringObject> mPath;
     Handle<AudioSetAsset> mAudioSet;
-    // Made from the description in the editor build; null in the players.
-    FieldInstance* mFields = nullptr;
 };
 } // namespace Tvr

@@ -3,7 +3,6 @@
 #include "engine/assets/FlipbookAsset.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
-#include "engine/core/ObjectTracker.h"
 
 #include <cmath>
 
@@ -38,65 +37,36 @@ bool ReadBit(const Archive& archive, int entry, int type)
 }
 } // namespace
 
-FlipbookAssetImportSettings::~FlipbookAssetImportSettings()
+const StructDescription& FlipbookAssetImportSettings::Description()
 {
-    FreeFields(mFields, kDescription);
+    return kDescription;
 }
 
-Object* FlipbookAssetImportSettings::Factory(int pool)
-{
-    return ObjectTracker::CreateObject<FlipbookAssetImportSettings>(pool);
-}
-
-void FlipbookAssetImportSettings::Init()
+void FlipbookAssetImportSettings::ResetSettings()
 {
     mFramesPerSecond = 30.0f;
     mLoop = false;
     mDefringe = false;
-    if (mFields == nullptr)
-    {
-        mFields = InitializeFields(kDescription);
-    }
 }
 
-void FlipbookAssetImportSettings::Shutdown()
+void FlipbookAssetImportSettings::ShowSettings(FieldInstance* fields)
 {
-    FreeFields(mFields, kDescription);
-    mFields = nullptr;
-}
-
-const StructDescription* FlipbookAssetImportSettings::Describe() const
-{
-    return &kDescription;
-}
-
-FieldInstance* FlipbookAssetImportSettings::GetInfo(bool duplicate)
-{
-    if (FieldInstance* speed = FieldOf(mFields, kFieldFramesPerSecond))
+    if (FieldInstance* speed = FieldOf(fields, kFieldFramesPerSecond))
     {
         speed->value.number = std::trunc(mFramesPerSecond);
     }
-    if (FieldInstance* loop = FieldOf(mFields, kFieldLoop))
+    if (FieldInstance* loop = FieldOf(fields, kFieldLoop))
     {
         loop->value.boolean = mLoop;
     }
-    if (FieldInstance* defringe = FieldOf(mFields, kFieldDefringe))
+    if (FieldInstance* defringe = FieldOf(fields, kFieldDefringe))
     {
         defringe->value.boolean = mDefringe;
     }
-    if (duplicate)
-    {
-        return mFields != nullptr ? DuplicateFields(mFields, kDescription) : nullptr;
-    }
-    return mFields;
 }
 
-void FlipbookAssetImportSettings::UpdateInfo(const FieldInstance* fields)
+void FlipbookAssetImportSettings::TakeSettings(const FieldInstance* fields)
 {
-    if (fields == nullptr || !CheckFieldIntegrity(kDescription, fields))
-    {
-        return;
-    }
     mFramesPerSecond = fields[GetFieldIndex(kDescription, kFieldFramesPerSecond)].value.number;
     mLoop = fields[GetFieldIndex(kDescription, kFieldLoop)].value.boolean;
     mDefringe = fields[GetFieldIndex(kDescription, kFieldDefringe)].value.boolean;
@@ -113,24 +83,15 @@ void FlipbookAssetImportSettings::Apply(const Handle<Asset>& asset)
     flipbook->SetLoop(mLoop);
 }
 
-void FlipbookAssetImportSettings::Serialize(Handle<Archive> archive, int parent, bool) const
+void FlipbookAssetImportSettings::WriteSettings(const Handle<Archive>& archive, int entry) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, uint8_t{0});
     archive->AddValue(kFieldFramesPerSecond, entry, mFramesPerSecond);
     archive->AddValue(kFieldLoop, entry, static_cast<uint8_t>(mLoop ? 1 : 0));
     archive->AddValue(kFieldDefringe, entry, static_cast<uint8_t>(mDefringe ? 1 : 0));
 }
 
-void FlipbookAssetImportSettings::Deserialize(Handle<Archive> archive, int entry)
+void FlipbookAssetImportSettings::ReadSettings(const Handle<Archive>& archive, int entry)
 {
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
     const Archive& a = *archive.Get();
     mFramesPerSecond = 30.0f;
     a.ReadValue(a.FindChildIDByType(kFieldFramesPerSecond, entry), mFramesPerSecond);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <tuple>
+#include <utility>
 
 // Sections: [OPEN] the font-wide tables; [CMAP] the character map; [GLYF] TrueType outlines; [KERN] kerning
 // read with bounds; [CFF] the CFF walk that shadows stb_truetype's CFF reader.
@@ -747,6 +748,37 @@ int FontValidator::GetKernAdvance(int glyph1, int glyph2) const
     return 0;
 }
 
+template <class Bounds>
+FontValidator::RecordSearch FontValidator::SearchRecords(uint64_t start, int64_t count, uint64_t size, int64_t key,
+                                                         Bounds bounds) const
+{
+    int64_t low = 0;
+    int64_t high = count - 1;
+    while (low <= high)
+    {
+        const int64_t middle = (low + high) >> 1;
+        const uint64_t record = start + uint64_t(middle) * size;
+        if (!Has(record, size))
+        {
+            return {true, -1, 0};
+        }
+        const auto [first, last] = bounds(record);
+        if (key < first)
+        {
+            high = middle - 1;
+        }
+        else if (key > last)
+        {
+            low = middle + 1;
+        }
+        else
+        {
+            return {false, middle, record};
+        }
+    }
+    return {};
+}
+
 int FontValidator::KernTableAdvance(int glyph1, int glyph2) const
 {
     // The first subtable only, horizontal and of format 0: pairs sorted by (left << 16 | right).
@@ -756,31 +788,13 @@ int FontValidator::KernTableAdvance(int glyph1, int glyph2) const
         return 0;
     }
     const uint32_t needle = (static_cast<uint32_t>(glyph1) << 16) | static_cast<uint32_t>(glyph2);
-    int low = 0;
-    int high = static_cast<int>(U16(kern + 10)) - 1;
-    while (low <= high)
-    {
-        const int middle = (low + high) >> 1;
-        const uint64_t pair = kern + 18 + uint64_t(middle) * 6;
-        if (!Has(pair, 6))
-        {
-            return 0;
-        }
-        const uint32_t straw = U32(pair);
-        if (needle < straw)
-        {
-            high = middle - 1;
-        }
-        else if (needle > straw)
-        {
-            low = middle + 1;
-        }
-        else
-        {
-            return static_cast<int16_t>(U16(pair + 4));
-        }
-    }
-    return 0;
+    const RecordSearch found = SearchRecords(kern + 18, U16(kern + 10), 6, needle,
+                                             [&](uint64_t pair)
+                                             {
+                                                 const int64_t straw = U32(pair);
+                                                 return std::pair{straw, straw};
+                                             });
+    return found.index >= 0 ? static_cast<int16_t>(U16(found.record + 4)) : 0;
 }
 
 int FontValidator::GposKernAdvance(int glyph1, int glyph2) const
@@ -804,33 +818,24 @@ int FontValidator::GposKernAdvance(int glyph1, int glyph2) const
             ok = false;
             return -1;
         }
-        int64_t low = 0;
-        int64_t high = int64_t{U16(table + 2)} - 1;
-        while (low <= high)
+        // Format 1 lists glyphs, format 2 ranges of them with the coverage index of their first.
+        const RecordSearch found =
+            SearchRecords(table + 4, U16(table + 2), format == 1 ? 2 : 6, glyph,
+                          [&](uint64_t record)
+                          {
+                              const int64_t first = U16(record);
+                              return std::pair{first, format == 1 ? first : int64_t{U16(record + 2)}};
+                          });
+        if (found.cutShort)
         {
-            const int64_t middle = (low + high) >> 1;
-            const uint64_t record = table + 4 + uint64_t(middle) * (format == 1 ? 2 : 6);
-            if (!Has(record, format == 1 ? 2 : 6))
-            {
-                ok = false;
-                return -1;
-            }
-            const int first = U16(record);
-            const int last = format == 1 ? first : U16(record + 2);
-            if (glyph < first)
-            {
-                high = middle - 1;
-            }
-            else if (glyph > last)
-            {
-                low = middle + 1;
-            }
-            else
-            {
-                return format == 1 ? middle : int64_t{U16(record + 4)} + glyph - first;
-            }
+            ok = false;
+            return -1;
         }
-        return -1;
+        if (found.index < 0)
+        {
+            return -1;
+        }
+        return format == 1 ? found.index : int64_t{U16(found.record + 4)} + glyph - U16(found.record);
     };
     auto glyphClass = [&](uint64_t table, int glyph, bool& ok) -> int64_t
     {
@@ -868,31 +873,17 @@ int FontValidator::GposKernAdvance(int glyph1, int glyph2) const
                 ok = false;
                 return -1;
             }
-            int64_t low = 0;
-            int64_t high = int64_t{U16(table + 2)} - 1;
-            while (low <= high)
+            const RecordSearch found =
+                SearchRecords(table + 4, U16(table + 2), 6, glyph,
+                              [&](uint64_t record) {
+                                  return std::pair<int64_t, int64_t>{U16(record), U16(record + 2)};
+                              });
+            if (found.cutShort)
             {
-                const int64_t middle = (low + high) >> 1;
-                const uint64_t record = table + 4 + uint64_t(middle) * 6;
-                if (!Has(record, 6))
-                {
-                    ok = false;
-                    return -1;
-                }
-                if (glyph < U16(record))
-                {
-                    high = middle - 1;
-                }
-                else if (glyph > U16(record + 2))
-                {
-                    low = middle + 1;
-                }
-                else
-                {
-                    return U16(record + 4);
-                }
+                ok = false;
+                return -1;
             }
-            return 0;
+            return found.index >= 0 ? U16(found.record + 4) : 0;
         }
         return -1;
     };
@@ -965,29 +956,19 @@ int FontValidator::GposKernAdvance(int glyph1, int glyph2) const
                 {
                     return 0;
                 }
-                int64_t low = 0;
-                int64_t high = int64_t{U16(pairSet)} - 1;
-                while (low <= high)
+                const RecordSearch found = SearchRecords(pairSet + 2, U16(pairSet), 4, glyph2,
+                                                         [&](uint64_t pair)
+                                                         {
+                                                             const int64_t second = U16(pair);
+                                                             return std::pair{second, second};
+                                                         });
+                if (found.cutShort)
                 {
-                    const int64_t middle = (low + high) >> 1;
-                    const uint64_t pair = pairSet + 2 + uint64_t(middle) * 4;
-                    if (!Has(pair, 4))
-                    {
-                        return 0;
-                    }
-                    const int second = U16(pair);
-                    if (glyph2 < second)
-                    {
-                        high = middle - 1;
-                    }
-                    else if (glyph2 > second)
-                    {
-                        low = middle + 1;
-                    }
-                    else
-                    {
-                        return static_cast<int16_t>(U16(pair + 2));
-                    }
+                    return 0;
+                }
+                if (found.index >= 0)
+                {
+                    return static_cast<int16_t>(U16(found.record + 2));
                 }
                 continue;
             }

@@ -93,6 +93,17 @@ private:
     bool Has(uint64_t offset, uint64_t count) const { return offset <= mSize && count <= mSize - offset; }
     uint16_t U16(uint64_t offset) const;
     uint32_t U32(uint64_t offset) const;
+    // A binary search over count records of size bytes from start, sorted by the key range [first, last]
+    // that bounds gives for a record's offset: the record whose range holds the key, none (index -1), or
+    // cutShort when a record it looks at lies past the end of the file.
+    struct RecordSearch
+    {
+        bool cutShort = false;
+        int64_t index = -1;
+        uint64_t record = 0;
+    };
+    template <class Bounds>
+    RecordSearch SearchRecords(uint64_t start, int64_t count, uint64_t size, int64_t key, Bounds bounds) const;
     bool CheckCharacterMap(uint32_t cmap);
     bool CheckSegmentMap(uint32_t map);
     bool HorizontalMetricsInside(int glyph) const;

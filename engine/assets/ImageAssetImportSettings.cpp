@@ -3,7 +3,6 @@
 #include "engine/assets/ImageAsset.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
-#include "engine/core/ObjectTracker.h"
 
 namespace Tvr
 {
@@ -46,54 +45,25 @@ void SetBoolean(FieldInstance* fields, int32_t id, bool value)
 }
 } // namespace
 
-ImageAssetImportSettings::~ImageAssetImportSettings()
+const StructDescription& ImageAssetImportSettings::Description()
 {
-    FreeFields(mFields, kDescription);
+    return kDescription;
 }
 
-Object* ImageAssetImportSettings::Factory(int pool)
-{
-    return ObjectTracker::CreateObject<ImageAssetImportSettings>(pool);
-}
-
-void ImageAssetImportSettings::Init()
+void ImageAssetImportSettings::ResetSettings()
 {
     mSmoothScaling = false;
     mRemoveAlphaFringing = false;
-    if (mFields == nullptr)
-    {
-        mFields = InitializeFields(kDescription);
-    }
 }
 
-void ImageAssetImportSettings::Shutdown()
+void ImageAssetImportSettings::ShowSettings(FieldInstance* fields)
 {
-    FreeFields(mFields, kDescription);
-    mFields = nullptr;
+    SetBoolean(fields, kFieldSmoothScaling, mSmoothScaling);
+    SetBoolean(fields, kFieldRemoveAlphaFringing, mRemoveAlphaFringing);
 }
 
-const StructDescription* ImageAssetImportSettings::Describe() const
+void ImageAssetImportSettings::TakeSettings(const FieldInstance* fields)
 {
-    return &kDescription;
-}
-
-FieldInstance* ImageAssetImportSettings::GetInfo(bool duplicate)
-{
-    SetBoolean(mFields, kFieldSmoothScaling, mSmoothScaling);
-    SetBoolean(mFields, kFieldRemoveAlphaFringing, mRemoveAlphaFringing);
-    if (duplicate)
-    {
-        return mFields != nullptr ? DuplicateFields(mFields, kDescription) : nullptr;
-    }
-    return mFields;
-}
-
-void ImageAssetImportSettings::UpdateInfo(const FieldInstance* fields)
-{
-    if (fields == nullptr || !CheckFieldIntegrity(kDescription, fields))
-    {
-        return;
-    }
     const int smooth = GetFieldIndex(kDescription, kFieldSmoothScaling);
     const int fringing = GetFieldIndex(kDescription, kFieldRemoveAlphaFringing);
     mSmoothScaling = fields[smooth].value.boolean;
@@ -116,23 +86,14 @@ void ImageAssetImportSettings::Apply(const Handle<Asset>& asset)
     image->SetDilateAlpha(mRemoveAlphaFringing ? 1 : 0);
 }
 
-void ImageAssetImportSettings::Serialize(Handle<Archive> archive, int parent, bool forPlay) const
+void ImageAssetImportSettings::WriteSettings(const Handle<Archive>& archive, int entry) const
 {
-    if (!archive.Valid())
-    {
-        return;
-    }
-    const int entry = archive->AddValue(static_cast<int>(kTypeIdentifier), parent, uint8_t{0});
     archive->AddValue(kFieldSmoothScaling, entry, static_cast<uint8_t>(mSmoothScaling ? 1 : 0));
     archive->AddValue(kFieldRemoveAlphaFringing, entry, static_cast<uint8_t>(mRemoveAlphaFringing ? 1 : 0));
 }
 
-void ImageAssetImportSettings::Deserialize(Handle<Archive> archive, int entry)
+void ImageAssetImportSettings::ReadSettings(const Handle<Archive>& archive, int entry)
 {
-    if (!archive.Valid() || entry < 0)
-    {
-        return;
-    }
     ReadOption(archive, entry, kFieldSmoothScaling, mSmoothScaling);
     ReadOption(archive, entry, kFieldRemoveAlphaFringing, mRemoveAlphaFringing);
 }

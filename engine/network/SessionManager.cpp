@@ -200,6 +200,18 @@ void SessionManager::PostInviteEvent(const char* endpoint)
 
 bool SessionManager::Send(uint32_t peer, const void* bytes, size_t count, Transport::DeliveryMethod delivery)
 {
+    return SendData(peer, 0, bytes, count, delivery);
+}
+
+void SessionManager::Broadcast(const void* bytes, size_t count, Transport::DeliveryMethod delivery,
+                               uint32_t exceptedPeer)
+{
+    BroadcastData(0, bytes, count, delivery, exceptedPeer);
+}
+
+bool SessionManager::SendData(uint32_t peer, uint8_t channel, const void* bytes, size_t count,
+                              Transport::DeliveryMethod delivery)
+{
     if (mRole == RoleNone || mLocalPeerID == 0 || peer == 0 || peer == mLocalPeerID || bytes == nullptr || count == 0 ||
         count > UINT32_MAX)
     {
@@ -215,14 +227,13 @@ bool SessionManager::Send(uint32_t peer, const void* bytes, size_t count, Transp
         }
         connection = record->connection;
     }
-    WriteUserDataHeader(peer, mLocalPeerID, static_cast<uint32_t>(count));
-    mSendBuffer.WriteBytes(bytes, count);
+    WriteDataMessage(peer, mLocalPeerID, channel, bytes, static_cast<uint32_t>(count));
     SendOnConnection(connection, delivery);
     return true;
 }
 
-void SessionManager::Broadcast(const void* bytes, size_t count, Transport::DeliveryMethod delivery,
-                               uint32_t exceptedPeer)
+void SessionManager::BroadcastData(uint8_t channel, const void* bytes, size_t count, Transport::DeliveryMethod delivery,
+                                   uint32_t exceptedPeer)
 {
     if (mRole == RoleNone || mLocalPeerID == 0 || bytes == nullptr || count == 0 || count > UINT32_MAX)
     {
@@ -230,8 +241,7 @@ void SessionManager::Broadcast(const void* bytes, size_t count, Transport::Deliv
     }
     if (mRole == RoleClient)
     {
-        WriteUserDataHeader(0, mLocalPeerID, static_cast<uint32_t>(count));
-        mSendBuffer.WriteBytes(bytes, count);
+        WriteDataMessage(0, mLocalPeerID, channel, bytes, static_cast<uint32_t>(count));
         SendOnConnection(mHostConnection, delivery);
         return;
     }
@@ -240,8 +250,7 @@ void SessionManager::Broadcast(const void* bytes, size_t count, Transport::Deliv
     {
         if (peer.welcomed && peer.peerID != exceptedPeer)
         {
-            WriteUserDataHeader(peer.peerID, mLocalPeerID, static_cast<uint32_t>(count));
-            mSendBuffer.WriteBytes(bytes, count);
+            WriteDataMessage(peer.peerID, mLocalPeerID, channel, bytes, static_cast<uint32_t>(count));
             SendOnConnection(peer.connection, delivery);
         }
     }
@@ -275,50 +284,15 @@ void SessionManager::UnregisterSystemChannel(uint8_t channel)
 bool SessionManager::SendOnChannel(uint32_t peer, uint8_t channel, const void* bytes, size_t count,
                                    Transport::DeliveryMethod delivery)
 {
-    if (channel == 0 || mRole == RoleNone || mLocalPeerID == 0 || peer == 0 || peer == mLocalPeerID ||
-        bytes == nullptr || count == 0 || count > UINT32_MAX)
-    {
-        return false;
-    }
-    uint64_t connection = mHostConnection;
-    if (mRole == RoleHost)
-    {
-        const PeerRecord* record = FindPeerByID(peer);
-        if (record == nullptr || !record->welcomed)
-        {
-            return false;
-        }
-        connection = record->connection;
-    }
-    WriteSystemDataHeader(peer, mLocalPeerID, channel, static_cast<uint32_t>(count));
-    mSendBuffer.WriteBytes(bytes, count);
-    SendOnConnection(connection, delivery);
-    return true;
+    return channel != 0 && SendData(peer, channel, bytes, count, delivery);
 }
 
 void SessionManager::BroadcastOnChannel(uint8_t channel, const void* bytes, size_t count,
                                         Transport::DeliveryMethod delivery, uint32_t exceptedPeer)
 {
-    if (channel == 0 || mRole == RoleNone || mLocalPeerID == 0 || bytes == nullptr || count == 0 || count > UINT32_MAX)
+    if (channel != 0)
     {
-        return;
-    }
-    if (mRole == RoleClient)
-    {
-        WriteSystemDataHeader(0, mLocalPeerID, channel, static_cast<uint32_t>(count));
-        mSendBuffer.WriteBytes(bytes, count);
-        SendOnConnection(mHostConnection, delivery);
-        return;
-    }
-    const std::vector<PeerRecord> peers = mPeers;
-    for (const PeerRecord& peer : peers)
-    {
-        if (peer.welcomed && peer.peerID != exceptedPeer)
-        {
-            WriteSystemDataHeader(peer.peerID, mLocalPeerID, channel, static_cast<uint32_t>(count));
-            mSendBuffer.WriteBytes(bytes, count);
-            SendOnConnection(peer.connection, delivery);
-        }
+        BroadcastData(channel, bytes, count, delivery, exceptedPeer);
     }
 }
 
@@ -415,30 +389,21 @@ void SessionManager::HandleData(uint64_t connection, const std::vector<uint8_t>&
     {
         return;
     }
-    if (mRole == RoleHost)
+    // Only the host's connection speaks to a client.
+    const bool heard = mRole == RoleHost || (mRole == RoleClient && connection == mHostConnection);
+    if (heard && (kind == UserData || kind == SystemData))
     {
-        switch (kind)
+        HandleDataMessage(connection, delivery, kind == SystemData);
+    }
+    else if (heard && mRole == RoleHost)
+    {
+        if (kind == Hello)
         {
-        case Hello:
             HostHandleHello(connection);
-            break;
-        case UserData:
-            HandleUserData(connection, delivery);
-            break;
-        case SystemData:
-            HandleSystemData(connection, delivery);
-            break;
-        default:
-            break;
         }
     }
-    else if (mRole == RoleClient)
+    else if (heard)
     {
-        // Only the host's connection speaks to a client.
-        if (connection != mHostConnection)
-        {
-            return;
-        }
         switch (kind)
         {
         case Welcome:
@@ -452,12 +417,6 @@ void SessionManager::HandleData(uint64_t connection, const std::vector<uint8_t>&
             break;
         case PeerLeft:
             ClientHandlePeerLeft();
-            break;
-        case UserData:
-            HandleUserData(connection, delivery);
-            break;
-        case SystemData:
-            HandleSystemData(connection, delivery);
             break;
         default:
             break;
@@ -598,59 +557,14 @@ SessionManager::PeerRecord* SessionManager::FindSendingPeer(uint64_t connection,
     return record;
 }
 
-void SessionManager::HandleUserData(uint64_t connection, Transport::DeliveryMethod delivery)
-{
-    uint32_t target = 0;
-    uint32_t sender = 0;
-    uint32_t length = 0;
-    if (!mReceiveBuffer.Read(target) || !mReceiveBuffer.Read(sender) || !mReceiveBuffer.Read(length))
-    {
-        return;
-    }
-    const uint8_t* data = mReceiveBuffer.PeekBytes(length);
-    if (data == nullptr && length > 0)
-    {
-        return;
-    }
-    if (mRole == RoleClient)
-    {
-        EmitDataEvent(sender, data, length, delivery);
-        return;
-    }
-    if (FindSendingPeer(connection, sender) == nullptr)
-    {
-        return;
-    }
-    if (target == kHostPeerID)
-    {
-        EmitDataEvent(sender, data, length, delivery);
-    }
-    else if (target == 0)
-    {
-        EmitDataEvent(sender, data, length, delivery);
-        const std::vector<PeerRecord> peers = mPeers;
-        for (const PeerRecord& peer : peers)
-        {
-            if (peer.welcomed && peer.connection != connection)
-            {
-                RelayUserData(peer.peerID, sender, data, length, delivery);
-            }
-        }
-    }
-    else
-    {
-        RelayUserData(target, sender, data, length, delivery);
-    }
-}
-
-void SessionManager::HandleSystemData(uint64_t connection, Transport::DeliveryMethod delivery)
+void SessionManager::HandleDataMessage(uint64_t connection, Transport::DeliveryMethod delivery, bool onChannel)
 {
     uint32_t target = 0;
     uint32_t sender = 0;
     uint8_t channel = 0;
     uint32_t length = 0;
-    if (!mReceiveBuffer.Read(target) || !mReceiveBuffer.Read(sender) || !mReceiveBuffer.Read(channel) ||
-        !mReceiveBuffer.Read(length) || channel == 0)
+    if (!mReceiveBuffer.Read(target) || !mReceiveBuffer.Read(sender) ||
+        (onChannel && (!mReceiveBuffer.Read(channel) || channel == 0)) || !mReceiveBuffer.Read(length))
     {
         return;
     }
@@ -659,16 +573,21 @@ void SessionManager::HandleSystemData(uint64_t connection, Transport::DeliveryMe
     {
         return;
     }
-    auto handToChannel = [&]()
+    // User data becomes an event; a system message goes to its channel's handler.
+    auto deliver = [&]()
     {
-        if (SystemChannelHandler* handler = FindSystemChannelHandler(channel); handler != nullptr && length > 0)
+        if (channel == 0)
+        {
+            EmitDataEvent(sender, data, length, delivery);
+        }
+        else if (SystemChannelHandler* handler = FindSystemChannelHandler(channel); handler != nullptr && length > 0)
         {
             handler->OnSystemMessage(sender, data, length, delivery);
         }
     };
     if (mRole == RoleClient)
     {
-        handToChannel();
+        deliver();
         return;
     }
     if (FindSendingPeer(connection, sender) == nullptr)
@@ -677,24 +596,24 @@ void SessionManager::HandleSystemData(uint64_t connection, Transport::DeliveryMe
     }
     if (target == kHostPeerID)
     {
-        handToChannel();
+        deliver();
     }
     else if (target == 0)
     {
-        // Taken before the handler runs: it may send, and so change the records.
+        // Taken before the message is delivered: a channel's handler may send, and so change the records.
         const std::vector<PeerRecord> peers = mPeers;
-        handToChannel();
+        deliver();
         for (const PeerRecord& peer : peers)
         {
             if (peer.welcomed && peer.connection != connection)
             {
-                RelaySystemData(peer.peerID, sender, channel, data, length, delivery);
+                RelayData(peer.peerID, sender, channel, data, length, delivery);
             }
         }
     }
     else
     {
-        RelaySystemData(target, sender, channel, data, length, delivery);
+        RelayData(target, sender, channel, data, length, delivery);
     }
 }
 
@@ -706,8 +625,8 @@ void SessionManager::HostSendReject(uint64_t connection, uint8_t reason)
     SendOnConnection(connection, Transport::Reliable);
 }
 
-void SessionManager::RelayUserData(uint32_t target, uint32_t sender, const uint8_t* data, uint32_t length,
-                                   Transport::DeliveryMethod delivery)
+void SessionManager::RelayData(uint32_t target, uint32_t sender, uint8_t channel, const uint8_t* data, uint32_t length,
+                               Transport::DeliveryMethod delivery)
 {
     const PeerRecord* record = FindPeerByID(target);
     if (record == nullptr || !record->welcomed || length == 0)
@@ -715,22 +634,7 @@ void SessionManager::RelayUserData(uint32_t target, uint32_t sender, const uint8
         return;
     }
     const uint64_t connection = record->connection;
-    WriteUserDataHeader(target, sender, length);
-    mSendBuffer.WriteBytes(data, length);
-    SendOnConnection(connection, delivery);
-}
-
-void SessionManager::RelaySystemData(uint32_t target, uint32_t sender, uint8_t channel, const uint8_t* data,
-                                     uint32_t length, Transport::DeliveryMethod delivery)
-{
-    const PeerRecord* record = FindPeerByID(target);
-    if (record == nullptr || !record->welcomed || length == 0 || channel == 0)
-    {
-        return;
-    }
-    const uint64_t connection = record->connection;
-    WriteSystemDataHeader(target, sender, channel, length);
-    mSendBuffer.WriteBytes(data, length);
+    WriteDataMessage(target, sender, channel, data, length);
     SendOnConnection(connection, delivery);
 }
 
@@ -800,23 +704,19 @@ void SessionManager::SendOnConnection(uint64_t connection, Transport::DeliveryMe
     }
 }
 
-void SessionManager::WriteUserDataHeader(uint32_t target, uint32_t sender, uint32_t length)
+void SessionManager::WriteDataMessage(uint32_t target, uint32_t sender, uint8_t channel, const void* bytes,
+                                      uint32_t length)
 {
     mSendBuffer.Reset();
-    mSendBuffer.Write(static_cast<uint8_t>(UserData));
+    mSendBuffer.Write(static_cast<uint8_t>(channel == 0 ? UserData : SystemData));
     mSendBuffer.Write(target);
     mSendBuffer.Write(sender);
+    if (channel != 0)
+    {
+        mSendBuffer.Write(channel);
+    }
     mSendBuffer.Write(length);
-}
-
-void SessionManager::WriteSystemDataHeader(uint32_t target, uint32_t sender, uint8_t channel, uint32_t length)
-{
-    mSendBuffer.Reset();
-    mSendBuffer.Write(static_cast<uint8_t>(SystemData));
-    mSendBuffer.Write(target);
-    mSendBuffer.Write(sender);
-    mSendBuffer.Write(channel);
-    mSendBuffer.Write(length);
+    mSendBuffer.WriteBytes(bytes, length);
 }
 
 void SessionManager::SendReliableToWelcomed(uint64_t exceptedConnection)

@@ -147,13 +147,15 @@ private:
     void ClientHandleReject();
     void ClientHandlePeerJoined();
     void ClientHandlePeerLeft();
-    void HandleUserData(uint64_t connection, Transport::DeliveryMethod delivery);
-    void HandleSystemData(uint64_t connection, Transport::DeliveryMethod delivery);
+    // User data, or with onChannel a system message: delivered here, relayed by a host, or both.
+    void HandleDataMessage(uint64_t connection, Transport::DeliveryMethod delivery, bool onChannel);
     void HostSendReject(uint64_t connection, uint8_t reason);
-    void RelayUserData(uint32_t target, uint32_t sender, const uint8_t* data, uint32_t length,
-                       Transport::DeliveryMethod delivery);
-    void RelaySystemData(uint32_t target, uint32_t sender, uint8_t channel, const uint8_t* data, uint32_t length,
-                         Transport::DeliveryMethod delivery);
+    // Channel 0 is user data; any other a system channel.
+    bool SendData(uint32_t peer, uint8_t channel, const void* bytes, size_t count, Transport::DeliveryMethod delivery);
+    void BroadcastData(uint8_t channel, const void* bytes, size_t count, Transport::DeliveryMethod delivery,
+                       uint32_t exceptedPeer);
+    void RelayData(uint32_t target, uint32_t sender, uint8_t channel, const uint8_t* data, uint32_t length,
+                   Transport::DeliveryMethod delivery);
     void EmitDataEvent(uint32_t sender, const uint8_t* data, uint32_t length, Transport::DeliveryMethod delivery);
     // The welcomed record of the connection whose number is the claimed sender, or null.
     PeerRecord* FindSendingPeer(uint64_t connection, uint32_t sender);
@@ -162,8 +164,8 @@ private:
     SystemChannelHandler* FindSystemChannelHandler(uint8_t channel) const;
     void EmitEvent(uint32_t type, uint32_t peer);
     void SendOnConnection(uint64_t connection, Transport::DeliveryMethod delivery);
-    void WriteUserDataHeader(uint32_t target, uint32_t sender, uint32_t length);
-    void WriteSystemDataHeader(uint32_t target, uint32_t sender, uint8_t channel, uint32_t length);
+    // The send buffer set to one message: user data for channel 0, else a system message on the channel.
+    void WriteDataMessage(uint32_t target, uint32_t sender, uint8_t channel, const void* bytes, uint32_t length);
     void SendReliableToWelcomed(uint64_t exceptedConnection);
 
     Transport* mTransport = nullptr;

@@ -52,16 +52,12 @@ void BuildViewMesh(const Handle<RenderContext>& context, const Region& bounds, f
 
 void ClipViewProcessor::Process()
 {
+    const Handle<AppRoot> root = FindRenderRoot(*this);
+    if (!root.Valid() || !root->GetSceneManager().Valid())
+    {
+        return;
+    }
     const auto pairCount = static_cast<int32_t>(componentPairs.size());
-    if (pairCount < 1)
-    {
-        return;
-    }
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool(), true);
-    if (!root.Valid() || !root->GetRenderContext().Valid() || !root->GetSceneManager().Valid())
-    {
-        return;
-    }
     const Handle<Scene> scene = root->GetSceneManager()->GetCurrentScene();
     if (!scene.Valid())
     {

@@ -56,16 +56,12 @@ void OutlineProcessor::CollectChildLayers(const Handle<GameObject>& object, std:
 
 void OutlineProcessor::Process()
 {
+    const Handle<AppRoot> root = FindRenderRoot(*this);
+    if (!root.Valid())
+    {
+        return;
+    }
     const auto pairCount = static_cast<int32_t>(componentPairs.size());
-    if (pairCount < 1)
-    {
-        return;
-    }
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool(), true);
-    if (!root.Valid() || !root->GetRenderContext().Valid())
-    {
-        return;
-    }
     RenderContext& context = *root->GetRenderContext().Get();
     const bool player = root->GetMode() == AppRoot::Mode::Player;
     const int pool = GetPool();

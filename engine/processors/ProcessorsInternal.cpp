@@ -4,6 +4,7 @@
 #include "engine/components/ClipViewComponent.h"
 #include "engine/core/Region.h"
 #include "engine/core/TimeManager.h"
+#include "engine/scene/ComponentProcessor.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -13,6 +14,17 @@ Handle<TimeManager> FindTimeManager(int pool)
 {
     const Handle<AppRoot> root = AppRoot::GetInstance(pool);
     return root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
+}
+
+Handle<AppRoot> FindRenderRoot(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool, true);
+    return root.Valid() && root->GetRenderContext().Valid() ? root : Handle<AppRoot>();
+}
+
+Handle<AppRoot> FindRenderRoot(const ComponentProcessor& processor)
+{
+    return processor.GetPairs().empty() ? Handle<AppRoot>() : FindRenderRoot(processor.GetPool());
 }
 
 float GetObjectClockDelta(const GameObject& object, TimeManager& time)

@@ -10,7 +10,9 @@
 
 namespace Tvr
 {
+class AppRoot;
 class ClipViewComponent;
+class ComponentProcessor;
 class GameObject;
 class Scene;
 class TimeManager;
@@ -21,6 +23,11 @@ inline constexpr int32_t kOverlayLayer = 2100000000;
 
 // The time manager of the pool's engine instance; empty without one. Processors take it once per pass.
 Handle<TimeManager> FindTimeManager(int pool);
+
+// The pool's app root when it has a render context to draw into; empty otherwise.
+Handle<AppRoot> FindRenderRoot(int pool);
+// The same for a drawing processor's pass: empty too when the processor has no pairs to draw.
+Handle<AppRoot> FindRenderRoot(const ComponentProcessor& processor);
 
 // The last frame's delta, in seconds scaled by its time scale, of the object's clock (ResolveObjectClock).
 float GetObjectClockDelta(const GameObject& object, TimeManager& time);

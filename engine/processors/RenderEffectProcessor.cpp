@@ -36,16 +36,12 @@ void RenderEffectProcessor::Init()
 
 void RenderEffectProcessor::Process()
 {
+    const Handle<AppRoot> root = FindRenderRoot(*this);
+    if (!root.Valid())
+    {
+        return;
+    }
     const auto pairCount = static_cast<int32_t>(componentPairs.size());
-    if (pairCount < 1)
-    {
-        return;
-    }
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool(), true);
-    if (!root.Valid() || !root->GetRenderContext().Valid())
-    {
-        return;
-    }
     RenderContext& context = *root->GetRenderContext().Get();
 
     for (int32_t i = 0; i < pairCount && i < static_cast<int32_t>(componentPairs.size()); ++i)

@@ -216,16 +216,12 @@ bool MayMapCells(RenderImageComponent& image)
 
 void RenderImageProcessor::Process()
 {
+    const Handle<AppRoot> root = FindRenderRoot(*this);
+    if (!root.Valid())
+    {
+        return;
+    }
     const auto pairCount = static_cast<int32_t>(componentPairs.size());
-    if (pairCount < 1)
-    {
-        return;
-    }
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool(), true);
-    if (!root.Valid() || !root->GetRenderContext().Valid())
-    {
-        return;
-    }
     const Handle<RenderContext>& contextHandle = root->GetRenderContext();
     RenderContext& context = *contextHandle.Get();
     const Handle<TimeManager> time = root->GetTimeManager();

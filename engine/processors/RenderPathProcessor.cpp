@@ -41,8 +41,8 @@ void FinishBuild(RenderContext& context, uint64_t meshId, bool newBlock, int off
 
 void RenderPathProcessor::Process()
 {
-    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool(), true);
-    if (!root.Valid() || !root->GetRenderContext().Valid())
+    const Handle<AppRoot> root = FindRenderRoot(GetPool());
+    if (!root.Valid())
     {
         return;
     }

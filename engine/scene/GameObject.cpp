@@ -35,6 +35,21 @@ Vector2 DivideNonZero(const Vector2& a, const Vector2& b)
 {
     return {a.x != 0.0f && b.x != 0.0f ? a.x / b.x : a.x, a.y != 0.0f && b.y != 0.0f ? a.y / b.y : a.y};
 }
+
+// An object's world transform as one value.
+struct WorldTransform
+{
+    Vector2 position;
+    float rotation = 0.0f;
+    Vector2 scale = Vector2::ONE;
+};
+
+WorldTransform WorldTransformOf(const GameObject& object)
+{
+    WorldTransform transform;
+    object.GetWorldTransform(transform.position, transform.rotation, transform.scale);
+    return transform;
+}
 } // namespace
 
 GameObject::GameObject() = default;
@@ -371,10 +386,7 @@ void GameObject::SetParent(const Handle<GameObject>& parent, int index)
         return;
     }
 
-    Vector2 worldPosition;
-    float worldRotation = 0.0f;
-    Vector2 worldScale;
-    GetWorldTransform(worldPosition, worldRotation, worldScale);
+    const WorldTransform world = WorldTransformOf(*this);
 
     if (mParent.Get() != nullptr)
     {
@@ -392,16 +404,10 @@ void GameObject::SetParent(const Handle<GameObject>& parent, int index)
         mStoredParentIdentifier = 0;
     }
 
-    SetLocalPosition(WorldToLocalSpace(worldPosition));
-    Vector2 parentScale = Vector2::ONE;
-    float parentRotation = 0.0f;
-    if (newParent != nullptr)
-    {
-        Vector2 parentPosition;
-        newParent->GetWorldTransform(parentPosition, parentRotation, parentScale);
-    }
-    SetLocalRotation(worldRotation - (newParent != nullptr && mInheritRotation == 1 ? parentRotation : 0.0f));
-    SetLocalScale(DivideNonZero(worldScale, parentScale));
+    SetLocalPosition(WorldToLocalSpace(world.position));
+    const WorldTransform parentWorld = newParent != nullptr ? WorldTransformOf(*newParent) : WorldTransform{};
+    SetLocalRotation(world.rotation - (newParent != nullptr && mInheritRotation == 1 ? parentWorld.rotation : 0.0f));
+    SetLocalScale(DivideNonZero(world.scale, parentWorld.scale));
 }
 
 void GameObject::RemoveChildren(const Handle<Scene>& scene)
@@ -612,11 +618,8 @@ void GameObject::GetWorldTransform(Vector2& position, float& rotation, Vector2& 
         scale = GetLocalScale();
         return;
     }
-    Vector2 parentPosition;
-    float parentRotation = 0.0f;
-    Vector2 parentScale;
-    mParent->GetWorldTransform(parentPosition, parentRotation, parentScale);
-    ComposeWorldTransform(parentPosition, parentRotation, parentScale, position, rotation, scale);
+    const WorldTransform parent = WorldTransformOf(*mParent);
+    ComposeWorldTransform(parent.position, parent.rotation, parent.scale, position, rotation, scale);
 }
 
 void GameObject::ComposeWorldTransform(const Vector2& parentPosition, float parentRotation, const Vector2& parentScale,
@@ -634,21 +637,16 @@ Vector2 GameObject::LocalToWorldSpace(const Vector2& p) const
     {
         return v;
     }
-    Vector2 parentPosition;
-    float parentRotation = 0.0f;
-    Vector2 parentScale;
-    mParent->GetWorldTransform(parentPosition, parentRotation, parentScale);
-    return parentPosition + Rotate(v * parentScale, parentRotation);
+    const WorldTransform parent = WorldTransformOf(*mParent);
+    return parent.position + Rotate(v * parent.scale, parent.rotation);
 }
 
 Region GameObject::LocalToWorldSpace(const Region& region) const
 {
-    Vector2 position;
-    float rotation = 0.0f;
-    Vector2 scale;
-    GetWorldTransform(position, rotation, scale);
-    return region.ApplyScale(scale).ApplyRotation(rotation).ApplyOffset(position +
-                                                                        Rotate(mPivotOffset * scale, rotation));
+    const WorldTransform world = WorldTransformOf(*this);
+    return region.ApplyScale(world.scale)
+        .ApplyRotation(world.rotation)
+        .ApplyOffset(world.position + Rotate(mPivotOffset * world.scale, world.rotation));
 }
 
 Vector2 GameObject::WorldToLocalSpace(const Vector2& w) const
@@ -657,12 +655,9 @@ Vector2 GameObject::WorldToLocalSpace(const Vector2& w) const
     {
         return w;
     }
-    Vector2 parentPosition;
-    float parentRotation = 0.0f;
-    Vector2 parentScale;
-    mParent->GetWorldTransform(parentPosition, parentRotation, parentScale);
-    const Vector2 d = Rotate(w - parentPosition, -parentRotation);
-    return {parentScale.x != 0.0f ? d.x / parentScale.x : d.x, parentScale.y != 0.0f ? d.y / parentScale.y : d.y};
+    const WorldTransform parent = WorldTransformOf(*mParent);
+    const Vector2 d = Rotate(w - parent.position, -parent.rotation);
+    return {parent.scale.x != 0.0f ? d.x / parent.scale.x : d.x, parent.scale.y != 0.0f ? d.y / parent.scale.y : d.y};
 }
 
 void GameObject::SetPosition(const Vector2& w)
@@ -735,13 +730,10 @@ bool GameObject::PointInBounds(const Vector2& w) const
 
 void GameObject::SetOffsetFromPivot(const Vector2& offset)
 {
-    Vector2 position;
-    float rotation = 0.0f;
-    Vector2 scale;
-    GetWorldTransform(position, rotation, scale);
-    const Vector2 before = position + Rotate(mPivotOffset * scale, rotation);
+    const WorldTransform world = WorldTransformOf(*this);
+    const Vector2 before = world.position + Rotate(mPivotOffset * world.scale, world.rotation);
     mPivotOffset = offset;
-    const Vector2 after = position + Rotate(mPivotOffset * scale, rotation);
+    const Vector2 after = world.position + Rotate(mPivotOffset * world.scale, world.rotation);
     const Vector2 displacement = after - before;
     const std::vector<Handle<GameObject>> children = mChildren;
     for (const Handle<GameObject>& child : children)
@@ -755,10 +747,7 @@ void GameObject::SetOffsetFromPivot(const Vector2& offset)
 
 void GameObject::MovePivot(const Vector2& p)
 {
-    Vector2 position;
-    float rotation = 0.0f;
-    Vector2 scale;
-    GetWorldTransform(position, rotation, scale);
+    const auto [position, rotation, scale] = WorldTransformOf(*this);
     const Vector2 anchor = position + Rotate(mPivotOffset * scale, rotation);
     const Vector2 d = anchor - p;
     // The new offset, turned by the world rotation and scaled, must lead from p back to the anchor: so

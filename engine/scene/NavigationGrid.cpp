@@ -40,6 +40,17 @@ bool CellRange(float low, float high, int size, int& first, int& last)
     last = highCell >= static_cast<float>(size) ? size - 1 : static_cast<int>(highCell);
     return true;
 }
+
+// The region's bounding box; false for a region without points, which the grid leaves out.
+bool PointExtents(const Region& region, Vector2& min, Vector2& max)
+{
+    if (region.GetPointCount() == 0)
+    {
+        return false;
+    }
+    region.GetExtents(min, max);
+    return true;
+}
 } // namespace
 
 // ---- Building and clearance -------------------------------------------------------------------------
@@ -53,13 +64,12 @@ int NavigationGrid::Build(const std::vector<Region>& regions, float cellSize)
     Vector2 maxAll;
     for (const Region& region : regions)
     {
-        if (region.GetPointCount() == 0)
+        Vector2 min;
+        Vector2 max;
+        if (!PointExtents(region, min, max))
         {
             continue;
         }
-        Vector2 min;
-        Vector2 max;
-        region.GetExtents(min, max);
         if (!anyPoints)
         {
             minAll = min;
@@ -96,13 +106,12 @@ int NavigationGrid::Build(const std::vector<Region>& regions, float cellSize)
     std::vector<bool> walkable(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), false);
     for (const Region& region : regions)
     {
-        if (region.GetPointCount() == 0)
+        Vector2 min;
+        Vector2 max;
+        if (!PointExtents(region, min, max))
         {
             continue;
         }
-        Vector2 min;
-        Vector2 max;
-        region.GetExtents(min, max);
         int x0 = 0;
         int x1 = 0;
         int y0 = 0;

@@ -25,29 +25,18 @@ struct b2WorldId
     constexpr bool operator==(const b2WorldId&) const = default;
 };
 
-struct b2BodyId
+// A body, a shape or a joint: its slot plus one, its world's slot and the slot's generation. The tag makes
+// each its own type, so that one cannot be passed for another.
+template <class Tag> struct b2ObjectId
 {
     int32_t index1 = 0;
     uint16_t world0 = 0;
     uint16_t generation = 0;
-    constexpr bool operator==(const b2BodyId&) const = default;
+    constexpr bool operator==(const b2ObjectId&) const = default;
 };
-
-struct b2ShapeId
-{
-    int32_t index1 = 0;
-    uint16_t world0 = 0;
-    uint16_t generation = 0;
-    constexpr bool operator==(const b2ShapeId&) const = default;
-};
-
-struct b2JointId
-{
-    int32_t index1 = 0;
-    uint16_t world0 = 0;
-    uint16_t generation = 0;
-    constexpr bool operator==(const b2JointId&) const = default;
-};
+using b2BodyId = b2ObjectId<struct b2BodyTag>;
+using b2ShapeId = b2ObjectId<struct b2ShapeTag>;
+using b2JointId = b2ObjectId<struct b2JointTag>;
 
 inline constexpr b2WorldId b2_nullWorldId{};
 inline constexpr b2BodyId b2_nullBodyId{};

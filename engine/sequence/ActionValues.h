@@ -5,6 +5,7 @@
 #include "engine/core/DebugManager.h"
 #include "engine/core/Handle.h"
 #include "engine/core/NumberConversion.h"
+#include "engine/core/StringObject.h"
 #include "engine/data/ValueReference.h"
 
 #include <cstddef>
@@ -27,6 +28,22 @@ constexpr int32_t kComparisonCount = 6;
 extern const char* const kComparisonNames[kComparisonCount];
 // Its name; null outside 0 ... 5.
 const char* ComparisonName(uint32_t method);
+
+// Sets a summary from the format with the variable's name for its first '%s' and the arguments after it, or
+// empties it when the reference names no variable. Arguments are read before the name is looked up, so a
+// name they look up on the way cannot replace the text it points into.
+template <class... Args>
+void SummarizeVariable(StringObject& summary, const ValueReference& variable, int pool, const char* format,
+                       const Args&... args)
+{
+    const char* name = variable.GetName(pool);
+    if (name == nullptr)
+    {
+        summary.Set("");
+        return;
+    }
+    summary.Format(format, name, args...);
+}
 
 // A comparison as the logic actions store it (40 bytes): the variable, the method and the value it is
 // compared with.
