@@ -192,7 +192,18 @@ void UndoChangeGameObjectParent::Undo()
         mPlacementAfter = LocalPlacement::Capture(*object);
         mHasPlacementAfter = true;
     }
-    object->SetParent(parentBefore, positionBefore);
+    int32_t position = positionBefore;
+    // Under the same parent the child is moved in front of the sibling at the index: from a place before
+    // its former one it has to go one further to land there again.
+    if (parentBefore.Valid() && object->GetParent().Get() == parentBefore.Get())
+    {
+        const int current = parentBefore->GetChildIndex(object);
+        if (current >= 0 && current < position)
+        {
+            ++position;
+        }
+    }
+    object->SetParent(parentBefore, position);
     if (hasPlacementBefore)
     {
         placementBefore.Apply(*object);

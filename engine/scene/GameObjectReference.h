@@ -68,6 +68,7 @@ Handle<GameObject> ResolveGameObjectReference(const Handle<GameObject>& object,
 int64_t GetObjectIDFromReference(const Handle<GameObjectReference>& reference, int pool);
 // Stores an object identifier into the reference: ~id for a special identifier, else the persistent
 // identifier of the game object behind the unique identifier, or 0 when there is none. Identifiers come
-// from editor tools and fields, so one naming an object of another kind also stores 0.
+// from editor tools and fields, so one naming an object of another kind also stores 0. The identifier the
+// reference stands for now changes nothing, so one naming an object absent from the scene keeps its value.
 void SetGameObjectReferenceFromObjectID(const Handle<GameObjectReference>& reference, int64_t identifier);
 } // namespace Tvr
