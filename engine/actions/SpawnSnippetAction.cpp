@@ -133,7 +133,7 @@ const SettingTable<SpawnSnippetAction>& SpawnSnippetAction::Settings()
                     }
                     else if (field.referenceIsText == 0)
                     {
-                        SetGameObjectReferenceFromObjectID(kind.mLayerReference, field.value.objectID);
+                        WriteBackGameObjectReference(kind.mLayerReference, field.value.objectID);
                         kind.mReferencePath->Set("");
                         kind.mReferenceKind = 0;
                     }

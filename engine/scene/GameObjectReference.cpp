@@ -119,13 +119,6 @@ void SetGameObjectReferenceFromObjectID(const Handle<GameObjectReference>& refer
     {
         return;
     }
-    // Fields are written back whole, the unchanged ones too. A reference to an object that is not in the
-    // scene now (deleted, and perhaps brought back by an undo) shows as no object: storing that back would
-    // lose the object it names for good.
-    if (identifier == GetObjectIDFromReference(reference, reference->GetPool()))
-    {
-        return;
-    }
     if (IsSpecialObjectID(identifier))
     {
         reference->SetValue(~static_cast<uint64_t>(identifier));
@@ -147,5 +140,13 @@ void SetGameObjectReferenceFromObjectID(const Handle<GameObjectReference>& refer
         }
     }
     reference->SetValue(persistentIdentifier);
+}
+
+void WriteBackGameObjectReference(const Handle<GameObjectReference>& reference, int64_t identifier)
+{
+    if (reference.Valid() && identifier != GetObjectIDFromReference(reference, reference->GetPool()))
+    {
+        SetGameObjectReferenceFromObjectID(reference, identifier);
+    }
 }
 } // namespace Tvr
