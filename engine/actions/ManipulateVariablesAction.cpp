@@ -279,7 +279,7 @@ const SettingTable<ManipulateVariablesAction>& ManipulateVariablesAction::Settin
                     kind.mObjects.resize(count);
                     for (size_t i = 0; i < count; ++i)
                     {
-                        WriteBackGameObjectReference(kind.mObjects[i], field.value.entries[i].value.objectID);
+                        SetGameObjectReferenceFromObjectID(kind.mObjects[i], field.value.entries[i].value.objectID);
                     }
                 }),
     };

@@ -142,7 +142,7 @@ void TakeReference(const FieldInstance* field, const Handle<GameObjectReference>
 {
     if (field != nullptr)
     {
-        WriteBackGameObjectReference(reference, field->value.objectID);
+        SetGameObjectReferenceFromObjectID(reference, field->value.objectID);
     }
 }
 

@@ -64,7 +64,7 @@ void TakeSide(const FieldInstance* field, const Handle<GameObjectReference>& ref
     }
     else if (field->referenceIsText == SetLayerAction::ObjectKind)
     {
-        WriteBackGameObjectReference(reference, field->value.objectID);
+        SetGameObjectReferenceFromObjectID(reference, field->value.objectID);
         SetText(path, "", pool);
         kind = SetLayerAction::ObjectKind;
     }

@@ -133,7 +133,7 @@ const SettingTable<SpawnSnippetAction>& SpawnSnippetAction::Settings()
                     }
                     else if (field.referenceIsText == 0)
                     {
-                        WriteBackGameObjectReference(kind.mLayerReference, field.value.objectID);
+                        SetGameObjectReferenceFromObjectID(kind.mLayerReference, field.value.objectID);
                         kind.mReferencePath->Set("");
                         kind.mReferenceKind = 0;
                     }

@@ -33,7 +33,7 @@ const SettingTable<ClipViewComponent>& ClipViewComponent::Settings()
                     if (field.modified)
                     {
                         kind.mFocalPointKind = FocalKindWord(field);
-                        WriteBackGameObjectReference(kind.mFocalPoint, field.value.objectID);
+                        SetGameObjectReferenceFromObjectID(kind.mFocalPoint, field.value.objectID);
                     }
                 }),
         Setting<&ClipViewComponent::mFocalPointKind>(kTagFocalKind),

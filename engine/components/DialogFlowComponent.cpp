@@ -168,7 +168,7 @@ void StoreObjectIdentifier(Handle<GameObjectReference>& reference, int64_t ident
     {
         reference = GameObjectReference::CreateMonitoredReference(0, pool);
     }
-    WriteBackGameObjectReference(reference, identifier);
+    SetGameObjectReferenceFromObjectID(reference, identifier);
 }
 
 Handle<GameObjectReference> ReferenceFromValue(uint64_t value, int pool)
@@ -210,8 +210,8 @@ const SettingTable<DialogFlowComponent>& DialogFlowComponent::Settings()
 {
     using Kind = DialogFlowComponent;
     using Row = SettingRow<Kind>;
-    static constexpr auto kScriptPath = [](const Kind& kind) -> const char*
-    { return kind.mDialogText.Valid() ? kind.mDialogText->GetPath() : ""; };
+    static constexpr auto kScriptPath =
+        [](const Kind& kind) -> const char* { return kind.mDialogText.Valid() ? kind.mDialogText->GetPath() : ""; };
     static constexpr auto kLoadScript = [](Kind& kind, const char* path, const SettingIO& io)
     {
         const Handle<TextAsset> asset =

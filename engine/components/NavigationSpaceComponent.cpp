@@ -75,8 +75,8 @@ const SettingTable<NavigationSpaceComponent>& NavigationSpaceComponent::Settings
                         {
                             kind.mRegions.push_back(GameObjectReference::CreateMonitoredReference(0, pool));
                         }
-                        WriteBackGameObjectReference(kind.mRegions[static_cast<size_t>(i)],
-                                                     field.value.entries[i].value.objectID);
+                        SetGameObjectReferenceFromObjectID(kind.mRegions[static_cast<size_t>(i)],
+                                                           field.value.entries[i].value.objectID);
                     }
                     kind.mRegions.resize(static_cast<size_t>(count));
                 }),

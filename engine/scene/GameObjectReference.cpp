@@ -141,12 +141,4 @@ void SetGameObjectReferenceFromObjectID(const Handle<GameObjectReference>& refer
     }
     reference->SetValue(persistentIdentifier);
 }
-
-void WriteBackGameObjectReference(const Handle<GameObjectReference>& reference, int64_t identifier)
-{
-    if (reference.Valid() && identifier != GetObjectIDFromReference(reference, reference->GetPool()))
-    {
-        SetGameObjectReferenceFromObjectID(reference, identifier);
-    }
-}
 } // namespace Tvr

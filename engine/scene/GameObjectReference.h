@@ -70,9 +70,4 @@ int64_t GetObjectIDFromReference(const Handle<GameObjectReference>& reference, i
 // identifier of the game object behind the unique identifier, or 0 when there is none. Identifiers come
 // from editor tools and fields, so one naming an object of another kind also stores 0.
 void SetGameObjectReferenceFromObjectID(const Handle<GameObjectReference>& reference, int64_t identifier);
-// A reference field written back: as SetGameObjectReferenceFromObjectID, except that the identifier the
-// reference stands for now changes nothing. Fields are written back whole, and one naming an object absent
-// from the scene (deleted, and perhaps brought back by an undo) reads as no object: storing that back would
-// lose the object it names for good.
-void WriteBackGameObjectReference(const Handle<GameObjectReference>& reference, int64_t identifier);
 } // namespace Tvr

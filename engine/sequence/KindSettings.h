@@ -163,7 +163,7 @@ template <> struct SettingCodec<Handle<GameObjectReference>>
     }
     static void Apply(const Handle<GameObjectReference>& value, const FieldInstance& field, const FieldInfo&, int)
     {
-        WriteBackGameObjectReference(value, field.value.objectID);
+        SetGameObjectReferenceFromObjectID(value, field.value.objectID);
     }
 };
 
@@ -1170,7 +1170,7 @@ constexpr SettingRow<typename Traits::KindType> ReferenceListSetting(int32_t tag
             {
                 list.push_back(GameObjectReference::CreateMonitoredReference(0, pool));
             }
-            WriteBackGameObjectReference(list[static_cast<size_t>(i)], field.value.entries[i].value.objectID);
+            SetGameObjectReferenceFromObjectID(list[static_cast<size_t>(i)], field.value.entries[i].value.objectID);
         }
         list.resize(std::min(list.size(), static_cast<size_t>(count)));
     };

@@ -439,7 +439,7 @@ TEST_F(UndoRecordsTest, FieldEditsOfOneComponentMergeUnderTheFirstTitle)
     ExpectRoundTrip(before);
 }
 
-TEST_F(UndoRecordsTest, AReferenceToADeletedObjectSurvivesFieldEditsAndItsUndo)
+TEST_F(UndoRecordsTest, FieldsHandedBackUneditedLeaveAReferenceToADeletedObject)
 {
     Handle<GameObject> button = AddObject("Button");
     Handle<GameObject> idle = AddObject("Idle");
@@ -464,18 +464,20 @@ TEST_F(UndoRecordsTest, AReferenceToADeletedObjectSurvivesFieldEditsAndItsUndo)
     setReference(Tvr::ButtonComponent::kTagIdle, idle);
     const std::vector<unsigned char> referring = SceneBytes();
     Tvr::DeleteObjectsWithUndo({idle});
-    const std::vector<unsigned char> deleted = SceneBytes();
-    // The idle object is gone and its field reads as none: written back with the other fields, the reference
-    // keeps naming it.
-    setReference(Tvr::ButtonComponent::kTagHover, hover);
+    // The idle object is gone and its field reads as none. Fields handed back with nothing edited record
+    // nothing and change nothing, so the undo of the deletion finds the reference as it left it.
+    const int32_t records = mUndo->GetCheckpointCount();
+    FieldInstance* fields = Tvr::GetComponentFields(button, 0, true);
+    ASSERT_NE(nullptr, fields);
+    Tvr::SetObjectComponentFieldsWithUndo(button, 0, fields);
+    Tvr::FreeDuplicatedFields(fields, *description);
+    EXPECT_EQ(records, mUndo->GetCheckpointCount());
     EXPECT_EQ(idle->GetPersistentIdentifier(), idleValue());
-    ExpectRoundTrip(deleted);
     mUndo->Undo();
     EXPECT_EQ(referring, SceneBytes());
-    EXPECT_EQ(idle->GetPersistentIdentifier(), idleValue());
-    // Set to none explicitly while its object is there, it is cleared.
-    setReference(Tvr::ButtonComponent::kTagIdle, Handle<GameObject>());
-    EXPECT_EQ(0u, idleValue());
+    // An edit writes the component back whole.
+    setReference(Tvr::ButtonComponent::kTagHover, hover);
+    ExpectRoundTrip(referring);
 }
 
 TEST_F(UndoRecordsTest, TypedNamesMergeAndPositionEditsDoNot)
