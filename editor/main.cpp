@@ -7,9 +7,9 @@
 // --frames closes the editor after N frames; --report-startup prints the seconds from start to the first
 // presented frame and, at the end, the peak memory. SIGTERM and SIGINT close the editor without asking.
 #include "client/host/Client.h"
-#include "editor/undo/UndoManager.h"
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/WidgetSheet.h"
+#include "editor/undo/UndoManager.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
@@ -119,6 +119,7 @@ int RunEditor(int argc, char** argv)
     // The editor instance's undo history numbers the edits; the scene counts as unsaved while its current
     // number differs from the one stored at the last load or save.
     Tvr::InstallUndoManager(Tvr::GetEditorRoot(true));
+    RegisterUndoShortcuts(gEditorClient.GetShortcuts(), &Tvr::UndoInCurrentInstance, &Tvr::RedoInCurrentInstance);
     ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
     // This desktop reports no light or dark preference: the editor takes the dark theme.
     if (ImGui_BgFX::IsCreated())

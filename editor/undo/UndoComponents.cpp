@@ -357,11 +357,18 @@ void SetObjectComponentFieldsWithUndo(const Handle<GameObject>& object, int32_t 
     int changed = -1;
     bool multiple = false;
     FindModifiedField(fields, description->fieldCount, changed, multiple);
+    if (changed < 0)
+    {
+        // Nothing edited, nothing recorded, so nothing written either: a write-back changes more than the
+        // edited values (a reference to an object deleted for now reads as none and would be stored as none),
+        // and what no record holds no undo can give back.
+        return;
+    }
     // The values to apply, taken before anything refills the component's own array (which the caller may
     // have passed).
     FieldInstance* applied = DuplicateFields(fields, *description);
     Handle<UndoManager> manager = GetRecordingUndoManager();
-    if (changed >= 0 && manager.Valid())
+    if (manager.Valid())
     {
         const Handle<GameComponent> component = object->GetComponentList()[static_cast<size_t>(index)];
         FieldInstance* after = DuplicateFields(applied, *description);

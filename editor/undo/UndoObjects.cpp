@@ -192,7 +192,18 @@ void UndoChangeGameObjectParent::Undo()
         mPlacementAfter = LocalPlacement::Capture(*object);
         mHasPlacementAfter = true;
     }
-    object->SetParent(parentBefore, positionBefore);
+    int32_t position = positionBefore;
+    // Under the same parent the child is moved in front of the sibling at the index: from a place before
+    // its former one it has to go one further to land there again.
+    if (parentBefore.Valid() && object->GetParent().Get() == parentBefore.Get())
+    {
+        const int current = parentBefore->GetChildIndex(object);
+        if (current >= 0 && current < position)
+        {
+            ++position;
+        }
+    }
+    object->SetParent(parentBefore, position);
     if (hasPlacementBefore)
     {
         placementBefore.Apply(*object);
@@ -380,26 +391,40 @@ void DeleteObjectsWithUndo(const std::vector<Handle<GameObject>>& objects)
     }
 }
 
+namespace
+{
+// An enable or lock record of one object's flag: "<word> <name>" with the word for the new value.
+void RecordFlagChange(const Handle<GameObject>& object, bool value, const char* onWord, const char* offWord,
+                      uint8_t UndoEnableDisableObject::*before, uint8_t UndoEnableDisableObject::*after,
+                      bool valueBefore)
+{
+    Handle<UndoManager> manager = GetRecordingUndoManager();
+    if (!manager.Valid())
+    {
+        return;
+    }
+    char title[256];
+    std::snprintf(title, sizeof(title), "%s %s", value ? onWord : offWord, ObjectName(object).c_str());
+    Handle<UndoEnableDisableObject> record = CreateCheckpoint<UndoEnableDisableObject>(title, GetCurrentInstancePool());
+    record->object = object;
+    (*record).*before = valueBefore ? 1 : 0;
+    (*record).*after = value ? 1 : 0;
+    manager->AddCheckpoint(record);
+}
+} // namespace
+
 void SetObjectEnabledWithUndo(const Handle<GameObject>& object, bool enabled)
 {
     if (!object.Valid())
     {
         return;
     }
-    const bool before = object->GetEnabled();
-    Handle<UndoManager> manager = GetRecordingUndoManager();
-    if (manager.Valid() && before != enabled)
+    if (object->GetEnabled() != enabled)
     {
-        char title[256];
-        std::snprintf(title, sizeof(title), enabled ? "Enable %s" : "Disable %s", ObjectName(object).c_str());
-        Handle<UndoEnableDisableObject> record =
-            CreateCheckpoint<UndoEnableDisableObject>(title, GetCurrentInstancePool());
-        record->object = object;
         // The object's own flag, not the value in effect: under a disabled ancestor the two differ, and
         // writing the effective value back would switch the object's own flag off for good.
-        record->enabledBefore = object->GetEnabledFlag() ? 1 : 0;
-        record->enabledAfter = enabled ? 1 : 0;
-        manager->AddCheckpoint(record);
+        RecordFlagChange(object, enabled, "Enable", "Disable", &UndoEnableDisableObject::enabledBefore,
+                         &UndoEnableDisableObject::enabledAfter, object->GetEnabledFlag());
     }
     object->SetEnabled(enabled);
 }
@@ -410,18 +435,8 @@ void SetObjectLockedWithUndo(const Handle<GameObject>& object, bool locked)
     {
         return;
     }
-    Handle<UndoManager> manager = GetRecordingUndoManager();
-    if (manager.Valid())
-    {
-        char title[256];
-        std::snprintf(title, sizeof(title), locked ? "Lock %s" : "Unlock %s", ObjectName(object).c_str());
-        Handle<UndoEnableDisableObject> record =
-            CreateCheckpoint<UndoEnableDisableObject>(title, GetCurrentInstancePool());
-        record->object = object;
-        record->lockedBefore = object->GetLocked() ? 1 : 0;
-        record->lockedAfter = locked ? 1 : 0;
-        manager->AddCheckpoint(record);
-    }
+    RecordFlagChange(object, locked, "Lock", "Unlock", &UndoEnableDisableObject::lockedBefore,
+                     &UndoEnableDisableObject::lockedAfter, object->GetLocked());
     object->SetLocked(locked);
 }
 

@@ -363,6 +363,7 @@ void EditorClient_Windows::Update()
         {
             mInterfaceDrawer();
         }
+        mShortcuts.Dispatch();
         ImGui_BgFX::EndFrame();
     }
     else

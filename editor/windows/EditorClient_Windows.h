@@ -2,12 +2,13 @@
 // The editor's client: start-up, one editor frame, shut-down; the project it opens, the files dropped on
 // its window, the project folder's watch, input for the engine and the thumbnails of the project tree.
 //
-// Parts of the editor that are not built yet (the interface's panes, the undo manager, the tool server)
+// Parts of the editor that are not built yet (the interface's panes and main menu, the tool server)
 // have their place in the frame but do nothing here; their hooks say where they plug in.
 
 #include "editor/windows/ClientCommon_Windows.h"
 #include "editor/windows/DropManager_Windows.h"
 #include "editor/windows/ProjectTree.h"
+#include "editor/windows/Shortcuts.h"
 #include "editor/windows/Thumbnails.h"
 #include "editor/windows/UpdateFeed.h"
 #include "platform/FolderWatch.h"
@@ -90,6 +91,9 @@ public:
        menu and panes plug in here) */
     void SetInterfaceDrawer(std::function<void()> drawer) { mInterfaceDrawer = std::move(drawer); }
 
+    /* Shortcuts: matched against the interface's keys every frame, after the interface was drawn */
+    ShortcutTable& GetShortcuts() { return mShortcuts; }
+
     /* Update feed: the program sets its address and starts it; the "check for updates" command checks */
     UpdateFeed& GetUpdateFeed() { return mUpdateFeed; }
     void CheckForUpdates() { mUpdateFeed.CheckUpdateWithUi(); }
@@ -151,6 +155,7 @@ private:
     FolderDescription mLocalDataTree;
     std::function<void(const std::vector<std::string>&)> mDroppedFilesHandler;
     std::function<void()> mInterfaceDrawer;
+    ShortcutTable mShortcuts;
     std::vector<std::string> mDroppedFiles;
     bool mStartupComplete = false;
     int mFramesRun = 0;

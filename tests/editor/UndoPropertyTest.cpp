@@ -19,6 +19,7 @@
 #include "engine/sequence/ActionSequence.h"
 #include "tests/editor/UndoFixture.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,6 +53,13 @@ protected:
             state.push_back(static_cast<unsigned char>(mSequence->GetAction(i).GetUniqueID() & 0xFF));
         }
         return state;
+    }
+
+    // The offset of the first byte that differs, -1 for equal states.
+    static long FirstDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+    {
+        const auto [left, right] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+        return left == a.end() && right == b.end() ? -1L : static_cast<long>(left - a.begin());
     }
 
     Handle<GameObject> AnyObject()
@@ -337,9 +345,7 @@ TEST_F(UndoPropertyTest, EveryEditOfTheSampleScenesUndoesAndRedoesExactly)
     mRoot->GetTextDatabaseManager()->LoadTextDatabase("Default");
     constexpr int kKinds = 19;
     int step = 0;
-    // "Lighthouse.sne" is left out for now: there an object-info undo does not give back one 64-bit value of
-    // the scene file (under investigation).
-    for (const char* file : {"Title.sne", "Shore.sne", "Lamp Room.sne"})
+    for (const char* file : {"Title.sne", "Shore.sne", "Lamp Room.sne", "Lighthouse.sne"})
     {
         ASSERT_TRUE(LoadSampleScene(file).Valid()) << file;
         mSequence =
@@ -362,23 +368,36 @@ TEST_F(UndoPropertyTest, EveryEditOfTheSampleScenesUndoesAndRedoesExactly)
                 }
             }
         }
-        const std::vector<unsigned char> start = State();
+        // The state with the first n records applied, at n; edits merged into a record leave its last.
+        std::vector<std::vector<unsigned char>> states{State()};
+        std::vector<int> steps{-1};
         for (int i = 0; i < 700; ++i, ++step)
         {
             Edit(step % kKinds == 0 ? Pick(kKinds) : step % kKinds, step);
+            const size_t applied = static_cast<size_t>(mUndo->GetCurrentIndex() + 1);
+            states.resize(applied + 1);
+            steps.resize(applied + 1);
+            states[applied] = State();
+            steps[applied] = step;
         }
-        const std::vector<unsigned char> end = State();
         const int32_t records = mUndo->GetCheckpointCount();
         ASSERT_GT(records, 400) << file;
+        // Each record is checked on its own, so that a failure names the first one that does not restore.
         while (mUndo->GetCurrentIndex() >= 0)
         {
+            const size_t index = static_cast<size_t>(mUndo->GetCurrentIndex());
+            const std::string title = mUndo->GetUndoTitle();
             mUndo->Undo();
+            ASSERT_EQ(-1, FirstDifference(states[index], State()))
+                << file << ": undo of \"" << title << "\" from step " << steps[index + 1];
         }
-        EXPECT_EQ(start, State()) << file << ": every edit undone";
         while (mUndo->GetCurrentIndex() + 1 < mUndo->GetCheckpointCount())
         {
+            const std::string title = mUndo->GetRedoTitle();
             mUndo->Redo();
+            const size_t applied = static_cast<size_t>(mUndo->GetCurrentIndex() + 1);
+            ASSERT_EQ(-1, FirstDifference(states[applied], State()))
+                << file << ": redo of \"" << title << "\" from step " << steps[applied];
         }
-        EXPECT_EQ(end, State()) << file << ": every edit redone";
     }
 }

@@ -4,6 +4,7 @@
 #include "editor/undo/UndoComponents.h"
 #include "editor/undo/UndoObjects.h"
 #include "editor/undo/UndoTransform.h"
+#include "engine/components/ButtonComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Region.h"
@@ -281,6 +282,33 @@ TEST_F(UndoRecordsTest, AMoveToAnotherParentComesBackInPlace)
     EXPECT_EQ(count, mUndo->GetCheckpointCount());
 }
 
+TEST_F(UndoRecordsTest, AMoveAmongItsSiblingsComesBackInPlace)
+{
+    Handle<GameObject> parent = AddObject("Parent");
+    const std::vector<Handle<GameObject>> children{AddObject("A", parent), AddObject("B", parent),
+                                                   AddObject("C", parent), AddObject("D", parent)};
+    const std::vector<unsigned char> before = SceneBytes();
+    // Up, down, to the end and to where it is.
+    const struct
+    {
+        size_t child;
+        int index;
+        std::vector<std::string> after;
+    } moves[] = {{3, 0, {"D", "A", "B", "C"}},
+                 {2, 1, {"A", "C", "B", "D"}},
+                 {0, 3, {"B", "C", "A", "D"}},
+                 {1, -1, {"A", "C", "D", "B"}},
+                 {1, 1, {"A", "B", "C", "D"}}};
+    for (const auto& move : moves)
+    {
+        ASSERT_TRUE(Tvr::SetObjectParentWithUndo(children[move.child], parent, move.index));
+        EXPECT_EQ(move.after, ChildNames(parent)) << move.child << " to " << move.index;
+        ExpectRoundTrip(before);
+        EXPECT_EQ((std::vector<std::string>{"A", "B", "C", "D"}), ChildNames(parent))
+            << move.child << " to " << move.index;
+    }
+}
+
 TEST_F(UndoRecordsTest, BringToFrontUndoStampsOnlyTheObjectsItChanges)
 {
     std::vector<Handle<GameObject>> objects;
@@ -409,6 +437,47 @@ TEST_F(UndoRecordsTest, FieldEditsOfOneComponentMergeUnderTheFirstTitle)
     ASSERT_EQ(1, mUndo->GetCheckpointCount());
     EXPECT_EQ(std::string("Change ") + (firstLabel != nullptr ? firstLabel : "Object"), mUndo->GetUndoTitle());
     ExpectRoundTrip(before);
+}
+
+TEST_F(UndoRecordsTest, FieldsHandedBackUneditedLeaveAReferenceToADeletedObject)
+{
+    Handle<GameObject> button = AddObject("Button");
+    Handle<GameObject> idle = AddObject("Idle");
+    Handle<GameObject> hover = AddObject("Hover");
+    auto component = button->AddComponentOfType(static_cast<uint32_t>(Tvr::MakeTypeID("BUTT")));
+    ASSERT_TRUE(component.Valid());
+    const StructDescription* description = component->Describe();
+    ASSERT_NE(nullptr, description);
+    // The inspector's way: the component's fields, one of them changed, written back whole.
+    const auto setReference = [&](int32_t tag, const Handle<GameObject>& object)
+    {
+        FieldInstance* fields = Tvr::GetComponentFields(button, 0, true);
+        ASSERT_NE(nullptr, fields);
+        FieldInstance* field = Tvr::FindField(fields, *description, tag);
+        ASSERT_NE(nullptr, field);
+        field->value.objectID = object.Valid() ? static_cast<int64_t>(object->GetUniqueID()) : -1;
+        field->modified = true;
+        Tvr::SetObjectComponentFieldsWithUndo(button, 0, fields);
+        Tvr::FreeDuplicatedFields(fields, *description);
+    };
+    const auto idleValue = [&] { return button->GetComponent<Tvr::ButtonComponent>()->GetIdleReference()->GetValue(); };
+    setReference(Tvr::ButtonComponent::kTagIdle, idle);
+    const std::vector<unsigned char> referring = SceneBytes();
+    Tvr::DeleteObjectsWithUndo({idle});
+    // The idle object is gone and its field reads as none. Fields handed back with nothing edited record
+    // nothing and change nothing, so the undo of the deletion finds the reference as it left it.
+    const int32_t records = mUndo->GetCheckpointCount();
+    FieldInstance* fields = Tvr::GetComponentFields(button, 0, true);
+    ASSERT_NE(nullptr, fields);
+    Tvr::SetObjectComponentFieldsWithUndo(button, 0, fields);
+    Tvr::FreeDuplicatedFields(fields, *description);
+    EXPECT_EQ(records, mUndo->GetCheckpointCount());
+    EXPECT_EQ(idle->GetPersistentIdentifier(), idleValue());
+    mUndo->Undo();
+    EXPECT_EQ(referring, SceneBytes());
+    // An edit writes the component back whole.
+    setReference(Tvr::ButtonComponent::kTagHover, hover);
+    ExpectRoundTrip(referring);
 }
 
 TEST_F(UndoRecordsTest, TypedNamesMergeAndPositionEditsDoNot)
