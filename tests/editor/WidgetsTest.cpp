@@ -10,8 +10,10 @@
 #include <imgui/imgui.h>
 #include <imgui/imgui_internal.h>
 
+#include <cfloat>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -497,6 +499,67 @@ TEST(WidgetsTest, ButtonStripPressesAndRespectsDisabledButtons)
     const char* const one[] = {"Only"};
     ui.Frame([&] { EXPECT_FALSE(ButtonStrip("One", &selected, one, 1, 0, 0, 0, false)); });
     ui.Frame([&] { EXPECT_FALSE(ButtonStrip("Empty", &selected, one, 0, 0, 0, 0, false)); });
+}
+
+// The corners of a strip's outline that are drawn square: a vertex of the button colour lies exactly on
+// them (a rounded corner has none there).
+struct StripCorners
+{
+    bool topLeft = false;
+    bool topRight = false;
+    bool bottomRight = false;
+};
+StripCorners SquareCornersOf(const std::function<void()>& call)
+{
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int before = list->VtxBuffer.Size;
+    call();
+    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Button) & ~IM_COL32_A_MASK;
+    ImVec2 min(FLT_MAX, FLT_MAX);
+    ImVec2 max(-FLT_MAX, -FLT_MAX);
+    std::vector<ImVec2> points;
+    for (int i = before; i < list->VtxBuffer.Size; ++i)
+    {
+        const ImDrawVert& v = list->VtxBuffer[i];
+        if ((v.col & ~IM_COL32_A_MASK) == colour && (v.col & IM_COL32_A_MASK) != 0)
+        {
+            points.push_back(v.pos);
+            min = ImMin(min, v.pos);
+            max = ImMax(max, v.pos);
+        }
+    }
+    StripCorners corners;
+    for (const ImVec2& p : points)
+    {
+        corners.topLeft = corners.topLeft || (p.x == min.x && p.y == min.y);
+        corners.topRight = corners.topRight || (p.x == max.x && p.y == min.y);
+        corners.bottomRight = corners.bottomRight || (p.x == max.x && p.y == max.y);
+    }
+    return corners;
+}
+
+TEST(WidgetsTest, ButtonStripRoundsOnlyItsOuterCorners)
+{
+    Ui ui;
+    ui.Mouse(400, 340);
+    const char* const labels[] = {"Left", "Middle", "Right"};
+    int32_t selected = -1;
+    StripCorners three;
+    StripCorners one;
+    ui.Frame(
+        [&]
+        {
+            ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6.0f);
+            three = SquareCornersOf([&] { ButtonStrip("Three", &selected, labels, 3, 0, 0, 0, false); });
+            one = SquareCornersOf([&] { ButtonStrip("One", &selected, labels, 1, 0, 0, 0, false); });
+            ImGui::PopStyleVar();
+        });
+    EXPECT_FALSE(three.topLeft);
+    EXPECT_FALSE(three.topRight);
+    // One button is the first: rounded on the left only.
+    EXPECT_FALSE(one.topLeft);
+    EXPECT_TRUE(one.topRight);
+    EXPECT_TRUE(one.bottomRight);
 }
 
 TEST(WidgetsTest, ClickToEditMovesBetweenFields)
