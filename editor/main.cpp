@@ -7,9 +7,10 @@
 // --frames closes the editor after N frames; --report-startup prints the seconds from start to the first
 // presented frame and, at the end, the peak memory. SIGTERM and SIGINT close the editor without asking.
 #include "client/host/Client.h"
-#include "editor/undo/UndoManager.h"
+#include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/WidgetSheet.h"
+#include "editor/undo/UndoManager.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
@@ -118,7 +119,9 @@ int RunEditor(int argc, char** argv)
     gClient->Initialize(description, inputDescription);
     // The editor instance's undo history numbers the edits; the scene counts as unsaved while its current
     // number differs from the one stored at the last load or save.
-    Tvr::InstallUndoManager(Tvr::GetEditorRoot(true));
+    // The editor interface works on the editor instance: its undo history and its usage statistics
+    // (which send nothing until the editor is given a service address and enables them).
+    Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
     ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
     // This desktop reports no light or dark preference: the editor takes the dark theme.
     if (ImGui_BgFX::IsCreated())

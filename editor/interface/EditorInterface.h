@@ -1,0 +1,151 @@
+#pragma once
+// The editor interface: plain functions through which panes, the stage tool, the host and the MCP tools
+// read and change the open project. They keep no state and no engine handles between calls: engine
+// objects are named by their 64-bit unique identifier (pool number in the high half, slot in the low
+// half; 0 is no object). Each works on the current engine instance (GetAppRoot: a play-in-editor player
+// while one runs, else the editor's own) and records at most one undo step in the editor instance's
+// history. A usage event, if any, is sent first (before the object is looked up); the undo list's
+// callback fires when the step is added; the scene-changed notification comes last. Main thread only.
+
+#include "engine/core/Handle.h"
+#include "engine/scene/GameObjectRecord.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct FieldInstance;
+struct StructDescription;
+
+namespace Tvr
+{
+class AppRoot;
+class GameObject;
+class ListDatabase;
+class Object;
+
+// The value GetSelectedObject answers outside the selection and MoveObjectsToLayers reads as a folder.
+inline constexpr uint64_t kNoObjectIdentifier = ~uint64_t{0};
+
+/* Foundations */
+
+// The live object the identifier names, or an empty handle: negative pool or slot parts, a pool or slot
+// that does not exist and a destroyed object's slot resolve to nothing. The kind is not checked here.
+Handle<Object> FindObjectByUniqueID(uint64_t identifier);
+// The object as a game object; empty when it names nothing or something of another kind.
+Handle<GameObject> FindGameObjectByUniqueID(uint64_t identifier);
+// A new object at (0, 0) with render bounds (stored value 1) in the current scene, selected and recorded
+// as one creation step under the title; empty when no scene is open.
+Handle<GameObject> CreateGameObjectInCurrentScene(const char* undoTitle);
+// Usage events: only with the current instance's analytics manager and project, and the project's
+// statistics switch on (read on every call). Names are static texts.
+void TrackAnalyticsEvent(const char* name);
+void QueueOncePerSessionAnalyticsEvent(const char* name);
+void FlushAnalyticsEvents();
+// "%010u.%010u": a random mixed value and the time in seconds, bounded by the buffer.
+void MakeAnalyticsClientId(char* buffer, size_t size);
+// The text after the last backslash, cut before its last point. Only the backslash separates folders.
+std::string FileStemFromPath(const char* path);
+// 0 the current scene's lists, 1 the project's, 3 the lists of the owner object, 5 the shared lists.
+Handle<ListDatabase> GetListDatabaseForSource(int kind, uint64_t ownerIdentifier);
+// Calls the scene-changed callback the shell installed; nothing with none.
+void NotifySceneChanged();
+using InterfaceSceneChangedCallback = void (*)();
+void SetSceneChangedCallback(InterfaceSceneChangedCallback callback);
+// Gives the editor instance what the interface needs of it that the engine set-up does not create: its
+// undo history and its analytics manager. Nothing for an invalid instance; a second call changes nothing.
+void InstallEditorInterface(const Handle<AppRoot>& editorRoot);
+
+/* Components */
+
+void AddActionLibraryComponentToSelection();
+void AddAnimationComponentToSelection();
+void AddCameraComponentToSelection();
+void AddClickableComponentToSelection();
+void AddDialogFlowComponentToSelection();
+void AddDraggableComponentToSelection();
+void AddEventComponentToSelection();
+void AddFocusableComponentToSelection();
+void AddFollowPathComponentToSelection();
+void AddFrameAnimationComponentToSelection();
+void AddNavigationSpaceComponentToSelection();
+void AddNetworkComponentToSelection();
+void AddNotesComponentToSelection();
+void AddOutlineComponentToSelection();
+void AddPhysicsConstraintComponentToSelection();
+void AddPhysicsShapeComponentToSelection();
+void AddTagComponentToSelection();
+void AddTimeScaleComponentToSelection();
+void AddPhysicsComponentToSelection(bool withShape);
+void AddPathComponentToSelection();
+// One new component of the kind on every selected object, one record-first step under the title.
+void AddComponentToSelection(uint32_t typeIdentifier, const char* undoTitle);
+// True when the object resolved (also for a type that is not a registered component: nothing is added).
+bool AddComponentToObject(uint64_t object, uint32_t typeIdentifier);
+void DeleteComponent(uint64_t object, int32_t index);
+const StructDescription* GetObjectComponentDescription(uint64_t object, int32_t index);
+const StructDescription* GetComponentTypeDescription(uint32_t typeIdentifier);
+// The component's own array (not the caller's); null when the object or index is missing.
+FieldInstance* GetObjectComponentFields(uint64_t object, int32_t index);
+void SetObjectComponentFields(uint64_t object, int32_t index, FieldInstance* fields);
+void AddPathPoint(uint64_t object, int32_t index);
+void RemovePathPoint(uint64_t object, int32_t index, int32_t point);
+
+// The placeable component kinds by display name.
+struct ComponentCatalogue
+{
+    int32_t count = 0;
+    const char* const* names = nullptr;
+    const uint32_t* typeIdentifiers = nullptr;
+};
+void RegisterComponentName(const char* displayName, uint32_t typeIdentifier);
+ComponentCatalogue& GetSortedComponentNameRegistry(ComponentCatalogue& catalogue);
+
+/* Objects */
+
+uint64_t CreateEmptyObject();
+bool DeleteObject(uint64_t object);
+// An empty record (no name, zeros) for an identifier that does not resolve.
+ObjectInfo GetObjectInfo(uint64_t object);
+void SetObjectInfo(uint64_t object, const ObjectInfo& info);
+const char* GetObjectName(uint64_t object);
+void GetObjectTransform(uint64_t object, float& x, float& y, float& rotation, float& scaleX, float& scaleY);
+void SetObjectTransform(uint64_t object, float x, float y, float rotation, float scaleX, float scaleY);
+uint64_t GetObjectFlags(uint64_t object);
+void SetObjectFlags(uint64_t object, uint64_t flags);
+void SetObjectEnabled(uint64_t object, bool enabled);
+void SetObjectLocked(uint64_t object, bool locked);
+// Position counts from the end of the new parent's children. False for a loop, a stale object or no scene.
+bool SetObjectParent(uint64_t object, uint64_t parent, int32_t position);
+void FitObjectBounds(uint64_t object);
+void ResetObjectBounds(uint64_t object);
+void CenterObjectPivot(uint64_t object);
+void FlipObjectHorizontally(uint64_t object);
+void FlipObjectVertically(uint64_t object);
+uint64_t GetObjectPersistentId(uint64_t object);
+uint64_t FindObjectByPersistentId(uint64_t persistentIdentifier);
+
+/* Selection and layers */
+
+void AddToSelection(uint64_t object);
+void RemoveFromSelection(uint64_t object);
+void SetSelection(uint64_t object);
+void ClearSelection();
+void SelectAllObjects();
+int32_t GetSelectionCount();
+// kNoObjectIdentifier outside 0 .. count - 1.
+uint64_t GetSelectedObject(int32_t index);
+bool IsObjectSelected(uint64_t object);
+bool HasSelectedDescendant(uint64_t object);
+// A folder path holds its own layer path and those below it ("Enemies" holds "Enemies/Flying", not
+// "EnemiesOld"); the empty path holds everything.
+bool IsAnySelectedObjectInLayerFolder(const char* folderPath);
+void DeselectObjectsInLayerFolder(const char* folderPath);
+int32_t GetObjectLayer(uint64_t object);
+// Empty text for an identifier that does not resolve.
+const char* GetObjectLayerPath(uint64_t object);
+// Entry i takes layer first + i; an identifier of kNoObjectIdentifier with a non-empty path is an empty
+// folder there. One "Move Layer(s)" step.
+void MoveObjectsToLayers(const uint64_t* identifiers, const char* const* paths, int32_t count, int32_t firstLayer);
+void ChangeObjectsLayer(const uint64_t* identifiers, int32_t count, int32_t value);
+} // namespace Tvr
