@@ -191,7 +191,7 @@ TEST_F(InterfaceTest, FileStemsAndListSources)
         const char* path;
         const char* stem;
     } cases[] = {
-        {"Art\\Hero.walk.png", "Hero.walk"}, {"plain", "plain"}, {"Art\\.png", ""}, {"Art/Hero.png", "Art/Hero"},
+        {"Art\\Hero.walk.png", "Hero.walk"}, {"plain", "plain"}, {"Art\\.png", ""}, {"Art/Hero.png", "Hero"}, {"Art/Sub\\Mixed.v2.ogg", "Mixed.v2"},
         {"C:\\Game\\Art\\Tree.PNG", "Tree"},
     };
     for (const auto& entry : cases)
@@ -236,7 +236,11 @@ TEST_F(InterfaceTest, UsageEventsGoOutOnlyWithTheStatisticsSwitchOn)
     EXPECT_EQ(1u, server.CountOf(bodies, "Scene_create_game_object"));
     EXPECT_EQ(0u, server.CountOf(bodies, "Object_setDisabled"));
     EXPECT_EQ(4u, bodies.size());
-    EXPECT_NE(std::string::npos, bodies[0].find("0000000001.0000000002"));
+    // The service's key order: api_key, event, distinct_id, then the session under properties.
+    const std::string& body = bodies[0];
+    EXPECT_EQ(0u, body.find("{\"api_key\":"));
+    EXPECT_LT(body.find("\"event\":"), body.find("\"distinct_id\":\"0000000001.0000000002\""));
+    EXPECT_NE(std::string::npos, body.find("\"properties\":{\"$session_id\":\""));
 }
 
 TEST_F(InterfaceTest, APlayerInTheEditorTakesTheEditsWithoutUndoOrEvents)
