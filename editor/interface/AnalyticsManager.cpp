@@ -5,7 +5,7 @@
 #include "engine/network/NetworkManager.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <random>
 
 namespace Tvr
 {
@@ -36,14 +36,17 @@ std::string JsonText(const char* text)
     return out + "\"";
 }
 
+// 0 to 32766. Drawn from the system's entropy source: the process-wide generator is unseeded at start
+// and would give every editor run the same session identifier.
 uint32_t DrawBelowMax()
 {
-    int value = std::rand();
-    while (value > 32766)
+    static std::random_device device;
+    uint32_t value = device() & 0x7FFFu;
+    while (value == 0x7FFFu)
     {
-        value = std::rand();
+        value = device() & 0x7FFFu;
     }
-    return static_cast<uint32_t>(value);
+    return value;
 }
 } // namespace
 
@@ -108,8 +111,9 @@ void AnalyticsManager::Send(const char* name, const char* value, bool noWait)
         return;
     }
     ReleaseFinishedRequests(false);
-    std::string body = "{\"event\":" + JsonText(name) + ",\"distinct_id\":" + JsonText(mClientIdentifier) +
-                       ",\"properties\":{\"session\":" + JsonText(mSessionIdentifier);
+    std::string body = "{\"api_key\":" + JsonText(mApiKey.c_str()) + ",\"event\":" + JsonText(name) +
+                       ",\"distinct_id\":" + JsonText(mClientIdentifier) +
+                       ",\"properties\":{\"$session_id\":" + JsonText(mSessionIdentifier);
     if (value != nullptr)
     {
         body += ",\"value\":" + JsonText(value);

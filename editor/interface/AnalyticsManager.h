@@ -29,6 +29,8 @@ public:
     // Base address of the service, for example "http://127.0.0.1:8080"; empty sends nothing anywhere.
     void SetServiceAddress(const char* address) { mServiceAddress = address != nullptr ? address : ""; }
     const std::string& GetServiceAddress() const { return mServiceAddress; }
+    // The service's project key, sent with every event; none is built in.
+    void SetApiKey(const char* key) { mApiKey = key != nullptr ? key : ""; }
 
     // While enabled, posts one event; with noWait set the request is not waited for.
     void TrackEvent(const char* name, bool noWait);
@@ -52,10 +54,11 @@ private:
     char mClientIdentifier[22] = {};
     char mSessionIdentifier[11] = {};
     std::string mServiceAddress;
+    std::string mApiKey;
     std::set<const char*, NameOrder> mOncePerSession;
     std::vector<int> mPendingRequests;
 };
 
-// The identifiers' shared random part: three draws of 0 to 32766 mixed into 32 bits.
+// The identifiers' shared random part: three draws of 0 to 32766, (a + (b << 16)) ^ (c << 24).
 uint32_t MakeAnalyticsMixedValue();
 } // namespace Tvr

@@ -44,7 +44,7 @@ void QueueOncePerSessionAnalyticsEvent(const char* name);
 void FlushAnalyticsEvents();
 // "%010u.%010u": a random mixed value and the time in seconds, bounded by the buffer.
 void MakeAnalyticsClientId(char* buffer, size_t size);
-// The text after the last backslash, cut before its last point. Only the backslash separates folders.
+// The text after the last separator ('/' or '\\'), cut before its last point.
 std::string FileStemFromPath(const char* path);
 // 0 the current scene's lists, 1 the project's, 3 the lists of the owner object, 5 the shared lists.
 Handle<ListDatabase> GetListDatabaseForSource(int kind, uint64_t ownerIdentifier);
@@ -124,6 +124,61 @@ void FlipObjectHorizontally(uint64_t object);
 void FlipObjectVertically(uint64_t object);
 uint64_t GetObjectPersistentId(uint64_t object);
 uint64_t FindObjectByPersistentId(uint64_t persistentIdentifier);
+
+/* Placing assets and building objects. Each builds one object in the current scene from the file (a
+   path inside the project folder or relative to it), makes it the only selected object and records one
+   creation step; a missing scene or an asset that cannot be loaded builds nothing. */
+
+// The editor's built-in font, for a text box placed without a font file.
+inline constexpr char kDefaultFontPath[] = "__Internal/KleeOne-SemiBold.ttf";
+void AddImageToScene(const char* path, int32_t x, int32_t y);
+void AddSoundToScene(const char* path, int32_t x, int32_t y);
+// Null path: the built-in font.
+void AddFontToScene(const char* path, int32_t x, int32_t y);
+void AddButtonToScene(int32_t x, int32_t y);
+void AddSnippetToScene(const char* path, int32_t x, int32_t y);
+void CreateRegion();
+void CreateClippedView();
+void CreateParticleEmitter();
+void CreateEffectLayer();
+// Copies the file into the folder under its own name; false when it could not be read or written whole,
+// or with no folder.
+bool CopyFileIntoFolder(const char* source, const char* folder);
+// A PNG of the pixels (width × height × channels bytes) in a new array freed with FreePng; false, a null
+// array and size 0 when encoding fails.
+bool EncodePixelsAsPng(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t** png,
+                       int32_t& size);
+void FreePng(uint8_t* png);
+// The decoded level 0 of the object's image (owned by the image). Sizes are 0 when the identifier does
+// not resolve; the pointer is written only when the object has an image component (null when the image
+// is missing or not decoded yet).
+void GetObjectImagePixels(uint64_t object, const uint8_t** pixels, int32_t& width, int32_t& height);
+
+/* Snapshots of the current scene, by index in its list */
+
+inline constexpr int32_t kThumbnailWidth = 150;
+// 150 pixels wide, the height keeping the picture's proportions (84 for 1280 × 720).
+int32_t ThumbnailHeight(int32_t width, int32_t height);
+// A new snapshot of the scene's selectable objects (with a base index: only those the base holds), its
+// thumbnail made from the picture (width × height × channels bytes, only read). "Record Snapshot".
+void RecordSnapshot(const uint8_t* pixels, int32_t width, int32_t height, bool flipVertically, int32_t channels,
+                    int32_t baseIndex);
+// Re-records the snapshot's poses and replaces its thumbnail from an RGBA picture. "Update Snapshot".
+void UpdateSnapshot(int32_t index, const uint8_t* pixels, int32_t width, int32_t height);
+void RenameSnapshot(int32_t index, const char* name);
+void DeleteSnapshot(int32_t index);
+// Previews a snapshot on the stage; DeselectSnapshot brings back the poses from before the first preview.
+void SelectSnapshot(int32_t index);
+void DeselectSnapshot();
+void AddSelectionToSnapshot(int32_t index);
+void RemoveSelectionFromSnapshot(int32_t index);
+void ClearSnapshotObjects(int32_t index);
+bool IsSceneSnapshotDirty(int32_t index);
+bool IsObjectInSnapshot(uint64_t persistentIdentifier, int32_t index);
+int32_t GetSnapshotCount();
+const char* GetSnapshotName(int32_t index);
+// RGBA thumbnail pixels owned by the scene; outputs unchanged when there is none.
+void GetSnapshotImagePixels(int32_t index, const uint8_t** pixels, int32_t& width, int32_t& height);
 
 /* Selection and layers */
 

@@ -189,8 +189,13 @@ std::string FileStemFromPath(const char* path)
     {
         return std::string();
     }
-    const char* slash = std::strrchr(path, '\\');
-    std::string name = slash != nullptr ? slash + 1 : path;
+    // Both separators: project data written on another system may carry backslashes.
+    std::string name = path;
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+    {
+        name.erase(0, slash + 1);
+    }
     const size_t point = name.rfind('.');
     if (point != std::string::npos)
     {

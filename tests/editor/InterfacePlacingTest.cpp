@@ -37,9 +37,9 @@ protected:
         InstallEditorInterface(mRoot);
         mUndo = mRoot->GetUndoManager();
         mScene = MakeCurrentScene(mRoot);
-        mFolder = std::filesystem::temp_directory_path() /
-                  ("tvr-placing-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        mFolder =
+            std::filesystem::temp_directory_path() / ("tvr-placing-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(mFolder);
         std::filesystem::create_directories(mFolder);
         mRoot->GetAssetDatabase()->SetAssetDirectory((mFolder.string() + "/").c_str());
@@ -209,8 +209,8 @@ TEST_F(InterfacePlacingTest, ASnippetIsPlacedAsOneStepForItsRoot)
         uint8_t* bytes = nullptr;
         size_t size = 0;
         ASSERT_TRUE(snippet->GetRawData(&bytes, size, false) || bytes != nullptr);
-        std::ofstream(InFolder("Crate.snip"), std::ios::binary).write(reinterpret_cast<const char*>(bytes),
-                                                                      static_cast<std::streamsize>(size));
+        std::ofstream(InFolder("Crate.snip"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
         delete[] bytes;
     }
     mScene->AddObject(Handle<GameObject>(ObjectTracker::CreateObject<GameObject>(mRoot->GetPool())));

@@ -191,7 +191,11 @@ TEST_F(InterfaceTest, FileStemsAndListSources)
         const char* path;
         const char* stem;
     } cases[] = {
-        {"Art\\Hero.walk.png", "Hero.walk"}, {"plain", "plain"}, {"Art\\.png", ""}, {"Art/Hero.png", "Hero"}, {"Art/Sub\\Mixed.v2.ogg", "Mixed.v2"},
+        {"Art\\Hero.walk.png", "Hero.walk"},
+        {"plain", "plain"},
+        {"Art\\.png", ""},
+        {"Art/Hero.png", "Hero"},
+        {"Art/Sub\\Mixed.v2.ogg", "Mixed.v2"},
         {"C:\\Game\\Art\\Tree.PNG", "Tree"},
     };
     for (const auto& entry : cases)
@@ -648,5 +652,84 @@ TEST_F(InterfaceTest, MovingObjectsToLayersWithFolderEntries)
     const uint64_t both[] = {a, b};
     ChangeObjectsLayer(both, 2, 1);
     EXPECT_EQ("Change Layer", UndoTitle());
+}
+} // namespace Tvr::Test
+
+/* Snapshots */
+
+namespace Tvr::Test
+{
+TEST_F(InterfaceTest, SnapshotsRecordThumbnailsPreviewAndUndo)
+{
+    const uint64_t a = AddObject("A");
+    const uint64_t b = AddObject("B");
+    const uint64_t c = AddObject("C");
+    // A 1280 × 720 grey stage picture, its top row white.
+    std::vector<uint8_t> picture(1280u * 720u * 4u, 60);
+    std::fill(picture.begin(), picture.begin() + 1280 * 4 * 8, 255);
+    RecordSnapshot(picture.data(), 1280, 720, false, 4, -1);
+    ASSERT_EQ(1, GetSnapshotCount());
+    EXPECT_EQ("Record Snapshot", UndoTitle());
+    EXPECT_STREQ("Untitled Snapshot", GetSnapshotName(0));
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    GetSnapshotImagePixels(0, &pixels, width, height);
+    EXPECT_EQ(150, width);
+    EXPECT_EQ(84, height);
+    ASSERT_NE(nullptr, pixels);
+    EXPECT_GT(pixels[0], 200);
+    EXPECT_EQ(266, ThumbnailHeight(720, 1280));
+    for (uint64_t id : {a, b, c})
+    {
+        EXPECT_TRUE(IsObjectInSnapshot(GetObjectPersistentId(id), 0));
+    }
+
+    // A base of two objects gives a snapshot of those two; flipped, the white row is at the bottom.
+    SetSelection(c);
+    RemoveSelectionFromSnapshot(0);
+    EXPECT_FALSE(IsObjectInSnapshot(GetObjectPersistentId(c), 0));
+    RecordSnapshot(picture.data(), 1280, 720, true, 4, 0);
+    EXPECT_TRUE(IsObjectInSnapshot(GetObjectPersistentId(a), 1));
+    EXPECT_FALSE(IsObjectInSnapshot(GetObjectPersistentId(c), 1));
+    GetSnapshotImagePixels(1, &pixels, width, height);
+    EXPECT_LT(pixels[0], 100);
+    RecordSnapshot(nullptr, 0, 0, false, 4, -1);
+    ASSERT_EQ(3, GetSnapshotCount());
+
+    // Previewing two snapshots, then leaving the preview, gives back the poses from before.
+    SetObjectTransform(a, 100.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    UpdateSnapshot(1, picture.data(), 1280, 720);
+    EXPECT_EQ("Update Snapshot", UndoTitle());
+    SetObjectTransform(a, 300.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(IsSceneSnapshotDirty(1));
+    SelectSnapshot(1);
+    EXPECT_FLOAT_EQ(100.0f, Object(a)->GetPosition().x);
+    SelectSnapshot(0);
+    EXPECT_FLOAT_EQ(0.0f, Object(a)->GetPosition().x);
+    DeselectSnapshot();
+    EXPECT_FLOAT_EQ(300.0f, Object(a)->GetPosition().x);
+
+    RenameSnapshot(0, "Start");
+    EXPECT_EQ("Rename Snapshot", UndoTitle());
+    const uint64_t first = mScene->GetSnapshotIdentifier(0);
+    DeleteSnapshot(0);
+    EXPECT_EQ("Delete Snapshot", UndoTitle());
+    EXPECT_EQ(2, GetSnapshotCount());
+    mUndo->Undo();
+    EXPECT_EQ(first, mScene->GetSnapshotIdentifier(0));
+    mUndo->Undo();
+    EXPECT_STREQ("Untitled Snapshot", GetSnapshotName(0));
+
+    // Nothing selected adds nothing; a deleted object stays recorded.
+    ClearSelection();
+    ClearSnapshotObjects(2);
+    AddSelectionToSnapshot(2);
+    EXPECT_FALSE(IsObjectInSnapshot(GetObjectPersistentId(a), 2));
+    const uint64_t persistentB = GetObjectPersistentId(b);
+    DeleteObject(b);
+    EXPECT_TRUE(IsObjectInSnapshot(persistentB, 0));
+    EXPECT_EQ(nullptr, GetSnapshotName(7));
+    EXPECT_FALSE(IsSceneSnapshotDirty(7));
 }
 } // namespace Tvr::Test
