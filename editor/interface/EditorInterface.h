@@ -7,8 +7,10 @@
 // history. A usage event, if any, is sent first (before the object is looked up); the undo list's
 // callback fires when the step is added; the scene-changed notification comes last. Main thread only.
 
+#include "editor/engine_ext/EditorScene.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/GameObjectRecord.h"
+#include "engine/scene/SceneLayers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -179,6 +181,33 @@ int32_t GetSnapshotCount();
 const char* GetSnapshotName(int32_t index);
 // RGBA thumbnail pixels owned by the scene; outputs unchanged when there is none.
 void GetSnapshotImagePixels(int32_t index, const uint8_t** pixels, int32_t& width, int32_t& height);
+
+/* Scenes, snippets and asset files. CreateNewScene ("New Scene 1", "New Scene 2", ... in a run) and
+   GetCurrentScenePath come with the editor's engine step (editor/engine_ext/EditorScene.h); the Edit
+   menu's StopUndoMerging with the undo history. */
+
+// Writes the open scene to the absolute path (saving the text databases too unless forPlay). False
+// without a scene or when the file could not be written.
+bool SaveScene(const char* path, bool forPlay);
+// Null or empty: the scene's own path. Otherwise "save as": the scene asset takes the new path first.
+bool SaveCurrentScene(const char* path);
+// A path containing ".snip" is the file; otherwise a folder (or a file whose folder is meant) that gets
+// the object's name plus ".snip". The object and its subtree become an instance of the snippet.
+bool SaveObjectAsSnippet(uint64_t object, const char* path);
+bool IsSnippetRoot(uint64_t object);
+const char* GetObjectSnippetPath(uint64_t object);
+// The object and its descendants lose their snippet links and become ordinary objects.
+void BreakSnippetConnection(uint64_t object);
+// Scene-owned arrays valid until the next request; null and 0 without a scene.
+void GetSceneObjectRecords(GameObjectRecord*& records, int& count);
+void GetSceneObjectAndFolderRecords(GameObjectRecord*& records, int& count);
+// Each asset whose file failed to load is repointed to the project file of the same name whose path
+// shares the longest run of characters with the old one; one "Fix Broken Asset Paths" step. True when
+// any asset was repointed.
+bool FixBrokenAssetPaths();
+// Reloads the asset of a file that changed on disk, except the open scene's own file.
+void RefreshAssetFile(const char* path);
+void RemoveListEntry(int32_t row, int32_t column, uint64_t list, int32_t source, uint64_t owner);
 
 /* Selection and layers */
 

@@ -236,4 +236,7 @@ LoopbackBus* GetExistingLoopbackBus();
 
 // Usage statistics of the editor; nothing in the players.
 void LogEventEditorOnly(const char* event);
+// The editor layer's receiver of those events (its usage-statistics gate); none: they are dropped.
+using EditorEventLogger = void (*)(const char* event);
+void SetEditorEventLogger(EditorEventLogger logger);
 } // namespace Tvr

@@ -3,6 +3,7 @@
 #include "editor/undo/UndoManager.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ImageAsset.h"
 #include "engine/components/ButtonComponent.h"
 #include "engine/components/ClipViewComponent.h"
 #include "engine/components/HitRegionComponent.h"
@@ -245,5 +246,127 @@ TEST_F(InterfacePlacingTest, WithNoSceneOpenNothingIsBuilt)
     CreateEffectLayer();
     EXPECT_EQ(0, GetSelectionCount());
     EXPECT_EQ(0, mRoot->GetUndoManager()->GetCheckpointCount());
+}
+} // namespace Tvr::Test
+
+/* Scenes, snippets and asset files */
+
+namespace Tvr::Test
+{
+TEST_F(InterfacePlacingTest, NewScenesAndSavingUnderANewPath)
+{
+    CreateNewScene();
+    const std::string first = GetCurrentScenePath();
+    ASSERT_EQ(0u, first.find("New Scene "));
+    const int number = std::stoi(first.substr(10));
+    CreateNewScene();
+    CreateNewScene();
+    EXPECT_EQ("New Scene " + std::to_string(number + 2), GetCurrentScenePath());
+    mScene = mRoot->GetSceneManager()->GetCurrentScene();
+    ASSERT_TRUE(mScene.Valid());
+    CreateEmptyObject();
+
+    ASSERT_TRUE(SaveCurrentScene(InFolder("One.sne").c_str()));
+    EXPECT_EQ("One.sne", GetCurrentScenePath());
+    EXPECT_TRUE(std::filesystem::exists(mFolder / "One.sne"));
+    std::filesystem::remove(mFolder / "One.sne");
+    ASSERT_TRUE(SaveCurrentScene(nullptr));
+    EXPECT_TRUE(std::filesystem::exists(mFolder / "One.sne"));
+    // A folder that cannot be written: false.
+    EXPECT_FALSE(SaveScene("/proc/tavrel-no-such-folder/Two.sne", false));
+    EXPECT_FALSE(SaveScene(nullptr, false));
+}
+
+TEST_F(InterfacePlacingTest, SnippetPathsLinksAndBreakingThem)
+{
+    std::filesystem::create_directories(mFolder / "Props" / "Small");
+    std::filesystem::copy_file(Sample("crate.png"), mFolder / "Props" / "crate.png");
+    const uint64_t crate = CreateEmptyObject();
+    ObjectInfo info = GetObjectInfo(crate);
+    const std::string name = "Crate";
+    info.name = name.c_str();
+    SetObjectInfo(crate, info);
+
+    const struct
+    {
+        std::string path;
+        const char* written;
+    } cases[] = {
+        {InFolder("Exact.SNIP"), "Exact.SNIP"},
+        {InFolder("Props"), "Props/Crate.snip"},
+        {InFolder("Props/Small"), "Props/Small/Crate.snip"},
+        {InFolder("Props/crate.png"), "Props/Crate.snip"},
+        {"", "Crate.snip"},
+    };
+    for (const auto& entry : cases)
+    {
+        std::filesystem::remove(mFolder / entry.written);
+        EXPECT_TRUE(SaveObjectAsSnippet(crate, entry.path.c_str())) << entry.path;
+        EXPECT_TRUE(std::filesystem::is_regular_file(mFolder / entry.written)) << entry.path;
+    }
+    EXPECT_FALSE(SaveObjectAsSnippet(kNoObjectIdentifier, "x.snip"));
+
+    // The saved object is now the root of an instance of the first snippet written: a link, once made,
+    // stays with its snippet.
+    EXPECT_TRUE(IsSnippetRoot(crate));
+    EXPECT_STREQ("Exact.SNIP", GetObjectSnippetPath(crate));
+    AddSnippetToScene(InFolder("Props/Crate.snip").c_str(), 0, 0);
+    const uint64_t placed = GetSelectedObject(0);
+    EXPECT_TRUE(IsSnippetRoot(placed));
+
+    // A pair saved together: its child is no root; a placed crate nested inside the pair is one.
+    const uint64_t pair = CreateEmptyObject();
+    const uint64_t lid = CreateEmptyObject();
+    ASSERT_TRUE(SetObjectParent(lid, pair, 0));
+    ASSERT_TRUE(SaveObjectAsSnippet(pair, InFolder("Pair.snip").c_str()));
+    EXPECT_TRUE(IsSnippetRoot(pair));
+    EXPECT_FALSE(IsSnippetRoot(lid));
+    ASSERT_TRUE(SetObjectParent(placed, pair, 0));
+    EXPECT_TRUE(IsSnippetRoot(placed));
+
+    // Breaking the nested crate's link leaves the pair's.
+    BreakSnippetConnection(placed);
+    EXPECT_EQ(nullptr, GetObjectSnippetPath(placed));
+    EXPECT_STREQ("Pair.snip", GetObjectSnippetPath(pair));
+    BreakSnippetConnection(pair);
+    EXPECT_EQ(nullptr, GetObjectSnippetPath(pair));
+    EXPECT_EQ(nullptr, GetObjectSnippetPath(lid));
+    EXPECT_FALSE(IsSnippetRoot(kNoObjectIdentifier));
+
+    GameObjectRecord* records = nullptr;
+    int count = 0;
+    GetSceneObjectRecords(records, count);
+    EXPECT_EQ(mScene->GetObjectCount(), count);
+}
+
+TEST_F(InterfacePlacingTest, BrokenAssetPathsFollowTheLongestSharedRun)
+{
+    std::filesystem::create_directories(mFolder / "Art" / "New");
+    std::filesystem::create_directories(mFolder / "Sounds");
+    for (const char* file : {"Art/New/hero.png", "Sounds/hero.png", "Art/New/villain.png"})
+    {
+        std::filesystem::copy_file(Sample("crate.png"), mFolder / file);
+    }
+    EXPECT_FALSE(FixBrokenAssetPaths());
+    Handle<AssetDatabase> assets = mRoot->GetAssetDatabase();
+    Handle<ImageAsset> hero = assets->LoadAsset<ImageAsset>("Art/Old/hero.png", true);
+    Handle<ImageAsset> villain = assets->LoadAsset<ImageAsset>("Art/Old/Villain.png", true);
+    Handle<ImageAsset> nobody = assets->LoadAsset<ImageAsset>("Art/Old/nobody.png", true);
+    ASSERT_TRUE(hero->IsLoadFailed());
+    EXPECT_TRUE(FixBrokenAssetPaths());
+    EXPECT_EQ("Fix Broken Asset Paths", UndoTitle());
+    EXPECT_STREQ("Art/New/hero.png", hero->GetPath());
+    EXPECT_TRUE(hero->Loaded());
+    EXPECT_STREQ("Art/Old/Villain.png", villain->GetPath());
+    EXPECT_STREQ("Art/Old/nobody.png", nobody->GetPath());
+    mUndo->Undo();
+    EXPECT_STREQ("Art/Old/hero.png", hero->GetPath());
+
+    // The open scene's own file never reloads from disk.
+    CreateEmptyObject();
+    ASSERT_TRUE(SaveCurrentScene(InFolder("Edited.sne").c_str()));
+    CreateEmptyObject();
+    RefreshAssetFile(InFolder("Edited.sne").c_str());
+    EXPECT_EQ(2, mRoot->GetSceneManager()->GetCurrentScene()->GetObjectCount());
 }
 } // namespace Tvr::Test
