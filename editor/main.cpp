@@ -44,6 +44,24 @@ void DrawInterface()
     }
 }
 
+// The host's save for the unsaved-changes questions: a scene that has a file goes back to it through the
+// editor interface. A scene never saved has no file yet and is not saved here.
+bool SaveOpenScene()
+{
+    const std::string& path = gEditorClient.GetScenePath();
+    if (path.empty())
+    {
+        return false;
+    }
+    const std::string file = gEditorClient.GetProjectFolder() + "/" + path;
+    if (!Tvr::SaveCurrentScene(file.c_str()))
+    {
+        return false;
+    }
+    gEditorClient.MarkSceneSaved();
+    return true;
+}
+
 void OnTerminate(int)
 {
     ClientCommon_Windows::NoteTerminationSignal();
@@ -123,6 +141,7 @@ int RunEditor(int argc, char** argv)
     // (which send nothing until the editor is given a service address and enables them).
     Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
     ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    ClientCommon_Windows::SetSaveScene(&SaveOpenScene);
     // This desktop reports no light or dark preference: the editor takes the dark theme.
     if (ImGui_BgFX::IsCreated())
     {
