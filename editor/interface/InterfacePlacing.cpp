@@ -262,7 +262,7 @@ bool CopyFileIntoFolder(const char* source, const char* folder)
     const char* cut = slash > backslash ? slash : backslash;
     const std::string name = cut != nullptr ? cut + 1 : source;
     std::string destination = folder;
-    if (destination.back() != '/')
+    if (destination.back() != '/' && destination.back() != '\\')
     {
         destination += '/';
     }

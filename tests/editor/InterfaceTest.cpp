@@ -233,13 +233,20 @@ TEST_F(InterfaceTest, UsageEventsGoOutOnlyWithTheStatisticsSwitchOn)
     QueueOncePerSessionAnalyticsEvent("Variable_rename");
     FlushAnalyticsEvents();
     CreateEmptyObject();
-    const std::vector<std::string> bodies = server.Bodies(4);
+    // Selection changes count too, removal under the adding event; ClearSelection counts nothing.
+    AddToSelection(kNoObjectIdentifier);
+    RemoveFromSelection(kNoObjectIdentifier);
+    SetSelection(kNoObjectIdentifier);
+    ClearSelection();
+    const std::vector<std::string> bodies = server.Bodies(7);
+    EXPECT_EQ(2u, server.CountOf(bodies, "Selection_add"));
+    EXPECT_EQ(1u, server.CountOf(bodies, "Selection_set"));
     EXPECT_EQ(1u, server.CountOf(bodies, "Scene_delete_game_object"));
     EXPECT_EQ(1u, server.CountOf(bodies, "Variable_rename"));
     EXPECT_EQ(1u, server.CountOf(bodies, "Scene_add_empty_game_object"));
     EXPECT_EQ(1u, server.CountOf(bodies, "Scene_create_game_object"));
     EXPECT_EQ(0u, server.CountOf(bodies, "Object_setDisabled"));
-    EXPECT_EQ(4u, bodies.size());
+    EXPECT_EQ(7u, bodies.size());
     // The service's key order: api_key, event, distinct_id, then the session under properties.
     const std::string& body = bodies[0];
     EXPECT_EQ(0u, body.find("{\"api_key\":"));
@@ -407,20 +414,25 @@ TEST_F(InterfaceTest, FieldWritesMergePerComponentUnderTheFirstTitle)
     write({cellX}, 0.25f);
     EXPECT_EQ(base + 1, Steps());
     EXPECT_EQ(std::string("Change ") + firstLabel, UndoTitle());
+    // The widget let go of the field: the next write starts a step of its own.
+    StopUndoMerging();
+    write({cellY}, 0.1f);
+    EXPECT_EQ(base + 2, Steps());
 
     // Another step in between: the next write is a step of its own, and two fields at once say "Object".
     AddObject("Other");
     CreateEmptyObject();
     write({cellX, cellY}, 0.75f);
-    EXPECT_EQ(base + 3, Steps());
+    EXPECT_EQ(base + 4, Steps());
     EXPECT_EQ("Change Object", UndoTitle());
     // Nothing marked modified: applied, not recorded.
     write({}, 0.0f);
-    EXPECT_EQ(base + 3, Steps());
+    EXPECT_EQ(base + 4, Steps());
 
-    mUndo->Undo();
-    mUndo->Undo();
-    mUndo->Undo();
+    for (int i = 0; i < 4; ++i)
+    {
+        mUndo->Undo();
+    }
     const FieldInstance* after = GetObjectComponentFields(box, 0);
     EXPECT_FLOAT_EQ(1.0f, FindField(after, *description, opacity)->value.number);
 }
