@@ -7,6 +7,7 @@
 // --frames closes the editor after N frames; --report-startup prints the seconds from start to the first
 // presented frame and, at the end, the peak memory. SIGTERM and SIGINT close the editor without asking.
 #include "client/host/Client.h"
+#include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/WidgetSheet.h"
 #include "editor/undo/UndoManager.h"
@@ -41,6 +42,24 @@ void DrawInterface()
         gWidgetSheet.quitRequested = false;
         gEditorClient.RequestClose();
     }
+}
+
+// The host's save for the unsaved-changes questions: a scene that has a file goes back to it through the
+// editor interface. A scene never saved has no file yet and is not saved here.
+bool SaveOpenScene()
+{
+    const std::string& path = gEditorClient.GetScenePath();
+    if (path.empty())
+    {
+        return false;
+    }
+    const std::string file = gEditorClient.GetProjectFolder() + "/" + path;
+    if (!Tvr::SaveCurrentScene(file.c_str()))
+    {
+        return false;
+    }
+    gEditorClient.MarkSceneSaved();
+    return true;
 }
 
 void OnTerminate(int)
@@ -118,9 +137,12 @@ int RunEditor(int argc, char** argv)
     gClient->Initialize(description, inputDescription);
     // The editor instance's undo history numbers the edits; the scene counts as unsaved while its current
     // number differs from the one stored at the last load or save.
-    Tvr::InstallUndoManager(Tvr::GetEditorRoot(true));
+    // The editor interface works on the editor instance: its undo history and its usage statistics
+    // (which send nothing until the editor is given a service address and enables them).
+    Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
     RegisterUndoShortcuts(gEditorClient.GetShortcuts(), &Tvr::UndoInCurrentInstance, &Tvr::RedoInCurrentInstance);
     ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    ClientCommon_Windows::SetSaveScene(&SaveOpenScene);
     // This desktop reports no light or dark preference: the editor takes the dark theme.
     if (ImGui_BgFX::IsCreated())
     {

@@ -368,7 +368,9 @@ void SetObjectComponentFieldsWithUndo(const Handle<GameObject>& object, int32_t 
     // have passed).
     FieldInstance* applied = DuplicateFields(fields, *description);
     Handle<UndoManager> manager = GetRecordingUndoManager();
-    if (manager.Valid())
+    // Several fields at once make "Change Object"; a single field without a caption is not recorded.
+    const char* word = multiple ? "Object" : description->fields[changed].label;
+    if (word != nullptr && manager.Valid())
     {
         const Handle<GameComponent> component = object->GetComponentList()[static_cast<size_t>(index)];
         FieldInstance* after = DuplicateFields(applied, *description);
@@ -379,8 +381,7 @@ void SetObjectComponentFieldsWithUndo(const Handle<GameObject>& object, int32_t 
         }
         else
         {
-            const FieldInfo& info = description->fields[changed];
-            const std::string title = std::string("Change ") + (info.label != nullptr ? info.label : "Object");
+            const std::string title = std::string("Change ") + word;
             Handle<UndoChangeFields> record =
                 CreateCheckpoint<UndoChangeFields>(title.c_str(), GetCurrentInstancePool());
             record->Setup(Handle<DescribableObject>(component.Get()), description,

@@ -252,9 +252,22 @@ LoopbackBus* GetExistingLoopbackBus()
     return sLoopbackBus;
 }
 
+namespace
+{
+EditorEventLogger sEditorEventLogger = nullptr;
+}
+
+void SetEditorEventLogger(EditorEventLogger logger)
+{
+    sEditorEventLogger = logger;
+}
+
 void LogEventEditorOnly(const char* event)
 {
-    // EDITOR HOOK: the editor build sends the event to its analytics manager (count 1) when that
-    // manager exists and the project's usage-statistics switch is on. The players send nothing.
+    // The editor installs its usage-statistics gate here; the players install nothing and send nothing.
+    if (sEditorEventLogger != nullptr && event != nullptr)
+    {
+        sEditorEventLogger(event);
+    }
 }
 } // namespace Tvr

@@ -109,6 +109,8 @@ public:
     Handle<AccountManager> GetAccountManager() const { return mAccountManager; }
     Handle<ExternalDeploymentManager> GetExternalDeploymentManager() const { return mExternalDeploymentManager; }
     Handle<AnalyticsManager> GetAnalyticsManager() const { return mAnalyticsManager; }
+    // The editor layer hands the editor instance its usage statistics; players never hold them.
+    void SetAnalyticsManager(const Handle<AnalyticsManager>& manager) { mAnalyticsManager = manager; }
     Handle<ScreenEffects> GetScreenEffects() const { return mScreenEffects; }
     Handle<SoundManager> GetSoundManager() const { return mSoundManager; }
     Handle<CameraManager> GetCameraManager() const { return mCameraManager; }
@@ -234,4 +236,7 @@ LoopbackBus* GetExistingLoopbackBus();
 
 // Usage statistics of the editor; nothing in the players.
 void LogEventEditorOnly(const char* event);
+// The editor layer's receiver of those events (its usage-statistics gate); none: they are dropped.
+using EditorEventLogger = void (*)(const char* event);
+void SetEditorEventLogger(EditorEventLogger logger);
 } // namespace Tvr

@@ -1,0 +1,206 @@
+// The editor interface at scale: creating 10,000 objects one call each, selecting all of them and deleting
+// them with undo, and saving a scene of 10,000 objects; each against the same engine work done straight
+// on the scene (Reference: no usage gate, selection, undo records or file).
+#include "editor/interface/EditorInterface.h"
+#include "editor/undo/UndoManager.h"
+#include "engine/app/AppRoot.h"
+#include "engine/components/RenderBoundsComponent.h"
+#include "engine/core/Archive.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneAsset.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/setup/AppRootSetup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Tvr::GameObject;
+using Tvr::Handle;
+
+constexpr int kObjects = 10000;
+
+// The editor instance as the interface finds it: its history, usage statistics and an empty scene.
+struct Editor
+{
+    Editor()
+    {
+        Tvr::AppRoot::DeleteInstance(0);
+        root = Tvr::GetEditorRoot(true);
+        Tvr::InstallEditorInterface(root);
+        Handle<Tvr::SceneAsset> asset(Tvr::ObjectTracker::CreateObject<Tvr::SceneAsset>(root->GetPool()));
+        asset->SetScene(Handle<Tvr::Scene>(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(root->GetPool())));
+        root->GetSceneManager()->ConstructScene(asset);
+        root->GetSceneManager()->SelectScene(asset);
+        scene = root->GetSceneManager()->GetCurrentScene();
+    }
+    ~Editor()
+    {
+        root->GetUndoManager()->Clear();
+        scene = Handle<Tvr::Scene>();
+        root = Handle<Tvr::AppRoot>();
+        Tvr::AppRoot::DeleteInstance(0);
+    }
+    void Fill()
+    {
+        for (int i = 0; i < kObjects; ++i)
+        {
+            Tvr::CreateEmptyObject();
+        }
+        root->GetUndoManager()->Clear();
+    }
+    Handle<Tvr::AppRoot> root;
+    Handle<Tvr::Scene> scene;
+};
+
+void InterfaceCreate_Tavrel(benchmark::State& state)
+{
+    double count = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            Editor editor;
+            state.ResumeTiming();
+            for (int i = 0; i < kObjects; ++i)
+            {
+                Tvr::CreateEmptyObject();
+            }
+            state.PauseTiming();
+            count = editor.scene->GetObjectCount();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["checksum"] = count;
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+void InterfaceCreate_Reference(benchmark::State& state)
+{
+    double count = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            Editor editor;
+            state.ResumeTiming();
+            for (int i = 0; i < kObjects; ++i)
+            {
+                Handle<GameObject> object(Tvr::ObjectTracker::CreateObject<GameObject>(editor.scene->GetPool()));
+                object->AddComponent<Tvr::RenderBoundsComponent>();
+                editor.scene->AddObject(object);
+            }
+            state.PauseTiming();
+            count = editor.scene->GetObjectCount();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["checksum"] = count;
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+// Select all, then delete every selected object, each deletion its own undo step.
+void InterfaceDeleteAll_Tavrel(benchmark::State& state)
+{
+    double count = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            Editor editor;
+            editor.Fill();
+            state.ResumeTiming();
+            Tvr::SelectAllObjects();
+            std::vector<uint64_t> selected(static_cast<size_t>(Tvr::GetSelectionCount()));
+            for (size_t i = 0; i < selected.size(); ++i)
+            {
+                selected[i] = Tvr::GetSelectedObject(static_cast<int32_t>(i));
+            }
+            for (uint64_t object : selected)
+            {
+                Tvr::DeleteObject(object);
+            }
+            state.PauseTiming();
+            count = kObjects - editor.scene->GetObjectCount();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["checksum"] = count;
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+void InterfaceDeleteAll_Reference(benchmark::State& state)
+{
+    double count = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            Editor editor;
+            editor.Fill();
+            const std::vector<Handle<GameObject>> objects = editor.scene->GetObjects();
+            state.ResumeTiming();
+            for (const Handle<GameObject>& object : objects)
+            {
+                editor.scene->RemoveObject(object);
+            }
+            state.PauseTiming();
+            count = kObjects - editor.scene->GetObjectCount();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["checksum"] = count;
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+std::string SavePath()
+{
+    return (std::filesystem::temp_directory_path() / ("tvr-bench-save-" + std::to_string(::getpid()) + ".sne"))
+        .string();
+}
+
+void InterfaceSaveScene_Tavrel(benchmark::State& state)
+{
+    Editor editor;
+    editor.Fill();
+    const std::string path = SavePath();
+    double saved = 0;
+    for (auto _ : state)
+    {
+        saved += Tvr::SaveScene(path.c_str(), false) ? 1 : 0;
+    }
+    std::remove(path.c_str());
+    state.counters["checksum"] = saved > 0 ? editor.scene->GetObjectCount() : 0;
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+// The scene file's archive only, without encoding or writing it.
+void InterfaceSaveScene_Reference(benchmark::State& state)
+{
+    Editor editor;
+    editor.Fill();
+    for (auto _ : state)
+    {
+        Handle<Tvr::Archive> archive = Tvr::SceneFile::Write(editor.scene, false, nullptr);
+        benchmark::DoNotOptimize(archive.Get());
+    }
+    state.counters["checksum"] = editor.scene->GetObjectCount();
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+} // namespace
+
+BENCHMARK(InterfaceCreate_Tavrel)->Name("InterfaceCreate/Tavrel")->Unit(benchmark::kMillisecond);
+BENCHMARK(InterfaceCreate_Reference)->Name("InterfaceCreate/Reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(InterfaceDeleteAll_Tavrel)->Name("InterfaceDeleteAll/Tavrel")->Unit(benchmark::kMillisecond);
+BENCHMARK(InterfaceDeleteAll_Reference)->Name("InterfaceDeleteAll/Reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(InterfaceSaveScene_Tavrel)->Name("InterfaceSaveScene/Tavrel")->Unit(benchmark::kMillisecond);
+BENCHMARK(InterfaceSaveScene_Reference)->Name("InterfaceSaveScene/Reference")->Unit(benchmark::kMillisecond);

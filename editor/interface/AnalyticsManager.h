@@ -1,0 +1,64 @@
+#pragma once
+// The editor's usage statistics: anonymous events posted as JSON to the analytics service's "/i/v0/e/"
+// path, only after Enable and only to the service address the editor was given (none by default: then
+// nothing leaves the machine). Main thread only.
+
+#include "engine/core/Object.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tvr
+{
+class AnalyticsManager : public Object
+{
+public:
+    void Init() override {}
+    void Shutdown() override;
+
+    // Takes the client identifier (at most 21 characters kept), makes a new per-session identifier and
+    // enables sending. Sends nothing by itself.
+    void Enable(const char* clientIdentifier);
+    void Disable() { mEnabled = false; }
+    bool IsEnabled() const { return mEnabled; }
+    const char* GetClientIdentifier() const { return mClientIdentifier; }
+    const char* GetSessionIdentifier() const { return mSessionIdentifier; }
+
+    // Base address of the service, for example "http://127.0.0.1:8080"; empty sends nothing anywhere.
+    void SetServiceAddress(const char* address) { mServiceAddress = address != nullptr ? address : ""; }
+    const std::string& GetServiceAddress() const { return mServiceAddress; }
+    // The service's project key, sent with every event; none is built in.
+    void SetApiKey(const char* key) { mApiKey = key != nullptr ? key : ""; }
+
+    // While enabled, posts one event; with noWait set the request is not waited for.
+    void TrackEvent(const char* name, bool noWait);
+    void TrackEventWithValue(const char* name, const char* value, bool noWait);
+    // Adds the name to the once-per-session set (kept by reference: static texts only).
+    void TrackOncePerSession(const char* name);
+    // One event per queued name, in the set's order, while enabled; then the set is empty.
+    void Flush();
+    size_t GetQueuedCount() const { return mOncePerSession.size(); }
+
+private:
+    struct NameOrder
+    {
+        bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+    };
+    void Send(const char* name, const char* value, bool noWait);
+    // Lets go of the answers of finished requests.
+    void ReleaseFinishedRequests(bool all);
+
+    bool mEnabled = false;
+    char mClientIdentifier[22] = {};
+    char mSessionIdentifier[11] = {};
+    std::string mServiceAddress;
+    std::string mApiKey;
+    std::set<const char*, NameOrder> mOncePerSession;
+    std::vector<int> mPendingRequests;
+};
+
+// The identifiers' shared random part: three draws of 0 to 32766, (a + (b << 16)) ^ (c << 24).
+uint32_t MakeAnalyticsMixedValue();
+} // namespace Tvr

@@ -1,0 +1,235 @@
+#pragma once
+// The editor interface: plain functions through which panes, the stage tool, the host and the MCP tools
+// read and change the open project. They keep no state and no engine handles between calls: engine
+// objects are named by their 64-bit unique identifier (pool number in the high half, slot in the low
+// half; 0 is no object). Each works on the current engine instance (GetAppRoot: a play-in-editor player
+// while one runs, else the editor's own) and records at most one undo step in the editor instance's
+// history. A usage event, if any, is sent first (before the object is looked up); the undo list's
+// callback fires when the step is added; the scene-changed notification comes last. Main thread only.
+
+#include "editor/engine_ext/EditorScene.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/GameObjectRecord.h"
+#include "engine/scene/SceneLayers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct FieldInstance;
+struct StructDescription;
+
+namespace Tvr
+{
+class AppRoot;
+class GameObject;
+class ListDatabase;
+class Object;
+
+// The value GetSelectedObject answers outside the selection and MoveObjectsToLayers reads as a folder.
+inline constexpr uint64_t kNoObjectIdentifier = ~uint64_t{0};
+
+/* Foundations */
+
+// The live object the identifier names, or an empty handle: negative pool or slot parts, a pool or slot
+// that does not exist and a destroyed object's slot resolve to nothing. The kind is not checked here.
+Handle<Object> FindObjectByUniqueID(uint64_t identifier);
+// The object as a game object; empty when it names nothing or something of another kind.
+Handle<GameObject> FindGameObjectByUniqueID(uint64_t identifier);
+// A new object at (0, 0) with render bounds (stored value 1) in the current scene, selected and recorded
+// as one creation step under the title; empty when no scene is open.
+Handle<GameObject> CreateGameObjectInCurrentScene(const char* undoTitle);
+// Usage events: only with the current instance's analytics manager and project, and the project's
+// statistics switch on (read on every call). Names are static texts.
+void TrackAnalyticsEvent(const char* name);
+void QueueOncePerSessionAnalyticsEvent(const char* name);
+void FlushAnalyticsEvents();
+// "%010u.%010u": a random mixed value and the time in seconds, bounded by the buffer.
+void MakeAnalyticsClientId(char* buffer, size_t size);
+// The text after the last separator ('/' or '\\'), cut before its last point.
+std::string FileStemFromPath(const char* path);
+// 0 the current scene's lists, 1 the project's, 3 the lists of the owner object, 5 the shared lists.
+Handle<ListDatabase> GetListDatabaseForSource(int kind, uint64_t ownerIdentifier);
+// Calls the scene-changed callback the shell installed; nothing with none.
+void NotifySceneChanged();
+using InterfaceSceneChangedCallback = void (*)();
+void SetSceneChangedCallback(InterfaceSceneChangedCallback callback);
+// Gives the editor instance what the interface needs of it that the engine set-up does not create: its
+// undo history and its analytics manager. Nothing for an invalid instance; a second call changes nothing.
+void InstallEditorInterface(const Handle<AppRoot>& editorRoot);
+
+/* Components */
+
+void AddActionLibraryComponentToSelection();
+void AddAnimationComponentToSelection();
+void AddCameraComponentToSelection();
+void AddClickableComponentToSelection();
+void AddDialogFlowComponentToSelection();
+void AddDraggableComponentToSelection();
+void AddEventComponentToSelection();
+void AddFocusableComponentToSelection();
+void AddFollowPathComponentToSelection();
+void AddFrameAnimationComponentToSelection();
+void AddNavigationSpaceComponentToSelection();
+void AddNetworkComponentToSelection();
+void AddNotesComponentToSelection();
+void AddOutlineComponentToSelection();
+void AddPhysicsConstraintComponentToSelection();
+void AddPhysicsShapeComponentToSelection();
+void AddTagComponentToSelection();
+void AddTimeScaleComponentToSelection();
+void AddPhysicsComponentToSelection(bool withShape);
+void AddPathComponentToSelection();
+// One new component of the kind on every selected object, one record-first step under the title.
+void AddComponentToSelection(uint32_t typeIdentifier, const char* undoTitle);
+// True when the object resolved (also for a type that is not a registered component: nothing is added).
+bool AddComponentToObject(uint64_t object, uint32_t typeIdentifier);
+void DeleteComponent(uint64_t object, int32_t index);
+const StructDescription* GetObjectComponentDescription(uint64_t object, int32_t index);
+const StructDescription* GetComponentTypeDescription(uint32_t typeIdentifier);
+// The component's own array (not the caller's); null when the object or index is missing.
+FieldInstance* GetObjectComponentFields(uint64_t object, int32_t index);
+void SetObjectComponentFields(uint64_t object, int32_t index, FieldInstance* fields);
+void AddPathPoint(uint64_t object, int32_t index);
+void RemovePathPoint(uint64_t object, int32_t index, int32_t point);
+
+// The placeable component kinds by display name.
+struct ComponentCatalogue
+{
+    int32_t count = 0;
+    const char* const* names = nullptr;
+    const uint32_t* typeIdentifiers = nullptr;
+};
+void RegisterComponentName(const char* displayName, uint32_t typeIdentifier);
+ComponentCatalogue& GetSortedComponentNameRegistry(ComponentCatalogue& catalogue);
+
+/* Objects */
+
+uint64_t CreateEmptyObject();
+bool DeleteObject(uint64_t object);
+// An empty record (no name, zeros) for an identifier that does not resolve.
+ObjectInfo GetObjectInfo(uint64_t object);
+void SetObjectInfo(uint64_t object, const ObjectInfo& info);
+const char* GetObjectName(uint64_t object);
+void GetObjectTransform(uint64_t object, float& x, float& y, float& rotation, float& scaleX, float& scaleY);
+void SetObjectTransform(uint64_t object, float x, float y, float rotation, float scaleX, float scaleY);
+uint64_t GetObjectFlags(uint64_t object);
+void SetObjectFlags(uint64_t object, uint64_t flags);
+void SetObjectEnabled(uint64_t object, bool enabled);
+void SetObjectLocked(uint64_t object, bool locked);
+// Position counts from the end of the new parent's children. False for a loop, a stale object or no scene.
+bool SetObjectParent(uint64_t object, uint64_t parent, int32_t position);
+void FitObjectBounds(uint64_t object);
+void ResetObjectBounds(uint64_t object);
+void CenterObjectPivot(uint64_t object);
+void FlipObjectHorizontally(uint64_t object);
+void FlipObjectVertically(uint64_t object);
+uint64_t GetObjectPersistentId(uint64_t object);
+uint64_t FindObjectByPersistentId(uint64_t persistentIdentifier);
+
+/* Placing assets and building objects. Each builds one object in the current scene from the file (a
+   path inside the project folder or relative to it), makes it the only selected object and records one
+   creation step; a missing scene or an asset that cannot be loaded builds nothing. */
+
+// The editor's built-in font, for a text box placed without a font file.
+inline constexpr char kDefaultFontPath[] = "__Internal/KleeOne-SemiBold.ttf";
+void AddImageToScene(const char* path, int32_t x, int32_t y);
+void AddSoundToScene(const char* path, int32_t x, int32_t y);
+// Null path: the built-in font.
+void AddFontToScene(const char* path, int32_t x, int32_t y);
+void AddButtonToScene(int32_t x, int32_t y);
+void AddSnippetToScene(const char* path, int32_t x, int32_t y);
+void CreateRegion();
+void CreateClippedView();
+void CreateParticleEmitter();
+void CreateEffectLayer();
+// Copies the file into the folder under its own name; false when it could not be read or written whole,
+// or with no folder.
+bool CopyFileIntoFolder(const char* source, const char* folder);
+// A PNG of the pixels (width × height × channels bytes) in a new array freed with FreePng; false, a null
+// array and size 0 when encoding fails.
+bool EncodePixelsAsPng(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t** png,
+                       int32_t& size);
+void FreePng(uint8_t* png);
+// The decoded level 0 of the object's image (owned by the image). Sizes are 0 when the identifier does
+// not resolve; the pointer is written only when the object has an image component (null when the image
+// is missing or not decoded yet).
+void GetObjectImagePixels(uint64_t object, const uint8_t** pixels, int32_t& width, int32_t& height);
+
+/* Snapshots of the current scene, by index in its list */
+
+inline constexpr int32_t kThumbnailWidth = 150;
+// 150 pixels wide, the height keeping the picture's proportions (84 for 1280 × 720).
+int32_t ThumbnailHeight(int32_t width, int32_t height);
+// A new snapshot of the scene's selectable objects (with a base index: only those the base holds), its
+// thumbnail made from the picture (width × height × channels bytes, only read). "Record Snapshot".
+void RecordSnapshot(const uint8_t* pixels, int32_t width, int32_t height, bool flipVertically, int32_t channels,
+                    int32_t baseIndex);
+// Re-records the snapshot's poses and replaces its thumbnail from an RGBA picture. "Update Snapshot".
+void UpdateSnapshot(int32_t index, const uint8_t* pixels, int32_t width, int32_t height);
+void RenameSnapshot(int32_t index, const char* name);
+void DeleteSnapshot(int32_t index);
+// Previews a snapshot on the stage; DeselectSnapshot brings back the poses from before the first preview.
+void SelectSnapshot(int32_t index);
+void DeselectSnapshot();
+void AddSelectionToSnapshot(int32_t index);
+void RemoveSelectionFromSnapshot(int32_t index);
+void ClearSnapshotObjects(int32_t index);
+bool IsSceneSnapshotDirty(int32_t index);
+bool IsObjectInSnapshot(uint64_t persistentIdentifier, int32_t index);
+int32_t GetSnapshotCount();
+const char* GetSnapshotName(int32_t index);
+// RGBA thumbnail pixels owned by the scene; outputs unchanged when there is none.
+void GetSnapshotImagePixels(int32_t index, const uint8_t** pixels, int32_t& width, int32_t& height);
+
+/* Scenes, snippets and asset files. CreateNewScene ("New Scene 1", "New Scene 2", ... in a run) and
+   GetCurrentScenePath come with the editor's engine step (editor/engine_ext/EditorScene.h); the Edit
+   menu's StopUndoMerging with the undo history. */
+
+// Writes the open scene to the absolute path (saving the text databases too unless forPlay). False
+// without a scene or when the file could not be written.
+bool SaveScene(const char* path, bool forPlay);
+// Null or empty: the scene's own path. Otherwise "save as": the scene asset takes the new path first.
+bool SaveCurrentScene(const char* path);
+// A path containing ".snip" is the file; otherwise a folder (or a file whose folder is meant) that gets
+// the object's name plus ".snip". The object and its subtree become an instance of the snippet.
+bool SaveObjectAsSnippet(uint64_t object, const char* path);
+bool IsSnippetRoot(uint64_t object);
+const char* GetObjectSnippetPath(uint64_t object);
+// The object and its descendants lose their snippet links and become ordinary objects.
+void BreakSnippetConnection(uint64_t object);
+// Scene-owned arrays valid until the next request; null and 0 without a scene.
+void GetSceneObjectRecords(GameObjectRecord*& records, int& count);
+void GetSceneObjectAndFolderRecords(GameObjectRecord*& records, int& count);
+// Each asset whose file failed to load is repointed to the project file of the same name whose path
+// shares the longest run of characters with the old one; one "Fix Broken Asset Paths" step. True when
+// any asset was repointed.
+bool FixBrokenAssetPaths();
+// Reloads the asset of a file that changed on disk, except the open scene's own file.
+void RefreshAssetFile(const char* path);
+void RemoveListEntry(int32_t row, int32_t column, uint64_t list, int32_t source, uint64_t owner);
+
+/* Selection and layers */
+
+void AddToSelection(uint64_t object);
+void RemoveFromSelection(uint64_t object);
+void SetSelection(uint64_t object);
+void ClearSelection();
+void SelectAllObjects();
+int32_t GetSelectionCount();
+// kNoObjectIdentifier outside 0 .. count - 1.
+uint64_t GetSelectedObject(int32_t index);
+bool IsObjectSelected(uint64_t object);
+bool HasSelectedDescendant(uint64_t object);
+// A folder path holds its own layer path and those below it ("Enemies" holds "Enemies/Flying", not
+// "EnemiesOld"); the empty path holds everything.
+bool IsAnySelectedObjectInLayerFolder(const char* folderPath);
+void DeselectObjectsInLayerFolder(const char* folderPath);
+int32_t GetObjectLayer(uint64_t object);
+// Empty text for an identifier that does not resolve.
+const char* GetObjectLayerPath(uint64_t object);
+// Entry i takes layer first + i; an identifier of kNoObjectIdentifier with a non-empty path is an empty
+// folder there. One "Move Layer(s)" step.
+void MoveObjectsToLayers(const uint64_t* identifiers, const char* const* paths, int32_t count, int32_t firstLayer);
+void ChangeObjectsLayer(const uint64_t* identifiers, int32_t count, int32_t value);
+} // namespace Tvr

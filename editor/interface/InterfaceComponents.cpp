@@ -1,0 +1,416 @@
+// Components of game objects through the interface: adding kinds to the selection or to one object,
+// deleting, reading descriptions and fields, writing fields with merged undo, path points and the
+// catalogue of placeable kinds.
+#include "editor/interface/EditorInterface.h"
+#include "editor/interface/InterfaceInternal.h"
+#include "editor/undo/UndoComponents.h"
+#include "editor/undo/UndoObjects.h"
+#include "engine/app/AppRoot.h"
+#include "engine/components/ActionLibraryComponent.h"
+#include "engine/components/AnimationComponent.h"
+#include "engine/components/ButtonComponent.h"
+#include "engine/components/CameraComponent.h"
+#include "engine/components/ClickableComponent.h"
+#include "engine/components/ClipViewComponent.h"
+#include "engine/components/DialogFlowComponent.h"
+#include "engine/components/DraggableComponent.h"
+#include "engine/components/EventComponent.h"
+#include "engine/components/FlipbookComponent.h"
+#include "engine/components/FocusableComponent.h"
+#include "engine/components/FollowPathComponent.h"
+#include "engine/components/FrameAnimationComponent.h"
+#include "engine/components/HitRegionComponent.h"
+#include "engine/components/NavigationSpaceComponent.h"
+#include "engine/components/NetworkComponent.h"
+#include "engine/components/NotesComponent.h"
+#include "engine/components/OutlineComponent.h"
+#include "engine/components/ParticleComponent.h"
+#include "engine/components/PathComponent.h"
+#include "engine/components/PhysicsComponent.h"
+#include "engine/components/PhysicsConstraintComponent.h"
+#include "engine/components/PhysicsShapeComponent.h"
+#include "engine/components/RenderBoundsComponent.h"
+#include "engine/components/RenderEffectComponent.h"
+#include "engine/components/RenderImageComponent.h"
+#include "engine/components/SoundComponent.h"
+#include "engine/components/SplinePoint.h"
+#include "engine/components/TagComponent.h"
+#include "engine/components/TextComponent.h"
+#include "engine/components/TimeScaleComponent.h"
+#include "engine/core/Fields.h"
+#include "engine/core/TypeMap.h"
+#include "engine/scene/GameComponent.h"
+#include "engine/scene/GameObject.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace Tvr
+{
+namespace
+{
+int32_t LastComponentIndex(const Handle<GameObject>& object)
+{
+    return static_cast<int32_t>(object->GetComponentList().size()) - 1;
+}
+
+Handle<GameComponent> ComponentAt(const Handle<GameObject>& object, int32_t index)
+{
+    if (!object.Valid() || index < 0 || index >= static_cast<int32_t>(object->GetComponentList().size()))
+    {
+        return Handle<GameComponent>();
+    }
+    return object->GetComponentList()[static_cast<size_t>(index)];
+}
+
+// A new component of the type in the pool; empty for a type the type map does not know or one that is
+// not a component (the object it made goes away with its last reference here).
+Handle<GameComponent> MakeComponent(uint32_t typeIdentifier, int pool)
+{
+    Handle<Object> made(TypeMap::CreateByType(static_cast<int>(typeIdentifier), pool));
+    return Handle<GameComponent>(dynamic_cast<GameComponent*>(made.Get()));
+}
+
+template <class T> void AddKindToSelection(const char* event, const char* title)
+{
+    TrackAnalyticsEvent(event);
+    AddComponentToSelection(T::kTypeIdentifier, title);
+}
+
+// The new point's object becomes its own creation step, as a point placed on the stage does.
+void AddPathPointWithUndo(const Handle<PathComponent>& path, const Handle<GameObject>& object)
+{
+    const int before = path->GetPointCount();
+    path->AddPoint(object);
+    if (path->GetPointCount() > before)
+    {
+        Handle<SplinePoint> point = path->GetPoint(path->GetPointCount() - 1);
+        Handle<GameObject> pointObject = point.Valid() ? point->FindObject() : Handle<GameObject>();
+        if (pointObject.Valid())
+        {
+            RecordObjectsCreated({pointObject}, "Create Path Point Object");
+        }
+    }
+}
+
+struct NameRegistry
+{
+    std::vector<const char*> names;
+    std::vector<uint32_t> types;
+    bool sorted = false;
+};
+NameRegistry& Registry()
+{
+    static NameRegistry registry;
+    return registry;
+}
+} // namespace
+
+void AddComponentToSelection(uint32_t typeIdentifier, const char* undoTitle)
+{
+    TrackAnalyticsEvent("Object_add_component");
+    const std::vector<Handle<GameObject>> selected = SelectedGameObjects();
+    if (selected.empty())
+    {
+        return;
+    }
+    AddComponentWithUndo(selected, typeIdentifier, undoTitle);
+}
+
+void AddActionLibraryComponentToSelection()
+{
+    AddKindToSelection<ActionLibraryComponent>("Object_add_action_library", "Add Action Library");
+}
+void AddAnimationComponentToSelection()
+{
+    AddKindToSelection<AnimationComponent>("Object_add_animation", "Add Animation");
+}
+void AddCameraComponentToSelection()
+{
+    AddKindToSelection<CameraComponent>("Object_add_camera", "Add Camera");
+}
+void AddClickableComponentToSelection()
+{
+    AddKindToSelection<ClickableComponent>("Object_add_clickable", "Add Clickable");
+}
+void AddDialogFlowComponentToSelection()
+{
+    AddKindToSelection<DialogFlowComponent>("Object_add_dialog_flow", "Add Dialog Flow");
+}
+void AddDraggableComponentToSelection()
+{
+    AddKindToSelection<DraggableComponent>("Object_add_draggable", "Add Draggable");
+}
+void AddEventComponentToSelection()
+{
+    AddKindToSelection<EventComponent>("Object_add_event", "Add Event");
+}
+void AddFocusableComponentToSelection()
+{
+    AddKindToSelection<FocusableComponent>("Object_add_focusable", "Add Focusable");
+}
+void AddFollowPathComponentToSelection()
+{
+    AddKindToSelection<FollowPathComponent>("Object_add_follow_path", "Add Follow Path");
+}
+void AddFrameAnimationComponentToSelection()
+{
+    AddKindToSelection<FrameAnimationComponent>("Object_add_frame_animation", "Add Sprite Animation");
+}
+void AddNavigationSpaceComponentToSelection()
+{
+    AddKindToSelection<NavigationSpaceComponent>("Object_add_navigation_space", "Add Navigation Space");
+}
+void AddNetworkComponentToSelection()
+{
+    AddKindToSelection<NetworkComponent>("Object_add_network", "Add Network");
+}
+void AddNotesComponentToSelection()
+{
+    AddKindToSelection<NotesComponent>("Object_add_notes", "Add Notes");
+}
+void AddOutlineComponentToSelection()
+{
+    AddKindToSelection<OutlineComponent>("Object_add_outline", "Add Outline and Drop Shadow");
+}
+void AddPhysicsConstraintComponentToSelection()
+{
+    AddKindToSelection<PhysicsConstraintComponent>("Object_add_physics_constraint", "Add Physics Constraint");
+}
+void AddPhysicsShapeComponentToSelection()
+{
+    AddKindToSelection<PhysicsShapeComponent>("Object_add_physics_shape", "Add Physics Shape");
+}
+void AddTagComponentToSelection()
+{
+    AddKindToSelection<TagComponent>("Object_add_tag", "Add Tag");
+}
+void AddTimeScaleComponentToSelection()
+{
+    AddKindToSelection<TimeScaleComponent>("Object_add_time_scale", "Add Time Scale");
+}
+
+void AddPhysicsComponentToSelection(bool withShape)
+{
+    if (!withShape)
+    {
+        AddKindToSelection<PhysicsComponent>("Object_add_physics", "Add Physics");
+        return;
+    }
+    TrackAnalyticsEvent("Object_add_physics");
+    TrackAnalyticsEvent("Object_add_component");
+    const std::vector<Handle<GameObject>> selected = SelectedGameObjects();
+    if (selected.empty())
+    {
+        return;
+    }
+    Handle<UndoChangeGameComponent> record = CreateAddComponentCheckpoint("Add Physics");
+    for (const Handle<GameObject>& object : selected)
+    {
+        object->AddComponent<PhysicsComponent>();
+        object->AddComponent<PhysicsShapeComponent>();
+        // The shape first, so that Undo takes it off before the body and both indexes hold.
+        record->AddComponent(object, LastComponentIndex(object));
+        record->AddComponent(object, LastComponentIndex(object) - 1);
+    }
+}
+
+void AddPathComponentToSelection()
+{
+    TrackAnalyticsEvent("Object_add_path");
+    TrackAnalyticsEvent("Object_add_component");
+    const std::vector<Handle<GameObject>> selected = SelectedGameObjects();
+    if (selected.empty())
+    {
+        return;
+    }
+    Handle<UndoChangeGameComponent> record = CreateAddComponentCheckpoint("Add Path");
+    for (const Handle<GameObject>& object : selected)
+    {
+        Handle<PathComponent> path = object->AddComponent<PathComponent>();
+        record->AddComponent(object, LastComponentIndex(object));
+        if (path.Valid() && object->GetChildCount() < 2)
+        {
+            AddPathPointWithUndo(path, object);
+            AddPathPointWithUndo(path, object);
+        }
+    }
+}
+
+bool AddComponentToObject(uint64_t objectIdentifier, uint32_t typeIdentifier)
+{
+    TrackAnalyticsEvent("Object_add_component_by_type");
+    Handle<GameObject> object = FindGameObjectByUniqueID(objectIdentifier);
+    if (!object.Valid())
+    {
+        return false;
+    }
+    Handle<GameComponent> component = MakeComponent(typeIdentifier, object->GetPool());
+    if (!component.Valid())
+    {
+        return true;
+    }
+    const StructDescription* description = component->Describe();
+    const std::string title =
+        std::string("Add ") +
+        (description != nullptr && description->name != nullptr ? description->name : "Component");
+    Handle<UndoChangeGameComponent> record = CreateAddComponentCheckpoint(title.c_str());
+    object->AppendComponent(component);
+    record->AddComponent(object, LastComponentIndex(object));
+    return true;
+}
+
+void DeleteComponent(uint64_t objectIdentifier, int32_t index)
+{
+    TrackAnalyticsEvent("Component_delete");
+    DeleteComponentWithUndo(FindGameObjectByUniqueID(objectIdentifier), index);
+}
+
+const StructDescription* GetObjectComponentDescription(uint64_t objectIdentifier, int32_t index)
+{
+    Handle<GameComponent> component = ComponentAt(FindGameObjectByUniqueID(objectIdentifier), index);
+    return component.Valid() ? component->Describe() : nullptr;
+}
+
+const StructDescription* GetComponentTypeDescription(uint32_t typeIdentifier)
+{
+    Handle<AppRoot> root = CurrentRoot();
+    // The description is static: it outlives the temporary component.
+    Handle<GameComponent> component = MakeComponent(typeIdentifier, root.Valid() ? root->GetPool() : 0);
+    return component.Valid() ? component->Describe() : nullptr;
+}
+
+FieldInstance* GetObjectComponentFields(uint64_t objectIdentifier, int32_t index)
+{
+    Handle<GameObject> object = FindGameObjectByUniqueID(objectIdentifier);
+    if (!ComponentAt(object, index).Valid())
+    {
+        return nullptr;
+    }
+    return GetComponentFields(object, index, false);
+}
+
+void SetObjectComponentFields(uint64_t objectIdentifier, int32_t index, FieldInstance* fields)
+{
+    if (fields == nullptr)
+    {
+        return;
+    }
+    Handle<GameObject> object = FindGameObjectByUniqueID(objectIdentifier);
+    if (ComponentAt(object, index).Valid())
+    {
+        SetObjectComponentFieldsWithUndo(object, index, fields);
+    }
+}
+
+void AddPathPoint(uint64_t objectIdentifier, int32_t index)
+{
+    Handle<GameObject> object = FindGameObjectByUniqueID(objectIdentifier);
+    Handle<GameComponent> component = ComponentAt(object, index);
+    if (component.Valid() && component->GetTypeIdentifier() == PathComponent::kTypeIdentifier)
+    {
+        AddPathPointWithUndo(HandleCast<GameComponent, PathComponent>(component), object);
+    }
+}
+
+void RemovePathPoint(uint64_t objectIdentifier, int32_t index, int32_t point)
+{
+    Handle<GameComponent> component = ComponentAt(FindGameObjectByUniqueID(objectIdentifier), index);
+    if (component.Valid() && component->GetTypeIdentifier() == PathComponent::kTypeIdentifier)
+    {
+        HandleCast<GameComponent, PathComponent>(component)->RemovePoint(point);
+    }
+}
+
+void RegisterComponentName(const char* displayName, uint32_t typeIdentifier)
+{
+    if (displayName == nullptr)
+    {
+        return;
+    }
+    NameRegistry& registry = Registry();
+    registry.names.push_back(displayName);
+    registry.types.push_back(typeIdentifier);
+    registry.sorted = false;
+}
+
+ComponentCatalogue& GetSortedComponentNameRegistry(ComponentCatalogue& catalogue)
+{
+    NameRegistry& registry = Registry();
+    if (!registry.sorted)
+    {
+        std::vector<size_t> order(registry.names.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&registry](size_t a, size_t b)
+                         { return std::strcmp(registry.names[a], registry.names[b]) < 0; });
+        std::vector<const char*> names;
+        std::vector<uint32_t> types;
+        for (size_t index : order)
+        {
+            names.push_back(registry.names[index]);
+            types.push_back(registry.types[index]);
+        }
+        registry.names.swap(names);
+        registry.types.swap(types);
+        registry.sorted = true;
+    }
+    catalogue.count = static_cast<int32_t>(registry.names.size());
+    catalogue.names = registry.names.empty() ? nullptr : registry.names.data();
+    catalogue.typeIdentifiers = registry.types.empty() ? nullptr : registry.types.data();
+    return catalogue;
+}
+
+void RegisterDefaultComponentNames()
+{
+    static bool registered = false;
+    if (registered)
+    {
+        return;
+    }
+    registered = true;
+    const struct
+    {
+        const char* name;
+        uint32_t type;
+    } kinds[] = {
+        {"Action Library", ActionLibraryComponent::kTypeIdentifier},
+        {"Animation", AnimationComponent::kTypeIdentifier},
+        {"Button", ButtonComponent::kTypeIdentifier},
+        {"Camera", CameraComponent::kTypeIdentifier},
+        {"Clickable", ClickableComponent::kTypeIdentifier},
+        {"Clipped View", ClipViewComponent::kTypeIdentifier},
+        {"Dialog Flow", DialogFlowComponent::kTypeIdentifier},
+        {"Draggable", DraggableComponent::kTypeIdentifier},
+        {"Event", EventComponent::kTypeIdentifier},
+        {"Flipbook", FlipbookComponent::kTypeIdentifier},
+        {"Focusable", FocusableComponent::kTypeIdentifier},
+        {"Follow Path", FollowPathComponent::kTypeIdentifier},
+        {"Hit Region", HitRegionComponent::kTypeIdentifier},
+        {"Image", RenderImageComponent::kTypeIdentifier},
+        {"Navigation Space", NavigationSpaceComponent::kTypeIdentifier},
+        {"Network", NetworkComponent::kTypeIdentifier},
+        {"Notes", NotesComponent::kTypeIdentifier},
+        {"Outline and Drop Shadow", OutlineComponent::kTypeIdentifier},
+        {"Particles", ParticleComponent::kTypeIdentifier},
+        {"Path", PathComponent::kTypeIdentifier},
+        {"Physics", PhysicsComponent::kTypeIdentifier},
+        {"Physics Constraint", PhysicsConstraintComponent::kTypeIdentifier},
+        {"Physics Shape", PhysicsShapeComponent::kTypeIdentifier},
+        {"Render Bounds", RenderBoundsComponent::kTypeIdentifier},
+        {"Render Effect", RenderEffectComponent::kTypeIdentifier},
+        {"Sound", SoundComponent::kTypeIdentifier},
+        {"Sprite Animation", FrameAnimationComponent::kTypeIdentifier},
+        {"Tag", TagComponent::kTypeIdentifier},
+        {"Text", TextComponent::kTypeIdentifier},
+        {"Time Scale", TimeScaleComponent::kTypeIdentifier},
+    };
+    for (const auto& kind : kinds)
+    {
+        RegisterComponentName(kind.name, kind.type);
+    }
+}
+} // namespace Tvr

@@ -1,0 +1,31 @@
+#pragma once
+// What the interface's operation families share and nothing outside the interface uses.
+
+#include "engine/core/Handle.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tvr
+{
+class AppRoot;
+class GameObject;
+class Scene;
+class SelectionManager;
+
+// The instance the interface works on (never created here).
+Handle<AppRoot> CurrentRoot();
+// The current instance is the editor's own (mode 1).
+bool IsEditorInstance();
+// The current instance's current scene; empty with none.
+Handle<Scene> CurrentScene();
+Handle<SelectionManager> CurrentSelection();
+// The selected objects that are still alive, in selection order.
+std::vector<Handle<GameObject>> SelectedGameObjects();
+// The stored value of the object's render bounds, when it has them.
+void SetRenderBoundsValue(const Handle<GameObject>& object, int32_t value);
+// The object becomes the whole selection.
+void SelectOnly(const Handle<GameObject>& object);
+// The placeable kinds and their palette names, once per process.
+void RegisterDefaultComponentNames();
+} // namespace Tvr

@@ -1,0 +1,350 @@
+// Objects built in the current scene from asset files and from nothing: images, sounds, text boxes,
+// buttons, snippets, regions, clipped views, particle emitters and effect layers; and the small file and
+// pixel helpers of the panes that place them.
+#include "editor/interface/EditorInterface.h"
+#include "editor/interface/InterfaceInternal.h"
+#include "editor/undo/UndoObjects.h"
+#include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AudioSetAsset.h"
+#include "engine/assets/FontAsset.h"
+#include "engine/assets/ImageAsset.h"
+#include "engine/assets/SoundAsset.h"
+#include "engine/components/ButtonComponent.h"
+#include "engine/components/ClipViewComponent.h"
+#include "engine/components/HitRegionComponent.h"
+#include "engine/components/ParticleComponent.h"
+#include "engine/components/RenderBoundsComponent.h"
+#include "engine/components/RenderEffectComponent.h"
+#include "engine/components/RenderImageComponent.h"
+#include "engine/components/SoundComponent.h"
+#include "engine/components/TextComponent.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/core/Region.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SnippetAsset.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace Tvr
+{
+namespace
+{
+Handle<AssetDatabase> CurrentAssets()
+{
+    Handle<AppRoot> root = CurrentRoot();
+    return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+}
+
+// The asset at the path, read and decoded now; empty when it cannot be (a missing or damaged file).
+template <class T> Handle<T> LoadNow(const char* path)
+{
+    Handle<AssetDatabase> assets = CurrentAssets();
+    if (!assets.Valid() || path == nullptr || path[0] == '\0')
+    {
+        return Handle<T>();
+    }
+    Handle<T> asset = assets->LoadAsset<T>(path, true);
+    if (!asset.Valid() || asset->IsLoadFailed() || !asset->Loaded())
+    {
+        return Handle<T>();
+    }
+    return asset;
+}
+
+std::string RelativePath(const char* path)
+{
+    Handle<AssetDatabase> assets = CurrentAssets();
+    return assets.Valid() ? assets->ConvertToRelativePath(path) : std::string(path != nullptr ? path : "");
+}
+
+Handle<GameObject> NewObject(const Handle<Scene>& scene, int32_t x, int32_t y)
+{
+    Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(scene->GetPool()));
+    object->SetPosition(Vector2(static_cast<float>(x), static_cast<float>(y)));
+    return object;
+}
+
+void AddRenderBounds(const Handle<GameObject>& object, int32_t value)
+{
+    object->AddComponent<RenderBoundsComponent>();
+    SetRenderBoundsValue(object, value);
+}
+
+// Steps after the build: into the scene, the only selected object, one creation step, the notification.
+void Finish(const Handle<Scene>& scene, const Handle<GameObject>& object, const char* title, bool addToScene)
+{
+    if (addToScene)
+    {
+        scene->AddObject(object);
+    }
+    SelectOnly(object);
+    RecordObjectsCreated({object}, title);
+    NotifySceneChanged();
+}
+
+// A region's square, centred on the object.
+const Region& RegionSquare()
+{
+    static const Region square{Vector2(-200.0f, -200.0f), Vector2(-200.0f, 200.0f), Vector2(200.0f, 200.0f),
+                               Vector2(200.0f, -200.0f)};
+    return square;
+}
+
+void BuildRegion(bool clipped)
+{
+    TrackAnalyticsEvent("Scene_add_region");
+    Handle<Scene> scene = CurrentScene();
+    if (!scene.Valid())
+    {
+        return;
+    }
+    Handle<GameObject> object = NewObject(scene, 512, 342);
+    object->SetBounds(RegionSquare());
+    AddRenderBounds(object, 1);
+    object->AddComponent<HitRegionComponent>();
+    if (clipped)
+    {
+        object->AddComponent<ClipViewComponent>();
+    }
+    Finish(scene, object, clipped ? "Create Clipped View" : "Create Region", true);
+}
+
+bool IsAsepritePath(const char* path)
+{
+    const char* point = path != nullptr ? std::strrchr(path, '.') : nullptr;
+    return point != nullptr && (strcasecmp(point + 1, "aseprite") == 0 || strcasecmp(point + 1, "ase") == 0);
+}
+} // namespace
+
+void AddImageToScene(const char* path, int32_t x, int32_t y)
+{
+    TrackAnalyticsEvent("Scene_add_image");
+    const std::string relative = RelativePath(path);
+    // Aseprite files need the importer, which the editor does not have yet: they place nothing.
+    Handle<ImageAsset> image = IsAsepritePath(path) ? Handle<ImageAsset>() : LoadNow<ImageAsset>(relative.c_str());
+    Handle<Scene> scene = CurrentScene();
+    if (!image.Valid() || !scene.Valid())
+    {
+        return;
+    }
+    Handle<GameObject> object = NewObject(scene, x, y);
+    object->AddComponent<RenderImageComponent>()->SetImage(image);
+    AddRenderBounds(object, 4);
+    object->GetName()->Set(FileStemFromPath(relative.c_str()).c_str());
+    Finish(scene, object, "Add Image", true);
+}
+
+void AddSoundToScene(const char* path, int32_t x, int32_t y)
+{
+    TrackAnalyticsEvent("Scene_add_sound");
+    const std::string relative = RelativePath(path);
+    const bool isSet = AudioSetAsset::IsFileAnAudioSet(relative.c_str());
+    Handle<AudioSetAsset> set = isSet ? LoadNow<AudioSetAsset>(relative.c_str()) : Handle<AudioSetAsset>();
+    Handle<SoundAsset> sound = isSet ? Handle<SoundAsset>() : LoadNow<SoundAsset>(relative.c_str());
+    Handle<Scene> scene = CurrentScene();
+    if ((!set.Valid() && !sound.Valid()) || !scene.Valid())
+    {
+        return;
+    }
+    Handle<GameObject> object = NewObject(scene, x, y);
+    Handle<SoundComponent> component = object->AddComponent<SoundComponent>();
+    if (set.Valid())
+    {
+        component->SetAudioSet(set);
+    }
+    else
+    {
+        component->SetSound(sound);
+    }
+    object->GetName()->Set(FileStemFromPath(relative.c_str()).c_str());
+    Finish(scene, object, "Add Sound", true);
+}
+
+void AddFontToScene(const char* path, int32_t x, int32_t y)
+{
+    TrackAnalyticsEvent("Scene_add_font");
+    // The path as given (a font may be the built-in one under "__Internal/").
+    Handle<FontAsset> font = LoadNow<FontAsset>(path != nullptr ? path : kDefaultFontPath);
+    Handle<Scene> scene = CurrentScene();
+    if (!font.Valid() || !scene.Valid())
+    {
+        return;
+    }
+    Handle<GameObject> object = NewObject(scene, x, y);
+    object->GetName()->Set("Text Box");
+    Handle<TextComponent> text = object->AddComponent<TextComponent>();
+    text->SetFont(font);
+    text->SetFontSize(36);
+    text->SetTextBoxSize(Vector2(700.0f, 300.0f));
+    text->SetTextKey("Lorem Ipsum");
+    AddRenderBounds(object, 2);
+    Finish(scene, object, "Create Text Box", true);
+}
+
+void AddButtonToScene(int32_t x, int32_t y)
+{
+    TrackAnalyticsEvent("Scene_add_button");
+    Handle<Scene> scene = CurrentScene();
+    if (!scene.Valid())
+    {
+        return;
+    }
+    Handle<GameObject> object = NewObject(scene, x, y);
+    AddRenderBounds(object, 2);
+    scene->AddObject(object);
+    SelectOnly(object);
+    object->AddComponent<ButtonComponent>();
+    Finish(scene, object, "Add Button", false);
+}
+
+void AddSnippetToScene(const char* path, int32_t x, int32_t y)
+{
+    TrackAnalyticsEvent("Scene_add_snippet");
+    const std::string relative = RelativePath(path);
+    Handle<SnippetAsset> snippet = LoadNow<SnippetAsset>(relative.c_str());
+    Handle<Scene> scene = CurrentScene();
+    if (!snippet.Valid() || !scene.Valid())
+    {
+        return;
+    }
+    // The instance adds its objects to the scene itself; the step lists only its root.
+    Handle<GameObject> root = snippet->CreateInstance(scene, nullptr);
+    if (!root.Valid())
+    {
+        return;
+    }
+    root->SetPosition(Vector2(static_cast<float>(x), static_cast<float>(y)));
+    Finish(scene, root, "Place Snippet", false);
+}
+
+void CreateRegion()
+{
+    BuildRegion(false);
+}
+
+void CreateClippedView()
+{
+    BuildRegion(true);
+}
+
+void CreateParticleEmitter()
+{
+    TrackAnalyticsEvent("Object_add_particle_emitter");
+    Handle<GameObject> object = CreateGameObjectInCurrentScene("Create Particle Emitter");
+    if (object.Valid())
+    {
+        object->AddComponent<ParticleComponent>();
+    }
+}
+
+void CreateEffectLayer()
+{
+    TrackAnalyticsEvent("Object_add_render_effect");
+    Handle<GameObject> object = CreateGameObjectInCurrentScene("Create Effect Layer");
+    if (object.Valid())
+    {
+        object->AddComponent<RenderEffectComponent>();
+    }
+}
+
+bool CopyFileIntoFolder(const char* source, const char* folder)
+{
+    if (source == nullptr || folder == nullptr || folder[0] == '\0')
+    {
+        return false;
+    }
+    const char* slash = std::strrchr(source, '/');
+    const char* backslash = std::strrchr(source, '\\');
+    const char* cut = slash > backslash ? slash : backslash;
+    const std::string name = cut != nullptr ? cut + 1 : source;
+    std::string destination = folder;
+    if (destination.back() != '/' && destination.back() != '\\')
+    {
+        destination += '/';
+    }
+    destination += name;
+    FILE* in = std::fopen(source, "rb");
+    if (in == nullptr)
+    {
+        return false;
+    }
+    FILE* out = std::fopen(destination.c_str(), "wb");
+    bool copied = out != nullptr;
+    char buffer[65536];
+    size_t count = 0;
+    while (copied && (count = std::fread(buffer, 1, sizeof(buffer), in)) > 0)
+    {
+        copied = std::fwrite(buffer, 1, count, out) == count;
+    }
+    copied = copied && !std::ferror(in);
+    std::fclose(in);
+    if (out != nullptr)
+    {
+        copied = std::fclose(out) == 0 && copied;
+    }
+    return copied;
+}
+
+bool EncodePixelsAsPng(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t** png,
+                       int32_t& size)
+{
+    size = 0;
+    if (png == nullptr)
+    {
+        return false;
+    }
+    *png = nullptr;
+    if (pixels == nullptr || width <= 0 || height <= 0 || channels < 1 || channels > 4)
+    {
+        return false;
+    }
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels);
+    auto* copy = new uint8_t[bytes];
+    std::memcpy(copy, pixels, bytes);
+    Handle<AppRoot> root = CurrentRoot();
+    Handle<ImageAsset> image(ObjectTracker::CreateObject<ImageAsset>(root.Valid() ? root->GetPool() : 0));
+    image->SetRawData(copy, width, height, channels);
+    size_t encodedSize = 0;
+    image->CompressPNG(png, encodedSize);
+    if (*png == nullptr || encodedSize == 0 || encodedSize > 0x7FFFFFFF)
+    {
+        FreePng(*png);
+        *png = nullptr;
+        return false;
+    }
+    size = static_cast<int32_t>(encodedSize);
+    return true;
+}
+
+void FreePng(uint8_t* png)
+{
+    delete[] png;
+}
+
+void GetObjectImagePixels(uint64_t identifier, const uint8_t** pixels, int32_t& width, int32_t& height)
+{
+    width = 0;
+    height = 0;
+    Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
+    Handle<RenderImageComponent> component =
+        object.Valid() ? object->GetComponent<RenderImageComponent>() : Handle<RenderImageComponent>();
+    if (!component.Valid() || pixels == nullptr)
+    {
+        return;
+    }
+    const Handle<ImageAsset>& image = component->GetImage();
+    // No image, or one not decoded yet: zero sizes and no pixels.
+    if (!image.Valid() || image->GetPixels() == nullptr)
+    {
+        *pixels = nullptr;
+        return;
+    }
+    width = image->GetWidth();
+    height = image->GetHeight();
+    *pixels = image->GetPixels();
+}
+} // namespace Tvr

@@ -1,0 +1,344 @@
+// The open scene and the project's files through the interface: saving the scene, saving objects as
+// snippets and following their links, the scene's object records, repointing assets whose files moved,
+// reloading changed files, and one list-cell edit.
+#include "editor/interface/EditorInterface.h"
+#include "editor/interface/InterfaceInternal.h"
+#include "editor/undo/UndoData.h"
+#include "editor/undo/UndoManager.h"
+#include "editor/undo/UndoProject.h"
+#include "engine/app/AppRoot.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/components/SnippetComponent.h"
+#include "engine/core/Log.h"
+#include "engine/data/ListDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneAsset.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SnippetAsset.h"
+#include "engine/setup/AppRootSetup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace Tvr
+{
+namespace
+{
+Handle<SceneAsset> CurrentSceneAsset(const Handle<AppRoot>& root)
+{
+    Handle<SceneManager> scenes = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
+    return scenes.Valid() ? scenes->GetCurrentSceneAsset() : Handle<SceneAsset>();
+}
+
+Handle<AssetDatabase> AssetsOf(const Handle<AppRoot>& root)
+{
+    return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+}
+
+Handle<SnippetAsset> SnippetOf(const GameObject& object)
+{
+    Handle<SnippetComponent> link = object.GetComponent<SnippetComponent>();
+    return link.Valid() ? link->GetSnippetAsset() : Handle<SnippetAsset>();
+}
+
+bool ContainsSnipExtension(const std::string& path)
+{
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.find(".snip") != std::string::npos;
+}
+
+void RemoveSnippetLinks(const Handle<GameObject>& object)
+{
+    const Handle<Scene> scene = object->GetScene();
+    const std::vector<Handle<GameComponent>> components = object->GetComponentList();
+    for (auto it = components.rbegin(); it != components.rend(); ++it)
+    {
+        if (it->Valid() && (*it)->GetTypeIdentifier() == SnippetComponent::kTypeIdentifier)
+        {
+            object->RemoveComponent(*it);
+        }
+    }
+    for (const Handle<GameObject>& child : object->GetChildren())
+    {
+        RemoveSnippetLinks(child);
+    }
+}
+
+// Length of the longest run of characters the two texts share.
+size_t LongestSharedRun(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> previous(b.size() + 1, 0);
+    std::vector<size_t> current(b.size() + 1, 0);
+    size_t best = 0;
+    for (size_t i = 1; i <= a.size(); ++i)
+    {
+        for (size_t j = 1; j <= b.size(); ++j)
+        {
+            current[j] = a[i - 1] == b[j - 1] ? previous[j - 1] + 1 : 0;
+            best = std::max(best, current[j]);
+        }
+        std::swap(previous, current);
+    }
+    return best;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+} // namespace
+
+bool SaveScene(const char* path, bool forPlay)
+{
+    TrackAnalyticsEvent("Scene_save");
+    FlushAnalyticsEvents();
+    Handle<AppRoot> root = CurrentRoot();
+    Handle<SceneAsset> asset = CurrentSceneAsset(root);
+    Handle<AssetDatabase> assets = AssetsOf(root);
+    if (!asset.Valid() || !assets.Valid() || path == nullptr || path[0] == '\0')
+    {
+        return false;
+    }
+    const bool written =
+        assets->WriteAssetToDisk(Handle<Asset>(asset.Get()), path, forPlay, Handle<StorageInterface>());
+    if (written && !forPlay && root->GetTextDatabaseManager().Valid())
+    {
+        root->GetTextDatabaseManager()->SaveAllTextDBs();
+    }
+    return written;
+}
+
+bool SaveCurrentScene(const char* path)
+{
+    Handle<AppRoot> root = CurrentRoot();
+    Handle<SceneAsset> asset = CurrentSceneAsset(root);
+    Handle<AssetDatabase> assets = AssetsOf(root);
+    if (!asset.Valid() || !assets.Valid())
+    {
+        return false;
+    }
+    std::string target = path != nullptr && path[0] != '\0' ? path : asset->GetPath();
+    if (path != nullptr && path[0] != '\0')
+    {
+        // Save as: the asset takes the new name before it is written.
+        assets->RenameAsset(Handle<Asset>(asset.Get()), assets->ConvertToRelativePath(path).c_str());
+    }
+    return SaveScene(assets->ConvertToAbsolutePath(target.c_str()).c_str(), false);
+}
+
+bool SaveObjectAsSnippet(uint64_t identifier, const char* path)
+{
+    TrackAnalyticsEvent("Object_save_to_snippet");
+    Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
+    Handle<AssetDatabase> assets = AssetsOf(CurrentRoot());
+    if (!object.Valid() || !assets.Valid())
+    {
+        return false;
+    }
+    std::string relative = assets->ConvertToRelativePath(path != nullptr ? path : "");
+    if (!ContainsSnipExtension(relative))
+    {
+        if (!relative.empty() && relative.back() != '/' && relative.back() != '\\')
+        {
+            std::error_code error;
+            const std::string given = assets->ConvertToAbsolutePath(path);
+            if (std::filesystem::is_regular_file(given, error))
+            {
+                const size_t cut = relative.find_last_of("/\\");
+                relative = cut == std::string::npos ? std::string() : relative.substr(0, cut);
+            }
+            if (!relative.empty())
+            {
+                relative += '/';
+            }
+        }
+        Handle<StringObject> name = object->GetName();
+        relative += std::string(name.Valid() ? name->CString() : "") + ".snip";
+    }
+    Handle<SnippetAsset> snippet = assets->GetOrCreateAsset<SnippetAsset>(relative.c_str());
+    if (!snippet.Valid())
+    {
+        return false;
+    }
+    snippet->ArchiveObjectHierarchy(object);
+    return assets->SaveAsset(Handle<Asset>(snippet.Get()));
+}
+
+bool IsSnippetRoot(uint64_t identifier)
+{
+    Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
+    Handle<SnippetAsset> snippet = object.Valid() ? SnippetOf(*object) : Handle<SnippetAsset>();
+    if (!snippet.Valid())
+    {
+        return false;
+    }
+    Handle<GameObject> parent = object->GetParent();
+    if (!parent.Valid())
+    {
+        return true;
+    }
+    Handle<SnippetComponent> parentLink = parent->GetComponent<SnippetComponent>();
+    return parentLink.Valid() && parentLink->GetSnippetAsset().Get() != snippet.Get();
+}
+
+const char* GetObjectSnippetPath(uint64_t identifier)
+{
+    Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
+    Handle<SnippetAsset> snippet = object.Valid() ? SnippetOf(*object) : Handle<SnippetAsset>();
+    return snippet.Valid() ? snippet->GetPath() : nullptr;
+}
+
+void BreakSnippetConnection(uint64_t identifier)
+{
+    TrackAnalyticsEvent("Object_break_snippet_connection");
+    Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
+    if (object.Valid())
+    {
+        RemoveSnippetLinks(object);
+    }
+}
+
+void GetSceneObjectRecords(GameObjectRecord*& records, int& count)
+{
+    records = nullptr;
+    count = 0;
+    Handle<Scene> scene = CurrentScene();
+    if (scene.Valid())
+    {
+        scene->GetGameObjectRecordList(records, count);
+    }
+}
+
+void GetSceneObjectAndFolderRecords(GameObjectRecord*& records, int& count)
+{
+    records = nullptr;
+    count = 0;
+    Handle<Scene> scene = CurrentScene();
+    if (scene.Valid())
+    {
+        scene->GetGameObjectAndEmptyFolderRecordList(records, count);
+    }
+}
+
+bool FixBrokenAssetPaths()
+{
+    Handle<AppRoot> editor = GetEditorRoot(true);
+    Handle<AssetDatabase> assets = AssetsOf(editor);
+    if (!assets.Valid() || assets->GetAssetDirectory()[0] == '\0')
+    {
+        return false;
+    }
+    const std::string directory = assets->GetAssetDirectory();
+    // Every file below the project folder, in a fixed order so that ties go the same way every time.
+    std::vector<std::string> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(directory, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        if (it->is_regular_file(error))
+        {
+            files.push_back(std::filesystem::relative(it->path(), directory, error).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+
+    Handle<UndoChangeAssetPath> record;
+    if (editor->GetUndoManager().Valid())
+    {
+        record = CreateCheckpoint<UndoChangeAssetPath>("Fix Broken Asset Paths", editor->GetPool());
+    }
+    std::vector<Handle<Asset>> all;
+    assets->GetAllAssets(all);
+    std::vector<std::string> repointed;
+    for (const Handle<Asset>& asset : all)
+    {
+        const std::string old = asset.Valid() ? asset->GetPath() : "";
+        if (!asset.Valid() || !asset->IsLoadFailed() || old.empty() || AssetDatabase::IsInternalPath(old.c_str()))
+        {
+            continue;
+        }
+        const std::string name = FileNameOf(old);
+        const std::string* best = nullptr;
+        size_t bestRun = 0;
+        for (const std::string& file : files)
+        {
+            // Names match exactly: letter case counts on this file system.
+            if (FileNameOf(file) != name || file == old)
+            {
+                continue;
+            }
+            const size_t run = LongestSharedRun(old, file);
+            if (best == nullptr || run > bestRun)
+            {
+                best = &file;
+                bestRun = run;
+            }
+        }
+        if (best == nullptr)
+        {
+            continue;
+        }
+        TVR_LOG_MESSAGE("Updated Asset Path: %s -> %s", old.c_str(), best->c_str());
+        assets->RenameAsset(asset, best->c_str());
+        if (record.Valid())
+        {
+            record->AddChange(asset, old.c_str(), best->c_str());
+        }
+        repointed.push_back(*best);
+    }
+    for (const std::string& path : repointed)
+    {
+        assets->RefreshAsset(path.c_str());
+    }
+    if (!repointed.empty() && record.Valid())
+    {
+        editor->GetUndoManager()->AddCheckpoint(record);
+    }
+    return !repointed.empty();
+}
+
+void RefreshAssetFile(const char* path)
+{
+    Handle<AppRoot> editor = GetEditorRoot(true);
+    Handle<AssetDatabase> assets = AssetsOf(editor);
+    if (!assets.Valid() || path == nullptr)
+    {
+        return;
+    }
+    const std::string relative = assets->ConvertToRelativePath(path);
+    Handle<SceneAsset> sceneAsset = CurrentSceneAsset(editor);
+    Handle<Asset> asset = assets->GetAsset(relative.c_str());
+    // The open scene's own file is never reloaded: the copy being edited wins.
+    if (sceneAsset.Valid() && asset.Get() == static_cast<Asset*>(sceneAsset.Get()))
+    {
+        return;
+    }
+    assets->RefreshAsset(relative.c_str());
+}
+
+void RemoveListEntry(int32_t row, int32_t column, uint64_t list, int32_t source, uint64_t owner)
+{
+    Handle<ListDatabase> lists = GetListDatabaseForSource(source, owner);
+    if (!lists.Valid())
+    {
+        return;
+    }
+    Handle<UndoChangeList> record = CreateCheckpoint<UndoChangeList>("Remove list entry", GetCurrentInstancePool());
+    record->SetupChange(list, source, owner);
+    lists->RemoveColumn(list, row, column);
+    record->SetAfter();
+    if (IsEditorInstance())
+    {
+        AddToRecordingHistory(record);
+    }
+}
+} // namespace Tvr

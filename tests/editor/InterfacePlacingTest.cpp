@@ -1,0 +1,372 @@
+// Building objects through the editor interface from the files of a small project folder.
+#include "editor/interface/EditorInterface.h"
+#include "editor/undo/UndoManager.h"
+#include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ImageAsset.h"
+#include "engine/components/ButtonComponent.h"
+#include "engine/components/ClipViewComponent.h"
+#include "engine/components/HitRegionComponent.h"
+#include "engine/components/ParticleComponent.h"
+#include "engine/components/RenderBoundsComponent.h"
+#include "engine/components/RenderImageComponent.h"
+#include "engine/components/SoundComponent.h"
+#include "engine/components/TextComponent.h"
+#include "engine/scene/SnippetAsset.h"
+#include "engine/setup/AppRootSetup.h"
+#include "tests/support/SceneBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace Tvr::Test
+{
+class InterfacePlacingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppRoot::DeleteInstance(0);
+        mRoot = GetEditorRoot(true);
+        InstallEditorInterface(mRoot);
+        mUndo = mRoot->GetUndoManager();
+        mScene = MakeCurrentScene(mRoot);
+        mFolder =
+            std::filesystem::temp_directory_path() / ("tvr-placing-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(mFolder);
+        std::filesystem::create_directories(mFolder);
+        mRoot->GetAssetDatabase()->SetAssetDirectory((mFolder.string() + "/").c_str());
+        AssetDatabase::SetInternalAssetDirectory(TVR_SOURCE_DIR "/assets/internal/");
+    }
+    void TearDown() override
+    {
+        mScene = Handle<Scene>();
+        mUndo = Handle<UndoManager>();
+        mRoot = Handle<AppRoot>();
+        AppRoot::DeleteInstance(0);
+        std::filesystem::remove_all(mFolder);
+    }
+    std::string InFolder(const char* name) const { return (mFolder / name).string(); }
+    std::string Sample(const char* name) const { return std::string(TVR_SOURCE_DIR "/examples/sample-game/") + name; }
+    Handle<GameObject> Selected() { return FindGameObjectByUniqueID(GetSelectedObject(0)); }
+    std::string UndoTitle() const { return mUndo->GetUndoTitle() != nullptr ? mUndo->GetUndoTitle() : ""; }
+    std::vector<uint32_t> Kinds(const Handle<GameObject>& object) const
+    {
+        std::vector<uint32_t> kinds;
+        for (const auto& component : object->GetComponentList())
+        {
+            kinds.push_back(component->GetTypeIdentifier());
+        }
+        return kinds;
+    }
+    int32_t BoundsValue(const Handle<GameObject>& object) const
+    {
+        return object->GetComponent<RenderBoundsComponent>()->GetBoundsMode();
+    }
+
+    Handle<AppRoot> mRoot;
+    Handle<UndoManager> mUndo;
+    Handle<Scene> mScene;
+    std::filesystem::path mFolder;
+};
+
+TEST_F(InterfacePlacingTest, ImagesArePlacedOnePerStepAndReadBack)
+{
+    // The folder with or without its trailing separator names the same file.
+    ASSERT_TRUE(CopyFileIntoFolder(Sample("crate.png").c_str(), mFolder.string().c_str()));
+    ASSERT_TRUE(CopyFileIntoFolder(Sample("crate.png").c_str(), (mFolder.string() + "/").c_str()));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(mFolder), {}));
+    EXPECT_FALSE(CopyFileIntoFolder(InFolder("missing.png").c_str(), mFolder.string().c_str()));
+    EXPECT_FALSE(std::filesystem::exists(mFolder / "missing.png"));
+    std::filesystem::copy_file(Sample("crate.png"), mFolder / "Shout.PNG");
+
+    AddImageToScene(InFolder("crate.png").c_str(), 10, 20);
+    ASSERT_EQ(1, mScene->GetObjectCount());
+    Handle<GameObject> first = Selected();
+    ASSERT_TRUE(first.Valid());
+    EXPECT_STREQ("crate", first->GetName()->CString());
+    EXPECT_EQ((std::vector<uint32_t>{RenderImageComponent::kTypeIdentifier, RenderBoundsComponent::kTypeIdentifier}),
+              Kinds(first));
+    EXPECT_EQ(4, BoundsValue(first));
+    EXPECT_FLOAT_EQ(10.0f, first->GetPosition().x);
+    EXPECT_FLOAT_EQ(20.0f, first->GetPosition().y);
+    EXPECT_EQ(1, first->GetLayer());
+    EXPECT_EQ("Add Image", UndoTitle());
+
+    AddImageToScene("crate.png", 0, 0);
+    AddImageToScene(InFolder("Shout.PNG").c_str(), 0, 0);
+    EXPECT_STREQ("Shout", Selected()->GetName()->CString());
+    ASSERT_EQ(3, mUndo->GetCheckpointCount());
+    mUndo->Undo();
+    mUndo->Undo();
+    ASSERT_EQ(1, mScene->GetObjectCount());
+    EXPECT_EQ(first.Get(), mScene->GetObject(0).Get());
+
+    // Missing files build nothing and record nothing.
+    AddImageToScene(InFolder("missing.png").c_str(), 0, 0);
+    AddImageToScene(nullptr, 0, 0);
+    EXPECT_EQ(1, mScene->GetObjectCount());
+    EXPECT_EQ(1, mUndo->GetCurrentIndex() + 1);
+
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    GetObjectImagePixels(first->GetUniqueID(), &pixels, width, height);
+    ASSERT_NE(nullptr, pixels);
+    ASSERT_GT(width, 0);
+    uint8_t* png = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(EncodePixelsAsPng(pixels, width, height, 4, &png, size));
+    ASSERT_GT(size, 8);
+    EXPECT_EQ(0x89, png[0]);
+    EXPECT_EQ('P', png[1]);
+    FreePng(png);
+    EXPECT_FALSE(EncodePixelsAsPng(nullptr, 4, 4, 4, &png, size));
+    EXPECT_EQ(nullptr, png);
+    EXPECT_EQ(0, size);
+    GetObjectImagePixels(kNoObjectIdentifier, &pixels, width, height);
+    EXPECT_EQ(0, width);
+}
+
+TEST_F(InterfacePlacingTest, SoundsTextBoxesButtonsRegionsAndEmitters)
+{
+    std::filesystem::copy_file(Sample("chime.ogg"), mFolder / "chime.ogg");
+    AddSoundToScene(InFolder("chime.ogg").c_str(), 5, 6);
+    Handle<GameObject> sound = Selected();
+    ASSERT_TRUE(sound.Valid());
+    EXPECT_STREQ("chime", sound->GetName()->CString());
+    EXPECT_EQ(std::vector<uint32_t>{SoundComponent::kTypeIdentifier}, Kinds(sound));
+    EXPECT_TRUE(sound->GetComponent<SoundComponent>()->GetSound().Valid());
+    EXPECT_EQ("Add Sound", UndoTitle());
+
+    AddFontToScene(nullptr, 0, 0);
+    Handle<GameObject> box = Selected();
+    ASSERT_NE(sound.Get(), box.Get());
+    EXPECT_STREQ("Text Box", box->GetName()->CString());
+    Handle<TextComponent> text = box->GetComponent<TextComponent>();
+    ASSERT_TRUE(text.Valid());
+    EXPECT_TRUE(text->GetFont().Valid());
+    EXPECT_EQ(36, text->GetFontSize());
+    EXPECT_FLOAT_EQ(700.0f, text->GetTextBoxSize().x);
+    EXPECT_FLOAT_EQ(300.0f, text->GetTextBoxSize().y);
+    EXPECT_EQ("Lorem Ipsum", text->GetTextKey());
+    EXPECT_EQ(2, BoundsValue(box));
+    EXPECT_EQ("Create Text Box", UndoTitle());
+
+    AddButtonToScene(30, 40);
+    Handle<GameObject> button = Selected();
+    EXPECT_STREQ("Untitled Game Object", button->GetName()->CString());
+    EXPECT_EQ((std::vector<uint32_t>{RenderBoundsComponent::kTypeIdentifier, ButtonComponent::kTypeIdentifier}),
+              Kinds(button));
+    EXPECT_EQ(2, BoundsValue(button));
+    EXPECT_EQ("Add Button", UndoTitle());
+
+    for (bool clipped : {false, true})
+    {
+        clipped ? CreateClippedView() : CreateRegion();
+        Handle<GameObject> region = Selected();
+        std::vector<uint32_t> kinds{RenderBoundsComponent::kTypeIdentifier, HitRegionComponent::kTypeIdentifier};
+        if (clipped)
+        {
+            kinds.push_back(ClipViewComponent::kTypeIdentifier);
+        }
+        EXPECT_EQ(kinds, Kinds(region));
+        EXPECT_EQ(1, BoundsValue(region));
+        EXPECT_FLOAT_EQ(512.0f, region->GetPosition().x);
+        EXPECT_FLOAT_EQ(342.0f, region->GetPosition().y);
+        ASSERT_EQ(4u, region->GetBounds().GetPointCount());
+        EXPECT_FLOAT_EQ(-200.0f, region->GetBounds().GetPoints()[1].x);
+        EXPECT_FLOAT_EQ(200.0f, region->GetBounds().GetPoints()[1].y);
+        EXPECT_EQ(clipped ? "Create Clipped View" : "Create Region", UndoTitle());
+    }
+
+    CreateParticleEmitter();
+    EXPECT_EQ((std::vector<uint32_t>{RenderBoundsComponent::kTypeIdentifier, ParticleComponent::kTypeIdentifier}),
+              Kinds(Selected()));
+    EXPECT_EQ("Create Particle Emitter", UndoTitle());
+    EXPECT_EQ(6, mUndo->GetCheckpointCount());
+    EXPECT_EQ(6, mScene->GetObjectCount());
+}
+
+TEST_F(InterfacePlacingTest, ASnippetIsPlacedAsOneStepForItsRoot)
+{
+    {
+        // A crate with a lid, saved as a snippet file.
+        Handle<GameObject> root(ObjectTracker::CreateObject<GameObject>(mRoot->GetPool()));
+        root->GetName()->Set("Crate");
+        Handle<GameObject> lid(ObjectTracker::CreateObject<GameObject>(mRoot->GetPool()));
+        lid->GetName()->Set("Lid");
+        lid->SetParent(root, -1);
+        Handle<SnippetAsset> snippet(ObjectTracker::CreateObject<SnippetAsset>(mRoot->GetPool()));
+        snippet->ArchiveObjectHierarchy(root);
+        uint8_t* bytes = nullptr;
+        size_t size = 0;
+        ASSERT_TRUE(snippet->GetRawData(&bytes, size, false) || bytes != nullptr);
+        std::ofstream(InFolder("Crate.snip"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+        delete[] bytes;
+    }
+    mScene->AddObject(Handle<GameObject>(ObjectTracker::CreateObject<GameObject>(mRoot->GetPool())));
+    AddSnippetToScene(InFolder("Crate.snip").c_str(), 70, 80);
+    ASSERT_EQ(3, mScene->GetObjectCount());
+    Handle<GameObject> root = Selected();
+    ASSERT_TRUE(root.Valid());
+    EXPECT_STREQ("Crate", root->GetName()->CString());
+    EXPECT_EQ(1, root->GetChildCount());
+    EXPECT_FLOAT_EQ(70.0f, root->GetPosition().x);
+    EXPECT_EQ("Place Snippet", UndoTitle());
+    ASSERT_EQ(1, mUndo->GetCheckpointCount());
+    mUndo->Undo();
+    EXPECT_EQ(1, mScene->GetObjectCount());
+    mUndo->Redo();
+    EXPECT_EQ(3, mScene->GetObjectCount());
+}
+
+TEST_F(InterfacePlacingTest, WithNoSceneOpenNothingIsBuilt)
+{
+    AppRoot::DeleteInstance(0);
+    mRoot = GetEditorRoot(true);
+    InstallEditorInterface(mRoot);
+    mRoot->GetAssetDatabase()->SetAssetDirectory((mFolder.string() + "/").c_str());
+    std::filesystem::copy_file(Sample("crate.png"), mFolder / "crate.png");
+    AddImageToScene(InFolder("crate.png").c_str(), 0, 0);
+    AddFontToScene(nullptr, 0, 0);
+    AddButtonToScene(0, 0);
+    CreateRegion();
+    CreateClippedView();
+    CreateParticleEmitter();
+    CreateEffectLayer();
+    EXPECT_EQ(0, GetSelectionCount());
+    EXPECT_EQ(0, mRoot->GetUndoManager()->GetCheckpointCount());
+}
+} // namespace Tvr::Test
+
+/* Scenes, snippets and asset files */
+
+namespace Tvr::Test
+{
+TEST_F(InterfacePlacingTest, NewScenesAndSavingUnderANewPath)
+{
+    CreateNewScene();
+    const std::string first = GetCurrentScenePath();
+    ASSERT_EQ(0u, first.find("New Scene "));
+    const int number = std::stoi(first.substr(10));
+    CreateNewScene();
+    CreateNewScene();
+    EXPECT_EQ("New Scene " + std::to_string(number + 2), GetCurrentScenePath());
+    mScene = mRoot->GetSceneManager()->GetCurrentScene();
+    ASSERT_TRUE(mScene.Valid());
+    CreateEmptyObject();
+
+    ASSERT_TRUE(SaveCurrentScene(InFolder("One.sne").c_str()));
+    EXPECT_EQ("One.sne", GetCurrentScenePath());
+    EXPECT_TRUE(std::filesystem::exists(mFolder / "One.sne"));
+    std::filesystem::remove(mFolder / "One.sne");
+    ASSERT_TRUE(SaveCurrentScene(nullptr));
+    EXPECT_TRUE(std::filesystem::exists(mFolder / "One.sne"));
+    // A folder that cannot be written: false.
+    EXPECT_FALSE(SaveScene("/proc/tavrel-no-such-folder/Two.sne", false));
+    EXPECT_FALSE(SaveScene(nullptr, false));
+}
+
+TEST_F(InterfacePlacingTest, SnippetPathsLinksAndBreakingThem)
+{
+    std::filesystem::create_directories(mFolder / "Props" / "Small");
+    std::filesystem::copy_file(Sample("crate.png"), mFolder / "Props" / "crate.png");
+    const uint64_t crate = CreateEmptyObject();
+    ObjectInfo info = GetObjectInfo(crate);
+    const std::string name = "Crate";
+    info.name = name.c_str();
+    SetObjectInfo(crate, info);
+
+    const struct
+    {
+        std::string path;
+        const char* written;
+    } cases[] = {
+        {InFolder("Exact.SNIP"), "Exact.SNIP"},
+        {InFolder("Props"), "Props/Crate.snip"},
+        {InFolder("Props/Small"), "Props/Small/Crate.snip"},
+        {InFolder("Props/crate.png"), "Props/Crate.snip"},
+        {"", "Crate.snip"},
+    };
+    for (const auto& entry : cases)
+    {
+        std::filesystem::remove(mFolder / entry.written);
+        EXPECT_TRUE(SaveObjectAsSnippet(crate, entry.path.c_str())) << entry.path;
+        EXPECT_TRUE(std::filesystem::is_regular_file(mFolder / entry.written)) << entry.path;
+    }
+    EXPECT_FALSE(SaveObjectAsSnippet(kNoObjectIdentifier, "x.snip"));
+
+    // The saved object is now the root of an instance of the first snippet written: a link, once made,
+    // stays with its snippet.
+    EXPECT_TRUE(IsSnippetRoot(crate));
+    EXPECT_STREQ("Exact.SNIP", GetObjectSnippetPath(crate));
+    AddSnippetToScene(InFolder("Props/Crate.snip").c_str(), 0, 0);
+    const uint64_t placed = GetSelectedObject(0);
+    EXPECT_TRUE(IsSnippetRoot(placed));
+
+    // A pair saved together: its child is no root; a placed crate nested inside the pair is one.
+    const uint64_t pair = CreateEmptyObject();
+    const uint64_t lid = CreateEmptyObject();
+    ASSERT_TRUE(SetObjectParent(lid, pair, 0));
+    ASSERT_TRUE(SaveObjectAsSnippet(pair, InFolder("Pair.snip").c_str()));
+    EXPECT_TRUE(IsSnippetRoot(pair));
+    EXPECT_FALSE(IsSnippetRoot(lid));
+    ASSERT_TRUE(SetObjectParent(placed, pair, 0));
+    EXPECT_TRUE(IsSnippetRoot(placed));
+
+    // Breaking the nested crate's link leaves the pair's.
+    BreakSnippetConnection(placed);
+    EXPECT_EQ(nullptr, GetObjectSnippetPath(placed));
+    EXPECT_STREQ("Pair.snip", GetObjectSnippetPath(pair));
+    BreakSnippetConnection(pair);
+    EXPECT_EQ(nullptr, GetObjectSnippetPath(pair));
+    EXPECT_EQ(nullptr, GetObjectSnippetPath(lid));
+    EXPECT_FALSE(IsSnippetRoot(kNoObjectIdentifier));
+
+    GameObjectRecord* records = nullptr;
+    int count = 0;
+    GetSceneObjectRecords(records, count);
+    EXPECT_EQ(mScene->GetObjectCount(), count);
+}
+
+TEST_F(InterfacePlacingTest, BrokenAssetPathsFollowTheLongestSharedRun)
+{
+    std::filesystem::create_directories(mFolder / "Art" / "New");
+    std::filesystem::create_directories(mFolder / "Sounds");
+    for (const char* file : {"Art/New/hero.png", "Sounds/hero.png", "Art/New/villain.png"})
+    {
+        std::filesystem::copy_file(Sample("crate.png"), mFolder / file);
+    }
+    EXPECT_FALSE(FixBrokenAssetPaths());
+    Handle<AssetDatabase> assets = mRoot->GetAssetDatabase();
+    Handle<ImageAsset> hero = assets->LoadAsset<ImageAsset>("Art/Old/hero.png", true);
+    Handle<ImageAsset> villain = assets->LoadAsset<ImageAsset>("Art/Old/Villain.png", true);
+    Handle<ImageAsset> nobody = assets->LoadAsset<ImageAsset>("Art/Old/nobody.png", true);
+    ASSERT_TRUE(hero->IsLoadFailed());
+    EXPECT_TRUE(FixBrokenAssetPaths());
+    EXPECT_EQ("Fix Broken Asset Paths", UndoTitle());
+    EXPECT_STREQ("Art/New/hero.png", hero->GetPath());
+    EXPECT_TRUE(hero->Loaded());
+    EXPECT_STREQ("Art/Old/Villain.png", villain->GetPath());
+    EXPECT_STREQ("Art/Old/nobody.png", nobody->GetPath());
+    mUndo->Undo();
+    EXPECT_STREQ("Art/Old/hero.png", hero->GetPath());
+
+    // The open scene's own file never reloads from disk.
+    CreateEmptyObject();
+    ASSERT_TRUE(SaveCurrentScene(InFolder("Edited.sne").c_str()));
+    CreateEmptyObject();
+    RefreshAssetFile(InFolder("Edited.sne").c_str());
+    EXPECT_EQ(2, mRoot->GetSceneManager()->GetCurrentScene()->GetObjectCount());
+}
+} // namespace Tvr::Test
