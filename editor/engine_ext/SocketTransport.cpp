@@ -109,7 +109,9 @@ bool SocketTransport::ParseHostPort(const char* endpoint, ENetAddress& address)
         return false;
     }
     const size_t hostLength = static_cast<size_t>(colon - endpoint);
-    if (hostLength > kMaxHostLength)
+    // A colon left in the host part (a:b:5000, a bracketed IPv6 literal) can name no IPv4 host: refused
+    // here rather than after a name-server round trip that would hold up the frame.
+    if (hostLength > kMaxHostLength || std::memchr(endpoint, ':', hostLength) != nullptr)
     {
         return false;
     }
