@@ -4,6 +4,7 @@
 #include "editor/engine_ext/SocketTransport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/network/LoopbackTransport.h"
+#include "engine/network/SessionManager.h"
 #include "engine/setup/AppRootSetup.h"
 
 #include <enet/enet.h>
@@ -349,6 +350,96 @@ TEST(SocketTransportTest, APeerInAnotherProcessExchangesAndItsVanishingIsReporte
         EXPECT_TRUE(PollUntil(sides, [&] { return FindData(events, "still here") != nullptr; }));
         EXPECT_EQ(1u, Count(events, Transport::Disconnected));
     }
+}
+
+namespace
+{
+using Session = Tvr::SessionManager;
+using SessionEvents = std::vector<Session::Event>;
+
+bool PumpSession(Session& session, SessionEvents& events, const std::function<bool()>& done)
+{
+    return PollUntil({},
+                     [&]
+                     {
+                         session.Update();
+                         for (Session::Event event = session.PollEvent(); event.type != Session::None;
+                              event = session.PollEvent())
+                         {
+                             events.push_back(std::move(event));
+                         }
+                         return done();
+                     });
+}
+
+const Session::Event* FindSessionEvent(const SessionEvents& events, uint32_t type)
+{
+    for (const auto& event : events)
+    {
+        if (event.type == type)
+        {
+            return &event;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+// The session protocol unchanged over the socket transport: a host here, a client in a child process that
+// joins, is welcomed, exchanges user data and leaves.
+TEST(SocketTransportTest, ASessionRunsAcrossTwoProcesses)
+{
+    SocketTransport hostTransport;
+    ASSERT_TRUE(hostTransport.Initialize());
+    Session host;
+    host.SetTransport(&hostTransport);
+    ASSERT_TRUE(host.Host(0));
+    const std::string endpoint = Endpoint(hostTransport);
+
+    const pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0)
+    {
+        SocketTransport transport;
+        Session client;
+        SessionEvents events;
+        bool done = transport.Initialize();
+        client.SetTransport(&transport);
+        done =
+            done && client.Join(endpoint.c_str()) &&
+            PumpSession(client, events, [&] { return FindSessionEvent(events, Session::SessionStarted); }) &&
+            client.GetLocalPeerID() == 2 && client.Send(Session::kHostPeerID, "ping", 4, Transport::Reliable) &&
+            PumpSession(client, events,
+                        [&]
+                        {
+                            const Session::Event* data = FindSessionEvent(events, Session::DataReceived);
+                            return data != nullptr && std::string(data->payload.begin(), data->payload.end()) == "pong";
+                        });
+        // Leaving asks for a graceful disconnect; the transport is serviced until it has gone out.
+        client.Leave();
+        Events transportEvents;
+        done = done && PollUntil({{&transport, &transportEvents}},
+                                 [&] { return Count(transportEvents, Transport::Disconnected) == 1; });
+        client.SetTransport(nullptr);
+        _exit(done ? 0 : 1);
+    }
+
+    SessionEvents events;
+    ASSERT_TRUE(PumpSession(host, events, [&] { return FindSessionEvent(events, Session::DataReceived); }));
+    const Session::Event* joined = FindSessionEvent(events, Session::PlayerJoined);
+    ASSERT_NE(nullptr, joined);
+    EXPECT_EQ(2u, joined->peer);
+    const Session::Event* data = FindSessionEvent(events, Session::DataReceived);
+    EXPECT_EQ(2u, data->peer);
+    EXPECT_EQ("ping", std::string(data->payload.begin(), data->payload.end()));
+    EXPECT_TRUE(host.Send(2, "pong", 4, Transport::Reliable));
+    ASSERT_TRUE(PumpSession(host, events, [&] { return FindSessionEvent(events, Session::PlayerLeft); }));
+    EXPECT_EQ(2u, FindSessionEvent(events, Session::PlayerLeft)->peer);
+    EXPECT_TRUE(host.GetRemotePeers().empty());
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    host.SetTransport(nullptr);
 }
 
 TEST(SocketTransportTest, PlayerZeroTalksOverSocketsOnlyInTheLanTestMode)
