@@ -288,14 +288,19 @@ void RenderContext::FreeRun(int offset, int count)
 
 namespace
 {
-// FNV-1a over the vertices' bytes; never 0, which marks a run of a mesh's own.
+// A hash of the vertices' bits, a 32-bit word at a time (every picture's first build hashes its run);
+// never 0, which marks a run of a mesh's own.
 uint64_t HashVertices(const RenderContext::Vertex* vertices, int count)
 {
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(count);
+    const size_t words = static_cast<size_t>(count) * (sizeof(RenderContext::Vertex) / sizeof(uint32_t));
     const auto* bytes = reinterpret_cast<const unsigned char*>(vertices);
-    uint64_t hash = 1469598103934665603ull ^ static_cast<uint64_t>(count);
-    for (size_t i = 0; i < static_cast<size_t>(count) * sizeof(RenderContext::Vertex); ++i)
+    for (size_t i = 0; i < words; ++i)
     {
-        hash = (hash ^ bytes[i]) * 1099511628211ull;
+        uint32_t word = 0;
+        std::memcpy(&word, bytes + i * sizeof(uint32_t), sizeof(word));
+        hash = (hash ^ word) * 0x100000001B3ull;
+        hash ^= hash >> 29;
     }
     return hash != 0 ? hash : 1;
 }
