@@ -153,8 +153,8 @@ uint32_t GameObject::CurrentFrame() const
     {
         return 0;
     }
-    const Handle<TimeManager> time = last.root->GetTimeManager();
-    return time.Valid() ? time->GetFrameCounter() : 0;
+    const TimeManager* time = last.root->PeekTimeManager();
+    return time != nullptr ? time->GetFrameCounter() : 0;
 }
 
 /* Properties */
