@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -548,6 +549,19 @@ void GrowBuffer(GLenum target, GlBuffer& buffer, uint32_t bytes)
     (void)target;
 }
 
+// The heap a software GL driver needs from frame to frame stays in the process. llvmpipe frees every
+// frame's binned scene (tens of megabytes at 50,000 sprites) once the frame is drawn; under glibc's
+// start-up thresholds blocks that large are mapped and unmapped afresh, and the top of the heap goes
+// back to the kernel, so the next frame faults it all in again, page by page, on the thread that bins
+// (about 200 page faults a frame at 10,000 sprites). glibc raises its thresholds by itself once a large
+// mapped block is freed, which made the engine fast or slow by the accident of what it freed first; this
+// sets them once, on purpose. Peak memory is unchanged: the kept pages are the ones the next frame uses.
+void KeepHeapBetweenFrames()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+}
+
 void ResetTransient(uint32_t vertexBytes, uint32_t indexBytes)
 {
     Context& c = *sContext;
@@ -604,6 +618,7 @@ bool init(const InitDesc& desc)
         TVR_LOG_MESSAGE("Failed to Initialize BGFX.");
         return false;
     }
+    KeepHeapBetweenFrames();
     sContext = std::make_unique<Context>();
     Context& c = *sContext;
     c.desc = desc;
@@ -620,6 +635,10 @@ bool init(const InitDesc& desc)
     glGenFramebuffers(1, &c.drawFbo);
     glGenQueries(2, c.timerQueries);
     ResetTransient(desc.transientVertexBytes, desc.transientIndexBytes);
+    // A 2D frame needs no depth test, and no target of this layer has a depth or stencil buffer (the
+    // window asks for none, frame buffers are colour only): with any depth or stencil buffer bound,
+    // llvmpipe gives up its fast rectangle path even with the test off, and every sprite becomes two
+    // general triangles.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

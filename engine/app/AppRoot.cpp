@@ -1,8 +1,8 @@
 #include "engine/app/AppRoot.h"
-
 #include "engine/app/LoopbackBus.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/core/TimeManager.h"
 
 #include <array>
 #include <mutex>
@@ -62,6 +62,11 @@ AppRoot* AppRoot::FindInstance(int pool)
     std::map<int, Handle<AppRoot>>& instances = Instances();
     auto found = instances.find(pool);
     return found != instances.end() && found->second.Valid() ? found->second.Get() : nullptr;
+}
+
+const TimeManager* AppRoot::PeekTimeManager() const
+{
+    return mTimeManager.Valid() ? mTimeManager.Get() : nullptr;
 }
 
 void AppRoot::DeleteInstance(int pool)

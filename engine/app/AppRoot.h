@@ -99,6 +99,9 @@ public:
     Handle<AssetDatabase> GetAssetDatabase() const { return mAssetDatabase; }
     Handle<RenderContext> GetRenderContext() const { return mRenderContext; }
     Handle<TimeManager> GetTimeManager() const { return mTimeManager; }
+    // The same without counting a reference up and down: for paths taken for every object of a frame.
+    // Null when there is none.
+    const TimeManager* PeekTimeManager() const;
     Handle<Editor> GetEditor() const { return mEditor; }
     Handle<InputManager> GetInputManager() const { return mInputManager; }
     Handle<ActionMonitor> GetActionMonitor() const { return mActionMonitor; }

@@ -103,8 +103,20 @@ void BuildMesh(const Handle<RenderContext>& context, RenderImageComponent& image
                uint64_t meshId, int& offset)
 {
     RenderContext& render = *context.Get();
-    int count = render.GetVertexCountForMesh(meshId);
     const Region& bounds = object.GetBounds();
+    if (!image.GetNinePatch() && bounds.GetPointCount() == 4)
+    {
+        // Pictures of one size and shape share their vertices: each draws them at its own place.
+        int count = 0;
+        MeshUtils::CreateSharedQuadFromRegion(context, meshId, bounds, SubdivisionsFor(bounds), offset, count);
+        return;
+    }
+    int count = render.GetVertexCountForMesh(meshId);
+    if (render.IsMeshShared(meshId))
+    {
+        // A shared run is never written in place: the builders below take a block of the mesh's own.
+        offset = -1;
+    }
     if (image.GetNinePatch())
     {
         const Vector2 authored = image.GetAuthoredImageSize();
@@ -112,10 +124,6 @@ void BuildMesh(const Handle<RenderContext>& context, RenderImageComponent& image
         MeshUtils::Create9PatchFromRegion(context, authored.x, authored.y, bounds.ApplyScale(object.GetScale()),
                                           Vector2(borders[0], borders[1]), Vector2(borders[2], borders[3]), offset,
                                           count);
-    }
-    else if (bounds.GetPointCount() == 4)
-    {
-        MeshUtils::CreateQuadFromRegion(context, bounds, SubdivisionsFor(bounds), offset, count);
     }
     else
     {
@@ -238,6 +246,7 @@ void RenderImageProcessor::Process()
         mKnownContext = &context;
     }
     mKnownRuns.resize(componentPairs.size());
+    context.ReserveDraws(componentPairs.size());
     ParentRun parents;
     PictureLines lines;
     PassTextures textures;

@@ -35,6 +35,9 @@ RenderContext::Vertex MakeVertex(const Vector2& position, float u, float v)
 void AppendCell(std::vector<RenderContext::Vertex>& list, const RenderContext::Vertex& a,
                 const RenderContext::Vertex& b, const RenderContext::Vertex& c, const RenderContext::Vertex& d)
 {
+    // Two triangles that share the corners a and c, written once and so bit for bit the same in both: a
+    // software rasterizer (llvmpipe) recognises such a pair of an axis-aligned cell as one rectangle and
+    // bins it once, where two separate triangles cost it about twice as much. Keep this order.
     list.insert(list.end(), {a, b, c, a, c, d});
 }
 
@@ -98,8 +101,10 @@ int MeshUtils::CreateQuad(const Handle<RenderContext>& context, float width, flo
     return offset;
 }
 
-void MeshUtils::CreateQuadFromRegion(const Handle<RenderContext>& context, const Region& corners, int subdivisions,
-                                     int& offset, int& count)
+namespace
+{
+// The n x n grid over the four corners into the scratch list, each vertex made finite.
+std::vector<RenderContext::Vertex>& BuildQuadGrid(const Region& corners, int subdivisions)
 {
     const Vector2 p0 = ReadPoint(corners, 0);
     const Vector2 p1 = ReadPoint(corners, 1);
@@ -110,7 +115,7 @@ void MeshUtils::CreateQuadFromRegion(const Handle<RenderContext>& context, const
     {
         const Vector2 point =
             p0 * ((1.0f - s) * (1.0f - t)) + p1 * (s * (1.0f - t)) + p2 * (s * t) + p3 * ((1.0f - s) * t);
-        return MakeVertex(point, t, 1.0f - s);
+        return Finite(MakeVertex(point, t, 1.0f - s));
     };
     const int n = std::max(subdivisions, 1);
     std::vector<RenderContext::Vertex>& scratch = ScratchVertices();
@@ -127,7 +132,22 @@ void MeshUtils::CreateQuadFromRegion(const Handle<RenderContext>& context, const
             AppendCell(scratch, at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1));
         }
     }
-    WriteBlock(*context, scratch, offset, count);
+    return scratch;
+}
+} // namespace
+
+void MeshUtils::CreateQuadFromRegion(const Handle<RenderContext>& context, const Region& corners, int subdivisions,
+                                     int& offset, int& count)
+{
+    WriteBlock(*context, BuildQuadGrid(corners, subdivisions), offset, count);
+}
+
+void MeshUtils::CreateSharedQuadFromRegion(const Handle<RenderContext>& context, uint64_t meshId, const Region& corners,
+                                           int subdivisions, int& offset, int& count)
+{
+    const std::vector<RenderContext::Vertex>& grid = BuildQuadGrid(corners, subdivisions);
+    count = static_cast<int>(grid.size());
+    offset = context->RegisterSharedMesh(meshId, grid.data(), count);
 }
 
 void MeshUtils::TesselateTriangle(const Handle<RenderContext>& context, std::vector<RenderContext::Vertex>& list,

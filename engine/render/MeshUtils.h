@@ -31,6 +31,10 @@ public:
     // An n x n grid over the four corners (left bottom, left top, right top, right bottom).
     static void CreateQuadFromRegion(const Handle<RenderContext>& context, const Region& corners, int subdivisions,
                                      int& offset, int& count);
+    // The same grid, registered under the mesh identifier in a run shared with every mesh of the same
+    // vertices (RenderContext::RegisterSharedMesh): the one builder that registers. The run is read-only.
+    static void CreateSharedQuadFromRegion(const Handle<RenderContext>& context, uint64_t meshId, const Region& corners,
+                                           int subdivisions, int& offset, int& count);
     // The two triangles of the corners, each split at its longest edge depth times.
     static void CreateTesselatedQuadFromRegion(const Handle<RenderContext>& context, const Region& corners, int depth,
                                                int& offset, int& count);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace Tvr
 {
@@ -151,6 +152,7 @@ void RenderContext::Reset()
     mTextureHandles.clear();
     mVertices.clear();
     mMeshes.clear();
+    mSharedRuns.clear();
     mMeshRevision = NextMeshRevision();
     mFreeList.clear();
     mFullUploadPending = true;
@@ -228,12 +230,22 @@ int RenderContext::FindFreeVertexOffset(int count)
 void RenderContext::RegisterMesh(uint64_t id, int offset, int count)
 {
     auto registered = mMeshes.find(id);
-    if (registered != mMeshes.end() && registered->second.offset != -1 &&
-        (registered->second.offset != offset || registered->second.count != count))
+    if (registered != mMeshes.end() && registered->second.sharedKey != 0 && registered->second.offset == offset &&
+        registered->second.count == count)
+    {
+        // The mesh leaves its shared run but names it again as its own: the last user keeps it.
+        auto shared = mSharedRuns.find(registered->second.sharedKey);
+        if (shared != mSharedRuns.end() && --shared->second.users <= 0)
+        {
+            mSharedRuns.erase(shared);
+        }
+    }
+    else if (registered != mMeshes.end() && registered->second.offset != -1 &&
+             (registered->second.offset != offset || registered->second.count != count))
     {
         DiscardMesh(id);
     }
-    mMeshes[id] = MeshRun{offset, count};
+    mMeshes[id] = MeshRun{offset, count, 0};
     mMeshRevision = NextMeshRevision();
     MarkVertexRangeChanged(offset, count);
 }
@@ -245,7 +257,24 @@ void RenderContext::DiscardMesh(uint64_t id)
     {
         return;
     }
-    const auto [offset, count] = registered->second;
+    const MeshRun run = registered->second;
+    mMeshes.erase(registered);
+    mMeshRevision = NextMeshRevision();
+    if (run.sharedKey != 0)
+    {
+        auto shared = mSharedRuns.find(run.sharedKey);
+        if (shared != mSharedRuns.end() && shared->second.offset == run.offset && --shared->second.users <= 0)
+        {
+            mSharedRuns.erase(shared);
+            FreeRun(run.offset, run.count);
+        }
+        return;
+    }
+    FreeRun(run.offset, run.count);
+}
+
+void RenderContext::FreeRun(int offset, int count)
+{
     // A run of no vertices is not a run: nothing to give back.
     if (offset >= 0 && count > 0 && static_cast<size_t>(offset) + count == mVertices.size())
     {
@@ -255,8 +284,82 @@ void RenderContext::DiscardMesh(uint64_t id)
     {
         mFreeList.push_back({offset, count});
     }
-    mMeshes.erase(registered);
+}
+
+namespace
+{
+// A hash of the vertices' bits, a 32-bit word at a time (every picture's first build hashes its run);
+// never 0, which marks a run of a mesh's own.
+uint64_t HashVertices(const RenderContext::Vertex* vertices, int count)
+{
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(count);
+    const size_t words = static_cast<size_t>(count) * (sizeof(RenderContext::Vertex) / sizeof(uint32_t));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(vertices);
+    for (size_t i = 0; i < words; ++i)
+    {
+        uint32_t word = 0;
+        std::memcpy(&word, bytes + i * sizeof(uint32_t), sizeof(word));
+        hash = (hash ^ word) * 0x100000001B3ull;
+        hash ^= hash >> 29;
+    }
+    return hash != 0 ? hash : 1;
+}
+} // namespace
+
+int RenderContext::RegisterSharedMesh(uint64_t id, const Vertex* vertices, int count)
+{
+    if (vertices == nullptr || count < 1)
+    {
+        DiscardMesh(id);
+        RegisterMesh(id, -1, 0);
+        return -1;
+    }
+    const uint64_t key = HashVertices(vertices, count);
+    const size_t bytes = static_cast<size_t>(count) * sizeof(Vertex);
+    auto holds = [&](int offset) { return std::memcmp(mVertices.data() + offset, vertices, bytes) == 0; };
+    auto registered = mMeshes.find(id);
+    if (registered != mMeshes.end() && registered->second.sharedKey == key && registered->second.count == count &&
+        holds(registered->second.offset))
+    {
+        return registered->second.offset;
+    }
+    // The new run is taken before the old one is given back, so that a shared run both name stays.
+    int offset = -1;
+    uint64_t sharedKey = key;
+    auto shared = mSharedRuns.find(key);
+    if (shared != mSharedRuns.end() && shared->second.count == count && holds(shared->second.offset))
+    {
+        ++shared->second.users;
+        offset = shared->second.offset;
+    }
+    else
+    {
+        offset = FindFreeVertexOffset(count);
+        if (offset == -1)
+        {
+            offset = AllocateVerts(count);
+        }
+        std::memcpy(mVertices.data() + offset, vertices, bytes);
+        MarkVertexRangeChanged(offset, count);
+        if (shared == mSharedRuns.end())
+        {
+            mSharedRuns[key] = SharedRun{offset, count, 1};
+        }
+        else
+        {
+            sharedKey = 0;
+        }
+    }
+    DiscardMesh(id);
+    mMeshes[id] = MeshRun{offset, count, sharedKey};
     mMeshRevision = NextMeshRevision();
+    return offset;
+}
+
+bool RenderContext::IsMeshShared(uint64_t id) const
+{
+    auto found = mMeshes.find(id);
+    return found != mMeshes.end() && found->second.sharedKey != 0;
 }
 
 int RenderContext::GetVertexOffsetForMesh(uint64_t id) const
@@ -316,6 +419,16 @@ void RenderContext::DrawMesh(const Mesh& mesh)
     mDrawListSorted = mDrawListSorted && (mSortKeys.empty() || mSortKeys.back() <= key);
     mSortKeys.push_back(key);
     mDrawList.push_back(mesh);
+}
+
+void RenderContext::ReserveDraws(size_t count)
+{
+    const size_t wanted = mDrawList.size() + count;
+    if (wanted > mDrawList.capacity())
+    {
+        mDrawList.reserve(wanted);
+        mSortKeys.reserve(wanted);
+    }
 }
 
 void RenderContext::MarkChangedVertices()

@@ -82,8 +82,17 @@ public:
     // Publishes a run under the identifier: a run registered before under it with another offset or
     // count is given back first. The run is marked changed.
     void RegisterMesh(uint64_t id, int offset, int count);
+    // Publishes the vertices under the identifier in a run shared with every other mesh registered with
+    // exactly the same vertices, made (and marked changed) only for the first of them: thousands of
+    // pictures of one size then hold one run between them rather than one each, in this array and in the
+    // host's vertex buffer. The run is read-only: its offset is not the caller's to write into. The
+    // identifier's earlier run is given back; the run's offset.
+    int RegisterSharedMesh(uint64_t id, const Vertex* vertices, int count);
+    // Whether the identifier's run is a shared one (see above).
+    bool IsMeshShared(uint64_t id) const;
     // Gives the run back: the array shrinks when it is the last run, otherwise the run joins the free
-    // list. An identifier that is not registered changes nothing.
+    // list; a shared run only when its last mesh gave it back. An identifier that is not registered
+    // changes nothing.
     void DiscardMesh(uint64_t id);
     int GetVertexOffsetForMesh(uint64_t id) const;
     int GetVertexCountForMesh(uint64_t id) const;
@@ -103,6 +112,10 @@ public:
     void StartFrame();
     // Queues a copy; a record with fewer than one vertex is dropped.
     void DrawMesh(const Mesh& mesh);
+    // Room for count more records this frame: a caller that knows how many it will queue keeps the draw
+    // list at its size rather than at the next power of two (and the first frame from copying it as it
+    // grows).
+    void ReserveDraws(size_t count);
     // Sorts the records, sends the changed vertices, then the records.
     void SubmitFrame();
     const std::vector<Mesh>& GetDrawList() const { return mDrawList; }
@@ -153,7 +166,21 @@ private:
     {
         int32_t offset = -1;
         int32_t count = 0;
+        // The key of the shared run the mesh holds; 0 for a run of its own.
+        uint64_t sharedKey = 0;
     };
+    struct SharedRun
+    {
+        int32_t offset = 0;
+        int32_t count = 0;
+        // Meshes registered on it.
+        int32_t users = 0;
+    };
+    // The runs of the array that hold vertices shared by several meshes, by a hash of those vertices. Two
+    // vertex lists of one hash that differ are rare: the second gets a run of its own.
+    std::unordered_map<uint64_t, SharedRun> mSharedRuns;
+    // Gives the array's span back: shrinks the array when it ends it, else frees it to the free list.
+    void FreeRun(int offset, int count);
     // Offset and count of every registered mesh, in one table: nothing walks it in order, and one look-up
     // per registration keeps rebuilding thousands of meshes cheap.
     std::unordered_map<uint64_t, MeshRun> mMeshes;

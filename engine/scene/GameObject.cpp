@@ -134,14 +134,27 @@ Handle<ListDatabase> GameObject::GetLists() const
 
 uint32_t GameObject::CurrentFrame() const
 {
-    // Asked for every layer, position and bounds change: no counted copy of the instance.
-    const AppRoot* root = AppRoot::FindInstance(GetPool());
-    if (root == nullptr)
+    // Asked for every layer, position and bounds change, thousands of times a frame: the instance is
+    // looked up (under the instance table's lock) only when the table or the pool differs from the last
+    // call on this thread. The table holds the instance while its version stays.
+    struct LastInstance
+    {
+        uint64_t version = 0;
+        int pool = 0;
+        const AppRoot* root = nullptr;
+    };
+    thread_local LastInstance last;
+    const uint64_t version = AppRoot::GetInstanceTableVersion();
+    if (last.version != version || last.pool != GetPool())
+    {
+        last = LastInstance{version, GetPool(), AppRoot::FindInstance(GetPool())};
+    }
+    if (last.root == nullptr)
     {
         return 0;
     }
-    const Handle<TimeManager> time = root->GetTimeManager();
-    return time.Valid() ? time->GetFrameCounter() : 0;
+    const TimeManager* time = last.root->PeekTimeManager();
+    return time != nullptr ? time->GetFrameCounter() : 0;
 }
 
 /* Properties */

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -244,7 +245,52 @@ TEST_F(RenderImageProcessorTest, OnlyTheFiveTriggersRebuild)
     Context().DiscardMesh(image.GetUniqueID());
     RunFrame();
     EXPECT_EQ(MeshVertices(image.GetUniqueID()).size(), 6u);
-    EXPECT_GT(UploadedVertices(), 0u);
+    // Built again, into the run the earlier 10 x 10 pictures still share: nothing new to send.
+    EXPECT_EQ(image->GetMeshFrame(), static_cast<int32_t>(mRoot->GetTimeManager()->GetFrameCounter()));
+    EXPECT_EQ(UploadedVertices(), 0u);
+}
+
+// Pictures of one size share one run of vertices, each record placing it; a picture whose size changes
+// moves to a run of its own without touching the shared one, and the run goes when its last picture does.
+TEST_F(RenderImageProcessorTest, PicturesOfOneSizeShareTheirVertices)
+{
+    std::vector<Handle<GameObject>> objects;
+    std::vector<Handle<RenderImageComponent>> images;
+    for (int i = 0; i < 3; ++i)
+    {
+        objects.push_back(AddObject("same"));
+        objects.back()->SetLocalPosition(Vector2(10.0f * static_cast<float>(i), 0.0f));
+        images.push_back(AddImage(objects.back(), 16, 8));
+    }
+    RunFrame();
+    const int shared = Context().GetVertexOffsetForMesh(images[0].GetUniqueID());
+    const std::vector<Mesh> records = RecordsAt(Drawn(), shared);
+    ASSERT_EQ(records.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Context().GetVertexOffsetForMesh(images[static_cast<size_t>(i)].GetUniqueID()), shared);
+        EXPECT_FLOAT_EQ(records[static_cast<size_t>(i)].x, 10.0f * static_cast<float>(i));
+    }
+    EXPECT_EQ(Context().GetVertexCount(), 6) << "one run for three pictures";
+
+    BeginChanges();
+    images[1]->SetSize(Vector2(4.0f, 4.0f));
+    RunFrame();
+    const int own = Context().GetVertexOffsetForMesh(images[1].GetUniqueID());
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(RecordsAt(Drawn(), shared).size(), 2u);
+    const std::vector<RenderContext::Vertex> kept = MeshVertices(images[0].GetUniqueID());
+    ASSERT_EQ(kept.size(), 6u);
+    EXPECT_FLOAT_EQ(std::fabs(kept[0].x), 8.0f) << "the shared run still holds the 16 x 8 picture";
+    EXPECT_FLOAT_EQ(std::fabs(MeshVertices(images[1].GetUniqueID())[0].x), 2.0f);
+
+    // A nine-slice picture never writes into the run it shared.
+    images[2]->SetNinePatch(true);
+    RunFrame();
+    EXPECT_EQ(MeshVertices(images[2].GetUniqueID()).size(), 54u);
+    const std::vector<RenderContext::Vertex> after = MeshVertices(images[0].GetUniqueID());
+    ASSERT_EQ(after.size(), kept.size());
+    EXPECT_EQ(std::memcmp(after.data(), kept.data(), kept.size() * sizeof(RenderContext::Vertex)), 0);
 }
 
 TEST_F(RenderImageProcessorTest, DisplaySizeChangeReplacesEditedBounds)
@@ -411,7 +457,8 @@ TEST_F(RenderImageProcessorTest, PicturesUnderSharedParentsAreEachPlacedByTheirO
         object->SetLocalRotation(picture.rotation);
         object->SetOffsetFromPivot(Vector2(1.0f, -2.0f));
         objects.push_back(object);
-        images.push_back(AddImage(object, 8, 8));
+        // Sizes apart, so that each picture has a run (and a record offset) of its own.
+        images.push_back(AddImage(object, 8 + static_cast<int>(images.size()), 8));
     }
 
     const auto expectPlaced = [&](const char* when)

@@ -157,6 +157,74 @@ TEST_F(RenderContextTest, DiscardingAnUnregisteredIdentifierChangesNothing)
     EXPECT_EQ(mContext->GetVertexOffsetForMesh(2), 6);
 }
 
+// Meshes of bit-identical vertices hold one run; it is written and sent once, outlives every user but the
+// last, and never becomes a free block while one still draws from it.
+TEST_F(RenderContextTest, MeshesOfTheSameVerticesShareOneRunUntilTheLastLetsItGo)
+{
+    const auto vertices = [](float x)
+    {
+        std::vector<RenderContext::Vertex> list(6);
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            list[i].x = x;
+            list[i].u = static_cast<float>(i);
+        }
+        return list;
+    };
+    const std::vector<RenderContext::Vertex> a = vertices(1.0f);
+    const std::vector<RenderContext::Vertex> b = vertices(2.0f);
+    auto send = [&]()
+    {
+        mContext->StartFrame();
+        Host().uploads.clear();
+        mContext->SubmitFrame();
+        return Host().uploads.empty() ? size_t{0} : Host().uploads[0].vertices.size();
+    };
+
+    EXPECT_EQ(mContext->RegisterSharedMesh(1, a.data(), 6), 0);
+    EXPECT_EQ(mContext->RegisterSharedMesh(2, a.data(), 6), 0);
+    EXPECT_EQ(mContext->RegisterSharedMesh(3, b.data(), 6), 6);
+    EXPECT_EQ(mContext->GetVertexCount(), 12);
+    EXPECT_TRUE(mContext->IsMeshShared(2));
+    EXPECT_EQ(mContext->GetVertexCountForMesh(2), 6);
+    EXPECT_EQ(send(), 12u);
+
+    // Joining a run that is there already, or registering the same vertices again, sends nothing.
+    const uint64_t revision = mContext->GetMeshRevision();
+    EXPECT_EQ(mContext->RegisterSharedMesh(1, a.data(), 6), 0);
+    EXPECT_EQ(mContext->GetMeshRevision(), revision);
+    EXPECT_EQ(mContext->RegisterSharedMesh(4, b.data(), 6), 6);
+    EXPECT_EQ(send(), 0u);
+
+    // The run of a stays while mesh 2 draws from it; the last user frees it, and a block of a mesh's own
+    // may take the place then, not before.
+    mContext->DiscardMesh(1);
+    EXPECT_TRUE(mContext->GetFreeList().empty());
+    EXPECT_EQ(mContext->RegisterSharedMesh(2, b.data(), 6), 6);
+    ASSERT_EQ(mContext->GetFreeList().size(), 1u);
+    EXPECT_EQ(Build(5, 6, 9.0f), 0);
+    EXPECT_EQ(mContext->GetVertexArray()[6].x, 2.0f);
+    // New vertices for the freed place are a new shared run, sent as such.
+    EXPECT_EQ(mContext->RegisterSharedMesh(6, a.data(), 6), 12);
+    EXPECT_GT(send(), 0u);
+
+    // A mesh that names its shared run as its own keeps it when it was the last user ...
+    mContext->DiscardMesh(3);
+    mContext->DiscardMesh(4);
+    mContext->RegisterMesh(2, 6, 6);
+    EXPECT_FALSE(mContext->IsMeshShared(2));
+    EXPECT_EQ(mContext->RegisterSharedMesh(7, b.data(), 6), 18) << "the run is no longer shared";
+    mContext->DiscardMesh(2);
+    ASSERT_EQ(mContext->GetFreeList().size(), 1u);
+    EXPECT_EQ(mContext->GetFreeList()[0].offset, 6);
+    // ... and a last run given back shrinks the array, as any other.
+    mContext->DiscardMesh(7);
+    EXPECT_EQ(mContext->GetVertexCount(), 18);
+    // Nothing to share: the mesh is registered empty.
+    EXPECT_EQ(mContext->RegisterSharedMesh(8, nullptr, 0), -1);
+    EXPECT_EQ(mContext->GetVertexCountForMesh(8), 0);
+}
+
 TEST_F(RenderContextTest, SubmissionSendsTheChangedSpanBeforeTheRecordsAndFlagsChangedRuns)
 {
     Build(1, 6, 1.0f);
