@@ -528,7 +528,8 @@ TEST_F(RenderImageEditorTest, SelectedPictureIsHalfAlphaOnlyWhileDraggedAndScree
     Handle<GameObject> object = AddObject("Selected");
     Handle<RenderImageComponent> image = AddImage(object, 10, 10);
     Handle<GameObject> other = AddObject("Other");
-    Handle<RenderImageComponent> otherImage = AddImage(other, 10, 10);
+    Handle<RenderImageComponent> otherImage =
+        AddImage(other, 12, 10); // another size: pictures of one size share their vertices
     object->SetFlags(2 | 4);
     Handle<SelectionManager> selection = mRoot->GetSelectionManager();
     ASSERT_TRUE(selection.Valid());
