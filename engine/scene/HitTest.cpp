@@ -17,29 +17,6 @@ namespace
 constexpr uint32_t kClickableType = static_cast<uint32_t>(MakeTypeID("CLIK"));
 constexpr uint32_t kDraggableType = static_cast<uint32_t>(MakeTypeID("DRAG"));
 constexpr uint32_t kButtonType = static_cast<uint32_t>(MakeTypeID("BUTT"));
-
-// False only when the scene's processors of all three pointer kinds are there and hold no component: every
-// component of a kind the scene has a processor for is registered with it, so then no object of the scene
-// can take the pointer. A scene without one of those processors is asked object by object.
-bool MayHavePointerTargets(const Scene& scene)
-{
-    for (const uint32_t type : {kClickableType, kDraggableType, kButtonType})
-    {
-        const std::vector<Handle<ComponentProcessor>>* processors = scene.GetProcessorsForType(type);
-        if (processors == nullptr || processors->empty())
-        {
-            return true;
-        }
-        for (const Handle<ComponentProcessor>& processor : *processors)
-        {
-            if (!processor.Valid() || processor->GetPairCount() > 0)
-            {
-                return true;
-            }
-        }
-    }
-    return false;
-}
 } // namespace
 
 bool TakesPointer(const GameObject& object, const InputManager& input)
@@ -80,11 +57,6 @@ Handle<GameObject> FindFirstClickableByPoint(Scene& scene, Vector2 point, const 
     // Scene::FindTopmostObjectByPoint with the pointer test asked before the bounds: this runs every frame
     // over every object, most objects take no pointer, and placing the bounds of a moved object in the
     // world costs far more than looking at its components.
-    // A scene of many objects none of which takes the pointer (sprites, scenery) is not walked at all.
-    if (!MayHavePointerTargets(scene))
-    {
-        return Handle<GameObject>();
-    }
     GameObjectTransformCache& cache = scene.GetTransformCache();
     Handle<GameObject> best;
     for (const Handle<GameObject>& object : scene.GetObjects())

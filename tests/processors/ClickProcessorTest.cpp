@@ -3,7 +3,6 @@
 #include "engine/scene/HitTest.h"
 #include "tests/processors/InputProcessorFixture.h"
 
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -237,33 +236,5 @@ TEST_F(ClickProcessorTest, TheTopmostObjectThatTakesThePointerIsHit)
     picture->SetBounds(Tvr::Region{{-1.0f, -1.0f}, {-1.0f, 1.0f}});
     mA->SetBounds(Tvr::Region{{-1.0f, -1.0f}, {1.0f, 1.0f}});
     EXPECT_EQ(pick(), "-") << "regions of fewer than three points contain nothing";
-}
-} // namespace
-
-namespace
-{
-// The pass skips a scene whose pointer kinds hold no component: it must still see a component that joins
-// or leaves an object already in the scene.
-TEST_F(ClickProcessorTest, PointerComponentsAddedAndRemovedLaterAreSeenByTheHitTest)
-{
-    mScene->RemoveObject(mA);
-    mScene->RemoveObject(mB);
-    Frame();
-    Handle<GameObject> picture = AddBox("Picture", 300.0f, 300.0f);
-    const Vector2 point = picture->GetPosition();
-    const auto hit = [&] { return Tvr::FindFirstClickableByPoint(*mScene.Get(), point, Input()).Equal(picture); };
-    EXPECT_FALSE(hit());
-    const std::vector<std::function<Handle<Tvr::GameComponent>(GameObject&)>> kinds = {
-        [](GameObject& o) { return Handle<Tvr::GameComponent>(o.AddComponent<ClickableComponent>().Get()); },
-        [](GameObject& o) { return Handle<Tvr::GameComponent>(o.AddComponent<DraggableComponent>().Get()); },
-        [](GameObject& o) { return Handle<Tvr::GameComponent>(o.AddComponent<Tvr::ButtonComponent>().Get()); },
-    };
-    for (const auto& add : kinds)
-    {
-        const Handle<Tvr::GameComponent> component = add(*picture.Get());
-        EXPECT_TRUE(hit());
-        picture->RemoveComponent(component);
-        EXPECT_FALSE(hit());
-    }
 }
 } // namespace
