@@ -3,6 +3,7 @@
 // on the scene (Reference: no usage gate, selection, undo records or file).
 #include "editor/interface/EditorInterface.h"
 #include "editor/undo/UndoManager.h"
+#include "editor/undo/UndoObjects.h"
 #include "engine/app/AppRoot.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/core/Archive.h"
@@ -108,7 +109,7 @@ void InterfaceCreate_Reference(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
-// Select all, then delete every selected object, each deletion its own undo step.
+// Select all, then delete the selection as one undo step, as the stage's Delete key does.
 void InterfaceDeleteAll_Tavrel(benchmark::State& state)
 {
     double count = 0;
@@ -120,17 +121,14 @@ void InterfaceDeleteAll_Tavrel(benchmark::State& state)
             editor.Fill();
             state.ResumeTiming();
             Tvr::SelectAllObjects();
-            std::vector<uint64_t> selected(static_cast<size_t>(Tvr::GetSelectionCount()));
+            std::vector<Handle<GameObject>> selected(static_cast<size_t>(Tvr::GetSelectionCount()));
             for (size_t i = 0; i < selected.size(); ++i)
             {
-                selected[i] = Tvr::GetSelectedObject(static_cast<int32_t>(i));
+                selected[i] = Tvr::FindGameObjectByUniqueID(Tvr::GetSelectedObject(static_cast<int32_t>(i)));
             }
-            for (uint64_t object : selected)
-            {
-                Tvr::DeleteObject(object);
-            }
+            Tvr::DeleteObjectsWithUndo(selected);
             state.PauseTiming();
-            count = kObjects - editor.scene->GetObjectCount();
+            count = kObjects - editor.scene->GetObjectCount() + editor.root->GetUndoManager()->GetCheckpointCount();
         }
         state.ResumeTiming();
     }
@@ -149,12 +147,16 @@ void InterfaceDeleteAll_Reference(benchmark::State& state)
             editor.Fill();
             const std::vector<Handle<GameObject>> objects = editor.scene->GetObjects();
             state.ResumeTiming();
-            for (const Handle<GameObject>& object : objects)
             {
-                editor.scene->RemoveObject(object);
+                Tvr::Scene::RemovalBatch batch(*editor.scene);
+                for (const Handle<GameObject>& object : objects)
+                {
+                    editor.scene->RemoveObject(object);
+                }
             }
             state.PauseTiming();
-            count = kObjects - editor.scene->GetObjectCount();
+            // One step, as the Tavrel half records.
+            count = kObjects - editor.scene->GetObjectCount() + 1;
         }
         state.ResumeTiming();
     }

@@ -67,6 +67,7 @@ void UndoCreateDeleteObject::RemoveObjects(const Handle<Scene>& scene)
 {
     mRemovedIdentifiers.clear();
     mRemovalEntries.clear();
+    Scene::RemovalBatch batch(*scene);
     for (const Handle<GameObject>& object : objects)
     {
         if (object.Get() == nullptr)

@@ -219,26 +219,39 @@ int CheckWithFreeType(const FontFile& data)
     return error;
 }
 
-// A font file's data, kept for the atlas; null (logged once) when it cannot be read or FreeType rejects it.
+// Opens the font file and lets FreeType check it; false (logged once per path) when it cannot be read or
+// FreeType rejects it, so a bad file in the preferences never reaches the atlas builder. A missing file is
+// not reported when it is one candidate of several.
+bool OpenCheckedFont(FontFile& data, const std::string& path, const char* role, bool reportMissing)
+{
+    if (path.empty() || !data.Open(path))
+    {
+        if (reportMissing && sReportedFonts.insert(role + path).second)
+        {
+            LogWarning("ImGui_BgFX: %s '%s' cannot be read; using the built-in font", role, path.c_str());
+        }
+        return false;
+    }
+    const int error = CheckWithFreeType(data);
+    if (error != 0)
+    {
+        if (sReportedFonts.insert(role + path).second)
+        {
+            std::fprintf(stderr, "ImGui_BgFX: FreeType rejected %s '%s' (FT_Error 0x%02x) -- skipping\n", role,
+                         path.c_str(), error);
+        }
+        data = FontFile();
+        return false;
+    }
+    return true;
+}
+
+// A font file's data, kept for the atlas; null when it cannot be used.
 const FontFile* LoadFontData(const std::string& path)
 {
     auto data = std::make_unique<FontFile>();
-    if (path.empty() || !data->Open(path))
+    if (!OpenCheckedFont(*data, path, "font", true))
     {
-        if (sReportedFonts.insert(path).second)
-        {
-            LogWarning("ImGui_BgFX: font '%s' cannot be read; using the built-in font", path.c_str());
-        }
-        return nullptr;
-    }
-    const int error = CheckWithFreeType(*data);
-    if (error != 0)
-    {
-        if (sReportedFonts.insert(path).second)
-        {
-            std::fprintf(stderr, "ImGui_BgFX: FreeType rejected font '%s' (FT_Error 0x%02x) -- skipping\n",
-                         path.c_str(), error);
-        }
         return nullptr;
     }
     sState.fontData.push_back(std::move(data));
@@ -452,16 +465,8 @@ bool ImGui_BgFX::AddFallbackFont(const char* path, float factor)
         return false;
     }
     Fallback& entry = sState.fallbacks[sState.fallbackCount];
-    if (!entry.data.Open(path))
+    if (!OpenCheckedFont(entry.data, path, "fallback font", false))
     {
-        return false;
-    }
-    const int error = CheckWithFreeType(entry.data);
-    if (error != 0)
-    {
-        std::fprintf(stderr, "ImGui_BgFX: FreeType rejected fallback font '%s' (FT_Error 0x%02x) -- skipping\n", path,
-                     error);
-        entry.data = FontFile();
         return false;
     }
     entry.factor = factor > 0.0f ? factor : 1.0f;

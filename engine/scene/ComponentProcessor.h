@@ -35,6 +35,13 @@ public:
     static constexpr int32_t kDefaultPriority = 100;
 
     using ComponentPair = std::pair<HandleBase, Handle<GameObject>>;
+    // A pair by the unique identifiers of its component and object.
+    struct PairKey
+    {
+        uint64_t component = 0;
+        uint64_t object = 0;
+        bool operator==(const PairKey&) const = default;
+    };
 
     ~ComponentProcessor() override;
 
@@ -53,10 +60,15 @@ public:
     void Add(const Handle<GameComponent>& component, const Handle<GameObject>& object);
     // Removes the first pair with both identifiers; the others keep their order.
     void Remove(const Handle<GameComponent>& component, const Handle<GameObject>& object);
+    // The same as calling Remove for each key in turn, in one pass over the list.
+    void RemovePairs(const std::vector<PairKey>& keys);
     // Callers iterate from 0 to GetPairCount() - 1; an index outside gives an empty handle.
     Handle<GameObject> GetObjectAt(int index) const;
     int GetPairCount() const { return static_cast<int>(componentPairs.size()); }
     const std::vector<ComponentPair>& GetPairs() const { return componentPairs; }
+
+private:
+    void EraseFirst(const PairKey& key);
 
 protected:
     // Walked by index in Process: pairs added meanwhile are first visited in the next frame, and each

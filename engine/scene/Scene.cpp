@@ -277,9 +277,12 @@ void Scene::RunFrame()
     mPendingRemovals.clear();
     const std::vector<Handle<GameObject>> additions = std::move(mPendingAdditions);
     mPendingAdditions.clear();
-    for (const Handle<GameObject>& object : removals)
     {
-        RemoveObject(object);
+        RemovalBatch batch(*this);
+        for (const Handle<GameObject>& object : removals)
+        {
+            RemoveObject(object);
+        }
     }
     for (const Handle<GameObject>& object : additions)
     {
@@ -330,7 +333,11 @@ void Scene::AddObject(const Handle<GameObject>& object)
         InsertSorted(mPendingAdditions, object);
         return;
     }
-    InsertSorted(mObjects, object);
+    // Taken out by an open removal batch: still listed, so it only stops being on the way out.
+    if (mBatchRemovedObjects.erase(object.GetUniqueID()) == 0)
+    {
+        InsertSorted(mObjects, object);
+    }
     object->AssignToScene(object->GetScene(), Handle<Scene>(this));
     if (object->GetLayer() < 0)
     {
@@ -356,7 +363,7 @@ void Scene::RemoveObject(const Handle<GameObject>& object)
         return;
     }
     // An object of another scene (or of none) is not this scene's to detach or unassign.
-    if (!ContainsSorted(mObjects, object))
+    if (!ContainsSorted(mObjects, object) || mBatchRemovedObjects.contains(object.GetUniqueID()))
     {
         return;
     }
@@ -366,7 +373,14 @@ void Scene::RemoveObject(const Handle<GameObject>& object)
     }
     const Handle<Scene> self(this);
     object->RemoveChildren(self);
-    EraseSorted(mObjects, object);
+    if (mRemovalBatchDepth > 0)
+    {
+        mBatchRemovedObjects.insert(object.GetUniqueID());
+    }
+    else
+    {
+        EraseSorted(mObjects, object);
+    }
     mTransformCache.Remove(*object);
     object->AssignToScene(self, Handle<Scene>());
 }
@@ -410,7 +424,62 @@ void Scene::RegisterComponent(const Handle<GameComponent>& component, const Hand
 
 void Scene::UnregisterComponent(const Handle<GameComponent>& component, const Handle<GameObject>& object)
 {
-    PassToProcessors(component, object, &ComponentProcessor::Remove);
+    if (mRemovalBatchDepth == 0)
+    {
+        PassToProcessors(component, object, &ComponentProcessor::Remove);
+        return;
+    }
+    const ProcessorList* processors =
+        component.Valid() ? GetProcessorsForType(component->GetTypeIdentifier()) : nullptr;
+    if (processors == nullptr)
+    {
+        return;
+    }
+    for (const Handle<ComponentProcessor>& processor : *processors)
+    {
+        if (processor.Get() != nullptr)
+        {
+            mBatchUnregistered.emplace_back(processor.Get(),
+                                            ComponentProcessor::PairKey{component.GetUniqueID(), object.GetUniqueID()});
+        }
+    }
+}
+
+Scene::RemovalBatch::RemovalBatch(Scene& scene) : mScene(scene)
+{
+    ++mScene.mRemovalBatchDepth;
+}
+
+Scene::RemovalBatch::~RemovalBatch()
+{
+    if (--mScene.mRemovalBatchDepth > 0)
+    {
+        return;
+    }
+    if (!mScene.mBatchRemovedObjects.empty())
+    {
+        std::erase_if(mScene.mObjects, [this](const Handle<GameObject>& object)
+                      { return mScene.mBatchRemovedObjects.contains(object.GetUniqueID()); });
+        mScene.mBatchRemovedObjects.clear();
+    }
+    // Each processor drops its pairs in one pass, in the order they were unregistered.
+    std::stable_sort(mScene.mBatchUnregistered.begin(), mScene.mBatchUnregistered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ComponentProcessor::PairKey> keys;
+    for (size_t begin = 0; begin < mScene.mBatchUnregistered.size();)
+    {
+        ComponentProcessor* processor = mScene.mBatchUnregistered[begin].first;
+        size_t end = begin;
+        keys.clear();
+        while (end < mScene.mBatchUnregistered.size() && mScene.mBatchUnregistered[end].first == processor)
+        {
+            keys.push_back(mScene.mBatchUnregistered[end].second);
+            ++end;
+        }
+        processor->RemovePairs(keys);
+        begin = end;
+    }
+    mScene.mBatchUnregistered.clear();
 }
 
 /* Queries */

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,21 @@ public:
     void AddObject(const Handle<GameObject>& object);
     // Takes the object and its whole subtree out of the scene.
     void RemoveObject(const Handle<GameObject>& object);
+    // While one lives, removals detach objects and unregister their components at once, but the object
+    // list and the processors' lists shed them together when the last batch ends: removing many objects
+    // one by one would otherwise shift those lists once per object. Queries of the object list see the
+    // removals only then.
+    class RemovalBatch
+    {
+    public:
+        explicit RemovalBatch(Scene& scene);
+        ~RemovalBatch();
+        RemovalBatch(const RemovalBatch&) = delete;
+        RemovalBatch& operator=(const RemovalBatch&) = delete;
+
+    private:
+        Scene& mScene;
+    };
     // Refuses (false) to make an object its own ancestor; an empty parent makes the child a root.
     bool ChangeParent(const Handle<GameObject>& child, const Handle<GameObject>& parent, int index);
     // Immediate, also while a frame runs.
@@ -248,6 +264,11 @@ private:
     std::vector<Handle<GameObject>> mPendingAdditions;
     std::vector<Handle<GameObject>> mPendingRemovals;
     bool mRunning = false;
+    // The open removal batches, the objects they took out (still in mObjects) and the component pairs
+    // each processor is still to drop, in the order they were unregistered.
+    int32_t mRemovalBatchDepth = 0;
+    std::unordered_set<uint64_t> mBatchRemovedObjects;
+    std::vector<std::pair<ComponentProcessor*, ComponentProcessor::PairKey>> mBatchUnregistered;
     std::map<int32_t, ProcessorList> mProcessorMap;
     std::array<ProcessorList, 5> mPhaseLists;
     // The snapshot list, the pre-preview state and the preview pictures.

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -556,6 +557,84 @@ TEST_F(SceneFrameTest, RemovingAnObjectOfAnotherSceneLeavesItAlone)
     EXPECT_EQ(child->GetSceneID(), -1);
     other->FindObjectsByComponent<TagComponent>(tagged);
     EXPECT_TRUE(tagged.empty());
+}
+
+// A removal batch must leave the scene and its processors exactly as the same removals one by one would:
+// the same objects in the same order, and each processor's pairs in their order (a pair registered twice
+// loses one copy per removal, the first).
+TEST_F(SceneFrameTest, RemovalBatchEndsAsOneByOneRemovals)
+{
+    Handle<ProbeProcessor> probe = AddProbe("served", 2, 0, ProbedComponent::kTypeIdentifier);
+    auto build = [&](std::vector<Handle<GameObject>>& objects)
+    {
+        objects.clear();
+        for (int i = 0; i < 8; ++i)
+        {
+            objects.push_back(MakeObject());
+            objects.back()->AddComponent<ProbedComponent>();
+            mScene->AddObject(objects.back());
+        }
+        objects[5]->SetParent(objects[4], -1);
+        // Registered a second time: the pair is listed twice.
+        mScene->RegisterComponent(Handle<GameComponent>(objects[2]->GetComponent<ProbedComponent>().Get()), objects[2]);
+    };
+    auto removeAll = [&](const std::vector<Handle<GameObject>>& objects)
+    {
+        mScene->RemoveObject(objects[1]);
+        mScene->RemoveObject(objects[2]);
+        mScene->RemoveObject(objects[4]); // with its child 5
+        mScene->RemoveObject(objects[5]); // already gone with its parent
+        mScene->RemoveObject(objects[1]); // twice
+        mScene->RemoveObject(objects[6]);
+        mScene->AddObject(objects[6]); // taken out and back in
+    };
+    auto state = [&](const std::vector<Handle<GameObject>>& objects)
+    {
+        std::vector<int> listed;
+        for (const Handle<GameObject>& object : mScene->GetObjects())
+        {
+            listed.push_back(int(std::find_if(objects.begin(), objects.end(),
+                                              [&](const Handle<GameObject>& o) { return o.Equal(object); }) -
+                                 objects.begin()));
+        }
+        listed.push_back(-1);
+        for (const auto& pair : probe->GetPairs())
+        {
+            listed.push_back(int(std::find_if(objects.begin(), objects.end(),
+                                              [&](const Handle<GameObject>& o) { return o.Equal(pair.second); }) -
+                                 objects.begin()));
+        }
+        for (const Handle<GameObject>& object : objects)
+        {
+            listed.push_back(object->GetSceneID() == -1 ? 0 : 1);
+        }
+        return listed;
+    };
+
+    std::vector<Handle<GameObject>> objects;
+    build(objects);
+    removeAll(objects);
+    const std::vector<int> oneByOne = state(objects);
+    for (const Handle<GameObject>& object : objects)
+    {
+        mScene->RemoveObject(object);
+    }
+    // The second registration outlives its object, as it would without a batch.
+    mScene->UnregisterComponent(Handle<GameComponent>(objects[2]->GetComponent<ProbedComponent>().Get()), objects[2]);
+    ASSERT_EQ(probe->GetPairCount(), 0);
+
+    build(objects);
+    {
+        Scene::RemovalBatch batch(*mScene);
+        removeAll(objects);
+        // The object list sheds its objects when the batch ends; the objects themselves are out at once.
+        EXPECT_EQ(mScene->GetObjectCount(), 8);
+        EXPECT_EQ(objects[1]->GetSceneID(), -1);
+        EXPECT_FALSE(objects[5]->GetParent().Valid());
+    }
+    EXPECT_EQ(state(objects), oneByOne);
+    EXPECT_EQ(mScene->GetObjectCount(), 4);
+    EXPECT_EQ(probe->GetPairCount(), 5);
 }
 
 TEST_F(SceneFrameTest, ChangeParentRefusesCycles)
