@@ -9,6 +9,7 @@
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/RenderImageComponent.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/core/Region.h"
 #include "engine/core/StringObject.h"
 #include "engine/game/CameraManager.h"
 #include "engine/render/RenderContext.h"
@@ -100,6 +101,9 @@ Handle<GameObject> MakeHandleObject(int pool, const char* name, bool withWhiteIm
     // Not part of the document: never saved, listed or snapshotted.
     handle->SetHierarchyMember(false);
     handle->SetEnabled(false);
+    // The outline of its 8-pixel picture, so that the selection manager can pick it before the picture
+    // is loaded.
+    handle->SetBounds(Region{{-4.0f, -4.0f}, {-4.0f, 4.0f}, {4.0f, 4.0f}, {4.0f, -4.0f}});
     Handle<RenderImageComponent> image = handle->AddComponent<RenderImageComponent>();
     image->SetBlending(kInvertingBlend);
     if (withWhiteImage)

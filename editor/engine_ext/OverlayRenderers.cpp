@@ -295,12 +295,18 @@ void RenderPhysicsConstraintProcessor::Process()
                 pinA = pinOf(*bodyA, constraint->GetPinA(GetPool()));
                 drawPin(pinA);
             }
-            const int32_t type = constraint->GetContactType();
-            if (!bodyB.Valid() || (type != 0 && type != 2 && type != 6))
+            if (!bodyB.Valid())
             {
                 continue;
             }
             const Vector2 pinB = pinOf(*bodyB, constraint->GetPinB(GetPool()));
+            // Every constraint marks both pins; only the kinds that hold a distance join them with a line.
+            const int32_t type = constraint->GetContactType();
+            if (type != 0 && type != 2 && type != 6)
+            {
+                drawPin(pinB);
+                continue;
+            }
             const uint64_t lineId = constraint->GetUniqueID();
             int offset = context.GetVertexOffsetForMesh(lineId);
             int count = context.GetVertexCountForMesh(lineId);
