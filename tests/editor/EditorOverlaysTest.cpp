@@ -1,12 +1,14 @@
 // The editor stage's editing processors, through the real scene frame of the editor instance: which
 // scenes get them, what the overlays queue, and how the bounds and path handles edit objects.
 #include "editor/engine_ext/EditorProcessors.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/components/HitRegionComponent.h"
 #include "engine/components/PathComponent.h"
 #include "engine/components/PhysicsConstraintComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/core/Region.h"
 #include "engine/game/CameraManager.h"
+#include "engine/game/Project.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/SelectionManager.h"
 #include "tests/editor/UndoFixture.h"
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace Tvr::Test
 {
@@ -35,7 +38,7 @@ protected:
         std::vector<Mesh> out;
         for (const Mesh& mesh : mRoot->GetRenderContext()->GetDrawList())
         {
-            if (mesh.layer >= kOverlay)
+            if (mesh.layer == kOverlay)
             {
                 out.push_back(mesh);
             }
@@ -341,5 +344,102 @@ TEST_F(EditorOverlaysTest, PathHandlesMovePointsAndRefitTheOutline)
     SetStageToolQuery([](int) { return 1; });
     mScene->RunFrame();
     EXPECT_TRUE(HandlesNamed("__Spline Point").empty());
+}
+
+namespace
+{
+// The ruler's records of the last frame, by their sort order above the overlays.
+std::map<int32_t, std::vector<Mesh>> RulerRecords(const RenderContext& context)
+{
+    std::map<int32_t, std::vector<Mesh>> out;
+    for (const Mesh& mesh : context.GetDrawList())
+    {
+        if (mesh.layer > kOverlay)
+        {
+            out[mesh.layer - kOverlay].push_back(mesh);
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(EditorOverlaysTest, RulersGridAndStageFrameFollowTheSettingsAndZoom)
+{
+    // The labels' font is the editor's built-in one; the ruler takes it when its scene starts.
+    AssetDatabase::SetInternalAssetDirectory(TVR_INTERNAL_ASSETS_DIR);
+    mScene = MakeCurrentScene(mRoot);
+    AssetDatabase::SetInternalAssetDirectory("");
+    Project& project = *mRoot->GetProject();
+    project.SetViewportSize({400.0f, 300.0f});
+    project.SetOriginLocation(Project::OriginLocation::Center);
+    project.SetRulerUnits(100);
+    project.SetGridUnits(50);
+    project.SetRulersVisible(false);
+    project.SetGridVisible(false);
+    RenderContext& context = *mRoot->GetRenderContext();
+    mScene->RunFrame();
+    auto records = RulerRecords(context);
+    ASSERT_EQ(records.size(), 1u) << "with rulers and grid hidden only the stage frame is drawn";
+    ASSERT_EQ(records[2].size(), 1u);
+    EXPECT_EQ(records[2][0].blendMode, 1);
+
+    project.SetRulersVisible(true);
+    project.SetGridVisible(true);
+    mScene->RunFrame();
+    records = RulerRecords(context);
+    ASSERT_EQ(records[6].size(), 2u);
+    ASSERT_EQ(records[8].size(), 2u);
+    EXPECT_EQ(records[1].size(), 1u) << "the grid";
+    // Along the top and left edges of the view with the origin at the centre, fixed to the view.
+    EXPECT_FLOAT_EQ(records[6][0].y, 150.0f - 12.5f);
+    EXPECT_FLOAT_EQ(records[6][1].x, -200.0f + 12.5f);
+    EXPECT_TRUE(records[6][0].ignoreZoom && records[6][0].ignorePan);
+    ASSERT_EQ(records[12].size(), 2u) << "labels on both rulers";
+    const bool labelled = true;
+    const int ticksAtOne = records[8][0].vertexCount;
+
+    // Zooming out drops the smallest ticks, then the half-unit ones, then the labels.
+    struct Step
+    {
+        float zoom;
+        bool fewerTicks;
+        bool labels;
+    };
+    int previous = ticksAtOne;
+    for (const Step& step : {Step{0.5f, true, true}, Step{0.25f, false, true}, Step{0.1f, false, false}})
+    {
+        SCOPED_TRACE(step.zoom);
+        mRoot->GetCameraManager()->SetZoom(step.zoom);
+        mScene->RunFrame();
+        records = RulerRecords(context);
+        ASSERT_EQ(records[8].size(), 2u);
+        if (step.zoom == 0.5f)
+        {
+            EXPECT_LT(records[8][0].vertexCount, previous);
+        }
+        previous = records[8][0].vertexCount;
+        if (labelled)
+        {
+            EXPECT_EQ(records.count(12) != 0, step.labels);
+        }
+    }
+
+    // Panning rebuilds in the same frame; the backgrounds stay put on screen.
+    mRoot->GetCameraManager()->SetZoom(1.0f);
+    mScene->RunFrame();
+    const float topY = RulerRecords(context)[6][0].y;
+    mRoot->GetCameraManager()->SetPan({30.0f, 0.0f});
+    mScene->RunFrame();
+    records = RulerRecords(context);
+    EXPECT_FLOAT_EQ(records[6][0].y, topY);
+
+    // Units that would give a zero step draw no ticks and no grid, and nothing hangs.
+    project.SetRulerUnits(5);
+    project.SetGridUnits(0);
+    mRoot->GetCameraManager()->SetZoom(0.0f);
+    mScene->RunFrame();
+    records = RulerRecords(context);
+    EXPECT_EQ(records.count(1), 0u);
+    EXPECT_EQ(records[2].size(), 1u);
 }
 } // namespace Tvr::Test
