@@ -8,6 +8,7 @@
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/core/Region.h"
 #include "engine/game/CameraManager.h"
+#include "engine/game/InputManager.h"
 #include "engine/game/Project.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/SelectionManager.h"
@@ -344,6 +345,52 @@ TEST_F(EditorOverlaysTest, PathHandlesMovePointsAndRefitTheOutline)
     SetStageToolQuery([](int) { return 1; });
     mScene->RunFrame();
     EXPECT_TRUE(HandlesNamed("__Spline Point").empty());
+}
+
+TEST_F(EditorOverlaysTest, DoubleClickInsideASelectedPathInsertsOnePointWhereTheCurvePasses)
+{
+    Handle<GameObject> track = AddObject("Track");
+    Handle<PathComponent> path = track->AddComponent<PathComponent>();
+    path->SetPoints(track, {{200.0f, 100.0f}, {260.0f, 140.0f}, {320.0f, 100.0f}});
+    Selection().SetSelection(track);
+    mScene->RunFrame();
+    InputManager& input = *mRoot->GetInputManager();
+
+    // A press arms; a double-click at a stage point inserts. The host ends each input frame.
+    auto doubleClickAt = [&](const Vector2& at)
+    {
+        input.MouseDownEvent(0.0f, 0.0f, 0);
+        input.SetMousePosition(at);
+        mScene->RunFrame();
+        input.EndFrame();
+        input.MouseUpEvent(0.0f, 0.0f, true, 0);
+        input.SetMousePosition(at);
+        mScene->RunFrame();
+        input.EndFrame();
+    };
+    struct Case
+    {
+        Vector2 at;
+        int index;
+        int countAfter;
+    };
+    // Near the start: before point 0; near the end: before the last point; outside the outline: nothing.
+    for (const Case& c : {Case{{192.0f, 97.0f}, 0, 4}, Case{{328.0f, 97.0f}, 3, 5}, Case{{500.0f, 500.0f}, -1, 5}})
+    {
+        SCOPED_TRACE(c.index);
+        doubleClickAt(c.at);
+        ASSERT_EQ(path->GetPointCount(), c.countAfter);
+        if (c.index >= 0)
+        {
+            ExpectNear(path->GetPoint(c.index)->GetPosition(), c.at);
+        }
+        EXPECT_TRUE(Selection().IsSelected(track));
+    }
+
+    // Another tool: double-clicks insert nothing.
+    SetStageToolQuery([](int) { return 2; });
+    doubleClickAt({260.0f, 120.0f});
+    EXPECT_EQ(path->GetPointCount(), 5);
 }
 
 namespace
