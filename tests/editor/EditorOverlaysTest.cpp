@@ -110,7 +110,7 @@ TEST_F(EditorOverlaysTest, EditorStageRunsTheEditingProcessorsAndPlayersNone)
     ASSERT_NE(mScene->GetProcessorsForType(RenderBoundsComponent::kTypeIdentifier), nullptr);
     EXPECT_EQ(mScene->GetProcessorsForType(RenderBoundsComponent::kTypeIdentifier)->size(), 2u);
 
-    Handle<AppRoot> player = GetPlayerRoot(true, 0);
+    Handle<AppRoot> player = GetEditorPlayerRoot(true, 0);
     ASSERT_TRUE(player.Valid());
     Handle<Scene> played(ObjectTracker::CreateObject<Scene>(player->GetPool()));
     for (int phase = 1; phase <= 5; ++phase)
