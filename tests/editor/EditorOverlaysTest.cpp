@@ -5,7 +5,9 @@
 #include "engine/components/HitRegionComponent.h"
 #include "engine/components/PathComponent.h"
 #include "engine/components/PhysicsConstraintComponent.h"
+#include "engine/components/PhysicsShapeComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
+#include "engine/components/RenderImageComponent.h"
 #include "engine/core/Region.h"
 #include "engine/game/CameraManager.h"
 #include "engine/game/InputManager.h"
@@ -391,6 +393,90 @@ TEST_F(EditorOverlaysTest, DoubleClickInsideASelectedPathInsertsOnePointWhereThe
     SetStageToolQuery([](int) { return 2; });
     doubleClickAt({260.0f, 120.0f});
     EXPECT_EQ(path->GetPointCount(), 5);
+}
+
+TEST_F(EditorOverlaysTest, ControlShowsThePivotHandleWhichMovesThePivot)
+{
+    Handle<GameObject> box = AddBox("Box");
+    box->AddComponent<RenderBoundsComponent>()->SetBoundsMode(4);
+    Selection().SetSelection(box);
+    mScene->RunFrame();
+    EXPECT_TRUE(HandlesNamed("__Pivot").empty());
+
+    InputManager& input = *mRoot->GetInputManager();
+    input.KeyDownEvent(uint64_t{1} << 46);
+    mScene->RunFrame();
+    const std::vector<Handle<GameObject>> pivots = HandlesNamed("__Pivot");
+    ASSERT_EQ(pivots.size(), 1u);
+    ExpectNear(pivots[0]->GetPosition(), {100.0f, 50.0f});
+
+    // Dragging it moves the pivot; the picture stays where it was.
+    const Region before = box->GetWorldBounds();
+    Selection().SetSelection(Vector2(100.0f, 50.0f));
+    ASSERT_TRUE(Selection().GetSelectedControl().Equal(pivots[0]));
+    Selection().DragSelection({20.0f, 12.0f}, {});
+    mScene->RunFrame();
+    ExpectNear(box->GetPosition(), {120.0f, 62.0f});
+    for (size_t i = 0; i < before.GetPointCount(); ++i)
+    {
+        ExpectNear(box->GetWorldBounds().GetPoints()[i], before.GetPoints()[i]);
+    }
+    Selection().StopDraggingSelection();
+    input.KeyUpEvent(uint64_t{1} << 46);
+    mScene->RunFrame();
+    EXPECT_TRUE(HandlesNamed("__Pivot").empty());
+}
+
+TEST_F(EditorOverlaysTest, ShiftKeepsTheAspectOfTheImage)
+{
+    // A resize outline follows the picture's 2:1 ratio from the opposite corner; an image-scale one ends
+    // with equal world scales.
+    struct Case
+    {
+        int32_t mode;
+        Vector2 farCorner;
+        Vector2 scale;
+    };
+    InputManager& input = *mRoot->GetInputManager();
+    input.KeyDownEvent(uint64_t{1} << 36);
+    for (const Case& c : {Case{2, {140.0f, 60.0f}, {1.0f, 1.0f}}, Case{4, {140.0f, 90.0f}, {1.5f, 1.5f}}})
+    {
+        SCOPED_TRACE(c.mode);
+        Handle<GameObject> box = AddBox("Picture");
+        box->AddComponent<RenderImageComponent>()->SetSize({80.0f, 40.0f});
+        box->AddComponent<RenderBoundsComponent>()->SetBoundsMode(c.mode);
+        Selection().SetSelection(box);
+        mScene->RunFrame();
+        Selection().SetSelection(Vector2(120.0f, 70.0f));
+        ASSERT_TRUE(Selection().GetSelectedControl().Valid());
+        Selection().DragSelection({20.0f, 0.0f}, {});
+        mScene->RunFrame();
+        ExpectNear(box->GetWorldBounds().GetPoints()[0], {80.0f, 30.0f});
+        ExpectNear(box->GetWorldBounds().GetPoints()[2], c.farCorner);
+        ExpectNear(box->GetScale(), c.scale);
+        Selection().StopDraggingSelection();
+        mScene->RemoveObject(box);
+    }
+    input.KeyUpEvent(uint64_t{1} << 36);
+}
+
+TEST_F(EditorOverlaysTest, PhysicsShapesOfSelectedObjectsOnly)
+{
+    Handle<GameObject> box = AddBox("Body");
+    box->AddComponent<PhysicsShapeComponent>();
+    Handle<GameObject> other = AddBox("Other");
+    mScene->RunFrame();
+    EXPECT_TRUE(Overlays().empty());
+    Selection().SetSelection(box);
+    mScene->RunFrame();
+    std::vector<Mesh> drawn = Overlays();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].blendMode, 1);
+    EXPECT_FLOAT_EQ(drawn[0].tint.g, 0.5f);
+    EXPECT_FLOAT_EQ(drawn[0].tint.a, 0.7f);
+    Selection().SetSelection(other);
+    mScene->RunFrame();
+    EXPECT_TRUE(Overlays().empty()) << "another selection shows only its own shapes";
 }
 
 namespace
