@@ -8,34 +8,24 @@
 #include "engine/app/AppRoot.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/components/AnimationComponent.h"
-#include "engine/components/ButtonComponent.h"
 #include "engine/components/CameraComponent.h"
 #include "engine/components/ClickableComponent.h"
-#include "engine/components/ClipViewComponent.h"
 #include "engine/components/DialogFlowComponent.h"
 #include "engine/components/DraggableComponent.h"
 #include "engine/components/EventComponent.h"
-#include "engine/components/FlipbookComponent.h"
 #include "engine/components/FocusableComponent.h"
 #include "engine/components/FollowPathComponent.h"
 #include "engine/components/FrameAnimationComponent.h"
-#include "engine/components/HitRegionComponent.h"
 #include "engine/components/NavigationSpaceComponent.h"
 #include "engine/components/NetworkComponent.h"
 #include "engine/components/NotesComponent.h"
 #include "engine/components/OutlineComponent.h"
-#include "engine/components/ParticleComponent.h"
 #include "engine/components/PathComponent.h"
 #include "engine/components/PhysicsComponent.h"
 #include "engine/components/PhysicsConstraintComponent.h"
 #include "engine/components/PhysicsShapeComponent.h"
-#include "engine/components/RenderBoundsComponent.h"
-#include "engine/components/RenderEffectComponent.h"
-#include "engine/components/RenderImageComponent.h"
-#include "engine/components/SoundComponent.h"
 #include "engine/components/SplinePoint.h"
 #include "engine/components/TagComponent.h"
-#include "engine/components/TextComponent.h"
 #include "engine/components/TimeScaleComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/core/TypeMap.h"
@@ -43,8 +33,6 @@
 #include "engine/scene/GameObject.h"
 
 #include <algorithm>
-#include <cstring>
-#include <numeric>
 #include <string>
 #include <vector>
 
