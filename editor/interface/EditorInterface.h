@@ -8,6 +8,7 @@
 // callback fires when the step is added; the scene-changed notification comes last. Main thread only.
 
 #include "editor/engine_ext/EditorScene.h"
+#include "editor/engine_ext/PaletteRegistries.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/scene/SceneLayers.h"
@@ -93,13 +94,9 @@ void SetObjectComponentFields(uint64_t object, int32_t index, FieldInstance* fie
 void AddPathPoint(uint64_t object, int32_t index);
 void RemovePathPoint(uint64_t object, int32_t index, int32_t point);
 
-// The placeable component kinds by display name.
-struct ComponentCatalogue
-{
-    int32_t count = 0;
-    const char* const* names = nullptr;
-    const uint32_t* typeIdentifiers = nullptr;
-};
+// The placeable component kinds by display name (the component palette's registry, filled when the first
+// engine instance starts).
+using ComponentCatalogue = NameRegistryView;
 void RegisterComponentName(const char* displayName, uint32_t typeIdentifier);
 ComponentCatalogue& GetSortedComponentNameRegistry(ComponentCatalogue& catalogue);
 

@@ -8,34 +8,24 @@
 #include "engine/app/AppRoot.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/components/AnimationComponent.h"
-#include "engine/components/ButtonComponent.h"
 #include "engine/components/CameraComponent.h"
 #include "engine/components/ClickableComponent.h"
-#include "engine/components/ClipViewComponent.h"
 #include "engine/components/DialogFlowComponent.h"
 #include "engine/components/DraggableComponent.h"
 #include "engine/components/EventComponent.h"
-#include "engine/components/FlipbookComponent.h"
 #include "engine/components/FocusableComponent.h"
 #include "engine/components/FollowPathComponent.h"
 #include "engine/components/FrameAnimationComponent.h"
-#include "engine/components/HitRegionComponent.h"
 #include "engine/components/NavigationSpaceComponent.h"
 #include "engine/components/NetworkComponent.h"
 #include "engine/components/NotesComponent.h"
 #include "engine/components/OutlineComponent.h"
-#include "engine/components/ParticleComponent.h"
 #include "engine/components/PathComponent.h"
 #include "engine/components/PhysicsComponent.h"
 #include "engine/components/PhysicsConstraintComponent.h"
 #include "engine/components/PhysicsShapeComponent.h"
-#include "engine/components/RenderBoundsComponent.h"
-#include "engine/components/RenderEffectComponent.h"
-#include "engine/components/RenderImageComponent.h"
-#include "engine/components/SoundComponent.h"
 #include "engine/components/SplinePoint.h"
 #include "engine/components/TagComponent.h"
-#include "engine/components/TextComponent.h"
 #include "engine/components/TimeScaleComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/core/TypeMap.h"
@@ -43,8 +33,6 @@
 #include "engine/scene/GameObject.h"
 
 #include <algorithm>
-#include <cstring>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -96,17 +84,6 @@ void AddPathPointWithUndo(const Handle<PathComponent>& path, const Handle<GameOb
     }
 }
 
-struct NameRegistry
-{
-    std::vector<const char*> names;
-    std::vector<uint32_t> types;
-    bool sorted = false;
-};
-NameRegistry& Registry()
-{
-    static NameRegistry registry;
-    return registry;
-}
 } // namespace
 
 void AddComponentToSelection(uint32_t typeIdentifier, const char* undoTitle)
@@ -327,90 +304,12 @@ void RemovePathPoint(uint64_t objectIdentifier, int32_t index, int32_t point)
 
 void RegisterComponentName(const char* displayName, uint32_t typeIdentifier)
 {
-    if (displayName == nullptr)
-    {
-        return;
-    }
-    NameRegistry& registry = Registry();
-    registry.names.push_back(displayName);
-    registry.types.push_back(typeIdentifier);
-    registry.sorted = false;
+    RegisterComponentName(typeIdentifier, displayName);
 }
 
 ComponentCatalogue& GetSortedComponentNameRegistry(ComponentCatalogue& catalogue)
 {
-    NameRegistry& registry = Registry();
-    if (!registry.sorted)
-    {
-        std::vector<size_t> order(registry.names.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&registry](size_t a, size_t b)
-                         { return std::strcmp(registry.names[a], registry.names[b]) < 0; });
-        std::vector<const char*> names;
-        std::vector<uint32_t> types;
-        for (size_t index : order)
-        {
-            names.push_back(registry.names[index]);
-            types.push_back(registry.types[index]);
-        }
-        registry.names.swap(names);
-        registry.types.swap(types);
-        registry.sorted = true;
-    }
-    catalogue.count = static_cast<int32_t>(registry.names.size());
-    catalogue.names = registry.names.empty() ? nullptr : registry.names.data();
-    catalogue.typeIdentifiers = registry.types.empty() ? nullptr : registry.types.data();
+    catalogue = GetSortedComponentNameRegistry();
     return catalogue;
-}
-
-void RegisterDefaultComponentNames()
-{
-    static bool registered = false;
-    if (registered)
-    {
-        return;
-    }
-    registered = true;
-    const struct
-    {
-        const char* name;
-        uint32_t type;
-    } kinds[] = {
-        {"Action Library", ActionLibraryComponent::kTypeIdentifier},
-        {"Animation", AnimationComponent::kTypeIdentifier},
-        {"Button", ButtonComponent::kTypeIdentifier},
-        {"Camera", CameraComponent::kTypeIdentifier},
-        {"Clickable", ClickableComponent::kTypeIdentifier},
-        {"Clipped View", ClipViewComponent::kTypeIdentifier},
-        {"Dialog Flow", DialogFlowComponent::kTypeIdentifier},
-        {"Draggable", DraggableComponent::kTypeIdentifier},
-        {"Event", EventComponent::kTypeIdentifier},
-        {"Flipbook", FlipbookComponent::kTypeIdentifier},
-        {"Focusable", FocusableComponent::kTypeIdentifier},
-        {"Follow Path", FollowPathComponent::kTypeIdentifier},
-        {"Hit Region", HitRegionComponent::kTypeIdentifier},
-        {"Image", RenderImageComponent::kTypeIdentifier},
-        {"Navigation Space", NavigationSpaceComponent::kTypeIdentifier},
-        {"Network", NetworkComponent::kTypeIdentifier},
-        {"Notes", NotesComponent::kTypeIdentifier},
-        {"Outline and Drop Shadow", OutlineComponent::kTypeIdentifier},
-        {"Particles", ParticleComponent::kTypeIdentifier},
-        {"Path", PathComponent::kTypeIdentifier},
-        {"Physics", PhysicsComponent::kTypeIdentifier},
-        {"Physics Constraint", PhysicsConstraintComponent::kTypeIdentifier},
-        {"Physics Shape", PhysicsShapeComponent::kTypeIdentifier},
-        {"Render Bounds", RenderBoundsComponent::kTypeIdentifier},
-        {"Render Effect", RenderEffectComponent::kTypeIdentifier},
-        {"Sound", SoundComponent::kTypeIdentifier},
-        {"Sprite Animation", FrameAnimationComponent::kTypeIdentifier},
-        {"Tag", TagComponent::kTypeIdentifier},
-        {"Text", TextComponent::kTypeIdentifier},
-        {"Time Scale", TimeScaleComponent::kTypeIdentifier},
-    };
-    for (const auto& kind : kinds)
-    {
-        RegisterComponentName(kind.name, kind.type);
-    }
 }
 } // namespace Tvr

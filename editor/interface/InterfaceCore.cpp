@@ -257,6 +257,5 @@ void InstallEditorInterface(const Handle<AppRoot>& editorRoot)
         editorRoot->SetAnalyticsManager(
             Handle<AnalyticsManager>(ObjectTracker::CreateObject<AnalyticsManager>(editorRoot->GetPool())));
     }
-    RegisterDefaultComponentNames();
 }
 } // namespace Tvr

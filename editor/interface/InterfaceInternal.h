@@ -27,5 +27,4 @@ void SetRenderBoundsValue(const Handle<GameObject>& object, int32_t value);
 // The object becomes the whole selection.
 void SelectOnly(const Handle<GameObject>& object);
 // The placeable kinds and their palette names, once per process.
-void RegisterDefaultComponentNames();
 } // namespace Tvr

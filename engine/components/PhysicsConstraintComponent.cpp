@@ -175,6 +175,16 @@ Vector2 PhysicsConstraintComponent::RotatePin(const Vector2& pin, float degrees)
     return GameObject::Rotate(pin, degrees);
 }
 
+Vector2 PhysicsConstraintComponent::GetPinA(int pool) const
+{
+    return {static_cast<float>(mPinAX.Get(pool)), static_cast<float>(mPinAY.Get(pool))};
+}
+
+Vector2 PhysicsConstraintComponent::GetPinB(int pool) const
+{
+    return {static_cast<float>(mPinBX.Get(pool)), static_cast<float>(mPinBY.Get(pool))};
+}
+
 void PhysicsConstraintComponent::SetPinA(float x, float y)
 {
     mPinAX = ValueReference(x);

@@ -51,6 +51,9 @@ public:
     const Handle<GameObjectReference>& GetBodyBReference() const { return mBodyB; }
     void SetPinA(float x, float y);
     void SetPinB(float x, float y);
+    // The pins as their values read in the pool (the editor's stage draws them).
+    Vector2 GetPinA(int pool) const;
+    Vector2 GetPinB(int pool) const;
     bool GetAllowCollisions() const { return mAllowCollisions; }
     void SetAllowCollisions(bool allow) { mAllowCollisions = allow; }
     bool GetSoftSpring() const { return mSoftSpring; }

@@ -4,7 +4,6 @@
 // (ProcessorRegistry, one line per kind), and the scene creates them from it.
 //   ActionProcessor
 //   AnimationProcessor
-//   BoundsEditorProcessor
 //   ButtonProcessor
 //   CameraProcessor
 //   ClickProcessor
@@ -23,17 +22,11 @@
 //   NetworkProcessor
 //   OutlineProcessor
 //   ParticleProcessor
-//   PathProcessor
 //   PhysicsConstraintProcessor
 //   PhysicsProcessor
-//   RenderBoundsProcessor
 //   RenderEffectProcessor
-//   RenderHitRegionProcessor
 //   RenderImageProcessor
 //   RenderPathProcessor
-//   RenderPhysicsConstraintProcessor
-//   RenderPhysicsShapeProcessor
-//   RulerProcessor
 //   ScreenShakeProcessor
 //   SnippetProcessor
 //   SoundProcessor
@@ -45,7 +38,6 @@ namespace Tvr
 {
 class ActionProcessor;
 class AnimationProcessor;
-class BoundsEditorProcessor;
 class ButtonProcessor;
 class CameraProcessor;
 class ClickProcessor;
@@ -64,17 +56,11 @@ class NavigationProcessor;
 class NetworkProcessor;
 class OutlineProcessor;
 class ParticleProcessor;
-class PathProcessor;
 class PhysicsConstraintProcessor;
 class PhysicsProcessor;
-class RenderBoundsProcessor;
 class RenderEffectProcessor;
-class RenderHitRegionProcessor;
 class RenderImageProcessor;
 class RenderPathProcessor;
-class RenderPhysicsConstraintProcessor;
-class RenderPhysicsShapeProcessor;
-class RulerProcessor;
 class ScreenShakeProcessor;
 class SnippetProcessor;
 class SoundProcessor;

@@ -107,7 +107,6 @@
 #include "engine/core/TypeMap.h"
 #include "engine/processors/ActionProcessor.h"
 #include "engine/processors/AnimationProcessor.h"
-#include "engine/processors/BoundsEditorProcessor.h"
 #include "engine/processors/ButtonProcessor.h"
 #include "engine/processors/CameraProcessor.h"
 #include "engine/processors/ClickProcessor.h"
@@ -126,17 +125,11 @@
 #include "engine/processors/NetworkProcessor.h"
 #include "engine/processors/OutlineProcessor.h"
 #include "engine/processors/ParticleProcessor.h"
-#include "engine/processors/PathProcessor.h"
 #include "engine/processors/PhysicsConstraintProcessor.h"
 #include "engine/processors/PhysicsProcessor.h"
-#include "engine/processors/RenderBoundsProcessor.h"
 #include "engine/processors/RenderEffectProcessor.h"
-#include "engine/processors/RenderHitRegionProcessor.h"
 #include "engine/processors/RenderImageProcessor.h"
 #include "engine/processors/RenderPathProcessor.h"
-#include "engine/processors/RenderPhysicsConstraintProcessor.h"
-#include "engine/processors/RenderPhysicsShapeProcessor.h"
-#include "engine/processors/RulerProcessor.h"
 #include "engine/processors/ScreenShakeProcessor.h"
 #include "engine/processors/SnippetProcessor.h"
 #include "engine/processors/SoundProcessor.h"
@@ -285,9 +278,10 @@ void RegisterAssetTypes()
     InstallImageRenderAccess();
 }
 
-// The processor roster, in creation order: the processors of every stage, then the editor stage's
-// editing aids, then the ones that run the game. Among processors of one phase and priority, this order
-// is also the order in which they run.
+// The processor roster, in creation order: the processors of every stage, then the ones that run the
+// game. The editor stage's editing aids come after them, from the editor's own registration
+// (SetBuildTypeRegistration). Among processors of one phase and priority, this order is also the order in
+// which they run.
 void RegisterProcessorTypes()
 {
     ProcessorRegistry::Register<RenderImageProcessor>(ProcessorStage::All);
@@ -303,13 +297,6 @@ void RegisterProcessorTypes()
     ProcessorRegistry::Register<ClipViewProcessor>(ProcessorStage::All);
     ProcessorRegistry::Register<ParticleProcessor>(ProcessorStage::All);
     ProcessorRegistry::Register<OutlineProcessor>(ProcessorStage::All);
-    ProcessorRegistry::Register<BoundsEditorProcessor>(ProcessorStage::EditorStage);
-    ProcessorRegistry::Register<RenderBoundsProcessor>(ProcessorStage::EditorStage);
-    ProcessorRegistry::Register<RenderHitRegionProcessor>(ProcessorStage::EditorStage);
-    ProcessorRegistry::Register<RulerProcessor>(ProcessorStage::EditorStage);
-    ProcessorRegistry::Register<PathProcessor>(ProcessorStage::EditorStage);
-    ProcessorRegistry::Register<RenderPhysicsShapeProcessor>(ProcessorStage::EditorStage);
-    ProcessorRegistry::Register<RenderPhysicsConstraintProcessor>(ProcessorStage::EditorStage);
     ProcessorRegistry::Register<AnimationProcessor>(ProcessorStage::Game);
     ProcessorRegistry::Register<ClipViewInputProcessor>(ProcessorStage::Game);
     ProcessorRegistry::Register<DragProcessor>(ProcessorStage::Game);
@@ -329,7 +316,14 @@ void RegisterProcessorTypes()
     ProcessorRegistry::Register<PhysicsConstraintProcessor>(ProcessorStage::Game);
     ProcessorRegistry::Register<NetworkProcessor>(ProcessorStage::Game);
 }
+// Constant-initialised, so that an installer running from a static initialiser finds it ready.
+void (*sBuildTypeRegistration)() = nullptr;
 } // namespace
+
+void SetBuildTypeRegistration(void (*registration)())
+{
+    sBuildTypeRegistration = registration;
+}
 
 void RegisterTypes()
 {
@@ -344,6 +338,10 @@ void RegisterTypes()
                        RegisterComponentTypes();
                        RegisterProcessorTypes();
                        RegisterAssetTypes();
+                       if (sBuildTypeRegistration != nullptr)
+                       {
+                           sBuildTypeRegistration();
+                       }
                    });
 }
 } // namespace Tvr

@@ -8,4 +8,9 @@ namespace Tvr
 // (through the instance hooks). It lives in the top composition root because it names kinds from every
 // folder; a new kind adds its line in RegisterTypes.cpp and touches nothing else outside its own files.
 void RegisterTypes();
+
+// A build's own kinds beyond the engine's (the editor's stage processors and palette names): RegisterTypes
+// runs the function once, after the engine's own kinds. Install it before the first instance starts;
+// null removes it.
+void SetBuildTypeRegistration(void (*registration)());
 } // namespace Tvr

@@ -208,13 +208,6 @@ const RosterRow kRoster[] = {
     {"PhysicsProcessor", 2, 100, Type("PHYS")},
     {"PhysicsConstraintProcessor", 2, 100, Type("PSCN")},
     {"NetworkProcessor", 5, 100, Type("NETC")},
-    {"BoundsEditorProcessor", 3, 100, Type("RBND")},
-    {"RenderBoundsProcessor", 4, 100, Type("RBND")},
-    {"RenderHitRegionProcessor", 4, 100, Type("HTRG")},
-    {"RulerProcessor", 4, 100, 0},
-    {"PathProcessor", 3, 100, Type("PTHC")},
-    {"RenderPhysicsShapeProcessor", 4, 100, 0},
-    {"RenderPhysicsConstraintProcessor", 4, 100, 0},
 };
 
 void ExpectRosterValues(const Scene& scene)
@@ -309,27 +302,6 @@ TEST_F(SceneFrameTest, RosterEntriesDescribeTheProcessorsTheyCreate)
 }
 
 #ifdef TVR_EDITOR_BUILD
-TEST_F(SceneFrameTest, EditorStageRunsOnlyDrawingAndEditorProcessors)
-{
-    UseInstance(GetEditorRoot(true));
-    ASSERT_EQ(mRoot->GetMode(), AppRoot::Mode::Editor);
-    using Names = std::vector<std::string>;
-    EXPECT_EQ(PhaseNames(*mScene, 1), (Names{"SnippetProcessor", "TagProcessor"}));
-    EXPECT_EQ(PhaseNames(*mScene, 2), (Names{"FrameAnimationProcessor", "FlipbookProcessor", "FadeScreenProcessor"}));
-    EXPECT_EQ(PhaseNames(*mScene, 3), (Names{"BoundsEditorProcessor", "PathProcessor"}));
-    EXPECT_EQ(PhaseNames(*mScene, 4),
-              (Names{"RenderImageProcessor", "TextProcessor", "DebugRenderMousePositionProcessor",
-                     "RenderEffectProcessor", "RenderPathProcessor", "ParticleProcessor", "OutlineProcessor",
-                     "RenderBoundsProcessor", "RenderHitRegionProcessor", "RulerProcessor",
-                     "RenderPhysicsShapeProcessor", "RenderPhysicsConstraintProcessor", "ClipViewProcessor"}));
-    EXPECT_TRUE(PhaseNames(*mScene, 5).empty());
-    ExpectRosterValues(*mScene);
-    // The stage's processors of kind 0 are filed together, in creation order.
-    const std::vector<Handle<ComponentProcessor>>* untyped = mScene->GetProcessorsForType(0);
-    ASSERT_NE(untyped, nullptr);
-    EXPECT_EQ(untyped->size(), 3u);
-}
-
 TEST_F(SceneFrameTest, EditorStageLeavesBuiltInVariablesAlone)
 {
     UseInstance(GetEditorRoot(true));

@@ -1,7 +1,8 @@
 #pragma once
 // Rendering a whole engine frame in a test: the render back end started on its own surfaceless EGL
 // context (the window is a frame buffer object) with the engine's render callbacks installed, and one player
-// engine instance of its own (stage and window of the given size, current while the object lives).
+// engine instance of its own (stage and window of the given size, current while the object lives); in the
+// editor build it may be an editor instance instead, whose scenes run the editor's stage processors.
 // Header-only, so that only the suites that draw link GL; it includes no platform header, so it mixes
 // with engine headers. Typical use:
 //
@@ -32,7 +33,8 @@ namespace Tvr::Test
 class HeadlessRenderSystem
 {
 public:
-    HeadlessRenderSystem(int width, int height, const char* sourceRoot, bool antiAliasing = false)
+    HeadlessRenderSystem(int width, int height, const char* sourceRoot, bool antiAliasing = false,
+                         bool editorInstance = false)
     {
         mPreviousFolder = std::filesystem::current_path();
         mWidth = width;
@@ -49,7 +51,14 @@ public:
         mRoot = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(mPool));
         Handle<StorageInterface> package(ObjectTracker::CreateObject<PackageStorage>(mPool));
         Handle<StorageInterface> plain(ObjectTracker::CreateObject<GenericStorage>(mPool));
-        mRoot->SetupForPlayer(package, plain);
+        if (editorInstance)
+        {
+            mRoot->SetupForEditor();
+        }
+        else
+        {
+            mRoot->SetupForPlayer(package, plain);
+        }
         PushCurrentPool(mPool);
         if (Handle<Project> project = mRoot->GetProject(); project.Valid())
         {

@@ -1,6 +1,0 @@
-#include "engine/processors/BoundsEditorProcessor.h"
-
-namespace Tvr
-{
-void BoundsEditorProcessor::Process() {}
-} // namespace Tvr

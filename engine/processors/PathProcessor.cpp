@@ -1,6 +1,0 @@
-#include "engine/processors/PathProcessor.h"
-
-namespace Tvr
-{
-void PathProcessor::Process() {}
-} // namespace Tvr

@@ -1,6 +1,0 @@
-#include "engine/processors/RenderBoundsProcessor.h"
-
-namespace Tvr
-{
-void RenderBoundsProcessor::Process() {}
-} // namespace Tvr

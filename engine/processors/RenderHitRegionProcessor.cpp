@@ -1,6 +1,0 @@
-#include "engine/processors/RenderHitRegionProcessor.h"
-
-namespace Tvr
-{
-void RenderHitRegionProcessor::Process() {}
-} // namespace Tvr

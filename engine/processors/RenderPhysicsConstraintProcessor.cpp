@@ -1,6 +1,0 @@
-#include "engine/processors/RenderPhysicsConstraintProcessor.h"
-
-namespace Tvr
-{
-void RenderPhysicsConstraintProcessor::Process() {}
-} // namespace Tvr

@@ -1,6 +1,0 @@
-#include "engine/processors/RenderPhysicsShapeProcessor.h"
-
-namespace Tvr
-{
-void RenderPhysicsShapeProcessor::Process() {}
-} // namespace Tvr

@@ -1,6 +1,0 @@
-#include "engine/processors/RulerProcessor.h"
-
-namespace Tvr
-{
-void RulerProcessor::Process() {}
-} // namespace Tvr
