@@ -43,7 +43,7 @@ template <class T> Handle<T> CreateFromFirstEntry(const Handle<Archive>& archive
     return Handle<T>(typed);
 }
 
-// Runs read() with references to the old owner re-targeted to the new one, when they differ.
+// Runs read() with the references it makes re-targeted from the old owner to the new one, when they differ.
 template <class Read> void ReadRetargeted(int pool, uint64_t from, uint64_t to, Read read)
 {
     Handle<SceneManager> scenes = SceneManager::GetForPool(pool);
@@ -446,14 +446,22 @@ Handle<GameComponent> Editor::PasteComponent(const Handle<GameObject>& target)
     {
         return Handle<GameComponent>();
     }
-    int entry = -1;
-    Handle<GameComponent> component = CreateFromFirstEntry<GameComponent>(mComponentClipboard, GetPool(), entry);
+    // A component makes its object references when it is created: the bracket opens before that.
+    Handle<GameComponent> component;
+    ReadRetargeted(GetPool(), mClipboardSource, target->GetPersistentIdentifier(),
+                   [&]
+                   {
+                       int entry = -1;
+                       component = CreateFromFirstEntry<GameComponent>(mComponentClipboard, GetPool(), entry);
+                       if (component.Valid())
+                       {
+                           component->Deserialize(mComponentClipboard, entry);
+                       }
+                   });
     if (!component.Valid())
     {
         return Handle<GameComponent>();
     }
-    ReadRetargeted(GetPool(), mClipboardSource, target->GetPersistentIdentifier(),
-                   [&] { component->Deserialize(mComponentClipboard, entry); });
     target->AppendComponent(component);
     if (Handle<Scene> scene = target->GetScene(); scene.Valid())
     {
@@ -481,14 +489,17 @@ Handle<Action> Editor::PasteAction(const Handle<GameObject>& target)
     {
         return Handle<Action>();
     }
-    int entry = -1;
-    Handle<Action> action = CreateFromFirstEntry<Action>(mActionClipboard, GetPool(), entry);
-    if (!action.Valid())
-    {
-        return Handle<Action>();
-    }
+    Handle<Action> action;
     ReadRetargeted(GetPool(), mClipboardSource, target.Valid() ? target->GetPersistentIdentifier() : 0,
-                   [&] { action->Deserialize(mActionClipboard, entry); });
+                   [&]
+                   {
+                       int entry = -1;
+                       action = CreateFromFirstEntry<Action>(mActionClipboard, GetPool(), entry);
+                       if (action.Valid())
+                       {
+                           action->Deserialize(mActionClipboard, entry);
+                       }
+                   });
     return action;
 }
 
@@ -501,15 +512,19 @@ Handle<Action> Editor::DuplicateAction(const Handle<Action>& action, const Handl
     }
     Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(GetPool()));
     action->Serialize(archive, -1, false);
-    int entry = -1;
-    Handle<Action> copy = CreateFromFirstEntry<Action>(archive, GetPool(), entry);
-    if (!copy.Valid())
-    {
-        return Handle<Action>();
-    }
     const bool remap = sourceOwner.Valid() && targetOwner.Valid() && !sourceOwner.Equal(targetOwner);
+    Handle<Action> copy;
     ReadRetargeted(GetPool(), remap ? sourceOwner->GetPersistentIdentifier() : 0,
-                   remap ? targetOwner->GetPersistentIdentifier() : 0, [&] { copy->Deserialize(archive, entry); });
+                   remap ? targetOwner->GetPersistentIdentifier() : 0,
+                   [&]
+                   {
+                       int entry = -1;
+                       copy = CreateFromFirstEntry<Action>(archive, GetPool(), entry);
+                       if (copy.Valid())
+                       {
+                           copy->Deserialize(archive, entry);
+                       }
+                   });
     return copy;
 }
 } // namespace Tvr
