@@ -54,6 +54,14 @@ Handle<ListDatabase> GetListDatabaseForSource(int kind, uint64_t ownerIdentifier
 void NotifySceneChanged();
 using InterfaceSceneChangedCallback = void (*)();
 void SetSceneChangedCallback(InterfaceSceneChangedCallback callback);
+// The shell's hooks for the stage tool: after it changed the selection or switched the tool on its own;
+// a progress display (begin with a title, update with a text and a fraction, end); and whether the user
+// interface has the keyboard (the stage's keys then delete nothing). Null removes a hook.
+void SetSelectionChangedCallback(void (*callback)());
+void SetToolChangedCallback(void (*callback)());
+void SetProgressCallbacks(void (*begin)(const char* title), void (*update)(const char* text, double fraction),
+                          void (*end)());
+void SetKeyboardCapturedQuery(bool (*query)());
 // Gives the editor instance what the interface needs of it that the engine set-up does not create: its
 // undo history and its analytics manager. Nothing for an invalid instance; a second call changes nothing.
 void InstallEditorInterface(const Handle<AppRoot>& editorRoot);

@@ -24,7 +24,65 @@ Handle<Editor> EditorInstanceStageTool()
 {
     return IsEditorInstance() ? CurrentStageTool() : Handle<Editor>();
 }
+// The hooks that the stage tool and the undo history call, with the shell's callbacks behind them.
+void ForwardSceneChanged(Editor&)
+{
+    NotifySceneChanged();
+}
+
+void NotifyEditorOfPool(int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    if (Handle<Editor> editor = root.Valid() ? root->GetEditor() : Handle<Editor>(); editor.Valid())
+    {
+        editor->NotifySceneChanged();
+    }
+    else
+    {
+        NotifySceneChanged();
+    }
+}
+
+template <class Change> void ChangeStageToolHooks(Change change)
+{
+    EditorHooks hooks = GetEditorHooks();
+    change(hooks);
+    SetEditorHooks(hooks);
+}
 } // namespace
+
+void InstallStageToolHooks()
+{
+    ChangeStageToolHooks([](EditorHooks& hooks) { hooks.sceneChanged = &ForwardSceneChanged; });
+    UndoManager::SetSceneChangedHook(&NotifyEditorOfPool);
+}
+
+void SetSelectionChangedCallback(void (*callback)())
+{
+    ChangeStageToolHooks([callback](EditorHooks& hooks) { hooks.selectionChanged = callback; });
+}
+
+void SetToolChangedCallback(void (*callback)())
+{
+    ChangeStageToolHooks([callback](EditorHooks& hooks) { hooks.toolChanged = callback; });
+}
+
+void SetProgressCallbacks(void (*begin)(const char* title), void (*update)(const char* text, double fraction),
+                          void (*end)())
+{
+    ChangeStageToolHooks(
+        [=](EditorHooks& hooks)
+        {
+            hooks.progressBegin = begin;
+            hooks.progressUpdate = update;
+            hooks.progressEnd = end;
+        });
+}
+
+void SetKeyboardCapturedQuery(bool (*query)())
+{
+    ChangeStageToolHooks([query](EditorHooks& hooks) { hooks.keyboardCaptured = query; });
+}
 
 void CopyComponent(uint64_t object, int32_t index)
 {

@@ -258,5 +258,6 @@ void InstallEditorInterface(const Handle<AppRoot>& editorRoot)
             Handle<AnalyticsManager>(ObjectTracker::CreateObject<AnalyticsManager>(editorRoot->GetPool())));
     }
     RegisterDefaultComponentNames();
+    InstallStageToolHooks();
 }
 } // namespace Tvr

@@ -51,13 +51,14 @@ protected:
         mCamera = mRoot->GetCameraManager();
         mSelection = mRoot->GetSelectionManager();
         mRoot->GetTimeManager()->SetFixedDelta(1.0f / 60.0f);
-        SetEditorHooks(EditorHooks());
         // The stage keys read the last frame's time: one frame has run in a live editor.
         RunEditorFrame();
     }
     void TearDown() override
     {
-        SetEditorHooks(EditorHooks());
+        SetSceneChangedCallback(nullptr);
+        SetKeyboardCapturedQuery(nullptr);
+        SetProgressCallbacks(nullptr, nullptr, nullptr);
         mEditor = Handle<Editor>();
         mInput = Handle<InputManager>();
         mCamera = Handle<CameraManager>();
@@ -372,9 +373,7 @@ TEST_F(EditorStageTest, DeleteActsOnReleaseAndNotWhileTheKeyboardIsCaptured)
     Handle<GameObject> a = Box("A");
     mSelection->SetSelection(a);
     static bool sCaptured = true;
-    EditorHooks hooks;
-    hooks.keyboardCaptured = [] { return sCaptured; };
-    SetEditorHooks(hooks);
+    SetKeyboardCapturedQuery([] { return sCaptured; });
     HoldKeys(Key(Keycode::Delete), 3);
     EXPECT_TRUE(a->GetScene().Valid());
 
@@ -480,6 +479,9 @@ TEST_F(EditorMaskTest, APressNeedsExactlyOneSelectedObjectWithAnImage)
 
 TEST_F(EditorStageTest, PastesAndDuplicatesGetNumberedNames)
 {
+    static int sSceneChanges = 0;
+    sSceneChanges = 0;
+    SetSceneChangedCallback([] { ++sSceneChanges; });
     Box("Box");
     Handle<GameObject> box2 = Box("Box 2");
     mSelection->SetSelection(box2);
@@ -488,6 +490,10 @@ TEST_F(EditorStageTest, PastesAndDuplicatesGetNumberedNames)
     PasteObjects();
     EXPECT_EQ((std::vector<std::string>{"Box", "Box 2", "Box 3", "Box 4"}), RootNames());
     EXPECT_EQ("Paste", UndoTitle());
+    EXPECT_EQ(2, sSceneChanges);
+    mUndo->Undo();
+    EXPECT_EQ(3, sSceneChanges) << "undo tells the shell through the stage tool";
+    mUndo->Redo();
 
     Handle<GameObject> door = Box("Door");
     Box("door 2");
@@ -686,12 +692,11 @@ std::vector<std::string> sProgressLog;
 TEST_F(EditorStageTest, ProgressReachesTheInterfaceOncePerFrameWithTheLatestText)
 {
     sProgressLog.clear();
-    EditorHooks hooks;
-    hooks.progressBegin = [](const char* title) { sProgressLog.push_back(std::string("begin ") + title); };
-    hooks.progressUpdate = [](const char* text, double fraction)
-    { sProgressLog.push_back(std::string(text) + " " + std::to_string(static_cast<int>(fraction * 100))); };
-    hooks.progressEnd = [] { sProgressLog.push_back("end"); };
-    SetEditorHooks(hooks);
+    SetProgressCallbacks(
+        [](const char* title) { sProgressLog.push_back(std::string("begin ") + title); },
+        [](const char* text, double fraction)
+        { sProgressLog.push_back(std::string(text) + " " + std::to_string(static_cast<int>(fraction * 100))); },
+        [] { sProgressLog.push_back("end"); });
 
     mEditor->BeginProgress("Export Package");
     std::thread worker(
