@@ -5,6 +5,7 @@
 #include "editor/engine_ext/EditorFrame.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/undo/UndoManager.h"
+#include "engine/actions/SetEnabledAction.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageAsset.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SelectionManager.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/setup/AppRootSetup.h"
 #include "tests/support/SceneBuilder.h"
 
@@ -609,6 +611,32 @@ TEST_F(EditorStageTest, APastedComponentNamesItsNewOwnerWhereItNamedTheOldOne)
     a->GetComponents(onA);
     ASSERT_EQ(2u, onA.size());
     EXPECT_EQ(a->GetPersistentIdentifier(), onA[1]->GetPathReference()->GetValue());
+}
+
+TEST_F(EditorStageTest, AnActionMovedToAnotherObjectIsACopyNamingTheNewOwner)
+{
+    Handle<GameObject> a = Box("A");
+    Handle<GameObject> b = Box("B");
+    Handle<ActionSequence> first = ActionSequence::Create(mRoot->GetPool());
+    Handle<ActionSequence> second = ActionSequence::Create(mRoot->GetPool());
+    Handle<SetEnabledAction> action = first->AddAction<SetEnabledAction>();
+    first->AddAction<SetEnabledAction>();
+    action->GetTarget()->SetValue(a->GetPersistentIdentifier());
+
+    // Within one owner the action object itself moves.
+    mEditor->MoveActionToSequence(first, 0, a, first, 1, a);
+    EXPECT_TRUE(first->GetAction(1).Equal(action));
+    mEditor->MoveActionToSequence(first, 1, a, second, 0, b);
+    ASSERT_EQ(1, first->GetActionCount());
+    ASSERT_EQ(1, second->GetActionCount());
+    Handle<SetEnabledAction> moved = HandleCast<Action, SetEnabledAction>(second->GetAction(0));
+    EXPECT_FALSE(moved.Equal(action));
+    EXPECT_EQ(b->GetPersistentIdentifier(), moved->GetTarget()->GetValue());
+
+    // Out of an ownerless list (the palette's catalogue) it is copied and stays there.
+    mEditor->MoveActionToSequence(first, 0, Handle<GameObject>(), second, 1, b);
+    EXPECT_EQ(1, first->GetActionCount());
+    EXPECT_EQ(2, second->GetActionCount());
 }
 
 TEST_F(EditorStageTest, ClipboardCommandsWithoutAClipboardOrSceneDoNothing)
