@@ -141,6 +141,15 @@ int RunEditor(int argc, char** argv)
     // (which send nothing until the editor is given a service address and enables them).
     Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
     RegisterUndoShortcuts(gEditorClient.GetShortcuts(), &Tvr::UndoInCurrentInstance, &Tvr::RedoInCurrentInstance);
+    ObjectShortcutCommands objectCommands;
+    objectCommands.cut = &Tvr::CutSelectedObjects;
+    objectCommands.copy = &Tvr::CopySelectedObjects;
+    objectCommands.paste = &Tvr::PasteObjects;
+    objectCommands.duplicate = &Tvr::DuplicateSelectedObjects;
+    objectCommands.changeOrder = [](int kind) { Tvr::ChangeSelectionOrder(kind); };
+    RegisterObjectShortcuts(gEditorClient.GetShortcuts(), objectCommands);
+    // Typing into a text field never deletes the selected objects.
+    Tvr::SetKeyboardCapturedQuery(&InterfaceHasTextInput);
     ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
     ClientCommon_Windows::SetSaveScene(&SaveOpenScene);
     // This desktop reports no light or dark preference: the editor takes the dark theme.

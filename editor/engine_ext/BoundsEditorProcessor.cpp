@@ -2,6 +2,7 @@
 // pivot handle. The selection manager drags the handle objects; this processor turns where the dragged
 // handle now is into the object's new outline, scale, position or pivot, then puts every handle back on
 // the outline. The stage tool records the drag for undo when the mouse is released.
+#include "editor/engine_ext/Editor.h"
 #include "editor/engine_ext/EditorProcessors.h"
 
 #include "engine/app/AppRoot.h"
@@ -94,18 +95,6 @@ Region ToLocal(const Region& world, const Vector2& c, float rotation, const Vect
 Region ToWorld(const Region& local, const Vector2& c, float rotation, const Vector2& scale)
 {
     return local.ApplyScale(scale).ApplyRotationWithCentroid(rotation, Vector2::ZERO).ApplyOffset(c);
-}
-
-// Stores the world outline as the object's own outline, the inverse of GameObject::LocalToWorldSpace at
-// the object's present transform.
-void SetWorldSpaceBounds(GameObject& object, const Region& world)
-{
-    const Vector2 position = object.GetPosition();
-    const float rotation = object.GetRotation();
-    const Vector2 scale = object.GetScale();
-    const Vector2 origin = position + TurnVector(object.GetOffsetFromPivot() * scale, rotation);
-    const Region centred = world.ApplyOffset(Vector2::ZERO - origin);
-    object.SetBounds(centred.ApplyRotationWithCentroid(-rotation, centred.GetCentroid()).ApplyScale(Reciprocal(scale)));
 }
 
 // The scale factor along one axis from a new and an old extent. An extent of zero on either side gives no

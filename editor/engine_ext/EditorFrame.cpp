@@ -1,5 +1,7 @@
 #include "editor/engine_ext/EditorFrame.h"
 
+#include "editor/engine_ext/Editor.h"
+
 #include "engine/app/AppRoot.h"
 #include "engine/app/LoopbackBus.h"
 #include "engine/core/TimeManager.h"
@@ -35,17 +37,28 @@ void RunEditorFrame()
 
     Handle<AppRoot> editor = GetEditorRoot(false);
     Handle<AppRoot> current = FindCurrentAppRoot();
-    if (current.Valid() && editor.Valid() && current.Equal(editor) && sHooks.handleStageKeys != nullptr)
+    // An installed hook stands in for the editor instance's stage tool.
+    Handle<Editor> tool = editor.Valid() ? editor->GetEditor() : Handle<Editor>();
+    if (current.Valid() && editor.Valid() && current.Equal(editor))
     {
-        sHooks.handleStageKeys();
+        if (sHooks.handleStageKeys != nullptr)
+        {
+            sHooks.handleStageKeys();
+        }
+        else if (tool.Valid())
+        {
+            tool->HandleStageKeys();
+        }
     }
     bool paused = false;
     bool step = false;
     if (editor.Valid())
     {
-        paused = sHooks.isPlayPaused != nullptr && sHooks.isPlayPaused();
-        step = sHooks.consumePendingStep != nullptr && sHooks.consumePendingStep();
+        paused = sHooks.isPlayPaused != nullptr ? sHooks.isPlayPaused() : tool.Valid() && tool->IsPlayPaused();
+        step = sHooks.consumePendingStep != nullptr ? sHooks.consumePendingStep()
+                                                    : tool.Valid() && tool->ConsumePendingStep();
     }
+    tool.Clear();
     current.Clear();
     editor.Clear();
 

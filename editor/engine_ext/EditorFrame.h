@@ -2,8 +2,8 @@
 // The editor's engine step, once per host frame: the shared loopback clock, the stage keys, then the frame
 // of the current engine instance and of play-in-editor players 1 to 3, each with its pool current.
 //
-// The stage tool (its keys, its play-paused flag and its pending single steps) is not built yet: it
-// plugs in through EditorFrameHooks. With no hooks every instance runs unpaused.
+// The editor instance's stage tool gives the stage keys, the play-paused flag and the pending single
+// steps; a hook installed through EditorFrameHooks takes the place of the tool's own operation.
 
 namespace Tvr
 {

@@ -55,6 +55,14 @@ Handle<ListDatabase> GetListDatabaseForSource(int kind, uint64_t ownerIdentifier
 void NotifySceneChanged();
 using InterfaceSceneChangedCallback = void (*)();
 void SetSceneChangedCallback(InterfaceSceneChangedCallback callback);
+// The shell's hooks for the stage tool: after it changed the selection or switched the tool on its own;
+// a progress display (begin with a title, update with a text and a fraction, end); and whether the user
+// interface has the keyboard (the stage's keys then delete nothing). Null removes a hook.
+void SetSelectionChangedCallback(void (*callback)());
+void SetToolChangedCallback(void (*callback)());
+void SetProgressCallbacks(void (*begin)(const char* title), void (*update)(const char* text, double fraction),
+                          void (*end)());
+void SetKeyboardCapturedQuery(bool (*query)());
 // Gives the editor instance what the interface needs of it that the engine set-up does not create: its
 // undo history and its analytics manager. Nothing for an invalid instance; a second call changes nothing.
 void InstallEditorInterface(const Handle<AppRoot>& editorRoot);
@@ -92,6 +100,12 @@ const StructDescription* GetComponentTypeDescription(uint32_t typeIdentifier);
 FieldInstance* GetObjectComponentFields(uint64_t object, int32_t index);
 void SetObjectComponentFields(uint64_t object, int32_t index, FieldInstance* fields);
 void AddPathPoint(uint64_t object, int32_t index);
+// The component clipboard of the current instance's stage tool (none in a play-in-editor player): copy
+// records nothing; paste appends a new component to the object as one "Paste Component" step, with
+// references to the object it was copied from re-targeted to this one.
+void CopyComponent(uint64_t object, int32_t index);
+bool HasCopiedComponent();
+void PasteComponent(uint64_t object);
 void RemovePathPoint(uint64_t object, int32_t index, int32_t point);
 
 // The placeable component kinds by display name (the component palette's registry, filled when the first
@@ -123,6 +137,10 @@ void FlipObjectHorizontally(uint64_t object);
 void FlipObjectVertically(uint64_t object);
 uint64_t GetObjectPersistentId(uint64_t object);
 uint64_t FindObjectByPersistentId(uint64_t persistentIdentifier);
+// In the editor instance only: a copy of the object under a numbered name ("Duplicate"); the object
+// clipboard's objects recreated above every layer, under unique names ("Paste").
+void DuplicateObject(uint64_t object);
+void PasteObjects();
 
 /* Placing assets and building objects. Each builds one object in the current scene from the file (a
    path inside the project folder or relative to it), makes it the only selected object and records one
@@ -229,4 +247,11 @@ const char* GetObjectLayerPath(uint64_t object);
 // folder there. One "Move Layer(s)" step.
 void MoveObjectsToLayers(const uint64_t* identifiers, const char* const* paths, int32_t count, int32_t firstLayer);
 void ChangeObjectsLayer(const uint64_t* identifiers, int32_t count, int32_t value);
+// 0 "Bring Forward", 1 "Send Backward", 2 "Bring to Front", 3 "Send to Back", within each object's folder.
+void ChangeSelectionOrder(int32_t kind);
+// In the editor instance only: the selection into the object clipboard; cut also removes it ("Cut");
+// duplicate makes copies under the same parents ("Duplicate").
+void CopySelectedObjects();
+void CutSelectedObjects();
+void DuplicateSelectedObjects();
 } // namespace Tvr

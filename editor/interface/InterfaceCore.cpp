@@ -257,5 +257,6 @@ void InstallEditorInterface(const Handle<AppRoot>& editorRoot)
         editorRoot->SetAnalyticsManager(
             Handle<AnalyticsManager>(ObjectTracker::CreateObject<AnalyticsManager>(editorRoot->GetPool())));
     }
+    InstallStageToolHooks();
 }
 } // namespace Tvr

@@ -26,5 +26,7 @@ std::vector<Handle<GameObject>> SelectedGameObjects();
 void SetRenderBoundsValue(const Handle<GameObject>& object, int32_t value);
 // The object becomes the whole selection.
 void SelectOnly(const Handle<GameObject>& object);
+// The stage tool's and the undo history's scene-changed notifications reach the shell's callback.
+void InstallStageToolHooks();
 // The placeable kinds and their palette names, once per process.
 } // namespace Tvr

@@ -1,6 +1,7 @@
 // The open scene and the project's files through the interface: saving the scene, saving objects as
 // snippets and following their links, the scene's object records, repointing assets whose files moved,
 // reloading changed files, and one list-cell edit.
+#include "editor/engine_ext/Editor.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/undo/UndoData.h"
@@ -70,30 +71,6 @@ void RemoveSnippetLinks(const Handle<GameObject>& object)
     {
         RemoveSnippetLinks(child);
     }
-}
-
-// Length of the longest run of characters the two texts share.
-size_t LongestSharedRun(const std::string& a, const std::string& b)
-{
-    std::vector<size_t> previous(b.size() + 1, 0);
-    std::vector<size_t> current(b.size() + 1, 0);
-    size_t best = 0;
-    for (size_t i = 1; i <= a.size(); ++i)
-    {
-        for (size_t j = 1; j <= b.size(); ++j)
-        {
-            current[j] = a[i - 1] == b[j - 1] ? previous[j - 1] + 1 : 0;
-            best = std::max(best, current[j]);
-        }
-        std::swap(previous, current);
-    }
-    return best;
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    const size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 } // namespace
 
@@ -232,78 +209,21 @@ void GetSceneObjectAndFolderRecords(GameObjectRecord*& records, int& count)
 bool FixBrokenAssetPaths()
 {
     Handle<AppRoot> editor = GetEditorRoot(true);
-    Handle<AssetDatabase> assets = AssetsOf(editor);
-    if (!assets.Valid() || assets->GetAssetDirectory()[0] == '\0')
+    if (!editor.Valid() || !editor->GetEditor().Valid())
     {
         return false;
     }
-    const std::string directory = assets->GetAssetDirectory();
-    // Every file below the project folder, in a fixed order so that ties go the same way every time.
-    std::vector<std::string> files;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(directory, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-    {
-        if (it->is_regular_file(error))
-        {
-            files.push_back(std::filesystem::relative(it->path(), directory, error).generic_string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-
     Handle<UndoChangeAssetPath> record;
     if (editor->GetUndoManager().Valid())
     {
         record = CreateCheckpoint<UndoChangeAssetPath>("Fix Broken Asset Paths", editor->GetPool());
     }
-    std::vector<Handle<Asset>> all;
-    assets->GetAllAssets(all);
-    std::vector<std::string> repointed;
-    for (const Handle<Asset>& asset : all)
-    {
-        const std::string old = asset.Valid() ? asset->GetPath() : "";
-        if (!asset.Valid() || !asset->IsLoadFailed() || old.empty() || AssetDatabase::IsInternalPath(old.c_str()))
-        {
-            continue;
-        }
-        const std::string name = FileNameOf(old);
-        const std::string* best = nullptr;
-        size_t bestRun = 0;
-        for (const std::string& file : files)
-        {
-            // Names match exactly: letter case counts on this file system.
-            if (FileNameOf(file) != name || file == old)
-            {
-                continue;
-            }
-            const size_t run = LongestSharedRun(old, file);
-            if (best == nullptr || run > bestRun)
-            {
-                best = &file;
-                bestRun = run;
-            }
-        }
-        if (best == nullptr)
-        {
-            continue;
-        }
-        TVR_LOG_MESSAGE("Updated Asset Path: %s -> %s", old.c_str(), best->c_str());
-        assets->RenameAsset(asset, best->c_str());
-        if (record.Valid())
-        {
-            record->AddChange(asset, old.c_str(), best->c_str());
-        }
-        repointed.push_back(*best);
-    }
-    for (const std::string& path : repointed)
-    {
-        assets->RefreshAsset(path.c_str());
-    }
-    if (!repointed.empty() && record.Valid())
+    const bool repointed = editor->GetEditor()->FixBrokenAssetPaths(record) == 1;
+    if (repointed && record.Valid())
     {
         editor->GetUndoManager()->AddCheckpoint(record);
     }
-    return !repointed.empty();
+    return repointed;
 }
 
 void RefreshAssetFile(const char* path)

@@ -132,3 +132,42 @@ void RegisterUndoShortcuts(ShortcutTable& table, void (*undo)(), void (*redo)())
     table.Register("CTRL+Z", [](void*) { RunEditCommand(sUndo, true); });
     table.Register("SHIFT+CTRL+Z", [](void*) { RunEditCommand(sRedo, false); });
 }
+
+bool InterfaceHasTextInput()
+{
+    return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput;
+}
+
+namespace
+{
+ObjectShortcutCommands sObjectCommands;
+
+void RunObjectCommand(void (*command)())
+{
+    if (command != nullptr && !InterfaceHasTextInput())
+    {
+        command();
+    }
+}
+
+template <int Kind> void RunOrderCommand(void*)
+{
+    if (sObjectCommands.changeOrder != nullptr && !InterfaceHasTextInput())
+    {
+        sObjectCommands.changeOrder(Kind);
+    }
+}
+} // namespace
+
+void RegisterObjectShortcuts(ShortcutTable& table, const ObjectShortcutCommands& commands)
+{
+    sObjectCommands = commands;
+    table.Register("CTRL+X", [](void*) { RunObjectCommand(sObjectCommands.cut); });
+    table.Register("CTRL+C", [](void*) { RunObjectCommand(sObjectCommands.copy); });
+    table.Register("CTRL+V", [](void*) { RunObjectCommand(sObjectCommands.paste); });
+    table.Register("CTRL+D", [](void*) { RunObjectCommand(sObjectCommands.duplicate); });
+    table.Register("CTRL+]", &RunOrderCommand<0>);
+    table.Register("CTRL+[", &RunOrderCommand<1>);
+    table.Register("CTRL+SHIFT+]", &RunOrderCommand<2>);
+    table.Register("CTRL+SHIFT+[", &RunOrderCommand<3>);
+}

@@ -43,3 +43,18 @@ private:
 // keyboard and its own edits to undo (or redo) takes the key itself; otherwise the field is let go and the
 // command runs. The commands are the editor's (its undo history lives above this folder).
 void RegisterUndoShortcuts(ShortcutTable& table, void (*undo)(), void (*redo)());
+
+// The Edit menu's object commands on the keyboard: "CTRL+X", "CTRL+C", "CTRL+V", "CTRL+D", and the draw
+// order ("CTRL+]" forward, "CTRL+[" backward, "CTRL+SHIFT+]" to front, "CTRL+SHIFT+[" to back). None acts
+// while a text field has the keyboard: the field takes the key itself.
+struct ObjectShortcutCommands
+{
+    void (*cut)() = nullptr;
+    void (*copy)() = nullptr;
+    void (*paste)() = nullptr;
+    void (*duplicate)() = nullptr;
+    void (*changeOrder)(int kind) = nullptr;
+};
+void RegisterObjectShortcuts(ShortcutTable& table, const ObjectShortcutCommands& commands);
+// Whether an interface text field has the keyboard; false without an interface.
+bool InterfaceHasTextInput();

@@ -51,6 +51,7 @@ constexpr int kPlayerCount = 4;
 
 bool sSteamLayer = false;
 Handle<Transport> (*sSocketTransportFactory)(int pool) = nullptr;
+Handle<Editor> (*sEditorFactory)(int pool) = nullptr;
 bool sSteamStartSucceeds = false;
 
 bool IsPlayerIndex(int player)
@@ -260,8 +261,12 @@ void AppRoot::SetupForEditor()
     // selection manager, editor, undo manager, account manager, external deployment manager, the base
     // platform, package builder, analytics manager, debug manager. No physics manager: the editor's own
     // stage simulates nothing. Of these, the selection manager, the base platform and the debug manager
-    // exist so far.
+    // exist so far, and the editor when the editor layer installed its factory.
     CreateManager(mSelectionManager, GetPool());
+    if (sEditorFactory != nullptr)
+    {
+        mEditor = sEditorFactory(GetPool());
+    }
     CreateManager(mPlatform, GetPool());
     CreateManager(mDebugManager, GetPool());
 #endif
@@ -350,6 +355,11 @@ void AppRoot::SetupForPlayerInEditor(const Handle<AppRoot>& editorRoot)
 void SetSocketTransportFactory(Handle<Transport> (*factory)(int pool))
 {
     sSocketTransportFactory = factory;
+}
+
+void SetEditorFactory(Handle<Editor> (*factory)(int pool))
+{
+    sEditorFactory = factory;
 }
 
 Handle<AppRoot> GetPlayerRoot(bool create, int player)

@@ -21,6 +21,9 @@ void InstallDefaultInstanceHooks();
 // The editor layer's socket transport for play-in-editor player 0 in the "connect over the network" test
 // mode; without one every player uses the loopback bus.
 void SetSocketTransportFactory(Handle<Transport> (*factory)(int pool));
+// The editor layer's stage tool for the editor instance, made right after its selection manager (the
+// instance is registered and has its input manager by then); without one the editor instance has none.
+void SetEditorFactory(Handle<Editor> (*factory)(int pool));
 
 // With the store layer, player instances made afterwards get the store platform and transport. The
 // stand-in service starts only when told that it succeeds (there is no store client on this system).

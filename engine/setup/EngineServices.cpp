@@ -108,7 +108,14 @@ Handle<VariableDatabase> ActionParameters(int pool)
     return monitor.Valid() ? monitor->GetParameterDatabase() : Handle<VariableDatabase>();
 }
 
-// The editor's scene copy does not exist yet, so that scope stays absent.
+Handle<VariableDatabase> (*sCopiedSceneVariablesSource)(int pool) = nullptr;
+
+// The editor layer's copy of the scene variables taken with the last copied objects; none in the players.
+Handle<VariableDatabase> CopiedSceneVariables(int pool)
+{
+    return sCopiedSceneVariablesSource != nullptr ? sCopiedSceneVariablesSource(pool) : Handle<VariableDatabase>();
+}
+
 VariableScopes::Access RealVariableScopes()
 {
     VariableScopes::Access access;
@@ -125,6 +132,7 @@ VariableScopes::Access RealVariableScopes()
     access.setReferenceValue = &SetReferenceValue;
     access.createMonitoredReference = &GameObjectReference::CreateMonitoredReference;
     access.isReadingScene = &IsReadingScene;
+    access.copiedSceneVariables = &CopiedSceneVariables;
     return access;
 }
 
@@ -303,6 +311,11 @@ bool ShowTextInTextBox(const Handle<GameObject>& object, const char* text)
 
 bool sReporterInstalled = false;
 } // namespace
+
+void SetCopiedSceneVariablesSource(Handle<VariableDatabase> (*source)(int pool))
+{
+    sCopiedSceneVariablesSource = source;
+}
 
 void InstallEngineServices()
 {

@@ -8,9 +8,13 @@
 namespace Tvr
 {
 class AppRoot;
+class VariableDatabase;
 
 // Runs at every engine instance's Init, on the main thread, and always installs the real tables, replacing
 // whatever was there: a test installs its own after creating its instances (tests/support's scoped
 // installers put the earlier tables back). The expression error reporter is installed once per process.
 void InstallEngineServices();
+// The editor layer's copy of the scene variables kept with its copied objects, which pasted value
+// references follow by name; without a source there is none.
+void SetCopiedSceneVariablesSource(Handle<VariableDatabase> (*source)(int pool));
 } // namespace Tvr

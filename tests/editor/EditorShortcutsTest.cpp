@@ -1,5 +1,6 @@
 // The undo and redo keys through the editor's own frame: the client started headless on the sample game,
 // key events into its event handler, and its frame matching the shortcuts against the interface's keys.
+#include "editor/interface/EditorInterface.h"
 #include "editor/undo/UndoComponents.h"
 #include "editor/undo/UndoManager.h"
 #include "editor/windows/EditorClient_Windows.h"
@@ -261,4 +262,42 @@ TEST_F(EditorShortcutsTest, ATextFieldWithItsOwnEditsKeepsCtrlZ)
     EXPECT_FLOAT_EQ(before, x());
     EXPECT_STREQ("a", sText);
     mClient.SetInterfaceDrawer(nullptr);
+}
+
+TEST_F(EditorShortcutsTest, ObjectKeysReachTheStageToolThroughTheHost)
+{
+    ASSERT_TRUE(CurrentScene().Valid());
+    Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
+    ObjectShortcutCommands commands;
+    commands.duplicate = &Tvr::DuplicateSelectedObjects;
+    commands.copy = &Tvr::CopySelectedObjects;
+    commands.paste = &Tvr::PasteObjects;
+    RegisterObjectShortcuts(mClient.GetShortcuts(), commands);
+    Tvr::SetKeyboardCapturedQuery(&InterfaceHasTextInput);
+    const Tvr::Handle<Tvr::GameObject> box = CurrentScene()->GetObject(0);
+    Tvr::SetSelection(box->GetUniqueID());
+
+    Chord({kControl}, 'D');
+    ASSERT_EQ(2, CurrentScene()->GetObjectCount());
+    const auto undoTitle = []
+    {
+        const char* title = Tvr::GetEditorRoot(false)->GetUndoManager()->GetUndoTitle();
+        return std::string(title != nullptr ? title : "");
+    };
+    EXPECT_EQ("Duplicate", undoTitle());
+    const Tvr::Handle<Tvr::GameObject> copy = Tvr::FindGameObjectByUniqueID(Tvr::GetSelectedObject(0));
+    EXPECT_STREQ("Box 2", copy->GetName()->CString());
+
+    // The arrow keys nudge the selection; Delete removes it when let go.
+    const float x = copy->GetPosition().x;
+    Key(0x27, true); // VK_RIGHT
+    Key(0x27, false);
+    EXPECT_GT(copy->GetPosition().x, x);
+    EXPECT_EQ("Move", undoTitle());
+    Key(0x2E, true); // VK_DELETE
+    EXPECT_EQ(2, CurrentScene()->GetObjectCount());
+    Key(0x2E, false);
+    EXPECT_EQ(1, CurrentScene()->GetObjectCount());
+    EXPECT_EQ("Delete Object", undoTitle());
+    Tvr::SetKeyboardCapturedQuery(nullptr);
 }

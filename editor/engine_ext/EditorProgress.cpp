@@ -1,0 +1,92 @@
+// Progress of long jobs (reported from any thread, forwarded on the main thread once per frame), single
+// steps of a paused play-in-editor run, and the bracket that turns a series of sprite-animation changes
+// into one undo step.
+#include "editor/engine_ext/Editor.h"
+
+#include "editor/undo/UndoManager.h"
+#include "engine/app/AppRoot.h"
+
+namespace Tvr
+{
+void Editor::BeginProgress(const char* title)
+{
+    mProgressFinished.exchange(false);
+    if (GetEditorHooks().progressBegin != nullptr)
+    {
+        GetEditorHooks().progressBegin(title != nullptr ? title : "");
+    }
+}
+
+void Editor::SetProgress(const char* text, float fraction)
+{
+    std::lock_guard<std::mutex> lock(mProgressLock);
+    mProgressText = text != nullptr ? text : "";
+    mProgressFraction = fraction;
+    mProgressChanged = true;
+}
+
+bool Editor::EndProgress()
+{
+    return mProgressFinished.exchange(true);
+}
+
+void Editor::PumpProgress()
+{
+    {
+        std::lock_guard<std::mutex> lock(mProgressLock);
+        if (mProgressChanged)
+        {
+            if (GetEditorHooks().progressUpdate != nullptr)
+            {
+                GetEditorHooks().progressUpdate(mProgressText.c_str(), static_cast<double>(mProgressFraction));
+            }
+            mProgressChanged = false;
+        }
+    }
+    if (mProgressFinished.exchange(false) && GetEditorHooks().progressEnd != nullptr)
+    {
+        GetEditorHooks().progressEnd();
+    }
+}
+
+bool Editor::ConsumePendingStep()
+{
+    if (mPendingSingleSteps < 1)
+    {
+        return false;
+    }
+    --mPendingSingleSteps;
+    return true;
+}
+
+void Editor::BeginFrameAnimationEdit(uint64_t objectId, const char* title)
+{
+    if (mAnimationEditObject != 0)
+    {
+        return;
+    }
+    mAnimationEditObject = objectId;
+    mAnimationEditTitle = title != nullptr ? title : "";
+    mAnimationBefore.Capture(objectId);
+}
+
+void Editor::EndFrameAnimationEdit()
+{
+    if (mAnimationEditObject == 0)
+    {
+        return;
+    }
+    FrameAnimationState after;
+    after.Capture(mAnimationEditObject);
+    Handle<AppRoot> root = Root();
+    Handle<UndoManager> undo = root.Valid() ? root->GetUndoManager() : Handle<UndoManager>();
+    if (!(after == mAnimationBefore) && undo.Valid())
+    {
+        Handle<UndoChangeFrameAnimation> record =
+            CreateCheckpoint<UndoChangeFrameAnimation>(mAnimationEditTitle.c_str(), GetPool());
+        record->Setup(mAnimationEditObject, mAnimationBefore, after);
+        undo->AddCheckpoint(record);
+    }
+    mAnimationEditObject = 0;
+}
+} // namespace Tvr
