@@ -21,6 +21,11 @@ struct StructDescription;
 
 namespace Tvr
 {
+struct ActionList;
+}
+
+namespace Tvr
+{
 class AppRoot;
 class GameObject;
 class ListDatabase;
@@ -208,6 +213,89 @@ bool FixBrokenAssetPaths();
 // Reloads the asset of a file that changed on disk, except the open scene's own file.
 void RefreshAssetFile(const char* path);
 void RemoveListEntry(int32_t row, int32_t column, uint64_t list, int32_t source, uint64_t owner);
+
+/* Actions and action sequences. A sequence is named by the identifier of the ActionSequence object itself
+   (its owner game object, where one matters, is passed apart). Each change of a list is one step titled
+   with the verb, the kind's display name and " Action". Indexes outside the list, identifiers naming
+   something else and unregistered kinds change nothing and answer null (or nothing). The lists returned
+   belong to their sequence and stay valid until its next GetInfo or length change. */
+
+// Index -1, or one at or past the end, appends.
+ActionList* InsertActionIntoSequence(uint32_t type, uint64_t sequence, int32_t index);
+ActionList* AddActionToSequence(uint32_t type, uint64_t sequence);
+ActionList* DeleteAction(int32_t index, uint64_t sequence);
+// To may be the count (the end). Null when nothing moved.
+ActionList* MoveAction(int32_t from, int32_t to, uint64_t sequence);
+// Between owners the target receives a copy whose references to the source owner name the target owner;
+// the source keeps its action when it has no live owner (the catalogue). Answers the source's list.
+ActionList* MoveActionToSequence(uint64_t source, int32_t index, uint64_t sourceOwner, uint64_t target,
+                                 int32_t targetIndex, uint64_t targetOwner);
+// Copy, paste and duplicate act in the editor instance only (the clipboard is the editor's).
+void DuplicateAction(int32_t index, uint64_t sequence);
+void CopyAction(int32_t index, uint64_t sequence, uint64_t owner);
+// Index 0 .. count. References to the copied action's owner are rewritten to this owner.
+void PasteAction(int32_t index, uint64_t sequence, uint64_t owner);
+bool HasCopiedAction();
+// Empties the action clipboard (copying a component does).
+void ClearCopiedAction();
+ActionList* GetActionSequenceInfo(uint64_t sequence);
+// Writes back the edited values of a list taken from this sequence: one "Change <field>" ("Change Object"
+// for several fields) step per edited action; enabled flags are taken without a step.
+void SetActionSequenceInfo(ActionList* list, uint64_t sequence);
+bool IsActionSequence(uint64_t object);
+// Kept by the action until its next summary.
+const char* GetActionSummary(int32_t index, uint64_t sequence);
+uint64_t GetActionObjectId(int32_t index, uint64_t sequence);
+// The placeable action kinds by display name (byte order).
+using ActionTypeList = ComponentCatalogue;
+void RegisterActionName(const char* displayName, uint32_t typeIdentifier);
+ActionTypeList& GetSortedActionNameRegistry(ActionTypeList& list);
+ActionTypeList& GetActionTypeList(ActionTypeList& list);
+// Null for a type that names no action kind.
+const StructDescription* GetActionTypeName(uint32_t type);
+// 0 always waits, 1 never, 2 as its 'WAIT' field says; 1 for a type that names no action kind.
+int32_t GetActionBlockingMode(uint32_t type);
+// One action of every kind in type-list order; null without an open scene.
+ActionList* GetActionCatalogueInfo();
+// 0 outside the editor instance.
+uint64_t GetActionCatalogueSequenceId();
+
+/* Dialog flow and action libraries. A dialog is named by its game object and the index of its dialog
+   flow component there; any other pair gives counts of 0, -1 and null. Block and item indexes outside
+   their lists give the same. No undo steps. */
+
+int32_t GetDialogBlockCount(uint64_t object, int32_t component);
+const char* GetDialogBlockLabel(uint64_t object, int32_t component, int32_t block);
+const char* GetDialogBlockText(uint64_t object, int32_t component, int32_t block);
+const char* GetDialogBlockActionName(uint64_t object, int32_t component, int32_t block);
+int32_t FindDialogBlockByLabel(uint64_t object, int32_t component, const char* label);
+int32_t GetDialogBranchOptionCount(uint64_t object, int32_t component, int32_t block);
+const char* GetDialogBranchOptionTarget(uint64_t object, int32_t component, int32_t block, int32_t item);
+const char* GetDialogBranchOptionText(uint64_t object, int32_t component, int32_t block, int32_t item);
+int32_t GetDialogAutoLinkCount(uint64_t object, int32_t component, int32_t block);
+const char* GetDialogAutoLinkTarget(uint64_t object, int32_t component, int32_t block, int32_t item);
+const char* GetDialogAutoLinkLeftExpression(uint64_t object, int32_t component, int32_t block, int32_t item);
+const char* GetDialogAutoLinkRightExpression(uint64_t object, int32_t component, int32_t block, int32_t item);
+// "=", "≠", ">", "<", ">=", "<="; null for any other code.
+const char* GetDialogAutoLinkComparison(uint64_t object, int32_t component, int32_t block, int32_t item);
+int32_t GetDialogVariableAssignmentCount(uint64_t object, int32_t component, int32_t block);
+const char* GetDialogVariableAssignmentVariable(uint64_t object, int32_t component, int32_t block, int32_t item);
+const char* GetDialogVariableAssignmentValue(uint64_t object, int32_t component, int32_t block, int32_t item);
+void SetDialogBlockText(const char* text, uint64_t object, int32_t component, int32_t block);
+void SetDialogBlockActionName(const char* name, uint64_t object, int32_t component, int32_t block);
+void SaveDialogFlow(uint64_t object, int32_t component);
+// Adds to the dialog's action library an empty action for every block action name it lacks (letter case
+// ignored). False when there is no dialog, no block or no library.
+bool AddMissingDialogActions(uint64_t object, int32_t component);
+// -1 without a library on the object or a match.
+int32_t GetActionLibraryActionIndex(uint64_t object, const char* name);
+// The library's names (kept until the next call); count 0 and null without a library.
+struct ActionLibraryNames
+{
+    int32_t count = 0;
+    const char* const* names = nullptr;
+};
+ActionLibraryNames& GetActionLibraryActionNames(ActionLibraryNames& names, uint64_t object);
 
 /* Selection and layers */
 

@@ -1,0 +1,2 @@
+// Editing sprite animations and making flipbooks.
+#include "editor/interface/EditorInterface.h"
