@@ -2,6 +2,8 @@
 // the orders and titles of each change, references following the owner, and undo and redo giving back
 // the saved scene.
 #include "editor/interface/InterfaceInternal.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/components/DialogFlowComponent.h"
 #include "engine/core/CoreFwd.h"
@@ -398,5 +400,116 @@ TEST_F(InterfaceActionsTest, KindsSortByteWiseAndDescribeThemselves)
     {
         EXPECT_EQ(static_cast<int32_t>(kinds.typeIdentifiers[i]), list->descriptions[i]->description->typeIdentifier);
     }
+}
+} // namespace Tvr::Test
+
+/* Dialog flow and action libraries */
+
+namespace Tvr::Test
+{
+TEST_F(InterfaceActionsTest, DialogBlocksAreReadAndTheirActionsAdded)
+{
+    Handle<GameObject> speaker = AddObject("Speaker");
+    Handle<GameObject> actions = AddObject("Actions");
+    speaker->AddComponent<ActionLibraryComponent>();
+    Handle<DialogFlowComponent> dialog = speaker->AddComponent<DialogFlowComponent>();
+    const uint64_t id = speaker->GetUniqueID();
+    const int32_t at = 1;
+    Handle<TextAsset> script = mRoot->GetAssetDatabase()->CreateAsset<TextAsset>("dialog.txt");
+    const std::string text =
+        ":: start\n[Intro]\nHello.\n[gold = 5]\n[gold \xE2\x89\xA0 3 -> way]\n[[Ask the way|way]]\n"
+        ":: way\n[intro]\nDown the hill.\n:: leave\nBye.";
+    script->DecodeRawData(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
+    dialog->SetDialogText(script);
+    // A label followed by an action line makes a block of its own.
+    ASSERT_EQ(5, GetDialogBlockCount(id, at));
+    EXPECT_STREQ("start", GetDialogBlockLabel(id, at, 0));
+    EXPECT_EQ(nullptr, GetDialogBlockActionName(id, at, 0));
+    EXPECT_STREQ("Intro", GetDialogBlockActionName(id, at, 1));
+    EXPECT_STREQ("intro", GetDialogBlockActionName(id, at, 3));
+    EXPECT_EQ(2, FindDialogBlockByLabel(id, at, "way"));
+    EXPECT_EQ(-1, FindDialogBlockByLabel(id, at, "nowhere"));
+    EXPECT_EQ(-1, FindDialogBlockByLabel(id, at, nullptr));
+    ASSERT_EQ(1, GetDialogBranchOptionCount(id, at, 1));
+    EXPECT_STREQ("way", GetDialogBranchOptionTarget(id, at, 1, 0));
+    EXPECT_STREQ("Ask the way", GetDialogBranchOptionText(id, at, 1, 0));
+    ASSERT_EQ(1, GetDialogVariableAssignmentCount(id, at, 1));
+    EXPECT_STREQ("gold", GetDialogVariableAssignmentVariable(id, at, 1, 0));
+    EXPECT_STREQ("5", GetDialogVariableAssignmentValue(id, at, 1, 0));
+    ASSERT_EQ(1, GetDialogAutoLinkCount(id, at, 1));
+    EXPECT_STREQ("way", GetDialogAutoLinkTarget(id, at, 1, 0));
+    EXPECT_NE(nullptr, GetDialogAutoLinkLeftExpression(id, at, 1, 0));
+    EXPECT_NE(nullptr, GetDialogAutoLinkRightExpression(id, at, 1, 0));
+    EXPECT_STREQ("\xE2\x89\xA0", GetDialogAutoLinkComparison(id, at, 1, 0));
+    // Codes outside the table have no text.
+    auto& link = const_cast<DialogFlowComponent::AutoLink&>(dialog->GetBlocks()[1].links[0]);
+    for (int32_t code : {6, -1, 100})
+    {
+        link.condition.comparison = code;
+        EXPECT_EQ(nullptr, GetDialogAutoLinkComparison(id, at, 1, 0)) << code;
+    }
+
+    // Another kind at the index, a dead object, blocks and items outside the lists: the "none" results.
+    const struct
+    {
+        uint64_t object;
+        int32_t component;
+        int32_t block;
+        int32_t item;
+    } missing[] = {{id, 0, 1, 0},  {id, 2, 1, 0},   {id, -1, 1, 0}, {0, at, 1, 0},
+                   {id, at, 5, 0}, {id, at, -1, 0}, {id, at, 1, 1}, {id, at, 1, -1}};
+    for (const auto& bad : missing)
+    {
+        const bool pair = bad.object == id && bad.component == at;
+        EXPECT_EQ(pair ? 5 : 0, GetDialogBlockCount(bad.object, bad.component));
+        EXPECT_EQ(pair ? 2 : -1, FindDialogBlockByLabel(bad.object, bad.component, "way"));
+        EXPECT_EQ(nullptr, GetDialogBranchOptionText(bad.object, bad.component, bad.block, bad.item));
+        EXPECT_EQ(nullptr, GetDialogAutoLinkTarget(bad.object, bad.component, bad.block, bad.item));
+        EXPECT_EQ(nullptr, GetDialogVariableAssignmentValue(bad.object, bad.component, bad.block, bad.item));
+        if (bad.item == 0 && (bad.block < 0 || bad.block > 4 || !pair))
+        {
+            SetDialogBlockText("Changed", bad.object, bad.component, bad.block);
+            EXPECT_EQ(nullptr, GetDialogBlockText(bad.object, bad.component, bad.block));
+            EXPECT_EQ(0, GetDialogBranchOptionCount(bad.object, bad.component, bad.block));
+        }
+    }
+    EXPECT_STREQ("Hello.", GetDialogBlockText(id, at, 1));
+
+    // The library: unset, then on an object without one, then found.
+    EXPECT_FALSE(AddMissingDialogActions(id, at));
+    dialog->GetActionLibraries().push_back(
+        GameObjectReference::CreateMonitoredReference(speaker->GetPersistentIdentifier(), mRoot->GetPool()));
+    dialog->GetActionLibraries().front()->SetValue(actions->GetPersistentIdentifier());
+    EXPECT_FALSE(AddMissingDialogActions(id, at));
+    Handle<ActionLibraryComponent> library = actions->AddComponent<ActionLibraryComponent>();
+    const int32_t steps = Steps();
+    EXPECT_TRUE(AddMissingDialogActions(id, at));
+    // Intro and intro are one action, named as the first block writes it; the unnamed block adds none.
+    ASSERT_EQ(1, library->GetActionCount());
+    EXPECT_STREQ("Intro", library->GetNames()[0]->CString());
+    EXPECT_TRUE(AddMissingDialogActions(id, at));
+    EXPECT_EQ(1, library->GetActionCount());
+    EXPECT_EQ(steps, Steps());
+    EXPECT_EQ(0, GetActionLibraryActionIndex(actions->GetUniqueID(), "INTRO"));
+    EXPECT_EQ(-1, GetActionLibraryActionIndex(actions->GetUniqueID(), nullptr));
+    EXPECT_EQ(-1, GetActionLibraryActionIndex(0, "Intro"));
+    ActionLibraryNames names;
+    GetActionLibraryActionNames(names, actions->GetUniqueID());
+    ASSERT_EQ(1, names.count);
+    EXPECT_STREQ("Intro", names.names[0]);
+    GetActionLibraryActionNames(names, id + 1000);
+    EXPECT_EQ(0, names.count);
+    EXPECT_EQ(nullptr, names.names);
+
+    // Changing a block; a dialog without blocks finds no actions to add.
+    SetDialogBlockText("Hi there.", id, at, 1);
+    SetDialogBlockActionName("Wave", id, at, 1);
+    EXPECT_STREQ("Hi there.", GetDialogBlockText(id, at, 1));
+    EXPECT_STREQ("Wave", GetDialogBlockActionName(id, at, 1));
+    EXPECT_TRUE(dialog->IsEdited());
+    Handle<DialogFlowComponent> empty = actions->AddComponent<DialogFlowComponent>();
+    empty->GetActionLibraries().push_back(
+        GameObjectReference::CreateMonitoredReference(actions->GetPersistentIdentifier(), mRoot->GetPool()));
+    EXPECT_FALSE(AddMissingDialogActions(actions->GetUniqueID(), 1));
 }
 } // namespace Tvr::Test
