@@ -8,6 +8,7 @@
 // callback fires when the step is added; the scene-changed notification comes last. Main thread only.
 
 #include "editor/engine_ext/EditorScene.h"
+#include "engine/components/FrameAnimationComponent.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/scene/SceneLayers.h"
@@ -296,6 +297,110 @@ struct ActionLibraryNames
     const char* const* names = nullptr;
 };
 ActionLibraryNames& GetActionLibraryActionNames(ActionLibraryNames& names, uint64_t object);
+
+/* Sprite animation and flipbooks. Each sprite animation operation takes the game object and works on its
+   sprite animation; an object without one, and sequence, frame, event and rectangle indexes outside their
+   lists, change nothing and answer 0, -1 or a record of zeros. Only the two settings record a step of
+   their own: a gesture's changes are grouped by BeginFrameAnimationEdit and EndFrameAnimationEdit. */
+
+// Pivot, top-left and bottom-right corners in sheet pixels.
+using FrameAnimationRect = FrameAnimationComponent::FrameRect;
+struct FrameAnimationInfo
+{
+    int32_t sequenceCount = 0;
+    float time = 0.0f;
+    bool playing = false;
+    int32_t playOnStart = 0;
+    bool rewindWhenDisabled = false;
+    int32_t currentSequence = 0;
+};
+struct FrameAnimationSequenceInfo
+{
+    // Owned by the component.
+    const char* name = nullptr;
+    float length = 0.0f;
+    int32_t playMode = 0;
+    int32_t frameCount = 0;
+};
+struct FrameAnimationEventInfo
+{
+    float time = 0.0f;
+    // An object identifier, -1 for none, the complement of a special reference value.
+    int64_t target = -1;
+    const char* name = nullptr;
+    // 0 trigger, 1 action library action.
+    int32_t type = 0;
+};
+
+bool HasFrameAnimationComponent(uint64_t object);
+// A Begin while an edit is pending, and End or Cancel without one, do nothing. End records one step under
+// the title when anything changed; Cancel keeps the changes without a step.
+void BeginFrameAnimationEdit(uint64_t object, const char* title);
+void EndFrameAnimationEdit();
+void CancelFrameAnimationEdit();
+uint32_t GetFrameAnimationRevision(uint64_t object);
+FrameAnimationInfo& GetFrameAnimationInfo(FrameAnimationInfo& info, uint64_t object);
+void ClearFrameAnimation(uint64_t object);
+// -1 for a null or empty name.
+int32_t CreateFrameAnimationSequence(uint64_t object, const char* name);
+void DeleteFrameAnimationSequence(uint64_t object, int32_t sequence);
+void RenameFrameAnimationSequence(uint64_t object, int32_t sequence, const char* name);
+// Appends the source's frames and events to the target and gives it the source's settings.
+void CopyFrameAnimationSequence(uint64_t object, int32_t target, int32_t source);
+// 0 once, 1 loop, 2 ping pong, 3 clamp.
+void SetFrameAnimationSequencePlayMode(uint64_t object, int32_t sequence, int32_t mode);
+FrameAnimationSequenceInfo& GetFrameAnimationSequenceInfo(FrameAnimationSequenceInfo& info, uint64_t object,
+                                                          int32_t sequence);
+int32_t AddFrameAnimationRect(uint64_t object, const FrameAnimationRect& rect);
+int32_t GetFrameAnimationFrameRectCount(uint64_t object);
+FrameAnimationRect& GetFrameAnimationFrameRect(FrameAnimationRect& rect, uint64_t object, int32_t index);
+void SetFrameAnimationSprites(uint64_t object, const FrameAnimationRect* sprites, int32_t count);
+int32_t GetFrameAnimationSpriteCount(uint64_t object);
+FrameAnimationRect& GetFrameAnimationSpriteRect(FrameAnimationRect& rect, uint64_t object, int32_t index);
+// The rectangle must exist.
+void AddFrameAnimationFrame(uint64_t object, int32_t sequence, int32_t rect, float hold);
+void RemoveFrameAnimationFrame(uint64_t object, int32_t sequence, int32_t frame);
+void MoveFrameAnimationFrame(uint64_t object, int32_t sequence, int32_t from, int32_t to);
+void MoveFrameAnimationFrameToSequence(uint64_t object, int32_t fromSequence, int32_t frame, int32_t toSequence,
+                                       int32_t toFrame);
+int32_t GetFrameAnimationFrameCount(uint64_t object, int32_t sequence);
+float GetFrameAnimationFrameHoldTime(uint64_t object, int32_t sequence, int32_t frame);
+// The sequence's length becomes the sum of its hold times.
+void SetFrameAnimationFrameHoldTime(uint64_t object, int32_t sequence, int32_t frame, float hold);
+FrameAnimationRect& GetFrameAnimationSequenceFrameRect(FrameAnimationRect& rect, uint64_t object, int32_t sequence,
+                                                       int32_t frame);
+// Changes the rectangle the frame shows, and so every frame showing it.
+void SetFrameAnimationSequenceFrameRect(uint64_t object, int32_t sequence, int32_t frame,
+                                        const FrameAnimationRect& rect);
+// The frame's rectangle with x values divided by the width and y values by the height (a size of 0 or
+// less divides by 1).
+FrameAnimationRect& GetFrameAnimationSequenceFrameUV(FrameAnimationRect& rect, uint64_t object, int32_t sequence,
+                                                     int32_t frame, float width, float height);
+void AddFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t type, float time);
+void RemoveFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t event);
+int32_t GetFrameAnimationEventCount(uint64_t object, int32_t sequence);
+FrameAnimationEventInfo& GetFrameAnimationEvent(FrameAnimationEventInfo& info, uint64_t object, int32_t sequence,
+                                                int32_t event);
+void SetFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t event, const FrameAnimationEventInfo& info);
+void SetFrameAnimationEventTime(uint64_t object, int32_t sequence, int32_t event, float time);
+// "Set Play On Start" (-1 none) and "Set Rewind When Disabled": a step of their own, or part of the pending
+// edit when one is open.
+void SetFrameAnimationPlayOnStart(uint64_t object, int32_t sequence);
+void SetFrameAnimationRewindWhenDisabled(uint64_t object, bool rewind);
+void PlayFrameAnimationSequence(uint64_t object, int32_t sequence);
+// Playing stops where it is; ResetFrameAnimation goes back to the first frame.
+void StopFrameAnimation(uint64_t object);
+void ResetFrameAnimation(uint64_t object);
+void SetFrameAnimationCurrentSequence(uint64_t object, int32_t sequence);
+void SetFrameAnimationTime(uint64_t object, float time);
+int32_t GetFrameAnimationCurrentFrame(uint64_t object);
+FrameAnimationRect& GetFrameAnimationCurrentFrameRect(FrameAnimationRect& rect, uint64_t object);
+// Gives a flipbook file default flipbook import settings when the project keeps none for it.
+void EnsureFlipbookImportSettings(const char* path);
+// A new object showing the flipbook at (x, y), named after the file: "Add Flipbook".
+void AddFlipbookToScene(const char* path, int32_t x, int32_t y);
+// The tolerance the flipbook was built with; -1 while it loads (a first ask starts the load) or without it.
+float GetFlipbookCompression(const char* path);
 
 /* Selection and layers */
 

@@ -66,12 +66,13 @@ protected:
     // Undo gives back the scene saved before the step, redo the one saved after it.
     void ExpectUndoRedo(const std::string& before, const char* what)
     {
+        // Compared as flags: a failure names the step, not a page of archive bytes.
         const std::string after = Saved();
-        EXPECT_NE(before, after) << what;
+        EXPECT_FALSE(before == after) << what << ": the step changed nothing";
         mUndo->Undo();
-        EXPECT_EQ(before, Saved()) << what;
+        EXPECT_TRUE(before == Saved()) << what << ": undo";
         mUndo->Redo();
-        EXPECT_EQ(after, Saved()) << what;
+        EXPECT_TRUE(after == Saved()) << what << ": redo";
     }
 
     Handle<AppRoot> mRoot;
