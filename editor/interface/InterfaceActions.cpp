@@ -46,22 +46,27 @@ ActionEditorState& State()
     return *state;
 }
 
-// The state of the current instance when it is the editor's own; null for a play-in-editor player, which
-// has no action clipboard and no catalogue.
-ActionEditorState* EditorState()
+// The state of the editor instance; null without one.
+ActionEditorState* StateOf(const Handle<AppRoot>& root)
 {
-    if (!IsEditorInstance())
+    if (!root.Valid())
     {
         return nullptr;
     }
     ActionEditorState& state = State();
-    const AppRoot* root = CurrentRoot().Get();
-    if (state.root != root)
+    if (state.root != root.Get())
     {
         state = ActionEditorState();
-        state.root = root;
+        state.root = root.Get();
     }
     return &state;
+}
+
+// The state when the current instance is the editor's own; null for a play-in-editor player, which has no
+// action clipboard.
+ActionEditorState* EditorState()
+{
+    return IsEditorInstance() ? StateOf(CurrentRoot()) : nullptr;
 }
 
 struct ActionNameRegistry
@@ -304,7 +309,10 @@ ActionList* MoveActionToSequence(uint64_t sourceIdentifier, int32_t index, uint6
     Handle<Action> original = source->GetAction(index);
     Handle<Action> copy;
     bool sourceRemoved = false;
-    if (sourceOwner.Get() == targetOwner.Get())
+    // The palette's catalogue hands out copies even when the caller names no target owner.
+    ActionEditorState* state = StateOf(EditorRoot());
+    const bool fromCatalogue = state != nullptr && state->catalogue.Get() == source.Get();
+    if (sourceOwner.Get() == targetOwner.Get() && !fromCatalogue)
     {
         MoveActionToSequence(source, index, sourceOwner, target, targetIndex, targetOwner);
     }
@@ -573,14 +581,15 @@ int32_t GetActionBlockingMode(uint32_t type)
 
 uint64_t GetActionCatalogueSequenceId()
 {
-    ActionEditorState* state = EditorState();
+    Handle<AppRoot> root = EditorRoot();
+    ActionEditorState* state = StateOf(root);
     if (state == nullptr)
     {
         return 0;
     }
     if (!state->catalogue.Valid())
     {
-        state->catalogue = ActionSequence::Create(CurrentRoot()->GetPool());
+        state->catalogue = ActionSequence::Create(root->GetPool());
         ActionTypeList kinds;
         GetSortedActionNameRegistry(kinds);
         for (int32_t i = 0; i < kinds.count; ++i)
@@ -593,7 +602,9 @@ uint64_t GetActionCatalogueSequenceId()
 
 ActionList* GetActionCatalogueInfo()
 {
-    if (!CurrentScene().Valid())
+    Handle<AppRoot> root = EditorRoot();
+    Handle<SceneManager> scenes = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
+    if (!scenes.Valid() || !scenes->GetCurrentScene().Valid())
     {
         return nullptr;
     }

@@ -513,3 +513,50 @@ TEST_F(InterfaceActionsTest, DialogBlocksAreReadAndTheirActionsAdded)
     EXPECT_FALSE(AddMissingDialogActions(actions->GetUniqueID(), 1));
 }
 } // namespace Tvr::Test
+
+namespace Tvr::Test
+{
+// While a game plays inside the editor its instance is current: it has no action clipboard, list changes
+// made through it record nothing, and field edits still record in the editor's history.
+TEST_F(InterfaceActionsTest, APlayingGameHasNoClipboardAndFieldEditsRecordInTheEditor)
+{
+    Handle<GameObject> hero = AddObject("Hero");
+    Handle<ActionSequence> sequence = SequenceOn(hero);
+    const uint64_t id = Id(sequence);
+    AddActionToSequence(kWait, id);
+    CopyAction(0, id, Id(hero));
+    const uint64_t catalogue = GetActionCatalogueSequenceId();
+    const int32_t steps = Steps();
+
+    Handle<AppRoot> player = GetEditorPlayerRoot(true, 0);
+    ASSERT_TRUE(player.Valid());
+    PushCurrentPool(player->GetPool());
+    EXPECT_FALSE(HasCopiedAction());
+    PasteAction(0, id, Id(hero));
+    DuplicateAction(0, id);
+    EXPECT_EQ(1, sequence->GetActionCount());
+    EXPECT_EQ(catalogue, GetActionCatalogueSequenceId());
+    AddActionToSequence(kQuit, id);
+    EXPECT_EQ(2, sequence->GetActionCount());
+    EXPECT_EQ(steps, Steps());
+    ActionList* list = GetActionSequenceInfo(id);
+    list->fields[0][0].value.number = 4.0f;
+    list->fields[0][0].modified = true;
+    SetActionSequenceInfo(list, id);
+    PopCurrentPool();
+    player = Handle<AppRoot>();
+    AppRoot::DeleteInstance(GetPlayerPool(0));
+
+    EXPECT_EQ(steps + 1, Steps());
+    EXPECT_EQ(0u, UndoTitle().find("Change "));
+    EXPECT_TRUE(HasCopiedAction());
+    EXPECT_FLOAT_EQ(4.0f, sequence->GetInfo()->fields[0][0].value.number);
+    mUndo->Undo();
+    EXPECT_NE(4.0f, sequence->GetInfo()->fields[0][0].value.number);
+
+    // Dragged from the catalogue without a target owner: still a copy.
+    MoveActionToSequence(catalogue, 0, 0, id, 0, 0);
+    EXPECT_EQ(3, sequence->GetActionCount());
+    EXPECT_EQ(59, GetActionCatalogueInfo()->count);
+}
+} // namespace Tvr::Test

@@ -356,3 +356,29 @@ TEST_F(InterfaceAnimationTest, FlipbooksArePlacedAndTheirCompressionRead)
     EXPECT_EQ(settings.Get(), project->GetImportSettingsForFile("waves.flip").Get());
 }
 } // namespace Tvr::Test
+
+namespace Tvr::Test
+{
+// The pending edit is the editor's: made while a game plays inside the editor, it still records there.
+TEST_F(InterfaceAnimationTest, EditsWhileAGamePlaysRecordInTheEditor)
+{
+    const uint64_t id = Walker();
+    const int32_t steps = Steps();
+    Handle<AppRoot> player = GetEditorPlayerRoot(true, 0);
+    ASSERT_TRUE(player.Valid());
+    PushCurrentPool(player->GetPool());
+    BeginFrameAnimationEdit(id, "Remove Frame");
+    RemoveFrameAnimationFrame(id, 0, 0);
+    EndFrameAnimationEdit();
+    SetFrameAnimationRewindWhenDisabled(id, true);
+    PopCurrentPool();
+    player = Handle<AppRoot>();
+    AppRoot::DeleteInstance(GetPlayerPool(0));
+
+    EXPECT_EQ(steps + 2, Steps());
+    mUndo->Undo();
+    mUndo->Undo();
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), Frames(0));
+    EXPECT_EQ("", UndoTitle());
+}
+} // namespace Tvr::Test
