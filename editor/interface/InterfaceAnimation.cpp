@@ -225,25 +225,23 @@ void CopyFrameAnimationSequence(uint64_t object, int32_t target, int32_t source)
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     Sequence* from = FindSequence(animation, source);
     Sequence* into = FindSequence(animation, target);
-    if (from == nullptr || into == nullptr || from == into)
+    if (from == nullptr || into == nullptr)
     {
         return;
     }
-    into->frames.insert(into->frames.end(), from->frames.begin(), from->frames.end());
-    into->holds.insert(into->holds.end(), from->holds.begin(), from->holds.end());
-    // AddEvent appends to the vector the two pointers may share storage with: copy the events first.
-    const std::vector<FrameAnimationComponent::FrameEvent> events = from->events;
-    const ClipPlayMode mode = from->mode;
-    const FrameAnimationComponent::Transition transition = from->transition;
-    const float length = from->length;
-    for (const FrameAnimationComponent::FrameEvent& event : events)
+    // A copy first: the source may be the target itself.
+    const Sequence copied = *from;
+    into->frames.insert(into->frames.end(), copied.frames.begin(), copied.frames.end());
+    into->holds.insert(into->holds.end(), copied.holds.begin(), copied.holds.end());
+    for (const FrameAnimationComponent::FrameEvent& event : copied.events)
     {
         const uint64_t stored = event.targetReference.Valid() ? event.targetReference->GetValue() : ~0ull;
         animation->AddEvent(target, event.type, event.time, stored, event.name.Valid() ? event.name->CString() : "");
     }
-    animation->SetMode(target, mode);
-    animation->SetTransition(target, transition);
-    animation->SetSequenceLength(target, length);
+    animation->SetMode(target, copied.mode);
+    animation->SetTransition(target, copied.transition);
+    // The sum of the target's holds: the source's length only when the target started empty.
+    Recount(*animation->EditSequence(target));
 }
 
 void SetFrameAnimationSequencePlayMode(uint64_t object, int32_t sequence, int32_t mode)

@@ -159,6 +159,11 @@ TEST_F(InterfaceAnimationTest, FramesHoldTimesAndRectangles)
     EXPECT_FLOAT_EQ(Length(0), info.length);
     EXPECT_EQ(2, info.playMode);
     EXPECT_EQ(1, GetFrameAnimationEventCount(id, copy));
+    // Into itself, now that it has frames: doubled, its length still the sum of its holds.
+    CopyFrameAnimationSequence(id, copy, copy);
+    EXPECT_EQ(2 * Frames(0).size(), Frames(copy).size());
+    EXPECT_FLOAT_EQ(2.0f * Length(0), Length(copy));
+    EXPECT_EQ(2, GetFrameAnimationEventCount(id, copy));
     FrameAnimationInfo all;
     EXPECT_EQ(3, GetFrameAnimationInfo(all, id).sequenceCount);
 
