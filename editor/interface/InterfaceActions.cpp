@@ -214,6 +214,11 @@ Handle<UndoManager> GetEditorUndoManager()
 }
 } // namespace
 
+void ResetActionEditorState()
+{
+    State() = ActionEditorState();
+}
+
 Handle<AppRoot> EditorRoot()
 {
     Handle<AppRoot> current = CurrentRoot();

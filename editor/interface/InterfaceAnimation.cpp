@@ -36,10 +36,16 @@ struct PendingEdit
     std::optional<FrameAnimationEdit> edit;
 };
 
+PendingEdit& PendingState()
+{
+    static PendingEdit* pending = new PendingEdit();
+    return *pending;
+}
+
 // The pending edit of the editor instance (also while a player is current); null without one.
 PendingEdit* Pending()
 {
-    static PendingEdit* pending = new PendingEdit();
+    PendingEdit* pending = &PendingState();
     Handle<AppRoot> root = EditorRoot();
     if (!root.Valid())
     {
@@ -118,6 +124,11 @@ Handle<AssetDatabase> CurrentAssets()
     return root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
 }
 } // namespace
+
+void ResetFrameAnimationEdit()
+{
+    PendingState() = PendingEdit();
+}
 
 bool HasFrameAnimationComponent(uint64_t object)
 {

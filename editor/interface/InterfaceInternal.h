@@ -19,6 +19,9 @@ Handle<AppRoot> CurrentRoot();
 bool IsEditorInstance();
 // The editor's own instance, also while a play-in-editor player is current; empty when there is none.
 Handle<AppRoot> EditorRoot();
+// A new editor instance starts without a copied action, a catalogue or a pending sprite animation edit.
+void ResetActionEditorState();
+void ResetFrameAnimationEdit();
 // The current instance's current scene; empty with none.
 Handle<Scene> CurrentScene();
 Handle<SelectionManager> CurrentSelection();
