@@ -9,6 +9,7 @@
 
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/engine_ext/PaletteRegistries.h"
+#include "engine/components/FrameAnimationComponent.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/scene/SceneLayers.h"
@@ -19,6 +20,11 @@
 
 struct FieldInstance;
 struct StructDescription;
+
+namespace Tvr
+{
+struct ActionList;
+}
 
 namespace Tvr
 {
@@ -223,6 +229,193 @@ bool FixBrokenAssetPaths();
 // Reloads the asset of a file that changed on disk, except the open scene's own file.
 void RefreshAssetFile(const char* path);
 void RemoveListEntry(int32_t row, int32_t column, uint64_t list, int32_t source, uint64_t owner);
+
+/* Actions and action sequences. A sequence is named by the identifier of the ActionSequence object itself
+   (its owner game object, where one matters, is passed apart). Each change of a list is one step titled
+   with the verb, the kind's display name and " Action". Indexes outside the list, identifiers naming
+   something else and unregistered kinds change nothing and answer null (or nothing). The lists returned
+   belong to their sequence and stay valid until its next GetInfo or length change. */
+
+// Index -1, or one at or past the end, appends.
+ActionList* InsertActionIntoSequence(uint32_t type, uint64_t sequence, int32_t index);
+ActionList* AddActionToSequence(uint32_t type, uint64_t sequence);
+ActionList* DeleteAction(int32_t index, uint64_t sequence);
+// To may be the count (the end). Null when nothing moved.
+ActionList* MoveAction(int32_t from, int32_t to, uint64_t sequence);
+// Between owners the target receives a copy whose references to the source owner name the target owner;
+// the source keeps its action when it has no live owner (the catalogue). Answers the source's list.
+ActionList* MoveActionToSequence(uint64_t source, int32_t index, uint64_t sourceOwner, uint64_t target,
+                                 int32_t targetIndex, uint64_t targetOwner);
+// Copy, paste and duplicate act in the editor instance only (the clipboard is the editor's).
+void DuplicateAction(int32_t index, uint64_t sequence);
+void CopyAction(int32_t index, uint64_t sequence, uint64_t owner);
+// Index 0 .. count. References to the copied action's owner are rewritten to this owner.
+void PasteAction(int32_t index, uint64_t sequence, uint64_t owner);
+bool HasCopiedAction();
+// Empties the action clipboard (copying a component does).
+void ClearCopiedAction();
+ActionList* GetActionSequenceInfo(uint64_t sequence);
+// Writes back the edited values of a list taken from this sequence: one "Change <field>" ("Change Object"
+// for several fields) step per edited action; enabled flags are taken without a step.
+void SetActionSequenceInfo(ActionList* list, uint64_t sequence);
+bool IsActionSequence(uint64_t object);
+// Kept by the action until its next summary.
+const char* GetActionSummary(int32_t index, uint64_t sequence);
+uint64_t GetActionObjectId(int32_t index, uint64_t sequence);
+// The placeable action kinds by display name (byte order).
+using ActionTypeList = ComponentCatalogue;
+void RegisterActionName(const char* displayName, uint32_t typeIdentifier);
+ActionTypeList& GetSortedActionNameRegistry(ActionTypeList& list);
+ActionTypeList& GetActionTypeList(ActionTypeList& list);
+// Null for a type that names no action kind.
+const StructDescription* GetActionTypeName(uint32_t type);
+// 0 always waits, 1 never, 2 as its 'WAIT' field says; 1 for a type that names no action kind.
+int32_t GetActionBlockingMode(uint32_t type);
+// One action of every kind in type-list order; null without an open scene.
+ActionList* GetActionCatalogueInfo();
+// 0 outside the editor instance.
+uint64_t GetActionCatalogueSequenceId();
+
+/* Dialog flow and action libraries. A dialog is named by its game object and the index of its dialog
+   flow component there; any other pair gives counts of 0, -1 and null. Block and item indexes outside
+   their lists give the same. No undo steps. */
+
+int32_t GetDialogBlockCount(uint64_t object, int32_t component);
+const char* GetDialogBlockLabel(uint64_t object, int32_t component, int32_t block);
+const char* GetDialogBlockText(uint64_t object, int32_t component, int32_t block);
+const char* GetDialogBlockActionName(uint64_t object, int32_t component, int32_t block);
+int32_t FindDialogBlockByLabel(uint64_t object, int32_t component, const char* label);
+int32_t GetDialogBranchOptionCount(uint64_t object, int32_t component, int32_t block);
+const char* GetDialogBranchOptionTarget(uint64_t object, int32_t component, int32_t block, int32_t item);
+const char* GetDialogBranchOptionText(uint64_t object, int32_t component, int32_t block, int32_t item);
+int32_t GetDialogAutoLinkCount(uint64_t object, int32_t component, int32_t block);
+const char* GetDialogAutoLinkTarget(uint64_t object, int32_t component, int32_t block, int32_t item);
+const char* GetDialogAutoLinkLeftExpression(uint64_t object, int32_t component, int32_t block, int32_t item);
+const char* GetDialogAutoLinkRightExpression(uint64_t object, int32_t component, int32_t block, int32_t item);
+// "=", "≠", ">", "<", ">=", "<="; null for any other code.
+const char* GetDialogAutoLinkComparison(uint64_t object, int32_t component, int32_t block, int32_t item);
+int32_t GetDialogVariableAssignmentCount(uint64_t object, int32_t component, int32_t block);
+const char* GetDialogVariableAssignmentVariable(uint64_t object, int32_t component, int32_t block, int32_t item);
+const char* GetDialogVariableAssignmentValue(uint64_t object, int32_t component, int32_t block, int32_t item);
+void SetDialogBlockText(const char* text, uint64_t object, int32_t component, int32_t block);
+void SetDialogBlockActionName(const char* name, uint64_t object, int32_t component, int32_t block);
+void SaveDialogFlow(uint64_t object, int32_t component);
+// Adds to the dialog's action library an empty action for every block action name it lacks (letter case
+// ignored). False when there is no dialog, no block or no library.
+bool AddMissingDialogActions(uint64_t object, int32_t component);
+// -1 without a library on the object or a match.
+int32_t GetActionLibraryActionIndex(uint64_t object, const char* name);
+// The library's names (kept until the next call); count 0 and null without a library.
+struct ActionLibraryNames
+{
+    int32_t count = 0;
+    const char* const* names = nullptr;
+};
+ActionLibraryNames& GetActionLibraryActionNames(ActionLibraryNames& names, uint64_t object);
+
+/* Sprite animation and flipbooks. Each sprite animation operation takes the game object and works on its
+   sprite animation; an object without one, and sequence, frame, event and rectangle indexes outside their
+   lists, change nothing and answer 0, -1 or a record of zeros. Only the two settings record a step of
+   their own: a gesture's changes are grouped by BeginFrameAnimationEdit and EndFrameAnimationEdit. */
+
+// Pivot, top-left and bottom-right corners in sheet pixels.
+using FrameAnimationRect = FrameAnimationComponent::FrameRect;
+struct FrameAnimationInfo
+{
+    int32_t sequenceCount = 0;
+    float time = 0.0f;
+    bool playing = false;
+    int32_t playOnStart = 0;
+    bool rewindWhenDisabled = false;
+    int32_t currentSequence = 0;
+};
+struct FrameAnimationSequenceInfo
+{
+    // Owned by the component.
+    const char* name = nullptr;
+    float length = 0.0f;
+    int32_t playMode = 0;
+    int32_t frameCount = 0;
+};
+struct FrameAnimationEventInfo
+{
+    float time = 0.0f;
+    // An object identifier, -1 for none, the complement of a special reference value.
+    int64_t target = -1;
+    const char* name = nullptr;
+    // 0 trigger, 1 action library action.
+    int32_t type = 0;
+};
+
+bool HasFrameAnimationComponent(uint64_t object);
+// A Begin while an edit is pending, and End or Cancel without one, do nothing. End records one step under
+// the title when anything changed; Cancel keeps the changes without a step.
+void BeginFrameAnimationEdit(uint64_t object, const char* title);
+void EndFrameAnimationEdit();
+void CancelFrameAnimationEdit();
+uint32_t GetFrameAnimationRevision(uint64_t object);
+FrameAnimationInfo& GetFrameAnimationInfo(FrameAnimationInfo& info, uint64_t object);
+void ClearFrameAnimation(uint64_t object);
+// -1 for a null or empty name.
+int32_t CreateFrameAnimationSequence(uint64_t object, const char* name);
+void DeleteFrameAnimationSequence(uint64_t object, int32_t sequence);
+void RenameFrameAnimationSequence(uint64_t object, int32_t sequence, const char* name);
+// Appends the source's frames and events to the target and gives it the source's settings.
+void CopyFrameAnimationSequence(uint64_t object, int32_t target, int32_t source);
+// 0 once, 1 loop, 2 ping pong, 3 clamp.
+void SetFrameAnimationSequencePlayMode(uint64_t object, int32_t sequence, int32_t mode);
+FrameAnimationSequenceInfo& GetFrameAnimationSequenceInfo(FrameAnimationSequenceInfo& info, uint64_t object,
+                                                          int32_t sequence);
+int32_t AddFrameAnimationRect(uint64_t object, const FrameAnimationRect& rect);
+int32_t GetFrameAnimationFrameRectCount(uint64_t object);
+FrameAnimationRect& GetFrameAnimationFrameRect(FrameAnimationRect& rect, uint64_t object, int32_t index);
+void SetFrameAnimationSprites(uint64_t object, const FrameAnimationRect* sprites, int32_t count);
+int32_t GetFrameAnimationSpriteCount(uint64_t object);
+FrameAnimationRect& GetFrameAnimationSpriteRect(FrameAnimationRect& rect, uint64_t object, int32_t index);
+// The rectangle must exist.
+void AddFrameAnimationFrame(uint64_t object, int32_t sequence, int32_t rect, float hold);
+void RemoveFrameAnimationFrame(uint64_t object, int32_t sequence, int32_t frame);
+void MoveFrameAnimationFrame(uint64_t object, int32_t sequence, int32_t from, int32_t to);
+void MoveFrameAnimationFrameToSequence(uint64_t object, int32_t fromSequence, int32_t frame, int32_t toSequence,
+                                       int32_t toFrame);
+int32_t GetFrameAnimationFrameCount(uint64_t object, int32_t sequence);
+float GetFrameAnimationFrameHoldTime(uint64_t object, int32_t sequence, int32_t frame);
+// The sequence's length becomes the sum of its hold times.
+void SetFrameAnimationFrameHoldTime(uint64_t object, int32_t sequence, int32_t frame, float hold);
+FrameAnimationRect& GetFrameAnimationSequenceFrameRect(FrameAnimationRect& rect, uint64_t object, int32_t sequence,
+                                                       int32_t frame);
+// Changes the rectangle the frame shows, and so every frame showing it.
+void SetFrameAnimationSequenceFrameRect(uint64_t object, int32_t sequence, int32_t frame,
+                                        const FrameAnimationRect& rect);
+// The frame's rectangle with x values divided by the width and y values by the height (a size of 0 or
+// less divides by 1).
+FrameAnimationRect& GetFrameAnimationSequenceFrameUV(FrameAnimationRect& rect, uint64_t object, int32_t sequence,
+                                                     int32_t frame, float width, float height);
+void AddFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t type, float time);
+void RemoveFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t event);
+int32_t GetFrameAnimationEventCount(uint64_t object, int32_t sequence);
+FrameAnimationEventInfo& GetFrameAnimationEvent(FrameAnimationEventInfo& info, uint64_t object, int32_t sequence,
+                                                int32_t event);
+void SetFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t event, const FrameAnimationEventInfo& info);
+void SetFrameAnimationEventTime(uint64_t object, int32_t sequence, int32_t event, float time);
+// "Set Play On Start" (-1 none) and "Set Rewind When Disabled": a step of their own, or part of the pending
+// edit when one is open.
+void SetFrameAnimationPlayOnStart(uint64_t object, int32_t sequence);
+void SetFrameAnimationRewindWhenDisabled(uint64_t object, bool rewind);
+void PlayFrameAnimationSequence(uint64_t object, int32_t sequence);
+// Playing stops where it is; ResetFrameAnimation goes back to the first frame.
+void StopFrameAnimation(uint64_t object);
+void ResetFrameAnimation(uint64_t object);
+void SetFrameAnimationCurrentSequence(uint64_t object, int32_t sequence);
+void SetFrameAnimationTime(uint64_t object, float time);
+int32_t GetFrameAnimationCurrentFrame(uint64_t object);
+FrameAnimationRect& GetFrameAnimationCurrentFrameRect(FrameAnimationRect& rect, uint64_t object);
+// Gives a flipbook file default flipbook import settings when the project keeps none for it.
+void EnsureFlipbookImportSettings(const char* path);
+// A new object showing the flipbook at (x, y), named after the file: "Add Flipbook".
+void AddFlipbookToScene(const char* path, int32_t x, int32_t y);
+// The tolerance the flipbook was built with; -1 while it loads (a first ask starts the load) or without it.
+float GetFlipbookCompression(const char* path);
 
 /* Selection and layers */
 

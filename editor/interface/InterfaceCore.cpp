@@ -250,6 +250,8 @@ void InstallEditorInterface(const Handle<AppRoot>& editorRoot)
         return;
     }
     InstallUndoManager(editorRoot);
+    ResetActionEditorState();
+    ResetFrameAnimationEdit();
     // The engine's own editor events ("Project_load", "Load_scene", ...) pass the same gate.
     SetEditorEventLogger(&TrackAnalyticsEvent);
     if (!editorRoot->GetAnalyticsManager().Valid())

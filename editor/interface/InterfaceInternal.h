@@ -17,6 +17,11 @@ class SelectionManager;
 Handle<AppRoot> CurrentRoot();
 // The current instance is the editor's own (mode 1).
 bool IsEditorInstance();
+// The editor's own instance, also while a play-in-editor player is current; empty when there is none.
+Handle<AppRoot> EditorRoot();
+// A new editor instance starts without a copied action, a catalogue or a pending sprite animation edit.
+void ResetActionEditorState();
+void ResetFrameAnimationEdit();
 // The current instance's current scene; empty with none.
 Handle<Scene> CurrentScene();
 Handle<SelectionManager> CurrentSelection();

@@ -61,6 +61,16 @@ void UndoChangeActionSequence::Redo()
         }
         break;
     case kMovedToSequence:
+        if (sourceAction.Valid())
+        {
+            if (sourceRemoved && sequence.Valid() && firstIndex >= 0 && firstIndex < sequence->GetActionCount())
+            {
+                mSourceEnabled = sequence->GetRecords()[static_cast<size_t>(firstIndex)].enabled;
+                sequence->RemoveAction(firstIndex);
+            }
+            Insert(targetSequence, secondIndex);
+            break;
+        }
         MoveActionToSequence(sequence, firstIndex, sourceOwner, targetSequence, secondIndex, targetOwner);
         break;
     default:
@@ -85,6 +95,16 @@ void UndoChangeActionSequence::Undo()
         }
         break;
     case kMovedToSequence:
+        if (sourceAction.Valid())
+        {
+            Remove(targetSequence, secondIndex);
+            if (sourceRemoved && sequence.Valid() && firstIndex >= 0 && firstIndex <= sequence->GetActionCount())
+            {
+                sequence->InsertAction(sourceAction, firstIndex);
+                sequence->SetEnabled(firstIndex, mSourceEnabled != 0);
+            }
+            break;
+        }
         MoveActionToSequence(targetSequence, secondIndex, targetOwner, sequence, firstIndex, sourceOwner);
         break;
     default:

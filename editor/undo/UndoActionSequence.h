@@ -34,12 +34,18 @@ public:
     int32_t secondIndex = 0;
     int32_t changeKind = kAdded;
     Handle<Action> action;
+    // Set when a move between owners put a remapped copy into the target: the original, which stays in
+    // the source unless it was taken out there (sourceRemoved). Undo then takes the copy out again instead
+    // of carrying it (with its remapped references) back into the source.
+    Handle<Action> sourceAction;
+    bool sourceRemoved = false;
 
 private:
     void Insert(const Handle<ActionSequence>& into, int32_t index);
     void Remove(const Handle<ActionSequence>& from, int32_t index);
     // The list entry's own enabled flag, which goes with the entry when it is taken out.
     uint8_t mEnabled = 1;
+    uint8_t mSourceEnabled = 1;
 };
 
 // Moves the action at the source index to the target sequence at the target index (the same action

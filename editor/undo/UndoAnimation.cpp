@@ -187,6 +187,12 @@ FrameAnimationEdit::FrameAnimationEdit(uint64_t objectId, const char* title)
 
 void FrameAnimationEdit::Close()
 {
+    Handle<AppRoot> root = FindCurrentAppRoot();
+    Close(root.Valid() ? root->GetUndoManager() : Handle<UndoManager>());
+}
+
+void FrameAnimationEdit::Close(const Handle<UndoManager>& history)
+{
     if (!mOpen)
     {
         return;
@@ -194,20 +200,14 @@ void FrameAnimationEdit::Close()
     mOpen = false;
     FrameAnimationState after;
     after.Capture(mObjectId);
-    if (mBefore == after)
-    {
-        return;
-    }
-    Handle<AppRoot> root = FindCurrentAppRoot();
-    Handle<UndoManager> manager = root.Valid() ? root->GetUndoManager() : Handle<UndoManager>();
-    if (!manager.Valid())
+    if (mBefore == after || !history.Valid())
     {
         return;
     }
     Handle<UndoChangeFrameAnimation> record =
-        CreateCheckpoint<UndoChangeFrameAnimation>(mTitle.c_str(), root->GetPool());
+        CreateCheckpoint<UndoChangeFrameAnimation>(mTitle.c_str(), history->GetPool());
     record->Setup(mObjectId, mBefore, after);
-    manager->AddCheckpoint(record);
+    history->AddCheckpoint(record);
 }
 
 /* Image pixels */

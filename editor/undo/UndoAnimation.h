@@ -99,7 +99,10 @@ class FrameAnimationEdit
 {
 public:
     FrameAnimationEdit(uint64_t objectId, const char* title);
+    // Into the current instance's history.
     void Close();
+    // Into the given history (none: closes without a record).
+    void Close(const Handle<UndoManager>& history);
 
 private:
     uint64_t mObjectId = 0;

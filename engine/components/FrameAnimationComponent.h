@@ -127,6 +127,15 @@ public:
     void SetSpriteLibrary(const std::vector<FrameRect>& library) { mSpriteLibrary = library; }
     const std::vector<Sequence>& GetSequences() const { return mSequences; }
     int GetSequenceCount() const { return static_cast<int>(mSequences.size()); }
+    // For edits in place (names, holds, events); null for an index that names no sequence or rectangle.
+    Sequence* EditSequence(int sequence)
+    {
+        return ValidSequence(sequence) ? &mSequences[static_cast<size_t>(sequence)] : nullptr;
+    }
+    FrameRect* EditRect(int rect)
+    {
+        return rect >= 0 && static_cast<size_t>(rect) < mFrames.size() ? &mFrames[static_cast<size_t>(rect)] : nullptr;
+    }
     // Null when the index is not a sequence.
     const Sequence* GetCurrentSequence() const;
     int GetCurrentSequenceIndex() const { return mCurrentSequence; }
