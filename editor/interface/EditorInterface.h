@@ -232,4 +232,102 @@ const char* GetObjectLayerPath(uint64_t object);
 // folder there. One "Move Layer(s)" step.
 void MoveObjectsToLayers(const uint64_t* identifiers, const char* const* paths, int32_t count, int32_t firstLayer);
 void ChangeObjectsLayer(const uint64_t* identifiers, int32_t count, int32_t value);
+
+/* Variables. A source names one variable database of the current instance: 0 the scene's, 1 the project's,
+   2 the project's system variables, 3 the only selected object's, 5 the session-shared ones; any other
+   source (4 included) names none, and an operation on it does nothing. */
+
+class VariableDatabase;
+struct VariableRecord;
+// An array of variable records (names owned by their databases) released with FreeVariableList.
+struct VariableList
+{
+    VariableRecord* records = nullptr;
+    int32_t count = 0;
+};
+Handle<VariableDatabase> GetVariableDatabaseForSource(int32_t source);
+// 0 when nothing was made (no database, null or empty name). A name the database holds already gives
+// that variable, its value set to 0.
+uint64_t CreateVariable(const char* name, int32_t source);
+void DeleteVariable(uint64_t identifier, int32_t source);
+void SetVariableValue(uint64_t identifier, int32_t source, double value);
+// Consecutive renames of one variable are one step.
+void RenameVariable(uint64_t identifier, int32_t source, const char* name);
+// Parallel arrays of identifiers and paths (identifier 0: an empty folder). Applied only when the new
+// order drops exactly one variable (which is deleted) or holds as many variables as the old one.
+void ReorderVariables(int32_t source, const uint64_t* oldIdentifiers, const char* const* oldNames, int32_t oldCount,
+                      const uint64_t* newIdentifiers, const char* const* newNames, int32_t newCount);
+double GetVariableValue(uint64_t identifier, int32_t source);
+const char* GetVariableName(uint64_t identifier, uint64_t object);
+// The identifier output is 0 when nothing is found; the scope output is then left alone.
+void FindVariableByName(const char* name, uint64_t object, uint64_t& identifier, int32_t& scope);
+// Groups (ancestors and the object, action parameters, scene, project and system, shared) with a separator
+// entry ("-GameObjectSeparator", ...) after each group that has entries; the shared group's comes first.
+VariableList& GetVariablesInScope(VariableList& list, uint64_t object, bool withActionParameters, bool labelParents);
+VariableList& GetVisibleVariables(VariableList& list, uint64_t object, bool withActionParameters);
+void FreeVariableList(VariableList& list);
+const char* GetAchievementVariableName(uint64_t achievement);
+void SetVariableUpdatedCallback(void (*callback)(uint64_t identifier));
+
+/* Lists, named by a source kind (0 scene, 1 project, 3 the owner object's, 5 shared) and an owner object. Row
+   and column indices are checked before anything is read: outside the list a change does nothing and a
+   reader answers kind 0, an empty text or 0. */
+
+struct ListOrderEntry
+{
+    const char* name = nullptr;
+    uint64_t identifier = 0;
+};
+struct ListOrder
+{
+    ListOrderEntry* entries = nullptr;
+    uint64_t owner = 0;
+    int32_t source = 0;
+    int32_t count = 0;
+};
+struct ListItemReference
+{
+    const char* variableName = nullptr;
+    uint64_t variableIdentifier = 0;
+    uint64_t objectReference = 0;
+};
+uint64_t CreateList(const char* name, int32_t source, uint64_t owner);
+void CreateListFromTextAsset(const char* path, const char* name, bool linkToAsset, bool firstRowIsHeader,
+                             int32_t source, uint64_t owner);
+void DeleteList(uint64_t list, int32_t source, uint64_t owner);
+void RenameList(const char* name, uint64_t list, int32_t source, uint64_t owner);
+void ReorderLists(const uint64_t* oldIdentifiers, const char* const* oldNames, int32_t oldCount,
+                  const uint64_t* newIdentifiers, const char* const* newNames, int32_t newCount, int32_t source,
+                  uint64_t owner);
+void AppendListColumn(uint64_t list, int32_t source, uint64_t owner);
+// -1 appends; the new row is as wide as the widest row.
+void InsertListRow(int32_t row, double value, uint64_t list, int32_t source, uint64_t owner);
+void MoveListRow(int32_t from, int32_t to, uint64_t list, int32_t source, uint64_t owner);
+void RemoveListRow(int32_t row, uint64_t list, int32_t source, uint64_t owner);
+void ShuffleListRows(uint64_t list, int32_t source, uint64_t owner);
+void ShuffleListRowCells(int32_t row, uint64_t list, int32_t source, uint64_t owner);
+// 1 ascending, -1 descending.
+void SortListRows(int32_t direction, uint64_t list, int32_t source, uint64_t owner);
+void SetListColumnNames(int32_t count, const char* const* names, uint64_t list, int32_t source, uint64_t owner);
+void SetListItemText(int32_t row, int32_t column, const char* text, uint64_t list, int32_t source, uint64_t owner);
+void SetListItemValue(int32_t row, int32_t column, double value, uint64_t list, int32_t source, uint64_t owner);
+void SetListItemReference(int32_t row, int32_t column, const ListItemReference& reference, uint64_t list,
+                          int32_t source, uint64_t owner);
+int32_t GetListCount(int32_t source, uint64_t owner);
+int32_t GetListOrderCount(int32_t source, uint64_t owner);
+uint64_t GetListId(int32_t index, int32_t source, uint64_t owner);
+ListOrder& GetListOrder(ListOrder& order, int32_t source, uint64_t owner);
+void FreeListOrder(ListOrder& order);
+const char* GetListName(uint64_t list, int32_t source, uint64_t owner);
+int32_t GetListRowCount(uint64_t list, int32_t source, uint64_t owner);
+int32_t GetListRowColumnCount(int32_t row, uint64_t list, int32_t source, uint64_t owner);
+int32_t GetListColumnCount(uint64_t list, int32_t source, uint64_t owner);
+const char* GetListColumnName(int32_t column, uint64_t list, int32_t source, uint64_t owner);
+// 0 a number, 1 a variable reference, 2 a text.
+int32_t GetListItemKind(int32_t row, int32_t column, uint64_t list, int32_t source, uint64_t owner);
+const char* GetListItemText(int32_t row, int32_t column, uint64_t list, int32_t source, uint64_t owner);
+double GetListItemValue(int32_t row, int32_t column, uint64_t list, int32_t source, uint64_t owner);
+ListItemReference& GetListItemReference(ListItemReference& reference, int32_t row, int32_t column, uint64_t list,
+                                        int32_t source, uint64_t owner);
+bool IsListLinkedToAsset(uint64_t list, int32_t source, uint64_t owner);
 } // namespace Tvr
