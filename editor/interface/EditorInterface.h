@@ -330,4 +330,55 @@ double GetListItemValue(int32_t row, int32_t column, uint64_t list, int32_t sour
 ListItemReference& GetListItemReference(ListItemReference& reference, int32_t row, int32_t column, uint64_t list,
                                         int32_t source, uint64_t owner);
 bool IsListLinkedToAsset(uint64_t list, int32_t source, uint64_t owner);
+
+/* Text databases, named by database name ("Default" the main one, the others languages); a name without a
+   file gives an empty database. Reader arrays belong to the database and stay valid until it changes. */
+
+struct MarkupSpanRecord;
+struct TextMarkupTags
+{
+    MarkupSpanRecord* records = nullptr;
+    int32_t count = 0;
+};
+void LoadTextDatabaseByName(const char* name);
+// "Text Database.txt" is "Default"; "Text Database (name).txt" the name between the brackets.
+std::string TextDatabaseNameForFile(const char* fileName);
+void LoadTextDatabaseForFile(const char* fileName);
+void SetCurrentTextDatabase(const char* name);
+// Creates play-in-editor player 0 when needed; a null or empty name changes nothing more.
+void SetPlayerTextDatabase(const char* name);
+void CheckForRemovedTextDatabases();
+int32_t GetTextDatabaseCount();
+const char** GetTextDatabaseNames();
+int32_t GetTextDatabaseEntryCount(const char* name);
+const char* const* GetTextDatabaseEntries(const char* name);
+const char* const* GetTextDatabaseEntryFolders(const char* name);
+int32_t GetTextDatabaseKeyCount(const char* name);
+const char* const* GetTextDatabaseKeys(const char* name);
+bool IsTextDatabaseEntryFolder(const char* name, int32_t index);
+const char* GetTextDatabaseEntryComment(const char* name, int32_t index);
+const char* GetTextDatabaseText(const char* name, const char* key);
+const char* GetTextDatabaseComment(const char* name, const char* key);
+bool HasTextDatabaseKey(const char* name, const char* key);
+void AddTextDatabaseFolder(const char* name, const char* folder);
+// Typing into one key's text is one step; a missing key is added.
+void SetTextDatabaseText(const char* name, const char* key, const char* text);
+void SetTextDatabaseComment(const char* name, const char* key, const char* comment);
+void SetTextDatabaseFolder(const char* name, const char* key, const char* folder);
+void RemoveTextKey(const char* name, const char* key);
+// One step for every database that held the key.
+void RemoveTextKeyFromAllDatabases(const char* key);
+// Only when the named database holds the old key and not the new one; renamed in every loaded database that
+// holds the old key and not the new one.
+void RenameTextKey(const char* name, const char* oldKey, const char* newKey);
+// A new line order of "Default": line i becomes the current line order[i]; anything but a permutation of
+// its lines is refused.
+void ReorderTextDatabase(const int32_t* order, int32_t count);
+// AddTypedCharactersToTextDatabase comes with the editor's engine step (editor/engine_ext/EditorScene.h).
+std::string GetTextDatabaseUniqueCharacters();
+bool HasTextDatabaseChangedSince(int32_t frame);
+TextMarkupTags& ParseTextMarkup(TextMarkupTags& tags, const char* text);
+void FreeTextMarkupTags(TextMarkupTags& tags);
+// 0 not addressable, 1 a malformed "list:" or "text:" reference, 2 a well-formed one.
+int32_t ClassifyAddressableString(const char* text);
 } // namespace Tvr

@@ -3,6 +3,9 @@
 // coming back byte for byte after undo and redo.
 #include "tests/editor/InterfaceDataFixture.h"
 
+#include "engine/data/TextDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
+#include "engine/data/TextMarkup.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/network/NetworkSync.h"
 
@@ -421,5 +424,200 @@ TEST_F(InterfaceDataTest, AListReorderThatDropsAListIsIgnored)
     EXPECT_EQ(0u, GetListId(0, 1, 0));
     EXPECT_EQ(b, GetListId(1, 1, 0));
     ExpectRoundTrip(before);
+}
+/* Text databases */
+
+namespace
+{
+// Every loaded database as its file holds it.
+std::string TextFiles()
+{
+    std::string files;
+    const char** names = GetTextDatabaseNames();
+    for (int32_t i = 0; names != nullptr && i < GetTextDatabaseCount(); ++i)
+    {
+        const std::string name = names[i];
+        files += name + ":\n" + GetAppRoot()->GetTextDatabaseManager()->GetTextDatabase(name.c_str())->WriteText();
+    }
+    return files;
+}
+} // namespace
+
+TEST_F(InterfaceDataTest, TextDatabaseFileNamesGiveTheirDatabaseNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Text Database.txt", "Default"},          {"Text Database (French).txt", "French"},
+        {"Text Database (Pt-BR.txt", "Pt-BR.txt"}, {"Text Database.txt.bak", ""},
+        {"Text Database French.txt", ""},
+    };
+    for (const auto& [file, name] : cases)
+    {
+        EXPECT_EQ(name, TextDatabaseNameForFile(file)) << file;
+    }
+    LoadTextDatabaseForFile("Text Database (French).txt");
+    EXPECT_TRUE(GetAppRoot()->GetTextDatabaseManager()->HasTextDatabase("French"));
+}
+
+TEST_F(InterfaceDataTest, TypingATextIsOneStepPerKey)
+{
+    SetTextDatabaseText("Default", "greeting", "");
+    mUndo->StopMerging();
+    const std::string before = TextFiles();
+    const int32_t steps = Steps();
+    for (const char* typed : {"H", "He", "Hel", "Hello"})
+    {
+        SetTextDatabaseText("Default", "greeting", typed);
+    }
+    EXPECT_EQ(steps + 1, Steps());
+    EXPECT_EQ("Change text", UndoTitle());
+    EXPECT_STREQ("Hello", GetTextDatabaseText("Default", "greeting"));
+    const std::string after = TextFiles();
+    mUndo->Undo();
+    EXPECT_EQ(before, TextFiles());
+    mUndo->Redo();
+    EXPECT_EQ(after, TextFiles());
+
+    // Another key starts a step of its own; a missing key is an added key that undo removes.
+    SetTextDatabaseText("Default", "farewell", "Bye");
+    EXPECT_EQ(steps + 2, Steps());
+    EXPECT_TRUE(HasTextDatabaseKey("Default", "farewell"));
+    mUndo->Undo();
+    EXPECT_FALSE(HasTextDatabaseKey("Default", "farewell"));
+    EXPECT_EQ(after, TextFiles());
+}
+
+TEST_F(InterfaceDataTest, CommentsAndFoldersOfMissingKeysAddThemForOneStep)
+{
+    LoadTextDatabaseByName("Default");
+    const std::string before = TextFiles();
+    SetTextDatabaseComment("Default", "note", "Said by the keeper");
+    EXPECT_EQ("Change comment", UndoTitle());
+    EXPECT_STREQ("Said by the keeper", GetTextDatabaseComment("Default", "note"));
+    const std::string after = TextFiles();
+    mUndo->Undo();
+    EXPECT_EQ(before, TextFiles());
+    mUndo->Redo();
+    EXPECT_EQ(after, TextFiles());
+
+    SetTextDatabaseFolder("Default", "note", "Keeper");
+    EXPECT_EQ("Change folder", UndoTitle());
+    const std::string folded = TextFiles();
+    mUndo->Undo();
+    EXPECT_EQ(after, TextFiles());
+    mUndo->Redo();
+    EXPECT_EQ(folded, TextFiles());
+}
+
+TEST_F(InterfaceDataTest, RemovingAKeyFromAllDatabasesIsOneStepThatPutsEveryEntryBack)
+{
+    SetTextDatabaseText("Default", "first", "1");
+    SetTextDatabaseText("Default", "door", "Door");
+    SetTextDatabaseComment("Default", "door", "The lighthouse door");
+    SetTextDatabaseFolder("Default", "door", "Shore");
+    SetTextDatabaseText("Default", "last", "3");
+    SetTextDatabaseText("French", "door", "Porte");
+    SetTextDatabaseText("German", "first", "Erste");
+    RemoveTextKey("German", "door");
+    const std::string before = TextFiles();
+    const int32_t steps = Steps();
+    RemoveTextKeyFromAllDatabases("door");
+    EXPECT_EQ(steps + 1, Steps());
+    EXPECT_EQ("Remove text", UndoTitle());
+    EXPECT_FALSE(HasTextDatabaseKey("Default", "door"));
+    EXPECT_FALSE(HasTextDatabaseKey("French", "door"));
+    const std::string after = TextFiles();
+    mUndo->Undo();
+    EXPECT_EQ(before, TextFiles());
+    mUndo->Redo();
+    EXPECT_EQ(after, TextFiles());
+}
+
+TEST_F(InterfaceDataTest, RenamingAKeyNeverLosesAnEntryInAnyDatabase)
+{
+    SetTextDatabaseText("Default", "old", "Old");
+    SetTextDatabaseText("Default", "taken", "Taken");
+    SetTextDatabaseText("French", "old", "Vieux");
+    SetTextDatabaseText("German", "new", "Neu");
+    RemoveTextKey("Default", "new");
+    const int32_t steps = Steps();
+    // Onto a key the named database holds: nothing.
+    RenameTextKey("Default", "old", "taken");
+    RenameTextKey("Default", "missing", "other");
+    RenameTextKey("Default", "old", "");
+    EXPECT_EQ(steps, Steps());
+
+    const std::string before = TextFiles();
+    RenameTextKey("Default", "old", "new");
+    EXPECT_EQ("Change key", UndoTitle());
+    EXPECT_STREQ("Vieux", GetTextDatabaseText("French", "new"));
+    // German held "new" already: its own entry stays, under its own key, through undo and redo.
+    EXPECT_STREQ("Neu", GetTextDatabaseText("German", "new"));
+    const std::string after = TextFiles();
+    mUndo->Undo();
+    EXPECT_EQ(before, TextFiles());
+    EXPECT_STREQ("Neu", GetTextDatabaseText("German", "new"));
+    mUndo->Redo();
+    EXPECT_EQ(after, TextFiles());
+}
+
+TEST_F(InterfaceDataTest, TextDatabaseReadersRefuseEntriesOutsideTheDatabase)
+{
+    AddTextDatabaseFolder("Default", "Shore");
+    SetTextDatabaseText("Default", "door", "Door");
+    ASSERT_EQ(2, GetTextDatabaseEntryCount("Default"));
+    EXPECT_TRUE(IsTextDatabaseEntryFolder("Default", 0));
+    EXPECT_FALSE(IsTextDatabaseEntryFolder("Default", 1));
+    for (int32_t index : {-1, 2, 1 << 30})
+    {
+        EXPECT_FALSE(IsTextDatabaseEntryFolder("Default", index));
+        EXPECT_STREQ("", GetTextDatabaseEntryComment("Default", index));
+    }
+    EXPECT_EQ(1, GetTextDatabaseKeyCount("Default"));
+    EXPECT_STREQ("door", GetTextDatabaseKeys("Default")[0]);
+    EXPECT_EQ(nullptr, GetTextDatabaseKeys("Empty"));
+    EXPECT_EQ(nullptr, GetTextDatabaseEntries("Empty"));
+    EXPECT_EQ(nullptr, GetTextDatabaseText(nullptr, "door"));
+    EXPECT_FALSE(HasTextDatabaseKey("Default", nullptr));
+
+    const int32_t order[] = {1, 0};
+    ReorderTextDatabase(order, 2);
+    EXPECT_EQ("Move key/folder", UndoTitle());
+    EXPECT_FALSE(IsTextDatabaseEntryFolder("Default", 0));
+    const int32_t steps = Steps();
+    const int32_t broken[] = {0, 0};
+    ReorderTextDatabase(broken, 2);
+    const int32_t outside[] = {0, 7};
+    ReorderTextDatabase(outside, 2);
+    ReorderTextDatabase(order, 1);
+    EXPECT_EQ(steps, Steps());
+}
+
+TEST_F(InterfaceDataTest, TypedCharactersJoinTheCurrentDatabaseWithoutControlCharacters)
+{
+    const std::string before = GetTextDatabaseUniqueCharacters();
+    AddTypedCharactersToTextDatabase("\t\n\x7f");
+    AddTypedCharactersToTextDatabase(nullptr);
+    EXPECT_EQ(before, GetTextDatabaseUniqueCharacters());
+    AddTypedCharactersToTextDatabase("\xC3\xA9");
+    EXPECT_NE(std::string::npos, GetTextDatabaseUniqueCharacters().find("\xC3\xA9"));
+}
+
+TEST_F(InterfaceDataTest, AddressableStringsAreClassified)
+{
+    const std::pair<const char*, int32_t> cases[] = {
+        {nullptr, 0}, {"", 0},          {"plain text", 0},       {"list:", 1},
+        {"text:", 1}, {"text:door", 2}, {"list:Items[1][2]", 2}, {"list:Items[1]", 1},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        EXPECT_EQ(expected, ClassifyAddressableString(text)) << (text != nullptr ? text : "(null)");
+    }
+    TextMarkupTags tags;
+    ParseTextMarkup(tags, "Hello");
+    EXPECT_GE(tags.count, 1);
+    FreeTextMarkupTags(tags);
+    EXPECT_EQ(nullptr, tags.records);
+    ParseTextMarkup(tags, nullptr);
+    EXPECT_EQ(0, tags.count);
 }
 } // namespace Tvr::Test
