@@ -381,4 +381,126 @@ TextMarkupTags& ParseTextMarkup(TextMarkupTags& tags, const char* text);
 void FreeTextMarkupTags(TextMarkupTags& tags);
 // 0 not addressable, 1 a malformed "list:" or "text:" reference, 2 a well-formed one.
 int32_t ClassifyAddressableString(const char* text);
+
+/* Channels: the colour channels 5-14 and the project's custom channels 1024 + slot (slots 0-127), each
+   naming the object a scene assigns to it; special references passed as object identifiers are the
+   complement of their value. */
+
+// The slot given out, -1 when all 128 are in use (nothing recorded then).
+int32_t AddCustomChannel();
+void DeleteCustomChannel(int32_t slot);
+// Every change is its own step.
+void SetCustomChannelColor(int32_t slot, float red, float green, float blue, float alpha);
+// Typing a name is one step. Answers the name passed in.
+const char* SetCustomChannelName(int32_t slot, const char* name);
+// The slots in use, in the order they were added; the project's array.
+void GetCustomChannelIds(const int32_t*& ids, int32_t& count);
+// Empty text for a slot not in use or out of range.
+const char* GetCustomChannelName(int32_t slot);
+void GetCustomChannelColor(int32_t slot, float rgba[4]);
+// An object that does not resolve empties the channel; other channel numbers are ignored.
+void SetChannelAssignment(int32_t channel, uint64_t object);
+uint64_t GetChannelObject(int32_t channel);
+const char* GetChannelDisplayName(uint64_t value);
+// The first special reference (1-14) or custom channel in use whose name is the text, -1 for none.
+int64_t FindSpecialReferenceByName(const char* name);
+// Null for an identifier that is no special reference, or one without a name.
+const char* GetIndirectReferenceName(uint64_t identifier);
+
+/* Import settings of asset files, by asset path */
+
+// Both add default settings only to a path that has none.
+void EnsureImageImportSettings(const char* path);
+void EnsureAsepriteImportSettings(const char* path);
+// Points the path's audio-set settings at it, creating them when missing; settings of another kind are left.
+void EnsureAudioSetImportSettings(const char* path);
+const StructDescription* GetImportSettingsDescription(const char* path);
+FieldInstance* GetImportSettingsFields(const char* path);
+// Stored at once; applied (and the file reloaded when the kind needs it) only to an asset that has loaded.
+void SetImportSettingsFields(const char* path, const FieldInstance* fields);
+// The new, empty audio set's path relative to the asset folder; empty when none was made.
+std::string CreateAudioSetAsset(const char* path);
+
+/* Undo and redo (GetCurrentCheckpointNumber comes with the undo history) */
+
+void PerformUndo();
+void PerformRedo();
+const char* GetUndoTitle();
+const char* GetRedoTitle();
+void SetCheckpointAddedCallback(void (*callback)(const char* title));
+
+/* Debug log of the current instance; nothing (0 or empty text) without a debug manager */
+
+int32_t GetDebugLogCount();
+int32_t GetFilteredDebugLogCount();
+// Window 0 or 1 takes the filtered entries first .. end - 1.
+void PreloadDebugLogRange(int32_t window, int32_t first, int32_t end);
+// Outside the preloaded windows: "Log index out of bounds" and tag 0.
+const char* GetDebugLogText(int32_t index);
+int32_t GetDebugLogTag(int32_t index);
+const char* GetDebugLogTextAbsolute(int32_t entry);
+int32_t GetDebugLogTagAbsolute(int32_t entry);
+void SetDebugLogFilter(uint64_t mask);
+void SetDebugLogFilterText(const char* text);
+void SetDebugLogFileName(const char* path);
+int32_t GetBreakOnLogTag();
+void SetBreakOnLogTag(int32_t flag);
+
+/* Single operations */
+
+ComponentCatalogue& GetComponentTypeList(ComponentCatalogue& catalogue);
+bool IsRegisteredComponentType(uint32_t typeIdentifier);
+// A block with three empty texts on the object's dialog-flow component at the index; -1 when there is none.
+int32_t AddDialogBlock(uint64_t object, int32_t componentIndex);
+void AddMissingRenderBounds();
+bool IsAssetLoadingInProgress();
+
+/* Project settings of the current instance. Only the general information records undo steps. */
+
+struct ProjectInfo;
+void AddClock(const char* name, float timeScale);
+// Needs an existing index.
+void DeleteClock(int32_t index);
+int32_t GetClockCount();
+// The readers and setters take an index out of range as clock 0.
+const char* GetClockName(int32_t index);
+float GetClockTimeScale(int32_t index);
+float GetProjectClockTime(int32_t index);
+void SetClockName(int32_t index, const char* name);
+void SetClockTimeScale(int32_t index, float timeScale);
+// Axes and buttons by identifier; an identifier the input manager has not registered is refused (outputs 0,
+// null or false).
+uint64_t CreateVirtualAxis();
+void DeleteVirtualAxis(uint64_t axis);
+int32_t GetVirtualAxisCount();
+uint64_t GetVirtualAxisId(int32_t index);
+void GetVirtualAxisDefinition(uint64_t axis, const char*& name, int32_t& controller, bool& invert, uint64_t& axes);
+void SetVirtualAxisDefinition(uint64_t axis, const char* name, int32_t controller, bool invert, uint64_t axes);
+uint64_t CreateVirtualButton();
+void DeleteVirtualButton(uint64_t button);
+int32_t GetVirtualButtonCount();
+uint64_t GetVirtualButtonId(int32_t index);
+void GetVirtualButtonDefinition(uint64_t button, const char*& name, int32_t& controller, bool& requireAll);
+void SetVirtualButtonDefinition(uint64_t button, const char* name, int32_t controller, bool requireAll);
+void GetVirtualButtonInputs(uint64_t button, uint64_t& controllerButtons, uint64_t& keys, uint64_t& mouseButtons);
+void SetVirtualButtonInputs(uint64_t button, uint64_t controllerButtons, uint64_t keys, uint64_t mouseButtons);
+// A name taken already (ignoring case) gives that achievement; 0 for a null or empty name.
+uint64_t CreateAchievement(const char* name);
+void DeleteAchievement(uint64_t achievement);
+int32_t GetAchievementCount();
+uint64_t GetAchievementId(int32_t index);
+const char* GetAchievementName(uint64_t achievement);
+// 0 "All or Nothing", 1 "Percentage", 2 "Incremental".
+int32_t GetAchievementType(uint64_t achievement);
+void SetAchievementName(uint64_t achievement, const char* name);
+void SetAchievementType(uint64_t achievement, int32_t type);
+bool IsMcpServerEnabled();
+uint32_t GetMcpServerPort();
+void SetMcpServerEnabled(bool enabled);
+void SetMcpServerPort(uint32_t port);
+// Typing the title, company or copyright is one step each; every other change is its own step.
+void SetProjectInfo(const ProjectInfo* info);
+void NewProject();
+bool SaveProjectFile(const char* path);
+void DeleteAllSaveGames();
 } // namespace Tvr
