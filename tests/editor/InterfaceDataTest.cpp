@@ -425,6 +425,23 @@ TEST_F(InterfaceDataTest, AListReorderThatDropsAListIsIgnored)
     EXPECT_EQ(b, GetListId(1, 1, 0));
     ExpectRoundTrip(before);
 }
+TEST_F(InterfaceDataTest, SharedListsReachPlayersAndPlayerEditsRecordNothing)
+{
+    const uint64_t list = CreateList("Scores", 5, 0);
+    InsertListRow(-1, 4.0, list, 5, 0);
+    const int32_t steps = Steps();
+    Handle<AppRoot> player = StartPlayer();
+    ASSERT_TRUE(player.Valid());
+    EXPECT_EQ(4.0, GetListItemValue(0, 0, list, 5, 0));
+    SetListItemValue(0, 0, 9.0, list, 5, 0);
+    SetListItemText(0, 1, "nine", list, 5, 0);
+    EXPECT_EQ(9.0, player->GetNetworkSync()->GetLists()->Get(list, 0, 0).mValue.Get(player->GetPool()));
+    EXPECT_EQ(steps, Steps());
+    StopPlayer();
+    EXPECT_EQ(4.0, GetListItemValue(0, 0, list, 5, 0));
+    EXPECT_EQ(1, GetListRowColumnCount(0, list, 5, 0));
+}
+
 /* Text databases */
 
 namespace

@@ -3,8 +3,14 @@
 #include "tests/editor/InterfaceDataFixture.h"
 
 #include "editor/undo/UndoProject.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetImportSettings.h"
+#include "engine/assets/ImageAsset.h"
 #include "engine/assets/ImageAssetImportSettings.h"
+#include "engine/components/DialogFlowComponent.h"
+#include "engine/components/HitRegionComponent.h"
+#include "engine/components/RenderBoundsComponent.h"
+#include "engine/components/TagComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/game/AchievementManager.h"
@@ -211,6 +217,53 @@ TEST_F(InterfaceProjectTest, DebugLogReadersAnswerOutsideTheirRangeWithoutReadin
     EXPECT_EQ(1, GetBreakOnLogTag());
     SetBreakOnLogTag(0);
     EXPECT_EQ(0, GetBreakOnLogTag());
+}
+
+TEST_F(InterfaceProjectTest, ImportSettingsApplyToALoadedAsset)
+{
+    Handle<AssetDatabase> assets = mRoot->GetAssetDatabase();
+    assets->SetAssetDirectory(TVR_SOURCE_DIR "/examples/sample-game/");
+    Handle<ImageAsset> barrel = assets->LoadAsset<ImageAsset>("barrel.png", true);
+    ASSERT_TRUE(barrel.Valid());
+    ASSERT_TRUE(barrel->Loaded());
+    ASSERT_EQ(0, barrel->GetGenerateMipMaps());
+    EnsureImageImportSettings("barrel.png");
+    FieldInstance* fields = GetImportSettingsFields("barrel.png");
+    ASSERT_NE(nullptr, fields);
+    fields[0].value.boolean = true;
+    SetImportSettingsFields("barrel.png", fields);
+    EXPECT_EQ(1, barrel->GetGenerateMipMaps());
+    EXPECT_TRUE(assets->GetAsset("barrel.png").Valid());
+}
+
+/* Single operations */
+
+TEST_F(InterfaceProjectTest, DialogBlocksAndRenderBoundsAreAddedWhereTheyBelong)
+{
+    const uint64_t talker = AddObject("Keeper");
+    Handle<GameObject> keeper = FindGameObjectByUniqueID(talker);
+    keeper->AddComponent<TagComponent>();
+    keeper->AddComponent<DialogFlowComponent>();
+    for (int32_t index : {-1, 0, 2, 1 << 30})
+    {
+        EXPECT_EQ(-1, AddDialogBlock(talker, index));
+    }
+    EXPECT_EQ(-1, AddDialogBlock(0, 1));
+    const int32_t block = AddDialogBlock(talker, 1);
+    EXPECT_GE(block, 0);
+    EXPECT_EQ(block + 1, AddDialogBlock(talker, 1));
+
+    const uint64_t bare = AddObject("Bare");
+    AddMissingRenderBounds();
+    EXPECT_TRUE(keeper->GetComponent<RenderBoundsComponent>().Valid());
+    // Objects that had components get a hit region too.
+    EXPECT_TRUE(keeper->GetComponent<HitRegionComponent>().Valid());
+    Handle<GameObject> empty = FindGameObjectByUniqueID(bare);
+    EXPECT_TRUE(empty->GetComponent<RenderBoundsComponent>().Valid());
+    EXPECT_FALSE(empty->GetComponent<HitRegionComponent>().Valid());
+    EXPECT_EQ(0, Steps());
+    EXPECT_TRUE(IsRegisteredComponentType(TagComponent::kTypeIdentifier));
+    EXPECT_FALSE(IsRegisteredComponentType(MakeTypeID("NONE")));
 }
 
 /* Project settings */
