@@ -3,6 +3,7 @@
 // coming back byte for byte after undo and redo.
 #include "tests/editor/InterfaceDataFixture.h"
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/data/TextMarkup.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace Tvr::Test
 {
@@ -442,6 +445,24 @@ TEST_F(InterfaceDataTest, SharedListsReachPlayersAndPlayerEditsRecordNothing)
     EXPECT_EQ(1, GetListRowColumnCount(0, list, 5, 0));
 }
 
+TEST_F(InterfaceDataTest, ListsMadeFromATextFileFollowIt)
+{
+    const std::string folder = ::testing::TempDir() + "tvr-interface-lists/";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "items.csv") << "name,count\nrope,1\nlamp,2\n";
+    mRoot->GetAssetDatabase()->SetAssetDirectory(folder.c_str());
+    CreateListFromTextAsset("items.csv", "Items", true, true, 9, 0);
+    EXPECT_EQ(0, GetListCount(1, 0));
+    CreateListFromTextAsset("items.csv", "Items", true, true, 1, 0);
+    ASSERT_EQ(1, GetListCount(1, 0));
+    const uint64_t list = GetListId(0, 1, 0);
+    EXPECT_STREQ("Items", GetListName(list, 1, 0));
+    EXPECT_TRUE(IsListLinkedToAsset(list, 1, 0));
+    EXPECT_GE(GetListRowCount(list, 1, 0), 2);
+    EXPECT_EQ(0, Steps());
+    std::filesystem::remove_all(folder);
+}
+
 /* Text databases */
 
 namespace
@@ -617,6 +638,18 @@ TEST_F(InterfaceDataTest, TypedCharactersJoinTheCurrentDatabaseWithoutControlCha
     EXPECT_EQ(before, GetTextDatabaseUniqueCharacters());
     AddTypedCharactersToTextDatabase("\xC3\xA9");
     EXPECT_NE(std::string::npos, GetTextDatabaseUniqueCharacters().find("\xC3\xA9"));
+}
+
+TEST_F(InterfaceDataTest, PlayersGetTheirOwnCurrentLanguage)
+{
+    SetPlayerTextDatabase("");
+    Handle<AppRoot> player = GetEditorPlayerRoot(false, 0);
+    ASSERT_TRUE(player.Valid());
+    SetPlayerTextDatabase("French");
+    EXPECT_STREQ("French", player->GetTextDatabaseManager()->GetCurrentTextDatabaseName());
+    PushCurrentPool(mRoot->GetPool());
+    EXPECT_STRNE("French", mRoot->GetTextDatabaseManager()->GetCurrentTextDatabaseName());
+    PopCurrentPool();
 }
 
 TEST_F(InterfaceDataTest, AddressableStringsAreClassified)
