@@ -449,6 +449,8 @@ void SetBreakOnLogTag(int32_t flag);
 /* Single operations */
 
 ComponentCatalogue& GetComponentTypeList(ComponentCatalogue& catalogue);
+// The kinds of the actions palette and of the components palette.
+bool IsRegisteredActionType(uint32_t typeIdentifier);
 bool IsRegisteredComponentType(uint32_t typeIdentifier);
 // A block with three empty texts on the object's dialog-flow component at the index; -1 when there is none.
 int32_t AddDialogBlock(uint64_t object, int32_t componentIndex);

@@ -5,6 +5,7 @@
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoProject.h"
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AsepriteAssetImportSettings.h"
 #include "engine/assets/Asset.h"
@@ -425,6 +426,11 @@ void SetBreakOnLogTag(int32_t flag)
 ComponentCatalogue& GetComponentTypeList(ComponentCatalogue& catalogue)
 {
     return GetSortedComponentNameRegistry(catalogue);
+}
+
+bool IsRegisteredActionType(uint32_t typeIdentifier)
+{
+    return FindActionKindRow(typeIdentifier) != nullptr;
 }
 
 bool IsRegisteredComponentType(uint32_t typeIdentifier)

@@ -264,6 +264,8 @@ TEST_F(InterfaceProjectTest, DialogBlocksAndRenderBoundsAreAddedWhereTheyBelong)
     EXPECT_EQ(0, Steps());
     EXPECT_TRUE(IsRegisteredComponentType(TagComponent::kTypeIdentifier));
     EXPECT_FALSE(IsRegisteredComponentType(MakeTypeID("NONE")));
+    EXPECT_TRUE(IsRegisteredActionType(static_cast<uint32_t>(MakeTypeID("ANAC"))));
+    EXPECT_FALSE(IsRegisteredActionType(TagComponent::kTypeIdentifier));
 }
 
 /* Project settings */
