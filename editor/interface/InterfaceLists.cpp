@@ -74,7 +74,9 @@ void StoreValueCell(int32_t row, int32_t column, uint64_t variable, uint64_t obj
     {
         return;
     }
-    // The copy keeps the cell's text and asset; only the number and the kind change.
+    // The copy keeps the cell's text and asset; only the number and the kind change. Its value reference starts
+    // afresh: a copied one shares its object reference with the cell the undo record holds, and writing through
+    // it would change that record's before state too.
     ChangeListWithUndo(source, owner, list, title,
                        [&](ListDatabase& database)
                        {
