@@ -447,4 +447,277 @@ void ChangeSelectionOrder(int32_t kind);
 void CopySelectedObjects();
 void CutSelectedObjects();
 void DuplicateSelectedObjects();
+
+/* Variables. A source names one variable database of the current instance: 0 the scene's, 1 the project's,
+   2 the project's system variables, 3 the only selected object's, 5 the session-shared ones; any other
+   source (4 included) names none, and an operation on it does nothing. */
+
+class VariableDatabase;
+struct VariableRecord;
+// An array of variable records (names owned by their databases) released with FreeVariableList.
+struct VariableList
+{
+    VariableRecord* records = nullptr;
+    int32_t count = 0;
+};
+Handle<VariableDatabase> GetVariableDatabaseForSource(int32_t source);
+// 0 when nothing was made (no database, null or empty name). A name the database holds already gives
+// that variable, its value set to 0.
+uint64_t CreateVariable(const char* name, int32_t source);
+void DeleteVariable(uint64_t identifier, int32_t source);
+void SetVariableValue(uint64_t identifier, int32_t source, double value);
+// Consecutive renames of one variable are one step.
+void RenameVariable(uint64_t identifier, int32_t source, const char* name);
+// Parallel arrays of identifiers and paths (identifier 0: an empty folder). Applied only when the new
+// order drops exactly one variable (which is deleted) or holds as many variables as the old one.
+void ReorderVariables(int32_t source, const uint64_t* oldIdentifiers, const char* const* oldNames, int32_t oldCount,
+                      const uint64_t* newIdentifiers, const char* const* newNames, int32_t newCount);
+double GetVariableValue(uint64_t identifier, int32_t source);
+const char* GetVariableName(uint64_t identifier, uint64_t object);
+// The identifier output is 0 when nothing is found; the scope output is then left alone.
+void FindVariableByName(const char* name, uint64_t object, uint64_t& identifier, int32_t& scope);
+// Groups (ancestors and the object, action parameters, scene, project and system, shared) with a separator
+// entry ("-GameObjectSeparator", ...) after each group that has entries; the shared group's comes first.
+VariableList& GetVariablesInScope(VariableList& list, uint64_t object, bool withActionParameters, bool labelParents);
+VariableList& GetVisibleVariables(VariableList& list, uint64_t object, bool withActionParameters);
+void FreeVariableList(VariableList& list);
+const char* GetAchievementVariableName(uint64_t achievement);
+void SetVariableUpdatedCallback(void (*callback)(uint64_t identifier));
+
+/* Lists, named by a source kind (0 scene, 1 project, 3 the owner object's, 5 shared) and an owner object. Row
+   and column indices are checked before anything is read: outside the list a change does nothing and a
+   reader answers kind 0, an empty text or 0. */
+
+struct ListOrderEntry
+{
+    const char* name = nullptr;
+    uint64_t identifier = 0;
+};
+struct ListOrder
+{
+    ListOrderEntry* entries = nullptr;
+    uint64_t owner = 0;
+    int32_t source = 0;
+    int32_t count = 0;
+};
+struct ListItemReference
+{
+    const char* variableName = nullptr;
+    uint64_t variableIdentifier = 0;
+    uint64_t objectReference = 0;
+};
+uint64_t CreateList(const char* name, int32_t source, uint64_t owner);
+void CreateListFromTextAsset(const char* path, const char* name, bool linkToAsset, bool firstRowIsHeader,
+                             int32_t source, uint64_t owner);
+void DeleteList(uint64_t list, int32_t source, uint64_t owner);
+void RenameList(const char* name, uint64_t list, int32_t source, uint64_t owner);
+void ReorderLists(const uint64_t* oldIdentifiers, const char* const* oldNames, int32_t oldCount,
+                  const uint64_t* newIdentifiers, const char* const* newNames, int32_t newCount, int32_t source,
+                  uint64_t owner);
+void AppendListColumn(uint64_t list, int32_t source, uint64_t owner);
+// -1 appends; the new row is as wide as the widest row.
+void InsertListRow(int32_t row, double value, uint64_t list, int32_t source, uint64_t owner);
+void MoveListRow(int32_t from, int32_t to, uint64_t list, int32_t source, uint64_t owner);
+void RemoveListRow(int32_t row, uint64_t list, int32_t source, uint64_t owner);
+void ShuffleListRows(uint64_t list, int32_t source, uint64_t owner);
+void ShuffleListRowCells(int32_t row, uint64_t list, int32_t source, uint64_t owner);
+// 1 ascending, -1 descending.
+void SortListRows(int32_t direction, uint64_t list, int32_t source, uint64_t owner);
+void SetListColumnNames(int32_t count, const char* const* names, uint64_t list, int32_t source, uint64_t owner);
+void SetListItemText(int32_t row, int32_t column, const char* text, uint64_t list, int32_t source, uint64_t owner);
+void SetListItemValue(int32_t row, int32_t column, double value, uint64_t list, int32_t source, uint64_t owner);
+void SetListItemReference(int32_t row, int32_t column, const ListItemReference& reference, uint64_t list,
+                          int32_t source, uint64_t owner);
+int32_t GetListCount(int32_t source, uint64_t owner);
+int32_t GetListOrderCount(int32_t source, uint64_t owner);
+uint64_t GetListId(int32_t index, int32_t source, uint64_t owner);
+ListOrder& GetListOrder(ListOrder& order, int32_t source, uint64_t owner);
+void FreeListOrder(ListOrder& order);
+const char* GetListName(uint64_t list, int32_t source, uint64_t owner);
+int32_t GetListRowCount(uint64_t list, int32_t source, uint64_t owner);
+int32_t GetListRowColumnCount(int32_t row, uint64_t list, int32_t source, uint64_t owner);
+int32_t GetListColumnCount(uint64_t list, int32_t source, uint64_t owner);
+const char* GetListColumnName(int32_t column, uint64_t list, int32_t source, uint64_t owner);
+// 0 a number, 1 a variable reference, 2 a text.
+int32_t GetListItemKind(int32_t row, int32_t column, uint64_t list, int32_t source, uint64_t owner);
+const char* GetListItemText(int32_t row, int32_t column, uint64_t list, int32_t source, uint64_t owner);
+double GetListItemValue(int32_t row, int32_t column, uint64_t list, int32_t source, uint64_t owner);
+ListItemReference& GetListItemReference(ListItemReference& reference, int32_t row, int32_t column, uint64_t list,
+                                        int32_t source, uint64_t owner);
+bool IsListLinkedToAsset(uint64_t list, int32_t source, uint64_t owner);
+
+/* Text databases, named by database name ("Default" the main one, the others languages); a name without a
+   file gives an empty database. Reader arrays belong to the database and stay valid until it changes. */
+
+struct MarkupSpanRecord;
+struct TextMarkupTags
+{
+    MarkupSpanRecord* records = nullptr;
+    int32_t count = 0;
+};
+void LoadTextDatabaseByName(const char* name);
+// "Text Database.txt" is "Default"; "Text Database (name).txt" the name between the brackets.
+std::string TextDatabaseNameForFile(const char* fileName);
+void LoadTextDatabaseForFile(const char* fileName);
+void SetCurrentTextDatabase(const char* name);
+// Creates play-in-editor player 0 when needed; a null or empty name changes nothing more.
+void SetPlayerTextDatabase(const char* name);
+void CheckForRemovedTextDatabases();
+int32_t GetTextDatabaseCount();
+const char** GetTextDatabaseNames();
+int32_t GetTextDatabaseEntryCount(const char* name);
+const char* const* GetTextDatabaseEntries(const char* name);
+const char* const* GetTextDatabaseEntryFolders(const char* name);
+int32_t GetTextDatabaseKeyCount(const char* name);
+const char* const* GetTextDatabaseKeys(const char* name);
+bool IsTextDatabaseEntryFolder(const char* name, int32_t index);
+const char* GetTextDatabaseEntryComment(const char* name, int32_t index);
+const char* GetTextDatabaseText(const char* name, const char* key);
+const char* GetTextDatabaseComment(const char* name, const char* key);
+bool HasTextDatabaseKey(const char* name, const char* key);
+void AddTextDatabaseFolder(const char* name, const char* folder);
+// Typing into one key's text is one step; a missing key is added.
+void SetTextDatabaseText(const char* name, const char* key, const char* text);
+void SetTextDatabaseComment(const char* name, const char* key, const char* comment);
+void SetTextDatabaseFolder(const char* name, const char* key, const char* folder);
+void RemoveTextKey(const char* name, const char* key);
+// One step for every database that held the key.
+void RemoveTextKeyFromAllDatabases(const char* key);
+// Only when the named database holds the old key and not the new one; renamed in every loaded database that
+// holds the old key and not the new one.
+void RenameTextKey(const char* name, const char* oldKey, const char* newKey);
+// A new line order of "Default": line i becomes the current line order[i]; anything but a permutation of
+// its lines is refused.
+void ReorderTextDatabase(const int32_t* order, int32_t count);
+// AddTypedCharactersToTextDatabase comes with the editor's engine step (editor/engine_ext/EditorScene.h).
+std::string GetTextDatabaseUniqueCharacters();
+bool HasTextDatabaseChangedSince(int32_t frame);
+TextMarkupTags& ParseTextMarkup(TextMarkupTags& tags, const char* text);
+void FreeTextMarkupTags(TextMarkupTags& tags);
+// 0 not addressable, 1 a malformed "list:" or "text:" reference, 2 a well-formed one.
+int32_t ClassifyAddressableString(const char* text);
+
+/* Channels: the colour channels 5-14 and the project's custom channels 1024 + slot (slots 0-127), each
+   naming the object a scene assigns to it; special references passed as object identifiers are the
+   complement of their value. */
+
+// The slot given out, -1 when all 128 are in use (nothing recorded then).
+int32_t AddCustomChannel();
+void DeleteCustomChannel(int32_t slot);
+// Every change is its own step.
+void SetCustomChannelColor(int32_t slot, float red, float green, float blue, float alpha);
+// Typing a name is one step. Answers the name passed in.
+const char* SetCustomChannelName(int32_t slot, const char* name);
+// The slots in use, in the order they were added; the project's array.
+void GetCustomChannelIds(const int32_t*& ids, int32_t& count);
+// Empty text for a slot not in use or out of range.
+const char* GetCustomChannelName(int32_t slot);
+void GetCustomChannelColor(int32_t slot, float rgba[4]);
+// An object that does not resolve empties the channel; other channel numbers are ignored.
+void SetChannelAssignment(int32_t channel, uint64_t object);
+uint64_t GetChannelObject(int32_t channel);
+const char* GetChannelDisplayName(uint64_t value);
+// The first special reference (1-14) or custom channel in use whose name is the text, -1 for none.
+int64_t FindSpecialReferenceByName(const char* name);
+// Null for an identifier that is no special reference, or one without a name.
+const char* GetIndirectReferenceName(uint64_t identifier);
+
+/* Import settings of asset files, by asset path */
+
+// Both add default settings only to a path that has none.
+void EnsureImageImportSettings(const char* path);
+void EnsureAsepriteImportSettings(const char* path);
+// Points the path's audio-set settings at it, creating them when missing; settings of another kind are left.
+void EnsureAudioSetImportSettings(const char* path);
+const StructDescription* GetImportSettingsDescription(const char* path);
+FieldInstance* GetImportSettingsFields(const char* path);
+// Stored at once; applied (and the file reloaded when the kind needs it) only to an asset that has loaded.
+void SetImportSettingsFields(const char* path, const FieldInstance* fields);
+// The new, empty audio set's path relative to the asset folder; empty when none was made.
+std::string CreateAudioSetAsset(const char* path);
+
+/* Undo and redo (GetCurrentCheckpointNumber comes with the undo history) */
+
+void PerformUndo();
+void PerformRedo();
+const char* GetUndoTitle();
+const char* GetRedoTitle();
+void SetCheckpointAddedCallback(void (*callback)(const char* title));
+
+/* Debug log of the current instance; nothing (0 or empty text) without a debug manager */
+
+int32_t GetDebugLogCount();
+int32_t GetFilteredDebugLogCount();
+// Window 0 or 1 takes the filtered entries first .. end - 1.
+void PreloadDebugLogRange(int32_t window, int32_t first, int32_t end);
+// Outside the preloaded windows: "Log index out of bounds" and tag 0.
+const char* GetDebugLogText(int32_t index);
+int32_t GetDebugLogTag(int32_t index);
+const char* GetDebugLogTextAbsolute(int32_t entry);
+int32_t GetDebugLogTagAbsolute(int32_t entry);
+void SetDebugLogFilter(uint64_t mask);
+void SetDebugLogFilterText(const char* text);
+void SetDebugLogFileName(const char* path);
+int32_t GetBreakOnLogTag();
+void SetBreakOnLogTag(int32_t flag);
+
+/* Single operations */
+
+ComponentCatalogue& GetComponentTypeList(ComponentCatalogue& catalogue);
+// The kinds of the actions palette and of the components palette.
+bool IsRegisteredActionType(uint32_t typeIdentifier);
+bool IsRegisteredComponentType(uint32_t typeIdentifier);
+// A block with three empty texts on the object's dialog-flow component at the index; -1 when there is none.
+int32_t AddDialogBlock(uint64_t object, int32_t componentIndex);
+void AddMissingRenderBounds();
+bool IsAssetLoadingInProgress();
+
+/* Project settings of the current instance. Only the general information records undo steps. */
+
+struct ProjectInfo;
+void AddClock(const char* name, float timeScale);
+// Needs an existing index.
+void DeleteClock(int32_t index);
+int32_t GetClockCount();
+// The readers and setters take an index out of range as clock 0.
+const char* GetClockName(int32_t index);
+float GetClockTimeScale(int32_t index);
+float GetProjectClockTime(int32_t index);
+void SetClockName(int32_t index, const char* name);
+void SetClockTimeScale(int32_t index, float timeScale);
+// Axes and buttons by identifier; an identifier the input manager has not registered is refused (outputs 0,
+// null or false).
+uint64_t CreateVirtualAxis();
+void DeleteVirtualAxis(uint64_t axis);
+int32_t GetVirtualAxisCount();
+uint64_t GetVirtualAxisId(int32_t index);
+void GetVirtualAxisDefinition(uint64_t axis, const char*& name, int32_t& controller, bool& invert, uint64_t& axes);
+void SetVirtualAxisDefinition(uint64_t axis, const char* name, int32_t controller, bool invert, uint64_t axes);
+uint64_t CreateVirtualButton();
+void DeleteVirtualButton(uint64_t button);
+int32_t GetVirtualButtonCount();
+uint64_t GetVirtualButtonId(int32_t index);
+void GetVirtualButtonDefinition(uint64_t button, const char*& name, int32_t& controller, bool& requireAll);
+void SetVirtualButtonDefinition(uint64_t button, const char* name, int32_t controller, bool requireAll);
+void GetVirtualButtonInputs(uint64_t button, uint64_t& controllerButtons, uint64_t& keys, uint64_t& mouseButtons);
+void SetVirtualButtonInputs(uint64_t button, uint64_t controllerButtons, uint64_t keys, uint64_t mouseButtons);
+// A name taken already (ignoring case) gives that achievement; 0 for a null or empty name.
+uint64_t CreateAchievement(const char* name);
+void DeleteAchievement(uint64_t achievement);
+int32_t GetAchievementCount();
+uint64_t GetAchievementId(int32_t index);
+const char* GetAchievementName(uint64_t achievement);
+// 0 "All or Nothing", 1 "Percentage", 2 "Incremental".
+int32_t GetAchievementType(uint64_t achievement);
+void SetAchievementName(uint64_t achievement, const char* name);
+void SetAchievementType(uint64_t achievement, int32_t type);
+bool IsMcpServerEnabled();
+uint32_t GetMcpServerPort();
+void SetMcpServerEnabled(bool enabled);
+void SetMcpServerPort(uint32_t port);
+// Typing the title, company or copyright is one step each; every other change is its own step.
+void SetProjectInfo(const ProjectInfo* info);
+void NewProject();
+bool SaveProjectFile(const char* path);
+void DeleteAllSaveGames();
 } // namespace Tvr

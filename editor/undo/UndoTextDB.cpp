@@ -109,6 +109,16 @@ void UndoChangeTextDB::SetNewValue(const char* text)
     mNewValue = Copy(text);
 }
 
+void UndoChangeTextDB::SetAddedKeyComment(const char* comment)
+{
+    mComment = Copy(comment);
+}
+
+void UndoChangeTextDB::SetAddedKeyFolder(const char* folder)
+{
+    mFolder = Copy(folder);
+}
+
 bool UndoChangeTextDB::IsKey(const char* key) const
 {
     return mKey.Valid() && key != nullptr && std::strcmp(mKey->CString(), key) == 0;
@@ -138,12 +148,14 @@ void UndoChangeTextDB::SetupMove(const char* database, const int32_t* lineIndexe
     }
 }
 
-void UndoChangeTextDB::RenameInEveryDatabase(const Handle<StringObject>& from, const Handle<StringObject>& to) const
+std::vector<Handle<StringObject>> UndoChangeTextDB::RenameInEveryDatabase(const Handle<StringObject>& from,
+                                                                          const Handle<StringObject>& to) const
 {
+    std::vector<Handle<StringObject>> renamed;
     Handle<TextDatabaseManager> manager = Manager(GetPool());
     if (!manager.Valid() || !from.Valid() || !to.Valid())
     {
-        return;
+        return renamed;
     }
     const int32_t count = manager->GetTextDatabaseCount();
     const char** names = manager->GetTextDatabaseList();
@@ -156,11 +168,12 @@ void UndoChangeTextDB::RenameInEveryDatabase(const Handle<StringObject>& from, c
     for (const std::string& name : copies)
     {
         Handle<TextDatabase> database = FindByName(GetPool(), name.c_str());
-        if (database.Valid())
+        if (database.Valid() && database->RenameKey(from->CString(), to->CString()))
         {
-            database->RenameKey(from->CString(), to->CString());
+            renamed.push_back(Copy(name.c_str()));
         }
     }
+    return renamed;
 }
 
 void UndoChangeTextDB::ApplyOrder(const std::vector<int32_t>& lines,
@@ -183,7 +196,11 @@ void UndoChangeTextDB::Restore(TextDatabase& database, const RemovedKey& removed
 {
     database.InsertKeyWithLineIndex(Text(removed.key), removed.lineIndex);
     database.SetText(Text(removed.key), Text(removed.text));
-    database.SetComment(Text(removed.key), Text(removed.comment));
+    // An empty comment is no comment: setting one would still write its separator into the line.
+    if (Text(removed.comment)[0] != 0)
+    {
+        database.SetComment(Text(removed.key), Text(removed.comment));
+    }
     database.SetFolder(Text(removed.key), Text(removed.folder));
 }
 
@@ -204,6 +221,14 @@ void UndoChangeTextDB::Redo()
         if (database.Valid() && mKey.Valid())
         {
             database->SetText(mKey->CString(), Text(mNewValue));
+            if (mComment.Valid())
+            {
+                database->SetComment(mKey->CString(), mComment->CString());
+            }
+            if (mFolder.Valid())
+            {
+                database->SetFolder(mKey->CString(), mFolder->CString());
+            }
         }
         break;
     case kKeyRemoved:
@@ -213,7 +238,7 @@ void UndoChangeTextDB::Redo()
         }
         break;
     case kKeyRenamed:
-        RenameInEveryDatabase(mRemovedKey, mKey);
+        mRenamedIn = RenameInEveryDatabase(mRemovedKey, mKey);
         break;
     case kTextChanged:
         if (database.Valid() && mKey.Valid())
@@ -278,7 +303,14 @@ void UndoChangeTextDB::Undo()
         }
         break;
     case kKeyRenamed:
-        RenameInEveryDatabase(mKey, mRemovedKey);
+        for (const Handle<StringObject>& name : mRenamedIn)
+        {
+            Handle<TextDatabase> holder = Find(name);
+            if (holder.Valid() && mKey.Valid() && mRemovedKey.Valid())
+            {
+                holder->RenameKey(mKey->CString(), mRemovedKey->CString());
+            }
+        }
         break;
     case kTextChanged:
         if (database.Valid() && mKey.Valid())

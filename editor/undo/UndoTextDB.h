@@ -35,6 +35,9 @@ public:
     void SetupCommentChange(const char* database, const char* key, const char* oldValue, const char* newValue);
     void SetupFolderChange(const char* database, const char* key, const char* oldValue, const char* newValue);
     void SetNewValue(const char* text);
+    // A key added by setting its comment or folder gets them back on redo.
+    void SetAddedKeyComment(const char* comment);
+    void SetAddedKeyFolder(const char* folder);
     bool IsKey(const char* key) const;
     void AddRemovedKey(const char* database, const char* key, const char* text, const char* comment, const char* folder,
                        int32_t lineIndex);
@@ -59,13 +62,17 @@ private:
     Handle<TextDatabase> Find(const Handle<StringObject>& name) const;
     void SetupValueChange(int32_t kind, const char* database, const char* key, const char* oldValue,
                           const char* newValue);
-    void RenameInEveryDatabase(const Handle<StringObject>& from, const Handle<StringObject>& to) const;
+    // The names of the databases where the key was renamed.
+    std::vector<Handle<StringObject>> RenameInEveryDatabase(const Handle<StringObject>& from,
+                                                            const Handle<StringObject>& to) const;
     void ApplyOrder(const std::vector<int32_t>& lines, const std::vector<Handle<StringObject>>& folders) const;
     static void Restore(TextDatabase& database, const RemovedKey& removed);
 
     int32_t mChangeKind = kKeyAdded;
     bool mKeyExistedInDefault = false;
     std::vector<RemovedKey> mRemovedKeys;
+    // A rename is undone only where it was made: a database that held the new key already keeps it.
+    std::vector<Handle<StringObject>> mRenamedIn;
     Handle<StringObject> mDatabase;
     Handle<StringObject> mRemovedKey;
     Handle<StringObject> mKey;
