@@ -361,11 +361,12 @@ TEST_F(EditorOverlaysTest, DoubleClickInsideASelectedPathInsertsOnePointWhereThe
     // A press arms; a double-click at a stage point inserts. The host ends each input frame.
     auto doubleClickAt = [&](const Vector2& at)
     {
-        input.MouseDownEvent(0.0f, 0.0f, 0);
+        const Vector2 w = mRoot->GetCameraManager()->StageSpaceToWindowSpace(at);
+        input.MouseDownEvent(w.x, w.y, 0);
         input.SetMousePosition(at);
         mScene->RunFrame();
         input.EndFrame();
-        input.MouseUpEvent(0.0f, 0.0f, true, 0);
+        input.MouseUpEvent(w.x, w.y, true, 0);
         input.SetMousePosition(at);
         mScene->RunFrame();
         input.EndFrame();
@@ -386,8 +387,10 @@ TEST_F(EditorOverlaysTest, DoubleClickInsideASelectedPathInsertsOnePointWhereThe
         {
             ExpectNear(path->GetPoint(c.index)->GetPosition(), c.at);
         }
-        EXPECT_TRUE(Selection().IsSelected(track));
+        // A press on the empty stage deselects, as the stage tool does with any click there.
+        EXPECT_EQ(Selection().IsSelected(track), c.index >= 0);
     }
+    Selection().SetSelection(track);
 
     // Another tool: double-clicks insert nothing.
     SetStageToolQuery([](int) { return 2; });
