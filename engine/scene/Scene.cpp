@@ -399,8 +399,7 @@ bool Scene::ChangeParent(const Handle<GameObject>& child, const Handle<GameObjec
     return true;
 }
 
-void Scene::PassToProcessors(const Handle<GameComponent>& component, const Handle<GameObject>& object,
-                             void (ComponentProcessor::*call)(const Handle<GameComponent>&, const Handle<GameObject>&))
+template <class Visit> void Scene::ForEachProcessorOf(const Handle<GameComponent>& component, Visit visit)
 {
     const ProcessorList* processors =
         component.Valid() ? GetProcessorsForType(component->GetTypeIdentifier()) : nullptr;
@@ -412,37 +411,26 @@ void Scene::PassToProcessors(const Handle<GameComponent>& component, const Handl
     {
         if (processor.Get() != nullptr)
         {
-            (processor.Get()->*call)(component, object);
+            visit(*processor.Get());
         }
     }
 }
 
 void Scene::RegisterComponent(const Handle<GameComponent>& component, const Handle<GameObject>& object)
 {
-    PassToProcessors(component, object, &ComponentProcessor::Add);
+    ForEachProcessorOf(component, [&](ComponentProcessor& processor) { processor.Add(component, object); });
 }
 
 void Scene::UnregisterComponent(const Handle<GameComponent>& component, const Handle<GameObject>& object)
 {
     if (mRemovalBatchDepth == 0)
     {
-        PassToProcessors(component, object, &ComponentProcessor::Remove);
+        ForEachProcessorOf(component, [&](ComponentProcessor& processor) { processor.Remove(component, object); });
         return;
     }
-    const ProcessorList* processors =
-        component.Valid() ? GetProcessorsForType(component->GetTypeIdentifier()) : nullptr;
-    if (processors == nullptr)
-    {
-        return;
-    }
-    for (const Handle<ComponentProcessor>& processor : *processors)
-    {
-        if (processor.Get() != nullptr)
-        {
-            mBatchUnregistered.emplace_back(processor.Get(),
-                                            ComponentProcessor::PairKey{component.GetUniqueID(), object.GetUniqueID()});
-        }
-    }
+    const ComponentProcessor::PairKey key{component.GetUniqueID(), object.GetUniqueID()};
+    ForEachProcessorOf(component,
+                       [&](ComponentProcessor& processor) { mBatchUnregistered.emplace_back(&processor, key); });
 }
 
 Scene::RemovalBatch::RemovalBatch(Scene& scene) : mScene(scene)

@@ -250,9 +250,8 @@ private:
     // The hit test of FindObjectsByPoint for one object: enabled, with bounds that contain the point.
     bool ContainsPoint(const Handle<GameObject>& object, Vector2 point);
     void RunPhase(int phase, DebugManager* profiler);
-    // Hands the pair to every processor registered under the component's type, through call.
-    void PassToProcessors(const Handle<GameComponent>& component, const Handle<GameObject>& object,
-                          void (ComponentProcessor::*call)(const Handle<GameComponent>&, const Handle<GameObject>&));
+    // Calls visit(ComponentProcessor&) for every processor registered under the component's type.
+    template <class Visit> void ForEachProcessorOf(const Handle<GameComponent>& component, Visit visit);
     void UpdateBuiltInVariables();
     // Flagged objects in set order, then the empty folders.
     void BuildLayerItems(std::vector<LayerFolderData>& items);
