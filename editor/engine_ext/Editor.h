@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,9 @@ public:
     void MoveActionToSequence(const Handle<ActionSequence>& source, int sourceIndex,
                               const Handle<GameObject>& sourceOwner, const Handle<ActionSequence>& target,
                               int targetIndex, const Handle<GameObject>& targetOwner);
+    // One default action of every palette kind in name order, made on first use; the palette hands out
+    // copies of its actions.
+    Handle<ActionSequence> GetActionCatalogue();
     Handle<FontAsset> GetDefaultFont();
     void NotifySceneChanged();
 
@@ -147,8 +151,11 @@ public:
     void RequestSingleStep() { mPendingSingleSteps = 1; }
     void SetPlayPaused(bool paused) { mPlayPaused = paused; }
     bool IsPlayPaused() const { return mPlayPaused; }
+    // A bracket around changes to one object's sprite animation: closing it records one undo step when the
+    // animation differs. A begin while one is open is ignored; cancelling closes it without a step.
     void BeginFrameAnimationEdit(uint64_t objectId, const char* title);
     void EndFrameAnimationEdit();
+    void CancelFrameAnimationEdit() { mAnimationEdit.reset(); }
 
 private:
     Handle<AppRoot> Root() const;
@@ -176,9 +183,8 @@ private:
     Handle<Archive> mComponentClipboard;
     bool mNudging = false;
     std::vector<TransformState> mBeforeStates;
-    FrameAnimationState mAnimationBefore;
-    uint64_t mAnimationEditObject = 0;
-    std::string mAnimationEditTitle;
+    std::optional<FrameAnimationEdit> mAnimationEdit;
+    Handle<ActionSequence> mActionCatalogue;
     std::vector<Handle<GameObject>> mNudgedObjects;
     Handle<ImageAsset> mMaskImage;
     std::unique_ptr<uint8_t[]> mMaskSavedPixels;

@@ -13,12 +13,6 @@ namespace Tvr
 {
 namespace
 {
-Handle<Editor> CurrentStageTool()
-{
-    Handle<AppRoot> root = CurrentRoot();
-    return root.Valid() ? root->GetEditor() : Handle<Editor>();
-}
-
 // The stage tool when the current instance is the editor's own; the object commands act only there.
 Handle<Editor> EditorInstanceStageTool()
 {
@@ -50,6 +44,18 @@ template <class Change> void ChangeStageToolHooks(Change change)
     SetEditorHooks(hooks);
 }
 } // namespace
+
+Handle<Editor> CurrentStageTool()
+{
+    Handle<AppRoot> root = CurrentRoot();
+    return root.Valid() ? root->GetEditor() : Handle<Editor>();
+}
+
+Handle<Editor> EditorStageTool()
+{
+    Handle<AppRoot> root = EditorRoot();
+    return root.Valid() ? root->GetEditor() : Handle<Editor>();
+}
 
 void InstallStageToolHooks()
 {
@@ -151,6 +157,28 @@ void PasteObjects()
     }
     TrackAnalyticsEvent("Object_paste");
     editor->PasteObject();
+}
+
+void CopyGameObject(uint64_t object)
+{
+    Handle<Editor> editor = EditorInstanceStageTool();
+    if (!editor.Valid())
+    {
+        return;
+    }
+    TrackAnalyticsEvent("Object_copy");
+    editor->CopyObject(FindGameObjectByUniqueID(object));
+}
+
+void CutGameObject(uint64_t object)
+{
+    Handle<Editor> editor = EditorInstanceStageTool();
+    if (!editor.Valid())
+    {
+        return;
+    }
+    TrackAnalyticsEvent("Object_cut");
+    editor->CutObject(FindGameObjectByUniqueID(object));
 }
 
 void ChangeSelectionOrder(int32_t kind)
