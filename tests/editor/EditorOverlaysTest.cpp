@@ -358,14 +358,15 @@ TEST_F(EditorOverlaysTest, DoubleClickInsideASelectedPathInsertsOnePointWhereThe
     mScene->RunFrame();
     InputManager& input = *mRoot->GetInputManager();
 
-    // A press arms; a double-click at a stage point inserts. The host ends each input frame.
+    // A press arms; a double-click at a stage point inserts. The press lands where the double-click does,
+    // as a user's does, so the stage tool sees it too. The host ends each input frame.
     auto doubleClickAt = [&](const Vector2& at)
     {
-        input.MouseDownEvent(0.0f, 0.0f, 0);
+        input.MouseDownEvent(at.x, at.y, 0);
         input.SetMousePosition(at);
         mScene->RunFrame();
         input.EndFrame();
-        input.MouseUpEvent(0.0f, 0.0f, true, 0);
+        input.MouseUpEvent(at.x, at.y, true, 0);
         input.SetMousePosition(at);
         mScene->RunFrame();
         input.EndFrame();
@@ -382,14 +383,16 @@ TEST_F(EditorOverlaysTest, DoubleClickInsideASelectedPathInsertsOnePointWhereThe
         SCOPED_TRACE(c.index);
         doubleClickAt(c.at);
         ASSERT_EQ(path->GetPointCount(), c.countAfter);
+        // A press on empty stage deselects, which is the stage tool's part.
+        EXPECT_EQ(c.index >= 0, Selection().IsSelected(track));
         if (c.index >= 0)
         {
             ExpectNear(path->GetPoint(c.index)->GetPosition(), c.at);
         }
-        EXPECT_TRUE(Selection().IsSelected(track));
     }
 
     // Another tool: double-clicks insert nothing.
+    Selection().SetSelection(track);
     SetStageToolQuery([](int) { return 2; });
     doubleClickAt({260.0f, 120.0f});
     EXPECT_EQ(path->GetPointCount(), 5);
