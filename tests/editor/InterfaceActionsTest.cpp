@@ -2,6 +2,7 @@
 // the orders and titles of each change, references following the owner, and undo and redo giving back
 // the saved scene.
 #include "editor/engine_ext/Editor.h"
+#include "editor/engine_ext/PaletteRegistries.h"
 #include "editor/interface/InterfaceInternal.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TextAsset.h"
@@ -411,6 +412,9 @@ TEST_F(InterfaceActionsTest, KindsSortByteWiseAndDescribeThemselves)
     {
         EXPECT_EQ(static_cast<int32_t>(kinds.typeIdentifiers[i]), list->descriptions[i]->description->typeIdentifier);
     }
+    // Both are the editor's: the palette's registry and the stage tool's catalogue.
+    EXPECT_EQ(GetSortedActionNameRegistry().names, kinds.names);
+    EXPECT_EQ(catalogue, mRoot->GetEditor()->GetActionCatalogue()->GetUniqueID());
 }
 } // namespace Tvr::Test
 
