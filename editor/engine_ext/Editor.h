@@ -1,9 +1,10 @@
 #pragma once
 // The stage's direct-manipulation tool of the editor instance, and the editing state that goes with it:
 // mouse gestures of the five stage tools, the per-frame stage keys (camera, nudging, deletion), the
-// in-memory clipboards of objects, components and actions, the draw-order and asset-path commands, the
-// progress state of long jobs and the sprite-animation edit bracket. One lives in the editor instance,
-// made by its set-up and subscribed to its input manager, so mouse events arrive in stage space.
+// in-memory clipboards of objects, components and actions, the action palette's catalogue, the draw-order
+// and asset-path commands, the progress state of long jobs and the sprite-animation edit bracket. One
+// lives in the editor instance, made by its set-up and subscribed to its input manager, so mouse events
+// arrive in stage space.
 //
 // Main thread only, except the progress operations, which any thread may call.
 

@@ -3,7 +3,6 @@
 #include "editor/engine_ext/Editor.h"
 
 #include "editor/engine_ext/PaletteRegistries.h"
-
 #include "editor/undo/UndoActionSequence.h"
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoObjects.h"
