@@ -134,7 +134,7 @@ void Editor::Init()
     mClipboardSource = 0;
     mPlayPaused = false;
     mPendingSingleSteps = -1;
-    mAnimationEditObject = 0;
+    mAnimationEdit.reset();
     {
         std::lock_guard<std::mutex> lock(mProgressLock);
         mProgressFraction = 0.0f;

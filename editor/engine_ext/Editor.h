@@ -1,9 +1,10 @@
 #pragma once
 // The stage's direct-manipulation tool of the editor instance, and the editing state that goes with it:
 // mouse gestures of the five stage tools, the per-frame stage keys (camera, nudging, deletion), the
-// in-memory clipboards of objects, components and actions, the draw-order and asset-path commands, the
-// progress state of long jobs and the sprite-animation edit bracket. One lives in the editor instance,
-// made by its set-up and subscribed to its input manager, so mouse events arrive in stage space.
+// in-memory clipboards of objects, components and actions, the action palette's catalogue, the draw-order
+// and asset-path commands, the progress state of long jobs and the sprite-animation edit bracket. One
+// lives in the editor instance, made by its set-up and subscribed to its input manager, so mouse events
+// arrive in stage space.
 //
 // Main thread only, except the progress operations, which any thread may call.
 
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,9 @@ public:
     void MoveActionToSequence(const Handle<ActionSequence>& source, int sourceIndex,
                               const Handle<GameObject>& sourceOwner, const Handle<ActionSequence>& target,
                               int targetIndex, const Handle<GameObject>& targetOwner);
+    // One default action of every palette kind in name order, made on first use; the palette hands out
+    // copies of its actions.
+    Handle<ActionSequence> GetActionCatalogue();
     Handle<FontAsset> GetDefaultFont();
     void NotifySceneChanged();
 
@@ -147,8 +152,11 @@ public:
     void RequestSingleStep() { mPendingSingleSteps = 1; }
     void SetPlayPaused(bool paused) { mPlayPaused = paused; }
     bool IsPlayPaused() const { return mPlayPaused; }
+    // A bracket around changes to one object's sprite animation: closing it records one undo step when the
+    // animation differs. A begin while one is open is ignored; cancelling closes it without a step.
     void BeginFrameAnimationEdit(uint64_t objectId, const char* title);
     void EndFrameAnimationEdit();
+    void CancelFrameAnimationEdit() { mAnimationEdit.reset(); }
 
 private:
     Handle<AppRoot> Root() const;
@@ -176,9 +184,8 @@ private:
     Handle<Archive> mComponentClipboard;
     bool mNudging = false;
     std::vector<TransformState> mBeforeStates;
-    FrameAnimationState mAnimationBefore;
-    uint64_t mAnimationEditObject = 0;
-    std::string mAnimationEditTitle;
+    std::optional<FrameAnimationEdit> mAnimationEdit;
+    Handle<ActionSequence> mActionCatalogue;
     std::vector<Handle<GameObject>> mNudgedObjects;
     Handle<ImageAsset> mMaskImage;
     std::unique_ptr<uint8_t[]> mMaskSavedPixels;

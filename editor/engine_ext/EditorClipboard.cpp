@@ -510,16 +510,18 @@ Handle<Action> Editor::DuplicateAction(const Handle<Action>& action, const Handl
     {
         return Handle<Action>();
     }
-    Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(GetPool()));
+    // The copy lives where its original does: a playing game's actions stay in the game's instance.
+    const int pool = action->GetPool();
+    Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(pool));
     action->Serialize(archive, -1, false);
     const bool remap = sourceOwner.Valid() && targetOwner.Valid() && !sourceOwner.Equal(targetOwner);
     Handle<Action> copy;
-    ReadRetargeted(GetPool(), remap ? sourceOwner->GetPersistentIdentifier() : 0,
+    ReadRetargeted(pool, remap ? sourceOwner->GetPersistentIdentifier() : 0,
                    remap ? targetOwner->GetPersistentIdentifier() : 0,
                    [&]
                    {
                        int entry = -1;
-                       copy = CreateFromFirstEntry<Action>(archive, GetPool(), entry);
+                       copy = CreateFromFirstEntry<Action>(archive, pool, entry);
                        if (copy.Valid())
                        {
                            copy->Deserialize(archive, entry);

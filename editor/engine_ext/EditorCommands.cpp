@@ -2,6 +2,8 @@
 // layer folder, repointing assets whose files moved, and moving actions between sequences.
 #include "editor/engine_ext/Editor.h"
 
+#include "editor/engine_ext/PaletteRegistries.h"
+#include "editor/undo/UndoActionSequence.h"
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoObjects.h"
 #include "editor/undo/UndoProject.h"
@@ -291,31 +293,45 @@ int Editor::FixBrokenAssetPaths(const Handle<UndoChangeAssetPath>& record)
     return repointed.empty() ? 0 : 1;
 }
 
+Handle<ActionSequence> Editor::GetActionCatalogue()
+{
+    if (!mActionCatalogue.Valid())
+    {
+        mActionCatalogue = ActionSequence::Create(GetPool());
+        const NameRegistryView kinds = GetSortedActionNameRegistry();
+        for (int32_t i = 0; i < kinds.count; ++i)
+        {
+            mActionCatalogue->AddAction(static_cast<int32_t>(kinds.typeIdentifiers[i]));
+        }
+    }
+    return mActionCatalogue;
+}
+
 void Editor::MoveActionToSequence(const Handle<ActionSequence>& source, int sourceIndex,
                                   const Handle<GameObject>& sourceOwner, const Handle<ActionSequence>& target,
                                   int targetIndex, const Handle<GameObject>& targetOwner)
 {
-    if (!source.Valid() || !target.Valid())
+    // Within one sequence the action leaves before it lands, so the end is one place nearer.
+    const int limit = target.Valid() ? target->GetActionCount() - (source.Get() == target.Get() ? 1 : 0) : -1;
+    if (!source.Valid() || !target.Valid() || sourceIndex < 0 || sourceIndex >= source->GetActionCount() ||
+        targetIndex < 0 || targetIndex > limit)
     {
         return;
     }
-    Handle<Action> action = source->GetAction(sourceIndex);
-    if (!action.Valid())
+    // The catalogue has no owner, and neither may the target: what is dragged out of it is still a copy,
+    // so the palette never loses a kind.
+    const bool fromCatalogue = mActionCatalogue.Valid() && source.Get() == mActionCatalogue.Get();
+    if (sourceOwner.Equal(targetOwner) && !fromCatalogue)
     {
+        // The same action object, with its enabled flag.
+        Tvr::MoveActionToSequence(source, sourceIndex, sourceOwner, target, targetIndex, targetOwner);
         return;
     }
-    if (sourceOwner.Equal(targetOwner))
-    {
-        source->RemoveAction(sourceIndex);
-        target->InsertAction(action, targetIndex);
-        return;
-    }
-    Handle<Action> copy = DuplicateAction(action, sourceOwner, targetOwner);
+    Handle<Action> copy = DuplicateAction(source->GetAction(sourceIndex), sourceOwner, targetOwner);
     if (!copy.Valid())
     {
         return;
     }
-    // The catalogue has no owner: what is dragged out of it is copied and stays there.
     if (sourceOwner.Valid())
     {
         source->RemoveAction(sourceIndex);

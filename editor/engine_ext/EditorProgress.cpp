@@ -61,32 +61,21 @@ bool Editor::ConsumePendingStep()
 
 void Editor::BeginFrameAnimationEdit(uint64_t objectId, const char* title)
 {
-    if (mAnimationEditObject != 0)
+    if (objectId == 0 || mAnimationEdit.has_value())
     {
         return;
     }
-    mAnimationEditObject = objectId;
-    mAnimationEditTitle = title != nullptr ? title : "";
-    mAnimationBefore.Capture(objectId);
+    mAnimationEdit.emplace(objectId, title);
 }
 
 void Editor::EndFrameAnimationEdit()
 {
-    if (mAnimationEditObject == 0)
+    if (!mAnimationEdit.has_value())
     {
         return;
     }
-    FrameAnimationState after;
-    after.Capture(mAnimationEditObject);
     Handle<AppRoot> root = Root();
-    Handle<UndoManager> undo = root.Valid() ? root->GetUndoManager() : Handle<UndoManager>();
-    if (!(after == mAnimationBefore) && undo.Valid())
-    {
-        Handle<UndoChangeFrameAnimation> record =
-            CreateCheckpoint<UndoChangeFrameAnimation>(mAnimationEditTitle.c_str(), GetPool());
-        record->Setup(mAnimationEditObject, mAnimationBefore, after);
-        undo->AddCheckpoint(record);
-    }
-    mAnimationEditObject = 0;
+    mAnimationEdit->Close(root.Valid() ? root->GetUndoManager() : Handle<UndoManager>());
+    mAnimationEdit.reset();
 }
 } // namespace Tvr

@@ -147,6 +147,10 @@ uint64_t FindObjectByPersistentId(uint64_t persistentIdentifier);
 // clipboard's objects recreated above every layer, under unique names ("Paste").
 void DuplicateObject(uint64_t object);
 void PasteObjects();
+// In the editor instance only: the one object into the object clipboard; cut then removes it from the
+// scene with the undo step "Cut".
+void CopyGameObject(uint64_t object);
+void CutGameObject(uint64_t object);
 
 /* Placing assets and building objects. Each builds one object in the current scene from the file (a
    path inside the project folder or relative to it), makes it the only selected object and records one
@@ -251,9 +255,8 @@ void DuplicateAction(int32_t index, uint64_t sequence);
 void CopyAction(int32_t index, uint64_t sequence, uint64_t owner);
 // Index 0 .. count. References to the copied action's owner are rewritten to this owner.
 void PasteAction(int32_t index, uint64_t sequence, uint64_t owner);
+// Copying an action empties the component clipboard, and copying a component the action clipboard.
 bool HasCopiedAction();
-// Empties the action clipboard (copying a component does).
-void ClearCopiedAction();
 ActionList* GetActionSequenceInfo(uint64_t sequence);
 // Writes back the edited values of a list taken from this sequence: one "Change <field>" ("Change Object"
 // for several fields) step per edited action; enabled flags are taken without a step.

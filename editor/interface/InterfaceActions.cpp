@@ -1,27 +1,23 @@
 // Editing visual scripts: the actions of an action sequence added, removed, moved, duplicated, copied and
 // pasted (each one step of the sequence's history), their fields written back, and the catalogue of the
-// action kinds. Outside input reaches these through the MCP tools, so every index is checked here.
+// action kinds. Outside input reaches these through the MCP tools, so every index is checked here. The
+// clipboard and the catalogue are the editor instance's stage tool's.
+#include "editor/engine_ext/Editor.h"
+#include "editor/engine_ext/PaletteRegistries.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/undo/UndoActionSequence.h"
 #include "editor/undo/UndoComponents.h"
 #include "editor/undo/UndoManager.h"
-#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
-#include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
-#include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/core/TypeMap.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/ReferenceMonitor.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sequence/Action.h"
 #include "engine/sequence/ActionSequence.h"
 
-#include <algorithm>
-#include <cstring>
-#include <numeric>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -30,71 +26,6 @@ namespace Tvr
 {
 namespace
 {
-// What the editor instance keeps for the action editor: the copied action and the palette's catalogue.
-// Made once and never destroyed: it may hold objects while static destructors run.
-struct ActionEditorState
-{
-    const AppRoot* root = nullptr;
-    Handle<Archive> clipboard;
-    uint64_t clipboardOwner = 0;
-    Handle<ActionSequence> catalogue;
-};
-
-ActionEditorState& State()
-{
-    static ActionEditorState* state = new ActionEditorState();
-    return *state;
-}
-
-// The state of the editor instance; null without one.
-ActionEditorState* StateOf(const Handle<AppRoot>& root)
-{
-    if (!root.Valid())
-    {
-        return nullptr;
-    }
-    ActionEditorState& state = State();
-    if (state.root != root.Get())
-    {
-        state = ActionEditorState();
-        state.root = root.Get();
-    }
-    return &state;
-}
-
-// The state when the current instance is the editor's own; null for a play-in-editor player, which has no
-// action clipboard.
-ActionEditorState* EditorState()
-{
-    return IsEditorInstance() ? StateOf(CurrentRoot()) : nullptr;
-}
-
-struct ActionNameRegistry
-{
-    std::vector<const char*> names;
-    std::vector<uint32_t> types;
-    bool sorted = false;
-    bool defaultsRegistered = false;
-};
-
-ActionNameRegistry& Registry()
-{
-    static ActionNameRegistry* registry = new ActionNameRegistry();
-    if (!registry->defaultsRegistered)
-    {
-        registry->defaultsRegistered = true;
-        const ActionKindRow* rows = GetActionKindRows();
-        for (int i = 0; i < kActionKindCount; ++i)
-        {
-            const char* type = rows[i].type;
-            const char letters[5] = {type[0], type[1], type[2], type[3], '\0'};
-            registry->names.push_back(rows[i].uiName);
-            registry->types.push_back(static_cast<uint32_t>(MakeTypeID(letters)));
-        }
-    }
-    return *registry;
-}
-
 // Identifiers come from outside: the object they name is checked to be of the kind.
 template <class T> Handle<T> As(const Handle<Object>& object)
 {
@@ -147,96 +78,18 @@ Handle<GameObject> FindOwner(uint64_t identifier)
     return identifier != 0 ? FindGameObjectByUniqueID(identifier) : Handle<GameObject>();
 }
 
-// A new action in the pool read from the archive's top entry; references naming the object with the old
-// persistent identifier are rewritten to the new one when both are set and differ.
-Handle<Action> ActionFromArchive(const Handle<Archive>& archive, int pool, uint64_t fromOwner, uint64_t toOwner)
-{
-    const int entry = archive.Valid() ? archive->GetChildID(-1, 0) : -1;
-    if (entry < 0)
-    {
-        return Handle<Action>();
-    }
-    Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    Handle<SceneManager> scenes = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
-    const bool remap = fromOwner != 0 && toOwner != 0 && fromOwner != toOwner && scenes.Valid();
-    // An action makes its references when it is made, so the monitor must be in place before.
-    if (remap)
-    {
-        scenes->PushNewReferenceMonitor();
-    }
-    Handle<Action> action = As<Action>(Handle<Object>(TypeMap::CreateByType(archive->GetType(entry), pool)));
-    if (action.Valid())
-    {
-        action->Deserialize(archive, entry);
-    }
-    if (remap)
-    {
-        Handle<ReferenceMonitor> monitor = scenes->GetReferenceMonitor();
-        if (monitor.Valid() && action.Valid())
-        {
-            monitor->IdentifierChanged(fromOwner, toOwner);
-            monitor->BringReferencesUpToDate();
-        }
-        scenes->PopReferenceMonitor(true);
-    }
-    return action;
-}
-
-Handle<Archive> ArchiveOf(const Handle<Action>& action)
-{
-    Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(action->GetPool()));
-    action->Serialize(archive, -1, false);
-    return archive;
-}
-
-uint64_t PersistentIdentifierOf(const Handle<GameObject>& object)
-{
-    return object.Valid() ? object->GetPersistentIdentifier() : 0;
-}
-
-// The copy step of duplicate, paste and moves between owners.
-Handle<Action> CopyAction(const Handle<Action>& action, int pool, const Handle<GameObject>& fromOwner,
-                          const Handle<GameObject>& toOwner)
-{
-    return ActionFromArchive(ArchiveOf(action), pool, PersistentIdentifierOf(fromOwner),
-                             PersistentIdentifierOf(toOwner));
-}
-
 // A temporary action of the kind, for its description; empty for a type that makes no action.
 Handle<Action> TemporaryAction(uint32_t type)
 {
     return As<Action>(Handle<Object>(TypeMap::CreateByType(static_cast<int>(type), GetCurrentInstancePool())));
 }
+
 Handle<UndoManager> GetEditorUndoManager()
 {
     Handle<AppRoot> root = EditorRoot();
     return root.Valid() ? root->GetUndoManager() : Handle<UndoManager>();
 }
 } // namespace
-
-void ResetActionEditorState()
-{
-    State() = ActionEditorState();
-}
-
-Handle<AppRoot> EditorRoot()
-{
-    Handle<AppRoot> current = CurrentRoot();
-    if (current.Valid() && current->GetMode() == AppRoot::Mode::Editor)
-    {
-        return current;
-    }
-    const int pools = ObjectTracker::GetInstance()->GetPoolCount();
-    for (int pool = 0; pool < pools; ++pool)
-    {
-        AppRoot* root = AppRoot::FindInstance(pool);
-        if (root != nullptr && root->GetMode() == AppRoot::Mode::Editor)
-        {
-            return Handle<AppRoot>(root);
-        }
-    }
-    return Handle<AppRoot>();
-}
 
 ActionList* AddActionToSequence(uint32_t type, uint64_t sequence)
 {
@@ -303,39 +156,22 @@ ActionList* MoveActionToSequence(uint64_t sourceIdentifier, int32_t index, uint6
     TrackAnalyticsEvent("Action_move_to_another_sequence");
     Handle<ActionSequence> source = FindSequence(sourceIdentifier);
     Handle<ActionSequence> target = FindSequence(targetIdentifier);
+    Handle<Editor> editor = EditorStageTool();
     // Moving within one sequence is MoveAction's; the target index must be a place in the target list.
-    if (!HasAction(source, index) || !target.Valid() || source.Get() == target.Get() || targetIndex < 0 ||
-        targetIndex > target->GetActionCount())
+    if (!editor.Valid() || !HasAction(source, index) || !target.Valid() || source.Get() == target.Get() ||
+        targetIndex < 0 || targetIndex > target->GetActionCount())
     {
         return nullptr;
     }
     Handle<GameObject> sourceOwner = FindOwner(sourceOwnerIdentifier);
     Handle<GameObject> targetOwner = FindOwner(targetOwnerIdentifier);
     Handle<Action> original = source->GetAction(index);
-    Handle<Action> copy;
-    bool sourceRemoved = false;
-    // The palette's catalogue hands out copies even when the caller names no target owner.
-    ActionEditorState* state = StateOf(EditorRoot());
-    const bool fromCatalogue = state != nullptr && state->catalogue.Get() == source.Get();
-    if (sourceOwner.Get() == targetOwner.Get() && !fromCatalogue)
+    const int32_t sourceCount = source->GetActionCount();
+    const int32_t targetCount = target->GetActionCount();
+    editor->MoveActionToSequence(source, index, sourceOwner, target, targetIndex, targetOwner);
+    if (target->GetActionCount() == targetCount)
     {
-        MoveActionToSequence(source, index, sourceOwner, target, targetIndex, targetOwner);
-    }
-    else
-    {
-        // Another owner gets a copy whose references to the old owner name the new one; a source without
-        // a live owner (the palette's catalogue) keeps its action.
-        copy = CopyAction(original, target->GetPool(), sourceOwner, targetOwner);
-        if (!copy.Valid())
-        {
-            return nullptr;
-        }
-        if (sourceOwner.Valid())
-        {
-            source->RemoveAction(index);
-            sourceRemoved = true;
-        }
-        target->InsertAction(copy, targetIndex);
+        return nullptr;
     }
     ActionList* list = source->GetInfo();
     if (GetRecordingUndoManager().Valid())
@@ -345,10 +181,11 @@ ActionList* MoveActionToSequence(uint64_t sourceIdentifier, int32_t index, uint6
         record->targetSequence = target;
         record->sourceOwner = sourceOwner;
         record->targetOwner = targetOwner;
-        if (copy.Valid())
+        // Another owner (or the catalogue) got a copy: undo takes the copy out instead of carrying it back.
+        if (target->GetAction(targetIndex).Get() != original.Get())
         {
             record->sourceAction = original;
-            record->sourceRemoved = sourceRemoved;
+            record->sourceRemoved = source->GetActionCount() < sourceCount;
         }
         record->Setup(source, index, targetIndex, UndoChangeActionSequence::kMovedToSequence);
         AddToRecordingHistory(record);
@@ -358,7 +195,8 @@ ActionList* MoveActionToSequence(uint64_t sourceIdentifier, int32_t index, uint6
 
 void DuplicateAction(int32_t index, uint64_t sequenceIdentifier)
 {
-    if (EditorState() == nullptr)
+    Handle<Editor> editor = CurrentStageTool();
+    if (!editor.Valid())
     {
         return;
     }
@@ -369,7 +207,7 @@ void DuplicateAction(int32_t index, uint64_t sequenceIdentifier)
         return;
     }
     Handle<Action> copy =
-        CopyAction(sequence->GetAction(index), sequence->GetPool(), Handle<GameObject>(), Handle<GameObject>());
+        editor->DuplicateAction(sequence->GetAction(index), Handle<GameObject>(), Handle<GameObject>());
     if (!copy.Valid())
     {
         return;
@@ -381,36 +219,33 @@ void DuplicateAction(int32_t index, uint64_t sequenceIdentifier)
 
 void CopyAction(int32_t index, uint64_t sequenceIdentifier, uint64_t owner)
 {
-    ActionEditorState* state = EditorState();
-    if (state == nullptr)
+    Handle<Editor> editor = CurrentStageTool();
+    if (!editor.Valid())
     {
         return;
     }
     TrackAnalyticsEvent("Action_copy");
     Handle<ActionSequence> sequence = FindSequence(sequenceIdentifier);
-    if (!HasAction(sequence, index))
+    if (HasAction(sequence, index))
     {
-        return;
+        editor->CopyAction(sequence->GetAction(index), FindOwner(owner));
     }
-    state->clipboard = ArchiveOf(sequence->GetAction(index));
-    state->clipboardOwner = PersistentIdentifierOf(FindOwner(owner));
 }
 
 void PasteAction(int32_t index, uint64_t sequenceIdentifier, uint64_t owner)
 {
-    ActionEditorState* state = EditorState();
-    if (state == nullptr)
+    Handle<Editor> editor = CurrentStageTool();
+    if (!editor.Valid())
     {
         return;
     }
     TrackAnalyticsEvent("Action_paste");
     Handle<ActionSequence> sequence = FindSequence(sequenceIdentifier);
-    if (!sequence.Valid() || !state->clipboard.Valid() || index < 0 || index > sequence->GetActionCount())
+    if (!sequence.Valid() || index < 0 || index > sequence->GetActionCount())
     {
         return;
     }
-    Handle<Action> pasted = ActionFromArchive(state->clipboard, sequence->GetPool(), state->clipboardOwner,
-                                              PersistentIdentifierOf(FindOwner(owner)));
+    Handle<Action> pasted = editor->PasteAction(FindOwner(owner));
     if (!pasted.Valid())
     {
         return;
@@ -422,18 +257,8 @@ void PasteAction(int32_t index, uint64_t sequenceIdentifier, uint64_t owner)
 
 bool HasCopiedAction()
 {
-    ActionEditorState* state = EditorState();
-    return state != nullptr && state->clipboard.Valid();
-}
-
-void ClearCopiedAction()
-{
-    ActionEditorState* state = EditorState();
-    if (state != nullptr)
-    {
-        state->clipboard = Handle<Archive>();
-        state->clipboardOwner = 0;
-    }
+    Handle<Editor> editor = CurrentStageTool();
+    return editor.Valid() && editor->HasCopiedAction();
 }
 
 ActionList* GetActionSequenceInfo(uint64_t sequenceIdentifier)
@@ -528,40 +353,12 @@ uint64_t GetActionObjectId(int32_t index, uint64_t sequenceIdentifier)
 
 void RegisterActionName(const char* displayName, uint32_t typeIdentifier)
 {
-    if (displayName == nullptr)
-    {
-        return;
-    }
-    ActionNameRegistry& registry = Registry();
-    registry.names.push_back(displayName);
-    registry.types.push_back(typeIdentifier);
-    registry.sorted = false;
+    RegisterActionName(typeIdentifier, displayName);
 }
 
 ActionTypeList& GetSortedActionNameRegistry(ActionTypeList& list)
 {
-    ActionNameRegistry& registry = Registry();
-    if (!registry.sorted)
-    {
-        std::vector<size_t> order(registry.names.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&registry](size_t a, size_t b)
-                         { return std::strcmp(registry.names[a], registry.names[b]) < 0; });
-        std::vector<const char*> names;
-        std::vector<uint32_t> types;
-        for (size_t index : order)
-        {
-            names.push_back(registry.names[index]);
-            types.push_back(registry.types[index]);
-        }
-        registry.names.swap(names);
-        registry.types.swap(types);
-        registry.sorted = true;
-    }
-    list.count = static_cast<int32_t>(registry.names.size());
-    list.names = registry.names.empty() ? nullptr : registry.names.data();
-    list.typeIdentifiers = registry.types.empty() ? nullptr : registry.types.data();
+    list = GetSortedActionNameRegistry();
     return list;
 }
 
@@ -586,23 +383,9 @@ int32_t GetActionBlockingMode(uint32_t type)
 
 uint64_t GetActionCatalogueSequenceId()
 {
-    Handle<AppRoot> root = EditorRoot();
-    ActionEditorState* state = StateOf(root);
-    if (state == nullptr)
-    {
-        return 0;
-    }
-    if (!state->catalogue.Valid())
-    {
-        state->catalogue = ActionSequence::Create(root->GetPool());
-        ActionTypeList kinds;
-        GetSortedActionNameRegistry(kinds);
-        for (int32_t i = 0; i < kinds.count; ++i)
-        {
-            state->catalogue->AddAction(static_cast<int32_t>(kinds.typeIdentifiers[i]));
-        }
-    }
-    return state->catalogue->GetUniqueID();
+    Handle<Editor> editor = EditorStageTool();
+    Handle<ActionSequence> catalogue = editor.Valid() ? editor->GetActionCatalogue() : Handle<ActionSequence>();
+    return catalogue.Valid() ? catalogue->GetUniqueID() : 0;
 }
 
 ActionList* GetActionCatalogueInfo()

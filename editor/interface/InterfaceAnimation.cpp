@@ -1,5 +1,7 @@
 // Editing an object's sprite animation for the sprite animation tool and the MCP tools, with a pending
-// edit that groups a gesture's changes into one undo step; and placing and building flipbooks.
+// edit (the stage tool's) that groups a gesture's changes into one undo step; and placing and building
+// flipbooks.
+#include "editor/engine_ext/Editor.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/undo/UndoAnimation.h"
@@ -20,7 +22,6 @@
 #include "engine/scene/Scene.h"
 
 #include <numeric>
-#include <optional>
 #include <string>
 
 namespace Tvr
@@ -28,36 +29,6 @@ namespace Tvr
 namespace
 {
 using Sequence = FrameAnimationComponent::Sequence;
-
-// The editor instance's pending edit. Made once and never destroyed; it holds no engine objects.
-struct PendingEdit
-{
-    const AppRoot* root = nullptr;
-    std::optional<FrameAnimationEdit> edit;
-};
-
-PendingEdit& PendingState()
-{
-    static PendingEdit* pending = new PendingEdit();
-    return *pending;
-}
-
-// The pending edit of the editor instance (also while a player is current); null without one.
-PendingEdit* Pending()
-{
-    PendingEdit* pending = &PendingState();
-    Handle<AppRoot> root = EditorRoot();
-    if (!root.Valid())
-    {
-        return nullptr;
-    }
-    if (pending->root != root.Get())
-    {
-        *pending = PendingEdit();
-        pending->root = root.Get();
-    }
-    return pending;
-}
 
 Handle<FrameAnimationComponent> FindAnimation(uint64_t object)
 {
@@ -125,43 +96,34 @@ Handle<AssetDatabase> CurrentAssets()
 }
 } // namespace
 
-void ResetFrameAnimationEdit()
-{
-    PendingState() = PendingEdit();
-}
-
 bool HasFrameAnimationComponent(uint64_t object)
 {
     return FindAnimation(object).Valid();
 }
 
+// The pending edit is the editor instance's, also while a player is current.
 void BeginFrameAnimationEdit(uint64_t object, const char* title)
 {
-    PendingEdit* pending = Pending();
-    if (pending == nullptr || pending->edit.has_value() || !FindAnimation(object).Valid())
+    Handle<Editor> editor = EditorStageTool();
+    if (editor.Valid() && FindAnimation(object).Valid())
     {
-        return;
+        editor->BeginFrameAnimationEdit(object, title);
     }
-    pending->edit.emplace(object, title);
 }
 
 void EndFrameAnimationEdit()
 {
-    PendingEdit* pending = Pending();
-    if (pending == nullptr || !pending->edit.has_value())
+    if (Handle<Editor> editor = EditorStageTool(); editor.Valid())
     {
-        return;
+        editor->EndFrameAnimationEdit();
     }
-    pending->edit->Close(pending->root != nullptr ? pending->root->GetUndoManager() : Handle<UndoManager>());
-    pending->edit.reset();
 }
 
 void CancelFrameAnimationEdit()
 {
-    PendingEdit* pending = Pending();
-    if (pending != nullptr)
+    if (Handle<Editor> editor = EditorStageTool(); editor.Valid())
     {
-        pending->edit.reset();
+        editor->CancelFrameAnimationEdit();
     }
 }
 

@@ -5,7 +5,6 @@
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoProject.h"
-#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AsepriteAssetImportSettings.h"
 #include "engine/assets/Asset.h"
@@ -83,6 +82,19 @@ template <class Kind> bool EnsureSettings(const char* path)
     Handle<AssetImportSettings> settings(static_cast<Kind*>(Kind::Factory(project->GetPool())));
     project->SetImportSettingsForFile(path, settings);
     return true;
+}
+
+// The palette registry holds the kind: a linear search of its identifiers.
+bool Lists(const NameRegistryView& kinds, uint32_t typeIdentifier)
+{
+    for (int32_t i = 0; i < kinds.count; ++i)
+    {
+        if (kinds.typeIdentifiers[i] == typeIdentifier)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
@@ -430,21 +442,14 @@ ComponentCatalogue& GetComponentTypeList(ComponentCatalogue& catalogue)
 
 bool IsRegisteredActionType(uint32_t typeIdentifier)
 {
-    return FindActionKindRow(typeIdentifier) != nullptr;
+    ActionTypeList kinds;
+    return Lists(GetSortedActionNameRegistry(kinds), typeIdentifier);
 }
 
 bool IsRegisteredComponentType(uint32_t typeIdentifier)
 {
-    ComponentCatalogue catalogue;
-    GetSortedComponentNameRegistry(catalogue);
-    for (int32_t i = 0; i < catalogue.count; ++i)
-    {
-        if (catalogue.typeIdentifiers[i] == typeIdentifier)
-        {
-            return true;
-        }
-    }
-    return false;
+    ComponentCatalogue kinds;
+    return Lists(GetSortedComponentNameRegistry(kinds), typeIdentifier);
 }
 
 int32_t AddDialogBlock(uint64_t object, int32_t componentIndex)

@@ -13,16 +13,16 @@ namespace Tvr
 {
 namespace
 {
-Handle<Editor> CurrentStageTool()
+// The object commands act only in the editor's own instance: there the usage event goes out and the stage
+// tool does the work; elsewhere nothing happens, not even the event.
+template <class Command> void InEditorInstance(const char* event, Command command)
 {
-    Handle<AppRoot> root = CurrentRoot();
-    return root.Valid() ? root->GetEditor() : Handle<Editor>();
-}
-
-// The stage tool when the current instance is the editor's own; the object commands act only there.
-Handle<Editor> EditorInstanceStageTool()
-{
-    return IsEditorInstance() ? CurrentStageTool() : Handle<Editor>();
+    Handle<Editor> editor = IsEditorInstance() ? CurrentStageTool() : Handle<Editor>();
+    if (editor.Valid())
+    {
+        TrackAnalyticsEvent(event);
+        command(*editor);
+    }
 }
 // The hooks that the stage tool and the undo history call, with the shell's callbacks behind them.
 void ForwardSceneChanged(Editor&)
@@ -50,6 +50,18 @@ template <class Change> void ChangeStageToolHooks(Change change)
     SetEditorHooks(hooks);
 }
 } // namespace
+
+Handle<Editor> CurrentStageTool()
+{
+    Handle<AppRoot> root = CurrentRoot();
+    return root.Valid() ? root->GetEditor() : Handle<Editor>();
+}
+
+Handle<Editor> EditorStageTool()
+{
+    Handle<AppRoot> root = EditorRoot();
+    return root.Valid() ? root->GetEditor() : Handle<Editor>();
+}
 
 void InstallStageToolHooks()
 {
@@ -133,24 +145,23 @@ void PasteComponent(uint64_t object)
 
 void DuplicateObject(uint64_t object)
 {
-    Handle<Editor> editor = EditorInstanceStageTool();
-    if (!editor.Valid())
-    {
-        return;
-    }
-    TrackAnalyticsEvent("Object_duplicate");
-    editor->DuplicateObject(FindGameObjectByUniqueID(object));
+    InEditorInstance("Object_duplicate",
+                     [object](Editor& editor) { editor.DuplicateObject(FindGameObjectByUniqueID(object)); });
 }
 
 void PasteObjects()
 {
-    Handle<Editor> editor = EditorInstanceStageTool();
-    if (!editor.Valid())
-    {
-        return;
-    }
-    TrackAnalyticsEvent("Object_paste");
-    editor->PasteObject();
+    InEditorInstance("Object_paste", [](Editor& editor) { editor.PasteObject(); });
+}
+
+void CopyGameObject(uint64_t object)
+{
+    InEditorInstance("Object_copy", [object](Editor& editor) { editor.CopyObject(FindGameObjectByUniqueID(object)); });
+}
+
+void CutGameObject(uint64_t object)
+{
+    InEditorInstance("Object_cut", [object](Editor& editor) { editor.CutObject(FindGameObjectByUniqueID(object)); });
 }
 
 void ChangeSelectionOrder(int32_t kind)
@@ -164,34 +175,16 @@ void ChangeSelectionOrder(int32_t kind)
 
 void CopySelectedObjects()
 {
-    Handle<Editor> editor = EditorInstanceStageTool();
-    if (!editor.Valid())
-    {
-        return;
-    }
-    TrackAnalyticsEvent("Objects_copy");
-    editor->CopyObjects();
+    InEditorInstance("Objects_copy", [](Editor& editor) { editor.CopyObjects(); });
 }
 
 void CutSelectedObjects()
 {
-    Handle<Editor> editor = EditorInstanceStageTool();
-    if (!editor.Valid())
-    {
-        return;
-    }
-    TrackAnalyticsEvent("Objects_cut");
-    editor->CutObjects();
+    InEditorInstance("Objects_cut", [](Editor& editor) { editor.CutObjects(); });
 }
 
 void DuplicateSelectedObjects()
 {
-    Handle<Editor> editor = EditorInstanceStageTool();
-    if (!editor.Valid())
-    {
-        return;
-    }
-    TrackAnalyticsEvent("Objects_duplicate");
-    editor->DuplicateObjects();
+    InEditorInstance("Objects_duplicate", [](Editor& editor) { editor.DuplicateObjects(); });
 }
 } // namespace Tvr

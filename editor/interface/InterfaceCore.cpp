@@ -48,6 +48,25 @@ bool IsEditorInstance()
     return root.Valid() && root->GetMode() == AppRoot::Mode::Editor;
 }
 
+Handle<AppRoot> EditorRoot()
+{
+    Handle<AppRoot> current = CurrentRoot();
+    if (current.Valid() && current->GetMode() == AppRoot::Mode::Editor)
+    {
+        return current;
+    }
+    const int pools = ObjectTracker::GetInstance()->GetPoolCount();
+    for (int pool = 0; pool < pools; ++pool)
+    {
+        AppRoot* root = AppRoot::FindInstance(pool);
+        if (root != nullptr && root->GetMode() == AppRoot::Mode::Editor)
+        {
+            return Handle<AppRoot>(root);
+        }
+    }
+    return Handle<AppRoot>();
+}
+
 Handle<Scene> CurrentScene()
 {
     Handle<AppRoot> root = CurrentRoot();
@@ -250,8 +269,6 @@ void InstallEditorInterface(const Handle<AppRoot>& editorRoot)
         return;
     }
     InstallUndoManager(editorRoot);
-    ResetActionEditorState();
-    ResetFrameAnimationEdit();
     // The engine's own editor events ("Project_load", "Load_scene", ...) pass the same gate.
     SetEditorEventLogger(&TrackAnalyticsEvent);
     if (!editorRoot->GetAnalyticsManager().Valid())

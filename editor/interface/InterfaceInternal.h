@@ -9,6 +9,7 @@
 namespace Tvr
 {
 class AppRoot;
+class Editor;
 class GameObject;
 class Scene;
 class SelectionManager;
@@ -19,9 +20,10 @@ Handle<AppRoot> CurrentRoot();
 bool IsEditorInstance();
 // The editor's own instance, also while a play-in-editor player is current; empty when there is none.
 Handle<AppRoot> EditorRoot();
-// A new editor instance starts without a copied action, a catalogue or a pending sprite animation edit.
-void ResetActionEditorState();
-void ResetFrameAnimationEdit();
+// The current instance's stage tool; empty for a play-in-editor player's instance, which has none.
+Handle<Editor> CurrentStageTool();
+// The editor instance's stage tool, also while a play-in-editor player is current.
+Handle<Editor> EditorStageTool();
 // The current instance's current scene; empty with none.
 Handle<Scene> CurrentScene();
 Handle<SelectionManager> CurrentSelection();
@@ -33,5 +35,4 @@ void SetRenderBoundsValue(const Handle<GameObject>& object, int32_t value);
 void SelectOnly(const Handle<GameObject>& object);
 // The stage tool's and the undo history's scene-changed notifications reach the shell's callback.
 void InstallStageToolHooks();
-// The placeable kinds and their palette names, once per process.
 } // namespace Tvr

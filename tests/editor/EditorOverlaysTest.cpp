@@ -358,7 +358,8 @@ TEST_F(EditorOverlaysTest, DoubleClickInsideASelectedPathInsertsOnePointWhereThe
     mScene->RunFrame();
     InputManager& input = *mRoot->GetInputManager();
 
-    // A press arms; a double-click at a stage point inserts. The host ends each input frame.
+    // A press arms; a double-click at a stage point inserts. The press lands where the double-click does,
+    // as a user's does, so the stage tool sees it too. The host ends each input frame.
     auto doubleClickAt = [&](const Vector2& at)
     {
         const Vector2 w = mRoot->GetCameraManager()->StageSpaceToWindowSpace(at);
@@ -383,6 +384,8 @@ TEST_F(EditorOverlaysTest, DoubleClickInsideASelectedPathInsertsOnePointWhereThe
         SCOPED_TRACE(c.index);
         doubleClickAt(c.at);
         ASSERT_EQ(path->GetPointCount(), c.countAfter);
+        // A press on empty stage deselects, which is the stage tool's part.
+        EXPECT_EQ(c.index >= 0, Selection().IsSelected(track));
         if (c.index >= 0)
         {
             ExpectNear(path->GetPoint(c.index)->GetPosition(), c.at);
@@ -390,9 +393,9 @@ TEST_F(EditorOverlaysTest, DoubleClickInsideASelectedPathInsertsOnePointWhereThe
         // A press on the empty stage deselects, as the stage tool does with any click there.
         EXPECT_EQ(Selection().IsSelected(track), c.index >= 0);
     }
-    Selection().SetSelection(track);
 
     // Another tool: double-clicks insert nothing.
+    Selection().SetSelection(track);
     SetStageToolQuery([](int) { return 2; });
     doubleClickAt({260.0f, 120.0f});
     EXPECT_EQ(path->GetPointCount(), 5);

@@ -571,6 +571,48 @@ TEST_F(EditorStageTest, CutIsRecordedSoThatUndoBringsTheObjectsBack)
     EXPECT_EQ("A 2", Name(Selected(0))) << "the cut filled the clipboard";
 }
 
+TEST_F(EditorStageTest, OneObjectIsCopiedOrCutByIdentifierInTheEditorInstanceOnly)
+{
+    Handle<GameObject> a = Box("A");
+    Handle<GameObject> b = Box("B");
+    Handle<GameObject> child = Box("Child");
+    child->SetParent(a, 0);
+    // The named object with its subtree, whatever is selected.
+    mSelection->SetSelection(b);
+    CopyGameObject(a->GetUniqueID());
+    PasteObjects();
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "A 2"}), RootNames());
+    EXPECT_EQ(1, Selected(0)->GetChildCount());
+
+    mSelection->SetSelection(b);
+    CutGameObject(b->GetUniqueID());
+    EXPECT_FALSE(b->GetScene().Valid());
+    EXPECT_EQ(0, mSelection->GetSelectedCount());
+    EXPECT_EQ("Cut", UndoTitle());
+    PasteObjects();
+    EXPECT_EQ("B", Name(Selected(0))) << "the cut filled the clipboard and freed the name";
+    mUndo->Undo();
+    mUndo->Undo();
+    EXPECT_TRUE(b->GetScene().Valid());
+
+    // Unknown identifiers change nothing; neither does anything while a game plays inside the editor.
+    const int32_t steps = Steps();
+    CutGameObject(0);
+    CutGameObject(a->GetUniqueID() + 100000);
+    CopyGameObject(0);
+    Handle<AppRoot> player = GetEditorPlayerRoot(true, 0);
+    ASSERT_TRUE(player.Valid());
+    PushCurrentPool(player->GetPool());
+    CutGameObject(a->GetUniqueID());
+    PopCurrentPool();
+    player = Handle<AppRoot>();
+    AppRoot::DeleteInstance(GetPlayerPool(0));
+    EXPECT_TRUE(a->GetScene().Valid());
+    EXPECT_EQ(steps, Steps());
+    PasteObjects();
+    EXPECT_EQ("B 2", Name(Selected(0))) << "the clipboard still holds the cut object";
+}
+
 TEST_F(EditorStageTest, PastedValueReferencesFollowTheTargetScenesVariableOfTheSameName)
 {
     const uint64_t speed = mScene->GetSceneVariables()->Create("speed", 3.0);

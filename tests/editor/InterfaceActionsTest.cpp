@@ -1,6 +1,8 @@
 // Editing action sequences and dialog flows through the editor interface, on the editor's own instance:
 // the orders and titles of each change, references following the owner, and undo and redo giving back
 // the saved scene.
+#include "editor/engine_ext/Editor.h"
+#include "editor/engine_ext/PaletteRegistries.h"
 #include "editor/interface/InterfaceInternal.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TextAsset.h"
@@ -310,8 +312,18 @@ TEST_F(InterfaceActionsTest, CopiedActionsArePastedWithTheirReferencesRemapped)
     ASSERT_EQ(2, heroMain->GetActionCount());
     EXPECT_EQ(hero->GetPersistentIdentifier(), TargetOf(heroMain, 1));
     EXPECT_NE(heroMain->GetAction(0).Get(), heroMain->GetAction(1).Get());
-    ClearCopiedAction();
+
+    // The component and action clipboards exclude each other; the object clipboard is apart from both.
+    CopyGameObject(Id(door));
+    CopyComponent(Id(hero), 0);
+    EXPECT_TRUE(HasCopiedComponent());
     EXPECT_FALSE(HasCopiedAction());
+    PasteAction(0, Id(doorMain), Id(door));
+    EXPECT_EQ(1, doorMain->GetActionCount());
+    CopyAction(0, Id(heroMain), Id(hero));
+    EXPECT_TRUE(HasCopiedAction());
+    EXPECT_FALSE(HasCopiedComponent());
+    EXPECT_TRUE(mRoot->GetEditor()->HasCopiedObjects());
 }
 
 TEST_F(InterfaceActionsTest, FieldEditsAreOneStepPerActionAndEnablingIsNone)
@@ -400,6 +412,9 @@ TEST_F(InterfaceActionsTest, KindsSortByteWiseAndDescribeThemselves)
     {
         EXPECT_EQ(static_cast<int32_t>(kinds.typeIdentifiers[i]), list->descriptions[i]->description->typeIdentifier);
     }
+    // Both are the editor's: the palette's registry and the stage tool's catalogue.
+    EXPECT_EQ(GetSortedActionNameRegistry().names, kinds.names);
+    EXPECT_EQ(catalogue, mRoot->GetEditor()->GetActionCatalogue()->GetUniqueID());
 }
 } // namespace Tvr::Test
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -92,15 +94,27 @@ TEST(PaletteRegistryTest, FirstInstanceFillsBothRegistriesOnceSortedByName)
     EXPECT_EQ(catalogue.names, components.names);
 }
 
+// The registry is the whole process's: the extra kind is registered in a child process, so that the
+// palettes and the action catalogue of the other tests keep their real kinds.
 TEST(PaletteRegistryTest, LaterRegistrationsJoinInNameOrderAndNullIsRefused)
 {
-    GetSortedActionNameRegistry();
-    EXPECT_FALSE(RegisterActionName(Id("ZZNL"), nullptr));
-    EXPECT_TRUE(RegisterActionName(Id("ZZAA"), "Set Text Colour"));
-    const std::vector<std::string> names = Names(GetSortedActionNameRegistry());
-    const auto colour = std::find(names.begin(), names.end(), "Set Text Colour");
-    ASSERT_NE(colour, names.end());
-    EXPECT_EQ(*(colour - 1), "Set Text");
-    EXPECT_EQ(*(colour + 1), "Set Text Database");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The child may run this test alone: an editor instance fills the registry first.
+            Handle<AppRoot> root = GetEditorRoot(true);
+            ReleaseInstance(root);
+            AppRoot::DeleteInstance(0);
+            GetSortedActionNameRegistry();
+            const bool refused = !RegisterActionName(Id("ZZNL"), nullptr);
+            const bool added = RegisterActionName(Id("ZZAA"), "Set Text Colour");
+            const std::vector<std::string> names = Names(GetSortedActionNameRegistry());
+            const auto colour = std::find(names.begin(), names.end(), "Set Text Colour");
+            const bool placed = colour != names.end() && colour != names.begin() && colour + 1 != names.end() &&
+                                *(colour - 1) == "Set Text" && *(colour + 1) == "Set Text Database";
+            std::fprintf(stderr, "refused %d added %d placed %d\n", refused, added, placed);
+            std::exit(refused && added && placed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "refused 1 added 1 placed 1");
 }
 } // namespace Tvr::Test
