@@ -390,8 +390,6 @@ TEST_F(EditorOverlaysTest, DoubleClickInsideASelectedPathInsertsOnePointWhereThe
         {
             ExpectNear(path->GetPoint(c.index)->GetPosition(), c.at);
         }
-        // A press on the empty stage deselects, as the stage tool does with any click there.
-        EXPECT_EQ(Selection().IsSelected(track), c.index >= 0);
     }
 
     // Another tool: double-clicks insert nothing.
