@@ -261,6 +261,11 @@ int RunEditor(int argc, char** argv)
         gClient->Update();
     }
     gEditorClient.GetUpdateFeed().Cleanup();
+    // A game still playing goes first, while the renderer its stage draws with is still there.
+    if (Tvr::IsPlayerInstanceRunning(0))
+    {
+        Tvr::DisposePlayer();
+    }
     gClient->Shutdown();
     return gEditorClient.GetExitCode();
 }
