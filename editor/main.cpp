@@ -1,11 +1,15 @@
 // tavrel-editor: the editor.
 //
 //   tavrel-editor [--headless] [--frames N] [--report-startup] [project folder]
+//   tavrel-editor --shakedown-test <project folder> --shakedown-out <output folder> [--headless]
 //
 // A project folder named on the command line is opened in place of the last project (holding Alt while
 // the editor starts skips the last project). --headless draws off-screen (EGL) instead of into a window;
 // --frames closes the editor after N frames; --report-startup prints the seconds from start to the first
 // presented frame and, at the end, the peak memory. SIGTERM and SIGINT close the editor without asking.
+// The capture options play every scene file of the project's root folder and write a picture of each and a
+// log into the output folder (see ShakedownHarness.h); the process then ends with 0, or 1 at a failure.
+#include "client/backend/RenderSystem_Base.h"
 #include "client/host/Client.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorTheme.h"
@@ -15,7 +19,12 @@
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/InputSystem_Windows.h"
+#include "editor/windows/ShakedownHarness.h"
 #include "engine/setup/AppRootSetup.h"
+#include "engine/setup/HostInterface.h"
+
+#include <imgui.h>
+#include <unistd.h>
 
 #include <SDL2/SDL.h>
 
@@ -23,6 +32,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -87,6 +97,11 @@ bool ParseOptions(int argc, char** argv, EditorOptions& options)
                 return false;
             }
         }
+        else if (IsShakedownArgument(argument.c_str()) && i + 1 < argc)
+        {
+            // Read by ParseShakedownArguments.
+            ++i;
+        }
         else if (argument == "--report-startup")
         {
             options.reportStartup = true;
@@ -103,15 +118,90 @@ bool ParseOptions(int argc, char** argv, EditorOptions& options)
     }
     return true;
 }
+// The scene file the capture's play mode saves the open scene to, outside the project.
+std::string ShakedownPlayScenePath()
+{
+    return (std::filesystem::temp_directory_path() / ("tavrel-shakedown-" + std::to_string(::getpid()) + ".sne"))
+        .string();
+}
+
+void OnShakedownScreenshot(ImageReadInstruction_t& instruction)
+{
+    ShakedownHarness::Get().OnCapture(instruction.pixels, instruction.width, instruction.height, 4);
+    delete[] instruction.pixels;
+    instruction.pixels = nullptr;
+}
+
+void StartShakedown()
+{
+    ShakedownHost host;
+    host.rootFiles = []
+    {
+        std::vector<std::string> files;
+        for (const auto& item : gEditorClient.GetProjectTree().children)
+        {
+            if (item->kind == 0)
+            {
+                files.push_back(item->fullPath);
+            }
+        }
+        return files;
+    };
+    host.loadScene = [](const char* path) { return LoadScene(path); };
+    host.startPlayMode = []
+    {
+        Tvr::StartPlayer(ShakedownPlayScenePath().c_str());
+        // What the stage pane does with its drawing area: the whole capture-sized window here.
+        Tvr::SetPlayerInstanceWindowSize(0, ShakedownHarness::kCaptureWidth, ShakedownHarness::kCaptureHeight);
+    };
+    host.stopPlayMode = []
+    {
+        Tvr::DisposePlayer();
+        std::error_code ignored;
+        std::filesystem::remove(ShakedownPlayScenePath(), ignored);
+    };
+    host.captureNextFrame = []
+    {
+        RenderSystem_Base* renderer = RenderSystem_Base::GetInstance();
+        // The running game's picture: player 0 draws into a render state of its own, named by its pool.
+        const int context = Tvr::IsPlayerInstanceRunning(0) ? Tvr::GetPlayerInstancePool(0) : 0;
+        return renderer != nullptr && renderer->RequestScreenShot(&OnShakedownScreenshot, context);
+    };
+    host.clockNanoseconds = [] { return GetTimeInNanoseconds(); };
+    host.displayMetrics = [](float& width, float& height, float& scaleX, float& scaleY)
+    {
+        if (ImGui::GetCurrentContext() != nullptr)
+        {
+            const ImGuiIO& io = ImGui::GetIO();
+            width = io.DisplaySize.x;
+            height = io.DisplaySize.y;
+            scaleX = io.DisplayFramebufferScale.x;
+            scaleY = io.DisplayFramebufferScale.y;
+        }
+    };
+    host.profilerFrameCount = [] { return Tvr::GetProfilerFrameCount(); };
+    host.profilerFrameSamples = [](int32_t frame, const ProfileSample*& samples, int32_t& count)
+    { Tvr::GetProfilerFrameSamples(frame, samples, count); };
+    ShakedownHarness::Get().SetHost(host);
+    ShakedownHarness::Get().Start();
+}
 } // namespace
 
 int RunEditor(int argc, char** argv)
 {
     EditorOptions options;
+    const bool shakedown = ParseShakedownArguments(argc, argv);
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: tavrel-editor [--headless] [--frames N] [--report-startup] [project folder]\n");
+        std::fprintf(stderr,
+                     "usage: tavrel-editor [--headless] [--frames N] [--report-startup] [project folder]\n"
+                     "       tavrel-editor --shakedown-test <project folder> --shakedown-out <output folder>\n");
         return 2;
+    }
+    if (shakedown)
+    {
+        options.projectFolder = GetShakedownProjectFolder();
+        options.frames = -1;
     }
     // The editor ends on its own signals (through its close path); SDL must not turn them into quit
     // requests, and closing the window is the editor's decision, not a quit by itself.
@@ -160,11 +250,22 @@ int RunEditor(int argc, char** argv)
     // The update feed's address is a setting of the build (none by default: the feed then checks nothing).
     gEditorClient.GetUpdateFeed().SetAppcastUrl(TVR_UPDATE_FEED_URL);
     gEditorClient.GetUpdateFeed().Init();
+    if (shakedown)
+    {
+        StartShakedown();
+    }
     while (gClient->IsActive())
     {
+        // The capture advances at the start of each frame, before the frame is drawn.
+        ShakedownHarness::Get().Step();
         gClient->Update();
     }
     gEditorClient.GetUpdateFeed().Cleanup();
+    // A game still playing goes first, while the renderer its stage draws with is still there.
+    if (Tvr::IsPlayerInstanceRunning(0))
+    {
+        Tvr::DisposePlayer();
+    }
     gClient->Shutdown();
     return gEditorClient.GetExitCode();
 }

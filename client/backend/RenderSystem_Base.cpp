@@ -551,9 +551,9 @@ void RenderSystem_Base::EndFrame()
 
 // [SECTION] Screenshots
 
-bool RenderSystem_Base::RequestScreenShot(void (*callback)(ImageReadInstruction_t& instruction))
+bool RenderSystem_Base::RequestScreenShot(void (*callback)(ImageReadInstruction_t& instruction), int context)
 {
-    PlayerRenderState* main = GetPlayerRenderState(0);
+    PlayerRenderState* main = GetPlayerRenderState(context);
     if (main == nullptr || mScreenshotCountdown != -1 || !mInitialized)
     {
         return false;
@@ -571,6 +571,7 @@ bool RenderSystem_Base::RequestScreenShot(void (*callback)(ImageReadInstruction_
     request.pixels = new unsigned char[request.storageSize]();
     request.callback = callback;
     mScreenshotRequests.push_back(request);
+    mScreenshotContext = context;
 
     mScreenshotCountdown = 3;
     mSavedZoom = main->zoom;
@@ -584,7 +585,7 @@ bool RenderSystem_Base::RequestScreenShot(void (*callback)(ImageReadInstruction_
 
 void RenderSystem_Base::RestoreScreenshotCamera()
 {
-    if (PlayerRenderState* main = GetPlayerRenderState(0))
+    if (PlayerRenderState* main = GetPlayerRenderState(mScreenshotContext))
     {
         main->zoom = mSavedZoom;
         main->panX = mSavedPanX;
@@ -595,7 +596,7 @@ void RenderSystem_Base::RestoreScreenshotCamera()
 
 void RenderSystem_Base::RequestScreenShot_Internal(ImageReadInstruction_t& request)
 {
-    PlayerRenderState* main = GetPlayerRenderState(0);
+    PlayerRenderState* main = GetPlayerRenderState(mScreenshotContext);
     if (main == nullptr)
     {
         return;

@@ -212,7 +212,8 @@ public:
     /* Screenshots */
     // False without state 0 or while one is under way. Otherwise draws three frames at zoom 1 without
     // pan, reads the third back before the camera is restored, and calls back inside a later EndFrame.
-    bool RequestScreenShot(void (*callback)(ImageReadInstruction_t& instruction));
+    // The context names the render state to read (0 the main one, another a play-in-editor player's).
+    bool RequestScreenShot(void (*callback)(ImageReadInstruction_t& instruction), int context = 0);
     void RequestScreenShot_Internal(ImageReadInstruction_t& instruction);
     void DestroyImageReadInstruction(ImageReadInstruction_t& instruction);
     int32_t GetScreenshotCountdown() const { return mScreenshotCountdown; }
@@ -262,6 +263,7 @@ public:
     std::vector<ImageReadInstruction_t> mScreenshotRequests;
     int32_t mScreenshotCountdown = -1;
     float mSavedZoom = 1.0f;
+    int mScreenshotContext = 0;
     float mSavedPanX = 0.0f;
     float mSavedPanY = 0.0f;
     std::vector<FullScreenEffect*> mEffectPool;

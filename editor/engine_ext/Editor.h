@@ -148,6 +148,8 @@ public:
     void BeginProgress(const char* title);
     void SetProgress(const char* text, float fraction);
     bool EndProgress();
+    // Main thread, once a frame: hands the latest stored status and the end of a finished job to the shell.
+    void PumpProgress();
     bool ConsumePendingStep();
     void RequestSingleStep() { mPendingSingleSteps = 1; }
     void SetPlayPaused(bool paused) { mPlayPaused = paused; }
@@ -166,7 +168,6 @@ private:
     void CallSelectionChanged() const;
     void CaptureSelectionBefore();
     void RecordTransformChange(const char* title, const std::vector<Handle<GameObject>>& objects);
-    void PumpProgress();
     void HandleCameraKeys();
     void MaskPreview();
     void MaskRelease(float x, float y);

@@ -50,6 +50,12 @@ void RunEditorFrame()
             tool->HandleStageKeys();
         }
     }
+    else if (tool.Valid())
+    {
+        // The stage keys pump the progress of background jobs; while a game plays they do not run, and a
+        // job started before play still reports once a frame.
+        tool->PumpProgress();
+    }
     bool paused = false;
     bool step = false;
     if (editor.Valid())

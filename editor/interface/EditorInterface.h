@@ -19,6 +19,7 @@
 #include <string>
 
 struct FieldInstance;
+struct ProfileSample;
 struct StructDescription;
 
 namespace Tvr
@@ -723,4 +724,84 @@ void SetProjectInfo(const ProjectInfo* info);
 void NewProject();
 bool SaveProjectFile(const char* path);
 void DeleteAllSaveGames();
+/* Play in the editor: players 0 to 3, each a full engine instance in an object pool of its own. While
+   player 0 runs it is the current instance: the interface then works on the player's copy of the scene and
+   records no undo. An index outside 0 to 3 changes nothing and answers false or -1. */
+
+inline constexpr int32_t kPlayerInstanceCount = 4;
+// Sends "Player_start", saves the editor's scene to the path for play, clears the pause flag and the
+// editor's debug log, then creates player 0 when needed and loads the saved scene into it. Without an
+// editor instance nothing starts; when the scene cannot be saved the player starts without a scene rather
+// than with whatever an earlier play left at the path.
+void StartPlayer(const char* scenePath);
+// Creates the player when needed and loads the scene file into it; no event, no save, no pause change.
+void StartPlayerInstance(int32_t index, const char* scenePath);
+// Sends "Player_dispose", stops player 0's sounds and jobs and deletes it, then tidies the editor
+// instance (assets only the database holds, text remaps, render context, stage zoom, pause flag, log
+// filter). Harmless when nothing plays.
+void DisposePlayer();
+// Steps 1 to 3 of DisposePlayer for that index only.
+void DisposePlayerInstance(int32_t index);
+bool IsPlayerInstanceRunning(int32_t index);
+bool IsPlayerInstanceCurrent();
+// The player's pool number, made on first use and kept for the process; -1 for an index outside 0 to 3
+// (pool 0 is the editor's own).
+int32_t GetPlayerInstancePool(int32_t index);
+// The editor's play-paused flag; a step taken while paused advances every player by one frame, and any
+// number of step requests before a frame make one step. A step asked for while running is used up by the
+// next frame and does nothing.
+void PausePlayer();
+void ResumePlayer();
+bool IsPlayerPaused();
+void StepPlayer();
+// Resumes the sound output of that player and pauses every other one; an index outside 0 to 3 silences all.
+void SetAudiblePlayerInstance(int32_t index);
+// Index 1 to 3: that player's window. Index 0 or less: the current instance's, and player 0's too when it
+// runs and is not the current instance. Negative sizes change nothing.
+void SetPlayerInstanceWindowSize(int32_t index, int32_t width, int32_t height);
+// 0 "Test Local Game Instances", 1 "Connect over LAN"; read when player 0 is next set up. Other values
+// are refused. 0 without an editor instance.
+int32_t GetMultiplayerTestMode();
+void SetMultiplayerTestMode(int32_t mode);
+// "ip:port" of the peer a LAN test joins, kept in the editor's project; null stores an empty text.
+const char* GetEditorPlaytestPeerEndpoint();
+void SetEditorPlaytestPeerEndpoint(const char* endpoint);
+// Player 0's session: 0 not in a session, 1 hosting, 2 joined.
+int32_t GetPlayerSessionStatus();
+// The current instance's recorded profile frames, at most 300; 0 without a debug manager.
+int32_t GetProfilerFrameCount();
+// The frame's samples (owned by the debug manager, valid until that frame slot is reused); the outputs are
+// left as they are when the frame has none.
+void GetProfilerFrameSamples(int32_t frame, const ProfileSample*& samples, int32_t& count);
+
+/* The stage tool, the stage view and the shell's callbacks. The tool and zoom work only where the current
+   instance has a stage tool (not while a game plays); the usage event is sent either way. */
+
+void SetSelectionTool();
+void SetRegionTool();
+void SetTextBoxTool();
+void SetZoomTool();
+void SetMaskTool();
+// 0 selection, 1 region, 2 text box, 3 zoom, 4 mask; -1 without a stage tool.
+int32_t GetEditorTool();
+// A zoom of 0, below 0 or not a finite number leaves the zoom as it is; the pan is reset either way.
+void SetStageZoom(double zoom);
+void SetGridVisible(bool visible);
+void SetRulerVisible(bool visible);
+// The project's stage size in pixels; sizes below 1 are refused.
+void SetViewportSize(int32_t width, int32_t height);
+bool IsMouseInStage();
+float GetAssetLoadingPercent();
+uint32_t GetCurrentFrameNumber();
+// Called by a debug manager when it breaks; the shell pauses the player with it.
+void SetPausePlayerCallback(void (*callback)());
+// For a host that can notarise a signed game (two texts: the game's path and the credentials profile;
+// true when notarisation started) and list its code-signing identities. Null removes the callback.
+using NotarizeCallback = bool (*)(const char* path, const char* profile);
+void SetNotarizeCallback(NotarizeCallback callback);
+NotarizeCallback GetNotarizeCallback();
+void SetSigningIdentityCallbacks(int32_t (*count)(), const char* (*name)(int32_t index));
+// 0 without callbacks; the name is empty for an index the host does not know or without callbacks.
+int32_t GetSigningIdentityCount();
+const char* GetSigningIdentityName(int32_t index);
 } // namespace Tvr

@@ -8,6 +8,8 @@
 //   [SECTION] Preferences
 #include "editor/windows/EditorClient_Windows.h"
 
+#include "editor/windows/ShakedownHarness.h"
+
 #include "client/backend/RenderSystem_Base.h"
 #include "client/host/InputSystem_Base.h"
 #include "client/render/RenderProgram.h"
@@ -212,7 +214,8 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
 
     Log_Debug("Start-up: engine instance");
     GetViewportSize(&mDescription.width, &mDescription.height);
-    if (mDescription.width <= 0 || mDescription.height <= 0)
+    // The capture mode's pictures are always 1280 x 720, whatever the stage size.
+    if (IsShakedownMode() || mDescription.width <= 0 || mDescription.height <= 0)
     {
         mDescription.width = 1280;
         mDescription.height = 720;
@@ -971,7 +974,8 @@ void EditorClient_Windows::SaveWindowPlacement()
 void EditorClient_Windows::RestoreWindowPlacement()
 {
     WindowPlacement placement;
-    if (mWindowId == 0 || !ReadWindowPlacement(mLocalDataFolder, placement))
+    // The capture's pictures need the window at its start-up size.
+    if (mWindowId == 0 || IsShakedownMode() || !ReadWindowPlacement(mLocalDataFolder, placement))
     {
         return;
     }
