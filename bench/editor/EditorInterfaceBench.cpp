@@ -1,12 +1,14 @@
 // The editor interface at scale: creating 10,000 objects one call each, selecting all of them and deleting
 // them with undo, and saving a scene of 10,000 objects; each against the same engine work done straight
-// on the scene (Reference: no usage gate, selection, undo records or file).
+// on the scene (Reference: no usage gate, selection, undo records or file). And the editor stage's frame
+// with its overlays over 10,000 selected objects against the same frame with nothing selected.
 #include "editor/interface/EditorInterface.h"
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoObjects.h"
 #include "engine/app/AppRoot.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/core/Archive.h"
+#include "engine/render/RenderContext.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAsset.h"
@@ -198,6 +200,38 @@ void InterfaceSaveScene_Reference(benchmark::State& state)
     state.counters["checksum"] = editor.scene->GetObjectCount();
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
+
+// Every object selected, so that each draws its outline (the most the overlays draw for a scene).
+void EditorOverlays_Tavrel(benchmark::State& state)
+{
+    Editor editor;
+    editor.Fill();
+    Tvr::SelectAllObjects();
+    editor.scene->RunFrame();
+    for (auto _ : state)
+    {
+        editor.scene->RunFrame();
+    }
+    state.counters["checksum"] = editor.scene->GetObjectCount();
+    state.counters["meshes"] = static_cast<double>(editor.root->GetRenderContext()->GetDrawList().size());
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+// The same scene with nothing selected: the overlays then draw no outline, so the difference is what
+// drawing 10,000 outlines costs.
+void EditorOverlays_Reference(benchmark::State& state)
+{
+    Editor editor;
+    editor.Fill();
+    Tvr::ClearSelection();
+    editor.scene->RunFrame();
+    for (auto _ : state)
+    {
+        editor.scene->RunFrame();
+    }
+    state.counters["checksum"] = editor.scene->GetObjectCount();
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
 } // namespace
 
 BENCHMARK(InterfaceCreate_Tavrel)->Name("InterfaceCreate/Tavrel")->Unit(benchmark::kMillisecond);
@@ -206,3 +240,5 @@ BENCHMARK(InterfaceDeleteAll_Tavrel)->Name("InterfaceDeleteAll/Tavrel")->Unit(be
 BENCHMARK(InterfaceDeleteAll_Reference)->Name("InterfaceDeleteAll/Reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(InterfaceSaveScene_Tavrel)->Name("InterfaceSaveScene/Tavrel")->Unit(benchmark::kMillisecond);
 BENCHMARK(InterfaceSaveScene_Reference)->Name("InterfaceSaveScene/Reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(EditorOverlays_Tavrel)->Name("EditorOverlays/Tavrel")->Unit(benchmark::kMillisecond);
+BENCHMARK(EditorOverlays_Reference)->Name("EditorOverlays/Reference")->Unit(benchmark::kMillisecond);

@@ -185,12 +185,13 @@ void BoundsEditorProcessor::Process()
         return;
     }
 
+    const SelectedSet selected(&selection);
     for (size_t pair = 0; pair < componentPairs.size(); ++pair)
     {
         auto* bounds = ComponentAs<RenderBoundsComponent>(componentPairs[pair].first);
         const Handle<GameObject> objectHandle = componentPairs[pair].second;
         GameObject* object = objectHandle.Get();
-        if (bounds == nullptr || object == nullptr || !selection.IsSelected(objectHandle) || !object->GetEnabled() ||
+        if (bounds == nullptr || object == nullptr || !selected.Contains(objectHandle) || !object->GetEnabled() ||
             object->GetBounds().GetPointCount() == 0)
         {
             continue;

@@ -15,6 +15,7 @@
 #include "engine/render/RenderContext.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ProcessorRegistry.h"
+#include "engine/scene/SelectionManager.h"
 #include "engine/setup/RegisterTypes.h"
 
 #include <cmath>
@@ -66,6 +67,19 @@ float GetStageZoom(const AppRoot& root)
 {
     const Handle<CameraManager>& camera = root.CameraManagerHandle();
     return camera.Valid() ? camera->GetZoom() : 1.0f;
+}
+
+SelectedSet::SelectedSet(const SelectionManager* selection)
+{
+    if (selection == nullptr)
+    {
+        return;
+    }
+    mIdentifiers.reserve(selection->GetSelectedObjects().size());
+    for (const Handle<GameObject>& object : selection->GetSelectedObjects())
+    {
+        mIdentifiers.insert(object.GetUniqueID());
+    }
 }
 
 float ScreenUnit(float zoom)

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Tvr
@@ -21,6 +22,7 @@ class AppRoot;
 class FontAsset;
 class GameObject;
 class RenderContext;
+class SelectionManager;
 
 // The stage tool's tool that lets handles be dragged.
 inline constexpr int32_t kSelectionTool = 0;
@@ -33,6 +35,18 @@ int32_t GetCurrentStageTool(int pool);
 // zoom of 0, below 0 or not a number gives the factor 1, so nothing becomes infinitely wide.
 float GetStageZoom(const AppRoot& root);
 float ScreenUnit(float zoom);
+
+// The selection as a set of engine identifiers, taken once per pass: asking the selection manager object
+// by object costs the length of the selection each time, which with thousands selected is most of a frame.
+class SelectedSet
+{
+public:
+    explicit SelectedSet(const SelectionManager* selection);
+    bool Contains(const HandleBase& object) const { return mIdentifiers.contains(object.GetUniqueID()); }
+
+private:
+    std::unordered_set<uint64_t> mIdentifiers;
+};
 
 // Corner and pivot handles of selected objects; resizing, scaling and reshaping by dragging them.
 class BoundsEditorProcessor : public ComponentProcessor

@@ -93,7 +93,7 @@ void RenderBoundsProcessor::Process()
     const float unit = ScreenUnit(zoom);
     const Handle<RenderContext>& contextHandle = root->GetRenderContext();
     RenderContext& context = *contextHandle.Get();
-    const Handle<SelectionManager> selection = root->GetSelectionManager();
+    const SelectedSet selected(root->GetSelectionManager().Get());
     const uint32_t frame = CurrentFrame(*root);
     const int white = context.GetTextureHandle(context.GetWhiteTexture());
 
@@ -106,8 +106,7 @@ void RenderBoundsProcessor::Process()
         {
             continue;
         }
-        const bool shown = object->GetEnabled() && (!bounds->GetOnlyWhenSelected() ||
-                                                    (selection.Valid() && selection->IsSelected(objectHandle)));
+        const bool shown = object->GetEnabled() && (!bounds->GetOnlyWhenSelected() || selected.Contains(objectHandle));
         const bool empty = object->GetBounds().GetPointCount() == 0;
         // A zoom change rebuilds hidden outlines too, so that showing one later needs no rebuild.
         if (!zoomChanged && (!shown || empty))

@@ -34,12 +34,6 @@ bool IsPlayerIndex(int32_t index)
     return false;
 }
 
-Handle<Editor> EditorStageTool()
-{
-    Handle<AppRoot> editor = EditorRoot();
-    return editor.Valid() ? editor->GetEditor() : Handle<Editor>();
-}
-
 // Makes the player when it has none yet and loads the scene file into it with its pool current.
 void StartInstance(int32_t index, const char* scenePath)
 {

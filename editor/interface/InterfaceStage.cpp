@@ -23,12 +23,6 @@ NotarizeCallback sNotarize = nullptr;
 int32_t (*sSigningIdentityCount)() = nullptr;
 const char* (*sSigningIdentityName)(int32_t index) = nullptr;
 
-Handle<Editor> CurrentStageTool()
-{
-    Handle<AppRoot> root = CurrentRoot();
-    return root.Valid() ? root->GetEditor() : Handle<Editor>();
-}
-
 Handle<Project> CurrentProject()
 {
     Handle<AppRoot> root = CurrentRoot();
