@@ -37,6 +37,7 @@ struct TransportSession
     int64_t received = 0;
     int connected = 0;
 
+    // Starts the host and the clients' connections; RunSession waits for them.
     bool Open()
     {
         if (!host.Initialize() || !host.StartListening(0))
@@ -51,13 +52,7 @@ struct TransportSession
                 return false;
             }
         }
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-        while (connected < 2 * kClients && Clock::now() < deadline)
-        {
-            Service();
-        }
-        received = 0;
-        return connected == 2 * kClients;
+        return true;
     }
     void Send(int tick)
     {
@@ -130,13 +125,7 @@ struct EnetSession
                 return false;
             }
         }
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-        while (connected < 2 * kClients && Clock::now() < deadline)
-        {
-            Service();
-        }
-        received = 0;
-        return connected == 2 * kClients;
+        return true;
     }
     void Send(int tick)
     {
@@ -184,14 +173,26 @@ struct EnetSession
     }
 };
 
+// Services the session until done() holds or five seconds pass; false when it did not come to hold.
+template <class Session, class Done> bool ServiceUntil(Session& session, Done done)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+    while (!done() && Clock::now() < deadline)
+    {
+        session.Service();
+    }
+    return done();
+}
+
 template <class Session> void RunSession(benchmark::State& state)
 {
     Session session;
-    if (!session.Open())
+    if (!session.Open() || !ServiceUntil(session, [&] { return session.connected == 2 * kClients; }))
     {
         state.SkipWithError("the session could not be opened on 127.0.0.1");
         return;
     }
+    session.received = 0;
     int tick = 0;
     for (auto _ : state)
     {
@@ -200,11 +201,7 @@ template <class Session> void RunSession(benchmark::State& state)
     }
     // What is still in flight arrives within the drain; anything missing after it was lost.
     const int64_t expected = static_cast<int64_t>(tick) * kClients * (kClients - 1);
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-    while (session.received < expected && Clock::now() < deadline)
-    {
-        session.Service();
-    }
+    ServiceUntil(session, [&] { return session.received >= expected; });
     state.counters["lost"] = static_cast<double>(expected - session.received);
     state.counters["checksum"] = session.received == expected ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * kClients * kClients);
