@@ -205,16 +205,15 @@ bool NetworkStorage::LoadComplete(const char* name, uint8_t** data, uint64_t* si
     {
         return false;
     }
-    const uint8_t* response = networkManager->GetRequestData(request);
-    const size_t length = response != nullptr ? networkManager->GetRequestDataSize(request) : 0;
-    ScopedObjectMutex lock(mRecordMutex);
-    // An empty answer has no copy: there is nothing to hand out or to free.
-    if (length == 0)
+    // A caller asks LoadError first, but the answer may arrive between the two calls: an error page or an
+    // empty answer completed since then is not handed out as the file. The next LoadError reports it.
+    if (!ResponseUsable(*networkManager, request))
     {
-        *data = nullptr;
-        *size = 0;
-        return true;
+        return false;
     }
+    const uint8_t* response = networkManager->GetRequestData(request);
+    const size_t length = networkManager->GetRequestDataSize(request);
+    ScopedObjectMutex lock(mRecordMutex);
     auto it = mResponseCopies.find(request);
     if (it == mResponseCopies.end())
     {

@@ -201,6 +201,23 @@ TEST_F(NetworkStorageTest, BackgroundLoadsAndTheirErrors)
     EXPECT_FALSE(mStorage->LoadComplete("never.png", &data, &size));
     mStorage->CompleteLoad("never.png", true);
 
+    // An error answer that arrives between the caller's LoadError and LoadComplete is not handed out as the
+    // file: LoadComplete stays false and the next LoadError reports it.
+    for (const char* name : {"missing.png", "empty.txt"})
+    {
+        mStorage->StartLoad(name);
+        const int request = mStorage->GetRequestForURL(name);
+        ASSERT_GE(request, 0);
+        for (int i = 0; i < 2000 && !mManager->IsRequestComplete(request); ++i)
+        {
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_TRUE(mManager->IsRequestComplete(request)) << name;
+        EXPECT_FALSE(mStorage->LoadComplete(name, &data, &size)) << name;
+        EXPECT_TRUE(mStorage->LoadError(name)) << name;
+        mStorage->CompleteLoad(name, true);
+    }
+
     // A load started and completed at once, before its answer: the request is cleared, nothing leaks.
     mStorage->StartLoad("project.tvp");
     EXPECT_GE(mStorage->GetRequestForURL("project.tvp"), 0);
