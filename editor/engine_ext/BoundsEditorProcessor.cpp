@@ -17,6 +17,7 @@
 #include "engine/scene/SelectionManager.h"
 
 #include <cmath>
+#include <vector>
 
 namespace Tvr
 {
@@ -186,6 +187,7 @@ void BoundsEditorProcessor::Process()
     }
 
     const SelectedSet selected(&selection);
+    std::vector<GameObject*> placing;
     for (size_t pair = 0; pair < componentPairs.size(); ++pair)
     {
         auto* bounds = ComponentAs<RenderBoundsComponent>(componentPairs[pair].first);
@@ -308,8 +310,7 @@ void BoundsEditorProcessor::Process()
             }
         }
 
-        const Region placed = object->GetWorldBounds();
-        const size_t count = placed.GetPointCount();
+        const size_t count = object->GetBounds().GetPointCount();
         while (mBoundsPointHandles.size() < count)
         {
             mBoundsPointHandles.push_back(MakeBoundsPoint(GetPool()));
@@ -328,19 +329,39 @@ void BoundsEditorProcessor::Process()
                 scene->AddObject(mPivotHandle);
             }
         }
-        PlaceHandle(*mPivotHandle, object->GetPosition());
-        if (control || count == 0)
+        placing.push_back(object);
+    }
+
+    // Each handle ends where the last object that has it puts it, so the handles are placed from the last
+    // object back: an object's outline is only worked out while it still has a handle no later one placed.
+    // With many objects selected, that is what keeps the pass cheap.
+    if (placing.empty())
+    {
+        return;
+    }
+    PlaceHandle(*mPivotHandle, placing.back()->GetPosition());
+    if (control)
+    {
+        mPivotHandle->SetEnabled(true);
+        UpdateHandleScale(*mPivotHandle, zoom);
+    }
+    size_t placed = 0;
+    for (auto object = placing.rbegin(); object != placing.rend(); ++object)
+    {
+        const size_t count = (*object)->GetBounds().GetPointCount();
+        if (count <= placed)
         {
-            mPivotHandle->SetEnabled(true);
-            UpdateHandleScale(*mPivotHandle, zoom);
+            continue;
         }
-        for (size_t i = 0; i < count; ++i)
+        const Region world = (*object)->GetWorldBounds();
+        for (size_t i = placed; i < count; ++i)
         {
             GameObject& handle = *mBoundsPointHandles[i];
             UpdateHandleScale(handle, zoom);
-            PlaceHandle(handle, placed.GetPoints()[i]);
+            PlaceHandle(handle, world.GetPoints()[i]);
             handle.SetEnabled(true);
         }
+        placed = count;
     }
 }
 } // namespace Tvr

@@ -69,16 +69,72 @@ float GetStageZoom(const AppRoot& root)
     return camera.Valid() ? camera->GetZoom() : 1.0f;
 }
 
+namespace
+{
+size_t SlotOf(uint64_t identifier, size_t mask)
+{
+    // Fibonacci hashing: identifiers often run in steps, which the multiplication spreads.
+    return static_cast<size_t>((identifier * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+} // namespace
+
 SelectedSet::SelectedSet(const SelectionManager* selection)
 {
     if (selection == nullptr)
     {
         return;
     }
-    mIdentifiers.reserve(selection->GetSelectedObjects().size());
-    for (const Handle<GameObject>& object : selection->GetSelectedObjects())
+    const std::vector<Handle<GameObject>>& objects = selection->GetSelectedObjects();
+    if (objects.empty())
     {
-        mIdentifiers.insert(object.GetUniqueID());
+        return;
+    }
+    // At most half full, so a probe ends soon.
+    size_t capacity = 16;
+    while (capacity < objects.size() * 2)
+    {
+        capacity *= 2;
+    }
+    mSlots.assign(capacity, 0);
+    mMask = capacity - 1;
+    for (const Handle<GameObject>& object : objects)
+    {
+        const uint64_t identifier = object.GetUniqueID();
+        if (identifier == 0)
+        {
+            mHasZero = true;
+            continue;
+        }
+        size_t slot = SlotOf(identifier, mMask);
+        while (mSlots[slot] != 0 && mSlots[slot] != identifier)
+        {
+            slot = (slot + 1) & mMask;
+        }
+        mSlots[slot] = identifier;
+    }
+}
+
+bool SelectedSet::Contains(const HandleBase& object) const
+{
+    const uint64_t identifier = object.GetUniqueID();
+    if (identifier == 0)
+    {
+        return mHasZero;
+    }
+    if (mSlots.empty())
+    {
+        return false;
+    }
+    for (size_t slot = SlotOf(identifier, mMask);; slot = (slot + 1) & mMask)
+    {
+        if (mSlots[slot] == identifier)
+        {
+            return true;
+        }
+        if (mSlots[slot] == 0)
+        {
+            return false;
+        }
     }
 }
 

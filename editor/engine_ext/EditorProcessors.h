@@ -13,7 +13,6 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace Tvr
@@ -42,10 +41,14 @@ class SelectedSet
 {
 public:
     explicit SelectedSet(const SelectionManager* selection);
-    bool Contains(const HandleBase& object) const { return mIdentifiers.contains(object.GetUniqueID()); }
+    bool Contains(const HandleBase& object) const;
 
 private:
-    std::unordered_set<uint64_t> mIdentifiers;
+    // Open addressing in one block (a node per entry would cost an allocation per selected object each
+    // frame); 0 marks a free slot, so identifier 0 is kept apart.
+    std::vector<uint64_t> mSlots;
+    size_t mMask = 0;
+    bool mHasZero = false;
 };
 
 // Corner and pivot handles of selected objects; resizing, scaling and reshaping by dragging them.

@@ -67,10 +67,9 @@ std::vector<Handle<GameObject>> EnabledSelection(const AppRoot& root)
     {
         return objects;
     }
-    const int count = selection->GetSelectedCount();
-    for (int i = 0; i < count; ++i)
+    objects.reserve(selection->GetSelectedObjects().size());
+    for (const Handle<GameObject>& object : selection->GetSelectedObjects())
     {
-        Handle<GameObject> object = selection->GetSelected(i);
         if (object.Valid() && object->GetEnabled())
         {
             objects.push_back(object);

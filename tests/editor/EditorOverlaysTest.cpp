@@ -289,6 +289,56 @@ TEST_F(EditorOverlaysTest, BoundsHandlesSitOnTheOutlineAndResizeByDragging)
     EXPECT_EQ(text.find("__Bounds Point"), std::string::npos);
 }
 
+// Many selected: each selected outline is drawn once and no other; every handle sits on the last selected
+// object that has a point of its number (a triangle last takes three, a pentagon before it keeps two).
+TEST_F(EditorOverlaysTest, ManySelectedDrawTheirOwnOutlinesAndTheLastPlacesTheHandles)
+{
+    std::vector<Handle<GameObject>> chosen;
+    for (int i = 0; i < 90; ++i)
+    {
+        Handle<GameObject> box = AddBox("Box");
+        box->SetPosition({static_cast<float>(i * 50), 0.0f});
+        box->AddComponent<RenderBoundsComponent>()->SetBoundsMode(2);
+        if (i % 3 == 0)
+        {
+            chosen.push_back(box);
+        }
+    }
+    const Region pentagon{{0, 0}, {0, 10}, {10, 10}, {20, 5}, {10, 0}};
+    chosen[chosen.size() - 2]->SetBounds(pentagon);
+    chosen.back()->SetBounds(Region{{0, 0}, {0, 10}, {10, 0}});
+    for (const Handle<GameObject>& box : chosen)
+    {
+        Selection().AddSelection(box);
+    }
+    mScene->RunFrame();
+
+    std::map<std::pair<float, float>, int> outlines;
+    for (const Mesh& mesh : Overlays())
+    {
+        if (mesh.blendMode == 3)
+        {
+            ++outlines[{mesh.x, mesh.y}];
+        }
+    }
+    ASSERT_EQ(outlines.size(), chosen.size());
+    for (const Handle<GameObject>& box : chosen)
+    {
+        EXPECT_EQ((outlines[{box->GetPosition().x, box->GetPosition().y}]), 1);
+    }
+
+    const std::vector<Handle<GameObject>> corners = HandlesNamed("__Bounds Point");
+    ASSERT_EQ(corners.size(), 5u);
+    const Region triangle = chosen.back()->GetWorldBounds();
+    const Region earlier = chosen[chosen.size() - 2]->GetWorldBounds();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        ExpectNear(corners[i]->GetPosition(), triangle.GetPoints()[i]);
+    }
+    ExpectNear(corners[3]->GetPosition(), earlier.GetPoints()[3]);
+    ExpectNear(corners[4]->GetPosition(), earlier.GetPoints()[4]);
+}
+
 TEST_F(EditorOverlaysTest, ScaleModesChangeTheScaleAndKeepTheOppositeCorner)
 {
     struct Case
