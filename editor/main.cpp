@@ -61,6 +61,8 @@ bool SaveOpenScene()
     const std::string& path = gEditorClient.GetScenePath();
     if (path.empty())
     {
+        // It needs a file name first: the save dialog asks, and the editor stays open meanwhile.
+        gEditorClient.SaveSceneCommand();
         return false;
     }
     const std::string file = gEditorClient.GetProjectFolder() + "/" + path;
@@ -242,6 +244,14 @@ int RunEditor(int argc, char** argv)
     Tvr::SetKeyboardCapturedQuery(&InterfaceHasTextInput);
     ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
     ClientCommon_Windows::SetSaveScene(&SaveOpenScene);
+    EditorClient_Windows::SceneOperations scenes;
+    scenes.saveCurrentScene = &Tvr::SaveCurrentScene;
+    scenes.newProject = &Tvr::NewProject;
+    scenes.saveProjectFile = &Tvr::SaveProjectFile;
+    scenes.recordSnapshot = [](const uint8_t* pixels, int32_t width, int32_t height, int32_t base)
+    { Tvr::RecordSnapshot(pixels, width, height, false, 4, base); };
+    scenes.updateSnapshot = &Tvr::UpdateSnapshot;
+    EditorClient_Windows::SetSceneOperations(scenes);
     // This desktop reports no light or dark preference: the editor takes the dark theme.
     if (ImGui_BgFX::IsCreated())
     {

@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SelectionManager.h"
+#include "engine/setup/AppRootSetup.h"
 
 #include <cstdio>
 #include <cstring>
@@ -262,20 +263,34 @@ void SetSceneChangedCallback(InterfaceSceneChangedCallback callback)
     sSceneChanged = callback;
 }
 
-void InstallEditorInterface(const Handle<AppRoot>& editorRoot)
+namespace
+{
+void InstallEditorManagers(const Handle<AppRoot>& editorRoot)
 {
     if (!editorRoot.Valid())
     {
         return;
     }
     InstallUndoManager(editorRoot);
-    // The engine's own editor events ("Project_load", "Load_scene", ...) pass the same gate.
-    SetEditorEventLogger(&TrackAnalyticsEvent);
     if (!editorRoot->GetAnalyticsManager().Valid())
     {
         editorRoot->SetAnalyticsManager(
             Handle<AnalyticsManager>(ObjectTracker::CreateObject<AnalyticsManager>(editorRoot->GetPool())));
     }
+}
+} // namespace
+
+void InstallEditorInterface(const Handle<AppRoot>& editorRoot)
+{
+    if (!editorRoot.Valid())
+    {
+        return;
+    }
+    InstallEditorManagers(editorRoot);
+    // Opening a project makes a new editor instance: it gets the same managers.
+    SetEditorRootInstaller(&InstallEditorManagers);
+    // The engine's own editor events ("Project_load", "Load_scene", ...) pass the same gate.
+    SetEditorEventLogger(&TrackAnalyticsEvent);
     InstallStageToolHooks();
 }
 } // namespace Tvr

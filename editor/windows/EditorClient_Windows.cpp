@@ -126,6 +126,7 @@ EditorClient_Windows::~EditorClient_Windows()
     {
         sInstance = nullptr;
     }
+    ForgetSnapshotCapture();
 }
 
 void EditorClient_Windows::SetAltKeyQuery(KeyQuery query)
@@ -366,7 +367,15 @@ void EditorClient_Windows::Update()
         {
             mInterfaceDrawer();
         }
-        mShortcuts.Dispatch();
+        // A file dialog is modal: drawn over everything, and the shortcuts wait while it shows.
+        if (mDialogs != nullptr)
+        {
+            mDialogs->Draw();
+        }
+        if (mDialogs == nullptr || !mDialogs->IsChoosing())
+        {
+            mShortcuts.Dispatch();
+        }
         ImGui_BgFX::EndFrame();
     }
     else
@@ -615,8 +624,7 @@ void EditorClient_Windows::OpenProjectFolder(const std::string& requested)
         Log_Error("The project folder %s does not exist", folder.c_str());
     }
     FileSystem_Windows* files = Files();
-    const std::string name = files != nullptr ? files->GetFileName(folder.c_str()) : folder;
-    const std::string projectFile = folder + FileSystem_Windows::kSeparator + name + ".tvp";
+    const std::string projectFile = ProjectFilePath(folder);
     const bool loaded = LoadProject(projectFile.c_str());
     Log_Info("Project %s: %s", projectFile.c_str(), loaded ? "loaded" : "not loaded");
     Texture::FreeAllTexturesOfType(kTextureTypeThumbnail);

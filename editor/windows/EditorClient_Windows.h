@@ -69,6 +69,55 @@ public:
     // overflowed) rescans only.
     void PollProjectFolderChanges();
 
+    /* Project, scene and snapshot commands (the menus and panes ask through the shell's hooks). What
+       they need of the editor interface, which sits above this folder, the program plugs in. Commands that
+       ask for a file finish when the dialog closes, in a later frame. */
+    struct SceneOperations
+    {
+        // The interface's scene save (renames the scene asset); false when nothing was written.
+        bool (*saveCurrentScene)(const char* path) = nullptr;
+        // A new project record and text databases.
+        void (*newProject)() = nullptr;
+        bool (*saveProjectFile)(const char* path) = nullptr;
+        // A captured frame (RGBA rows from the top) becomes a snapshot inserted at base (-1: at the end),
+        // or replaces the pixels of snapshot index.
+        void (*recordSnapshot)(const uint8_t* pixels, int32_t width, int32_t height, int32_t base) = nullptr;
+        void (*updateSnapshot)(int32_t index, const uint8_t* pixels, int32_t width, int32_t height) = nullptr;
+        // Asks the Snapshots pane to rebuild its list.
+        void (*snapshotsChanged)() = nullptr;
+    };
+    static void SetSceneOperations(const SceneOperations& operations);
+    // "<folder>/<folder's name>.tvp".
+    static std::string ProjectFilePath(const std::string& folder);
+    // With a path, opens that folder; without one, asks for a folder first.
+    void OpenProjectCommand(const char* path);
+    // A new project record, then a folder to keep it in: the project file is saved there and opened.
+    void NewProjectCommand();
+    // The project file named after the project folder.
+    void SaveProjectFileCommand();
+    // False with no project open; otherwise true (also when cancelled). Without a path, an open dialog
+    // asks for the scene.
+    bool OpenSceneCommand(const char* path, bool skipPrompt);
+    bool NewSceneCommand(bool skipPrompt);
+    // 1 done (saved, or nothing to save), 2 cancelled; 0 while its save dialog shows, and then done hears
+    // 1 or 2 when it closes. The project file is saved after the scene either way.
+    int32_t SaveSceneCommand(std::function<void(int32_t)> done = nullptr);
+    // Without a path, the save dialog asks for one.
+    void SaveSceneAsCommand(const char* path);
+    // The window's close path: the unsaved-changes question, then the end of the editor.
+    void QuitCommand() { RequestClose(); }
+    // The next frame's picture becomes a new snapshot (inserted at base; -1: at the end) or replaces
+    // snapshot index; false when no picture can be taken.
+    bool RecordSnapshotCommand(int32_t base);
+    bool UpdateSnapshotCommand(int32_t index);
+    // The next read-back goes to this consumer instead of the snapshots (one-off frame captures); taken
+    // and cleared when the pixels arrive.
+    using FrameConsumer = std::function<void(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels)>;
+    void SetPendingReadBack(FrameConsumer consumer) { mPendingReadBack = std::move(consumer); }
+    void OnFrameCaptured(const uint8_t* pixels, int32_t width, int32_t height);
+    // Pixels that arrive after this client is gone go nowhere.
+    void ForgetSnapshotCapture();
+
     /* Thumbnails */
     static void RequestThumbnail(FileDescription& file, int maxWidth, int maxHeight);
     // Uploads the most recently finished thumbnail, if any; true when one was taken.
@@ -155,6 +204,7 @@ private:
     FolderDescription mLocalDataTree;
     std::function<void(const std::vector<std::string>&)> mDroppedFilesHandler;
     std::function<void()> mInterfaceDrawer;
+    FrameConsumer mPendingReadBack;
     ShortcutTable mShortcuts;
     std::vector<std::string> mDroppedFiles;
     bool mStartupComplete = false;

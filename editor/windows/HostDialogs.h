@@ -1,8 +1,13 @@
 #pragma once
-// The questions the editor host asks the user through the desktop. Behind an interface so that tests
-// answer from a script: the program uses the desktop's message box.
+// The questions the editor host asks the user: the unsaved-changes message box and the open, save and
+// folder dialogs. Behind an interface so that tests answer from a script: the program uses the desktop's
+// message box and the editor's own file browser.
 
+#include "editor/windows/FileBrowser.h"
+
+#include <functional>
 #include <memory>
+#include <string>
 
 class HostDialogs
 {
@@ -13,11 +18,21 @@ public:
         No,
         Cancel,
     };
+    // The chosen path; empty when the dialog was cancelled.
+    using FileAnswer = std::function<void(const std::string& chosen)>;
 
     virtual ~HostDialogs() = default;
     // A warning with Yes, No and Cancel; Cancel when it cannot be shown.
     virtual Answer AskYesNoCancel(const char* caption, const char* text) = 0;
+    // Asks for a file or folder. The answer comes once, perhaps later (a dialog drawn over the following
+    // frames): callers finish their command in it. Without a way to ask, it is cancelled at once.
+    virtual void ChooseFile(const FileRequest& request, FileAnswer answer) { answer(std::string()); }
+    // Once a frame inside the interface frame, after everything else: draws a dialog being shown.
+    virtual void Draw() {}
+    // A dialog is waiting for the user.
+    virtual bool IsChoosing() const { return false; }
 
-    // The desktop's message box (SDL).
-    static std::unique_ptr<HostDialogs> CreateDesktop();
+    // The desktop's message box (SDL) and the editor's file browser; with interface false (no interface
+    // is drawn, as when running headless) every file dialog is cancelled at once.
+    static std::unique_ptr<HostDialogs> CreateDesktop(bool interface = true);
 };

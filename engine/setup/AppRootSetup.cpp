@@ -52,6 +52,7 @@ constexpr int kPlayerCount = 4;
 bool sSteamLayer = false;
 Handle<Transport> (*sSocketTransportFactory)(int pool) = nullptr;
 Handle<Editor> (*sEditorFactory)(int pool) = nullptr;
+void (*sEditorRootInstaller)(const Handle<AppRoot>& root) = nullptr;
 bool sSteamStartSucceeds = false;
 
 bool IsPlayerIndex(int player)
@@ -362,6 +363,11 @@ void SetEditorFactory(Handle<Editor> (*factory)(int pool))
     sEditorFactory = factory;
 }
 
+void SetEditorRootInstaller(void (*install)(const Handle<AppRoot>& root))
+{
+    sEditorRootInstaller = install;
+}
+
 Handle<AppRoot> GetPlayerRoot(bool create, int player)
 {
     // Checked here too: pool 0, the answer for a bad index, is the editor's own.
@@ -390,6 +396,10 @@ Handle<AppRoot> GetEditorRoot(bool create)
     {
         result = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(0));
         result->SetupForEditor();
+        if (sEditorRootInstaller != nullptr)
+        {
+            sEditorRootInstaller(result);
+        }
     }
     return result;
 }

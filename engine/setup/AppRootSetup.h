@@ -24,6 +24,10 @@ void SetSocketTransportFactory(Handle<Transport> (*factory)(int pool));
 // The editor layer's stage tool for the editor instance, made right after its selection manager (the
 // instance is registered and has its input manager by then); without one the editor instance has none.
 void SetEditorFactory(Handle<Editor> (*factory)(int pool));
+// The editor layer's own managers (its undo history, its usage statistics) for every editor instance made
+// from now on, right after the instance's set-up: opening a project replaces the editor instance, and the
+// new one needs them as much as the first.
+void SetEditorRootInstaller(void (*install)(const Handle<AppRoot>& root));
 
 // With the store layer, player instances made afterwards get the store platform and transport. The
 // stand-in service starts only when told that it succeeds (there is no store client on this system).

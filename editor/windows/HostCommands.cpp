@@ -1,0 +1,388 @@
+// The project, scene and snapshot commands of the editor host. Every way of opening a project ends in
+// OpenProjectFolder; scenes are loaded through the engine and saved through the editor interface (plugged
+// in by the program, as the interface sits above this folder).
+
+#include "editor/windows/EditorClient_Windows.h"
+
+#include "client/backend/RenderSystem_Base.h"
+#include "editor/engine_ext/EditorScene.h"
+#include "editor/windows/FileSystem_Windows.h"
+#include "engine/setup/HostInterface.h"
+
+#include <memory>
+
+namespace
+{
+EditorClient_Windows::SceneOperations sOperations;
+
+// The path without the folder and one separator at its front when it begins with them; otherwise the
+// path as it is.
+std::string RelativeTo(const std::string& path, const std::string& folder)
+{
+    if (folder.empty() || path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0)
+    {
+        return path;
+    }
+    const char next = path[folder.size()];
+    if (next == '/' || next == '\\')
+    {
+        return path.substr(folder.size() + 1);
+    }
+    return path;
+}
+
+FileRequest SceneOpenRequest(const std::string& folder)
+{
+    FileRequest request;
+    request.kind = FileRequest::Kind::Open;
+    request.title = "Open Scene";
+    request.folder = folder;
+    request.filters = {{"All", "*.*"}, {"Text", "*.TXT"}};
+    request.defaultExtension = "sne";
+    return request;
+}
+
+FileRequest SceneSaveRequest(const std::string& folder)
+{
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.title = "Save Scene";
+    request.folder = folder;
+    request.filters = {{"*.sne", "*.sne"}};
+    request.defaultExtension = "sne";
+    return request;
+}
+
+FileRequest FolderRequest()
+{
+    FileRequest request;
+    request.kind = FileRequest::Kind::Folder;
+    request.title = "Select the project folder";
+    return request;
+}
+
+EditorClient_Windows* sCapturing = nullptr;
+
+void OnSnapshotPixels(ImageReadInstruction_t& instruction)
+{
+    std::unique_ptr<unsigned char[]> pixels(instruction.pixels);
+    instruction.pixels = nullptr;
+    if (sCapturing != nullptr)
+    {
+        sCapturing->OnFrameCaptured(pixels.get(), instruction.width, instruction.height);
+    }
+}
+} // namespace
+
+std::string EditorClient_Windows::ProjectFilePath(const std::string& folder)
+{
+    std::string trimmed = folder;
+    while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\'))
+    {
+        trimmed.pop_back();
+    }
+    const size_t cut = trimmed.find_last_of("/\\");
+    const std::string name = cut == std::string::npos ? trimmed : trimmed.substr(cut + 1);
+    return trimmed + FileSystem_Windows::kSeparator + name + ".tvp";
+}
+
+void EditorClient_Windows::SetSceneOperations(const SceneOperations& operations)
+{
+    sOperations = operations;
+}
+
+void EditorClient_Windows::OpenProjectCommand(const char* path)
+{
+    if (path != nullptr)
+    {
+        OpenProjectFolder(path);
+        return;
+    }
+    if (mDialogs == nullptr)
+    {
+        return;
+    }
+    mDialogs->ChooseFile(FolderRequest(),
+                         [this](const std::string& folder)
+                         {
+                             if (!folder.empty())
+                             {
+                                 OpenProjectFolder(folder);
+                             }
+                         });
+}
+
+void EditorClient_Windows::NewProjectCommand()
+{
+    if (sOperations.newProject != nullptr)
+    {
+        sOperations.newProject();
+    }
+    if (mDialogs == nullptr)
+    {
+        return;
+    }
+    mDialogs->ChooseFile(FolderRequest(),
+                         [this](const std::string& folder)
+                         {
+                             if (folder.empty())
+                             {
+                                 return;
+                             }
+                             const std::string projectFile = ProjectFilePath(folder);
+                             if (sOperations.saveProjectFile != nullptr &&
+                                 !sOperations.saveProjectFile(projectFile.c_str()))
+                             {
+                                 Log_Error("The project file %s could not be written", projectFile.c_str());
+                             }
+                             OpenProjectFolder(folder);
+                         });
+}
+
+void EditorClient_Windows::SaveProjectFileCommand()
+{
+    if (sOperations.saveProjectFile != nullptr && !mProjectFolder.empty())
+    {
+        sOperations.saveProjectFile(ProjectFilePath(mProjectFolder).c_str());
+    }
+}
+
+bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
+{
+    if (mProjectFolder.empty())
+    {
+        return false;
+    }
+    // The scene itself, once any unsaved changes were dealt with.
+    auto open = [this](const std::string& requested)
+    {
+        auto load = [this](const std::string& chosen)
+        {
+            mScenePath = RelativeTo(chosen, mProjectFolder);
+            mSceneFolder = mProjectFolder;
+            if (LoadScene(mScenePath.c_str()))
+            {
+                MarkSceneSaved();
+            }
+        };
+        if (!requested.empty())
+        {
+            load(requested);
+            return;
+        }
+        if (mDialogs != nullptr)
+        {
+            mDialogs->ChooseFile(SceneOpenRequest(mProjectFolder),
+                                 [load](const std::string& chosen)
+                                 {
+                                     if (!chosen.empty())
+                                     {
+                                         load(chosen);
+                                     }
+                                 });
+        }
+    };
+    const std::string requested = path != nullptr ? path : "";
+    if (skipPrompt || !HasUnsavedChanges())
+    {
+        open(requested);
+        return true;
+    }
+    switch (ConfirmUnsavedChanges(false))
+    {
+    case HostDialogs::Answer::Cancel:
+        return true;
+    case HostDialogs::Answer::No:
+        open(requested);
+        return true;
+    case HostDialogs::Answer::Yes:
+        break;
+    }
+    // Saving an unnamed scene asks for a file first; cancelling that keeps the scene open.
+    bool cancelled = false;
+    const int32_t saved = SaveSceneCommand(
+        [open, requested](int32_t result)
+        {
+            if (result == 1)
+            {
+                open(requested);
+            }
+        });
+    cancelled = saved == 2;
+    if (saved == 1)
+    {
+        open(requested);
+    }
+    return !cancelled;
+}
+
+bool EditorClient_Windows::NewSceneCommand(bool skipPrompt)
+{
+    if (mProjectFolder.empty())
+    {
+        return false;
+    }
+    auto make = [this]
+    {
+        mScenePath.clear();
+        Tvr::CreateNewScene();
+        MarkSceneSaved();
+    };
+    if (!skipPrompt && HasUnsavedChanges())
+    {
+        switch (ConfirmUnsavedChanges(false))
+        {
+        case HostDialogs::Answer::Cancel:
+            return true;
+        case HostDialogs::Answer::Yes:
+            // Whether the save happened is not looked at; a save dialog makes the new scene once it closed.
+            if (SaveSceneCommand([make](int32_t) { make(); }) == 0)
+            {
+                return true;
+            }
+            break;
+        case HostDialogs::Answer::No:
+            break;
+        }
+    }
+    make();
+    return true;
+}
+
+int32_t EditorClient_Windows::SaveSceneCommand(std::function<void(int32_t)> done)
+{
+    if (!mScenePath.empty())
+    {
+        bool saved = false;
+        if (HasUnsavedChanges() && sOperations.saveCurrentScene != nullptr)
+        {
+            const std::string file = mSceneFolder + FileSystem_Windows::kSeparator + mScenePath;
+            saved = sOperations.saveCurrentScene(file.c_str());
+        }
+        SaveProjectFileCommand();
+        if (saved)
+        {
+            MarkSceneSaved();
+        }
+        return 1;
+    }
+    if (mDialogs == nullptr)
+    {
+        SaveProjectFileCommand();
+        return 2;
+    }
+    // The answer may come at once (a scripted dialog, or none to show): the result is then returned;
+    // when it comes in a later frame it goes to done.
+    struct Pending
+    {
+        bool returned = false;
+        bool answered = false;
+        int32_t result = 0;
+    };
+    auto pending = std::make_shared<Pending>();
+    mDialogs->ChooseFile(SceneSaveRequest(mSceneFolder.empty() ? mProjectFolder : mSceneFolder),
+                         [this, pending, done](const std::string& chosen)
+                         {
+                             const int32_t outcome = chosen.empty() ? 2 : 1;
+                             if (!chosen.empty() && sOperations.saveCurrentScene != nullptr &&
+                                 sOperations.saveCurrentScene(chosen.c_str()))
+                             {
+                                 mScenePath = RelativeTo(chosen, mSceneFolder);
+                                 MarkSceneSaved();
+                             }
+                             SaveProjectFileCommand();
+                             pending->answered = true;
+                             pending->result = outcome;
+                             if (pending->returned && done)
+                             {
+                                 done(outcome);
+                             }
+                         });
+    pending->returned = true;
+    return pending->answered ? pending->result : 0;
+}
+
+void EditorClient_Windows::SaveSceneAsCommand(const char* path)
+{
+    auto save = [this](const std::string& chosen)
+    {
+        if (!chosen.empty() && sOperations.saveCurrentScene != nullptr && sOperations.saveCurrentScene(chosen.c_str()))
+        {
+            mScenePath = RelativeTo(chosen, mSceneFolder);
+            MarkSceneSaved();
+        }
+    };
+    if (path != nullptr && path[0] != '\0')
+    {
+        save(path);
+        return;
+    }
+    if (path == nullptr && mDialogs != nullptr)
+    {
+        mDialogs->ChooseFile(SceneSaveRequest(mSceneFolder.empty() ? mProjectFolder : mSceneFolder), save);
+    }
+}
+
+bool EditorClient_Windows::RecordSnapshotCommand(int32_t base)
+{
+    mSnapshotToRecord = base;
+    mSnapshotToUpdate = -1;
+    RenderSystem_Base* renderer = RenderSystem_Base::GetInstance();
+    sCapturing = this;
+    return renderer != nullptr && renderer->RequestScreenShot(&OnSnapshotPixels);
+}
+
+bool EditorClient_Windows::UpdateSnapshotCommand(int32_t index)
+{
+    mSnapshotToUpdate = -1;
+    mSnapshotToRecord = -1;
+    RenderSystem_Base* renderer = RenderSystem_Base::GetInstance();
+    sCapturing = this;
+    const bool requested = renderer != nullptr && renderer->RequestScreenShot(&OnSnapshotPixels);
+    mSnapshotToUpdate = index;
+    return requested;
+}
+
+void EditorClient_Windows::ForgetSnapshotCapture()
+{
+    if (sCapturing == this)
+    {
+        sCapturing = nullptr;
+    }
+}
+
+void EditorClient_Windows::OnFrameCaptured(const uint8_t* pixels, int32_t width, int32_t height)
+{
+    if (FrameConsumer consumer = std::move(mPendingReadBack))
+    {
+        mPendingReadBack = nullptr;
+        consumer(pixels, width, height, 4);
+        return;
+    }
+    if (pixels == nullptr || width <= 0 || height <= 0)
+    {
+        mSnapshotToRecord = -1;
+        mSnapshotToUpdate = -1;
+        return;
+    }
+    if (mSnapshotToUpdate == -1)
+    {
+        if (sOperations.recordSnapshot != nullptr)
+        {
+            sOperations.recordSnapshot(pixels, width, height, mSnapshotToRecord);
+        }
+        mSnapshotToRecord = -1;
+    }
+    else
+    {
+        if (sOperations.updateSnapshot != nullptr)
+        {
+            sOperations.updateSnapshot(mSnapshotToUpdate, pixels, width, height);
+        }
+        mSnapshotToUpdate = -1;
+    }
+    if (sOperations.snapshotsChanged != nullptr)
+    {
+        sOperations.snapshotsChanged();
+    }
+}

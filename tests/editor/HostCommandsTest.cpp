@@ -1,0 +1,403 @@
+// The editor host's project and scene commands on a copy of the sample game, with the file dialogs
+// answered from a script, and the file browser itself through simulated interface input.
+#include "editor/engine_ext/EditorScene.h"
+#include "editor/interface/EditorInterface.h"
+#include "editor/undo/UndoManager.h"
+#include "editor/windows/EditorClient_Windows.h"
+#include "editor/windows/FileBrowser.h"
+#include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/ImGui_BgFX.h"
+#include "engine/setup/AppRootSetup.h"
+#include "engine/setup/HostInterface.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <imgui/imgui.h>
+#include <imgui/imgui_internal.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using Tvr::Test::TempFolder;
+using Tvr::Test::WriteWholeFile;
+
+namespace
+{
+// Answers the unsaved-changes question and the file dialogs from two scripts, and records what was asked.
+class ScriptedDialogs : public HostDialogs
+{
+public:
+    Answer AskYesNoCancel(const char* caption, const char* text) override
+    {
+        asked.push_back(std::string(caption) + "|" + text);
+        const Answer answer = answers.empty() ? Answer::Cancel : answers.front();
+        if (!answers.empty())
+        {
+            answers.pop_front();
+        }
+        return answer;
+    }
+    void ChooseFile(const FileRequest& request, FileAnswer answer) override
+    {
+        requests.push_back(request);
+        if (later)
+        {
+            waiting = std::move(answer);
+            return;
+        }
+        const std::string chosen = files.empty() ? std::string() : files.front();
+        if (!files.empty())
+        {
+            files.pop_front();
+        }
+        answer(chosen);
+    }
+    // A dialog left open by `later`, answered now as the user would in a later frame.
+    void Finish(const std::string& chosen)
+    {
+        FileAnswer answer = std::move(waiting);
+        waiting = nullptr;
+        answer(chosen);
+    }
+
+    std::deque<Answer> answers;
+    // Empty text: cancelled.
+    std::deque<std::string> files;
+    bool later = false;
+    FileAnswer waiting;
+    std::vector<std::string> asked;
+    std::vector<FileRequest> requests;
+};
+
+class HostCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mProject = mRoot / "game";
+        std::filesystem::copy(std::string(TVR_SOURCE_DIR) + "/examples/sample-game", mProject,
+                              std::filesystem::copy_options::recursive);
+        mOldFiles = gFileSystem;
+        gFileSystem = &mFiles;
+        setenv("XDG_CONFIG_HOME", (mRoot / "config").c_str(), 1);
+        mFiles.Initialize(mRoot.Path().c_str(), "Assets");
+        EditorClient_Windows::SceneOperations operations;
+        operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+        operations.newProject = &Tvr::NewProject;
+        operations.saveProjectFile = &Tvr::SaveProjectFile;
+        EditorClient_Windows::SetSceneOperations(operations);
+        ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+        mClient = std::make_unique<EditorClient_Windows>();
+        Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        mDialogs = dialogs.get();
+        mClient->SetDialogs(std::move(dialogs));
+    }
+    void TearDown() override
+    {
+        mClient.reset();
+        EditorClient_Windows::SetSceneOperations({});
+        ClientCommon_Windows::SetCheckpointSource(nullptr);
+        unsetenv("XDG_CONFIG_HOME");
+        DisposeEngine();
+        gFileSystem = mOldFiles;
+    }
+
+    // An edit that the undo history records, so the scene has unsaved changes.
+    void Edit()
+    {
+        ASSERT_NE(0u, Tvr::CreateEmptyObject());
+        ASSERT_TRUE(mClient->HasUnsavedChanges());
+    }
+
+    TempFolder mRoot{"tvr-host-commands"};
+    std::string mProject;
+    FileSystem_Windows mFiles;
+    FileSystem_Base* mOldFiles = nullptr;
+    std::unique_ptr<EditorClient_Windows> mClient;
+    ScriptedDialogs* mDialogs = nullptr;
+};
+} // namespace
+
+TEST_F(HostCommandsTest, ScenesOpenAndSaveThroughTheirDialogs)
+{
+    // No project: nothing opens and nothing is asked.
+    EXPECT_FALSE(mClient->OpenSceneCommand("Title.sne", false));
+    EXPECT_FALSE(mClient->NewSceneCommand(false));
+
+    mDialogs->files = {mProject};
+    mClient->OpenProjectCommand(nullptr);
+    ASSERT_EQ(mProject, mClient->GetProjectFolder());
+    EXPECT_EQ("Select the project folder", mDialogs->requests.at(0).title);
+    EXPECT_EQ(FileRequest::Kind::Folder, mDialogs->requests.at(0).kind);
+
+    // The open dialog gives a full path; the scene is kept relative to the project.
+    mDialogs->files = {mProject + "/Shore.sne"};
+    EXPECT_TRUE(mClient->OpenSceneCommand(nullptr, false));
+    EXPECT_EQ("Shore.sne", mClient->GetScenePath());
+    EXPECT_EQ("Shore.sne", Tvr::GetCurrentScenePath());
+    const FileRequest& open = mDialogs->requests.back();
+    EXPECT_EQ(FileRequest::Kind::Open, open.kind);
+    EXPECT_EQ("sne", open.defaultExtension);
+    ASSERT_EQ(2u, open.filters.size());
+    EXPECT_EQ("*.TXT", open.filters[1].second);
+
+    // A new scene saved into a subfolder keeps its relative path; the next save goes back there without
+    // a dialog.
+    std::filesystem::create_directory(mProject + "/Scenes");
+    EXPECT_TRUE(mClient->NewSceneCommand(false));
+    EXPECT_TRUE(mClient->GetScenePath().empty());
+    Edit();
+    mDialogs->files = {mProject + "/Scenes/Cave.sne"};
+    EXPECT_EQ(1, mClient->SaveSceneCommand());
+    EXPECT_EQ("Scenes/Cave.sne", mClient->GetScenePath());
+    EXPECT_TRUE(std::filesystem::exists(mProject + "/Scenes/Cave.sne"));
+    EXPECT_FALSE(mClient->HasUnsavedChanges());
+    const size_t dialogs = mDialogs->requests.size();
+    Edit();
+    EXPECT_EQ(1, mClient->SaveSceneCommand());
+    EXPECT_EQ(dialogs, mDialogs->requests.size());
+    EXPECT_FALSE(mClient->HasUnsavedChanges());
+
+    // Save As with a path renames; without one it asks, and a cancelled dialog changes nothing.
+    mClient->SaveSceneAsCommand((mProject + "/Scenes/Cave 2.sne").c_str());
+    EXPECT_EQ("Scenes/Cave 2.sne", mClient->GetScenePath());
+    mDialogs->files = {""};
+    mClient->SaveSceneAsCommand(nullptr);
+    EXPECT_EQ("Scenes/Cave 2.sne", mClient->GetScenePath());
+}
+
+TEST_F(HostCommandsTest, UnsavedChangesAskFirstAndACancelledSaveKeepsTheScene)
+{
+    mClient->OpenProjectFolder(mProject);
+    const std::string fresh = Tvr::GetCurrentScenePath();
+    Edit();
+
+    // Yes, then the save dialog cancelled: the unnamed scene stays open with its edits.
+    mDialogs->answers = {HostDialogs::Answer::Yes};
+    mDialogs->files = {""};
+    EXPECT_FALSE(mClient->OpenSceneCommand("Title.sne", false));
+    ASSERT_EQ(1u, mDialogs->asked.size());
+    EXPECT_EQ("Unsaved Changes|Save changes to  before closing?", mDialogs->asked[0]);
+    EXPECT_EQ(fresh, Tvr::GetCurrentScenePath());
+    EXPECT_TRUE(mClient->HasUnsavedChanges());
+
+    // Cancel: nothing happens, and the command counts as handled.
+    mDialogs->answers = {HostDialogs::Answer::Cancel};
+    EXPECT_TRUE(mClient->OpenSceneCommand("Title.sne", false));
+    EXPECT_EQ(fresh, Tvr::GetCurrentScenePath());
+
+    // Yes with a dialog the user answers frames later: the scene opens once the save happened.
+    mDialogs->answers = {HostDialogs::Answer::Yes};
+    mDialogs->later = true;
+    EXPECT_TRUE(mClient->OpenSceneCommand("Title.sne", false));
+    EXPECT_EQ(fresh, Tvr::GetCurrentScenePath());
+    mDialogs->later = false;
+    mDialogs->Finish(mProject + "/Kept.sne");
+    EXPECT_TRUE(std::filesystem::exists(mProject + "/Kept.sne"));
+    EXPECT_EQ("Title.sne", mClient->GetScenePath());
+    EXPECT_EQ("Title.sne", Tvr::GetCurrentScenePath());
+
+    // No: the edits are dropped and the new scene made; skipping the prompt asks nothing.
+    Edit();
+    mDialogs->answers = {HostDialogs::Answer::No};
+    EXPECT_TRUE(mClient->NewSceneCommand(false));
+    EXPECT_TRUE(mClient->GetScenePath().empty());
+    Edit();
+    const size_t asked = mDialogs->asked.size();
+    EXPECT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
+    EXPECT_EQ(asked, mDialogs->asked.size());
+    EXPECT_EQ("Shore.sne", mClient->GetScenePath());
+}
+
+TEST_F(HostCommandsTest, NewProjectIsSavedIntoTheChosenFolderAndOpened)
+{
+    const std::string folder = mRoot / "Fresh Game";
+    std::filesystem::create_directory(folder);
+    mDialogs->files = {""};
+    mClient->NewProjectCommand();
+    EXPECT_TRUE(mClient->GetProjectFolder().empty()) << "a cancelled folder opens nothing";
+    mDialogs->files = {folder};
+    mClient->NewProjectCommand();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Fresh Game.tvp"));
+    EXPECT_EQ(folder, mClient->GetProjectFolder());
+    EXPECT_EQ(folder + "/Fresh Game.tvp", EditorClient_Windows::ProjectFilePath(folder + "/"));
+}
+
+// A captured frame: a one-off consumer takes it first and only once; otherwise it becomes a new snapshot,
+// or replaces the one being updated, and the Snapshots pane hears of it.
+TEST_F(HostCommandsTest, CapturedFramesGoToTheConsumerOrTheSnapshots)
+{
+    static int sChanged = 0;
+    sChanged = 0;
+    EditorClient_Windows::SceneOperations operations;
+    operations.recordSnapshot = [](const uint8_t* pixels, int32_t width, int32_t height, int32_t base)
+    { Tvr::RecordSnapshot(pixels, width, height, false, 4, base); };
+    operations.updateSnapshot = &Tvr::UpdateSnapshot;
+    operations.snapshotsChanged = [] { ++sChanged; };
+    EditorClient_Windows::SetSceneOperations(operations);
+    mClient->OpenProjectFolder(mProject);
+    const std::vector<uint8_t> pixels(16 * 9 * 4, 200);
+
+    int consumed = 0;
+    mClient->SetPendingReadBack([&](const uint8_t*, int32_t width, int32_t height, int32_t channels)
+                                { consumed += width == 16 && height == 9 && channels == 4 ? 1 : 100; });
+    mClient->OnFrameCaptured(pixels.data(), 16, 9);
+    EXPECT_EQ(1, consumed);
+    EXPECT_EQ(0, Tvr::GetSnapshotCount());
+    EXPECT_EQ(0, sChanged);
+
+    // No renderer here: the request fails, but the pixels that arrive are still taken as asked.
+    EXPECT_FALSE(mClient->RecordSnapshotCommand(-1));
+    mClient->OnFrameCaptured(pixels.data(), 16, 9);
+    EXPECT_EQ(1, consumed);
+    EXPECT_EQ(1, Tvr::GetSnapshotCount());
+    mClient->UpdateSnapshotCommand(0);
+    mClient->OnFrameCaptured(pixels.data(), 16, 9);
+    EXPECT_EQ(1, Tvr::GetSnapshotCount());
+    EXPECT_EQ(2, sChanged);
+    // An empty read-back records nothing.
+    mClient->RecordSnapshotCommand(-1);
+    mClient->OnFrameCaptured(nullptr, 0, 0);
+    EXPECT_EQ(1, Tvr::GetSnapshotCount());
+}
+
+TEST(FileBrowser, ListsChecksAndCompletesNames)
+{
+    TempFolder root("tvr-file-browser");
+    for (const char* name : {"a10.sne", "a2.sne", "B.SNE", "notes.TXT", "readme.md", ".hidden.sne"})
+    {
+        WriteWholeFile(root / name, "x");
+    }
+    std::filesystem::create_directory(root / "Scenes");
+    std::filesystem::create_directory(root / "assets");
+
+    FileRequest request;
+    request.kind = FileRequest::Kind::Open;
+    request.folder = root.Path();
+    request.filters = {{"*.sne", "*.sne"}, {"Text", "*.txt"}, {"All", "*.*"}};
+    request.defaultExtension = "sne";
+    FileBrowser open(request);
+    EXPECT_EQ((std::vector<std::string>{"assets/", "Scenes/", "a2.sne", "a10.sne", "B.SNE"}), open.GetEntries());
+    open.SetFilter(1);
+    EXPECT_EQ((std::vector<std::string>{"assets/", "Scenes/", "notes.TXT"}), open.GetEntries());
+    open.SetFilter(7);
+    EXPECT_EQ(3u, open.GetEntries().size()) << "a filter that does not exist changes nothing";
+
+    // A missing file is refused and the browser stays open; a name without extension finds the file.
+    open.SetName("missing.sne");
+    EXPECT_FALSE(open.Confirm());
+    EXPECT_EQ("The file was not found.", open.GetMessage());
+    EXPECT_FALSE(open.IsClosed());
+    open.SetName("a2");
+    ASSERT_TRUE(open.Confirm());
+    EXPECT_EQ(root / "a2.sne", open.Chosen());
+
+    // Save: the default extension is added; a folder that is not there is refused; a typed folder is
+    // entered.
+    request.kind = FileRequest::Kind::Save;
+    FileBrowser save(request);
+    save.SetName("Scenes");
+    EXPECT_FALSE(save.Confirm());
+    EXPECT_EQ(root / "Scenes", save.GetFolder());
+    save.SetName("../gone/level");
+    EXPECT_FALSE(save.Confirm());
+    EXPECT_EQ("The folder does not exist.", save.GetMessage());
+    save.SetName("level");
+    ASSERT_TRUE(save.Confirm());
+    EXPECT_EQ(root / "Scenes/level.sne", save.Chosen());
+
+    // Folder: the current folder, or a named one below it; up leaves it.
+    request.kind = FileRequest::Kind::Folder;
+    FileBrowser folder(request);
+    EXPECT_EQ((std::vector<std::string>{"assets/", "Scenes/"}), folder.GetEntries());
+    folder.Pick("Scenes/");
+    EXPECT_EQ(root / "Scenes", folder.GetFolder());
+    folder.GoUp();
+    EXPECT_EQ(root.Path(), folder.GetFolder());
+    folder.SetName("assets");
+    ASSERT_TRUE(folder.Confirm());
+    EXPECT_EQ(root / "assets", folder.Chosen());
+
+    // A start folder that is gone falls back to the working folder; cancelling chooses nothing.
+    request.folder = root / "gone";
+    FileBrowser fallback(request);
+    EXPECT_EQ(std::filesystem::current_path().string(), fallback.GetFolder());
+    fallback.Cancel();
+    EXPECT_TRUE(fallback.IsClosed());
+    EXPECT_TRUE(fallback.Chosen().empty());
+}
+
+// The browser as drawn: a double click enters a folder, typing a name and Enter saves, Escape cancels.
+TEST(FileBrowser, AnsweredThroughTheInterface)
+{
+    TempFolder root("tvr-file-browser-ui");
+    std::filesystem::create_directory(root / "Scenes");
+    ImGui_BgFX::create(1.0f);
+    ImGui_BgFX::AddMergedFonts();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800, 600);
+    auto frame = [&](FileBrowser& browser)
+    {
+        io.DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        const bool closed = browser.Draw();
+        ImGui::Render();
+        for (bool& key : io.KeysDown)
+        {
+            key = false;
+        }
+        return closed;
+    };
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.title = "Save Scene";
+    request.folder = root.Path();
+    request.defaultExtension = "sne";
+    FileBrowser save(request);
+    frame(save);
+    frame(save);
+    // The first row of the list: the "Scenes/" folder, double-clicked.
+    ImGuiWindow* window = ImGui::FindWindowByName("Save Scene");
+    ASSERT_NE(nullptr, window);
+    ImGuiWindow* list = nullptr;
+    for (ImGuiWindow* child : window->DC.ChildWindows)
+    {
+        list = child;
+    }
+    ASSERT_NE(nullptr, list);
+    io.MousePos = ImVec2(list->Pos.x + 20.0f, list->Pos.y + 12.0f);
+    for (int click = 0; click < 2; ++click)
+    {
+        io.MouseDown[0] = true;
+        frame(save);
+        io.MouseDown[0] = false;
+        frame(save);
+    }
+    EXPECT_EQ(root / "Scenes", save.GetFolder());
+
+    // Click into the name field, type, Enter.
+    const float nameY = window->Pos.y + window->Size.y - ImGui::GetFrameHeightWithSpacing() * 2.0f -
+                        ImGui::GetTextLineHeightWithSpacing() + 4.0f;
+    io.MousePos = ImVec2(window->Pos.x + 40.0f, nameY);
+    io.MouseDown[0] = true;
+    frame(save);
+    io.MouseDown[0] = false;
+    frame(save);
+    io.AddInputCharactersUTF8("Cave");
+    frame(save);
+    io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = true;
+    EXPECT_TRUE(frame(save));
+    EXPECT_EQ(root / "Scenes/Cave.sne", save.Chosen());
+
+    FileBrowser cancelled(request);
+    frame(cancelled);
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = true;
+    frame(cancelled);
+    EXPECT_TRUE(frame(cancelled));
+    EXPECT_TRUE(cancelled.Chosen().empty());
+    ImGui_BgFX::destroy();
+}
