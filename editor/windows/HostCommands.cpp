@@ -31,25 +31,24 @@ std::string RelativeTo(const std::string& path, const std::string& folder)
     return path;
 }
 
-FileRequest SceneOpenRequest(const std::string& folder)
+// Scene files: opening offers every file or text files, saving only scene files; both add "sne" to a
+// name without an extension.
+FileRequest SceneRequest(FileRequest::Kind kind, const std::string& folder)
 {
     FileRequest request;
-    request.kind = FileRequest::Kind::Open;
-    request.title = "Open Scene";
+    request.kind = kind;
     request.folder = folder;
-    request.filters = {{"All", "*.*"}, {"Text", "*.TXT"}};
     request.defaultExtension = "sne";
-    return request;
-}
-
-FileRequest SceneSaveRequest(const std::string& folder)
-{
-    FileRequest request;
-    request.kind = FileRequest::Kind::Save;
-    request.title = "Save Scene";
-    request.folder = folder;
-    request.filters = {{"*.sne", "*.sne"}};
-    request.defaultExtension = "sne";
+    if (kind == FileRequest::Kind::Open)
+    {
+        request.title = "Open Scene";
+        request.filters = {{"All", "*.*"}, {"Text", "*.TXT"}};
+    }
+    else
+    {
+        request.title = "Save Scene";
+        request.filters = {{"*.sne", "*.sne"}};
+    }
     return request;
 }
 
@@ -172,7 +171,7 @@ bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
         }
         if (mDialogs != nullptr)
         {
-            mDialogs->ChooseFile(SceneOpenRequest(mProjectFolder),
+            mDialogs->ChooseFile(SceneRequest(FileRequest::Kind::Open, mProjectFolder),
                                  [load](const std::string& chosen)
                                  {
                                      if (!chosen.empty())
@@ -280,7 +279,7 @@ int32_t EditorClient_Windows::SaveSceneCommand(std::function<void(int32_t)> done
         int32_t result = 0;
     };
     auto pending = std::make_shared<Pending>();
-    mDialogs->ChooseFile(SceneSaveRequest(mSceneFolder.empty() ? mProjectFolder : mSceneFolder),
+    mDialogs->ChooseFile(SceneRequest(FileRequest::Kind::Save, mSceneFolder.empty() ? mProjectFolder : mSceneFolder),
                          [this, pending, done](const std::string& chosen)
                          {
                              const int32_t outcome = chosen.empty() ? 2 : 1;
@@ -319,7 +318,8 @@ void EditorClient_Windows::SaveSceneAsCommand(const char* path)
     }
     if (path == nullptr && mDialogs != nullptr)
     {
-        mDialogs->ChooseFile(SceneSaveRequest(mSceneFolder.empty() ? mProjectFolder : mSceneFolder), save);
+        mDialogs->ChooseFile(
+            SceneRequest(FileRequest::Kind::Save, mSceneFolder.empty() ? mProjectFolder : mSceneFolder), save);
     }
 }
 
