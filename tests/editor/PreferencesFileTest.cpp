@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -435,5 +436,35 @@ TEST(WindowPlacementTest, MissingChunksKeepTheirValuesAndNoWindowIsNotPlaced)
     EXPECT_EQ(480, placement.height);
     EXPECT_EQ(3, placement.x);
     EXPECT_FALSE(RestoreWindowPlacement(0, archive, placement));
+}
+TEST(CredentialStoreTest, WithoutASecretServiceTheEditorKeepsTheTokenInMemory)
+{
+    // No session bus to ask: no store, and no bus launched to find one.
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedAddress = address != nullptr ? address : "";
+    const std::string savedRuntime = runtime != nullptr ? runtime : "";
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(nullptr, CreateSecretServiceStore());
+    CredentialStore& store = GetEditorCredentialStore();
+    std::string token = "untouched";
+    store.Remove();
+    EXPECT_FALSE(store.Load(token));
+    EXPECT_EQ("untouched", token);
+    store.Store("t1");
+    store.Store("t2");
+    EXPECT_TRUE(store.Load(token));
+    EXPECT_EQ("t2", token);
+    store.Remove();
+    EXPECT_FALSE(store.Load(token));
+    if (address != nullptr)
+    {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress.c_str(), 1);
+    }
+    if (runtime != nullptr)
+    {
+        ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    }
 }
 } // namespace Tvr::Test
