@@ -6,11 +6,9 @@
 #include "editor/windows/WindowPlacement.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
-#include "engine/setup/AppRootSetup.h"
+#include "tests/editor/EditorInstanceFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -85,19 +83,13 @@ constexpr const char* kPanes[] = {"STAG", "INSP", "PROJ", "SNAP", "TOOL", "OBJS"
                                   "PSET", "TXDB", "LIST", "DBUG", "CHAN", "APAL", "NETW"};
 } // namespace
 
-class PreferencesFileTest : public ::testing::Test
+class PreferencesFileTest : public EditorInstanceTest
 {
 protected:
     void SetUp() override
     {
-        AppRoot::DeleteInstance(0);
-        mRoot = GetEditorRoot(true);
-        InstallEditorInterface(mRoot);
-        mFolder =
-            std::filesystem::temp_directory_path() / ("tvr-prefs-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
+        EditorInstanceTest::SetUp();
+        MakeTestFolder("tvr-prefs");
         mPath = PreferencesFilePath(mFolder.string() + "/");
 
         for (size_t i = 0; i < kPreferencePaneIds.size(); ++i)
@@ -116,13 +108,6 @@ protected:
         };
         mValues.setMenuToggle = [this](const char* name, bool state) { mToggles.emplace_back(name, state); };
     }
-    void TearDown() override
-    {
-        mRoot = Handle<AppRoot>();
-        AppRoot::DeleteInstance(0);
-        std::filesystem::remove_all(mFolder);
-    }
-
     std::string FileBytes() const
     {
         std::ifstream file(mPath, std::ios::binary);
@@ -151,8 +136,6 @@ protected:
         return signedIn;
     }
 
-    Handle<AppRoot> mRoot;
-    std::filesystem::path mFolder;
     std::string mPath;
     MemoryCredentialStore mStore;
 
