@@ -6,8 +6,10 @@
 #include "editor/windows/WindowPlacement.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
+#include "platform/HostServices.h"
 #include "tests/editor/EditorInstanceFixture.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 #include <utility>
@@ -420,6 +423,47 @@ TEST(WindowPlacementTest, MissingChunksKeepTheirValuesAndNoWindowIsNotPlaced)
     EXPECT_EQ(3, placement.x);
     EXPECT_FALSE(RestoreWindowPlacement(0, archive, placement));
 }
+TEST(WindowPlacementTest, RestoringPutsTheWindowInsideTheDisplaysWorkArea)
+{
+    // A real window on SDL's offscreen driver; the variable is put back once video is up.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = driver != nullptr ? driver : "";
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (driver != nullptr)
+    {
+        ::setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    }
+    else
+    {
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+    ASSERT_TRUE(video) << SDL_GetError();
+    SDL_Window* window =
+        SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200, SDL_WINDOW_HIDDEN);
+    const uint32_t windowId = window != nullptr ? SDL_GetWindowID(window) : 0;
+    ASSERT_NE(nullptr, window);
+    SDL_Rect area{};
+    ASSERT_EQ(0, SDL_GetDisplayUsableBounds(0, &area));
+
+    // Wider than the display, far to its right, and no height: the window's own height stays.
+    Archive archive;
+    WriteWindowPlacement(archive, {area.w + 500, 0, area.x + area.w + 4000, area.y + 10});
+    WindowPlacement placed;
+    ASSERT_TRUE(RestoreWindowPlacement(windowId, archive, placed));
+    EXPECT_EQ(area.w, placed.width);
+    EXPECT_EQ(200, placed.height);
+    EXPECT_EQ(area.x, placed.x);
+    EXPECT_EQ(area.y + 10, placed.y);
+    int width = 0;
+    int height = 0;
+    HostPlatform::GetWindowContentSize(windowId, width, height);
+    EXPECT_EQ(placed.width, width);
+    EXPECT_EQ(placed.height, height);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST(CredentialStoreTest, WithoutASecretServiceTheEditorKeepsTheTokenInMemory)
 {
     // No session bus to ask: no store, and no bus launched to find one.
