@@ -54,6 +54,17 @@ void QueueOncePerSessionAnalyticsEvent(const char* name);
 void FlushAnalyticsEvents();
 // "%010u.%010u": a random mixed value and the time in seconds, bounded by the buffer.
 void MakeAnalyticsClientId(char* buffer, size_t size);
+// Hands the client identifier (21 characters at most are kept) to the current instance's analytics
+// manager, with a new session identifier, and enables sending; each event still passes the project's switch.
+void StartAnalytics(const char* clientId);
+// The analytics manager's 22-byte client identifier field; an empty text without a manager.
+const char* GetAnalyticsClientId();
+// The current instance's account: the flag always, the token and the e-mail (the manager's own texts, valid
+// until the account changes) only while signed in, else null. Without an account manager all three stay
+// as they were.
+void GetAccountCredentials(bool& signedIn, const char*& token, const char*& email);
+// Replaces the account's flag, token and e-mail (copied); nothing without an account manager.
+void SetAccountCredentials(bool signedIn, const char* token, const char* email);
 // The text after the last separator ('/' or '\\'), cut before its last point.
 std::string FileStemFromPath(const char* path);
 // 0 the current scene's lists, 1 the project's, 3 the lists of the owner object, 5 the shared lists.
@@ -71,7 +82,7 @@ void SetProgressCallbacks(void (*begin)(const char* title), void (*update)(const
                           void (*end)());
 void SetKeyboardCapturedQuery(bool (*query)());
 // Gives the editor instance what the interface needs of it that the engine set-up does not create: its
-// undo history and its analytics manager. Nothing for an invalid instance; a second call changes nothing.
+// undo history, its analytics manager and its account. Nothing for an invalid instance; a second call changes nothing.
 void InstallEditorInterface(const Handle<AppRoot>& editorRoot);
 
 /* Components */

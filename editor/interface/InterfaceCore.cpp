@@ -1,5 +1,6 @@
 // The interface's foundations: finding objects by identifier, the current instance's managers, the
 // usage-event gate and the shared helpers the operation families stand on.
+#include "editor/interface/AccountManager.h"
 #include "editor/interface/AnalyticsManager.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
@@ -276,6 +277,11 @@ void InstallEditorManagers(const Handle<AppRoot>& editorRoot)
     {
         editorRoot->SetAnalyticsManager(
             Handle<AnalyticsManager>(ObjectTracker::CreateObject<AnalyticsManager>(editorRoot->GetPool())));
+    }
+    if (!editorRoot->GetAccountManager().Valid())
+    {
+        editorRoot->SetAccountManager(
+            Handle<AccountManager>(ObjectTracker::CreateObject<AccountManager>(editorRoot->GetPool())));
     }
 }
 } // namespace

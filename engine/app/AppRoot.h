@@ -110,6 +110,8 @@ public:
     Handle<StorageInterface> GetPackageStorage() const { return mPackageStorage; }
     Handle<StorageInterface> GetPlainFileStorage() const { return mPlainFileStorage; }
     Handle<AccountManager> GetAccountManager() const { return mAccountManager; }
+    // The editor layer hands the editor instance its publishing account; players never hold one.
+    void SetAccountManager(const Handle<AccountManager>& manager) { mAccountManager = manager; }
     Handle<ExternalDeploymentManager> GetExternalDeploymentManager() const { return mExternalDeploymentManager; }
     Handle<AnalyticsManager> GetAnalyticsManager() const { return mAnalyticsManager; }
     // The editor layer hands the editor instance its usage statistics; players never hold them.

@@ -24,6 +24,7 @@
 #include "engine/scene/SelectionManager.h"
 #include "engine/sequence/ActionSequence.h"
 #include "engine/setup/AppRootSetup.h"
+#include "tests/editor/EditorInstanceFixture.h"
 #include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +39,12 @@
 
 namespace Tvr::Test
 {
-class EditorStageTest : public ::testing::Test
+class EditorStageTest : public EditorInstanceTest
 {
 protected:
     void SetUp() override
     {
-        AppRoot::DeleteInstance(0);
-        mRoot = GetEditorRoot(true);
-        InstallEditorInterface(mRoot);
-        mUndo = mRoot->GetUndoManager();
-        mScene = MakeCurrentScene(mRoot);
+        EditorInstanceTest::SetUp();
         mEditor = mRoot->GetEditor();
         mInput = mRoot->GetInputManager();
         mCamera = mRoot->GetCameraManager();
@@ -58,17 +55,11 @@ protected:
     }
     void TearDown() override
     {
-        SetSceneChangedCallback(nullptr);
-        SetKeyboardCapturedQuery(nullptr);
-        SetProgressCallbacks(nullptr, nullptr, nullptr);
         mEditor = Handle<Editor>();
         mInput = Handle<InputManager>();
         mCamera = Handle<CameraManager>();
         mSelection = Handle<SelectionManager>();
-        mScene = Handle<Scene>();
-        mUndo = Handle<UndoManager>();
-        mRoot = Handle<AppRoot>();
-        AppRoot::DeleteInstance(0);
+        EditorInstanceTest::TearDown();
     }
 
     // A 20 × 20 object centred on the point.
@@ -126,8 +117,6 @@ protected:
         mInput->KeyUpEvent(keys);
         RunEditorFrame();
     }
-    int32_t Steps() const { return mUndo->GetCheckpointCount(); }
-    std::string UndoTitle() const { return mUndo->GetUndoTitle() != nullptr ? mUndo->GetUndoTitle() : ""; }
     std::string Name(const Handle<GameObject>& object) const { return object->GetName()->CString(); }
     Handle<GameObject> Selected(int index) const { return mSelection->GetSelected(index); }
     std::vector<std::string> RootNames() const
@@ -142,9 +131,6 @@ protected:
         return names;
     }
 
-    Handle<AppRoot> mRoot;
-    Handle<UndoManager> mUndo;
-    Handle<Scene> mScene;
     Handle<Editor> mEditor;
     Handle<InputManager> mInput;
     Handle<CameraManager> mCamera;
@@ -403,10 +389,7 @@ protected:
     void SetUp() override
     {
         EditorStageTest::SetUp();
-        mFolder =
-            std::filesystem::temp_directory_path() / ("tvr-mask-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mFolder);
+        MakeTestFolder("tvr-mask");
         std::filesystem::create_directories(mFolder / "art");
         mRoot->GetAssetDatabase()->SetAssetDirectory((mFolder.string() + "/").c_str());
         // A 4 × 4 picture: white, with one red corner pixel.
@@ -421,12 +404,6 @@ protected:
         std::fclose(file);
         FreePng(png);
     }
-    void TearDown() override
-    {
-        EditorStageTest::TearDown();
-        std::filesystem::remove_all(mFolder);
-    }
-    std::filesystem::path mFolder;
 };
 
 TEST_F(EditorMaskTest, AClickMakesTheColourTransparentAndWritesTheMaskFile)

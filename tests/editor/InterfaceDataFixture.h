@@ -9,6 +9,7 @@
 #include "engine/game/Project.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/setup/AppRootSetup.h"
+#include "tests/editor/EditorInstanceFixture.h"
 #include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +22,14 @@
 
 namespace Tvr::Test
 {
-class InterfaceDataTest : public ::testing::Test
+class InterfaceDataTest : public EditorInstanceTest
 {
 protected:
     using Bytes = std::string;
 
     void SetUp() override
     {
-        AppRoot::DeleteInstance(0);
-        mRoot = GetEditorRoot(true);
-        InstallEditorInterface(mRoot);
-        mUndo = mRoot->GetUndoManager();
-        mScene = MakeCurrentScene(mRoot);
+        EditorInstanceTest::SetUp();
         mProjectPath = ::testing::TempDir() + "tvr-interface-data-" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tvp";
     }
@@ -40,10 +37,7 @@ protected:
     {
         StopPlayer();
         std::remove(mProjectPath.c_str());
-        mScene = Handle<Scene>();
-        mUndo = Handle<UndoManager>();
-        mRoot = Handle<AppRoot>();
-        AppRoot::DeleteInstance(0);
+        EditorInstanceTest::TearDown();
     }
 
     // The scene as its file holds it, then the project file.
@@ -107,12 +101,6 @@ protected:
         }
     }
 
-    int32_t Steps() const { return mUndo->GetCheckpointCount(); }
-    std::string UndoTitle() const { return mUndo->GetUndoTitle() != nullptr ? mUndo->GetUndoTitle() : ""; }
-
-    Handle<AppRoot> mRoot;
-    Handle<UndoManager> mUndo;
-    Handle<Scene> mScene;
     std::string mProjectPath;
 };
 } // namespace Tvr::Test

@@ -2,16 +2,10 @@
 // The editor instance with an open scene, for tests of the interface's editing operations, and the
 // check that an undo step and its redo bring back the saved scene byte for byte.
 #include "editor/interface/EditorInterface.h"
-#include "editor/undo/UndoManager.h"
-#include "engine/app/AppRoot.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Scene.h"
-#include "engine/setup/AppRootSetup.h"
-#include "tests/support/SceneBuilder.h"
+#include "tests/editor/EditorInstanceFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,29 +14,13 @@
 
 namespace Tvr::Test
 {
-class InterfaceEditTest : public ::testing::Test
+class InterfaceEditTest : public EditorInstanceTest
 {
 protected:
     void SetUp() override
     {
-        AppRoot::DeleteInstance(0);
-        mRoot = GetEditorRoot(true);
-        InstallEditorInterface(mRoot);
-        mUndo = mRoot->GetUndoManager();
-        mScene = MakeCurrentScene(mRoot);
-        mFolder =
-            std::filesystem::temp_directory_path() / ("tvr-edit-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
-    }
-    void TearDown() override
-    {
-        mScene = Handle<Scene>();
-        mUndo = Handle<UndoManager>();
-        mRoot = Handle<AppRoot>();
-        AppRoot::DeleteInstance(0);
-        std::filesystem::remove_all(mFolder);
+        EditorInstanceTest::SetUp();
+        MakeTestFolder("tvr-edit");
     }
 
     Handle<GameObject> AddObject(const char* name)
@@ -52,8 +30,6 @@ protected:
         mScene->AddObject(object);
         return object;
     }
-    std::string UndoTitle() const { return mUndo->GetUndoTitle() != nullptr ? mUndo->GetUndoTitle() : ""; }
-    int32_t Steps() const { return mUndo->GetCheckpointCount(); }
 
     // The scene as saved to a file.
     std::string Saved()
@@ -74,10 +50,5 @@ protected:
         mUndo->Redo();
         EXPECT_TRUE(after == Saved()) << what << ": redo";
     }
-
-    Handle<AppRoot> mRoot;
-    Handle<UndoManager> mUndo;
-    Handle<Scene> mScene;
-    std::filesystem::path mFolder;
 };
 } // namespace Tvr::Test

@@ -14,6 +14,7 @@
 #include "engine/components/TextComponent.h"
 #include "engine/scene/SnippetAsset.h"
 #include "engine/setup/AppRootSetup.h"
+#include "tests/editor/EditorInstanceFixture.h"
 #include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>
@@ -28,36 +29,19 @@
 
 namespace Tvr::Test
 {
-class InterfacePlacingTest : public ::testing::Test
+class InterfacePlacingTest : public EditorInstanceTest
 {
 protected:
     void SetUp() override
     {
-        AppRoot::DeleteInstance(0);
-        mRoot = GetEditorRoot(true);
-        InstallEditorInterface(mRoot);
-        mUndo = mRoot->GetUndoManager();
-        mScene = MakeCurrentScene(mRoot);
-        mFolder =
-            std::filesystem::temp_directory_path() / ("tvr-placing-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
+        EditorInstanceTest::SetUp();
+        MakeTestFolder("tvr-placing");
         mRoot->GetAssetDatabase()->SetAssetDirectory((mFolder.string() + "/").c_str());
         AssetDatabase::SetInternalAssetDirectory(TVR_SOURCE_DIR "/assets/internal/");
-    }
-    void TearDown() override
-    {
-        mScene = Handle<Scene>();
-        mUndo = Handle<UndoManager>();
-        mRoot = Handle<AppRoot>();
-        AppRoot::DeleteInstance(0);
-        std::filesystem::remove_all(mFolder);
     }
     std::string InFolder(const char* name) const { return (mFolder / name).string(); }
     std::string Sample(const char* name) const { return std::string(TVR_SOURCE_DIR "/examples/sample-game/") + name; }
     Handle<GameObject> Selected() { return FindGameObjectByUniqueID(GetSelectedObject(0)); }
-    std::string UndoTitle() const { return mUndo->GetUndoTitle() != nullptr ? mUndo->GetUndoTitle() : ""; }
     std::vector<uint32_t> Kinds(const Handle<GameObject>& object) const
     {
         std::vector<uint32_t> kinds;
@@ -71,11 +55,6 @@ protected:
     {
         return object->GetComponent<RenderBoundsComponent>()->GetBoundsMode();
     }
-
-    Handle<AppRoot> mRoot;
-    Handle<UndoManager> mUndo;
-    Handle<Scene> mScene;
-    std::filesystem::path mFolder;
 };
 
 TEST_F(InterfacePlacingTest, ImagesArePlacedOnePerStepAndReadBack)

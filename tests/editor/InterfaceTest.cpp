@@ -15,6 +15,7 @@
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/SelectionManager.h"
 #include "engine/setup/AppRootSetup.h"
+#include "tests/editor/EditorInstanceFixture.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/SceneBuilder.h"
 
@@ -83,26 +84,9 @@ private:
 };
 } // namespace
 
-class InterfaceTest : public ::testing::Test
+class InterfaceTest : public EditorInstanceTest
 {
 protected:
-    void SetUp() override
-    {
-        AppRoot::DeleteInstance(0);
-        mRoot = GetEditorRoot(true);
-        InstallEditorInterface(mRoot);
-        mUndo = mRoot->GetUndoManager();
-        mScene = MakeCurrentScene(mRoot);
-    }
-    void TearDown() override
-    {
-        SetSceneChangedCallback(nullptr);
-        mScene = Handle<Scene>();
-        mUndo = Handle<UndoManager>();
-        mRoot = Handle<AppRoot>();
-        AppRoot::DeleteInstance(0);
-    }
-
     uint64_t AddObject(const char* name, uint64_t parent = 0, const char* layerPath = nullptr)
     {
         Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(mRoot->GetPool()));
@@ -119,8 +103,6 @@ protected:
         return object->GetUniqueID();
     }
     Handle<GameObject> Object(uint64_t identifier) { return FindGameObjectByUniqueID(identifier); }
-    int32_t Steps() const { return mUndo->GetCheckpointCount(); }
-    std::string UndoTitle() const { return mUndo->GetUndoTitle() != nullptr ? mUndo->GetUndoTitle() : ""; }
 
     void EnableStatistics(CaptureServer& server, bool on)
     {
@@ -129,10 +111,6 @@ protected:
         analytics->Enable("0000000001.0000000002");
         mRoot->GetProject()->SetUsageStatisticsEnabled(on);
     }
-
-    Handle<AppRoot> mRoot;
-    Handle<UndoManager> mUndo;
-    Handle<Scene> mScene;
 };
 
 /* Foundations */
