@@ -1,17 +1,19 @@
 // tavrel-editor: the editor.
 //
-//   tavrel-editor [--headless] [--frames N] [--report-startup] [project folder]
+//   tavrel-editor [--headless] [--frames N] [--report-startup] [--widget-sheet] [project folder]
 //   tavrel-editor --shakedown-test <project folder> --shakedown-out <output folder> [--headless]
 //
 // A project folder named on the command line is opened in place of the last project (holding Alt while
 // the editor starts skips the last project). --headless draws off-screen (EGL) instead of into a window;
 // --frames closes the editor after N frames; --report-startup prints the seconds from start to the first
-// presented frame and, at the end, the peak memory. SIGTERM and SIGINT close the editor without asking.
+// presented frame and, at the end, the peak memory; --widget-sheet shows the sheet of the themed widgets in
+// place of the editor's panes. SIGTERM and SIGINT close the editor without asking.
 // The capture options play every scene file of the project's root folder and write a picture of each and a
 // log into the output folder (see ShakedownHarness.h); the process then ends with 0, or 1 at a failure.
 #include "client/backend/RenderSystem_Base.h"
 #include "client/host/Client.h"
 #include "editor/interface/EditorInterface.h"
+#include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/WidgetSheet.h"
 #include "editor/undo/UndoManager.h"
@@ -40,10 +42,11 @@ namespace
 EditorClient_Windows gEditorClient;
 FileSystem_Windows gFileSystem_Windows;
 InputSystem_Windows gInputSystem_Windows;
-// Until the panes exist the editor shows its main menu bar over the sheet of its themed widgets.
+// The sheet of the themed widgets, shown in place of the shell with --widget-sheet.
 WidgetSheetState gWidgetSheet;
+bool gShowWidgetSheet = false;
 
-void DrawInterface()
+void DrawWidgetSheetInterface()
 {
     DrawMainMenuBar(gWidgetSheet);
     DrawWidgetSheet(gWidgetSheet);
@@ -105,6 +108,10 @@ bool ParseOptions(int argc, char** argv, EditorOptions& options)
         else if (argument == "--report-startup")
         {
             options.reportStartup = true;
+        }
+        else if (argument == "--widget-sheet")
+        {
+            gShowWidgetSheet = true;
         }
         else if (!argument.empty() && argument[0] != '-' && options.projectFolder.empty())
         {
@@ -193,9 +200,10 @@ int RunEditor(int argc, char** argv)
     const bool shakedown = ParseShakedownArguments(argc, argv);
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr,
-                     "usage: tavrel-editor [--headless] [--frames N] [--report-startup] [project folder]\n"
-                     "       tavrel-editor --shakedown-test <project folder> --shakedown-out <output folder>\n");
+        std::fprintf(
+            stderr,
+            "usage: tavrel-editor [--headless] [--frames N] [--report-startup] [--widget-sheet] [project folder]\n"
+            "       tavrel-editor --shakedown-test <project folder> --shakedown-out <output folder>\n");
         return 2;
     }
     if (shakedown)
@@ -223,23 +231,22 @@ int RunEditor(int argc, char** argv)
     description.height = 720;
     ClientInputDescription inputDescription;
     inputDescription.mouseWheelScale = 1.0f;
-    gEditorClient.SetInterfaceDrawer(&DrawInterface);
     gClient->Initialize(description, inputDescription);
     // The editor instance's undo history numbers the edits; the scene counts as unsaved while its current
     // number differs from the one stored at the last load or save.
     // The editor interface works on the editor instance: its undo history and its usage statistics
     // (which send nothing until the editor is given a service address and enables them).
     Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
-    RegisterUndoShortcuts(gEditorClient.GetShortcuts(), &Tvr::UndoInCurrentInstance, &Tvr::RedoInCurrentInstance);
-    ObjectShortcutCommands objectCommands;
-    objectCommands.cut = &Tvr::CutSelectedObjects;
-    objectCommands.copy = &Tvr::CopySelectedObjects;
-    objectCommands.paste = &Tvr::PasteObjects;
-    objectCommands.duplicate = &Tvr::DuplicateSelectedObjects;
-    objectCommands.changeOrder = [](int kind) { Tvr::ChangeSelectionOrder(kind); };
-    RegisterObjectShortcuts(gEditorClient.GetShortcuts(), objectCommands);
-    // Typing into a text field never deletes the selected objects.
-    Tvr::SetKeyboardCapturedQuery(&InterfaceHasTextInput);
+    // The shell: its panes, menu and shortcuts, drawn in every frame of the client.
+    if (gShowWidgetSheet)
+    {
+        gEditorClient.SetInterfaceDrawer(&DrawWidgetSheetInterface);
+    }
+    else
+    {
+        AttachShellToHost(gEditorClient);
+        EditorShell::Get().save = [] { SaveOpenScene(); };
+    }
     ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
     ClientCommon_Windows::SetSaveScene(&SaveOpenScene);
     // This desktop reports no light or dark preference: the editor takes the dark theme.
@@ -261,6 +268,10 @@ int RunEditor(int argc, char** argv)
         gClient->Update();
     }
     gEditorClient.GetUpdateFeed().Cleanup();
+    if (!gShowWidgetSheet)
+    {
+        DetachShellFromHost();
+    }
     // A game still playing goes first, while the renderer its stage draws with is still there.
     if (Tvr::IsPlayerInstanceRunning(0))
     {

@@ -350,8 +350,11 @@ void EditorClient_Windows::Update()
     {
         gInputSystem->Update();
     }
-    // The tool server's queued calls run here once it exists.
     const bool interface = ImGui_BgFX::IsCreated();
+    if (interface && mBeforeInterfaceFrame)
+    {
+        mBeforeInterfaceFrame();
+    }
     if (interface)
     {
         ImGui_BgFX::BeginFrame(mDescription.width, mDescription.height, 0);
@@ -366,7 +369,6 @@ void EditorClient_Windows::Update()
         {
             mInterfaceDrawer();
         }
-        mShortcuts.Dispatch();
         ImGui_BgFX::EndFrame();
     }
     else
