@@ -457,9 +457,13 @@ void DockHost::DrawLeaf(Node& leaf)
                 const bool selected = ImGui::BeginTabItem(name.c_str(), nullptr, flags);
                 if (selected && pending.empty() && leaf.selected != name)
                 {
-                    // A tab the user chose: its window gets the focus, as a click into it would.
+                    // A tab the user chose gets the focus, as a click into its window would; not one chosen
+                    // with the right button, which opens the tab's menu (a focus change would close it).
                     leaf.selected = name;
-                    mFocusRequest = name;
+                    if (!ImGui::IsMouseDown(ImGuiMouseButton_Right) && !ImGui::IsMouseReleased(ImGuiMouseButton_Right))
+                    {
+                        mFocusRequest = name;
+                    }
                 }
                 if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_None))
                 {
@@ -468,7 +472,13 @@ void DockHost::DrawLeaf(Node& leaf)
                     ImGui::EndDragDropSource();
                 }
                 ImGui::PushID(name.c_str());
-                if (ImGui::BeginPopupContextItem("##TabMenu"))
+                const ImRect tabRect = ImGui::GetCurrentContext()->LastItemData.Rect;
+                if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) && ImGui::IsWindowHovered() &&
+                    ImGui::IsMouseHoveringRect(tabRect.Min, tabRect.Max))
+                {
+                    ImGui::OpenPopup("##TabMenu");
+                }
+                if (ImGui::BeginPopup("##TabMenu"))
                 {
                     if (ImGui::MenuItem("Float"))
                     {

@@ -573,18 +573,27 @@ void EditorShell::BeginDockSpace(const uint16_t*)
             rescanProject();
         }
         Tvr::CheckForRemovedTextDatabases();
-        for (const auto& item : projectTree.children)
-        {
-            if (item->kind == 0 && item->name.compare(0, 13, "Text Database") == 0)
-            {
-                Tvr::LoadTextDatabaseForFile(item->name.c_str());
-            }
-        }
+        LoadTextDatabaseFiles();
         if (mainMenu != nullptr)
         {
             RefreshTextDatabaseMenu();
         }
         projectRefreshRequested = false;
+    }
+}
+
+void EditorShell::LoadTextDatabaseFiles()
+{
+    if (projectTree == nullptr)
+    {
+        return;
+    }
+    for (const auto& item : projectTree->children)
+    {
+        if (item->kind == 0 && item->name.compare(0, 13, "Text Database") == 0)
+        {
+            Tvr::LoadTextDatabaseForFile(item->name.c_str());
+        }
     }
 }
 
@@ -1087,7 +1096,7 @@ void* EditorShell::GetShadowTexture() const
 
 std::string EditorShell::GetPlayerScenePath() const
 {
-    std::string path = localDataTree.fullPath;
+    std::string path = localDataTree != nullptr ? localDataTree->fullPath : std::string();
     if (path.empty())
     {
         return path;

@@ -111,6 +111,8 @@ public:
     static const char* GetEditorVersion() { return "0.2.24"; }
     void RefreshExportMenu();
     void RefreshTextDatabaseMenu();
+    // Loads every file in the project folder's top level whose name begins with "Text Database".
+    void LoadTextDatabaseFiles();
     void OpenTextDatabaseEditor();
     // Opens the pane and gives its window focus (its tab selected when docked).
     void OpenAndFocus(int32_t paneIndex);
@@ -137,8 +139,9 @@ public:
     int32_t audiblePlayer = 0;
     Pane* fixedPanes[kFixedPaneCount] = {};
     std::vector<Pane*> editorWindows;
-    FolderDescription projectTree;
-    FolderDescription localDataTree;
+    // The host's trees (the shell's own empty folders until the host gives its own).
+    FolderDescription* projectTree = &mOwnProjectTree;
+    FolderDescription* localDataTree = &mOwnLocalDataTree;
     bool doubleClickPending = false;
     bool projectRefreshRequested = false;
     bool keyboardClaimed = false;
@@ -200,6 +203,8 @@ private:
     void BuildMainMenu();
     void InstallInterfaceCallbacks();
 
+    FolderDescription mOwnProjectTree;
+    FolderDescription mOwnLocalDataTree;
     std::vector<std::unique_ptr<char[]>> mScratch;
     std::vector<int> mKeysToRelease;
     std::string mUndoTitle;

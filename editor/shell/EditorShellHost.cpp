@@ -28,6 +28,7 @@ void ShellProjectOpened()
 {
     EditorShell& shell = EditorShell::Get();
     shell.ReadPreferences();
+    shell.LoadTextDatabaseFiles();
     shell.RefreshTextDatabaseMenu();
     shell.RefreshExportMenu();
     shell.RestartMcpServer();
@@ -38,7 +39,8 @@ void AttachShellToHost(EditorClient_Windows& client)
     sClient = &client;
     EditorShell& shell = EditorShell::Get();
     shell.CreatePanesAndMenu();
-    shell.localDataTree.fullPath = client.GetLocalDataTree().fullPath;
+    shell.projectTree = &client.GetProjectTree();
+    shell.localDataTree = &client.GetLocalDataTree();
     shell.localDataFolder = client.GetLocalDataTree().fullPath;
     if (!shell.localDataFolder.empty() && shell.localDataFolder.back() != '/')
     {
@@ -93,6 +95,9 @@ void DetachShellFromHost()
         sClient->SetInterfaceDrawer(nullptr);
         sClient->SetBeforeInterfaceFrame(nullptr);
     }
-    EditorShell::Get().Shutdown();
+    EditorShell& shell = EditorShell::Get();
+    shell.Shutdown();
+    shell.projectTree = nullptr;
+    shell.localDataTree = nullptr;
     sClient = nullptr;
 }

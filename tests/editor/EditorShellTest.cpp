@@ -94,7 +94,7 @@ TEST_F(EditorShellTest, NoProjectScreenButtonsGoThroughTheHooks)
     Frame(2);
     ImGuiWindow* screen = ImGui::FindWindowByName("No Project");
     ASSERT_NE(nullptr, screen);
-    EXPECT_TRUE(screen->WasActive);
+    EXPECT_TRUE(screen->Active);
     // The screen covers the dock space below the menu bar.
     EXPECT_FLOAT_EQ(ImGui::GetFrameHeight(), screen->Pos.y);
     EXPECT_FLOAT_EQ(ImGui::GetMainViewport()->Size.x, screen->Size.x);
@@ -317,6 +317,7 @@ TEST_F(EditorShellTest, DraggedTabsSplittersAndClosedPanesSurviveARestart)
     const ImVec2 close(menu->Pos.x + 20.0f,
                        menu->Pos.y + ImGui::GetStyle().WindowPadding.y + ImGui::GetTextLineHeightWithSpacing() * 1.5f);
     Click(close.x, close.y);
+    Frame();
     EXPECT_FALSE(Fixed(EditorShell::kActionPalette)->open);
     EXPECT_FALSE(TabCenter("Action Palette", tab));
     Chord({kControl}, '7');
@@ -448,7 +449,7 @@ TEST_F(EditorShellTest, SharedAlert)
     Frame(2);
     ImGuiWindow* window = ImGui::FindWindowByName("Alert");
     ASSERT_NE(nullptr, window);
-    EXPECT_TRUE(window->WasActive);
+    EXPECT_TRUE(window->Active);
     EXPECT_FLOAT_EQ(500.0f, window->Size.x);
     EXPECT_FLOAT_EQ(170.0f, window->Size.y);
     // Its one button sits at the right; choosing it closes the alert and reports button 0.

@@ -204,7 +204,7 @@ protected:
             }
             for (ImGuiTabItem& tab : bar->Tabs)
             {
-                if (std::string(bar->GetTabName(&tab)) == name && tab.LastFrameVisible >= g.FrameCount - 2)
+                if (std::string(bar->GetTabName(&tab)) == name && tab.LastFrameVisible >= g.FrameCount - 1)
                 {
                     center = ImVec2(bar->BarRect.Min.x + tab.Offset - bar->ScrollingAnim + tab.Width * 0.5f,
                                     bar->BarRect.GetCenter().y);
@@ -223,7 +223,7 @@ protected:
     static bool WindowActive(const char* name)
     {
         ImGuiWindow* window = ImGui::FindWindowByName(name);
-        return window != nullptr && window->WasActive;
+        return window != nullptr && window->Active;
     }
     std::string LayoutFile() const { return mRoot / "config/tavrel/layout.ini"; }
 
