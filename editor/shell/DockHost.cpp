@@ -139,6 +139,8 @@ void DockHost::UndockWindow(const std::string& name)
     }
     RemoveFromLeaves(name);
     mLastNode[name] = node;
+    // A window that leaves its stack comes to the front of the docked ones.
+    mFocusRequest = name;
     Changed();
 }
 

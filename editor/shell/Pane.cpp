@@ -227,7 +227,7 @@ bool BeginModalPopup(const char* name, bool* open, ImGuiWindowFlags flags)
 
 void DrawWindowShadow(void* texture, float s, uint8_t alpha)
 {
-    if (texture == nullptr || s <= 0.0f)
+    if (s <= 0.0f)
     {
         return;
     }
@@ -236,6 +236,21 @@ void DrawWindowShadow(void* texture, float s, uint8_t alpha)
     const ImVec2 p = window->Pos;
     const ImVec2 size = window->Size;
     draw->PushClipRect(ImVec2(p.x - s, p.y - s), ImVec2(p.x + size.x + s, p.y + size.y + s), false);
+    if (texture == nullptr)
+    {
+        // Without the shadow image: rings of fading outlines, lightest outside.
+        constexpr int kRings = 8;
+        for (int ring = 1; ring <= kRings; ++ring)
+        {
+            const float grow = s * static_cast<float>(ring) / kRings;
+            const float fade = 1.0f - static_cast<float>(ring) / (kRings + 1);
+            const ImU32 colour = ImU32(static_cast<float>(alpha) * fade * fade / kRings * 2.0f) << 24;
+            draw->AddRect(ImVec2(p.x - grow, p.y - grow), ImVec2(p.x + size.x + grow, p.y + size.y + grow), colour,
+                          grow, 0, s / kRings);
+        }
+        draw->PopClipRect();
+        return;
+    }
     const ImU32 tint = (ImU32(alpha) << 24) | 0xFFFFFFu;
     const float a = 0.333333f;
     const float b = 0.666666f;

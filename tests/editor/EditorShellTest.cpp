@@ -353,6 +353,56 @@ TEST_F(EditorShellTest, DraggedTabsSplittersAndClosedPanesSurviveARestart)
     EXPECT_EQ(host.GetCentralNodeId(), NodeOf(EditorShell::kLists));
 }
 
+TEST_F(EditorShellTest, AFloatedPaneHasACloseButtonAndAShadowAndDocksBack)
+{
+    Start();
+    Frame(3);
+    DockHost& host = DockHost::Get();
+    const uint32_t node = NodeOf(EditorShell::kInspector);
+    const auto vertices = [] { return ImGui::FindWindowByName("Inspector")->DrawList->VtxBuffer.Size; };
+    const int dockedVertices = vertices();
+    EXPECT_TRUE(Fixed(EditorShell::kInspector)->docked);
+
+    // The tab's menu floats it: from the next frame it has its title bar, a close button and a shadow.
+    ImVec2 tab;
+    ASSERT_TRUE(TabCenter("Inspector", tab));
+    Click(tab.x, tab.y, 1);
+    ASSERT_FALSE(ImGui::GetCurrentContext()->OpenPopupStack.empty());
+    ImGuiWindow* menu = ImGui::GetCurrentContext()->OpenPopupStack.back().Window;
+    Click(menu->Pos.x + 20.0f,
+          menu->Pos.y + ImGui::GetStyle().WindowPadding.y + ImGui::GetTextLineHeightWithSpacing() * 0.5f);
+    Frame(2);
+    EXPECT_FALSE(host.IsDocked("Inspector"));
+    EXPECT_FALSE(Fixed(EditorShell::kInspector)->docked);
+    ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
+    ASSERT_TRUE(window->Active);
+    EXPECT_TRUE(window->HasCloseButton);
+    EXPECT_GT(vertices(), dockedVertices) << "the shadow's rings";
+    EXPECT_EQ("Action Palette", Selected(EditorShell::kActionPalette)) << "the stack shows its other tab";
+
+    // Its close button closes it; Ctrl+3 opens it again, still floating.
+    ImGui::SetWindowPos("Inspector", ImVec2(300, 200));
+    Frame();
+    const ImRect title = window->TitleBarRect();
+    Click(title.Max.x - ImGui::GetStyle().FramePadding.x - ImGui::GetFontSize() * 0.5f, title.GetCenter().y);
+    EXPECT_FALSE(Fixed(EditorShell::kInspector)->open);
+    Chord({kControl}, '3');
+    Frame();
+    EXPECT_TRUE(Fixed(EditorShell::kInspector)->open);
+    EXPECT_FALSE(host.IsDocked("Inspector"));
+
+    // The title bar's menu docks it back into the stack it came from.
+    Click(title.Min.x + 30.0f, title.GetCenter().y, 1);
+    ASSERT_FALSE(ImGui::GetCurrentContext()->OpenPopupStack.empty());
+    menu = ImGui::GetCurrentContext()->OpenPopupStack.back().Window;
+    Click(menu->Pos.x + 20.0f,
+          menu->Pos.y + ImGui::GetStyle().WindowPadding.y + ImGui::GetTextLineHeightWithSpacing() * 0.5f);
+    Frame(2);
+    EXPECT_EQ(node, host.GetWindowNode("Inspector"));
+    EXPECT_EQ("Inspector", Selected(EditorShell::kInspector));
+    EXPECT_TRUE(Fixed(EditorShell::kInspector)->docked);
+}
+
 TEST_F(EditorShellTest, ALayoutFileThatCannotBeUsedGivesTheDefaultLayout)
 {
     Start();
