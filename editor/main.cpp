@@ -1,13 +1,16 @@
 // tavrel-editor: the editor.
 //
-//   tavrel-editor [--headless] [--frames N] [--report-startup] [--widget-sheet] [project folder]
+//   tavrel-editor [--headless] [--frames N] [--report-startup] [--widget-sheet] [--screenshot FILE]
+//                 [--layout default|simple] [--light] [project folder]
 //   tavrel-editor --shakedown-test <project folder> --shakedown-out <output folder> [--headless]
 //
 // A project folder named on the command line is opened in place of the last project (holding Alt while
 // the editor starts skips the last project). --headless draws off-screen (EGL) instead of into a window;
 // --frames closes the editor after N frames; --report-startup prints the seconds from start to the first
 // presented frame and, at the end, the peak memory; --widget-sheet shows the sheet of the themed widgets in
-// place of the editor's panes. SIGTERM and SIGINT close the editor without asking.
+// place of the editor's panes; --screenshot (headless only) writes a PNG of the window after the frames
+// (30 without --frames) and then closes the editor; --layout builds that dock layout at start; --light takes the light
+// theme. SIGTERM and SIGINT close the editor without asking.
 // The capture options play every scene file of the project's root folder and write a picture of each and a
 // log into the output folder (see ShakedownHarness.h); the process then ends with 0, or 1 at a failure.
 #include "client/backend/RenderSystem_Base.h"
@@ -26,6 +29,7 @@
 #include "engine/setup/HostInterface.h"
 
 #include <imgui.h>
+#include <stb/stb_image_write.h>
 #include <unistd.h>
 
 #include <SDL2/SDL.h>
@@ -45,6 +49,9 @@ InputSystem_Windows gInputSystem_Windows;
 // The sheet of the themed widgets, shown in place of the shell with --widget-sheet.
 WidgetSheetState gWidgetSheet;
 bool gShowWidgetSheet = false;
+std::string gScreenshotPath;
+int gLayoutAtStart = 0; // 0 as saved, 1 default, 3 simple
+bool gLightTheme = false;
 
 void DrawWidgetSheetInterface()
 {
@@ -73,6 +80,25 @@ bool SaveOpenScene()
     }
     gEditorClient.MarkSceneSaved();
     return true;
+}
+
+// The off-screen window's picture (headless runs only) as a PNG file.
+bool WriteWindowPicture(const std::string& path)
+{
+    RenderSystem_Base* renderer = RenderSystem_Base::GetInstance();
+    if (renderer == nullptr || ImGui::GetCurrentContext() == nullptr)
+    {
+        return false;
+    }
+    const std::vector<uint8_t> pixels = renderer->ReadHeadlessWindow();
+    const ImGuiIO& io = ImGui::GetIO();
+    const int width = static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x);
+    const int height = static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y);
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    {
+        return false;
+    }
+    return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
 }
 
 void OnTerminate(int)
@@ -112,6 +138,19 @@ bool ParseOptions(int argc, char** argv, EditorOptions& options)
         else if (argument == "--widget-sheet")
         {
             gShowWidgetSheet = true;
+        }
+        else if (argument == "--screenshot" && i + 1 < argc)
+        {
+            gScreenshotPath = argv[++i];
+        }
+        else if (argument == "--layout" && i + 1 < argc &&
+                 (std::strcmp(argv[i + 1], "default") == 0 || std::strcmp(argv[i + 1], "simple") == 0))
+        {
+            gLayoutAtStart = std::strcmp(argv[++i], "simple") == 0 ? 3 : 1;
+        }
+        else if (argument == "--light")
+        {
+            gLightTheme = true;
         }
         else if (!argument.empty() && argument[0] != '-' && options.projectFolder.empty())
         {
@@ -202,7 +241,8 @@ int RunEditor(int argc, char** argv)
     {
         std::fprintf(
             stderr,
-            "usage: tavrel-editor [--headless] [--frames N] [--report-startup] [--widget-sheet] [project folder]\n"
+            "usage: tavrel-editor [--headless] [--frames N] [--report-startup] [--widget-sheet] [--screenshot FILE]\n"
+            "                     [--layout default|simple] [--light] [project folder]\n"
             "       tavrel-editor --shakedown-test <project folder> --shakedown-out <output folder>\n");
         return 2;
     }
@@ -218,6 +258,12 @@ int RunEditor(int argc, char** argv)
     std::signal(SIGTERM, OnTerminate);
     std::signal(SIGINT, OnTerminate);
 
+    // A screenshot is taken after the frames; the editor closes once it is written.
+    const int screenshotFrame = options.frames >= 0 ? options.frames : 30;
+    if (!gScreenshotPath.empty())
+    {
+        options.frames = -1;
+    }
     gClient = &gEditorClient;
     gFileSystem = &gFileSystem_Windows;
     gInputSystem = &gInputSystem_Windows;
@@ -246,13 +292,18 @@ int RunEditor(int argc, char** argv)
     {
         AttachShellToHost(gEditorClient);
         EditorShell::Get().save = [] { SaveOpenScene(); };
+        if (gLayoutAtStart != 0)
+        {
+            EditorShell::Get().resetLayoutOnStart = false;
+            EditorShell::Get().layoutState = gLayoutAtStart;
+        }
     }
     ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
     ClientCommon_Windows::SetSaveScene(&SaveOpenScene);
     // This desktop reports no light or dark preference: the editor takes the dark theme.
     if (ImGui_BgFX::IsCreated())
     {
-        ApplyEditorStyle(true);
+        ApplyEditorStyle(!gLightTheme);
     }
     // The update feed's address is a setting of the build (none by default: the feed then checks nothing).
     gEditorClient.GetUpdateFeed().SetAppcastUrl(TVR_UPDATE_FEED_URL);
@@ -261,11 +312,21 @@ int RunEditor(int argc, char** argv)
     {
         StartShakedown();
     }
+    int exitCode = 0;
     while (gClient->IsActive())
     {
         // The capture advances at the start of each frame, before the frame is drawn.
         ShakedownHarness::Get().Step();
         gClient->Update();
+        if (!gScreenshotPath.empty() && gEditorClient.GetFramesRun() >= screenshotFrame)
+        {
+            if (!WriteWindowPicture(gScreenshotPath))
+            {
+                std::fprintf(stderr, "tavrel-editor: the screenshot %s was not written\n", gScreenshotPath.c_str());
+                exitCode = 4;
+            }
+            gEditorClient.ShutdownNow();
+        }
     }
     gEditorClient.GetUpdateFeed().Cleanup();
     if (!gShowWidgetSheet)
@@ -278,7 +339,7 @@ int RunEditor(int argc, char** argv)
         Tvr::DisposePlayer();
     }
     gClient->Shutdown();
-    return gEditorClient.GetExitCode();
+    return exitCode != 0 ? exitCode : gEditorClient.GetExitCode();
 }
 
 int main(int argc, char** argv)
