@@ -175,6 +175,7 @@ void DockHost::OrderTabs(uint32_t id, const std::vector<std::string>& names)
         std::rotate(node->windows.begin() + position, it, it + 1);
         ++position;
     }
+    node->resortFrames = 3;
     Changed();
 }
 
@@ -450,7 +451,15 @@ void DockHost::DrawLeaf(Node& leaf)
         const ImGuiID barId = window->GetID("##DockTabs");
         ImGuiTabBar* tabBar = g.TabBars.GetOrAddByKey(barId);
         tabBar->ID = barId;
-        if (ImGui::BeginTabBarEx(tabBar, bar, ImGuiTabBarFlags_FittingPolicyScroll | ImGuiTabBarFlags_NoTooltip))
+        // The tabs were submitted in their new order last frame; switching the reorderable flag on for one
+        // frame makes the tab bar sort them by that order (and switching it off sorts them once more).
+        ImGuiTabBarFlags barFlags = ImGuiTabBarFlags_FittingPolicyScroll | ImGuiTabBarFlags_NoTooltip;
+        if (leaf.resortFrames > 0)
+        {
+            barFlags |= leaf.resortFrames == 2 ? ImGuiTabBarFlags_Reorderable : 0;
+            --leaf.resortFrames;
+        }
+        if (ImGui::BeginTabBarEx(tabBar, bar, barFlags))
         {
             const std::string pending = leaf.pendingSelection;
             for (const std::string& name : tabs)

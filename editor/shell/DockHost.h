@@ -43,6 +43,8 @@ public:
         std::vector<std::string> windows; // tab order
         std::string selected;
         std::string pendingSelection;
+        // Frames until ImGui's tab bar shows a changed tab order (it sorts its tabs only when told).
+        int32_t resortFrames = 0;
         ImRect rect;        // whole node, this frame
         ImRect contentRect; // below the tabs
     };

@@ -223,6 +223,13 @@ TEST_F(EditorShellTest, FirstStartBuildsTheDefaultLayout)
     EXPECT_EQ("Inspector", Selected(EditorShell::kInspector));
     EXPECT_EQ("Objects", Selected(EditorShell::kObjects));
     EXPECT_EQ("Inspector", FocusedWindow());
+    // The ordered tabs show in their order: Objects before Layers.
+    Frame(2);
+    ImVec2 objects;
+    ImVec2 layers;
+    ASSERT_TRUE(TabCenter("Objects", objects));
+    ASSERT_TRUE(TabCenter("Layers", layers));
+    EXPECT_LT(objects.x, layers.x);
     for (int32_t pane : {EditorShell::kSnapshots, EditorShell::kProjectSettings, EditorShell::kTextDatabaseEditor,
                          EditorShell::kDebugLog, EditorShell::kNetwork})
     {

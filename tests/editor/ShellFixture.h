@@ -10,6 +10,7 @@
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/InputSystem_Windows.h"
+#include "editor/windows/ShakedownHarness.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
 #include "platform/HostEvents.h"
@@ -47,6 +48,9 @@ protected:
         mOldClient = gClient;
         mOldFiles = gFileSystem;
         mOldInput = gInputSystem;
+        // Not in capture mode (a capture test of the same run may have left it on): the shell has its menu.
+        const char* const arguments[] = {"tvr_tests_editor"};
+        ParseShakedownArguments(1, arguments);
     }
     void TearDown() override
     {
