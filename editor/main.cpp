@@ -141,7 +141,8 @@ bool ParseOptions(int argc, char** argv, EditorOptions& options)
         }
         else if (argument == "--screenshot" && i + 1 < argc)
         {
-            gScreenshotPath = argv[++i];
+            // Absolute now: the editor works in its asset folder once it runs.
+            gScreenshotPath = std::filesystem::absolute(argv[++i]).string();
         }
         else if (argument == "--layout" && i + 1 < argc &&
                  (std::strcmp(argv[i + 1], "default") == 0 || std::strcmp(argv[i + 1], "simple") == 0))
