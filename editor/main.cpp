@@ -1,17 +1,22 @@
 // tavrel-editor: the editor.
 //
-//   tavrel-editor [--headless] [--frames N] [--report-startup] [project folder]
+//   tavrel-editor [--headless] [--frames N] [--report-startup] [--widget-sheet] [--screenshot FILE]
+//                 [--layout default|simple] [--light] [project folder]
 //   tavrel-editor --shakedown-test <project folder> --shakedown-out <output folder> [--headless]
 //
 // A project folder named on the command line is opened in place of the last project (holding Alt while
 // the editor starts skips the last project). --headless draws off-screen (EGL) instead of into a window;
 // --frames closes the editor after N frames; --report-startup prints the seconds from start to the first
-// presented frame and, at the end, the peak memory. SIGTERM and SIGINT close the editor without asking.
+// presented frame and, at the end, the peak memory; --widget-sheet shows the sheet of the themed widgets in
+// place of the editor's panes; --screenshot (headless only) writes a PNG of the window after the frames
+// (30 without --frames) and then closes the editor; --layout builds that dock layout at start; --light takes the light
+// theme. SIGTERM and SIGINT close the editor without asking.
 // The capture options play every scene file of the project's root folder and write a picture of each and a
 // log into the output folder (see ShakedownHarness.h); the process then ends with 0, or 1 at a failure.
 #include "client/backend/RenderSystem_Base.h"
 #include "client/host/Client.h"
 #include "editor/interface/EditorInterface.h"
+#include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/WidgetSheet.h"
 #include "editor/undo/UndoManager.h"
@@ -24,6 +29,7 @@
 #include "engine/setup/HostInterface.h"
 
 #include <imgui.h>
+#include <stb/stb_image_write.h>
 #include <unistd.h>
 
 #include <SDL2/SDL.h>
@@ -40,10 +46,14 @@ namespace
 EditorClient_Windows gEditorClient;
 FileSystem_Windows gFileSystem_Windows;
 InputSystem_Windows gInputSystem_Windows;
-// Until the panes exist the editor shows its main menu bar over the sheet of its themed widgets.
+// The sheet of the themed widgets, shown in place of the shell with --widget-sheet.
 WidgetSheetState gWidgetSheet;
+bool gShowWidgetSheet = false;
+std::string gScreenshotPath;
+int gLayoutAtStart = 0; // 0 as saved, 1 default, 3 simple
+bool gLightTheme = false;
 
-void DrawInterface()
+void DrawWidgetSheetInterface()
 {
     DrawMainMenuBar(gWidgetSheet);
     DrawWidgetSheet(gWidgetSheet);
@@ -72,6 +82,25 @@ bool SaveOpenScene()
     }
     gEditorClient.MarkSceneSaved();
     return true;
+}
+
+// The off-screen window's picture (headless runs only) as a PNG file.
+bool WriteWindowPicture(const std::string& path)
+{
+    RenderSystem_Base* renderer = RenderSystem_Base::GetInstance();
+    if (renderer == nullptr || ImGui::GetCurrentContext() == nullptr)
+    {
+        return false;
+    }
+    const std::vector<uint8_t> pixels = renderer->ReadHeadlessWindow();
+    const ImGuiIO& io = ImGui::GetIO();
+    const int width = static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x);
+    const int height = static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y);
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    {
+        return false;
+    }
+    return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
 }
 
 void OnTerminate(int)
@@ -107,6 +136,24 @@ bool ParseOptions(int argc, char** argv, EditorOptions& options)
         else if (argument == "--report-startup")
         {
             options.reportStartup = true;
+        }
+        else if (argument == "--widget-sheet")
+        {
+            gShowWidgetSheet = true;
+        }
+        else if (argument == "--screenshot" && i + 1 < argc)
+        {
+            // Absolute now: the editor works in its asset folder once it runs.
+            gScreenshotPath = std::filesystem::absolute(argv[++i]).string();
+        }
+        else if (argument == "--layout" && i + 1 < argc &&
+                 (std::strcmp(argv[i + 1], "default") == 0 || std::strcmp(argv[i + 1], "simple") == 0))
+        {
+            gLayoutAtStart = std::strcmp(argv[++i], "simple") == 0 ? 3 : 1;
+        }
+        else if (argument == "--light")
+        {
+            gLightTheme = true;
         }
         else if (!argument.empty() && argument[0] != '-' && options.projectFolder.empty())
         {
@@ -195,9 +242,11 @@ int RunEditor(int argc, char** argv)
     const bool shakedown = ParseShakedownArguments(argc, argv);
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr,
-                     "usage: tavrel-editor [--headless] [--frames N] [--report-startup] [project folder]\n"
-                     "       tavrel-editor --shakedown-test <project folder> --shakedown-out <output folder>\n");
+        std::fprintf(
+            stderr,
+            "usage: tavrel-editor [--headless] [--frames N] [--report-startup] [--widget-sheet] [--screenshot FILE]\n"
+            "                     [--layout default|simple] [--light] [project folder]\n"
+            "       tavrel-editor --shakedown-test <project folder> --shakedown-out <output folder>\n");
         return 2;
     }
     if (shakedown)
@@ -212,6 +261,12 @@ int RunEditor(int argc, char** argv)
     std::signal(SIGTERM, OnTerminate);
     std::signal(SIGINT, OnTerminate);
 
+    // A screenshot is taken after the frames; the editor closes once it is written.
+    const int screenshotFrame = options.frames >= 0 ? options.frames : 30;
+    if (!gScreenshotPath.empty())
+    {
+        options.frames = -1;
+    }
     gClient = &gEditorClient;
     gFileSystem = &gFileSystem_Windows;
     gInputSystem = &gInputSystem_Windows;
@@ -225,23 +280,27 @@ int RunEditor(int argc, char** argv)
     description.height = 720;
     ClientInputDescription inputDescription;
     inputDescription.mouseWheelScale = 1.0f;
-    gEditorClient.SetInterfaceDrawer(&DrawInterface);
     gClient->Initialize(description, inputDescription);
     // The editor instance's undo history numbers the edits; the scene counts as unsaved while its current
     // number differs from the one stored at the last load or save.
     // The editor interface works on the editor instance: its undo history and its usage statistics
     // (which send nothing until the editor is given a service address and enables them).
     Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
-    RegisterUndoShortcuts(gEditorClient.GetShortcuts(), &Tvr::UndoInCurrentInstance, &Tvr::RedoInCurrentInstance);
-    ObjectShortcutCommands objectCommands;
-    objectCommands.cut = &Tvr::CutSelectedObjects;
-    objectCommands.copy = &Tvr::CopySelectedObjects;
-    objectCommands.paste = &Tvr::PasteObjects;
-    objectCommands.duplicate = &Tvr::DuplicateSelectedObjects;
-    objectCommands.changeOrder = [](int kind) { Tvr::ChangeSelectionOrder(kind); };
-    RegisterObjectShortcuts(gEditorClient.GetShortcuts(), objectCommands);
-    // Typing into a text field never deletes the selected objects.
-    Tvr::SetKeyboardCapturedQuery(&InterfaceHasTextInput);
+    // The shell: its panes, menu and shortcuts, drawn in every frame of the client.
+    if (gShowWidgetSheet)
+    {
+        gEditorClient.SetInterfaceDrawer(&DrawWidgetSheetInterface);
+    }
+    else
+    {
+        AttachShellToHost(gEditorClient);
+        EditorShell::Get().save = [] { SaveOpenScene(); };
+        if (gLayoutAtStart != 0)
+        {
+            EditorShell::Get().resetLayoutOnStart = false;
+            EditorShell::Get().layoutState = gLayoutAtStart;
+        }
+    }
     ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
     ClientCommon_Windows::SetSaveScene(&SaveOpenScene);
     EditorClient_Windows::SceneOperations scenes;
@@ -255,7 +314,7 @@ int RunEditor(int argc, char** argv)
     // This desktop reports no light or dark preference: the editor takes the dark theme.
     if (ImGui_BgFX::IsCreated())
     {
-        ApplyEditorStyle(true);
+        ApplyEditorStyle(!gLightTheme);
     }
     // The update feed's address is a setting of the build (none by default: the feed then checks nothing).
     gEditorClient.GetUpdateFeed().SetAppcastUrl(TVR_UPDATE_FEED_URL);
@@ -264,20 +323,34 @@ int RunEditor(int argc, char** argv)
     {
         StartShakedown();
     }
+    int exitCode = 0;
     while (gClient->IsActive())
     {
         // The capture advances at the start of each frame, before the frame is drawn.
         ShakedownHarness::Get().Step();
         gClient->Update();
+        if (!gScreenshotPath.empty() && gEditorClient.GetFramesRun() >= screenshotFrame)
+        {
+            if (!WriteWindowPicture(gScreenshotPath))
+            {
+                std::fprintf(stderr, "tavrel-editor: the screenshot %s was not written\n", gScreenshotPath.c_str());
+                exitCode = 4;
+            }
+            gEditorClient.ShutdownNow();
+        }
     }
     gEditorClient.GetUpdateFeed().Cleanup();
+    if (!gShowWidgetSheet)
+    {
+        DetachShellFromHost();
+    }
     // A game still playing goes first, while the renderer its stage draws with is still there.
     if (Tvr::IsPlayerInstanceRunning(0))
     {
         Tvr::DisposePlayer();
     }
     gClient->Shutdown();
-    return gEditorClient.GetExitCode();
+    return exitCode != 0 ? exitCode : gEditorClient.GetExitCode();
 }
 
 int main(int argc, char** argv)

@@ -47,6 +47,11 @@ void Editor::HandleCameraKeys()
     {
         return;
     }
+    // Letters and digits typed into a text field of the interface are text, not camera keys.
+    if (GetEditorHooks().keyboardCaptured != nullptr && GetEditorHooks().keyboardCaptured())
+    {
+        return;
+    }
     if (input->GetKey(Keycode::Num1))
     {
         SetZoom(0.5f);

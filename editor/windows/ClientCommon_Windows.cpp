@@ -225,6 +225,11 @@ void ClientCommon_Windows::SetSaveScene(SaveScene save)
     sSaveScene = save;
 }
 
+bool ClientCommon_Windows::SaveSceneNow()
+{
+    return sSaveScene != nullptr && sSaveScene();
+}
+
 bool ClientCommon_Windows::HasUnsavedChanges() const
 {
     return mSavedCheckpoint != CurrentCheckpoint();

@@ -351,8 +351,11 @@ void EditorClient_Windows::Update()
     {
         gInputSystem->Update();
     }
-    // The tool server's queued calls run here once it exists.
     const bool interface = ImGui_BgFX::IsCreated();
+    if (interface && mBeforeInterfaceFrame)
+    {
+        mBeforeInterfaceFrame();
+    }
     if (interface)
     {
         ImGui_BgFX::BeginFrame(mDescription.width, mDescription.height, 0);
@@ -367,14 +370,10 @@ void EditorClient_Windows::Update()
         {
             mInterfaceDrawer();
         }
-        // A file dialog is modal: drawn over everything, and the shortcuts wait while it shows.
+        // A file dialog is modal: drawn over everything else.
         if (mDialogs != nullptr)
         {
             mDialogs->Draw();
-        }
-        if (mDialogs == nullptr || !mDialogs->IsChoosing())
-        {
-            mShortcuts.Dispatch();
         }
         ImGui_BgFX::EndFrame();
     }

@@ -2,13 +2,12 @@
 // The editor's client: start-up, one editor frame, shut-down; the project it opens, the files dropped on
 // its window, the project folder's watch, input for the engine and the thumbnails of the project tree.
 //
-// Parts of the editor that are not built yet (the interface's panes and main menu, the tool server)
-// have their place in the frame but do nothing here; their hooks say where they plug in.
+// The interface (the shell's menu, panes and dock space) is drawn by the interface drawer inside the
+// frame; the tool server has its place in the frame but is not built yet.
 
 #include "editor/windows/ClientCommon_Windows.h"
 #include "editor/windows/DropManager_Windows.h"
 #include "editor/windows/ProjectTree.h"
-#include "editor/windows/Shortcuts.h"
 #include "editor/windows/Thumbnails.h"
 #include "editor/windows/UpdateFeed.h"
 #include "platform/FolderWatch.h"
@@ -139,9 +138,8 @@ public:
     /* Interface: drawn every frame between the interface renderer's frame start and end (the shell's
        menu and panes plug in here) */
     void SetInterfaceDrawer(std::function<void()> drawer) { mInterfaceDrawer = std::move(drawer); }
-
-    /* Shortcuts: matched against the interface's keys every frame, after the interface was drawn */
-    ShortcutTable& GetShortcuts() { return mShortcuts; }
+    // Called every frame before the interface's frame starts (and before the engine tick).
+    void SetBeforeInterfaceFrame(std::function<void()> step) { mBeforeInterfaceFrame = std::move(step); }
 
     /* Update feed: the program sets its address and starts it; the "check for updates" command checks */
     UpdateFeed& GetUpdateFeed() { return mUpdateFeed; }
@@ -205,7 +203,7 @@ private:
     std::function<void(const std::vector<std::string>&)> mDroppedFilesHandler;
     std::function<void()> mInterfaceDrawer;
     FrameConsumer mPendingReadBack;
-    ShortcutTable mShortcuts;
+    std::function<void()> mBeforeInterfaceFrame;
     std::vector<std::string> mDroppedFiles;
     bool mStartupComplete = false;
     int mFramesRun = 0;

@@ -1,9 +1,6 @@
 #include "editor/windows/Shortcuts.h"
 
 #include <imgui/imgui.h>
-#include <imgui/imgui_internal.h>
-
-#include <cstring>
 
 namespace
 {
@@ -54,37 +51,6 @@ bool AnyDown(int generic, int left, int right)
 {
     return ImGui::IsKeyDown(generic) || ImGui::IsKeyDown(left) || ImGui::IsKeyDown(right);
 }
-
-void (*sUndo)() = nullptr;
-void (*sRedo)() = nullptr;
-
-// The text field that has the keyboard, when the interface has one.
-ImGuiInputTextState* FocusedTextField()
-{
-    if (!ImGui::GetIO().WantTextInput)
-    {
-        return nullptr;
-    }
-    return ImGui::GetInputTextState(ImGui::GetActiveID());
-}
-
-void RunEditCommand(void (*command)(), bool undo)
-{
-    ImGuiInputTextState* field = FocusedTextField();
-    if (field != nullptr && (undo ? field->GetUndoAvailCount() : field->GetRedoAvailCount()) > 0)
-    {
-        return;
-    }
-    // A field left active would write its text back over what the command restores.
-    if (ImGui::GetActiveID() != 0 && ImGui::GetInputTextState(ImGui::GetActiveID()) != nullptr)
-    {
-        ImGui::ClearActiveID();
-    }
-    if (command != nullptr)
-    {
-        command();
-    }
-}
 } // namespace
 
 void Shortcut::Parse(Shortcut& record)
@@ -97,6 +63,17 @@ void Shortcut::Parse(Shortcut& record)
     record.key = KeyOfToken(plus == std::string::npos ? text : text.substr(plus + 1));
 }
 
+bool Shortcut::Fires() const
+{
+    if (ImGui::GetCurrentContext() == nullptr || key < 0 || action == nullptr)
+    {
+        return false;
+    }
+    return ctrl == AnyDown(kKeyControl, kKeyLeftControl, kKeyRightControl) &&
+           shift == AnyDown(kKeyShift, kKeyLeftShift, kKeyRightShift) &&
+           alt == AnyDown(kKeyAlt, kKeyLeftAlt, kKeyRightAlt) && ImGui::IsKeyReleased(key);
+}
+
 void ShortcutTable::Register(const char* text, void (*action)(void*))
 {
     Shortcut record;
@@ -104,70 +81,4 @@ void ShortcutTable::Register(const char* text, void (*action)(void*))
     record.action = action;
     Shortcut::Parse(record);
     mShortcuts.push_back(std::move(record));
-}
-
-void ShortcutTable::Dispatch() const
-{
-    if (ImGui::GetCurrentContext() == nullptr)
-    {
-        return;
-    }
-    const bool ctrl = AnyDown(kKeyControl, kKeyLeftControl, kKeyRightControl);
-    const bool shift = AnyDown(kKeyShift, kKeyLeftShift, kKeyRightShift);
-    const bool alt = AnyDown(kKeyAlt, kKeyLeftAlt, kKeyRightAlt);
-    for (const Shortcut& shortcut : mShortcuts)
-    {
-        if (shortcut.ctrl == ctrl && shortcut.shift == shift && shortcut.alt == alt && shortcut.key >= 0 &&
-            shortcut.action != nullptr && ImGui::IsKeyReleased(shortcut.key))
-        {
-            shortcut.action(nullptr);
-        }
-    }
-}
-
-void RegisterUndoShortcuts(ShortcutTable& table, void (*undo)(), void (*redo)())
-{
-    sUndo = undo;
-    sRedo = redo;
-    table.Register("CTRL+Z", [](void*) { RunEditCommand(sUndo, true); });
-    table.Register("SHIFT+CTRL+Z", [](void*) { RunEditCommand(sRedo, false); });
-}
-
-bool InterfaceHasTextInput()
-{
-    return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput;
-}
-
-namespace
-{
-ObjectShortcutCommands sObjectCommands;
-
-void RunObjectCommand(void (*command)())
-{
-    if (command != nullptr && !InterfaceHasTextInput())
-    {
-        command();
-    }
-}
-
-template <int Kind> void RunOrderCommand(void*)
-{
-    if (sObjectCommands.changeOrder != nullptr && !InterfaceHasTextInput())
-    {
-        sObjectCommands.changeOrder(Kind);
-    }
-}
-} // namespace
-
-void RegisterObjectShortcuts(ShortcutTable& table, const ObjectShortcutCommands& commands)
-{
-    sObjectCommands = commands;
-    table.Register("CTRL+X", [](void*) { RunObjectCommand(sObjectCommands.cut); });
-    table.Register("CTRL+C", [](void*) { RunObjectCommand(sObjectCommands.copy); });
-    table.Register("CTRL+V", [](void*) { RunObjectCommand(sObjectCommands.paste); });
-    table.Register("CTRL+D", [](void*) { RunObjectCommand(sObjectCommands.duplicate); });
-    table.Register("CTRL+]", &RunOrderCommand<0>);
-    table.Register("CTRL+[", &RunOrderCommand<1>);
-    table.Register("CTRL+SHIFT+]", &RunOrderCommand<2>);
-    table.Register("CTRL+SHIFT+[", &RunOrderCommand<3>);
 }

@@ -1,11 +1,8 @@
-// The undo and redo keys through the editor's own frame: the client started headless on the sample game,
-// key events into its event handler, and its frame matching the shortcuts against the interface's keys.
-#include "editor/interface/EditorInterface.h"
+// The shell's keyboard shortcuts and its edit commands through the editor's own frame: the client started
+// headless on the sample game, key events into its event handler, and the shell matching its shortcuts
+// against the interface's keys.
+#include "editor/shell/Alert.h"
 #include "editor/undo/UndoComponents.h"
-#include "editor/undo/UndoManager.h"
-#include "editor/windows/EditorClient_Windows.h"
-#include "editor/windows/FileSystem_Windows.h"
-#include "editor/windows/InputSystem_Windows.h"
 #include "editor/windows/Shortcuts.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/ObjectTracker.h"
@@ -15,33 +12,17 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/setup/AppRootSetup.h"
-#include "engine/setup/HostInterface.h"
-#include "platform/HostEvents.h"
+#include "tests/editor/ShellFixture.h"
 #include "tests/support/ArchiveBytes.h"
-#include "tests/support/TempFolder.h"
 
-#include <imgui/imgui.h>
-#include <imgui/imgui_internal.h>
+#include "editor/engine_ext/EditorProcessors.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
+using namespace ShellTest;
 using Tvr::HostPlatform::HostEvent;
 using Tvr::HostPlatform::HostEventType;
 
 namespace
 {
-constexpr int kShift = 0x10;
-constexpr int kControl = 0x11;
-constexpr int kAlt = 0x12;
-
 TEST(Shortcut, TextsGiveModifiersAndKeys)
 {
     const struct
@@ -66,38 +47,26 @@ TEST(Shortcut, TextsGiveModifiersAndKeys)
     }
 }
 
-class EditorShortcutsTest : public ::testing::Test
+// A text field in a window of its own, drawn in the shell's frame (before the shell ends the frame, as
+// every pane is).
+char sText[64] = "";
+void DrawShellWithField()
+{
+    ImGui::SetNextWindowPos(ImVec2(400, 300));
+    ImGui::SetNextWindowSize(ImVec2(300, 100));
+    ImGui::Begin("Field", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
+    ImGui::InputText("##text", sText, sizeof(sText));
+    ImGui::End();
+    DrawShellFrame();
+}
+
+class EditorShortcutsTest : public ShellFixture
 {
 protected:
     void SetUp() override
     {
-        char working[4096] = {};
-        mWorkingFolder = getcwd(working, sizeof(working)) != nullptr ? working : ".";
-        mProject = mRoot / "sample-game";
-        std::filesystem::copy(std::string(TVR_SOURCE_DIR) + "/examples/sample-game", mProject,
-                              std::filesystem::copy_options::recursive);
-        setenv("XDG_CONFIG_HOME", (mRoot / "config").c_str(), 1);
-        mOldClient = gClient;
-        mOldFiles = gFileSystem;
-        mOldInput = gInputSystem;
-        gClient = &mClient;
-        gFileSystem = &mFiles;
-        gInputSystem = &mInput;
-        EditorOptions options;
-        options.headless = true;
-        options.projectFolder = mProject;
-        mClient.SetOptions(options);
-        ClientDescription description;
-        description.title = "Tavrel";
-        // The source tree holds the render back end's shaders, as the editor's asset folder does.
-        description.assetFolder = TVR_SOURCE_DIR;
-        description.width = 320;
-        description.height = 200;
-        ClientInputDescription input;
-        mClient.Initialize(description, input);
-        // What the editor program does after start-up.
-        Tvr::InstallUndoManager(Tvr::GetEditorRoot(true));
-        RegisterUndoShortcuts(mClient.GetShortcuts(), &Tvr::UndoInCurrentInstance, &Tvr::RedoInCurrentInstance);
+        ShellFixture::SetUp();
+        Start();
         // The project opens with a new scene: one object in it to edit, and nothing that runs by itself.
         Tvr::Handle<Tvr::Scene> scene = CurrentScene();
         if (scene.Valid())
@@ -106,20 +75,8 @@ protected:
             box->GetName()->Set("Box");
             scene->AddObject(box);
         }
+        Frame(3);
     }
-    void TearDown() override
-    {
-        mClient.Shutdown();
-        gClient = mOldClient;
-        gFileSystem = mOldFiles;
-        gInputSystem = mOldInput;
-        unsetenv("XDG_CONFIG_HOME");
-        if (chdir(mWorkingFolder.c_str()) != 0)
-        {
-            ADD_FAILURE() << "could not return to " << mWorkingFolder;
-        }
-    }
-
     Tvr::Handle<Tvr::Scene> CurrentScene() const
     {
         return Tvr::FindCurrentAppRoot()->GetSceneManager()->GetCurrentScene();
@@ -127,29 +84,6 @@ protected:
     std::vector<unsigned char> SceneBytes() const
     {
         return Tvr::Test::EncodeArchive(Tvr::SceneFile::Write(CurrentScene(), false, nullptr));
-    }
-    // One key event, then one editor frame.
-    void Key(int key, bool down)
-    {
-        HostEvent event;
-        event.type = down ? HostEventType::KeyDown : HostEventType::KeyUp;
-        event.virtualKey = key;
-        mClient.HandleEvent(event);
-        mClient.Update();
-    }
-    // The modifiers pressed, the key pressed and released, the modifiers released.
-    void Chord(const std::vector<int>& modifiers, int key)
-    {
-        for (const int modifier : modifiers)
-        {
-            Key(modifier, true);
-        }
-        Key(key, true);
-        Key(key, false);
-        for (const int modifier : modifiers)
-        {
-            Key(modifier, false);
-        }
     }
     // A recorded move of the scene's first object.
     void Move(float x)
@@ -159,26 +93,27 @@ protected:
         info.positionX = x;
         Tvr::SetObjectInfoWithUndo(object, info);
     }
-
-    Tvr::Test::TempFolder mRoot{"tvr-editor-shortcuts"};
-    std::string mProject;
-    std::string mWorkingFolder;
-    FileSystem_Windows mFiles;
-    InputSystem_Windows mInput;
-    EditorClient_Windows mClient;
-    Client* mOldClient = nullptr;
-    FileSystem_Base* mOldFiles = nullptr;
-    InputSystem_Base* mOldInput = nullptr;
+    // Clicks into the text field and types.
+    void TypeIntoField(const char* text)
+    {
+        Click(440, 312);
+        for (const char* c = text; *c != '\0'; ++c)
+        {
+            HostEvent typed;
+            typed.type = HostEventType::TextInput;
+            typed.text = std::string(1, *c);
+            Send(typed);
+            Frame();
+        }
+    }
+    static float Zoom() { return Tvr::GetStageZoom(*Tvr::GetEditorRoot(false)); }
 };
 } // namespace
 
 TEST_F(EditorShortcutsTest, CtrlZUndoesOnReleaseAndOnlyExactModifiersMatch)
 {
-    ASSERT_TRUE(mClient.IsStartupComplete());
-    ASSERT_EQ(0, mClient.GetExitCode());
+    ASSERT_TRUE(mClient->IsStartupComplete());
     ASSERT_TRUE(CurrentScene().Valid());
-    ASSERT_EQ(1, CurrentScene()->GetObjectCount());
-    mClient.Update();
     const std::vector<unsigned char> start = SceneBytes();
     Move(40.0f);
     const std::vector<unsigned char> first = SceneBytes();
@@ -212,42 +147,38 @@ TEST_F(EditorShortcutsTest, CtrlZUndoesOnReleaseAndOnlyExactModifiersMatch)
     EXPECT_EQ(start, SceneBytes());
 }
 
-TEST_F(EditorShortcutsTest, ATextFieldWithItsOwnEditsKeepsCtrlZ)
+TEST_F(EditorShortcutsTest, UndoAndRedoItemsFollowTheHistory)
 {
-    ASSERT_TRUE(CurrentScene().Valid());
-    static char sText[64] = "";
+    EditorShell& shell = EditorShell::Get();
+    ASSERT_NE(nullptr, shell.undoItem);
+    EXPECT_EQ("Undo", shell.undoItem->name);
+    EXPECT_TRUE(shell.undoItem->enabled) << "enabled until the first label update";
+    Move(10.0f);
+    const std::string title = Tvr::GetUndoTitle();
+    EXPECT_EQ("Undo " + title, shell.undoItem->name);
+    EXPECT_EQ("Redo", shell.redoItem->name);
+    EXPECT_FALSE(shell.redoItem->enabled);
+
+    Chord({kControl}, 'Z');
+    EXPECT_EQ("Redo " + title, shell.redoItem->name) << "the title the Undo item showed";
+    EXPECT_TRUE(shell.redoItem->enabled);
+    EXPECT_EQ("Undo", shell.undoItem->name);
+    EXPECT_FALSE(shell.undoItem->enabled);
+
+    shell.redoItem->action(shell.redoItem->userData);
+    EXPECT_EQ("Undo " + title, shell.undoItem->name);
+    EXPECT_EQ("Redo", shell.redoItem->name);
+}
+
+TEST_F(EditorShortcutsTest, ATextFieldKeepsItsKeys)
+{
     sText[0] = '\0';
-    mClient.SetInterfaceDrawer(
-        []
-        {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(300, 100));
-            ImGui::Begin("Field", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
-            ImGui::InputText("##text", sText, sizeof(sText));
-            ImGui::End();
-        });
-    mClient.Update();
+    mClient->SetInterfaceDrawer(&DrawShellWithField);
+    Frame();
     const auto x = [this] { return Tvr::GetObjectInfo(CurrentScene()->GetObject(0)).positionX; };
     const float before = x();
     Move(before + 40.0f);
-    // A click into the field, then typing.
-    HostEvent click;
-    click.type = HostEventType::MouseDown;
-    click.x = 40.0f;
-    click.y = 12.0f;
-    mClient.HandleEvent(click);
-    mClient.Update();
-    click.type = HostEventType::MouseUp;
-    mClient.HandleEvent(click);
-    mClient.Update();
-    for (const char* letter : {"a", "b"})
-    {
-        HostEvent typed;
-        typed.type = HostEventType::TextInput;
-        typed.text = letter;
-        mClient.HandleEvent(typed);
-        mClient.Update();
-    }
+    TypeIntoField("ab");
     ASSERT_STREQ("ab", sText);
     const std::vector<unsigned char> moved = SceneBytes();
 
@@ -256,24 +187,48 @@ TEST_F(EditorShortcutsTest, ATextFieldWithItsOwnEditsKeepsCtrlZ)
     Chord({kControl}, 'Z');
     EXPECT_STREQ("a", sText);
     EXPECT_EQ(moved, SceneBytes());
-    // With the field let go the key undoes the move.
+
+    // "1" types into the field and leaves the zoom alone; the same key on the stage zooms to 50%.
+    Tvr::SetStageZoom(1.0);
+    Chord({}, '1');
+    EXPECT_FLOAT_EQ(1.0f, Zoom());
     ImGui::ClearActiveID();
+    Frame();
+    Chord({}, '1');
+    EXPECT_FLOAT_EQ(0.5f, Zoom());
+    Chord({}, '3');
+    EXPECT_FLOAT_EQ(2.0f, Zoom());
+
+    // With the field let go Ctrl+Z undoes the move.
     Chord({kControl}, 'Z');
     EXPECT_FLOAT_EQ(before, x());
     EXPECT_STREQ("a", sText);
-    mClient.SetInterfaceDrawer(nullptr);
+    mClient->SetInterfaceDrawer(&DrawShellFrame);
 }
 
-TEST_F(EditorShortcutsTest, ObjectKeysReachTheStageToolThroughTheHost)
+TEST_F(EditorShortcutsTest, MenuCopyCopiesTheTextFieldsSelection)
 {
-    ASSERT_TRUE(CurrentScene().Valid());
-    Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
-    ObjectShortcutCommands commands;
-    commands.duplicate = &Tvr::DuplicateSelectedObjects;
-    commands.copy = &Tvr::CopySelectedObjects;
-    commands.paste = &Tvr::PasteObjects;
-    RegisterObjectShortcuts(mClient.GetShortcuts(), commands);
-    Tvr::SetKeyboardCapturedQuery(&InterfaceHasTextInput);
+    sText[0] = '\0';
+    mClient->SetInterfaceDrawer(&DrawShellWithField);
+    Frame();
+    TypeIntoField("hello");
+    ASSERT_STREQ("hello", sText);
+    ImGui::SetClipboardText("");
+    // Select all of the field with its own Ctrl+A (the shell's Select All leaves a field alone).
+    Chord({kControl}, 'A');
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+    const std::vector<unsigned char> before = SceneBytes();
+    RunMenuItem("Edit/Copy");
+    Frame(3);
+    EXPECT_STREQ("hello", ImGui::GetClipboardText());
+    EXPECT_FALSE(ImGui::IsKeyDown('C')) << "the pressed keys are let go";
+    EXPECT_FALSE(ImGui::GetIO().KeyCtrl);
+    EXPECT_EQ(before, SceneBytes());
+    mClient->SetInterfaceDrawer(&DrawShellFrame);
+}
+
+TEST_F(EditorShortcutsTest, ObjectKeysReachTheStageTool)
+{
     const Tvr::Handle<Tvr::GameObject> box = CurrentScene()->GetObject(0);
     Tvr::SetSelection(box->GetUniqueID());
 
@@ -299,5 +254,84 @@ TEST_F(EditorShortcutsTest, ObjectKeysReachTheStageToolThroughTheHost)
     Key(0x2E, false);
     EXPECT_EQ(1, CurrentScene()->GetObjectCount());
     EXPECT_EQ("Delete Object", undoTitle());
-    Tvr::SetKeyboardCapturedQuery(nullptr);
+}
+
+TEST_F(EditorShortcutsTest, PlayKeysIgnoreTheMenusConditionsAndFullScreenHidesDockedPanes)
+{
+    EditorShell& shell = EditorShell::Get();
+    ASSERT_FALSE(shell.GetPlayerScenePath().empty());
+    Frame(2);
+    ASSERT_TRUE(WindowActive("Inspector"));
+    Chord({kControl}, 'P');
+    ASSERT_TRUE(shell.playing);
+    ASSERT_TRUE(Tvr::IsPlayerInstanceRunning(0));
+    Frame(2);
+    // Full screen: the stage alone, over the whole dock space, without its tab.
+    EXPECT_TRUE(WindowActive("Stage"));
+    EXPECT_FALSE(WindowActive("Inspector"));
+    EXPECT_FALSE(WindowActive("Project"));
+    ImVec2 tab;
+    EXPECT_FALSE(TabCenter("Stage", tab));
+
+    // Play again while playing: the shortcut runs whatever the menu's Play item says.
+    Chord({kControl}, 'P');
+    EXPECT_TRUE(shell.playing);
+
+    // Pause: the docked panes come back, the Inspector among the windows given focus again.
+    Chord({kControl, kShift}, 'P');
+    ASSERT_TRUE(Tvr::IsPlayerPaused());
+    Frame();
+    EXPECT_TRUE(WindowActive("Inspector"));
+    EXPECT_TRUE(WindowActive("Project"));
+    EXPECT_TRUE(TabCenter("Stage", tab));
+    EXPECT_NE("", FocusedWindow());
+
+    // Resume enters full screen again; stop leaves play mode.
+    Chord({kControl, kShift}, 'P');
+    Frame();
+    EXPECT_FALSE(WindowActive("Inspector"));
+    Key(kControl, true);
+    Key(0xBE, true);
+    Key(0xBE, false);
+    Key(kControl, false);
+    EXPECT_FALSE(shell.playing);
+    EXPECT_FALSE(Tvr::IsPlayerInstanceRunning(0));
+    Frame();
+    EXPECT_TRUE(WindowActive("Inspector"));
+}
+
+TEST_F(EditorShortcutsTest, AdditionalPlayersTakeTheLowestFreeIndex)
+{
+    EditorShell& shell = EditorShell::Get();
+    RunMenuItem("Run/Play");
+    ASSERT_TRUE(shell.playing);
+    RunMenuItem("Run/Start Additional Network Player");
+    RunMenuItem("Run/Start Additional Network Player");
+    Frame();
+    ASSERT_EQ(2u, shell.editorWindows.size());
+    EXPECT_STREQ("Player 2", shell.editorWindows[0]->title);
+    EXPECT_EQ(PaneId("STG1"), shell.editorWindows[0]->id);
+    EXPECT_STREQ("Player 3", shell.editorWindows[1]->title);
+    EXPECT_EQ(PaneId("STG2"), shell.editorWindows[1]->id);
+
+    // Player 2 (index 1) ends: the next one takes its index again.
+    Tvr::DisposePlayerInstance(1);
+    shell.editorWindows[0]->open = false;
+    Frame();
+    RunMenuItem("Run/Start Additional Network Player");
+    ASSERT_EQ(2u, shell.editorWindows.size());
+    EXPECT_EQ(PaneId("STG1"), shell.editorWindows[1]->id);
+    RunMenuItem("Run/Start Additional Network Player");
+    EXPECT_TRUE(Tvr::IsPlayerInstanceRunning(3));
+    // All three running: nothing more starts.
+    RunMenuItem("Run/Start Additional Network Player");
+    EXPECT_EQ(3u, shell.editorWindows.size());
+
+    // Stop closes the player stages; they go at the start of the next frame.
+    Frame();
+    RunMenuItem("Run/Stop");
+    EXPECT_TRUE(shell.editorWindows.empty());
+    EXPECT_EQ(3u, shell.deleteQueue.size());
+    Frame();
+    EXPECT_TRUE(shell.deleteQueue.empty());
 }

@@ -1,0 +1,134 @@
+#pragma once
+// The editor's dock space: a tree of splits whose leaves are tab stacks. A split divides its rectangle
+// between two children by a ratio (left/top child first) and draws a splitter that the mouse drags; a
+// leaf shows a tab bar of the open windows docked into it and lends the selected one its rectangle below
+// the tabs. A tab dragged onto another stack moves its window there; a tab's context menu floats or
+// closes the window, and a floating window's title bar menu docks it back. The tree is kept in ImGui's
+// settings file as a "[TavrelDock][Layout]" section; a section that names an unknown window or holds an
+// impossible split is dropped as a whole. Dropping a floating window onto a stack's edge is not offered.
+//
+// The central leaf keeps the stage: it can hide its tab bar, and in full screen it takes the whole area.
+// Main thread only, inside the ImGui frame.
+
+#ifndef IMGUI_DEFINE_MATH_OPERATORS
+#define IMGUI_DEFINE_MATH_OPERATORS
+#endif
+#include <imgui/imgui.h>
+#include <imgui/imgui_internal.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class DockHost
+{
+public:
+    enum Split : int32_t
+    {
+        SplitNone = 0,
+        SplitX = 1, // children side by side
+        SplitY = 2, // children one above the other
+    };
+    struct Node
+    {
+        uint32_t id = 0;
+        uint32_t parent = 0;
+        uint32_t children[2] = {0, 0};
+        int32_t split = SplitNone;
+        float ratio = 0.5f; // share of the first child
+        bool central = false;
+        bool hiddenTabBar = false;
+        std::vector<std::string> windows; // tab order
+        std::string selected;
+        std::string pendingSelection;
+        // Frames until ImGui's tab bar shows a changed tab order (it sorts its tabs only when told).
+        int32_t resortFrames = 0;
+        ImRect rect;        // whole node, this frame
+        ImRect contentRect; // below the tabs
+    };
+    // The gap between two children, where the splitter is.
+    static constexpr float kSplitterSize = 4.0f;
+    static constexpr float kMinimumSize = 24.0f;
+
+    static DockHost& Get();
+
+    // Asked while drawing: whether a window is open (only open windows get tabs), whether a name is a window
+    // the editor has (settings naming others are refused), and closing a window from its tab menu.
+    std::function<bool(const std::string&)> isOpen;
+    std::function<bool(const std::string&)> isKnown;
+    std::function<void(const std::string&)> closeWindow;
+
+    /* Building */
+    void Clear();
+    bool IsEmpty() const { return mNodes.empty(); }
+    // Replaces the tree with one central leaf.
+    uint32_t ResetRoot();
+    // Divides a leaf: the part towards dir (ImGuiDir_Left/Right/Up/Down) of the given ratio becomes a new
+    // leaf, the rest another leaf that keeps the windows and the central mark. Returns false for a node
+    // that is not a leaf or a ratio outside (0, 1).
+    bool SplitNode(uint32_t node, ImGuiDir dir, float ratio, uint32_t* atDir, uint32_t* other);
+    // Moves the window to the end of the leaf's tabs (from wherever it was, floating included).
+    void DockWindow(const std::string& name, uint32_t node);
+    // The window floats; it remembers its leaf for DockBack.
+    void UndockWindow(const std::string& name);
+    // A floating window back into the leaf it last had (else the central leaf).
+    void DockBack(const std::string& name);
+    // Reorders a leaf's tabs: the named windows first, in this order.
+    void OrderTabs(uint32_t node, const std::vector<std::string>& names);
+    void SelectTab(const std::string& name);
+    // Selects the tab and gives the window ImGui's focus (at its next begin when it is not drawn yet).
+    void FocusWindow(const std::string& name);
+    // Called by the window's begin: gives it the focus asked for while it was not drawn.
+    void TakeFocusRequest(const std::string& name);
+    // The first tab of every leaf under node (and the node itself) becomes its selected tab.
+    void SelectFirstTabs(uint32_t node);
+
+    /* Queries */
+    const Node* FindNode(uint32_t id) const;
+    Node* FindNode(uint32_t id);
+    uint32_t GetRootId() const { return mRoot; }
+    uint32_t GetCentralNodeId() const;
+    // The leaf holding the window; 0 when it floats or is unknown.
+    uint32_t GetWindowNode(const std::string& name) const;
+    bool IsDocked(const std::string& name) const { return GetWindowNode(name) != 0; }
+    // Docked, its tab selected and its leaf shown this frame: the window's rectangle below the tabs.
+    bool GetShownRect(const std::string& name, ImRect& rect) const;
+    const std::string& GetSelectedTab(uint32_t node) const;
+    void SetHiddenTabBar(uint32_t node, bool hidden);
+    // Only the central leaf is laid out (over the whole area) while full screen holds.
+    void SetFullScreen(bool fullScreen) { mFullScreen = fullScreen; }
+
+    /* Drawing, inside the window that holds the dock space */
+    void Draw(const ImRect& area);
+    // Inside a docked window: a tab dropped on it moves into its leaf.
+    void AcceptTabDrop(uint32_t node, const ImRect& rect);
+
+    /* Settings */
+    // Registers the "TavrelDock" section with the current ImGui context (once per context).
+    void InstallSettingsHandler();
+    std::string Serialize() const;
+    // False (and the tree left as it was) for text that does not make a sound tree.
+    bool Parse(const std::string& text);
+
+private:
+    Node& NewNode(uint32_t parent);
+    void Layout(uint32_t node, const ImRect& rect);
+    void DrawNode(uint32_t node);
+    void DrawLeaf(Node& leaf);
+    void DrawSplitter(Node& split);
+    void RemoveFromLeaves(const std::string& name);
+    void Changed();
+    std::vector<std::string> OpenTabs(const Node& leaf) const;
+
+    std::map<uint32_t, Node> mNodes;
+    std::map<std::string, uint32_t> mLastNode;
+    uint32_t mRoot = 0;
+    uint32_t mNextId = 1;
+    bool mFullScreen = false;
+    // What the tab menus asked for, done after the tab bars were drawn.
+    std::vector<std::pair<std::string, int32_t>> mDeferred;
+    std::string mSettingsText;
+    std::string mFocusRequest;
+};

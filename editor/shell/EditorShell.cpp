@@ -1,0 +1,1579 @@
+#include "editor/shell/EditorShell.h"
+
+#include "editor/interface/EditorInterface.h"
+#include "editor/shell/Alert.h"
+#include "editor/shell/DockHost.h"
+#include "editor/shell/EditorWidgets.h"
+#include "editor/shell/MainMenu.h"
+#include "editor/windows/ImGui_BgFX.h"
+#include "editor/windows/ShakedownHarness.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr const char* kDockSpaceWindow = "Editor DockSpace";
+constexpr const char* kImageFiles[4] = {"shadow.png", "logo_a.png", "logo_b.png", "controller.png"};
+// Windows virtual-key codes, ImGui's key indexes here.
+constexpr int kKeyLeftShift = 0xA0;
+constexpr int kKeyRightShift = 0xA1;
+constexpr int kKeyLeftControl = 0xA2;
+constexpr int kKeyRightControl = 0xA3;
+constexpr int kKeyControl = 0x11;
+constexpr int kKeyShift = 0x10;
+
+bool TextFieldHasKeyboard()
+{
+    return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput;
+}
+
+ImGuiInputTextState* FocusedTextField()
+{
+    if (!TextFieldHasKeyboard())
+    {
+        return nullptr;
+    }
+    return ImGui::GetInputTextState(ImGui::GetActiveID());
+}
+
+void LetGoOfTextField()
+{
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetActiveID() != 0 &&
+        ImGui::GetInputTextState(ImGui::GetActiveID()) != nullptr)
+    {
+        ImGui::ClearActiveID();
+    }
+}
+
+// The platform's command modifier and a key pressed into ImGui for the text field (menu commands only).
+void PressIntoTextField(int key, bool shift)
+{
+    EditorShell& shell = EditorShell::Get();
+    shell.PressKey(ImGui::GetIO().ConfigMacOSXBehaviors ? 0x5B : kKeyControl);
+    if (shift)
+    {
+        shell.PressKey(kKeyLeftShift);
+    }
+    shell.PressKey(key);
+}
+
+void ClipboardCommand(void* argument, int key, void (*objects)())
+{
+    if (!TextFieldHasKeyboard())
+    {
+        objects();
+    }
+    else if (argument != nullptr)
+    {
+        PressIntoTextField(key, false);
+    }
+}
+
+void CopyCommand(void* argument)
+{
+    ClipboardCommand(argument, 'C', &Tvr::CopySelectedObjects);
+}
+void CutCommand(void* argument)
+{
+    ClipboardCommand(argument, 'X', &Tvr::CutSelectedObjects);
+}
+void PasteCommand(void* argument)
+{
+    ClipboardCommand(argument, 'V', &Tvr::PasteObjects);
+}
+
+std::string sUndoMemo;
+std::string sRedoMemo;
+
+void SetMemo(const char*& memo, std::string& storage, const char* title)
+{
+    if (title == nullptr)
+    {
+        memo = nullptr;
+        return;
+    }
+    storage = title;
+    memo = storage.c_str();
+}
+
+void UndoCommand(void* argument)
+{
+    EditorShell& shell = EditorShell::Get();
+    ImGuiInputTextState* field = FocusedTextField();
+    if (field != nullptr && field->GetUndoAvailCount() > 0)
+    {
+        if (argument != nullptr)
+        {
+            PressIntoTextField('Z', false);
+        }
+        return;
+    }
+    LetGoOfTextField();
+    SetMemo(shell.redoTitleMemo, sRedoMemo, shell.undoTitleMemo);
+    Tvr::PerformUndo();
+    SetMemo(shell.undoTitleMemo, sUndoMemo, Tvr::GetUndoTitle());
+    if (shell.updateUndoLabels != nullptr)
+    {
+        shell.updateUndoLabels(shell.undoTitleMemo, shell.redoTitleMemo);
+    }
+}
+
+void RedoCommand(void* argument)
+{
+    EditorShell& shell = EditorShell::Get();
+    ImGuiInputTextState* field = FocusedTextField();
+    if (field != nullptr && field->GetRedoAvailCount() > 0)
+    {
+        if (argument != nullptr)
+        {
+            PressIntoTextField('Z', true);
+        }
+        return;
+    }
+    LetGoOfTextField();
+    SetMemo(shell.undoTitleMemo, sUndoMemo, shell.redoTitleMemo);
+    Tvr::PerformRedo();
+    SetMemo(shell.redoTitleMemo, sRedoMemo, Tvr::GetRedoTitle());
+    if (shell.updateUndoLabels != nullptr)
+    {
+        shell.updateUndoLabels(shell.undoTitleMemo, shell.redoTitleMemo);
+    }
+}
+
+void SelectAllCommand(void*)
+{
+    if (!TextFieldHasKeyboard())
+    {
+        Tvr::SelectAllObjects();
+    }
+}
+
+template <int Tenths> void ZoomCommand(void*)
+{
+    if (!TextFieldHasKeyboard())
+    {
+        Tvr::SetStageZoom(Tenths / 10.0);
+    }
+}
+
+template <void (*Command)(uint64_t)> void ForEachSelected(void*)
+{
+    std::vector<uint64_t> selected;
+    for (int32_t i = 0; i < Tvr::GetSelectionCount(); ++i)
+    {
+        selected.push_back(Tvr::GetSelectedObject(i));
+    }
+    for (const uint64_t object : selected)
+    {
+        Command(object);
+    }
+}
+
+template <int Kind> void OrderCommand(void*)
+{
+    Tvr::ChangeSelectionOrder(Kind);
+}
+
+template <void (*Command)()> void Run(void*)
+{
+    Command();
+}
+
+template <int Pane> void OpenPaneCommand(void*)
+{
+    EditorShell::Get().OpenAndFocus(Pane);
+}
+
+void AudioSetMade(const char* path)
+{
+    if (path == nullptr)
+    {
+        return;
+    }
+    Tvr::CreateAudioSetAsset(path);
+    EditorShell::Get().RequestProjectRefresh();
+}
+
+void ClearSaveDataDone(const AlertResult& result)
+{
+    if (result.button == 0)
+    {
+        Tvr::DeleteAllSaveGames();
+    }
+}
+
+void ClearSaveDataCommand(void* argument)
+{
+    if (argument == nullptr)
+    {
+        Tvr::DeleteAllSaveGames();
+        return;
+    }
+    ShowAlert("Really delete save game data for this project?", "Delete", &ClearSaveDataDone);
+    AddAlertButton("Cancel");
+    SetAlertDetail("This cannot be undone.");
+}
+
+void ExportPackageCommand(void* argument)
+{
+    EditorShell& shell = EditorShell::Get();
+    const ExportPackageSource& source = shell.exportPackages;
+    if (argument == nullptr || source.idAt == nullptr || source.deployKind == nullptr)
+    {
+        return;
+    }
+    const uint64_t id = source.idAt(*static_cast<int32_t*>(argument));
+    void (*hook)(uint64_t) = nullptr;
+    switch (source.deployKind(id))
+    {
+    case 0:
+        hook = shell.exportPublish;
+        break;
+    case 1:
+        hook = shell.exportPlainData;
+        break;
+    case 2:
+        hook = shell.exportStandalone;
+        break;
+    default:
+        break;
+    }
+    if (hook != nullptr)
+    {
+        hook(id);
+    }
+}
+
+void SelectTextDatabaseCommand(void* argument)
+{
+    if (argument == nullptr)
+    {
+        return;
+    }
+    const int32_t index = *static_cast<int32_t*>(argument);
+    const char** names = Tvr::GetTextDatabaseNames();
+    if (names == nullptr || index < 0 || index >= Tvr::GetTextDatabaseCount())
+    {
+        return;
+    }
+    EditorShell& shell = EditorShell::Get();
+    shell.activeTextDatabase = names[index];
+    Tvr::SetCurrentTextDatabase(shell.activeTextDatabase.c_str());
+    shell.RefreshTextDatabaseMenu();
+}
+
+void Separator(MenuModel& model, const char* path, int& counter)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "##_Separator%d", counter++);
+    AddMenuItem(model, name, path, "", nullptr, nullptr, false, 0);
+}
+
+void ProgressBegin(const char* title)
+{
+    if (auto* progress = static_cast<ProgressBar*>(EditorShell::Get().fixedPanes[EditorShell::kProgress]))
+    {
+        std::snprintf(progress->titleText, sizeof(progress->titleText), "%s", title != nullptr ? title : "");
+        progress->open = true;
+    }
+}
+
+void ProgressUpdate(const char* text, double fraction)
+{
+    if (auto* progress = static_cast<ProgressBar*>(EditorShell::Get().fixedPanes[EditorShell::kProgress]))
+    {
+        std::snprintf(progress->text, sizeof(progress->text), "%s", text != nullptr ? text : "");
+        progress->fraction = static_cast<float>(fraction);
+    }
+}
+
+void ProgressEnd()
+{
+    if (Pane* progress = EditorShell::Get().fixedPanes[EditorShell::kProgress])
+    {
+        progress->open = false;
+    }
+}
+
+void EditRefreshUnlessPlaying()
+{
+    EditorShell& shell = EditorShell::Get();
+    if (!shell.playing && shell.onEditRefresh != nullptr)
+    {
+        shell.onEditRefresh();
+    }
+}
+
+bool KeyboardCaptured()
+{
+    return TextFieldHasKeyboard() || EditorShell::Get().keyboardClaimed;
+}
+
+void CheckpointAdded(const char* title)
+{
+    EditorShell& shell = EditorShell::Get();
+    SetMemo(shell.undoTitleMemo, sUndoMemo, title);
+    shell.redoTitleMemo = nullptr;
+    if (shell.updateUndoLabels != nullptr)
+    {
+        shell.updateUndoLabels(shell.undoTitleMemo, nullptr);
+    }
+}
+
+void PauseFromDebugger()
+{
+    if (EditorShell::Get().playing && !Tvr::IsPlayerPaused())
+    {
+        Tvr::PausePlayer();
+    }
+}
+} // namespace
+
+EditorShell::EditorShell() = default;
+
+EditorShell::~EditorShell()
+{
+    for (Pane*& pane : fixedPanes)
+    {
+        delete pane;
+        pane = nullptr;
+    }
+    for (Pane* pane : editorWindows)
+    {
+        delete pane;
+    }
+    for (Pane* pane : deleteQueue)
+    {
+        delete pane;
+    }
+    delete mainMenu;
+}
+
+EditorShell& EditorShell::Get()
+{
+    static EditorShell sShell;
+    return sShell;
+}
+
+ModalDialog* EditorShell::GetAlert() const
+{
+    return static_cast<ModalDialog*>(fixedPanes[kAlert]);
+}
+
+// [SECTION] Life
+
+void EditorShell::CreatePanesAndMenu()
+{
+    for (Pane*& pane : fixedPanes)
+    {
+        delete pane;
+        pane = nullptr;
+    }
+    // Made in the order of their dependencies; stored in the order drawing, preferences and layouts use.
+    fixedPanes[kStage] = new StagePane(0);
+    fixedPanes[kInspector] = new InspectorPane();
+    fixedPanes[kProject] = new ProjectPane();
+    fixedPanes[kSnapshots] = new SnapshotsPane();
+    fixedPanes[kTools] = new ToolsPane();
+    fixedPanes[kLayers] = new LayersPane();
+    fixedPanes[kObjects] = new ObjectsPane();
+    fixedPanes[kVariables] = new VariablesPane();
+    fixedPanes[kProjectSettings] = new ProjectSettingsPane();
+    fixedPanes[kLogin] = new LoginPane();
+    fixedPanes[kProgress] = new ProgressBar();
+    fixedPanes[kTextDatabaseEditor] = new TextDBEditorPane();
+    fixedPanes[kAlert] = new ModalDialog();
+    fixedPanes[kAbout] = new AboutPane();
+    fixedPanes[kLists] = new ListsPane();
+    fixedPanes[kDebugLog] = new DebugLogPane();
+    fixedPanes[kChannels] = new ChannelsPane();
+    fixedPanes[kActionPalette] = new ActionPalettePane();
+    fixedPanes[kNetwork] = new NetworkPane();
+
+    delete mainMenu;
+    mainMenu = nullptr;
+    shortcuts.Clear();
+    undoTitleMemo = nullptr;
+    redoTitleMemo = nullptr;
+    undoItem = nullptr;
+    redoItem = nullptr;
+    onEditRefresh = nullptr;
+    openProject = nullptr;
+    openScene = nullptr;
+    newProject = nullptr;
+    checkForUpdates = nullptr;
+    newScene = nullptr;
+    save = nullptr;
+    saveSceneAs = nullptr;
+    exportPlainData = nullptr;
+    exportStandalone = nullptr;
+    exportPublish = nullptr;
+    exit = nullptr;
+    recordSnapshot = nullptr;
+    updateSnapshot = nullptr;
+    rescanProject = nullptr;
+    loadTexture = nullptr;
+    requestThumbnail = nullptr;
+    updateUndoLabels = nullptr;
+    writeWindowPlacement = nullptr;
+    readWindowPlacement = nullptr;
+    saveProjectFile = nullptr;
+    newAssetFile = nullptr;
+    exportPackages = ExportPackageSource();
+    if (!IsShakedownMode())
+    {
+        BuildMainMenu();
+        updateUndoLabels = &UpdateUndoLabels;
+    }
+    InstallInterfaceCallbacks();
+    doubleClickPending = false;
+    selectFirstTabsRequested = true;
+
+    // The dock tree comes from the layout file read at the first frame (else the default layout).
+    DockHost& host = DockHost::Get();
+    host.Clear();
+    host.isOpen = [](const std::string& name)
+    {
+        for (Pane* pane : EditorShell::Get().fixedPanes)
+        {
+            if (pane != nullptr && name == pane->title)
+            {
+                return pane->open;
+            }
+        }
+        return false;
+    };
+    host.isKnown = [](const std::string& name)
+    {
+        for (Pane* pane : EditorShell::Get().fixedPanes)
+        {
+            if (pane != nullptr && !pane->IsModal() && name == pane->title)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    host.closeWindow = [](const std::string& name)
+    {
+        for (Pane* pane : EditorShell::Get().fixedPanes)
+        {
+            if (pane != nullptr && name == pane->title)
+            {
+                pane->open = false;
+            }
+        }
+    };
+    host.InstallSettingsHandler();
+}
+
+void EditorShell::InstallInterfaceCallbacks()
+{
+    Tvr::SetSelectionChangedCallback(&EditRefreshUnlessPlaying);
+    Tvr::SetSceneChangedCallback(&EditRefreshUnlessPlaying);
+    Tvr::SetProgressCallbacks(&ProgressBegin, &ProgressUpdate, &ProgressEnd);
+    Tvr::SetKeyboardCapturedQuery(&KeyboardCaptured);
+    Tvr::SetCheckpointAddedCallback(&CheckpointAdded);
+    Tvr::SetPausePlayerCallback(&PauseFromDebugger);
+}
+
+void EditorShell::Shutdown()
+{
+    WritePreferences();
+    // The layout is written now, while the dock tree is whole.
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().IniFilename != nullptr)
+    {
+        ImGui::SaveIniSettingsToDisk(ImGui::GetIO().IniFilename);
+    }
+    for (Pane*& pane : fixedPanes)
+    {
+        delete pane;
+        pane = nullptr;
+    }
+    for (Pane* pane : editorWindows)
+    {
+        delete pane;
+    }
+    editorWindows.clear();
+    for (Pane* pane : deleteQueue)
+    {
+        delete pane;
+    }
+    deleteQueue.clear();
+    delete mainMenu;
+    mainMenu = nullptr;
+    undoItem = nullptr;
+    redoItem = nullptr;
+    shortcuts.Clear();
+    Tvr::SetSelectionChangedCallback(nullptr);
+    Tvr::SetSceneChangedCallback(nullptr);
+    Tvr::SetProgressCallbacks(nullptr, nullptr, nullptr);
+    Tvr::SetKeyboardCapturedQuery(nullptr);
+    Tvr::SetCheckpointAddedCallback(nullptr);
+    Tvr::SetPausePlayerCallback(nullptr);
+    playing = false;
+    projectOpen = false;
+    layoutState = 0;
+    fullScreenLastFrame = false;
+    mScratch.clear();
+}
+
+// [SECTION] Frame
+
+void EditorShell::BeginDockSpace(const uint16_t*)
+{
+    for (Pane* pane : deleteQueue)
+    {
+        delete pane;
+    }
+    deleteQueue.clear();
+    LoadUIImages();
+
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->Pos, ImGuiCond_Always, ImVec2(0, 0));
+    ImGui::SetNextWindowSize(viewport->Size, ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
+                             ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus |
+                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
+                             ImGuiWindowFlags_NoScrollWithMouse;
+    if (mainMenu != nullptr)
+    {
+        flags |= ImGuiWindowFlags_MenuBar;
+    }
+    ImGui::Begin(kDockSpaceWindow, nullptr, flags);
+    ImGui::PopStyleVar(3);
+
+    DockHost& host = DockHost::Get();
+    // Without a saved arrangement (none, or one that was refused) the default layout is built.
+    if (resetLayoutOnStart || (host.IsEmpty() && layoutState == 0))
+    {
+        layoutState = 1;
+        resetLayoutOnStart = false;
+    }
+    mLayoutBuiltThisFrame = false;
+    if (layoutState == 1 || layoutState == 3)
+    {
+        BuildLayout(layoutState);
+        layoutState = layoutState == 3 ? 4 : 2;
+        mLayoutBuiltThisFrame = true;
+    }
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImRect area(ImVec2(window->Pos.x, window->Pos.y + window->MenuBarHeight()), window->Pos + window->Size);
+    host.Draw(area);
+
+    if (projectRefreshRequested)
+    {
+        if (rescanProject != nullptr)
+        {
+            rescanProject();
+        }
+        Tvr::CheckForRemovedTextDatabases();
+        LoadTextDatabaseFiles();
+        if (mainMenu != nullptr)
+        {
+            RefreshTextDatabaseMenu();
+        }
+        projectRefreshRequested = false;
+    }
+}
+
+void EditorShell::LoadTextDatabaseFiles()
+{
+    if (projectTree == nullptr)
+    {
+        return;
+    }
+    for (const auto& item : projectTree->children)
+    {
+        if (item->kind == 0 && item->name.compare(0, 13, "Text Database") == 0)
+        {
+            Tvr::LoadTextDatabaseForFile(item->name.c_str());
+        }
+    }
+}
+
+void EditorShell::DrawFixedPanes(const uint16_t* stageTextures, bool fullScreen)
+{
+    for (int32_t i = 0; i < kFixedPaneCount; ++i)
+    {
+        Pane* pane = fixedPanes[i];
+        if (pane == nullptr || !pane->open)
+        {
+            continue;
+        }
+        if (fullScreen && i != kStage && DockHost::Get().IsDocked(pane->title))
+        {
+            continue;
+        }
+        pane->BeginWindow(stageTextures);
+        pane->DrawContents(stageTextures);
+        pane->EndWindow(stageTextures);
+    }
+}
+
+void EditorShell::DrawMainWindow(const uint16_t* stageTextures)
+{
+    mScratch.clear();
+    if (mainMenu != nullptr)
+    {
+        DrawMainMenuBar(*mainMenu);
+        DispatchShortcuts();
+    }
+    if (!playing && onEditRefresh != nullptr)
+    {
+        onEditRefresh();
+    }
+
+    DockHost& host = DockHost::Get();
+    const bool fullScreen = playing && playInFullScreen && !Tvr::IsPlayerPaused();
+    const uint32_t central = host.GetCentralNodeId();
+    if (fullScreen && !fullScreenLastFrame)
+    {
+        for (int32_t i = 0; i < kFixedPaneCount; ++i)
+        {
+            Pane* pane = fixedPanes[i];
+            focusMemo[i] = pane != nullptr && pane->open && pane->docked && pane->visible;
+        }
+        host.SetHiddenTabBar(central, true);
+        if (IsShakedownMode() && central != 0 && fixedPanes[kStage] != nullptr)
+        {
+            host.DockWindow(fixedPanes[kStage]->title, central);
+        }
+    }
+    host.SetFullScreen(fullScreen);
+    keyboardClaimed = false;
+    DrawFixedPanes(stageTextures, fullScreen);
+    if (!projectOpen)
+    {
+        DrawNoProjectScreen();
+    }
+    if (fullScreenLastFrame && !fullScreen)
+    {
+        for (int32_t i = 0; i < kFixedPaneCount; ++i)
+        {
+            Pane* pane = fixedPanes[i];
+            if (pane != nullptr && pane->open && focusMemo[i] && host.IsDocked(pane->title))
+            {
+                host.FocusWindow(pane->title);
+            }
+        }
+        host.SetHiddenTabBar(central, false);
+    }
+    fullScreenLastFrame = fullScreen;
+
+    const float loaded = Tvr::GetAssetLoadingPercent();
+    if (loaded < 1.0f)
+    {
+        const ImGuiViewport* viewport = ImGui::GetMainViewport();
+        ImGui::GetForegroundDrawList()->AddLine(ImVec2(0, 0), ImVec2(loaded * viewport->Size.x, 0),
+                                                ImGui::GetColorU32(ImGuiCol_PlotHistogram), 10.0f);
+    }
+
+    // Editor windows closed while drawing are deleted at the start of the next frame.
+    std::vector<Pane*> windows = editorWindows;
+    for (Pane* pane : windows)
+    {
+        pane->BeginWindow(stageTextures);
+        pane->DrawContents(stageTextures);
+        pane->EndWindow(stageTextures);
+    }
+    for (size_t i = 0; i < editorWindows.size();)
+    {
+        if (!editorWindows[i]->open)
+        {
+            deleteQueue.push_back(editorWindows[i]);
+            editorWindows.erase(editorWindows.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        else
+        {
+            ++i;
+        }
+    }
+
+    // The first tabs are chosen once, before a new layout's fix-up (which focuses the Inspector).
+    if (selectFirstTabsRequested)
+    {
+        SelectFirstDockTabs(host.GetRootId());
+        ImGui::FocusWindow(nullptr);
+        selectFirstTabsRequested = false;
+    }
+    // A layout built this frame is corrected at the next, when its windows exist.
+    if ((layoutState == 2 || layoutState == 4) && !mLayoutBuiltThisFrame)
+    {
+        FinishLayout(layoutState);
+        layoutState = 0;
+    }
+    ImGui::End();
+}
+
+void EditorShell::DrawNoProjectScreen()
+{
+    const DockHost::Node* root = DockHost::Get().FindNode(DockHost::Get().GetRootId());
+    if (root == nullptr)
+    {
+        return;
+    }
+    ImGui::SetNextWindowPos(root->rect.Min, ImGuiCond_Always);
+    ImGui::SetNextWindowSize(root->rect.GetSize(), ImGuiCond_Always);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
+    ImGui::Begin("No Project", nullptr, flags);
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->Appearing || ImGui::IsWindowAppearing())
+    {
+        ImGui::BringWindowToDisplayFront(window);
+    }
+    ImGui::GetWindowDrawList()->AddRectFilled(window->Pos, window->Pos + window->Size,
+                                              ImGui::GetColorU32(ImGuiCol_ModalWindowDimBg));
+    const float s = 4.0f * ImGui::GetStyle().ItemSpacing.x;
+    const UIImage& logo = images[2];
+    const float iw = static_cast<float>(logo.width);
+    const float ih = static_cast<float>(logo.height);
+    const float w = window->Size.x;
+    const float y = (window->Size.y - (s + ih + 56.0f)) * 0.5f;
+    if (logo.handle != 0xFFFF)
+    {
+        ImGui::SetCursorPos(ImVec2((w - iw) * 0.5f, y));
+        ImGui::Image(ImGui_BgFX::MakeTextureId(logo.handle), ImVec2(iw, ih));
+    }
+    ImGui_BgFX::PushFont(ImGui_BgFX::kFontLarge);
+    ImGui::SetCursorPos(ImVec2((w - (400.0f + s)) * 0.5f, y + ih + s));
+    if (ImGui::Button("New Project", ImVec2(200, 56)))
+    {
+        if (newProject != nullptr)
+        {
+            newProject();
+        }
+        CloseEditorWindows();
+    }
+    ImGui::SameLine(0.0f, s);
+    if (ImGui::Button("Open Project", ImVec2(200, 56)) && openProject != nullptr)
+    {
+        openProject(nullptr, false);
+    }
+    ImGui::PopFont();
+    ImGui::End();
+}
+
+void EditorShell::FinishFrame()
+{
+    Pane* focusedStage = nullptr;
+    if (fixedPanes[kStage] != nullptr && fixedPanes[kStage]->focused)
+    {
+        focusedStage = fixedPanes[kStage];
+    }
+    for (size_t i = 0; focusedStage == nullptr && i < editorWindows.size(); ++i)
+    {
+        const int32_t id = editorWindows[i]->id;
+        if (editorWindows[i]->focused && id >= PaneId("STG1") && id <= PaneId("STG3"))
+        {
+            focusedStage = editorWindows[i];
+        }
+    }
+    if (focusedStage != nullptr)
+    {
+        audiblePlayer = static_cast<StagePane*>(focusedStage)->playerIndex;
+    }
+    Tvr::SetAudiblePlayerInstance(audiblePlayer);
+    if (doubleClickPending)
+    {
+        for (Pane* pane : fixedPanes)
+        {
+            if (pane != nullptr)
+            {
+                pane->OnDoubleClick();
+            }
+        }
+        for (Pane* pane : editorWindows)
+        {
+            pane->OnDoubleClick();
+        }
+        doubleClickPending = false;
+    }
+    // Keys pressed for a text field went down before this frame began; they go up at its end.
+    for (const int key : mKeysToRelease)
+    {
+        ImGui_BgFX::AddKeyEvent(0, false, key);
+    }
+    mKeysToRelease.clear();
+}
+
+void EditorShell::PumpMcpServer()
+{
+    // Keys go down only between frames (ImGui checks that the modifiers stay as the frame began): those
+    // pressed for a text field during the last frame go down now, before the next one.
+    if (ImGui::GetCurrentContext() == nullptr)
+    {
+        return;
+    }
+    for (const int key : pressedKeys)
+    {
+        ImGui_BgFX::AddKeyEvent(0, true, key);
+    }
+    mKeysToRelease.insert(mKeysToRelease.end(), pressedKeys.begin(), pressedKeys.end());
+    pressedKeys.clear();
+}
+
+void EditorShell::PressKey(int key)
+{
+    if (ImGui::GetCurrentContext() == nullptr || ImGui::IsKeyDown(key))
+    {
+        return;
+    }
+    for (const int pressed : pressedKeys)
+    {
+        if (pressed == key)
+        {
+            return;
+        }
+    }
+    pressedKeys.push_back(key);
+}
+
+void EditorShell::DispatchShortcuts()
+{
+    if (ImGui::GetCurrentContext() == nullptr)
+    {
+        return;
+    }
+    const bool ctrl =
+        ImGui::IsKeyDown(kKeyControl) || ImGui::IsKeyDown(kKeyLeftControl) || ImGui::IsKeyDown(kKeyRightControl);
+    const bool shift =
+        ImGui::IsKeyDown(kKeyShift) || ImGui::IsKeyDown(kKeyLeftShift) || ImGui::IsKeyDown(kKeyRightShift);
+    for (const Shortcut& shortcut : shortcuts.GetShortcuts())
+    {
+        if (!shortcut.Fires())
+        {
+            continue;
+        }
+        // The dialogs that follow swallow the releases of the modifiers: they are let go at the frame's end.
+        if (shortcut.key == 'O' || shortcut.key == 'S')
+        {
+            if (ctrl)
+            {
+                mKeysToRelease.insert(mKeysToRelease.end(), {kKeyControl, kKeyLeftControl, kKeyRightControl});
+            }
+            if (shift)
+            {
+                mKeysToRelease.insert(mKeysToRelease.end(), {kKeyShift, kKeyLeftShift, kKeyRightShift});
+            }
+        }
+        shortcut.action(nullptr);
+    }
+}
+
+// [SECTION] Requests
+
+void EditorShell::OpenProject(const char* path, bool skipPrompt)
+{
+    if (openProject != nullptr)
+    {
+        openProject(path, skipPrompt);
+    }
+}
+
+void EditorShell::OpenScene(const char* path, bool skipPrompt)
+{
+    if (openScene != nullptr)
+    {
+        openScene(path, skipPrompt);
+    }
+    for (Pane* pane : fixedPanes)
+    {
+        if (pane != nullptr)
+        {
+            pane->OnSceneOpened();
+        }
+    }
+}
+
+void EditorShell::OpenSceneAndNotifyPanes(const char* path)
+{
+    OpenScene(path, false);
+}
+
+void EditorShell::NewScene(bool skipPrompt)
+{
+    if (newScene != nullptr && newScene(skipPrompt))
+    {
+        CloseEditorWindows();
+    }
+}
+
+void EditorShell::SaveProject()
+{
+    if (saveProjectFile != nullptr)
+    {
+        saveProjectFile(*this);
+    }
+    RefreshExportMenu();
+}
+
+void EditorShell::SaveSceneAs(const char* path)
+{
+    if (saveSceneAs != nullptr)
+    {
+        saveSceneAs(path);
+    }
+}
+
+void EditorShell::RequestSnapshotRecord(const int32_t* index)
+{
+    if (recordSnapshot != nullptr)
+    {
+        recordSnapshot(index != nullptr ? *index : -1);
+    }
+}
+
+void EditorShell::RequestSnapshotUpdate(const int32_t* index)
+{
+    if (updateSnapshot != nullptr && index != nullptr)
+    {
+        updateSnapshot(*index);
+    }
+}
+
+// [SECTION] State and services
+
+void EditorShell::CloseEditorWindows()
+{
+    for (Pane* pane : editorWindows)
+    {
+        pane->open = false;
+        deleteQueue.push_back(pane);
+    }
+    editorWindows.clear();
+}
+
+namespace
+{
+void CloseWindowsWithIds(std::vector<Pane*>& windows, std::vector<Pane*>& queue, int32_t first, int32_t last)
+{
+    for (size_t i = windows.size(); i-- > 0;)
+    {
+        if (windows[i]->id >= first && windows[i]->id <= last)
+        {
+            queue.push_back(windows[i]);
+            windows.erase(windows.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+} // namespace
+
+void EditorShell::StartPlayMode()
+{
+    CloseWindowsWithIds(editorWindows, deleteQueue, PaneId("ACTN"), PaneId("ACTN"));
+    const std::string path = GetPlayerScenePath();
+    if (path.empty())
+    {
+        return;
+    }
+    Tvr::StartPlayer(path.c_str());
+    Tvr::SetPlayerTextDatabase(activeTextDatabase.c_str());
+    playing = true;
+}
+
+void EditorShell::StopPlayMode()
+{
+    CloseWindowsWithIds(editorWindows, deleteQueue, PaneId("ACTN"), PaneId("ACTN"));
+    CloseWindowsWithIds(editorWindows, deleteQueue, PaneId("STG1"), PaneId("STG3"));
+    Tvr::DisposePlayer();
+    playing = false;
+}
+
+void EditorShell::StartAdditionalPlayer()
+{
+    for (int32_t n = 1; n < Tvr::kPlayerInstanceCount; ++n)
+    {
+        if (Tvr::IsPlayerInstanceRunning(n))
+        {
+            continue;
+        }
+        const std::string path = GetPlayerScenePath();
+        if (!path.empty())
+        {
+            Tvr::StartPlayerInstance(n, path.c_str());
+            RegisterPane(new StagePane(n));
+        }
+        return;
+    }
+}
+
+void EditorShell::RestartMcpServer()
+{
+    projectOpen = true;
+}
+
+void EditorShell::NotifySceneEdited()
+{
+    if (!playing && onEditRefresh != nullptr)
+    {
+        onEditRefresh();
+    }
+}
+
+void EditorShell::FindPanesById(int32_t paneId, std::vector<Pane*>& list) const
+{
+    list.clear();
+    for (Pane* pane : editorWindows)
+    {
+        if (pane->id == paneId)
+        {
+            list.push_back(pane);
+        }
+    }
+}
+
+Pane* EditorShell::FindHoveredStagePane() const
+{
+    if (fixedPanes[kStage] != nullptr && fixedPanes[kStage]->hovered)
+    {
+        return fixedPanes[kStage];
+    }
+    for (Pane* pane : editorWindows)
+    {
+        if (pane->hovered && pane->id >= PaneId("STG1") && pane->id <= PaneId("STG3"))
+        {
+            return pane;
+        }
+    }
+    return nullptr;
+}
+
+int32_t EditorShell::GetHoveredPlayerIndex() const
+{
+    const Pane* pane = FindHoveredStagePane();
+    return pane != nullptr ? static_cast<const StagePane*>(pane)->playerIndex : -1;
+}
+
+char* EditorShell::FormatTemp(const char* format, ...)
+{
+    static char sEmpty[1] = {0};
+    if (format == nullptr)
+    {
+        return sEmpty;
+    }
+    va_list arguments;
+    va_start(arguments, format);
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length <= 0)
+    {
+        va_end(arguments);
+        return sEmpty;
+    }
+    auto text = std::make_unique<char[]>(static_cast<size_t>(length) + 1);
+    std::vsnprintf(text.get(), static_cast<size_t>(length) + 1, format, arguments);
+    va_end(arguments);
+    mScratch.push_back(std::move(text));
+    return mScratch.back().get();
+}
+
+void EditorShell::LoadUIImages()
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        if (images[i].handle == 0xFFFF && loadTexture != nullptr)
+        {
+            images[i] = loadTexture(kImageFiles[i]);
+        }
+    }
+}
+
+void* EditorShell::GetShadowTexture() const
+{
+    return images[0].handle != 0xFFFF ? ImGui_BgFX::MakeTextureId(images[0].handle) : nullptr;
+}
+
+std::string EditorShell::GetPlayerScenePath() const
+{
+    std::string path = localDataTree != nullptr ? localDataTree->fullPath : std::string();
+    if (path.empty())
+    {
+        return path;
+    }
+    if (path.back() != '/')
+    {
+        path += '/';
+    }
+    return path + "playerScene.sne";
+}
+
+void EditorShell::OpenAndFocus(int32_t paneIndex)
+{
+    Pane* pane = paneIndex >= 0 && paneIndex < kFixedPaneCount ? fixedPanes[paneIndex] : nullptr;
+    if (pane == nullptr)
+    {
+        return;
+    }
+    pane->open = true;
+    DockHost::Get().FocusWindow(pane->title);
+}
+
+void EditorShell::OpenTextDatabaseEditor()
+{
+    OpenAndFocus(kTextDatabaseEditor);
+}
+
+// [SECTION] Menu
+
+void EditorShell::RefreshExportMenu()
+{
+    if (mainMenu == nullptr)
+    {
+        return;
+    }
+    MenuItem* submenu = FindMenuItem(*mainMenu, "File/Export Package");
+    if (submenu == nullptr)
+    {
+        return;
+    }
+    submenu->children.clear();
+    const int32_t count = exportPackages.count != nullptr ? exportPackages.count() : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        char label[256];
+        const char* name = exportPackages.nameAt != nullptr ? exportPackages.nameAt(i) : "";
+        std::snprintf(label, sizeof(label), "Export for %s", name != nullptr ? name : "");
+        MenuItem* item =
+            AddMenuItem(*mainMenu, label, "File/Export Package", "", &ExportPackageCommand, nullptr, false, 0);
+        item->index = i;
+        item->userData = &item->index;
+        item->enabled = exportPackages.signingUsable != nullptr && exportPackages.idAt != nullptr &&
+                        exportPackages.signingUsable(exportPackages.idAt(i));
+    }
+    if (count <= 0)
+    {
+        MenuItem* item = AddMenuItem(*mainMenu, "No export targets defined in Project Settings.", "File/Export Package",
+                                     "", nullptr, nullptr, false, 0);
+        item->enabled = false;
+    }
+}
+
+void EditorShell::RefreshTextDatabaseMenu()
+{
+    if (mainMenu == nullptr)
+    {
+        return;
+    }
+    MenuItem* submenu = FindMenuItem(*mainMenu, "Run/Active Text Database");
+    if (submenu == nullptr)
+    {
+        return;
+    }
+    submenu->children.clear();
+    const char** names = Tvr::GetTextDatabaseNames();
+    const int32_t count = names != nullptr ? Tvr::GetTextDatabaseCount() : 0;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        std::string label = names[k] != nullptr ? names[k] : "";
+        if (label == activeTextDatabase)
+        {
+            label += " \xEF\x80\x8C"; // U+F00C, the check mark
+        }
+        MenuItem* item = AddMenuItem(*mainMenu, label.c_str(), "Run/Active Text Database", "",
+                                     &SelectTextDatabaseCommand, nullptr, false, 0);
+        item->index = k;
+        item->userData = &item->index;
+    }
+}
+
+void EditorShell::BuildMainMenu()
+{
+    mainMenu = new MenuModel();
+    MenuModel& m = *mainMenu;
+    for (const char* top : {"File", "Edit", "Add", "Run", "View", "Window", "About"})
+    {
+        AddMenuItem(m, top, "", "", nullptr, nullptr, false, std::strcmp(top, "Add") == 0 ? kMenuNotRunning : 0);
+        // A top-level item becomes a submenu once it has children.
+    }
+    // The top-level entries were added as plain items; give them their children below.
+    int separator = 0;
+    char about[64];
+    std::snprintf(about, sizeof(about), "About Tavrel %s", GetEditorVersion());
+    AddMenuItem(m, about, "About", "", &OpenPaneCommand<kAbout>, nullptr, false, 0);
+    AddMenuItem(m, "Account", "About", "CTRL+8", &OpenPaneCommand<kLogin>, nullptr, false, 0);
+    AddMenuItem(
+        m, "Check for Updates", "About", "",
+        [](void*)
+        {
+            if (EditorShell::Get().checkForUpdates != nullptr)
+            {
+                EditorShell::Get().checkForUpdates();
+            }
+        },
+        nullptr, false, 0);
+
+    AddMenuItem(
+        m, "New Scene", "File", "CTRL+N", [](void*) { EditorShell::Get().NewScene(false); }, nullptr, false,
+        kMenuNotPlaying);
+    AddMenuItem(
+        m, "New Project...", "File", "",
+        [](void*)
+        {
+            EditorShell& shell = EditorShell::Get();
+            if (shell.newProject != nullptr)
+            {
+                shell.newProject();
+            }
+            shell.CloseEditorWindows();
+        },
+        nullptr, false, kMenuNotPlaying);
+    AddMenuItem(
+        m, "Audio Set", "File/New Asset", "",
+        [](void*)
+        {
+            if (EditorShell::Get().newAssetFile != nullptr)
+            {
+                EditorShell::Get().newAssetFile("aset", "Untitled Audio Set", &AudioSetMade);
+            }
+        },
+        nullptr, false, kMenuNotPlaying);
+    FindMenuItem(m, "File/New Asset")->conditions = kMenuNotPlaying;
+    Separator(m, "File", separator);
+    AddMenuItem(
+        m, "Open Scene...", "File", "CTRL+O", [](void*) { EditorShell::Get().OpenSceneAndNotifyPanes(nullptr); },
+        nullptr, false, kMenuNotPlaying);
+    AddMenuItem(
+        m, "Open Project", "File", "", [](void*) { EditorShell::Get().OpenProject(nullptr, false); }, nullptr, false,
+        kMenuNotPlaying);
+    Separator(m, "File", separator);
+    AddMenuItem(
+        m, "Save...", "File", "CTRL+S",
+        [](void*)
+        {
+            if (EditorShell::Get().save != nullptr)
+            {
+                EditorShell::Get().save();
+            }
+        },
+        nullptr, false, kMenuNotPlaying);
+    AddMenuItem(
+        m, "Save As...", "File", "CTRL+SHIFT+S", [](void*) { EditorShell::Get().SaveSceneAs(nullptr); }, nullptr, false,
+        kMenuNotPlaying);
+    Separator(m, "File", separator);
+    AddMenuItem(m, "Project Settings...", "File", "", &OpenPaneCommand<kProjectSettings>, nullptr, false,
+                kMenuNotPlaying);
+    // A submenu that the export refresh fills.
+    AddMenuItem(m, "Export Package", "File", "", nullptr, nullptr, false, kMenuNotPlaying);
+    Separator(m, "File", separator);
+    AddMenuItem(
+        m, "Exit", "File", "ALT+F4",
+        [](void*)
+        {
+            if (EditorShell::Get().exit != nullptr)
+            {
+                EditorShell::Get().exit();
+            }
+        },
+        nullptr, false, 0);
+
+    undoItem = AddMenuItem(m, "Undo", "Edit", "CTRL+Z", &UndoCommand, this, false, kMenuNotPlaying);
+    redoItem = AddMenuItem(m, "Redo", "Edit", "SHIFT+CTRL+Z", &RedoCommand, this, false, kMenuNotPlaying);
+    Separator(m, "Edit", separator);
+    AddMenuItem(m, "Cut", "Edit", "CTRL+X", &CutCommand, this, false, kMenuNotPlaying);
+    AddMenuItem(m, "Copy", "Edit", "CTRL+C", &CopyCommand, this, false, kMenuNotPlaying);
+    AddMenuItem(m, "Paste", "Edit", "CTRL+V", &PasteCommand, this, false, kMenuNotPlaying);
+    AddMenuItem(m, "Duplicate", "Edit", "CTRL+D", &Run<&Tvr::DuplicateSelectedObjects>, nullptr, false,
+                kMenuNotPlaying);
+    AddMenuItem(m, "Select All", "Edit", "CTRL+A", &SelectAllCommand, this, false, kMenuNotPlaying);
+    Separator(m, "Edit", separator);
+    AddMenuItem(m, "Center Pivot", "Edit", "", &ForEachSelected<&Tvr::CenterObjectPivot>, nullptr, false,
+                kMenuNotPlaying);
+    AddMenuItem(m, "Reset Bounds", "Edit", "", &ForEachSelected<&Tvr::ResetObjectBounds>, nullptr, false,
+                kMenuNotPlaying);
+    Separator(m, "Edit", separator);
+    AddMenuItem(m, "Flip Horizontal", "Edit", "", &ForEachSelected<&Tvr::FlipObjectHorizontally>, nullptr, false,
+                kMenuNotPlaying);
+    AddMenuItem(m, "Flip Vertical", "Edit", "", &ForEachSelected<&Tvr::FlipObjectVertically>, nullptr, false,
+                kMenuNotPlaying);
+    AddMenuItem(m, "Bring Forward", "Edit/Order", "CTRL+]", &OrderCommand<0>, nullptr, false, kMenuNotPlaying);
+    FindMenuItem(m, "Edit/Order")->conditions = kMenuNotPlaying;
+    AddMenuItem(m, "Send Backward", "Edit/Order", "CTRL+[", &OrderCommand<1>, nullptr, false, kMenuNotPlaying);
+    AddMenuItem(m, "Bring to Front", "Edit/Order", "CTRL+SHIFT+]", &OrderCommand<2>, nullptr, false, kMenuNotPlaying);
+    AddMenuItem(m, "Send to Back", "Edit/Order", "CTRL+SHIFT+[", &OrderCommand<3>, nullptr, false, kMenuNotPlaying);
+    Separator(m, "Edit", separator);
+    AddMenuItem(m, "Break Snippet Connection", "Edit", "", &ForEachSelected<&Tvr::BreakSnippetConnection>, nullptr,
+                false, kMenuNotPlaying);
+    Separator(m, "Edit", separator);
+    // The Snapshots pane's selection is not kept yet: the snapshot commands work at the end (-1).
+    AddMenuItem(
+        m, "Capture Snapshot", "Edit", "", [](void*) { EditorShell::Get().RequestSnapshotRecord(nullptr); }, nullptr,
+        false, kMenuNotPlaying);
+    AddMenuItem(
+        m, "Update Snapshot", "Edit", "",
+        [](void*)
+        {
+            const int32_t none = -1;
+            EditorShell::Get().RequestSnapshotUpdate(&none);
+        },
+        nullptr, false, kMenuNotPlaying);
+    AddMenuItem(m, "Delete Snapshot", "Edit", "", nullptr, nullptr, false, kMenuNotPlaying);
+    Separator(m, "Edit", separator);
+    AddMenuItem(
+        m, "Fix Broken Asset Paths", "Edit", "",
+        [](void*)
+        {
+            if (Tvr::FixBrokenAssetPaths())
+            {
+                EditRefreshUnlessPlaying();
+            }
+        },
+        nullptr, false, kMenuNotPlaying);
+
+    const int32_t add = kMenuSelection | kMenuNotRunning;
+    const struct
+    {
+        const char* name;
+        void (*action)(void*);
+    } components[] = {
+        {"Animation", &Run<&Tvr::AddAnimationComponentToSelection>},
+        {"Clickable", &Run<&Tvr::AddClickableComponentToSelection>},
+        {"Draggable", &Run<&Tvr::AddDraggableComponentToSelection>},
+        {"Event Receiver", &Run<&Tvr::AddEventComponentToSelection>},
+        {"Sprite Animation", &Run<&Tvr::AddFrameAnimationComponentToSelection>},
+        {"Tag", &Run<&Tvr::AddTagComponentToSelection>},
+        {"Dialog Flow", &Run<&Tvr::AddDialogFlowComponentToSelection>},
+        {"Action Library", &Run<&Tvr::AddActionLibraryComponentToSelection>},
+        {"Time Scale", &Run<&Tvr::AddTimeScaleComponentToSelection>},
+        {"Camera", &Run<&Tvr::AddCameraComponentToSelection>},
+        {"Path", &Run<&Tvr::AddPathComponentToSelection>},
+        {"Follow Path", &Run<&Tvr::AddFollowPathComponentToSelection>},
+        {"Navigation Space", &Run<&Tvr::AddNavigationSpaceComponentToSelection>},
+        {"Notes", &Run<&Tvr::AddNotesComponentToSelection>},
+        {"Focusable", &Run<&Tvr::AddFocusableComponentToSelection>},
+        {"Physics", [](void*) { Tvr::AddPhysicsComponentToSelection(true); }},
+        {"Physics Shape", &Run<&Tvr::AddPhysicsShapeComponentToSelection>},
+        {"Physics Constraint", &Run<&Tvr::AddPhysicsConstraintComponentToSelection>},
+        {"Network", &Run<&Tvr::AddNetworkComponentToSelection>},
+        {"Outline and Drop Shadow", &Run<&Tvr::AddOutlineComponentToSelection>},
+    };
+    for (const auto& component : components)
+    {
+        AddMenuItem(m, component.name, "Add", "", component.action, nullptr, false, add);
+    }
+    Separator(m, "Add", separator);
+    AddMenuItem(
+        m, "Empty Game Object", "Add", "", [](void*) { Tvr::CreateEmptyObject(); }, nullptr, false, kMenuNotRunning);
+    AddMenuItem(
+        m, "Text Box", "Add", "", [](void*) { Tvr::AddFontToScene(nullptr, 0, 0); }, nullptr, false, kMenuNotRunning);
+    AddMenuItem(m, "Region", "Add", "", &Run<&Tvr::CreateRegion>, nullptr, false, kMenuNotRunning);
+    AddMenuItem(
+        m, "Button Object", "Add", "", [](void*) { Tvr::AddButtonToScene(0, 0); }, nullptr, false, kMenuNotRunning);
+    AddMenuItem(m, "Effect Layer", "Add", "", &Run<&Tvr::CreateEffectLayer>, nullptr, false, kMenuNotRunning);
+    AddMenuItem(m, "Clipped View", "Add", "", &Run<&Tvr::CreateClippedView>, nullptr, false, kMenuNotRunning);
+    AddMenuItem(m, "Particle Emitter", "Add", "", &Run<&Tvr::CreateParticleEmitter>, nullptr, false, kMenuNotRunning);
+
+    AddMenuItem(
+        m, "Play", "Run", "CTRL+P", [](void*) { EditorShell::Get().StartPlayMode(); }, nullptr, false, kMenuNotPlaying);
+    AddMenuItem(
+        m, "Pause", "Run", "CTRL+SHIFT+P",
+        [](void*)
+        {
+            if (!EditorShell::Get().playing)
+            {
+                return;
+            }
+            if (Tvr::IsPlayerPaused())
+            {
+                Tvr::ResumePlayer();
+            }
+            else
+            {
+                Tvr::PausePlayer();
+            }
+        },
+        nullptr, false, kMenuPlaying);
+    AddMenuItem(
+        m, "Advance", "Run", "CTRL+>",
+        [](void*)
+        {
+            if (EditorShell::Get().playing && Tvr::IsPlayerPaused())
+            {
+                Tvr::StepPlayer();
+            }
+        },
+        nullptr, false, kMenuPaused);
+    AddMenuItem(
+        m, "Stop", "Run", "CTRL+.", [](void*) { EditorShell::Get().StopPlayMode(); }, nullptr, false, kMenuPlaying);
+    AddMenuItem(
+        m, "Start Additional Network Player", "Run", "", [](void*) { EditorShell::Get().StartAdditionalPlayer(); },
+        nullptr, false, kMenuPlaying);
+    Separator(m, "Run", separator);
+    MenuItem* fullScreen = AddMenuItem(
+        m, "Play In Full Screen", "Run", "",
+        [](void* state) { EditorShell::Get().playInFullScreen = *static_cast<bool*>(state); }, nullptr, true, 0);
+    fullScreen->toggleState = playInFullScreen;
+    MenuItem* fps = AddMenuItem(
+        m, "Show FPS", "Run", "", [](void* state) { EditorShell::Get().showFps = *static_cast<bool*>(state); }, nullptr,
+        true, 0);
+    fps->toggleState = showFps;
+    AddMenuItem(m, "Active Text Database", "Run", "", nullptr, nullptr, false, kMenuNotPlaying);
+    AddMenuItem(m, "Clear Save Data", "Run", "", &ClearSaveDataCommand, this, false, kMenuNotPlaying);
+
+    AddMenuItem(
+        m, "Ruler", "View", "", [](void* state) { Tvr::SetRulerVisible(*static_cast<bool*>(state)); }, nullptr, true,
+        0);
+    AddMenuItem(
+        m, "Grid", "View", "", [](void* state) { Tvr::SetGridVisible(*static_cast<bool*>(state)); }, nullptr, true, 0);
+    Separator(m, "View", separator);
+    AddMenuItem(m, "Zoom to 50%", "View", "1", &ZoomCommand<5>, nullptr, false, kMenuNotPlaying);
+    AddMenuItem(m, "Recenter View", "View", "2", &ZoomCommand<10>, nullptr, false, kMenuNotPlaying);
+    AddMenuItem(m, " Zoom to 200%", "View", "3", &ZoomCommand<20>, nullptr, false, kMenuNotPlaying);
+
+    AddMenuItem(
+        m, "Default (Pro)", "Window/Layout", "", [](void*) { EditorShell::Get().layoutState = 1; }, nullptr, false, 0);
+    AddMenuItem(
+        m, "Simple", "Window/Layout", "", [](void*) { EditorShell::Get().layoutState = 3; }, nullptr, false, 0);
+    Separator(m, "Window", separator);
+    AddMenuItem(m, "Stage", "Window", "CTRL+1", &OpenPaneCommand<kStage>, nullptr, false, 0);
+    AddMenuItem(m, "Project", "Window", "CTRL+2", &OpenPaneCommand<kProject>, nullptr, false, 0);
+    AddMenuItem(m, "Inspector", "Window", "CTRL+3", &OpenPaneCommand<kInspector>, nullptr, false, 0);
+    AddMenuItem(m, "Tools", "Window", "CTRL+4", &OpenPaneCommand<kTools>, nullptr, false, 0);
+    AddMenuItem(m, "Objects", "Window", "CTRL+5", &OpenPaneCommand<kObjects>, nullptr, false, 0);
+    AddMenuItem(m, "Layers", "Window", "CTRL+6", &OpenPaneCommand<kLayers>, nullptr, false, 0);
+    AddMenuItem(m, "Snapshots", "Window", "", &OpenPaneCommand<kSnapshots>, nullptr, false, 0);
+    AddMenuItem(m, "Variables", "Window", "", &OpenPaneCommand<kVariables>, nullptr, false, 0);
+    AddMenuItem(
+        m, "Text Database", "Window", "", [](void*) { EditorShell::Get().OpenTextDatabaseEditor(); }, nullptr, false,
+        0);
+    AddMenuItem(m, "Lists", "Window", "", &OpenPaneCommand<kLists>, nullptr, false, 0);
+    AddMenuItem(m, "Channels", "Window", "", &OpenPaneCommand<kChannels>, nullptr, false, 0);
+    AddMenuItem(m, "Action Palette", "Window", "CTRL+7", &OpenPaneCommand<kActionPalette>, nullptr, false, 0);
+    AddMenuItem(m, "Debug Log", "Window", "CTRL+9", &OpenPaneCommand<kDebugLog>, nullptr, false, 0);
+    AddMenuItem(m, "Network", "Window", "", &OpenPaneCommand<kNetwork>, nullptr, false, 0);
+}
+
+// [SECTION] Layouts
+
+void EditorShell::BuildLayout(int32_t kind)
+{
+    CloseEditorWindows();
+    DockHost& host = DockHost::Get();
+    for (int32_t i = 0; i < kFixedPaneCount; ++i)
+    {
+        paneDockIds[i] = 0;
+        if (fixedPanes[i] != nullptr && !fixedPanes[i]->IsModal())
+        {
+            fixedPanes[i]->open = false;
+        }
+    }
+    const uint32_t root = host.ResetRoot();
+    const auto dock = [&](int32_t pane, uint32_t node)
+    {
+        if (fixedPanes[pane] == nullptr)
+        {
+            return;
+        }
+        fixedPanes[pane]->open = true;
+        paneDockIds[pane] = node;
+        host.DockWindow(fixedPanes[pane]->title, node);
+    };
+    dock(kStage, root);
+    uint32_t left = 0;
+    uint32_t rest = 0;
+    uint32_t right = 0;
+    uint32_t central = 0;
+    host.SplitNode(root, ImGuiDir_Left, 0.20f, &left, &rest);
+    host.SplitNode(rest, ImGuiDir_Right, 0.25f, &right, &central);
+    paneDockIds[kStage] = central;
+    if (kind == 3)
+    {
+        dock(kProject, left);
+    }
+    else
+    {
+        uint32_t topLeft = 0;
+        uint32_t bottomLeft = 0;
+        host.SplitNode(left, ImGuiDir_Up, 0.5f, &topLeft, &bottomLeft);
+        dock(kProject, topLeft);
+        dock(kVariables, bottomLeft);
+        dock(kLists, bottomLeft);
+        dock(kChannels, bottomLeft);
+    }
+    uint32_t topRight = 0;
+    uint32_t bottomRight = 0;
+    host.SplitNode(right, ImGuiDir_Up, 0.5f, &topRight, &bottomRight);
+    // The Tools strip is just high enough for one row of frame-height controls, whatever the window height.
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const float menu = mainMenu != nullptr ? ImGui::GetFrameHeight() : 0.0f;
+    const float bottomHeight = ((viewport->Size.y - menu - DockHost::kSplitterSize) * 0.5f) - DockHost::kSplitterSize;
+    const float strip = 2.0f * ImGui::GetStyle().WindowPadding.y + 2.0f * ImGui::GetFrameHeight();
+    float ratio = bottomHeight > 0.0f ? strip / bottomHeight : 0.5f;
+    ratio = ratio > 0.0f && ratio < 1.0f ? ratio : 0.5f;
+    uint32_t toolsStrip = 0;
+    uint32_t bottomRest = 0;
+    host.SplitNode(bottomRight, ImGuiDir_Up, ratio, &toolsStrip, &bottomRest);
+    dock(kInspector, topRight);
+    dock(kTools, toolsStrip);
+    dock(kLayers, bottomRest);
+    if (kind != 3)
+    {
+        dock(kActionPalette, topRight);
+        dock(kObjects, bottomRest);
+    }
+}
+
+void EditorShell::FinishLayout(int32_t kind)
+{
+    DockHost& host = DockHost::Get();
+    for (int32_t i = 0; i < kFixedPaneCount; ++i)
+    {
+        if (fixedPanes[i] != nullptr && paneDockIds[i] != 0 &&
+            host.GetWindowNode(fixedPanes[i]->title) != paneDockIds[i])
+        {
+            host.DockWindow(fixedPanes[i]->title, paneDockIds[i]);
+        }
+    }
+    if (kind == 2)
+    {
+        const int32_t lower[] = {kVariables, kLists, kChannels};
+        OrderDockTabs(lower, 3);
+        const int32_t upperRight[] = {kInspector, kActionPalette};
+        OrderDockTabs(upperRight, 2);
+        const int32_t lowerRight[] = {kObjects, kLayers};
+        OrderDockTabs(lowerRight, 2);
+    }
+    if (fixedPanes[kInspector] != nullptr)
+    {
+        host.FocusWindow(fixedPanes[kInspector]->title);
+    }
+}
+
+void EditorShell::OrderDockTabs(const int32_t* paneIndices, int32_t count)
+{
+    if (count <= 0 || fixedPanes[paneIndices[0]] == nullptr)
+    {
+        return;
+    }
+    DockHost& host = DockHost::Get();
+    const uint32_t node = host.GetWindowNode(fixedPanes[paneIndices[0]]->title);
+    if (node == 0)
+    {
+        return;
+    }
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (fixedPanes[paneIndices[i]] != nullptr && host.GetWindowNode(fixedPanes[paneIndices[i]]->title) == node)
+        {
+            names.emplace_back(fixedPanes[paneIndices[i]]->title);
+        }
+    }
+    host.OrderTabs(node, names);
+    host.SelectTab(fixedPanes[paneIndices[0]]->title);
+}
+
+void EditorShell::SelectFirstDockTabs(uint32_t node)
+{
+    DockHost::Get().SelectFirstTabs(node);
+}

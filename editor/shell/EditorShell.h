@@ -1,0 +1,223 @@
+#pragma once
+// The editor's user-interface core: one process-wide instance that owns the 19 fixed panes and the
+// per-item editor windows, the main menu and its shortcuts, the dock space and its layouts, the play-mode
+// state and the four interface images. The host constructs nothing of it: it fills the host hooks (the
+// requests the shell cannot do itself: open, save, export, quit...) and calls, every frame inside the
+// ImGui frame, BeginDockSpace, DrawMainWindow and FinishFrame. A hook left null makes its request do
+// nothing (false or empty where a result is expected). Main thread only.
+
+#include "editor/shell/Pane.h"
+#include "editor/windows/ProjectTree.h"
+#include "editor/windows/Shortcuts.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct MenuItem;
+class ModalDialog;
+class EditorClient_Windows;
+
+struct UIImage
+{
+    uint16_t handle = 0xFFFF;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// What the export menu lists; the export services fill it (null: no targets).
+struct ExportPackageSource
+{
+    int32_t (*count)() = nullptr;
+    const char* (*nameAt)(int32_t index) = nullptr;
+    uint64_t (*idAt)(int32_t index) = nullptr;
+    int32_t (*deployKind)(uint64_t id) = nullptr;
+    bool (*signingUsable)(uint64_t id) = nullptr;
+};
+
+class EditorShell
+{
+public:
+    static constexpr int32_t kFixedPaneCount = 19;
+    enum FixedPane : int32_t
+    {
+        kStage = 0,
+        kInspector = 1,
+        kProject = 2,
+        kSnapshots = 3,
+        kTools = 4,
+        kObjects = 5,
+        kLayers = 6,
+        kVariables = 7,
+        kProjectSettings = 8,
+        kLogin = 9,
+        kProgress = 10,
+        kTextDatabaseEditor = 11,
+        kAlert = 12,
+        kAbout = 13,
+        kLists = 14,
+        kDebugLog = 15,
+        kChannels = 16,
+        kActionPalette = 17,
+        kNetwork = 18,
+    };
+
+    EditorShell();
+    ~EditorShell();
+    static EditorShell& Get();
+
+    /* Life */
+    void CreatePanesAndMenu();
+    void InitPreferences();
+    bool ReadPreferences();
+    void WritePreferences();
+    void Shutdown();
+
+    /* Per frame, in this order */
+    // Before the ImGui frame: the queued tool calls (once the tool server exists) and the keys pressed for
+    // a text field.
+    void PumpMcpServer();
+    void BeginDockSpace(const uint16_t* stageTextures);
+    void DrawMainWindow(const uint16_t* stageTextures);
+    void FinishFrame();
+
+    /* Requests */
+    void OpenProject(const char* path, bool skipPrompt);
+    void OpenScene(const char* path, bool skipPrompt);
+    void OpenSceneAndNotifyPanes(const char* path);
+    void NewScene(bool skipPrompt);
+    void SaveProject();
+    void SaveSceneAs(const char* path);
+    void RequestSnapshotRecord(const int32_t* index);
+    void RequestSnapshotUpdate(const int32_t* index);
+
+    /* State and services */
+    void StartPlayMode();
+    void StopPlayMode();
+    void StartAdditionalPlayer();
+    void RestartMcpServer();
+    void RequestProjectRefresh() { projectRefreshRequested = true; }
+    void NoteDoubleClick() { doubleClickPending = true; }
+    void NotifySceneEdited();
+    void RegisterPane(Pane* pane) { editorWindows.push_back(pane); }
+    void FindPanesById(int32_t id, std::vector<Pane*>& list) const;
+    Pane* FindHoveredStagePane() const;
+    int32_t GetHoveredPlayerIndex() const;
+    char* FormatTemp(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void LoadUIImages();
+    std::string GetPlayerScenePath() const;
+    static const char* GetEditorVersion() { return "0.2.24"; }
+    void RefreshExportMenu();
+    void RefreshTextDatabaseMenu();
+    // Loads every file in the project folder's top level whose name begins with "Text Database".
+    void LoadTextDatabaseFiles();
+    void OpenTextDatabaseEditor();
+    // Opens the pane and gives its window focus (its tab selected when docked).
+    void OpenAndFocus(int32_t paneIndex);
+    void CloseEditorWindows();
+    void* GetShadowTexture() const;
+
+    /* Dock space and layouts */
+    void BuildLayout(int32_t kind);
+    void FinishLayout(int32_t kind);
+    void OrderDockTabs(const int32_t* paneIndices, int32_t count);
+    void SelectFirstDockTabs(uint32_t node);
+
+    /* Shortcuts */
+    void DispatchShortcuts();
+    void RegisterShortcut(const char* text, void (*action)(void*)) { shortcuts.Register(text, action); }
+    // Presses keys into ImGui for this frame (released by FinishFrame).
+    void PressKey(int key);
+
+    /* Members */
+    bool droppedFilesPending = false;
+    std::vector<std::string> droppedFiles;
+    std::vector<std::unique_ptr<MenuItem>>* mainMenu = nullptr;
+    std::vector<Pane*> deleteQueue;
+    int32_t audiblePlayer = 0;
+    Pane* fixedPanes[kFixedPaneCount] = {};
+    std::vector<Pane*> editorWindows;
+    // The host's trees (the shell's own empty folders until the host gives its own).
+    FolderDescription* projectTree = &mOwnProjectTree;
+    FolderDescription* localDataTree = &mOwnLocalDataTree;
+    bool doubleClickPending = false;
+    bool projectRefreshRequested = false;
+    bool keyboardClaimed = false;
+    bool playing = false;
+    bool playInFullScreen = true;
+    bool showFps = false;
+    bool fullScreenLastFrame = false;
+    bool focusMemo[kFixedPaneCount] = {};
+    bool selectFirstTabsRequested = false;
+    ShortcutTable shortcuts;
+    std::string activeTextDatabase = "Default";
+
+    /* Host hooks */
+    void (*onEditRefresh)() = nullptr;
+    void (*openProject)(const char* path, bool skipPrompt) = nullptr;
+    void (*openScene)(const char* path, bool skipPrompt) = nullptr;
+    void (*newProject)() = nullptr;
+    void (*checkForUpdates)() = nullptr;
+    bool (*newScene)(bool skipPrompt) = nullptr;
+    void (*save)() = nullptr;
+    void (*saveSceneAs)(const char* path) = nullptr;
+    void (*exportPlainData)(uint64_t id) = nullptr;
+    void (*exportStandalone)(uint64_t id) = nullptr;
+    void (*exportPublish)(uint64_t id) = nullptr;
+    void (*exit)() = nullptr;
+    void (*recordSnapshot)(int32_t index) = nullptr;
+    void (*updateSnapshot)(int32_t index) = nullptr;
+    void (*rescanProject)() = nullptr;
+    UIImage (*loadTexture)(const char* fileName) = nullptr;
+    void (*requestThumbnail)(FileDescription& file, int32_t width, int32_t height) = nullptr;
+    void (*updateUndoLabels)(const char* undoTitle, const char* redoTitle) = nullptr;
+    // Window placement into and out of the preferences (the preferences file's own reader and writer).
+    void (*writeWindowPlacement)(void* archive) = nullptr;
+    bool (*readWindowPlacement)(void* archive) = nullptr;
+    void (*saveProjectFile)(EditorShell& shell) = nullptr;
+    void (*newAssetFile)(const char* extension, const char* defaultName, void (*done)(const char* path)) = nullptr;
+    ExportPackageSource exportPackages;
+
+    float stageDropPosition[2] = {0, 0};
+    const char* undoTitleMemo = nullptr;
+    const char* redoTitleMemo = nullptr;
+    MenuItem* undoItem = nullptr;
+    MenuItem* redoItem = nullptr;
+    std::vector<int> pressedKeys;
+    bool resetLayoutOnStart = true;
+    bool projectOpen = false;
+    int32_t layoutState = 0;
+    uint32_t paneDockIds[kFixedPaneCount] = {};
+    std::string localDataFolder;
+    std::string lastProjectPath;
+    int32_t colorScheme = 2;
+    UIImage images[4];
+
+    ModalDialog* GetAlert() const;
+
+private:
+    void DrawNoProjectScreen();
+    void DrawFixedPanes(const uint16_t* stageTextures, bool fullScreen);
+    void BuildMainMenu();
+    void InstallInterfaceCallbacks();
+
+    FolderDescription mOwnProjectTree;
+    FolderDescription mOwnLocalDataTree;
+    std::vector<std::unique_ptr<char[]>> mScratch;
+    std::vector<int> mKeysToRelease;
+    std::string mUndoTitle;
+    std::string mRedoTitle;
+    bool mLayoutBuiltThisFrame = false;
+};
+
+// The host's side: fills the shell's hooks from the editor's client and draws the shell in the client's
+// frame. Call after the client started (its ImGui context exists) and before its first frame.
+void AttachShellToHost(EditorClient_Windows& client);
+void DetachShellFromHost();
+// The shell's part of one host frame (the client's interface drawer).
+void DrawShellFrame();
+// What the host does after it opened a project: reread the preferences, fill the generated menus, and
+// mark the project open.
+void ShellProjectOpened();

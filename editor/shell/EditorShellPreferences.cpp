@@ -1,0 +1,10 @@
+#include "editor/shell/EditorShell.h"
+
+void EditorShell::InitPreferences() {}
+
+bool EditorShell::ReadPreferences()
+{
+    return false;
+}
+
+void EditorShell::WritePreferences() {}

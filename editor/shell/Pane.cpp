@@ -1,0 +1,273 @@
+#include "editor/shell/Pane.h"
+
+#include "editor/shell/DockHost.h"
+#include "editor/shell/EditorShell.h"
+#include "editor/shell/EditorTheme.h"
+#include "editor/windows/ImGui_BgFX.h"
+
+#include <cstdio>
+
+namespace
+{
+// Whether each pane window still open was begun (EndPaneWindow ends only those).
+std::vector<bool> sBegun;
+} // namespace
+
+Pane::Pane(int32_t paneId, const char* paneTitle) : title(paneTitle), id(paneId) {}
+
+void Pane::BeginWindow(const uint16_t*)
+{
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(mFirstUseWidth, mFirstUseHeight), ImGuiCond_FirstUseEver);
+    docked = DockHost::Get().IsDocked(title);
+    visible = BeginPaneWindow(title, docked ? nullptr : &open, mWindowFlags);
+}
+
+void Pane::EndWindow(const uint16_t*)
+{
+    if (IsPaneWindowBegun())
+    {
+        hovered = ImGui::IsWindowHovered();
+        focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows);
+        const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+        const ImVec2 position = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        rect[0] = position.x * scale.x;
+        rect[1] = position.y * scale.y;
+        rect[2] = size.x * scale.x;
+        rect[3] = size.y * scale.y;
+    }
+    else
+    {
+        hovered = false;
+        focused = false;
+    }
+    EndPaneWindow();
+}
+
+PlaceholderPane::PlaceholderPane(int32_t paneId, const char* paneTitle, bool openAtStart) : Pane(paneId, paneTitle)
+{
+    open = openAtStart;
+}
+
+void PlaceholderPane::DrawContents(const uint16_t*)
+{
+    if (visible)
+    {
+        ImGui::TextDisabled("%s", title);
+    }
+}
+
+ProjectSettingsPane::ProjectSettingsPane() : PlaceholderPane(PaneId("PSET"), "Project Settings", false) {}
+
+StagePane::StagePane(int32_t player)
+    : Pane(player == 0 ? PaneId("STAG") : PaneId("STG0") + player, mTitle), playerIndex(player)
+{
+    if (player == 0)
+    {
+        std::snprintf(mTitle, sizeof(mTitle), "Stage");
+    }
+    else
+    {
+        std::snprintf(mTitle, sizeof(mTitle), "Player %d", player + 1);
+    }
+    title = mTitle;
+}
+
+void StagePane::DrawContents(const uint16_t*) {}
+
+ModalPane::ModalPane(int32_t paneId, const char* paneTitle) : Pane(paneId, paneTitle)
+{
+    open = false;
+}
+
+void ModalPane::BeginWindow(const uint16_t*)
+{
+    if (open && !ImGui::IsPopupOpen(title))
+    {
+        ImGui::OpenPopup(title);
+    }
+    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    mPopupOpen = BeginModalPopup(title, nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
+    visible = mPopupOpen;
+    if (mPopupOpen && !open)
+    {
+        ImGui::CloseCurrentPopup();
+    }
+}
+
+void ModalPane::EndWindow(const uint16_t*)
+{
+    if (mPopupOpen)
+    {
+        hovered = ImGui::IsWindowHovered();
+        focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows);
+        ImGui::EndPopup();
+    }
+    else
+    {
+        hovered = false;
+        focused = false;
+    }
+}
+
+void AboutPane::DrawContents(const uint16_t*)
+{
+    if (!visible)
+    {
+        return;
+    }
+    ImGui::Text("Tavrel %s", EditorShell::GetEditorVersion());
+    if (ImGui::Button("OK"))
+    {
+        open = false;
+    }
+}
+
+void ProgressBar::DrawContents(const uint16_t*)
+{
+    if (!visible)
+    {
+        return;
+    }
+    ImGui::TextUnformatted(titleText);
+    ImGui::TextUnformatted(text);
+    ImGui::ProgressBar(fraction);
+}
+
+// [SECTION] Pane windows
+
+bool BeginPaneWindow(const char* name, bool* open, ImGuiWindowFlags flags)
+{
+    DockHost& host = DockHost::Get();
+    if (host.IsDocked(name))
+    {
+        ImRect area;
+        if (!host.GetShownRect(name, area))
+        {
+            // Another tab of its stack is showing: the window is not drawn this frame.
+            sBegun.push_back(false);
+            return false;
+        }
+        ImGui::SetNextWindowPos(area.Min, ImGuiCond_Always);
+        ImGui::SetNextWindowSize(area.GetSize(), ImGuiCond_Always);
+        // A tab coming to the front does not take the focus by itself.
+        const ImGuiWindowFlags docked = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                        ImGuiWindowFlags_NoFocusOnAppearing;
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+        const bool shown = ImGui::Begin(name, nullptr, flags | docked);
+        ImGui::PopStyleVar();
+        sBegun.push_back(true);
+        host.TakeFocusRequest(name);
+        host.AcceptTabDrop(host.GetWindowNode(name), ImGui::GetCurrentWindow()->Rect());
+        return shown;
+    }
+    const bool shown = ImGui::Begin(name, open, flags);
+    sBegun.push_back(true);
+    host.TakeFocusRequest(name);
+    if (shown)
+    {
+        float size = 0.0f;
+        int32_t alpha = 0;
+        EditorTheme::GetShadowSettings(size, alpha);
+        DrawWindowShadow(EditorShell::Get().GetShadowTexture(), size, static_cast<uint8_t>(alpha & 0xFF));
+        // The title bar's menu docks the window back into its stack.
+        ImGuiWindow* window = ImGui::GetCurrentWindow();
+        if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) && ImGui::IsWindowHovered() &&
+            window->TitleBarRect().Contains(ImGui::GetIO().MousePos))
+        {
+            ImGui::OpenPopup("##DockMenu");
+        }
+        if (ImGui::BeginPopup("##DockMenu"))
+        {
+            if (ImGui::MenuItem("Dock"))
+            {
+                host.DockBack(name);
+            }
+            ImGui::EndPopup();
+        }
+    }
+    return shown;
+}
+
+void EndPaneWindow()
+{
+    const bool begun = !sBegun.empty() && sBegun.back();
+    if (!sBegun.empty())
+    {
+        sBegun.pop_back();
+    }
+    if (begun)
+    {
+        ImGui::End();
+    }
+}
+
+bool IsPaneWindowBegun()
+{
+    return !sBegun.empty() && sBegun.back();
+}
+
+bool BeginModalPopup(const char* name, bool* open, ImGuiWindowFlags flags)
+{
+    if (!ImGui::BeginPopupModal(name, open, flags))
+    {
+        return false;
+    }
+    float size = 0.0f;
+    int32_t alpha = 0;
+    EditorTheme::GetShadowSettings(size, alpha);
+    DrawWindowShadow(EditorShell::Get().GetShadowTexture(), size, static_cast<uint8_t>(alpha & 0xFF));
+    return true;
+}
+
+void DrawWindowShadow(void* texture, float s, uint8_t alpha)
+{
+    if (s <= 0.0f)
+    {
+        return;
+    }
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    ImDrawList* draw = window->DrawList;
+    const ImVec2 p = window->Pos;
+    const ImVec2 size = window->Size;
+    draw->PushClipRect(ImVec2(p.x - s, p.y - s), ImVec2(p.x + size.x + s, p.y + size.y + s), false);
+    if (texture == nullptr)
+    {
+        // Without the shadow image: rings of fading outlines, lightest outside.
+        constexpr int kRings = 8;
+        for (int ring = 1; ring <= kRings; ++ring)
+        {
+            const float grow = s * static_cast<float>(ring) / kRings;
+            const float fade = 1.0f - static_cast<float>(ring) / (kRings + 1);
+            const ImU32 colour = ImU32(static_cast<float>(alpha) * fade * fade / kRings * 2.0f) << 24;
+            draw->AddRect(ImVec2(p.x - grow, p.y - grow), ImVec2(p.x + size.x + grow, p.y + size.y + grow), colour,
+                          grow, 0, s / kRings);
+        }
+        draw->PopClipRect();
+        return;
+    }
+    const ImU32 tint = (ImU32(alpha) << 24) | 0xFFFFFFu;
+    const float a = 0.333333f;
+    const float b = 0.666666f;
+    const float x[4] = {p.x - s, p.x, p.x + size.x, p.x + size.x + s};
+    const float y[4] = {p.y - s, p.y, p.y + size.y, p.y + size.y + s};
+    const float u[4] = {0.0f, a, b, 1.0f};
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            if (row == 1 && column == 1)
+            {
+                continue;
+            }
+            draw->AddImage(texture, ImVec2(x[column], y[row]), ImVec2(x[column + 1], y[row + 1]),
+                           ImVec2(u[column], u[row]), ImVec2(u[column + 1], u[row + 1]), tint);
+        }
+    }
+    draw->PopClipRect();
+}

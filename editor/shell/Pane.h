@@ -1,0 +1,158 @@
+#pragma once
+// Every window of the editor's interface is a Pane: its identity (title and four-character id), its open
+// flag and what its last draw learned about the window. The shell draws a pane with BeginWindow,
+// DrawContents and EndWindow, always all three, whether or not the window turned out visible, and deletes
+// closed editor windows only at the start of the next frame, never while ImGui still refers to them.
+
+#include <cstdint>
+#include <vector>
+
+typedef int ImGuiWindowFlags;
+
+// Four-character ids: the first character in the most significant byte.
+constexpr int32_t PaneId(const char (&text)[5])
+{
+    return (int32_t(uint8_t(text[0])) << 24) | (int32_t(uint8_t(text[1])) << 16) | (int32_t(uint8_t(text[2])) << 8) |
+           int32_t(uint8_t(text[3]));
+}
+
+class Pane
+{
+public:
+    Pane(int32_t id, const char* title);
+    virtual ~Pane() = default;
+    Pane(const Pane&) = delete;
+    Pane& operator=(const Pane&) = delete;
+
+    virtual void OnSceneOpened() {}
+    virtual void OnDoubleClick() {}
+    virtual void RequestRefresh() { refreshRequested = true; }
+    // The standard window: docked into the dock space on first use, with a close button only when floating.
+    virtual void BeginWindow(const uint16_t* stageTextures);
+    virtual void DrawContents(const uint16_t* stageTextures) {}
+    // Records hovered, focused and the rectangle (framebuffer pixels), then ends the window.
+    virtual void EndWindow(const uint16_t* stageTextures);
+    virtual bool IsModal() const { return false; }
+
+    bool open = true;
+    bool hovered = false;
+    bool focused = false;
+    bool visible = false;
+    float rect[4] = {0, 0, 0, 0};
+    bool refreshRequested = false;
+    bool docked = false;
+    const char* title;
+    int32_t id;
+    bool actionParameters = false;
+
+protected:
+    // The first-use size of a floating window.
+    float mFirstUseWidth = 400.0f;
+    float mFirstUseHeight = 300.0f;
+    ImGuiWindowFlags mWindowFlags = 0;
+};
+
+// A fixed pane whose contents come later: its window shows one line of text.
+class PlaceholderPane : public Pane
+{
+public:
+    PlaceholderPane(int32_t id, const char* title, bool openAtStart);
+    void DrawContents(const uint16_t* stageTextures) override;
+};
+
+// A modal pane: a modal popup opened while `open` is set; closing the popup clears it.
+class ModalPane : public Pane
+{
+public:
+    ModalPane(int32_t id, const char* title);
+    void BeginWindow(const uint16_t* stageTextures) override;
+    void EndWindow(const uint16_t* stageTextures) override;
+    bool IsModal() const override { return true; }
+
+    float width = 500.0f;
+    float height = 170.0f;
+
+protected:
+    bool mPopupOpen = false;
+};
+
+// The stage of player 0 (the fixed "Stage" pane) or of an additional player 1-3 ("Player 2"..., 'STG1'...).
+class StagePane : public Pane
+{
+public:
+    explicit StagePane(int32_t playerIndex);
+    void DrawContents(const uint16_t* stageTextures) override;
+    int32_t playerIndex;
+
+private:
+    char mTitle[32];
+};
+
+#define TVR_PLACEHOLDER_PANE(Name, Id, Title, Open)                                                                    \
+    class Name : public PlaceholderPane                                                                                \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        Name() : PlaceholderPane(PaneId(Id), Title, Open) {}                                                           \
+    };
+TVR_PLACEHOLDER_PANE(InspectorPane, "INSP", "Inspector", true)
+TVR_PLACEHOLDER_PANE(ProjectPane, "PROJ", "Project", true)
+TVR_PLACEHOLDER_PANE(SnapshotsPane, "SNAP", "Snapshots", true)
+TVR_PLACEHOLDER_PANE(ToolsPane, "TOOL", "Tools", true)
+TVR_PLACEHOLDER_PANE(ObjectsPane, "OBJS", "Objects", true)
+TVR_PLACEHOLDER_PANE(LayersPane, "LAYR", "Layers", true)
+TVR_PLACEHOLDER_PANE(VariablesPane, "VARS", "Variables", true)
+TVR_PLACEHOLDER_PANE(TextDBEditorPane, "TXDB", "Text Database Editor", true)
+TVR_PLACEHOLDER_PANE(ListsPane, "LIST", "Lists", true)
+TVR_PLACEHOLDER_PANE(DebugLogPane, "DBUG", "Debug Log", true)
+TVR_PLACEHOLDER_PANE(ChannelsPane, "CHAN", "Channels", true)
+TVR_PLACEHOLDER_PANE(ActionPalettePane, "APAL", "Action Palette", false)
+TVR_PLACEHOLDER_PANE(NetworkPane, "NETW", "Network", true)
+TVR_PLACEHOLDER_PANE(ControllerSetupPane, "CNTL", "Controller Setup", false)
+TVR_PLACEHOLDER_PANE(AchievementsPane, "ACHE", "Achievements", false)
+#undef TVR_PLACEHOLDER_PANE
+
+// Holds the Controller Setup and Achievements panes, drawn by it.
+class ProjectSettingsPane : public PlaceholderPane
+{
+public:
+    ProjectSettingsPane();
+    ControllerSetupPane controllerSetup;
+    AchievementsPane achievements;
+};
+
+class LoginPane : public ModalPane
+{
+public:
+    LoginPane() : ModalPane(PaneId("LGIN"), "Sign in to Tavrel") {}
+};
+
+class AboutPane : public ModalPane
+{
+public:
+    AboutPane() : ModalPane(PaneId("ABOT"), "About Tavrel") {}
+    void DrawContents(const uint16_t* stageTextures) override;
+};
+
+// The progress of a long task: a title, a line of text and a fraction.
+class ProgressBar : public ModalPane
+{
+public:
+    ProgressBar() : ModalPane(PaneId("PROG"), "Progress") {}
+    void DrawContents(const uint16_t* stageTextures) override;
+    char titleText[256] = "";
+    char text[256] = "";
+    float fraction = 0.0f;
+};
+
+/* Pane windows */
+// Begins the pane's window: a docked pane's window fills its tab stack below the tabs (no close button);
+// a floating one is an ordinary window. Floating windows that are visible get the drop shadow. The caller
+// calls EndPaneWindow in every case.
+bool BeginPaneWindow(const char* name, bool* open, ImGuiWindowFlags flags);
+void EndPaneWindow();
+// Whether the current pane window was begun (EndPaneWindow ends only those).
+bool IsPaneWindowBegun();
+// A modal popup with the drop shadow; false (and nothing drawn) when it is not open.
+bool BeginModalPopup(const char* name, bool* open, ImGuiWindowFlags flags);
+// Nine pieces of the shadow image around the current window (the middle left out), drawn outside it.
+void DrawWindowShadow(void* texture, float size, uint8_t alpha);

@@ -1,0 +1,538 @@
+// The shell drawn by the editor's own frame (headless EGL): its panes, the "No Project" screen, the dock
+// space with its layouts and saved arrangement, the generated menus and the shared alert. Input goes in
+// as host events, as the desktop sends them.
+#include "editor/shell/Alert.h"
+#include "tests/editor/ShellFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace ShellTest;
+
+namespace
+{
+class EditorShellTest : public ShellFixture
+{
+protected:
+    static uint32_t NodeOf(int32_t pane) { return DockHost::Get().GetWindowNode(Fixed(pane)->title); }
+    static std::string Selected(int32_t pane) { return DockHost::Get().GetSelectedTab(NodeOf(pane)); }
+    std::string ReadLayoutFile() const
+    {
+        std::ifstream in(LayoutFile());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void WriteLayoutFile(const std::string& text) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(LayoutFile()).parent_path());
+        std::ofstream(LayoutFile()) << text;
+    }
+};
+
+// A pane that counts its draws and notes its deletion.
+struct CountingPane : Pane
+{
+    CountingPane(int32_t paneId, bool* deleted) : Pane(paneId, "Counting"), mDeleted(deleted) {}
+    ~CountingPane() override { *mDeleted = true; }
+    void DrawContents(const uint16_t*) override { ++draws; }
+    int draws = 0;
+    bool* mDeleted;
+};
+} // namespace
+
+TEST_F(EditorShellTest, FixedPanesHaveTheirTitlesIdsAndFirstState)
+{
+    Start();
+    const struct
+    {
+        const char* title;
+        int32_t id;
+        bool modal;
+        bool open;
+    } panes[EditorShell::kFixedPaneCount] = {
+        {"Stage", PaneId("STAG"), false, true},
+        {"Inspector", PaneId("INSP"), false, true},
+        {"Project", PaneId("PROJ"), false, true},
+        {"Snapshots", PaneId("SNAP"), false, true},
+        {"Tools", PaneId("TOOL"), false, true},
+        {"Objects", PaneId("OBJS"), false, true},
+        {"Layers", PaneId("LAYR"), false, true},
+        {"Variables", PaneId("VARS"), false, true},
+        {"Project Settings", PaneId("PSET"), false, false},
+        {"Sign in to Tavrel", PaneId("LGIN"), true, false},
+        {"Progress", PaneId("PROG"), true, false},
+        {"Text Database Editor", PaneId("TXDB"), false, true},
+        {"Alert", PaneId("MODL"), true, false},
+        {"About Tavrel", PaneId("ABOT"), true, false},
+        {"Lists", PaneId("LIST"), false, true},
+        {"Debug Log", PaneId("DBUG"), false, true},
+        {"Channels", PaneId("CHAN"), false, true},
+        {"Action Palette", PaneId("APAL"), false, false},
+        {"Network", PaneId("NETW"), false, true},
+    };
+    for (int32_t i = 0; i < EditorShell::kFixedPaneCount; ++i)
+    {
+        const Pane* pane = Fixed(i);
+        ASSERT_NE(nullptr, pane) << i;
+        EXPECT_STREQ(panes[i].title, pane->title) << i;
+        EXPECT_EQ(panes[i].id, pane->id) << i;
+        EXPECT_EQ(panes[i].modal, pane->IsModal()) << i;
+        EXPECT_EQ(panes[i].open, pane->open) << i;
+    }
+    EXPECT_EQ(0x53544147, PaneId("STAG"));
+    StagePane third(2);
+    EXPECT_STREQ("Player 3", third.title);
+    EXPECT_EQ(PaneId("STG2"), third.id);
+}
+
+TEST_F(EditorShellTest, NoProjectScreenButtonsGoThroughTheHooks)
+{
+    Start(false);
+    EditorShell& shell = EditorShell::Get();
+    EXPECT_FALSE(shell.projectOpen);
+    Frame(2);
+    ImGuiWindow* screen = ImGui::FindWindowByName("No Project");
+    ASSERT_NE(nullptr, screen);
+    EXPECT_TRUE(screen->Active);
+    // The screen covers the dock space below the menu bar.
+    EXPECT_FLOAT_EQ(ImGui::GetFrameHeight(), screen->Pos.y);
+    EXPECT_FLOAT_EQ(ImGui::GetMainViewport()->Size.x, screen->Size.x);
+
+    const float s = 4.0f * ImGui::GetStyle().ItemSpacing.x;
+    const float y = screen->Pos.y + (screen->Size.y - (s + 56.0f)) * 0.5f + s + 28.0f;
+    const float left = (screen->Size.x - (400.0f + s)) * 0.5f;
+    const ImVec2 newProject(left + 100.0f, y);
+    const ImVec2 openProject(left + 200.0f + s + 100.0f, y);
+
+    // Without hooks the buttons do nothing.
+    shell.openProject = nullptr;
+    shell.newProject = nullptr;
+    Click(newProject.x, newProject.y);
+    Click(openProject.x, openProject.y);
+    EXPECT_FALSE(shell.projectOpen);
+
+    static int sNewProjects = 0;
+    static int sOpens = 0;
+    static bool sNullPath = false;
+    sNewProjects = 0;
+    sOpens = 0;
+    shell.newProject = [] { ++sNewProjects; };
+    shell.openProject = [](const char* path, bool)
+    {
+        ++sOpens;
+        sNullPath = path == nullptr;
+    };
+    bool deleted = false;
+    shell.RegisterPane(new CountingPane(PaneId("ACTN"), &deleted));
+    Click(newProject.x, newProject.y);
+    EXPECT_EQ(1, sNewProjects);
+    Frame();
+    EXPECT_TRUE(deleted) << "New Project closes the editor windows";
+    Click(openProject.x, openProject.y);
+    EXPECT_EQ(1, sOpens);
+    EXPECT_TRUE(sNullPath) << "the folder picker is asked for";
+
+    // The menu stays usable, and a project opened through the host hides the screen.
+    EXPECT_NE(nullptr, shell.mainMenu);
+    AttachShellToHost(*mClient);
+    shell.OpenProject(mProject.c_str(), false);
+    EXPECT_TRUE(shell.projectOpen);
+    Frame(2);
+    EXPECT_FALSE(WindowActive("No Project"));
+}
+
+TEST_F(EditorShellTest, WithEveryHookNullCommandsDoNothing)
+{
+    Start();
+    EditorShell& shell = EditorShell::Get();
+    shell.CreatePanesAndMenu();
+    Frame();
+    for (const char* path : {"File/New Scene", "File/New Project...", "File/New Asset/Audio Set", "File/Open Scene...",
+                             "File/Open Project", "File/Save...", "File/Save As...", "File/Exit",
+                             "About/Check for Updates", "Edit/Capture Snapshot", "Edit/Update Snapshot"})
+    {
+        RunMenuItem(path);
+    }
+    const int32_t index = 2;
+    shell.RequestSnapshotRecord(&index);
+    shell.RequestSnapshotUpdate(nullptr);
+    shell.SaveProject();
+    Frame(2);
+    EXPECT_TRUE(mClient->IsRunning()) << "Exit without its hook";
+    for (const UIImage& image : shell.images)
+    {
+        EXPECT_EQ(0xFFFF, image.handle);
+        EXPECT_EQ(0, image.width);
+    }
+    EXPECT_EQ(nullptr, shell.GetShadowTexture());
+}
+
+TEST_F(EditorShellTest, ClosedEditorWindowsAreDrawnThatFrameAndDeletedTheNext)
+{
+    Start();
+    // The first frame builds the default layout, which closes every editor window.
+    Frame(2);
+    EditorShell& shell = EditorShell::Get();
+    bool deleted[3] = {};
+    CountingPane* panes[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        panes[i] = new CountingPane(i == 1 ? PaneId("LSTE") : PaneId("DGFL"), &deleted[i]);
+        shell.RegisterPane(panes[i]);
+    }
+    std::vector<Pane*> found;
+    shell.FindPanesById(PaneId("DGFL"), found);
+    ASSERT_EQ(2u, found.size());
+    EXPECT_EQ(panes[0], found[0]);
+    EXPECT_EQ(panes[2], found[1]);
+    shell.FindPanesById(PaneId("ANED"), found);
+    EXPECT_TRUE(found.empty());
+
+    Frame();
+    panes[0]->open = false;
+    Frame();
+    EXPECT_EQ(2, panes[0]->draws) << "drawn in the frame it closed";
+    EXPECT_EQ(2, panes[1]->draws);
+    EXPECT_EQ(2, panes[2]->draws);
+    EXPECT_FALSE(deleted[0]);
+    ASSERT_EQ(2u, shell.editorWindows.size());
+    Frame();
+    EXPECT_TRUE(deleted[0]);
+    EXPECT_FALSE(deleted[1]);
+    EXPECT_EQ(3, panes[2]->draws);
+    shell.NewScene(true);
+    EXPECT_FALSE(deleted[1]) << "no scene made without the hook";
+}
+
+TEST_F(EditorShellTest, FirstStartBuildsTheDefaultLayout)
+{
+    Start();
+    Frame(3);
+    const DockHost& host = DockHost::Get();
+    EditorShell& shell = EditorShell::Get();
+    EXPECT_EQ(0, shell.layoutState);
+    // Stage in the centre; Project over Variables, Lists and Channels on the left; Inspector and Action
+    // Palette, Tools, Objects and Layers on the right.
+    EXPECT_EQ(host.GetCentralNodeId(), NodeOf(EditorShell::kStage));
+    EXPECT_EQ(NodeOf(EditorShell::kVariables), NodeOf(EditorShell::kLists));
+    EXPECT_EQ(NodeOf(EditorShell::kVariables), NodeOf(EditorShell::kChannels));
+    EXPECT_EQ(NodeOf(EditorShell::kInspector), NodeOf(EditorShell::kActionPalette));
+    EXPECT_EQ(NodeOf(EditorShell::kObjects), NodeOf(EditorShell::kLayers));
+    EXPECT_EQ("Variables", Selected(EditorShell::kVariables));
+    EXPECT_EQ("Inspector", Selected(EditorShell::kInspector));
+    EXPECT_EQ("Objects", Selected(EditorShell::kObjects));
+    EXPECT_EQ("Inspector", FocusedWindow());
+    // The ordered tabs show in their order: Objects before Layers.
+    Frame(2);
+    ImVec2 objects;
+    ImVec2 layers;
+    ASSERT_TRUE(TabCenter("Objects", objects));
+    ASSERT_TRUE(TabCenter("Layers", layers));
+    EXPECT_LT(objects.x, layers.x);
+    for (int32_t pane : {EditorShell::kSnapshots, EditorShell::kProjectSettings, EditorShell::kTextDatabaseEditor,
+                         EditorShell::kDebugLog, EditorShell::kNetwork})
+    {
+        EXPECT_FALSE(Fixed(pane)->open) << Fixed(pane)->title;
+    }
+    EXPECT_TRUE(Fixed(EditorShell::kActionPalette)->open);
+    // The shown tabs draw their windows, docked (no close button).
+    EXPECT_TRUE(WindowActive("Variables"));
+    EXPECT_FALSE(WindowActive("Lists"));
+    EXPECT_TRUE(Fixed(EditorShell::kInspector)->docked);
+    EXPECT_FALSE(ImGui::FindWindowByName("Inspector")->HasCloseButton);
+
+    // Left 20 % of the width; the right 25 % of the rest; the Tools strip one row of controls high.
+    const DockHost::Node* left = host.FindNode(host.FindNode(NodeOf(EditorShell::kProject))->parent);
+    const DockHost::Node* root = host.FindNode(host.GetRootId());
+    EXPECT_NEAR(0.2f * (root->rect.GetWidth() - DockHost::kSplitterSize), left->rect.GetWidth(), 1.0f);
+    const float strip = 2.0f * ImGui::GetStyle().WindowPadding.y + 2.0f * ImGui::GetFrameHeight();
+    EXPECT_NEAR(strip, host.FindNode(NodeOf(EditorShell::kTools))->rect.GetHeight(), 1.5f);
+    // rect is in framebuffer pixels (scale 1 here): the window's own size.
+    const ImGuiWindow* inspector = ImGui::FindWindowByName("Inspector");
+    EXPECT_FLOAT_EQ(inspector->Size.x, Fixed(EditorShell::kInspector)->rect[2]);
+}
+
+TEST_F(EditorShellTest, SimpleLayoutClosesTheListedPanes)
+{
+    Start();
+    Frame(3);
+    EditorShell& shell = EditorShell::Get();
+    bool deleted = false;
+    shell.RegisterPane(new CountingPane(PaneId("ACTN"), &deleted));
+    // A pane the user floated and closed comes back docked.
+    DockHost::Get().UndockWindow("Layers");
+    Fixed(EditorShell::kLayers)->open = false;
+    Frame();
+    RunMenuItem("Window/Layout/Simple");
+    Frame(3);
+    EXPECT_TRUE(deleted);
+    for (int32_t pane : {EditorShell::kVariables, EditorShell::kLists, EditorShell::kChannels,
+                         EditorShell::kActionPalette, EditorShell::kObjects})
+    {
+        EXPECT_FALSE(Fixed(pane)->open) << Fixed(pane)->title;
+    }
+    for (int32_t pane : {EditorShell::kProject, EditorShell::kStage, EditorShell::kInspector, EditorShell::kTools,
+                         EditorShell::kLayers})
+    {
+        EXPECT_TRUE(Fixed(pane)->open) << Fixed(pane)->title;
+        EXPECT_TRUE(DockHost::Get().IsDocked(Fixed(pane)->title)) << Fixed(pane)->title;
+    }
+    EXPECT_EQ("Inspector", FocusedWindow());
+    // A taller window keeps the Tools strip's height in pixels.
+    Stop();
+    Start(true, 1280, 1000);
+    EditorShell::Get().resetLayoutOnStart = true;
+    Frame(3);
+    const float strip = 2.0f * ImGui::GetStyle().WindowPadding.y + 2.0f * ImGui::GetFrameHeight();
+    EXPECT_NEAR(strip, DockHost::Get().FindNode(NodeOf(EditorShell::kTools))->rect.GetHeight(), 1.5f);
+}
+
+TEST_F(EditorShellTest, DraggedTabsSplittersAndClosedPanesSurviveARestart)
+{
+    Start();
+    Frame(3);
+    DockHost& host = DockHost::Get();
+    // Lists' tab dragged onto the stage's stack.
+    ImVec2 tab;
+    ASSERT_TRUE(TabCenter("Lists", tab));
+    const DockHost::Node* central = host.FindNode(host.GetCentralNodeId());
+    Drag(tab, central->rect.GetCenter());
+    EXPECT_EQ(host.GetCentralNodeId(), NodeOf(EditorShell::kLists));
+    EXPECT_EQ("Lists", Selected(EditorShell::kLists));
+    Frame();
+    EXPECT_TRUE(WindowActive("Lists"));
+    EXPECT_FALSE(WindowActive("Stage"));
+
+    // The left column's splitter dragged 60 points to the right.
+    const DockHost::Node* project = host.FindNode(NodeOf(EditorShell::kProject));
+    const float width = host.FindNode(project->parent)->rect.GetWidth();
+    const ImVec2 splitter(project->rect.Max.x + DockHost::kSplitterSize * 0.5f, project->rect.GetCenter().y);
+    Drag(splitter, ImVec2(splitter.x + 60.0f, splitter.y));
+    const float widened = host.FindNode(host.FindNode(NodeOf(EditorShell::kProject))->parent)->rect.GetWidth();
+    EXPECT_NEAR(width + 60.0f, widened, 1.0f);
+
+    // Closed through its tab's menu, reopened by its shortcut into the same stack.
+    const uint32_t paletteNode = NodeOf(EditorShell::kActionPalette);
+    ASSERT_TRUE(TabCenter("Action Palette", tab));
+    Click(tab.x, tab.y, 1);
+    Frame();
+    ASSERT_FALSE(ImGui::GetCurrentContext()->OpenPopupStack.empty());
+    ImGuiWindow* menu = ImGui::GetCurrentContext()->OpenPopupStack.back().Window;
+    ASSERT_NE(nullptr, menu);
+    // The menu's second row is "Close".
+    const ImVec2 close(menu->Pos.x + 20.0f,
+                       menu->Pos.y + ImGui::GetStyle().WindowPadding.y + ImGui::GetTextLineHeightWithSpacing() * 1.5f);
+    Click(close.x, close.y);
+    Frame();
+    EXPECT_FALSE(Fixed(EditorShell::kActionPalette)->open);
+    EXPECT_FALSE(TabCenter("Action Palette", tab));
+    Chord({kControl}, '7');
+    EXPECT_TRUE(Fixed(EditorShell::kActionPalette)->open);
+    EXPECT_EQ(paletteNode, NodeOf(EditorShell::kActionPalette));
+    Frame(2);
+    EXPECT_EQ("Action Palette", FocusedWindow());
+
+    // The first tabs are selected again at every start: the arrangement without the selections.
+    const auto withoutSelections = [](const std::string& text)
+    {
+        std::istringstream in(text);
+        std::string line;
+        std::string kept;
+        while (std::getline(in, line))
+        {
+            if (line.rfind("Selected=", 0) != 0)
+            {
+                kept += line + "\n";
+            }
+        }
+        return kept;
+    };
+    const std::string arrangement = host.Serialize();
+    Stop();
+    EXPECT_NE(std::string::npos, ReadLayoutFile().find("[TavrelDock][Layout]"));
+    EXPECT_NE(std::string::npos, ReadLayoutFile().find(arrangement));
+    // A restart whose preferences were read: ImGui's settings bring the arrangement back.
+    Start();
+    EditorShell::Get().resetLayoutOnStart = false;
+    Frame(3);
+    EXPECT_EQ(withoutSelections(arrangement), withoutSelections(host.Serialize()));
+    EXPECT_EQ(host.GetCentralNodeId(), NodeOf(EditorShell::kLists));
+}
+
+TEST_F(EditorShellTest, AFloatedPaneHasACloseButtonAndAShadowAndDocksBack)
+{
+    Start();
+    Frame(3);
+    DockHost& host = DockHost::Get();
+    const uint32_t node = NodeOf(EditorShell::kInspector);
+    const auto vertices = [] { return ImGui::FindWindowByName("Inspector")->DrawList->VtxBuffer.Size; };
+    const int dockedVertices = vertices();
+    EXPECT_TRUE(Fixed(EditorShell::kInspector)->docked);
+
+    // The tab's menu floats it: from the next frame it has its title bar, a close button and a shadow.
+    ImVec2 tab;
+    ASSERT_TRUE(TabCenter("Inspector", tab));
+    Click(tab.x, tab.y, 1);
+    ASSERT_FALSE(ImGui::GetCurrentContext()->OpenPopupStack.empty());
+    ImGuiWindow* menu = ImGui::GetCurrentContext()->OpenPopupStack.back().Window;
+    Click(menu->Pos.x + 20.0f,
+          menu->Pos.y + ImGui::GetStyle().WindowPadding.y + ImGui::GetTextLineHeightWithSpacing() * 0.5f);
+    Frame(2);
+    EXPECT_FALSE(host.IsDocked("Inspector"));
+    EXPECT_FALSE(Fixed(EditorShell::kInspector)->docked);
+    ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
+    ASSERT_TRUE(window->Active);
+    EXPECT_TRUE(window->HasCloseButton);
+    EXPECT_GT(vertices(), dockedVertices) << "the shadow's rings";
+    EXPECT_EQ("Action Palette", Selected(EditorShell::kActionPalette)) << "the stack shows its other tab";
+
+    // Its close button closes it; Ctrl+3 opens it again, still floating.
+    ImGui::SetWindowPos("Inspector", ImVec2(300, 200));
+    Frame();
+    const ImRect title = window->TitleBarRect();
+    Click(title.Max.x - ImGui::GetStyle().FramePadding.x - ImGui::GetFontSize() * 0.5f, title.GetCenter().y);
+    EXPECT_FALSE(Fixed(EditorShell::kInspector)->open);
+    Chord({kControl}, '3');
+    Frame();
+    EXPECT_TRUE(Fixed(EditorShell::kInspector)->open);
+    EXPECT_FALSE(host.IsDocked("Inspector"));
+
+    // The title bar's menu docks it back into the stack it came from.
+    Click(title.Min.x + 30.0f, title.GetCenter().y, 1);
+    ASSERT_FALSE(ImGui::GetCurrentContext()->OpenPopupStack.empty());
+    menu = ImGui::GetCurrentContext()->OpenPopupStack.back().Window;
+    Click(menu->Pos.x + 20.0f,
+          menu->Pos.y + ImGui::GetStyle().WindowPadding.y + ImGui::GetTextLineHeightWithSpacing() * 0.5f);
+    Frame(2);
+    EXPECT_EQ(node, host.GetWindowNode("Inspector"));
+    EXPECT_EQ("Inspector", Selected(EditorShell::kInspector));
+    EXPECT_TRUE(Fixed(EditorShell::kInspector)->docked);
+}
+
+TEST_F(EditorShellTest, ALayoutFileThatCannotBeUsedGivesTheDefaultLayout)
+{
+    Start();
+    Frame(2);
+    const std::string good = DockHost::Get().Serialize();
+    Stop();
+    const auto replace = [&](const std::string& from, const std::string& to)
+    {
+        std::string text = good;
+        const size_t at = text.find(from);
+        EXPECT_NE(std::string::npos, at) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const struct
+    {
+        const char* what;
+        std::string section;
+    } cases[] = {
+        {"an unknown pane", replace("Tab=7 Lists", "Tab=7 Spreadsheet")},
+        {"a modal pane", replace("Tab=7 Lists", "Tab=7 Alert")},
+        {"a pane twice", replace("Tab=7 Lists", "Tab=7 Project")},
+        {"a ratio of 1.5", replace("Node=1 0 1 0.200000 0", "Node=1 0 1 1.500000 0")},
+        {"a ratio of 0", replace("Node=1 0 1 0.200000 0", "Node=1 0 1 0.000000 0")},
+        {"a ratio that is not a number", replace("Node=1 0 1 0.200000 0", "Node=1 0 1 nan 0")},
+        {"a split with one child", replace("Node=7 2 0 0.500000 0", "Node=7 99 0 0.500000 0")},
+        {"a node cut short", replace("Node=7 2 0 0.500000 0", "Node=7 2")},
+        {"a tab on a split", replace("Tab=7 Lists", "Tab=1 Lists")},
+        {"no central stack", replace("Node=5 3 0 0.500000 1", "Node=5 3 0 0.500000 0")},
+        {"a line of another kind", good + "Bogus=1\n"},
+    };
+    for (const auto& c : cases)
+    {
+        WriteLayoutFile("[TavrelDock][Layout]\n" + c.section + "\n");
+        Start();
+        EditorShell::Get().resetLayoutOnStart = false;
+        Frame(3);
+        EXPECT_EQ(good, DockHost::Get().Serialize()) << c.what;
+        EXPECT_EQ("Inspector", FocusedWindow()) << c.what;
+        Stop();
+    }
+}
+
+TEST_F(EditorShellTest, GeneratedSubmenus)
+{
+    Start();
+    EditorShell& shell = EditorShell::Get();
+    MenuItem* exports = FindMenuItem(*shell.mainMenu, "File/Export Package");
+    ASSERT_NE(nullptr, exports);
+    ASSERT_EQ(1u, exports->children.size());
+    EXPECT_EQ("No export targets defined in Project Settings.", exports->children[0]->name);
+    EXPECT_FALSE(exports->children[0]->enabled);
+
+    // The active text database carries the check mark; choosing another moves it.
+    MenuItem* databases = FindMenuItem(*shell.mainMenu, "Run/Active Text Database");
+    ASSERT_NE(nullptr, databases);
+    ASSERT_EQ(static_cast<size_t>(Tvr::GetTextDatabaseCount()), databases->children.size());
+    ASSERT_GE(databases->children.size(), 2u) << "the sample game has English and Japanese";
+    const std::string check = " \xEF\x80\x8C";
+    int marked = -1;
+    for (size_t i = 0; i < databases->children.size(); ++i)
+    {
+        const std::string& name = databases->children[i]->name;
+        if (name.size() > check.size() && name.compare(name.size() - check.size(), check.size(), check) == 0)
+        {
+            marked = static_cast<int>(i);
+        }
+    }
+    const int other = marked == 0 ? 1 : 0;
+    const std::string chosen = Tvr::GetTextDatabaseNames()[other];
+    RunMenuItem(("Run/Active Text Database/" + databases->children[other]->name).c_str());
+    EXPECT_EQ(chosen, shell.activeTextDatabase);
+    databases = FindMenuItem(*shell.mainMenu, "Run/Active Text Database");
+    EXPECT_EQ(chosen + check, databases->children[other]->name);
+}
+
+TEST_F(EditorShellTest, SharedAlert)
+{
+    Start();
+    Frame(2);
+    EditorShell& shell = EditorShell::Get();
+    ModalDialog* alert = shell.GetAlert();
+    static int sChosen = -1;
+    sChosen = -1;
+    const AlertCallback remember = [](const AlertResult& result) { sChosen = result.button; };
+
+    // Two alerts in one frame: only the second; a size set before ShowAlert is reset, one set after stays.
+    SetAlertSize(300, 100);
+    ShowAlert("First", "A", nullptr);
+    ShowAlert("Second", "Go", remember);
+    EXPECT_EQ("Second", alert->message);
+    ASSERT_EQ(1u, alert->buttons.size());
+    EXPECT_FLOAT_EQ(500.0f, alert->width);
+    EXPECT_FLOAT_EQ(170.0f, alert->height);
+    Frame(2);
+    ImGuiWindow* window = ImGui::FindWindowByName("Alert");
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(window->Active);
+    EXPECT_FLOAT_EQ(500.0f, window->Size.x);
+    EXPECT_FLOAT_EQ(170.0f, window->Size.y);
+    // Its one button sits at the right; choosing it closes the alert and reports button 0.
+    const float right = window->Pos.x + window->Size.x - ImGui::GetStyle().WindowPadding.x;
+    const float bottom = window->Pos.y + window->Size.y - ImGui::GetStyle().WindowPadding.y;
+    Click(right - 10.0f, bottom - ImGui::GetFrameHeight() * 0.5f);
+    EXPECT_EQ(0, sChosen);
+    EXPECT_FALSE(alert->open);
+    Frame();
+    EXPECT_FALSE(WindowActive("Alert"));
+
+    ShowAlert("Sized", "OK", nullptr);
+    SetAlertSize(640, 200);
+    Frame(2);
+    EXPECT_FLOAT_EQ(640.0f, ImGui::FindWindowByName("Alert")->Size.x);
+
+    // Run/Clear Save Data asks first: "Delete" at the right, "Cancel" left of it.
+    RunMenuItem("Run/Clear Save Data");
+    EXPECT_EQ("Really delete save game data for this project?", alert->message);
+    EXPECT_EQ((std::vector<std::string>{"Delete", "Cancel"}), alert->buttons);
+    EXPECT_EQ("This cannot be undone.", alert->detail);
+    Frame(2);
+    window = ImGui::FindWindowByName("Alert");
+    const float cancelX = window->Pos.x + window->Size.x - ImGui::GetStyle().WindowPadding.x -
+                          ImGui::CalcTextSize("Delete").x - ImGui::GetStyle().FramePadding.x * 2.0f -
+                          ImGui::GetStyle().ItemSpacing.x - 8.0f;
+    Click(cancelX, window->Pos.y + window->Size.y - ImGui::GetStyle().WindowPadding.y - ImGui::GetFrameHeight() * 0.5f);
+    EXPECT_FALSE(alert->open) << "Cancel closes it";
+}
