@@ -13,6 +13,7 @@
 #include <imgui/imgui_stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -302,9 +303,13 @@ void PopLabelColumn()
 
 /* Tracked inputs */
 
-bool TrackEditFocus(int32_t mode, bool result)
+void BeginEditTracking()
 {
     BeginTracking();
+}
+
+bool TrackEditFocus(int32_t mode, bool result)
+{
     if (mode == 1)
     {
         return result;
@@ -461,7 +466,6 @@ FieldChange TextFieldEditor(const char* label, const char* text, const FieldRowC
 FieldChange AutocompleteFieldEditor(const char* label, const char* const* text, const FieldRowContext& context,
                                     const char* const* choices, int32_t choiceCount, std::string& out, bool show)
 {
-    (void)context;
     out = text != nullptr && *text != nullptr ? *text : "";
     FieldLabel(label, show, true);
     bool committed = false;
@@ -477,7 +481,9 @@ FieldChange AutocompleteFieldEditor(const char* label, const char* const* text, 
         state.items.assign(choices, choices + choiceCount);
         std::snprintf(state.buffer, sizeof(state.buffer), "%s", out.c_str());
         const int32_t referenceClass = Tvr::ClassifyAddressableString(state.buffer);
-        if (FilterCombo("", state, referenceClass, 0))
+        // An empty ImGui label has no id of its own: the row's id stands in.
+        char id[48];
+        if (FilterCombo(Id(id, sizeof(id), "##_%d_text", context.fieldIndex), state, referenceClass, 0))
         {
             out = state.buffer;
             committed = true;
@@ -558,8 +564,19 @@ FieldChange ChoiceFieldEditor(const char* label, int32_t* index, const FieldRowC
         }
         if (*sorted)
         {
+            // Ascending, ASCII case ignored (ImGui 1.86's ImStricmp answers with the opposite sign).
             std::stable_sort(order.begin(), order.end(),
-                             [&](int32_t a, int32_t b) { return ImStricmp(choices[a], choices[b]) < 0; });
+                             [&](int32_t a, int32_t b)
+                             {
+                                 const unsigned char* x = reinterpret_cast<const unsigned char*>(choices[a]);
+                                 const unsigned char* y = reinterpret_cast<const unsigned char*>(choices[b]);
+                                 while (*x != 0 && std::tolower(*x) == std::tolower(*y))
+                                 {
+                                     ++x;
+                                     ++y;
+                                 }
+                                 return std::tolower(*x) < std::tolower(*y);
+                             });
         }
         for (int32_t i : order)
         {

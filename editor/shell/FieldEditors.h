@@ -107,6 +107,9 @@ bool TrackedInputWithHint(const char* label, int32_t mode, const char* hint, std
                           ImGuiInputTextFlags flags = 0);
 bool TrackedReferenceInput(const char* label, int32_t mode, std::string* text, int32_t referenceClass,
                            const ImVec4& textColor, const ImVec4& pillColor, float rightInset);
+// For inputs of their own: call before drawing the input (it ends merging once the tracked input let go),
+// then TrackEditFocus with the input's result right after it.
+void BeginEditTracking();
 bool TrackEditFocus(int32_t mode, bool result);
 bool IsEditCommitted();
 // Forgets the tracked input (tests, and a new ImGui context).

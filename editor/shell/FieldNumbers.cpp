@@ -30,6 +30,8 @@ struct TypeAhead
     float elapsed = 0.0f;
 };
 TypeAhead sTypeAhead;
+// The frame in which a menu level acted on Enter: one press acts on one level, not also on the level it opens.
+int sEnterFrame = -1;
 
 ImVec4 ThemeVec(int32_t index)
 {
@@ -225,8 +227,10 @@ void MenuLevel(FolderTree& tree, VariablePickerState& state, const std::string& 
             }
         }
     }
-    if (highlighted >= 0 && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), true))
+    if (highlighted >= 0 && sEnterFrame != ImGui::GetFrameCount() &&
+        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), true))
     {
+        sEnterFrame = ImGui::GetFrameCount();
         const size_t k = static_cast<size_t>(highlighted);
         if (entries[k] < 0)
         {
@@ -276,6 +280,7 @@ void ResetPickerState()
 {
     sPickerStates.clear();
     sTypeAhead = TypeAhead();
+    sEnterFrame = -1;
 }
 
 int32_t PickerTypeAheadMatch(const char* levelId, const char* const* labels, int32_t count)

@@ -206,7 +206,11 @@ void InsertIntoRichTextEdit(const char* id, int32_t position, const char* insert
     const std::string inserted = insert != nullptr ? insert : "";
     buffer.insert(at, inserted);
     out = buffer;
-    WrappedTextSetCursor(ImGui::GetID(id), buffer, static_cast<int32_t>(at + inserted.size()));
+    // The box being edited shows the insertion with its caret after it.
+    if (GImGui != nullptr && GImGui->CurrentWindow != nullptr)
+    {
+        WrappedTextSetCursor(ImGui::GetID(id), buffer, static_cast<int32_t>(at + inserted.size()));
+    }
 }
 
 int32_t RichTextDropCaret(const char* id, const char* text)
@@ -316,6 +320,7 @@ bool MultilineTextWithReferences(const char* id, const char* text, bool commitOn
     }
     const float w = std::max(1.0f, width > 0.0f ? width : ImGui::GetContentRegionAvail().x);
     const float height = RichTextHeight(buffer.c_str(), w, minimumLines);
+    BeginEditTracking();
     const bool changed = WrappedInputText(id, buffer, ImVec2(w, height));
     if (commitOnDeactivation)
     {
@@ -342,6 +347,7 @@ bool RichTextInput(const char* id, int32_t referenceMode, float width, int32_t e
         sActive.focusRequest = false;
     }
     const std::string before = buffer;
+    BeginEditTracking();
     bool inputResult = false;
     bool enter = false;
     float boxHeight = 0.0f;
