@@ -378,6 +378,8 @@ FieldChange StringFieldEditor(const char* label, const char* text, const FieldRo
     std::string copy = out;
     bool changed = false;
     bool committed = false;
+    // As wide as the column leaves, like the other editors (ImGui's default follows the window, not the form).
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
     if (TrackedInputText(Id(id, sizeof(id), "##_%d_text", context.fieldIndex), 0, &copy))
     {
         out = copy;
@@ -439,6 +441,8 @@ FieldChange TextFieldEditor(const char* label, const char* text, const FieldRowC
     }
     const float fieldRight = ImGui::GetItemRectMax().x;
     const float fieldHeight = ImGui::GetFontSize() + style.FramePadding.y * 2.0f;
+    // Below the field and a label wrapped beside it: where the next row starts.
+    const ImVec2 next = ImGui::GetCursorScreenPos();
     if (hasText)
     {
         const float side = ImGui::GetFontSize();
@@ -456,6 +460,7 @@ FieldChange TextFieldEditor(const char* label, const char* text, const FieldRowC
             out.clear();
             changed = true;
         }
+        ImGui::SetCursorScreenPos(next);
         ImGui::Spacing();
     }
     ImGui::PopItemWidth();

@@ -202,8 +202,6 @@ bool FilterCombo(const char* label, FilterComboState& state, int32_t previewStyl
         // Below the combo, as ImGui places its combo popups.
         ImGui::SetNextWindowPos(ImVec2(frame.Min.x, frame.Max.y));
     }
-    char name[32];
-    std::snprintf(name, sizeof(name), "##FilterCombo_%02d", g.BeginPopupStack.Size);
     const ImGuiWindowFlags popupFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_Popup |
                                         ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
@@ -211,7 +209,6 @@ bool FilterCombo(const char* label, FilterComboState& state, int32_t previewStyl
     {
         return false;
     }
-    (void)name;
     const bool appearing = ImGui::IsWindowAppearing();
     ImGui::PushItemWidth(ImGui::GetWindowWidth());
     ImGui::SetCursorPosX(0.0f);

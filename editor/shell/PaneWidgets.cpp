@@ -86,43 +86,6 @@ EditorWidgets::RowColors ThemeColorSetB()
     return ColorSet(7, 9, 9, 10, 12, 12);
 }
 
-void DrawWindowShadow(ImTextureID texture, float s, uint8_t alpha)
-{
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImVec2 p = ImGui::GetWindowPos();
-    const ImVec2 size = ImGui::GetWindowSize();
-    const ImU32 tint = (ImU32(alpha) << 24) | 0xFFFFFFu;
-    const float a = 0.333333f;
-    const float b = 0.666666f;
-    list->PushClipRect(p - ImVec2(s, s), p + size + ImVec2(s, s), false);
-    const float x0 = p.x - s, x1 = p.x, x2 = p.x + size.x, x3 = p.x + size.x + s;
-    const float y0 = p.y - s, y1 = p.y, y2 = p.y + size.y, y3 = p.y + size.y + s;
-    list->AddImage(texture, ImVec2(x0, y0), ImVec2(x1, y1), ImVec2(0, 0), ImVec2(a, a), tint);
-    list->AddImage(texture, ImVec2(x1, y0), ImVec2(x2, y1), ImVec2(a, 0), ImVec2(b, a), tint);
-    list->AddImage(texture, ImVec2(x2, y0), ImVec2(x3, y1), ImVec2(b, 0), ImVec2(1, a), tint);
-    list->AddImage(texture, ImVec2(x0, y1), ImVec2(x1, y2), ImVec2(0, a), ImVec2(a, b), tint);
-    list->AddImage(texture, ImVec2(x2, y1), ImVec2(x3, y2), ImVec2(b, a), ImVec2(1, b), tint);
-    list->AddImage(texture, ImVec2(x0, y2), ImVec2(x1, y3), ImVec2(0, b), ImVec2(a, 1), tint);
-    list->AddImage(texture, ImVec2(x1, y2), ImVec2(x2, y3), ImVec2(a, b), ImVec2(b, 1), tint);
-    list->AddImage(texture, ImVec2(x2, y2), ImVec2(x3, y3), ImVec2(b, b), ImVec2(1, 1), tint);
-    list->PopClipRect();
-}
-
-bool BeginModalPopup(const char* name, bool* open, ImGuiWindowFlags flags)
-{
-    if (!ImGui::BeginPopupModal(name, open, flags))
-    {
-        return false;
-    }
-    float size = 0.0f;
-    int32_t alpha = 0;
-    EditorTheme::GetShadowSettings(size, alpha);
-    // The shell's shadow image is handed over with the dock host; without it there is nothing to draw.
-    (void)size;
-    (void)alpha;
-    return true;
-}
-
 bool BeginFillChild(const char* name)
 {
     ImGuiWindow* window = ImGui::GetCurrentWindow();

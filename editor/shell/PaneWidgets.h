@@ -2,7 +2,7 @@
 // The panes' shared kit of small widgets: a child region filling the rest of a pane, gradient section
 // header bars (one with a close button), a remembered open/closed arrow, a loading spinner, gradient and
 // icon buttons, tab-like buttons, "+"/"-" buttons, the quick-filter row, links, integers remembered per
-// window, the modal popup with the soft window shadow, and wrappers that feed the themed widget variants
+// window, and wrappers that feed the themed widget variants
 // with the editor theme's row colours. Stateless beyond ImGui's per-window state storage. Main thread
 // only, inside an ImGui frame.
 
@@ -20,9 +20,6 @@ inline constexpr const char* kCloseGlyph = "\xef\x80\x8d"; // U+F00D
 EditorWidgets::RowColors ThemeColorSetA();
 EditorWidgets::RowColors ThemeColorSetB();
 
-bool BeginModalPopup(const char* name, bool* open, ImGuiWindowFlags flags);
-// Nine-slice shadow around the current window; the texture packs a 16-bit handle with the alpha bit.
-void DrawWindowShadow(ImTextureID texture, float size, uint8_t alpha);
 bool BeginFillChild(const char* name);
 void EndFillChild();
 void SectionHeaderBar(const char* label, bool spanWindow);

@@ -265,4 +265,30 @@ TEST_F(FieldTypeEditTest, EveryEditableTypeEditsThroughInputAsOneUndoStep)
         Click(draw, away);
     }
 }
+
+// Continuous typing is one undo step; leaving the field and typing there again starts another.
+TEST_F(FieldTypeEditTest, TypingMergesUntilTheFieldIsLeft)
+{
+    // A path field of a component: a text input whose edits are tracked like any other.
+    const Place place = mPlaces[static_cast<int>(FieldType::AssetReference)];
+    ASSERT_GE(place.row, 0);
+    const auto draw = Row(place);
+    Frame(draw);
+    const ImVec2 field(mItem.Min.x + 10.0f, mItem.GetCenter().y);
+    Tvr::StopUndoMerging();
+    const int32_t before = Steps();
+    Click(draw, field);
+    Frame(draw);
+    Type("a", draw);
+    Type("b", draw);
+    Type("c", draw);
+    EXPECT_EQ(Steps(), before + 1);
+    Click(draw, ImVec2(880, 680));
+    EXPECT_EQ(Steps(), before + 1);
+    Click(draw, field);
+    Frame(draw);
+    Type("d", draw);
+    EXPECT_EQ(Steps(), before + 2);
+    Click(draw, ImVec2(880, 680));
+}
 } // namespace
