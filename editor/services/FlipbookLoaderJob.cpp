@@ -47,6 +47,52 @@ private:
     bool mRan = false;
 };
 
+// One image file per frame, read through the asset database's storage (which workers may use) into the
+// job's own buffers: the database itself belongs to the main thread.
+class ImageFileSource : public FlipbookFrameSource
+{
+public:
+    bool Prepare(const Handle<FlipbookAsset>& flipbook, const std::vector<Handle<StringObject>>& files) override
+    {
+        Handle<AssetDatabase> assets = AssetDatabase::ForPool(flipbook->GetPool());
+        mStorage = assets.Valid() ? assets->GetStorage() : Handle<StorageInterface>();
+        mNames.clear();
+        mPaths.clear();
+        for (const Handle<StringObject>& file : files)
+        {
+            mNames.emplace_back(file.Valid() ? file->CString() : "");
+            mPaths.push_back(assets.Valid()
+                                 ? assets->ConvertToAbsolutePath(assets->GetRemappedPath(mNames.back().c_str()))
+                                 : mNames.back());
+        }
+        return mStorage.Valid();
+    }
+    size_t GetFrameCount() const override { return mPaths.size(); }
+    const char* GetFrameName(size_t index) const override { return mNames[index].c_str(); }
+    uint8_t* ReadFrame(size_t index, int& width, int& height) override
+    {
+        uint8_t* data = nullptr;
+        uint64_t size = 0;
+        if (!mStorage->Load(mPaths[index].c_str(), &data, &size))
+        {
+            TVR_LOG_ERROR("Flipbook build: could not read the image %s", mNames[index].c_str());
+            return nullptr;
+        }
+        std::unique_ptr<uint8_t[]> bytes(data);
+        uint8_t* pixels = DecodeImage(bytes.get(), static_cast<size_t>(size), width, height);
+        if (pixels == nullptr)
+        {
+            TVR_LOG_ERROR("Flipbook build: %s is no image that can be read", mNames[index].c_str());
+        }
+        return pixels;
+    }
+
+private:
+    Handle<StorageInterface> mStorage;
+    std::vector<std::string> mNames;
+    std::vector<std::string> mPaths;
+};
+
 Handle<FlipbookAssetImportSettings> FlipbookSettings(const Handle<AppRoot>& root, const char* path)
 {
     Handle<Project> project = root.Valid() ? root->GetProject() : Handle<Project>();
@@ -115,16 +161,14 @@ bool FlipbookLoaderJob::SetupBuild(const Handle<FlipbookAsset>& flipbook, float 
     mDefringe = flipbook->GetDefringe();
 
     Handle<AppRoot> root = AppRoot::GetInstance(flipbook->GetPool());
-    Handle<AssetDatabase> assets = root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
     mJobManager = root.Valid() ? root->GetJobManager() : Handle<JobManager>();
-    mStorage = assets.Valid() ? assets->GetStorage() : Handle<StorageInterface>();
-    mReadPaths.clear();
-    for (const Handle<StringObject>& file : mInputFiles)
+    if (mSource == nullptr)
     {
-        const char* path = file.Valid() ? file->CString() : "";
-        mReadPaths.push_back(assets.Valid() ? assets->ConvertToAbsolutePath(assets->GetRemappedPath(path)) : path);
+        mSource = std::make_unique<ImageFileSource>();
     }
-    if (mInputFiles.empty() || !mStorage.Valid())
+    const bool prepared = mSource->Prepare(flipbook, mInputFiles);
+    mFrameCount = prepared ? mSource->GetFrameCount() : 0;
+    if (mFrameCount == 0)
     {
         TVR_LOG_ERROR("%s", "Flipbook build: there are no images to build from");
         Fail();
@@ -138,7 +182,7 @@ bool FlipbookLoaderJob::SetupBuild(const Handle<FlipbookAsset>& flipbook, float 
         if (mEditor.Valid())
         {
             mEditor->BeginProgress("Compressing Flipbook");
-            mEditor->SetProgress(mInputFiles[0]->CString(), 0.0f);
+            mEditor->SetProgress(mSource->GetFrameName(0), 0.0f);
         }
         // The settings of the file the build writes: a fresh build's name comes from its images.
         const std::string file = rename ? flipbook->GetFlipbookNameFromInputFiles()->CString() : flipbook->GetPath();
@@ -156,8 +200,8 @@ bool FlipbookLoaderJob::SetupBuild(const Handle<FlipbookAsset>& flipbook, float 
         Fail();
         return false;
     }
-    mUncompressedSize = static_cast<uint64_t>(mPrevious.width) * static_cast<uint64_t>(mPrevious.height) * kChannels *
-                        mInputFiles.size();
+    mUncompressedSize =
+        static_cast<uint64_t>(mPrevious.width) * static_cast<uint64_t>(mPrevious.height) * kChannels * mFrameCount;
     mCompressedSize = mFrames[0].size;
     return true;
 }
@@ -169,12 +213,12 @@ void FlipbookLoaderJob::ProcessSingleItem()
         return;
     }
     const int index = mIndex.fetch_add(1) + 1;
-    bool done = static_cast<size_t>(index) >= mInputFiles.size() || IsAborted();
+    bool done = static_cast<size_t>(index) >= mFrameCount || IsAborted();
     if (!done)
     {
         if (mEditor.Valid())
         {
-            mEditor->SetProgress(mInputFiles[static_cast<size_t>(index)]->CString(), PrecentComplete());
+            mEditor->SetProgress(mSource->GetFrameName(static_cast<size_t>(index)), PrecentComplete());
         }
         Picture picture;
         if (ReadPicture(static_cast<size_t>(index), picture) && CodeFrame(picture))
@@ -205,26 +249,16 @@ float FlipbookLoaderJob::PrecentComplete() const
     {
         return 1.0f;
     }
-    return mInputFiles.empty() ? 0.0f : static_cast<float>(mIndex.load()) / static_cast<float>(mInputFiles.size());
+    return mFrameCount == 0 ? 0.0f : static_cast<float>(mIndex.load()) / static_cast<float>(mFrameCount);
 }
 
 bool FlipbookLoaderJob::ReadPicture(size_t index, Picture& picture)
 {
-    const char* name = mInputFiles[index].Valid() ? mInputFiles[index]->CString() : "";
-    uint8_t* data = nullptr;
-    uint64_t size = 0;
-    if (!mStorage->Load(mReadPaths[index].c_str(), &data, &size))
-    {
-        TVR_LOG_ERROR("Flipbook build: could not read the image %s", name);
-        return false;
-    }
-    std::unique_ptr<uint8_t[]> bytes(data);
     int width = 0;
     int height = 0;
-    picture.pixels.reset(DecodeImage(bytes.get(), static_cast<size_t>(size), width, height));
+    picture.pixels.reset(mSource->ReadFrame(index, width, height));
     if (picture.pixels == nullptr)
     {
-        TVR_LOG_ERROR("Flipbook build: %s is no image that can be read", name);
         return false;
     }
     if (index == 0)
@@ -234,8 +268,8 @@ bool FlipbookLoaderJob::ReadPicture(size_t index, Picture& picture)
     }
     if (index > 0 && (width != mWidth || height != mHeight))
     {
-        TVR_LOG_ERROR("Flipbook build: %s is %dx%d, but the first image is %dx%d", name, width, height, mWidth,
-                      mHeight);
+        TVR_LOG_ERROR("Flipbook build: %s is %dx%d, but the first image is %dx%d", mSource->GetFrameName(index), width,
+                      height, mWidth, mHeight);
         return false;
     }
     picture.width = width;
@@ -303,7 +337,7 @@ void FlipbookLoaderJob::Finish()
     {
         return;
     }
-    if (IsAborted() || Failed() || !mFlipbook.Valid() || mFrames.size() != mInputFiles.size())
+    if (IsAborted() || Failed() || !mFlipbook.Valid() || mFrames.size() != mFrameCount)
     {
         FreeFrames();
         mCompressedSize = 0;
@@ -330,6 +364,7 @@ void FlipbookLoaderJob::Finish()
         }
     }
     mFlipbook = Handle<FlipbookAsset>();
+    mSource.reset();
     mJobManager = Handle<JobManager>();
     mEditor = Handle<Editor>();
     mFinished.store(true, std::memory_order_release);

@@ -17,7 +17,23 @@ namespace Tvr
 {
 class Editor;
 class JobManager;
-class StorageInterface;
+
+// Where a build's pictures come from. The build reads one image file per frame unless it was given
+// another source before Setup: that is where the frames of an Aseprite file come in once its reader
+// exists (one input file, many frames).
+class FlipbookFrameSource
+{
+public:
+    virtual ~FlipbookFrameSource() = default;
+    // Main thread, from Setup: the flipbook being built and its input files. False when nothing can be read.
+    virtual bool Prepare(const Handle<FlipbookAsset>& flipbook, const std::vector<Handle<StringObject>>& files) = 0;
+    virtual size_t GetFrameCount() const = 0;
+    // The text the progress bar shows while the frame is coded.
+    virtual const char* GetFrameName(size_t index) const = 0;
+    // Setup's thread for frame 0, a worker for the rest: the frame as 4-channel rows top to bottom in a new[]
+    // array, or null with the reason logged.
+    virtual uint8_t* ReadFrame(size_t index, int& width, int& height) = 0;
+};
 
 // Codes a list of image files into a flipbook's run-length frames, each frame against the one before it
 // within a colour tolerance. Setup runs on the main thread and codes the first frame; each later item
@@ -43,6 +59,8 @@ public:
     // (Start) is renamed after its images when it finishes in the editor; an existing flipbook keeps its
     // file. False, with the job done and nothing to hand over, when the first image cannot be used.
     bool Setup(const Handle<FlipbookAsset>& flipbook, float tolerance);
+    // Replaces the image-file source for the next Setup.
+    void SetFrameSource(std::unique_ptr<FlipbookFrameSource> source) { mSource = std::move(source); }
 
     void ProcessSingleItem() override;
     bool Done() const override { return mDone.load(std::memory_order_acquire); }
@@ -68,7 +86,7 @@ private:
         int height = 0;
     };
     bool SetupBuild(const Handle<FlipbookAsset>& flipbook, float tolerance, bool rename);
-    // Reads and decodes input file `index` (alpha-dilated when asked); false, with the reason logged.
+    // Reads frame `index` from the source (alpha-dilated when asked); false, with the reason logged.
     bool ReadPicture(size_t index, Picture& picture);
     // Codes the picture against the previous one (none for the first) and keeps it as the previous one.
     bool CodeFrame(Picture& picture);
@@ -92,12 +110,11 @@ private:
     uint64_t mCompressedSize = 0;
     uint64_t mUncompressedSize = 0;
     std::vector<Handle<StringObject>> mInputFiles;
-    // The files' storage paths, resolved on the main thread.
-    std::vector<std::string> mReadPaths;
+    std::unique_ptr<FlipbookFrameSource> mSource;
+    size_t mFrameCount = 0;
     std::vector<FlipbookAsset::RLEFrame> mFrames;
     Picture mPrevious;
     Handle<FlipbookAsset> mFlipbook;
-    Handle<StorageInterface> mStorage;
     Handle<JobManager> mJobManager;
     // The editor whose progress bar shows the build; empty outside the editor instance.
     Handle<Editor> mEditor;
