@@ -105,6 +105,11 @@ Handle<FlipbookAssetImportSettings> FlipbookSettings(const Handle<AppRoot>& root
 
 FlipbookLoaderJob::~FlipbookLoaderJob()
 {
+    // A job dropped before it finished still closes its progress bar.
+    if (mEditor.Valid() && !mDone.load())
+    {
+        mEditor->EndProgress();
+    }
     FreeFrames();
 }
 
@@ -208,7 +213,7 @@ bool FlipbookLoaderJob::SetupBuild(const Handle<FlipbookAsset>& flipbook, float 
 
 void FlipbookLoaderJob::ProcessSingleItem()
 {
-    if (Done())
+    if (mDone.load(std::memory_order_acquire))
     {
         return;
     }

@@ -63,7 +63,8 @@ public:
     void SetFrameSource(std::unique_ptr<FlipbookFrameSource> source) { mSource = std::move(source); }
 
     void ProcessSingleItem() override;
-    bool Done() const override { return mDone.load(std::memory_order_acquire); }
+    // Also true once aborted, so that a pool going away can drop the job before its next item.
+    bool Done() const override { return mDone.load(std::memory_order_acquire) || IsAborted(); }
     float PrecentComplete() const override;
 
     // Set once the result has been handed to the flipbook, or dropped after a failure or an abort.
