@@ -566,6 +566,27 @@ void EnsureFlipbookImportSettings(const char* path)
     project->SetImportSettingsForFile(path, Handle<AssetImportSettings>(settings.Get()));
 }
 
+Handle<GameObject> PlaceFlipbookObject(const Handle<FlipbookAsset>& flipbook, const char* name, int32_t x, int32_t y)
+{
+    Handle<Scene> scene = CurrentScene();
+    if (!scene.Valid() || !flipbook.Valid())
+    {
+        return Handle<GameObject>();
+    }
+    Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(scene->GetPool()));
+    object->AddComponent<RenderImageComponent>();
+    object->AddComponent<RenderBoundsComponent>();
+    SetRenderBoundsValue(object, 4);
+    object->AddComponent<FlipbookComponent>()->SetAsset(flipbook);
+    object->SetPosition(Vector2(static_cast<float>(x), static_cast<float>(y)));
+    object->GetName()->Set(name != nullptr ? name : "");
+    scene->AddObject(object);
+    SelectOnly(object);
+    RecordObjectsCreated({object}, "Add Flipbook");
+    NotifySceneChanged();
+    return object;
+}
+
 void AddFlipbookToScene(const char* path, int32_t x, int32_t y)
 {
     TrackAnalyticsEvent("Scene_add_flipbook");
@@ -582,17 +603,7 @@ void AddFlipbookToScene(const char* path, int32_t x, int32_t y)
     {
         return;
     }
-    Handle<GameObject> object(ObjectTracker::CreateObject<GameObject>(scene->GetPool()));
-    object->AddComponent<RenderImageComponent>();
-    object->AddComponent<RenderBoundsComponent>();
-    SetRenderBoundsValue(object, 4);
-    object->AddComponent<FlipbookComponent>()->SetAsset(flipbook);
-    object->SetPosition(Vector2(static_cast<float>(x), static_cast<float>(y)));
-    object->GetName()->Set(FileStemFromPath(relative.c_str()).c_str());
-    scene->AddObject(object);
-    SelectOnly(object);
-    RecordObjectsCreated({object}, "Add Flipbook");
-    NotifySceneChanged();
+    PlaceFlipbookObject(flipbook, FileStemFromPath(relative.c_str()).c_str(), x, y);
 }
 
 float GetFlipbookCompression(const char* path)

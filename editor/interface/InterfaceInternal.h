@@ -10,6 +10,7 @@ namespace Tvr
 {
 class AppRoot;
 class Editor;
+class FlipbookAsset;
 class GameObject;
 class Scene;
 class SelectionManager;
@@ -33,6 +34,9 @@ std::vector<Handle<GameObject>> SelectedGameObjects();
 void SetRenderBoundsValue(const Handle<GameObject>& object, int32_t value);
 // The object becomes the whole selection.
 void SelectOnly(const Handle<GameObject>& object);
+// A new object of the current scene showing the flipbook at (x, y) under the name, made the selection and
+// recorded as "Add Flipbook"; empty without a scene or a flipbook.
+Handle<GameObject> PlaceFlipbookObject(const Handle<FlipbookAsset>& flipbook, const char* name, int32_t x, int32_t y);
 // The stage tool's and the undo history's scene-changed notifications reach the shell's callback.
 void InstallStageToolHooks();
 } // namespace Tvr

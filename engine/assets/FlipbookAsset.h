@@ -81,6 +81,8 @@ public:
     const std::vector<RLEFrame>& GetFrames() const { return mFrames; }
     int GetFrameCount() const { return static_cast<int>(mFrames.size()); }
     const std::vector<Handle<StringObject>>& GetInputFiles() const { return mInputFiles; }
+    // The image paths a build reads (before its frames exist); the frames are left alone.
+    void SetInputFiles(const std::vector<Handle<StringObject>>& inputFiles) { mInputFiles = inputFiles; }
     float GetCompression() const { return mCompression; }
     bool GetDefringe() const { return mDefringe; }
     float GetCompressionRatio() const { return mCompressionRatio; }
