@@ -294,7 +294,6 @@ int RunEditor(int argc, char** argv)
     else
     {
         AttachShellToHost(gEditorClient);
-        EditorShell::Get().save = [] { SaveOpenScene(); };
         if (gLayoutAtStart != 0)
         {
             EditorShell::Get().resetLayoutOnStart = false;

@@ -619,6 +619,7 @@ void EditorShell::DrawFixedPanes(const uint16_t* stageTextures, bool fullScreen)
 void EditorShell::DrawMainWindow(const uint16_t* stageTextures)
 {
     mScratch.clear();
+    ReferenceOverlay::SetCurrent(&referenceOverlay);
     if (mainMenu != nullptr)
     {
         DrawMainMenuBar(*mainMenu);
@@ -694,6 +695,9 @@ void EditorShell::DrawMainWindow(const uint16_t* stageTextures)
             ++i;
         }
     }
+
+    // After every pane and editor window recorded its rows and references.
+    referenceOverlay.Draw();
 
     // The first tabs are chosen once, before a new layout's fix-up (which focuses the Inspector).
     if (selectFirstTabsRequested)
@@ -839,7 +843,7 @@ void EditorShell::PressKey(int key)
 
 void EditorShell::DispatchShortcuts()
 {
-    if (ImGui::GetCurrentContext() == nullptr)
+    if (ImGui::GetCurrentContext() == nullptr || (hostDialogOpen != nullptr && hostDialogOpen()))
     {
         return;
     }

@@ -7,6 +7,7 @@
 // nothing (false or empty where a result is expected). Main thread only.
 
 #include "editor/shell/Pane.h"
+#include "editor/shell/ReferenceOverlay.h"
 #include "editor/windows/ProjectTree.h"
 #include "editor/windows/Shortcuts.h"
 
@@ -132,6 +133,8 @@ public:
     void PressKey(int key);
 
     /* Members */
+    // Lines from references to their rows while the right Alt key is held; the field editors record into it.
+    ReferenceOverlay referenceOverlay;
     bool droppedFilesPending = false;
     std::vector<std::string> droppedFiles;
     std::vector<std::unique_ptr<MenuItem>>* mainMenu = nullptr;
@@ -156,6 +159,8 @@ public:
 
     /* Host hooks */
     void (*onEditRefresh)() = nullptr;
+    // Whether one of the host's own modal dialogs (a file browser) has the keyboard: no shortcut acts then.
+    bool (*hostDialogOpen)() = nullptr;
     void (*openProject)(const char* path, bool skipPrompt) = nullptr;
     void (*openScene)(const char* path, bool skipPrompt) = nullptr;
     void (*newProject)() = nullptr;

@@ -4,6 +4,8 @@
 #include "editor/shell/EditorShell.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/WindowPlacement.h"
+#include "engine/core/Archive.h"
 
 namespace
 {
@@ -48,37 +50,30 @@ void AttachShellToHost(EditorClient_Windows& client)
     }
     shell.RefreshTextDatabaseMenu();
     shell.RefreshExportMenu();
-    shell.openProject = [](const char* path, bool)
-    {
-        // There is no folder picker on this desktop: only a named folder opens.
-        if (sClient == nullptr || path == nullptr || path[0] == '\0')
+    // Every way of opening a project ends in the client's OpenProjectFolder, which then tells the shell.
+    client.SetProjectOpenedHandler(
+        []
         {
-            return;
-        }
-        sClient->OpenProjectFolder(path);
-        if (!sClient->GetProjectFolder().empty())
-        {
+            EditorShell::Get().lastProjectPath = sClient->GetProjectFolder();
             ShellProjectOpened();
-        }
-    };
+        });
+    shell.openProject = [](const char* path, bool) { sClient->OpenProjectCommand(path); };
+    shell.newProject = [] { sClient->NewProjectCommand(); };
+    shell.openScene = [](const char* path, bool skipPrompt) { sClient->OpenSceneCommand(path, skipPrompt); };
+    shell.newScene = [](bool skipPrompt) { return sClient->NewSceneCommand(skipPrompt); };
+    shell.save = [] { sClient->SaveSceneCommand(); };
+    shell.saveSceneAs = [](const char* path) { sClient->SaveSceneAsCommand(path); };
+    shell.saveProjectFile = [](EditorShell&) { sClient->SaveProjectFileCommand(); };
+    shell.recordSnapshot = [](int32_t index) { sClient->RecordSnapshotCommand(index); };
+    shell.updateSnapshot = [](int32_t index) { sClient->UpdateSnapshotCommand(index); };
     shell.checkForUpdates = [] { sClient->CheckForUpdates(); };
-    shell.exit = [] { sClient->RequestClose(); };
+    shell.exit = [] { sClient->QuitCommand(); };
     shell.rescanProject = [] { sClient->RescanProjectFiles(); };
-    shell.newScene = [](bool skipPrompt)
-    {
-        if (!skipPrompt && sClient->HasUnsavedChanges())
-        {
-            const HostDialogs::Answer answer = sClient->ConfirmUnsavedChanges(false);
-            if (answer == HostDialogs::Answer::Cancel ||
-                (answer == HostDialogs::Answer::Yes && !ClientCommon_Windows::SaveSceneNow()))
-            {
-                return false;
-            }
-        }
-        Tvr::CreateNewScene();
-        sClient->MarkSceneSaved();
-        return true;
-    };
+    shell.hostDialogOpen = [] { return sClient->GetDialogs() != nullptr && sClient->GetDialogs()->IsChoosing(); };
+    shell.writeWindowPlacement = [](void* archive)
+    { Tvr::WriteWindowPlacement(*static_cast<Tvr::Archive*>(archive), sClient->GetWindowPlacement()); };
+    shell.readWindowPlacement = [](void* archive)
+    { return sClient->RestoreWindowPlacementFrom(*static_cast<Tvr::Archive*>(archive)); };
     shell.InitPreferences();
     client.SetInterfaceDrawer(&DrawShellFrame);
     client.SetBeforeInterfaceFrame([] { EditorShell::Get().PumpMcpServer(); });
@@ -94,6 +89,7 @@ void DetachShellFromHost()
     {
         sClient->SetInterfaceDrawer(nullptr);
         sClient->SetBeforeInterfaceFrame(nullptr);
+        sClient->SetProjectOpenedHandler(nullptr);
     }
     EditorShell& shell = EditorShell::Get();
     shell.Shutdown();

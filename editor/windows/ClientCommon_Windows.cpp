@@ -225,11 +225,6 @@ void ClientCommon_Windows::SetSaveScene(SaveScene save)
     sSaveScene = save;
 }
 
-bool ClientCommon_Windows::SaveSceneNow()
-{
-    return sSaveScene != nullptr && sSaveScene();
-}
-
 bool ClientCommon_Windows::HasUnsavedChanges() const
 {
     return mSavedCheckpoint != CurrentCheckpoint();

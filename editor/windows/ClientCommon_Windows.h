@@ -82,8 +82,6 @@ public:
     // Saves the scene; false when the save did not happen (cancelled, or saving is not available).
     using SaveScene = bool (*)();
     static void SetSaveScene(SaveScene save);
-    // Saves through that callback now; false without one or when the save did not happen.
-    static bool SaveSceneNow();
     bool HasUnsavedChanges() const;
     void MarkSceneSaved();
 

@@ -47,10 +47,6 @@ namespace
 {
 constexpr int kTextureTypeThumbnail = 2;
 constexpr int32_t kChunkLastProject = Tvr::MakeTypeID("LPRJ");
-constexpr int32_t kChunkWindowWidth = Tvr::MakeTypeID("SEWW");
-constexpr int32_t kChunkWindowHeight = Tvr::MakeTypeID("SEWH");
-constexpr int32_t kChunkWindowX = Tvr::MakeTypeID("SEWX");
-constexpr int32_t kChunkWindowY = Tvr::MakeTypeID("SEWY");
 // A dark grey: the editor's frame while no interface is drawn over it.
 constexpr uint32_t kBackgroundColor = 0x202124ff;
 
@@ -424,7 +420,6 @@ void EditorClient_Windows::Shutdown()
     SetAnsweringShutdownQuestions(false);
     mUpdateFeed.Cleanup();
     mThumbnails.reset();
-    SaveWindowPlacement();
     HideClientWindow();
     if (gFileSystem != nullptr)
     {
@@ -644,9 +639,10 @@ void EditorClient_Windows::OpenProjectFolder(const std::string& requested)
     Tvr::CreateNewScene();
     MarkSceneSaved();
     SetSaveGamePath(mLocalDataFolder.c_str());
-    if (IsFolder(folder))
+    // The shell keeps the folder as its last project and writes it with the rest of its preferences.
+    if (mProjectOpened)
     {
-        WriteLastProjectPath(mLocalDataFolder, folder);
+        mProjectOpened();
     }
 }
 
@@ -809,22 +805,32 @@ std::string PreferencesPath(const std::string& localDataFolder)
 }
 } // namespace
 
-std::string EditorClient_Windows::ReadLastProjectPath(const std::string& localDataFolder)
+Tvr::Handle<Tvr::Archive> EditorClient_Windows::ReadPreferencesArchive(const std::string& localDataFolder)
 {
     std::ifstream input(PreferencesPath(localDataFolder), std::ios::binary);
     if (!input)
     {
-        return std::string();
+        return Tvr::Handle<Tvr::Archive>();
     }
     std::vector<char> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
     if (bytes.empty())
     {
-        return std::string();
+        return Tvr::Handle<Tvr::Archive>();
     }
     Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
     auto* data = new unsigned char[bytes.size()];
     std::memcpy(data, bytes.data(), bytes.size());
     if (!archive->DecodeBuffer(data, bytes.size()))
+    {
+        return Tvr::Handle<Tvr::Archive>();
+    }
+    return archive;
+}
+
+std::string EditorClient_Windows::ReadLastProjectPath(const std::string& localDataFolder)
+{
+    const Tvr::Handle<Tvr::Archive> archive = ReadPreferencesArchive(localDataFolder);
+    if (!archive.Valid())
     {
         return std::string();
     }
@@ -839,165 +845,51 @@ std::string EditorClient_Windows::ReadLastProjectPath(const std::string& localDa
     return std::string(text, strnlen(text, static_cast<size_t>(length)));
 }
 
-bool EditorClient_Windows::WriteLastProjectPath(const std::string& localDataFolder, const std::string& folder)
+bool EditorClient_Windows::ReadWindowPlacement(const std::string& localDataFolder, Tvr::WindowPlacement& placement)
 {
-    return WritePreferenceChunks(localDataFolder,
-                                 {{kChunkLastProject, std::string(folder.c_str(), folder.size() + 1)}});
+    const Tvr::Handle<Tvr::Archive> archive = ReadPreferencesArchive(localDataFolder);
+    return archive.Valid() && Tvr::ReadWindowPlacement(*archive, placement);
 }
 
-bool EditorClient_Windows::WritePreferenceChunks(const std::string& localDataFolder,
-                                                 const std::vector<std::pair<int32_t, std::string>>& chunks)
+Tvr::WindowPlacement EditorClient_Windows::GetWindowPlacement() const
 {
-    // Every other chunk of the preferences stays as it was, in its place; new chunks go at the end.
-    const std::string path = PreferencesPath(localDataFolder);
-    if (path.empty())
-    {
-        return false;
-    }
-    Tvr::Handle<Tvr::Archive> existing(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
-    bool decoded = false;
-    {
-        std::ifstream input(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-        if (!bytes.empty())
-        {
-            auto* data = new unsigned char[bytes.size()];
-            std::memcpy(data, bytes.data(), bytes.size());
-            decoded = existing->DecodeBuffer(data, bytes.size());
-        }
-    }
-    Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
-    std::vector<bool> written(chunks.size(), false);
-    for (int i = 0; decoded && i < existing->GetEntryCount(); ++i)
-    {
-        const auto match = std::find_if(chunks.begin(), chunks.end(),
-                                        [&](const auto& chunk) { return chunk.first == existing->GetType(i); });
-        if (match == chunks.end())
-        {
-            archive->Add(existing->GetType(i), existing->GetParent(i), existing->Get(i),
-                         static_cast<size_t>(existing->GetLength(i)), true);
-            continue;
-        }
-        const size_t index = static_cast<size_t>(match - chunks.begin());
-        if (!written[index])
-        {
-            archive->Add(match->first, existing->GetParent(i), match->second.data(), match->second.size(), true);
-            written[index] = true;
-        }
-    }
-    for (size_t i = 0; i < chunks.size(); ++i)
-    {
-        if (!written[i])
-        {
-            archive->Add(chunks[i].first, -1, chunks[i].second.data(), chunks[i].second.size(), true);
-        }
-    }
-    unsigned char* buffer = nullptr;
-    size_t length = 0;
-    archive->EncodeBuffer(&buffer, length);
-    std::unique_ptr<unsigned char[]> owned(buffer);
-    if (buffer == nullptr || length == 0)
-    {
-        return false;
-    }
-    std::ofstream output(path, std::ios::binary | std::ios::trunc);
-    output.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(length));
-    return static_cast<bool>(output);
-}
-
-bool EditorClient_Windows::ReadWindowPlacement(const std::string& localDataFolder, WindowPlacement& placement)
-{
-    std::ifstream input(PreferencesPath(localDataFolder), std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-    if (bytes.empty())
-    {
-        return false;
-    }
-    Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
-    auto* data = new unsigned char[bytes.size()];
-    std::memcpy(data, bytes.data(), bytes.size());
-    if (!archive->DecodeBuffer(data, bytes.size()))
-    {
-        return false;
-    }
-    bool any = false;
-    const auto read = [&](int32_t type, int32_t& value)
-    {
-        const int entry = archive->GetID(type, 0);
-        if (entry >= 0 && archive->GetLength(entry) == sizeof(int32_t) && archive->Get(entry) != nullptr)
-        {
-            std::memcpy(&value, archive->Get(entry), sizeof(int32_t));
-            any = true;
-        }
-    };
-    read(kChunkWindowWidth, placement.width);
-    read(kChunkWindowHeight, placement.height);
-    read(kChunkWindowX, placement.x);
-    read(kChunkWindowY, placement.y);
-    return any;
-}
-
-EditorClient_Windows::WindowPlacement EditorClient_Windows::FitPlacement(WindowPlacement placement, int areaX,
-                                                                         int areaY, int areaWidth, int areaHeight)
-{
-    // Never larger than the work area, moved back inside it from the right and bottom, then the left and top.
-    placement.width = std::max(1, std::min(placement.width, areaWidth));
-    placement.height = std::max(1, std::min(placement.height, areaHeight));
-    if (int64_t{placement.x} + placement.width > int64_t{areaX} + areaWidth)
-    {
-        placement.x = areaX + areaWidth - placement.width;
-    }
-    if (int64_t{placement.y} + placement.height > int64_t{areaY} + areaHeight)
-    {
-        placement.y = areaY + areaHeight - placement.height;
-    }
-    placement.x = std::max(placement.x, areaX);
-    placement.y = std::max(placement.y, areaY);
-    return placement;
-}
-
-void EditorClient_Windows::SaveWindowPlacement()
-{
-    if (mWindowId == 0 || mLocalDataFolder.empty())
-    {
-        return;
-    }
     // The windowed placement, in the window system's points.
-    int width = 0;
-    int height = 0;
-    Tvr::HostPlatform::GetWindowContentSize(mWindowId, width, height);
-    WindowPlacement placement{width, height, mDescription.x, mDescription.y};
     if (mDescription.fullscreen)
     {
-        placement = {mSavedWidth, mSavedHeight, mSavedX, mSavedY};
+        return {mSavedWidth, mSavedHeight, mSavedX, mSavedY};
     }
-    const auto chunk = [](int32_t value) { return std::string(reinterpret_cast<const char*>(&value), sizeof(value)); };
-    WritePreferenceChunks(mLocalDataFolder, {{kChunkWindowWidth, chunk(placement.width)},
-                                             {kChunkWindowHeight, chunk(placement.height)},
-                                             {kChunkWindowX, chunk(placement.x)},
-                                             {kChunkWindowY, chunk(placement.y)}});
+    int width = 0;
+    int height = 0;
+    if (mWindowId != 0)
+    {
+        Tvr::HostPlatform::GetWindowContentSize(mWindowId, width, height);
+    }
+    return {width, height, mDescription.x, mDescription.y};
+}
+
+bool EditorClient_Windows::RestoreWindowPlacementFrom(const Tvr::Archive& archive)
+{
+    // The capture's pictures need the window at its start-up size: it stays, and that counts as restored.
+    if (IsShakedownMode())
+    {
+        return true;
+    }
+    Tvr::WindowPlacement placed;
+    if (!Tvr::RestoreWindowPlacement(mWindowId, archive, placed))
+    {
+        return false;
+    }
+    mDescription.x = placed.x;
+    mDescription.y = placed.y;
+    ResizeClient(placed.width, placed.height);
+    return true;
 }
 
 void EditorClient_Windows::RestoreWindowPlacement()
 {
-    WindowPlacement placement;
-    // The capture's pictures need the window at its start-up size.
-    if (mWindowId == 0 || IsShakedownMode() || !ReadWindowPlacement(mLocalDataFolder, placement))
+    const Tvr::Handle<Tvr::Archive> archive = ReadPreferencesArchive(mLocalDataFolder);
+    if (archive.Valid() && mWindowId != 0)
     {
-        return;
+        RestoreWindowPlacementFrom(*archive);
     }
-    int current[4] = {};
-    Tvr::HostPlatform::GetWindowContentSize(mWindowId, current[0], current[1]);
-    placement.width = placement.width > 0 ? placement.width : current[0];
-    placement.height = placement.height > 0 ? placement.height : current[1];
-    int area[4] = {};
-    if (Tvr::HostPlatform::GetNearestUsableBounds(placement.x, placement.y, placement.width, placement.height, area[0],
-                                                  area[1], area[2], area[3]))
-    {
-        placement = FitPlacement(placement, area[0], area[1], area[2], area[3]);
-    }
-    Tvr::HostPlatform::PlaceWindow(mWindowId, placement.x, placement.y, placement.width, placement.height);
-    mDescription.x = placement.x;
-    mDescription.y = placement.y;
-    ResizeClient(placement.width, placement.height);
 }

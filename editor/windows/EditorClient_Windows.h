@@ -10,6 +10,8 @@
 #include "editor/windows/ProjectTree.h"
 #include "editor/windows/Thumbnails.h"
 #include "editor/windows/UpdateFeed.h"
+#include "editor/windows/WindowPlacement.h"
+#include "engine/core/Handle.h"
 #include "platform/FolderWatch.h"
 
 #include <cstdint>
@@ -17,6 +19,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace Tvr
+{
+class Archive;
+}
 
 class EditorRenderer;
 
@@ -149,26 +156,21 @@ public:
     // Whether the editor opens the last project: tests hold Alt through this.
     using KeyQuery = bool (*)();
     static void SetAltKeyQuery(KeyQuery query);
-    // Reads and writes the last project in the preferences file ("tavrel.prefs", chunk 'LPRJ').
+    // The last project in the preferences file ("tavrel.prefs", chunk 'LPRJ'), which the shell writes.
     static std::string ReadLastProjectPath(const std::string& localDataFolder);
-    static bool WriteLastProjectPath(const std::string& localDataFolder, const std::string& folder);
-    // Replaces (or adds) the given chunks of the preferences file, keeping every other chunk in its place.
-    static bool WritePreferenceChunks(const std::string& localDataFolder,
-                                      const std::vector<std::pair<int32_t, std::string>>& chunks);
-    // The window's placement in the preferences ('SEWW', 'SEWH', 'SEWX', 'SEWY'), in screen points:
-    // written at shutdown, applied at start-up inside the work area of the nearest display.
-    struct WindowPlacement
-    {
-        int32_t width = 0;
-        int32_t height = 0;
-        int32_t x = 0;
-        int32_t y = 0;
-    };
-    // False when the file holds none of the four; missing ones keep their value.
-    static bool ReadWindowPlacement(const std::string& localDataFolder, WindowPlacement& placement);
-    static WindowPlacement FitPlacement(WindowPlacement placement, int areaX, int areaY, int areaWidth, int areaHeight);
-    void SaveWindowPlacement();
+    // The preferences file decoded; empty when it is missing, empty or damaged.
+    static Tvr::Handle<Tvr::Archive> ReadPreferencesArchive(const std::string& localDataFolder);
+    // The window's placement in the preferences ('SEWW', 'SEWH', 'SEWX', 'SEWY'), in screen points: written
+    // at shutdown, applied at start-up inside the work area of the nearest display. False when the file
+    // holds none of the four; missing ones keep their value.
+    static bool ReadWindowPlacement(const std::string& localDataFolder, Tvr::WindowPlacement& placement);
     void RestoreWindowPlacement();
+    // The windowed placement (the one kept from before full screen while full screen), and the preferences'
+    // placement applied to the window; both serve as the shell's window hooks.
+    Tvr::WindowPlacement GetWindowPlacement() const;
+    bool RestoreWindowPlacementFrom(const Tvr::Archive& archive);
+    // Runs at the end of every OpenProjectFolder (the shell rereads its preferences and menus then).
+    void SetProjectOpenedHandler(std::function<void()> handler) { mProjectOpened = std::move(handler); }
 
     /* State */
     FolderDescription& GetProjectTree() { return mProjectTree; }
@@ -203,6 +205,7 @@ private:
     std::function<void(const std::vector<std::string>&)> mDroppedFilesHandler;
     std::function<void()> mInterfaceDrawer;
     FrameConsumer mPendingReadBack;
+    std::function<void()> mProjectOpened;
     std::function<void()> mBeforeInterfaceFrame;
     std::vector<std::string> mDroppedFiles;
     bool mStartupComplete = false;

@@ -8,7 +8,9 @@
 #include "editor/windows/ProjectTree.h"
 #include "editor/windows/Thumbnails.h"
 #include "editor/windows/UpdateFeed.h"
+#include "editor/windows/WindowPlacement.h"
 #include "engine/app/AppRoot.h"
+#include "engine/core/Archive.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/network/LoopbackTransport.h"
@@ -480,72 +482,37 @@ TEST_F(EditorClientTest, AltEnterTogglesOncePerPress)
     EXPECT_FALSE(mClient.IsFullscreen());
 }
 
-TEST(EditorPreferences, LastProjectSurvivesAndKeepsOtherChunks)
+TEST(EditorPreferences, StartUpReadsTheLastProjectAndThePlacement)
 {
     TempFolder folder("tvr-editor-prefs");
     const std::string local = folder.Path() + "/";
+    Tvr::WindowPlacement placement;
     EXPECT_EQ("", EditorClient_Windows::ReadLastProjectPath(local));
-    ASSERT_TRUE(EditorClient_Windows::WriteLastProjectPath(local, "/projects/one"));
-    EXPECT_EQ("/projects/one", EditorClient_Windows::ReadLastProjectPath(local));
-    ASSERT_TRUE(EditorClient_Windows::WriteLastProjectPath(local, "/projects/two"));
-    EXPECT_EQ("/projects/two", EditorClient_Windows::ReadLastProjectPath(local));
-
-    // The window's placement sits beside it; rewriting one leaves the other.
-    using Placement = EditorClient_Windows::WindowPlacement;
-    Placement placement;
     EXPECT_FALSE(EditorClient_Windows::ReadWindowPlacement(local, placement));
-    const auto chunk = [](int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
-    ASSERT_TRUE(EditorClient_Windows::WritePreferenceChunks(local, {{Tvr::MakeTypeID("SEWW"), chunk(900)},
-                                                                    {Tvr::MakeTypeID("SEWH"), chunk(600)},
-                                                                    {Tvr::MakeTypeID("SEWX"), chunk(-40)},
-                                                                    {Tvr::MakeTypeID("SEWY"), chunk(30)}}));
-    ASSERT_TRUE(EditorClient_Windows::WriteLastProjectPath(local, "/projects/three"));
+
+    // The file as the shell writes it: the placement first, the last project among the other chunks.
+    Tvr::Archive archive;
+    Tvr::WriteWindowPlacement(archive, {900, 600, -40, 30});
+    archive.AddValue(Tvr::MakeTypeID("COLR"), -1, int32_t{2});
+    const char project[] = "/projects/three";
+    archive.Add(Tvr::MakeTypeID("LPRJ"), -1, project, sizeof(project), true);
+    unsigned char* bytes = nullptr;
+    size_t length = 0;
+    archive.EncodeBuffer(&bytes, length);
+    ASSERT_NE(nullptr, bytes);
+    WriteWholeFile(folder / "tavrel.prefs", std::string(reinterpret_cast<char*>(bytes), length));
+    delete[] bytes;
+    EXPECT_EQ("/projects/three", EditorClient_Windows::ReadLastProjectPath(local));
     ASSERT_TRUE(EditorClient_Windows::ReadWindowPlacement(local, placement));
     EXPECT_EQ(900, placement.width);
     EXPECT_EQ(600, placement.height);
     EXPECT_EQ(-40, placement.x);
     EXPECT_EQ(30, placement.y);
-    EXPECT_EQ("/projects/three", EditorClient_Windows::ReadLastProjectPath(local));
 
     // A damaged file reads as no last project and no placement.
     WriteWholeFile(folder / "tavrel.prefs", "not an archive");
     EXPECT_EQ("", EditorClient_Windows::ReadLastProjectPath(local));
     EXPECT_FALSE(EditorClient_Windows::ReadWindowPlacement(local, placement));
-
-    // Without a local data folder nothing is written, least of all into the working folder.
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
-    std::filesystem::remove(folder / "tavrel.prefs");
-    EXPECT_FALSE(EditorClient_Windows::WriteLastProjectPath("", "/projects/four"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "tavrel.prefs"));
-    std::filesystem::current_path(before);
-}
-
-TEST(EditorPreferences, WindowPlacementStaysInsideTheWorkArea)
-{
-    using Placement = EditorClient_Windows::WindowPlacement;
-    struct Row
-    {
-        const char* name;
-        Placement in;
-        Placement out;
-    };
-    // Work area: 1920 x 1040 at (0, 40).
-    const Row rows[] = {
-        {"inside stays", {800, 600, 100, 100}, {800, 600, 100, 100}},
-        {"off the right and bottom moves back", {800, 600, 1800, 1000}, {800, 600, 1120, 480}},
-        {"off the left and top moves in", {800, 600, -300, 0}, {800, 600, 0, 40}},
-        {"too large shrinks", {4000, 3000, 10, 50}, {1920, 1040, 0, 40}},
-    };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        const Placement out = EditorClient_Windows::FitPlacement(row.in, 0, 40, 1920, 1040);
-        EXPECT_EQ(row.out.width, out.width);
-        EXPECT_EQ(row.out.height, out.height);
-        EXPECT_EQ(row.out.x, out.x);
-        EXPECT_EQ(row.out.y, out.y);
-    }
 }
 
 TEST(FolderWatch, ChangesInSubFoldersAndMovesAreReported)
