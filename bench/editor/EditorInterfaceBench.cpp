@@ -2,6 +2,7 @@
 // them with undo, and saving a scene of 10,000 objects; each against the same engine work done straight
 // on the scene (Reference: no usage gate, selection, undo records or file). And the editor stage's frame
 // with its overlays over 10,000 selected objects against the same frame with nothing selected.
+#include "bench/editor/EditorInstance.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoObjects.h"
@@ -37,13 +38,7 @@ struct Editor
 {
     Editor()
     {
-        Tvr::AppRoot::DeleteInstance(0);
-        root = Tvr::GetEditorRoot(true);
-        Tvr::InstallEditorInterface(root);
-        Handle<Tvr::SceneAsset> asset(Tvr::ObjectTracker::CreateObject<Tvr::SceneAsset>(root->GetPool()));
-        asset->SetScene(Handle<Tvr::Scene>(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(root->GetPool())));
-        root->GetSceneManager()->ConstructScene(asset);
-        root->GetSceneManager()->SelectScene(asset);
+        root = Tvr::Bench::MakeEditorInstanceWithScene();
         scene = root->GetSceneManager()->GetCurrentScene();
     }
     ~Editor()

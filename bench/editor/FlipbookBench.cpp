@@ -1,6 +1,7 @@
 // Building a 64-frame 256 x 256 flipbook from PNG files in the editor (the job on the workers, the hand
 // over on the main thread, the file written) against decoding the same files and coding each frame
 // against the one before in a plain loop (Reference). The checksum is the coded size.
+#include "bench/editor/EditorInstance.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/services/FlipbookLoaderJob.h"
 #include "engine/app/AppRoot.h"
@@ -63,13 +64,7 @@ struct Fixture
 {
     Fixture()
     {
-        Tvr::AppRoot::DeleteInstance(0);
-        root = Tvr::GetEditorRoot(true);
-        Tvr::InstallEditorInterface(root);
-        Handle<Tvr::SceneAsset> asset(Tvr::ObjectTracker::CreateObject<Tvr::SceneAsset>(root->GetPool()));
-        asset->SetScene(Handle<Tvr::Scene>(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(root->GetPool())));
-        root->GetSceneManager()->ConstructScene(asset);
-        root->GetSceneManager()->SelectScene(asset);
+        root = Tvr::Bench::MakeEditorInstanceWithScene();
         folder = std::filesystem::temp_directory_path() / ("tvr-bench-flipbook-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / "anim");
         root->GetAssetDatabase()->SetAssetDirectory((folder.string() + "/").c_str());

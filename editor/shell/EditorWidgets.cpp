@@ -572,6 +572,21 @@ bool TreeNodeEx(const char* label, const RowColors& colors, ImGuiTreeNodeFlags f
 
 // [SECTION] Combos: box, popup, type-ahead, searchable combos
 
+bool AddComboItem(const char* label, ImGuiID id, ImGuiComboFlags flags, ImRect& frame)
+{
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float arrowSize = (flags & ImGuiComboFlags_NoArrowButton) ? 0.0f : ImGui::GetFrameHeight();
+    const ImVec2 labelSize = ImGui::CalcTextSize(label, nullptr, true);
+    const float width = (flags & ImGuiComboFlags_NoPreview) ? arrowSize : ImGui::CalcItemWidth();
+    frame =
+        ImRect(window->DC.CursorPos, window->DC.CursorPos + ImVec2(width, labelSize.y + style.FramePadding.y * 2.0f));
+    const ImRect total(frame.Min,
+                       frame.Max + ImVec2(labelSize.x > 0.0f ? style.ItemInnerSpacing.x + labelSize.x : 0.0f, 0.0f));
+    ImGui::ItemSize(total, style.FramePadding.y);
+    return ImGui::ItemAdd(total, id, &frame);
+}
+
 bool BeginCombo(const char* label, const char* preview, int32_t previewStyle, int32_t itemCount, int32_t selected,
                 bool clickDisabled, ImGuiComboFlags flags)
 {
@@ -586,14 +601,8 @@ bool BeginCombo(const char* label, const char* preview, int32_t previewStyle, in
     const ImGuiStyle& style = g.Style;
     const ImGuiID id = window->GetID(label);
     const float arrowSize = (flags & ImGuiComboFlags_NoArrowButton) ? 0.0f : ImGui::GetFrameHeight();
-    const ImVec2 labelSize = ImGui::CalcTextSize(label, nullptr, true);
-    const float width = (flags & ImGuiComboFlags_NoPreview) ? arrowSize : ImGui::CalcItemWidth();
-    const ImRect bb(window->DC.CursorPos,
-                    window->DC.CursorPos + ImVec2(width, labelSize.y + style.FramePadding.y * 2.0f));
-    const ImRect totalBb(bb.Min,
-                         bb.Max + ImVec2(labelSize.x > 0.0f ? style.ItemInnerSpacing.x + labelSize.x : 0.0f, 0.0f));
-    ImGui::ItemSize(totalBb, style.FramePadding.y);
-    if (!ImGui::ItemAdd(totalBb, id, &bb))
+    ImRect bb;
+    if (!AddComboItem(label, id, flags, bb))
     {
         return false;
     }
@@ -654,7 +663,7 @@ bool BeginCombo(const char* label, const char* preview, int32_t previewStyle, in
                                      ImVec2(0, 0));
         }
     }
-    if (labelSize.x > 0)
+    if (ImGui::CalcTextSize(label, nullptr, true).x > 0)
     {
         ImGui::RenderText(ImVec2(bb.Max.x + style.ItemInnerSpacing.x, bb.Min.y + style.FramePadding.y), label);
     }

@@ -65,6 +65,9 @@ bool BeginCombo(const char* label, const char* preview, int32_t previewStyle, in
                 bool clickDisabled = false, ImGuiComboFlags flags = 0);
 bool comboPopup(ImGuiID popupId, const ImRect& box, int32_t itemCount, int32_t selected, ImGuiComboFlags flags);
 void EndCombo();
+// Lays out a combo's frame (the box, and the label to its right) in the current window as an item of that
+// id: false when the item is clipped away.
+bool AddComboItem(const char* label, ImGuiID id, ImGuiComboFlags flags, ImRect& frame);
 // Arrows move the current index (wrapping); typing picks the item with the longest matching prefix;
 // with typing enabled a double click turns the box into a text field. True when the index changed.
 bool searchableCombo(const char* label, const char* preview, int32_t* current, const char* const* items, int32_t count,

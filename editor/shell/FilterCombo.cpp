@@ -110,13 +110,8 @@ bool FilterCombo(const char* label, FilterComboState& state, int32_t previewStyl
 
     const float arrowSize = (flags & ImGuiComboFlags_NoArrowButton) ? 0.0f : ImGui::GetFrameHeight();
     const ImVec2 labelSize = ImGui::CalcTextSize(label, nullptr, true);
-    const float width = (flags & ImGuiComboFlags_NoPreview) ? arrowSize : ImGui::CalcItemWidth();
-    const ImRect frame(window->DC.CursorPos,
-                       window->DC.CursorPos + ImVec2(width, labelSize.y + style.FramePadding.y * 2.0f));
-    const ImRect total(frame.Min,
-                       frame.Max + ImVec2(labelSize.x > 0.0f ? style.ItemInnerSpacing.x + labelSize.x : 0.0f, 0.0f));
-    ImGui::ItemSize(total, style.FramePadding.y);
-    if (!ImGui::ItemAdd(total, id, &frame))
+    ImRect frame;
+    if (!EditorWidgets::AddComboItem(label, id, flags, frame))
     {
         return false;
     }
@@ -140,7 +135,7 @@ bool FilterCombo(const char* label, FilterComboState& state, int32_t previewStyl
             const ImU32 buttonColour = ImGui::GetColorU32(hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button);
             window->DrawList->AddRectFilled(
                 ImVec2(previewRight, frame.Min.y), frame.Max, buttonColour, style.FrameRounding,
-                width <= arrowSize ? ImDrawFlags_RoundCornersAll : ImDrawFlags_RoundCornersRight);
+                frame.GetWidth() <= arrowSize ? ImDrawFlags_RoundCornersAll : ImDrawFlags_RoundCornersRight);
             if (previewRight + arrowSize - style.FramePadding.y <= frame.Max.x)
             {
                 ImGui::RenderArrow(window->DrawList,

@@ -3,6 +3,7 @@
 #include "editor/shell/PreferencesFile.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/windows/CredentialStore.h"
+#include "editor/windows/ShakedownHarness.h"
 #include "editor/windows/WindowPlacement.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
@@ -425,6 +426,9 @@ TEST(WindowPlacementTest, MissingChunksKeepTheirValuesAndNoWindowIsNotPlaced)
 }
 TEST(WindowPlacementTest, RestoringPutsTheWindowInsideTheDisplaysWorkArea)
 {
+    // Not in capture mode, which keeps the start-up size (a capture test of the same run may have left it on).
+    const char* const arguments[] = {"tvr_tests_editor"};
+    ParseShakedownArguments(1, arguments);
     // A real window on SDL's offscreen driver; the variable is put back once video is up.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const std::string savedDriver = driver != nullptr ? driver : "";
