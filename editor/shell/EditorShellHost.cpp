@@ -30,6 +30,11 @@ void ShellProjectOpened()
 {
     EditorShell& shell = EditorShell::Get();
     shell.ReadPreferences();
+    // Read before it is set: the folder just opened becomes the last project, whatever the file said.
+    if (sClient != nullptr)
+    {
+        shell.lastProjectPath = sClient->GetProjectFolder();
+    }
     shell.LoadTextDatabaseFiles();
     shell.RefreshTextDatabaseMenu();
     shell.RefreshExportMenu();
@@ -51,12 +56,7 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.RefreshTextDatabaseMenu();
     shell.RefreshExportMenu();
     // Every way of opening a project ends in the client's OpenProjectFolder, which then tells the shell.
-    client.SetProjectOpenedHandler(
-        []
-        {
-            EditorShell::Get().lastProjectPath = sClient->GetProjectFolder();
-            ShellProjectOpened();
-        });
+    client.SetProjectOpenedHandler(&ShellProjectOpened);
     shell.openProject = [](const char* path, bool) { sClient->OpenProjectCommand(path); };
     shell.newProject = [] { sClient->NewProjectCommand(); };
     shell.openScene = [](const char* path, bool skipPrompt) { sClient->OpenSceneCommand(path, skipPrompt); };

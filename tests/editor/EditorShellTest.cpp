@@ -253,6 +253,26 @@ TEST_F(EditorShellTest, FirstStartBuildsTheDefaultLayout)
     EXPECT_FLOAT_EQ(inspector->Size.x, Fixed(EditorShell::kInspector)->rect[2]);
 }
 
+// The preferences outlive the editor: the next start opens the last project, with the panes as they were
+// closed or open, and the play options.
+TEST_F(EditorShellTest, PreferencesBringBackTheLastProjectAndThePanes)
+{
+    Start();
+    Frame(2);
+    EditorShell& shell = EditorShell::Get();
+    Fixed(EditorShell::kObjects)->open = false;
+    shell.showFps = true;
+    Stop();
+    Start(false, 1280, 720, true);
+    Frame(2);
+    EXPECT_EQ(mProject, mClient->GetProjectFolder());
+    EXPECT_EQ(mProject, shell.lastProjectPath);
+    EXPECT_FALSE(Fixed(EditorShell::kObjects)->open);
+    EXPECT_TRUE(Fixed(EditorShell::kInspector)->open);
+    EXPECT_TRUE(shell.showFps);
+    EXPECT_FALSE(shell.resetLayoutOnStart) << "a file was read: the saved layout stays";
+}
+
 TEST_F(EditorShellTest, SimpleLayoutClosesTheListedPanes)
 {
     Start();

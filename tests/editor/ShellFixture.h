@@ -66,8 +66,9 @@ protected:
         }
     }
 
-    // Starts the editor, with the sample game or (withProject false, Alt held) with no project.
-    void Start(bool withProject = true, int width = 1280, int height = 720)
+    // Starts the editor, with the sample game or (withProject false, Alt held) with no project; with
+    // lastProject, without a project argument and without Alt, so that the last project opens.
+    void Start(bool withProject = true, int width = 1280, int height = 720, bool lastProject = false)
     {
         mClient = std::make_unique<EditorClient_Windows>();
         mFiles = std::make_unique<FileSystem_Windows>();
@@ -80,6 +81,10 @@ protected:
         if (withProject)
         {
             options.projectFolder = mProject;
+        }
+        else if (lastProject)
+        {
+            EditorClient_Windows::SetAltKeyQuery([] { return false; });
         }
         else
         {
