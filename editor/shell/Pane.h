@@ -4,16 +4,17 @@
 // DrawContents and EndWindow, always all three, whether or not the window turned out visible, and deletes
 // closed editor windows only at the start of the next frame, never while ImGui still refers to them.
 
+#include "engine/core/CoreFwd.h"
+
 #include <cstdint>
 #include <vector>
 
 typedef int ImGuiWindowFlags;
 
-// Four-character ids: the first character in the most significant byte.
+// Four-character ids, as the engine makes its type ids (the preferences file keys its pane chunks by them).
 constexpr int32_t PaneId(const char (&text)[5])
 {
-    return (int32_t(uint8_t(text[0])) << 24) | (int32_t(uint8_t(text[1])) << 16) | (int32_t(uint8_t(text[2])) << 8) |
-           int32_t(uint8_t(text[3]));
+    return Tvr::MakeTypeID(text);
 }
 
 class Pane
