@@ -391,6 +391,25 @@ void VariablePickerCombo(FolderTree& tree, VariablePickerState& state, const std
     }
 }
 
+namespace
+{
+// The picker's arrow beside a number box, drawn 10 pixels into it; true when a variable was chosen, which
+// is then in variableId and objectId.
+bool PickerBesideBox(const FieldRowContext& context, const Tvr::VariableList& variables, uint64_t current,
+                     uint64_t* variableId, uint64_t* objectId)
+{
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() - 10.0f);
+    VariablePickerState& state = GetVariablePickerState(Format("##_%d_path", context.fieldIndex));
+    FolderTree tree;
+    bool picked = false;
+    std::string path;
+    VariablePickerCombo(tree, state, std::string(), 0, context, variableId, objectId, variables, &picked, current,
+                        path);
+    return picked;
+}
+} // namespace
+
 FieldChange NumberValueField(bool isFloat, const char* label, float value, const FieldRowContext& context,
                              uint64_t* variableId, uint64_t* objectId, std::string& out,
                              const NumberFieldOptions& options)
@@ -481,21 +500,10 @@ FieldChange NumberValueField(bool isFloat, const char* label, float value, const
     }
     ImGui::PopStyleColor();
     ImGui::PopItemWidth();
-    if (variables.Count() > 0)
+    if (variables.Count() > 0 && PickerBesideBox(context, variables.list, current, variableId, objectId))
     {
-        ImGui::SameLine();
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() - 10.0f);
-        VariablePickerState& state = GetVariablePickerState(Format("##_%d_path", context.fieldIndex));
-        FolderTree tree;
-        bool picked = false;
-        std::string path;
-        VariablePickerCombo(tree, state, std::string(), 0, context, variableId, objectId, variables.list, &picked,
-                            current, path);
-        if (picked)
-        {
-            changed = true;
-            committed = true;
-        }
+        changed = true;
+        committed = true;
     }
     PopLabelColumn();
     return CombineFieldChange(changed, committed);
@@ -900,26 +908,15 @@ FieldChange ListCellEditor(const char* label, ListCellValue* cell, const FieldRo
         ImGui::EndDragDropSource();
     }
     ImGui::PopItemWidth();
-    if (variables.Count() > 0)
+    uint64_t variableId = cell->variableId;
+    uint64_t objectId = cell->objectId;
+    if (variables.Count() > 0 && PickerBesideBox(context, variables.list, current, &variableId, &objectId))
     {
-        ImGui::SameLine();
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() - 10.0f);
-        VariablePickerState& state = GetVariablePickerState(Format("##_%d_path", context.fieldIndex));
-        FolderTree tree;
-        bool picked = false;
-        std::string path;
-        uint64_t variableId = cell->variableId;
-        uint64_t objectId = cell->objectId;
-        VariablePickerCombo(tree, state, std::string(), 0, context, &variableId, &objectId, variables.list, &picked,
-                            current, path);
-        if (picked)
-        {
-            cell->kind = 0;
-            cell->variableId = variableId;
-            cell->objectId = objectId;
-            changed = true;
-            committed = true;
-        }
+        cell->kind = 0;
+        cell->variableId = variableId;
+        cell->objectId = objectId;
+        changed = true;
+        committed = true;
     }
     PopLabelColumn();
     return CombineFieldChange(changed, committed);
