@@ -198,7 +198,6 @@ bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
         break;
     }
     // Saving an unnamed scene asks for a file first; cancelling that keeps the scene open.
-    bool cancelled = false;
     const int32_t saved = SaveSceneCommand(
         [open, requested](int32_t result)
         {
@@ -207,12 +206,11 @@ bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
                 open(requested);
             }
         });
-    cancelled = saved == 2;
     if (saved == 1)
     {
         open(requested);
     }
-    return !cancelled;
+    return saved != 2;
 }
 
 bool EditorClient_Windows::NewSceneCommand(bool skipPrompt)
