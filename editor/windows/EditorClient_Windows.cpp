@@ -845,12 +845,6 @@ std::string EditorClient_Windows::ReadLastProjectPath(const std::string& localDa
     return std::string(text, strnlen(text, static_cast<size_t>(length)));
 }
 
-bool EditorClient_Windows::ReadWindowPlacement(const std::string& localDataFolder, Tvr::WindowPlacement& placement)
-{
-    const Tvr::Handle<Tvr::Archive> archive = ReadPreferencesArchive(localDataFolder);
-    return archive.Valid() && Tvr::ReadWindowPlacement(*archive, placement);
-}
-
 Tvr::WindowPlacement EditorClient_Windows::GetWindowPlacement() const
 {
     // The windowed placement, in the window system's points.

@@ -160,10 +160,7 @@ public:
     static std::string ReadLastProjectPath(const std::string& localDataFolder);
     // The preferences file decoded; empty when it is missing, empty or damaged.
     static Tvr::Handle<Tvr::Archive> ReadPreferencesArchive(const std::string& localDataFolder);
-    // The window's placement in the preferences ('SEWW', 'SEWH', 'SEWX', 'SEWY'), in screen points: written
-    // at shutdown, applied at start-up inside the work area of the nearest display. False when the file
-    // holds none of the four; missing ones keep their value.
-    static bool ReadWindowPlacement(const std::string& localDataFolder, Tvr::WindowPlacement& placement);
+    // At start-up: the window where the preferences file left it, inside the nearest display's work area.
     void RestoreWindowPlacement();
     // The windowed placement (the one kept from before full screen while full screen), and the preferences'
     // placement applied to the window; both serve as the shell's window hooks.

@@ -487,8 +487,14 @@ TEST(EditorPreferences, StartUpReadsTheLastProjectAndThePlacement)
     TempFolder folder("tvr-editor-prefs");
     const std::string local = folder.Path() + "/";
     Tvr::WindowPlacement placement;
+    // The placement as start-up reads it: from the decoded file, through the shared chunk reader.
+    const auto readPlacement = [&]
+    {
+        const Tvr::Handle<Tvr::Archive> file = EditorClient_Windows::ReadPreferencesArchive(local);
+        return file.Valid() && Tvr::ReadWindowPlacement(*file, placement);
+    };
     EXPECT_EQ("", EditorClient_Windows::ReadLastProjectPath(local));
-    EXPECT_FALSE(EditorClient_Windows::ReadWindowPlacement(local, placement));
+    EXPECT_FALSE(readPlacement());
 
     // The file as the shell writes it: the placement first, the last project among the other chunks.
     Tvr::Archive archive;
@@ -503,7 +509,7 @@ TEST(EditorPreferences, StartUpReadsTheLastProjectAndThePlacement)
     WriteWholeFile(folder / "tavrel.prefs", std::string(reinterpret_cast<char*>(bytes), length));
     delete[] bytes;
     EXPECT_EQ("/projects/three", EditorClient_Windows::ReadLastProjectPath(local));
-    ASSERT_TRUE(EditorClient_Windows::ReadWindowPlacement(local, placement));
+    ASSERT_TRUE(readPlacement());
     EXPECT_EQ(900, placement.width);
     EXPECT_EQ(600, placement.height);
     EXPECT_EQ(-40, placement.x);
@@ -512,7 +518,7 @@ TEST(EditorPreferences, StartUpReadsTheLastProjectAndThePlacement)
     // A damaged file reads as no last project and no placement.
     WriteWholeFile(folder / "tavrel.prefs", "not an archive");
     EXPECT_EQ("", EditorClient_Windows::ReadLastProjectPath(local));
-    EXPECT_FALSE(EditorClient_Windows::ReadWindowPlacement(local, placement));
+    EXPECT_FALSE(readPlacement());
 }
 
 TEST(FolderWatch, ChangesInSubFoldersAndMovesAreReported)
