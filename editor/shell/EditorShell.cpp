@@ -363,6 +363,28 @@ ModalDialog* EditorShell::GetAlert() const
 
 // [SECTION] Life
 
+namespace
+{
+PaneMakers sPaneMakers;
+
+template <typename Standin> Pane* MakeFixedPane(int32_t fixedIndex)
+{
+    Pane* pane = sPaneMakers.fixedPane != nullptr ? sPaneMakers.fixedPane(fixedIndex) : nullptr;
+    return pane != nullptr ? pane : new Standin();
+}
+
+StagePane* MakeStagePane(int32_t playerIndex)
+{
+    StagePane* pane = sPaneMakers.stagePane != nullptr ? sPaneMakers.stagePane(playerIndex) : nullptr;
+    return pane != nullptr ? pane : new StagePane(playerIndex);
+}
+} // namespace
+
+void EditorShell::SetPaneMakers(const PaneMakers& makers)
+{
+    sPaneMakers = makers;
+}
+
 void EditorShell::CreatePanesAndMenu()
 {
     for (Pane*& pane : fixedPanes)
@@ -371,25 +393,25 @@ void EditorShell::CreatePanesAndMenu()
         pane = nullptr;
     }
     // Made in the order of their dependencies; stored in the order drawing, preferences and layouts use.
-    fixedPanes[kStage] = new StagePane(0);
-    fixedPanes[kInspector] = new InspectorPane();
-    fixedPanes[kProject] = new ProjectPane();
-    fixedPanes[kSnapshots] = new SnapshotsPane();
-    fixedPanes[kTools] = new ToolsPane();
-    fixedPanes[kLayers] = new LayersPane();
-    fixedPanes[kObjects] = new ObjectsPane();
-    fixedPanes[kVariables] = new VariablesPane();
-    fixedPanes[kProjectSettings] = new ProjectSettingsPane();
-    fixedPanes[kLogin] = new LoginPane();
-    fixedPanes[kProgress] = new ProgressBar();
-    fixedPanes[kTextDatabaseEditor] = new TextDBEditorPane();
-    fixedPanes[kAlert] = new ModalDialog();
-    fixedPanes[kAbout] = new AboutPane();
-    fixedPanes[kLists] = new ListsPane();
-    fixedPanes[kDebugLog] = new DebugLogPane();
-    fixedPanes[kChannels] = new ChannelsPane();
-    fixedPanes[kActionPalette] = new ActionPalettePane();
-    fixedPanes[kNetwork] = new NetworkPane();
+    fixedPanes[kStage] = MakeStagePane(0);
+    fixedPanes[kInspector] = MakeFixedPane<InspectorPane>(kInspector);
+    fixedPanes[kProject] = MakeFixedPane<ProjectPane>(kProject);
+    fixedPanes[kSnapshots] = MakeFixedPane<SnapshotsPane>(kSnapshots);
+    fixedPanes[kTools] = MakeFixedPane<ToolsPane>(kTools);
+    fixedPanes[kLayers] = MakeFixedPane<LayersPane>(kLayers);
+    fixedPanes[kObjects] = MakeFixedPane<ObjectsPane>(kObjects);
+    fixedPanes[kVariables] = MakeFixedPane<VariablesPane>(kVariables);
+    fixedPanes[kProjectSettings] = MakeFixedPane<ProjectSettingsPane>(kProjectSettings);
+    fixedPanes[kLogin] = MakeFixedPane<LoginPane>(kLogin);
+    fixedPanes[kProgress] = MakeFixedPane<ProgressBar>(kProgress);
+    fixedPanes[kTextDatabaseEditor] = MakeFixedPane<TextDBEditorPane>(kTextDatabaseEditor);
+    fixedPanes[kAlert] = MakeFixedPane<ModalDialog>(kAlert);
+    fixedPanes[kAbout] = MakeFixedPane<AboutPane>(kAbout);
+    fixedPanes[kLists] = MakeFixedPane<ListsPane>(kLists);
+    fixedPanes[kDebugLog] = MakeFixedPane<DebugLogPane>(kDebugLog);
+    fixedPanes[kChannels] = MakeFixedPane<ChannelsPane>(kChannels);
+    fixedPanes[kActionPalette] = MakeFixedPane<ActionPalettePane>(kActionPalette);
+    fixedPanes[kNetwork] = MakeFixedPane<NetworkPane>(kNetwork);
 
     delete mainMenu;
     mainMenu = nullptr;
@@ -1004,7 +1026,7 @@ void EditorShell::StartAdditionalPlayer()
         if (!path.empty())
         {
             Tvr::StartPlayerInstance(n, path.c_str());
-            RegisterPane(new StagePane(n));
+            RegisterPane(MakeStagePane(n));
         }
         return;
     }

@@ -38,6 +38,14 @@ struct ExportPackageSource
     bool (*signingUsable)(uint64_t id) = nullptr;
 };
 
+// Who makes the panes: the panes library installs its makers when the program starts. A maker that is
+// missing, or that answers null for a fixed pane, leaves the shell's own stand-in (a placeholder window).
+struct PaneMakers
+{
+    Pane* (*fixedPane)(int32_t fixedIndex) = nullptr;
+    StagePane* (*stagePane)(int32_t playerIndex) = nullptr;
+};
+
 class EditorShell
 {
 public:
@@ -70,6 +78,7 @@ public:
     static EditorShell& Get();
 
     /* Life */
+    static void SetPaneMakers(const PaneMakers& makers);
     void CreatePanesAndMenu();
     void InitPreferences();
     bool ReadPreferences();
