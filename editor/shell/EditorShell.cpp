@@ -373,6 +373,13 @@ template <typename Standin> Pane* MakeFixedPane(int32_t fixedIndex)
     return pane != nullptr ? pane : new Standin();
 }
 
+// A pane the shell has no window of its own for: a placeholder with the pane's identity.
+Pane* MakeFixedPane(int32_t fixedIndex, const char (&id)[5], const char* title, bool openAtStart)
+{
+    Pane* pane = sPaneMakers.fixedPane != nullptr ? sPaneMakers.fixedPane(fixedIndex) : nullptr;
+    return pane != nullptr ? pane : new PlaceholderPane(PaneId(id), title, openAtStart);
+}
+
 StagePane* MakeStagePane(int32_t playerIndex)
 {
     StagePane* pane = sPaneMakers.stagePane != nullptr ? sPaneMakers.stagePane(playerIndex) : nullptr;
@@ -394,24 +401,24 @@ void EditorShell::CreatePanesAndMenu()
     }
     // Made in the order of their dependencies; stored in the order drawing, preferences and layouts use.
     fixedPanes[kStage] = MakeStagePane(0);
-    fixedPanes[kInspector] = MakeFixedPane<InspectorPane>(kInspector);
-    fixedPanes[kProject] = MakeFixedPane<ProjectPane>(kProject);
-    fixedPanes[kSnapshots] = MakeFixedPane<SnapshotsPane>(kSnapshots);
-    fixedPanes[kTools] = MakeFixedPane<ToolsPane>(kTools);
-    fixedPanes[kLayers] = MakeFixedPane<LayersPane>(kLayers);
-    fixedPanes[kObjects] = MakeFixedPane<ObjectsPane>(kObjects);
-    fixedPanes[kVariables] = MakeFixedPane<VariablesPane>(kVariables);
+    fixedPanes[kInspector] = MakeFixedPane(kInspector, "INSP", "Inspector", true);
+    fixedPanes[kProject] = MakeFixedPane(kProject, "PROJ", "Project", true);
+    fixedPanes[kSnapshots] = MakeFixedPane(kSnapshots, "SNAP", "Snapshots", true);
+    fixedPanes[kTools] = MakeFixedPane(kTools, "TOOL", "Tools", true);
+    fixedPanes[kLayers] = MakeFixedPane(kLayers, "LAYR", "Layers", true);
+    fixedPanes[kObjects] = MakeFixedPane(kObjects, "OBJS", "Objects", true);
+    fixedPanes[kVariables] = MakeFixedPane(kVariables, "VARS", "Variables", true);
     fixedPanes[kProjectSettings] = MakeFixedPane<ProjectSettingsPane>(kProjectSettings);
     fixedPanes[kLogin] = MakeFixedPane<LoginPane>(kLogin);
     fixedPanes[kProgress] = MakeFixedPane<ProgressBar>(kProgress);
-    fixedPanes[kTextDatabaseEditor] = MakeFixedPane<TextDBEditorPane>(kTextDatabaseEditor);
+    fixedPanes[kTextDatabaseEditor] = MakeFixedPane(kTextDatabaseEditor, "TXDB", "Text Database Editor", true);
     fixedPanes[kAlert] = MakeFixedPane<ModalDialog>(kAlert);
     fixedPanes[kAbout] = MakeFixedPane<AboutPane>(kAbout);
-    fixedPanes[kLists] = MakeFixedPane<ListsPane>(kLists);
-    fixedPanes[kDebugLog] = MakeFixedPane<DebugLogPane>(kDebugLog);
-    fixedPanes[kChannels] = MakeFixedPane<ChannelsPane>(kChannels);
-    fixedPanes[kActionPalette] = MakeFixedPane<ActionPalettePane>(kActionPalette);
-    fixedPanes[kNetwork] = MakeFixedPane<NetworkPane>(kNetwork);
+    fixedPanes[kLists] = MakeFixedPane(kLists, "LIST", "Lists", true);
+    fixedPanes[kDebugLog] = MakeFixedPane(kDebugLog, "DBUG", "Debug Log", true);
+    fixedPanes[kChannels] = MakeFixedPane(kChannels, "CHAN", "Channels", true);
+    fixedPanes[kActionPalette] = MakeFixedPane(kActionPalette, "APAL", "Action Palette", false);
+    fixedPanes[kNetwork] = MakeFixedPane(kNetwork, "NETW", "Network", true);
 
     delete mainMenu;
     mainMenu = nullptr;

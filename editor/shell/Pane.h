@@ -95,19 +95,6 @@ private:
     public:                                                                                                            \
         Name() : PlaceholderPane(PaneId(Id), Title, Open) {}                                                           \
     };
-TVR_PLACEHOLDER_PANE(InspectorPane, "INSP", "Inspector", true)
-TVR_PLACEHOLDER_PANE(ProjectPane, "PROJ", "Project", true)
-TVR_PLACEHOLDER_PANE(SnapshotsPane, "SNAP", "Snapshots", true)
-TVR_PLACEHOLDER_PANE(ToolsPane, "TOOL", "Tools", true)
-TVR_PLACEHOLDER_PANE(ObjectsPane, "OBJS", "Objects", true)
-TVR_PLACEHOLDER_PANE(LayersPane, "LAYR", "Layers", true)
-TVR_PLACEHOLDER_PANE(VariablesPane, "VARS", "Variables", true)
-TVR_PLACEHOLDER_PANE(TextDBEditorPane, "TXDB", "Text Database Editor", true)
-TVR_PLACEHOLDER_PANE(ListsPane, "LIST", "Lists", true)
-TVR_PLACEHOLDER_PANE(DebugLogPane, "DBUG", "Debug Log", true)
-TVR_PLACEHOLDER_PANE(ChannelsPane, "CHAN", "Channels", true)
-TVR_PLACEHOLDER_PANE(ActionPalettePane, "APAL", "Action Palette", false)
-TVR_PLACEHOLDER_PANE(NetworkPane, "NETW", "Network", true)
 TVR_PLACEHOLDER_PANE(ControllerSetupPane, "CNTL", "Controller Setup", false)
 TVR_PLACEHOLDER_PANE(AchievementsPane, "ACHE", "Achievements", false)
 #undef TVR_PLACEHOLDER_PANE
