@@ -443,6 +443,11 @@ void EditorShell::CreatePanesAndMenu()
     updateSnapshot = nullptr;
     rescanProject = nullptr;
     loadTexture = nullptr;
+    // The pictures' textures went with the host's renderer.
+    for (UIImage& image : images)
+    {
+        image = UIImage();
+    }
     requestThumbnail = nullptr;
     updateUndoLabels = nullptr;
     writeWindowPlacement = nullptr;

@@ -74,6 +74,12 @@ void AttachShellToHost(EditorClient_Windows& client)
     { Tvr::WriteWindowPlacement(*static_cast<Tvr::Archive*>(archive), sClient->GetWindowPlacement()); };
     shell.readWindowPlacement = [](void* archive)
     { return sClient->RestoreWindowPlacementFrom(*static_cast<Tvr::Archive*>(archive)); };
+    shell.loadTexture = [](const char* fileName)
+    {
+        UIImage image;
+        sClient->LoadInterfaceImage(fileName, image.handle, image.width, image.height);
+        return image;
+    };
     shell.InitPreferences();
     client.SetInterfaceDrawer(&DrawShellFrame);
     client.SetBeforeInterfaceFrame([] { EditorShell::Get().PumpMcpServer(); });

@@ -21,6 +21,7 @@
 #include "editor/windows/ImGui_BgFX.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ImageDecoders.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/setup/HostInterface.h"
@@ -41,11 +42,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 namespace
 {
 constexpr int kTextureTypeThumbnail = 2;
+constexpr int kTextureTypeInterface = 3;
 constexpr int32_t kChunkLastProject = Tvr::MakeTypeID("LPRJ");
 // A dark grey: the editor's frame while no interface is drawn over it.
 constexpr uint32_t kBackgroundColor = 0x202124ff;
@@ -429,6 +432,10 @@ void EditorClient_Windows::Shutdown()
     FileDescription::sRequestThumbnail = nullptr;
     mProjectTree.ClearChildren();
     mLocalDataTree.ClearChildren();
+    // The textures this client made go with the GPU layer that holds them: a later client must not find
+    // their handles.
+    Texture::FreeAllTexturesOfType(kTextureTypeInterface);
+    Texture::FreeAllTexturesOfType(kTextureTypeThumbnail);
     // The interface renderer, then the back end, go before the engine that registered its textures.
     ImGui_BgFX::destroy();
     mRenderer.reset();
@@ -751,6 +758,70 @@ void EditorClient_Windows::RequestThumbnail(FileDescription& file, int maxWidth,
     }
     file.thumbnailRequested = true;
     sInstance->mThumbnails->Request(file.fullPath, file.relativePath, maxWidth, maxHeight);
+}
+
+// [SECTION] Interface pictures
+
+bool EditorClient_Windows::LoadInterfaceImage(const char* fileName, uint16_t& handle, int32_t& width, int32_t& height)
+{
+    handle = 0xFFFF;
+    width = 0;
+    height = 0;
+    const std::string name = fileName != nullptr ? fileName : "";
+    const std::string key = "__ui/" + name;
+    if (auto* texture = static_cast<Texture*>(Texture::mResourceManager.FindResourceByName(key.c_str()));
+        texture != nullptr && Tvr::Gpu::isValid(texture->mHandle) && texture->mType == kTextureTypeInterface)
+    {
+        handle = texture->mHandle.idx;
+        width = texture->mWidth;
+        height = texture->mHeight;
+        return true;
+    }
+    if (std::find(mRefusedInterfaceImages.begin(), mRefusedInterfaceImages.end(), name) !=
+        mRefusedInterfaceImages.end())
+    {
+        return false;
+    }
+    // Only a plain name: the picture comes from the editor's own folder and nowhere else.
+    const bool plain = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+                       name.find('\\') == std::string::npos;
+    std::vector<uint8_t> bytes;
+    if (plain && gFileSystem != nullptr)
+    {
+        std::ifstream input(gFileSystem->GetSearchDirectory() + "ui/" + name, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+    }
+    int w = 0;
+    int h = 0;
+    std::unique_ptr<uint8_t[]> pixels(bytes.empty() ? nullptr : Tvr::DecodeImage(bytes.data(), bytes.size(), w, h));
+    Tvr::Gpu::TextureHandle created;
+    if (pixels != nullptr && ImGui_BgFX::IsCreated())
+    {
+        created = Tvr::Gpu::createTexture2D(w, h, false, Tvr::Gpu::TextureFormat::RGBA8, 0, pixels.get(),
+                                            static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4u);
+    }
+    auto* texture = Tvr::Gpu::isValid(created)
+                        ? static_cast<Texture*>(Texture::mResourceManager.CreateResource(key.c_str()))
+                        : nullptr;
+    if (texture == nullptr)
+    {
+        if (Tvr::Gpu::isValid(created))
+        {
+            Tvr::Gpu::destroy(created);
+        }
+        Log_Error("The interface picture %s is missing or does not decode", name.c_str());
+        mRefusedInterfaceImages.push_back(name);
+        return false;
+    }
+    texture->mHandle = created;
+    texture->mWidth = w;
+    texture->mHeight = h;
+    texture->mFormat = Tvr::Gpu::TextureFormat::RGBA8;
+    texture->mType = kTextureTypeInterface;
+    handle = created.idx;
+    width = w;
+    height = h;
+    return true;
 }
 
 bool EditorClient_Windows::UploadOneThumbnail()

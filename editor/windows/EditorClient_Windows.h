@@ -130,6 +130,11 @@ public:
     bool UploadOneThumbnail();
     ThumbnailQueue& GetThumbnailQueue() { return *mThumbnails; }
 
+    /* Interface pictures: a PNG of the editor's own "ui" asset folder, by its plain file name, as a texture
+       that lives as long as the renderer. False (and the handle 0xFFFF) for a name with a folder in it, a
+       file that is missing or does not decode; such a name is logged and not read again. */
+    bool LoadInterfaceImage(const char* fileName, uint16_t& handle, int32_t& width, int32_t& height);
+
     /* Drops: the handler receives each completed drop's paths once, in order (the Project pane's
        import plugs in here) */
     void SetDroppedFilesHandler(std::function<void(const std::vector<std::string>&)> handler)
@@ -177,6 +182,7 @@ public:
     int GetExitCode() const { return mExitCode; }
 
 private:
+    std::vector<std::string> mRefusedInterfaceImages;
     void OnWindowMoved() override { mStageBuffersStale = true; }
     void OnAnyEvent() override { PollProjectFolderChanges(); }
     void HandOverDrops();

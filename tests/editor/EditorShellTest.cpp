@@ -2,8 +2,10 @@
 // space with its layouts and saved arrangement, the generated menus and the shared alert. Input goes in
 // as host events, as the desktop sends them.
 #include "editor/shell/Alert.h"
+#include "editor/windows/ImGui_BgFX.h"
 #include "tests/editor/ShellFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -555,4 +557,46 @@ TEST_F(EditorShellTest, SharedAlert)
                           ImGui::GetStyle().ItemSpacing.x - 8.0f;
     Click(cancelX, window->Pos.y + window->Size.y - ImGui::GetStyle().WindowPadding.y - ImGui::GetFrameHeight() * 0.5f);
     EXPECT_FALSE(alert->open) << "Cancel closes it";
+}
+
+TEST_F(EditorShellTest, InterfacePicturesComeFromTheEditorsOwnFolder)
+{
+    const std::filesystem::path assets = mRoot / "assets";
+    std::filesystem::create_directories(assets);
+    std::filesystem::create_directory_symlink(std::string(TVR_SOURCE_DIR) + "/shaders", assets / "shaders");
+    std::filesystem::create_directory_symlink(std::string(TVR_SOURCE_DIR) + "/assets/ui", assets / "ui");
+    mAssetFolder = assets.string();
+    Start(false);
+    Frame(2);
+    const EditorShell& shell = EditorShell::Get();
+    const int sizes[4][2] = {{96, 96}, {64, 64}, {360, 96}, {320, 200}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NE(0xFFFF, shell.images[i].handle) << i;
+        EXPECT_EQ(sizes[i][0], shell.images[i].width) << i;
+        EXPECT_EQ(sizes[i][1], shell.images[i].height) << i;
+    }
+    // The "No Project" screen shows the wordmark.
+    const ImDrawList* list = ImGui::FindWindowByName("No Project")->DrawList;
+    const ImTextureID logo = ImGui_BgFX::MakeTextureId(shell.images[2].handle);
+    EXPECT_TRUE(std::any_of(list->CmdBuffer.begin(), list->CmdBuffer.end(),
+                            [&](const ImDrawCmd& command) { return command.TextureId == logo; }));
+    EXPECT_EQ(ImGui_BgFX::MakeTextureId(shell.images[0].handle), shell.GetShadowTexture());
+
+    // Only plain names of that folder: nothing else is read, and a refusal stays one.
+    for (const char* name : {"../shaders/glsl/vs_imgui.vert", "", "..", "missing.png", "ui/shadow.png"})
+    {
+        uint16_t handle = 0;
+        int32_t width = 1;
+        int32_t height = 1;
+        EXPECT_FALSE(mClient->LoadInterfaceImage(name, handle, width, height)) << name;
+        EXPECT_EQ(0xFFFF, handle) << name;
+        EXPECT_EQ(0, width + height) << name;
+    }
+    // The same picture asked again is the same texture.
+    uint16_t again = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(mClient->LoadInterfaceImage("logo_b.png", again, width, height));
+    EXPECT_EQ(shell.images[2].handle, again);
 }

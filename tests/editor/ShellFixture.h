@@ -94,7 +94,7 @@ protected:
         ClientDescription description;
         description.title = "Tavrel";
         // The source tree holds the render back end's shaders, as the editor's asset folder does.
-        description.assetFolder = TVR_SOURCE_DIR;
+        description.assetFolder = mAssetFolder.c_str();
         description.width = width;
         description.height = height;
         ClientInputDescription input;
@@ -237,6 +237,8 @@ protected:
     std::string LayoutFile() const { return mRoot / "config/tavrel/layout.ini"; }
 
     Tvr::Test::TempFolder mRoot{"tvr-editor-shell"};
+    // The editor's own asset folder (the shaders; a test may give one with the interface pictures).
+    std::string mAssetFolder = TVR_SOURCE_DIR;
     std::string mProject;
     std::string mWorkingFolder;
     std::unique_ptr<FileSystem_Windows> mFiles;

@@ -1,0 +1,137 @@
+// A whole editor frame, headless (EGL on llvmpipe, 1280 x 720): the client's update with the shell drawing
+// every pane of the default layout over a copy of the sample game, against the same client's frame on the
+// "No Project" screen. Each iteration is one frame; the time is the main thread's CPU time (the frame's
+// build and its hand-over to the GPU layer). The software rasteriser works on threads of its own: its
+// share shows in the frame's wall time (counter wall_ms) beyond the main thread's CPU time.
+#include "editor/interface/EditorInterface.h"
+#include "editor/shell/EditorShell.h"
+#include "editor/windows/EditorClient_Windows.h"
+#include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/InputSystem_Windows.h"
+#include "engine/setup/AppRootSetup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The editor as the program runs it, in a scratch folder of its own (preferences and layout included).
+class EditorUnderBench
+{
+public:
+    explicit EditorUnderBench(bool withProject)
+    {
+        mRoot = fs::temp_directory_path() / ("tavrel-bench-frame-" + std::to_string(getpid()));
+        std::error_code error;
+        fs::remove_all(mRoot, error);
+        fs::create_directories(mRoot / "config");
+        setenv("XDG_CONFIG_HOME", (mRoot / "config").c_str(), 1);
+        const fs::path project = mRoot / "sample-game";
+        fs::copy(std::string(TVR_EXAMPLES_DIR) + "/sample-game", project, fs::copy_options::recursive, error);
+
+        mOldClient = gClient;
+        mOldFiles = gFileSystem;
+        mOldInput = gInputSystem;
+        gClient = &mClient;
+        gFileSystem = &mFiles;
+        gInputSystem = &mInput;
+        EditorOptions options;
+        options.headless = true;
+        if (withProject)
+        {
+            options.projectFolder = project.string();
+        }
+        else
+        {
+            // Alt held at start: the editor opens no project.
+            EditorClient_Windows::SetAltKeyQuery([] { return true; });
+        }
+        mClient.SetOptions(options);
+        ClientDescription description;
+        description.title = "Tavrel";
+        description.assetFolder = TVR_SOURCE_DIR;
+        description.width = 1280;
+        description.height = 720;
+        ClientInputDescription input;
+        mClient.Initialize(description, input);
+        Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
+        AttachShellToHost(mClient);
+        // The first frames build the layout, load the scene's pictures and settle the dock space.
+        for (int i = 0; i < 30; ++i)
+        {
+            mClient.Update();
+        }
+    }
+    ~EditorUnderBench()
+    {
+        DetachShellFromHost();
+        mClient.Shutdown();
+        EditorClient_Windows::SetAltKeyQuery(nullptr);
+        gClient = mOldClient;
+        gFileSystem = mOldFiles;
+        gInputSystem = mOldInput;
+        unsetenv("XDG_CONFIG_HOME");
+        std::error_code error;
+        fs::remove_all(mRoot, error);
+    }
+    EditorClient_Windows& Client() { return mClient; }
+
+private:
+    fs::path mRoot;
+    EditorClient_Windows mClient;
+    FileSystem_Windows mFiles;
+    InputSystem_Windows mInput;
+    Client* mOldClient = nullptr;
+    FileSystem_Base* mOldFiles = nullptr;
+    InputSystem_Base* mOldInput = nullptr;
+};
+
+void RunFrames(benchmark::State& state, bool withProject)
+{
+    EditorUnderBench editor(withProject);
+    double wall = 0.0;
+    for (auto _ : state)
+    {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuSeconds();
+        editor.Client().Update();
+        const double cpu = ThreadCpuSeconds() - cpuStart;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        state.SetIterationTime(cpu);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["frames"] = frames;
+    state.counters["wall_ms"] = frames > 0 ? wall * 1000.0 / frames : 0.0;
+    state.counters["checksum"] = editor.Client().IsActive() ? 1.0 : 0.0;
+}
+
+void EditorFrame_Tavrel(benchmark::State& state)
+{
+    RunFrames(state, true);
+}
+
+void EditorFrame_Reference(benchmark::State& state)
+{
+    RunFrames(state, false);
+}
+} // namespace
+
+BENCHMARK(EditorFrame_Tavrel)->Name("EditorFrame/Tavrel")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(EditorFrame_Reference)->Name("EditorFrame/Reference")->Unit(benchmark::kMillisecond)->UseManualTime();
