@@ -66,7 +66,9 @@ public:
         mClient.SetOptions(options);
         ClientDescription description;
         description.title = "Tavrel";
-        description.assetFolder = TVR_SOURCE_DIR;
+        // The editor program's own asset folder: its shaders and interface pictures.
+        mAssets = fs::path(TVR_EDITOR_PROGRAM).parent_path() / "Assets";
+        description.assetFolder = mAssets.c_str();
         description.width = 1280;
         description.height = 720;
         ClientInputDescription input;
@@ -91,10 +93,11 @@ public:
         std::error_code error;
         fs::remove_all(mRoot, error);
     }
-    EditorClient_Windows& Client() { return mClient; }
+    EditorClient_Windows& GetClient() { return mClient; }
 
 private:
     fs::path mRoot;
+    std::string mAssets;
     EditorClient_Windows mClient;
     FileSystem_Windows mFiles;
     InputSystem_Windows mInput;
@@ -111,7 +114,7 @@ void RunFrames(benchmark::State& state, bool withProject)
     {
         const auto wallStart = std::chrono::steady_clock::now();
         const double cpuStart = ThreadCpuSeconds();
-        editor.Client().Update();
+        editor.GetClient().Update();
         const double cpu = ThreadCpuSeconds() - cpuStart;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.SetIterationTime(cpu);
@@ -119,7 +122,7 @@ void RunFrames(benchmark::State& state, bool withProject)
     const double frames = static_cast<double>(state.iterations());
     state.counters["frames"] = frames;
     state.counters["wall_ms"] = frames > 0 ? wall * 1000.0 / frames : 0.0;
-    state.counters["checksum"] = editor.Client().IsActive() ? 1.0 : 0.0;
+    state.counters["checksum"] = editor.GetClient().IsActive() ? 1.0 : 0.0;
 }
 
 void EditorFrame_Tavrel(benchmark::State& state)
