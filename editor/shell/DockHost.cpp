@@ -590,7 +590,11 @@ void DockHost::DrawSplitter(Node& split)
     }
     const ImGuiCol colour =
         active ? ImGuiCol_SeparatorActive : (ImGui::IsItemHovered() ? ImGuiCol_SeparatorHovered : ImGuiCol_Separator);
-    ImGui::GetWindowDrawList()->AddRectFilled(bar.Min, bar.Max, ImGui::GetColorU32(colour));
+    // The dock space has no background of its own: the bar lies on the window colour, so that a faint
+    // separator colour shows as a line and not as whatever the frame was cleared to.
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(bar.Min, bar.Max, ImGui::GetColorU32(ImGuiCol_WindowBg));
+    draw->AddRectFilled(bar.Min, bar.Max, ImGui::GetColorU32(colour));
     ImGui::PopID();
 }
 
