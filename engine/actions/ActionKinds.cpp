@@ -162,6 +162,20 @@ const char* GetActionCategoryName(int32_t category)
     return category >= 0 && category < kActionCategoryCount ? kCategoryNames[category] : nullptr;
 }
 
+SettingKindFacts ActionFacts(int32_t type)
+{
+    SettingKindFacts facts;
+    facts.type = type;
+    if (const ActionKindRow* row = FindActionKindRow(static_cast<uint32_t>(type)))
+    {
+        facts.name = row->uiName;
+        facts.description = row->description;
+        facts.blockingMode = row->blockingMode;
+        facts.category = row->category;
+    }
+    return facts;
+}
+
 const ActionDescription* GetTableDescription(uint32_t type)
 {
     static const TableDescriptions sDescriptions;
