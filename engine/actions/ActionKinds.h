@@ -4,7 +4,6 @@
 // that the name, description, blocking mode and category are said only here; tests check the registered
 // kinds against it.
 
-#include "engine/sequence/Action.h"
 #include "engine/sequence/KindSettings.h"
 
 #include <cstdint>
@@ -46,7 +45,4 @@ const char* GetActionCategoryName(int32_t category);
 // entry still reads as its row's default unless the row keeps the member (kSettingKeepWhenMissing). Wrap
 // it in WithResetBeforeRead or WithPayloadEntry where the kind reads or writes otherwise.
 SettingKindFacts ActionFacts(int32_t type);
-// The kind's description record without fields, for kinds whose fields come later; null for a type that
-// is no action kind.
-const ActionDescription* GetTableDescription(uint32_t type);
 } // namespace Tvr
