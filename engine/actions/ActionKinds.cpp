@@ -1,9 +1,6 @@
 #include "engine/actions/ActionKinds.h"
 
 #include "engine/core/CoreFwd.h"
-#include "engine/core/Fields.h"
-
-#include <array>
 
 namespace Tvr
 {
@@ -118,32 +115,6 @@ uint32_t TypeOf(const ActionKindRow& row)
            static_cast<uint32_t>(row.type[2]) << 8 | static_cast<uint32_t>(row.type[3]);
 }
 
-int FindRowIndex(uint32_t type)
-{
-    for (int i = 0; i < kActionKindCount; ++i)
-    {
-        if (TypeOf(kRows[i]) == type)
-        {
-            return i;
-        }
-    }
-    return -1;
-}
-
-struct TableDescriptions
-{
-    TableDescriptions()
-    {
-        for (int i = 0; i < kActionKindCount; ++i)
-        {
-            structs[i] = StructDescription{static_cast<int32_t>(TypeOf(kRows[i])), kRows[i].uiName,
-                                           kRows[i].description, 0, nullptr};
-            records[i] = ActionDescription{kRows[i].blockingMode, &structs[i], kRows[i].category};
-        }
-    }
-    std::array<StructDescription, kActionKindCount> structs{};
-    std::array<ActionDescription, kActionKindCount> records{};
-};
 } // namespace
 
 const ActionKindRow* GetActionKindRows()
@@ -153,8 +124,14 @@ const ActionKindRow* GetActionKindRows()
 
 const ActionKindRow* FindActionKindRow(uint32_t type)
 {
-    const int index = FindRowIndex(type);
-    return index >= 0 ? &kRows[index] : nullptr;
+    for (const ActionKindRow& row : kRows)
+    {
+        if (TypeOf(row) == type)
+        {
+            return &row;
+        }
+    }
+    return nullptr;
 }
 
 const char* GetActionCategoryName(int32_t category)
@@ -162,10 +139,17 @@ const char* GetActionCategoryName(int32_t category)
     return category >= 0 && category < kActionCategoryCount ? kCategoryNames[category] : nullptr;
 }
 
-const ActionDescription* GetTableDescription(uint32_t type)
+SettingKindFacts ActionFacts(int32_t type)
 {
-    static const TableDescriptions sDescriptions;
-    const int index = FindRowIndex(type);
-    return index >= 0 ? &sDescriptions.records[static_cast<size_t>(index)] : nullptr;
+    SettingKindFacts facts;
+    facts.type = type;
+    if (const ActionKindRow* row = FindActionKindRow(static_cast<uint32_t>(type)))
+    {
+        facts.name = row->uiName;
+        facts.description = row->description;
+        facts.blockingMode = row->blockingMode;
+        facts.category = row->category;
+    }
+    return facts;
 }
 } // namespace Tvr

@@ -1,9 +1,10 @@
 #pragma once
 // The table of the 59 action kinds: type identifier, class, UI name, description, palette category,
-// blocking mode and what Blocking answers. The kinds' own records are built from it, and tests check the
-// registered kinds against it.
+// blocking mode and what Blocking answers. Each kind's settings table takes its facts from its row, so
+// that the name, description, blocking mode and category are said only here; tests check the registered
+// kinds against it.
 
-#include "engine/sequence/Action.h"
+#include "engine/sequence/KindSettings.h"
 
 #include <cstdint>
 
@@ -38,7 +39,10 @@ const ActionKindRow* GetActionKindRows();
 const ActionKindRow* FindActionKindRow(uint32_t type);
 // "NONE" ... "PLATFORM"; null outside 0 ... 8.
 const char* GetActionCategoryName(int32_t category);
-// The kind's description record without fields, for kinds whose fields come later; null for a type that
-// is no action kind.
-const ActionDescription* GetTableDescription(uint32_t type);
+// The facts of an action kind's settings table: its type with the UI name, description, blocking mode and
+// category of its row (a type without a row gets no name, so the kind shows no fields). Handed no record
+// (an invalid archive or entry), such a kind keeps its settings as they are; in a record, a missing or short
+// entry still reads as its row's default unless the row keeps the member (kSettingKeepWhenMissing). Wrap
+// it in WithResetBeforeRead or WithPayloadEntry where the kind reads or writes otherwise.
+SettingKindFacts ActionFacts(int32_t type);
 } // namespace Tvr

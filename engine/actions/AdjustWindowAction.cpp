@@ -1,5 +1,6 @@
 #include "engine/actions/AdjustWindowAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -17,12 +18,11 @@ const char* const kChoices[] = {"Ful Screen", "Windowed"};
 const SettingTable<AdjustWindowAction>& AdjustWindowAction::Settings()
 {
     static const SettingRow<AdjustWindowAction> rows[] = {
-        Setting<&AdjustWindowAction::mWindowMode>(MakeTypeID("ADJS")).Choices("Window Mode", kChoices),
+        Setting<&AdjustWindowAction::mWindowMode>("ADJS").Choices("Window Mode", kChoices),
     };
     static const SettingTable<AdjustWindowAction> table(
-        WithoutResetBeforeRead(
-            ActionFacts(MakeTypeID("ATAW"), "Adjust Window", "Changes settings about the game window.", 1, 8)),
-        rows);
+
+        ActionFacts(MakeTypeID("ATAW")), rows);
     return table;
 }
 

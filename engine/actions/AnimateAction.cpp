@@ -1,5 +1,6 @@
 #include "engine/actions/AnimateAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/components/AnimationComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -16,23 +17,7 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kWAIT = MakeTypeID("WAIT");
-constexpr int32_t kHCOL = MakeTypeID("HCOL");
 constexpr int32_t kANMO = MakeTypeID("ANMO");
-constexpr int32_t kANTO = MakeTypeID("ANTO");
-constexpr int32_t kTVAR = MakeTypeID("TVAR");
-constexpr int32_t kANTG = MakeTypeID("ANTG");
-constexpr int32_t kANCV = MakeTypeID("ANCV");
-constexpr int32_t kANLP = MakeTypeID("ANLP");
-constexpr int32_t kANDR = MakeTypeID("ANDR");
-constexpr int32_t kANSV = MakeTypeID("ANSV");
-constexpr int32_t kANEV = MakeTypeID("ANEV");
-constexpr int32_t kANSC = MakeTypeID("ANSC");
-constexpr int32_t kANEC = MakeTypeID("ANEC");
-constexpr int32_t kANRD = MakeTypeID("ANRD");
-constexpr int32_t kANET = MakeTypeID("ANET");
-constexpr int32_t kANSD = MakeTypeID("ANSD");
-constexpr int32_t kANCO = MakeTypeID("ANCO");
 
 constexpr uint32_t kTintTarget = 5;
 
@@ -72,10 +57,10 @@ const SettingTable<AnimateAction>& AnimateAction::Settings()
 {
     using Self = AnimateAction;
     static const Row rows[] = {
-        SettingOfForm<kCurrentForm, &Self::mWait>(kWAIT).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        SettingOfForm<kCurrentForm, &Self::mWait>("WAIT").Shown("", FieldType::Boolean).Flags(kSettingLowBit),
         // Whether the colours are shown rather than the values: the tint of an object.
         CustomSetting<Self>(0)
-            .ShownAs(kHCOL, "", FieldType::Boolean)
+            .ShownAs("HCOL", "", FieldType::Boolean)
             .Shows([](const Self& action, const Row&, FieldInstance& field, int)
                    { field.value.boolean = action.mMode == kModeObject && action.mTarget == kTintTarget; }),
         SettingOfForm<kCurrentForm, &Self::mMode>(kANMO, kModeObject)
@@ -85,39 +70,39 @@ const SettingTable<AnimateAction>& AnimateAction::Settings()
                    { field.value.integer = action.mMode != 0 ? 1 : 0; })
             .Applies([](Self& action, const Row&, const FieldInstance& field, int)
                      { action.mMode = field.value.integer != 0 ? kModeVariable : kModeObject; }),
-        SettingOfForm<kCurrentForm, &Self::mTargetObject>(kANTO)
+        SettingOfForm<kCurrentForm, &Self::mTargetObject>("ANTO")
             .Shown("Target object", FieldType::ObjectReference)
             .When(kANMO, kIfObject),
-        SettingOfForm<kCurrentForm, &Self::mTargetVariable>(kTVAR)
+        SettingOfForm<kCurrentForm, &Self::mTargetVariable>("TVAR")
             .Shown("Target variable", FieldType::Float)
             .When(kANMO, kIfVariable)
-            .Shows(ResultVariableSetting<&Self::mTargetVariable>(kTVAR).show),
-        SettingOfForm<kCurrentForm, &Self::mTarget>(kANTG).Choices("Target", kTargets).When(kANMO, kIfObject),
-        SettingOfForm<kCurrentForm, &Self::mCurve>(kANCV).Choices("Type", kCurves),
-        SettingOfForm<kCurrentForm, &Self::mLoopType>(kANLP).Choices("Loop Type", kLoops),
-        SettingOfForm<kCurrentForm, &Self::mDuration>(kANDR).Shown("Duration", FieldType::Float),
-        SettingOfForm<kCurrentForm, &Self::mStartValue>(kANSV)
+            .Shows(ResultVariableSetting<&Self::mTargetVariable>("TVAR").show),
+        SettingOfForm<kCurrentForm, &Self::mTarget>("ANTG").Choices("Target", kTargets).When(kANMO, kIfObject),
+        SettingOfForm<kCurrentForm, &Self::mCurve>("ANCV").Choices("Type", kCurves),
+        SettingOfForm<kCurrentForm, &Self::mLoopType>("ANLP").Choices("Loop Type", kLoops),
+        SettingOfForm<kCurrentForm, &Self::mDuration>("ANDR").Shown("Duration", FieldType::Float),
+        SettingOfForm<kCurrentForm, &Self::mStartValue>("ANSV")
             .Shown("Start Value", FieldType::Float)
-            .When(kHCOL, kIfValues),
-        SettingOfForm<kCurrentForm, &Self::mEndValue>(kANEV)
+            .When("HCOL", kIfValues),
+        SettingOfForm<kCurrentForm, &Self::mEndValue>("ANEV")
             .Shown("End Value", FieldType::Float)
-            .When(kHCOL, kIfValues),
-        ColorSetting<&Self::mStartColor>(kANSC, Color::WHITE)
+            .When("HCOL", kIfValues),
+        ColorSetting<&Self::mStartColor>("ANSC", Color::WHITE)
             .Shown("Start Color", FieldType::Color)
-            .When(kHCOL, kIfColors)
+            .When("HCOL", kIfColors)
             .Reads(&ReadColorOrBlack<&Self::mStartColor>),
-        ColorSetting<&Self::mEndColor>(kANEC, Color::WHITE)
+        ColorSetting<&Self::mEndColor>("ANEC", Color::WHITE)
             .Shown("End Color", FieldType::Color)
-            .When(kHCOL, kIfColors)
+            .When("HCOL", kIfColors)
             .Reads(&ReadColorOrBlack<&Self::mEndColor>),
-        SettingOfForm<kCurrentForm, &Self::mAnimateWhenDisabled>(kANRD)
+        SettingOfForm<kCurrentForm, &Self::mAnimateWhenDisabled>("ANRD")
             .Shown("Animate when target is disabled", FieldType::Boolean)
             .Flags(kSettingLowBit),
-        SettingOfForm<kCurrentForm, &Self::mEndAfterTime>(kANET)
+        SettingOfForm<kCurrentForm, &Self::mEndAfterTime>("ANET")
             .Shown("End After Time", FieldType::Float)
-            .When(kANLP, kIfLooping),
-        SettingOfForm<kCurrentForm, &Self::mDelay>(kANSD).Shown("Delay Before Start", FieldType::Float),
-        SettingOfForm<kCurrentForm, &Self::mCycleOffset>(kANCO)
+            .When("ANLP", kIfLooping),
+        SettingOfForm<kCurrentForm, &Self::mDelay>("ANSD").Shown("Delay Before Start", FieldType::Float),
+        SettingOfForm<kCurrentForm, &Self::mCycleOffset>("ANCO")
             .Shown("Cycle Offset", FieldType::Float)
             .Range(0.0f, 1.0f, 0.01f),
         // The older fixed record; each field is read only when it lies wholly inside the data, so a short
@@ -167,8 +152,7 @@ const SettingTable<AnimateAction>& AnimateAction::Settings()
                     action.mAnimateWhenDisabled = 0;
                 }),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Animate", "Animates a target value over time.", 2, 1)), rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

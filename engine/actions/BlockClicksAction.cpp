@@ -1,5 +1,6 @@
 #include "engine/actions/BlockClicksAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -19,7 +20,7 @@ const SettingTable<BlockClicksAction>& BlockClicksAction::Settings()
     // The entry's own byte; the field shows its choices the other way round (0: block).
     static const Row rows[] = {
         Setting<&BlockClicksAction::mBlock>(kSettingPayload, 1)
-            .ShownAs(MakeTypeID("WCBC"), "Block Setting", FieldType::StringList)
+            .ShownAs("WCBC", "Block Setting", FieldType::StringList)
             .ChoicesOf(kChoices, 2)
             .Flags(kSettingKeepWhenMissing)
             .Shows([](const BlockClicksAction& kind, const Row&, FieldInstance& field, int)
@@ -28,9 +29,8 @@ const SettingTable<BlockClicksAction>& BlockClicksAction::Settings()
                      { kind.mBlock = field.value.integer == 0 ? 1 : 0; }),
     };
     static const SettingTable<BlockClicksAction> table(
-        WithoutResetBeforeRead(
-            WithPayloadEntry(ActionFacts(MakeTypeID("ATBC"), "Block Clicks", "Block or unblock mouse clicks.", 1, 4))),
-        rows);
+
+        WithPayloadEntry(ActionFacts(MakeTypeID("ATBC"))), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/CameraAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/StringObject.h"
@@ -9,7 +10,7 @@ namespace Tvr
 const SettingTable<CameraAction>& CameraAction::Settings()
 {
     static const SettingRow<CameraAction> rows[] = {
-        Decoration<CameraAction>(MakeTypeID("CMWS"), "Deprecated", FieldType::Label)
+        Decoration<CameraAction>("CMWS", "Deprecated", FieldType::Label)
             .Shows(
                 [](const CameraAction&, const SettingRow<CameraAction>&, FieldInstance& field, int)
                 {
@@ -17,8 +18,7 @@ const SettingTable<CameraAction>& CameraAction::Settings()
                                        "camera instead.";
                 }),
     };
-    static const SettingTable<CameraAction> table(
-        ActionFacts(MakeTypeID("ATCM"), "Move Camera", "Deprecated: Use the Camera component instead.", 2, 3), rows);
+    static const SettingTable<CameraAction> table(WithResetBeforeRead(ActionFacts(MakeTypeID("ATCM"))), rows);
     return table;
 }
 

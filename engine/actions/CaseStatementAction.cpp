@@ -1,5 +1,6 @@
 #include "engine/actions/CaseStatementAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -14,11 +15,7 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kCSTV = MakeTypeID("CSTV");
 constexpr int32_t kCSVR = MakeTypeID("CSVR");
-constexpr int32_t kCSAN = MakeTypeID("CSAN");
-constexpr int32_t kCSOW = MakeTypeID("CSOW");
-constexpr int32_t kCASE = MakeTypeID("CASE");
 constexpr int32_t kCAVR = MakeTypeID("CAVR");
 } // namespace
 
@@ -27,7 +24,7 @@ const SettingTable<CaseStatementAction>& CaseStatementAction::Settings()
     using Kind = CaseStatementAction;
     using Row = SettingRow<Kind>;
     static const Row rows[] = {
-        ResultVariableSetting<&Kind::mVariable>(kCSTV).Shown("Variable", FieldType::Float),
+        ResultVariableSetting<&Kind::mVariable>("CSTV").Shown("Variable", FieldType::Float),
         CustomSetting<Kind>(0)
             .ShownAs(kCSVR, "Values", FieldType::Float)
             .ArraySize(kMaxCases)
@@ -43,7 +40,7 @@ const SettingTable<CaseStatementAction>& CaseStatementAction::Settings()
                 }),
         // Taken in together with the values beside it.
         CustomSetting<Kind>(0)
-            .ShownAs(kCSAN, "Actions", FieldType::ActionObject)
+            .ShownAs("CSAN", "Actions", FieldType::ActionObject)
             .ArraySize(kMaxCases)
             .Shows(
                 [](const Kind& kind, const Row&, FieldInstance& field, int)
@@ -57,12 +54,12 @@ const SettingTable<CaseStatementAction>& CaseStatementAction::Settings()
                 })
             .Applies([](Kind& kind, const Row& self, const FieldInstance& field, int)
                      { kind.ApplyCases(*SiblingField(self, field, kCSVR), field); }),
-        SequenceField<&Kind::mOtherwise>(kCSOW, "Otherwise"),
+        SequenceField<&Kind::mOtherwise>("CSOW", "Otherwise"),
         // A record without the otherwise sequence keeps it.
-        ActionSequencesSetting<Kind, &Kind::mOtherwise>(kCSOW).Flags(kSettingKeepWhenMissing),
+        ActionSequencesSetting<Kind, &Kind::mOtherwise>("CSOW").Flags(kSettingKeepWhenMissing),
         // Each case is a value entry under one marker, with its sequence below it; a record without the
         // marker has no cases.
-        CustomSetting<Kind>(kCASE)
+        CustomSetting<Kind>("CASE")
             .Resets([](Kind& kind, const Row&) { kind.mCases.clear(); })
             .Writes(
                 [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
@@ -101,9 +98,8 @@ const SettingTable<CaseStatementAction>& CaseStatementAction::Settings()
                 }),
     };
     static const SettingTable<Kind> table(
-        WithoutResetBeforeRead(
-            ActionFacts(kType, "Case Statement", "Checks a variable against several possible values.", 0, 7)),
-        rows);
+
+        ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/ChangeSceneAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Archive.h"
@@ -19,8 +20,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
-constexpr int32_t kTypeCHTS = MakeTypeID("CHTS");
 
 Handle<SceneManager> ScenesOf(int pool)
 {
@@ -41,7 +40,7 @@ const SettingTable<ChangeSceneAction>& ChangeSceneAction::Settings()
     using Row = SettingRow<Kind>;
     // An entry without data is no record of this kind: neither setting is read from it.
     static const Row rows[] = {
-        Setting<&Kind::mWait>(kTypeWAIT, 1)
+        Setting<&Kind::mWait>("WAIT", 1)
             .Shown("", FieldType::Boolean)
             .Flags(kSettingLowBit)
             .Reads(
@@ -54,7 +53,7 @@ const SettingTable<ChangeSceneAction>& ChangeSceneAction::Settings()
                 }),
         // The path is the entry's own data; an empty one reads as "keep the path".
         CustomSetting<Kind>(kSettingPayload)
-            .ShownAs(kTypeCHTS, "New Scene", FieldType::AssetReference)
+            .ShownAs("CHTS", "New Scene", FieldType::AssetReference)
             .Resets(
                 [](Kind& kind, const Row&)
                 {
@@ -94,8 +93,7 @@ const SettingTable<ChangeSceneAction>& ChangeSceneAction::Settings()
                     kind.GetOrCreateSceneAssetReference();
                 }),
     };
-    static const SettingTable<Kind> table(
-        WithPayloadEntry(WithoutResetBeforeRead(ActionFacts(kType, "Change Scene", "Loads a new scene.", 0, 5))), rows);
+    static const SettingTable<Kind> table(WithPayloadEntry(ActionFacts(kType)), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/CheckKeyAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/sequence/ActionValues.h"
 
 #include "engine/app/AppRoot.h"
@@ -15,12 +16,8 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
-constexpr int32_t kTypeCVIS = MakeTypeID("CVIS");
 constexpr int32_t kTypeCVTV = MakeTypeID("CVTV");
 constexpr int32_t kTypeCVVB = MakeTypeID("CVVB");
-constexpr int32_t kTypeCVEQ = MakeTypeID("CVEQ");
-constexpr int32_t kTypeCLAT = MakeTypeID("CLAT");
 
 const char* const kReadFrom[] = {"Keyboard", "Virtual Button"};
 const char* const kMethods[] = {"Pressed", "Triggered", "Released"};
@@ -116,18 +113,18 @@ const SettingTable<CheckKeyAction>& CheckKeyAction::Settings()
     using Row = SettingRow<Self>;
     static const Row rows[] = {
         // Shown set and never taken back: the action always holds its sequence.
-        SettingOfForm<kCurrentForm, &Self::mWait>(kTypeWAIT)
+        SettingOfForm<kCurrentForm, &Self::mWait>("WAIT")
             .Shown("", FieldType::Boolean)
             .Flags(kSettingLowBit)
             .ShownSet(),
-        SettingOfForm<kCurrentForm, &Self::mReadFrom>(kTypeCVIS, Keyboard).Choices("Read from", kReadFrom),
+        SettingOfForm<kCurrentForm, &Self::mReadFrom>("CVIS", Keyboard).Choices("Read from", kReadFrom),
         SettingOfForm<kCurrentForm, &Self::mKey>(kTypeCVTV, static_cast<int32_t>(Keycode::Space))
             .Choices("Key", kKeyNames)
-            .When(kTypeCVIS, kWhenKeyboard),
+            .When("CVIS", kWhenKeyboard),
         // The button by its position among the project's buttons: -1 (no choice) for one it no longer defines.
         SettingOfForm<kCurrentForm, &Self::mVirtualButton>(kTypeCVVB)
             .Shown("Button", FieldType::StringList)
-            .When(kTypeCVIS, kWhenButton)
+            .When("CVIS", kWhenButton)
             .Shows(
                 [](const Self& action, const Row&, FieldInstance& field, int pool)
                 {
@@ -143,8 +140,8 @@ const SettingTable<CheckKeyAction>& CheckKeyAction::Settings()
                     Handle<InputManager> input = InputOf(pool);
                     action.mVirtualButton = input.Valid() ? input->GetVirtualButtonIDByIndex(field.value.integer) : 0;
                 }),
-        SettingOfForm<kCurrentForm, &Self::mMethod>(kTypeCVEQ, Pressed).Choices("Method", kMethods),
-        TaggedSequenceSetting<&Self::mSequence>().ShownAs(kTypeCLAT, "Action to run:", FieldType::ActionObject),
+        SettingOfForm<kCurrentForm, &Self::mMethod>("CVEQ", Pressed).Choices("Method", kMethods),
+        TaggedSequenceSetting<&Self::mSequence>().ShownAs("CLAT", "Action to run:", FieldType::ActionObject),
         // The older record: the whole state in the entry's own data; a shorter one changes nothing.
         CustomSetting<Self>(kSettingPayload)
             .Reads(
@@ -164,9 +161,8 @@ const SettingTable<CheckKeyAction>& CheckKeyAction::Settings()
                 }),
     };
     static const SettingTable<Self> table(
-        WithoutResetBeforeRead(
-            ActionFacts(kType, "Check Key or Button", "Checks to see if a key or virtual button is pressed.", 0, 4)),
-        rows);
+
+        ActionFacts(kType), rows);
     return table;
 }
 

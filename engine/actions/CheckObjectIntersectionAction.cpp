@@ -1,5 +1,6 @@
 #include "engine/actions/CheckObjectIntersectionAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/components/ComponentArchive.h"
 #include "engine/core/Archive.h"
@@ -19,21 +20,10 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kWAIT = MakeTypeID("WAIT");
-constexpr int32_t kCOI1 = MakeTypeID("COI1");
-constexpr int32_t kCOTY = MakeTypeID("COTY");
-constexpr int32_t kCOI2 = MakeTypeID("COI2");
-constexpr int32_t kCOTG = MakeTypeID("COTG");
 constexpr int32_t kCOMO = MakeTypeID("COMO");
-constexpr int32_t kCOMA = MakeTypeID("COMA");
-constexpr int32_t kCHAN = MakeTypeID("CHAN");
-constexpr int32_t kCOUL = MakeTypeID("COUL");
 constexpr int32_t kCOAT = MakeTypeID("COAT");
 constexpr int32_t kCOAF = MakeTypeID("COAF");
 constexpr int32_t kOBJ1 = MakeTypeID("OBJ1");
-constexpr int32_t kOBJ2 = MakeTypeID("OBJ2");
-constexpr int32_t kCTAG = MakeTypeID("CTAG");
-constexpr int32_t kACTN = MakeTypeID("ACTN");
 constexpr int32_t kCAVR = MakeTypeID("CAVR");
 
 constexpr int32_t kMaxTests = 256;
@@ -53,27 +43,30 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
 {
     static const Row rows[] = {
         // The action always holds its sequence: the flag shows as set and is never taken from the field.
-        Setting<&Kind::mWait>(kWAIT)
+        Setting<&Kind::mWait>("WAIT")
             .Shown(nullptr, FieldType::Boolean)
             .Flags(kSettingLowBit)
             .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mWait>>)
             .ShownSet(),
         Setting<&Kind::mFirst>(kOBJ1)
-            .ShownAs(kCOI1, "First object", FieldType::ObjectReference)
+            .ShownAs("COI1", "First object", FieldType::ObjectReference)
             .WrittenAt(1)
             .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mFirst>>),
         // Read by its own row below, after the tag.
-        Setting<&Kind::mCompareTo>(kCOTY, SpecificObject).Choices("Compare To", kCompareTo).WrittenAt(5).Reads(nullptr),
-        Setting<&Kind::mSecond>(kOBJ2)
-            .ShownAs(kCOI2, "Second object", FieldType::ObjectReference)
-            .When(kCOTY, kShownWhenOff)
+        Setting<&Kind::mCompareTo>("COTY", SpecificObject)
+            .Choices("Compare To", kCompareTo)
+            .WrittenAt(5)
+            .Reads(nullptr),
+        Setting<&Kind::mSecond>("OBJ2")
+            .ShownAs("COI2", "Second object", FieldType::ObjectReference)
+            .When("COTY", kShownWhenOff)
             .WrittenAt(2)
             .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mSecond>>),
         // The tag as typed and its comparable copy; a record without a tag keeps it. The field is taken
         // only in tag mode, trimmed.
-        CustomSetting<Kind>(kCTAG)
-            .ShownAs(kCOTG, "Tag", FieldType::String)
-            .When(kCOTY, kShownWhenOn)
+        CustomSetting<Kind>("CTAG")
+            .ShownAs("COTG", "Tag", FieldType::String)
+            .When("COTY", kShownWhenOn)
             .WrittenAt(6)
             .Writes(
                 [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
@@ -106,7 +99,7 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
                     kind.SetTag(trimmed.c_str());
                 }),
         // Read before the tests, so that their sequences are made after these are filled.
-        ActionSequencesSetting<Kind, &Kind::mHit, &Kind::mMiss>(kACTN).WrittenAt(7).Reads(
+        ActionSequencesSetting<Kind, &Kind::mHit, &Kind::mMiss>("ACTN").WrittenAt(7).Reads(
             [](Kind& kind, const Row& self, const SettingIO& io, int index)
             {
                 if (NewerLayout(io))
@@ -118,7 +111,7 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
         // one marker; a record of the newer layout without the marker has no tests.
         CustomSetting<Kind>(kCOMO)
             .Shown("Objects", FieldType::ObjectReference)
-            .When(kCOTY, kShownWhenTwo)
+            .When("COTY", kShownWhenTwo)
             .ArraySize(kMaxTests)
             .WrittenAt(8)
             .Resets([](Kind& kind, const Row&) { kind.mTests.clear(); })
@@ -168,8 +161,8 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
                 }),
         // Taken in together with the objects beside it.
         CustomSetting<Kind>(0)
-            .ShownAs(kCOMA, "Actions", FieldType::ActionObject)
-            .When(kCOTY, kShownWhenTwo)
+            .ShownAs("COMA", "Actions", FieldType::ActionObject)
+            .When("COTY", kShownWhenTwo)
             .ArraySize(kMaxTests)
             .Shows(
                 [](const Kind& kind, const Row&, FieldInstance& field, int)
@@ -183,19 +176,19 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
                 })
             .Applies([](Kind& kind, const Row& self, const FieldInstance& field, int)
                      { kind.ApplyTests(*SiblingField(self, field, kCOMO), field); }),
-        ChannelSetting<&Kind::mChannel>(kCHAN, "Assign overlapping object to channel")
+        ChannelSetting<&Kind::mChannel>("CHAN", "Assign overlapping object to channel")
             .WrittenAt(3)
             .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mChannel>>),
-        Setting<&Kind::mRespectLayerOrder>(kCOUL)
+        Setting<&Kind::mRespectLayerOrder>("COUL")
             .Shown("Respect layer order", FieldType::Boolean)
-            .When(kCOTY, kShownWhenOn)
+            .When("COTY", kShownWhenOn)
             .Flags(kSettingLowBit)
             .WrittenAt(4)
             .Reads(&ReadInCurrentForm<kOBJ1, &Setting<&Kind::mRespectLayerOrder>>),
-        SequenceField<&Kind::mHit>(kCOAT, "Action if overlapping").When(kCOTY, kSpecificOrTag),
-        SequenceField<&Kind::mMiss>(kCOAF, "Action if not overlapping:").When(kCOTY, kSpecificOrTag),
+        SequenceField<&Kind::mHit>(kCOAT, "Action if overlapping").When("COTY", kSpecificOrTag),
+        SequenceField<&Kind::mMiss>(kCOAF, "Action if not overlapping:").When("COTY", kSpecificOrTag),
         // A record without the mode takes it from the tag: tag mode when the action has one.
-        CustomSetting<Kind>(kCOTY).Reads(
+        CustomSetting<Kind>("COTY").Reads(
             [](Kind& kind, const Row&, const SettingIO& io, int index)
             {
                 if (!NewerLayout(io))
@@ -240,10 +233,7 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
                     kind.mCompareTo = SpecificObject;
                 }),
     };
-    static const SettingTable<Kind> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Check If Objects Overlap",
-                                           "Checks if the bounding regions of two objects overlap.", 0, 6)),
-        rows);
+    static const SettingTable<Kind> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/CheckTagUnderObjectAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -19,16 +20,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kWAIT = MakeTypeID("WAIT");
-constexpr int32_t kMODE = MakeTypeID("MODE");
-constexpr int32_t kCOI1 = MakeTypeID("COI1");
-constexpr int32_t kCOTG = MakeTypeID("COTG");
-constexpr int32_t kCHAN = MakeTypeID("CHAN");
-constexpr int32_t kCOAT = MakeTypeID("COAT");
-constexpr int32_t kCOAF = MakeTypeID("COAF");
-constexpr int32_t kOBJ1 = MakeTypeID("OBJ1");
-constexpr int32_t kCTAG = MakeTypeID("CTAG");
-constexpr int32_t kACTN = MakeTypeID("ACTN");
 
 const char* const kModes[] = {"Check for tags under an object", "Check an object's tag"};
 } // namespace
@@ -39,22 +30,19 @@ const SettingTable<CheckTagUnderObjectAction>& CheckTagUnderObjectAction::Settin
     using Row = SettingRow<Kind>;
     static const Row rows[] = {
         // The action always holds its sequence: the flag shows as set and is never taken from the field.
-        Setting<&Kind::mWait>(kWAIT).Shown(nullptr, FieldType::Boolean).Flags(kSettingLowBit).ShownSet(),
-        Setting<&Kind::mMode>(kMODE, TagsUnderObject).Choices("Mode", kModes).WrittenAt(3),
-        Setting<&Kind::mObject>(kOBJ1).ShownAs(kCOI1, "Object", FieldType::ObjectReference).WrittenAt(1),
+        Setting<&Kind::mWait>("WAIT").Shown(nullptr, FieldType::Boolean).Flags(kSettingLowBit).ShownSet(),
+        Setting<&Kind::mMode>("MODE", TagsUnderObject).Choices("Mode", kModes).WrittenAt(3),
+        Setting<&Kind::mObject>("OBJ1").ShownAs("COI1", "Object", FieldType::ObjectReference).WrittenAt(1),
         // The tag as typed (trimmed) and its comparable copy; a record without a tag keeps it.
-        TrimmedTagSetting<&Kind::mTag, &Kind::SetTag>(kCTAG).ShownAs(kCOTG, "Tag", FieldType::String).WrittenAt(4),
-        ChannelSetting<&Kind::mChannel>(kCHAN, "Assign overlapping object to channel")
-            .When(kMODE, kShownWhenOff)
+        TrimmedTagSetting<&Kind::mTag, &Kind::SetTag>("CTAG").ShownAs("COTG", "Tag", FieldType::String).WrittenAt(4),
+        ChannelSetting<&Kind::mChannel>("CHAN", "Assign overlapping object to channel")
+            .When("MODE", kShownWhenOff)
             .WrittenAt(2),
-        SequenceField<&Kind::mFound>(kCOAT, "Action if overlapping"),
-        SequenceField<&Kind::mNotFound>(kCOAF, "Action if not overlapping:"),
-        ActionSequencesSetting<Kind, &Kind::mFound, &Kind::mNotFound>(kACTN).WrittenAt(5),
+        SequenceField<&Kind::mFound>("COAT", "Action if overlapping"),
+        SequenceField<&Kind::mNotFound>("COAF", "Action if not overlapping:"),
+        ActionSequencesSetting<Kind, &Kind::mFound, &Kind::mNotFound>("ACTN").WrittenAt(5),
     };
-    static const SettingTable<Kind> table(
-        WithoutResetBeforeRead(ActionFacts(
-            kType, "Check Tag", "Checks an object, or the top most object under it, for a specific tag.", 0, 6)),
-        rows);
+    static const SettingTable<Kind> table(ActionFacts(kType), rows);
     return table;
 }
 

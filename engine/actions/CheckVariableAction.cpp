@@ -1,5 +1,6 @@
 #include "engine/actions/CheckVariableAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -15,13 +16,8 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kWAIT = MakeTypeID("WAIT");
-constexpr int32_t kCVTV = MakeTypeID("CVTV");
-constexpr int32_t kCVVL = MakeTypeID("CVVL");
-constexpr int32_t kCVEQ = MakeTypeID("CVEQ");
 constexpr int32_t kCLAT = MakeTypeID("CLAT");
 constexpr int32_t kCELS = MakeTypeID("CELS");
-constexpr int32_t kELSE = MakeTypeID("ELSE");
 constexpr int32_t kATSQ = MakeTypeID("ATSQ");
 
 // The stored record: the comparison and the wait flag.
@@ -73,11 +69,11 @@ const SettingTable<CheckVariableAction>& CheckVariableAction::Settings()
                     }
                 }),
         // The action always holds its sequence: the flag shows as set and is never taken from the field.
-        Setting<&Kind::mWait>(0).ShownAs(kWAIT, "", FieldType::Boolean).ShownSet(),
-        ResultVariableSetting<&Kind::mVariable>(0).ShownAs(kCVTV, "Variable", FieldType::Float),
-        Setting<&Kind::mValue>(0).ShownAs(kCVVL, "Value", FieldType::Float),
+        Setting<&Kind::mWait>(0).ShownAs("WAIT", "", FieldType::Boolean).ShownSet(),
+        ResultVariableSetting<&Kind::mVariable>(0).ShownAs("CVTV", "Variable", FieldType::Float),
+        Setting<&Kind::mValue>(0).ShownAs("CVVL", "Value", FieldType::Float),
         Setting<&Kind::mMethod>(0)
-            .ShownAs(kCVEQ, "Method", FieldType::StringList)
+            .ShownAs("CVEQ", "Method", FieldType::StringList)
             .ChoicesOf(kComparisonNames, kComparisonCount),
         SequenceField<&Kind::mMatch>(kCLAT, "Action to run on match"),
         SequenceField<&Kind::mNoMatch>(kCELS, "Action to run if no match"),
@@ -98,7 +94,7 @@ const SettingTable<CheckVariableAction>& CheckVariableAction::Settings()
                         kind.mMatch->Deserialize(io.archive, index);
                     }
                 }),
-        CustomSetting<Kind>(kELSE)
+        CustomSetting<Kind>("ELSE")
             .Writes(
                 [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
                 {
@@ -119,10 +115,7 @@ const SettingTable<CheckVariableAction>& CheckVariableAction::Settings()
                     }
                 }),
     };
-    static const SettingTable<Kind> table(
-        WithPayloadEntry(WithoutResetBeforeRead(ActionFacts(
-            kType, "Check Variable", "Compares two variables using the requested comparison method.", 0, 7))),
-        rows);
+    static const SettingTable<Kind> table(WithPayloadEntry(ActionFacts(kType)), rows);
     return table;
 }
 

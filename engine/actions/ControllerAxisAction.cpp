@@ -1,5 +1,6 @@
 #include "engine/actions/ControllerAxisAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -58,9 +59,7 @@ const SettingTable<ControllerAxisAction>& ControllerAxisAction::Settings()
                 }),
         Setting<&Self::mTarget>(kTypeVALU).Shown("Store in variable", FieldType::Float).Reads(nullptr),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Controller Axis", "Reads a virtual axis into a variable", 0, 4)),
-        rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/CountChildrenAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -12,23 +13,16 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kCCOB = MakeTypeID("CCOB");
-constexpr int32_t kCCVR = MakeTypeID("CCVR");
-} // namespace
-
 const SettingTable<CountChildrenAction>& CountChildrenAction::Settings()
 {
     static const SettingRow<CountChildrenAction> rows[] = {
-        Setting<&CountChildrenAction::mObject>(kCCOB).Shown("Target object", FieldType::ObjectReference),
-        ResultVariableSetting<&CountChildrenAction::mCountTarget>(kCCVR).Shown("Store number of children in variable",
-                                                                               FieldType::Float),
+        Setting<&CountChildrenAction::mObject>("CCOB").Shown("Target object", FieldType::ObjectReference),
+        ResultVariableSetting<&CountChildrenAction::mCountTarget>("CCVR").Shown("Store number of children in variable",
+                                                                                FieldType::Float),
     };
     static const SettingTable<CountChildrenAction> table(
-        WithoutResetBeforeRead(
-            ActionFacts(kType, "Count Children", "Counts the number of children under an object", 1, 7)),
-        rows);
+
+        ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/CreateNavigationPathAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/components/NavigationComponent.h"
 #include "engine/components/NavigationSpaceComponent.h"
@@ -15,37 +16,21 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kNAAG = MakeTypeID("NAAG");
-constexpr int32_t kNASP = MakeTypeID("NASP");
-constexpr int32_t kNAPT = MakeTypeID("NAPT");
-constexpr int32_t kNATX = MakeTypeID("NATX");
-constexpr int32_t kNATY = MakeTypeID("NATY");
-constexpr int32_t kNARD = MakeTypeID("NARD");
-constexpr int32_t kNAWB = MakeTypeID("NAWB");
-
-} // namespace
-
 const SettingTable<CreateNavigationPathAction>& CreateNavigationPathAction::Settings()
 {
     using Self = CreateNavigationPathAction;
     static const SettingRow<Self> rows[] = {
-        Setting<&Self::mCharacter>(kNAAG).Shown("Character", FieldType::ObjectReference),
-        Setting<&Self::mSpace>(kNASP).Shown("Navigation Space", FieldType::ObjectReference),
-        Setting<&Self::mPath>(kNAPT).Shown("Path", FieldType::ObjectReference),
-        Setting<&Self::mTargetX>(kNATX).Shown("Target X", FieldType::Float),
-        Setting<&Self::mTargetY>(kNATY).Shown("Target Y", FieldType::Float),
-        Setting<&Self::mRadius>(kNARD).Shown("Character Radius", FieldType::Float),
-        Setting<&Self::mStayAwayFromWalls>(kNAWB)
+        Setting<&Self::mCharacter>("NAAG").Shown("Character", FieldType::ObjectReference),
+        Setting<&Self::mSpace>("NASP").Shown("Navigation Space", FieldType::ObjectReference),
+        Setting<&Self::mPath>("NAPT").Shown("Path", FieldType::ObjectReference),
+        Setting<&Self::mTargetX>("NATX").Shown("Target X", FieldType::Float),
+        Setting<&Self::mTargetY>("NATY").Shown("Target Y", FieldType::Float),
+        Setting<&Self::mRadius>("NARD").Shown("Character Radius", FieldType::Float),
+        Setting<&Self::mStayAwayFromWalls>("NAWB")
             .Shown("Stay Away From Walls", FieldType::Boolean)
             .Flags(kSettingLowBit),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(
-            kType, "Create Navigation Path",
-            "Calculates the fastest path to a target within a Navigation Space and creates a Path to it.", 1, 1)),
-        rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/DebugBreakAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -12,8 +13,7 @@ namespace Tvr
 {
 const SettingTable<DebugBreakAction>& DebugBreakAction::Settings()
 {
-    static const SettingTable<DebugBreakAction> table(
-        ActionFacts(kType, "Debug Break", "Editor-Only: Pauses play execution here.", 0, 5));
+    static const SettingTable<DebugBreakAction> table(WithResetBeforeRead(ActionFacts(kType)));
     return table;
 }
 

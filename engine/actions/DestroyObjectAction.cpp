@@ -1,5 +1,6 @@
 #include "engine/actions/DestroyObjectAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/StringObject.h"
@@ -12,11 +13,9 @@ namespace Tvr
 const SettingTable<DestroyObjectAction>& DestroyObjectAction::Settings()
 {
     static const SettingRow<DestroyObjectAction> rows[] = {
-        Setting<&DestroyObjectAction::mTarget>(MakeTypeID("SETO"))
-            .Shown("Object to destroy", FieldType::ObjectReference),
+        Setting<&DestroyObjectAction::mTarget>("SETO").Shown("Object to destroy", FieldType::ObjectReference),
     };
-    static const SettingTable<DestroyObjectAction> table(
-        WithoutResetBeforeRead(ActionFacts(MakeTypeID("KILO"), "Destroy Object", "Destroys an object.", 1, 5)), rows);
+    static const SettingTable<DestroyObjectAction> table(ActionFacts(MakeTypeID("KILO")), rows);
     return table;
 }
 

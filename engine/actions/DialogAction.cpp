@@ -1,5 +1,6 @@
 #include "engine/actions/DialogAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -17,10 +18,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kFieldTarget = MakeTypeID("TGTO");
-constexpr int32_t kFieldMode = MakeTypeID("ACTN");
-constexpr int32_t kFieldChoice = MakeTypeID("BRCH");
-constexpr int32_t kFieldLabel = MakeTypeID("LABL");
 
 const char* const kModes[] = {"Select Choice", "Jump to Label", "Start Dialog", "Pause Dialog"};
 const int32_t kWhenChoice[] = {0};
@@ -32,14 +29,14 @@ const SettingTable<DialogAction>& DialogAction::Settings()
     using Self = DialogAction;
     using Row = SettingRow<Self>;
     static const Row rows[] = {
-        Setting<&Self::mTarget>(kFieldTarget).Shown("Target Object", FieldType::ObjectReference),
-        Setting<&Self::mMode>(kFieldMode, SelectChoice).Choices("Action", kModes),
-        Setting<&Self::mChoice>(kFieldChoice).Shown("Choice", FieldType::Integer).When(kFieldMode, kWhenChoice),
+        Setting<&Self::mTarget>("TGTO").Shown("Target Object", FieldType::ObjectReference),
+        Setting<&Self::mMode>("ACTN", SelectChoice).Choices("Action", kModes),
+        Setting<&Self::mChoice>("BRCH").Shown("Choice", FieldType::Integer).When("ACTN", kWhenChoice),
         // No label is written or shown while it is empty; a record without one keeps the label, and an
         // edit that sends no text keeps it too.
-        NonEmptyTextSetting<&Self::mLabel>(kFieldLabel)
+        NonEmptyTextSetting<&Self::mLabel>("LABL")
             .Shown("Label", FieldType::String)
-            .When(kFieldMode, kWhenLabel)
+            .When("ACTN", kWhenLabel)
             .Resets([](Self& kind, const Row&) { kind.mLabel.Clear(); })
             .Reads(
                 [](Self& kind, const Row&, const SettingIO& io, int index)
@@ -64,8 +61,7 @@ const SettingTable<DialogAction>& DialogAction::Settings()
                     }
                 }),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Control Dialog", "Control a Dialog Flow component", 1, 4)), rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

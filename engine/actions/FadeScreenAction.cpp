@@ -1,5 +1,6 @@
 #include "engine/actions/FadeScreenAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/ScreenEffects.h"
 #include "engine/assets/ImageAsset.h"
@@ -18,16 +19,7 @@ const char* const sFadeTypeNames[4] = {"Fade Out", "Fade In", "Fade to Color", "
 
 namespace
 {
-constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kFDTP = MakeTypeID("FDTP");
-constexpr int32_t kFDWS = MakeTypeID("FDWS");
-constexpr int32_t kFDTC = MakeTypeID("FDTC");
-constexpr int32_t kFDHT = MakeTypeID("FDHT");
-constexpr int32_t kFDM0 = MakeTypeID("FDM0");
-constexpr int32_t kFDM1 = MakeTypeID("FDM1");
-constexpr int32_t kFDRV = MakeTypeID("FDRV");
-constexpr int32_t kFDAT = MakeTypeID("FDAT");
-constexpr int32_t kFDAI = MakeTypeID("FDAI");
 
 const int32_t kIfColored[] = {0, 2, 3};
 const int32_t kIfOutIn[] = {3};
@@ -37,7 +29,7 @@ const int32_t kIfMask[] = {1};
 // at 8, the colour at 24 (its alpha telling a fade out from a fade in), reverse at 40 and animate tint at
 // 41, each read only when it lies wholly inside the data. What the record does not hold stays as it is.
 template <auto Member, int64_t Offset, auto... Missing>
-constexpr SettingRow<FadeScreenAction> WithOlderRecord(int32_t tag, double defaultValue = 0.0)
+constexpr SettingRow<FadeScreenAction> WithOlderRecord(SettingTag tag, double defaultValue = 0.0)
 {
     return OlderRecordSetting<Member, kFDTP, 1, Offset, Missing...>(tag, defaultValue);
 }
@@ -55,8 +47,8 @@ const SettingTable<FadeScreenAction>& FadeScreenAction::Settings()
 {
     using Self = FadeScreenAction;
     using Row = SettingRow<Self>;
-    static constexpr auto kMaskPath =
-        [](const Self& kind) -> const char* { return kind.mMask.Valid() ? kind.mMask->GetPath() : ""; };
+    static constexpr auto kMaskPath = [](const Self& kind) -> const char*
+    { return kind.mMask.Valid() ? kind.mMask->GetPath() : ""; };
     static constexpr auto kLoadMask = [](Self& kind, const char* path, const SettingIO& io)
     {
         if (path[0] == '\0')
@@ -83,7 +75,7 @@ const SettingTable<FadeScreenAction>& FadeScreenAction::Settings()
         }
     };
     static const Row rows[] = {
-        WithOlderRecord<&Self::mWait, 0>(kWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(7),
+        WithOlderRecord<&Self::mWait, 0>("WAIT", 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(7),
         Setting<&Self::mFadeType>(kFDTP, FadeOutFadeIn)
             .Choices("Fade type", sFadeTypeNames)
             .Reads(
@@ -101,9 +93,9 @@ const SettingTable<FadeScreenAction>& FadeScreenAction::Settings()
                         kind.mFadeType = color.a != 0.0f ? FadeOut : FadeIn;
                     }
                 }),
-        WithOlderRecord<&Self::mDuration, 8>(kFDWS).Shown("Fade duration", FieldType::Float).WrittenAt(1),
+        WithOlderRecord<&Self::mDuration, 8>("FDWS").Shown("Fade duration", FieldType::Float).WrittenAt(1),
         // A current record without a colour reads as opaque black.
-        ColorSetting<&Self::mTargetColor>(kFDTC, Color::WHITE)
+        ColorSetting<&Self::mTargetColor>("FDTC", Color::WHITE)
             .Shown("Target color", FieldType::Color)
             .When(kFDTP, kIfColored)
             .WrittenAt(2)
@@ -119,37 +111,35 @@ const SettingTable<FadeScreenAction>& FadeScreenAction::Settings()
                         kind.mTargetColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
                     }
                 }),
-        WithOlderRecord<&Self::mHoldTime, kOlderRecordKeeps>(kFDHT)
+        WithOlderRecord<&Self::mHoldTime, kOlderRecordKeeps>("FDHT")
             .Shown("Fade out hold time", FieldType::Float)
             .When(kFDTP, kIfOutIn)
             .WrittenAt(3),
         // An older record sets the flag from the mask it names (see the mask's row).
-        WithOlderRecord<&Self::mUseMask, kOlderRecordKeeps>(kFDM0)
+        WithOlderRecord<&Self::mUseMask, kOlderRecordKeeps>("FDM0")
             .Shown("Use fade mask", FieldType::Boolean)
             .Flags(kSettingLowBit)
             .WrittenAt(4),
         // The mask's path ("none" without a mask). A path that names no image that loads, or a record
         // without one, keeps the mask as it is.
-        AssetPathSetting<kMaskPath, kLoadMask, kEditMask>(kFDAI)
-            .ShownAs(kFDM1, "Fade mask texture", FieldType::AssetReference)
-            .When(kFDM0, kIfMask)
+        AssetPathSetting<kMaskPath, kLoadMask, kEditMask>("FDAI")
+            .ShownAs("FDM1", "Fade mask texture", FieldType::AssetReference)
+            .When("FDM0", kIfMask)
             .WrittenAt(8)
             .Resets([](Self& kind, const Row&) { kind.mMask = nullptr; }),
-        WithOlderRecord<&Self::mReverse, 40>(kFDRV)
+        WithOlderRecord<&Self::mReverse, 40>("FDRV")
             .Shown("Reverse", FieldType::Boolean)
-            .When(kFDM0, kIfMask)
+            .When("FDM0", kIfMask)
             .Flags(kSettingLowBit)
             .WrittenAt(5),
         // A current record without the flag reads as clear.
-        WithOlderRecord<&Self::mAnimateTint, 41, 0>(kFDAT, 1)
+        WithOlderRecord<&Self::mAnimateTint, 41, 0>("FDAT", 1)
             .Shown("Animate Tint", FieldType::Boolean)
-            .When(kFDM0, kIfMask)
+            .When("FDM0", kIfMask)
             .Flags(kSettingLowBit)
             .WrittenAt(6),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Fade Screen", "Fades the screen out, in, or to a color.", 2, 3)),
-        rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

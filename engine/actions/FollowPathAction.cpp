@@ -1,5 +1,6 @@
 #include "engine/actions/FollowPathAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/components/FollowPathComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -13,12 +14,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kWAIT = MakeTypeID("WAIT");
-constexpr int32_t kFPTO = MakeTypeID("FPTO");
-constexpr int32_t kFPTG = MakeTypeID("FPTG");
-constexpr int32_t kFPLP = MakeTypeID("FPLP");
-constexpr int32_t kFPSP = MakeTypeID("FPSP");
-constexpr int32_t kFPSU = MakeTypeID("FPSU");
 
 const char* const kLoops[] = {"Once", "Loop", "Ping Pong"};
 const char* const kUnits[] = {"Paths Per Second", "World Units Per Second"};
@@ -32,18 +27,17 @@ const SettingTable<FollowPathAction>& FollowPathAction::Settings()
 {
     using Self = FollowPathAction;
     static const SettingRow<Self> rows[] = {
-        Setting<&Self::mWait>(kWAIT).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
-        Setting<&Self::mTarget>(kFPTO).Shown("Target Object", FieldType::ObjectReference).WrittenAt(1),
-        Setting<&Self::mPath>(kFPTG).Shown("Target Path", FieldType::ObjectReference).WrittenAt(5),
-        Setting<&Self::mLoopType>(kFPLP).Choices("Loop Type", kLoops).WrittenAt(2),
+        Setting<&Self::mWait>("WAIT").Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        Setting<&Self::mTarget>("FPTO").Shown("Target Object", FieldType::ObjectReference).WrittenAt(1),
+        Setting<&Self::mPath>("FPTG").Shown("Target Path", FieldType::ObjectReference).WrittenAt(5),
+        Setting<&Self::mLoopType>("FPLP").Choices("Loop Type", kLoops).WrittenAt(2),
         // A new action moves at one unit a second; a record without the speed stands still.
-        SettingMissingAs<&Self::mSpeed, 0.0>(kFPSP, 1.0).Shown("Speed", FieldType::Float).WrittenAt(3),
-        Setting<&Self::mSpeedUnits>(kFPSU).Choices("Speed Units", kUnits).WrittenAt(4),
+        SettingMissingAs<&Self::mSpeed, 0.0>("FPSP", 1.0).Shown("Speed", FieldType::Float).WrittenAt(3),
+        Setting<&Self::mSpeedUnits>("FPSU").Choices("Speed Units", kUnits).WrittenAt(4),
     };
     static const SettingTable<Self> table(
-        WithoutResetBeforeRead(
-            ActionFacts(kType, "Follow Path", "Makes a target object follow a specified path.", 2, 1)),
-        rows);
+
+        ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/ManipulateListAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -19,24 +20,10 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kMLLR = MakeTypeID("MLLR");
-constexpr int32_t kMLOP = MakeTypeID("MLOP");
-constexpr int32_t kMLPL = MakeTypeID("MLPL");
 constexpr int32_t kMLIX = MakeTypeID("MLIX");
-constexpr int32_t kSRCH = MakeTypeID("SRCH");
-constexpr int32_t kSRTX = MakeTypeID("SRTX");
 constexpr int32_t kMLIR = MakeTypeID("MLIR");
-constexpr int32_t kMLIC = MakeTypeID("MLIC");
-constexpr int32_t kSMLN = MakeTypeID("SMLN");
-constexpr int32_t kCOLN = MakeTypeID("COLN");
-constexpr int32_t kMLSD = MakeTypeID("MLSD");
 constexpr int32_t kMLVL = MakeTypeID("MLVL");
 constexpr int32_t kMLVR = MakeTypeID("MLVR");
-constexpr int32_t kMLCL = MakeTypeID("MLCL");
-constexpr int32_t kMLCT = MakeTypeID("MLCT");
-constexpr int32_t kMLCR = MakeTypeID("MLCR");
-constexpr int32_t kMLVO = MakeTypeID("MLVO");
-constexpr int32_t kMLCH = MakeTypeID("MLCH");
 
 const char* const kOperations[] = {"Add Row",
                                    "Remove Row",
@@ -146,41 +133,41 @@ const SettingTable<ManipulateListAction>& ManipulateListAction::Settings()
     using RowHooks = OperationField<&Self::mRow, RowField>;
     using ValueHooks = OperationField<&Self::mValue, ValueField>;
     static const Row rows[] = {
-        ListReferenceSetting<&Self::mList>(kMLLR).Shown("List", FieldType::ListReference),
-        Setting<&Self::mOperation>(kMLOP).Choices("Operation", kOperations).WrittenAt(1),
-        Setting<&Self::mPlacement>(kMLPL).Choices("Placement", kPlacements).When(kMLOP, kShowPlacement).WrittenAt(2),
+        ListReferenceSetting<&Self::mList>("MLLR").Shown("List", FieldType::ListReference),
+        Setting<&Self::mOperation>("MLOP").Choices("Operation", kOperations).WrittenAt(1),
+        Setting<&Self::mPlacement>("MLPL").Choices("Placement", kPlacements).When("MLOP", kShowPlacement).WrittenAt(2),
         // The row is one setting written as 'MLIX' and shown in 'MLIX' or 'MLIR' as the operation asks; a
         // record without it reads as row 0.
         ZeroWhenMissingSetting<&Self::mRow>(kMLIX, 1.0)
             .Shown("Row", FieldType::Integer)
-            .When(kMLPL, kShowRowIndex)
+            .When("MLPL", kShowRowIndex)
             .WrittenAt(3)
             .Shows(&RowHooks::Show)
             .Applies(&RowHooks::Apply),
-        Setting<&Self::mSearchValue>(kSRCH)
+        Setting<&Self::mSearchValue>("SRCH")
             .Shown("Value to find", FieldType::Float)
-            .When(kMLOP, kShowSearchValue)
+            .When("MLOP", kShowSearchValue)
             .WrittenAt(12),
         // A record without the text keeps it.
-        Setting<&Self::mSearchText>(kSRTX)
+        Setting<&Self::mSearchText>("SRTX")
             .Shown("Text to find", FieldType::String)
-            .When(kMLOP, kShowSearchText)
+            .When("MLOP", kShowSearchText)
             .Flags(kSettingKeepWhenMissing)
             .WrittenAt(13),
         CustomSetting<Self>(0)
             .ShownAs(kMLIR, "Row", FieldType::Integer)
-            .When(kMLOP, kShowRow)
+            .When("MLOP", kShowRow)
             .Shows(&RowHooks::Show)
             .Applies(&RowHooks::Apply),
-        ZeroWhenMissingSetting<&Self::mColumn>(kMLIC, 1.0)
+        ZeroWhenMissingSetting<&Self::mColumn>("MLIC", 1.0)
             .Shown("Column", FieldType::Integer)
-            .When(kMLOP, kShowColumn)
+            .When("MLOP", kShowColumn)
             .WrittenAt(4),
-        Decoration<Self>(kSMLN, "", FieldType::SameLine).When(kMLOP, kShowColumn),
+        Decoration<Self>("SMLN", "", FieldType::SameLine).When("MLOP", kShowColumn),
         // The list's column names: picking one sets the column to its place (counting from 1).
         CustomSetting<Self>(0)
-            .ShownAs(kCOLN, "", FieldType::DynamicStringList)
-            .When(kMLOP, kShowColumn)
+            .ShownAs("COLN", "", FieldType::DynamicStringList)
+            .When("MLOP", kShowColumn)
             .Shows(
                 [](const Self& kind, const Row&, FieldInstance& field, int pool)
                 {
@@ -209,38 +196,38 @@ const SettingTable<ManipulateListAction>& ManipulateListAction::Settings()
                         kind.mColumn = ValueReference(static_cast<double>(field.value.integer) + 1.0);
                     }
                 }),
-        Setting<&Self::mSortDirection>(kMLSD)
+        Setting<&Self::mSortDirection>("MLSD")
             .Choices("Sort direction", kDirections)
-            .When(kMLOP, kShowDirection)
+            .When("MLOP", kShowDirection)
             .WrittenAt(5),
         // The value is one setting written as 'MLVL' and shown in 'MLVL' or 'MLVR' as the operation asks.
         Setting<&Self::mValue>(kMLVL)
             .Shown("Value to insert", FieldType::Float)
-            .When(kMLOP, kShowInsertValue)
+            .When("MLOP", kShowInsertValue)
             .WrittenAt(6)
             .Shows(&ValueHooks::Show)
             .Applies(&ValueHooks::Apply),
         CustomSetting<Self>(0)
             .ShownAs(kMLVR, "Destination variable", FieldType::Float)
-            .When(kMLOP, kShowDestination)
+            .When("MLOP", kShowDestination)
             .Shows(&ValueHooks::Show)
             .Applies(&ValueHooks::Apply),
-        ListReferenceSetting<&Self::mCopyToList>(kMLCL)
+        ListReferenceSetting<&Self::mCopyToList>("MLCL")
             .Shown("Copy to list", FieldType::ListReference)
-            .When(kMLOP, kShowCopyTo)
+            .When("MLOP", kShowCopyTo)
             .WrittenAt(9),
-        Setting<&Self::mCopyToPlacement>(kMLCT)
+        Setting<&Self::mCopyToPlacement>("MLCT")
             .Choices("Copy to", kPlacements)
-            .When(kMLOP, kShowCopyPlacement)
+            .When("MLOP", kShowCopyPlacement)
             .WrittenAt(10),
-        ZeroWhenMissingSetting<&Self::mInsertBeforeRow>(kMLCR, 1.0)
+        ZeroWhenMissingSetting<&Self::mInsertBeforeRow>("MLCR", 1.0)
             .Shown("Insert before row", FieldType::Integer)
-            .When(kMLCT, kShowRowIndex)
+            .When("MLCT", kShowRowIndex)
             .WrittenAt(11),
         // Copying a value into a cell of a list it may not stay linked to copies the value only.
-        Setting<&Self::mCopyValueOnly>(kMLVO)
+        Setting<&Self::mCopyValueOnly>("MLVO")
             .Shown("Copy value only", FieldType::Boolean)
-            .When(kMLOP, kShowValueOnly)
+            .When("MLOP", kShowValueOnly)
             .Flags(kSettingLowBit)
             .WrittenAt(7)
             .Applies(
@@ -252,14 +239,13 @@ const SettingTable<ManipulateListAction>& ManipulateListAction::Settings()
                         kind.mCopyValueOnly = 1;
                     }
                 }),
-        Setting<&Self::mCopyHeaderNames>(kMLCH)
+        Setting<&Self::mCopyHeaderNames>("MLCH")
             .Shown("Copy list header names", FieldType::Boolean)
-            .When(kMLOP, kShowHeaders)
+            .When("MLOP", kShowHeaders)
             .Flags(kSettingLowBit)
             .WrittenAt(8),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Manipulate List", "Changes a list.", 1, 7)), rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/ManipulateVariablesAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -17,15 +18,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kMVTP = MakeTypeID("MVTP");
-constexpr int32_t kMVFN = MakeTypeID("MVFN");
-constexpr int32_t kMVFS = MakeTypeID("MVFS");
-constexpr int32_t kMVFI = MakeTypeID("MVFI");
-constexpr int32_t kMVRM = MakeTypeID("MVRM");
-constexpr int32_t kMVRE = MakeTypeID("MVRE");
-constexpr int32_t kMVAX = MakeTypeID("MVAX");
-constexpr int32_t kVARS = MakeTypeID("VARS");
-constexpr int32_t kOBJS = MakeTypeID("OBJS");
 constexpr int32_t kV000 = MakeTypeID("V000");
 constexpr int32_t kO000 = MakeTypeID("O000");
 constexpr int32_t kVAR0 = MakeTypeID("VAR0");
@@ -134,24 +126,24 @@ const SettingTable<ManipulateVariablesAction>& ManipulateVariablesAction::Settin
     using Kind = ManipulateVariablesAction;
     using Row = SettingRow<Kind>;
     static const Row rows[] = {
-        Setting<&Kind::mOperation>(kMVTP).Choices("Operation", kOperations).WrittenAt(1),
-        Setting<&Kind::mMethod>(kMVFN).Choices("Method", kMethods),
-        Setting<&Kind::mStart>(kMVFS).Shown("Start Value", FieldType::Float).When(kMVFN, kFill).WrittenAt(3),
-        Setting<&Kind::mIncrement>(kMVFI).Shown("Increment", FieldType::Float).When(kMVFN, kFill).WrittenAt(4),
-        Setting<&Kind::mRandomMin>(kMVRM)
+        Setting<&Kind::mOperation>("MVTP").Choices("Operation", kOperations).WrittenAt(1),
+        Setting<&Kind::mMethod>("MVFN").Choices("Method", kMethods),
+        Setting<&Kind::mStart>("MVFS").Shown("Start Value", FieldType::Float).When("MVFN", kFill).WrittenAt(3),
+        Setting<&Kind::mIncrement>("MVFI").Shown("Increment", FieldType::Float).When("MVFN", kFill).WrittenAt(4),
+        Setting<&Kind::mRandomMin>("MVRM")
             .Shown("Random Min Value", FieldType::Float)
-            .When(kMVFN, kRandomize)
+            .When("MVFN", kRandomize)
             .WrittenAt(5),
-        Setting<&Kind::mRandomMax>(kMVRE)
+        Setting<&Kind::mRandomMax>("MVRE")
             .Shown("Random Max Value", FieldType::Float)
-            .When(kMVFN, kRandomize)
+            .When("MVFN", kRandomize)
             .WrittenAt(6),
         // A record without the axis means the X position, whatever a new action starts with.
-        SettingMissingAs<&Kind::mAxis, 0>(kMVAX, 2).Choices("Axis", kAxes).When(kMVTP, kObjectsMode).WrittenAt(2),
+        SettingMissingAs<&Kind::mAxis, 0>("MVAX", 2).Choices("Axis", kAxes).When("MVTP", kObjectsMode).WrittenAt(2),
         // Each variable is its own entry, V000 on; only linked slots of the older form count.
         CustomSetting<Kind>(kV000)
-            .ShownAs(kVARS, "Variables", FieldType::Float)
-            .When(kMVTP, kVariablesMode)
+            .ShownAs("VARS", "Variables", FieldType::Float)
+            .When("MVTP", kVariablesMode)
             .ArraySize(kMaxEntries)
             .WrittenAt(7)
             .Resets([](Kind& kind, const Row&) { kind.mVariables.clear(); })
@@ -215,8 +207,8 @@ const SettingTable<ManipulateVariablesAction>& ManipulateVariablesAction::Settin
                 }),
         // Each object is its own entry, O000 on; only set slots of the older form count.
         CustomSetting<Kind>(kO000)
-            .ShownAs(kOBJS, "Objects", FieldType::ObjectReference)
-            .When(kMVTP, kObjectsMode)
+            .ShownAs("OBJS", "Objects", FieldType::ObjectReference)
+            .When("MVTP", kObjectsMode)
             .ArraySize(kMaxEntries)
             .WrittenAt(8)
             .Resets([](Kind& kind, const Row&) { kind.mObjects.clear(); })
@@ -284,9 +276,8 @@ const SettingTable<ManipulateVariablesAction>& ManipulateVariablesAction::Settin
                 }),
     };
     static const SettingTable<Kind> table(
-        WithoutResetBeforeRead(
-            ActionFacts(kType, "Manipulate Values Action", "Applies a function to a collection of variables.", 1, 7)),
-        rows);
+
+        ActionFacts(kType), rows);
     return table;
 }
 

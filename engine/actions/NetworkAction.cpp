@@ -1,5 +1,6 @@
 #include "engine/actions/NetworkAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -17,9 +18,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
-constexpr int32_t kTypeMODE = MakeTypeID("MODE");
-constexpr int32_t kTypePORT = MakeTypeID("PORT");
 
 const char* const kModes[] = {"Host", "Join", "Leave", "Accept Invite", "Show Platform Invite UI"};
 const int32_t kHostMode[] = {NetworkAction::Host};
@@ -34,12 +32,11 @@ Handle<SessionManager> FindSession(int pool)
 const SettingTable<NetworkAction>& NetworkAction::Settings()
 {
     static const SettingRow<NetworkAction> rows[] = {
-        Setting<&NetworkAction::mWait>(kTypeWAIT).Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(1),
-        Setting<&NetworkAction::mMode>(kTypeMODE, Host).Choices("Mode", kModes),
-        Setting<&NetworkAction::mPort>(kTypePORT, 5000).Shown("Port", FieldType::Integer).When(kTypeMODE, kHostMode),
+        Setting<&NetworkAction::mWait>("WAIT").Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(1),
+        Setting<&NetworkAction::mMode>("MODE", Host).Choices("Mode", kModes),
+        Setting<&NetworkAction::mPort>("PORT", 5000).Shown("Port", FieldType::Integer).When("MODE", kHostMode),
     };
-    static const SettingTable<NetworkAction> table(
-        ActionFacts(kType, "Network", "Hosts, joins, or leaves a multiplayer session.", 2, 8), rows);
+    static const SettingTable<NetworkAction> table(WithResetBeforeRead(ActionFacts(kType)), rows);
     return table;
 }
 

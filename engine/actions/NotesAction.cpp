@@ -1,5 +1,6 @@
 #include "engine/actions/NotesAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/sequence/ActionValues.h"
 
 #include "engine/core/Archive.h"
@@ -9,20 +10,13 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kTypeNOTE = MakeTypeID("NOTE");
-constexpr int32_t kTypeNTID = MakeTypeID("NTID");
-
-} // namespace
-
 const SettingTable<NotesAction>& NotesAction::Settings()
 {
     using Row = SettingRow<NotesAction>;
     // The notes are made on first use: an action whose notes were never set writes none.
     static const Row rows[] = {
-        CustomSetting<NotesAction>(kTypeNTID)
-            .ShownAs(kTypeNOTE, "", FieldType::MultilineString)
+        CustomSetting<NotesAction>("NTID")
+            .ShownAs("NOTE", "", FieldType::MultilineString)
             .Flags(kSettingDocumentOnly)
             .Writes(
                 [](const NotesAction& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
@@ -60,8 +54,7 @@ const SettingTable<NotesAction>& NotesAction::Settings()
                     }
                 }),
     };
-    static const SettingTable<NotesAction> table(
-        ActionFacts(kType, "Notes", "Editor-Only: Holds user written notes.", 1, 0), rows);
+    static const SettingTable<NotesAction> table(WithResetBeforeRead(ActionFacts(kType)), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/OpenURLAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -10,17 +11,12 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kTypeURL = MakeTypeID("URL!");
-} // namespace
-
 const SettingTable<OpenURLAction>& OpenURLAction::Settings()
 {
     using Row = SettingRow<OpenURLAction>;
     // An empty or missing entry keeps the address; so does a field without text.
     static const Row rows[] = {
-        NonEmptyTextSetting<&OpenURLAction::mURL>(kTypeURL)
+        NonEmptyTextSetting<&OpenURLAction::mURL>("URL!")
             .Shown("URL", FieldType::String)
             .Flags(kSettingKeepWhenMissing)
             .Applies(
@@ -32,8 +28,7 @@ const SettingTable<OpenURLAction>& OpenURLAction::Settings()
                     }
                 }),
     };
-    static const SettingTable<OpenURLAction> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Open URL", "Opens a web browser with a specific URL.", 1, 8)), rows);
+    static const SettingTable<OpenURLAction> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/PaginateTextAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/TextBoxAccess.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
@@ -20,19 +21,14 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kFieldWait = MakeTypeID("WAIT");
-constexpr int32_t kFieldTextBox = MakeTypeID("PTTB");
-constexpr int32_t kFieldSetText = MakeTypeID("PTST");
 constexpr int32_t kFieldKey = MakeTypeID("PTKY");
-constexpr int32_t kFieldText = MakeTypeID("PTTX");
-constexpr int32_t kFieldClickToContinue = MakeTypeID("PTCC");
 constexpr int32_t kFieldBlockClicks = MakeTypeID("PTMC");
 
 // Entries of the older form (no block-clicks child) hold a record of at least 25 bytes: the text box at
 // 0, the wait flag at 8, the click-to-continue object at 16 and the block-clicks flag at 24; such a record
 // clears the set-text flag and the key. A shorter one is damaged and changes nothing.
 template <auto Member, int64_t Offset, auto... Missing>
-constexpr SettingRow<PaginateTextAction> WithOlderRecord(int32_t tag, double defaultValue = 0.0)
+constexpr SettingRow<PaginateTextAction> WithOlderRecord(SettingTag tag, double defaultValue = 0.0)
 {
     return OlderRecordSetting<Member, kFieldBlockClicks, 25, Offset, Missing...>(tag, defaultValue);
 }
@@ -74,26 +70,26 @@ const SettingTable<PaginateTextAction>& PaginateTextAction::Settings()
     using Row = SettingRow<Self>;
     static const Row rows[] = {
         // A current record without the flag reads as no wait.
-        WithOlderRecord<&Self::mWait, 8, 0>(kFieldWait, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
-        WithOlderRecord<&Self::mTextBox, 0>(kFieldTextBox).Shown("Target text box", FieldType::ObjectReference),
-        WithOlderRecord<&Self::mSetText, kOlderRecordDefault>(kFieldSetText)
+        WithOlderRecord<&Self::mWait, 8, 0>("WAIT", 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        WithOlderRecord<&Self::mTextBox, 0>("PTTB").Shown("Target text box", FieldType::ObjectReference),
+        WithOlderRecord<&Self::mSetText, kOlderRecordDefault>("PTST")
             .Shown("Set text", FieldType::Boolean)
             .Flags(kSettingLowBit),
         // Describe offers the current text database's keys; the text field after it edits the key's text.
         WithOlderRecord<&Self::mKey, kOlderRecordDefault>(kFieldKey)
             .Shown("Text key", FieldType::AutocompleteString)
-            .When(kFieldSetText, kWhenSetText)
+            .When("PTST", kWhenSetText)
             .Writes(NonEmptyTextSetting<&Self::mKey>(kFieldKey).write)
             .Applies([](Self& kind, const Row&, const FieldInstance& field, int pool)
                      { ApplyTextKey(kind.mKey, field.value.text, (&field)[1].value.text, true, pool); }),
         CustomSetting<Self>(0)
-            .ShownAs(kFieldText, "Text", FieldType::MultilineString)
-            .When(kFieldSetText, kWhenSetText)
+            .ShownAs("PTTX", "Text", FieldType::MultilineString)
+            .When("PTST", kWhenSetText)
             .Shows([](const Self& kind, const Row&, FieldInstance& field, int pool)
                    { field.value.text = StoredTextOf(kind.mKey, pool); }),
         // Shown as the object it reaches now (-1 for none); an edit takes the persistent identifier of the
         // live game object the field names, and 0 for anything else.
-        WithOlderRecord<&Self::mClickToContinue, 16>(kFieldClickToContinue)
+        WithOlderRecord<&Self::mClickToContinue, 16>("PTCC")
             .Shown("Click to continue object", FieldType::ObjectReference)
             .Shows(
                 [](const Self& kind, const Row&, FieldInstance& field, int)
@@ -110,9 +106,8 @@ const SettingTable<PaginateTextAction>& PaginateTextAction::Settings()
             .Flags(kSettingLowBit),
     };
     static const SettingTable<Self> table(
-        WithoutResetBeforeRead(
-            ActionFacts(kType, "Paginate Text", "Manages multiple pages of text in a text box.", 2, 4)),
-        rows);
+
+        ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/PhysicsAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -13,15 +14,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kPCMD = MakeTypeID("PCMD");
-constexpr int32_t kTARG = MakeTypeID("TARG");
-constexpr int32_t kFORX = MakeTypeID("FORX");
-constexpr int32_t kLIN1 = MakeTypeID("LIN1");
-constexpr int32_t kAPLX = MakeTypeID("APLX");
-constexpr int32_t kFORY = MakeTypeID("FORY");
-constexpr int32_t kLIN2 = MakeTypeID("LIN2");
-constexpr int32_t kAPLY = MakeTypeID("APLY");
-constexpr int32_t kANGL = MakeTypeID("ANGL");
 
 const char* const kCommands[] = {
     "Apply Impulse",       "Apply Angular Impulse", "Apply Force",       "Apply Torque",
@@ -43,27 +35,28 @@ const SettingTable<PhysicsAction>& PhysicsAction::Settings()
 {
     using Kind = PhysicsAction;
     static const SettingRow<Kind> rows[] = {
-        Setting<&Kind::mCommand>(kPCMD, ApplyImpulse).Choices("Command", kCommands).WrittenAt(1),
-        Setting<&Kind::mTarget>(kTARG).Shown("Target object", FieldType::ObjectReference).When(kPCMD, kTargetCommands),
-        Setting<&Kind::mX>(kFORX).Shown("X", FieldType::Float).When(kPCMD, kVectorCommands).WrittenAt(2),
-        Decoration<Kind>(kLIN1, "", FieldType::SameLine).When(kPCMD, kVectorCommands),
+        Setting<&Kind::mCommand>("PCMD", ApplyImpulse).Choices("Command", kCommands).WrittenAt(1),
+        Setting<&Kind::mTarget>("TARG")
+            .Shown("Target object", FieldType::ObjectReference)
+            .When("PCMD", kTargetCommands),
+        Setting<&Kind::mX>("FORX").Shown("X", FieldType::Float).When("PCMD", kVectorCommands).WrittenAt(2),
+        Decoration<Kind>("LIN1", "", FieldType::SameLine).When("PCMD", kVectorCommands),
         // An axis left unticked counts as 0 (or keeps its speed); records without the flag apply the axis.
-        Setting<&Kind::mApplyX>(kAPLX, 1)
+        Setting<&Kind::mApplyX>("APLX", 1)
             .Shown("", FieldType::Boolean)
-            .When(kPCMD, kVectorCommands)
+            .When("PCMD", kVectorCommands)
             .Flags(kSettingLowBit)
             .WrittenAt(5),
-        Setting<&Kind::mY>(kFORY).Shown("Y", FieldType::Float).When(kPCMD, kVectorCommands).WrittenAt(3),
-        Decoration<Kind>(kLIN2, "", FieldType::SameLine).When(kPCMD, kVectorCommands),
-        Setting<&Kind::mApplyY>(kAPLY, 1)
+        Setting<&Kind::mY>("FORY").Shown("Y", FieldType::Float).When("PCMD", kVectorCommands).WrittenAt(3),
+        Decoration<Kind>("LIN2", "", FieldType::SameLine).When("PCMD", kVectorCommands),
+        Setting<&Kind::mApplyY>("APLY", 1)
             .Shown("", FieldType::Boolean)
-            .When(kPCMD, kVectorCommands)
+            .When("PCMD", kVectorCommands)
             .Flags(kSettingLowBit)
             .WrittenAt(6),
-        Setting<&Kind::mAmount>(kANGL).Shown("Amount", FieldType::Float).When(kPCMD, kScalarCommands).WrittenAt(4),
+        Setting<&Kind::mAmount>("ANGL").Shown("Amount", FieldType::Float).When("PCMD", kScalarCommands).WrittenAt(4),
     };
-    static const SettingTable<Kind> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Physics", "Apply forces and change physics settings.", 1, 1)), rows);
+    static const SettingTable<Kind> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/PlaySoundAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AudioSetAsset.h"
@@ -21,16 +22,7 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
-constexpr int32_t kTypeSNDA = MakeTypeID("SNDA");
-constexpr int32_t kTypeSNDM = MakeTypeID("SNDM");
-constexpr int32_t kTypeSNCC = MakeTypeID("SNCC");
-constexpr int32_t kTypeSNCF = MakeTypeID("SNCF");
-constexpr int32_t kTypeSNVL = MakeTypeID("SNVL");
 constexpr int32_t kTypeSMPL = MakeTypeID("SMPL");
-constexpr int32_t kTypeSNVV = MakeTypeID("SNVV");
-constexpr int32_t kTypeSDAI = MakeTypeID("SDAI");
-constexpr int32_t kTypeSDCI = MakeTypeID("SDCI");
 
 // Music and voice share the music slot and cross-fade over this long.
 constexpr int kMusicSlot = 0;
@@ -71,11 +63,11 @@ const SettingTable<PlaySoundAction>& PlaySoundAction::Settings()
     using Self = PlaySoundAction;
     using Row = SettingRow<Self>;
     static const Row rows[] = {
-        SettingOfForm<kCurrentForm, &Self::mWait>(kTypeWAIT).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        SettingOfForm<kCurrentForm, &Self::mWait>("WAIT").Shown("", FieldType::Boolean).Flags(kSettingLowBit),
         // The path, always written (an empty one as one zero byte). Reading a record lets go of the loaded sound
         // in any case and loads the one a path names; a record without a path (or naming none) keeps the text.
-        TextSetting<&Self::mSoundPath>(kTypeSDAI)
-            .ShownAs(kTypeSNDA, "Sound to play", FieldType::AssetReference)
+        TextSetting<&Self::mSoundPath>("SDAI")
+            .ShownAs("SNDA", "Sound to play", FieldType::AssetReference)
             .WrittenAt(4)
             .Writes([](const Self& action, const Row&, const SettingIO& io, int parent, int32_t tag)
                     { return CopyStringToArchive(io.archive, tag, action.mSoundPath, parent); })
@@ -105,13 +97,13 @@ const SettingTable<PlaySoundAction>& PlaySoundAction::Settings()
                     }
                 }),
         SettingOfForm<kCurrentForm, &Self::mPlayAs>(kTypeSMPL, SoundManager::SoundEffect)
-            .ShownAs(kTypeSNDM, "Play as", FieldType::StringList)
+            .ShownAs("SNDM", "Play as", FieldType::StringList)
             .ChoicesOf(SoundManager::kSampleTypeNames, SoundManager::kSampleTypeCount)
             .WrittenAt(1),
         // Written only when named; a record without it has none. An edit without a text keeps it.
-        NonEmptyTextSetting<&Self::mCategoryName>(kTypeSDCI)
-            .ShownAs(kTypeSNCC, "Custom category name", FieldType::String)
-            .When(kTypeSNDM, kWhenSoundEffect)
+        NonEmptyTextSetting<&Self::mCategoryName>("SDCI")
+            .ShownAs("SNCC", "Custom category name", FieldType::String)
+            .When("SNDM", kWhenSoundEffect)
             .WrittenAt(5)
             .Applies(
                 [](Self& action, const Row&, const FieldInstance& field, int)
@@ -121,17 +113,17 @@ const SettingTable<PlaySoundAction>& PlaySoundAction::Settings()
                         action.SetCategoryName(field.value.text);
                     }
                 }),
-        SettingOfForm<kCurrentForm, &Self::mCrossFade>(kTypeSNCF)
+        SettingOfForm<kCurrentForm, &Self::mCrossFade>("SNCF")
             .Shown("Cross fade duration", FieldType::Float)
-            .When(kTypeSNDM, kWhenSoundEffect)
+            .When("SNDM", kWhenSoundEffect)
             .WrittenAt(2),
-        SettingOfForm<kCurrentForm, &Self::mVolume>(kTypeSNVV, 1.0)
-            .ShownAs(kTypeSNVL, "Volume", FieldType::Float)
-            .When(kTypeSNDM, kWhenSoundEffect)
+        SettingOfForm<kCurrentForm, &Self::mVolume>("SNVV", 1.0)
+            .ShownAs("SNVL", "Volume", FieldType::Float)
+            .When("SNDM", kWhenSoundEffect)
             .Range(0.0f, 1.0f, 0.01f)
             .WrittenAt(3),
         // An earlier current record kept the volume as a plain number, which wins over the reference.
-        CustomSetting<Self>(kTypeSNVL).Reads(
+        CustomSetting<Self>("SNVL").Reads(
             [](Self& action, const Row&, const SettingIO& io, int index)
             {
                 if (index < 0 || !kCurrentForm(io))
@@ -161,9 +153,7 @@ const SettingTable<PlaySoundAction>& PlaySoundAction::Settings()
                     action.mVolume = ValueReference(1.0);
                 }),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Play Sound / Music", "Plays a sound effect or music track.", 2, 2)),
-        rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/QuitAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -12,7 +13,7 @@ namespace Tvr
 {
 const SettingTable<QuitAction>& QuitAction::Settings()
 {
-    static const SettingTable<QuitAction> table(ActionFacts(kType, "Quit", "Quits the game.", 0, 8));
+    static const SettingTable<QuitAction> table(WithResetBeforeRead(ActionFacts(kType)));
     return table;
 }
 

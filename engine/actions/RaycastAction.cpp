@@ -1,5 +1,6 @@
 #include "engine/actions/RaycastAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
@@ -21,21 +22,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kMODE = MakeTypeID("MODE");
-constexpr int32_t kCOI1 = MakeTypeID("COI1");
-constexpr int32_t kCOI2 = MakeTypeID("COI2");
-constexpr int32_t kCOTG = MakeTypeID("COTG");
-constexpr int32_t kCITG = MakeTypeID("CITG");
-constexpr int32_t kCHAN = MakeTypeID("CHAN");
-constexpr int32_t kHITX = MakeTypeID("HITX");
-constexpr int32_t kHITY = MakeTypeID("HITY");
-constexpr int32_t kCOAT = MakeTypeID("COAT");
-constexpr int32_t kCOAF = MakeTypeID("COAF");
-constexpr int32_t kOBJ1 = MakeTypeID("OBJ1");
-constexpr int32_t kOBJ2 = MakeTypeID("OBJ2");
-constexpr int32_t kCTAG = MakeTypeID("CTAG");
-constexpr int32_t kITAG = MakeTypeID("ITAG");
-constexpr int32_t kACTN = MakeTypeID("ACTN");
 
 const char* const kModes[] = {"Collide with object bounds", "Collide with physics shapes"};
 
@@ -46,33 +32,29 @@ const SettingTable<RaycastAction>& RaycastAction::Settings()
     using Self = RaycastAction;
     using Row = SettingRow<Self>;
     static const Row rows[] = {
-        Setting<&Self::mMode>(kMODE, ObjectBounds).Choices("Mode", kModes).WrittenAt(3),
-        Setting<&Self::mFrom>(kOBJ1).ShownAs(kCOI1, "From Object", FieldType::ObjectReference).WrittenAt(1),
-        Setting<&Self::mTarget>(kOBJ2).ShownAs(kCOI2, "Target Object", FieldType::ObjectReference).WrittenAt(1),
-        TrimmedTagSetting<&Self::mRequireTag, &Self::SetRequireTag>(kCTAG)
-            .ShownAs(kCOTG, "Require Tag", FieldType::String)
-            .When(kMODE, kShownWhenOff)
+        Setting<&Self::mMode>("MODE", ObjectBounds).Choices("Mode", kModes).WrittenAt(3),
+        Setting<&Self::mFrom>("OBJ1").ShownAs("COI1", "From Object", FieldType::ObjectReference).WrittenAt(1),
+        Setting<&Self::mTarget>("OBJ2").ShownAs("COI2", "Target Object", FieldType::ObjectReference).WrittenAt(1),
+        TrimmedTagSetting<&Self::mRequireTag, &Self::SetRequireTag>("CTAG")
+            .ShownAs("COTG", "Require Tag", FieldType::String)
+            .When("MODE", kShownWhenOff)
             .WrittenAt(5),
-        TrimmedTagSetting<&Self::mIgnoreTag, &Self::SetIgnoreTag>(kITAG)
-            .ShownAs(kCITG, "Ignore Tag", FieldType::String)
-            .When(kMODE, kShownWhenOff)
+        TrimmedTagSetting<&Self::mIgnoreTag, &Self::SetIgnoreTag>("ITAG")
+            .ShownAs("CITG", "Ignore Tag", FieldType::String)
+            .When("MODE", kShownWhenOff)
             .WrittenAt(5),
-        ChannelSetting<&Self::mChannel>(kCHAN, "Assign hit object to channel").WrittenAt(2),
-        ResultVariableSetting<&Self::mHitX>(kHITX)
+        ChannelSetting<&Self::mChannel>("CHAN", "Assign hit object to channel").WrittenAt(2),
+        ResultVariableSetting<&Self::mHitX>("HITX")
             .Shown("Store hit point X in variable", FieldType::Float)
             .WrittenAt(4),
-        ResultVariableSetting<&Self::mHitY>(kHITY)
+        ResultVariableSetting<&Self::mHitY>("HITY")
             .Shown("Store hit point Y in variable", FieldType::Float)
             .WrittenAt(4),
-        SequenceField<&Self::mHitTarget>(kCOAT, "Action if hit target"),
-        SequenceField<&Self::mHitOther>(kCOAF, "Action if hit something else"),
-        ActionSequencesSetting<Self, &Self::mHitTarget, &Self::mHitOther>(kACTN).WrittenAt(6),
+        SequenceField<&Self::mHitTarget>("COAT", "Action if hit target"),
+        SequenceField<&Self::mHitOther>("COAF", "Action if hit something else"),
+        ActionSequencesSetting<Self, &Self::mHitTarget, &Self::mHitOther>("ACTN").WrittenAt(6),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(
-            kType, "Raycast",
-            "Checks to see if a line can be traced between two objects without hitting something in between.", 0, 6)),
-        rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/RepeatAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -13,27 +14,17 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kWAIT = MakeTypeID("WAIT");
-constexpr int32_t kRPAT = MakeTypeID("RPAT");
-constexpr int32_t kRPCT = MakeTypeID("RPCT");
-constexpr int32_t kRCNT = MakeTypeID("RCNT");
-constexpr int32_t kACTN = MakeTypeID("ACTN");
-} // namespace
-
 const SettingTable<RepeatAction>& RepeatAction::Settings()
 {
     static const SettingRow<RepeatAction> rows[] = {
-        Setting<&RepeatAction::mWait>(kWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
-        SequenceField<&RepeatAction::mSequence>(kRPAT, "Action to run:"),
-        ZeroWhenMissingSetting<&RepeatAction::mCount>(kRCNT, 1.0)
-            .ShownAs(kRPCT, "Number of times to run:", FieldType::Float),
+        Setting<&RepeatAction::mWait>("WAIT", 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        SequenceField<&RepeatAction::mSequence>("RPAT", "Action to run:"),
+        ZeroWhenMissingSetting<&RepeatAction::mCount>("RCNT", 1.0)
+            .ShownAs("RPCT", "Number of times to run:", FieldType::Float),
         // A record without the sequence keeps it.
-        ActionSequencesSetting<RepeatAction, &RepeatAction::mSequence>(kACTN).Flags(kSettingKeepWhenMissing),
+        ActionSequencesSetting<RepeatAction, &RepeatAction::mSequence>("ACTN").Flags(kSettingKeepWhenMissing),
     };
-    static const SettingTable<RepeatAction> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Repeat", "Repeatedly runs an action.", 0, 7)), rows);
+    static const SettingTable<RepeatAction> table(ActionFacts(kType), rows);
     return table;
 }
 

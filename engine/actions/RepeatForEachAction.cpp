@@ -1,5 +1,6 @@
 #include "engine/actions/RepeatForEachAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/sequence/ActionValues.h"
 
 #include "engine/core/Archive.h"
@@ -16,13 +17,8 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kWAIT = MakeTypeID("WAIT");
-constexpr int32_t kMODE = MakeTypeID("MODE");
-constexpr int32_t kRPLT = MakeTypeID("RPLT");
-constexpr int32_t kRPOB = MakeTypeID("RPOB");
 constexpr int32_t kRPVA = MakeTypeID("RPVA");
 constexpr int32_t kRPAT = MakeTypeID("RPAT");
-constexpr int32_t kACTN = MakeTypeID("ACTN");
 constexpr const char* kLabel = "Repeat For Each";
 
 const char* const kModes[] = {"Repeat for each item in a list", "Repeat for each child under an object"};
@@ -35,27 +31,24 @@ const SettingTable<RepeatForEachAction>& RepeatForEachAction::Settings()
 {
     using Self = RepeatForEachAction;
     static const SettingRow<Self> rows[] = {
-        Setting<&Self::mWait>(kWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
-        Setting<&Self::mMode>(kMODE).Choices("Mode", kModes).WrittenAt(3),
-        ListReferenceSetting<&Self::mList>(kRPLT)
+        Setting<&Self::mWait>("WAIT", 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        Setting<&Self::mMode>("MODE").Choices("Mode", kModes).WrittenAt(3),
+        ListReferenceSetting<&Self::mList>("RPLT")
             .Shown("List to run on", FieldType::ListReference)
-            .When(kMODE, kListMode)
+            .When("MODE", kListMode)
             .WrittenAt(2),
-        Setting<&Self::mParentObject>(kRPOB)
+        Setting<&Self::mParentObject>("RPOB")
             .Shown("Parent object", FieldType::ObjectReference)
-            .When(kMODE, kChildMode)
+            .When("MODE", kChildMode)
             .WrittenAt(4),
         ResultVariableSetting<&Self::mIndexVariable>(kRPVA)
             .Shown("Variable to store current index", FieldType::Float)
             .WrittenAt(1),
         SequenceField<&Self::mSequence>(kRPAT, "Actions to run"),
         // A record without the sequence keeps it.
-        ActionSequencesSetting<Self, &Self::mSequence>(kACTN).Flags(kSettingKeepWhenMissing).WrittenAt(5),
+        ActionSequencesSetting<Self, &Self::mSequence>("ACTN").Flags(kSettingKeepWhenMissing).WrittenAt(5),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(
-            kType, "Repeat For Each", "Repeats an action on every element of a list or child of an object.", 0, 7)),
-        rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

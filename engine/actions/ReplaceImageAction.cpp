@@ -1,5 +1,6 @@
 #include "engine/actions/ReplaceImageAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FlipbookAsset.h"
@@ -22,9 +23,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kWAIT = MakeTypeID("WAIT");
-constexpr int32_t kOBJP = MakeTypeID("OBJP");
-constexpr int32_t kIMGA = MakeTypeID("IMGA");
 constexpr int32_t kPREL = MakeTypeID("PREL");
 
 // The text after the last dot; the whole text without one.
@@ -48,11 +46,11 @@ const SettingTable<ReplaceImageAction>& ReplaceImageAction::Settings()
     using Self = ReplaceImageAction;
     using Row = SettingRow<Self>;
     static const Row rows[] = {
-        Setting<&Self::mWait>(kWAIT).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
-        Setting<&Self::mTarget>(kOBJP).Shown("Target image", FieldType::ObjectReference).WrittenAt(2),
+        Setting<&Self::mWait>("WAIT").Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        Setting<&Self::mTarget>("OBJP").Shown("Target image", FieldType::ObjectReference).WrittenAt(2),
         // The path ("none" when there is no path string); a record's path is registered, or loaded when the
         // record asks to preload it. A record without a path keeps the asset it had but not its path.
-        CustomSetting<Self>(kIMGA)
+        CustomSetting<Self>("IMGA")
             .Shown("Replacement image file", FieldType::AssetReference)
             .WrittenAt(3)
             .Writes(
@@ -82,9 +80,7 @@ const SettingTable<ReplaceImageAction>& ReplaceImageAction::Settings()
             .Applies([](Self& kind, const Row&, const FieldInstance& field, int) { kind.SetPath(field.value.text); }),
         Setting<&Self::mPreload>(kPREL).Shown("Preload", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(1),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Replace Image", "Replaces an image with another image file.", 2, 3)),
-        rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

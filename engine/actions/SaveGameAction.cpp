@@ -1,5 +1,6 @@
 #include "engine/actions/SaveGameAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -12,9 +13,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
-constexpr int32_t kTypeOPER = MakeTypeID("OPER");
-constexpr int32_t kTypeSLOT = MakeTypeID("SLOT");
 
 const char* const kOperations[] = {"Save Game", "Restore Game", "Load Meta Data", "Delete Slot"};
 
@@ -28,17 +26,16 @@ const SettingTable<SaveGameAction>& SaveGameAction::Settings()
 {
     using Row = SettingRow<SaveGameAction>;
     static const Row rows[] = {
-        Setting<&SaveGameAction::mWait>(kTypeWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(1),
-        Setting<&SaveGameAction::mOperation>(kTypeOPER, SaveGame).Choices("Operation", kOperations).WrittenAt(2),
-        Setting<&SaveGameAction::mSlot>(kTypeSLOT).Shown("Slot", FieldType::Integer),
+        Setting<&SaveGameAction::mWait>("WAIT", 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(1),
+        Setting<&SaveGameAction::mOperation>("OPER", SaveGame).Choices("Operation", kOperations).WrittenAt(2),
+        Setting<&SaveGameAction::mSlot>("SLOT").Shown("Slot", FieldType::Integer),
         // A record read into the action leaves it not done until it runs.
         CustomSetting<SaveGameAction>(kSettingPayload)
             .Reads([](SaveGameAction& kind, const Row&, const SettingIO&, int) { kind.mDone = 0; }),
     };
     static const SettingTable<SaveGameAction> table(
-        WithoutResetBeforeRead(
-            ActionFacts(kType, "Save / Restore Game", "Save a game in progress or Restore a saved game.", 2, 8)),
-        rows);
+
+        ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/ScreenShakeAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/components/ComponentArchive.h"
 #include "engine/components/ScreenShakeComponent.h"
 #include "engine/core/Archive.h"
@@ -17,8 +18,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kWAIT = MakeTypeID("WAIT");
-constexpr int32_t kCSDR = MakeTypeID("CSDR");
 constexpr int32_t kHAMP = MakeTypeID("HAMP");
 constexpr int32_t kHFRQ = MakeTypeID("HFRQ");
 constexpr int32_t kHDLY = MakeTypeID("HDLY");
@@ -51,8 +50,8 @@ const SettingTable<ScreenShakeAction>& ScreenShakeAction::Settings()
     using Self = ScreenShakeAction;
     using Row = SettingRow<Self>;
     static const Row rows[] = {
-        Setting<&Self::mWait>(kWAIT).Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(7),
-        Setting<&Self::mDuration>(kCSDR).Shown("Duration", FieldType::Float),
+        Setting<&Self::mWait>("WAIT").Shown("", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(7),
+        Setting<&Self::mDuration>("CSDR").Shown("Duration", FieldType::Float),
         // The two axes are read together: a record without them has the older single-axis layout.
         Setting<&Self::mHorizontalAmplitude>(kHAMP)
             .Shown("Horizontal Amplitude", FieldType::Float)
@@ -80,10 +79,7 @@ const SettingTable<ScreenShakeAction>& ScreenShakeAction::Settings()
             .WrittenAt(6)
             .Reads(nullptr),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(
-            kType, "Shake Screen", "Causes the screen to shake at the requested frequency and amplitude", 2, 3)),
-        rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/SelectSnapshotAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/components/AnimationComponent.h"
 #include "engine/components/ComponentRoles.h"
@@ -20,11 +21,7 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kWAIT = MakeTypeID("WAIT");
 constexpr int32_t kSNTO = MakeTypeID("SNTO");
-constexpr int32_t kSNCV = MakeTypeID("SNCV");
-constexpr int32_t kSNAT = MakeTypeID("SNAT");
-constexpr int32_t kSNDR = MakeTypeID("SNDR");
 
 constexpr float kDifference = 1e-5f;
 constexpr size_t kRecordSize = 40;
@@ -109,7 +106,7 @@ const SettingTable<SelectSnapshotAction>& SelectSnapshotAction::Settings()
                     kind.mMethod = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(record[32])));
                     kind.mWait = record[33];
                 }),
-        Setting<&Kind::mWait>(0, 1).ShownAs(kWAIT, "", FieldType::Boolean),
+        Setting<&Kind::mWait>(0, 1).ShownAs("WAIT", "", FieldType::Boolean),
         // The snapshot is chosen by its place in the current scene's list.
         Setting<&Kind::mSnapshotIdentifier>(0)
             .ShownAs(kSNTO, "Snapshot", FieldType::StringList)
@@ -130,20 +127,16 @@ const SettingTable<SelectSnapshotAction>& SelectSnapshotAction::Settings()
                                                     : Handle<Snapshot>();
                     kind.mSnapshotIdentifier = snapshot.Valid() ? snapshot->GetIdentifier() : 0;
                 }),
-        Setting<&Kind::mCurve>(0).ShownAs(kSNCV, "Animation", FieldType::StringList).ChoicesOf(kCurves, 4),
+        Setting<&Kind::mCurve>(0).ShownAs("SNCV", "Animation", FieldType::StringList).ChoicesOf(kCurves, 4),
         // Any method but Move shows as Fade.
         Setting<&Kind::mMethod>(0, kMethodMove)
-            .ShownAs(kSNAT, "Method", FieldType::StringList)
+            .ShownAs("SNAT", "Method", FieldType::StringList)
             .ChoicesOf(kMethods, 2)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
                    { field.value.integer = kind.mMethod != 0 ? 1 : 0; }),
-        Setting<&Kind::mDuration>(0).ShownAs(kSNDR, "Duration", FieldType::Float),
+        Setting<&Kind::mDuration>(0).ShownAs("SNDR", "Duration", FieldType::Float),
     };
-    static const SettingTable<Kind> table(
-        WithPayloadEntry(WithoutResetBeforeRead(
-            ActionFacts(kType, "Select Snapshot Action",
-                        "Causes a new snapshot to be displayed, optionally with animation.", 2, 3))),
-        rows);
+    static const SettingTable<Kind> table(WithPayloadEntry(ActionFacts(kType)), rows);
     return table;
 }
 

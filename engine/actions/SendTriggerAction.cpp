@@ -1,5 +1,6 @@
 #include "engine/actions/SendTriggerAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -22,18 +23,9 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kWAIT = MakeTypeID("WAIT");
-constexpr int32_t kSTAN = MakeTypeID("STAN");
-constexpr int32_t kSETO = MakeTypeID("SETO");
-constexpr int32_t kTGNM = MakeTypeID("TGNM");
-constexpr int32_t kSRCH = MakeTypeID("SRCH");
-constexpr int32_t kVALS = MakeTypeID("VALS");
 constexpr int32_t kCNTX = MakeTypeID("CNTX");
-constexpr int32_t kEROR = MakeTypeID("EROR");
-constexpr int32_t kPARM = MakeTypeID("PARM");
 constexpr int32_t kPARA = MakeTypeID("PARA");
 constexpr int32_t kRTRN = MakeTypeID("RTRN");
-constexpr int32_t kTARG = MakeTypeID("TARG");
 
 const char* const kTypeChoices[] = {"Send Trigger", "Send Named Trigger"};
 const char* const kScopeChoices[] = {"In Target Only", "In Parents", "In Children", "In Parents and Children",
@@ -71,23 +63,24 @@ const SettingTable<SendTriggerAction>& SendTriggerAction::Settings()
     using Self = SendTriggerAction;
     using Row = SettingRow<Self>;
     static const Row rows[] = {
-        SettingOfForm<&CurrentForm, &Self::mWait>(kWAIT)
+        SettingOfForm<&CurrentForm, &Self::mWait>("WAIT")
             .Shown(nullptr, FieldType::Boolean)
             .Flags(kSettingLowBit)
             .WrittenAt(1),
-        SettingOfForm<&CurrentForm, &Self::mTriggerType>(kSTAN).Choices("Trigger type", kTypeChoices).WrittenAt(4),
-        SettingOfForm<&CurrentForm, &Self::mTarget>(kTARG).ShownAs(kSETO, "Target object", FieldType::ObjectReference),
+        SettingOfForm<&CurrentForm, &Self::mTriggerType>("STAN").Choices("Trigger type", kTypeChoices).WrittenAt(4),
+        SettingOfForm<&CurrentForm, &Self::mTarget>("TARG").ShownAs("SETO", "Target object",
+                                                                    FieldType::ObjectReference),
         // Written only when named; read in either form, a record without it having none.
-        NonEmptyTextSetting<&Self::mTriggerName>(kTGNM)
+        NonEmptyTextSetting<&Self::mTriggerName>("TGNM")
             .Shown("Trigger name", FieldType::String)
-            .When(kSTAN, kNamed)
+            .When("STAN", kNamed)
             .WrittenAt(9),
-        SettingOfForm<&CurrentForm, &Self::mSearchScope>(kSRCH)
+        SettingOfForm<&CurrentForm, &Self::mSearchScope>("SRCH")
             .Choices("Search for receivers", kScopeChoices)
-            .When(kSTAN, kNamed)
+            .When("STAN", kNamed)
             .WrittenAt(5),
         // Its whole byte counts; a record without it sends values as it sends the context.
-        SettingOfForm<&CurrentForm, &Self::mSendValues>(kVALS)
+        SettingOfForm<&CurrentForm, &Self::mSendValues>("VALS")
             .Shown("Send values to target", FieldType::Boolean)
             .WrittenAt(3)
             .Reads(
@@ -105,19 +98,19 @@ const SettingTable<SendTriggerAction>& SendTriggerAction::Settings()
                 }),
         SettingOfForm<&CurrentForm, &Self::mSendContext>(kCNTX)
             .Shown("Send context", FieldType::Boolean)
-            .When(kVALS, kOn)
+            .When("VALS", kOn)
             .Flags(kSettingLowBit)
             .WrittenAt(2),
-        SettingOfForm<&CurrentForm, &Self::mLogError>(kEROR, 1)
+        SettingOfForm<&CurrentForm, &Self::mLogError>("EROR", 1)
             .Shown("Log error trigger fails", FieldType::Boolean)
-            .When(kVALS, kOn)
+            .When("VALS", kOn)
             .Flags(kSettingLowBit)
             .WrittenAt(7),
         // The count, then each parameter's record as a child; read in either form: at most the ten, and no more
         // than the records there, the rest cleared.
-        CustomSetting<Self>(kPARM)
+        CustomSetting<Self>("PARM")
             .Shown("Parameters", FieldType::Float)
-            .When(kVALS, kOn)
+            .When("VALS", kOn)
             .ArraySize(kMaxParameters)
             .WrittenAt(8)
             .Resets(
@@ -189,7 +182,7 @@ const SettingTable<SendTriggerAction>& SendTriggerAction::Settings()
         // Offered without the monitor's own proxy variables (value mode 3).
         SettingOfForm<&CurrentForm, &Self::mReturnValue>(kRTRN)
             .Shown("Return value variable", FieldType::Float)
-            .When(kVALS, kOn)
+            .When("VALS", kOn)
             .WrittenAt(6)
             .Shows(
                 [](const Self& action, const Row& self, FieldInstance& field, int)
@@ -218,9 +211,7 @@ const SettingTable<SendTriggerAction>& SendTriggerAction::Settings()
                     action.mParameterCount = 0;
                 }),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Send Trigger", "Sends a trigger message to a target object.", 2, 5)),
-        rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/SetAnimationFrameAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/assets/FlipbookAsset.h"
 #include "engine/components/AnimationComponent.h"
 #include "engine/components/FlipbookComponent.h"
@@ -21,10 +22,6 @@ const char* const sAnimCommandNames[8] = {"Set Frame", "Pause",           "Play"
 namespace
 {
 constexpr int32_t kSETO = MakeTypeID("SETO");
-constexpr int32_t kANLP = MakeTypeID("ANLP");
-constexpr int32_t kSEAF = MakeTypeID("SEAF");
-constexpr int32_t kSEAT = MakeTypeID("SEAT");
-constexpr int32_t kANSL = MakeTypeID("ANSL");
 
 const int32_t kIfSetFrame[] = {0};
 const int32_t kIfSetTime[] = {6};
@@ -167,15 +164,15 @@ const SettingTable<SetAnimationFrameAction>& SetAnimationFrameAction::Settings()
     static const Row rows[] = {
         SettingOfForm<kCurrentForm, &Self::mTarget>(kSETO).Shown("Target object", FieldType::ObjectReference),
         // A record without the command sets a frame.
-        SettingOfForm<kCurrentForm, &Self::mCommand, SetFrame>(kANLP, Play)
+        SettingOfForm<kCurrentForm, &Self::mCommand, SetFrame>("ANLP", Play)
             .Choices("Animation Command", sAnimCommandNames),
-        SettingOfForm<kCurrentForm, &Self::mFrame>(kSEAF).Shown("Frame", FieldType::Integer).When(kANLP, kIfSetFrame),
-        SettingOfForm<kCurrentForm, &Self::mTime>(kSEAT)
+        SettingOfForm<kCurrentForm, &Self::mFrame>("SEAF").Shown("Frame", FieldType::Integer).When("ANLP", kIfSetFrame),
+        SettingOfForm<kCurrentForm, &Self::mTime>("SEAT")
             .Shown("Time", FieldType::Float)
-            .When(kANLP, kIfSetTime)
+            .When("ANLP", kIfSetTime)
             .WrittenAt(1),
         // Shown among the clip names GetInfo gathered: none (-1) without them, the first for "any clip" (-1).
-        SettingOfForm<kCurrentForm, &Self::mClip>(kANSL, -1)
+        SettingOfForm<kCurrentForm, &Self::mClip>("ANSL", -1)
             .Shown("Clip", FieldType::DynamicStringList)
             .Shows(
                 [](const Self& action, const Row&, FieldInstance& field, int)
@@ -207,9 +204,8 @@ const SettingTable<SetAnimationFrameAction>& SetAnimationFrameAction::Settings()
                 }),
     };
     static const SettingTable<Self> table(
-        WithoutResetBeforeRead(
-            ActionFacts(kType, "Control Animation Action", "Allows animations to be controlled.", 1, 1)),
-        rows);
+
+        ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/SetClockAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -15,7 +16,6 @@ namespace Tvr
 namespace
 {
 constexpr int32_t kTypeCLTP = MakeTypeID("CLTP");
-constexpr int32_t kTypeCLTS = MakeTypeID("CLTS");
 } // namespace
 
 const SettingTable<SetClockAction>& SetClockAction::Settings()
@@ -41,10 +41,9 @@ const SettingTable<SetClockAction>& SetClockAction::Settings()
                         kind.mClock = ChosenClock(*project.Get(), field.value.integer);
                     }
                 }),
-        ZeroWhenMissingSetting<&SetClockAction::mTimeScale>(kTypeCLTS, 1.0).Shown("Time Scale", FieldType::Float),
+        ZeroWhenMissingSetting<&SetClockAction::mTimeScale>("CLTS", 1.0).Shown("Time Scale", FieldType::Float),
     };
-    static const SettingTable<SetClockAction> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Set Clock Action", "Sets the time scale of a clock.", 1, 5)), rows);
+    static const SettingTable<SetClockAction> table(ActionFacts(kType), rows);
     return table;
 }
 

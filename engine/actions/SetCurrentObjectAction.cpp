@@ -1,5 +1,6 @@
 #include "engine/actions/SetCurrentObjectAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -17,9 +18,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kCHAN = MakeTypeID("CHAN");
-constexpr int32_t kSETO = MakeTypeID("SETO");
-constexpr int32_t kTARG = MakeTypeID("TARG");
 constexpr int32_t kCurrentObject = static_cast<int32_t>(GameObjectReference::SpecialReferenceValues::CurrentObject);
 
 bool IsColorChannel(int32_t channel)
@@ -33,12 +31,10 @@ const SettingTable<SetCurrentObjectAction>& SetCurrentObjectAction::Settings()
 {
     using Row = SettingRow<SetCurrentObjectAction>;
     static const Row rows[] = {
-        ChannelSetting<&SetCurrentObjectAction::mChannel>(kCHAN, "Channel", kCurrentObject).WrittenAt(1),
-        Setting<&SetCurrentObjectAction::mTarget>(kTARG).ShownAs(kSETO, "Target object", FieldType::ObjectReference),
+        ChannelSetting<&SetCurrentObjectAction::mChannel>("CHAN", "Channel", kCurrentObject).WrittenAt(1),
+        Setting<&SetCurrentObjectAction::mTarget>("TARG").ShownAs("SETO", "Target object", FieldType::ObjectReference),
     };
-    static const SettingTable<SetCurrentObjectAction> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Assign Object", "Assigns an object to an object channel.", 1, 5)),
-        rows);
+    static const SettingTable<SetCurrentObjectAction> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/SetEnabledAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -16,8 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kSETO = MakeTypeID("SETO");
-constexpr int32_t kSEMD = MakeTypeID("SEMD");
 
 const char* const kCommands[] = {"Enable", "Disable", "Toggle"};
 
@@ -65,15 +64,12 @@ const SettingTable<SetEnabledAction>& SetEnabledAction::Settings()
                     io.archive->ReadValue(index, kind.mCommand, 8);
                     kind.mTarget->SetValue(target);
                 }),
-        Setting<&SetEnabledAction::mTarget>(0).ShownAs(kSETO, "Target object", FieldType::ObjectReference),
+        Setting<&SetEnabledAction::mTarget>(0).ShownAs("SETO", "Target object", FieldType::ObjectReference),
         Setting<&SetEnabledAction::mCommand>(0, Enable)
-            .ShownAs(kSEMD, "Command", FieldType::StringList)
+            .ShownAs("SEMD", "Command", FieldType::StringList)
             .ChoicesOf(kCommands, 3),
     };
-    static const SettingTable<SetEnabledAction> table(
-        WithoutResetBeforeRead(WithPayloadEntry(
-            ActionFacts(kType, "Enable / Disable Action", "Enables or disables a game object.", 1, 5))),
-        rows);
+    static const SettingTable<SetEnabledAction> table(WithPayloadEntry(ActionFacts(kType)), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/SetLayerAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -13,13 +14,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTARG = MakeTypeID("TARG");
-constexpr int32_t kLREF = MakeTypeID("LREF");
-constexpr int32_t kLYTP = MakeTypeID("LYTP");
-constexpr int32_t kTATP = MakeTypeID("TATP");
-constexpr int32_t kLRTP = MakeTypeID("LRTP");
-constexpr int32_t kTAPT = MakeTypeID("TAPT");
-constexpr int32_t kLRPT = MakeTypeID("LRPT");
 
 const char* const kChanges[] = {"Move Target in front of Reference", "Move Target behind Reference"};
 
@@ -73,7 +67,7 @@ void TakeSide(const FieldInstance* field, const Handle<GameObjectReference>& ref
 using Row = SettingRow<SetLayerAction>;
 
 // One side of the move as its field: the object reference, with the folder path and the kind beside it.
-template <auto Reference, auto Path, auto SideKind> Row SideSetting(int32_t tag, const char* label)
+template <auto Reference, auto Path, auto SideKind> Row SideSetting(SettingTag tag, const char* label)
 {
     return Setting<Reference>(tag)
         .Shown(label, FieldType::ObjectReference)
@@ -89,7 +83,7 @@ template <auto Reference, auto Path, auto SideKind> Row SideSetting(int32_t tag,
 
 // A side's folder path: written only when set; read, without the layer-folder icon, only when the record
 // holds a terminated text (otherwise the path stays as it is).
-template <auto Path> Row FolderPathSetting(int32_t tag)
+template <auto Path> Row FolderPathSetting(SettingTag tag)
 {
     return NonEmptyTextSetting<Path>(tag).Reads(
         [](SetLayerAction& action, const Row&, const SettingIO& io, int index)
@@ -106,19 +100,18 @@ const SettingTable<SetLayerAction>& SetLayerAction::Settings()
 {
     static const Row rows[] = {
         SideSetting<&SetLayerAction::mTarget, &SetLayerAction::mTargetPath, &SetLayerAction::mTargetKind>(
-            kTARG, "Target object or group"),
+            "TARG", "Target object or group"),
         SideSetting<&SetLayerAction::mReference, &SetLayerAction::mReferencePath, &SetLayerAction::mReferenceKind>(
-            kLREF, "Reference object or group"),
-        Setting<&SetLayerAction::mLayerChange>(kLYTP).Choices("Layer change", kChanges).WrittenAt(2),
-        Setting<&SetLayerAction::mTargetKind>(kTATP, ObjectKind).WrittenAt(1),
-        Setting<&SetLayerAction::mReferenceKind>(kLRTP, ObjectKind).WrittenAt(1),
-        FolderPathSetting<&SetLayerAction::mTargetPath>(kTAPT).WrittenAt(3),
-        FolderPathSetting<&SetLayerAction::mReferencePath>(kLRPT).WrittenAt(3),
+            "LREF", "Reference object or group"),
+        Setting<&SetLayerAction::mLayerChange>("LYTP").Choices("Layer change", kChanges).WrittenAt(2),
+        Setting<&SetLayerAction::mTargetKind>("TATP", ObjectKind).WrittenAt(1),
+        Setting<&SetLayerAction::mReferenceKind>("LRTP", ObjectKind).WrittenAt(1),
+        FolderPathSetting<&SetLayerAction::mTargetPath>("TAPT").WrittenAt(3),
+        FolderPathSetting<&SetLayerAction::mReferencePath>("LRPT").WrittenAt(3),
     };
     static const SettingTable<SetLayerAction> table(
-        WithoutResetBeforeRead(
-            ActionFacts(kType, "Set Layer", "Moves an object in front or behind another reference object.", 1, 3)),
-        rows);
+
+        ActionFacts(kType), rows);
     return table;
 }
 

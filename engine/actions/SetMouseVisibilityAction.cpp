@@ -1,5 +1,6 @@
 #include "engine/actions/SetMouseVisibilityAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -12,7 +13,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTypeSMVA = MakeTypeID("SMVA");
 
 const char* const kChoices[] = {"Show Mouse", "Hide Mouse"};
 } // namespace
@@ -24,7 +24,7 @@ const SettingTable<SetMouseVisibilityAction>& SetMouseVisibilityAction::Settings
     // The entry's payload is the visible byte; the field lists "Show Mouse" first, so it shows the inverse.
     static const Row rows[] = {
         Setting<&Self::mVisible>(kSettingPayload, 1)
-            .ShownAs(kTypeSMVA, "Cursor Visibility", FieldType::StringList)
+            .ShownAs("SMVA", "Cursor Visibility", FieldType::StringList)
             .ChoicesOf(kChoices, 2)
             .Flags(kSettingKeepWhenMissing)
             .Shows([](const Self& kind, const Row&, FieldInstance& field, int)
@@ -32,9 +32,7 @@ const SettingTable<SetMouseVisibilityAction>& SetMouseVisibilityAction::Settings
             .Applies([](Self& kind, const Row&, const FieldInstance& field, int)
                      { kind.mVisible = field.value.integer == 0 ? 1 : 0; }),
     };
-    static const SettingTable<Self> table(WithPayloadEntry(WithoutResetBeforeRead(ActionFacts(
-                                              kType, "Show / Hide Cursor", "Hide or show the mouse cursor.", 1, 8))),
-                                          rows);
+    static const SettingTable<Self> table(WithPayloadEntry(ActionFacts(kType)), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/SetObjectTransformAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -14,20 +15,7 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kMODE = MakeTypeID("MODE");
 constexpr int32_t kTARG = MakeTypeID("TARG");
-constexpr int32_t kSTPS = MakeTypeID("STPS");
-constexpr int32_t kPOSX = MakeTypeID("POSX");
-constexpr int32_t kPOSY = MakeTypeID("POSY");
-constexpr int32_t kSTRT = MakeTypeID("STRT");
-constexpr int32_t kROTA = MakeTypeID("ROTA");
-constexpr int32_t kSTSC = MakeTypeID("STSC");
-constexpr int32_t kSMOD = MakeTypeID("SMOD");
-constexpr int32_t kSCLX = MakeTypeID("SCLX");
-constexpr int32_t kSCLY = MakeTypeID("SCLY");
-constexpr int32_t kWIDT = MakeTypeID("WIDT");
-constexpr int32_t kHIGT = MakeTypeID("HIGT");
-constexpr int32_t kLOCL = MakeTypeID("LOCL");
 
 // The record of entries written before the fields became children.
 constexpr uint64_t kOlderRecordSize = 96;
@@ -38,7 +26,7 @@ const char* const kConsider[] = {"Scale", "Dimensions"};
 // Entries of the older form (no target child) hold the settings in a record of that size: the target at
 // 0, the three switches at 8, then five value references from 16. The other settings read as their
 // defaults, except the relative flag, which such a record leaves as it is.
-template <auto Member, int64_t Offset> constexpr SettingRow<SetObjectTransformAction> WithOlderRecord(int32_t tag)
+template <auto Member, int64_t Offset> constexpr SettingRow<SetObjectTransformAction> WithOlderRecord(SettingTag tag)
 {
     return OlderRecordSetting<Member, kTARG, kOlderRecordSize, Offset>(tag);
 }
@@ -67,58 +55,58 @@ const SettingTable<SetObjectTransformAction>& SetObjectTransformAction::Settings
     using Self = SetObjectTransformAction;
     using Row = SettingRow<Self>;
     static const Row rows[] = {
-        WithOlderRecord<&Self::mMode, kOlderRecordDefault>(kMODE).Choices("Mode", kModes).WrittenAt(13),
+        WithOlderRecord<&Self::mMode, kOlderRecordDefault>("MODE").Choices("Mode", kModes).WrittenAt(13),
         WithOlderRecord<&Self::mTarget, 0>(kTARG).Shown("Target object", FieldType::ObjectReference),
-        WithOlderRecord<&Self::mPosition, 8>(kSTPS)
+        WithOlderRecord<&Self::mPosition, 8>("STPS")
             .Shown("Position", FieldType::Boolean)
             .Flags(kSettingLowBit)
             .WrittenAt(1),
-        WithOlderRecord<&Self::mPositionX, 16>(kPOSX)
+        WithOlderRecord<&Self::mPositionX, 16>("POSX")
             .Shown("Position X", FieldType::Float)
-            .When(kSTPS, kShownWhenOn)
+            .When("STPS", kShownWhenOn)
             .WrittenAt(6),
-        WithOlderRecord<&Self::mPositionY, 32>(kPOSY)
+        WithOlderRecord<&Self::mPositionY, 32>("POSY")
             .Shown("Position Y", FieldType::Float)
-            .When(kSTPS, kShownWhenOn)
+            .When("STPS", kShownWhenOn)
             .WrittenAt(7),
-        WithOlderRecord<&Self::mRotation, 9>(kSTRT)
+        WithOlderRecord<&Self::mRotation, 9>("STRT")
             .Shown("Rotation", FieldType::Boolean)
             .Flags(kSettingLowBit)
             .WrittenAt(2),
-        WithOlderRecord<&Self::mRotationValue, 48>(kROTA)
+        WithOlderRecord<&Self::mRotationValue, 48>("ROTA")
             .Shown("Rotation", FieldType::Float)
-            .When(kSTRT, kShownWhenOn)
+            .When("STRT", kShownWhenOn)
             .WrittenAt(8),
-        WithOlderRecord<&Self::mScale, 10>(kSTSC).Shown("Scale", FieldType::Boolean).Flags(kSettingLowBit).WrittenAt(3),
-        WithOlderRecord<&Self::mConsider, kOlderRecordDefault>(kSMOD)
+        WithOlderRecord<&Self::mScale, 10>("STSC")
+            .Shown("Scale", FieldType::Boolean)
+            .Flags(kSettingLowBit)
+            .WrittenAt(3),
+        WithOlderRecord<&Self::mConsider, kOlderRecordDefault>("SMOD")
             .Choices("Consider", kConsider)
-            .When(kSTSC, kShownWhenOn)
+            .When("STSC", kShownWhenOn)
             .WrittenAt(4),
-        WithOlderRecord<&Self::mScaleX, 64>(kSCLX)
+        WithOlderRecord<&Self::mScaleX, 64>("SCLX")
             .Shown("Scale X", FieldType::Float)
-            .When(kSMOD, kShownWhenOff)
+            .When("SMOD", kShownWhenOff)
             .WrittenAt(9),
-        WithOlderRecord<&Self::mScaleY, 80>(kSCLY)
+        WithOlderRecord<&Self::mScaleY, 80>("SCLY")
             .Shown("Scale Y", FieldType::Float)
-            .When(kSMOD, kShownWhenOff)
+            .When("SMOD", kShownWhenOff)
             .WrittenAt(10),
-        WithOlderRecord<&Self::mWidth, kOlderRecordDefault>(kWIDT)
+        WithOlderRecord<&Self::mWidth, kOlderRecordDefault>("WIDT")
             .Shown("Width", FieldType::Float)
-            .When(kSMOD, kShownWhenOn)
+            .When("SMOD", kShownWhenOn)
             .WrittenAt(11),
-        WithOlderRecord<&Self::mHeight, kOlderRecordDefault>(kHIGT)
+        WithOlderRecord<&Self::mHeight, kOlderRecordDefault>("HIGT")
             .Shown("Height", FieldType::Float)
-            .When(kSMOD, kShownWhenOn)
+            .When("SMOD", kShownWhenOn)
             .WrittenAt(12),
-        WithOlderRecord<&Self::mRelative, kOlderRecordKeeps>(kLOCL)
+        WithOlderRecord<&Self::mRelative, kOlderRecordKeeps>("LOCL")
             .Shown("Relative to parent object", FieldType::Boolean)
             .Flags(kSettingLowBit)
             .WrittenAt(5),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Position, Rotation, Scale",
-                                           "Gets or sets the object's position, rotation, and scale", 1, 3)),
-        rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

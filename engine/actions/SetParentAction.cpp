@@ -1,5 +1,6 @@
 #include "engine/actions/SetParentAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/StringObject.h"
@@ -11,13 +12,12 @@ namespace Tvr
 const SettingTable<SetParentAction>& SetParentAction::Settings()
 {
     static const SettingRow<SetParentAction> rows[] = {
-        Setting<&SetParentAction::mTarget>(MakeTypeID("TARG")).Shown("Target object", FieldType::ObjectReference),
-        Setting<&SetParentAction::mParent>(MakeTypeID("PRNT")).Shown("Set parent to", FieldType::ObjectReference),
+        Setting<&SetParentAction::mTarget>("TARG").Shown("Target object", FieldType::ObjectReference),
+        Setting<&SetParentAction::mParent>("PRNT").Shown("Set parent to", FieldType::ObjectReference),
     };
     static const SettingTable<SetParentAction> table(
-        WithoutResetBeforeRead(
-            ActionFacts(MakeTypeID("ATSP"), "Set Parent", "Sets the parent of an object to another object.", 1, 5)),
-        rows);
+
+        ActionFacts(MakeTypeID("ATSP")), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/SetTextAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/TextBoxAccess.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -18,11 +19,7 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kFieldWait = MakeTypeID("WAIT");
-constexpr int32_t kFieldTarget = MakeTypeID("STTB");
 constexpr int32_t kFieldKey = MakeTypeID("STKY");
-constexpr int32_t kFieldText = MakeTypeID("STTX");
-constexpr int32_t kTagKey = MakeTypeID("STTI");
 
 struct Record
 {
@@ -65,12 +62,12 @@ const SettingTable<SetTextAction>& SetTextAction::Settings()
                     }
                 }),
         Setting<&Self::mWait>(0)
-            .ShownAs(kFieldWait, "", FieldType::Boolean)
+            .ShownAs("WAIT", "", FieldType::Boolean)
             .Shows([](const Self& kind, const Row&, FieldInstance& field, int)
                    { field.value.boolean = kind.mWait == 1; }),
-        Setting<&Self::mTarget>(0).ShownAs(kFieldTarget, "Target text box", FieldType::ObjectReference),
+        Setting<&Self::mTarget>(0).ShownAs("STTB", "Target text box", FieldType::ObjectReference),
         // Describe offers the current text database's keys; the text field after it edits the key's text.
-        NonEmptyTextSetting<&Self::mKey>(kTagKey)
+        NonEmptyTextSetting<&Self::mKey>("STTI")
             .ShownAs(kFieldKey, "Text key", FieldType::AutocompleteString)
             .Reads(
                 [](Self& kind, const Row& self, const SettingIO& io, int index)
@@ -83,13 +80,11 @@ const SettingTable<SetTextAction>& SetTextAction::Settings()
             .Applies([](Self& kind, const Row&, const FieldInstance& field, int pool)
                      { ApplyTextKey(kind.mKey, field.value.text, (&field)[1].value.text, false, pool); }),
         CustomSetting<Self>(0)
-            .ShownAs(kFieldText, "Text", FieldType::MultilineString)
+            .ShownAs("STTX", "Text", FieldType::MultilineString)
             .Shows([](const Self& kind, const Row&, FieldInstance& field, int pool)
                    { field.value.text = StoredTextOf(kind.mKey, pool); }),
     };
-    static const SettingTable<Self> table(
-        WithPayloadEntry(WithoutResetBeforeRead(ActionFacts(kType, "Set Text", "Displays text in a text box.", 2, 3))),
-        rows);
+    static const SettingTable<Self> table(WithPayloadEntry(ActionFacts(kType)), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/SetTextDatabaseAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -13,8 +14,6 @@ namespace Tvr
 namespace
 {
 constexpr int32_t kFieldName = MakeTypeID("TDBS");
-constexpr int32_t kFieldSetType = MakeTypeID("TDBT");
-constexpr int32_t kTagName = MakeTypeID("DBTX");
 
 const char* const kSetTypes[] = {"Set database", "Push database on stack"};
 
@@ -30,7 +29,7 @@ const SettingTable<SetTextDatabaseAction>& SetTextDatabaseAction::Settings()
     using Row = SettingRow<SetTextDatabaseAction>;
     static const Row rows[] = {
         // Shown as the database's place among the loaded ones (Describe offers their names).
-        TextSetting<&SetTextDatabaseAction::mName>(kTagName, "Default")
+        TextSetting<&SetTextDatabaseAction::mName>("DBTX", "Default")
             .ShownAs(kFieldName, "New text database name", FieldType::StringList)
             .WrittenAt(1)
             .Shows(
@@ -56,10 +55,9 @@ const SettingTable<SetTextDatabaseAction>& SetTextDatabaseAction::Settings()
                         kind.mName = names[position] != nullptr ? names[position] : "";
                     }
                 }),
-        Setting<&SetTextDatabaseAction::mSetType>(kFieldSetType, SetDatabase).Choices("Set type", kSetTypes),
+        Setting<&SetTextDatabaseAction::mSetType>("TDBT", SetDatabase).Choices("Set type", kSetTypes),
     };
-    static const SettingTable<SetTextDatabaseAction> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Set Text Database", "Sets the current text database.", 1, 8)), rows);
+    static const SettingTable<SetTextDatabaseAction> table(ActionFacts(kType), rows);
     return table;
 }
 

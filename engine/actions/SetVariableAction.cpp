@@ -1,5 +1,6 @@
 #include "engine/actions/SetVariableAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -19,9 +20,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kSVTV = MakeTypeID("SVTV");
-constexpr int32_t kSVEP = MakeTypeID("SVEP");
-constexpr int32_t kSVEI = MakeTypeID("SVEI");
 
 // Whether the record's own data holds the target: a record without it is not read at all.
 bool HoldsTarget(const SettingIO& io)
@@ -38,11 +36,11 @@ const SettingTable<SetVariableAction>& SetVariableAction::Settings()
     static const Row rows[] = {
         // The target is the entry's own data.
         ResultVariableSetting<&Kind::mTarget>(kSettingPayload)
-            .ShownAs(kSVTV, "Target Variable", FieldType::Float)
+            .ShownAs("SVTV", "Target Variable", FieldType::Float)
             .Flags(kSettingKeepWhenMissing),
         // The expression is written only when there is one; reading or editing it drops the compiled form.
-        CustomSetting<Kind>(kSVEI)
-            .ShownAs(kSVEP, "Expression", FieldType::String)
+        CustomSetting<Kind>("SVEI")
+            .ShownAs("SVEP", "Expression", FieldType::String)
             .Resets([](Kind& kind, const Row&) { kind.mExpression->Set(""); })
             .Writes(
                 [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
@@ -74,11 +72,7 @@ const SettingTable<SetVariableAction>& SetVariableAction::Settings()
                     kind.PreParseExpression();
                 }),
     };
-    static const SettingTable<Kind> table(
-        WithPayloadEntry(WithoutResetBeforeRead(
-            ActionFacts(kType, "Set Variable Action",
-                        "Evaluates a mathematical expression and stores the result in a variable.", 1, 7))),
-        rows);
+    static const SettingTable<Kind> table(WithPayloadEntry(ActionFacts(kType)), rows);
     return table;
 }
 

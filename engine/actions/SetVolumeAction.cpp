@@ -1,5 +1,6 @@
 #include "engine/actions/SetVolumeAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -10,26 +11,16 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kTypeSVAT = MakeTypeID("SVAT");
-constexpr int32_t kTypeSVAV = MakeTypeID("SVAV");
-
-} // namespace
-
 const char* const SetVolumeAction::sVolumeType[kVolumeTypeCount] = {"Master Volume", "Sound Effects", "Music", "Voice"};
 
 const SettingTable<SetVolumeAction>& SetVolumeAction::Settings()
 {
     static const SettingRow<SetVolumeAction> rows[] = {
-        Setting<&SetVolumeAction::mType>(kTypeSVAT).Choices("Type", sVolumeType),
+        Setting<&SetVolumeAction::mType>("SVAT").Choices("Type", sVolumeType),
         // A record without its volume reads as silence, not as the new action's full volume.
-        SettingMissingAs<&SetVolumeAction::mVolume, 0.0>(kTypeSVAV, 1.0).Shown("Volume", FieldType::Float),
+        SettingMissingAs<&SetVolumeAction::mVolume, 0.0>("SVAV", 1.0).Shown("Volume", FieldType::Float),
     };
-    static const SettingTable<SetVolumeAction> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Set Volume Action",
-                                           "Sets the volume of sound effects, music, voice, or everything.", 1, 2)),
-        rows);
+    static const SettingTable<SetVolumeAction> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/SetupSaveGameUIAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -17,10 +18,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTypeSLOT = MakeTypeID("SLOT");
-constexpr int32_t kTypeFILL = MakeTypeID("FILL");
-constexpr int32_t kTypeEMPY = MakeTypeID("EMPY");
-constexpr int32_t kTypeDATE = MakeTypeID("DATE");
 
 SetupSaveGameUIAction::ShowTextFunction sShowText = nullptr;
 
@@ -48,16 +45,14 @@ const SettingTable<SetupSaveGameUIAction>& SetupSaveGameUIAction::Settings()
 {
     using Kind = SetupSaveGameUIAction;
     static const SettingRow<Kind> rows[] = {
-        Setting<&Kind::mSlot>(kTypeSLOT).Shown("Slot", FieldType::Integer),
-        Setting<&Kind::mFilledObject>(kTypeFILL).Shown("Object to enable if slot is filled",
-                                                       FieldType::ObjectReference),
-        Setting<&Kind::mEmptyObject>(kTypeEMPY).Shown("Object to enable if slot is empty", FieldType::ObjectReference),
-        Setting<&Kind::mTimeStampText>(kTypeDATE).Shown("Time stamp text box", FieldType::ObjectReference),
+        Setting<&Kind::mSlot>("SLOT").Shown("Slot", FieldType::Integer),
+        Setting<&Kind::mFilledObject>("FILL").Shown("Object to enable if slot is filled", FieldType::ObjectReference),
+        Setting<&Kind::mEmptyObject>("EMPY").Shown("Object to enable if slot is empty", FieldType::ObjectReference),
+        Setting<&Kind::mTimeStampText>("DATE").Shown("Time stamp text box", FieldType::ObjectReference),
     };
     static const SettingTable<Kind> table(
-        WithoutResetBeforeRead(
-            ActionFacts(kType, "Setup Save Game UI", "Manipulate objects based on save game meta data.", 1, 8)),
-        rows);
+
+        ActionFacts(kType), rows);
     return table;
 }
 

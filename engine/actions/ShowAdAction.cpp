@@ -1,5 +1,6 @@
 #include "engine/actions/ShowAdAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -13,10 +14,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
-constexpr int32_t kTypePLMT = MakeTypeID("PLMT");
-constexpr int32_t kTypeRWRD = MakeTypeID("RWRD");
-constexpr int32_t kTypeELSE = MakeTypeID("ELSE");
 
 bool Idle(const Handle<ActionSequence>& sequence)
 {
@@ -28,19 +25,15 @@ const SettingTable<ShowAdAction>& ShowAdAction::Settings()
 {
     static const SettingRow<ShowAdAction> rows[] = {
         // A record without the flag does not wait.
-        SettingMissingAs<&ShowAdAction::mWait, 0>(kTypeWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
-        NonEmptyTextSetting<&ShowAdAction::mPlacement>(kTypePLMT)
+        SettingMissingAs<&ShowAdAction::mWait, 0>("WAIT", 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        NonEmptyTextSetting<&ShowAdAction::mPlacement>("PLMT")
             .Shown("Ad placement name", FieldType::String)
             .Flags(kSettingKeepWhenMissing),
-        MarkedSequenceSetting<&ShowAdAction::mReward>(kTypeRWRD).Shown("Action to run on reward",
-                                                                       FieldType::ActionObject),
-        MarkedSequenceSetting<&ShowAdAction::mCancel>(kTypeELSE).Shown("Action to on cancel or error",
-                                                                       FieldType::ActionObject),
+        MarkedSequenceSetting<&ShowAdAction::mReward>("RWRD").Shown("Action to run on reward", FieldType::ActionObject),
+        MarkedSequenceSetting<&ShowAdAction::mCancel>("ELSE").Shown("Action to on cancel or error",
+                                                                    FieldType::ActionObject),
     };
-    static const SettingTable<ShowAdAction> table(
-        WithoutResetBeforeRead(ActionFacts(
-            kType, "Show Ad", "Shows a video ad and runs a reward action, if fully viewed by the user.", 2, 8)),
-        rows);
+    static const SettingTable<ShowAdAction> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/SpawnSnippetAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Archive.h"
@@ -23,17 +24,7 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kSNIP = MakeTypeID("SNIP");
-constexpr int32_t kPOSX = MakeTypeID("POSX");
-constexpr int32_t kPOSY = MakeTypeID("POSY");
-constexpr int32_t kLYTP = MakeTypeID("LYTP");
 constexpr int32_t kLREF = MakeTypeID("LREF");
-constexpr int32_t kNEWF = MakeTypeID("NEWF");
-constexpr int32_t kTARF = MakeTypeID("TARF");
-constexpr int32_t kDISB = MakeTypeID("DISB");
-constexpr int32_t kLRTP = MakeTypeID("LRTP");
-constexpr int32_t kLRPT = MakeTypeID("LRPT");
-constexpr int32_t kSNPH = MakeTypeID("SNPH");
 
 const char* const kPlacements[] = {"Spawn Snippet in front of Reference", "Spawn Snippet behind Reference"};
 
@@ -61,8 +52,8 @@ const SettingTable<SpawnSnippetAction>& SpawnSnippetAction::Settings()
     static const Row rows[] = {
         // The path, or "none" (without its NUL) while the action has no path string; a record whose path
         // is "none" or missing keeps the snippet.
-        CustomSetting<Kind>(kSNPH)
-            .ShownAs(kSNIP, "Snippet to spawn", FieldType::AssetReference)
+        CustomSetting<Kind>("SNPH")
+            .ShownAs("SNIP", "Snippet to spawn", FieldType::AssetReference)
             .WrittenAt(8)
             .Writes(
                 [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
@@ -99,9 +90,9 @@ const SettingTable<SpawnSnippetAction>& SpawnSnippetAction::Settings()
                         kind.SetSnippetPath(path);
                     }
                 }),
-        Setting<&Kind::mX>(kPOSX).Shown("X position", FieldType::Float),
-        Setting<&Kind::mY>(kPOSY).Shown("Y position", FieldType::Float).WrittenAt(1),
-        Setting<&Kind::mLayerPlacement>(kLYTP).Choices("Layer", kPlacements).WrittenAt(4),
+        Setting<&Kind::mX>("POSX").Shown("X position", FieldType::Float),
+        Setting<&Kind::mY>("POSY").Shown("Y position", FieldType::Float).WrittenAt(1),
+        Setting<&Kind::mLayerPlacement>("LYTP").Choices("Layer", kPlacements).WrittenAt(4),
         // An object, or a layer folder by its path (the reference kind says which).
         Setting<&Kind::mLayerReference>(kLREF)
             .Shown("Layer reference object", FieldType::ObjectReference)
@@ -138,9 +129,9 @@ const SettingTable<SpawnSnippetAction>& SpawnSnippetAction::Settings()
                         kind.mReferenceKind = 0;
                     }
                 }),
-        Setting<&Kind::mReferenceKind>(kLRTP).WrittenAt(3),
+        Setting<&Kind::mReferenceKind>("LRTP").WrittenAt(3),
         // The folder's path, written only when there is one.
-        CustomSetting<Kind>(kLRPT)
+        CustomSetting<Kind>("LRPT")
             .WrittenAt(7)
             .Writes(
                 [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
@@ -159,14 +150,14 @@ const SettingTable<SpawnSnippetAction>& SpawnSnippetAction::Settings()
                         SetText(kind.mReferencePath, SkipLayerFolderIconPrefix(path), io.pool);
                     }
                 }),
-        Setting<&Kind::mInLayerFolder>(kNEWF)
+        Setting<&Kind::mInLayerFolder>("NEWF")
             .Shown("Spawn in layer folder", FieldType::Boolean)
             .Flags(kSettingLowBit)
             .WrittenAt(5),
         // Written only when set; a record without it, or an empty edit, keeps the name.
-        CustomSetting<Kind>(kTARF)
+        CustomSetting<Kind>("TARF")
             .Shown("New layer folder name", FieldType::String)
-            .When(kNEWF, kShownWhenOn)
+            .When("NEWF", kShownWhenOn)
             .WrittenAt(9)
             .Writes([](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
                     { return CopyStringToArchive(io.archive, tag, kind.mFolderName->CString(), parent); })
@@ -188,15 +179,14 @@ const SettingTable<SpawnSnippetAction>& SpawnSnippetAction::Settings()
                         kind.mFolderName->Set(field.value.text);
                     }
                 }),
-        Setting<&Kind::mSpawnDisabled>(kDISB)
+        Setting<&Kind::mSpawnDisabled>("DISB")
             .Shown("Spawn disabled", FieldType::Boolean)
             .Flags(kSettingLowBit)
             .WrittenAt(6),
     };
     static const SettingTable<Kind> table(
-        WithoutResetBeforeRead(
-            ActionFacts(kType, "Spawn Snippet", "Spawns a snippet at the given location in the scene.", 0, 5)),
-        rows);
+
+        ActionFacts(kType), rows);
     return table;
 }
 

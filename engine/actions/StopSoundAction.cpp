@@ -1,5 +1,6 @@
 #include "engine/actions/StopSoundAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -15,12 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTypeWAIT = MakeTypeID("WAIT");
-constexpr int32_t kTypeSNDM = MakeTypeID("SNDM");
-constexpr int32_t kTypeSNCC = MakeTypeID("SNCC");
-constexpr int32_t kTypeFADE = MakeTypeID("FADE");
-constexpr int32_t kTypeTYPE = MakeTypeID("TYPE");
-constexpr int32_t kTypeCHAN = MakeTypeID("CHAN");
 
 // The slots of music and of the text boxes' voice lines.
 constexpr int kMusicSlot = 0;
@@ -40,14 +35,14 @@ const SettingTable<StopSoundAction>& StopSoundAction::Settings()
     using Row = SettingRow<Self>;
     static const Row rows[] = {
         // A new action waits; a record without the flag does not.
-        SettingMissingAs<&Self::mWait, 0>(kTypeWAIT, 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
-        Setting<&Self::mStopCategory>(kTypeTYPE, SoundManager::Music)
-            .ShownAs(kTypeSNDM, "Stop category", FieldType::StringList)
+        SettingMissingAs<&Self::mWait, 0>("WAIT", 1).Shown("", FieldType::Boolean).Flags(kSettingLowBit),
+        Setting<&Self::mStopCategory>("TYPE", SoundManager::Music)
+            .ShownAs("SNDM", "Stop category", FieldType::StringList)
             .ChoicesOf(SoundManager::kSampleTypeNames, SoundManager::kSampleTypeCount)
             .WrittenAt(2),
-        Setting<&Self::mCategoryName>(kTypeCHAN)
-            .ShownAs(kTypeSNCC, "Custom category name", FieldType::String)
-            .When(kTypeSNDM, kWhenSoundEffect)
+        Setting<&Self::mCategoryName>("CHAN")
+            .ShownAs("SNCC", "Custom category name", FieldType::String)
+            .When("SNDM", kWhenSoundEffect)
             .WrittenAt(3)
             .Writes([](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
                     { return CopyStringToArchive(io.archive, tag, kind.GetCategoryName(), parent); })
@@ -59,12 +54,9 @@ const SettingTable<StopSoundAction>& StopSoundAction::Settings()
                         kind.SetCategoryName(field.value.text);
                     }
                 }),
-        Setting<&Self::mFadeOutTime>(kTypeFADE, 0.5).Shown("Fade out time", FieldType::Float).WrittenAt(1),
+        Setting<&Self::mFadeOutTime>("FADE", 0.5).Shown("Fade out time", FieldType::Float).WrittenAt(1),
     };
-    static const SettingTable<Self> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Stop Sound / Music",
-                                           "Stops background music or sound effects with an optional fade out.", 2, 2)),
-        rows);
+    static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;
 }
 

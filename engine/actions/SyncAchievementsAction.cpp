@@ -1,5 +1,6 @@
 #include "engine/actions/SyncAchievementsAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/StringObject.h"
@@ -9,8 +10,7 @@ namespace Tvr
 {
 const SettingTable<SyncAchievementsAction>& SyncAchievementsAction::Settings()
 {
-    static const SettingTable<SyncAchievementsAction> table(
-        ActionFacts(MakeTypeID("SACH"), "Sync Achievements", "Validates the progress of all achievements.", 1, 8));
+    static const SettingTable<SyncAchievementsAction> table(WithResetBeforeRead(ActionFacts(MakeTypeID("SACH"))));
     return table;
 }
 

@@ -15,7 +15,7 @@ public:
 
 protected:
     // The target, shown as an object reference with that caption.
-    static constexpr SettingRow<Kind> TargetSetting(int32_t tag, const char* label)
+    static constexpr SettingRow<Kind> TargetSetting(SettingTag tag, const char* label)
     {
         return Setting<&TargetWaitAction::mTarget, SettingMemberTraits<Handle<GameObjectReference> Kind::*>>(tag).Shown(
             label, FieldType::ObjectReference);
@@ -23,7 +23,7 @@ protected:
 
     // Whether the target's children count (a flag byte read by its lowest bit), chosen as "Target only" or
     // "Target and children"; any other choice clears it.
-    template <auto Member> static constexpr SettingRow<Kind> IncludeChildrenSetting(int32_t tag)
+    template <auto Member> static constexpr SettingRow<Kind> IncludeChildrenSetting(SettingTag tag)
     {
         return Setting<Member>(tag)
             .Choices("Include", kIncludeChoices)

@@ -1,5 +1,6 @@
 #include "engine/actions/TintAndOpacityAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/ObjectActionSupport.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Color.h"
@@ -16,15 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kMODE = MakeTypeID("MODE");
-constexpr int32_t kTARG = MakeTypeID("TARG");
-constexpr int32_t kTINT = MakeTypeID("TINT");
-constexpr int32_t kTRED = MakeTypeID("TRED");
-constexpr int32_t kTGRE = MakeTypeID("TGRE");
-constexpr int32_t kTBLU = MakeTypeID("TBLU");
-constexpr int32_t kTALP = MakeTypeID("TALP");
-constexpr int32_t kOPCY = MakeTypeID("OPCY");
-constexpr int32_t kOPVL = MakeTypeID("OPVL");
 
 const char* const kModes[] = {"Set tint or opacity", "Save tint or opacity to variables"};
 
@@ -49,29 +41,30 @@ const SettingTable<TintAndOpacityAction>& TintAndOpacityAction::Settings()
     using Self = TintAndOpacityAction;
     using Row = SettingRow<Self>;
     static const Row rows[] = {
-        Setting<&Self::mMode>(kMODE).Choices("Mode", kModes).WrittenAt(5),
-        Setting<&Self::mTarget>(kTARG).Shown("Target object", FieldType::ObjectReference),
-        LowBitFlagSetting<&Self::mTint>(kTINT).Shown("Tint", FieldType::Boolean).WrittenAt(1),
-        Setting<&Self::mRed>(kTRED).Shown("Red", FieldType::Float).When(kTINT, kShownWhenOn).WrittenAt(3),
-        Setting<&Self::mGreen>(kTGRE).Shown("Green", FieldType::Float).When(kTINT, kShownWhenOn).WrittenAt(3),
-        Setting<&Self::mBlue>(kTBLU).Shown("Blue", FieldType::Float).When(kTINT, kShownWhenOn).WrittenAt(3),
-        Setting<&Self::mAlpha>(kTALP).Shown("Alpha", FieldType::Float).When(kTINT, kShownWhenOn).WrittenAt(3),
-        Decoration<Self>(MakeTypeID("INFO"), "RGB values from 0 (black) to 1.0 (white)", FieldType::Label)
-            .When(kTINT, kShownWhenOn),
-        LowBitFlagSetting<&Self::mOpacity>(kOPCY).Shown("Opacity", FieldType::Boolean).WrittenAt(2),
-        Setting<&Self::mOpacityValue>(kOPVL).Shown("Opacity", FieldType::Float).When(kOPCY, kShownWhenOn).WrittenAt(4),
-        Decoration<Self>(MakeTypeID("INF2"),
-                         "If multiple components with tint or opacity exist on the target, the first is saved",
+        Setting<&Self::mMode>("MODE").Choices("Mode", kModes).WrittenAt(5),
+        Setting<&Self::mTarget>("TARG").Shown("Target object", FieldType::ObjectReference),
+        LowBitFlagSetting<&Self::mTint>("TINT").Shown("Tint", FieldType::Boolean).WrittenAt(1),
+        Setting<&Self::mRed>("TRED").Shown("Red", FieldType::Float).When("TINT", kShownWhenOn).WrittenAt(3),
+        Setting<&Self::mGreen>("TGRE").Shown("Green", FieldType::Float).When("TINT", kShownWhenOn).WrittenAt(3),
+        Setting<&Self::mBlue>("TBLU").Shown("Blue", FieldType::Float).When("TINT", kShownWhenOn).WrittenAt(3),
+        Setting<&Self::mAlpha>("TALP").Shown("Alpha", FieldType::Float).When("TINT", kShownWhenOn).WrittenAt(3),
+        Decoration<Self>("INFO", "RGB values from 0 (black) to 1.0 (white)", FieldType::Label)
+            .When("TINT", kShownWhenOn),
+        LowBitFlagSetting<&Self::mOpacity>("OPCY").Shown("Opacity", FieldType::Boolean).WrittenAt(2),
+        Setting<&Self::mOpacityValue>("OPVL")
+            .Shown("Opacity", FieldType::Float)
+            .When("OPCY", kShownWhenOn)
+            .WrittenAt(4),
+        Decoration<Self>("INF2", "If multiple components with tint or opacity exist on the target, the first is saved",
                          FieldType::Label)
-            .When(kMODE, kShownWhenOn),
-        Decoration<Self>(MakeTypeID("INF3"), "Sets tint and opacity values on all relevant components in the target.",
+            .When("MODE", kShownWhenOn),
+        Decoration<Self>("INF3", "Sets tint and opacity values on all relevant components in the target.",
                          FieldType::Label)
-            .When(kMODE, kShownWhenOff),
+            .When("MODE", kShownWhenOff),
     };
     static const SettingTable<Self> table(
-        WithoutResetBeforeRead(
-            ActionFacts(kType, "Tint and Opacity", "Gets or sets the object's tint or opacity", 1, 3)),
-        rows);
+
+        ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/WaitAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -14,13 +15,10 @@ const SettingTable<WaitAction>& WaitAction::Settings()
 {
     static const SettingRow<WaitAction> rows[] = {
         Setting<&WaitAction::mSeconds>(kSettingPayload)
-            .ShownAs(MakeTypeID("WTSC"), "Seconds to wait", FieldType::Float)
+            .ShownAs("WTSC", "Seconds to wait", FieldType::Float)
             .Flags(kSettingKeepWhenMissing),
     };
-    static const SettingTable<WaitAction> table(
-        WithPayloadEntry(WithoutResetBeforeRead(
-            ActionFacts(kType, "Wait", "Waits for the given number of seconds before continuing.", 0, 5))),
-        rows);
+    static const SettingTable<WaitAction> table(WithPayloadEntry(ActionFacts(kType)), rows);
     return table;
 }
 

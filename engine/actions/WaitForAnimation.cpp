@@ -1,5 +1,6 @@
 #include "engine/actions/WaitForAnimation.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/components/AnimationComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -15,8 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTARG = MakeTypeID("TARG");
-constexpr int32_t kSRCH = MakeTypeID("SRCH");
 
 bool HoldsTheWait(const AnimationComponent& animation)
 {
@@ -54,13 +53,10 @@ bool AnyHolds(const GameObject& object, bool children, std::vector<Handle<Animat
 const SettingTable<WaitForAnimation>& WaitForAnimation::Settings()
 {
     static const SettingRow<WaitForAnimation> rows[] = {
-        TargetSetting(kTARG, "Target"),
-        IncludeChildrenSetting<&WaitForAnimation::mIncludeChildren>(kSRCH),
+        TargetSetting("TARG", "Target"),
+        IncludeChildrenSetting<&WaitForAnimation::mIncludeChildren>("SRCH"),
     };
-    static const SettingTable<WaitForAnimation> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Wait for Animation",
-                                           "Waits until all non-looping animations on the target complete.", 0, 5)),
-        rows);
+    static const SettingTable<WaitForAnimation> table(ActionFacts(kType), rows);
     return table;
 }
 

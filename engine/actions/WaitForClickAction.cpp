@@ -1,5 +1,6 @@
 #include "engine/actions/WaitForClickAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -24,13 +25,10 @@ const SettingTable<WaitForClickAction>& WaitForClickAction::Settings()
 {
     static const SettingRow<WaitForClickAction> rows[] = {
         Setting<&WaitForClickAction::mBlockClicks>(kSettingPayload, 1)
-            .ShownAs(MakeTypeID("WCBC"), "Block Clicks", FieldType::Boolean)
+            .ShownAs("WCBC", "Block Clicks", FieldType::Boolean)
             .Flags(kSettingKeepWhenMissing),
     };
-    static const SettingTable<WaitForClickAction> table(
-        WithPayloadEntry(WithoutResetBeforeRead(
-            ActionFacts(kType, "Wait for Click", "Waits until the user clicks the mouse before continuing.", 0, 4))),
-        rows);
+    static const SettingTable<WaitForClickAction> table(WithPayloadEntry(ActionFacts(kType)), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/WaitForText.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/actions/TextBoxAccess.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -13,21 +14,12 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kFieldTarget = MakeTypeID("TARG");
-
-} // namespace
-
 const SettingTable<WaitForText>& WaitForText::Settings()
 {
     static const SettingRow<WaitForText> rows[] = {
-        TargetSetting(kFieldTarget, "Target text box"),
+        TargetSetting("TARG", "Target text box"),
     };
-    static const SettingTable<WaitForText> table(
-        WithoutResetBeforeRead(ActionFacts(
-            kType, "Wait for Text", "Waits until the target text box has finished typing out the current page.", 0, 5)),
-        rows);
+    static const SettingTable<WaitForText> table(ActionFacts(kType), rows);
     return table;
 }
 

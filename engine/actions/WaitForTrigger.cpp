@@ -1,5 +1,6 @@
 #include "engine/actions/WaitForTrigger.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -17,10 +18,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTARG = MakeTypeID("TARG");
-constexpr int32_t kSRCH = MakeTypeID("SRCH");
-constexpr int32_t kMODE = MakeTypeID("MODE");
-constexpr int32_t kNAME = MakeTypeID("NAME");
 
 const char* const kModeChoices[] = {"Triggers", "Named Triggers"};
 const int32_t kNamedMode[] = {1};
@@ -35,14 +32,14 @@ const SettingTable<WaitForTrigger>& WaitForTrigger::Settings()
 {
     using Row = SettingRow<WaitForTrigger>;
     static const Row rows[] = {
-        TargetSetting(kTARG, "Target"),
-        IncludeChildrenSetting<&WaitForTrigger::mIncludeChildren>(kSRCH),
-        Setting<&WaitForTrigger::mMode>(kMODE).Choices("Wait for", kModeChoices),
+        TargetSetting("TARG", "Target"),
+        IncludeChildrenSetting<&WaitForTrigger::mIncludeChildren>("SRCH"),
+        Setting<&WaitForTrigger::mMode>("MODE").Choices("Wait for", kModeChoices),
         // A never-named action has no name string at all and writes no entry; a record without one
         // clears the name.
-        CustomSetting<WaitForTrigger>(kNAME)
+        CustomSetting<WaitForTrigger>("NAME")
             .Shown("Trigger name", FieldType::String)
-            .When(kMODE, kNamedMode)
+            .When("MODE", kNamedMode)
             .Resets([](WaitForTrigger& kind, const Row&) { kind.mName = Handle<StringObject>(); })
             .Writes(
                 [](const WaitForTrigger& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
@@ -77,11 +74,7 @@ const SettingTable<WaitForTrigger>& WaitForTrigger::Settings()
                     }
                 }),
     };
-    static const SettingTable<WaitForTrigger> table(
-        WithoutResetBeforeRead(ActionFacts(kType, "Wait for Trigger",
-                                           "Waits until sequences running in trigger events on the target complete.", 0,
-                                           5)),
-        rows);
+    static const SettingTable<WaitForTrigger> table(ActionFacts(kType), rows);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/actions/WaitForVariableAction.h"
 
+#include "engine/actions/ActionKinds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -8,14 +9,6 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kWTVR = MakeTypeID("WTVR");
-constexpr int32_t kWTVL = MakeTypeID("WTVL");
-constexpr int32_t kWTEQ = MakeTypeID("WTEQ");
-
-} // namespace
-
 const SettingTable<WaitForVariableAction>& WaitForVariableAction::Settings()
 {
     using Self = WaitForVariableAction;
@@ -37,17 +30,13 @@ const SettingTable<WaitForVariableAction>& WaitForVariableAction::Settings()
                         ReadComparisonRecord(record, kind.mVariable, kind.mComparison, kind.mValue, io.pool);
                     }
                 }),
-        ResultVariableSetting<&Self::mVariable>(0).ShownAs(kWTVR, "Variable", FieldType::Float),
-        Setting<&Self::mValue>(0).ShownAs(kWTVL, "Value to wait for", FieldType::Float),
+        ResultVariableSetting<&Self::mVariable>(0).ShownAs("WTVR", "Variable", FieldType::Float),
+        Setting<&Self::mValue>(0).ShownAs("WTVL", "Value to wait for", FieldType::Float),
         Setting<&Self::mComparison>(0)
-            .ShownAs(kWTEQ, "Comparison", FieldType::StringList)
+            .ShownAs("WTEQ", "Comparison", FieldType::StringList)
             .ChoicesOf(kComparisonNames, kComparisonCount),
     };
-    static const SettingTable<Self> table(
-        WithPayloadEntry(WithoutResetBeforeRead(
-            ActionFacts(kType, "Wait for Variable Change",
-                        "Waits until a variable equals a specific value before continuing.", 0, 5))),
-        rows);
+    static const SettingTable<Self> table(WithPayloadEntry(ActionFacts(kType)), rows);
     return table;
 }
 

@@ -14,8 +14,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kFieldNames = MakeTypeID("NAME");
-constexpr int32_t kFieldActions = MakeTypeID("ACTN");
 
 using Row = SettingRow<ActionLibraryComponent>;
 } // namespace
@@ -27,7 +25,7 @@ const SettingTable<ActionLibraryComponent>& ActionLibraryComponent::Settings()
         // Both lists in one run of 'ALNI' children: the names' row keeps the archive, the fields show one
         // list each.
         CustomSetting<Kind>(kTagName)
-            .ShownAs(kFieldNames, "Commands", FieldType::String)
+            .ShownAs("NAME", "Commands", FieldType::String)
             .ArraySize(kMaxActions)
             .Resets(
                 [](Kind& kind, const Row&)
@@ -97,7 +95,7 @@ const SettingTable<ActionLibraryComponent>& ActionLibraryComponent::Settings()
                     }
                 }),
         CustomSetting<Kind>(0)
-            .ShownAs(kFieldActions, "Actions", FieldType::ActionObject)
+            .ShownAs("ACTN", "Actions", FieldType::ActionObject)
             .ArraySize(kMaxActions)
             .Shows(
                 [](const Kind& kind, const Row&, FieldInstance& actions, int)
@@ -148,14 +146,8 @@ const SettingTable<ActionLibraryComponent>& ActionLibraryComponent::Settings()
                 }),
     };
     static const SettingTable<ActionLibraryComponent> table(
-        []
-        {
-            SettingKindFacts facts = ComponentFacts(MakeTypeID("ACTL"), "Action Library", nullptr);
-            // Reading a record replaces both lists, even with a record that cannot be read.
-            facts.resetBeforeRead = true;
-            return facts;
-        }(),
-        rows);
+        // Reading a record replaces both lists, even with a record that cannot be read.
+        WithResetBeforeRead(ComponentFacts(MakeTypeID("ACTL"), "Action Library", nullptr)), rows);
     return table;
 }
 

@@ -12,21 +12,7 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTypeHCOL = MakeTypeID("HCOL");
-constexpr int32_t kTypeANMO = MakeTypeID("ANMO");
-constexpr int32_t kTypeTVAR = MakeTypeID("TVAR");
 constexpr int32_t kTypeANTG = MakeTypeID("ANTG");
-constexpr int32_t kTypeANCV = MakeTypeID("ANCV");
-constexpr int32_t kTypeANLP = MakeTypeID("ANLP");
-constexpr int32_t kTypeANDR = MakeTypeID("ANDR");
-constexpr int32_t kTypeANSV = MakeTypeID("ANSV");
-constexpr int32_t kTypeANEV = MakeTypeID("ANEV");
-constexpr int32_t kTypeANSC = MakeTypeID("ANSC");
-constexpr int32_t kTypeANEC = MakeTypeID("ANEC");
-constexpr int32_t kTypeANRW = MakeTypeID("ANRW");
-constexpr int32_t kTypeANRD = MakeTypeID("ANRD");
-constexpr int32_t kTypeANSD = MakeTypeID("ANSD");
-constexpr int32_t kTypeANCO = MakeTypeID("ANCO");
 
 const char* const kModes[] = {"Object", "Variable"};
 const char* const kTargets[] = {"X Position",       "Y Position",     "Rotation",      "Scale X",
@@ -55,19 +41,19 @@ const SettingTable<AnimationComponent>& AnimationComponent::Settings()
     static const Row rows[] = {
         // Whether the colour fields show instead of the values: derived, never stored.
         CustomSetting<Kind>(0)
-            .ShownAs(kTypeHCOL, nullptr, FieldType::Boolean)
+            .ShownAs("HCOL", nullptr, FieldType::Boolean)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
                    { field.value.boolean = kind.GetMode() == Mode::Object && kind.GetTarget() == Target::TintColor; }),
-        Setting<&Kind::mMode>(kTypeANMO)
+        Setting<&Kind::mMode>("ANMO")
             .Choices("Mode", kModes)
             .Flags(kSettingLowBit)
             .WrittenAt(0)
             .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mMode>>)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
                    { field.value.integer = kind.mMode & 1; }),
-        LiteralKeptSetting<&Kind::mTargetVariable>(kTypeTVAR)
+        LiteralKeptSetting<&Kind::mTargetVariable>("TVAR")
             .Shown("Target variable", FieldType::Float)
-            .When(kTypeANMO, kWhenOne)
+            .When("ANMO", kWhenOne)
             .WrittenAt(1)
             .Reads(ReadInCurrentForm<kTypeANTG, &LiteralKeptSetting<&Kind::mTargetVariable>>)
             .Shows(
@@ -78,56 +64,56 @@ const SettingTable<AnimationComponent>& AnimationComponent::Settings()
                 }),
         Setting<&Kind::mTarget>(kTypeANTG)
             .Choices("Target", kTargets)
-            .When(kTypeANMO, kWhenZero)
+            .When("ANMO", kWhenZero)
             .WrittenAt(2)
             .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mTarget>>),
-        Setting<&Kind::mType>(kTypeANCV)
+        Setting<&Kind::mType>("ANCV")
             .Choices("Type", kTypes)
             .WrittenAt(3)
             .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mType>>),
-        Setting<&Kind::mLoopType>(kTypeANLP)
+        Setting<&Kind::mLoopType>("ANLP")
             .Choices("Loop Type", kLoops)
             .WrittenAt(4)
             .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mLoopType>>),
-        LiteralKeptSetting<&Kind::mDuration>(kTypeANDR)
+        LiteralKeptSetting<&Kind::mDuration>("ANDR")
             .Shown("Duration", FieldType::Float)
             .WrittenAt(6)
             .Reads(ReadInCurrentForm<kTypeANTG, &LiteralKeptSetting<&Kind::mDuration>>),
-        LiteralKeptSetting<&Kind::mStartValue>(kTypeANSV)
+        LiteralKeptSetting<&Kind::mStartValue>("ANSV")
             .Shown("Start Value", FieldType::Float)
-            .When(kTypeHCOL, kWhenZero)
+            .When("HCOL", kWhenZero)
             .WrittenAt(8)
             .Reads(ReadInCurrentForm<kTypeANTG, &LiteralKeptSetting<&Kind::mStartValue>>),
-        LiteralKeptSetting<&Kind::mEndValue>(kTypeANEV)
+        LiteralKeptSetting<&Kind::mEndValue>("ANEV")
             .Shown("End Value", FieldType::Float)
-            .When(kTypeHCOL, kWhenZero)
+            .When("HCOL", kWhenZero)
             .WrittenAt(9)
             .Reads(ReadInCurrentForm<kTypeANTG, &LiteralKeptSetting<&Kind::mEndValue>>),
-        ColorSetting<&Kind::mStartColor>(kTypeANSC, Color::WHITE)
+        ColorSetting<&Kind::mStartColor>("ANSC", Color::WHITE)
             .Shown("Start Color", FieldType::Color)
-            .When(kTypeHCOL, kWhenOne)
+            .When("HCOL", kWhenOne)
             .WrittenAt(10)
             .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mStartColor>>),
-        ColorSetting<&Kind::mEndColor>(kTypeANEC, Color::WHITE)
+        ColorSetting<&Kind::mEndColor>("ANEC", Color::WHITE)
             .Shown("End Color", FieldType::Color)
-            .When(kTypeHCOL, kWhenOne)
+            .When("HCOL", kWhenOne)
             .WrittenAt(11)
             .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mEndColor>>),
-        LowBitFlagSetting<&Kind::mRewindWhenDisabled>(kTypeANRW)
+        LowBitFlagSetting<&Kind::mRewindWhenDisabled>("ANRW")
             .Shown("Rewind When Disabled", FieldType::Boolean)
             .Flags(kSettingKeepWhenMissing)
             .WrittenAt(5)
             .Reads(ReadInCurrentForm<kTypeANTG, &LowBitFlagSetting<&Kind::mRewindWhenDisabled>>),
-        LowBitFlagSetting<&Kind::mAnimateWhenDisabled>(kTypeANRD)
+        LowBitFlagSetting<&Kind::mAnimateWhenDisabled>("ANRD")
             .Shown("Animate When Disabled", FieldType::Boolean)
             .Flags(kSettingKeepWhenMissing)
             .WrittenAt(12)
             .Reads(ReadInCurrentForm<kTypeANTG, &LowBitFlagSetting<&Kind::mAnimateWhenDisabled>>),
-        LiteralKeptSetting<&Kind::mDelayBeforeStart>(kTypeANSD)
+        LiteralKeptSetting<&Kind::mDelayBeforeStart>("ANSD")
             .Shown("Delay Before Start", FieldType::Float)
             .WrittenAt(7)
             .Reads(ReadInCurrentForm<kTypeANTG, &LiteralKeptSetting<&Kind::mDelayBeforeStart>>),
-        LiteralKeptSetting<&Kind::mCycleOffset>(kTypeANCO)
+        LiteralKeptSetting<&Kind::mCycleOffset>("ANCO")
             .Shown("Cycle Offset", FieldType::Float)
             .Range(0.0f, 1.0f, 0.01f)
             .WrittenAt(13)

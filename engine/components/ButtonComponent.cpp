@@ -16,7 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kFieldAction = MakeTypeID("CLAT");
 // The scene's objects only: no roles, no channels.
 constexpr int32_t kReferenceModeSceneObjects = 2;
 
@@ -35,8 +34,7 @@ const SettingTable<ButtonComponent>& ButtonComponent::Settings()
         Setting<&ButtonComponent::mIdle>(kTagIdle).Shown("Idle Object", FieldType::ObjectReference),
         Setting<&ButtonComponent::mHover>(kTagHover).Shown("Hover Object", FieldType::ObjectReference),
         Setting<&ButtonComponent::mDown>(kTagDown).Shown("Down Object", FieldType::ObjectReference),
-        SequenceSetting<&ButtonComponent::mActions>(kTagActions)
-            .ShownAs(kFieldAction, "Action", FieldType::ActionObject),
+        SequenceSetting<&ButtonComponent::mActions>(kTagActions).ShownAs("CLAT", "Action", FieldType::ActionObject),
     };
     static const SettingTable<ButtonComponent> table(ComponentFacts(MakeTypeID("BUTT"), "Button", nullptr), rows);
     return table;

@@ -5,9 +5,6 @@ namespace Tvr
 namespace
 {
 constexpr int32_t kTypeCZML = MakeTypeID("CZML");
-constexpr int32_t kTypeCZLS = MakeTypeID("CZLS");
-constexpr int32_t kTypeCAMX = MakeTypeID("CAMX");
-constexpr int32_t kTypeCAMY = MakeTypeID("CAMY");
 const int32_t kWhenOne[] = {1};
 
 using Row = SettingRow<CameraComponent>;
@@ -21,17 +18,17 @@ const SettingTable<CameraComponent>& CameraComponent::Settings()
         Setting<&CameraComponent::mZoomLevel>(kTypeCZML, 1.0)
             .Shown("Zoom level", FieldType::Float)
             .Reads(ReadInCurrentForm<kTypeCZML, &Setting<&CameraComponent::mZoomLevel>>),
-        LowBitFlagSetting<&CameraComponent::mLimitCameraSpeed>(kTypeCZLS, true)
+        LowBitFlagSetting<&CameraComponent::mLimitCameraSpeed>("CZLS", true)
             .Shown("Limit camera speed", FieldType::Boolean)
             .WrittenAt(1)
             .Reads(ReadInCurrentForm<kTypeCZML, &Setting<&CameraComponent::mLimitCameraSpeed>>),
-        Setting<&CameraComponent::mCameraSpeedX>(kTypeCAMX)
+        Setting<&CameraComponent::mCameraSpeedX>("CAMX")
             .Shown("Camera speed X", FieldType::Float)
-            .When(kTypeCZLS, kWhenOne)
+            .When("CZLS", kWhenOne)
             .Reads(ReadInCurrentForm<kTypeCZML, &Setting<&CameraComponent::mCameraSpeedX>>),
-        Setting<&CameraComponent::mCameraSpeedY>(kTypeCAMY)
+        Setting<&CameraComponent::mCameraSpeedY>("CAMY")
             .Shown("Camera speed Y", FieldType::Float)
-            .When(kTypeCZLS, kWhenOne)
+            .When("CZLS", kWhenOne)
             .Reads(ReadInCurrentForm<kTypeCZML, &Setting<&CameraComponent::mCameraSpeedY>>),
     };
     static const SettingTable<CameraComponent> table(

@@ -8,11 +8,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kFieldType = MakeTypeID("CLTP");
-constexpr int32_t kFieldActions = MakeTypeID("CLAT");
-constexpr int32_t kFieldDragStart = MakeTypeID("CLDS");
-constexpr int32_t kFieldDragging = MakeTypeID("CLDI");
-constexpr int32_t kFieldDragEnd = MakeTypeID("CLDE");
 constexpr int kTagSequence = MakeTypeID("ATSQ");
 
 const char* const kTypes[] = {"Click", "Double Click", "Button Down", "Button Up", "Hover On", "Hover Off", "Drag"};
@@ -25,23 +20,23 @@ const SettingTable<ClickableComponent>& ClickableComponent::Settings()
     using Self = ClickableComponent;
     static const SettingRow<ClickableComponent> rows[] = {
         Setting<&Self::mClickType>(kSettingPayload)
-            .ShownAs(kFieldType, "Type", FieldType::StringList)
+            .ShownAs("CLTP", "Type", FieldType::StringList)
             .ChoicesOf(kTypes, 7)
             .Flags(kSettingKeepWhenMissing),
         ChildSequenceSetting<&Self::mActions>(kTagSequence)
-            .ShownAs(kFieldActions, "Actions", FieldType::ActionObject)
-            .When(kFieldType, kNotDrag),
+            .ShownAs("CLAT", "Actions", FieldType::ActionObject)
+            .When("CLTP", kNotDrag),
         SequenceSetting<&Self::mDragStartActions>(kTagDragStart)
-            .ShownAs(kFieldDragStart, "Drag Start Action", FieldType::ActionObject)
-            .When(kFieldType, kDrag)
+            .ShownAs("CLDS", "Drag Start Action", FieldType::ActionObject)
+            .When("CLTP", kDrag)
             .Flags(kSettingKeepWhenMissing),
         // The main sequence again: for the type Drag it is the one run while dragging.
         SequenceField<&Self::mActions>()
-            .ShownAs(kFieldDragging, "Dragging Action", FieldType::ActionObject)
-            .When(kFieldType, kDrag),
+            .ShownAs("CLDI", "Dragging Action", FieldType::ActionObject)
+            .When("CLTP", kDrag),
         SequenceSetting<&Self::mDragEndActions>(kTagDragEnd)
-            .ShownAs(kFieldDragEnd, "Drag End Action", FieldType::ActionObject)
-            .When(kFieldType, kDrag)
+            .ShownAs("CLDE", "Drag End Action", FieldType::ActionObject)
+            .When("CLTP", kDrag)
             .Flags(kSettingKeepWhenMissing),
     };
     static const SettingTable<ClickableComponent> table(

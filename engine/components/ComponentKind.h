@@ -77,7 +77,7 @@ private:
 // A sequence kept under a marker entry of one zero byte (its own entry tree below the marker). Reading a
 // record without the marker empties the sequence, unless the row keeps it (kSettingKeepWhenMissing).
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> SequenceSetting(int32_t tag)
+constexpr SettingRow<typename Traits::KindType> SequenceSetting(SettingTag tag)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
@@ -99,8 +99,7 @@ constexpr SettingRow<typename Traits::KindType> SequenceSetting(int32_t tag)
             (kind.*Member)->Deserialize(io.archive, -1);
         }
     };
-    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
-    { field.value.identifier = (kind.*Member).Valid() ? (kind.*Member)->GetUniqueID() : 0; };
+    row.show = &ShowSequence<Member, Kind>;
     return row;
 }
 
@@ -119,7 +118,7 @@ constexpr SettingKindFacts ComponentFacts(int32_t type, const char* name, const 
 // A sequence written straight under the kind's entry as its own tree (whose root carries the row's tag)
 // and read back from the first child with that tag; a record without one empties the sequence.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> ChildSequenceSetting(int32_t tag)
+constexpr SettingRow<typename Traits::KindType> ChildSequenceSetting(SettingTag tag)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
@@ -141,42 +140,11 @@ constexpr SettingRow<typename Traits::KindType> ChildSequenceSetting(int32_t tag
             (kind.*Member)->Deserialize(io.archive, index);
         }
     };
-    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
-    { field.value.identifier = (kind.*Member).Valid() ? (kind.*Member)->GetUniqueID() : 0; };
+    row.show = &ShowSequence<Member, Kind>;
     return row;
-}
-
-// Reads every row of the kind as if its record held none of their entries: for kinds that read a missing
-// record (entry -1 or out of range) that way rather than leaving their settings alone.
-template <class Kind> void ReadAsEmptyRecord(Kind& kind, const Handle<Archive>& archive, int pool)
-{
-    const SettingTable<Kind>& table = Kind::Settings();
-    const SettingIO io{archive, -1, false, pool};
-    for (size_t i = 0; i < table.Count(); ++i)
-    {
-        const SettingRow<Kind>& row = table.Rows()[i];
-        if (row.tag != 0 && row.read != nullptr)
-        {
-            row.read(kind, row, io, -1);
-        }
-    }
 }
 
 /* [SECTION] Sequences shown without an entry of their own, and kinds kept in documents only */
-
-// A sequence shown as an action field (edited in place through its identifier) with nothing of its own in
-// the archive: a second field onto a sequence another row keeps, or one whose entry a custom row writes.
-// Give it its field with `.ShownAs(field, label, FieldType::ActionObject)`.
-template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> SequenceField()
-{
-    using Kind = typename Traits::KindType;
-    using Row = SettingRow<Kind>;
-    Row row;
-    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
-    { field.value.identifier = (kind.*Member).Valid() ? (kind.*Member)->GetUniqueID() : 0; };
-    return row;
-}
 
 // The kind's own entry, written in documents only: for play the kind writes nothing at all (-1). The row
 // of a Payload-form table; Form says what the entry carries (Children: one zero byte; TypeIdentifier: the

@@ -27,16 +27,10 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kFieldText = MakeTypeID("DTXT");
-constexpr int32_t kFieldTextBox = MakeTypeID("DBOX");
 constexpr int32_t kFieldLibraries = MakeTypeID("DLIB");
-constexpr int32_t kFieldClickToContinue = MakeTypeID("CTCO");
-constexpr int32_t kFieldInfo = MakeTypeID("INFO");
 constexpr int32_t kFieldChoiceText = MakeTypeID("OPTX");
 constexpr int32_t kFieldChoiceObject = MakeTypeID("OPMR");
-constexpr int32_t kTagChoiceSlots = MakeTypeID("DTBO");
 constexpr int32_t kTagChoiceSlot = MakeTypeID("DTBE");
-constexpr int32_t kTagLibraries = MakeTypeID("DLBL");
 
 constexpr int kMax = DialogFlowComponent::kMaxRepeated;
 /* [SECTION] Script text helpers */
@@ -210,8 +204,8 @@ const SettingTable<DialogFlowComponent>& DialogFlowComponent::Settings()
 {
     using Kind = DialogFlowComponent;
     using Row = SettingRow<Kind>;
-    static constexpr auto kScriptPath =
-        [](const Kind& kind) -> const char* { return kind.mDialogText.Valid() ? kind.mDialogText->GetPath() : ""; };
+    static constexpr auto kScriptPath = [](const Kind& kind) -> const char*
+    { return kind.mDialogText.Valid() ? kind.mDialogText->GetPath() : ""; };
     static constexpr auto kLoadScript = [](Kind& kind, const char* path, const SettingIO& io)
     {
         const Handle<TextAsset> asset =
@@ -237,13 +231,13 @@ const SettingTable<DialogFlowComponent>& DialogFlowComponent::Settings()
     };
     static const Row rows[] = {
         // The script's path, or "none"; a missing, empty or "none" entry and an empty edit keep the script.
-        AssetPathSetting<kScriptPath, kLoadScript, kEditScript>(kFieldText)
+        AssetPathSetting<kScriptPath, kLoadScript, kEditScript>("DTXT")
             .Shown("Dialog text", FieldType::AssetReference)
             .WrittenAt(2),
-        Setting<&Kind::mTargetTextBox>(kFieldTextBox).Shown("Target text box", FieldType::ObjectReference).WrittenAt(0),
+        Setting<&Kind::mTargetTextBox>("DBOX").Shown("Target text box", FieldType::ObjectReference).WrittenAt(0),
         // Written last, only when there is a library. A record without the list is the older form, whose single
         // library sits under the component entry: it reads as one library, unset when that entry is missing too.
-        ReferenceListSetting<&Kind::mActionLibraries, kFieldLibraries>(kTagLibraries)
+        ReferenceListSetting<&Kind::mActionLibraries, kFieldLibraries>("DLBL")
             .ShownAs(kFieldLibraries, "Action libraries", FieldType::ObjectReference)
             .ArraySize(kMax)
             .Flags(kSettingSkipDefault)
@@ -262,16 +256,14 @@ const SettingTable<DialogFlowComponent>& DialogFlowComponent::Settings()
                     io.archive->ReadValue(io.archive->FindChildIDByType(kFieldLibraries, io.entry), value);
                     kind.mActionLibraries.push_back(GameObjectReference::CreateMonitoredReference(value, io.pool));
                 }),
-        Setting<&Kind::mClickToContinue>(kFieldClickToContinue)
-            .Shown("CTC Object", FieldType::ObjectReference)
-            .WrittenAt(1),
+        Setting<&Kind::mClickToContinue>("CTCO").Shown("CTC Object", FieldType::ObjectReference).WrittenAt(1),
         CustomSetting<Kind>(0)
-            .ShownAs(kFieldInfo, "Length", FieldType::Label)
+            .ShownAs("INFO", "Length", FieldType::Label)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
                    { field.value.text = kind.mInfoText.Valid() ? kind.mInfoText->CString() : ""; }),
         // The choice slots: a list entry with the count, one element a slot holding the references that are set.
         // A record without the list has no slots. Both fields of the slots are shown and edited by the next row.
-        CustomSetting<Kind>(kTagChoiceSlots)
+        CustomSetting<Kind>("DTBO")
             .ShownAs(kFieldChoiceText, "Choice Text", FieldType::ObjectReference)
             .ArraySize(kMax)
             .WrittenAt(3)

@@ -10,8 +10,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kFieldStart = MakeTypeID("DRSA");
-constexpr int32_t kFieldEnd = MakeTypeID("DRSE");
 constexpr int32_t kFieldRegion = MakeTypeID("DRCR");
 // The picker also offers this object and the parent object.
 constexpr int32_t kReferenceModeWithRoles = 3;
@@ -21,9 +19,9 @@ const SettingTable<DraggableComponent>& DraggableComponent::Settings()
 {
     using Row = SettingRow<DraggableComponent>;
     static const Row rows[] = {
-        SequenceField<&DraggableComponent::mDragStartActions>().ShownAs(kFieldStart, "Drag start action",
+        SequenceField<&DraggableComponent::mDragStartActions>().ShownAs("DRSA", "Drag start action",
                                                                         FieldType::ActionObject),
-        SequenceField<&DraggableComponent::mDragEndActions>().ShownAs(kFieldEnd, "Drag end action",
+        SequenceField<&DraggableComponent::mDragEndActions>().ShownAs("DRSE", "Drag end action",
                                                                       FieldType::ActionObject),
         Setting<&DraggableComponent::mRegion>(kTagRegion)
             .ShownAs(kFieldRegion, "Keep within region", FieldType::ObjectReference)

@@ -8,8 +8,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kFieldType = MakeTypeID("ENTP");
-constexpr int32_t kFieldActions = MakeTypeID("ENAT");
 constexpr int kTagSequence = MakeTypeID("ATSQ");
 
 const char* const kEventTypes[] = {"Start",
@@ -28,11 +26,11 @@ const SettingTable<EventComponent>& EventComponent::Settings()
 {
     static const SettingRow<EventComponent> rows[] = {
         Setting<&EventComponent::mEventType>(kSettingPayload)
-            .ShownAs(kFieldType, "Event Type", FieldType::StringList)
+            .ShownAs("ENTP", "Event Type", FieldType::StringList)
             .ChoicesOf(kEventTypes, 10)
             .Flags(kSettingKeepWhenMissing),
         ChildSequenceSetting<&EventComponent::mActions>(kTagSequence)
-            .ShownAs(kFieldActions, "Actions", FieldType::ActionObject),
+            .ShownAs("ENAT", "Actions", FieldType::ActionObject),
     };
     static const SettingTable<EventComponent> table(
         ComponentFacts(MakeTypeID("EVNT"), "Event Receiver", nullptr, SettingEntryForm::Payload), rows);

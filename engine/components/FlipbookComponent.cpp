@@ -24,9 +24,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kFieldFlipbook = MakeTypeID("FBNM");
-constexpr int32_t kFieldFrameStats = MakeTypeID("FBFS");
-constexpr int32_t kFieldCompressionStats = MakeTypeID("FBCS");
 constexpr int kTagCurrentForm = MakeTypeID("FPS!");
 constexpr int kTagPath = MakeTypeID("APID");
 
@@ -87,7 +84,7 @@ const SettingTable<FlipbookComponent>& FlipbookComponent::Settings()
                 }),
         // The flipbook file's path, written only when the flipbook has one; the field shows "(none)" without.
         CustomSetting<Kind>(kTagPath)
-            .ShownAs(kFieldFlipbook, "Flipbook", FieldType::AssetReference)
+            .ShownAs("FBNM", "Flipbook", FieldType::AssetReference)
             .Writes(
                 [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
                 {
@@ -143,10 +140,10 @@ const SettingTable<FlipbookComponent>& FlipbookComponent::Settings()
                         kind.SetAsset(flipbook);
                     }
                 }),
-        Decoration<Kind>(kFieldFrameStats, "Frame stats", FieldType::Label)
+        Decoration<Kind>("FBFS", "Frame stats", FieldType::Label)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
                    { field.value.text = kind.mFrameStatistics.Valid() ? kind.mFrameStatistics->CString() : ""; }),
-        Decoration<Kind>(kFieldCompressionStats, "Compression stats", FieldType::Label)
+        Decoration<Kind>("FBCS", "Compression stats", FieldType::Label)
             .Shows(
                 [](const Kind& kind, const Row&, FieldInstance& field, int) {
                     field.value.text =

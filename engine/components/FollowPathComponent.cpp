@@ -16,10 +16,6 @@ namespace Tvr
 namespace
 {
 constexpr int32_t kTypeFPTG = MakeTypeID("FPTG");
-constexpr int32_t kTypeFPLP = MakeTypeID("FPLP");
-constexpr int32_t kTypeFPSP = MakeTypeID("FPSP");
-constexpr int32_t kTypeFPSU = MakeTypeID("FPSU");
-constexpr int32_t kTypeFPRW = MakeTypeID("FPRW");
 const char* const kLoops[] = {"Once", "Loop", "Ping Pong"};
 const char* const kUnits[] = {"Paths Per Second", "World Units Per Second"};
 
@@ -48,11 +44,11 @@ const SettingTable<FollowPathComponent>& FollowPathComponent::Settings()
                     }
                     kind.mTargetPath->SetValue(target);
                 }),
-        Setting<&Kind::mLoopType>(kTypeFPLP, kLoopOnce).Choices("Loop Type", kLoops),
+        Setting<&Kind::mLoopType>("FPLP", kLoopOnce).Choices("Loop Type", kLoops),
         // A missing speed keeps its literal but lets go of any variable.
-        LiteralKeptSetting<&Kind::mSpeed>(kTypeFPSP, 1.0).Shown("Speed", FieldType::Float).WrittenAt(2),
-        Setting<&Kind::mSpeedUnits>(kTypeFPSU, kPathsPerSecond).Choices("Speed Units", kUnits).WrittenAt(3),
-        LowBitFlagSetting<&Kind::mRewindWhenDisabled>(kTypeFPRW)
+        LiteralKeptSetting<&Kind::mSpeed>("FPSP", 1.0).Shown("Speed", FieldType::Float).WrittenAt(2),
+        Setting<&Kind::mSpeedUnits>("FPSU", kPathsPerSecond).Choices("Speed Units", kUnits).WrittenAt(3),
+        LowBitFlagSetting<&Kind::mRewindWhenDisabled>("FPRW")
             .Shown("Rewind When Disabled", FieldType::Boolean)
             .WrittenAt(1),
         // Not a setting: a player's instance starts following as soon as it is read.

@@ -17,11 +17,6 @@ namespace Tvr
 namespace
 {
 constexpr int32_t kTypeRECT = MakeTypeID("RECT");
-constexpr int32_t kTypeARCT = MakeTypeID("ARCT");
-constexpr int32_t kTypePLAY = MakeTypeID("PLAY");
-constexpr int32_t kTypeRWND = MakeTypeID("RWND");
-constexpr int32_t kTypeAISZ = MakeTypeID("AISZ");
-constexpr int32_t kTypeFRRI = MakeTypeID("FRRI");
 constexpr int32_t kTypeFRAR = MakeTypeID("FRAR");
 constexpr int32_t kTypeFRSQ = MakeTypeID("FRSQ");
 constexpr int32_t kTypeFRSN = MakeTypeID("FRSN");
@@ -206,7 +201,7 @@ const SettingTable<FrameAnimationComponent>& FrameAnimationComponent::Settings()
                     { return io.archive->AddValue(tag, parent, static_cast<uint64_t>(kind.mFrames.size())); })
             .Reads([](Self& kind, const Row&, const SettingIO&, int) { kind.ClearAll(); }),
         // The sprite library's size (0 for play); the library itself follows under 'FRAR'.
-        CustomSetting<Self>(kTypeARCT)
+        CustomSetting<Self>("ARCT")
             .Resets([](Self& kind, const Row&) { kind.mSpriteLibrary.clear(); })
             .Writes(
                 [](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) {
@@ -225,14 +220,14 @@ const SettingTable<FrameAnimationComponent>& FrameAnimationComponent::Settings()
                     }
                 }),
         // Missing from a header of children: -1. The packed header holds it at offset 4.
-        Setting<&Self::mPlayOnStart>(kTypePLAY, -1)
+        Setting<&Self::mPlayOnStart>("PLAY", -1)
             .Reads(
                 [](Self& kind, const Row& self, const SettingIO& io, int index)
                 {
                     switch (HeaderFormOf(*io.archive, io.entry))
                     {
                     case HeaderForm::Children:
-                        Setting<&Self::mPlayOnStart>(kTypePLAY).read(kind, self, io, index);
+                        Setting<&Self::mPlayOnStart>("PLAY").read(kind, self, io, index);
                         break;
                     case HeaderForm::Packed:
                         io.archive->ReadValue(io.entry, kind.mPlayOnStart, 4);
@@ -241,13 +236,13 @@ const SettingTable<FrameAnimationComponent>& FrameAnimationComponent::Settings()
                         break;
                     }
                 }),
-        LowBitFlagSetting<&Self::mRewindWhenDisabled>(kTypeRWND).Reads(
+        LowBitFlagSetting<&Self::mRewindWhenDisabled>("RWND").Reads(
             [](Self& kind, const Row& self, const SettingIO& io, int index)
             {
                 switch (HeaderFormOf(*io.archive, io.entry))
                 {
                 case HeaderForm::Children:
-                    LowBitFlagSetting<&Self::mRewindWhenDisabled>(kTypeRWND).read(kind, self, io, index);
+                    LowBitFlagSetting<&Self::mRewindWhenDisabled>("RWND").read(kind, self, io, index);
                     break;
                 case HeaderForm::Packed:
                     kind.mRewindWhenDisabled = false;
@@ -256,7 +251,7 @@ const SettingTable<FrameAnimationComponent>& FrameAnimationComponent::Settings()
                     break;
                 }
             }),
-        CustomSetting<Self>(kTypeAISZ)
+        CustomSetting<Self>("AISZ")
             .Resets([](Self& kind, const Row&) { kind.mAuthoredImageSize = Vector2::ZERO; })
             .Writes([](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
                     { return io.archive->AddValue(tag, parent, kind.mAuthoredImageSize); })
@@ -270,7 +265,7 @@ const SettingTable<FrameAnimationComponent>& FrameAnimationComponent::Settings()
                     }
                 }),
         // The rectangles, as many as the header counts.
-        CustomSetting<Self>(kTypeFRRI)
+        CustomSetting<Self>("FRRI")
             .Writes([](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
                     { return AddRects(io, parent, tag, kind.mFrames); })
             .Reads(

@@ -13,8 +13,6 @@ namespace Tvr
 namespace
 {
 constexpr int32_t kTagRegion = MakeTypeID("NSRG");
-constexpr int32_t kTagRegionList = MakeTypeID("NSRL");
-constexpr int32_t kTagMinimumGap = MakeTypeID("NSGP");
 } // namespace
 
 const SettingTable<NavigationSpaceComponent>& NavigationSpaceComponent::Settings()
@@ -23,7 +21,7 @@ const SettingTable<NavigationSpaceComponent>& NavigationSpaceComponent::Settings
     using Row = SettingRow<Self>;
     static const Row rows[] = {
         // A list entry holding the count, one child a region; written after the gap.
-        CustomSetting<Self>(kTagRegionList)
+        CustomSetting<Self>("NSRL")
             .ShownAs(kTagRegion, "Regions", FieldType::ObjectReference)
             .ArraySize(kMaxRegions)
             .WrittenAt(1)
@@ -80,7 +78,7 @@ const SettingTable<NavigationSpaceComponent>& NavigationSpaceComponent::Settings
                     }
                     kind.mRegions.resize(static_cast<size_t>(count));
                 }),
-        SettingMissingAs<&Self::mMinimumGap, 0.0>(kTagMinimumGap, 20.0).Shown("Minimum Gap", FieldType::Float),
+        SettingMissingAs<&Self::mMinimumGap, 0.0>("NSGP", 20.0).Shown("Minimum Gap", FieldType::Float),
     };
     static const SettingTable<Self> table(
         ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Navigation Space", nullptr), rows);

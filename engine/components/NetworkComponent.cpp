@@ -6,7 +6,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kFieldOwner = MakeTypeID("OWNS");
 
 const char* const kSlots[] = {"Host (Player 0)", "Player 1", "Player 2", "Player 3",
                               "Player 4",        "Player 5", "Player 6", "Player 7"};
@@ -16,7 +15,7 @@ const SettingTable<NetworkComponent>& NetworkComponent::Settings()
 {
     static const SettingRow<NetworkComponent> rows[] = {
         Setting<&NetworkComponent::mOwnerSlot>(kSettingPayload)
-            .ShownAs(kFieldOwner, "Owner Slot", FieldType::StringList)
+            .ShownAs("OWNS", "Owner Slot", FieldType::StringList)
             .ChoicesOf(kSlots, 8)
             .Flags(kSettingKeepWhenMissing),
     };

@@ -4,17 +4,12 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kFieldNote = MakeTypeID("NOTE");
-} // namespace
-
 const SettingTable<NotesComponent>& NotesComponent::Settings()
 {
     static const SettingRow<NotesComponent> rows[] = {
         DocumentOnlyEntry<NotesComponent>(),
         SetterTextSetting<&NotesComponent::mNotes, &NotesComponent::UpdateNotes>(kTagNote).ShownAs(
-            kFieldNote, "", FieldType::MultilineString),
+            "NOTE", "", FieldType::MultilineString),
     };
     static const SettingTable<NotesComponent> table(
         ComponentFacts(MakeTypeID("NTSC"), "Notes", nullptr, SettingEntryForm::Payload), rows);

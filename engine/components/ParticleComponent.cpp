@@ -17,15 +17,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTagPTEX = MakeTypeID("PTEX");
-constexpr int32_t kTagPMAX = MakeTypeID("PMAX");
-constexpr int32_t kTagPCNT = MakeTypeID("PCNT");
-constexpr int32_t kTagPBLD = MakeTypeID("PBLD");
-constexpr int32_t kTagPLOP = MakeTypeID("PLOP");
-constexpr int32_t kTagPPRW = MakeTypeID("PPRW");
-constexpr int32_t kTagPRWD = MakeTypeID("PRWD");
-constexpr int32_t kTagPOVD = MakeTypeID("POVD");
-constexpr int32_t kTagPDRV = MakeTypeID("PDRV");
 constexpr int32_t kTagPLIF = MakeTypeID("PLIF");
 constexpr int32_t kTagPLFS = MakeTypeID("PLFS");
 constexpr int32_t kTagPPSX = MakeTypeID("PPSX");
@@ -44,15 +35,8 @@ constexpr int32_t kTagPRVS = MakeTypeID("PRVS");
 constexpr int32_t kTagPSCM = MakeTypeID("PSCM");
 constexpr int32_t kTagPSSM = MakeTypeID("PSSM");
 constexpr int32_t kTagPSRM = MakeTypeID("PSRM");
-constexpr int32_t kTagPCL0 = MakeTypeID("PCL0");
 constexpr int32_t kTagPGCL = MakeTypeID("PGCL");
-constexpr int32_t kTagPCL1 = MakeTypeID("PCL1");
-constexpr int32_t kTagPGRD = MakeTypeID("PGRD");
-constexpr int32_t kTagPTPI = MakeTypeID("PTPI");
 // The older form's scales, in pixels.
-constexpr int32_t kTagPSCL = MakeTypeID("PSCL");
-constexpr int32_t kTagPSCS = MakeTypeID("PSCS");
-constexpr int32_t kTagPSCR = MakeTypeID("PSCR");
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kUnitScale = 5.9604645e-8f; // 2^-24
@@ -89,7 +73,7 @@ template <auto Member> void ReadColorOrWhite(ParticleComponent& kind, const Row&
     }
 }
 
-template <auto Member> constexpr Row Value(int32_t tag, const char* label, double initial, int32_t rank)
+template <auto Member> constexpr Row Value(SettingTag tag, const char* label, double initial, int32_t rank)
 {
     return Setting<Member>(tag, initial).Shown(label, FieldType::Float).WrittenAt(rank);
 }
@@ -109,10 +93,10 @@ Handle<RenderContext> RenderContextOf(int pool)
 const SettingTable<ParticleComponent>& ParticleComponent::Settings()
 {
     using Kind = ParticleComponent;
-    static constexpr auto kImagePath =
-        [](const Kind& kind) -> const char* { return kind.mImage.Valid() ? kind.mImage->GetPath() : ""; };
-    static constexpr auto kLoadImage =
-        [](Kind& kind, const char* path, const SettingIO& io) { kind.mImage = LoadImageAsset(path, false, io.pool); };
+    static constexpr auto kImagePath = [](const Kind& kind) -> const char*
+    { return kind.mImage.Valid() ? kind.mImage->GetPath() : ""; };
+    static constexpr auto kLoadImage = [](Kind& kind, const char* path, const SettingIO& io)
+    { kind.mImage = LoadImageAsset(path, false, io.pool); };
     static constexpr auto kEditImage = [](Kind& kind, const char* path, int pool)
     {
         const Handle<ImageAsset> image =
@@ -124,10 +108,10 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
     };
     static const Row rows[] = {
         // The image's path, written last ("none" without one); an empty field leaves the image alone.
-        AssetPathSetting<kImagePath, kLoadImage, kEditImage>(kTagPTPI)
-            .ShownAs(kTagPTEX, "Image", FieldType::AssetReference)
+        AssetPathSetting<kImagePath, kLoadImage, kEditImage>("PTPI")
+            .ShownAs("PTEX", "Image", FieldType::AssetReference)
             .WrittenAt(30),
-        Setting<&Kind::mMaxParticles>(kTagPMAX, 128.0)
+        Setting<&Kind::mMaxParticles>("PMAX", 128.0)
             .Shown("Max Particles", FieldType::Integer)
             .Range(1.0f, 20000.0f, 1.0f)
             .WrittenAt(0)
@@ -140,7 +124,7 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
                 })
             // Taken back together with the active count, the next field.
             .Applies(nullptr),
-        Setting<&Kind::mActiveParticles>(kTagPCNT, 128.0)
+        Setting<&Kind::mActiveParticles>("PCNT", 128.0)
             .Shown("Active Particles", FieldType::Integer)
             .WrittenAt(1)
             .Applies(
@@ -158,7 +142,7 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
                     }
                 }),
         // Stored 1 for alpha, 2 for additive; chosen 0 and 1.
-        Setting<&Kind::mBlending>(kTagPBLD, 1.0)
+        Setting<&Kind::mBlending>("PBLD", 1.0)
             .Choices("Blending", kBlendingChoices)
             .WrittenAt(2)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
@@ -166,7 +150,7 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
             .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
                      { kind.mBlending = field.value.integer == 1 ? 2 : 1; }),
         // A change of either starts the particles over.
-        LowBitFlagSetting<&Kind::mLoop>(kTagPLOP, true)
+        LowBitFlagSetting<&Kind::mLoop>("PLOP", true)
             .Shown("Loop", FieldType::Boolean)
             .WrittenAt(3)
             .Applies(
@@ -175,7 +159,7 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
                     kind.mReseedRequested = kind.mReseedRequested || kind.mLoop != field.value.boolean;
                     kind.mLoop = field.value.boolean;
                 }),
-        LowBitFlagSetting<&Kind::mPreWarm>(kTagPPRW, true)
+        LowBitFlagSetting<&Kind::mPreWarm>("PPRW", true)
             .Shown("Pre-warm", FieldType::Boolean)
             .WrittenAt(4)
             .Applies(
@@ -184,19 +168,19 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
                     kind.mReseedRequested = kind.mReseedRequested || kind.mPreWarm != field.value.boolean;
                     kind.mPreWarm = field.value.boolean;
                 }),
-        LowBitFlagSetting<&Kind::mRewindWhenDisabled>(kTagPRWD)
+        LowBitFlagSetting<&Kind::mRewindWhenDisabled>("PRWD")
             .Shown("Rewind When Disabled", FieldType::Boolean)
             .WrittenAt(5),
-        LowBitFlagSetting<&Kind::mReduceOverdraw>(kTagPOVD).Shown("Reduce Overdraw", FieldType::Boolean).WrittenAt(6),
-        Setting<&Kind::mLinkSpawnToEmitter>(kTagPDRV)
+        LowBitFlagSetting<&Kind::mReduceOverdraw>("POVD").Shown("Reduce Overdraw", FieldType::Boolean).WrittenAt(6),
+        Setting<&Kind::mLinkSpawnToEmitter>("PDRV")
             .Shown("Link Spawn to Emitter", FieldType::ObjectReference)
             .WrittenAt(7),
-        Decoration<Kind>(MakeTypeID("PHR0"), "-", FieldType::HorizontalRule),
+        Decoration<Kind>("PHR0", "-", FieldType::HorizontalRule),
         Value<&Kind::mLifetime>(kTagPLIF, "Lifetime", 2.0, 24),
         Value<&Kind::mLifetimeRange>(kTagPLFS, "Lifetime Range", 0.5, 25).Reads(ReadOr<&Kind::mLifetimeRange, 0.0>),
         Value<&Kind::mSpawnRangeX>(kTagPPSX, "Spawn Range X", 0.0, 8),
         Value<&Kind::mSpawnRangeY>(kTagPPSY, "Spawn Range Y", 0.0, 9),
-        Decoration<Kind>(MakeTypeID("PHR1"), "-", FieldType::HorizontalRule),
+        Decoration<Kind>("PHR1", "-", FieldType::HorizontalRule),
         Value<&Kind::mVelocityX>(kTagPVLX, "Velocity X", 0.0, 10),
         Value<&Kind::mVelocityY>(kTagPVLY, "Velocity Y", 120.0, 11).Reads(ReadOr<&Kind::mVelocityY, 0.0>),
         Value<&Kind::mVelocityRangeX>(kTagPVSX, "Velocity Range X", 40.0, 12)
@@ -206,12 +190,12 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
         Value<&Kind::mForceX>(kTagPFRX, "Force X", 0.0, 14),
         Value<&Kind::mForceY>(kTagPFRY, "Force Y", -160.0, 15).Reads(ReadOr<&Kind::mForceY, 0.0>),
         Value<&Kind::mDrag>(kTagPDRG, "Drag", 0.0, 16).Range(0.0f, 10.0f, 0.01f),
-        Decoration<Kind>(MakeTypeID("PHR2"), "-", FieldType::HorizontalRule),
+        Decoration<Kind>("PHR2", "-", FieldType::HorizontalRule),
         Value<&Kind::mRotation>(kTagPROT, "Rotation", 0.0, 17),
         Value<&Kind::mRotationRange>(kTagPRTS, "Rotation Range", 0.0, 18),
         Value<&Kind::mSpin>(kTagPRVL, "Spin", 0.0, 19),
         Value<&Kind::mSpinRange>(kTagPRVS, "Spin Range", 0.0, 20),
-        Decoration<Kind>(MakeTypeID("PHR3"), "-", FieldType::HorizontalRule),
+        Decoration<Kind>("PHR3", "-", FieldType::HorizontalRule),
         // The scales of the current form (their unit the image's width), read only from a record of that form.
         Value<&Kind::mScale>(kTagPSCM, "Scale", 0.5, 21)
             .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScale, 0.5>>),
@@ -220,16 +204,16 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
         Value<&Kind::mScaleRate>(kTagPSRM, "Scale Rate", 0.0, 23)
             .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScaleRate, 0.0>>),
         // The older scales, in pixels: read only, converted once the whole record is read.
-        CustomSetting<Kind>(kTagPSCL).Reads(ReadPixelScale<&Kind::mScale, 16.0>),
-        CustomSetting<Kind>(kTagPSCS).Reads(ReadPixelScale<&Kind::mScaleRange, 0.0>),
-        CustomSetting<Kind>(kTagPSCR).Reads(ReadPixelScale<&Kind::mScaleRate, 0.0>),
-        Decoration<Kind>(MakeTypeID("PHR4"), "-", FieldType::HorizontalRule),
-        ColorSetting<&Kind::mStartColor>(kTagPCL0, Color::WHITE)
+        CustomSetting<Kind>("PSCL").Reads(ReadPixelScale<&Kind::mScale, 16.0>),
+        CustomSetting<Kind>("PSCS").Reads(ReadPixelScale<&Kind::mScaleRange, 0.0>),
+        CustomSetting<Kind>("PSCR").Reads(ReadPixelScale<&Kind::mScaleRate, 0.0>),
+        Decoration<Kind>("PHR4", "-", FieldType::HorizontalRule),
+        ColorSetting<&Kind::mStartColor>("PCL0", Color::WHITE)
             .Shown("Start Color", FieldType::Color)
             .WrittenAt(26)
             .Reads(ReadColorOrWhite<&Kind::mStartColor>),
         // The gradient between the start and end colours: a marker entry with one colour entry each.
-        CustomSetting<Kind>(kTagPGRD)
+        CustomSetting<Kind>("PGRD")
             .ShownAs(kTagPGCL, "Color", FieldType::Color)
             .ArraySize(MAX_GRADIENT_COLORS)
             .WrittenAt(28)
@@ -284,7 +268,7 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
                         kind.mGradient[static_cast<size_t>(i)] = field.value.entries[i].value.color;
                     }
                 }),
-        ColorSetting<&Kind::mEndColor>(kTagPCL1, Color(1.0f, 1.0f, 1.0f, 0.0f))
+        ColorSetting<&Kind::mEndColor>("PCL1", Color(1.0f, 1.0f, 1.0f, 0.0f))
             .Shown("End Color", FieldType::Color)
             .WrittenAt(27)
             .Reads(ReadColorOrWhite<&Kind::mEndColor>),

@@ -16,10 +16,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTypePSCP = MakeTypeID("PSCP");
-constexpr int32_t kTypeRNDR = MakeTypeID("RNDR");
-constexpr int32_t kTypeTHIC = MakeTypeID("THIC");
-constexpr int32_t kTypeCOLR = MakeTypeID("COLR");
 constexpr int32_t kTypeSPVI = MakeTypeID("SPVI");
 constexpr int kPointListSize = 256;
 const int32_t kWhenOne[] = {1};
@@ -44,7 +40,7 @@ const SettingTable<PathComponent>& PathComponent::Settings()
     static const Row rows[] = {
         // The points' object names, shown as a caption list.
         CustomSetting<PathComponent>(kTypeSPVI)
-            .ShownAs(kTypePSCP, "Control Points", FieldType::Label)
+            .ShownAs("PSCP", "Control Points", FieldType::Label)
             .ArraySize(kPointListSize)
             .Resets([](PathComponent& kind, const Row&) { kind.mPoints.clear(); })
             .Writes(
@@ -91,11 +87,11 @@ const SettingTable<PathComponent>& PathComponent::Settings()
                     }
                     field.entryCount = count;
                 }),
-        LowBitFlagSetting<&PathComponent::mDraw>(kTypeRNDR).Shown("Draw", FieldType::Boolean),
+        LowBitFlagSetting<&PathComponent::mDraw>("RNDR").Shown("Draw", FieldType::Boolean),
         // A changed thickness redraws the curve.
-        Setting<&PathComponent::mThickness>(kTypeTHIC, 1.0)
+        Setting<&PathComponent::mThickness>("THIC", 1.0)
             .Shown("Thickness", FieldType::Float)
-            .When(kTypeRNDR, kWhenOne)
+            .When("RNDR", kWhenOne)
             .Applies(
                 [](PathComponent& kind, const Row& self, const FieldInstance& field, int pool)
                 {
@@ -105,9 +101,9 @@ const SettingTable<PathComponent>& PathComponent::Settings()
                     }
                     SettingCodec<ValueReference>::Apply(kind.mThickness, field, self.field, pool);
                 }),
-        ColorSetting<&PathComponent::mColor>(kTypeCOLR, Color::BLACK)
+        ColorSetting<&PathComponent::mColor>("COLR", Color::BLACK)
             .Shown("Color", FieldType::Color)
-            .When(kTypeRNDR, kWhenOne),
+            .When("RNDR", kWhenOne),
     };
     static const SettingTable<PathComponent> table(
         ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Path", "A smooth curve through control points."), rows);

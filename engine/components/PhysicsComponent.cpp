@@ -10,10 +10,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTagBehaviour = MakeTypeID("BODY");
-constexpr int32_t kTagLockX = MakeTypeID("LOCX");
-constexpr int32_t kTagLockY = MakeTypeID("LOCY");
-constexpr int32_t kTagLockRotation = MakeTypeID("LOCR");
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.295776f;
 
@@ -80,10 +76,10 @@ b2Transform BodyPoseOf(const GameObject& object, const PhysicsManager& physics)
 const SettingTable<PhysicsComponent>& PhysicsComponent::Settings()
 {
     static const SettingRow<PhysicsComponent> rows[] = {
-        Setting<&PhysicsComponent::mBehaviour>(kTagBehaviour, StaticBackground).Choices("Behavior", kBehaviours),
-        Setting<&PhysicsComponent::mLockX>(kTagLockX).Shown("Lock X", FieldType::Boolean).Flags(kSettingLowBit),
-        Setting<&PhysicsComponent::mLockY>(kTagLockY).Shown("Lock Y", FieldType::Boolean).Flags(kSettingLowBit),
-        Setting<&PhysicsComponent::mLockRotation>(kTagLockRotation)
+        Setting<&PhysicsComponent::mBehaviour>("BODY", StaticBackground).Choices("Behavior", kBehaviours),
+        Setting<&PhysicsComponent::mLockX>("LOCX").Shown("Lock X", FieldType::Boolean).Flags(kSettingLowBit),
+        Setting<&PhysicsComponent::mLockY>("LOCY").Shown("Lock Y", FieldType::Boolean).Flags(kSettingLowBit),
+        Setting<&PhysicsComponent::mLockRotation>("LOCR")
             .Shown("Lock Rotation", FieldType::Boolean)
             .Flags(kSettingLowBit),
     };

@@ -11,22 +11,14 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTagContactType = MakeTypeID("JONT");
-constexpr int32_t kTagBodyA = MakeTypeID("OBJA");
 constexpr int32_t kTagPinAX = MakeTypeID("PNAX");
-constexpr int32_t kTagLineA = MakeTypeID("LINA");
 constexpr int32_t kTagPinAY = MakeTypeID("PNAY");
-constexpr int32_t kTagBodyB = MakeTypeID("OBJB");
 constexpr int32_t kTagPinBX = MakeTypeID("PNBX");
-constexpr int32_t kTagLineB = MakeTypeID("LINB");
 constexpr int32_t kTagPinBY = MakeTypeID("PNBY");
-constexpr int32_t kTagAllowCollisions = MakeTypeID("COLS");
-constexpr int32_t kTagSoftSpring = MakeTypeID("SPRN");
 constexpr int32_t kTagSpringFrequency = MakeTypeID("HRTZ");
 constexpr int32_t kTagDamping = MakeTypeID("DAMP");
 constexpr int32_t kTagMinLength = MakeTypeID("MINL");
 constexpr int32_t kTagMaxLength = MakeTypeID("MAXL");
-constexpr int32_t kTagLimitAngle = MakeTypeID("LROT");
 constexpr int32_t kTagMinAngle = MakeTypeID("MINR");
 constexpr int32_t kTagMaxAngle = MakeTypeID("MAXR");
 constexpr double kHingeDegreesToRadians = 0.01745329238474369;
@@ -58,18 +50,18 @@ void ApplyForType(PhysicsConstraintComponent& kind, const Row& self, const Field
 }
 
 // A value reference: a missing entry reads the literal 1; a new component keeps its literal 0.
-template <auto Member> constexpr Row Value(int32_t tag)
+template <auto Member> constexpr Row Value(SettingTag tag)
 {
     return Setting<Member>(tag, 1.0).Resets(nullptr).WrittenAt(1);
 }
-template <auto Member> constexpr Row TypeValue(int32_t tag, const char* label)
+template <auto Member> constexpr Row TypeValue(SettingTag tag, const char* label)
 {
     return Value<Member>(tag)
         .Shown(label, FieldType::Float)
         .Shows(ShowForType<Member, PhysicsConstraintComponent::Distance>)
         .Applies(ApplyForType<Member, PhysicsConstraintComponent::Distance>);
 }
-template <auto Member> constexpr Row HingeValue(int32_t tag, const char* label)
+template <auto Member> constexpr Row HingeValue(SettingTag tag, const char* label)
 {
     return Value<Member>(tag)
         .Shown(label, FieldType::Float)
@@ -82,42 +74,42 @@ const SettingTable<PhysicsConstraintComponent>& PhysicsConstraintComponent::Sett
 {
     using Kind = PhysicsConstraintComponent;
     static const Row rows[] = {
-        Setting<&Kind::mContactType>(kTagContactType, Distance).Choices("Contact Type", kContactTypes),
-        Setting<&Kind::mBodyA>(kTagBodyA).Shown("Body A", FieldType::ObjectReference),
+        Setting<&Kind::mContactType>("JONT", Distance).Choices("Contact Type", kContactTypes),
+        Setting<&Kind::mBodyA>("OBJA").Shown("Body A", FieldType::ObjectReference),
         Value<&Kind::mPinAX>(kTagPinAX).Shown("Pin Position", FieldType::Float),
-        Decoration<Kind>(kTagLineA, nullptr, FieldType::SameLine),
+        Decoration<Kind>("LINA", nullptr, FieldType::SameLine),
         Value<&Kind::mPinAY>(kTagPinAY).Shown(nullptr, FieldType::Float),
-        Setting<&Kind::mBodyB>(kTagBodyB).Shown("Body B", FieldType::ObjectReference),
+        Setting<&Kind::mBodyB>("OBJB").Shown("Body B", FieldType::ObjectReference),
         // Pin B is taken back only for a distance joint, though a hinge shows it too.
         Value<&Kind::mPinBX>(kTagPinBX)
             .Shown("Pin Position", FieldType::Float)
-            .When(kTagContactType, kWhenPinB)
+            .When("JONT", kWhenPinB)
             .Applies(ApplyForType<&Kind::mPinBX, Distance>),
-        Decoration<Kind>(kTagLineB, nullptr, FieldType::SameLine).When(kTagContactType, kWhenPinB),
+        Decoration<Kind>("LINB", nullptr, FieldType::SameLine).When("JONT", kWhenPinB),
         Value<&Kind::mPinBY>(kTagPinBY)
             .Shown(nullptr, FieldType::Float)
-            .When(kTagContactType, kWhenPinB)
+            .When("JONT", kWhenPinB)
             .Applies(ApplyForType<&Kind::mPinBY, Distance>),
-        LowBitFlagSetting<&Kind::mAllowCollisions>(kTagAllowCollisions)
+        LowBitFlagSetting<&Kind::mAllowCollisions>("COLS")
             .Shown("Allow collisions", FieldType::Boolean)
-            .When(kTagContactType, kWhenDistance)
+            .When("JONT", kWhenDistance)
             .WrittenAt(1)
             .Shows(ShowForType<&Kind::mAllowCollisions, Distance>)
             .Applies(ApplyForType<&Kind::mAllowCollisions, Distance>),
-        LowBitFlagSetting<&Kind::mSoftSpring>(kTagSoftSpring)
+        LowBitFlagSetting<&Kind::mSoftSpring>("SPRN")
             .Shown("Soft spring", FieldType::Boolean)
-            .When(kTagContactType, kWhenDistance)
+            .When("JONT", kWhenDistance)
             .WrittenAt(1)
             .Shows(ShowForType<&Kind::mSoftSpring, Distance>)
             .Applies(ApplyForType<&Kind::mSoftSpring, Distance>),
-        TypeValue<&Kind::mSpringFrequency>(kTagSpringFrequency, "Spring frequency").When(kTagSoftSpring, kWhenOn),
-        TypeValue<&Kind::mDamping>(kTagDamping, "Damping").When(kTagSoftSpring, kWhenOn).Range(0.0f, 1.0f, 0.01f),
-        TypeValue<&Kind::mMinLength>(kTagMinLength, "Min length").When(kTagSoftSpring, kWhenOn),
-        TypeValue<&Kind::mMaxLength>(kTagMaxLength, "Max length").When(kTagSoftSpring, kWhenOn),
+        TypeValue<&Kind::mSpringFrequency>(kTagSpringFrequency, "Spring frequency").When("SPRN", kWhenOn),
+        TypeValue<&Kind::mDamping>(kTagDamping, "Damping").When("SPRN", kWhenOn).Range(0.0f, 1.0f, 0.01f),
+        TypeValue<&Kind::mMinLength>(kTagMinLength, "Min length").When("SPRN", kWhenOn),
+        TypeValue<&Kind::mMaxLength>(kTagMaxLength, "Max length").When("SPRN", kWhenOn),
         // On for a new component, yet a record without the entry reads it off.
-        LowBitFlagSetting<&Kind::mLimitAngle>(kTagLimitAngle, true)
+        LowBitFlagSetting<&Kind::mLimitAngle>("LROT", true)
             .Shown("Limit angle", FieldType::Boolean)
-            .When(kTagContactType, kWhenHinge)
+            .When("JONT", kWhenHinge)
             .WrittenAt(1)
             .Reads(
                 [](Kind& kind, const Row&, const SettingIO& io, int index)
@@ -127,10 +119,10 @@ const SettingTable<PhysicsConstraintComponent>& PhysicsConstraintComponent::Sett
                 })
             .Shows(ShowForType<&Kind::mLimitAngle, Hinge>)
             .Applies(ApplyForType<&Kind::mLimitAngle, Hinge>),
-        HingeValue<&Kind::mMinAngle>(kTagMinAngle, "Min angle").When(kTagLimitAngle, kWhenOn),
+        HingeValue<&Kind::mMinAngle>(kTagMinAngle, "Min angle").When("LROT", kWhenOn),
         // The last field: an accepted edit is marked once every field is taken back.
         HingeValue<&Kind::mMaxAngle>(kTagMaxAngle, "Max angle")
-            .When(kTagLimitAngle, kWhenOn)
+            .When("LROT", kWhenOn)
             .Applies(
                 [](Kind& kind, const Row& self, const FieldInstance& field, int pool)
                 {
@@ -139,7 +131,8 @@ const SettingTable<PhysicsConstraintComponent>& PhysicsConstraintComponent::Sett
                 }),
     };
     static const SettingTable<PhysicsConstraintComponent> table(
-        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Physics Constraint", nullptr), rows);
+        WithAbsentRecordReadEmpty(ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Physics Constraint", nullptr)),
+        rows);
     return table;
 }
 
@@ -158,16 +151,6 @@ void PhysicsConstraintComponent::Shutdown()
         b2DestroyJoint(mJoint);
     }
     mJoint = b2_nullJointId;
-}
-
-void PhysicsConstraintComponent::Deserialize(Handle<Archive> archive, int entry)
-{
-    if (archive.Valid() && (entry < 0 || entry >= archive->GetEntryCount()))
-    {
-        ReadAsEmptyRecord(*this, archive, GetPool());
-        return;
-    }
-    ComponentKind::Deserialize(archive, entry);
 }
 
 Vector2 PhysicsConstraintComponent::RotatePin(const Vector2& pin, float degrees)

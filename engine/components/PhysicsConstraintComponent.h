@@ -30,9 +30,6 @@ public:
     // Destroys the joint when it exists.
     void Shutdown() override;
 
-    // A record that is missing altogether reads as one without any entry.
-    void Deserialize(Handle<Archive> archive, int entry) override;
-
     /* Joint */
     // Nothing unless both objects carry a physics body whose Box2D body exists.
     void CreateJoint(const Handle<GameObject>& object, b2WorldId world);

@@ -7,14 +7,6 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTagWeight = MakeTypeID("MASS");
-constexpr int32_t kTagShape = MakeTypeID("SHAP");
-constexpr int32_t kTagFriction = MakeTypeID("FRIC");
-constexpr int32_t kTagBounciness = MakeTypeID("BOUN");
-constexpr int32_t kTagSizeToBounds = MakeTypeID("MACH");
-constexpr int32_t kTagSizeX = MakeTypeID("SIZX");
-constexpr int32_t kTagSizeY = MakeTypeID("SIZY");
-constexpr int32_t kTagRadius = MakeTypeID("RADS");
 constexpr float kPi = 3.1415927f;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr double kDefaultFriction = 0.30000001192092896;
@@ -40,26 +32,20 @@ const SettingTable<PhysicsShapeComponent>& PhysicsShapeComponent::Settings()
 {
     using Self = PhysicsShapeComponent;
     static const SettingRow<Self> rows[] = {
-        SettingMissingAs<&Self::mWeight, 1.0>(kTagWeight, 1.0).Shown("Weight (kg)", FieldType::Float),
-        Setting<&Self::mCollisionShape>(kTagShape, Sphere).Choices("Collision shape", kShapes),
-        SettingMissingAs<&Self::mFriction, 1.0>(kTagFriction, kDefaultFriction)
+        SettingMissingAs<&Self::mWeight, 1.0>("MASS", 1.0).Shown("Weight (kg)", FieldType::Float),
+        Setting<&Self::mCollisionShape>("SHAP", Sphere).Choices("Collision shape", kShapes),
+        SettingMissingAs<&Self::mFriction, 1.0>("FRIC", kDefaultFriction)
             .Shown("Friction", FieldType::Float)
             .Range(0.0f, 1.0f, 0.01f),
-        SettingMissingAs<&Self::mBounciness, 1.0>(kTagBounciness, kDefaultBounciness)
+        SettingMissingAs<&Self::mBounciness, 1.0>("BOUN", kDefaultBounciness)
             .Shown("Bounciness", FieldType::Float)
             .Range(0.0f, 1.0f, 0.01f),
-        SettingMissingAs<&Self::mSizeToBounds, 0.0>(kTagSizeToBounds, 1.0)
+        SettingMissingAs<&Self::mSizeToBounds, 0.0>("MACH", 1.0)
             .Shown("Size to object bounds", FieldType::Boolean)
             .WrittenAt(1),
-        SettingMissingAs<&Self::mSizeX, 1.0>(kTagSizeX, 1.0)
-            .Shown("Size X", FieldType::Float)
-            .When(kTagShape, kSizedShapes),
-        SettingMissingAs<&Self::mSizeY, 1.0>(kTagSizeY, 1.0)
-            .Shown("Size Y", FieldType::Float)
-            .When(kTagShape, kSizedShapes),
-        SettingMissingAs<&Self::mRadius, 1.0>(kTagRadius, 1.0)
-            .Shown("Radius", FieldType::Float)
-            .When(kTagShape, kRoundShapes),
+        SettingMissingAs<&Self::mSizeX, 1.0>("SIZX", 1.0).Shown("Size X", FieldType::Float).When("SHAP", kSizedShapes),
+        SettingMissingAs<&Self::mSizeY, 1.0>("SIZY", 1.0).Shown("Size Y", FieldType::Float).When("SHAP", kSizedShapes),
+        SettingMissingAs<&Self::mRadius, 1.0>("RADS", 1.0).Shown("Radius", FieldType::Float).When("SHAP", kRoundShapes),
     };
     static const SettingTable<Self> table(
         ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Physics Shape", nullptr), rows);

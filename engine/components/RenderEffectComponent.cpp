@@ -53,6 +53,19 @@ constexpr Row Number(const char (&id)[5], const char* label, const int32_t (&sho
         .WrittenAt(rank);
 }
 
+// Hue, saturation or value taken back from its own field, then from its part of the colour field when an
+// edit changed the colour.
+template <auto Member, float Color::*Part>
+void ApplyWithColor(RenderEffectComponent& kind, const Row& self, const FieldInstance& field, int pool)
+{
+    Setting<Member>(self.tag).apply(kind, self, field, pool);
+    const FieldInstance* color = SiblingField(self, field, kFieldColor);
+    if (color != nullptr && color->modified)
+    {
+        (kind.*Member).Set(color->value.color.*Part, pool);
+    }
+}
+
 // A switch shown for one effect; a record without it reads off.
 template <auto Member>
 constexpr Row Switch(const char (&id)[5], const char* label, const int32_t (&shownFor)[1], int32_t rank,
@@ -76,13 +89,10 @@ const SettingTable<RenderEffectComponent>& RenderEffectComponent::Settings()
         Number<&Self::mThreshold>("RTOL", "Threshold", kBloom, 2, 0.0, 0.0f, 1.0f, 0.01f),
         Number<&Self::mBlurAmount>("RBLR", "Amount", kBlur, 3, 1.0, 0.0f, 50.0f, 0.1f),
         Number<&Self::mNoiseAlpha>("RNAL", "Alpha Amount", kNoise, 4, 1.0, 0.0f, 1.0f, 0.1f),
-        Setting<&Self::mNoiseBlending>(MakeTypeID("RNBT"), 1.0)
-            .Choices("Blending", kBlendings)
-            .When(kEffect, kNoise)
-            .WrittenAt(6),
+        Setting<&Self::mNoiseBlending>("RNBT", 1.0).Choices("Blending", kBlendings).When(kEffect, kNoise).WrittenAt(6),
         Number<&Self::mNoiseDelay>("RNSP", "Delay", kNoise, 7, 0.0, 0.0f, 10.0f, 0.1f),
         Switch<&Self::mNoiseBlackAndWhite>("RNBW", "Black and White", kNoise, 5, false),
-        // Hue, saturation and value as one colour; UpdateInfo takes a modified colour back.
+        // Hue, saturation and value as one colour; their rows take a modified colour back.
         CustomSetting<Self>(0)
             .ShownAs(kFieldColor, "Color", FieldType::ColorHSV)
             .When(kEffect, kColorControl)
@@ -93,13 +103,16 @@ const SettingTable<RenderEffectComponent>& RenderEffectComponent::Settings()
                         Color(static_cast<float>(kind.mHue.Get(pool)), static_cast<float>(kind.mSaturation.Get(pool)),
                               static_cast<float>(kind.mValue.Get(pool)), 1.0f);
                 }),
-        Number<&Self::mHue>("RNCH", "Hue", kColorControl, 8, 0.0, 0.0f, 1.0f, 0.1f),
-        Number<&Self::mSaturation>("RNCS", "Saturation", kColorControl, 9, 0.0, -1.0f, 1.0f, 0.1f),
-        Number<&Self::mValue>("RNCV", "Value", kColorControl, 10, 0.0, -1.0f, 1.0f, 0.1f),
+        Number<&Self::mHue>("RNCH", "Hue", kColorControl, 8, 0.0, 0.0f, 1.0f, 0.1f)
+            .Applies(&ApplyWithColor<&Self::mHue, &Color::r>),
+        Number<&Self::mSaturation>("RNCS", "Saturation", kColorControl, 9, 0.0, -1.0f, 1.0f, 0.1f)
+            .Applies(&ApplyWithColor<&Self::mSaturation, &Color::g>),
+        Number<&Self::mValue>("RNCV", "Value", kColorControl, 10, 0.0, -1.0f, 1.0f, 0.1f)
+            .Applies(&ApplyWithColor<&Self::mValue, &Color::b>),
         Number<&Self::mBrightness>("RNCC", "Brightness", kColorControl, 11, 0.0, -1.0f, 1.0f, 0.1f)
-            .ShownAs(MakeTypeID("RNCB"), "Brightness", FieldType::Float),
+            .ShownAs("RNCB", "Brightness", FieldType::Float),
         Number<&Self::mContrast>("RNCB", "Contrast", kColorControl, 12, 1.0, 0.0f, 10.0f, 0.1f)
-            .ShownAs(MakeTypeID("RNCC"), "Contrast", FieldType::Float),
+            .ShownAs("RNCC", "Contrast", FieldType::Float),
         Number<&Self::mDesaturation>("RDST", "Saturation", kDesaturate, 13, 0.0, 0.0f, 1.0f, 0.1f),
         Switch<&Self::mDesaturationApplyThreshold>("RDAT", "Apply Threshold", kDesaturate, 15, false),
         Number<&Self::mDesaturationThreshold>("RDCS", "Threshold", kDesaturate, 14, 0.5, 0.0f, 1.0f, 0.1f),
@@ -115,31 +128,11 @@ const SettingTable<RenderEffectComponent>& RenderEffectComponent::Settings()
         Number<&Self::mWaveStrength>("RWST", "Wave Strength", kWave, 25, 0.01, 0.0f, 0.1f, 0.001f),
         Number<&Self::mWaveFrequency>("RWFQ", "Wave Frequency", kWave, 26, 64.0),
         Number<&Self::mWaveSpeed>("RWSD", "Wave Speed", kWave, 27, 0.5),
-        Setting<&Self::mSphereMode>(MakeTypeID("RSPM"))
-            .Choices("Mode", kSphereModes)
-            .When(kEffect, kSphere)
-            .WrittenAt(28),
+        Setting<&Self::mSphereMode>("RSPM").Choices("Mode", kSphereModes).When(kEffect, kSphere).WrittenAt(28),
         Number<&Self::mSphereAmount>("RSPA", "Amount", kSphere, 29, 0.5, 0.0f, 1.0f, 0.01f),
     };
     static const SettingTable<Self> table(ComponentFacts(kEffect, "Effect Layer", nullptr), rows);
     return table;
-}
-
-void RenderEffectComponent::UpdateInfo(const FieldInstance* fields)
-{
-    ComponentKind::UpdateInfo(fields);
-    const StructDescription& description = *Settings().Description();
-    if (fields == nullptr || !CheckFieldIntegrity(description, fields))
-    {
-        return;
-    }
-    const FieldInstance* color = FindField(fields, description, kFieldColor);
-    if (color != nullptr && color->modified)
-    {
-        mHue.Set(color->value.color.r, GetPool());
-        mSaturation.Set(color->value.color.g, GetPool());
-        mValue.Set(color->value.color.b, GetPool());
-    }
 }
 
 float RenderEffectComponent::GetNoiseTime(float lastRenewal) const

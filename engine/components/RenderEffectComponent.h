@@ -30,10 +30,9 @@ public:
         Sphere = 12,
     };
 
-    // A missing number reads as the literal 0, a missing switch as off, a missing noise blending as 1.
+    // A missing number reads as the literal 0, a missing switch as off, a missing noise blending as 1. A
+    // modified colour field overrides the hue, saturation and value fields of the same edit.
     static const SettingTable<RenderEffectComponent>& Settings();
-    // A modified colour field overrides the hue, saturation and value fields of the same edit.
-    void UpdateInfo(const FieldInstance* fields) override;
 
     // The time the noise pattern was last renewed: now, once more game time than the noise delay has passed
     // since the given last renewal, otherwise the given time unchanged.

@@ -23,24 +23,7 @@ namespace
 {
 /* [SECTION] Settings */
 
-constexpr int32_t kFieldImage = MakeTypeID("RDIP");
-constexpr int32_t kFieldLabel = MakeTypeID("RDLB");
-constexpr int32_t kFieldTint = MakeTypeID("RDCL");
-constexpr int32_t kFieldOpacity = MakeTypeID("RDOP");
-constexpr int32_t kFieldBlending = MakeTypeID("RDBO");
-constexpr int32_t kFieldFiltering = MakeTypeID("RDFL");
-constexpr int32_t kFieldNineSlice = MakeTypeID("RDNP");
-constexpr int32_t kFieldLeft = MakeTypeID("RDLS");
-constexpr int32_t kFieldRight = MakeTypeID("RDRS");
-constexpr int32_t kFieldTop = MakeTypeID("RDTS");
-constexpr int32_t kFieldBottom = MakeTypeID("RDBS");
 constexpr int32_t kFieldCustom = MakeTypeID("RDCM");
-constexpr int32_t kFieldOffsetX = MakeTypeID("RDOX");
-constexpr int32_t kFieldOffsetY = MakeTypeID("RDOY");
-constexpr int32_t kFieldScaleX = MakeTypeID("RDSX");
-constexpr int32_t kFieldScaleY = MakeTypeID("RDSY");
-constexpr int32_t kFieldCellX = MakeTypeID("CELX");
-constexpr int32_t kFieldCellY = MakeTypeID("CELY");
 constexpr int32_t kFieldCell = MakeTypeID("CIDX");
 
 const char* const kBlendings[] = {"Opaque", "Alpha", "Additive", "Inverse", "Multiply", "Screen", "Overlay"};
@@ -124,7 +107,7 @@ void RenderImageComponent::ImageChangedEventReceiver::ReceiveEvent(Handle<Event>
 /* [SECTION] Lifecycle */
 
 template <ValueReference RenderImageComponent::TextureValues::*Value>
-SettingRow<RenderImageComponent> RenderImageComponent::TextureSetting(int32_t tag)
+SettingRow<RenderImageComponent> RenderImageComponent::TextureSetting(SettingTag tag)
 {
     using Kind = RenderImageComponent;
     using Row = SettingRow<Kind>;
@@ -178,55 +161,55 @@ const SettingTable<RenderImageComponent>& RenderImageComponent::Settings()
         // The image by its path ("none" when embedded or without one), written after the settings; the field
         // shows the path of whatever image the component has.
         AssetPathSetting<kImagePath, kLoadImage, kEditImage>(kTagImagePath)
-            .ShownAs(kFieldImage, "Image", FieldType::AssetReference)
+            .ShownAs("RDIP", "Image", FieldType::AssetReference)
             .WrittenAt(20)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
                    { field.value.text = kind.mImage.Valid() ? kind.mImage->GetPath() : ""; }),
         CustomSetting<Kind>(0)
-            .ShownAs(kFieldLabel, "Dimensions", FieldType::Label)
+            .ShownAs("RDLB", "Dimensions", FieldType::Label)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
                    { field.value.text = kind.mDimensionsLabel.Valid() ? kind.mDimensionsLabel->CString() : ""; }),
         ColorSetting<&Kind::mTint>(kTagTint, Color::WHITE)
-            .ShownAs(kFieldTint, "Tint", FieldType::Color)
+            .ShownAs("RDCL", "Tint", FieldType::Color)
             .Flags(kSettingKeepWhenMissing)
             .WrittenAt(0),
         Setting<&Kind::mOpacity>(kTagOpacity, 1.0)
-            .ShownAs(kFieldOpacity, "Opacity", FieldType::Float)
+            .ShownAs("RDOP", "Opacity", FieldType::Float)
             .Range(0.0f, 1.0f, 0.01f)
             .WrittenAt(18)
             .Reads(ReadInCurrentForm<kTagTint, &Setting<&Kind::mOpacity>>),
         Setting<&Kind::mBlending>(kTagBlending, 1.0)
-            .ShownAs(kFieldBlending, "Blending", FieldType::StringList)
+            .ShownAs("RDBO", "Blending", FieldType::StringList)
             .ChoicesOf(kBlendings, 7)
             .WrittenAt(16)
             .Reads(ReadInCurrentForm<kTagTint, &Setting<&Kind::mBlending>>),
         Setting<&Kind::mFiltering>(kTagFiltering)
-            .ShownAs(kFieldFiltering, "Filtering", FieldType::StringList)
+            .ShownAs("RDFL", "Filtering", FieldType::StringList)
             .ChoicesOf(kFilterings, 2)
             .WrittenAt(17)
             .Reads(ReadInCurrentForm<kTagTint, &Setting<&Kind::mFiltering>>),
         // An edit stamps the change for the image processor.
         LowBitFlagSetting<&Kind::mNineSlice>(kTagNineSlice)
-            .ShownAs(kFieldNineSlice, "Nine Slice", FieldType::Boolean)
+            .ShownAs("RDNP", "Nine Slice", FieldType::Boolean)
             .WrittenAt(1)
             .Reads(ReadInCurrentForm<kTagTint, &LowBitFlagSetting<&Kind::mNineSlice>>)
             .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
                      { kind.SetNinePatch(field.value.boolean); }),
         TextureSetting<&Values::leftSlice>(kTagLeft)
-            .ShownAs(kFieldLeft, "Left Slice", FieldType::Float)
-            .When(kFieldNineSlice, kOn)
+            .ShownAs("RDLS", "Left Slice", FieldType::Float)
+            .When("RDNP", kOn)
             .WrittenAt(2),
         TextureSetting<&Values::rightSlice>(kTagRight)
-            .ShownAs(kFieldRight, "Right Slice", FieldType::Float)
-            .When(kFieldNineSlice, kOn)
+            .ShownAs("RDRS", "Right Slice", FieldType::Float)
+            .When("RDNP", kOn)
             .WrittenAt(3),
         TextureSetting<&Values::topSlice>(kTagTop)
-            .ShownAs(kFieldTop, "Top Slice", FieldType::Float)
-            .When(kFieldNineSlice, kOn)
+            .ShownAs("RDTS", "Top Slice", FieldType::Float)
+            .When("RDNP", kOn)
             .WrittenAt(4),
         TextureSetting<&Values::bottomSlice>(kTagBottom)
-            .ShownAs(kFieldBottom, "Bottom Slice", FieldType::Float)
-            .When(kFieldNineSlice, kOn)
+            .ShownAs("RDBS", "Bottom Slice", FieldType::Float)
+            .When("RDNP", kOn)
             .WrittenAt(5),
         // Derived from the mapping values once a record is read, never stored; an edit is taken with the
         // current cell, below.
@@ -236,28 +219,28 @@ const SettingTable<RenderImageComponent>& RenderImageComponent::Settings()
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
                    { field.value.boolean = kind.mCustomMapping; }),
         TextureSetting<&Values::offsetX>(kTagOffsetX)
-            .ShownAs(kFieldOffsetX, "Offset X", FieldType::Float)
+            .ShownAs("RDOX", "Offset X", FieldType::Float)
             .When(kFieldCustom, kOn)
             .WrittenAt(6),
         TextureSetting<&Values::offsetY>(kTagOffsetY)
-            .ShownAs(kFieldOffsetY, "Offset Y", FieldType::Float)
+            .ShownAs("RDOY", "Offset Y", FieldType::Float)
             .When(kFieldCustom, kOn)
             .WrittenAt(7),
         TextureSetting<&Values::scaleX>(kTagScaleX)
-            .ShownAs(kFieldScaleX, "Scale X", FieldType::Float)
+            .ShownAs("RDSX", "Scale X", FieldType::Float)
             .When(kFieldCustom, kOn)
             .WrittenAt(8),
         TextureSetting<&Values::scaleY>(kTagScaleY)
-            .ShownAs(kFieldScaleY, "Scale Y", FieldType::Float)
+            .ShownAs("RDSY", "Scale Y", FieldType::Float)
             .When(kFieldCustom, kOn)
             .WrittenAt(9),
-        Decoration<Kind>(MakeTypeID("HZRL"), "-", FieldType::HorizontalRule).When(kFieldCustom, kOn),
+        Decoration<Kind>("HZRL", "-", FieldType::HorizontalRule).When(kFieldCustom, kOn),
         TextureSetting<&Values::cellSizeX>(kTagCellX)
-            .ShownAs(kFieldCellX, "Cell Size X", FieldType::Float)
+            .ShownAs("CELX", "Cell Size X", FieldType::Float)
             .When(kFieldCustom, kOn)
             .WrittenAt(10),
         TextureSetting<&Values::cellSizeY>(kTagCellY)
-            .ShownAs(kFieldCellY, "Cell Size Y", FieldType::Float)
+            .ShownAs("CELY", "Cell Size Y", FieldType::Float)
             .When(kFieldCustom, kOn)
             .WrittenAt(11),
         // The last field: an edit ends here with the custom-mapping flag, the borders and the cell mapping.

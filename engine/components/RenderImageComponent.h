@@ -145,7 +145,8 @@ private:
     };
     // The row of one slice or mapping value: read only from a record of the current form, where a missing
     // or short entry is the literal 0, linked to no variable.
-    template <ValueReference TextureValues::*Value> static SettingRow<RenderImageComponent> TextureSetting(int32_t tag);
+    template <ValueReference TextureValues::*Value>
+    static SettingRow<RenderImageComponent> TextureSetting(SettingTag tag);
     // The values held, or the neutral set.
     const TextureValues& ReadValues() const;
     TextureValues& EditValues();

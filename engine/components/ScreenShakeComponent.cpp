@@ -10,13 +10,7 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kTypeCSDR = MakeTypeID("CSDR");
 constexpr int32_t kTypeHAMP = MakeTypeID("HAMP");
-constexpr int32_t kTypeHFRQ = MakeTypeID("HFRQ");
-constexpr int32_t kTypeHDLY = MakeTypeID("HDLY");
-constexpr int32_t kTypeVAMP = MakeTypeID("VAMP");
-constexpr int32_t kTypeVFRQ = MakeTypeID("VFRQ");
-constexpr int32_t kTypeVDLY = MakeTypeID("VDLY");
 // The older single shake with a direction.
 constexpr int32_t kTypeCSAM = MakeTypeID("CSAM");
 constexpr int32_t kTypeCSFQ = MakeTypeID("CSFQ");
@@ -60,24 +54,24 @@ const SettingTable<ScreenShakeComponent>& ScreenShakeComponent::Settings()
     using Kind = ScreenShakeComponent;
     // The per-axis settings are read only from a record of the per-axis form (one with 'HAMP').
     static const Row rows[] = {
-        Setting<&Kind::mDuration>(kTypeCSDR).Shown("Duration", FieldType::Float),
+        Setting<&Kind::mDuration>("CSDR").Shown("Duration", FieldType::Float),
         Setting<&Kind::mHorizontalAmplitude>(kTypeHAMP)
             .Shown("Horizontal Amplitude", FieldType::Float)
             .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mHorizontalAmplitude>>),
-        Setting<&Kind::mHorizontalFrequency>(kTypeHFRQ)
+        Setting<&Kind::mHorizontalFrequency>("HFRQ")
             .Shown("Horizontal Frequency", FieldType::Float)
             .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mHorizontalFrequency>>),
-        Setting<&Kind::mHorizontalDelay>(kTypeHDLY)
+        Setting<&Kind::mHorizontalDelay>("HDLY")
             .Shown("Horizontal Start Delay", FieldType::Float)
             .WrittenAt(1)
             .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mHorizontalDelay>>),
-        Setting<&Kind::mVerticalAmplitude>(kTypeVAMP)
+        Setting<&Kind::mVerticalAmplitude>("VAMP")
             .Shown("Vertical Amplitude", FieldType::Float)
             .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mVerticalAmplitude>>),
-        Setting<&Kind::mVerticalFrequency>(kTypeVFRQ)
+        Setting<&Kind::mVerticalFrequency>("VFRQ")
             .Shown("Vertical Frequency", FieldType::Float)
             .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mVerticalFrequency>>),
-        Setting<&Kind::mVerticalDelay>(kTypeVDLY)
+        Setting<&Kind::mVerticalDelay>("VDLY")
             .Shown("Vertical Start Delay", FieldType::Float)
             .WrittenAt(1)
             .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mVerticalDelay>>),
@@ -111,7 +105,7 @@ const SettingTable<ScreenShakeComponent>& ScreenShakeComponent::Settings()
                 kind.mVerticalFrequency = ValueReference(frequency * cosine);
             }),
         // Not a setting: a player's instance starts its shake as soon as it is read.
-        CustomSetting<Kind>(kTypeCSDR).Reads(
+        CustomSetting<Kind>("CSDR").Reads(
             [](Kind& kind, const Row&, const SettingIO& io, int)
             {
                 if (IsPlayerInstance(io.pool) && kind.mTime < 0.0f)

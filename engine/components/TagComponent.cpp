@@ -4,15 +4,10 @@
 
 namespace Tvr
 {
-namespace
-{
-constexpr int32_t kFieldTag = MakeTypeID("TAGS");
-} // namespace
-
 const SettingTable<TagComponent>& TagComponent::Settings()
 {
     static const SettingRow<TagComponent> rows[] = {
-        SetterTextSetting<&TagComponent::mTag, &TagComponent::SetTag>(kTagText).ShownAs(kFieldTag, "Tag Name",
+        SetterTextSetting<&TagComponent::mTag, &TagComponent::SetTag>(kTagText).ShownAs("TAGS", "Tag Name",
                                                                                         FieldType::String),
     };
     static const SettingTable<TagComponent> table(ComponentFacts(MakeTypeID("TAGS"), "Tag", nullptr), rows);

@@ -76,21 +76,7 @@ private:
     Kind& Self() { return static_cast<Kind&>(*this); }
 };
 
-// The facts of an action kind's table: every action reads a record from its defaults up.
-constexpr SettingKindFacts ActionFacts(int32_t type, const char* name, const char* description, int32_t blockingMode,
-                                       int32_t category)
-{
-    SettingKindFacts facts;
-    facts.type = type;
-    facts.name = name;
-    facts.description = description;
-    facts.blockingMode = blockingMode;
-    facts.category = category;
-    facts.resetBeforeRead = true;
-    return facts;
-}
-
-/* [SECTION] Variants of an action kind's facts (wrap ActionFacts) */
+/* [SECTION] Variants of an action kind's facts */
 
 // The kind's own entry holds the value of its kSettingPayload row instead of a zero byte.
 constexpr SettingKindFacts WithPayloadEntry(SettingKindFacts facts)
@@ -99,14 +85,6 @@ constexpr SettingKindFacts WithPayloadEntry(SettingKindFacts facts)
     return facts;
 }
 
-// Handed no record (an invalid archive or entry), the kind keeps its settings as they are; in a record, a
-// missing or short entry still reads as its row's default unless the row keeps the member
-// (kSettingKeepWhenMissing).
-constexpr SettingKindFacts WithoutResetBeforeRead(SettingKindFacts facts)
-{
-    facts.resetBeforeRead = false;
-    return facts;
-}
 /* [SECTION] Field choices filled in on Describe */
 
 // A copy of an action kind's description that its Describe override may change before handing it out
@@ -152,23 +130,10 @@ private:
 };
 /* [SECTION] Sub-sequences of an action */
 
-// A field showing one of the kind's sub-sequences (by its unique identifier); the sequence itself is kept
-// by an ActionSequencesSetting row.
-template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> SequenceField(int32_t fieldId, const char* label)
-{
-    using Kind = typename Traits::KindType;
-    using Row = SettingRow<Kind>;
-    Row row = CustomSetting<Kind>(0).ShownAs(fieldId, label, FieldType::ActionObject);
-    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
-    { field.value.identifier = (kind.*Member).Valid() ? (kind.*Member)->GetUniqueID() : 0; };
-    return row;
-}
-
 // The kind's sub-sequences in order under one marker entry of a zero byte. Reading a record empties a
 // sequence whose entry is missing, unless the row keeps it (kSettingKeepWhenMissing).
 template <class Kind, Handle<ActionSequence> Kind::*... Members>
-constexpr SettingRow<Kind> ActionSequencesSetting(int32_t tag)
+constexpr SettingRow<Kind> ActionSequencesSetting(SettingTag tag)
 {
     using Row = SettingRow<Kind>;
     Row row = CustomSetting<Kind>(tag);
@@ -243,8 +208,7 @@ constexpr SettingRow<typename Traits::KindType> TaggedSequenceSetting()
     };
     row.read = [](Kind& kind, const Row&, const SettingIO& io, int)
     { ActionKindDetail::ReadTaggedSequence(io, io.entry, kind.*Member); };
-    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
-    { field.value.identifier = (kind.*Member).Valid() ? (kind.*Member)->GetUniqueID() : 0; };
+    row.show = &ShowSequence<Member, Kind>;
     return row;
 }
 
@@ -252,7 +216,7 @@ constexpr SettingRow<typename Traits::KindType> TaggedSequenceSetting()
 // sequence), read back from the marker's first child with the sequence's tag; a record without the marker
 // or the sequence keeps it. Shown as an action field when given one.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> MarkedSequenceSetting(int32_t tag)
+constexpr SettingRow<typename Traits::KindType> MarkedSequenceSetting(SettingTag tag)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
@@ -277,7 +241,7 @@ constexpr SettingRow<typename Traits::KindType> MarkedSequenceSetting(int32_t ta
 // shown as SetterTextSetting; a record without a readable tag keeps it, a reset leaves it as it is, and an
 // edit (an empty one included) is trimmed before it is set.
 template <auto Tag, auto Setter, class Traits = SettingMemberTraits<decltype(Tag)>>
-constexpr SettingRow<typename Traits::KindType> TrimmedTagSetting(int32_t tag)
+constexpr SettingRow<typename Traits::KindType> TrimmedTagSetting(SettingTag tag)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;

@@ -4,7 +4,7 @@
 // flags. The default initialisation, the field array (GetInfo and UpdateInfo) and both archive forms
 // (Serialize and Deserialize) all come from that table, so a setting is one line, not five.
 //
-// A row is made from the member it keeps (`Setting<&NetworkAction::mPort>(kTagPORT, 5000)`), then told how it
+// A row is made from the member it keeps (`Setting<&NetworkAction::mPort>("PORT", 5000)`), then told how it
 // is shown (`.Shown("Port", FieldType::Integer)`). What a setting needs beyond a plain value (an older
 // record form, a marker entry, a flag read as `& 1`, a value left out of the for-play form, a derived value)
 // is a hook on its own row (`.Reads(...)`, `.Writes(...)`, ...), never a path around the table.
@@ -13,6 +13,7 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/Color.h"
+#include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
 #include "engine/core/ObjectIdentifier.h"
@@ -213,6 +214,17 @@ template <> struct SettingCodec<Handle<StringObject>>
 
 /* [SECTION] Rows */
 
+// An archive tag or field id as a row is given it: its four letters ("PORT") or a number (a named
+// constant, 0 for none, kSettingPayload), so that a table names each tag once, in its row.
+struct SettingTag
+{
+    constexpr SettingTag(int32_t id) : value(id) {}
+    constexpr SettingTag(const char (&letters)[5]) : value(MakeTypeID(letters)) {}
+    constexpr operator int32_t() const { return value; }
+
+    int32_t value;
+};
+
 // Where a row's value goes in the archive.
 // The kind's own entry: its payload is the value (tables of that form have exactly one such row).
 constexpr int32_t kSettingPayload = -1;
@@ -281,7 +293,7 @@ template <class Kind> struct SettingRow
         return row;
     }
     // Shown under another field id than its archive tag.
-    constexpr SettingRow ShownAs(int32_t fieldId, const char* label, FieldType type) const
+    constexpr SettingRow ShownAs(SettingTag fieldId, const char* label, FieldType type) const
     {
         SettingRow row = *this;
         row.field.id = fieldId;
@@ -305,7 +317,7 @@ template <class Kind> struct SettingRow
         return row;
     }
     // Shown only while the controlling field holds one of the values.
-    template <size_t N> constexpr SettingRow When(int32_t controllingField, const int32_t (&values)[N]) const
+    template <size_t N> constexpr SettingRow When(SettingTag controllingField, const int32_t (&values)[N]) const
     {
         SettingRow row = *this;
         row.field.conditionField = controllingField;
@@ -446,7 +458,7 @@ template <class T> bool EqualsDefault(const T& member, const SettingDefault& val
 // The row of a member kept as a plain value of its type. The default is a number for numeric members
 // (and the literal of a value reference), a text for text members.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> Setting(int32_t tag, double defaultValue = 0.0)
+constexpr SettingRow<typename Traits::KindType> Setting(SettingTag tag, double defaultValue = 0.0)
 {
     using Kind = typename Traits::KindType;
     using T = typename Traits::ValueType;
@@ -560,7 +572,7 @@ constexpr SettingRow<typename Traits::KindType> Setting(int32_t tag, double defa
 
 // A text member with its default text.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> TextSetting(int32_t tag, const char* defaultText = "")
+constexpr SettingRow<typename Traits::KindType> TextSetting(SettingTag tag, const char* defaultText = "")
 {
     SettingRow<typename Traits::KindType> row = Setting<Member>(tag);
     row.defaultValue.text = defaultText;
@@ -569,7 +581,7 @@ constexpr SettingRow<typename Traits::KindType> TextSetting(int32_t tag, const c
 
 // A colour member with its default colour.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> ColorSetting(int32_t tag, Color defaultColor)
+constexpr SettingRow<typename Traits::KindType> ColorSetting(SettingTag tag, Color defaultColor)
 {
     SettingRow<typename Traits::KindType> row = Setting<Member>(tag);
     row.defaultValue.color = defaultColor;
@@ -578,7 +590,7 @@ constexpr SettingRow<typename Traits::KindType> ColorSetting(int32_t tag, Color 
 
 // A row that keeps no member of its own: its hooks do all of its work (a derived value, an entry written
 // only for compatibility, a decoration of the field array).
-template <class Kind> constexpr SettingRow<Kind> CustomSetting(int32_t tag)
+template <class Kind> constexpr SettingRow<Kind> CustomSetting(SettingTag tag)
 {
     SettingRow<Kind> row;
     row.tag = tag;
@@ -586,7 +598,7 @@ template <class Kind> constexpr SettingRow<Kind> CustomSetting(int32_t tag)
 }
 
 // A caption, rule or same-line mark of the field array: no value, nothing in the archive.
-template <class Kind> constexpr SettingRow<Kind> Decoration(int32_t fieldId, const char* label, FieldType type)
+template <class Kind> constexpr SettingRow<Kind> Decoration(SettingTag fieldId, const char* label, FieldType type)
 {
     SettingRow<Kind> row;
     row.field.id = fieldId;
@@ -611,7 +623,7 @@ inline const char* TextOf(const Handle<StringObject>& text)
 
 // A text member (std::string or Handle<StringObject>) whose entry is left out while the text is empty.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> NonEmptyTextSetting(int32_t tag, const char* defaultText = "")
+constexpr SettingRow<typename Traits::KindType> NonEmptyTextSetting(SettingTag tag, const char* defaultText = "")
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
@@ -630,7 +642,7 @@ constexpr SettingRow<typename Traits::KindType> NonEmptyTextSetting(int32_t tag,
 
 // A value reference that names the variable receiving a result: shown as a variable only (value mode 2).
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> ResultVariableSetting(int32_t tag)
+constexpr SettingRow<typename Traits::KindType> ResultVariableSetting(SettingTag tag)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
@@ -645,7 +657,7 @@ constexpr SettingRow<typename Traits::KindType> ResultVariableSetting(int32_t ta
 
 // A value reference whose missing or short entry reads as the literal 0 whatever the new kind's default.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> ZeroWhenMissingSetting(int32_t tag, double defaultValue)
+constexpr SettingRow<typename Traits::KindType> ZeroWhenMissingSetting(SettingTag tag, double defaultValue)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
@@ -658,6 +670,32 @@ constexpr SettingRow<typename Traits::KindType> ZeroWhenMissingSetting(int32_t t
         }
     };
     return row;
+}
+
+/* [SECTION] Sequences shown as action fields */
+
+// Shows a sequence member as an action field: the sequence's unique identifier, 0 without a sequence.
+template <auto Member, class Kind>
+void ShowSequence(const Kind& kind, const SettingRow<Kind>&, FieldInstance& field, int)
+{
+    field.value.identifier = (kind.*Member).Valid() ? (kind.*Member)->GetUniqueID() : 0;
+}
+
+// A sequence shown as an action field (edited in place through its identifier) with nothing of its own in
+// the archive: a second field onto a sequence another row keeps, or one whose entry a custom row writes.
+// Give it its field with `.ShownAs(field, label, FieldType::ActionObject)`, or name them here.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> SequenceField()
+{
+    using Kind = typename Traits::KindType;
+    SettingRow<Kind> row;
+    row.show = &ShowSequence<Member, Kind>;
+    return row;
+}
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> SequenceField(SettingTag fieldId, const char* label)
+{
+    return SequenceField<Member>().ShownAs(fieldId, label, FieldType::ActionObject);
 }
 
 /* [SECTION] The table */
@@ -682,10 +720,27 @@ struct SettingKindFacts
     // Actions: 0 the sequence always waits, 1 never, 2 as the 'WAIT' setting says; and the palette group.
     int32_t blockingMode = 1;
     int32_t category = 0;
-    // Whether reading a record first resets every setting to its default (actions) or keeps what a
-    // missing entry does not name (components; their rows still fall back to defaults as their flags say).
+    // Whether reading a record first resets every setting to its default, or keeps what a missing entry
+    // does not name (the rows still fall back to defaults as their flags say).
     bool resetBeforeRead = false;
+    // Whether a record the archive does not hold (entry -1 or out of range) reads as one that holds none of
+    // the rows' entries, rather than leaving the settings alone.
+    bool absentRecordReadsEmpty = false;
 };
+
+// Reading a record first resets every setting to its default, so that it reads from the defaults up.
+constexpr SettingKindFacts WithResetBeforeRead(SettingKindFacts facts)
+{
+    facts.resetBeforeRead = true;
+    return facts;
+}
+
+// A record the archive does not hold reads as an empty one (each row as its entry were missing).
+constexpr SettingKindFacts WithAbsentRecordReadEmpty(SettingKindFacts facts)
+{
+    facts.absentRecordReadsEmpty = true;
+    return facts;
+}
 
 template <class Kind> class SettingTable
 {
@@ -794,11 +849,16 @@ public:
         {
             Reset(kind);
         }
-        if (!archive.Valid() || entry < 0 || entry >= archive->GetEntryCount())
+        if (!archive.Valid())
         {
             return;
         }
-        const SettingIO io{archive, entry, false, pool};
+        const bool absent = entry < 0 || entry >= archive->GetEntryCount();
+        if (absent && !mFacts.absentRecordReadsEmpty)
+        {
+            return;
+        }
+        const SettingIO io{archive, absent ? -1 : entry, false, pool};
         for (size_t i = 0; i < mCount; ++i)
         {
             const Row& row = mRows[i];
@@ -806,7 +866,9 @@ public:
             {
                 continue;
             }
-            const int index = row.tag == kSettingPayload ? entry : archive->FindChildIDByType(row.tag, entry);
+            const int index = absent                       ? -1
+                              : row.tag == kSettingPayload ? entry
+                                                           : archive->FindChildIDByType(row.tag, entry);
             row.read(kind, row, io, index);
         }
     }
@@ -846,7 +908,7 @@ public:
     }
 
     // The row with that archive tag or field id; null when the table has none.
-    const Row* Find(int32_t tagOrField) const
+    const Row* Find(SettingTag tagOrField) const
     {
         for (size_t i = 0; i < mCount; ++i)
         {
@@ -878,7 +940,7 @@ private:
 // kind starts from (a volume that older records left out meant silence, a wait flag they left out meant no
 // wait). Otherwise the same as Setting<Member>; a flag member counts by its low bit, as LowBitFlagSetting.
 template <auto Member, auto MissingValue, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> SettingMissingAs(int32_t tag, double defaultValue = 0.0)
+constexpr SettingRow<typename Traits::KindType> SettingMissingAs(SettingTag tag, double defaultValue = 0.0)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
@@ -902,7 +964,7 @@ constexpr SettingRow<typename Traits::KindType> SettingMissingAs(int32_t tag, do
 // A flag member written as one byte (1 or 0) and read by its lowest bit only, so that a byte 2 reads as
 // clear; a missing or empty entry gives the default unless the row keeps the member.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> LowBitFlagSetting(int32_t tag, bool defaultValue = false)
+constexpr SettingRow<typename Traits::KindType> LowBitFlagSetting(SettingTag tag, bool defaultValue = false)
 {
     static_assert(std::is_same_v<typename Traits::ValueType, bool>, "a low-bit flag keeps a bool");
     return Setting<Member>(tag, defaultValue ? 1.0 : 0.0).Flags(kSettingLowBit);
@@ -910,7 +972,7 @@ constexpr SettingRow<typename Traits::KindType> LowBitFlagSetting(int32_t tag, b
 
 // The table's own record of a shown field, for kinds that point its choices at names the project holds
 // each time they are described; null when no field has that id.
-template <class Kind> FieldInfo* DescribedField(const SettingTable<Kind>& table, int32_t fieldId)
+template <class Kind> FieldInfo* DescribedField(const SettingTable<Kind>& table, SettingTag fieldId)
 {
     const StructDescription* description = table.Description();
     if (description == nullptr)
@@ -930,7 +992,7 @@ template <class Kind> FieldInfo* DescribedField(const SettingTable<Kind>& table,
 
 // A value reference whose missing or short entry keeps the member's literal but lets go of its variable.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> LiteralKeptSetting(int32_t tag, double defaultValue = 0.0)
+constexpr SettingRow<typename Traits::KindType> LiteralKeptSetting(SettingTag tag, double defaultValue = 0.0)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
@@ -952,7 +1014,7 @@ constexpr SettingRow<typename Traits::KindType> LiteralKeptSetting(int32_t tag, 
 // keep derived copies). Written only once set; a missing or empty entry and an empty edit keep the text as
 // it is. A reset leaves the handle empty.
 template <auto Member, auto Setter, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> SetterTextSetting(int32_t tag)
+constexpr SettingRow<typename Traits::KindType> SetterTextSetting(SettingTag tag)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
@@ -1041,7 +1103,7 @@ template <auto Member, auto... MissingValue> constexpr auto CurrentFormRowMaker(
 // leaves the member to the row that reads that form (a custom row on the kind's own entry, tagged
 // kSettingPayload, whose hook checks the same).
 template <auto InForm, auto Member, auto... MissingValue>
-constexpr auto SettingOfForm(int32_t tag, double defaultValue = 0.0)
+constexpr auto SettingOfForm(SettingTag tag, double defaultValue = 0.0)
 {
     using Kind = typename SettingMemberTraits<decltype(Member)>::KindType;
     return Setting<Member>(tag, defaultValue)
@@ -1053,7 +1115,7 @@ constexpr auto SettingOfForm(int32_t tag, double defaultValue = 0.0)
 // A reference to a list: its 24-byte record (list, source kind, owner object); a missing or short entry
 // reads as no list unless the row keeps the member. Shown as a list field.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> ListReferenceSetting(int32_t tag)
+constexpr SettingRow<typename Traits::KindType> ListReferenceSetting(SettingTag tag)
 {
     using Kind = typename Traits::KindType;
     using List = typename Traits::ValueType;
@@ -1085,7 +1147,7 @@ constexpr SettingRow<typename Traits::KindType> ListReferenceSetting(int32_t tag
 // hook was handed by the table); null when the kind shows no such field. For a setting edited as two
 // fields side by side, such as a list of values and the list of their sequences, taken in together.
 template <class Kind>
-const FieldInstance* SiblingField(const SettingRow<Kind>& row, const FieldInstance& field, int32_t siblingId)
+const FieldInstance* SiblingField(const SettingRow<Kind>& row, const FieldInstance& field, SettingTag siblingId)
 {
     const StructDescription* description = Kind::Settings().Description();
     if (description == nullptr)
@@ -1110,7 +1172,7 @@ const FieldInstance* SiblingField(const SettingRow<Kind>& row, const FieldInstan
 // the field is marked modified, up to the field's capacity. With kSettingSkipDefault an empty list writes
 // no entry.
 template <auto Member, int32_t ItemTag, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> ReferenceListSetting(int32_t tag)
+constexpr SettingRow<typename Traits::KindType> ReferenceListSetting(SettingTag tag)
 {
     using Kind = typename Traits::KindType;
     using Row = SettingRow<Kind>;
@@ -1190,7 +1252,7 @@ constexpr int64_t kOlderRecordKeeps = -2;   // the older record leaves the membe
 // inside the payload and kept when not. A flag member counts by its lowest bit; other numbers as stored.
 template <auto Member, int32_t Marker, uint64_t MinimumSize, int64_t Offset, auto... Missing>
 constexpr SettingRow<typename SettingMemberTraits<decltype(Member)>::KindType>
-OlderRecordSetting(int32_t tag, double defaultValue = 0.0)
+OlderRecordSetting(SettingTag tag, double defaultValue = 0.0)
 {
     using Traits = SettingMemberTraits<decltype(Member)>;
     using Kind = typename Traits::KindType;
@@ -1267,7 +1329,7 @@ template <class Kind, class... Arguments> struct HookKind<void (*)(Kind&, Argume
 // leave the asset alone (what an empty path does is Load's to say). An edit hands the field's text (null
 // without one) to Edit(kind, text, pool).
 template <auto PathOf, auto Load, auto Edit, class Kind = typename SettingDetail::HookKind<decltype(+Load)>::Type>
-constexpr SettingRow<Kind> AssetPathSetting(int32_t tag)
+constexpr SettingRow<Kind> AssetPathSetting(SettingTag tag)
 {
     using Row = SettingRow<Kind>;
     Row row = CustomSetting<Kind>(tag);
@@ -1295,7 +1357,7 @@ constexpr SettingRow<Kind> AssetPathSetting(int32_t tag)
 
 // A colour channel number, shown in a channel list as the channel's object identifier.
 template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
-constexpr SettingRow<typename Traits::KindType> ChannelSetting(int32_t tag, const char* label,
+constexpr SettingRow<typename Traits::KindType> ChannelSetting(SettingTag tag, const char* label,
                                                                double defaultValue = 0.0)
 {
     using Kind = typename Traits::KindType;
