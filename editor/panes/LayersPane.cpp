@@ -577,6 +577,25 @@ void LayersPane::ApplyDrop()
     }
 }
 
+bool LayersPane::IsSceneOrder(const std::vector<uint64_t>& identifiers, const std::vector<std::string>& paths) const
+{
+    if (identifiers.size() != mRowTable.size())
+    {
+        return false;
+    }
+    // The row table is topmost first; the order bottom first.
+    for (size_t i = 0; i < identifiers.size(); ++i)
+    {
+        const GameObjectRecord& record = *mRowTable[mRowTable.size() - 1 - i];
+        const char* path = record.layerFolderPath != nullptr ? record.layerFolderPath : "";
+        if (record.layer != static_cast<int32_t>(i) || record.engineIdentifier != identifiers[i] || paths[i] != path)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void LayersPane::Commit()
 {
     FolderTree& tree = mView.tree;
@@ -642,7 +661,7 @@ void LayersPane::Commit()
     {
         pathTexts.push_back(path.c_str());
     }
-    if (!identifiers.empty())
+    if (!identifiers.empty() && !IsSceneOrder(identifiers, paths))
     {
         Tvr::MoveObjectsToLayers(identifiers.data(), pathTexts.data(), static_cast<int32_t>(identifiers.size()), 0);
     }

@@ -52,7 +52,9 @@ private:
     void DrawZones(const std::string& parent, int32_t index, int32_t depth, const std::string& path, bool group);
     void ApplyRequests();
     void ApplyDrop();
+    // Commits the tree's order; an order that is the scene's own already (a refused move) is no change.
     void Commit();
+    bool IsSceneOrder(const std::vector<uint64_t>& identifiers, const std::vector<std::string>& paths) const;
     bool Shows(const std::string& groupPath) const;
     // The selected objects with their layers, topmost first (ties: the greater identifier first).
     std::vector<uint64_t> SelectedTopmostFirst() const;
