@@ -203,6 +203,33 @@ TEST_F(ObjectsPaneTest, ADropOntoItselfOrADescendantChangesNothing)
     EXPECT_EQ(steps, UndoSteps());
 }
 
+TEST_F(ObjectsPaneTest, ASelectionOpensItsBranchAndScrollsToItsRowAndClosingDeselects)
+{
+    const uint64_t director = FindByName("Director");
+    const uint64_t point = FindByName("Spline Point");
+    // The last row lies below the pane's bottom: selected (as from the stage), it scrolls into view.
+    EXPECT_LT(Row(director).x, 0.0f);
+    Tvr::SetSelection(director);
+    Frame(3);
+    EXPECT_GT(Row(director).x, 0.0f);
+
+    Tvr::SetSelection(point);
+    Frame(3);
+    ASSERT_GT(Row(point).x, 0.0f);
+    ASSERT_GT(Row(mFlight).x, 0.0f);
+    // The arrow at the branch's left end closes it and lets go of the objects inside.
+    for (const ObjectsPane::DrawnRow& row : Objects().DrawnRows())
+    {
+        if (row.objectId == mFlight)
+        {
+            Click(row.rect[0] + 10.0f, (row.rect[1] + row.rect[3]) * 0.5f);
+        }
+    }
+    Frame();
+    EXPECT_EQ(0, Tvr::GetSelectionCount());
+    EXPECT_FALSE(Listed(point));
+}
+
 TEST_F(ObjectsPaneTest, StaleSelectionsAfterAnUndoAreSkipped)
 {
     const uint64_t made = Tvr::CreateEmptyObject();
