@@ -86,6 +86,15 @@ protected:
         Click(centre.x, centre.y);
         Frame();
     }
+    // The object's row dragged onto the middle of the group's row.
+    void DragOntoGroup(uint64_t object, const char* path)
+    {
+        ImVec2 centre;
+        float top = 0.0f;
+        ASSERT_TRUE(GroupRow(path, centre, top)) << path;
+        Drag(Row(object), centre);
+        Frame();
+    }
     // The popup's n-th menu item, from the window the last right click opened.
     void ChooseMenuItem(int index)
     {
@@ -172,11 +181,7 @@ TEST_F(LayersPaneTest, ADropOnAGroupsMiddlePutsTheSelectionOnTopOfIt)
     const int32_t steps = UndoSteps();
     Tvr::SetSelection(mDirector);
     Frame();
-    ImVec2 centre;
-    float top = 0.0f;
-    ASSERT_TRUE(GroupRow("Enemies", centre, top));
-    Drag(Row(mDirector), centre);
-    Frame();
+    DragOntoGroup(mDirector, "Enemies");
     EXPECT_EQ("Enemies", PathOf(mDirector));
     EXPECT_GT(Tvr::GetObjectLayer(mDirector), Tvr::GetObjectLayer(mWaves));
     EXPECT_TRUE(LayersAreConsecutive());
@@ -285,20 +290,13 @@ TEST_F(LayersPaneTest, OnlyAnEmptyGroupCanBeDeleted)
 
 TEST_F(LayersPaneTest, RowsCannotBeDraggedWhileFiltered)
 {
-    const Pane& pane = Layers();
-    Click(pane.rect[0] + pane.rect[2] * 0.6f, pane.rect[1] + 12.0f);
-    Type("r");
-    Frame(2);
+    Filter(Layers(), "r");
     EXPECT_TRUE(Visible(mDirector));
     EXPECT_FALSE(Visible(FindByName("Sand")));
     const std::vector<std::string> before = SceneLines();
     Tvr::SetSelection(mDirector);
     Frame();
-    ImVec2 centre;
-    float top = 0.0f;
-    ASSERT_TRUE(GroupRow("Enemies", centre, top));
-    Drag(Row(mDirector), centre);
-    Frame();
+    DragOntoGroup(mDirector, "Enemies");
     EXPECT_EQ(before, SceneLines());
 }
 } // namespace

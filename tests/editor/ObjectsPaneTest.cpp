@@ -167,8 +167,7 @@ TEST_F(ObjectsPaneTest, TheSpaceBelowTheListMakesObjectsTopLevel)
     const uint64_t point = FindByName("Spline Point");
     // Filtered down to the gull's flight, the list leaves room below it.
     const Pane& pane = Objects();
-    Click(pane.rect[0] + pane.rect[2] * 0.6f, pane.rect[1] + 12.0f);
-    Type("spline");
+    Filter(pane, "spline");
     Tvr::SetSelection(point);
     Frame(3);
     const auto& drawn = Objects().DrawnRows();
@@ -255,11 +254,7 @@ TEST_F(ObjectsPaneTest, StaleSelectionsAfterAnUndoAreSkipped)
 TEST_F(ObjectsPaneTest, TheFilterKeepsMatchesAndTheirAncestors)
 {
     const uint64_t point = FindByName("Spline Point");
-    // The filter field is the first line of the pane.
-    const Pane& pane = Objects();
-    Click(pane.rect[0] + pane.rect[2] * 0.6f, pane.rect[1] + 12.0f);
-    Type("spline");
-    Frame(2);
+    Filter(Objects(), "spline");
     EXPECT_TRUE(Listed(mFlight));
     EXPECT_FALSE(Listed(mHero));
     // The branch is closed: only the ancestor shows until it is opened.

@@ -143,6 +143,13 @@ protected:
         return image;
     }
     static std::string GoldenFolder() { return std::string(TVR_SOURCE_DIR) + "/tests/editor/data"; }
+    // Types into the pane's quick filter, the first line of the pane.
+    void Filter(const Pane& pane, const char* text)
+    {
+        Click(pane.rect[0] + pane.rect[2] * 0.6f, pane.rect[1] + 12.0f);
+        Type(text);
+        Frame(2);
+    }
     static std::vector<uint64_t> Selection()
     {
         std::vector<uint64_t> selected;
