@@ -166,6 +166,14 @@ void LayersPane::BuildTree()
     tree.changed = false;
 }
 
+bool LayersPane::IsEmptyGroup(const std::string& path) const
+{
+    // A group whose only child is its marker holds neither objects nor groups.
+    const FolderTree& tree = mView.tree;
+    const char* only = tree.GetChildCount(path.c_str()) == 1 ? tree.GetChildLabel(path.c_str(), 0) : nullptr;
+    return only != nullptr && std::strcmp(only, kFolderTag) == 0;
+}
+
 bool LayersPane::Shows(const std::string& groupPath) const
 {
     return mFilter.empty() || mMatchingGroups.count(groupPath) != 0;
@@ -221,12 +229,6 @@ void LayersPane::DrawGroupRow(const std::string& parent, int32_t index, int32_t 
 {
     FolderTree& tree = mView.tree;
     const std::string name = tree.GetChildLabel(parent.c_str(), index);
-    bool empty = false;
-    if (tree.GetChildCount(path.c_str()) == 1)
-    {
-        const char* only = tree.GetChildLabel(path.c_str(), 0);
-        empty = only != nullptr && std::strcmp(only, kFolderTag) == 0;
-    }
     bool open = mOpen.count(path) != 0;
     if (Tvr::IsAnySelectedObjectInLayerFolder(path.c_str()))
     {
@@ -279,7 +281,6 @@ void LayersPane::DrawGroupRow(const std::string& parent, int32_t index, int32_t 
             open = true;
         }
     }
-    (void)empty;
     DrawContextMenu(parent, index, path, true, 0);
     if (mFilter.empty() && !wasRenaming)
     {
@@ -335,9 +336,13 @@ void LayersPane::DrawObjectRow(const std::string& parent, int32_t index, int32_t
         {
             mRangeAnchor = id;
         }
+        else if (io.KeyCtrl && selected)
+        {
+            Tvr::RemoveFromSelection(id);
+        }
         else if (io.KeyCtrl)
         {
-            selected ? Tvr::RemoveFromSelection(id) : Tvr::AddToSelection(id);
+            Tvr::AddToSelection(id);
         }
         else if (selected && Tvr::GetSelectionCount() == 1)
         {
@@ -447,13 +452,7 @@ void LayersPane::DrawContextMenu(const std::string& parent, int32_t index, const
             mRenamingPath = path;
             mRenameStart = true;
         }
-        bool empty = false;
-        if (mView.tree.GetChildCount(path.c_str()) == 1)
-        {
-            const char* only = mView.tree.GetChildLabel(path.c_str(), 0);
-            empty = only != nullptr && std::strcmp(only, kFolderTag) == 0;
-        }
-        if (empty && PaneWidgets::ThemedMenuItem("Delete Empty Group"))
+        if (IsEmptyGroup(path) && PaneWidgets::ThemedMenuItem("Delete Empty Group"))
         {
             mDeleteRequest = path;
         }

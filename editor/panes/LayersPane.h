@@ -56,6 +56,7 @@ private:
     void Commit();
     bool IsSceneOrder(const std::vector<uint64_t>& identifiers, const std::vector<std::string>& paths) const;
     bool Shows(const std::string& groupPath) const;
+    bool IsEmptyGroup(const std::string& path) const;
     // The selected objects with their layers, topmost first (ties: the greater identifier first).
     std::vector<uint64_t> SelectedTopmostFirst() const;
     int32_t RowOf(uint64_t object) const;

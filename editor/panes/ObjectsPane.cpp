@@ -69,7 +69,7 @@ void ObjectsPane::DrawContents(const uint16_t*)
         {
             for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
             {
-                DrawRow(mRows[static_cast<size_t>(i)], i);
+                DrawRow(mRows[static_cast<size_t>(i)]);
             }
         }
         clipper.End();
@@ -220,7 +220,7 @@ void ObjectsPane::ListLevel(int32_t firstChild, int32_t depth)
 
 /* Rows */
 
-void ObjectsPane::DrawRow(const Row& row, int32_t rowNumber)
+void ObjectsPane::DrawRow(const Row& row)
 {
     const Node& node = mNodes[static_cast<size_t>(row.node)];
     const GameObjectRecord& record = *node.record;
@@ -368,7 +368,6 @@ void ObjectsPane::DrawRow(const Row& row, int32_t rowNumber)
     {
         mAfterRows.push_back([id, lock = record.locked == 0] { Tvr::SetObjectLocked(id, lock); });
     }
-    (void)rowNumber;
     mDrawnRows.push_back({id, {rowStart.x, rowStart.y, rowRight, rowStart.y + RowHeight()}});
 }
 

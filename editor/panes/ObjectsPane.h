@@ -78,7 +78,7 @@ private:
     void BuildHierarchy();
     void ListRows();
     void ListLevel(int32_t firstChild, int32_t depth);
-    void DrawRow(const Row& row, int32_t rowNumber);
+    void DrawRow(const Row& row);
     void ScrollToSingleSelection(float rowHeight);
     void BeginDrag(const Node& node, bool selected);
     void AcceptDrop(uint64_t parent);
