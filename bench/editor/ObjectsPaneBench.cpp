@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <imgui/imgui.h>
 
+#include <vector>
+
 namespace
 {
 using Tvr::GameObject;
@@ -21,49 +23,45 @@ constexpr int kChildren = 99;
 struct PaneFrame
 {
     Handle<Tvr::AppRoot> root;
-    Handle<Tvr::SceneAsset> empty;
-    Handle<Tvr::SceneAsset> big;
     ObjectsPane pane;
-    uint64_t opened = 0;
 };
 
-// The editor instance with both scenes (the cases of a family share a process) and an ImGui context with the
-// editor's fonts.
+// The editor instance with its scene and an ImGui context with the editor's fonts, shared by both cases.
 PaneFrame& Shared()
 {
-    static PaneFrame sFrame = []
+    static PaneFrame sFrame;
+    static const bool sReady = [](PaneFrame& frame)
     {
-        PaneFrame frame;
         frame.root = Tvr::Bench::MakeEditorInstanceWithScene();
-        Tvr::SceneManager* scenes = frame.root->GetSceneManager().Get();
-        frame.empty = scenes->GetCurrentSceneAsset();
-        frame.big = Handle<Tvr::SceneAsset>(Tvr::ObjectTracker::CreateObject<Tvr::SceneAsset>(frame.root->GetPool()));
-        frame.big->SetScene(Handle<Tvr::Scene>(Tvr::ObjectTracker::CreateObject<Tvr::Scene>(frame.root->GetPool())));
-        scenes->ConstructScene(frame.big);
-        Handle<Tvr::Scene> scene = frame.big->GetScene();
-        for (int r = 0; r < kRoots; ++r)
-        {
-            Handle<GameObject> parent(Tvr::ObjectTracker::CreateObject<GameObject>(scene->GetPool()));
-            parent->GetName()->Set("Folder");
-            scene->AddObject(parent);
-            for (int c = 0; c < kChildren; ++c)
-            {
-                Handle<GameObject> child(Tvr::ObjectTracker::CreateObject<GameObject>(scene->GetPool()));
-                child->GetName()->Set("Object");
-                scene->AddObject(child);
-                scene->ChangeParent(child, parent, -1);
-                if (r == 0 && c == 0)
-                {
-                    frame.opened = child->GetUniqueID();
-                }
-            }
-        }
         ImGui_BgFX::create(1.0f);
         ImGui_BgFX::AddMergedFonts();
         ApplyEditorStyle(false);
-        return frame;
-    }();
+        return true;
+    }(sFrame);
+    (void)sReady;
     return sFrame;
+}
+
+// The big scene's objects, children after their parents; the first child of the first parent comes first.
+std::vector<Handle<GameObject>> Populate(const Handle<Tvr::Scene>& scene)
+{
+    std::vector<Handle<GameObject>> objects;
+    for (int r = 0; r < kRoots; ++r)
+    {
+        Handle<GameObject> parent(Tvr::ObjectTracker::CreateObject<GameObject>(scene->GetPool()));
+        parent->GetName()->Set("Folder");
+        scene->AddObject(parent);
+        objects.push_back(parent);
+        for (int c = 0; c < kChildren; ++c)
+        {
+            Handle<GameObject> child(Tvr::ObjectTracker::CreateObject<GameObject>(scene->GetPool()));
+            child->GetName()->Set("Object");
+            scene->AddObject(child);
+            scene->ChangeParent(child, parent, -1);
+            objects.push_back(child);
+        }
+    }
+    return objects;
 }
 
 void DrawFrame(PaneFrame& frame)
@@ -84,11 +82,12 @@ void DrawFrame(PaneFrame& frame)
 void Run(benchmark::State& state, bool big)
 {
     PaneFrame& frame = Shared();
-    frame.root->GetSceneManager()->SelectScene(big ? frame.big : frame.empty);
-    Tvr::ClearSelection();
+    Handle<Tvr::Scene> scene = frame.root->GetSceneManager()->GetCurrentScene();
+    std::vector<Handle<GameObject>> objects;
     if (big)
     {
-        Tvr::SetSelection(frame.opened);
+        objects = Populate(scene);
+        Tvr::SetSelection(objects[1]->GetUniqueID());
     }
     // The first frames lay the window out and open the selected object's branch.
     for (int i = 0; i < 3; ++i)
@@ -105,6 +104,11 @@ void Run(benchmark::State& state, bool big)
     state.counters["checksum"] = frames > 0 ? 1.0 : 0.0;
     state.counters["listed"] = static_cast<double>(frame.pane.ListedRows().size());
     state.counters["drawn"] = static_cast<double>(frame.pane.DrawnRows().size());
+    Tvr::ClearSelection();
+    for (auto object = objects.rbegin(); object != objects.rend(); ++object)
+    {
+        scene->RemoveObject(*object);
+    }
 }
 
 void ObjectsPane_Baseline(benchmark::State& state)
