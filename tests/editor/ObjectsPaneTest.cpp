@@ -88,6 +88,7 @@ TEST_F(ObjectsPaneTest, ASlowSecondClickRenamesAsOneUndoStep)
     ClickWith(Name(mHero), {});
     Wait(0.5);
     const int32_t steps = UndoSteps();
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the name field did not open";
     Type("Lighthouse Boy");
     Key(kEnter, true);
     Key(kEnter, false);
@@ -99,6 +100,25 @@ TEST_F(ObjectsPaneTest, ASlowSecondClickRenamesAsOneUndoStep)
     Tvr::PerformUndo();
     Frame();
     EXPECT_EQ(before, SceneLines());
+}
+
+TEST_F(ObjectsPaneTest, EscapeEndsARenameWithoutAChange)
+{
+    ClickWith(Name(mHero), {});
+    Wait(0.5);
+    ClickWith(Name(mHero), {});
+    Wait(0.5);
+    const int32_t steps = UndoSteps();
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the name field did not open";
+    Type("Gone");
+    Key(0x1B, true);
+    Key(0x1B, false);
+    Frame();
+    EXPECT_STREQ("Waves", Tvr::GetObjectName(mHero));
+    EXPECT_EQ(steps, UndoSteps());
+    // Typing afterwards goes nowhere near the row.
+    Type("More");
+    EXPECT_STREQ("Waves", Tvr::GetObjectName(mHero));
 }
 
 TEST_F(ObjectsPaneTest, RenamingNeedsASlowClickOnASingleSelection)
