@@ -174,6 +174,26 @@ TEST_F(LayersPaneTest, ASelectionOpensOnlyItsOwnGroupAndClosingDeselects)
     EXPECT_FALSE(Visible(mSand));
 }
 
+TEST_F(LayersPaneTest, ShiftExtendsTheSelectionAcrossGroupsAndCtrlToggles)
+{
+    OpenGroup("Enemies");
+    ClickWith(Row(mWaves), {});
+    EXPECT_EQ(std::vector<uint64_t>{mWaves}, Selection());
+    ClickWith(Row(mSurf), {kShift});
+    for (const uint64_t id : {mWaves, mDoorway, mDirector, mSurf})
+    {
+        EXPECT_TRUE(Tvr::IsObjectSelected(id)) << id;
+    }
+    EXPECT_FALSE(Tvr::IsObjectSelected(mSand));
+    EXPECT_EQ(4, Tvr::GetSelectionCount());
+    ClickWith(Row(mDoorway), {kControl});
+    EXPECT_EQ(3, Tvr::GetSelectionCount());
+    // A plain click on the only selected row clears the selection.
+    ClickWith(Row(mWaves), {});
+    ClickWith(Row(mWaves), {});
+    EXPECT_EQ(0, Tvr::GetSelectionCount());
+}
+
 TEST_F(LayersPaneTest, ADropOnAGroupsMiddlePutsTheSelectionOnTopOfIt)
 {
     OpenGroup("Enemies");
