@@ -3,6 +3,7 @@
 // objects of several kinds and layer groups, one of them open.
 #include "editor/panes/LayersPane.h"
 #include "editor/panes/ObjectsPane.h"
+#include "editor/shell/EditorShell.h"
 #include "editor/shell/RenamableSelectable.h"
 #include "engine/scene/Scene.h"
 #include "tests/editor/FieldFixture.h"
@@ -90,6 +91,26 @@ TEST_F(PaneGoldenTest, ObjectsPane)
 {
     ObjectsPane pane;
     EXPECT_TRUE(SheetMatchesGolden(kWidth, kHeight, false, 4, DrawPane(pane), "objects_pane"));
+}
+
+// The snapshot selected in the Snapshots pane records the front door and the window: their rows take the
+// snapshot colours (the door selected, the window not).
+TEST_F(PaneGoldenTest, ObjectsPaneWithASnapshotSelected)
+{
+    const std::vector<uint8_t> pixels(16 * 9 * 4, 128);
+    Tvr::RecordSnapshot(pixels.data(), 16, 9, false, 4, -1);
+    ASSERT_EQ(1, Tvr::GetSnapshotCount());
+    Tvr::ClearSnapshotObjects(0);
+    Tvr::SetSelection(mWindow->GetUniqueID());
+    Tvr::AddToSelection(mDoor->GetUniqueID());
+    Tvr::AddSelectionToSnapshot(0);
+    Tvr::SetSelection(mDoor->GetUniqueID());
+    ASSERT_TRUE(Tvr::IsObjectInSnapshot(Tvr::GetObjectPersistentId(mWindow->GetUniqueID()), 0));
+    ASSERT_FALSE(Tvr::IsObjectInSnapshot(Tvr::GetObjectPersistentId(mHouse->GetUniqueID()), 0));
+    EditorShell::Get().selectedSnapshot = 0;
+    ObjectsPane pane;
+    EXPECT_TRUE(SheetMatchesGolden(kWidth, kHeight, false, 4, DrawPane(pane), "objects_pane_snapshot"));
+    EditorShell::Get().selectedSnapshot = -1;
 }
 
 TEST_F(PaneGoldenTest, LayersPane)
