@@ -5,9 +5,7 @@
 #include "editor/panes/ObjectsPane.h"
 #include "editor/shell/RenamableSelectable.h"
 #include "tests/editor/ShellFixture.h"
-#include "tests/support/GoldenImage.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,51 +96,6 @@ protected:
         Send(event);
         Frame();
     }
-    // The pane's window as the next frame shows it, the mouse moved out of the way first.
-    Tvr::Test::Image CapturePane(const Pane& pane)
-    {
-        MouseMove(2.0f, 700.0f);
-        Frame(2);
-        Tvr::Test::Image image;
-        const int x0 = static_cast<int>(pane.rect[0]);
-        const int y0 = static_cast<int>(pane.rect[1]);
-        const int w = static_cast<int>(pane.rect[2]);
-        const int h = static_cast<int>(pane.rect[3]);
-        mClient->SetPendingReadBack(
-            [&](const uint8_t* pixels, int32_t width, int32_t height, int32_t channels)
-            {
-                image.width = -1;
-                if (pixels != nullptr && std::getenv("TVR_DUMP_FULL") != nullptr)
-                {
-                    Tvr::Test::Image full;
-                    full.width = width;
-                    full.height = height;
-                    full.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-                    Tvr::Test::SavePng(full, std::getenv("TVR_DUMP_FULL"));
-                }
-                if (pixels == nullptr || channels != 4 || x0 < 0 || y0 < 0 || x0 + w > width || y0 + h > height)
-                {
-                    return;
-                }
-                image.width = w;
-                image.height = h;
-                image.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-                for (int y = 0; y < h; ++y)
-                {
-                    std::memcpy(image.pixels.data() + static_cast<size_t>(y) * w * 4,
-                                pixels + (static_cast<size_t>(y0 + y) * width + x0) * 4, static_cast<size_t>(w) * 4);
-                }
-            });
-        EXPECT_TRUE(mClient->RecordSnapshotCommand(-1));
-        for (int i = 0; i < 30 && image.width == 0; ++i)
-        {
-            Frame();
-        }
-        mClient->SetPendingReadBack(nullptr);
-        EXPECT_GT(image.width, 0) << "no picture arrived";
-        return image;
-    }
-    static std::string GoldenFolder() { return std::string(TVR_SOURCE_DIR) + "/tests/editor/data"; }
     // Types into the pane's quick filter, the first line of the pane.
     void Filter(const Pane& pane, const char* text)
     {
