@@ -40,6 +40,16 @@ protected:
         const std::vector<uint64_t>& rows = const_cast<ObjectsPaneTest*>(this)->Objects().ListedRows();
         return std::find(rows.begin(), rows.end(), id) != rows.end();
     }
+    // A click that selects the row, then a second click left alone past the double-click time: the name
+    // field opens with the keyboard.
+    bool OpenNameField(uint64_t id)
+    {
+        ClickWith(Name(id), {});
+        Wait(0.5);
+        ClickWith(Name(id), {});
+        Wait(0.5);
+        return ImGui::GetIO().WantTextInput;
+    }
     void DragRow(uint64_t from, ImVec2 to)
     {
         Drag(Name(from), to);
@@ -82,13 +92,8 @@ TEST_F(ObjectsPaneTest, ClicksSelectAndTellTheInspector)
 TEST_F(ObjectsPaneTest, ASlowSecondClickRenamesAsOneUndoStep)
 {
     const std::vector<std::string> before = SceneLines();
-    ClickWith(Name(mHero), {});
-    Wait(0.5);
-    // A second click on the selected row, left alone past the double-click time, opens the name field.
-    ClickWith(Name(mHero), {});
-    Wait(0.5);
     const int32_t steps = UndoSteps();
-    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the name field did not open";
+    ASSERT_TRUE(OpenNameField(mHero));
     Type("Lighthouse Boy");
     Key(kEnter, true);
     Key(kEnter, false);
@@ -104,12 +109,8 @@ TEST_F(ObjectsPaneTest, ASlowSecondClickRenamesAsOneUndoStep)
 
 TEST_F(ObjectsPaneTest, EscapeEndsARenameWithoutAChange)
 {
-    ClickWith(Name(mHero), {});
-    Wait(0.5);
-    ClickWith(Name(mHero), {});
-    Wait(0.5);
     const int32_t steps = UndoSteps();
-    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the name field did not open";
+    ASSERT_TRUE(OpenNameField(mHero));
     Type("Gone");
     Key(0x1B, true);
     Key(0x1B, false);
