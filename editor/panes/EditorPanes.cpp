@@ -1,6 +1,8 @@
 // The panes the shell shows, made when it builds its windows: one case per pane this library draws. A pane
 // not listed keeps the shell's placeholder. The makers install from a static initialiser, which nothing
 // else references: the library's link options keep it.
+#include "editor/panes/LayersPane.h"
+#include "editor/panes/ObjectsPane.h"
 #include "editor/shell/EditorShell.h"
 
 namespace
@@ -9,6 +11,10 @@ Pane* MakeFixedPane(int32_t fixedIndex)
 {
     switch (fixedIndex)
     {
+    case EditorShell::kObjects:
+        return new ObjectsPane();
+    case EditorShell::kLayers:
+        return new LayersPane();
     default:
         return nullptr;
     }

@@ -580,6 +580,9 @@ void EditorShell::BeginDockSpace(const uint16_t*)
         flags |= ImGuiWindowFlags_MenuBar;
     }
     ImGui::Begin(kDockSpaceWindow, nullptr, flags);
+    // The dock space covers the whole window: it stays behind the panes docked over it, or it would take
+    // their mouse input (a click on its tab bars may have brought it forward).
+    ImGui::BringWindowToDisplayBack(ImGui::GetCurrentWindow());
     ImGui::PopStyleVar(3);
 
     DockHost& host = DockHost::Get();
@@ -976,6 +979,11 @@ void EditorShell::RequestSnapshotUpdate(const int32_t* index)
     {
         updateSnapshot(*index);
     }
+}
+
+bool EditorShell::IsInSelectedSnapshot(uint64_t persistentIdentifier) const
+{
+    return selectedSnapshot >= 0 && Tvr::IsObjectInSnapshot(persistentIdentifier, selectedSnapshot);
 }
 
 // [SECTION] State and services

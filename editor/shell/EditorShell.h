@@ -102,6 +102,8 @@ public:
     void SaveSceneAs(const char* path);
     void RequestSnapshotRecord(const int32_t* index);
     void RequestSnapshotUpdate(const int32_t* index);
+    // Whether the snapshot selected in the Snapshots pane (selectedSnapshot) records the object.
+    bool IsInSelectedSnapshot(uint64_t persistentIdentifier) const;
 
     /* State and services */
     void StartPlayMode();
@@ -158,6 +160,8 @@ public:
     bool projectRefreshRequested = false;
     bool keyboardClaimed = false;
     bool playing = false;
+    // The Snapshots pane's selected snapshot; -1 for none.
+    int32_t selectedSnapshot = -1;
     bool playInFullScreen = true;
     bool showFps = false;
     bool fullScreenLastFrame = false;

@@ -86,6 +86,12 @@ EditorWidgets::RowColors ThemeColorSetB()
     return ColorSet(7, 9, 9, 10, 12, 12);
 }
 
+EditorWidgets::RowColors ThemeColorSet(int32_t text, int32_t textHovered, int32_t textSelected, int32_t idle,
+                                       int32_t hovered, int32_t selected)
+{
+    return ColorSet(text, textHovered, textSelected, idle, hovered, selected);
+}
+
 bool BeginFillChild(const char* name)
 {
     ImGuiWindow* window = ImGui::GetCurrentWindow();

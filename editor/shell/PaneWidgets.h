@@ -19,6 +19,9 @@ inline constexpr const char* kCloseGlyph = "\xef\x80\x8d"; // U+F00D
 // Row colour sets of the theme: A for lists and trees, B for pickers and menus.
 EditorWidgets::RowColors ThemeColorSetA();
 EditorWidgets::RowColors ThemeColorSetB();
+// A row colour set from theme colour numbers: text, hovered, selected text, then the three backgrounds.
+EditorWidgets::RowColors ThemeColorSet(int32_t text, int32_t textHovered, int32_t textSelected, int32_t idle,
+                                       int32_t hovered, int32_t selected);
 
 bool BeginFillChild(const char* name);
 void EndFillChild();

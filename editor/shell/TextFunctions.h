@@ -28,6 +28,18 @@ constexpr uint32_t kFileAudio = 0xF1C7;
 constexpr uint32_t kFileVideo = 0xF1C8;
 constexpr uint32_t kFileCode = 0xF1C9;
 constexpr uint32_t kFileCsv = 0xF6DD;
+// The object and layer lists' kinds, groups and lock.
+constexpr uint32_t kSquare = 0xF0C8;
+constexpr uint32_t kExpand = 0xF065;
+constexpr uint32_t kImage = 0xF03E;
+constexpr uint32_t kSitemap = 0xE4E2;
+constexpr uint32_t kFilm = 0xF87C;
+constexpr uint32_t kCodeFork = 0xF126;
+constexpr uint32_t kPointer = 0xF245;
+constexpr uint32_t kFolderOpen = 0xF07C;
+constexpr uint32_t kFolderClosed = 0xE185;
+constexpr uint32_t kLock = 0xF023;
+constexpr uint32_t kUnlock = 0xF09C;
 
 // The code point the loaded icon font draws for a wanted one.
 uint32_t Available(uint32_t codePoint);
