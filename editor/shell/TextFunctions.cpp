@@ -16,9 +16,9 @@ namespace
 // Code points the icon font lacks, and what it shows instead.
 constexpr std::pair<uint32_t, uint32_t> kSubstitutes[] = {{kFileCsv, kFileText}};
 
-constexpr uint32_t kAll[] = {kCheck,     kFont,      kVolume,   kArrowLeft, kArrowRight,     kFile,
-                             kFileText,  kFilePdf,   kFileWord, kFileExcel, kFilePowerpoint, kFileImage,
-                             kFileAudio, kFileVideo, kFileCode, kFileCsv};
+constexpr uint32_t kAll[] = {kCheck,    kFont,     kVolume,    kArrowLeft,      kArrowRight, kFile,       kFileText,
+                             kFilePdf,  kFileWord, kFileExcel, kFilePowerpoint, kFileImage,  kFileAudio,  kFileVideo,
+                             kFileCode, kFileCsv,  kWarning,   kPointer,        kPenSquare,  kTextCursor, kSearch};
 } // namespace
 
 uint32_t Available(uint32_t codePoint)

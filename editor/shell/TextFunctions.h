@@ -28,6 +28,12 @@ constexpr uint32_t kFileAudio = 0xF1C7;
 constexpr uint32_t kFileVideo = 0xF1C8;
 constexpr uint32_t kFileCode = 0xF1C9;
 constexpr uint32_t kFileCsv = 0xF6DD;
+// The alert's mark and the stage tools.
+constexpr uint32_t kWarning = 0xF071;
+constexpr uint32_t kPointer = 0xF245;
+constexpr uint32_t kPenSquare = 0xF14B;
+constexpr uint32_t kTextCursor = 0xF246;
+constexpr uint32_t kSearch = 0xF002;
 
 // The code point the loaded icon font draws for a wanted one.
 uint32_t Available(uint32_t codePoint);
