@@ -54,7 +54,12 @@ void ChannelsPane::DrawObjectCell(int32_t channel, int32_t buttonIndex, bool cen
     const ImVec2 cellMin = ImGui::GetCursorScreenPos();
     const float cellWidth = ImGui::GetContentRegionAvail().x;
     ImGui::PushID(channel);
+    // A long name stops short of the clear button.
+    const float side = ImGui::GetFontSize();
+    const float buttonLeft = cellMin.x + cellWidth - 8.0f - side;
+    ImGui::PushClipRect(ImVec2(cellMin.x, cellMin.y - 4.0f), ImVec2(buttonLeft - 2.0f, cellMin.y + side * 2.0f), true);
     ImGui::TextUnformatted(object != 0 ? (name != nullptr ? name : "") : "(none)");
+    ImGui::PopClipRect();
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left))
     {
         requests.select = true;
@@ -65,10 +70,8 @@ void ChannelsPane::DrawObjectCell(int32_t channel, int32_t buttonIndex, bool cen
     {
         const float textTop = ImGui::GetItemRectMin().y;
         ImGui::SameLine();
-        const float side = ImGui::GetFontSize();
         ImGui::SetCursorScreenPos(
-            ImVec2(cellMin.x + cellWidth - 8.0f - side,
-                   centreButton ? textTop + (ImGui::GetItemRectSize().y - side) * 0.5f : textTop + 1.0f));
+            ImVec2(buttonLeft, centreButton ? textTop + (ImGui::GetItemRectSize().y - side) * 0.5f : textTop + 1.0f));
         char id[24];
         std::snprintf(id, sizeof(id), "X##%d", static_cast<int>(buttonIndex));
         if (PaneWidgets::CloseButton(id, false))

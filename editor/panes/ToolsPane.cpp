@@ -8,7 +8,7 @@
 
 namespace
 {
-// The strip's width with the editor's icon font and its 20-pixel padding.
+// The strip's width with the editor's icon font and 20 pixels more a button.
 constexpr float kStripWidth = 202.5f;
 } // namespace
 
@@ -31,10 +31,10 @@ void ToolsPane::DrawContents(const uint16_t*)
     ImGui::SetCursorPosX((ImGui::GetWindowWidth() - kStripWidth - style.ItemSpacing.x) * 0.5f);
     // The mask tool (4) has no button: while it is active none is pressed.
     int32_t tool = Tvr::GetEditorTool();
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(20.0f, 20.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6.0f);
-    const bool pressed = EditorWidgets::ButtonStrip("ToolBox", &tool, labels, 4, 0.0f, 0.0f, 0.0f, false);
-    ImGui::PopStyleVar(2);
+    // 20 pixels more of width for the inner and the end buttons alike.
+    const bool pressed = EditorWidgets::ButtonStrip("ToolBox", &tool, labels, 4, 20.0f, 20.0f, 0.0f, false);
+    ImGui::PopStyleVar();
     if (!pressed)
     {
         return;

@@ -578,6 +578,9 @@ void EditorShell::BeginDockSpace(const uint16_t*)
     }
     ImGui::Begin(kDockSpaceWindow, nullptr, flags);
     ImGui::PopStyleVar(3);
+    // Docked panes are made later and also keep out of the front on focus, which puts them behind this
+    // full-window host, where they would never be hovered: the host stays at the back.
+    ImGui::BringWindowToDisplayBack(ImGui::GetCurrentWindow());
 
     DockHost& host = DockHost::Get();
     // Without a saved arrangement (none, or one that was refused) the default layout is built.
