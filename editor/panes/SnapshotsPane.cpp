@@ -18,9 +18,29 @@ namespace
 const ImVec2 kActionButton(170.0f, 25.0f);
 const ImVec2 kSmallButton(25.0f, 25.0f);
 const ImVec2 kUpdateButton(125.0f, 25.0f);
-// A pane wider than this shows its action buttons on one line.
+// A pane wider than this shows its action buttons on one line, when they fit there side by side.
 constexpr float kWideWidth = 510.0f;
+constexpr float kBarLeft = 20.0f;
 constexpr int32_t kNoClick = -2;
+
+// The x where the three buttons that "+" and "-" leave room for begin on the one line.
+float MinimumRowStart()
+{
+    return kBarLeft + kSmallButton.x * 2.0f + ImGui::GetStyle().ItemSpacing.x * 2.0f;
+}
+
+// The three buttons, a space and "Update Snapshot".
+float RowWidth()
+{
+    return kActionButton.x * 3.0f + ImGui::GetStyle().ItemSpacing.x * 3.0f + kUpdateButton.x;
+}
+
+bool IsWide()
+{
+    const ImVec2 contentMin = PaneWidgets::GetContentMinLocal();
+    const ImVec2 contentMax = PaneWidgets::GetContentMaxLocal();
+    return contentMax.x - contentMin.x > kWideWidth && MinimumRowStart() + RowWidth() <= contentMax.x;
+}
 
 SnapshotsPane* Answering(const ModalDialogResult& result)
 {
@@ -310,11 +330,11 @@ void SnapshotsPane::DrawBottomBar()
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 contentMin = PaneWidgets::GetContentMinLocal();
     const ImVec2 contentMax = PaneWidgets::GetContentMaxLocal();
-    const bool wide = contentMax.x - contentMin.x > kWideWidth;
+    const bool wide = IsWide();
     const float bar = wide ? 50.0f : 150.0f;
-    ImGui::SetCursorPos(ImVec2(20.0f, contentMax.y - bar));
+    ImGui::SetCursorPos(ImVec2(kBarLeft, contentMax.y - bar));
     ImGui::Separator();
-    ImGui::SetCursorPosX(20.0f);
+    ImGui::SetCursorPosX(kBarLeft);
     if (PaneWidgets::EditorButton("+", kSmallButton))
     {
         const int32_t base = selected;
@@ -332,8 +352,10 @@ void SnapshotsPane::DrawBottomBar()
     ImGui::BeginDisabled(none);
     if (wide)
     {
+        // Centred, unless that would put them over "+" and "-" or leave "Update Snapshot" no room.
         const float middle = (contentMin.x + contentMax.x) * 0.5f;
-        ImGui::SameLine(middle - (kActionButton.x * 3.0f + style.ItemSpacing.x * 2.0f) * 0.5f);
+        const float centred = middle - (kActionButton.x * 3.0f + style.ItemSpacing.x * 2.0f) * 0.5f;
+        ImGui::SameLine(std::max(std::min(centred, contentMax.x - RowWidth()), MinimumRowStart()));
     }
     int32_t action = -1;
     const char* const labels[] = {"Add Selected Objects", "Remove Selected Objects", "Remove All"};
@@ -345,7 +367,7 @@ void SnapshotsPane::DrawBottomBar()
         }
         if (!wide)
         {
-            ImGui::SetCursorPosX(20.0f);
+            ImGui::SetCursorPosX(kBarLeft);
         }
         if (PaneWidgets::EditorButton(labels[i], kActionButton))
         {
@@ -358,7 +380,7 @@ void SnapshotsPane::DrawBottomBar()
     }
     else
     {
-        ImGui::SetCursorPosX(20.0f);
+        ImGui::SetCursorPosX(kBarLeft);
     }
     if (PaneWidgets::EditorButton("Update Snapshot", kUpdateButton))
     {
@@ -395,8 +417,7 @@ void SnapshotsPane::DrawContents(const uint16_t*)
     {
         return;
     }
-    const bool wide = ImGui::GetContentRegionAvail().x > kWideWidth;
-    const float bar = wide ? 50.0f : 150.0f;
+    const float bar = IsWide() ? 50.0f : 150.0f;
     int32_t clicked = kNoClick;
     int32_t renamed = -1;
     std::string newName;

@@ -134,6 +134,27 @@ TEST_F(ModalDialogTest, TogglesAndTextsComeBackInTheResult)
     EXPECT_FLOAT_EQ(170.0f, Dialog()->height);
 }
 
+// With contents of the caller's own the message takes the whole width and no icon stands beside it.
+TEST_F(ModalDialogTest, ContentsTakeTheIconsPlace)
+{
+    static int sDrawn = 0;
+    sDrawn = 0;
+    ShowAlert("Choose the targets to export to, then press Export.", "Export", nullptr);
+    SetAlertContents(
+        [](void* data)
+        {
+            ++*static_cast<int*>(data);
+            ImGui::Button("Windows");
+            ImGui::SameLine();
+            ImGui::Button("macOS");
+        },
+        &sDrawn);
+    Frame(2);
+    EXPECT_GT(sDrawn, 0);
+    EXPECT_TRUE(PaneMatchesGolden("Alert", "alert_contents"));
+    ClickAt(Button(0));
+}
+
 // A 600 x 300 dialog is centred in the editor window; sizes that are no size keep the one there is.
 TEST_F(ModalDialogTest, SizedDialogIsCentred)
 {

@@ -46,13 +46,14 @@ protected:
         ImGuiWindow* child = Child("Snapshots", "Snapshot_Child");
         return ImVec2(child->Pos.x + 20.0f, child->Pos.y + child->Size.y - 12.0f);
     }
-    // The bottom bar's buttons of the narrow pane: 0 "+", 1 "-", then one a line "Add Selected Objects",
+    // The bottom bar's buttons: 0 "+", 1 "-", then (in the narrow pane) one a line "Add Selected Objects",
     // "Remove Selected Objects", "Remove All" and "Update Snapshot".
     ImVec2 BarButton(int i)
     {
         ImGuiWindow* window = Window("Snapshots");
         const ImGuiStyle& style = ImGui::GetStyle();
-        const float top = window->ContentRegionRect.Max.y - 150.0f + 1.0f + style.ItemSpacing.y;
+        const bool wide = window->ContentRegionRect.GetWidth() > 745.0f;
+        const float top = window->ContentRegionRect.Max.y - (wide ? 50.0f : 150.0f) + 1.0f + style.ItemSpacing.y;
         if (i < 2)
         {
             return ImVec2(window->Pos.x + 20.0f + 12.0f + (25.0f + style.ItemSpacing.x) * static_cast<float>(i),
@@ -249,10 +250,25 @@ TEST_F(SnapshotsPaneTest, LeavingAChangedSnapshotAsks)
     EXPECT_FLOAT_EQ(250.0f, X()) << "the first snapshot holds the applied change";
 }
 
-TEST_F(SnapshotsPaneTest, PaneGolden)
+// The narrow pane stands its action buttons one a line; where they fit side by side they share one line,
+// "Update Snapshot" at the right edge (at 600 pixels they would cover each other: still one a line).
+TEST_F(SnapshotsPaneTest, PaneGoldens)
 {
     TakeSnapshot();
     EXPECT_TRUE(PaneMatchesGolden("Snapshots", "pane_snapshots"));
+    ImGui::SetWindowSize("Snapshots", ImVec2(600, 420));
+    Frame();
+    const ImVec2 narrowPlus = BarButton(0);
+    ImGui::SetWindowSize("Snapshots", ImVec2(780, 420));
+    Frame();
+    EXPECT_GT(BarButton(0).y, narrowPlus.y) << "the wide pane's bar is lower";
+    TakeSnapshot();
+    TakeSnapshot();
+    TakeSnapshot();
+    ASSERT_EQ(3, mPane->selected);
+    Tvr::RenameSnapshot(3, "Night");
+    Frame();
+    EXPECT_TRUE(PaneMatchesGolden("Snapshots", "pane_snapshots_wide"));
 }
 
 // The frame capture for other users (the tool server's screenshots) hands the picture over once and
