@@ -1,8 +1,6 @@
 #pragma once
 #include "editor/shell/Pane.h"
 
-#include <cstdint>
-
 class InspectorPane : public Pane
 {
 public:

@@ -212,6 +212,14 @@ TEST_F(SnapshotsPaneTest, RenamesAndDeletes)
     Frame();
     EXPECT_EQ(1u, mPane->GetTiles().size());
     EXPECT_EQ(before, mPane->GetTiles()[0].name);
+    // The shell's delete command deletes the pane's selected snapshot.
+    ClickAt(Tile(0));
+    ASSERT_EQ(0, EditorShell::Get().GetSelectedSnapshot());
+    RunMenuItem("Edit/Delete Snapshot");
+    Frame();
+    EXPECT_EQ(0, Tvr::GetSnapshotCount());
+    EXPECT_TRUE(mPane->GetTiles().empty());
+    EXPECT_EQ(-1, EditorShell::Get().GetSelectedSnapshot());
 }
 
 // Leaving a snapshot whose recorded state differs from the scene asks first: "Cancel" stays, "Discard"
