@@ -75,6 +75,14 @@ protected:
     ::testing::AssertionResult PaneMatchesGolden(const char* title, const char* name)
     {
         Frame();
+        // A modal dims the editor behind it over a fifth of a second of real time: the picture is taken
+        // once that has settled.
+        for (int i = 0;
+             i < 600 && ImGui::GetTopMostPopupModal() != nullptr && ImGui::GetCurrentContext()->DimBgRatio < 1.0f; ++i)
+        {
+            Frame();
+        }
+        Frame();
         const std::vector<uint8_t> pixels = RenderSystem_Base::GetInstance()->ReadHeadlessWindow();
         const ImGuiIO& io = ImGui::GetIO();
         const int width = static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x);
