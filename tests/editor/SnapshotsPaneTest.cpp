@@ -19,6 +19,9 @@ protected:
         PaneFixture::SetUp();
         StartWithPane(EditorShell::kSnapshots);
         mPane = static_cast<SnapshotsPane*>(Fixed(EditorShell::kSnapshots));
+        // Until the stage's own pane tells the stage tool where the mouse is, the tool hears every click:
+        // the zoom tool's clicks leave the selection alone.
+        Tvr::SetZoomTool();
         // Something on the stage for the snapshots to record.
         mObject = Tvr::CreateEmptyObject();
         ASSERT_NE(0u, mObject);
@@ -220,6 +223,33 @@ TEST_F(SnapshotsPaneTest, RenamesAndDeletes)
     EXPECT_EQ(0, Tvr::GetSnapshotCount());
     EXPECT_TRUE(mPane->GetTiles().empty());
     EXPECT_EQ(-1, EditorShell::Get().GetSelectedSnapshot());
+}
+
+// The selected objects go into the selected snapshot and out of it, and "Remove All" empties it; none of
+// the three is an undo step. Without a selection of a snapshot the buttons do nothing.
+TEST_F(SnapshotsPaneTest, SelectedObjectsGoInAndOut)
+{
+    TakeSnapshot();
+    const uint64_t later = Tvr::CreateEmptyObject();
+    const uint64_t laterId = Tvr::GetObjectPersistentId(later);
+    const uint64_t firstId = Tvr::GetObjectPersistentId(mObject);
+    Tvr::SetSelection(later);
+    Frame();
+    ASSERT_FALSE(Tvr::IsObjectInSnapshot(laterId, 0));
+    const int32_t steps = Tvr::GetCurrentCheckpointNumber();
+    ClickAt(BarButton(2));
+    EXPECT_TRUE(Tvr::IsObjectInSnapshot(laterId, 0));
+    ClickAt(BarButton(3));
+    EXPECT_FALSE(Tvr::IsObjectInSnapshot(laterId, 0));
+    EXPECT_TRUE(Tvr::IsObjectInSnapshot(firstId, 0));
+    ClickAt(BarButton(4));
+    EXPECT_FALSE(Tvr::IsObjectInSnapshot(firstId, 0));
+    EXPECT_EQ(steps, Tvr::GetCurrentCheckpointNumber());
+
+    ClickAt(FreeArea());
+    ASSERT_EQ(-1, mPane->selected);
+    ClickAt(BarButton(2));
+    EXPECT_FALSE(Tvr::IsObjectInSnapshot(laterId, 0));
 }
 
 // Leaving a snapshot whose recorded state differs from the scene asks first: "Cancel" stays, "Discard"
