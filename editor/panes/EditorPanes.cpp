@@ -1,8 +1,11 @@
 // The panes the shell shows, made when it builds its windows: one case per pane this library draws. A pane
 // not listed keeps the shell's placeholder. The makers install from a static initialiser, which nothing
 // else references: the library's link options keep it.
+#include "editor/panes/ChannelsPane.h"
 #include "editor/panes/LayersPane.h"
 #include "editor/panes/ObjectsPane.h"
+#include "editor/panes/SnapshotsPane.h"
+#include "editor/panes/ToolsPane.h"
 #include "editor/shell/EditorShell.h"
 
 namespace
@@ -15,6 +18,12 @@ Pane* MakeFixedPane(int32_t fixedIndex)
         return new ObjectsPane();
     case EditorShell::kLayers:
         return new LayersPane();
+    case EditorShell::kSnapshots:
+        return new SnapshotsPane();
+    case EditorShell::kTools:
+        return new ToolsPane();
+    case EditorShell::kChannels:
+        return new ChannelsPane();
     default:
         return nullptr;
     }
@@ -25,11 +34,28 @@ StagePane* MakeStagePane(int32_t)
     return nullptr;
 }
 
+SnapshotsPane* Snapshots()
+{
+    return dynamic_cast<SnapshotsPane*>(EditorShell::Get().fixedPanes[EditorShell::kSnapshots]);
+}
+
 const bool sInstalled = []
 {
     PaneMakers makers;
     makers.fixedPane = MakeFixedPane;
     makers.stagePane = MakeStagePane;
+    makers.selectedSnapshot = []
+    {
+        const SnapshotsPane* pane = Snapshots();
+        return pane != nullptr ? pane->selected : -1;
+    };
+    makers.deleteSelectedSnapshot = []
+    {
+        if (SnapshotsPane* pane = Snapshots(); pane != nullptr)
+        {
+            pane->DeleteSelectedSnapshot();
+        }
+    };
     EditorShell::SetPaneMakers(makers);
     return true;
 }();

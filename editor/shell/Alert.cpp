@@ -1,10 +1,13 @@
 #include "editor/shell/Alert.h"
 
 #include "editor/shell/EditorShell.h"
+#include "editor/shell/EditorTheme.h"
+#include "editor/shell/EditorWidgets.h"
+#include "editor/shell/FieldEditors.h"
+#include "editor/shell/TextFunctions.h"
+#include "editor/windows/ImGui_BgFX.h"
 
-#include <imgui/imgui.h>
-#include <imgui/imgui_internal.h>
-#include <imgui/imgui_stdlib.h>
+#include <cstdio>
 
 ModalDialog::ModalDialog() : ModalPane(PaneId("MODL"), "Alert")
 {
@@ -19,69 +22,160 @@ void ModalDialog::Prepare(const char* text, AlertCallback done)
     detail.clear();
     buttons.clear();
     checkBoxes.clear();
-    textInputs.clear();
     checkStates.clear();
+    textInputs.clear();
     inputTexts.clear();
     width = 500.0f;
     height = 170.0f;
     contents = nullptr;
-    contentsUserData = nullptr;
+    userData = nullptr;
+}
+
+void ModalDialog::AddButton(const char* label)
+{
+    if (label != nullptr)
+    {
+        buttons.emplace_back(label);
+    }
+}
+
+void ModalDialog::AddCheckBox(const char* label)
+{
+    if (label != nullptr)
+    {
+        checkBoxes.emplace_back(label);
+        checkStates.push_back(false);
+    }
+}
+
+void ModalDialog::AddTextInput(const char* hint)
+{
+    if (hint != nullptr)
+    {
+        textInputs.emplace_back(hint);
+        inputTexts.emplace_back();
+    }
+}
+
+void ModalDialog::SetDetail(const char* text)
+{
+    detail = text != nullptr ? text : "";
+}
+
+void ModalDialog::BeginWindow(const uint16_t*)
+{
+    ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
+    if (ImGuiWindow* host = ImGui::GetCurrentContext()->CurrentWindow; host != nullptr)
+    {
+        centre = host->Pos + host->Size * 0.5f;
+    }
+    ImGui::SetNextWindowPos(ImVec2(centre.x - width * 0.5f, centre.y - height * 0.5f), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
+    if (open && !ImGui::IsPopupOpen(title))
+    {
+        ImGui::OpenPopup(title);
+    }
 }
 
 void ModalDialog::DrawContents(const uint16_t*)
 {
+    mPopupWindow = nullptr;
+    visible = BeginModalPopup(
+        title, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
     if (!visible)
     {
         return;
     }
-    ImGui::TextWrapped("%s", message.c_str());
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    mPopupWindow = window;
+    const ImGuiStyle& style = ImGui::GetStyle();
+
+    // The accent bar along the top edge, over the window's padding.
+    const ThemeColor accent = EditorTheme::GetStyleColor(StyleColor::TabSelectedOverline);
+    window->DrawList->PushClipRect(window->Pos, window->Pos + window->Size, false);
+    window->DrawList->AddRectFilled(window->Pos, window->Pos + ImVec2(window->Size.x, 5.0f),
+                                    ImGui::GetColorU32(ImVec4(accent.r, accent.g, accent.b, accent.a)),
+                                    style.WindowRounding, ImDrawFlags_RoundCornersTop);
+    window->DrawList->PopClipRect();
+
+    ImGui::SetCursorPosY(style.WindowPadding.y + 20.0f);
+    const bool withIcon = contents == nullptr;
+    const float available = ImGui::GetContentRegionAvail().x;
+    const float textWidth = withIcon ? available * 0.9f : available;
+    ImGui::Indent((available - textWidth) * 0.5f);
+    const float blockLeft = ImGui::GetCursorPosX();
+    const float textLeft = blockLeft + (withIcon ? ImGui::GetFontSize() * 2.0f + style.ItemSpacing.x : 0.0f);
+    const float wrapAt = blockLeft + textWidth;
+
+    // The message (large) and the detail, wrapping at the block's right edge.
+    const ImVec2 messageStart(textLeft, ImGui::GetCursorPosY());
+    ImGui::SetCursorPosX(textLeft);
+    ImGui::PushTextWrapPos(wrapAt);
+    ImGui_BgFX::PushFont(ImGui_BgFX::kFontLarge);
+    ImGui::TextUnformatted(message.c_str());
+    ImGui::PopFont();
     if (!detail.empty())
     {
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-        ImGui::TextWrapped("%s", detail.c_str());
-        ImGui::PopStyleColor();
+        ImGui::SetCursorPosX(textLeft);
+        ImGui::TextUnformatted(detail.c_str());
+    }
+    ImGui::PopTextWrapPos();
+    if (withIcon)
+    {
+        const ImVec2 below = ImGui::GetCursorPos();
+        ImGui::SetCursorPos(ImVec2(blockLeft, messageStart.y));
+        ImGui_BgFX::PushFontScaled(ImGui_BgFX::kFontLarge, 2.0f);
+        ImGui::TextUnformatted(Icons::Icon(Icons::kWarning).c_str());
+        ImGui::PopFont();
+        ImGui::SetCursorPos(below);
+    }
+
+    if (buttons.empty())
+    {
+        buttons.emplace_back("OK");
     }
     checkStates.resize(checkBoxes.size(), false);
     inputTexts.resize(textInputs.size());
+    char id[32];
     for (size_t i = 0; i < checkBoxes.size(); ++i)
     {
+        ImGui::SetCursorPosX(textLeft);
+        ImGui::TextUnformatted(checkBoxes[i].c_str());
+        ImGui::SameLine();
+        ImGui::SetCursorPosY(ImGui::GetCursorPosY() + ImGui::GetFontSize() * 0.25f);
+        std::snprintf(id, sizeof(id), "##check_%d", static_cast<int>(i));
         bool state = checkStates[i];
-        ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Checkbox(checkBoxes[i].c_str(), &state))
+        if (EditorWidgets::Toggle(id, &state))
         {
             checkStates[i] = state;
         }
-        ImGui::PopID();
     }
     for (size_t i = 0; i < textInputs.size(); ++i)
     {
-        ImGui::PushID(static_cast<int>(i + 1000));
-        ImGui::InputText(textInputs[i].c_str(), &inputTexts[i]);
-        ImGui::PopID();
+        ImGui::SetCursorPosX(textLeft);
+        ImGui::SetNextItemWidth(wrapAt - textLeft);
+        std::snprintf(id, sizeof(id), "##text_%d", static_cast<int>(i));
+        TrackedInputWithHint(id, 1, textInputs[i].c_str(), &inputTexts[i]);
     }
+    ImGui::Unindent((available - textWidth) * 0.5f);
     if (contents != nullptr)
     {
-        contents(contentsUserData);
+        contents(userData);
     }
-    const std::vector<std::string> labels = buttons.empty() ? std::vector<std::string>{"OK"} : buttons;
-    // Right-aligned at the bottom, the first button at the right.
-    const ImGuiStyle& style = ImGui::GetStyle();
-    float total = 0.0f;
-    for (const std::string& label : labels)
-    {
-        total += ImGui::CalcTextSize(label.c_str()).x + style.FramePadding.x * 2.0f + style.ItemSpacing.x;
-    }
-    const float bottom = ImGui::GetWindowHeight() - ImGui::GetFrameHeight() - style.WindowPadding.y;
-    ImGui::SetCursorPos(ImVec2(
-        ImMax(style.WindowPadding.x, ImGui::GetWindowWidth() - total - style.WindowPadding.x + style.ItemSpacing.x),
-        ImMax(ImGui::GetCursorPosY(), bottom)));
+
+    // The button row, right-aligned at the bottom, the first added at the right.
+    const int32_t count = static_cast<int32_t>(buttons.size());
+    const float rowWidth = (kButtonWidth + style.ItemSpacing.x) * static_cast<float>(count - 1) + kButtonWidth;
+    ImGui::SetCursorPos(
+        ImVec2(style.WindowPadding.x + available - rowWidth,
+               window->Size.y - style.WindowPadding.y - ImGui::GetFontSize() - style.FramePadding.y * 2.0f));
     int32_t chosen = -1;
-    for (size_t k = labels.size(); k-- > 0;)
+    for (int32_t k = count - 1; k >= 0; --k)
     {
-        ImGui::PushID(static_cast<int>(k));
-        if (ImGui::Button(labels[k].c_str()))
+        ImGui::PushID(k);
+        if (ImGui::Button(buttons[static_cast<size_t>(k)].c_str(), ImVec2(kButtonWidth, 0.0f)))
         {
-            chosen = static_cast<int32_t>(k);
+            chosen = k;
         }
         ImGui::PopID();
         if (k > 0)
@@ -89,20 +183,41 @@ void ModalDialog::DrawContents(const uint16_t*)
             ImGui::SameLine();
         }
     }
+    hovered = ImGui::IsWindowHovered();
+    focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows);
     if (chosen >= 0)
     {
-        AlertResult result;
+        ModalDialogResult result;
         result.button = chosen;
         result.checks = checkStates;
         result.inputs = inputTexts;
+        result.userData = userData;
         const AlertCallback done = callback;
         open = false;
         ImGui::CloseCurrentPopup();
+        // The callback may prepare and open the next alert.
         if (done != nullptr)
         {
             done(result);
         }
     }
+    ImGui::EndPopup();
+}
+
+void ModalDialog::EndWindow(const uint16_t*)
+{
+    if (mPopupWindow == nullptr)
+    {
+        hovered = false;
+        focused = false;
+        return;
+    }
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    rect[0] = mPopupWindow->Pos.x * scale.x;
+    rect[1] = mPopupWindow->Pos.y * scale.y;
+    rect[2] = mPopupWindow->Size.x * scale.x;
+    rect[3] = mPopupWindow->Size.y * scale.y;
+    mPopupWindow = nullptr;
 }
 
 namespace
@@ -115,42 +230,35 @@ ModalDialog* Alert()
 
 void ShowAlert(const char* message, const char* firstButton, AlertCallback callback)
 {
-    ModalDialog* alert = Alert();
-    if (alert == nullptr)
+    if (ModalDialog* alert = Alert(); alert != nullptr)
     {
-        return;
+        alert->Prepare(message, callback);
+        alert->AddButton(firstButton);
+        alert->open = true;
     }
-    alert->Prepare(message, callback);
-    if (firstButton != nullptr)
-    {
-        alert->buttons.emplace_back(firstButton);
-    }
-    alert->open = true;
 }
 
 void AddAlertButton(const char* label)
 {
-    if (ModalDialog* alert = Alert(); alert != nullptr && label != nullptr)
+    if (ModalDialog* alert = Alert(); alert != nullptr)
     {
-        alert->buttons.emplace_back(label);
+        alert->AddButton(label);
     }
 }
 
 void AddAlertCheckBox(const char* label)
 {
-    if (ModalDialog* alert = Alert(); alert != nullptr && label != nullptr)
+    if (ModalDialog* alert = Alert(); alert != nullptr)
     {
-        alert->checkBoxes.emplace_back(label);
-        alert->checkStates.push_back(false);
+        alert->AddCheckBox(label);
     }
 }
 
-void AddAlertTextInput(const char* label)
+void AddAlertTextInput(const char* hint)
 {
-    if (ModalDialog* alert = Alert(); alert != nullptr && label != nullptr)
+    if (ModalDialog* alert = Alert(); alert != nullptr)
     {
-        alert->textInputs.emplace_back(label);
-        alert->inputTexts.emplace_back();
+        alert->AddTextInput(hint);
     }
 }
 
@@ -158,13 +266,14 @@ void SetAlertDetail(const char* text)
 {
     if (ModalDialog* alert = Alert(); alert != nullptr)
     {
-        alert->detail = text != nullptr ? text : "";
+        alert->SetDetail(text);
     }
 }
 
 void SetAlertSize(float width, float height)
 {
-    if (ModalDialog* alert = Alert(); alert != nullptr)
+    // A size that is not a positive number keeps the one there is.
+    if (ModalDialog* alert = Alert(); alert != nullptr && width > 0.0f && height > 0.0f)
     {
         alert->width = width;
         alert->height = height;
@@ -176,6 +285,6 @@ void SetAlertContents(void (*callback)(void* userData), void* userData)
     if (ModalDialog* alert = Alert(); alert != nullptr)
     {
         alert->contents = callback;
-        alert->contentsUserData = userData;
+        alert->userData = userData;
     }
 }

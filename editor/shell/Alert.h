@@ -1,45 +1,69 @@
 #pragma once
-// The editor's one shared alert: a modal question or message with buttons (drawn from the last added to
-// the first, so the first is at the right), check boxes and text inputs. Preparing a new alert replaces
-// the pending one; choosing a button closes it and calls the completion callback with the result.
+// The editor's one shared alert: a modal message with an optional detail, toggles, text fields, contents of
+// the caller's own and a row of buttons (drawn from the last added to the first, so the first is at the
+// right). Preparing a new alert replaces the pending one, shown or not; choosing a button closes it and then
+// calls the completion callback, which may prepare and open the next alert. Main thread only.
 
 #include "editor/shell/Pane.h"
 
 #include <string>
 #include <vector>
 
-struct AlertResult
+struct ImGuiWindow;
+
+// What a completion callback receives; it lives only during the call.
+struct ModalDialogResult
 {
+    // The index in the order the buttons were added.
     int32_t button = 0;
     std::vector<bool> checks;
     std::vector<std::string> inputs;
+    void* userData = nullptr;
 };
-using AlertCallback = void (*)(const AlertResult& result);
+// The alert wrappers' name for the same record.
+using AlertResult = ModalDialogResult;
+using AlertCallback = void (*)(const ModalDialogResult& result);
 
 class ModalDialog : public ModalPane
 {
 public:
+    static constexpr float kButtonWidth = 120.0f;
+
     ModalDialog();
+    // Message and callback set, everything else cleared (size 500 x 170); does not open the dialog.
     void Prepare(const char* message, AlertCallback callback);
+    void AddButton(const char* label);
+    void AddCheckBox(const char* label);
+    void AddTextInput(const char* hint);
+    void SetDetail(const char* text);
+
+    // Centred on the current (dock-space host) window every frame, and the popup asked for while open.
+    void BeginWindow(const uint16_t* stageTextures) override;
+    // The popup itself, begun and ended here.
     void DrawContents(const uint16_t* stageTextures) override;
+    // Records what the popup's draw learned; ends nothing.
+    void EndWindow(const uint16_t* stageTextures) override;
 
     std::string message;
-    AlertCallback callback = nullptr;
     std::string detail;
     std::vector<std::string> buttons;
     std::vector<std::string> checkBoxes;
     std::vector<std::string> textInputs;
-    void (*contents)(void* userData) = nullptr;
-    void* contentsUserData = nullptr;
-    // The states of the check boxes and texts of the inputs while the alert is shown.
-    std::vector<bool> checkStates;
     std::vector<std::string> inputTexts;
+    std::vector<bool> checkStates;
+    AlertCallback callback = nullptr;
+    void (*contents)(void* userData) = nullptr;
+    // Handed to the contents callback and in the result.
+    void* userData = nullptr;
+
+private:
+    ImGuiWindow* mPopupWindow = nullptr;
 };
 
 void ShowAlert(const char* message, const char* firstButton, AlertCallback callback);
 void AddAlertButton(const char* label);
 void AddAlertCheckBox(const char* label);
-void AddAlertTextInput(const char* label);
+void AddAlertTextInput(const char* hint);
 void SetAlertDetail(const char* text);
 void SetAlertSize(float width, float height);
 void SetAlertContents(void (*callback)(void* userData), void* userData);

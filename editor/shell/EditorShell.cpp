@@ -441,6 +441,8 @@ void EditorShell::CreatePanesAndMenu()
     exit = nullptr;
     recordSnapshot = nullptr;
     updateSnapshot = nullptr;
+    pendingReadBack = nullptr;
+    getRenderTimings = nullptr;
     rescanProject = nullptr;
     loadTexture = nullptr;
     // The pictures' textures went with the host's renderer.
@@ -975,15 +977,46 @@ void EditorShell::RequestSnapshotRecord(const int32_t* index)
 
 void EditorShell::RequestSnapshotUpdate(const int32_t* index)
 {
-    if (updateSnapshot != nullptr && index != nullptr)
+    // No snapshot to update: the host would take the capture for a new one.
+    if (updateSnapshot != nullptr && index != nullptr && *index >= 0)
     {
         updateSnapshot(*index);
     }
 }
 
+void EditorShell::CaptureNextFrame(FrameReceiver receiver)
+{
+    if (receiver == nullptr || recordSnapshot == nullptr)
+    {
+        return;
+    }
+    pendingReadBack = receiver;
+    recordSnapshot(-1);
+}
+
+bool EditorShell::GetRenderTimings(RenderTimings& out) const
+{
+    return getRenderTimings != nullptr && getRenderTimings(out);
+}
+
+int32_t EditorShell::GetSelectedSnapshot() const
+{
+    return sPaneMakers.selectedSnapshot != nullptr ? sPaneMakers.selectedSnapshot() : -1;
+}
+
+void EditorShell::DeleteSelectedSnapshot()
+{
+    if (sPaneMakers.deleteSelectedSnapshot != nullptr)
+    {
+        sPaneMakers.deleteSelectedSnapshot();
+    }
+}
+
 bool EditorShell::IsInSelectedSnapshot(uint64_t persistentIdentifier) const
 {
-    return selectedSnapshot >= 0 && Tvr::IsObjectInSnapshot(persistentIdentifier, selectedSnapshot);
+    const Pane* pane = fixedPanes[kSnapshots];
+    const int32_t selected = GetSelectedSnapshot();
+    return pane != nullptr && pane->open && selected >= 0 && Tvr::IsObjectInSnapshot(persistentIdentifier, selected);
 }
 
 // [SECTION] State and services
@@ -1351,19 +1384,26 @@ void EditorShell::BuildMainMenu()
     AddMenuItem(m, "Break Snippet Connection", "Edit", "", &ForEachSelected<&Tvr::BreakSnippetConnection>, nullptr,
                 false, kMenuNotPlaying);
     Separator(m, "Edit", separator);
-    // The Snapshots pane's selection is not kept yet: the snapshot commands work at the end (-1).
+    // The snapshot commands work on the Snapshots pane's selected snapshot (-1: none).
     AddMenuItem(
-        m, "Capture Snapshot", "Edit", "", [](void*) { EditorShell::Get().RequestSnapshotRecord(nullptr); }, nullptr,
-        false, kMenuNotPlaying);
+        m, "Capture Snapshot", "Edit", "",
+        [](void*)
+        {
+            const int32_t selected = EditorShell::Get().GetSelectedSnapshot();
+            EditorShell::Get().RequestSnapshotRecord(&selected);
+        },
+        nullptr, false, kMenuNotPlaying);
     AddMenuItem(
         m, "Update Snapshot", "Edit", "",
         [](void*)
         {
-            const int32_t none = -1;
-            EditorShell::Get().RequestSnapshotUpdate(&none);
+            const int32_t selected = EditorShell::Get().GetSelectedSnapshot();
+            EditorShell::Get().RequestSnapshotUpdate(&selected);
         },
         nullptr, false, kMenuNotPlaying);
-    AddMenuItem(m, "Delete Snapshot", "Edit", "", nullptr, nullptr, false, kMenuNotPlaying);
+    AddMenuItem(
+        m, "Delete Snapshot", "Edit", "", [](void*) { EditorShell::Get().DeleteSelectedSnapshot(); }, nullptr, false,
+        kMenuNotPlaying);
     Separator(m, "Edit", separator);
     AddMenuItem(
         m, "Fix Broken Asset Paths", "Edit", "",

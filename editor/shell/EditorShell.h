@@ -44,7 +44,22 @@ struct PaneMakers
 {
     Pane* (*fixedPane)(int32_t fixedIndex) = nullptr;
     StagePane* (*stagePane)(int32_t playerIndex) = nullptr;
+    // What the shell's snapshot commands ask of the Snapshots pane: its selected snapshot (-1 none) and
+    // deleting that one. Missing: nothing is selected and nothing is deleted.
+    int32_t (*selectedSnapshot)() = nullptr;
+    void (*deleteSelectedSnapshot)() = nullptr;
 };
+
+// The renderer's last frame, in milliseconds.
+struct RenderTimings
+{
+    double cpuFrameMs = 0.0;
+    double gpuFrameMs = 0.0;
+    double waitRenderMs = 0.0;
+    double waitSubmitMs = 0.0;
+};
+// Takes one captured frame: RGBA rows from the top, 4 channels a pixel.
+using FrameReceiver = void (*)(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels);
 
 class EditorShell
 {
@@ -102,8 +117,11 @@ public:
     void SaveSceneAs(const char* path);
     void RequestSnapshotRecord(const int32_t* index);
     void RequestSnapshotUpdate(const int32_t* index);
-    // Whether the snapshot selected in the Snapshots pane (selectedSnapshot) records the object.
-    bool IsInSelectedSnapshot(uint64_t persistentIdentifier) const;
+    // The next rendered frame goes to the receiver once, instead of becoming a snapshot; nothing without a
+    // receiver or a capture hook.
+    void CaptureNextFrame(FrameReceiver receiver);
+    // False without the host's timings hook.
+    bool GetRenderTimings(RenderTimings& out) const;
 
     /* State and services */
     void StartPlayMode();
@@ -115,6 +133,11 @@ public:
     void NotifySceneEdited();
     void RegisterPane(Pane* pane) { editorWindows.push_back(pane); }
     void FindPanesById(int32_t id, std::vector<Pane*>& list) const;
+    // The Snapshots pane's selected snapshot, -1 for none.
+    int32_t GetSelectedSnapshot() const;
+    void DeleteSelectedSnapshot();
+    // Whether the snapshot selected in the open Snapshots pane records the object.
+    bool IsInSelectedSnapshot(uint64_t persistentIdentifier) const;
     Pane* FindHoveredStagePane() const;
     int32_t GetHoveredPlayerIndex() const;
     char* FormatTemp(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -161,7 +184,6 @@ public:
     bool keyboardClaimed = false;
     bool playing = false;
     // The Snapshots pane's selected snapshot; -1 for none.
-    int32_t selectedSnapshot = -1;
     bool playInFullScreen = true;
     bool showFps = false;
     bool fullScreenLastFrame = false;
@@ -187,6 +209,9 @@ public:
     void (*exit)() = nullptr;
     void (*recordSnapshot)(int32_t index) = nullptr;
     void (*updateSnapshot)(int32_t index) = nullptr;
+    // Set by CaptureNextFrame; the capture hook takes and clears it.
+    FrameReceiver pendingReadBack = nullptr;
+    bool (*getRenderTimings)(RenderTimings& out) = nullptr;
     void (*rescanProject)() = nullptr;
     UIImage (*loadTexture)(const char* fileName) = nullptr;
     void (*requestThumbnail)(FileDescription& file, int32_t width, int32_t height) = nullptr;

@@ -64,7 +64,29 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.save = [] { sClient->SaveSceneCommand(); };
     shell.saveSceneAs = [](const char* path) { sClient->SaveSceneAsCommand(path); };
     shell.saveProjectFile = [](EditorShell&) { sClient->SaveProjectFileCommand(); };
-    shell.recordSnapshot = [](int32_t index) { sClient->RecordSnapshotCommand(index); };
+    shell.recordSnapshot = [](int32_t index)
+    {
+        // A frame asked for by CaptureNextFrame goes to its receiver instead of the snapshots.
+        EditorShell& self = EditorShell::Get();
+        if (self.pendingReadBack != nullptr)
+        {
+            sClient->SetPendingReadBack(self.pendingReadBack);
+            self.pendingReadBack = nullptr;
+        }
+        sClient->RecordSnapshotCommand(index);
+    };
+    shell.getRenderTimings = [](RenderTimings& out) {
+        return EditorClient_Windows::GetRenderTimings(out.cpuFrameMs, out.gpuFrameMs, out.waitRenderMs,
+                                                      out.waitSubmitMs);
+    };
+    client.SetSnapshotsChangedHandler(
+        []
+        {
+            if (Pane* snapshots = EditorShell::Get().fixedPanes[EditorShell::kSnapshots]; snapshots != nullptr)
+            {
+                snapshots->RequestRefresh();
+            }
+        });
     shell.updateSnapshot = [](int32_t index) { sClient->UpdateSnapshotCommand(index); };
     shell.checkForUpdates = [] { sClient->CheckForUpdates(); };
     shell.exit = [] { sClient->QuitCommand(); };
@@ -96,6 +118,7 @@ void DetachShellFromHost()
         sClient->SetInterfaceDrawer(nullptr);
         sClient->SetBeforeInterfaceFrame(nullptr);
         sClient->SetProjectOpenedHandler(nullptr);
+        sClient->SetSnapshotsChangedHandler(nullptr);
     }
     EditorShell& shell = EditorShell::Get();
     shell.Shutdown();

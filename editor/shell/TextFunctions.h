@@ -40,6 +40,11 @@ constexpr uint32_t kFolderOpen = 0xF07C;
 constexpr uint32_t kFolderClosed = 0xE185;
 constexpr uint32_t kLock = 0xF023;
 constexpr uint32_t kUnlock = 0xF09C;
+// The alert's mark and the stage tools.
+constexpr uint32_t kWarning = 0xF071;
+constexpr uint32_t kPenSquare = 0xF14B;
+constexpr uint32_t kTextCursor = 0xF246;
+constexpr uint32_t kSearch = 0xF002;
 
 // The code point the loaded icon font draws for a wanted one.
 uint32_t Available(uint32_t codePoint);

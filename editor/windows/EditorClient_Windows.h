@@ -89,8 +89,6 @@ public:
         // or replaces the pixels of snapshot index.
         void (*recordSnapshot)(const uint8_t* pixels, int32_t width, int32_t height, int32_t base) = nullptr;
         void (*updateSnapshot)(int32_t index, const uint8_t* pixels, int32_t width, int32_t height) = nullptr;
-        // Asks the Snapshots pane to rebuild its list.
-        void (*snapshotsChanged)() = nullptr;
     };
     static void SetSceneOperations(const SceneOperations& operations);
     // "<folder>/<folder's name>.tvp".
@@ -123,6 +121,14 @@ public:
     void OnFrameCaptured(const uint8_t* pixels, int32_t width, int32_t height);
     // Pixels that arrive after this client is gone go nowhere.
     void ForgetSnapshotCapture();
+    // Runs after a captured frame became a new or updated snapshot (the Snapshots pane reloads then).
+    void SetSnapshotsChangedHandler(std::function<void()> handler) { mSnapshotsChanged = std::move(handler); }
+    // A snapshot thumbnail (RGBA8, rows from the top) as a texture the interface can show; 0xFFFF when
+    // there is no GPU or the picture is unusable. The caller destroys it.
+    static uint16_t CreateThumbnailTexture(const uint8_t* pixels, int32_t width, int32_t height);
+    static void DestroyThumbnailTexture(uint16_t handle);
+    // The renderer's last frame times in milliseconds; false without a renderer.
+    static bool GetRenderTimings(double& cpuMs, double& gpuMs, double& waitRenderMs, double& waitSubmitMs);
 
     /* Thumbnails */
     static void RequestThumbnail(FileDescription& file, int maxWidth, int maxHeight);
@@ -208,6 +214,7 @@ private:
     std::function<void(const std::vector<std::string>&)> mDroppedFilesHandler;
     std::function<void()> mInterfaceDrawer;
     FrameConsumer mPendingReadBack;
+    std::function<void()> mSnapshotsChanged;
     std::function<void()> mProjectOpened;
     std::function<void()> mBeforeInterfaceFrame;
     std::vector<std::string> mDroppedFiles;

@@ -8,6 +8,7 @@
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "engine/setup/HostInterface.h"
+#include "gpu/Gpu.h"
 
 #include <memory>
 
@@ -379,8 +380,45 @@ void EditorClient_Windows::OnFrameCaptured(const uint8_t* pixels, int32_t width,
         }
         mSnapshotToUpdate = -1;
     }
-    if (sOperations.snapshotsChanged != nullptr)
+    if (mSnapshotsChanged)
     {
-        sOperations.snapshotsChanged();
+        mSnapshotsChanged();
     }
+}
+
+uint16_t EditorClient_Windows::CreateThumbnailTexture(const uint8_t* pixels, int32_t width, int32_t height)
+{
+    if (pixels == nullptr || width <= 0 || height <= 0 || !Tvr::Gpu::isInitialized())
+    {
+        return 0xFFFF;
+    }
+    const uint32_t size = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4;
+    const Tvr::Gpu::TextureHandle handle =
+        Tvr::Gpu::createTexture2D(width, height, false, Tvr::Gpu::TextureFormat::RGBA8, 0, pixels, size);
+    return Tvr::Gpu::isValid(handle) ? handle.idx : 0xFFFF;
+}
+
+void EditorClient_Windows::DestroyThumbnailTexture(uint16_t handle)
+{
+    Tvr::Gpu::TextureHandle texture;
+    texture.idx = handle;
+    if (handle != 0xFFFF && Tvr::Gpu::isInitialized() && Tvr::Gpu::isTextureAlive(texture))
+    {
+        Tvr::Gpu::destroy(texture);
+    }
+}
+
+bool EditorClient_Windows::GetRenderTimings(double& cpuMs, double& gpuMs, double& waitRenderMs, double& waitSubmitMs)
+{
+    if (RenderSystem_Base::GetInstance() == nullptr)
+    {
+        return false;
+    }
+    PerfStats stats;
+    RenderSystem_Base::QueryPerformanceStatsCallback(&stats);
+    cpuMs = stats.cpuFrameMs;
+    gpuMs = stats.gpuFrameMs;
+    waitRenderMs = stats.waitRenderMs;
+    waitSubmitMs = stats.waitSubmitMs;
+    return true;
 }

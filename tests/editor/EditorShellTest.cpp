@@ -553,8 +553,7 @@ TEST_F(EditorShellTest, SharedAlert)
     Frame(2);
     window = ImGui::FindWindowByName("Alert");
     const float cancelX = window->Pos.x + window->Size.x - ImGui::GetStyle().WindowPadding.x -
-                          ImGui::CalcTextSize("Delete").x - ImGui::GetStyle().FramePadding.x * 2.0f -
-                          ImGui::GetStyle().ItemSpacing.x - 8.0f;
+                          ModalDialog::kButtonWidth - ImGui::GetStyle().ItemSpacing.x - 8.0f;
     Click(cancelX, window->Pos.y + window->Size.y - ImGui::GetStyle().WindowPadding.y - ImGui::GetFrameHeight() * 0.5f);
     EXPECT_FALSE(alert->open) << "Cancel closes it";
 }

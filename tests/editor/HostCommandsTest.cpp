@@ -237,8 +237,8 @@ TEST_F(HostCommandsTest, CapturedFramesGoToTheConsumerOrTheSnapshots)
     operations.recordSnapshot = [](const uint8_t* pixels, int32_t width, int32_t height, int32_t base)
     { Tvr::RecordSnapshot(pixels, width, height, false, 4, base); };
     operations.updateSnapshot = &Tvr::UpdateSnapshot;
-    operations.snapshotsChanged = [] { ++sChanged; };
     EditorClient_Windows::SetSceneOperations(operations);
+    mClient->SetSnapshotsChangedHandler([] { ++sChanged; });
     mClient->OpenProjectFolder(mProject);
     const std::vector<uint8_t> pixels(16 * 9 * 4, 200);
 

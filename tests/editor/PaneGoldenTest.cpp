@@ -3,6 +3,7 @@
 // objects of several kinds and layer groups, one of them open.
 #include "editor/panes/LayersPane.h"
 #include "editor/panes/ObjectsPane.h"
+#include "editor/panes/SnapshotsPane.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/RenamableSelectable.h"
 #include "engine/scene/Scene.h"
@@ -107,10 +108,15 @@ TEST_F(PaneGoldenTest, ObjectsPaneWithASnapshotSelected)
     Tvr::SetSelection(mDoor->GetUniqueID());
     ASSERT_TRUE(Tvr::IsObjectInSnapshot(Tvr::GetObjectPersistentId(mWindow->GetUniqueID()), 0));
     ASSERT_FALSE(Tvr::IsObjectInSnapshot(Tvr::GetObjectPersistentId(mHouse->GetUniqueID()), 0));
-    EditorShell::Get().selectedSnapshot = 0;
+    // The shell asks its Snapshots pane which snapshot is selected.
+    SnapshotsPane snapshots;
+    snapshots.selected = 0;
+    Pane*& slot = EditorShell::Get().fixedPanes[EditorShell::kSnapshots];
+    Pane* const kept = slot;
+    slot = &snapshots;
     ObjectsPane pane;
     EXPECT_TRUE(SheetMatchesGolden(kWidth, kHeight, false, 4, DrawPane(pane), "objects_pane_snapshot"));
-    EditorShell::Get().selectedSnapshot = -1;
+    slot = kept;
 }
 
 TEST_F(PaneGoldenTest, LayersPane)
