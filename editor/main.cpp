@@ -325,8 +325,6 @@ int RunEditor(int argc, char** argv)
     int exitCode = 0;
     while (gClient->IsActive())
     {
-        // The capture advances at the start of each frame, before the frame is drawn.
-        ShakedownHarness::Get().Step();
         gClient->Update();
         if (!gScreenshotPath.empty() && gEditorClient.GetFramesRun() >= screenshotFrame)
         {

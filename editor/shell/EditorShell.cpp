@@ -657,6 +657,11 @@ void EditorShell::DrawFixedPanes(const uint16_t* stageTextures, bool fullScreen)
 
 void EditorShell::DrawMainWindow(const uint16_t* stageTextures)
 {
+    // The capture test advances once a drawn frame, before the frame's panes.
+    if (IsShakedownMode())
+    {
+        ShakedownHarness::Get().Step();
+    }
     mScratch.clear();
     ReferenceOverlay::SetCurrent(&referenceOverlay);
     if (mainMenu != nullptr)
