@@ -4,6 +4,7 @@
 #include "editor/engine_ext/Editor.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
+#include "editor/services/AsepriteFrameSource.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetDatabase.h"
@@ -169,7 +170,15 @@ bool FlipbookLoaderJob::SetupBuild(const Handle<FlipbookAsset>& flipbook, float 
     mJobManager = root.Valid() ? root->GetJobManager() : Handle<JobManager>();
     if (mSource == nullptr)
     {
-        mSource = std::make_unique<ImageFileSource>();
+        // One Aseprite file gives all its frames; otherwise each input file is one frame.
+        if (AsepriteFrameSource::Handles(mInputFiles))
+        {
+            mSource = std::make_unique<AsepriteFrameSource>();
+        }
+        else
+        {
+            mSource = std::make_unique<ImageFileSource>();
+        }
     }
     const bool prepared = mSource->Prepare(flipbook, mInputFiles);
     mFrameCount = prepared ? mSource->GetFrameCount() : 0;

@@ -18,9 +18,8 @@ namespace Tvr
 class Editor;
 class JobManager;
 
-// Where a build's pictures come from. The build reads one image file per frame unless it was given
-// another source before Setup: that is where the frames of an Aseprite file come in once its reader
-// exists (one input file, many frames).
+// Where a build's pictures come from: one image file per frame, or every frame of a single Aseprite
+// input file, unless the build was given another source before Setup.
 class FlipbookFrameSource
 {
 public:

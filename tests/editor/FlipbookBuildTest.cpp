@@ -12,8 +12,11 @@
 #include "engine/game/InputManager.h"
 #include "engine/game/Project.h"
 #include "tests/editor/InterfaceEditFixture.h"
+#include "tests/support/AsepriteWriter.h"
+#include "tests/support/LogCapture.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -41,6 +44,48 @@ Pixels Frame(int index)
             p[2] = 90;
             p[3] = (x == 0 && y == 0) ? 0 : 255;
         }
+    }
+    return pixels;
+}
+
+// An Aseprite file of opaque frames (a transparent pixel would composite to transparent black): two layers,
+// the second a linked cel in every frame but the first.
+std::vector<uint8_t> AsepriteOf(const std::vector<Pixels>& frames)
+{
+    AsepriteWriter writer(kWidth, kHeight);
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        writer.BeginFrame(static_cast<uint16_t>(50 + i));
+        if (i == 0)
+        {
+            writer.Layer("picture");
+            writer.Layer("dot");
+        }
+        writer.Cel(0, 0, 0, kWidth, kHeight, frames[i]);
+        if (i == 0)
+        {
+            writer.Cel(1, 15, 7, 1, 1, Pixels{1, 2, 3, 255});
+        }
+        else
+        {
+            writer.LinkedCel(1, 0);
+        }
+    }
+    return writer.Finish();
+}
+
+Pixels Opaque(Pixels pixels, bool dot)
+{
+    for (size_t i = 3; i < pixels.size(); i += 4)
+    {
+        pixels[i] = 255;
+    }
+    if (dot)
+    {
+        const size_t last = pixels.size() - 4;
+        pixels[last] = 1;
+        pixels[last + 1] = 2;
+        pixels[last + 2] = 3;
     }
     return pixels;
 }
@@ -324,5 +369,67 @@ TEST_F(FlipbookBuildTest, PlacedFlipbookPlaysTheBuiltFrames)
     EXPECT_EQ(2, shown.back()) << "the frames advance: " << ::testing::PrintToString(shown) << " at "
                                << player->GetCurrentFrame();
     ExpectUndoRedo(before, "add flipbook from images");
+}
+
+TEST_F(FlipbookBuildTest, AsepriteFileBecomesAFlipbookOfItsCompositedFramesThatPlays)
+{
+    const std::vector<Pixels> sources = {Opaque(Frame(0), false), Opaque(Frame(1), false), Opaque(Frame(2), false)};
+    std::vector<Pixels> frames;
+    for (const Pixels& source : sources)
+    {
+        frames.push_back(Opaque(source, true));
+    }
+    const std::vector<uint8_t> file = AsepriteOf(sources);
+    const std::string path = (mFolder / "anim" / "walk.aseprite").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    const char* pointers[] = {path.c_str()};
+    AddFlipbookFromImagesToScene(pointers, 1, 0.0f, 10, 20);
+    Handle<GameObject> placed = FindGameObjectByUniqueID(GetSelectedObject(0));
+    ASSERT_TRUE(placed.Valid());
+    EXPECT_STREQ("walk", placed->GetName()->CString());
+    Handle<FlipbookComponent> player = placed->GetComponent<FlipbookComponent>();
+    ASSERT_TRUE(player.Valid());
+    Handle<FlipbookAsset> flipbook = player->GetAsset();
+    ASSERT_TRUE(flipbook.Valid());
+    PumpUntil([&] { return flipbook->Loaded(); });
+    EXPECT_STREQ("anim.flip", flipbook->GetPath());
+    ASSERT_EQ(3, flipbook->GetFrameCount());
+    EXPECT_EQ(frames, DecodeAll(*flipbook.Get()));
+    ASSERT_EQ(1u, flipbook->GetInputFiles().size());
+    EXPECT_STREQ("anim/walk.aseprite", flipbook->GetInputFiles()[0]->CString());
+    EXPECT_TRUE(std::filesystem::exists(mFolder / "anim.flip"));
+
+    flipbook->SetFramesPerSecond(30.0f);
+    player->Play(0.0f);
+    int last = -1;
+    for (int i = 0; i < 200 && last < 2; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        mScene->RunFrame();
+        mRoot->GetInputManager()->EndFrame();
+        const int frame = player->GetCurrentFrame();
+        if (player->GetOutputImage().Valid() && frame != last && frame < 3)
+        {
+            last = frame;
+            EXPECT_EQ(0, std::memcmp(player->GetOutputImage()->GetPixels(), frames[static_cast<size_t>(frame)].data(),
+                                     frames[0].size()))
+                << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(2, last);
+
+    // Re-encoding reads the Aseprite file again.
+    SetFlipbookCompression("anim.flip", 0.7f);
+    PumpUntil([&] { return std::fabs(flipbook->GetCompression() - 0.7f) < 0.0001f; });
+    EXPECT_EQ(3, flipbook->GetFrameCount());
+
+    // A damaged file builds nothing.
+    std::ofstream(mFolder / "anim" / "bad.aseprite", std::ios::binary) << "not an Aseprite file";
+    const std::string bad = (mFolder / "anim" / "bad.aseprite").string();
+    const char* badPointers[] = {bad.c_str()};
+    LogCapture log;
+    EXPECT_FALSE(StartFlipbookBuild(badPointers, 1, 0.7f).Valid());
+    EXPECT_TRUE(log.Contains("Failed to parse Aseprite file anim/bad.aseprite."));
 }
 } // namespace Tvr::Test
