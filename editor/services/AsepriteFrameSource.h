@@ -20,8 +20,12 @@ public:
     size_t GetFrameCount() const override { return mDocument.frames.size(); }
     const char* GetFrameName(size_t index) const override { return mNames[index].c_str(); }
     uint8_t* ReadFrame(size_t index, int& width, int& height) override;
+    // Frames composite from the document read once, so several may be read at once.
+    size_t FramesPerStep() const override { return kFramesPerStep; }
 
 private:
+    static constexpr size_t kFramesPerStep = 8;
+
     AsepriteFile mDocument;
     std::vector<std::string> mNames;
 };

@@ -1,13 +1,11 @@
 #include "engine/assets/AsepriteComposite.h"
 
 #include "engine/assets/AsepriteBlending.h"
+#include "engine/assets/ParallelWork.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace Tvr
@@ -186,39 +184,11 @@ void CompositeAsepriteFrames(const AsepriteFile& document, int firstFrame, int e
         return;
     }
     const int64_t work = int64_t{document.width} * document.height * count;
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads =
-        work < kParallelPixels ? 1u : std::min({hardware, kMaxThreads, static_cast<unsigned>(count)});
-    std::atomic<int> next{firstFrame};
-    auto workLoop = [&]()
-    {
-        for (int f = next.fetch_add(1); f < endFrame; f = next.fetch_add(1))
-        {
-            CompositeAsepriteFrame(document, f, 0, layers, cellOrigin(context, f), stride);
-        }
-    };
-    if (threads <= 1)
-    {
-        workLoop();
-        return;
-    }
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-    {
-        // A thread that cannot start leaves its share to the others.
-        try
-        {
-            pool.emplace_back(workLoop);
-        }
-        catch (const std::system_error&)
-        {
-            break;
-        }
-    }
-    workLoop();
-    for (std::thread& thread : pool)
-    {
-        thread.join();
-    }
+    RunInParallel(static_cast<size_t>(count), work < kParallelPixels ? 1u : kMaxThreads,
+                  [&](size_t i)
+                  {
+                      const int f = firstFrame + static_cast<int>(i);
+                      CompositeAsepriteFrame(document, f, 0, layers, cellOrigin(context, f), stride);
+                  });
 }
 } // namespace Tvr

@@ -8,6 +8,7 @@
 #include "engine/assets/AsepriteFile.h"
 
 #include "engine/assets/AsepriteBlending.h"
+#include "engine/assets/ParallelWork.h"
 #include "engine/core/Log.h"
 
 #include <zlib.h>
@@ -95,11 +96,26 @@ constexpr uint64_t kMaxInflateRatio = 1032;
 // Palettes are indexed by bytes in indexed files; a larger size only ever serves RGB files' swatches.
 constexpr uint32_t kMaxPaletteSize = 65536;
 
+// A compressed cel whose stream is inflated once the whole file has been read, side by side with the others.
+struct PendingInflate
+{
+    size_t frame = 0;
+    size_t cel = 0;
+    size_t input = 0;
+    size_t inputLength = 0;
+    int result = Z_OK;
+};
+
+// Cels of more decoded bytes than this in all are inflated on several threads.
+constexpr uint64_t kParallelInflateBytes = uint64_t{1} << 20;
+constexpr unsigned kInflateThreads = 8;
+
 struct ReadState
 {
     bool newPaletteRead = false;
     uint64_t celBytes = 0;
     bool celBudgetExceeded = false;
+    std::vector<PendingInflate> inflates;
 };
 
 /* [Chunks] */
@@ -220,12 +236,7 @@ void ReadAsepriteCel(AsepriteByteCursor& cursor, AsepriteFile& out, uint64_t chu
     }
     else
     {
-        const int result = InflateCel(cursor.data + cursor.position, available, cel.pixels.data(), cel.pixels.size());
-        if (result != Z_OK)
-        {
-            TVR_LOG_MESSAGE("Aseprite cel decompression failed (decompression result %d).", result);
-            return;
-        }
+        state.inflates.push_back(PendingInflate{out.frames.size() - 1, frame.cels.size(), cursor.position, available});
     }
     state.celBytes += length;
     frame.cels.push_back(std::move(cel));
@@ -378,6 +389,39 @@ bool ReadHeader(AsepriteByteCursor& cursor, AsepriteFile& out, uint16_t& frameCo
     return true;
 }
 
+// Fills the compressed cels from their streams; a stream that does not inflate to exactly the cel's pixels
+// drops its cel.
+void InflateCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
+{
+    RunInParallel(state.inflates.size(), state.celBytes < kParallelInflateBytes ? 1u : kInflateThreads,
+                  [&](size_t i)
+                  {
+                      PendingInflate& pending = state.inflates[i];
+                      std::vector<uint8_t>& pixels = out.frames[pending.frame].cels[pending.cel].pixels;
+                      pending.result =
+                          InflateCel(bytes + pending.input, pending.inputLength, pixels.data(), pixels.size());
+                  });
+    bool failed = false;
+    for (const PendingInflate& pending : state.inflates)
+    {
+        if (pending.result != Z_OK)
+        {
+            TVR_LOG_MESSAGE("Aseprite cel decompression failed (decompression result %d).", pending.result);
+            out.frames[pending.frame].cels[pending.cel].pixels.clear();
+            failed = true;
+        }
+    }
+    if (!failed)
+    {
+        return;
+    }
+    // Only a failed cel is left without pixels: linked cels have none, and empty cels were never kept.
+    for (AsepriteFrame& frame : out.frames)
+    {
+        std::erase_if(frame.cels, [](const AsepriteCel& cel) { return cel.linkedFrame < 0 && cel.pixels.empty(); });
+    }
+}
+
 // Cels that name a layer the file lacks, or link to a frame it lacks, draw nothing; the file is still used.
 void ReportDanglingCels(const AsepriteFile& out)
 {
@@ -495,6 +539,7 @@ bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
         TVR_LOG_MESSAGE("%s", "Aseprite file is truncated or malformed.");
         return false;
     }
+    InflateCels(bytes, state, out);
     ReportDanglingCels(out);
     return true;
 }
