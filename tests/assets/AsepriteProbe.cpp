@@ -3,8 +3,11 @@
 //   tvr_aseprite_probe blend            one line per blend: mode opacity backdrop(4) source(4) result(4)
 //   tvr_aseprite_probe dump DIR [FILE]  writes the fixture files into DIR, then prints as JSON what the
 //                                       reader makes of each fixture and of every FILE given
+//   tvr_aseprite_probe atlas FILE PNG   writes the editor's atlas of the file as a PNG, to look at
+#include "engine/assets/AsepriteAsset.h"
 #include "engine/assets/AsepriteBlending.h"
 #include "engine/assets/AsepriteFile.h"
+#include "engine/core/ObjectTracker.h"
 #include "tests/support/AsepriteWriter.h"
 
 #include <cstdio>
@@ -219,6 +222,28 @@ int Dump(int argc, char** argv)
     std::printf("]\n");
     return 0;
 }
+int Atlas(const char* input, const char* output)
+{
+    std::ifstream in(input, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int pool = Tvr::ObjectTracker::GetInstance()->CreatePool();
+    Tvr::Handle<Tvr::AsepriteAsset> asset(Tvr::ObjectTracker::CreateObject<Tvr::AsepriteAsset>(pool));
+    asset->SetPath(input);
+    asset->DecodeRawData(bytes.data(), static_cast<int>(bytes.size()));
+    uint8_t* png = nullptr;
+    size_t size = 0;
+    asset->CompressPNG(&png, size);
+    if (png == nullptr)
+    {
+        return 1;
+    }
+    std::ofstream(output, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png), static_cast<std::streamsize>(size));
+    delete[] png;
+    std::printf("%dx%d atlas, %d columns, %zu frames\n", asset->GetWidth(), asset->GetHeight(), asset->GetColumns(),
+                asset->GetFrameDurations().size());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -231,6 +256,10 @@ int main(int argc, char** argv)
     {
         return Dump(argc, argv);
     }
-    std::fprintf(stderr, "usage: tvr_aseprite_probe blend | dump DIR [FILE...]\n");
+    if (argc == 4 && std::strcmp(argv[1], "atlas") == 0)
+    {
+        return Atlas(argv[2], argv[3]);
+    }
+    std::fprintf(stderr, "usage: tvr_aseprite_probe blend | dump DIR [FILE...] | atlas FILE PNG\n");
     return 2;
 }
