@@ -143,7 +143,8 @@ void BlendAsepriteCel(const AsepriteFile& document, const AsepriteLayer& layer, 
     for (int j = firstRow; j < endRow; ++j)
     {
         const uint8_t* row = cel.pixels.data() + static_cast<size_t>(j) * cel.width * bytes;
-        uint8_t* target = destination + (static_cast<size_t>(y + j) * stride + x) * 4;
+        // Columns are counted from the canvas edge: a cel that starts left of it has no pixel address there.
+        uint8_t* target = destination + static_cast<size_t>(y + j) * stride * 4;
         for (int i = firstColumn; i < endColumn; ++i)
         {
             uint8_t source[4];
@@ -168,7 +169,7 @@ void BlendAsepriteCel(const AsepriteFile& document, const AsepriteLayer& layer, 
             }
             if (source[3] != 0)
             {
-                BlendAsepritePixelInPlace(target + static_cast<size_t>(i) * 4, source, layer.blendMode, opacity);
+                BlendAsepritePixelInPlace(target + static_cast<size_t>(x + i) * 4, source, layer.blendMode, opacity);
             }
         }
     }

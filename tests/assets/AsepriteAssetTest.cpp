@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace Tvr
@@ -228,6 +230,23 @@ TEST_F(AsepriteAssetTest, UnreadableFilesGiveThePlaceholderAndNoFrames)
             EXPECT_TRUE(asset->IsLoadFailed());
         }
     }
+}
+
+// Found by fuzzing: a cel that starts left of the canvas computed a row address before the destination.
+TEST_F(AsepriteAssetTest, CelLeftOfTheCanvasDrawsOnlyItsVisibleColumns)
+{
+    std::ifstream in(TVR_TEST_DATA_DIR "/aseprite-cel-left-of-canvas.aseprite", std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    Tvr::Test::LogCapture log;
+    Handle<AsepriteAsset> asset = Decode(bytes);
+    EXPECT_FALSE(asset->IsLoadFailed());
+    EXPECT_EQ(asset->GetWidth(), 9);
+    EXPECT_EQ(asset->GetHeight(), 14);
+    EXPECT_EQ(asset->GetFrameDurations().size(), 2u);
+    // Columns 3 to 8 of the first frame lie right of the cel's last column (-6 + 9).
+    EXPECT_NE(At(asset, 0, 0).a, 0);
+    EXPECT_EQ(At(asset, 3, 0), (Rgba{0, 0, 0, 0}));
 }
 
 TEST_F(AsepriteAssetTest, AnimationHasACellPerRectangleAndASequencePerTag)
