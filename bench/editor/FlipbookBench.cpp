@@ -102,19 +102,26 @@ struct Fixture
     std::vector<const char*> pointers;
 };
 
+// One build of the files through the editor, the main thread pumped until the flipbook is handed over; the
+// coded size.
+double BuildAndWait(Fixture& fixture, const char* const* paths, int32_t count)
+{
+    Handle<Tvr::FlipbookAsset> flipbook = Tvr::StartFlipbookBuild(paths, count, kTolerance);
+    while (flipbook.Valid() && !flipbook->Loaded())
+    {
+        fixture.root->GetJobManager()->Update();
+        std::this_thread::yield();
+    }
+    return flipbook.Valid() ? static_cast<double>(flipbook->GetCodedSize()) : 0.0;
+}
+
 void FlipbookBuild_Tavrel(benchmark::State& state)
 {
     Fixture fixture;
     double coded = 0;
     for (auto _ : state)
     {
-        Handle<Tvr::FlipbookAsset> flipbook = Tvr::StartFlipbookBuild(fixture.pointers.data(), kFrames, kTolerance);
-        while (flipbook.Valid() && !flipbook->Loaded())
-        {
-            fixture.root->GetJobManager()->Update();
-            std::this_thread::yield();
-        }
-        coded = flipbook.Valid() ? static_cast<double>(flipbook->GetCodedSize()) : 0.0;
+        coded = BuildAndWait(fixture, fixture.pointers.data(), kFrames);
     }
     state.counters["checksum"] = coded;
 }
@@ -162,13 +169,7 @@ void FlipbookBuildAseprite_Tavrel(benchmark::State& state)
     double coded = 0;
     for (auto _ : state)
     {
-        Handle<Tvr::FlipbookAsset> flipbook = Tvr::StartFlipbookBuild(pointers, 1, kTolerance);
-        while (flipbook.Valid() && !flipbook->Loaded())
-        {
-            fixture.root->GetJobManager()->Update();
-            std::this_thread::yield();
-        }
-        coded = flipbook.Valid() ? static_cast<double>(flipbook->GetCodedSize()) : 0.0;
+        coded = BuildAndWait(fixture, pointers, 1);
     }
     state.counters["checksum"] = coded;
 }

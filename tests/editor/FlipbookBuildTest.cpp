@@ -163,6 +163,54 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // The flipbook object AddFlipbookFromImagesToScene placed, named as given, once its build has finished;
+    // empty (with the failure reported) otherwise.
+    Handle<FlipbookComponent> PlaceAndBuild(const std::vector<const char*>& paths, const char* name)
+    {
+        AddFlipbookFromImagesToScene(paths.data(), static_cast<int32_t>(paths.size()), 0.0f, 10, 20);
+        Handle<GameObject> placed = FindGameObjectByUniqueID(GetSelectedObject(0));
+        Handle<FlipbookComponent> player =
+            placed.Valid() ? placed->GetComponent<FlipbookComponent>() : Handle<FlipbookComponent>();
+        if (!player.Valid() || !player->GetAsset().Valid())
+        {
+            ADD_FAILURE() << "no flipbook object was placed";
+            return Handle<FlipbookComponent>();
+        }
+        EXPECT_STREQ(name, placed->GetName()->CString());
+        Handle<FlipbookAsset> flipbook = player->GetAsset();
+        PumpUntil([&] { return flipbook->Loaded(); });
+        EXPECT_STREQ("anim.flip", flipbook->GetPath());
+        return player;
+    }
+    // Plays the flipbook at 30 frames a second through the scene until its last frame shows, checking the
+    // picture of every frame shown.
+    void ExpectPlays(const Handle<FlipbookComponent>& player, const std::vector<Pixels>& frames)
+    {
+        player->GetAsset()->SetFramesPerSecond(30.0f);
+        player->Play(0.0f);
+        const int last = static_cast<int>(frames.size()) - 1;
+        std::vector<int> shown;
+        for (int i = 0; i < 200 && (shown.empty() || shown.back() < last); ++i)
+        {
+            // The scene's clock follows the wall clock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            mScene->RunFrame();
+            mRoot->GetInputManager()->EndFrame();
+            const int frame = player->GetCurrentFrame();
+            if (player->GetOutputImage().Valid() && (shown.empty() || shown.back() != frame) && frame <= last)
+            {
+                shown.push_back(frame);
+                const ImageAsset& image = *player->GetOutputImage().Get();
+                ASSERT_EQ(kWidth, image.GetWidth());
+                EXPECT_EQ(0,
+                          std::memcmp(image.GetPixels(), frames[static_cast<size_t>(frame)].data(), frames[0].size()))
+                    << "frame " << frame;
+            }
+        }
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(last, shown.back()) << "the frames advance: " << ::testing::PrintToString(shown) << " at "
+                                      << player->GetCurrentFrame();
+    }
     Handle<FlipbookAsset> Build(const std::vector<std::string>& paths, float tolerance)
     {
         std::vector<const char*> pointers = Pointers(paths);
@@ -332,42 +380,11 @@ TEST_F(FlipbookBuildTest, PlacedFlipbookPlaysTheBuiltFrames)
 {
     const std::vector<Pixels> frames = {Frame(0), Frame(1), Frame(2)};
     const std::vector<std::string> paths = WriteFrames(frames);
-    std::vector<const char*> pointers = Pointers(paths);
     const std::string before = Saved();
-    AddFlipbookFromImagesToScene(pointers.data(), 3, 0.0f, 10, 20);
-    EXPECT_EQ("Add Flipbook", UndoTitle());
-    Handle<GameObject> placed = FindGameObjectByUniqueID(GetSelectedObject(0));
-    ASSERT_TRUE(placed.Valid());
-    EXPECT_STREQ("frame0", placed->GetName()->CString());
-    Handle<FlipbookComponent> player = placed->GetComponent<FlipbookComponent>();
+    Handle<FlipbookComponent> player = PlaceAndBuild(Pointers(paths), "frame0");
     ASSERT_TRUE(player.Valid());
-    Handle<FlipbookAsset> flipbook = player->GetAsset();
-    ASSERT_TRUE(flipbook.Valid());
-    PumpUntil([&] { return flipbook->Loaded(); });
-    EXPECT_STREQ("anim.flip", flipbook->GetPath());
-
-    flipbook->SetFramesPerSecond(30.0f);
-    player->Play(0.0f);
-    std::vector<int> shown;
-    for (int i = 0; i < 200 && (shown.empty() || shown.back() < 2); ++i)
-    {
-        // The scene's clock follows the wall clock.
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        mScene->RunFrame();
-        mRoot->GetInputManager()->EndFrame();
-        const int frame = player->GetCurrentFrame();
-        if (player->GetOutputImage().Valid() && (shown.empty() || shown.back() != frame) && frame < 3)
-        {
-            shown.push_back(frame);
-            const ImageAsset& image = *player->GetOutputImage().Get();
-            ASSERT_EQ(kWidth, image.GetWidth());
-            EXPECT_EQ(0, std::memcmp(image.GetPixels(), frames[static_cast<size_t>(frame)].data(), frames[0].size()))
-                << "frame " << frame;
-        }
-    }
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(2, shown.back()) << "the frames advance: " << ::testing::PrintToString(shown) << " at "
-                               << player->GetCurrentFrame();
+    EXPECT_EQ("Add Flipbook", UndoTitle());
+    ExpectPlays(player, frames);
     ExpectUndoRedo(before, "add flipbook from images");
 }
 
@@ -383,41 +400,16 @@ TEST_F(FlipbookBuildTest, AsepriteFileBecomesAFlipbookOfItsCompositedFramesThatP
     const std::string path = (mFolder / "anim" / "walk.aseprite").string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    const char* pointers[] = {path.c_str()};
-    AddFlipbookFromImagesToScene(pointers, 1, 0.0f, 10, 20);
-    Handle<GameObject> placed = FindGameObjectByUniqueID(GetSelectedObject(0));
-    ASSERT_TRUE(placed.Valid());
-    EXPECT_STREQ("walk", placed->GetName()->CString());
-    Handle<FlipbookComponent> player = placed->GetComponent<FlipbookComponent>();
+    Handle<FlipbookComponent> player = PlaceAndBuild({path.c_str()}, "walk");
     ASSERT_TRUE(player.Valid());
     Handle<FlipbookAsset> flipbook = player->GetAsset();
-    ASSERT_TRUE(flipbook.Valid());
-    PumpUntil([&] { return flipbook->Loaded(); });
-    EXPECT_STREQ("anim.flip", flipbook->GetPath());
     ASSERT_EQ(3, flipbook->GetFrameCount());
     EXPECT_EQ(frames, DecodeAll(*flipbook.Get()));
     ASSERT_EQ(1u, flipbook->GetInputFiles().size());
     EXPECT_STREQ("anim/walk.aseprite", flipbook->GetInputFiles()[0]->CString());
     EXPECT_TRUE(std::filesystem::exists(mFolder / "anim.flip"));
 
-    flipbook->SetFramesPerSecond(30.0f);
-    player->Play(0.0f);
-    int last = -1;
-    for (int i = 0; i < 200 && last < 2; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        mScene->RunFrame();
-        mRoot->GetInputManager()->EndFrame();
-        const int frame = player->GetCurrentFrame();
-        if (player->GetOutputImage().Valid() && frame != last && frame < 3)
-        {
-            last = frame;
-            EXPECT_EQ(0, std::memcmp(player->GetOutputImage()->GetPixels(), frames[static_cast<size_t>(frame)].data(),
-                                     frames[0].size()))
-                << "frame " << frame;
-        }
-    }
-    EXPECT_EQ(2, last);
+    ExpectPlays(player, frames);
 
     // Re-encoding reads the Aseprite file again.
     SetFlipbookCompression("anim.flip", 0.7f);

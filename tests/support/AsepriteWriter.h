@@ -3,6 +3,8 @@
 // (layers, raw, compressed and linked cels, old and new palettes, tags, slices), plus any raw chunk, so a
 // test can build exactly the file that shows a fault.
 
+#include "engine/assets/AsepriteFile.h"
+
 #include <zlib.h>
 
 #include <cstdint>
@@ -16,14 +18,7 @@ class AsepriteWriter
 public:
     using ByteVector = std::vector<uint8_t>;
 
-    struct Tag
-    {
-        std::string name;
-        uint16_t from = 0;
-        uint16_t to = 0;
-        uint8_t direction = 0;
-        uint16_t repeat = 0;
-    };
+    using Tag = AsepriteTag;
 
     AsepriteWriter(int width, int height, int depth = 32, uint32_t flags = 1, uint8_t transparentIndex = 0)
         : mWidth(width), mHeight(height), mDepth(depth), mFlags(flags), mTransparentIndex(transparentIndex)
