@@ -102,6 +102,19 @@ struct Fixture
     std::vector<const char*> pointers;
 };
 
+// Codes the picture against the previous one in a plain loop's way and keeps it as the previous one; the
+// coded length.
+uint64_t CodeAgainst(std::unique_ptr<uint8_t[]>& previous, std::unique_ptr<uint8_t[]> pixels, int width, int height)
+{
+    unsigned char* stream = nullptr;
+    unsigned long length = 0;
+    Tvr::EncodeRLE(pixels.get(), static_cast<unsigned long>(width), static_cast<unsigned long>(height), kTolerance,
+                   &stream, length, previous.get());
+    delete[] stream;
+    previous = std::move(pixels);
+    return length;
+}
+
 // One build of the files through the editor, the main thread pumped until the flipbook is handed over; the
 // coded size.
 double BuildAndWait(Fixture& fixture, const char* const* paths, int32_t count)
@@ -142,22 +155,13 @@ void FlipbookBuild_Reference(benchmark::State& state)
             int width = 0;
             int height = 0;
             std::unique_ptr<uint8_t[]> pixels(Tvr::DecodeImage(bytes.data(), bytes.size(), width, height));
-            unsigned char* stream = nullptr;
-            unsigned long length = 0;
-            Tvr::EncodeRLE(pixels.get(), static_cast<unsigned long>(width), static_cast<unsigned long>(height),
-                           kTolerance, &stream, length, previous.get());
-            delete[] stream;
-            total += length;
-            previous = std::move(pixels);
+            total += CodeAgainst(previous, std::move(pixels), width, height);
         }
         coded = static_cast<double>(total);
     }
     state.counters["checksum"] = coded;
 }
-} // namespace
 
-namespace
-{
 void FlipbookBuildAseprite_Tavrel(benchmark::State& state)
 {
     Fixture fixture;
@@ -190,13 +194,7 @@ void FlipbookBuildAseprite_Reference(benchmark::State& state)
             std::unique_ptr<uint8_t[]> pixels(new uint8_t[bytes]());
             Tvr::CompositeAsepriteFrame(document, f, 0, static_cast<int>(document.layers.size()), pixels.get(),
                                         document.width);
-            unsigned char* stream = nullptr;
-            unsigned long length = 0;
-            Tvr::EncodeRLE(pixels.get(), static_cast<unsigned long>(document.width),
-                           static_cast<unsigned long>(document.height), kTolerance, &stream, length, previous.get());
-            delete[] stream;
-            total += length;
-            previous = std::move(pixels);
+            total += CodeAgainst(previous, std::move(pixels), document.width, document.height);
         }
         coded = static_cast<double>(total);
     }
