@@ -1,10 +1,14 @@
 // Building a 64-frame 256 x 256 flipbook from PNG files in the editor (the job on the workers, the hand
 // over on the main thread, the file written) against decoding the same files and coding each frame
 // against the one before in a plain loop (Reference). The checksum is the coded size.
+// FlipbookBuildAseprite: the same from one Aseprite file of 64 frames of 256 x 256 over 8 layers, against
+// reading it and coding each composited frame in a plain loop (Reference).
+#include "bench/assets/AsepriteSample.h"
 #include "bench/editor/EditorInstance.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/services/FlipbookLoaderJob.h"
 #include "engine/app/AppRoot.h"
+#include "engine/assets/AsepriteComposite.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageDecoders.h"
 #include "engine/assets/RunLength.h"
@@ -98,19 +102,39 @@ struct Fixture
     std::vector<const char*> pointers;
 };
 
+// Codes the picture against the previous one in a plain loop's way and keeps it as the previous one; the
+// coded length.
+uint64_t CodeAgainst(std::unique_ptr<uint8_t[]>& previous, std::unique_ptr<uint8_t[]> pixels, int width, int height)
+{
+    unsigned char* stream = nullptr;
+    unsigned long length = 0;
+    Tvr::EncodeRLE(pixels.get(), static_cast<unsigned long>(width), static_cast<unsigned long>(height), kTolerance,
+                   &stream, length, previous.get());
+    delete[] stream;
+    previous = std::move(pixels);
+    return length;
+}
+
+// One build of the files through the editor, the main thread pumped until the flipbook is handed over; the
+// coded size.
+double BuildAndWait(Fixture& fixture, const char* const* paths, int32_t count)
+{
+    Handle<Tvr::FlipbookAsset> flipbook = Tvr::StartFlipbookBuild(paths, count, kTolerance);
+    while (flipbook.Valid() && !flipbook->Loaded())
+    {
+        fixture.root->GetJobManager()->Update();
+        std::this_thread::yield();
+    }
+    return flipbook.Valid() ? static_cast<double>(flipbook->GetCodedSize()) : 0.0;
+}
+
 void FlipbookBuild_Tavrel(benchmark::State& state)
 {
     Fixture fixture;
     double coded = 0;
     for (auto _ : state)
     {
-        Handle<Tvr::FlipbookAsset> flipbook = Tvr::StartFlipbookBuild(fixture.pointers.data(), kFrames, kTolerance);
-        while (flipbook.Valid() && !flipbook->Loaded())
-        {
-            fixture.root->GetJobManager()->Update();
-            std::this_thread::yield();
-        }
-        coded = flipbook.Valid() ? static_cast<double>(flipbook->GetCodedSize()) : 0.0;
+        coded = BuildAndWait(fixture, fixture.pointers.data(), kFrames);
     }
     state.counters["checksum"] = coded;
 }
@@ -131,13 +155,46 @@ void FlipbookBuild_Reference(benchmark::State& state)
             int width = 0;
             int height = 0;
             std::unique_ptr<uint8_t[]> pixels(Tvr::DecodeImage(bytes.data(), bytes.size(), width, height));
-            unsigned char* stream = nullptr;
-            unsigned long length = 0;
-            Tvr::EncodeRLE(pixels.get(), static_cast<unsigned long>(width), static_cast<unsigned long>(height),
-                           kTolerance, &stream, length, previous.get());
-            delete[] stream;
-            total += length;
-            previous = std::move(pixels);
+            total += CodeAgainst(previous, std::move(pixels), width, height);
+        }
+        coded = static_cast<double>(total);
+    }
+    state.counters["checksum"] = coded;
+}
+
+void FlipbookBuildAseprite_Tavrel(benchmark::State& state)
+{
+    Fixture fixture;
+    const std::vector<uint8_t>& file = Tvr::Bench::GetAsepriteSample().file;
+    const std::string path = (fixture.folder / "anim" / "sprite.aseprite").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    const char* pointers[] = {path.c_str()};
+    double coded = 0;
+    for (auto _ : state)
+    {
+        coded = BuildAndWait(fixture, pointers, 1);
+    }
+    state.counters["checksum"] = coded;
+}
+
+void FlipbookBuildAseprite_Reference(benchmark::State& state)
+{
+    const std::vector<uint8_t>& file = Tvr::Bench::GetAsepriteSample().file;
+    double coded = 0;
+    for (auto _ : state)
+    {
+        Tvr::AsepriteFile document;
+        Tvr::ReadAsepriteFile(file.data(), file.size(), document);
+        const size_t bytes = static_cast<size_t>(document.width) * document.height * 4;
+        std::unique_ptr<uint8_t[]> previous;
+        uint64_t total = 0;
+        for (int f = 0; f < static_cast<int>(document.frames.size()); ++f)
+        {
+            std::unique_ptr<uint8_t[]> pixels(new uint8_t[bytes]());
+            Tvr::CompositeAsepriteFrame(document, f, 0, static_cast<int>(document.layers.size()), pixels.get(),
+                                        document.width);
+            total += CodeAgainst(previous, std::move(pixels), document.width, document.height);
         }
         coded = static_cast<double>(total);
     }
@@ -147,3 +204,11 @@ void FlipbookBuild_Reference(benchmark::State& state)
 
 BENCHMARK(FlipbookBuild_Tavrel)->Name("FlipbookBuild/Tavrel")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FlipbookBuild_Reference)->Name("FlipbookBuild/Reference")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FlipbookBuildAseprite_Tavrel)
+    ->Name("FlipbookBuildAseprite/Tavrel")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(FlipbookBuildAseprite_Reference)
+    ->Name("FlipbookBuildAseprite/Reference")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -30,6 +30,8 @@ struct ActionList;
 namespace Tvr
 {
 class AppRoot;
+class AsepriteAsset;
+class Asset;
 class GameObject;
 class ListDatabase;
 class Object;
@@ -170,7 +172,16 @@ void CutGameObject(uint64_t object);
 
 // The editor's built-in font, for a text box placed without a font file.
 inline constexpr char kDefaultFontPath[] = "__Internal/KleeOne-SemiBold.ttf";
+// An Aseprite file (extension "aseprite" or "ase") loads in the background and gets a sprite animation,
+// filled from its tags and timings as soon as it has loaded.
 void AddImageToScene(const char* path, int32_t x, int32_t y);
+// Refills every sprite animation of the editor instance's open scene that shows the Aseprite asset (an
+// object whose picture is the asset) from the asset; a playing one plays its sequence again from the start.
+// Nothing for another kind of asset or without an open scene.
+void ApplyAsepriteToSceneAnimations(const Handle<Asset>& asset);
+// One frame rectangle per atlas cell and one sequence per tag (or "All Frames"), the atlas size and the
+// first sequence as the one that plays on start. Nothing for an invalid component or an asset without frames.
+void ApplyAsepriteToFrameAnimation(const AsepriteAsset& asset, const Handle<FrameAnimationComponent>& component);
 void AddSoundToScene(const char* path, int32_t x, int32_t y);
 // Null path: the built-in font.
 void AddFontToScene(const char* path, int32_t x, int32_t y);

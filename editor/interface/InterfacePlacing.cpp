@@ -1,10 +1,12 @@
 // Objects built in the current scene from asset files and from nothing: images, sounds, text boxes,
 // buttons, snippets, regions, clipped views, particle emitters and effect layers; and the small file and
 // pixel helpers of the panes that place them.
+#include "editor/interface/AsepriteLoadedReceiver.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/undo/UndoObjects.h"
 #include "engine/app/AppRoot.h"
+#include "engine/assets/AsepriteAsset.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AudioSetAsset.h"
 #include "engine/assets/FontAsset.h"
@@ -12,6 +14,7 @@
 #include "engine/assets/SoundAsset.h"
 #include "engine/components/ButtonComponent.h"
 #include "engine/components/ClipViewComponent.h"
+#include "engine/components/FrameAnimationComponent.h"
 #include "engine/components/HitRegionComponent.h"
 #include "engine/components/ParticleComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
@@ -19,10 +22,12 @@
 #include "engine/components/RenderImageComponent.h"
 #include "engine/components/SoundComponent.h"
 #include "engine/components/TextComponent.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/Region.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SnippetAsset.h"
 
 #include <cstdio>
@@ -124,8 +129,19 @@ void AddImageToScene(const char* path, int32_t x, int32_t y)
 {
     TrackAnalyticsEvent("Scene_add_image");
     const std::string relative = RelativePath(path);
-    // Aseprite files need the importer, which the editor does not have yet: they place nothing.
-    Handle<ImageAsset> image = IsAsepritePath(path) ? Handle<ImageAsset>() : LoadNow<ImageAsset>(relative.c_str());
+    const bool aseprite = IsAsepritePath(path);
+    Handle<ImageAsset> image;
+    if (aseprite)
+    {
+        // Compositing a large file takes a while: it loads in the background and fills the animation later.
+        Handle<AppRoot> root = CurrentRoot();
+        image = root.Valid() && !relative.empty() ? LoadImageAsset(relative.c_str(), false, root->GetPool())
+                                                  : Handle<ImageAsset>();
+    }
+    else
+    {
+        image = LoadNow<ImageAsset>(relative.c_str());
+    }
     Handle<Scene> scene = CurrentScene();
     if (!image.Valid() || !scene.Valid())
     {
@@ -135,7 +151,94 @@ void AddImageToScene(const char* path, int32_t x, int32_t y)
     object->AddComponent<RenderImageComponent>()->SetImage(image);
     AddRenderBounds(object, 4);
     object->GetName()->Set(FileStemFromPath(relative.c_str()).c_str());
-    Finish(scene, object, "Add Image", true);
+    if (!aseprite)
+    {
+        Finish(scene, object, "Add Image", true);
+        return;
+    }
+    object->AddComponent<FrameAnimationComponent>();
+    scene->AddObject(object);
+    SelectOnly(object);
+    RecordObjectsCreated({object}, "Add Image");
+    if (image->Loaded())
+    {
+        ApplyAsepriteToSceneAnimations(Handle<Asset>(image.Get()));
+    }
+    else if (Handle<EventManager> events = CurrentRoot()->GetEventManager(); events.Valid())
+    {
+        Handle<AsepriteLoadedReceiver> receiver(
+            ObjectTracker::CreateObject<AsepriteLoadedReceiver>(CurrentRoot()->GetPool()));
+        receiver->SetAsset(Handle<Asset>(image.Get()));
+        events->Subscribe(Handle<EventManager::EventReceiver>(receiver.Get()));
+    }
+    NotifySceneChanged();
+}
+
+void ApplyAsepriteToFrameAnimation(const AsepriteAsset& asset, const Handle<FrameAnimationComponent>& component)
+{
+    std::vector<AsepriteAsset::AnimationRect> rects;
+    std::vector<AsepriteAsset::AnimationSequence> sequences;
+    if (!component.Valid() || !asset.BuildAnimation(rects, sequences))
+    {
+        return;
+    }
+    component->ClearAll();
+    component->SetAuthoredImageSize(
+        Vector2(static_cast<float>(asset.GetWidth()), static_cast<float>(asset.GetHeight())));
+    for (const AsepriteAsset::AnimationRect& rect : rects)
+    {
+        component->AddRect(
+            FrameAnimationComponent::FrameRect{rect.pivotX, rect.pivotY, rect.left, rect.top, rect.right, rect.bottom});
+    }
+    for (const AsepriteAsset::AnimationSequence& sequence : sequences)
+    {
+        const int index = component->CreateSequence(sequence.name.c_str());
+        for (size_t i = 0; i < sequence.rects.size(); ++i)
+        {
+            component->AddFrame(index, sequence.rects[i], sequence.holds[i]);
+        }
+        component->SetMode(index, static_cast<ClipPlayMode>(sequence.mode));
+    }
+    component->SetPlayOnStart(0);
+}
+
+void ApplyAsepriteToSceneAnimations(const Handle<Asset>& asset)
+{
+    const auto* aseprite = asset.Valid() ? dynamic_cast<const AsepriteAsset*>(asset.Get()) : nullptr;
+    Handle<AppRoot> editor = EditorRoot();
+    Handle<SceneManager> scenes = editor.Valid() ? editor->GetSceneManager() : Handle<SceneManager>();
+    Handle<Scene> scene = scenes.Valid() ? scenes->GetCurrentScene() : Handle<Scene>();
+    if (aseprite == nullptr || !scene.Valid())
+    {
+        return;
+    }
+    // A copy: nothing here adds or removes objects, but the list is the scene's own.
+    const std::vector<Handle<GameObject>> objects = scene->GetObjects();
+    for (const Handle<GameObject>& object : objects)
+    {
+        Handle<RenderImageComponent> picture =
+            object.Valid() ? object->GetComponent<RenderImageComponent>() : Handle<RenderImageComponent>();
+        if (!picture.Valid() || picture->GetImage().Get() != static_cast<const ImageAsset*>(aseprite))
+        {
+            continue;
+        }
+        Handle<FrameAnimationComponent> animation = object->GetComponent<FrameAnimationComponent>();
+        if (!animation.Valid())
+        {
+            continue;
+        }
+        const int sequence = animation->GetCurrentSequenceIndex();
+        const bool playing = animation->GetPlaying();
+        ApplyAsepriteToFrameAnimation(*aseprite, animation);
+        if (playing && sequence >= 0 && sequence < animation->GetSequenceCount())
+        {
+            animation->Play(sequence);
+        }
+        else
+        {
+            animation->SetCurrentFrameIndex(0);
+        }
+    }
 }
 
 void AddSoundToScene(const char* path, int32_t x, int32_t y)

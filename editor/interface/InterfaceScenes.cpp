@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -243,6 +244,12 @@ void RefreshAssetFile(const char* path)
         return;
     }
     assets->RefreshAsset(relative.c_str());
+    // The sprite animations that show a changed Aseprite file follow its new frames and tags.
+    const char* point = std::strrchr(relative.c_str(), '.');
+    if (point != nullptr && GetFileType(point + 1) == FileType::Aseprite)
+    {
+        ApplyAsepriteToSceneAnimations(assets->GetAsset(relative.c_str()));
+    }
 }
 
 void RemoveListEntry(int32_t row, int32_t column, uint64_t list, int32_t source, uint64_t owner)

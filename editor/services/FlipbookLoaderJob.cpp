@@ -4,18 +4,21 @@
 #include "editor/engine_ext/Editor.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
+#include "editor/services/AsepriteFrameSource.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FlipbookAssetImportSettings.h"
 #include "engine/assets/ImageDecoders.h"
 #include "engine/assets/ImageUtilities.h"
+#include "engine/assets/ParallelWork.h"
 #include "engine/assets/RunLength.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/game/Project.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -169,7 +172,15 @@ bool FlipbookLoaderJob::SetupBuild(const Handle<FlipbookAsset>& flipbook, float 
     mJobManager = root.Valid() ? root->GetJobManager() : Handle<JobManager>();
     if (mSource == nullptr)
     {
-        mSource = std::make_unique<ImageFileSource>();
+        // One Aseprite file gives all its frames; otherwise each input file is one frame.
+        if (AsepriteFrameSource::Handles(mInputFiles))
+        {
+            mSource = std::make_unique<AsepriteFrameSource>();
+        }
+        else
+        {
+            mSource = std::make_unique<ImageFileSource>();
+        }
     }
     const bool prepared = mSource->Prepare(flipbook, mInputFiles);
     mFrameCount = prepared ? mSource->GetFrameCount() : 0;
@@ -217,24 +228,25 @@ void FlipbookLoaderJob::ProcessSingleItem()
     {
         return;
     }
-    const int index = mIndex.fetch_add(1) + 1;
-    bool done = static_cast<size_t>(index) >= mFrameCount || IsAborted();
+    const size_t index = static_cast<size_t>(mIndex.load()) + 1;
+    bool done = index >= mFrameCount || IsAborted();
     if (!done)
     {
         if (mEditor.Valid())
         {
-            mEditor->SetProgress(mSource->GetFrameName(static_cast<size_t>(index)), PrecentComplete());
+            mEditor->SetProgress(mSource->GetFrameName(index), PrecentComplete());
         }
-        Picture picture;
-        if (ReadPicture(static_cast<size_t>(index), picture) && CodeFrame(picture))
-        {
-            mCompressedSize += mFrames.back().size;
-        }
-        else
+        const size_t end = std::min(mFrameCount, index + std::max<size_t>(1, mSource->FramesPerStep()));
+        if (!CodeFrames(index, end))
         {
             mFailed.store(true);
             done = true;
         }
+        mIndex.store(static_cast<int>(end - 1));
+    }
+    else
+    {
+        mIndex.store(static_cast<int>(std::min(index, mFrameCount)));
     }
     if (done)
     {
@@ -298,6 +310,65 @@ bool FlipbookLoaderJob::CodeFrame(Picture& picture)
     }
     mFrames.push_back(FlipbookAsset::RLEFrame{stream, static_cast<uint64_t>(length)});
     mPrevious = std::move(picture);
+    return true;
+}
+
+bool FlipbookLoaderJob::CodeFrames(size_t first, size_t end)
+{
+    const size_t count = end - first;
+    if (count == 1)
+    {
+        Picture picture;
+        if (!ReadPicture(first, picture) || !CodeFrame(picture))
+        {
+            return false;
+        }
+        mCompressedSize += mFrames.back().size;
+        return true;
+    }
+    // Each frame is coded against the picture before it, which is known before any is coded: the frames
+    // of a step read and code side by side and give the bytes a frame-by-frame build gives.
+    std::vector<Picture> pictures(count);
+    std::vector<FlipbookAsset::RLEFrame> coded(count);
+    std::vector<char> read(count, 0);
+    RunInParallel(count, static_cast<unsigned>(count),
+                  [&](size_t k) { read[k] = ReadPicture(first + k, pictures[k]) ? 1 : 0; });
+    if (std::find(read.begin(), read.end(), 0) != read.end())
+    {
+        return false;
+    }
+    std::vector<char> codedOk(count, 0);
+    RunInParallel(count, static_cast<unsigned>(count),
+                  [&](size_t k)
+                  {
+                      const Picture& previous = k == 0 ? mPrevious : pictures[k - 1];
+                      unsigned char* stream = nullptr;
+                      unsigned long length = 0;
+                      codedOk[k] = EncodeRLE(pictures[k].pixels.get(), static_cast<unsigned long>(pictures[k].width),
+                                             static_cast<unsigned long>(pictures[k].height), mTolerance, &stream,
+                                             length, previous.pixels.get())
+                                       ? 1
+                                       : 0;
+                      coded[k] = FlipbookAsset::RLEFrame{stream, static_cast<uint64_t>(length)};
+                  });
+    bool ok = true;
+    for (size_t k = 0; k < count; ++k)
+    {
+        if (codedOk[k] == 0 || !ok)
+        {
+            delete[] coded[k].data;
+            ok = false;
+            continue;
+        }
+        mFrames.push_back(coded[k]);
+        mCompressedSize += coded[k].size;
+    }
+    if (!ok)
+    {
+        TVR_LOG_ERROR("%s", "Flipbook build: a frame is too wide to be coded");
+        return false;
+    }
+    mPrevious = std::move(pictures.back());
     return true;
 }
 

@@ -18,9 +18,8 @@ namespace Tvr
 class Editor;
 class JobManager;
 
-// Where a build's pictures come from. The build reads one image file per frame unless it was given
-// another source before Setup: that is where the frames of an Aseprite file come in once its reader
-// exists (one input file, many frames).
+// Where a build's pictures come from: one image file per frame, or every frame of a single Aseprite
+// input file, unless the build was given another source before Setup.
 class FlipbookFrameSource
 {
 public:
@@ -33,6 +32,9 @@ public:
     // Setup's thread for frame 0, a worker for the rest: the frame as 4-channel rows top to bottom in a new[]
     // array, or null with the reason logged.
     virtual uint8_t* ReadFrame(size_t index, int& width, int& height) = 0;
+    // How many frames one step of the job reads and codes, each on a thread of its own; more than 1 only
+    // for a source whose ReadFrame may run on several threads at once.
+    virtual size_t FramesPerStep() const { return 1; }
 };
 
 // Codes a list of image files into a flipbook's run-length frames, each frame against the one before it
@@ -91,6 +93,9 @@ private:
     bool ReadPicture(size_t index, Picture& picture);
     // Codes the picture against the previous one (none for the first) and keeps it as the previous one.
     bool CodeFrame(Picture& picture);
+    // Reads and codes frames [first, end) of a step, several at once when the source allows; false, with
+    // the reason logged, when one of them fails.
+    bool CodeFrames(size_t first, size_t end);
     void Fail();
     void FreeFrames();
     // Hands Finish to the main thread (inline when the instance has no job manager).

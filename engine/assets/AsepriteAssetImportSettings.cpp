@@ -1,5 +1,7 @@
 #include "engine/assets/AsepriteAssetImportSettings.h"
 
+#include "engine/assets/AsepriteAsset.h"
+
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
 
@@ -34,6 +36,17 @@ void AsepriteAssetImportSettings::ShowSettings(FieldInstance* fields)
 void AsepriteAssetImportSettings::TakeSettings(const FieldInstance* fields)
 {
     mImportEveryTopLevelGroup = fields[GetFieldIndex(kDescription, kFieldImportGroups)].value.boolean;
+}
+
+void AsepriteAssetImportSettings::Apply(const Handle<Asset>& asset)
+{
+#ifdef TVR_EDITOR_BUILD
+    auto* aseprite = asset.Valid() ? dynamic_cast<AsepriteAsset*>(asset.Get()) : nullptr;
+    if (aseprite != nullptr)
+    {
+        aseprite->SetImportEveryTopLevelGroup(mImportEveryTopLevelGroup);
+    }
+#endif
 }
 
 void AsepriteAssetImportSettings::WriteSettings(const Handle<Archive>& archive, int entry) const

@@ -21,6 +21,8 @@ public:
     void WriteSettings(const Handle<Archive>& archive, int entry) const;
     void ReadSettings(const Handle<Archive>& archive, int entry);
 
+    // Editor build: an Aseprite asset's import option becomes the setting; nothing for other assets.
+    void Apply(const Handle<Asset>& asset) override;
     // The file must be read again for a change to show.
     bool SettingsChangeRequiresReload() const override { return true; }
 

@@ -6,6 +6,11 @@
 //     SoundAsset                 a sound file, kept encoded until a channel plays it
 //     AudioSetAsset              a list of sounds played in order or shuffled, with random pitch and volume
 //   FlipbookAsset                run-length frames played by a flipbook component
+//   AsepriteAsset                the editor's Aseprite file: an image of every frame in a sprite-sheet atlas,
+//                                with durations, tags and layer-group rows for a sprite animation
+//   AsepriteFile                 an Aseprite file read into memory (layers, cels, palette, tags, pivot)
+//   AsepriteComposite            one frame of an AsepriteFile composited over its visible layers
+//   AsepriteBlending             the Aseprite layer blend modes on 8-bit RGBA pixels
 //   FontValidator                checks what stb_truetype will read in a font before it reads it
 //   ImageDecoders                the decoder for each image format (JPEG, PNG, PSD; stb_image for the rest)
 //   AssetDatabase                one instance's assets by path, and their background loading
@@ -32,6 +37,8 @@ class AudioSetAsset;
 class AudioSetAssetImportSettings;
 class FlipbookAsset;
 class FlipbookAssetImportSettings;
+class AsepriteAsset;
+struct AsepriteFile;
 class AsepriteAssetImportSettings;
 
 namespace FileType

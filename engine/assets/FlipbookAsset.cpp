@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FlipbookAssetImportSettings.h"
+#include "engine/assets/ParallelWork.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/ObjectTracker.h"
@@ -24,6 +25,9 @@ constexpr int kTagHIGT = MakeTypeID("HIGT");
 constexpr int kTagBPPX = MakeTypeID("BPPX");
 constexpr int kTagCPCT = MakeTypeID("CPCT");
 constexpr int kTagRLCF = MakeTypeID("RLCF");
+// Coded frames of more bytes than this in all are deflated on several threads.
+constexpr uint64_t kParallelCompressBytes = uint64_t{1} << 20;
+constexpr unsigned kCompressThreads = 8;
 constexpr int kTagRLEF = MakeTypeID("RLEF");
 constexpr int kTagMAXL = MakeTypeID("MAXL");
 constexpr int kTagAPID = MakeTypeID("APID");
@@ -295,21 +299,38 @@ bool FlipbookAsset::GetRawData(uint8_t** data, size_t& size, bool encode)
     a.AddValue(kTagBPPX, -1, static_cast<uint32_t>(mBytesPerPixel));
     a.AddValue(kTagCPCT, -1, mCompressionRatio);
     uint64_t largest = 0;
-    std::vector<Bytef> compressed;
+    // The frames deflate independently, side by side; they are stored in frame order.
+    std::vector<std::vector<Bytef>> compressed(mFrames.size());
+    uint64_t total = 0;
     for (const RLEFrame& frame : mFrames)
     {
-        if (frame.size > static_cast<uint64_t>(ULONG_MAX) / 2)
+        total += frame.size;
+    }
+    RunInParallel(mFrames.size(), total < kParallelCompressBytes ? 1u : kCompressThreads,
+                  [&](size_t i)
+                  {
+                      const RLEFrame& frame = mFrames[i];
+                      if (frame.size > static_cast<uint64_t>(ULONG_MAX) / 2)
+                      {
+                          return;
+                      }
+                      uLongf length = compressBound(static_cast<uLong>(frame.size));
+                      compressed[i].resize(length);
+                      if (compress(compressed[i].data(), &length, frame.data, static_cast<uLong>(frame.size)) != Z_OK)
+                      {
+                          compressed[i].clear();
+                          return;
+                      }
+                      compressed[i].resize(length);
+                  });
+    for (size_t i = 0; i < mFrames.size(); ++i)
+    {
+        if (compressed[i].empty())
         {
             continue;
         }
-        uLongf length = compressBound(static_cast<uLong>(frame.size));
-        compressed.resize(length);
-        if (compress(compressed.data(), &length, frame.data, static_cast<uLong>(frame.size)) != Z_OK)
-        {
-            continue;
-        }
-        a.Add(kTagRLCF, -1, compressed.data(), length, true);
-        largest = std::max(largest, frame.size);
+        a.Add(kTagRLCF, -1, compressed[i].data(), compressed[i].size(), true);
+        largest = std::max(largest, mFrames[i].size);
     }
     a.AddValue(kTagMAXL, -1, largest);
     if (!encode)

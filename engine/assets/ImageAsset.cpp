@@ -120,6 +120,19 @@ Handle<ImageAsset> LoadImageAsset(const char* path, bool synchronous, int pool)
     {
         return Handle<ImageAsset>();
     }
+    // Aseprite files take the kind the build's asset-kind table names for them (an image in the players).
+    const char* point = path != nullptr ? std::strrchr(path, '.') : nullptr;
+    if (point != nullptr && GetFileType(point + 1) == FileType::Aseprite)
+    {
+        const Handle<Asset> asset = GetOrCreateAssetByType(path, FileType::Aseprite, pool);
+        auto* image = asset.Valid() ? dynamic_cast<ImageAsset*>(asset.Get()) : nullptr;
+        if (image == nullptr)
+        {
+            return Handle<ImageAsset>();
+        }
+        database->LoadAssetData(asset, synchronous);
+        return Handle<ImageAsset>(image);
+    }
     return database->LoadAsset<ImageAsset>(path, synchronous);
 }
 

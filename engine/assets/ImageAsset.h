@@ -118,8 +118,8 @@ private:
 };
 
 // The image at the path, found or created in the database of the pool's engine instance and loaded (at
-// once with the flag); empty for a pool without an instance. Aseprite files load as plain images until
-// the editor's own Aseprite kind exists.
+// once with the flag); empty for a pool without an instance. Aseprite files are of the kind the build's
+// asset-kind table names (the editor's Aseprite asset, a plain image in the players).
 Handle<ImageAsset> LoadImageAsset(const char* path, bool synchronous, int pool);
 
 // The write callback handed to stb_image_write: appends the bytes to the std::vector<uint8_t> that the

@@ -59,6 +59,7 @@
 #include "engine/actions/WaitForText.h"
 #include "engine/actions/WaitForTrigger.h"
 #include "engine/actions/WaitForVariableAction.h"
+#include "engine/assets/AsepriteAsset.h"
 #include "engine/assets/AsepriteAssetImportSettings.h"
 #include "engine/assets/AssetKindRegistry.h"
 #include "engine/assets/AudioSetAsset.h"
@@ -270,7 +271,12 @@ void RegisterAssetTypes()
     AssetKindRegistry::Register<FlipbookAsset>(FileType::Flipbook);
     AssetKindRegistry::Register<SceneAsset>(FileType::Scene);
     AssetKindRegistry::Register<SnippetAsset>(FileType::Snippet);
+#ifdef TVR_EDITOR_BUILD
+    // The editor reads Aseprite files' layers, tags and timings; the players load the atlas an export wrote.
+    AssetKindRegistry::Register<AsepriteAsset>(FileType::Aseprite);
+#else
     AssetKindRegistry::Register<ImageAsset>(FileType::Aseprite);
+#endif
     AssetKindRegistry::Register<TextAsset>(FileType::Text);
     AssetKindRegistry::Register<AudioSetAsset>(FileType::AudioSet);
     AssetKindRegistry::Register<FontAsset>(FileType::Font);

@@ -12,8 +12,11 @@
 #include "engine/game/InputManager.h"
 #include "engine/game/Project.h"
 #include "tests/editor/InterfaceEditFixture.h"
+#include "tests/support/AsepriteWriter.h"
+#include "tests/support/LogCapture.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -41,6 +44,48 @@ Pixels Frame(int index)
             p[2] = 90;
             p[3] = (x == 0 && y == 0) ? 0 : 255;
         }
+    }
+    return pixels;
+}
+
+// An Aseprite file of opaque frames (a transparent pixel would composite to transparent black): two layers,
+// the second a linked cel in every frame but the first.
+std::vector<uint8_t> AsepriteOf(const std::vector<Pixels>& frames)
+{
+    AsepriteWriter writer(kWidth, kHeight);
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        writer.BeginFrame(static_cast<uint16_t>(50 + i));
+        if (i == 0)
+        {
+            writer.Layer("picture");
+            writer.Layer("dot");
+        }
+        writer.Cel(0, 0, 0, kWidth, kHeight, frames[i]);
+        if (i == 0)
+        {
+            writer.Cel(1, 15, 7, 1, 1, Pixels{1, 2, 3, 255});
+        }
+        else
+        {
+            writer.LinkedCel(1, 0);
+        }
+    }
+    return writer.Finish();
+}
+
+Pixels Opaque(Pixels pixels, bool dot)
+{
+    for (size_t i = 3; i < pixels.size(); i += 4)
+    {
+        pixels[i] = 255;
+    }
+    if (dot)
+    {
+        const size_t last = pixels.size() - 4;
+        pixels[last] = 1;
+        pixels[last + 1] = 2;
+        pixels[last + 2] = 3;
     }
     return pixels;
 }
@@ -117,6 +162,54 @@ protected:
             mRoot->GetJobManager()->Update();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+    // The flipbook object AddFlipbookFromImagesToScene placed, named as given, once its build has finished;
+    // empty (with the failure reported) otherwise.
+    Handle<FlipbookComponent> PlaceAndBuild(const std::vector<const char*>& paths, const char* name)
+    {
+        AddFlipbookFromImagesToScene(paths.data(), static_cast<int32_t>(paths.size()), 0.0f, 10, 20);
+        Handle<GameObject> placed = FindGameObjectByUniqueID(GetSelectedObject(0));
+        Handle<FlipbookComponent> player =
+            placed.Valid() ? placed->GetComponent<FlipbookComponent>() : Handle<FlipbookComponent>();
+        if (!player.Valid() || !player->GetAsset().Valid())
+        {
+            ADD_FAILURE() << "no flipbook object was placed";
+            return Handle<FlipbookComponent>();
+        }
+        EXPECT_STREQ(name, placed->GetName()->CString());
+        Handle<FlipbookAsset> flipbook = player->GetAsset();
+        PumpUntil([&] { return flipbook->Loaded(); });
+        EXPECT_STREQ("anim.flip", flipbook->GetPath());
+        return player;
+    }
+    // Plays the flipbook at 30 frames a second through the scene until its last frame shows, checking the
+    // picture of every frame shown.
+    void ExpectPlays(const Handle<FlipbookComponent>& player, const std::vector<Pixels>& frames)
+    {
+        player->GetAsset()->SetFramesPerSecond(30.0f);
+        player->Play(0.0f);
+        const int last = static_cast<int>(frames.size()) - 1;
+        std::vector<int> shown;
+        for (int i = 0; i < 200 && (shown.empty() || shown.back() < last); ++i)
+        {
+            // The scene's clock follows the wall clock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            mScene->RunFrame();
+            mRoot->GetInputManager()->EndFrame();
+            const int frame = player->GetCurrentFrame();
+            if (player->GetOutputImage().Valid() && (shown.empty() || shown.back() != frame) && frame <= last)
+            {
+                shown.push_back(frame);
+                const ImageAsset& image = *player->GetOutputImage().Get();
+                ASSERT_EQ(kWidth, image.GetWidth());
+                EXPECT_EQ(0,
+                          std::memcmp(image.GetPixels(), frames[static_cast<size_t>(frame)].data(), frames[0].size()))
+                    << "frame " << frame;
+            }
+        }
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(last, shown.back()) << "the frames advance: " << ::testing::PrintToString(shown) << " at "
+                                      << player->GetCurrentFrame();
     }
     Handle<FlipbookAsset> Build(const std::vector<std::string>& paths, float tolerance)
     {
@@ -287,42 +380,48 @@ TEST_F(FlipbookBuildTest, PlacedFlipbookPlaysTheBuiltFrames)
 {
     const std::vector<Pixels> frames = {Frame(0), Frame(1), Frame(2)};
     const std::vector<std::string> paths = WriteFrames(frames);
-    std::vector<const char*> pointers = Pointers(paths);
     const std::string before = Saved();
-    AddFlipbookFromImagesToScene(pointers.data(), 3, 0.0f, 10, 20);
+    Handle<FlipbookComponent> player = PlaceAndBuild(Pointers(paths), "frame0");
+    ASSERT_TRUE(player.Valid());
     EXPECT_EQ("Add Flipbook", UndoTitle());
-    Handle<GameObject> placed = FindGameObjectByUniqueID(GetSelectedObject(0));
-    ASSERT_TRUE(placed.Valid());
-    EXPECT_STREQ("frame0", placed->GetName()->CString());
-    Handle<FlipbookComponent> player = placed->GetComponent<FlipbookComponent>();
+    ExpectPlays(player, frames);
+    ExpectUndoRedo(before, "add flipbook from images");
+}
+
+TEST_F(FlipbookBuildTest, AsepriteFileBecomesAFlipbookOfItsCompositedFramesThatPlays)
+{
+    const std::vector<Pixels> sources = {Opaque(Frame(0), false), Opaque(Frame(1), false), Opaque(Frame(2), false)};
+    std::vector<Pixels> frames;
+    for (const Pixels& source : sources)
+    {
+        frames.push_back(Opaque(source, true));
+    }
+    const std::vector<uint8_t> file = AsepriteOf(sources);
+    const std::string path = (mFolder / "anim" / "walk.aseprite").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    Handle<FlipbookComponent> player = PlaceAndBuild({path.c_str()}, "walk");
     ASSERT_TRUE(player.Valid());
     Handle<FlipbookAsset> flipbook = player->GetAsset();
-    ASSERT_TRUE(flipbook.Valid());
-    PumpUntil([&] { return flipbook->Loaded(); });
-    EXPECT_STREQ("anim.flip", flipbook->GetPath());
+    ASSERT_EQ(3, flipbook->GetFrameCount());
+    EXPECT_EQ(frames, DecodeAll(*flipbook.Get()));
+    ASSERT_EQ(1u, flipbook->GetInputFiles().size());
+    EXPECT_STREQ("anim/walk.aseprite", flipbook->GetInputFiles()[0]->CString());
+    EXPECT_TRUE(std::filesystem::exists(mFolder / "anim.flip"));
 
-    flipbook->SetFramesPerSecond(30.0f);
-    player->Play(0.0f);
-    std::vector<int> shown;
-    for (int i = 0; i < 200 && (shown.empty() || shown.back() < 2); ++i)
-    {
-        // The scene's clock follows the wall clock.
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        mScene->RunFrame();
-        mRoot->GetInputManager()->EndFrame();
-        const int frame = player->GetCurrentFrame();
-        if (player->GetOutputImage().Valid() && (shown.empty() || shown.back() != frame) && frame < 3)
-        {
-            shown.push_back(frame);
-            const ImageAsset& image = *player->GetOutputImage().Get();
-            ASSERT_EQ(kWidth, image.GetWidth());
-            EXPECT_EQ(0, std::memcmp(image.GetPixels(), frames[static_cast<size_t>(frame)].data(), frames[0].size()))
-                << "frame " << frame;
-        }
-    }
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(2, shown.back()) << "the frames advance: " << ::testing::PrintToString(shown) << " at "
-                               << player->GetCurrentFrame();
-    ExpectUndoRedo(before, "add flipbook from images");
+    ExpectPlays(player, frames);
+
+    // Re-encoding reads the Aseprite file again.
+    SetFlipbookCompression("anim.flip", 0.7f);
+    PumpUntil([&] { return std::fabs(flipbook->GetCompression() - 0.7f) < 0.0001f; });
+    EXPECT_EQ(3, flipbook->GetFrameCount());
+
+    // A damaged file builds nothing.
+    std::ofstream(mFolder / "anim" / "bad.aseprite", std::ios::binary) << "not an Aseprite file";
+    const std::string bad = (mFolder / "anim" / "bad.aseprite").string();
+    const char* badPointers[] = {bad.c_str()};
+    LogCapture log;
+    EXPECT_FALSE(StartFlipbookBuild(badPointers, 1, 0.7f).Valid());
+    EXPECT_TRUE(log.Contains("Failed to parse Aseprite file anim/bad.aseprite."));
 }
 } // namespace Tvr::Test

@@ -2,29 +2,38 @@
 #include "editor/interface/EditorInterface.h"
 #include "editor/undo/UndoManager.h"
 #include "engine/app/AppRoot.h"
+#include "engine/assets/AsepriteAsset.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/components/ButtonComponent.h"
 #include "engine/components/ClipViewComponent.h"
+#include "engine/components/FrameAnimationComponent.h"
 #include "engine/components/HitRegionComponent.h"
 #include "engine/components/ParticleComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/RenderImageComponent.h"
 #include "engine/components/SoundComponent.h"
 #include "engine/components/TextComponent.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/JobManager.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SnippetAsset.h"
 #include "engine/setup/AppRootSetup.h"
 #include "tests/editor/EditorInstanceFixture.h"
+#include "tests/support/AsepriteWriter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Tvr::Test
@@ -113,6 +122,126 @@ TEST_F(InterfacePlacingTest, ImagesArePlacedOnePerStepAndReadBack)
     EXPECT_EQ(0, size);
     GetObjectImagePixels(kNoObjectIdentifier, &pixels, width, height);
     EXPECT_EQ(0, width);
+}
+
+namespace
+{
+// Four 8 x 8 frames, each a solid colour, with a looping tag over the first three and a one-shot over the last.
+std::vector<uint8_t> HeroFile(const std::vector<AsepriteWriter::Tag>& tags)
+{
+    AsepriteWriter writer(8, 8);
+    for (int f = 0; f < 4; ++f)
+    {
+        writer.BeginFrame(static_cast<uint16_t>(100 + 10 * f));
+        if (f == 0)
+        {
+            writer.Layer("body");
+            writer.Tags(tags);
+        }
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < 64; ++i)
+        {
+            pixels.insert(pixels.end(), {static_cast<uint8_t>(60 * f), 0, 200, 255});
+        }
+        writer.Cel(0, 0, 0, 8, 8, pixels);
+    }
+    return writer.Finish();
+}
+} // namespace
+
+TEST_F(InterfacePlacingTest, AsepriteFilesFillTheirSpriteAnimationOnceLoaded)
+{
+    const auto write = [&](const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream(mFolder / "hero.aseprite", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write(HeroFile({{"Walk", 0, 2, 0, 0}, {"Die", 3, 3, 1, 1}}));
+    AddImageToScene(InFolder("hero.aseprite").c_str(), 5, 6);
+    Handle<GameObject> first = Selected();
+    ASSERT_TRUE(first.Valid());
+    EXPECT_STREQ("hero", first->GetName()->CString());
+    EXPECT_EQ("Add Image", UndoTitle());
+    EXPECT_EQ((std::vector<uint32_t>{RenderImageComponent::kTypeIdentifier, RenderBoundsComponent::kTypeIdentifier,
+                                     FrameAnimationComponent::kTypeIdentifier}),
+              Kinds(first));
+    Handle<FrameAnimationComponent> animation = first->GetComponent<FrameAnimationComponent>();
+    Handle<ImageAsset> image = first->GetComponent<RenderImageComponent>()->GetImage();
+    ASSERT_NE(nullptr, dynamic_cast<AsepriteAsset*>(image.Get()));
+    // The load runs in the background; the animation fills when its changed event is delivered, and the
+    // receiver waiting for it goes.
+    const size_t waiting = mRoot->GetEventManager()->GetReceiverCount(image->GetUniqueID());
+    EXPECT_GE(waiting, 1u);
+    for (int frame = 0; frame < 5000 && animation->GetSequenceCount() == 0; ++frame)
+    {
+        mRoot->GetJobManager()->Update();
+        mRoot->GetEventManager()->FireQueuedEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(2, animation->GetSequenceCount());
+    EXPECT_EQ(waiting - 1, mRoot->GetEventManager()->GetReceiverCount(image->GetUniqueID()));
+    EXPECT_EQ(4u, animation->GetFrames().size());
+    EXPECT_STREQ("Walk", animation->GetSequences()[0].name->CString());
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), animation->GetSequences()[0].frames);
+    EXPECT_EQ(ClipPlayMode_Loop, animation->GetSequences()[0].mode);
+    EXPECT_FLOAT_EQ(0.12f, animation->GetSequences()[0].holds[2]);
+    EXPECT_EQ(ClipPlayMode_Once, animation->GetSequences()[1].mode);
+    EXPECT_EQ(0, animation->GetPlayOnStart());
+    EXPECT_FLOAT_EQ(16.0f, animation->GetAuthoredImageSize().x);
+    EXPECT_FLOAT_EQ(16.0f, animation->GetAuthoredImageSize().y);
+
+    // Undone and redone, the object comes back with its filled animation.
+    const uint64_t identifier = first->GetUniqueID();
+    mUndo->Undo();
+    EXPECT_EQ(0, mScene->GetObjectCount());
+    mUndo->Redo();
+    first = FindGameObjectByUniqueID(identifier);
+    ASSERT_TRUE(first.Valid());
+    animation = first->GetComponent<FrameAnimationComponent>();
+    ASSERT_EQ(2, animation->GetSequenceCount());
+
+    // The scene plays the walk through its frames.
+    animation->Play(0);
+    std::vector<int> shown;
+    for (int i = 0; i < 200 && shown.size() < 3; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        mScene->RunFrame();
+        if (shown.empty() || shown.back() != animation->GetCurrentFrame())
+        {
+            shown.push_back(animation->GetCurrentFrame());
+        }
+    }
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), shown);
+
+    // Placed again once loaded: filled at once.
+    AddImageToScene(InFolder("hero.aseprite").c_str(), 0, 0);
+    Handle<FrameAnimationComponent> second = Selected()->GetComponent<FrameAnimationComponent>();
+    EXPECT_EQ(2, second->GetSequenceCount());
+
+    // A changed file refills both; the playing one starts its sequence again.
+    write(HeroFile({{"Run", 0, 3, 2, 0}}));
+    RefreshAssetFile(InFolder("hero.aseprite").c_str());
+    ASSERT_EQ(1, animation->GetSequenceCount());
+    EXPECT_STREQ("Run", animation->GetSequences()[0].name->CString());
+    EXPECT_EQ(ClipPlayMode_PingPong, animation->GetSequences()[0].mode);
+    EXPECT_TRUE(animation->GetPlaying());
+    EXPECT_EQ(0, animation->GetCurrentFrame());
+    EXPECT_EQ(1, second->GetSequenceCount());
+
+    // A damaged file is still placed, with an empty animation and the reason in the log.
+    std::ofstream(mFolder / "broken.ase", std::ios::binary) << "no sprite here";
+    LogCapture log;
+    AddImageToScene(InFolder("broken.ase").c_str(), 0, 0);
+    Handle<FrameAnimationComponent> broken = Selected()->GetComponent<FrameAnimationComponent>();
+    for (int frame = 0; frame < 500 && !log.Contains("Failed to parse Aseprite file broken.ase."); ++frame)
+    {
+        mRoot->GetJobManager()->Update();
+        mRoot->GetEventManager()->FireQueuedEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(log.Contains("Failed to parse Aseprite file broken.ase."));
+    EXPECT_EQ(0, broken->GetSequenceCount());
 }
 
 TEST_F(InterfacePlacingTest, SoundsTextBoxesButtonsRegionsAndEmitters)

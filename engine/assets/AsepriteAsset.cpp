@@ -1,0 +1,295 @@
+#include "engine/assets/AsepriteAsset.h"
+
+#include "engine/assets/AsepriteComposite.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace Tvr
+{
+namespace
+{
+struct AtlasLayout
+{
+    uint8_t* pixels = nullptr;
+    int64_t atlasWidth = 0;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    int32_t columns = 1;
+    int32_t frameCount = 0;
+    int32_t row = 0;
+};
+
+uint8_t* CellOrigin(void* context, int frame)
+{
+    const auto& layout = *static_cast<const AtlasLayout*>(context);
+    const int64_t cell = int64_t{layout.frameCount} * layout.row + frame;
+    const int64_t x = (cell % layout.columns) * layout.frameWidth;
+    const int64_t y = (cell / layout.columns) * layout.frameHeight;
+    return layout.pixels + (y * layout.atlasWidth + x) * 4;
+}
+
+// Indexed pixels beyond the palette draw nothing; the file is named once so that the artist can mend it.
+void ReportPaletteMisses(const AsepriteFile& document, const char* path)
+{
+    if (document.colourDepth != 8)
+    {
+        return;
+    }
+    int highest = -1;
+    for (const AsepriteFrame& frame : document.frames)
+    {
+        for (const AsepriteCel& cel : frame.cels)
+        {
+            for (const uint8_t index : cel.pixels)
+            {
+                highest = std::max<int>(highest, index);
+            }
+        }
+    }
+    if (highest >= static_cast<int>(document.palette.size()))
+    {
+        TVR_LOG_MESSAGE("Aseprite file %s uses palette index %d but its palette has %d colours; those pixels were "
+                        "left transparent.",
+                        path, highest, static_cast<int>(document.palette.size()));
+    }
+}
+} // namespace
+
+void AsepriteAsset::Init()
+{
+    ImageAsset::Init();
+    Reset();
+    mImportEveryTopLevelGroup = false;
+}
+
+void AsepriteAsset::Reset()
+{
+    mFrameWidth = 0;
+    mFrameHeight = 0;
+    mColumns = 0;
+    mOriginX = 0.0f;
+    mOriginY = 0.0f;
+    mFrameDurations.clear();
+    mTags.clear();
+    mGroupNames.clear();
+}
+
+void AsepriteAsset::Discard()
+{
+    Reset();
+    ImageAsset::Discard();
+}
+
+int32_t AsepriteAsset::AtlasColumns(int32_t n, int32_t w, int32_t h)
+{
+    if (n <= 0 || w <= 0 || h <= 0)
+    {
+        return 1;
+    }
+    int32_t best = 1;
+    float bestRatio = static_cast<float>(n) + 1.0f;
+    for (int32_t c = 1; c <= n; ++c)
+    {
+        const float sheetWidth = static_cast<float>(int64_t{w} * c);
+        const float sheetHeight = static_cast<float>(int64_t{h} * ((n + c - 1) / c));
+        const float ratio = std::max(sheetWidth, sheetHeight) / std::min(sheetWidth, sheetHeight);
+        if (ratio < bestRatio)
+        {
+            bestRatio = ratio;
+            best = c;
+        }
+    }
+    return best;
+}
+
+bool AsepriteAsset::DecodeRawData(const uint8_t* data, int size)
+{
+    Reset();
+    AsepriteFile document;
+    if (data == nullptr || size <= 0 || !ReadAsepriteFile(data, static_cast<size_t>(size), document))
+    {
+        TVR_LOG_MESSAGE("Failed to parse Aseprite file %s.", GetPath());
+        ImageAsset::DecodeRawData(nullptr, 0);
+        return true;
+    }
+    if (document.hasTilemap)
+    {
+        TVR_LOG_MESSAGE("Aseprite file %s contains tilemap layers, which are not supported and were skipped.",
+                        GetPath());
+    }
+    ReportPaletteMisses(document, GetPath());
+
+    std::vector<size_t> groups;
+    if (mImportEveryTopLevelGroup)
+    {
+        for (size_t i = 0; i < document.layers.size(); ++i)
+        {
+            const AsepriteLayer& layer = document.layers[i];
+            if (layer.childLevel == 0 && layer.type == AsepriteLayer::kGroup &&
+                (layer.flags & AsepriteLayer::kReference) == 0)
+            {
+                groups.push_back(i);
+            }
+        }
+    }
+    const int32_t rows = std::max<int32_t>(1, static_cast<int32_t>(groups.size()));
+    const int32_t frameCount = static_cast<int32_t>(document.frames.size());
+    // Refused before the layout is searched or the atlas allocated, as any image of that size would be.
+    if (int64_t{frameCount} * rows * document.width * document.height > kMaxPixelCount)
+    {
+        TVR_LOG_MESSAGE("Aseprite file %s has %d cells of %dx%d, more than one image may hold.", GetPath(),
+                        frameCount * rows, document.width, document.height);
+        ImageAsset::DecodeRawData(nullptr, 0);
+        return true;
+    }
+    const int32_t cells = frameCount * rows;
+    const int32_t columns = AtlasColumns(cells, document.width, document.height);
+    const int64_t atlasWidth = int64_t{columns} * document.width;
+    const int64_t atlasHeight = int64_t{(cells + columns - 1) / columns} * document.height;
+    if (atlasWidth > kTextureWarningSize || atlasHeight > kTextureWarningSize)
+    {
+        TVR_LOG_MESSAGE("Aseprite file %s produces a %dx%d atlas, which may exceed the maximum texture size.",
+                        GetPath(), static_cast<int>(atlasWidth), static_cast<int>(atlasHeight));
+    }
+    if (atlasWidth > kMaxDimension || atlasHeight > kMaxDimension || atlasWidth * atlasHeight > kMaxPixelCount)
+    {
+        TVR_LOG_MESSAGE("Aseprite file %s would need a %dx%d atlas, larger than an image may be.", GetPath(),
+                        static_cast<int>(atlasWidth), static_cast<int>(atlasHeight));
+        ImageAsset::DecodeRawData(nullptr, 0);
+        return true;
+    }
+
+    AtlasLayout layout;
+    layout.pixels = new uint8_t[static_cast<size_t>(atlasWidth * atlasHeight * 4)]();
+    layout.atlasWidth = atlasWidth;
+    layout.frameWidth = document.width;
+    layout.frameHeight = document.height;
+    layout.columns = columns;
+    layout.frameCount = frameCount;
+    for (int32_t row = 0; row < rows; ++row)
+    {
+        // Each row shows one listed group and hides the others; every other layer keeps its own flags.
+        for (size_t g = 0; g < groups.size(); ++g)
+        {
+            uint16_t& flags = document.layers[groups[g]].flags;
+            flags = static_cast<uint16_t>(g == static_cast<size_t>(row) ? flags | AsepriteLayer::kVisible
+                                                                        : flags & ~AsepriteLayer::kVisible);
+        }
+        layout.row = row;
+        CompositeAsepriteFrames(document, 0, frameCount, &CellOrigin, &layout, static_cast<int>(atlasWidth));
+    }
+    SetRawData(layout.pixels, static_cast<int>(atlasWidth), static_cast<int>(atlasHeight), 4);
+
+    mFrameWidth = document.width;
+    mFrameHeight = document.height;
+    mColumns = columns;
+    mTags = document.tags;
+    for (const size_t group : groups)
+    {
+        mGroupNames.push_back(document.layers[group].name);
+    }
+    if (document.hasPivot)
+    {
+        // The engine's y axis points up.
+        mOriginX = static_cast<float>(document.width) * 0.5f - static_cast<float>(document.pivotX);
+        mOriginY = static_cast<float>(document.pivotY) - static_cast<float>(document.height) * 0.5f;
+    }
+    mFrameDurations.reserve(document.frames.size());
+    for (const AsepriteFrame& frame : document.frames)
+    {
+        mFrameDurations.push_back(static_cast<float>(frame.duration) / 1000.0f);
+    }
+    SetLoadFailed(false);
+    return true;
+}
+
+Handle<Asset> AsepriteAsset::CreateDecodeTarget()
+{
+    Handle<Asset> target = MakeDecodeTarget(*this);
+    auto* aseprite = static_cast<AsepriteAsset*>(target.Get());
+    aseprite->SetGenerateMipMaps(GetGenerateMipMaps());
+    aseprite->SetDilateAlpha(GetDilateAlpha());
+    aseprite->mImportEveryTopLevelGroup = mImportEveryTopLevelGroup;
+    return target;
+}
+
+void AsepriteAsset::TakeDecodedData(Asset& decoded)
+{
+    ImageAsset::TakeDecodedData(decoded);
+    auto& source = static_cast<AsepriteAsset&>(decoded);
+    mFrameWidth = source.mFrameWidth;
+    mFrameHeight = source.mFrameHeight;
+    mColumns = source.mColumns;
+    mOriginX = source.mOriginX;
+    mOriginY = source.mOriginY;
+    mFrameDurations = std::move(source.mFrameDurations);
+    mTags = std::move(source.mTags);
+    mGroupNames = std::move(source.mGroupNames);
+    mImportEveryTopLevelGroup = source.mImportEveryTopLevelGroup;
+    source.Reset();
+}
+
+bool AsepriteAsset::BuildAnimation(std::vector<AnimationRect>& rects, std::vector<AnimationSequence>& sequences) const
+{
+    const int32_t n = static_cast<int32_t>(mFrameDurations.size());
+    if (n == 0 || mColumns <= 0)
+    {
+        return false;
+    }
+    rects.clear();
+    sequences.clear();
+    const int32_t rows = std::max<int32_t>(1, static_cast<int32_t>(mGroupNames.size()));
+    for (int32_t i = 0; i < rows * n; ++i)
+    {
+        AnimationRect rect;
+        rect.pivotX = mOriginX;
+        rect.pivotY = mOriginY;
+        rect.left = static_cast<float>((i % mColumns) * mFrameWidth);
+        rect.top = static_cast<float>((i / mColumns) * mFrameHeight);
+        rect.right = rect.left + static_cast<float>(mFrameWidth);
+        rect.bottom = rect.top + static_cast<float>(mFrameHeight);
+        rects.push_back(rect);
+    }
+    auto rowName = [&](const std::string& name, int32_t row)
+    { return mGroupNames.empty() ? name : name + " (" + mGroupNames[static_cast<size_t>(row)] + ")"; };
+    if (!mTags.empty())
+    {
+        for (const AsepriteTag& tag : mTags)
+        {
+            // A range past the last frame collapses onto it.
+            const int32_t first = std::min<int32_t>(tag.from, n - 1);
+            const int32_t last = std::max(first, std::min<int32_t>(tag.to, n - 1));
+            const bool backwards = tag.direction == 1 || tag.direction == 3;
+            const int32_t mode = tag.direction == 2 || tag.direction == 3 ? 2 : (tag.repeat == 1 ? 0 : 1);
+            for (int32_t row = 0; row < rows; ++row)
+            {
+                AnimationSequence sequence;
+                sequence.name = rowName(tag.name, row);
+                sequence.mode = mode;
+                for (int32_t k = 0; k <= last - first; ++k)
+                {
+                    const int32_t frame = backwards ? last - k : first + k;
+                    sequence.rects.push_back(row * n + frame);
+                    sequence.holds.push_back(mFrameDurations[static_cast<size_t>(frame)]);
+                }
+                sequences.push_back(std::move(sequence));
+            }
+        }
+        return true;
+    }
+    for (int32_t row = 0; row < rows; ++row)
+    {
+        AnimationSequence sequence;
+        sequence.name = rowName("All Frames", row);
+        sequence.mode = 1;
+        for (int32_t f = 0; f < n; ++f)
+        {
+            sequence.rects.push_back(row * n + f);
+            sequence.holds.push_back(mFrameDurations[static_cast<size_t>(f)]);
+        }
+        sequences.push_back(std::move(sequence));
+    }
+    return true;
+}
+} // namespace Tvr

@@ -1,0 +1,195 @@
+#include "engine/assets/AsepriteComposite.h"
+
+#include "engine/assets/AsepriteBlending.h"
+#include "engine/assets/ParallelWork.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace Tvr
+{
+namespace
+{
+struct Entry
+{
+    int layer = 0;
+    int childrenEnd = 0;
+    const AsepriteCel* cel = nullptr;
+    int key = 0;
+};
+
+// Below this many canvas pixels in all, threads cost more than they save.
+constexpr int64_t kParallelPixels = int64_t{1} << 18;
+constexpr unsigned kMaxThreads = 8;
+} // namespace
+
+const AsepriteCel* FindAsepriteCel(const AsepriteFile& document, int frame, int layer)
+{
+    const size_t frames = document.frames.size();
+    int current = frame;
+    for (size_t lookup = 0; lookup <= frames; ++lookup)
+    {
+        if (current < 0 || static_cast<size_t>(current) >= frames)
+        {
+            return nullptr;
+        }
+        const AsepriteCel* found = nullptr;
+        for (const AsepriteCel& cel : document.frames[static_cast<size_t>(current)].cels)
+        {
+            if (cel.layer == layer)
+            {
+                found = &cel;
+                break;
+            }
+        }
+        if (found == nullptr || found->linkedFrame < 0)
+        {
+            return found;
+        }
+        current = found->linkedFrame;
+    }
+    return nullptr;
+}
+
+void CompositeAsepriteFrame(const AsepriteFile& document, int frame, int first, int end, uint8_t* destination,
+                            int stride)
+{
+    const int layerCount = static_cast<int>(document.layers.size());
+    end = std::min(end, layerCount);
+    std::vector<Entry> entries;
+    for (int a = std::max(first, 0); a < end;)
+    {
+        Entry entry;
+        entry.layer = a;
+        entry.childrenEnd = a + 1;
+        const uint16_t level = document.layers[static_cast<size_t>(a)].childLevel;
+        while (entry.childrenEnd < end && document.layers[static_cast<size_t>(entry.childrenEnd)].childLevel > level)
+        {
+            ++entry.childrenEnd;
+        }
+        entry.cel = FindAsepriteCel(document, frame, a);
+        entry.key = a + (entry.cel != nullptr ? entry.cel->zIndex : 0);
+        entries.push_back(entry);
+        a = entry.childrenEnd;
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& q) { return p.key < q.key; });
+    for (const Entry& entry : entries)
+    {
+        const AsepriteLayer& layer = document.layers[static_cast<size_t>(entry.layer)];
+        if ((layer.flags & AsepriteLayer::kVisible) == 0 || (layer.flags & AsepriteLayer::kReference) != 0)
+        {
+            continue;
+        }
+        if (layer.type == AsepriteLayer::kGroup)
+        {
+            CompositeAsepriteGroup(document, frame, entry.layer, entry.layer + 1, entry.childrenEnd, destination,
+                                   stride);
+        }
+        else if (layer.type == AsepriteLayer::kImage && entry.cel != nullptr && !entry.cel->pixels.empty())
+        {
+            BlendAsepriteCel(document, layer, *entry.cel, destination, stride);
+        }
+    }
+}
+
+void CompositeAsepriteGroup(const AsepriteFile& document, int frame, int group, int firstChild, int end,
+                            uint8_t* destination, int stride)
+{
+    const AsepriteLayer& layer = document.layers[static_cast<size_t>(group)];
+    if ((document.headerFlags & AsepriteFile::kGroupBlendValid) == 0 ||
+        (layer.opacity == 255 && layer.blendMode == AsepriteBlendMode_Normal))
+    {
+        CompositeAsepriteFrame(document, frame, firstChild, end, destination, stride);
+        return;
+    }
+    const int width = document.width;
+    const int height = document.height;
+    std::unique_ptr<uint8_t[]> canvas(new uint8_t[static_cast<size_t>(width) * height * 4]());
+    CompositeAsepriteFrame(document, frame, firstChild, end, canvas.get(), width);
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* source = canvas.get() + static_cast<size_t>(y) * width * 4;
+        uint8_t* target = destination + static_cast<size_t>(y) * stride * 4;
+        for (int x = 0; x < width; ++x)
+        {
+            if (source[x * 4 + 3] != 0)
+            {
+                BlendAsepritePixelInPlace(target + x * 4, source + x * 4, layer.blendMode, layer.opacity);
+            }
+        }
+    }
+}
+
+void BlendAsepriteCel(const AsepriteFile& document, const AsepriteLayer& layer, const AsepriteCel& cel,
+                      uint8_t* destination, int stride)
+{
+    const int32_t opacity = mul8(layer.opacity, cel.opacity);
+    const int bytes = document.BytesPerPixel();
+    const int x = cel.x;
+    const int y = cel.y;
+    const int firstRow = std::max(0, -y);
+    const int endRow = std::min<int>(cel.height, document.height - y);
+    const int firstColumn = std::max(0, -x);
+    const int endColumn = std::min<int>(cel.width, document.width - x);
+    if (firstRow >= endRow || firstColumn >= endColumn ||
+        cel.pixels.size() < static_cast<size_t>(cel.width) * cel.height * static_cast<size_t>(bytes))
+    {
+        return;
+    }
+    const bool transparentIndex = (layer.flags & AsepriteLayer::kBackground) == 0;
+    const size_t paletteSize = document.palette.size();
+    for (int j = firstRow; j < endRow; ++j)
+    {
+        const uint8_t* row = cel.pixels.data() + static_cast<size_t>(j) * cel.width * bytes;
+        // Columns are counted from the canvas edge: a cel that starts left of it has no pixel address there.
+        uint8_t* target = destination + static_cast<size_t>(y + j) * stride * 4;
+        for (int i = firstColumn; i < endColumn; ++i)
+        {
+            uint8_t source[4];
+            const uint8_t* pixel = row + static_cast<size_t>(i) * bytes;
+            if (bytes == 4)
+            {
+                std::memcpy(source, pixel, 4);
+            }
+            else if (bytes == 2)
+            {
+                source[0] = source[1] = source[2] = pixel[0];
+                source[3] = pixel[1];
+            }
+            else
+            {
+                const uint8_t index = pixel[0];
+                if ((transparentIndex && index == document.transparentIndex) || index >= paletteSize)
+                {
+                    continue;
+                }
+                UnpackAsepriteColour(document.palette[index], source);
+            }
+            if (source[3] != 0)
+            {
+                BlendAsepritePixelInPlace(target + static_cast<size_t>(x + i) * 4, source, layer.blendMode, opacity);
+            }
+        }
+    }
+}
+
+void CompositeAsepriteFrames(const AsepriteFile& document, int firstFrame, int endFrame,
+                             uint8_t* (*cellOrigin)(void*, int), void* context, int stride)
+{
+    const int layers = static_cast<int>(document.layers.size());
+    const int count = endFrame - firstFrame;
+    if (count <= 0)
+    {
+        return;
+    }
+    const int64_t work = int64_t{document.width} * document.height * count;
+    RunInParallel(static_cast<size_t>(count), work < kParallelPixels ? 1u : kMaxThreads,
+                  [&](size_t i)
+                  {
+                      const int f = firstFrame + static_cast<int>(i);
+                      CompositeAsepriteFrame(document, f, 0, layers, cellOrigin(context, f), stride);
+                  });
+}
+} // namespace Tvr
