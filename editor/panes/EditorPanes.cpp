@@ -1,6 +1,8 @@
 // The panes the shell shows, made when it builds its windows: one case per pane this library draws. A pane
 // not listed keeps the shell's placeholder. The makers install from a static initialiser, which nothing
 // else references: the library's link options keep it.
+#include "editor/panes/InspectorPane.h"
+#include "editor/panes/StageViewPane.h"
 #include "editor/shell/EditorShell.h"
 
 namespace
@@ -9,14 +11,16 @@ Pane* MakeFixedPane(int32_t fixedIndex)
 {
     switch (fixedIndex)
     {
+    case EditorShell::kInspector:
+        return new InspectorPane();
     default:
         return nullptr;
     }
 }
 
-StagePane* MakeStagePane(int32_t)
+StagePane* MakeStagePane(int32_t playerIndex)
 {
-    return nullptr;
+    return new StageViewPane(playerIndex);
 }
 
 const bool sInstalled = []
