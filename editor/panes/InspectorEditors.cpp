@@ -128,9 +128,12 @@ InspectorEditors::Editor InspectorEditors::Find(int32_t typeIdentifier)
         Editor editor;
     };
     static const Entry kEditors[] = {
-        {Tvr::MakeTypeID("ACTL"), &InspectorEditors::ActionLibrary}, {Tvr::MakeTypeID("DGFL"), &InspectorEditors::DialogFlow},
-        {Tvr::MakeTypeID("FRAN"), &InspectorEditors::FrameAnimation}, {Tvr::MakeTypeID("PART"), &InspectorEditors::Particles},
-        {Tvr::MakeTypeID("PTHC"), &InspectorEditors::Path},           {Tvr::MakeTypeID("TEXT"), &InspectorEditors::TextBox},
+        {Tvr::MakeTypeID("ACTL"), &InspectorEditors::ActionLibrary},
+        {Tvr::MakeTypeID("DGFL"), &InspectorEditors::DialogFlow},
+        {Tvr::MakeTypeID("FRAN"), &InspectorEditors::FrameAnimation},
+        {Tvr::MakeTypeID("PART"), &InspectorEditors::Particles},
+        {Tvr::MakeTypeID("PTHC"), &InspectorEditors::Path},
+        {Tvr::MakeTypeID("TEXT"), &InspectorEditors::TextBox},
     };
     for (const Entry& entry : kEditors)
     {
@@ -217,7 +220,8 @@ FieldChange InspectorEditors::ActionLibrary(FieldRowContext& context, const Stru
             ImGui::TableNextColumn();
             FieldRowContext row = context;
             row.fieldIndex = i;
-            state = StrongerChange(state, FieldTable::DrawFieldRow(row, actions.value.entries[i], description->fields[1], false));
+            state = StrongerChange(
+                state, FieldTable::DrawFieldRow(row, actions.value.entries[i], description->fields[1], false));
             std::snprintf(id, sizeof(id), "X_%d", i);
             if (SmallCloseButton(id, true))
             {
@@ -309,8 +313,9 @@ FieldChange InspectorEditors::DialogFlow(FieldRowContext& context, const StructD
                 int64_t value = entry.value.objectID;
                 const char* valueText = nullptr;
                 const char* shown = value >= 0 ? Tvr::GetObjectName(static_cast<uint64_t>(value)) : nullptr;
-                const FieldChange changed = ObjectReferenceFieldEditor("##choice", shown != nullptr ? shown : "", row, 0,
-                                                                       &byName, &value, &valueText, false, false, -1.0f);
+                const FieldChange changed =
+                    ObjectReferenceFieldEditor("##choice", shown != nullptr ? shown : "", row, 0, &byName, &value,
+                                               &valueText, false, false, -1.0f);
                 if (changed != FieldChange::None)
                 {
                     entry.value.objectID = value;
@@ -449,7 +454,8 @@ FieldChange InspectorEditors::Particles(FieldRowContext& context, const StructDe
         }
         if (i == gradient && start >= 0 && end >= 0)
         {
-            state = StrongerChange(state, GradientRow(description->fields[i].label, fields[start], fields[i], fields[end]));
+            state =
+                StrongerChange(state, GradientRow(description->fields[i].label, fields[start], fields[i], fields[end]));
             continue;
         }
         const bool disabled = linked && (i == rangeX || i == rangeY);
@@ -548,8 +554,8 @@ FieldChange InspectorEditors::GradientRow(const char* label, FieldInstance& star
     // An inner stop let go well away from the row is deleted.
     const ImRect area(rowStart, ImGui::GetItemRectMax());
     const ImGuiPayload* dragged = ImGui::GetDragDropPayload();
-    if (dragged != nullptr && dragged->IsDataType(kGradientStopPayload) && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
-        dragged->DataSize == sizeof(int32_t))
+    if (dragged != nullptr && dragged->IsDataType(kGradientStopPayload) &&
+        ImGui::IsMouseReleased(ImGuiMouseButton_Left) && dragged->DataSize == sizeof(int32_t))
     {
         ImRect outside = area;
         outside.Expand(33.0f);
@@ -670,13 +676,11 @@ FieldChange InspectorEditors::TextBox(FieldRowContext& context, const StructDesc
         const char* id;
         const char* glyph;
     };
-    static const Choice kHorizontal[] = {{"##align_left", "\xef\x80\xb6"},
-                                         {"##align_center", "\xef\x80\xb7"},
-                                         {"##align_right", "\xef\x80\xb8"}};
-    static const Choice kVertical[] = {{"##valign_top", "\xef\x81\xa2"},
-                                       {"##valign_middle", "\xef\x81\xbd"},
-                                       {"##valign_bottom", "\xef\x81\xa3"}};
-    auto group = [&](const Choice (&choices)[3], FieldInstance& field)
+    static const Choice kHorizontal[] = {
+        {"##align_left", "\xef\x80\xb6"}, {"##align_center", "\xef\x80\xb7"}, {"##align_right", "\xef\x80\xb8"}};
+    static const Choice kVertical[] = {
+        {"##valign_top", "\xef\x81\xa2"}, {"##valign_middle", "\xef\x81\xbd"}, {"##valign_bottom", "\xef\x81\xa3"}};
+    auto group = [&](const Choice(&choices)[3], FieldInstance& field)
     {
         for (int32_t i = 0; i < 3; ++i)
         {
@@ -721,8 +725,8 @@ FieldChange InspectorEditors::TextBox(FieldRowContext& context, const StructDesc
         FieldRowContext row = context;
         row.fieldIndex = 2 + i;
         ImGui::SetNextItemWidth(90.0f);
-        const FieldChange changed = SliderValueField(captions[i], size.value.number, row, &size.variableId,
-                                                     &size.variableScope, out, options);
+        const FieldChange changed =
+            SliderValueField(captions[i], size.value.number, row, &size.variableId, &size.variableScope, out, options);
         if (changed != FieldChange::None)
         {
             if (size.variableId == 0)
@@ -752,8 +756,8 @@ FieldChange InspectorEditors::TextBox(FieldRowContext& context, const StructDesc
     for (int32_t i = 6; i < description->fieldCount; ++i)
     {
         state = StrongerChange(state, Row(context, description, fields, i));
-        if (i == text && PaneWidgets::EditorButton("Open in Text Database Editor",
-                                                   ImVec2(ImGui::GetContentRegionAvail().x, 25.0f)))
+        if (i == text &&
+            PaneWidgets::EditorButton("Open in Text Database Editor", ImVec2(ImGui::GetContentRegionAvail().x, 25.0f)))
         {
             EditorShell::Get().OpenTextDatabaseEditor();
         }

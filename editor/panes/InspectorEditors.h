@@ -22,12 +22,12 @@ public:
 
     static FieldChange ActionLibrary(FieldRowContext& context, const StructDescription* description,
                                      FieldInstance* fields, int32_t componentIndex);
-    static FieldChange DialogFlow(FieldRowContext& context, const StructDescription* description,
-                                  FieldInstance* fields, int32_t componentIndex);
+    static FieldChange DialogFlow(FieldRowContext& context, const StructDescription* description, FieldInstance* fields,
+                                  int32_t componentIndex);
     static FieldChange FrameAnimation(FieldRowContext& context, const StructDescription* description,
                                       FieldInstance* fields, int32_t componentIndex);
-    static FieldChange Particles(FieldRowContext& context, const StructDescription* description,
-                                 FieldInstance* fields, int32_t componentIndex);
+    static FieldChange Particles(FieldRowContext& context, const StructDescription* description, FieldInstance* fields,
+                                 int32_t componentIndex);
     static FieldChange Path(FieldRowContext& context, const StructDescription* description, FieldInstance* fields,
                             int32_t componentIndex);
     static FieldChange TextBox(FieldRowContext& context, const StructDescription* description, FieldInstance* fields,

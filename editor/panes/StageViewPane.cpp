@@ -104,15 +104,16 @@ void StageViewPane::BeginWindow(const uint16_t*)
         GetViewportSize(&width, &height);
         const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
         const float offset = 80.0f * static_cast<float>(playerIndex);
-        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width) / scale.x * 0.5f,
-                                        static_cast<float>(height) / scale.y * 0.5f),
-                                 ImGuiCond_Always);
+        ImGui::SetNextWindowSize(
+            ImVec2(static_cast<float>(width) / scale.x * 0.5f, static_cast<float>(height) / scale.y * 0.5f),
+            ImGuiCond_Always);
         ImGui::SetNextWindowPos(ImVec2(offset, offset), ImGuiCond_Always);
         mPlaced = true;
     }
     docked = DockHost::Get().IsDocked(title);
     const bool closable = playerIndex > 0 || !docked;
-    visible = BeginPaneWindow(title, closable ? &open : nullptr, ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
+    visible =
+        BeginPaneWindow(title, closable ? &open : nullptr, ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
 }
 
 void StageViewPane::DrawContents(const uint16_t* stageTextures)
@@ -204,7 +205,8 @@ void StageViewPane::AcceptDrops(float imageX, float imageY, float imageHeight)
         return;
     }
     const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kProjectFilePayload);
-    if (payload != nullptr && payload->Data != nullptr && payload->DataSize >= static_cast<int>(sizeof(ProjectFilePayload)))
+    if (payload != nullptr && payload->Data != nullptr &&
+        payload->DataSize >= static_cast<int>(sizeof(ProjectFilePayload)))
     {
         const auto* file = static_cast<const ProjectFilePayload*>(payload->Data);
         const std::string path(file->path, strnlen(file->path, sizeof(file->path)));
