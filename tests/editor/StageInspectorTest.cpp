@@ -1,6 +1,7 @@
 // The Stage and Inspector panes in the running editor (headless, on the sample game): the stage shows the
 // editor instance's render target and takes the mouse, selecting and dragging objects through the stage
 // tool; the Inspector follows the selection and edits it through simulated input, one undo step a change.
+#include "client/backend/RenderSystem_Base.h"
 #include "editor/panes/InspectorPane.h"
 #include "editor/panes/StageViewPane.h"
 #include "engine/app/AppRoot.h"
@@ -10,8 +11,12 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SelectionManager.h"
 #include "tests/editor/ShellFixture.h"
+#include "tests/support/GoldenImage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
@@ -84,8 +89,122 @@ protected:
         return false;
     }
 
+    // The window's picture cut to a pane's window (its last frame).
+    static Tvr::Test::Image PanePicture(const char* name)
+    {
+        Tvr::Test::Image image;
+        ImGuiWindow* window = ImGui::FindWindowByName(name);
+        const ImGuiIO& io = ImGui::GetIO();
+        const int width = static_cast<int>(io.DisplaySize.x);
+        const std::vector<uint8_t> pixels = RenderSystem_Base::GetInstance()->ReadHeadlessWindow();
+        if (window == nullptr || width <= 0 || pixels.size() < static_cast<size_t>(width) * 4)
+        {
+            return image;
+        }
+        const int height = static_cast<int>(pixels.size() / (static_cast<size_t>(width) * 4));
+        const int x0 = std::max(0, static_cast<int>(window->Pos.x));
+        const int y0 = std::max(0, static_cast<int>(window->Pos.y));
+        image.width = std::min(width - x0, static_cast<int>(window->Size.x));
+        image.height = std::min(height - y0, static_cast<int>(window->Size.y));
+        for (int y = 0; y < image.height; ++y)
+        {
+            const uint8_t* row = pixels.data() + (static_cast<size_t>(y0 + y) * width + x0) * 4;
+            image.pixels.insert(image.pixels.end(), row, row + static_cast<size_t>(image.width) * 4);
+        }
+        return image;
+    }
+
     int32_t Steps() const { return Editor()->GetUndoManager()->GetCheckpointCount(); }
     void Undo() { Editor()->GetUndoManager()->Undo(); }
+
+    // The id of a component row's text field in the Inspector, as its window's id stack makes it.
+    static ImGuiID ComponentFieldId(int32_t component, const void* fields, const char* label)
+    {
+        ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
+        ImGuiID id = ImHashStr("object_view", 0, window->ID);
+        id = ImHashData(&component, sizeof(component), id);
+        id = ImHashData(&fields, sizeof(fields), id);
+        return ImHashStr(label, 0, id);
+    }
+    // Moves the mouse down the Inspector beside its label column until the item is under it, scrolling the
+    // pane down with the mouse wheel a page at a time.
+    bool FindItem(ImGuiID id, ImVec2& at)
+    {
+        ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
+        for (int page = 0; page < 12; ++page)
+        {
+            const ImRect inner = window->InnerRect;
+            for (const float across : {0.55f, 0.72f})
+            {
+                const float x = inner.Min.x + inner.GetWidth() * across;
+                for (float y = inner.Min.y + 4.0f; y < inner.Max.y; y += 8.0f)
+                {
+                    MouseMove(x, y);
+                    if (ImGui::GetCurrentContext()->HoveredId == id)
+                    {
+                        at = ImVec2(x, y);
+                        return true;
+                    }
+                }
+            }
+            const float scrolled = window->Scroll.y;
+            Tvr::HostPlatform::HostEvent wheel;
+            wheel.type = Tvr::HostPlatform::HostEventType::MouseWheel;
+            wheel.wheelY = -3.0f;
+            Send(wheel);
+            Frame(2);
+            if (window->Scroll.y == scrolled)
+            {
+                return false;
+            }
+        }
+        return false;
+    }
+    // Types a number into a number field: a Control-click opens its text, then select all, the text, Enter.
+    void TypeInto(ImVec2 at, const char* text)
+    {
+        Key(kControl, true);
+        Click(at.x, at.y);
+        Key(kControl, false);
+        Chord({kControl}, 'A');
+        Tvr::HostPlatform::HostEvent typed;
+        typed.type = Tvr::HostPlatform::HostEventType::TextInput;
+        typed.text = text;
+        Send(typed);
+        Frame();
+        Key(0x0D, true);
+        Key(0x0D, false);
+        Frame();
+    }
+    static int32_t ComponentIndex(uint64_t object, const char (&kind)[5])
+    {
+        for (int32_t i = 0; i < Tvr::GetObjectInfo(object).componentCount; ++i)
+        {
+            const StructDescription* description = Tvr::GetObjectComponentDescription(object, i);
+            if (description != nullptr && description->typeIdentifier == Tvr::MakeTypeID(kind))
+            {
+                return i;
+            }
+        }
+        return -1;
+    }
+    static int32_t FieldIndex(uint64_t object, int32_t component, const char (&tag)[5])
+    {
+        const StructDescription* description = Tvr::GetObjectComponentDescription(object, component);
+        for (int32_t i = 0; description != nullptr && i < description->fieldCount; ++i)
+        {
+            if (description->fields[i].id == Tvr::MakeTypeID(tag))
+            {
+                return i;
+            }
+        }
+        return -1;
+    }
+};
+
+// The Inspector's edits, on objects made for them.
+class InspectorEditTest : public StageInspectorTest
+{
 };
 
 TEST_F(StageInspectorTest, StageShowsTheEditorsRenderTargetAtThePanesPixelSize)
@@ -194,5 +313,50 @@ TEST_F(StageInspectorTest, AnObjectDeletedWhileShownLeavesAnEmptyInspector)
     Editor()->GetUndoManager()->Redo();
     Frame(2);
     EXPECT_NE(1, Inspector()->GetShownView());
+}
+TEST_F(InspectorEditTest, TypedComponentSettingsOfThreeKindsAreOneUndoStepEachAndUndoneExactly)
+{
+    struct Case
+    {
+        char kind[5];
+        char tag[5];
+        const char* typed;
+        float expected;
+    };
+    const Case kCases[] = {
+        {"TEXT", "TCSZ", "48", 48.0f},
+        {"PART", "PPSX", "12.5", 12.5f},
+        {"CSHK", "CSDR", "2.5", 2.5f},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.kind);
+        const uint64_t object = Tvr::CreateEmptyObject();
+        ASSERT_TRUE(Tvr::AddComponentToObject(object, Tvr::MakeTypeID(c.kind)));
+        Tvr::SetSelection(object);
+        Frame(2);
+        ASSERT_EQ(object, Inspector()->GetShownObject());
+        const int32_t component = ComponentIndex(object, c.kind);
+        const int32_t field = FieldIndex(object, component, c.tag);
+        ASSERT_GE(field, 0);
+        FieldInstance* fields = Tvr::GetObjectComponentFields(object, component);
+        const FieldInstance before = fields[field];
+        char label[32];
+        std::snprintf(label, sizeof(label), "##_%d_slider", field);
+        ImVec2 at;
+        Tvr::Test::SavePng(PanePicture("Inspector"), Tvr::Test::ActualImagePath(std::string("inspector-") + c.kind));
+        ASSERT_TRUE(FindItem(ComponentFieldId(component, fields, label), at));
+        const int32_t steps = Steps();
+        TypeInto(at, c.typed);
+        fields = Tvr::GetObjectComponentFields(object, component);
+        const float now = fields[field].value.number;
+        const float nowInteger = static_cast<float>(fields[field].value.integer);
+        EXPECT_TRUE(now == c.expected || nowInteger == c.expected) << now << " " << nowInteger;
+        EXPECT_EQ(steps + 1, Steps());
+        Undo();
+        Frame();
+        fields = Tvr::GetObjectComponentFields(object, component);
+        EXPECT_EQ(0, std::memcmp(&before.value, &fields[field].value, sizeof(before.value)));
+    }
 }
 } // namespace
