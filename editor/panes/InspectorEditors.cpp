@@ -218,10 +218,11 @@ FieldChange InspectorEditors::ActionLibrary(FieldRowContext& context, const Stru
                 ImGui::EndDragDropSource();
             }
             ImGui::TableNextColumn();
-            FieldRowContext row = context;
-            row.fieldIndex = i;
-            state = StrongerChange(
-                state, FieldTable::DrawFieldRow(row, actions.value.entries[i], description->fields[1], false));
+            std::snprintf(id, sizeof(id), "Edit...##%d", i);
+            if (PaneWidgets::EditorButton(id))
+            {
+                FieldTable::OpenActionEditor(actions.value.entries[i].value.identifier, context.objectId, buffer);
+            }
             std::snprintf(id, sizeof(id), "X_%d", i);
             if (SmallCloseButton(id, true))
             {

@@ -229,7 +229,15 @@ void StageViewPane::AcceptDrops(float imageX, float imageY, float imageHeight)
         ViewportPixelsToWorld(x, y, &shell.stageDropPosition[0], &shell.stageDropPosition[1]);
         const int32_t dropX = ToPixels(shell.stageDropPosition[0]);
         const int32_t dropY = ToPixels(shell.stageDropPosition[1]);
-        DirectoryItem* item = path.empty() ? nullptr : FindDirectoryItem(shell.projectTree, path.c_str());
+        // A folder's path ends with "/"; the tree is walked by its names alone.
+        std::string lookup = path;
+        while (!lookup.empty() && lookup.back() == '/')
+        {
+            lookup.pop_back();
+        }
+        DirectoryItem* item = lookup.empty() || shell.projectTree == nullptr
+                                  ? nullptr
+                                  : FindDirectoryItem(shell.projectTree, lookup.c_str());
         if (item != nullptr && item->kind == 1)
         {
             // A folder: its images in the folder's order become one flipbook.

@@ -6,7 +6,9 @@
 #include "editor/panes/InspectorPane.h"
 #include "engine/scene/GameObject.h"
 #include "tests/editor/FieldFixture.h"
+#include "tests/editor/FieldSheetRender.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -321,5 +323,88 @@ TEST_F(InspectorEditorsTest, AlignmentButtonsSetTheValueAndWrapInANarrowInspecto
     ASSERT_TRUE(FindEnabled(ImHashStr("##tab", 0, SectionId({"##align_left"})), left));
     ASSERT_TRUE(FindEnabled(ImHashStr("##tab", 0, SectionId({"##valign_bottom"})), top));
     EXPECT_GT(top.y, left.y + 12.0f);
+}
+// Every kind with an editor of its own, side by side with some content, in both themes.
+TEST_F(InspectorEditorsTest, EveryOwnEditorGoldens)
+{
+    const char kinds[][5] = {"ACTL", "DGFL", "FRAN", "PART", "PTHC", "TEXT"};
+    struct Form
+    {
+        uint64_t object;
+        int32_t component;
+    };
+    std::vector<Form> forms;
+    for (const auto& kind : kinds)
+    {
+        ObjectWith(kind);
+        forms.push_back({mObject, mComponent});
+    }
+    // Rows, points, clips and colours, so that each editor shows its lists.
+    FieldInstance* library = Tvr::GetObjectComponentFields(forms[0].object, forms[0].component);
+    library[0].entryCount = 2;
+    library[1].entryCount = 2;
+    library[0].value.entries[0].value.text = "Open";
+    library[0].value.entries[1].value.text = "Close";
+    library[0].modified = library[1].modified = true;
+    Tvr::SetObjectComponentFields(forms[0].object, forms[0].component, library);
+    Tvr::CreateFrameAnimationSequence(forms[2].object, "Walk");
+    Tvr::CreateFrameAnimationSequence(forms[2].object, "Idle");
+    for (int i = 0; i < 3; ++i)
+    {
+        Tvr::AddPathPoint(forms[4].object, forms[4].component);
+    }
+    mObject = forms[3].object;
+    mComponent = forms[3].component;
+    FieldInstance* particles = Fields();
+    const int32_t gradient = Field("PGCL");
+    particles[gradient].entryCount = 2;
+    particles[gradient].value.entries[0].value.color = Tvr::Color{1.0f, 0.5f, 0.0f, 1.0f};
+    particles[gradient].value.entries[1].value.color = Tvr::Color{0.2f, 0.4f, 1.0f, 1.0f};
+    particles[gradient].modified = true;
+    Tvr::SetObjectComponentFields(mObject, mComponent, particles);
+
+    constexpr float kColumn = 300.0f;
+    const int width = static_cast<int>(kColumn * 6.0f + 40.0f);
+    int height = 3000;
+    float tallest = 0.0f;
+    auto draw = [&]
+    {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)));
+        ImGui::Begin("Editor Sheet", nullptr,
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoResize);
+        for (size_t i = 0; i < forms.size(); ++i)
+        {
+            if (i > 0)
+            {
+                ImGui::SameLine();
+            }
+            ImGui::BeginChild(static_cast<ImGuiID>(i + 1), ImVec2(kColumn, 0.0f));
+            const StructDescription* description =
+                Tvr::GetObjectComponentDescription(forms[i].object, forms[i].component);
+            FieldInstance* fields = Tvr::GetObjectComponentFields(forms[i].object, forms[i].component);
+            FieldRowContext context;
+            context.objectId = forms[i].object;
+            InspectorEditors::Find(description->typeIdentifier)(context, description, fields, forms[i].component);
+            tallest = std::max(tallest, ImGui::GetCursorPosY());
+            ImGui::EndChild();
+        }
+        ImGui::End();
+    };
+    // The sheet's height, measured once without a GPU.
+    ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ImGui::NewFrame();
+        draw();
+        ImGui::Render();
+    }
+    height = static_cast<int>(tallest + 2.0f * ImGui::GetStyle().WindowPadding.y + 8.0f);
+    for (const bool dark : {false, true})
+    {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        EXPECT_TRUE(SheetMatchesGolden(width, height, dark, 3, draw,
+                                       dark ? "inspector_editors_dark" : "inspector_editors_light"));
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "client/backend/RenderSystem_Base.h"
 #include "editor/panes/InspectorPane.h"
 #include "editor/panes/StageViewPane.h"
+#include "editor/shell/EditorTheme.h"
 #include "engine/app/AppRoot.h"
 #include "engine/game/CameraManager.h"
 #include "engine/scene/GameObject.h"
@@ -17,11 +18,36 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace
 {
 using namespace ShellTest;
+
+// A window that drags a project file's payload while armed, as the Project pane's rows do.
+class FileDragSource : public Pane
+{
+public:
+    // A small window the mouse passes through, so that it never covers the stage.
+    FileDragSource() : Pane(PaneId("TDRG"), "Test Drag Source")
+    {
+        mFirstUseWidth = 40.0f;
+        mFirstUseHeight = 30.0f;
+        mWindowFlags = ImGuiWindowFlags_NoMouseInputs | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoNav;
+    }
+    void DrawContents(const uint16_t*) override
+    {
+        if (!path.empty() && ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceExtern))
+        {
+            ProjectFilePayload payload = {};
+            std::snprintf(payload.path, sizeof(payload.path), "%s", path.c_str());
+            ImGui::SetDragDropPayload(kProjectFilePayload, &payload, sizeof(payload));
+            ImGui::EndDragDropSource();
+        }
+    }
+    std::string path;
+};
 
 class StageInspectorTest : public ShellFixture
 {
@@ -30,9 +56,22 @@ protected:
     {
         ShellFixture::SetUp();
         Start();
-        EditorShell::Get().OpenScene((mProject + "/Shore.sne").c_str(), true);
-        // The layout settles and the render target takes the pane's size.
+        // The editor program's own look (its default dark theme), whatever an earlier test applied.
+        ApplyEditorStyle(true);
+        // The layout settles and the stage takes the pane's size before the scene opens and its camera
+        // fits the stage into it.
         Frame(8);
+        EditorShell::Get().OpenScene((mProject + "/Shore.sne").c_str(), true);
+        // The stage camera as a test expects it, whatever an earlier test left in the editor's instance.
+        Tvr::SetStageZoom(0.5);
+        Frame(8);
+        // Pictures decode in the background: the scene is drawn at its pictures' sizes once all arrived.
+        for (int frame = 0; frame < 600 && Tvr::GetAssetLoadingPercent() < 1.0f; ++frame)
+        {
+            usleep(5000);
+            Frame();
+        }
+        Frame(4);
     }
 
     static StageViewPane* Stage() { return dynamic_cast<StageViewPane*>(Fixed(EditorShell::kStage)); }
@@ -112,6 +151,33 @@ protected:
             image.pixels.insert(image.pixels.end(), row, row + static_cast<size_t>(image.width) * 4);
         }
         return image;
+    }
+
+    // Drags the project file from outside the stage and lets it go over the stage point.
+    void DropOnStage(const std::string& path, ImVec2 at)
+    {
+        auto* source = new FileDragSource();
+        EditorShell::Get().RegisterPane(source);
+        MouseMove(4.0f, 4.0f);
+        MouseButton(4.0f, 4.0f, true);
+        source->path = path;
+        MouseMove(at.x, at.y);
+        MouseMove(at.x + 1.0f, at.y);
+        MouseButton(at.x + 1.0f, at.y, false);
+        source->path.clear();
+        source->open = false;
+        Frame(2);
+    }
+    // The scene's own objects, without the stage tool's handles ("__" names) around a selection.
+    static int32_t ObjectCount()
+    {
+        int32_t count = 0;
+        for (const Tvr::Handle<Tvr::GameObject>& object : Editor()->GetSceneManager()->GetCurrentScene()->GetObjects())
+        {
+            const char* name = object.Valid() ? Tvr::GetObjectName(object->GetUniqueID()) : nullptr;
+            count += name != nullptr && std::strncmp(name, "__", 2) == 0 ? 0 : 1;
+        }
+        return count;
     }
 
     int32_t Steps() const { return Editor()->GetUndoManager()->GetCheckpointCount(); }
@@ -223,6 +289,71 @@ TEST_F(StageInspectorTest, StageShowsTheEditorsRenderTargetAtThePanesPixelSize)
     EXPECT_EQ(StageViewPane::ToPixels(std::nanf("")), INT32_MIN);
 }
 
+// A stage whose size keeps changing asks for no new render target; once the size holds, the third frame
+// that reads it asks, and the host rebuilds the target at that size.
+TEST_F(StageInspectorTest, RenderTargetFollowsTheStageOnlyOnceItsSizeHolds)
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    Stage()->GetAppliedSize(width, height);
+    const float first = width;
+    for (int step = 1; step <= 5; ++step)
+    {
+        mClient->ResizeClient(1280 + 20 * step, 720);
+        Frame();
+        Stage()->GetAppliedSize(width, height);
+        EXPECT_EQ(first, width) << "step " << step;
+    }
+    const int32_t wanted = EditorShell::Get().stageView->viewWidth[0];
+    EXPECT_NE(static_cast<int32_t>(first), wanted);
+    Frame();
+    Stage()->GetAppliedSize(width, height);
+    EXPECT_EQ(first, width);
+    Frame();
+    Stage()->GetAppliedSize(width, height);
+    EXPECT_EQ(static_cast<float>(wanted), width);
+    const PlayerRenderState* state = RenderSystem_Base::GetInstance()->GetPlayerRenderState(0);
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(wanted, state->width);
+}
+
+// A folder of pictures dropped on the stage becomes one flipbook object where it was let go; a scene file
+// or a text file dropped there makes nothing.
+TEST_F(StageInspectorTest, DroppedFilesBecomeObjectsByTheirKind)
+{
+    std::filesystem::create_directories(mProject + "/frames");
+    for (const char* name : {"frame1.png", "frame2.png", "frame3.png"})
+    {
+        std::filesystem::copy_file(mProject + "/crate.png", mProject + "/frames/" + name);
+    }
+    mClient->RescanProjectFiles();
+    Frame();
+    const float* rect = EditorShell::Get().stageView->imageRect[0];
+    const ImVec2 at(rect[0] + rect[2] * 0.5f, rect[1] + rect[3] * 0.5f);
+    const int32_t objects = ObjectCount();
+    const int32_t steps = Steps();
+    for (const char* ignored : {"Lighthouse.sne", "Keeper.txt"})
+    {
+        SCOPED_TRACE(ignored);
+        DropOnStage(ignored, at);
+        EXPECT_EQ(objects, ObjectCount());
+        EXPECT_EQ(steps, Steps());
+    }
+    DropOnStage("frames/", at);
+    EXPECT_EQ(objects + 1, ObjectCount());
+    EXPECT_EQ(steps + 1, Steps());
+    EXPECT_STREQ("Add Flipbook", Editor()->GetUndoManager()->GetUndoTitle());
+    const int32_t withFlipbook = ObjectCount();
+    DropOnStage("key.png", at);
+    EXPECT_EQ(withFlipbook + 1, ObjectCount());
+    EXPECT_STREQ("Add Image", Editor()->GetUndoManager()->GetUndoTitle());
+    // Placed where it was let go.
+    const uint64_t added = Tvr::GetSelectedObject(0);
+    const ImVec2 shown = WindowPoint(Tvr::FindGameObjectByUniqueID(added)->GetPosition());
+    EXPECT_NEAR(at.x + 1.0f, shown.x, 2.0f);
+    EXPECT_NEAR(at.y, shown.y, 2.0f);
+}
+
 TEST_F(StageInspectorTest, ClickingAnObjectSelectsItAndTheInspectorFollows)
 {
     Tvr::Vector2 point;
@@ -240,6 +371,23 @@ TEST_F(StageInspectorTest, ClickingAnObjectSelectsItAndTheInspectorFollows)
     const Pane* inspector = Inspector();
     Click(inspector->rect[0] + inspector->rect[2] * 0.5f, inspector->rect[1] + inspector->rect[3] - 20.0f);
     EXPECT_EQ(object->GetUniqueID(), Tvr::GetSelectedObject(0));
+}
+
+// The two panes' pictures with the object chosen on the stage: the Inspector's header and sections, and
+// the stage's picture of the scene with the selection drawn by the stage tool.
+TEST_F(StageInspectorTest, PanesGoldens)
+{
+    Tvr::Vector2 point;
+    Tvr::Handle<Tvr::GameObject> object;
+    ASSERT_TRUE(PickTarget(point, object));
+    const ImVec2 at = WindowPoint(point);
+    Click(at.x, at.y);
+    // The mouse away from both, so that nothing shows hovered.
+    MouseMove(2.0f, 2.0f);
+    Frame(3);
+    const std::string data = std::string(TVR_SOURCE_DIR) + "/tests/editor/data";
+    EXPECT_TRUE(Tvr::Test::MatchesGolden(PanePicture("Inspector"), data, "inspector_pane"));
+    EXPECT_TRUE(Tvr::Test::MatchesGolden(PanePicture("Stage"), data, "stage_pane"));
 }
 
 TEST_F(StageInspectorTest, DraggingOnTheStageMovesTheObjectInOneUndoStep)
@@ -344,7 +492,6 @@ TEST_F(InspectorEditTest, TypedComponentSettingsOfThreeKindsAreOneUndoStepEachAn
         char label[32];
         std::snprintf(label, sizeof(label), "##_%d_slider", field);
         ImVec2 at;
-        Tvr::Test::SavePng(PanePicture("Inspector"), Tvr::Test::ActualImagePath(std::string("inspector-") + c.kind));
         ASSERT_TRUE(FindItem(ComponentFieldId(component, fields, label), at));
         const int32_t steps = Steps();
         TypeInto(at, c.typed);
