@@ -111,6 +111,25 @@ bool SmallCloseButton(const char* id, bool enabled)
     return pressed;
 }
 
+// Begins an editor's section; false when the editor is done already: nothing to draw (state 0) or the
+// section was closed (state 3, the section ended).
+bool BeginEditorSection(FieldRowContext& context, const StructDescription* description, FieldInstance* fields,
+                        int32_t minimumFields, FieldChange& state)
+{
+    state = FieldChange::None;
+    if (description == nullptr || fields == nullptr || description->fieldCount < minimumFields)
+    {
+        return false;
+    }
+    state = FieldTable::BeginSection(description, fields);
+    if (state == FieldChange::Closed)
+    {
+        FieldTable::EndSection(context, description, fields);
+        return false;
+    }
+    return true;
+}
+
 bool SquareButton(const char* label, bool enabled)
 {
     ImGui::BeginDisabled(!enabled);
@@ -150,14 +169,9 @@ InspectorEditors::Editor InspectorEditors::Find(int32_t typeIdentifier)
 FieldChange InspectorEditors::ActionLibrary(FieldRowContext& context, const StructDescription* description,
                                             FieldInstance* fields, int32_t)
 {
-    if (description == nullptr || fields == nullptr || description->fieldCount < 2)
+    FieldChange state = FieldChange::None;
+    if (!BeginEditorSection(context, description, fields, 2, state))
     {
-        return FieldChange::None;
-    }
-    FieldChange state = FieldTable::BeginSection(description, fields);
-    if (state == FieldChange::Closed)
-    {
-        FieldTable::EndSection(context, description, fields);
         return state;
     }
     FieldInstance& names = fields[0];
@@ -270,14 +284,9 @@ FieldChange InspectorEditors::ActionLibrary(FieldRowContext& context, const Stru
 FieldChange InspectorEditors::DialogFlow(FieldRowContext& context, const StructDescription* description,
                                          FieldInstance* fields, int32_t componentIndex)
 {
-    if (description == nullptr || fields == nullptr || description->fieldCount < 2)
+    FieldChange state = FieldChange::None;
+    if (!BeginEditorSection(context, description, fields, 2, state))
     {
-        return FieldChange::None;
-    }
-    FieldChange state = FieldTable::BeginSection(description, fields);
-    if (state == FieldChange::Closed)
-    {
-        FieldTable::EndSection(context, description, fields);
         return state;
     }
     const int32_t choices = description->fieldCount - 2;
@@ -430,14 +439,9 @@ FieldChange InspectorEditors::FrameAnimation(FieldRowContext& context, const Str
 FieldChange InspectorEditors::Particles(FieldRowContext& context, const StructDescription* description,
                                         FieldInstance* fields, int32_t)
 {
-    if (description == nullptr || fields == nullptr)
+    FieldChange state = FieldChange::None;
+    if (!BeginEditorSection(context, description, fields, 0, state))
     {
-        return FieldChange::None;
-    }
-    FieldChange state = FieldTable::BeginSection(description, fields);
-    if (state == FieldChange::Closed)
-    {
-        FieldTable::EndSection(context, description, fields);
         return state;
     }
     const int32_t start = FindField(description, "PCL0");
@@ -584,14 +588,9 @@ FieldChange InspectorEditors::GradientRow(const char* label, FieldInstance& star
 FieldChange InspectorEditors::Path(FieldRowContext& context, const StructDescription* description,
                                    FieldInstance* fields, int32_t componentIndex)
 {
-    if (description == nullptr || fields == nullptr || description->fieldCount < 1)
+    FieldChange state = FieldChange::None;
+    if (!BeginEditorSection(context, description, fields, 1, state))
     {
-        return FieldChange::None;
-    }
-    FieldChange state = FieldTable::BeginSection(description, fields);
-    if (state == FieldChange::Closed)
-    {
-        FieldTable::EndSection(context, description, fields);
         return state;
     }
     const FieldInstance& points = fields[0];
@@ -653,14 +652,9 @@ FieldChange InspectorEditors::Path(FieldRowContext& context, const StructDescrip
 FieldChange InspectorEditors::TextBox(FieldRowContext& context, const StructDescription* description,
                                       FieldInstance* fields, int32_t)
 {
-    if (description == nullptr || fields == nullptr || description->fieldCount < 6)
+    FieldChange state = FieldChange::None;
+    if (!BeginEditorSection(context, description, fields, 6, state))
     {
-        return FieldChange::None;
-    }
-    FieldChange state = FieldTable::BeginSection(description, fields);
-    if (state == FieldChange::Closed)
-    {
-        FieldTable::EndSection(context, description, fields);
         return state;
     }
     state = StrongerChange(state, Row(context, description, fields, 0));

@@ -18,6 +18,8 @@
 #include "editor/windows/ProjectTree.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/FieldID.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -182,7 +184,12 @@ void InspectorPane::DrawContents(const uint16_t*)
 
 void InspectorPane::DrawObjectView(uint64_t object)
 {
-    if (object == Tvr::kNoObjectIdentifier || object == 0 || !Tvr::FindGameObjectByUniqueID(object).Valid())
+    // A selection can outlive its object's place in the scene (an undone creation keeps the object for the
+    // redo): only an object of the open scene is shown and edited.
+    const Tvr::Handle<Tvr::GameObject> live = object == Tvr::kNoObjectIdentifier || object == 0
+                                                  ? Tvr::Handle<Tvr::GameObject>()
+                                                  : Tvr::FindGameObjectByUniqueID(object);
+    if (!live.Valid() || !live->GetScene().Valid())
     {
         return;
     }

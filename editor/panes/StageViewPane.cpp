@@ -9,6 +9,7 @@
 #include "editor/shell/FieldEditors.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/ProjectTree.h"
+#include "editor/windows/ShakedownHarness.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/setup/HostInterface.h"
 
@@ -162,13 +163,21 @@ void StageViewPane::DrawContents(const uint16_t* stageTextures)
     const Pane* snapshots = shell.fixedPanes[EditorShell::kSnapshots];
     if (playerIndex == 0 && !shell.playing && snapshots != nullptr && snapshots->open && Tvr::IsSnapshotPreviewing())
     {
-        ImGui::GetWindowDrawList()->AddRect(start, ImVec2(start.x + size.x, start.y + size.y),
+        // ImGui centres a line on its path: inset by half the thickness, all of it lies on the stage.
+        const float inset = kSnapshotFrameThickness * 0.5f;
+        ImGui::GetWindowDrawList()->AddRect(ImVec2(start.x + inset, start.y + inset),
+                                            ImVec2(start.x + size.x - inset, start.y + size.y - inset),
                                             ThemeColour(kThemeSnapshotFrame), 0.0f, 0, kSnapshotFrameThickness);
     }
 }
 
 void StageViewPane::SizeTarget(float width, float height)
 {
+    // The capture mode's pictures are the window's size, whatever the pane's: it sizes nothing then.
+    if (IsShakedownMode())
+    {
+        return;
+    }
     const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
     const float pixelWidth = width * scale.x;
     const float pixelHeight = height * scale.y;

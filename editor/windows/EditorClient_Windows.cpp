@@ -392,8 +392,9 @@ void EditorClient_Windows::Update()
     }
     mRenderer->GetRenderSystem().EndFrame();
 
-    // Without an interface no stage pane sizes the editor's picture: it follows the window.
-    if (mStageBuffersStale && !interface)
+    // Without an interface (or in the capture mode) no stage pane sizes the editor's picture: it follows the
+    // window.
+    if (mStageBuffersStale && (!interface || IsShakedownMode()))
     {
         mRenderer->GetRenderSystem().ResizeFrameBuffer(0, mDescription.width, mDescription.height);
     }

@@ -65,13 +65,22 @@ protected:
         // The stage camera as a test expects it, whatever an earlier test left in the editor's instance.
         Tvr::SetStageZoom(0.5);
         Frame(8);
-        // Pictures decode in the background: the scene is drawn at its pictures' sizes once all arrived.
+        // Pictures decode in the background; the scene opens again once they are all in, so that it is
+        // the same whether an earlier test loaded them or not.
+        WaitForAssets();
+        EditorShell::Get().OpenScene((mProject + "/Shore.sne").c_str(), true);
+        Tvr::SetStageZoom(0.5);
+        WaitForAssets();
+        Frame(4);
+    }
+
+    void WaitForAssets()
+    {
         for (int frame = 0; frame < 600 && Tvr::GetAssetLoadingPercent() < 1.0f; ++frame)
         {
             usleep(5000);
             Frame();
         }
-        Frame(4);
     }
 
     static StageViewPane* Stage() { return dynamic_cast<StageViewPane*>(Fixed(EditorShell::kStage)); }
@@ -178,6 +187,21 @@ protected:
             count += name != nullptr && std::strncmp(name, "__", 2) == 0 ? 0 : 1;
         }
         return count;
+    }
+
+    // Clicks an object the stage shows (the frame after the click has run); empty when none shows.
+    Tvr::Handle<Tvr::GameObject> ChooseOnStage()
+    {
+        Tvr::Vector2 point;
+        Tvr::Handle<Tvr::GameObject> object;
+        if (!PickTarget(point, object))
+        {
+            return Tvr::Handle<Tvr::GameObject>();
+        }
+        const ImVec2 at = WindowPoint(point);
+        Click(at.x, at.y);
+        Frame();
+        return object;
     }
 
     int32_t Steps() const { return Editor()->GetUndoManager()->GetCheckpointCount(); }
@@ -352,16 +376,87 @@ TEST_F(StageInspectorTest, DroppedFilesBecomeObjectsByTheirKind)
     const ImVec2 shown = WindowPoint(Tvr::FindGameObjectByUniqueID(added)->GetPosition());
     EXPECT_NEAR(at.x + 1.0f, shown.x, 2.0f);
     EXPECT_NEAR(at.y, shown.y, 2.0f);
+    Frame();
+    EXPECT_EQ(added, Inspector()->GetShownObject());
+    // Undone, the object is gone while the selection may still name it: the Inspector shows nothing.
+    Undo();
+    Frame(2);
+    EXPECT_EQ(withFlipbook, ObjectCount());
+    EXPECT_NE(1, Inspector()->GetShownView());
+}
+
+// A file chosen in the Project pane takes the Inspector over; a click on the stage brings the object back
+// without changing the selection; choosing the same file again keeps the object.
+TEST_F(StageInspectorTest, InspectorShowsTheLastChosenOfObjectAndFile)
+{
+    Tvr::Handle<Tvr::GameObject> object = ChooseOnStage();
+    ASSERT_TRUE(object.Valid());
+    ASSERT_EQ(1, Inspector()->GetShownView());
+    EditorShell::Get().selectedProjectFile = "key.png";
+    Frame(2);
+    EXPECT_EQ(2, Inspector()->GetShownView());
+    EXPECT_TRUE(Tvr::GetImportSettingsDescription("key.png") != nullptr);
+    // A click on the selected object leaves the selection as it is: only the chosen frame moves on.
+    const ImVec2 at = WindowPoint(object->GetPosition());
+    Click(at.x, at.y);
+    Frame();
+    EXPECT_EQ(object->GetUniqueID(), Tvr::GetSelectedObject(0));
+    EXPECT_EQ(1, Inspector()->GetShownView());
+    EditorShell::Get().selectedProjectFile = "key.png";
+    Frame(2);
+    EXPECT_EQ(1, Inspector()->GetShownView());
+    EditorShell::Get().selectedProjectFile = "crate.png";
+    Frame(2);
+    EXPECT_EQ(2, Inspector()->GetShownView());
+    EditorShell::Get().selectedProjectFile.clear();
+}
+
+// A player added during play gets a floating stage of its own ("Player 2", 'STG1') at (80, 80) with half
+// the game's size, showing that player's picture; with the focus it is the player heard; play's end
+// closes it and disposes of its player.
+TEST_F(StageInspectorTest, AddedPlayerOpensAStageOfItsOwn)
+{
+    EditorShell& shell = EditorShell::Get();
+    shell.StartPlayMode();
+    Frame(5);
+    ASSERT_TRUE(shell.playing);
+    shell.StartAdditionalPlayer();
+    Frame(5);
+    StageViewPane* player = nullptr;
+    for (Pane* pane : shell.editorWindows)
+    {
+        if (pane->id == PaneId("STG1"))
+        {
+            player = dynamic_cast<StageViewPane*>(pane);
+        }
+    }
+    ASSERT_NE(nullptr, player);
+    EXPECT_STREQ("Player 2", player->title);
+    ImGuiWindow* window = ImGui::FindWindowByName("Player 2");
+    ASSERT_NE(nullptr, window);
+    int width = 0;
+    int height = 0;
+    GetViewportSize(&width, &height);
+    EXPECT_FLOAT_EQ(80.0f, window->Pos.x);
+    EXPECT_FLOAT_EQ(80.0f, window->Pos.y);
+    EXPECT_NEAR(width * 0.5f, window->Size.x, 1.0f);
+    EXPECT_NEAR(height * 0.5f, window->Size.y, 1.0f);
+    EXPECT_NE(StageViewFrame::kNoTexture, shell.stageView->viewTexture[1]);
+    EXPECT_NE(shell.stageView->viewTexture[0], shell.stageView->viewTexture[1]);
+
+    Click(window->Pos.x + window->Size.x * 0.5f, window->Pos.y + window->Size.y * 0.5f);
+    Frame();
+    EXPECT_TRUE(player->focused);
+    EXPECT_EQ(1, shell.audiblePlayer);
+    shell.StopPlayMode();
+    Frame(2);
+    EXPECT_FALSE(Tvr::IsPlayerInstanceRunning(1));
 }
 
 TEST_F(StageInspectorTest, ClickingAnObjectSelectsItAndTheInspectorFollows)
 {
-    Tvr::Vector2 point;
-    Tvr::Handle<Tvr::GameObject> object;
-    ASSERT_TRUE(PickTarget(point, object));
-    const ImVec2 at = WindowPoint(point);
-    Click(at.x, at.y);
-    Frame();
+    Tvr::Handle<Tvr::GameObject> object = ChooseOnStage();
+    ASSERT_TRUE(object.Valid());
     EXPECT_EQ(object->GetUniqueID(), Tvr::GetSelectedObject(0));
     EXPECT_TRUE(Stage()->hovered);
     EXPECT_EQ(1, Inspector()->GetShownView());
@@ -377,17 +472,51 @@ TEST_F(StageInspectorTest, ClickingAnObjectSelectsItAndTheInspectorFollows)
 // the stage's picture of the scene with the selection drawn by the stage tool.
 TEST_F(StageInspectorTest, PanesGoldens)
 {
-    Tvr::Vector2 point;
-    Tvr::Handle<Tvr::GameObject> object;
-    ASSERT_TRUE(PickTarget(point, object));
-    const ImVec2 at = WindowPoint(point);
-    Click(at.x, at.y);
+    ASSERT_TRUE(ChooseOnStage().Valid());
     // The mouse away from both, so that nothing shows hovered.
     MouseMove(2.0f, 2.0f);
     Frame(3);
     const std::string data = std::string(TVR_SOURCE_DIR) + "/tests/editor/data";
     EXPECT_TRUE(Tvr::Test::MatchesGolden(PanePicture("Inspector"), data, "inspector_pane"));
     EXPECT_TRUE(Tvr::Test::MatchesGolden(PanePicture("Stage"), data, "stage_pane"));
+}
+
+// A selected snapshot frames the stage in the snapshot colour (a translucent one, over the picture);
+// deselected, the picture is as before.
+TEST_F(StageInspectorTest, SelectedSnapshotFramesTheStage)
+{
+    const std::vector<uint8_t> pixels(16 * 16 * 4, 128);
+    Tvr::RecordSnapshot(pixels.data(), 16, 16, false, 4, -1);
+    ASSERT_GE(Tvr::GetSnapshotCount(), 1);
+    // The frame shows while the Snapshots pane is open.
+    EditorShell::Get().OpenAndFocus(EditorShell::kSnapshots);
+    Frame(2);
+    const Tvr::Test::Image before = PanePicture("Stage");
+    ASSERT_GT(before.width, 20);
+    const ThemeColor colour = EditorTheme::GetColor(15);
+    // Inside the 10-pixel frame on the left and the top edge.
+    const int points[][2] = {{2, before.height / 2}, {8, before.height / 2}, {before.width / 2, 2}};
+    auto blended = [&](const Tvr::Test::Rgba& under)
+    {
+        auto channel = [&](float value, uint8_t below)
+        { return static_cast<uint8_t>(value * 255.0f * colour.a + below * (1.0f - colour.a) + 0.5f); };
+        return Tvr::Test::Rgba{channel(colour.r, under.r), channel(colour.g, under.g), channel(colour.b, under.b), 0};
+    };
+    Tvr::SelectSnapshot(0);
+    Frame(2);
+    const Tvr::Test::Image framed = PanePicture("Stage");
+    for (const auto& point : points)
+    {
+        Tvr::Test::Rgba shown = framed.At(point[0], point[1]);
+        Tvr::Test::Rgba expected = blended(before.At(point[0], point[1]));
+        shown.a = expected.a = 0;
+        EXPECT_TRUE(Tvr::Test::Near(shown, expected, 4)) << point[0] << ", " << point[1];
+    }
+    EXPECT_EQ(before.At(before.width / 2, before.height / 2), framed.At(before.width / 2, before.height / 2));
+    Tvr::DeselectSnapshot();
+    Frame(2);
+    const Tvr::Test::Image after = PanePicture("Stage");
+    EXPECT_EQ(before.At(2, before.height / 2), after.At(2, before.height / 2));
 }
 
 TEST_F(StageInspectorTest, DraggingOnTheStageMovesTheObjectInOneUndoStep)
@@ -410,12 +539,8 @@ TEST_F(StageInspectorTest, DraggingOnTheStageMovesTheObjectInOneUndoStep)
 
 TEST_F(StageInspectorTest, TypingANameInTheInspectorRenamesInOneUndoStep)
 {
-    Tvr::Vector2 point;
-    Tvr::Handle<Tvr::GameObject> object;
-    ASSERT_TRUE(PickTarget(point, object));
-    const ImVec2 at = WindowPoint(point);
-    Click(at.x, at.y);
-    Frame();
+    Tvr::Handle<Tvr::GameObject> object = ChooseOnStage();
+    ASSERT_TRUE(object.Valid());
     const std::string before = Tvr::GetObjectName(object->GetUniqueID());
     const int32_t steps = Steps();
 
@@ -443,12 +568,8 @@ TEST_F(StageInspectorTest, TypingANameInTheInspectorRenamesInOneUndoStep)
 
 TEST_F(StageInspectorTest, AnObjectDeletedWhileShownLeavesAnEmptyInspector)
 {
-    Tvr::Vector2 point;
-    Tvr::Handle<Tvr::GameObject> object;
-    ASSERT_TRUE(PickTarget(point, object));
-    const ImVec2 at = WindowPoint(point);
-    Click(at.x, at.y);
-    Frame();
+    Tvr::Handle<Tvr::GameObject> object = ChooseOnStage();
+    ASSERT_TRUE(object.Valid());
     const uint64_t id = object->GetUniqueID();
     ASSERT_EQ(id, Inspector()->GetShownObject());
     object = Tvr::Handle<Tvr::GameObject>();
