@@ -468,21 +468,39 @@ TEST_F(StageInspectorTest, ClickingAnObjectSelectsItAndTheInspectorFollows)
     EXPECT_EQ(object->GetUniqueID(), Tvr::GetSelectedObject(0));
 }
 
-// The two panes' pictures with the object chosen on the stage: the Inspector's header and sections, and
-// the stage's picture of the scene with the selection drawn by the stage tool.
+// The two panes' pictures with an object chosen in a new scene: the Inspector's header and the object's
+// section; the stage's picture with the stage's edges and the stage tool's selection around the object.
+// (A new scene's objects need no pictures, whose decoding order could change how the scene looks.)
 TEST_F(StageInspectorTest, PanesGoldens)
 {
-    ASSERT_TRUE(ChooseOnStage().Valid());
+    EditorShell::Get().NewScene(true);
+    Frame(2);
+    const uint64_t object = Tvr::CreateEmptyObject();
+    ASSERT_NE(0u, object);
+    Tvr::SetObjectTransform(object, 120.0f, 80.0f, 15.0f, 2.0f, 1.5f);
+    // A drawn path: a line on the stage, a section with its points in the Inspector.
+    ASSERT_TRUE(Tvr::AddComponentToObject(object, Tvr::MakeTypeID("PTHC")));
+    const int32_t path = ComponentIndex(object, "PTHC");
+    for (int i = 0; i < 3; ++i)
+    {
+        Tvr::AddPathPoint(object, path);
+    }
+    FieldInstance* fields = Tvr::GetObjectComponentFields(object, path);
+    const int32_t draw = FieldIndex(object, path, "RNDR");
+    ASSERT_GE(draw, 0);
+    fields[draw].value.boolean = true;
+    fields[draw].modified = true;
+    Tvr::SetObjectComponentFields(object, path, fields);
+    Tvr::SetSelection(object);
+    Tvr::SetStageZoom(0.5);
     // The mouse away from both, so that nothing shows hovered.
     MouseMove(2.0f, 2.0f);
-    Frame(3);
+    Frame(4);
     const std::string data = std::string(TVR_SOURCE_DIR) + "/tests/editor/data";
     EXPECT_TRUE(Tvr::Test::MatchesGolden(PanePicture("Inspector"), data, "inspector_pane"));
     EXPECT_TRUE(Tvr::Test::MatchesGolden(PanePicture("Stage"), data, "stage_pane"));
 }
 
-// A selected snapshot frames the stage in the snapshot colour (a translucent one, over the picture);
-// deselected, the picture is as before.
 TEST_F(StageInspectorTest, SelectedSnapshotFramesTheStage)
 {
     const std::vector<uint8_t> pixels(16 * 16 * 4, 128);
