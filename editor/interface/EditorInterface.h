@@ -229,6 +229,8 @@ int32_t GetSnapshotCount();
 const char* GetSnapshotName(int32_t index);
 // RGBA thumbnail pixels owned by the scene; outputs unchanged when there is none.
 void GetSnapshotImagePixels(int32_t index, const uint8_t** pixels, int32_t& width, int32_t& height);
+// A snapshot is selected: the stage shows it and stage edits go into it.
+bool IsSnapshotPreviewing();
 
 /* Scenes, snippets and asset files. CreateNewScene ("New Scene 1", "New Scene 2", ... in a run) and
    GetCurrentScenePath come with the editor's engine step (editor/engine_ext/EditorScene.h); the Edit

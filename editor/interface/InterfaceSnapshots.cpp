@@ -210,4 +210,10 @@ void GetSnapshotImagePixels(int32_t index, const uint8_t** pixels, int32_t& widt
         height = static_cast<int32_t>(image->height);
     }
 }
+
+bool IsSnapshotPreviewing()
+{
+    Handle<Scene> scene = CurrentScene();
+    return scene.Valid() && scene->IsPreviewingSnapshot();
+}
 } // namespace Tvr

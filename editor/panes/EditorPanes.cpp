@@ -2,9 +2,11 @@
 // not listed keeps the shell's placeholder. The makers install from a static initialiser, which nothing
 // else references: the library's link options keep it.
 #include "editor/panes/ChannelsPane.h"
+#include "editor/panes/InspectorPane.h"
 #include "editor/panes/LayersPane.h"
 #include "editor/panes/ObjectsPane.h"
 #include "editor/panes/SnapshotsPane.h"
+#include "editor/panes/StageViewPane.h"
 #include "editor/panes/ToolsPane.h"
 #include "editor/shell/EditorShell.h"
 
@@ -24,14 +26,16 @@ Pane* MakeFixedPane(int32_t fixedIndex)
         return new ToolsPane();
     case EditorShell::kChannels:
         return new ChannelsPane();
+    case EditorShell::kInspector:
+        return new InspectorPane();
     default:
         return nullptr;
     }
 }
 
-StagePane* MakeStagePane(int32_t)
+StagePane* MakeStagePane(int32_t playerIndex)
 {
-    return nullptr;
+    return new StageViewPane(playerIndex);
 }
 
 SnapshotsPane* Snapshots()

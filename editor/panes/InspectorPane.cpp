@@ -1,5 +1,509 @@
+// The Inspector. Sections:
+//   [SECTION] Choosing the view
+//   [SECTION] Object view
+//   [SECTION] File view
 #include "editor/panes/InspectorPane.h"
 
-int32_t InspectorPane::sObjectChosenFrame = -1;
+#include "editor/interface/EditorInterface.h"
+#include "editor/panes/InspectorEditors.h"
+#include "editor/services/FlipbookLoaderJob.h"
+#include "editor/shell/DockHost.h"
+#include "editor/shell/EditorShell.h"
+#include "editor/shell/EditorWidgets.h"
+#include "editor/shell/FieldNumbers.h"
+#include "editor/shell/FieldTable.h"
+#include "editor/shell/PaneWidgets.h"
+#include "editor/shell/TextFunctions.h"
+#include "editor/windows/ImGui_BgFX.h"
+#include "editor/windows/ProjectTree.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/FieldID.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
-InspectorPane::InspectorPane() : Pane(PaneId("INSP"), "Inspector") {}
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+int32_t InspectorPane::sObjectChosenFrame = 0;
+
+namespace
+{
+constexpr uint64_t kIgnoreCameraPan = 2;
+constexpr uint64_t kIgnoreCameraZoom = 4;
+constexpr int32_t kMaskTool = 4;
+constexpr const char* kFlagsGlyph = "\xef\x83\x97"; // U+F0D7
+// References from 1 to 65535 name no variable: they never reach the object.
+constexpr uint64_t kLowestVariableReference = 65535;
+
+enum TransformSlot : int32_t
+{
+    kPositionX = 0,
+    kPositionY = 1,
+    kRotation = 2,
+    kScaleX = 3,
+    kScaleY = 4,
+};
+
+FieldRowContext RowContext(uint64_t owner)
+{
+    FieldRowContext context;
+    context.objectId = owner;
+    context.fieldIndex = 0;
+    context.kind = 2;
+    return context;
+}
+
+// The label, then the controls from 30 % of the row on.
+float RowLabel(const char* label)
+{
+    const float indent = ImGui::GetContentRegionAvail().x * 0.3f;
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(label);
+    ImGui::SameLine(indent);
+    return indent;
+}
+
+// One number of the transform; true when the info should be applied.
+bool TransformNumber(const char* label, float& value, Tvr::ObjectInfo& info, int32_t slot, uint64_t object)
+{
+    std::string out;
+    NumberFieldOptions options;
+    options.showLabel = false;
+    ImGui::SetNextItemWidth(90.0f);
+    const FieldChange state = SliderValueField(label, value, RowContext(object), &info.variableIdentifiers[slot],
+                                               &info.objectIdentifiers[slot], out, options);
+    if (state == FieldChange::None)
+    {
+        return false;
+    }
+    const uint64_t reference = info.variableIdentifiers[slot];
+    if (reference == 0)
+    {
+        value = std::strtof(out.c_str(), nullptr);
+    }
+    return reference == 0 || reference > kLowestVariableReference;
+}
+
+// "X" and "Y" centred under a pair of 90-pixel number fields that begin at the indent.
+void PairCaptions(float indent)
+{
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float x = ImGui::GetCursorPosX();
+    const float widthX = ImGui::CalcTextSize("X").x;
+    const float widthY = ImGui::CalcTextSize("Y").x;
+    ImGui::SetCursorPosX(x + indent + 45.0f - widthX * 0.5f);
+    ImGui::TextDisabled("X");
+    ImGui::SameLine(x + indent + 90.0f + spacing + 45.0f - widthY * 0.5f - 2.0f);
+    ImGui::TextDisabled("Y");
+}
+
+void CenteredText(const char* text)
+{
+    const float width = ImGui::CalcTextSize(text).x;
+    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), (ImGui::GetWindowWidth() - width) * 0.5f));
+    ImGui::TextUnformatted(text);
+}
+
+// The right-click menu of a component (or, for index -1, of the space below the last one).
+void ComponentMenu(const char* id, uint64_t object, int32_t index, int32_t& copyIndex, bool& paste)
+{
+    if (!ImGui::BeginPopupContextItem(id))
+    {
+        return;
+    }
+    if (PaneWidgets::ThemedMenuItem("Copy Component", nullptr, false, index >= 0))
+    {
+        copyIndex = index;
+    }
+    if (PaneWidgets::ThemedMenuItem("Paste Component", nullptr, false, Tvr::HasCopiedComponent()))
+    {
+        paste = true;
+    }
+    ImGui::EndPopup();
+    (void)object;
+}
+} // namespace
+
+InspectorPane::InspectorPane() : Pane(PaneId("INSP"), "Inspector")
+{
+    mFirstUseWidth = 250.0f;
+    mFirstUseHeight = 512.0f;
+    mWindowFlags = ImGuiWindowFlags_AlwaysVerticalScrollbar;
+}
+
+void InspectorPane::BeginWindow(const uint16_t* stageTextures)
+{
+    Pane::BeginWindow(stageTextures);
+}
+
+// [SECTION] Choosing the view
+
+void InspectorPane::DrawContents(const uint16_t*)
+{
+    mShownView = 0;
+    const int32_t frame = ImGui::GetFrameCount();
+    const uint64_t selected = Tvr::GetSelectedObject(0);
+    if (selected != mLastSelectedObject)
+    {
+        sObjectChosenFrame = frame;
+        mLastSelectedObject = selected;
+    }
+    EditorShell& shell = EditorShell::Get();
+    const FileDescription* file = nullptr;
+    if (!shell.selectedProjectFile.empty() && shell.projectTree != nullptr)
+    {
+        file = FindFileByRelativePath(*shell.projectTree, shell.selectedProjectFile);
+    }
+    const std::string filePath = file != nullptr ? file->relativePath : std::string();
+    bool fileChosenNow = false;
+    if (filePath != mLastFilePath)
+    {
+        mLastFilePath = filePath;
+        mFileChosenFrame = frame;
+        mCompression = -1.0f;
+        fileChosenNow = true;
+    }
+    if (!visible)
+    {
+        return;
+    }
+    if (mFileChosenFrame < sObjectChosenFrame)
+    {
+        DrawObjectView(selected);
+    }
+    else if (file != nullptr)
+    {
+        DrawFileView(*file, fileChosenNow);
+    }
+}
+
+// [SECTION] Object view
+
+void InspectorPane::DrawObjectView(uint64_t object)
+{
+    // A selection can outlive its object's place in the scene (an undone creation keeps the object for the
+    // redo): only an object of the open scene is shown and edited.
+    const Tvr::Handle<Tvr::GameObject> live = object == Tvr::kNoObjectIdentifier || object == 0
+                                                  ? Tvr::Handle<Tvr::GameObject>()
+                                                  : Tvr::FindGameObjectByUniqueID(object);
+    if (!live.Valid() || !live->GetScene().Valid())
+    {
+        return;
+    }
+    mShownView = 1;
+    const Tvr::ObjectInfo info = Tvr::GetObjectInfo(object);
+    ImGui::PushID("object_view");
+    DrawHeader(object);
+    ImGui::BeginDisabled(info.locked != 0);
+
+    // Requests made while the sections are drawn apply after them: a deletion shifts the indexes.
+    int32_t closeIndex = -1;
+    int32_t copyIndex = -1;
+    bool paste = false;
+    for (int32_t i = 0; i < info.componentCount; ++i)
+    {
+        ImGui::PushID(i);
+        ImGui::BeginGroup();
+        const StructDescription* description = Tvr::GetObjectComponentDescription(object, i);
+        FieldInstance* fields = Tvr::GetObjectComponentFields(object, i);
+        if (description != nullptr && fields != nullptr)
+        {
+            const FieldChange state = DrawComponent(object, i, description, fields);
+            if (state == FieldChange::Editing || state == FieldChange::Committed)
+            {
+                Tvr::SetObjectComponentFields(object, i, fields);
+            }
+            else if (state == FieldChange::Closed && closeIndex < 0)
+            {
+                closeIndex = i;
+            }
+        }
+        ImGui::EndGroup();
+        char menu[40];
+        std::snprintf(menu, sizeof(menu), "##_CopyComponentMenu_%d", i);
+        ComponentMenu(menu, object, i, copyIndex, paste);
+        ImGui::PopID();
+    }
+
+    const char* snippet = Tvr::GetObjectSnippetPath(object);
+    const bool fromSnippet = snippet != nullptr && snippet[0] != '\0';
+    const float fontHeight = ImGui::GetFontSize();
+    const float rest = ImGui::GetContentRegionAvail().y - (fromSnippet ? 6.0f * fontHeight : 0.0f);
+    ImGui::Dummy(ImVec2(std::max(ImGui::GetContentRegionAvail().x, 1.0f), std::max(rest, 10.0f)));
+    ComponentMenu("##_CopyComponentMenu_End", object, -1, copyIndex, paste);
+    ImGui::EndDisabled();
+
+    if (fromSnippet)
+    {
+        ImGui::NewLine();
+        ImGui_BgFX::PushFont(ImGui_BgFX::kFontSmall);
+        CenteredText(EditorShell::Get().FormatTemp("Snippet source: %s", snippet));
+        ImGui::PopFont();
+        if (Tvr::IsSnippetRoot(object))
+        {
+            const char* label = "Apply Changes to Snippet";
+            const float width = ImGui::CalcTextSize(label).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+            ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), (ImGui::GetWindowWidth() - width) * 0.5f));
+            if (PaneWidgets::EditorButton(label))
+            {
+                Tvr::SaveObjectAsSnippet(object, snippet);
+            }
+        }
+    }
+    ImGui::PopID();
+
+    if (copyIndex >= 0)
+    {
+        Tvr::CopyComponent(object, copyIndex);
+    }
+    if (paste)
+    {
+        Tvr::PasteComponent(object);
+    }
+    if (closeIndex >= 0)
+    {
+        Tvr::DeleteComponent(object, closeIndex);
+    }
+}
+
+void InspectorPane::DrawHeader(uint64_t object)
+{
+    Tvr::ObjectInfo info = Tvr::GetObjectInfo(object);
+    ImGui_BgFX::PushFont(ImGui_BgFX::kFontSmall);
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+
+    // The name stays editable on a locked object.
+    RowLabel("Name");
+    std::snprintf(mNameBuffer, sizeof(mNameBuffer), "%s", info.name != nullptr ? info.name : "");
+    ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 25.0f - spacing, 1.0f));
+    if (TrackedInputBuffer("##_Name", 0, mNameBuffer, sizeof(mNameBuffer)))
+    {
+        info.name = mNameBuffer;
+        Tvr::SetObjectInfo(object, info);
+        info = Tvr::GetObjectInfo(object);
+    }
+    ImGui::SameLine();
+    ImGui::TextUnformatted(kFlagsGlyph);
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left))
+    {
+        ImGui::OpenPopup("##flagsMenu");
+    }
+    if (ImGui::BeginPopup("##flagsMenu"))
+    {
+        const uint64_t flags = Tvr::GetObjectFlags(object);
+        if (PaneWidgets::ThemedMenuItem("Ignore Camera Pan", nullptr, (flags & kIgnoreCameraPan) != 0))
+        {
+            Tvr::SetObjectFlags(object, flags ^ kIgnoreCameraPan);
+        }
+        if (PaneWidgets::ThemedMenuItem("Ignore Camera Zoom", nullptr, (flags & kIgnoreCameraZoom) != 0))
+        {
+            Tvr::SetObjectFlags(object, flags ^ kIgnoreCameraZoom);
+        }
+        ImGui::EndPopup();
+    }
+
+    ImGui::BeginDisabled(info.locked != 0);
+    bool apply = false;
+    ImGui::PushID("position_");
+    float indent = RowLabel("Position");
+    apply |= TransformNumber("X", info.positionX, info, kPositionX, object);
+    ImGui::SameLine();
+    apply |= TransformNumber("Y", info.positionY, info, kPositionY, object);
+    ImGui::PopID();
+    PairCaptions(indent);
+
+    ImGui::PushID("scale_");
+    indent = RowLabel("Scale");
+    apply |= TransformNumber("X", info.scaleX, info, kScaleX, object);
+    ImGui::SameLine();
+    apply |= TransformNumber("Y", info.scaleY, info, kScaleY, object);
+    ImGui::PopID();
+    PairCaptions(indent);
+
+    ImGui::PushID("rotation_");
+    RowLabel("Rotation");
+    apply |= TransformNumber("Degrees", info.rotation, info, kRotation, object);
+    ImGui::PopID();
+    ImGui::SameLine();
+    ImGui::PushID("inherit_rotation_");
+    bool inherit = info.inheritRotation != 0;
+    if (EditorWidgets::Toggle("##_objInfo_Rotation", &inherit))
+    {
+        info.inheritRotation = inherit ? 1 : 0;
+        apply = true;
+    }
+    ImGui::SameLine();
+    ImGui::TextUnformatted("Inherit");
+    ImGui::PopID();
+    if (apply)
+    {
+        Tvr::SetObjectInfo(object, info);
+    }
+    ImGui::EndDisabled();
+    ImGui::PopFont();
+    ImGui::Spacing();
+}
+
+FieldChange InspectorPane::DrawComponent(uint64_t object, int32_t index, const StructDescription* description,
+                                         FieldInstance* fields)
+{
+    FieldRowContext context = RowContext(object);
+    if (InspectorEditors::Editor editor = InspectorEditors::Find(description->typeIdentifier); editor != nullptr)
+    {
+        return editor(context, description, fields, index);
+    }
+    const FieldChange state = FieldTable::DrawSection(context, description, fields);
+    if (state != FieldChange::Closed && description->typeIdentifier == Tvr::MakeTypeID("RDIM"))
+    {
+        DrawImageButtons(object, index);
+    }
+    return state;
+}
+
+void InspectorPane::DrawImageButtons(uint64_t object, int32_t index)
+{
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float width = std::max((ImGui::GetContentRegionAvail().x - spacing) * 0.5f, 1.0f);
+    const bool masking = Tvr::GetEditorTool() == kMaskTool;
+    if (masking)
+    {
+        const ImVec4 active = ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive);
+        ImGui::PushStyleColor(ImGuiCol_Button, active);
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, active);
+    }
+    char label[64];
+    std::snprintf(label, sizeof(label), "Remove Background...##%d", index);
+    const bool mask = PaneWidgets::EditorButton(label, ImVec2(width, 25.0f));
+    if (masking)
+    {
+        ImGui::PopStyleColor(2);
+    }
+    ImGui::SameLine();
+    std::snprintf(label, sizeof(label), "Fit Bounds##%d", index);
+    if (PaneWidgets::EditorButton(label, ImVec2(width, 25.0f)))
+    {
+        Tvr::FitObjectBounds(object);
+    }
+    if (mask)
+    {
+        Tvr::SetMaskTool();
+    }
+}
+
+// [SECTION] File view
+
+void InspectorPane::DrawFileView(const FileDescription& file, bool chosenThisFrame)
+{
+    if (file.kind != 0)
+    {
+        return;
+    }
+    mShownView = 2;
+    const float width = ImGui::GetWindowWidth();
+    if (file.texture != FileDescription::kInvalidTexture && file.thumbnailWidth > 0)
+    {
+        const ImVec2 size(static_cast<float>(file.thumbnailWidth), static_cast<float>(file.thumbnailHeight));
+        ImGui::SetCursorPosX(std::max(0.0f, (width - size.x) * 0.5f));
+        ImGui::Image(ImGui_BgFX::MakeTextureId(file.texture), size, ImVec2(0, 0), ImVec2(1, 1), ImVec4(1, 1, 1, 1),
+                     ImGui::GetStyleColorVec4(ImGuiCol_Border));
+    }
+    else
+    {
+        ImGui_BgFX::PushFontScaled(ImGui_BgFX::kFontLarge, 5.0f);
+        CenteredText(GetTypeIcon(file).c_str());
+        ImGui::PopFont();
+    }
+    ImGui::NewLine();
+    std::string name = file.name;
+    const bool shortened = ImGui::CalcTextSize(name.c_str()).x > width && EllipsizeMiddle(name);
+    CenteredText(name.c_str());
+    if (shortened && ImGui::IsItemHovered())
+    {
+        ImGui::SetTooltip("%s", file.name.c_str());
+    }
+    ImGui::NewLine();
+    ImGui::NewLine();
+
+    const char* path = file.relativePath.c_str();
+    switch (Tvr::GetFileType(file.extension.c_str()))
+    {
+    case Tvr::FileType::Image:
+        if (chosenThisFrame)
+        {
+            Tvr::EnsureImageImportSettings(path);
+        }
+        DrawImportSettings(path);
+        break;
+    case Tvr::FileType::Flipbook:
+        if (chosenThisFrame)
+        {
+            Tvr::EnsureFlipbookImportSettings(path);
+        }
+        if (DrawImportSettings(path))
+        {
+            Tvr::SetFlipbookCompression(path, Tvr::GetFlipbookCompression(path));
+        }
+        DrawCompressionRow(path);
+        break;
+    case Tvr::FileType::AudioSet:
+        Tvr::EnsureAudioSetImportSettings(path);
+        DrawImportSettings(path);
+        break;
+    case Tvr::FileType::Aseprite:
+        if (chosenThisFrame)
+        {
+            Tvr::EnsureAsepriteImportSettings(path);
+        }
+        DrawImportSettings(path);
+        break;
+    default:
+        break;
+    }
+}
+
+bool InspectorPane::DrawImportSettings(const char* path)
+{
+    const StructDescription* description = Tvr::GetImportSettingsDescription(path);
+    FieldInstance* fields = Tvr::GetImportSettingsFields(path);
+    if (description == nullptr || fields == nullptr)
+    {
+        return false;
+    }
+    FieldRowContext context = RowContext(~uint64_t{0});
+    const FieldChange state = FieldTable::DrawSection(context, description, fields);
+    if (state != FieldChange::Editing && state != FieldChange::Committed)
+    {
+        return false;
+    }
+    Tvr::SetImportSettingsFields(path, fields);
+    if (state == FieldChange::Committed)
+    {
+        EditorShell::Get().SaveProject();
+    }
+    return true;
+}
+
+void InspectorPane::DrawCompressionRow(const char* path)
+{
+    if (mCompression < 0.0f)
+    {
+        mCompression = Tvr::GetFlipbookCompression(path);
+        if (mCompression < 0.0f)
+        {
+            return;
+        }
+    }
+    ImGui_BgFX::PushFont(ImGui_BgFX::kFontSmall);
+    RowLabel("Compression");
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.6f);
+    ImGui::SliderFloat("##_Compression", &mCompression, 0.0f, 1.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::SameLine();
+    if (PaneWidgets::EditorButton("Apply"))
+    {
+        Tvr::SetFlipbookCompression(path, mCompression);
+    }
+    ImGui::PopFont();
+}

@@ -10,6 +10,7 @@
 #include "editor/shell/ReferenceOverlay.h"
 #include "editor/windows/ProjectTree.h"
 #include "editor/windows/Shortcuts.h"
+#include "editor/windows/StageViewFrame.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -224,6 +225,11 @@ public:
     ExportPackageSource exportPackages;
 
     float stageDropPosition[2] = {0, 0};
+    // The Project pane's selected file (its project-relative path; empty for none), which the Inspector shows.
+    std::string selectedProjectFile;
+    // The stages' frame record: the host's (its textures in, the panes' sizes out), else the shell's own.
+    StageViewFrame* stageView = &mOwnStageView;
+    void UseOwnStageView() { stageView = &mOwnStageView; }
     const char* undoTitleMemo = nullptr;
     const char* redoTitleMemo = nullptr;
     MenuItem* undoItem = nullptr;
@@ -248,6 +254,7 @@ private:
 
     FolderDescription mOwnProjectTree;
     FolderDescription mOwnLocalDataTree;
+    StageViewFrame mOwnStageView;
     std::vector<std::unique_ptr<char[]>> mScratch;
     std::vector<int> mKeysToRelease;
     std::string mUndoTitle;

@@ -4,6 +4,7 @@
 #include "editor/shell/EditorShell.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/StageViewHost.h"
 #include "editor/windows/WindowPlacement.h"
 #include "engine/core/Archive.h"
 
@@ -19,8 +20,8 @@ void DrawShellFrame()
     {
         shell.NoteDoubleClick();
     }
-    // No stage render targets are handed to the panes yet.
-    const uint16_t stageTextures[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    // The host filled the textures of the frame record; the stage panes write their requests into it.
+    const uint16_t* stageTextures = shell.stageView->viewTexture;
     shell.BeginDockSpace(stageTextures);
     shell.DrawMainWindow(stageTextures);
     shell.FinishFrame();
@@ -47,6 +48,7 @@ void AttachShellToHost(EditorClient_Windows& client)
     EditorShell& shell = EditorShell::Get();
     shell.CreatePanesAndMenu();
     shell.projectTree = &client.GetProjectTree();
+    shell.stageView = &client.GetStageViews().GetFrame();
     shell.localDataTree = &client.GetLocalDataTree();
     shell.localDataFolder = client.GetLocalDataTree().fullPath;
     if (!shell.localDataFolder.empty() && shell.localDataFolder.back() != '/')
@@ -124,5 +126,6 @@ void DetachShellFromHost()
     shell.Shutdown();
     shell.projectTree = nullptr;
     shell.localDataTree = nullptr;
+    shell.UseOwnStageView();
     sClient = nullptr;
 }

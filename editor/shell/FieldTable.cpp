@@ -81,22 +81,26 @@ FieldChange EditButton(const FieldRowContext& context, FieldInstance& instance, 
     FieldChange state = FieldChange::None;
     if (PaneWidgets::EditorButton(id, ImVec2(100, 25)))
     {
-        const uint64_t sequence = instance.value.identifier;
-        const char* title = sHooks.find != nullptr ? sHooks.find(sequence) : nullptr;
-        if (title != nullptr)
-        {
-            ImGui::SetWindowFocus(title);
-        }
-        else if (sHooks.open != nullptr)
-        {
-            sHooks.open(sequence, context.objectId, labelled ? info.label : nullptr);
-        }
+        OpenActionEditor(instance.value.identifier, context.objectId, labelled ? info.label : nullptr);
         state = FieldChange::Committed;
     }
     PopLabelColumn();
     return state;
 }
 } // namespace
+
+void OpenActionEditor(uint64_t sequence, uint64_t objectId, const char* title)
+{
+    const char* open = sHooks.find != nullptr ? sHooks.find(sequence) : nullptr;
+    if (open != nullptr)
+    {
+        ImGui::SetWindowFocus(open);
+    }
+    else if (sHooks.open != nullptr)
+    {
+        sHooks.open(sequence, objectId, title);
+    }
+}
 
 void SetActionEditorHooks(const ActionEditorHooks& hooks)
 {

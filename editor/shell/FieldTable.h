@@ -38,4 +38,6 @@ struct ActionEditorHooks
     void (*open)(uint64_t sequence, uint64_t objectId, const char* title) = nullptr;
 };
 void SetActionEditorHooks(const ActionEditorHooks& hooks);
+// Focuses the open action editor window of the sequence, else opens one through the hooks.
+void OpenActionEditor(uint64_t sequence, uint64_t objectId, const char* title);
 } // namespace FieldTable

@@ -162,6 +162,15 @@ bool BeginPaneWindow(const char* name, bool* open, ImGuiWindowFlags flags)
         const bool shown = ImGui::Begin(name, nullptr, flags | docked);
         ImGui::PopStyleVar();
         sBegun.push_back(true);
+        // ImGui makes windows that never come to the front at the back of all, behind the dock space's
+        // own window too: the dock space goes behind the pane, or the pane would never get the mouse.
+        ImGuiWindow* self = ImGui::GetCurrentWindow();
+        ImGuiWindow* dockSpace = ImGui::FindWindowByName("Editor DockSpace");
+        if (dockSpace != nullptr && dockSpace != self &&
+            ImGui::FindWindowDisplayIndex(dockSpace) > ImGui::FindWindowDisplayIndex(self))
+        {
+            ImGui::BringWindowToDisplayBehind(dockSpace, self);
+        }
         host.TakeFocusRequest(name);
         host.AcceptTabDrop(host.GetWindowNode(name), ImGui::GetCurrentWindow()->Rect());
         return shown;

@@ -19,6 +19,7 @@
 #include "editor/windows/EditorRenderer.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
+#include "editor/windows/StageViewHost.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageDecoders.h"
@@ -116,7 +117,10 @@ long PeakResidentKilobytes()
 }
 } // namespace
 
-EditorClient_Windows::EditorClient_Windows() : mThumbnails(std::make_unique<ThumbnailQueue>()) {}
+EditorClient_Windows::EditorClient_Windows()
+    : mThumbnails(std::make_unique<ThumbnailQueue>()), mStageViews(std::make_unique<StageViewHost>())
+{
+}
 
 // Releases only: Shutdown is the program's to call while the file system and the engine still exist.
 EditorClient_Windows::~EditorClient_Windows()
@@ -287,6 +291,11 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
         ImGui_BgFX::AddMergedFonts();
         // The interface's layout file sits in the local data folder.
         ImGui_BgFX::SetSettingsFile((mLocalDataFolder + "layout.ini").c_str());
+        if (gInputSystem != nullptr)
+        {
+            // The engine's mouse goes to the stage pane under it, measured in that stage's picture.
+            gInputSystem->SetEngineInput(StageViewHost::RoutedInput());
+        }
     }
     // The editor's core object, its panes and menus start here once they exist.
     Log_Debug("Start-up: drag and drop");
@@ -361,8 +370,10 @@ void EditorClient_Windows::Update()
     }
     Tvr::RunEditorFrame();
 
-    // The window's back buffer: the interface draws into it (the stages too, once panes exist).
+    // The window's back buffer: the interface draws into it, the stages' pictures among its panes.
     Tvr::Gpu::setViewFrameBuffer(0, Tvr::Gpu::FrameBufferHandle{});
+    mStageViews->SetWindowMetrics(mDescription.height, mDescription.scale);
+    mStageViews->BeginFrame(mRenderer->GetRenderSystem());
     if (interface)
     {
         if (mInterfaceDrawer)
@@ -384,11 +395,14 @@ void EditorClient_Windows::Update()
     }
     mRenderer->GetRenderSystem().EndFrame();
 
-    if (mStageBuffersStale)
+    // Without an interface (or in the capture mode) no stage pane sizes the editor's picture: it follows the
+    // window.
+    if (mStageBuffersStale && (!interface || IsShakedownMode()))
     {
         mRenderer->GetRenderSystem().ResizeFrameBuffer(0, mDescription.width, mDescription.height);
-        mStageBuffersStale = false;
     }
+    mStageBuffersStale = false;
+    mStageViews->ApplyResizes(mRenderer->GetRenderSystem());
     UploadOneThumbnail();
 
     ++mFramesRun;

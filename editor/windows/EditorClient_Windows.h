@@ -26,6 +26,7 @@ class Archive;
 }
 
 class EditorRenderer;
+class StageViewHost;
 
 struct EditorOptions
 {
@@ -159,6 +160,9 @@ public:
     // Called every frame before the interface's frame starts (and before the engine tick).
     void SetBeforeInterfaceFrame(std::function<void()> step) { mBeforeInterfaceFrame = std::move(step); }
 
+    /* Stages: the render targets handed to the stage panes and the mouse routed into them */
+    StageViewHost& GetStageViews() { return *mStageViews; }
+
     /* Update feed: the program sets its address and starts it; the "check for updates" command checks */
     UpdateFeed& GetUpdateFeed() { return mUpdateFeed; }
     void CheckForUpdates() { mUpdateFeed.CheckUpdateWithUi(); }
@@ -209,6 +213,7 @@ private:
     bool mDoubleClickThisFrame = false;
 
     std::unique_ptr<EditorRenderer> mRenderer;
+    std::unique_ptr<StageViewHost> mStageViews;
     FolderDescription mProjectTree;
     FolderDescription mLocalDataTree;
     std::function<void(const std::vector<std::string>&)> mDroppedFilesHandler;

@@ -1,0 +1,648 @@
+// The Stage and Inspector panes in the running editor (headless, on the sample game): the stage shows the
+// editor instance's render target and takes the mouse, selecting and dragging objects through the stage
+// tool; the Inspector follows the selection and edits it through simulated input, one undo step a change.
+#include "client/backend/RenderSystem_Base.h"
+#include "editor/panes/InspectorPane.h"
+#include "editor/panes/StageViewPane.h"
+#include "editor/shell/EditorTheme.h"
+#include "engine/app/AppRoot.h"
+#include "engine/game/CameraManager.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SelectionManager.h"
+#include "tests/editor/ShellFixture.h"
+#include "tests/support/GoldenImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+using namespace ShellTest;
+
+// A window that drags a project file's payload while armed, as the Project pane's rows do.
+class FileDragSource : public Pane
+{
+public:
+    // A small window the mouse passes through, so that it never covers the stage.
+    FileDragSource() : Pane(PaneId("TDRG"), "Test Drag Source")
+    {
+        mFirstUseWidth = 40.0f;
+        mFirstUseHeight = 30.0f;
+        mWindowFlags = ImGuiWindowFlags_NoMouseInputs | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoNav;
+    }
+    void DrawContents(const uint16_t*) override
+    {
+        if (!path.empty() && ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceExtern))
+        {
+            ProjectFilePayload payload = {};
+            std::snprintf(payload.path, sizeof(payload.path), "%s", path.c_str());
+            ImGui::SetDragDropPayload(kProjectFilePayload, &payload, sizeof(payload));
+            ImGui::EndDragDropSource();
+        }
+    }
+    std::string path;
+};
+
+class StageInspectorTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        Start();
+        // The editor program's own look (its default dark theme), whatever an earlier test applied.
+        ApplyEditorStyle(true);
+        // The layout settles and the stage takes the pane's size before the scene opens and its camera
+        // fits the stage into it.
+        Frame(8);
+        EditorShell::Get().OpenScene((mProject + "/Shore.sne").c_str(), true);
+        // The stage camera as a test expects it, whatever an earlier test left in the editor's instance.
+        Tvr::SetStageZoom(0.5);
+        Frame(8);
+        // Pictures decode in the background; the scene opens again once they are all in, so that it is
+        // the same whether an earlier test loaded them or not.
+        WaitForAssets();
+        EditorShell::Get().OpenScene((mProject + "/Shore.sne").c_str(), true);
+        Tvr::SetStageZoom(0.5);
+        WaitForAssets();
+        Frame(4);
+    }
+
+    void WaitForAssets()
+    {
+        for (int frame = 0; frame < 600 && Tvr::GetAssetLoadingPercent() < 1.0f; ++frame)
+        {
+            usleep(5000);
+            Frame();
+        }
+    }
+
+    static StageViewPane* Stage() { return dynamic_cast<StageViewPane*>(Fixed(EditorShell::kStage)); }
+    static InspectorPane* Inspector() { return dynamic_cast<InspectorPane*>(Fixed(EditorShell::kInspector)); }
+    static Tvr::Handle<Tvr::AppRoot> Editor() { return Tvr::GetEditorRoot(false); }
+
+    // Where a stage point shows in the window, in points from its top-left corner.
+    static ImVec2 WindowPoint(Tvr::Vector2 stage)
+    {
+        const Tvr::Vector2 w = Editor()->GetCameraManager()->StageSpaceToWindowSpace(stage);
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+        float offsetX = 0.0f;
+        float offsetY = 0.0f;
+        GetViewportScaleAndOffset(&scaleX, &scaleY, &offsetX, &offsetY);
+        const float* rect = EditorShell::Get().stageView->imageRect[0];
+        return ImVec2(rect[0] + w.x * scaleX + offsetX, rect[1] + rect[3] - (w.y * scaleY + offsetY));
+    }
+
+    // The topmost selectable object at a stage point that shows inside the stage picture.
+    Tvr::Handle<Tvr::GameObject> ObjectUnder(Tvr::Vector2 stage)
+    {
+        Tvr::Handle<Tvr::SelectionManager> selection = Editor()->GetSelectionManager();
+        return selection.Valid() ? selection->FindObjectAtPoint(stage) : Tvr::Handle<Tvr::GameObject>();
+    }
+
+    // A point of an unlocked object that the stage shows, and the object.
+    bool PickTarget(Tvr::Vector2& point, Tvr::Handle<Tvr::GameObject>& object)
+    {
+        Tvr::Handle<Tvr::Scene> scene = Editor()->GetSceneManager()->GetCurrentScene();
+        if (!scene.Valid())
+        {
+            return false;
+        }
+        const float* rect = EditorShell::Get().stageView->imageRect[0];
+        for (const Tvr::Handle<Tvr::GameObject>& candidate : scene->GetObjects())
+        {
+            if (!candidate.Valid())
+            {
+                continue;
+            }
+            const Tvr::Vector2 at = candidate->GetPosition();
+            const ImVec2 shown = WindowPoint(at);
+            Tvr::Handle<Tvr::GameObject> top = ObjectUnder(at);
+            if (top.Valid() && top.Equal(candidate) && !Tvr::GetObjectInfo(candidate->GetUniqueID()).locked &&
+                shown.x > rect[0] + 20 && shown.x < rect[0] + rect[2] - 60 && shown.y > rect[1] + 20 &&
+                shown.y < rect[1] + rect[3] - 60)
+            {
+                point = at;
+                object = candidate;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The window's picture cut to a pane's window (its last frame).
+    static Tvr::Test::Image PanePicture(const char* name)
+    {
+        Tvr::Test::Image image;
+        ImGuiWindow* window = ImGui::FindWindowByName(name);
+        const ImGuiIO& io = ImGui::GetIO();
+        const int width = static_cast<int>(io.DisplaySize.x);
+        const std::vector<uint8_t> pixels = RenderSystem_Base::GetInstance()->ReadHeadlessWindow();
+        if (window == nullptr || width <= 0 || pixels.size() < static_cast<size_t>(width) * 4)
+        {
+            return image;
+        }
+        const int height = static_cast<int>(pixels.size() / (static_cast<size_t>(width) * 4));
+        const int x0 = std::max(0, static_cast<int>(window->Pos.x));
+        const int y0 = std::max(0, static_cast<int>(window->Pos.y));
+        image.width = std::min(width - x0, static_cast<int>(window->Size.x));
+        image.height = std::min(height - y0, static_cast<int>(window->Size.y));
+        for (int y = 0; y < image.height; ++y)
+        {
+            const uint8_t* row = pixels.data() + (static_cast<size_t>(y0 + y) * width + x0) * 4;
+            image.pixels.insert(image.pixels.end(), row, row + static_cast<size_t>(image.width) * 4);
+        }
+        return image;
+    }
+
+    // Drags the project file from outside the stage and lets it go over the stage point.
+    void DropOnStage(const std::string& path, ImVec2 at)
+    {
+        auto* source = new FileDragSource();
+        EditorShell::Get().RegisterPane(source);
+        MouseMove(4.0f, 4.0f);
+        MouseButton(4.0f, 4.0f, true);
+        source->path = path;
+        MouseMove(at.x, at.y);
+        MouseMove(at.x + 1.0f, at.y);
+        MouseButton(at.x + 1.0f, at.y, false);
+        source->path.clear();
+        source->open = false;
+        Frame(2);
+    }
+    // The scene's own objects, without the stage tool's handles ("__" names) around a selection.
+    static int32_t ObjectCount()
+    {
+        int32_t count = 0;
+        for (const Tvr::Handle<Tvr::GameObject>& object : Editor()->GetSceneManager()->GetCurrentScene()->GetObjects())
+        {
+            const char* name = object.Valid() ? Tvr::GetObjectName(object->GetUniqueID()) : nullptr;
+            count += name != nullptr && std::strncmp(name, "__", 2) == 0 ? 0 : 1;
+        }
+        return count;
+    }
+
+    // Clicks an object the stage shows (the frame after the click has run); empty when none shows.
+    Tvr::Handle<Tvr::GameObject> ChooseOnStage()
+    {
+        Tvr::Vector2 point;
+        Tvr::Handle<Tvr::GameObject> object;
+        if (!PickTarget(point, object))
+        {
+            return Tvr::Handle<Tvr::GameObject>();
+        }
+        const ImVec2 at = WindowPoint(point);
+        Click(at.x, at.y);
+        Frame();
+        return object;
+    }
+
+    int32_t Steps() const { return Editor()->GetUndoManager()->GetCheckpointCount(); }
+    void Undo() { Editor()->GetUndoManager()->Undo(); }
+
+    // The id of a component row's text field in the Inspector, as its window's id stack makes it.
+    static ImGuiID ComponentFieldId(int32_t component, const void* fields, const char* label)
+    {
+        ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
+        ImGuiID id = ImHashStr("object_view", 0, window->ID);
+        id = ImHashData(&component, sizeof(component), id);
+        id = ImHashData(&fields, sizeof(fields), id);
+        return ImHashStr(label, 0, id);
+    }
+    // Moves the mouse down the Inspector beside its label column until the item is under it, scrolling the
+    // pane down with the mouse wheel a page at a time.
+    bool FindItem(ImGuiID id, ImVec2& at)
+    {
+        ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
+        for (int page = 0; page < 12; ++page)
+        {
+            const ImRect inner = window->InnerRect;
+            for (const float across : {0.55f, 0.72f})
+            {
+                const float x = inner.Min.x + inner.GetWidth() * across;
+                for (float y = inner.Min.y + 4.0f; y < inner.Max.y; y += 8.0f)
+                {
+                    MouseMove(x, y);
+                    if (ImGui::GetCurrentContext()->HoveredId == id)
+                    {
+                        at = ImVec2(x, y);
+                        return true;
+                    }
+                }
+            }
+            const float scrolled = window->Scroll.y;
+            Tvr::HostPlatform::HostEvent wheel;
+            wheel.type = Tvr::HostPlatform::HostEventType::MouseWheel;
+            wheel.wheelY = -3.0f;
+            Send(wheel);
+            Frame(2);
+            if (window->Scroll.y == scrolled)
+            {
+                return false;
+            }
+        }
+        return false;
+    }
+    // Types a number into a number field: a Control-click opens its text, then select all, the text, Enter.
+    void TypeInto(ImVec2 at, const char* text)
+    {
+        Key(kControl, true);
+        Click(at.x, at.y);
+        Key(kControl, false);
+        Chord({kControl}, 'A');
+        Tvr::HostPlatform::HostEvent typed;
+        typed.type = Tvr::HostPlatform::HostEventType::TextInput;
+        typed.text = text;
+        Send(typed);
+        Frame();
+        Key(0x0D, true);
+        Key(0x0D, false);
+        Frame();
+    }
+    static int32_t ComponentIndex(uint64_t object, const char (&kind)[5])
+    {
+        for (int32_t i = 0; i < Tvr::GetObjectInfo(object).componentCount; ++i)
+        {
+            const StructDescription* description = Tvr::GetObjectComponentDescription(object, i);
+            if (description != nullptr && description->typeIdentifier == Tvr::MakeTypeID(kind))
+            {
+                return i;
+            }
+        }
+        return -1;
+    }
+    static int32_t FieldIndex(uint64_t object, int32_t component, const char (&tag)[5])
+    {
+        const StructDescription* description = Tvr::GetObjectComponentDescription(object, component);
+        for (int32_t i = 0; description != nullptr && i < description->fieldCount; ++i)
+        {
+            if (description->fields[i].id == Tvr::MakeTypeID(tag))
+            {
+                return i;
+            }
+        }
+        return -1;
+    }
+};
+
+// The Inspector's edits, on objects made for them.
+class InspectorEditTest : public StageInspectorTest
+{
+};
+
+TEST_F(StageInspectorTest, StageShowsTheEditorsRenderTargetAtThePanesPixelSize)
+{
+    ASSERT_NE(nullptr, Stage());
+    const StageViewFrame& frame = *EditorShell::Get().stageView;
+    EXPECT_NE(StageViewFrame::kNoTexture, frame.viewTexture[0]);
+    EXPECT_GT(frame.viewWidth[0], 100);
+    EXPECT_GT(frame.viewHeight[0], 100);
+    float width = 0.0f;
+    float height = 0.0f;
+    Stage()->GetAppliedSize(width, height);
+    EXPECT_EQ(static_cast<float>(frame.viewWidth[0]), width);
+    EXPECT_EQ(static_cast<float>(frame.viewHeight[0]), height);
+    EXPECT_EQ(StageViewPane::ToPixels(1e12f), INT32_MIN);
+    EXPECT_EQ(StageViewPane::ToPixels(std::nanf("")), INT32_MIN);
+}
+
+// A stage whose size keeps changing asks for no new render target; once the size holds, the third frame
+// that reads it asks, and the host rebuilds the target at that size.
+TEST_F(StageInspectorTest, RenderTargetFollowsTheStageOnlyOnceItsSizeHolds)
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    Stage()->GetAppliedSize(width, height);
+    const float first = width;
+    for (int step = 1; step <= 5; ++step)
+    {
+        mClient->ResizeClient(1280 + 20 * step, 720);
+        Frame();
+        Stage()->GetAppliedSize(width, height);
+        EXPECT_EQ(first, width) << "step " << step;
+    }
+    const int32_t wanted = EditorShell::Get().stageView->viewWidth[0];
+    EXPECT_NE(static_cast<int32_t>(first), wanted);
+    Frame();
+    Stage()->GetAppliedSize(width, height);
+    EXPECT_EQ(first, width);
+    Frame();
+    Stage()->GetAppliedSize(width, height);
+    EXPECT_EQ(static_cast<float>(wanted), width);
+    const PlayerRenderState* state = RenderSystem_Base::GetInstance()->GetPlayerRenderState(0);
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(wanted, state->width);
+}
+
+// A folder of pictures dropped on the stage becomes one flipbook object where it was let go; a scene file
+// or a text file dropped there makes nothing.
+TEST_F(StageInspectorTest, DroppedFilesBecomeObjectsByTheirKind)
+{
+    std::filesystem::create_directories(mProject + "/frames");
+    for (const char* name : {"frame1.png", "frame2.png", "frame3.png"})
+    {
+        std::filesystem::copy_file(mProject + "/crate.png", mProject + "/frames/" + name);
+    }
+    mClient->RescanProjectFiles();
+    Frame();
+    const float* rect = EditorShell::Get().stageView->imageRect[0];
+    const ImVec2 at(rect[0] + rect[2] * 0.5f, rect[1] + rect[3] * 0.5f);
+    const int32_t objects = ObjectCount();
+    const int32_t steps = Steps();
+    for (const char* ignored : {"Lighthouse.sne", "Keeper.txt"})
+    {
+        SCOPED_TRACE(ignored);
+        DropOnStage(ignored, at);
+        EXPECT_EQ(objects, ObjectCount());
+        EXPECT_EQ(steps, Steps());
+    }
+    DropOnStage("frames/", at);
+    EXPECT_EQ(objects + 1, ObjectCount());
+    EXPECT_EQ(steps + 1, Steps());
+    EXPECT_STREQ("Add Flipbook", Editor()->GetUndoManager()->GetUndoTitle());
+    const int32_t withFlipbook = ObjectCount();
+    DropOnStage("key.png", at);
+    EXPECT_EQ(withFlipbook + 1, ObjectCount());
+    EXPECT_STREQ("Add Image", Editor()->GetUndoManager()->GetUndoTitle());
+    // Placed where it was let go.
+    const uint64_t added = Tvr::GetSelectedObject(0);
+    const ImVec2 shown = WindowPoint(Tvr::FindGameObjectByUniqueID(added)->GetPosition());
+    EXPECT_NEAR(at.x + 1.0f, shown.x, 2.0f);
+    EXPECT_NEAR(at.y, shown.y, 2.0f);
+    Frame();
+    EXPECT_EQ(added, Inspector()->GetShownObject());
+    // Undone, the object is gone while the selection may still name it: the Inspector shows nothing.
+    Undo();
+    Frame(2);
+    EXPECT_EQ(withFlipbook, ObjectCount());
+    EXPECT_NE(1, Inspector()->GetShownView());
+}
+
+// A file chosen in the Project pane takes the Inspector over; a click on the stage brings the object back
+// without changing the selection; choosing the same file again keeps the object.
+TEST_F(StageInspectorTest, InspectorShowsTheLastChosenOfObjectAndFile)
+{
+    Tvr::Handle<Tvr::GameObject> object = ChooseOnStage();
+    ASSERT_TRUE(object.Valid());
+    ASSERT_EQ(1, Inspector()->GetShownView());
+    EditorShell::Get().selectedProjectFile = "key.png";
+    Frame(2);
+    EXPECT_EQ(2, Inspector()->GetShownView());
+    EXPECT_TRUE(Tvr::GetImportSettingsDescription("key.png") != nullptr);
+    // A click on the selected object leaves the selection as it is: only the chosen frame moves on.
+    const ImVec2 at = WindowPoint(object->GetPosition());
+    Click(at.x, at.y);
+    Frame();
+    EXPECT_EQ(object->GetUniqueID(), Tvr::GetSelectedObject(0));
+    EXPECT_EQ(1, Inspector()->GetShownView());
+    EditorShell::Get().selectedProjectFile = "key.png";
+    Frame(2);
+    EXPECT_EQ(1, Inspector()->GetShownView());
+    EditorShell::Get().selectedProjectFile = "crate.png";
+    Frame(2);
+    EXPECT_EQ(2, Inspector()->GetShownView());
+    EditorShell::Get().selectedProjectFile.clear();
+}
+
+// A player added during play gets a floating stage of its own ("Player 2", 'STG1') at (80, 80) with half
+// the game's size, showing that player's picture; with the focus it is the player heard; play's end
+// closes it and disposes of its player.
+TEST_F(StageInspectorTest, AddedPlayerOpensAStageOfItsOwn)
+{
+    EditorShell& shell = EditorShell::Get();
+    shell.StartPlayMode();
+    Frame(5);
+    ASSERT_TRUE(shell.playing);
+    shell.StartAdditionalPlayer();
+    Frame(5);
+    StageViewPane* player = nullptr;
+    for (Pane* pane : shell.editorWindows)
+    {
+        if (pane->id == PaneId("STG1"))
+        {
+            player = dynamic_cast<StageViewPane*>(pane);
+        }
+    }
+    ASSERT_NE(nullptr, player);
+    EXPECT_STREQ("Player 2", player->title);
+    ImGuiWindow* window = ImGui::FindWindowByName("Player 2");
+    ASSERT_NE(nullptr, window);
+    int width = 0;
+    int height = 0;
+    GetViewportSize(&width, &height);
+    EXPECT_FLOAT_EQ(80.0f, window->Pos.x);
+    EXPECT_FLOAT_EQ(80.0f, window->Pos.y);
+    EXPECT_NEAR(width * 0.5f, window->Size.x, 1.0f);
+    EXPECT_NEAR(height * 0.5f, window->Size.y, 1.0f);
+    EXPECT_NE(StageViewFrame::kNoTexture, shell.stageView->viewTexture[1]);
+    EXPECT_NE(shell.stageView->viewTexture[0], shell.stageView->viewTexture[1]);
+
+    Click(window->Pos.x + window->Size.x * 0.5f, window->Pos.y + window->Size.y * 0.5f);
+    Frame();
+    EXPECT_TRUE(player->focused);
+    EXPECT_EQ(1, shell.audiblePlayer);
+    shell.StopPlayMode();
+    Frame(2);
+    EXPECT_FALSE(Tvr::IsPlayerInstanceRunning(1));
+}
+
+TEST_F(StageInspectorTest, ClickingAnObjectSelectsItAndTheInspectorFollows)
+{
+    Tvr::Handle<Tvr::GameObject> object = ChooseOnStage();
+    ASSERT_TRUE(object.Valid());
+    EXPECT_EQ(object->GetUniqueID(), Tvr::GetSelectedObject(0));
+    EXPECT_TRUE(Stage()->hovered);
+    EXPECT_EQ(1, Inspector()->GetShownView());
+    EXPECT_EQ(object->GetUniqueID(), Inspector()->GetShownObject());
+
+    // A click on the Inspector's own window reaches no object on the stage.
+    const Pane* inspector = Inspector();
+    Click(inspector->rect[0] + inspector->rect[2] * 0.5f, inspector->rect[1] + inspector->rect[3] - 20.0f);
+    EXPECT_EQ(object->GetUniqueID(), Tvr::GetSelectedObject(0));
+}
+
+// The two panes' pictures with an object chosen in a new scene: the Inspector's header and the object's
+// section; the stage's picture with the stage's edges and the stage tool's selection around the object.
+// (A new scene's objects need no pictures, whose decoding order could change how the scene looks.)
+TEST_F(StageInspectorTest, PanesGoldens)
+{
+    EditorShell::Get().NewScene(true);
+    Frame(2);
+    const uint64_t object = Tvr::CreateEmptyObject();
+    ASSERT_NE(0u, object);
+    Tvr::SetObjectTransform(object, 120.0f, 80.0f, 15.0f, 2.0f, 1.5f);
+    // A drawn path: a line on the stage, a section with its points in the Inspector.
+    ASSERT_TRUE(Tvr::AddComponentToObject(object, Tvr::MakeTypeID("PTHC")));
+    const int32_t path = ComponentIndex(object, "PTHC");
+    for (int i = 0; i < 3; ++i)
+    {
+        Tvr::AddPathPoint(object, path);
+    }
+    FieldInstance* fields = Tvr::GetObjectComponentFields(object, path);
+    const int32_t draw = FieldIndex(object, path, "RNDR");
+    ASSERT_GE(draw, 0);
+    fields[draw].value.boolean = true;
+    fields[draw].modified = true;
+    Tvr::SetObjectComponentFields(object, path, fields);
+    Tvr::SetSelection(object);
+    Tvr::SetStageZoom(0.5);
+    // The mouse away from both, so that nothing shows hovered.
+    MouseMove(2.0f, 2.0f);
+    Frame(4);
+    const std::string data = std::string(TVR_SOURCE_DIR) + "/tests/editor/data";
+    EXPECT_TRUE(Tvr::Test::MatchesGolden(PanePicture("Inspector"), data, "inspector_pane"));
+    EXPECT_TRUE(Tvr::Test::MatchesGolden(PanePicture("Stage"), data, "stage_pane"));
+}
+
+TEST_F(StageInspectorTest, SelectedSnapshotFramesTheStage)
+{
+    const std::vector<uint8_t> pixels(16 * 16 * 4, 128);
+    Tvr::RecordSnapshot(pixels.data(), 16, 16, false, 4, -1);
+    ASSERT_GE(Tvr::GetSnapshotCount(), 1);
+    // The frame shows while the Snapshots pane is open.
+    EditorShell::Get().OpenAndFocus(EditorShell::kSnapshots);
+    Frame(2);
+    const Tvr::Test::Image before = PanePicture("Stage");
+    ASSERT_GT(before.width, 20);
+    const ThemeColor colour = EditorTheme::GetColor(15);
+    // Inside the 10-pixel frame on the left and the top edge.
+    const int points[][2] = {{2, before.height / 2}, {8, before.height / 2}, {before.width / 2, 2}};
+    auto blended = [&](const Tvr::Test::Rgba& under)
+    {
+        auto channel = [&](float value, uint8_t below)
+        { return static_cast<uint8_t>(value * 255.0f * colour.a + below * (1.0f - colour.a) + 0.5f); };
+        return Tvr::Test::Rgba{channel(colour.r, under.r), channel(colour.g, under.g), channel(colour.b, under.b), 0};
+    };
+    Tvr::SelectSnapshot(0);
+    Frame(2);
+    const Tvr::Test::Image framed = PanePicture("Stage");
+    for (const auto& point : points)
+    {
+        Tvr::Test::Rgba shown = framed.At(point[0], point[1]);
+        Tvr::Test::Rgba expected = blended(before.At(point[0], point[1]));
+        shown.a = expected.a = 0;
+        EXPECT_TRUE(Tvr::Test::Near(shown, expected, 4)) << point[0] << ", " << point[1];
+    }
+    EXPECT_EQ(before.At(before.width / 2, before.height / 2), framed.At(before.width / 2, before.height / 2));
+    Tvr::DeselectSnapshot();
+    Frame(2);
+    const Tvr::Test::Image after = PanePicture("Stage");
+    EXPECT_EQ(before.At(2, before.height / 2), after.At(2, before.height / 2));
+}
+
+TEST_F(StageInspectorTest, DraggingOnTheStageMovesTheObjectInOneUndoStep)
+{
+    Tvr::Vector2 point;
+    Tvr::Handle<Tvr::GameObject> object;
+    ASSERT_TRUE(PickTarget(point, object));
+    const Tvr::Vector2 before = object->GetPosition();
+    const int32_t steps = Steps();
+    const ImVec2 from = WindowPoint(point);
+    Drag(from, ImVec2(from.x + 40.0f, from.y + 30.0f));
+    const Tvr::Vector2 after = object->GetPosition();
+    EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.y - before.y), 20.0f);
+    EXPECT_EQ(steps + 1, Steps());
+    Undo();
+    Frame();
+    EXPECT_NEAR(before.x, object->GetPosition().x, 1e-3);
+    EXPECT_NEAR(before.y, object->GetPosition().y, 1e-3);
+}
+
+TEST_F(StageInspectorTest, TypingANameInTheInspectorRenamesInOneUndoStep)
+{
+    Tvr::Handle<Tvr::GameObject> object = ChooseOnStage();
+    ASSERT_TRUE(object.Valid());
+    const std::string before = Tvr::GetObjectName(object->GetUniqueID());
+    const int32_t steps = Steps();
+
+    // The name field is the Inspector's first row, right of its label column.
+    ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
+    ASSERT_NE(nullptr, window);
+    const ImRect content = window->ContentRegionRect;
+    const ImVec2 field(content.Min.x + content.GetWidth() * 0.6f, content.Min.y + ImGui::GetFrameHeight() * 0.5f);
+    Click(field.x, field.y);
+    Chord({kControl}, 'A');
+    Tvr::HostPlatform::HostEvent text;
+    text.type = Tvr::HostPlatform::HostEventType::TextInput;
+    text.text = "Renamed";
+    Send(text);
+    Frame();
+    Key(0x0D, true);
+    Key(0x0D, false);
+    Frame();
+    EXPECT_STREQ("Renamed", Tvr::GetObjectName(object->GetUniqueID()));
+    EXPECT_EQ(steps + 1, Steps());
+    Undo();
+    Frame();
+    EXPECT_EQ(before, Tvr::GetObjectName(object->GetUniqueID()));
+}
+
+TEST_F(StageInspectorTest, AnObjectDeletedWhileShownLeavesAnEmptyInspector)
+{
+    Tvr::Handle<Tvr::GameObject> object = ChooseOnStage();
+    ASSERT_TRUE(object.Valid());
+    const uint64_t id = object->GetUniqueID();
+    ASSERT_EQ(id, Inspector()->GetShownObject());
+    object = Tvr::Handle<Tvr::GameObject>();
+    ASSERT_TRUE(Tvr::DeleteObject(id));
+    Frame(2);
+    EXPECT_NE(1, Inspector()->GetShownView());
+    // Undone, the object is back and can be chosen again; redone, the stale selection shows nothing.
+    Undo();
+    Frame(2);
+    Editor()->GetUndoManager()->Redo();
+    Frame(2);
+    EXPECT_NE(1, Inspector()->GetShownView());
+}
+TEST_F(InspectorEditTest, TypedComponentSettingsOfThreeKindsAreOneUndoStepEachAndUndoneExactly)
+{
+    struct Case
+    {
+        char kind[5];
+        char tag[5];
+        const char* typed;
+        float expected;
+    };
+    const Case kCases[] = {
+        {"TEXT", "TCSZ", "48", 48.0f},
+        {"PART", "PPSX", "12.5", 12.5f},
+        {"CSHK", "CSDR", "2.5", 2.5f},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.kind);
+        const uint64_t object = Tvr::CreateEmptyObject();
+        ASSERT_TRUE(Tvr::AddComponentToObject(object, Tvr::MakeTypeID(c.kind)));
+        Tvr::SetSelection(object);
+        Frame(2);
+        ASSERT_EQ(object, Inspector()->GetShownObject());
+        const int32_t component = ComponentIndex(object, c.kind);
+        const int32_t field = FieldIndex(object, component, c.tag);
+        ASSERT_GE(field, 0);
+        FieldInstance* fields = Tvr::GetObjectComponentFields(object, component);
+        const FieldInstance before = fields[field];
+        char label[32];
+        std::snprintf(label, sizeof(label), "##_%d_slider", field);
+        ImVec2 at;
+        ASSERT_TRUE(FindItem(ComponentFieldId(component, fields, label), at));
+        const int32_t steps = Steps();
+        TypeInto(at, c.typed);
+        fields = Tvr::GetObjectComponentFields(object, component);
+        const float now = fields[field].value.number;
+        const float nowInteger = static_cast<float>(fields[field].value.integer);
+        EXPECT_TRUE(now == c.expected || nowInteger == c.expected) << now << " " << nowInteger;
+        EXPECT_EQ(steps + 1, Steps());
+        Undo();
+        Frame();
+        fields = Tvr::GetObjectComponentFields(object, component);
+        EXPECT_EQ(0, std::memcmp(&before.value, &fields[field].value, sizeof(before.value)));
+    }
+}
+} // namespace
