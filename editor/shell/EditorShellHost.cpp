@@ -1,6 +1,7 @@
 // The editor's client as the shell's host: its hooks, and the shell drawn in the client's frame.
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/interface/EditorInterface.h"
+#include "editor/shell/Alert.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
@@ -18,6 +19,13 @@ void DrawShellFrame()
     if (sClient != nullptr && sClient->WasDoubleClickThisFrame())
     {
         shell.NoteDoubleClick();
+    }
+    // A deployment moves on every frame; a failure is shown once and then cleared.
+    Tvr::UpdateExternalDeployment();
+    if (Tvr::HasDeploymentFailed())
+    {
+        ShowAlert(Tvr::GetDeploymentStatusText(), "OK", nullptr);
+        Tvr::ClearDeploymentFailure();
     }
     // No stage render targets are handed to the panes yet.
     const uint16_t stageTextures[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -68,6 +76,14 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.updateSnapshot = [](int32_t index) { sClient->UpdateSnapshotCommand(index); };
     shell.checkForUpdates = [] { sClient->CheckForUpdates(); };
     shell.exit = [] { sClient->QuitCommand(); };
+    shell.exportStandalone = [](uint64_t id) { sClient->ExportGameToFolder(id); };
+    shell.exportPlainData = [](uint64_t id) { sClient->ExportPackageFileCommand(id); };
+    shell.exportPublish = [](uint64_t id) { sClient->ExportForPublishingCommand(id); };
+    shell.exportPackages.count = &Tvr::GetExportPackageCount;
+    shell.exportPackages.nameAt = &Tvr::GetExportPackageNameAt;
+    shell.exportPackages.idAt = &Tvr::GetExportPackageId;
+    shell.exportPackages.deployKind = &Tvr::GetExportPackageDeployKind;
+    shell.exportPackages.signingUsable = &Tvr::IsExportPackageSigningUsable;
     shell.rescanProject = [] { sClient->RescanProjectFiles(); };
     shell.hostDialogOpen = [] { return sClient->GetDialogs() != nullptr && sClient->GetDialogs()->IsChoosing(); };
     shell.writeWindowPlacement = [](void* archive)
