@@ -56,8 +56,8 @@ void ExternalDeploymentManager::Deploy(const char* location, uint64_t target)
     const std::string place = location != nullptr ? location : "";
     // A second export while one runs would reopen scenes under the first and write into its package.
     Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    const bool building = root.Valid() && root->GetPackageBuilder().Valid() &&
-                          root->GetPackageBuilder()->IsBuildInProgress();
+    const bool building =
+        root.Valid() && root->GetPackageBuilder().Valid() && root->GetPackageBuilder()->IsBuildInProgress();
     if (IsDeploying() || building)
     {
         TVR_LOG_ERROR("%s", "An export is already running; the new one was not started");

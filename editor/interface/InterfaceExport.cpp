@@ -77,19 +77,19 @@ const char* GetExportPackageNameAt(int32_t index)
 
 // Each forwards to the project member of the same meaning; without a project the getters give a missing
 // package's defaults.
-#define TVR_EXPORT_GETTER(Type, Name, Member, Default)                                                               \
-    Type Name(uint64_t package)                                                                                      \
-    {                                                                                                                \
-        Handle<Project> project = CurrentProject();                                                                  \
-        return project.Valid() ? project->Member(package) : Default;                                                 \
+#define TVR_EXPORT_GETTER(Type, Name, Member, Default)                                                                 \
+    Type Name(uint64_t package)                                                                                        \
+    {                                                                                                                  \
+        Handle<Project> project = CurrentProject();                                                                    \
+        return project.Valid() ? project->Member(package) : Default;                                                   \
     }
-#define TVR_EXPORT_SETTER(Type, Name, Member)                                                                        \
-    void Name(uint64_t package, Type value)                                                                          \
-    {                                                                                                                \
-        if (Handle<Project> project = CurrentProject(); project.Valid())                                             \
-        {                                                                                                            \
-            project->Member(package, value);                                                                         \
-        }                                                                                                            \
+#define TVR_EXPORT_SETTER(Type, Name, Member)                                                                          \
+    void Name(uint64_t package, Type value)                                                                            \
+    {                                                                                                                  \
+        if (Handle<Project> project = CurrentProject(); project.Valid())                                               \
+        {                                                                                                              \
+            project->Member(package, value);                                                                           \
+        }                                                                                                              \
     }
 
 TVR_EXPORT_GETTER(const char*, GetExportPackageName, GetExportPackageName, nullptr)

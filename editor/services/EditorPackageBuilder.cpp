@@ -48,8 +48,7 @@ void EditorPackageBuilder::BuildPackage(uint64_t target, const char* startSceneP
                                         const Handle<StorageInterface>& storage, int pool)
 {
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    if (IsBuildInProgress() || !root.Valid() || !root->GetAssetDatabase().Valid() ||
-        !root->GetSceneManager().Valid())
+    if (IsBuildInProgress() || !root.Valid() || !root->GetAssetDatabase().Valid() || !root->GetSceneManager().Valid())
     {
         return;
     }

@@ -4,10 +4,10 @@
 
 #include "editor/windows/EditorClient_Windows.h"
 
+#include "engine/app/AppRoot.h"
 #include "engine/core/TextUtilities.h"
 #include "engine/game/Project.h"
 #include "engine/setup/AppRootSetup.h"
-#include "engine/app/AppRoot.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,7 +81,9 @@ bool IsInsideFolder(const std::string& path, const std::string& folder)
 
 bool IsExecutableFile(const fs::path& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR) != 0;
 }
 
@@ -267,8 +269,7 @@ bool EditorClient_Windows::ExportPlayerForTarget(const char* packagePath, uint64
     return ExportWindowsGame(gameFolder, target);
 }
 
-bool EditorClient_Windows::ExportMacGame(const std::string& packagePath, const std::string& gameFolder,
-                                         uint64_t target)
+bool EditorClient_Windows::ExportMacGame(const std::string& packagePath, const std::string& gameFolder, uint64_t target)
 {
     const bool steam = IsSteamTarget(target);
     const std::string source = GetPlayersFolder() + (steam ? "/MacOSSteam.zip" : "/MacOS.zip");

@@ -566,7 +566,8 @@ const char* Project::GetExportPackagePlatform(ExportPackageType type)
 
 const char* Project::GetExportPackageTypeName(ExportPackageType type)
 {
-    static constexpr const char* kNames[] = {"macOS", "Windows", "Web", "Console", TVR_WEB_SERVICE_DISPLAY_NAME, "Linux"};
+    static constexpr const char* kNames[] = {"macOS", "Windows", "Web", "Console", TVR_WEB_SERVICE_DISPLAY_NAME,
+                                             "Linux"};
     const auto index = static_cast<uint32_t>(type);
     return index < std::size(kNames) ? kNames[index] : "";
 }

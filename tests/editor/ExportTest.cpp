@@ -215,20 +215,23 @@ TEST_F(ExportTest, APlainPackageIsATarOfTheReachableGameWithItsSoundsAsMp3)
     int status = -1;
     const std::string listing = RunCommand("tar -tf " + Quoted(package), &status);
     ASSERT_EQ(0, status) << listing;
-    for (const char* member : {"project.tvp", "Title.sne", "Shore.sne", "Lighthouse.sne", "Lamp Room.sne",
-                               "music.ogg", "click.wav", "keeper.png", "Text Database.txt"})
+    for (const char* member : {"project.tvp", "Title.sne", "Shore.sne", "Lighthouse.sne", "Lamp Room.sne", "music.ogg",
+                               "click.wav", "keeper.png", "Text Database.txt"})
     {
         EXPECT_NE(std::string::npos, listing.find(std::string(member) + "\n")) << member << " missing:\n" << listing;
     }
     // Each member once.
-    EXPECT_EQ(1u, [&] {
-        size_t count = 0;
-        for (size_t at = listing.find("Shore.sne\n"); at != std::string::npos; at = listing.find("Shore.sne\n", at + 1))
-        {
-            ++count;
-        }
-        return count;
-    }());
+    EXPECT_EQ(1u,
+              [&]
+              {
+                  size_t count = 0;
+                  for (size_t at = listing.find("Shore.sne\n"); at != std::string::npos;
+                       at = listing.find("Shore.sne\n", at + 1))
+                  {
+                      ++count;
+                  }
+                  return count;
+              }());
     const std::string unpacked = mRoot / "unpacked";
     fs::create_directories(unpacked);
     RunCommand("tar -xf " + Quoted(package) + " -C " + Quoted(unpacked), &status);
@@ -437,9 +440,9 @@ TEST(ExportTargetTest, KindsNamesAndPublishingAddresses)
         std::string address;
         bool valid;
     } cases[] = {
-        {"my-game-2", true},         {"2nd-game", true},      {std::string(63, 'a'), true},
-        {std::string(64, 'a'), false}, {"-game", false},      {"My-game", false},
-        {"my_game", false},          {"", false},             {"game!", false},
+        {"my-game-2", true}, {"2nd-game", true}, {std::string(63, 'a'), true}, {std::string(64, 'a'), false},
+        {"-game", false},    {"My-game", false}, {"my_game", false},           {"", false},
+        {"game!", false},
     };
     for (const auto& row : cases)
     {
