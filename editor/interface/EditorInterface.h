@@ -875,6 +875,8 @@ const char* GetPublishAddressStatusText();
 // A standalone game's folder, the publishing service's temporary folder, or a plain package's file path.
 // Failures show up later through HasDeploymentFailed.
 void StartExternalDeployment(const char* folder, uint64_t package);
+// A package build is running (it can be cancelled).
+bool IsExportRunning();
 // Stops the package build of a running deployment; nothing is shipped and no failure is shown.
 void CancelExternalDeployment();
 // Once per editor frame.

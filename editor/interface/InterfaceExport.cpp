@@ -239,6 +239,12 @@ void StartExternalDeployment(const char* folder, uint64_t package)
     }
 }
 
+bool IsExportRunning()
+{
+    Handle<AppRoot> root = EditorRoot();
+    return root.Valid() && root->GetPackageBuilder().Valid() && root->GetPackageBuilder()->IsBuildInProgress();
+}
+
 void CancelExternalDeployment()
 {
     if (Handle<ExternalDeploymentManager> deployment = Deployment(); deployment.Valid())

@@ -3,6 +3,7 @@
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/Alert.h"
 #include "editor/shell/EditorShell.h"
+#include "editor/shell/Pane.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/WindowPlacement.h"
@@ -84,6 +85,11 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.exportPackages.idAt = &Tvr::GetExportPackageId;
     shell.exportPackages.deployKind = &Tvr::GetExportPackageDeployKind;
     shell.exportPackages.signingUsable = &Tvr::IsExportPackageSigningUsable;
+    if (auto* progress = static_cast<ProgressBar*>(shell.fixedPanes[EditorShell::kProgress]))
+    {
+        progress->cancellable = &Tvr::IsExportRunning;
+        progress->cancel = &Tvr::CancelExternalDeployment;
+    }
     shell.rescanProject = [] { sClient->RescanProjectFiles(); };
     shell.hostDialogOpen = [] { return sClient->GetDialogs() != nullptr && sClient->GetDialogs()->IsChoosing(); };
     shell.writeWindowPlacement = [](void* archive)
