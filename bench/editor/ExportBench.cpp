@@ -109,6 +109,8 @@ public:
         gFileSystem = &mFiles;
         setenv("XDG_CONFIG_HOME", (mFolder / "config").c_str(), 1);
         mFiles.Initialize(mFolder.c_str(), "Assets");
+        // The built-in font the game's texts use ships in every package.
+        Tvr::AssetDatabase::SetInternalAssetDirectory((std::string(TVR_EXAMPLES_DIR) + "/../assets/internal/").c_str());
         Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
         Tvr::InstallExportServices();
         mClient = std::make_unique<EditorClient_Windows>();

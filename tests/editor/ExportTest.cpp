@@ -12,7 +12,9 @@
 #include "engine/app/PackageBuilder.h"
 #include "engine/app/PackageStorage.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SoundAsset.h"
 #include "engine/core/JobManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/game/Project.h"
 #include "engine/setup/AppRootSetup.h"
@@ -23,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -195,6 +198,13 @@ double Duration(const std::string& file)
 
 TEST_F(ExportTest, APlainPackageIsATarOfTheReachableGameWithItsSoundsAsMp3)
 {
+    // A sound that does not decode: named in the log, shipped empty, and the rest exported all the same.
+    WriteWholeFile(mProject + "/broken.wav", "RIFF, but no sound follows");
+    Tvr::Handle<Tvr::SoundAsset> broken =
+        Tvr::GetEditorRoot(false)->GetAssetDatabase()->LoadAsset<Tvr::SoundAsset>("broken.wav", true);
+    static std::vector<std::string> errors;
+    errors.clear();
+    Tvr::SetLogCallbacks(nullptr, [](const char* line) { errors.push_back(line); });
     const uint64_t target = Target(Tvr::Project::ExportPackageType::Web);
     const std::string package = mRoot / "out/Lighthouse.tvk";
     fs::create_directories(mRoot / "out");
@@ -205,7 +215,10 @@ TEST_F(ExportTest, APlainPackageIsATarOfTheReachableGameWithItsSoundsAsMp3)
     ASSERT_EQ(1u, mDialogs->requests[0].filters.size());
     EXPECT_EQ("*.tvk", mDialogs->requests[0].filters[0].second);
     RunExport();
+    Tvr::SetLogCallbacks(nullptr, nullptr);
     EXPECT_EQ("", TakeFailure());
+    EXPECT_EQ(1, std::count_if(errors.begin(), errors.end(),
+                               [](const std::string& line) { return line.find("broken.wav") != std::string::npos; }));
     // The progress bar opened for the export and closed at its end; the scene open before is open again.
     ASSERT_FALSE(sProgress.empty());
     EXPECT_EQ("begin Export Package", sProgress.front());
@@ -249,6 +262,9 @@ TEST_F(ExportTest, APlainPackageIsATarOfTheReachableGameWithItsSoundsAsMp3)
         RunCommand("mpg123 -q -t " + Quoted(exported) + " 2>&1", &status);
         EXPECT_EQ(0, status) << sound;
     }
+
+    EXPECT_TRUE(fs::exists(unpacked + "/broken.wav"));
+    EXPECT_EQ(0u, fs::file_size(unpacked + "/broken.wav"));
 
     // The players' way in: the package from memory, no file opened.
     const std::string bytes = ReadWholeFile(package);
