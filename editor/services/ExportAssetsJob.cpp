@@ -26,7 +26,8 @@ void ExportAssetsJob::Setup(const Handle<AppRoot>& root, const Handle<StorageInt
                             PathSet& pendingScenes, PathSet& exportedScenes, PathSet& copiedAssets,
                             PathSet& pendingSnippets, PathSet& instancedSnippets)
 {
-    mRoot = root;
+    mDatabase = root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+    mEditor = root.Valid() ? root->GetEditor() : Handle<Editor>();
     mStorage = storage;
     mPendingScenes = &pendingScenes;
     mExportedScenes = &exportedScenes;
@@ -40,9 +41,9 @@ void ExportAssetsJob::Start(const Handle<SceneAsset>& scene)
 {
     mScene = scene;
     mAssets.clear();
-    if (mRoot.Valid() && mRoot->GetAssetDatabase().Valid())
+    if (mDatabase.Valid())
     {
-        mRoot->GetAssetDatabase()->GetAllAssets(mAssets);
+        mDatabase->GetAllAssets(mAssets);
     }
     mIndex.store(0);
 }
@@ -55,7 +56,7 @@ bool ExportAssetsJob::IsCopyable(size_t index, std::string& relative) const
     {
         return false;
     }
-    relative = mRoot->GetAssetDatabase()->ConvertToRelativePath(asset->GetPath());
+    relative = mDatabase->ConvertToRelativePath(asset->GetPath());
     return true;
 }
 
@@ -66,8 +67,8 @@ void ExportAssetsJob::ProcessSingleItem()
     {
         return;
     }
-    Handle<AssetDatabase> database = mRoot->GetAssetDatabase();
-    Handle<Editor> editor = mRoot->GetEditor();
+    const Handle<AssetDatabase>& database = mDatabase;
+    const Handle<Editor>& editor = mEditor;
     std::string path;
     if (!IsAborted() && IsCopyable(index, path))
     {

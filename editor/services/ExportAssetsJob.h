@@ -17,6 +17,8 @@ namespace Tvr
 {
 class AppRoot;
 class Asset;
+class AssetDatabase;
+class Editor;
 class SceneAsset;
 class StorageInterface;
 
@@ -46,7 +48,10 @@ private:
 
     std::vector<Handle<Asset>> mAssets;
     std::atomic<size_t> mIndex{0};
-    Handle<AppRoot> mRoot;
+    // The instance's database and progress display, not the instance: a job the instance holds must not
+    // keep it alive.
+    Handle<AssetDatabase> mDatabase;
+    Handle<Editor> mEditor;
     Handle<StorageInterface> mStorage;
     PathSet* mPendingScenes = nullptr;
     PathSet* mExportedScenes = nullptr;

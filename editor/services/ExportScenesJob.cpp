@@ -20,7 +20,6 @@ ExportScenesJob::~ExportScenesJob() = default;
 void ExportScenesJob::Setup(const Handle<AppRoot>& root, const char* startScenePath,
                             const Handle<StorageInterface>& storage, int pool)
 {
-    mRoot = root;
     mStorage = storage;
     mPool = pool;
     mFinished = false;
@@ -39,7 +38,14 @@ void ExportScenesJob::ProcessSingleItem()
     {
         return;
     }
-    Handle<EditorPackageBuilder> builder = EditorPackageBuilder::ForRoot(mRoot);
+    Handle<AppRoot> root = AppRoot::GetInstance(mPool);
+    if (!root.Valid())
+    {
+        // The instance went away during the build: nothing is left to write for.
+        mFinished = true;
+        return;
+    }
+    Handle<EditorPackageBuilder> builder = EditorPackageBuilder::ForRoot(root);
     if (builder.Valid() && builder->IsCancelRequested())
     {
         // Whatever is pending is dropped: the builder throws the package away.
@@ -48,11 +54,11 @@ void ExportScenesJob::ProcessSingleItem()
     }
     else if (!mPendingScenes.empty())
     {
-        ExportNextScene();
+        ExportNextScene(root);
     }
     else if (!mPendingSnippets.empty())
     {
-        InstantiatePendingSnippets();
+        InstantiatePendingSnippets(root);
     }
     if (NothingLeft())
     {
@@ -64,12 +70,12 @@ void ExportScenesJob::ProcessSingleItem()
     }
 }
 
-void ExportScenesJob::ExportNextScene()
+void ExportScenesJob::ExportNextScene(const Handle<AppRoot>& root)
 {
     const std::string path = *mPendingScenes.begin();
     mPendingScenes.erase(mPendingScenes.begin());
     mExportedScenes.insert(path);
-    Handle<AssetDatabase> database = mRoot->GetAssetDatabase();
+    Handle<AssetDatabase> database = root->GetAssetDatabase();
     Handle<SceneAsset> scene = database->LoadAsset<SceneAsset>(path.c_str(), true);
     if (!scene.Valid() || !scene->Loaded())
     {
@@ -77,33 +83,33 @@ void ExportScenesJob::ExportNextScene()
         TVR_LOG_ERROR("The scene %s could not be read and is not in the exported package", path.c_str());
         return;
     }
-    Handle<SceneManager> scenes = mRoot->GetSceneManager();
+    Handle<SceneManager> scenes = root->GetSceneManager();
     scenes->ConstructScene(scene);
     scenes->SelectScene(scene);
-    if (Handle<Editor> editor = mRoot->GetEditor(); editor.Valid())
+    if (Handle<Editor> editor = root->GetEditor(); editor.Valid())
     {
         editor->BeginProgress(path.c_str());
         editor->SetProgress("", 0.0f);
     }
     database->WriteAssetToDisk(Handle<Asset>(scene.Get()), path.c_str(), true, mStorage);
-    QueueAssets(scene);
+    QueueAssets(root, scene);
 }
 
-void ExportScenesJob::InstantiatePendingSnippets()
+void ExportScenesJob::InstantiatePendingSnippets(const Handle<AppRoot>& root)
 {
     Handle<Scene> scene(ObjectTracker::CreateObject<Scene>(mPool));
-    Handle<SceneAsset> asset = mRoot->GetAssetDatabase()->GetOrCreateAsset<SceneAsset>(kTemporaryExportScene);
+    Handle<SceneAsset> asset = root->GetAssetDatabase()->GetOrCreateAsset<SceneAsset>(kTemporaryExportScene);
     if (!asset.Valid())
     {
         mPendingSnippets.clear();
         return;
     }
     asset->SetScene(scene);
-    mRoot->GetSceneManager()->ConstructScene(asset);
-    mRoot->GetSceneManager()->SelectScene(asset);
+    root->GetSceneManager()->ConstructScene(asset);
+    root->GetSceneManager()->SelectScene(asset);
     for (const std::string& path : mPendingSnippets)
     {
-        Handle<SnippetAsset> snippet = mRoot->GetAssetDatabase()->LoadAsset<SnippetAsset>(path.c_str(), true);
+        Handle<SnippetAsset> snippet = root->GetAssetDatabase()->LoadAsset<SnippetAsset>(path.c_str(), true);
         if (snippet.Valid() && snippet->Loaded())
         {
             snippet->CreateInstance(scene, nullptr);
@@ -111,13 +117,13 @@ void ExportScenesJob::InstantiatePendingSnippets()
         mInstancedSnippets.insert(path);
     }
     mPendingSnippets.clear();
-    QueueAssets(asset);
+    QueueAssets(root, asset);
 }
 
-void ExportScenesJob::QueueAssets(const Handle<SceneAsset>& scene)
+void ExportScenesJob::QueueAssets(const Handle<AppRoot>& root, const Handle<SceneAsset>& scene)
 {
     mAssetsJob->Start(scene);
-    Handle<JobManager> jobs = mRoot->GetJobManager();
+    Handle<JobManager> jobs = root->GetJobManager();
     if (jobs.Valid())
     {
         jobs->AddJob(Handle<Job>(mAssetsJob.Get()));

@@ -36,11 +36,11 @@ public:
 
 private:
     bool NothingLeft() const;
-    void ExportNextScene();
-    void InstantiatePendingSnippets();
-    void QueueAssets(const Handle<class SceneAsset>& scene);
+    void ExportNextScene(const Handle<AppRoot>& root);
+    void InstantiatePendingSnippets(const Handle<AppRoot>& root);
+    void QueueAssets(const Handle<AppRoot>& root, const Handle<class SceneAsset>& scene);
 
-    Handle<AppRoot> mRoot;
+    // The instance is found by its pool at each step: a job the instance holds must not keep it alive.
     Handle<StorageInterface> mStorage;
     int mPool = 0;
     ExportAssetsJob::PathSet mPendingScenes;

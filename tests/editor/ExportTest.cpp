@@ -468,3 +468,22 @@ TEST(ExportTargetTest, KindsNamesAndPublishingAddresses)
     root = Tvr::Handle<Tvr::AppRoot>();
     Tvr::AppRoot::DeleteInstance(0);
 }
+
+TEST_F(ExportTest, AnEditorClosedDuringAnExportLetsItsInstanceGo)
+{
+    mDialogs->files = {mRoot / "unfinished.tvk"};
+    mClient->ExportPackageFileCommand(Target(Tvr::Project::ExportPackageType::Web));
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+    ASSERT_TRUE(root->GetPackageBuilder()->IsBuildInProgress());
+    root->GetJobManager()->Update();
+    static uint64_t builder = 0;
+    static bool released = false;
+    builder = root->GetPackageBuilder()->GetUniqueID();
+    released = false;
+    Tvr::AppRoot::SetReleaseObserverForTesting([](uint64_t id) { released = released || id == builder; });
+    // Nothing the unfinished build holds keeps the instance alive: it shuts down and lets its managers go.
+    root = Tvr::Handle<Tvr::AppRoot>();
+    Tvr::AppRoot::DeleteInstance(0);
+    Tvr::AppRoot::SetReleaseObserverForTesting(nullptr);
+    EXPECT_TRUE(released);
+}
