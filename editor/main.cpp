@@ -16,6 +16,9 @@
 #include "client/backend/RenderSystem_Base.h"
 #include "client/host/Client.h"
 #include "editor/interface/EditorInterface.h"
+#include "editor/services/EditorPackageBuilder.h"
+#include "editor/services/PlayerZip.h"
+#include "editor/shell/Alert.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/WidgetSheet.h"
@@ -310,6 +313,16 @@ int RunEditor(int argc, char** argv)
     { Tvr::RecordSnapshot(pixels, width, height, false, 4, base); };
     scenes.updateSnapshot = &Tvr::UpdateSnapshot;
     EditorClient_Windows::SetSceneOperations(scenes);
+    // Export: the package builder and the sounds' MP3 encoder, the deployment the host's export commands
+    // start, and the host's step that builds the game around the exported package.
+    Tvr::InstallExportServices();
+    EditorClient_Windows::ExportOperations exports;
+    exports.startDeployment = &Tvr::StartExternalDeployment;
+    exports.updatePlayerZip = &UpdatePlayerZip;
+    exports.alert = [](const char* message) { ShowAlert(message, "OK", nullptr); };
+    EditorClient_Windows::SetExportOperations(exports);
+    Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target)
+                                 { return gEditorClient.ExportPlayerForTarget(packagePath, target); });
     // This desktop reports no light or dark preference: the editor takes the dark theme.
     if (ImGui_BgFX::IsCreated())
     {

@@ -9,6 +9,7 @@
 
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/engine_ext/PaletteRegistries.h"
+#include "engine/app/AppFwd.h"
 #include "engine/components/FrameAnimationComponent.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/GameObjectRecord.h"
@@ -825,7 +826,82 @@ using NotarizeCallback = bool (*)(const char* path, const char* profile);
 void SetNotarizeCallback(NotarizeCallback callback);
 NotarizeCallback GetNotarizeCallback();
 void SetSigningIdentityCallbacks(int32_t (*count)(), const char* (*name)(int32_t index));
+// Signing can be offered: the host installed its identity count.
+bool IsSigningAvailable();
 // 0 without callbacks; the name is empty for an index the host does not know or without callbacks.
 int32_t GetSigningIdentityCount();
 const char* GetSigningIdentityName(int32_t index);
+} // namespace Tvr
+
+namespace Tvr
+{
+/* Export targets (the project's export packages) and deployment. The package operations work on the
+   current instance's project and record no undo step; an identifier that names no package reads as a new
+   package's defaults and changes nothing. */
+
+uint64_t CreateExportPackage();
+void DeleteExportPackage(uint64_t package);
+int32_t GetExportPackageCount();
+// 0 and null for an index out of range.
+uint64_t GetExportPackageId(int32_t index);
+const char* GetExportPackageNameAt(int32_t index);
+const char* GetExportPackageName(uint64_t package);
+void SetExportPackageName(uint64_t package, const char* name);
+uint32_t GetExportPackageType(uint64_t package);
+void SetExportPackageType(uint64_t package, uint32_t type);
+// Null when the package sets none.
+const char* GetExportPackageStartScenePath(uint64_t package);
+void SetExportPackageStartScenePath(uint64_t package, const char* path);
+void GetExportPackageQualitySettings(uint64_t package, ExportQualitySettings* settings);
+void SetExportPackageQualitySettings(uint64_t package, const ExportQualitySettings& settings);
+uint32_t GetExportPackageSteamAppId(uint64_t package);
+void SetExportPackageSteamAppId(uint64_t package, uint32_t id);
+bool GetExportPackageSignEnabled(uint64_t package);
+void SetExportPackageSignEnabled(uint64_t package, bool enabled);
+const char* GetExportPackageSigningIdentity(uint64_t package);
+void SetExportPackageSigningIdentity(uint64_t package, const char* identity);
+bool GetExportPackageNotarizeEnabled(uint64_t package);
+void SetExportPackageNotarizeEnabled(uint64_t package, bool enabled);
+const char* GetExportPackageNotarizationProfile(uint64_t package);
+void SetExportPackageNotarizationProfile(uint64_t package, const char* profile);
+const char* GetExternalDeploymentAddress(uint64_t package);
+void SetExternalDeploymentAddress(uint64_t package, const char* address);
+int32_t GetExportPackageTypeCount();
+const char* GetExportPackageTypeName(uint32_t type);
+const char* GetExportPackagePlatformName(uint64_t package);
+// For the menus: 0 publish to the web service, 1 plain data export, 2 standalone game.
+int32_t GetExportPackageDeployKind(uint64_t package);
+bool IsStandaloneExportPackage(uint64_t package);
+bool IsPublishingServicePackage(uint64_t package);
+bool CanSignExportPackage(uint64_t package);
+// False only when the package asks for signing that this host cannot do for it.
+bool IsExportPackageSigningUsable(uint64_t package);
+
+// Lower-case letters, digits and hyphens, starting with a letter or digit, at most 63 characters.
+bool IsValidPublishAddress(const char* address);
+inline constexpr char kInvalidPublishAddressText[] =
+    "Use lower case letters, numbers and hyphens only, starting with a letter or number.";
+void RequestPublishAddressCheck(const char* address);
+bool IsPublishAddressUnavailable();
+const char* GetPublishAddressStatusText();
+
+// A standalone game's folder, the publishing service's temporary folder, or a plain package's file path.
+// Failures show up later through HasDeploymentFailed.
+void StartExternalDeployment(const char* folder, uint64_t package);
+// A package build is running (it can be cancelled).
+bool IsExportRunning();
+// Stops the package build of a running deployment; nothing is shipped and no failure is shown.
+void CancelExternalDeployment();
+// Once per editor frame.
+void UpdateExternalDeployment();
+bool HasDeploymentFailed();
+// Valid until the next deployment call.
+const char* GetDeploymentStatusText();
+void ClearDeploymentFailure();
+// The host's end of a notarisation it started.
+void FinishExportNotarization(bool success, const char* message);
+// The host's function that builds a standalone game around the exported package; a later call replaces it.
+void SetAssembleGameCallback(bool (*assemble)(const char* packagePath, uint64_t package));
+// The editor's package builder, installed by the export services; the editor instance gets one from it.
+void SetPackageBuilderFactory(Handle<PackageBuilder> (*factory)(int pool));
 } // namespace Tvr

@@ -273,6 +273,7 @@ void InstallEditorManagers(const Handle<AppRoot>& editorRoot)
         return;
     }
     InstallUndoManager(editorRoot);
+    InstallExportManagers(editorRoot);
     if (!editorRoot->GetAnalyticsManager().Valid())
     {
         editorRoot->SetAnalyticsManager(

@@ -21,6 +21,9 @@ Handle<AppRoot> CurrentRoot();
 bool IsEditorInstance();
 // The editor's own instance, also while a play-in-editor player is current; empty when there is none.
 Handle<AppRoot> EditorRoot();
+// The editor instance's deployment manager and, once the export services installed their factory, its
+// package builder.
+void InstallExportManagers(const Handle<AppRoot>& editorRoot);
 // The current instance's stage tool; empty for a play-in-editor player's instance, which has none.
 Handle<Editor> CurrentStageTool();
 // The editor instance's stage tool, also while a play-in-editor player is current.

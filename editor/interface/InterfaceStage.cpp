@@ -155,6 +155,11 @@ void SetSigningIdentityCallbacks(int32_t (*count)(), const char* (*name)(int32_t
     sSigningIdentityName = name;
 }
 
+bool IsSigningAvailable()
+{
+    return sSigningIdentityCount != nullptr;
+}
+
 int32_t GetSigningIdentityCount()
 {
     return sSigningIdentityCount != nullptr ? std::max(sSigningIdentityCount(), 0) : 0;

@@ -1,7 +1,9 @@
 // The editor's client as the shell's host: its hooks, and the shell drawn in the client's frame.
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/interface/EditorInterface.h"
+#include "editor/shell/Alert.h"
 #include "editor/shell/EditorShell.h"
+#include "editor/shell/Pane.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/StageViewHost.h"
@@ -19,6 +21,13 @@ void DrawShellFrame()
     if (sClient != nullptr && sClient->WasDoubleClickThisFrame())
     {
         shell.NoteDoubleClick();
+    }
+    // A deployment moves on every frame; a failure is shown once and then cleared.
+    Tvr::UpdateExternalDeployment();
+    if (Tvr::HasDeploymentFailed())
+    {
+        ShowAlert(Tvr::GetDeploymentStatusText(), "OK", nullptr);
+        Tvr::ClearDeploymentFailure();
     }
     // The host filled the textures of the frame record; the stage panes write their requests into it.
     const uint16_t* stageTextures = shell.stageView->viewTexture;
@@ -92,6 +101,19 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.updateSnapshot = [](int32_t index) { sClient->UpdateSnapshotCommand(index); };
     shell.checkForUpdates = [] { sClient->CheckForUpdates(); };
     shell.exit = [] { sClient->QuitCommand(); };
+    shell.exportStandalone = [](uint64_t id) { sClient->ExportGameToFolder(id); };
+    shell.exportPlainData = [](uint64_t id) { sClient->ExportPackageFileCommand(id); };
+    shell.exportPublish = [](uint64_t id) { sClient->ExportForPublishingCommand(id); };
+    shell.exportPackages.count = &Tvr::GetExportPackageCount;
+    shell.exportPackages.nameAt = &Tvr::GetExportPackageNameAt;
+    shell.exportPackages.idAt = &Tvr::GetExportPackageId;
+    shell.exportPackages.deployKind = &Tvr::GetExportPackageDeployKind;
+    shell.exportPackages.signingUsable = &Tvr::IsExportPackageSigningUsable;
+    if (auto* progress = static_cast<ProgressBar*>(shell.fixedPanes[EditorShell::kProgress]))
+    {
+        progress->cancellable = &Tvr::IsExportRunning;
+        progress->cancel = &Tvr::CancelExternalDeployment;
+    }
     shell.rescanProject = [] { sClient->RescanProjectFiles(); };
     shell.hostDialogOpen = [] { return sClient->GetDialogs() != nullptr && sClient->GetDialogs()->IsChoosing(); };
     shell.writeWindowPlacement = [](void* archive)

@@ -135,6 +135,10 @@ void ProgressBar::DrawContents(const uint16_t*)
     ImGui::TextUnformatted(titleText);
     ImGui::TextUnformatted(text);
     ImGui::ProgressBar(fraction);
+    if (cancellable != nullptr && cancel != nullptr && cancellable() && ImGui::Button("Cancel"))
+    {
+        cancel();
+    }
 }
 
 // [SECTION] Pane windows

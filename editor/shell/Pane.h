@@ -130,6 +130,9 @@ public:
     char titleText[256] = "";
     char text[256] = "";
     float fraction = 0.0f;
+    // A task that can be stopped: while the query answers true the bar offers "Cancel", which calls cancel.
+    bool (*cancellable)() = nullptr;
+    void (*cancel)() = nullptr;
 };
 
 /* Pane windows */

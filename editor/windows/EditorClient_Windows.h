@@ -131,6 +131,38 @@ public:
     // The renderer's last frame times in milliseconds; false without a renderer.
     static bool GetRenderTimings(double& cpuMs, double& gpuMs, double& waitRenderMs, double& waitSubmitMs);
 
+    /* Export into player builds. The deployment itself and the macOS zip rewrite sit above this folder:
+       the program plugs them in. Player builds are read from "Players" beside the program: "Linux",
+       "Windows" and "WindowsSteam" folders, "MacOS.zip" and "MacOSSteam.zip". */
+    struct ExportOperations
+    {
+        // Writes the target's package into the folder (a standalone game's) or file (a plain package).
+        void (*startDeployment)(const char* location, uint64_t target) = nullptr;
+        bool (*updatePlayerZip)(const std::string& source, const std::string& destination, const std::string& oldPrefix,
+                                const std::string& newPrefix, const std::string& packagePath,
+                                const std::string& memberName) = nullptr;
+        // Tells the user why an export did not start.
+        void (*alert)(const char* message) = nullptr;
+    };
+    static void SetExportOperations(const ExportOperations& operations);
+    // Where the player builds are; "<program folder>/Players" unless set (tests).
+    static void SetPlayersFolder(const std::string& folder);
+    static std::string GetPlayersFolder();
+    // The export menu's commands, by deploy kind: a game folder named after the game inside a folder the
+    // user picks; a package file from a save dialog; the temporary folder for the publishing service.
+    void ExportGameToFolder(uint64_t target);
+    void ExportPackageFileCommand(uint64_t target);
+    void ExportForPublishingCommand(uint64_t target);
+    // The standalone builder's assemble-game step for the package it wrote into the game folder.
+    bool ExportPlayerForTarget(const char* packagePath, uint64_t target);
+    bool ExportMacGame(const std::string& packagePath, const std::string& gameFolder, uint64_t target);
+    bool ExportWindowsGame(const std::string& gameFolder, uint64_t target);
+    bool ExportLinuxGame(const std::string& packagePath, const std::string& gameFolder);
+    // Copies every file and folder; goes on after a failure and then answers false.
+    static bool CopyFolderRecursive(const std::string& source, const std::string& destination);
+    // The project's title made safe as a file name.
+    static std::string GetGameName();
+
     /* Thumbnails */
     static void RequestThumbnail(FileDescription& file, int maxWidth, int maxHeight);
     // Uploads the most recently finished thumbnail, if any; true when one was taken.

@@ -113,6 +113,11 @@ public:
     // The editor layer hands the editor instance its publishing account; players never hold one.
     void SetAccountManager(const Handle<AccountManager>& manager) { mAccountManager = manager; }
     Handle<ExternalDeploymentManager> GetExternalDeploymentManager() const { return mExternalDeploymentManager; }
+    // The editor layer hands the editor instance its deployment manager; players never hold one.
+    void SetExternalDeploymentManager(const Handle<ExternalDeploymentManager>& manager)
+    {
+        mExternalDeploymentManager = manager;
+    }
     Handle<AnalyticsManager> GetAnalyticsManager() const { return mAnalyticsManager; }
     // The editor layer hands the editor instance its usage statistics; players never hold them.
     void SetAnalyticsManager(const Handle<AnalyticsManager>& manager) { mAnalyticsManager = manager; }

@@ -559,14 +559,15 @@ void Project::DeleteExportPackage(uint64_t id)
 
 const char* Project::GetExportPackagePlatform(ExportPackageType type)
 {
-    static constexpr const char* kPlatforms[] = {"macos", "windows", "web", "console", "tavrels"};
+    static constexpr const char* kPlatforms[] = {"macos", "windows", "web", "console", "tavrels", "linux"};
     const auto index = static_cast<uint32_t>(type);
     return index < std::size(kPlatforms) ? kPlatforms[index] : "";
 }
 
 const char* Project::GetExportPackageTypeName(ExportPackageType type)
 {
-    static constexpr const char* kNames[] = {"macOS", "Windows", "Web", "Console", TVR_WEB_SERVICE_DISPLAY_NAME};
+    static constexpr const char* kNames[] = {"macOS", "Windows", "Web", "Console", TVR_WEB_SERVICE_DISPLAY_NAME,
+                                             "Linux"};
     const auto index = static_cast<uint32_t>(type);
     return index < std::size(kNames) ? kNames[index] : "";
 }

@@ -49,6 +49,8 @@ public:
         Web = 2,
         Console = 3,
         WebService = 4,
+        // A standalone game for Linux, built from the player beside the editor.
+        Linux = 5,
     };
 
     struct ClockRecord

@@ -259,8 +259,9 @@ TEST_F(ProjectTest, ExportPackageTablesAndFields)
         const char* platform;
         const char* name;
     } tables[] = {
-        {0, "macos", "macOS"}, {1, "windows", "Windows"}, {2, "web", "Web"}, {3, "console", "Console"},
-        {5, "", ""},           {0xFFFFFFFFu, "", ""},
+        {0, "macos", "macOS"},     {1, "windows", "Windows"}, {2, "web", "Web"},
+        {3, "console", "Console"}, {5, "linux", "Linux"},     {6, "", ""},
+        {0xFFFFFFFFu, "", ""},
     };
     for (const auto& row : tables)
     {

@@ -1,0 +1,57 @@
+#pragma once
+// The standalone game's side of a deployment: once the data package is written, the host assembles the
+// game around it (a player copied beside it, or the macOS zip rewritten), then signs and notarises it when
+// the target asks and the host can. Failures keep their text until the shell has shown it and reset the
+// loader. Main thread only.
+
+#include "engine/core/Object.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Tvr
+{
+class StandaloneBuildLoader : public Object
+{
+public:
+    enum State : int32_t
+    {
+        kIdle = 0,
+        kExporting = 1,
+        kNotarizing = 2,
+        kFailed = 3,
+    };
+
+    // The host's function that builds the game around the written package; empty until a host installs
+    // it. The notarisation and signing-identity callbacks are the editor interface's (SetNotarizeCallback).
+    using AssembleGameCallback = bool (*)(const char* packagePath, uint64_t target);
+    static void SetAssembleGameCallback(AssembleGameCallback callback);
+
+    void Init() override;
+
+    void Begin(const char* packagePath, uint64_t target);
+    // The package has been written: assemble, then notarise or finish.
+    void Continue();
+    void StartNotarization();
+    void ExportFailed();
+    void NotarizationFinished(bool success, const char* message);
+    void UpdateStatus();
+    void Fail(const char* message);
+    void ClearFailure() { mState = kIdle; }
+
+    const std::string& GetErrorText() const { return mError; }
+    const char* GetStatusLine() const;
+    const std::string& GetPackagePath() const { return mPackagePath; }
+    uint64_t GetTarget() const { return mTarget; }
+    State GetState() const { return static_cast<State>(mState); }
+    bool IsExporting() const { return mState == kExporting; }
+    bool IsBusy() const { return mState == kExporting || mState == kNotarizing; }
+    bool HasFailed() const { return mState == kFailed; }
+
+private:
+    std::string mError;
+    std::string mPackagePath;
+    uint64_t mTarget = 0;
+    int32_t mState = kIdle;
+};
+} // namespace Tvr

@@ -1,0 +1,171 @@
+#include "editor/services/EditorPackageBuilder.h"
+
+#include "editor/engine_ext/Editor.h"
+#include "editor/interface/EditorInterface.h"
+#include "editor/interface/ExternalDeploymentManager.h"
+#include "editor/services/ExportScenesJob.h"
+#include "editor/services/Mp3Encoder.h"
+#include "engine/app/AppRoot.h"
+#include "engine/app/StorageInterface.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SoundAsset.h"
+#include "engine/core/JobManager.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/game/Project.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneAsset.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/setup/AppRootSetup.h"
+
+namespace Tvr
+{
+Handle<EditorPackageBuilder> EditorPackageBuilder::ForRoot(const Handle<AppRoot>& root)
+{
+    Handle<EditorPackageBuilder> builder;
+    if (root.Valid() && root->GetPackageBuilder().Valid())
+    {
+        if (auto* editorBuilder = dynamic_cast<EditorPackageBuilder*>(root->GetPackageBuilder().Get()))
+        {
+            builder = Handle<EditorPackageBuilder>(editorBuilder);
+        }
+    }
+    return builder;
+}
+
+EditorPackageBuilder::~EditorPackageBuilder() = default;
+
+void EditorPackageBuilder::Init()
+{
+    SetBuildInProgress(false);
+}
+
+Handle<AppRoot> EditorPackageBuilder::Root() const
+{
+    return AppRoot::GetInstance(GetPool());
+}
+
+void EditorPackageBuilder::BuildPackage(uint64_t target, const char* startScenePath,
+                                        const Handle<StorageInterface>& storage, int pool)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    if (IsBuildInProgress() || !root.Valid() || !root->GetAssetDatabase().Valid() || !root->GetSceneManager().Valid())
+    {
+        return;
+    }
+    SetBuildInProgress(true);
+    mCancelRequested.store(false);
+    // Every editor instance has a sound manager from its set-up, and the sounds' encoder needs nothing of
+    // it, so a build never makes one.
+
+    Handle<AssetDatabase> database = root->GetAssetDatabase();
+    Handle<SceneManager> scenes = root->GetSceneManager();
+    Handle<SceneAsset> open = scenes->GetCurrentSceneAsset();
+    mReopenScene = open.Valid() && database->AssetExists(open->GetPath()) ? open->GetPath() : "";
+    scenes->SelectScene(Handle<SceneAsset>());
+    database->SetSynchronousLoading(true);
+    if (Handle<Editor> editor = root->GetEditor(); editor.Valid())
+    {
+        editor->BeginProgress("Export Package");
+    }
+    Handle<Project> project = root->GetProject();
+    SetExportQualitySettings(project.Valid() ? project->GetExportPackageQualitySettings(target)
+                                             : ExportQualitySettings());
+    mTarget = target;
+
+    mScenesJob = Handle<ExportScenesJob>(ObjectTracker::CreateObject<ExportScenesJob>(pool));
+    mScenesJob->SetName("Export Package");
+    mScenesJob->Setup(root, startScenePath, storage, pool);
+    if (root->GetJobManager().Valid())
+    {
+        root->GetJobManager()->RunOnMainThread(Handle<Job>(mScenesJob.Get()));
+    }
+}
+
+void EditorPackageBuilder::CancelPackageBuild()
+{
+    if (IsBuildInProgress())
+    {
+        mCancelRequested.store(true);
+    }
+}
+
+void EditorPackageBuilder::ReopenScene()
+{
+    Handle<AppRoot> root = Root();
+    Handle<SceneManager> scenes = root->GetSceneManager();
+    Handle<SceneAsset> scene;
+    if (!mReopenScene.empty())
+    {
+        scene = root->GetAssetDatabase()->LoadAsset<SceneAsset>(mReopenScene.c_str(), true);
+    }
+    if (!scene.Valid() || !scene->Loaded())
+    {
+        scene = root->GetAssetDatabase()->CreateAsset<SceneAsset>("New Scene");
+        if (!scene.Valid())
+        {
+            return;
+        }
+        scene->SetScene(Handle<Scene>(ObjectTracker::CreateObject<Scene>(root->GetPool())));
+    }
+    scenes->ConstructScene(scene);
+    scenes->SelectScene(scene);
+}
+
+void EditorPackageBuilder::FinishPackageBuild(int /*pool*/, const Handle<StorageInterface>& storage)
+{
+    if (!IsBuildInProgress())
+    {
+        return;
+    }
+    Handle<AppRoot> root = Root();
+    if (Handle<Editor> editor = root->GetEditor(); editor.Valid())
+    {
+        editor->EndProgress();
+    }
+    root->GetAssetDatabase()->SetSynchronousLoading(false);
+    ReopenScene();
+    const bool cancelled = mCancelRequested.load();
+    if (!cancelled && root->GetProject().Valid())
+    {
+        root->GetProject()->Save("project.tvp", storage, mTarget);
+    }
+    if (storage.Valid())
+    {
+        storage->CommitToDisk();
+    }
+    SetBuildInProgress(false);
+    mScenesJob = Handle<ExportScenesJob>();
+    Handle<ExternalDeploymentManager> deployment = root->GetExternalDeploymentManager();
+    if (!deployment.Valid())
+    {
+        return;
+    }
+    if (cancelled)
+    {
+        deployment->ExportCancelled();
+    }
+    else
+    {
+        deployment->Continue();
+    }
+}
+
+namespace
+{
+Handle<PackageBuilder> MakeEditorPackageBuilder(int pool)
+{
+    return Handle<PackageBuilder>(ObjectTracker::CreateObject<EditorPackageBuilder>(pool));
+}
+} // namespace
+
+void InstallExportServices()
+{
+    SetPackageBuilderFactory(&MakeEditorPackageBuilder);
+    SoundAsset::SetEncoder(&Mp3Encoder::EncodeSound);
+    Handle<AppRoot> root = GetEditorRoot(false);
+    if (root.Valid() && !root->GetPackageBuilder().Valid())
+    {
+        root->SetPackageBuilder(MakeEditorPackageBuilder(root->GetPool()));
+    }
+}
+} // namespace Tvr

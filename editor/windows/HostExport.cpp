@@ -1,0 +1,385 @@
+// The host's side of exporting a game: the export menu's commands that choose where the game goes and
+// start the deployment, and the assemble-game step that builds a runnable game around the exported data
+// package from the player builds beside the editor.
+
+#include "editor/windows/EditorClient_Windows.h"
+
+#include "engine/app/AppRoot.h"
+#include "engine/core/TextUtilities.h"
+#include "engine/game/Project.h"
+#include "engine/setup/AppRootSetup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+EditorClient_Windows::ExportOperations sExport;
+std::string sPlayersFolder;
+
+Tvr::Handle<Tvr::Project> EditorProject()
+{
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+    return root.Valid() ? root->GetProject() : Tvr::Handle<Tvr::Project>();
+}
+
+bool IsSteamTarget(uint64_t target)
+{
+    Tvr::Handle<Tvr::Project> project = EditorProject();
+    return project.Valid() && project->GetExportPackageSteamAppID(target) != 0;
+}
+
+std::string PlatformOf(uint64_t target)
+{
+    Tvr::Handle<Tvr::Project> project = EditorProject();
+    return project.Valid() ? Tvr::Project::GetExportPackagePlatform(project->GetExportPackageType(target)) : "";
+}
+
+std::string ModuleFolder()
+{
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : program.parent_path().string();
+}
+
+// Whether path is the folder or lies below it, after resolving both as far as they exist.
+bool IsInsideFolder(const std::string& path, const std::string& folder)
+{
+    if (folder.empty())
+    {
+        return false;
+    }
+    std::error_code error;
+    const fs::path inner = fs::weakly_canonical(path, error);
+    const fs::path outer = fs::weakly_canonical(folder, error);
+    if (error)
+    {
+        return false;
+    }
+    auto a = inner.begin();
+    for (auto b = outer.begin(); b != outer.end(); ++b, ++a)
+    {
+        if (b->empty())
+        {
+            continue;
+        }
+        if (a == inner.end() || *a != *b)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsExecutableFile(const fs::path& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR) != 0;
+}
+
+// The folder's files that match, sorted by name: the system lists them in no particular order.
+std::vector<fs::path> FindFiles(const std::string& folder, bool (*matches)(const fs::path& path))
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        if (matches(it->path()))
+        {
+            found.push_back(it->path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool HasExeExtension(const fs::path& path)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".exe" && fs::is_regular_file(path);
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// Puts the found player program at wanted (deleting what is there first); true when it is there.
+bool RenamePlayer(const fs::path& found, const fs::path& wanted, bool ignoreCase)
+{
+    const bool same = ignoreCase ? SameNameIgnoringCase(found.filename().string(), wanted.filename().string())
+                                 : found.filename() == wanted.filename();
+    if (same)
+    {
+        return true;
+    }
+    std::error_code error;
+    fs::remove(wanted, error);
+    fs::rename(found, wanted, error);
+    return !error;
+}
+} // namespace
+
+void EditorClient_Windows::SetExportOperations(const ExportOperations& operations)
+{
+    sExport = operations;
+}
+
+void EditorClient_Windows::SetPlayersFolder(const std::string& folder)
+{
+    sPlayersFolder = folder;
+}
+
+std::string EditorClient_Windows::GetPlayersFolder()
+{
+    return sPlayersFolder.empty() ? ModuleFolder() + "/Players" : sPlayersFolder;
+}
+
+std::string EditorClient_Windows::GetGameName()
+{
+    Tvr::Handle<Tvr::Project> project = EditorProject();
+    return Tvr::SanitizeFileName(project.Valid() ? project->GetTitle() : nullptr);
+}
+
+void EditorClient_Windows::ExportGameToFolder(uint64_t target)
+{
+    if (mDialogs == nullptr)
+    {
+        return;
+    }
+    FileRequest request;
+    request.kind = FileRequest::Kind::Folder;
+    request.title = "Choose where to create the game folder";
+    mDialogs->ChooseFile(request,
+                         [this, target](const std::string& parent)
+                         {
+                             if (parent.empty())
+                             {
+                                 return;
+                             }
+                             const std::string gameFolder = parent + "/" + GetGameName();
+                             // A game inside the project would be scanned, watched and listed as the
+                             // project's own files.
+                             if (IsInsideFolder(gameFolder, mProjectFolder))
+                             {
+                                 Log_Error("The export folder %s is inside the project folder.", gameFolder.c_str());
+                                 if (sExport.alert != nullptr)
+                                 {
+                                     sExport.alert("Choose an export folder outside the project folder.");
+                                 }
+                                 return;
+                             }
+                             std::error_code error;
+                             fs::create_directories(gameFolder, error);
+                             if (error || !fs::is_directory(gameFolder) || ::access(gameFolder.c_str(), W_OK) != 0)
+                             {
+                                 Log_Error("%s", "Could not create the export folder.");
+                                 if (sExport.alert != nullptr)
+                                 {
+                                     sExport.alert("Could not create the export folder.");
+                                 }
+                                 return;
+                             }
+                             if (sExport.startDeployment != nullptr)
+                             {
+                                 sExport.startDeployment(gameFolder.c_str(), target);
+                             }
+                         });
+}
+
+void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
+{
+    if (mDialogs == nullptr)
+    {
+        return;
+    }
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.title = "Export Package";
+    request.filters = {{"Tavrel Package", "*.tvk"}};
+    mDialogs->ChooseFile(request,
+                         [this, target](const std::string& path)
+                         {
+                             if (path.empty())
+                             {
+                                 return;
+                             }
+                             if (IsInsideFolder(path, mProjectFolder))
+                             {
+                                 Log_Error("The package %s would be inside the project folder.", path.c_str());
+                                 if (sExport.alert != nullptr)
+                                 {
+                                     sExport.alert("Choose a place for the package outside the project folder.");
+                                 }
+                                 return;
+                             }
+                             if (sExport.startDeployment != nullptr)
+                             {
+                                 sExport.startDeployment(path.c_str(), target);
+                             }
+                         });
+}
+
+void EditorClient_Windows::ExportForPublishingCommand(uint64_t target)
+{
+    std::error_code error;
+    std::string folder = fs::temp_directory_path(error).string();
+    if (error || folder.empty())
+    {
+        return;
+    }
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+    {
+        folder.pop_back();
+    }
+    if (sExport.startDeployment != nullptr)
+    {
+        sExport.startDeployment(folder.c_str(), target);
+    }
+}
+
+bool EditorClient_Windows::ExportPlayerForTarget(const char* packagePath, uint64_t target)
+{
+    const std::string package = packagePath != nullptr ? packagePath : "";
+    const size_t separator = package.find_last_of("/\\");
+    const std::string gameFolder = separator == std::string::npos ? package : package.substr(0, separator);
+    const std::string platform = PlatformOf(target);
+    if (platform == "macos")
+    {
+        return ExportMacGame(package, gameFolder, target);
+    }
+    if (platform == "linux")
+    {
+        return ExportLinuxGame(package, gameFolder);
+    }
+    return ExportWindowsGame(gameFolder, target);
+}
+
+bool EditorClient_Windows::ExportMacGame(const std::string& packagePath, const std::string& gameFolder, uint64_t target)
+{
+    const bool steam = IsSteamTarget(target);
+    const std::string source = GetPlayersFolder() + (steam ? "/MacOSSteam.zip" : "/MacOS.zip");
+    const std::string oldBundle = steam ? "Tavrel Player Steam.app" : "Tavrel Player.app";
+    const std::string name = GetGameName();
+    const std::string zipPath = gameFolder + "/" + name + ".zip";
+    std::error_code error;
+    fs::remove(zipPath, error);
+    const bool ok = sExport.updatePlayerZip != nullptr &&
+                    sExport.updatePlayerZip(source, zipPath, oldBundle, name + ".app", packagePath, "data.tvk");
+    if (ok)
+    {
+        fs::remove(packagePath, error);
+    }
+    else
+    {
+        Log_Error("Could not build the macOS game from %s.", source.c_str());
+    }
+    return ok;
+}
+
+bool EditorClient_Windows::ExportWindowsGame(const std::string& gameFolder, uint64_t target)
+{
+    const std::string source = GetPlayersFolder() + (IsSteamTarget(target) ? "/WindowsSteam" : "/Windows");
+    if (!CopyFolderRecursive(source, gameFolder))
+    {
+        Log_Error("Could not copy the player from %s into the export folder.", source.c_str());
+        return false;
+    }
+    const std::vector<fs::path> found = FindFiles(gameFolder, &HasExeExtension);
+    if (found.empty())
+    {
+        Log_Error("%s", "No player executable was found in the export folder.");
+        return false;
+    }
+    // Windows compares file names without regard to case: a player already named so needs no rename.
+    if (!RenamePlayer(found.front(), fs::path(gameFolder) / (GetGameName() + ".exe"), true))
+    {
+        Log_Error("%s", "Could not rename the player executable.");
+        return false;
+    }
+    return true;
+}
+
+bool EditorClient_Windows::ExportLinuxGame(const std::string& packagePath, const std::string& gameFolder)
+{
+    const std::string source = GetPlayersFolder() + "/Linux";
+    if (!CopyFolderRecursive(source, gameFolder))
+    {
+        Log_Error("Could not copy the player from %s into the export folder.", source.c_str());
+        return false;
+    }
+    // The player's program is the one executable file at the top of its folder.
+    const std::vector<fs::path> found = FindFiles(gameFolder, &IsExecutableFile);
+    if (found.empty())
+    {
+        Log_Error("%s", "No player executable was found in the export folder.");
+        return false;
+    }
+    if (!RenamePlayer(found.front(), fs::path(gameFolder) / GetGameName(), false))
+    {
+        Log_Error("%s", "Could not rename the player executable.");
+        return false;
+    }
+    // The player looks for its package in the Assets folder beside it.
+    std::error_code error;
+    const fs::path assets = fs::path(gameFolder) / "Assets";
+    fs::create_directories(assets, error);
+    fs::rename(packagePath, assets / "data.tvk", error);
+    if (error)
+    {
+        Log_Error("Could not move the game data into %s.", assets.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool EditorClient_Windows::CopyFolderRecursive(const std::string& source, const std::string& destination)
+{
+    std::error_code error;
+    fs::create_directory(destination, error);
+    if (error && !fs::is_directory(destination))
+    {
+        return false;
+    }
+    fs::directory_iterator it(source, error);
+    if (error)
+    {
+        return false;
+    }
+    bool result = true;
+    for (fs::directory_iterator end; it != end; it.increment(error))
+    {
+        if (error)
+        {
+            return false;
+        }
+        const fs::path from = it->path();
+        const std::string to = destination + "/" + from.filename().string();
+        std::error_code copyError;
+        if (it->is_directory(copyError))
+        {
+            result = CopyFolderRecursive(from.string(), to) && result;
+        }
+        else
+        {
+            // Permissions come along: the player's program stays executable.
+            fs::copy_file(from, to, fs::copy_options::overwrite_existing, copyError);
+            result = !copyError && result;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,489 @@
+// Exporting the sample game from the editor: through the host's export commands (the dialogs answered from a
+// script) into the deployment, the package builder's jobs and the host's assembly from player builds. The
+// results are read by tools nobody here wrote: GNU tar, zipinfo, ffprobe and mpg123.
+#include "editor/engine_ext/Editor.h"
+#include "editor/engine_ext/EditorScene.h"
+#include "editor/interface/EditorInterface.h"
+#include "editor/services/EditorPackageBuilder.h"
+#include "editor/services/PlayerZip.h"
+#include "editor/windows/EditorClient_Windows.h"
+#include "editor/windows/FileSystem_Windows.h"
+#include "engine/app/AppRoot.h"
+#include "engine/app/PackageBuilder.h"
+#include "engine/app/PackageStorage.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SoundAsset.h"
+#include "engine/core/JobManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/game/Project.h"
+#include "engine/setup/AppRootSetup.h"
+#include "engine/setup/HostInterface.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Tvr::Test::ReadWholeFile;
+using Tvr::Test::TempFolder;
+using Tvr::Test::WriteWholeFile;
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string kGame = "The Lighthouse Keeper";
+
+std::string RunCommand(const std::string& command, int* status = nullptr)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        std::array<char, 4096> buffer{};
+        size_t read = 0;
+        while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        {
+            out.append(buffer.data(), read);
+        }
+        const int result = pclose(pipe);
+        if (status != nullptr)
+        {
+            *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+        }
+    }
+    return out;
+}
+
+std::string Quoted(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+// The file dialogs answered in order from a list (an empty answer cancels).
+class ScriptedFileDialogs : public HostDialogs
+{
+public:
+    Answer AskYesNoCancel(const char*, const char*) override { return Answer::No; }
+    void ChooseFile(const FileRequest& request, FileAnswer answer) override
+    {
+        requests.push_back(request);
+        const std::string chosen = files.empty() ? std::string() : files.front();
+        if (!files.empty())
+        {
+            files.pop_front();
+        }
+        answer(chosen);
+    }
+    std::deque<std::string> files;
+    std::vector<FileRequest> requests;
+};
+
+std::vector<std::string> sAlerts;
+std::vector<std::string> sProgress;
+
+void WriteExecutable(const std::string& path, const std::string& text)
+{
+    WriteWholeFile(path, text);
+    ::chmod(path.c_str(), 0755);
+}
+
+class ExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mProject = mRoot / "sample-game";
+        fs::copy(std::string(TVR_SOURCE_DIR) + "/examples/sample-game", mProject, fs::copy_options::recursive);
+        mOldFiles = gFileSystem;
+        gFileSystem = &mFiles;
+        setenv("XDG_CONFIG_HOME", (mRoot / "config").c_str(), 1);
+        mFiles.Initialize(mRoot.Path().c_str(), "Assets");
+        Tvr::AssetDatabase::SetInternalAssetDirectory(TVR_INTERNAL_ASSETS_DIR);
+        mClient = std::make_unique<EditorClient_Windows>();
+        Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
+        Tvr::InstallExportServices();
+        EditorClient_Windows::ExportOperations exports;
+        exports.startDeployment = &Tvr::StartExternalDeployment;
+        exports.updatePlayerZip = &UpdatePlayerZip;
+        exports.alert = [](const char* message) { sAlerts.push_back(message); };
+        EditorClient_Windows::SetExportOperations(exports);
+        sClient = mClient.get();
+        Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target)
+                                     { return sClient->ExportPlayerForTarget(packagePath, target); });
+        Tvr::SetProgressCallbacks([](const char* title) { sProgress.push_back(std::string("begin ") + title); },
+                                  nullptr, [] { sProgress.push_back("end"); });
+        EditorClient_Windows::SetPlayersFolder(mRoot / "Players");
+        auto dialogs = std::make_unique<ScriptedFileDialogs>();
+        mDialogs = dialogs.get();
+        mClient->SetDialogs(std::move(dialogs));
+        mClient->OpenProjectCommand(mProject.c_str());
+        ASSERT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
+        sAlerts.clear();
+        sProgress.clear();
+    }
+    void TearDown() override
+    {
+        Tvr::SetProgressCallbacks(nullptr, nullptr, nullptr);
+        Tvr::SetAssembleGameCallback(nullptr);
+        EditorClient_Windows::SetExportOperations({});
+        EditorClient_Windows::SetPlayersFolder("");
+        mClient.reset();
+        sClient = nullptr;
+        unsetenv("XDG_CONFIG_HOME");
+        DisposeEngine();
+        gFileSystem = mOldFiles;
+    }
+
+    uint64_t Target(Tvr::Project::ExportPackageType type)
+    {
+        const uint64_t id = Tvr::CreateExportPackage();
+        Tvr::SetExportPackageType(id, static_cast<uint32_t>(type));
+        return id;
+    }
+
+    // Editor frames (the main-thread jobs, the progress hand-over, the deployment step) until the build ends.
+    void RunExport()
+    {
+        Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (root->GetPackageBuilder()->IsBuildInProgress() && std::chrono::steady_clock::now() < deadline)
+        {
+            root->GetJobManager()->Update();
+            root->GetEditor()->PumpProgress();
+            Tvr::UpdateExternalDeployment();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        root->GetEditor()->PumpProgress();
+        ASSERT_FALSE(root->GetPackageBuilder()->IsBuildInProgress()) << "the export did not end";
+    }
+
+    // The deployment's failure as the shell shows it: once, then cleared.
+    std::string TakeFailure()
+    {
+        if (!Tvr::HasDeploymentFailed())
+        {
+            return "";
+        }
+        const std::string text = Tvr::GetDeploymentStatusText();
+        Tvr::ClearDeploymentFailure();
+        EXPECT_FALSE(Tvr::HasDeploymentFailed());
+        return text;
+    }
+
+    static inline EditorClient_Windows* sClient = nullptr;
+    TempFolder mRoot{"tvr-export"};
+    std::string mProject;
+    FileSystem_Windows mFiles;
+    FileSystem_Base* mOldFiles = nullptr;
+    std::unique_ptr<EditorClient_Windows> mClient;
+    ScriptedFileDialogs* mDialogs = nullptr;
+};
+
+double Duration(const std::string& file)
+{
+    return std::atof(RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 " + Quoted(file)).c_str());
+}
+} // namespace
+
+TEST_F(ExportTest, APlainPackageIsATarOfTheReachableGameWithItsSoundsAsMp3)
+{
+    // A sound that does not decode: named in the log, shipped empty, and the rest exported all the same.
+    WriteWholeFile(mProject + "/broken.wav", "RIFF, but no sound follows");
+    Tvr::Handle<Tvr::SoundAsset> broken =
+        Tvr::GetEditorRoot(false)->GetAssetDatabase()->LoadAsset<Tvr::SoundAsset>("broken.wav", true);
+    static std::vector<std::string> errors;
+    errors.clear();
+    Tvr::SetLogCallbacks(nullptr, [](const char* line) { errors.push_back(line); });
+    const uint64_t target = Target(Tvr::Project::ExportPackageType::Web);
+    const std::string package = mRoot / "out/Lighthouse.tvk";
+    fs::create_directories(mRoot / "out");
+    mDialogs->files = {package};
+    mClient->ExportPackageFileCommand(target);
+    ASSERT_EQ(1u, mDialogs->requests.size());
+    EXPECT_EQ(FileRequest::Kind::Save, mDialogs->requests[0].kind);
+    ASSERT_EQ(1u, mDialogs->requests[0].filters.size());
+    EXPECT_EQ("*.tvk", mDialogs->requests[0].filters[0].second);
+    RunExport();
+    Tvr::SetLogCallbacks(nullptr, nullptr);
+    EXPECT_EQ("", TakeFailure());
+    EXPECT_EQ(1, std::count_if(errors.begin(), errors.end(),
+                               [](const std::string& line) { return line.find("broken.wav") != std::string::npos; }));
+    // The progress bar opened for the export and closed at its end; the scene open before is open again.
+    ASSERT_FALSE(sProgress.empty());
+    EXPECT_EQ("begin Export Package", sProgress.front());
+    EXPECT_EQ("end", sProgress.back());
+    EXPECT_EQ("Shore.sne", Tvr::GetCurrentScenePath());
+
+    int status = -1;
+    const std::string listing = RunCommand("tar -tf " + Quoted(package), &status);
+    ASSERT_EQ(0, status) << listing;
+    for (const char* member : {"project.tvp", "Title.sne", "Shore.sne", "Lighthouse.sne", "Lamp Room.sne", "music.ogg",
+                               "click.wav", "keeper.png", "Text Database.txt"})
+    {
+        EXPECT_NE(std::string::npos, listing.find(std::string(member) + "\n")) << member << " missing:\n" << listing;
+    }
+    // Each member once.
+    EXPECT_EQ(1u,
+              [&]
+              {
+                  size_t count = 0;
+                  for (size_t at = listing.find("Shore.sne\n"); at != std::string::npos;
+                       at = listing.find("Shore.sne\n", at + 1))
+                  {
+                      ++count;
+                  }
+                  return count;
+              }());
+    const std::string unpacked = mRoot / "unpacked";
+    fs::create_directories(unpacked);
+    RunCommand("tar -xf " + Quoted(package) + " -C " + Quoted(unpacked), &status);
+    ASSERT_EQ(0, status);
+
+    // Sounds keep their names but are MP3 now: 48,000 Hz stereo of the source's length.
+    for (const char* sound : {"music.ogg", "click.wav"})
+    {
+        const std::string exported = unpacked + "/" + sound;
+        const std::string probe = RunCommand("ffprobe -v error -show_entries stream=codec_name,channels,sample_rate "
+                                             "-of csv=p=0 " +
+                                             Quoted(exported));
+        EXPECT_EQ("mp3,48000,2\n", probe) << sound;
+        EXPECT_NEAR(Duration(mProject + "/" + sound), Duration(exported), 0.06) << sound;
+        RunCommand("mpg123 -q -t " + Quoted(exported) + " 2>&1", &status);
+        EXPECT_EQ(0, status) << sound;
+    }
+
+    EXPECT_TRUE(fs::exists(unpacked + "/broken.wav"));
+    EXPECT_EQ(0u, fs::file_size(unpacked + "/broken.wav"));
+
+    // The players' way in: the package from memory, no file opened.
+    const std::string bytes = ReadWholeFile(package);
+    Tvr::Handle<Tvr::PackageStorage> storage(Tvr::ObjectTracker::CreateObject<Tvr::PackageStorage>(0));
+    ASSERT_TRUE(storage->AddSourcePackageFromBuffer(bytes.data(), bytes.size()));
+    EXPECT_TRUE(storage->Exists("project.tvp"));
+    uint8_t* data = nullptr;
+    uint64_t size = 0;
+    ASSERT_TRUE(storage->Load("Title.sne", &data, &size));
+    EXPECT_GT(size, 0u);
+    delete[] data;
+}
+
+TEST_F(ExportTest, ALinuxGameIsAFolderWithThePlayerRenamedAndItsPackageInAssets)
+{
+    const char* out = std::getenv("TVR_EXPORT_OUT");
+    // The playthrough check (tests/editor/RunExportedGame.cmake) exports with the editor's own player build.
+    const std::string parent = out != nullptr ? std::string(out) : mRoot / "exports";
+    if (const char* players = std::getenv("TVR_EXPORT_PLAYERS"))
+    {
+        EditorClient_Windows::SetPlayersFolder(players);
+    }
+    else
+    {
+        WriteExecutable(mRoot / "Players/Linux/tavrel-player", "#!/bin/sh\n");
+        WriteWholeFile(mRoot / "Players/Linux/Assets/shaders/sprite.vert", "void main() {}\n");
+    }
+    fs::create_directories(parent);
+    const uint64_t target = Target(Tvr::Project::ExportPackageType::Linux);
+    mDialogs->files = {parent};
+    mClient->ExportGameToFolder(target);
+    ASSERT_EQ(1u, mDialogs->requests.size());
+    EXPECT_EQ("Choose where to create the game folder", mDialogs->requests[0].title);
+    RunExport();
+    EXPECT_EQ("", TakeFailure());
+    const fs::path game = fs::path(parent) / kGame;
+    EXPECT_TRUE(fs::exists(game / kGame));
+    EXPECT_NE(fs::perms::none, fs::status(game / kGame).permissions() & fs::perms::owner_exec);
+    EXPECT_FALSE(fs::exists(game / "tavrel-player"));
+    EXPECT_FALSE(fs::exists(game / "data.tvk"));
+    EXPECT_TRUE(fs::is_directory(game / "Assets/shaders"));
+    int status = -1;
+    const std::string listing = RunCommand("tar -tf " + Quoted((game / "Assets/data.tvk").string()), &status);
+    EXPECT_EQ(0, status);
+    EXPECT_NE(std::string::npos, listing.find("project.tvp\n"));
+}
+
+TEST_F(ExportTest, WindowsAndMacGamesAreMadeFromTheirPlayerBuilds)
+{
+    WriteWholeFile(mRoot / "Players/Windows/Player.exe", "MZ player");
+    WriteWholeFile(mRoot / "Players/Windows/Player.dll", "library");
+    WriteWholeFile(mRoot / "Players/Windows/data/readme.txt", "kept");
+    WriteWholeFile(mRoot / "Players/WindowsSteam/SteamPlayer.exe", "MZ steam player");
+    fs::copy_file(std::string(TVR_SOURCE_DIR) + "/tests/editor/data/player-zip/MacOS.zip", mRoot / "Players/MacOS.zip");
+    fs::create_directories(mRoot / "out");
+
+    const uint64_t windows = Target(Tvr::Project::ExportPackageType::Windows);
+    mDialogs->files = {mRoot / "out"};
+    mClient->ExportGameToFolder(windows);
+    RunExport();
+    EXPECT_EQ("", TakeFailure());
+    const fs::path game = fs::path(mRoot / "out") / kGame;
+    EXPECT_EQ("MZ player", ReadWholeFile(game / (kGame + ".exe")));
+    EXPECT_FALSE(fs::exists(game / "Player.exe"));
+    EXPECT_EQ("library", ReadWholeFile(game / "Player.dll"));
+    EXPECT_EQ("kept", ReadWholeFile(game / "data/readme.txt"));
+    EXPECT_TRUE(fs::exists(game / "data.tvk"));
+
+    // A Steam target takes the Steam build; exporting again into the same folder reuses it.
+    Tvr::SetExportPackageSteamAppId(windows, 480);
+    mDialogs->files = {mRoot / "out"};
+    mClient->ExportGameToFolder(windows);
+    RunExport();
+    EXPECT_EQ("", TakeFailure());
+    EXPECT_EQ("MZ steam player", ReadWholeFile(game / (kGame + ".exe")));
+
+    const uint64_t mac = Target(Tvr::Project::ExportPackageType::MacOS);
+    mDialogs->files = {mRoot / "mac"};
+    fs::create_directories(mRoot / "mac");
+    mClient->ExportGameToFolder(mac);
+    RunExport();
+    EXPECT_EQ("", TakeFailure());
+    const fs::path macGame = fs::path(mRoot / "mac") / kGame;
+    EXPECT_FALSE(fs::exists(macGame / "data.tvk"));
+    const std::string zip = (macGame / (kGame + ".zip")).string();
+    int status = -1;
+    const std::string listing = RunCommand("zipinfo " + Quoted(zip), &status);
+    ASSERT_EQ(0, status) << listing;
+    EXPECT_NE(std::string::npos, listing.find(" data.tvk\n")) << listing;
+    EXPECT_NE(std::string::npos, listing.find(" " + kGame + ".app/")) << listing;
+    EXPECT_EQ(std::string::npos, listing.find("Tavrel Player.app/")) << listing;
+    // The player's program inside the bundle is still executable.
+    EXPECT_NE(std::string::npos, listing.find("-rwxr-xr-x")) << listing;
+    RunCommand("unzip -tq " + Quoted(zip), &status);
+    EXPECT_EQ(0, status);
+}
+
+TEST_F(ExportTest, ExportsThatCannotBeMadeSayWhyOnce)
+{
+    fs::create_directories(mRoot / "out");
+    const uint64_t linuxTarget = Target(Tvr::Project::ExportPackageType::Linux);
+
+    // No player build, then a player build without a program: the game cannot be assembled.
+    mDialogs->files = {mRoot / "out"};
+    mClient->ExportGameToFolder(linuxTarget);
+    RunExport();
+    const std::string notAssembled =
+        "The game data was exported, but the game could not be assembled. See the debug log for the reason.";
+    EXPECT_EQ(notAssembled, TakeFailure());
+    WriteWholeFile(mRoot / "Players/Linux/readme.txt", "no program here");
+    mDialogs->files = {mRoot / "out"};
+    mClient->ExportGameToFolder(linuxTarget);
+    RunExport();
+    EXPECT_EQ(notAssembled, TakeFailure());
+
+    // Cancelled dialogs, a folder inside the project and a folder that cannot be made start nothing.
+    WriteWholeFile(mRoot / "a-file", "not a folder");
+    mDialogs->files = {"", mProject, mRoot / "a-file"};
+    mClient->ExportGameToFolder(linuxTarget);
+    mClient->ExportGameToFolder(linuxTarget);
+    mClient->ExportGameToFolder(linuxTarget);
+    mDialogs->files = {"", mProject + "/inside.tvk"};
+    mClient->ExportPackageFileCommand(Target(Tvr::Project::ExportPackageType::Console));
+    mClient->ExportPackageFileCommand(Target(Tvr::Project::ExportPackageType::Console));
+    EXPECT_FALSE(Tvr::GetEditorRoot(false)->GetPackageBuilder()->IsBuildInProgress());
+    EXPECT_EQ((std::vector<std::string>{"Choose an export folder outside the project folder.",
+                                        "Could not create the export folder.",
+                                        "Choose a place for the package outside the project folder."}),
+              sAlerts);
+    EXPECT_FALSE(fs::exists(mProject + "/" + kGame));
+    EXPECT_FALSE(fs::exists(mProject + "/inside.tvk"));
+
+    // Without a start scene nothing is exported.
+    Tvr::GetEditorRoot(false)->GetProject()->SetStartScenePath("");
+    mDialogs->files = {mRoot / "out"};
+    mClient->ExportGameToFolder(linuxTarget);
+    EXPECT_EQ("The game data could not be exported. Check that a start scene is set for this project.", TakeFailure());
+    EXPECT_EQ("", TakeFailure());
+
+    // Publishing needs an account first.
+    mClient->ExportForPublishingCommand(Target(Tvr::Project::ExportPackageType::WebService));
+    EXPECT_EQ("Sign in to Tavrel before publishing.", TakeFailure());
+}
+
+TEST_F(ExportTest, ACancelledExportLeavesNoPackage)
+{
+    const std::string package = mRoot / "cancelled.tvk";
+    mDialogs->files = {package};
+    mClient->ExportPackageFileCommand(Target(Tvr::Project::ExportPackageType::Web));
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+    ASSERT_TRUE(root->GetPackageBuilder()->IsBuildInProgress());
+    root->GetJobManager()->Update();
+    Tvr::CancelExternalDeployment();
+    RunExport();
+    EXPECT_EQ("", TakeFailure());
+    EXPECT_FALSE(fs::exists(package));
+    EXPECT_EQ("Shore.sne", Tvr::GetCurrentScenePath());
+}
+
+TEST(ExportTargetTest, KindsNamesAndPublishingAddresses)
+{
+    Tvr::AppRoot::DeleteInstance(0);
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(true);
+    Tvr::InstallEditorInterface(root);
+    const uint64_t id = Tvr::CreateExportPackage();
+    ASSERT_NE(0u, id);
+    EXPECT_EQ(1u, Tvr::GetExportPackageType(id));
+    EXPECT_EQ(2, Tvr::GetExportPackageDeployKind(id));
+    EXPECT_FALSE(Tvr::GetExportPackageSignEnabled(id));
+    EXPECT_EQ(0u, Tvr::GetExportPackageSteamAppId(id));
+    Tvr::SetExportPackageType(id, 3);
+    EXPECT_EQ(1, Tvr::GetExportPackageDeployKind(id));
+    EXPECT_STREQ("console", Tvr::GetExportPackagePlatformName(id));
+    Tvr::SetExportPackageType(id, 4);
+    EXPECT_EQ(0, Tvr::GetExportPackageDeployKind(id));
+    EXPECT_TRUE(Tvr::IsPublishingServicePackage(id));
+    Tvr::SetExportPackageType(id, 5);
+    EXPECT_EQ(2, Tvr::GetExportPackageDeployKind(id));
+    EXPECT_STREQ("Linux", Tvr::GetExportPackageTypeName(5));
+    // Signing asked for on a host that cannot sign makes the target unusable until it is switched off.
+    Tvr::SetExportPackageType(id, 0);
+    Tvr::SetExportPackageSignEnabled(id, true);
+    EXPECT_FALSE(Tvr::IsExportPackageSigningUsable(id));
+    Tvr::SetExportPackageSignEnabled(id, false);
+    EXPECT_TRUE(Tvr::IsExportPackageSigningUsable(id));
+
+    const struct
+    {
+        std::string address;
+        bool valid;
+    } cases[] = {
+        {"my-game-2", true}, {"2nd-game", true}, {std::string(63, 'a'), true}, {std::string(64, 'a'), false},
+        {"-game", false},    {"My-game", false}, {"my_game", false},           {"", false},
+        {"game!", false},
+    };
+    for (const auto& row : cases)
+    {
+        EXPECT_EQ(row.valid, Tvr::IsValidPublishAddress(row.address.c_str())) << row.address;
+    }
+    EXPECT_FALSE(Tvr::IsValidPublishAddress(nullptr));
+    root = Tvr::Handle<Tvr::AppRoot>();
+    Tvr::AppRoot::DeleteInstance(0);
+}
+
+TEST_F(ExportTest, AnEditorClosedDuringAnExportLetsItsInstanceGo)
+{
+    mDialogs->files = {mRoot / "unfinished.tvk"};
+    mClient->ExportPackageFileCommand(Target(Tvr::Project::ExportPackageType::Web));
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+    ASSERT_TRUE(root->GetPackageBuilder()->IsBuildInProgress());
+    root->GetJobManager()->Update();
+    static uint64_t builder = 0;
+    static bool released = false;
+    builder = root->GetPackageBuilder()->GetUniqueID();
+    released = false;
+    Tvr::AppRoot::SetReleaseObserverForTesting([](uint64_t id) { released = released || id == builder; });
+    // Nothing the unfinished build holds keeps the instance alive: it shuts down and lets its managers go.
+    root = Tvr::Handle<Tvr::AppRoot>();
+    Tvr::AppRoot::DeleteInstance(0);
+    Tvr::AppRoot::SetReleaseObserverForTesting(nullptr);
+    EXPECT_TRUE(released);
+}
