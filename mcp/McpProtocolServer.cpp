@@ -157,7 +157,12 @@ void McpProtocolServer::runListener()
     if (!served)
     {
         McpLogger::instance().error("Failed to start server on ", mHostName, ":", mPort);
-        mRunning = false;
+        // The maintenance thread sleeps until the server stops running: it is told at once.
+        {
+            std::lock_guard<std::mutex> lock(mMaintenanceMutex);
+            mRunning = false;
+        }
+        mMaintenanceWake.notify_all();
     }
     mListenFinished = true;
 }
