@@ -416,7 +416,7 @@ void McpProtocolServer::runSseSession(const std::string& sessionId, const std::s
 void McpProtocolServer::handleMessagePost(const httplib::Request& request, httplib::Response& response)
 {
     McpLogger& logger = McpLogger::instance();
-    response.set_header("Content-Type", "application/json");
+    // Every answer below sets its body with its content type.
     AllowOrigin(request, response);
     response.set_header("Access-Control-Allow-Methods", "POST, OPTIONS");
     response.set_header("Access-Control-Allow-Headers", "Content-Type");
