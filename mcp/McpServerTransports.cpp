@@ -97,6 +97,9 @@ void McpProtocolServer::installRoutes()
     httplib::Server& http = mHttp->server;
     http.set_socket_options(&ReuseAddressOnly);
     http.set_payload_max_length(kMaxBodyBytes);
+    // A reply's head and body are written apart: without this the body waits for the client's delayed
+    // acknowledgement (tens of milliseconds per call).
+    http.set_tcp_nodelay(true);
     // An idle kept-alive connection holds its worker, and a stop waits for every worker: one second at most.
     http.set_keep_alive_timeout(1);
     http.set_pre_routing_handler(

@@ -35,6 +35,7 @@ void RegisterTestTools(McpProtocolServer& server)
 TestClient::TestClient(int port) : client("127.0.0.1", port)
 {
     client.set_read_timeout(std::chrono::seconds(20));
+    client.set_tcp_nodelay(true);
 }
 
 Reply TestClient::Post(const std::string& path, const std::string& body, const httplib::Headers& headers)
