@@ -82,6 +82,40 @@ void AllowOrigin(const httplib::Request& request, httplib::Response& response)
     }
 }
 
+// Both transports read a body alike: not JSON is 400 "Invalid JSON", not a message 400 "Invalid request
+// format", each logged.
+bool ParseBody(const httplib::Request& request, httplib::Response& response, McpJson& body)
+{
+    try
+    {
+        body = McpJson::parse(request.body);
+        return true;
+    }
+    catch (const McpJson::parse_error& e)
+    {
+        McpLogger::instance().error("Failed to parse JSON request: ", e.what());
+        response.status = 400;
+        response.set_content(kInvalidJsonBody, "application/json");
+        return false;
+    }
+}
+
+bool ReadMessage(const McpJson& body, httplib::Response& response, McpRequest& message)
+{
+    try
+    {
+        message = McpRequest::fromJson(body);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        McpLogger::instance().error("Failed to create request object: ", e.what());
+        response.status = 400;
+        response.set_content(kInvalidRequestBody, "application/json");
+        return false;
+    }
+}
+
 void ReuseAddressOnly(socket_t sock)
 {
     // A restart may rebind a port whose old connections linger, but never share a port another listener holds.
@@ -191,15 +225,8 @@ void McpProtocolServer::handleStreamablePost(const httplib::Request& request, ht
     AllowOrigin(request, response);
     response.set_header("Access-Control-Expose-Headers", "Mcp-Session-Id");
     McpJson body;
-    try
+    if (!ParseBody(request, response, body))
     {
-        body = McpJson::parse(request.body);
-    }
-    catch (const McpJson::parse_error& e)
-    {
-        logger.error("Failed to parse JSON request: ", e.what());
-        response.status = 400;
-        response.set_content(kInvalidJsonBody, "application/json");
         return;
     }
     if (!body.is_object())
@@ -213,15 +240,8 @@ void McpProtocolServer::handleStreamablePost(const httplib::Request& request, ht
         return;
     }
     McpRequest message;
-    try
+    if (!ReadMessage(body, response, message))
     {
-        message = McpRequest::fromJson(body);
-    }
-    catch (const std::exception& e)
-    {
-        logger.error("Failed to create request object: ", e.what());
-        response.status = 400;
-        response.set_content(kInvalidRequestBody, "application/json");
         return;
     }
     const std::string sessionId = request.get_header_value("Mcp-Session-Id");
@@ -430,15 +450,8 @@ void McpProtocolServer::handleMessagePost(const httplib::Request& request, httpl
         dispatcher->update_activity();
     }
     McpJson body;
-    try
+    if (!ParseBody(request, response, body))
     {
-        body = McpJson::parse(request.body);
-    }
-    catch (const McpJson::parse_error& e)
-    {
-        logger.error("Failed to parse JSON request: ", e.what());
-        response.status = 400;
-        response.set_content(kInvalidJsonBody, "application/json");
         return;
     }
     dispatcher = findSession(sessionId);
@@ -457,15 +470,8 @@ void McpProtocolServer::handleMessagePost(const httplib::Request& request, httpl
         return;
     }
     McpRequest message;
-    try
+    if (!ReadMessage(body, response, message))
     {
-        message = McpRequest::fromJson(body);
-    }
-    catch (const std::exception& e)
-    {
-        logger.error("Failed to create request object: ", e.what());
-        response.status = 400;
-        response.set_content(kInvalidRequestBody, "application/json");
         return;
     }
     if (!message.isNotification())
