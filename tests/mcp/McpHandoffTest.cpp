@@ -18,7 +18,6 @@ using McpTest::TestClient;
 namespace
 {
 McpServerHolder* sHolder = nullptr;
-std::atomic<int> sRestartPort{-1};
 
 // A tool that restarts the holder's server from inside its call, as opening a project does.
 void RegisterRestartTool(McpProtocolServer& server)
@@ -113,7 +112,6 @@ TEST_F(HolderTest, StoppingFailsWaitingCallsAndRefusesNewOnes)
 
 TEST_F(HolderTest, ARestartAskedForInsideACallComesAfterItsAnswer)
 {
-    McpProtocolServer* before = holder.GetServer();
     TestClient client(Port());
     client.Handshake();
     auto call = std::async(std::launch::async, [&] { return client.CallTool("restart"); });
@@ -121,8 +119,11 @@ TEST_F(HolderTest, ARestartAskedForInsideACallComesAfterItsAnswer)
     EXPECT_EQ(reply["result"]["isError"], false) << reply.dump();
     EXPECT_EQ(reply["result"]["content"][0]["text"], "OK");
     ASSERT_TRUE(holder.HasServer());
-    EXPECT_NE(holder.GetServer(), before);
     EXPECT_TRUE(holder.IsRunning());
+    // A new server: it knows none of the old one's sessions.
+    TestClient stale(Port());
+    stale.session = client.session;
+    EXPECT_EQ(stale.Request("tools/list").status, 404);
     TestClient fresh(Port());
     fresh.Handshake();
     auto again = std::async(std::launch::async, [&] { return fresh.CallTool("noop"); });
