@@ -334,6 +334,7 @@ EditorShell::EditorShell() = default;
 
 EditorShell::~EditorShell()
 {
+    StopMcpServer();
     for (Pane*& pane : fixedPanes)
     {
         delete pane;
@@ -366,6 +367,7 @@ ModalDialog* EditorShell::GetAlert() const
 namespace
 {
 PaneMakers sPaneMakers;
+McpServerHooks sMcpServerHooks;
 
 template <typename Standin> Pane* MakeFixedPane(int32_t fixedIndex)
 {
@@ -390,6 +392,11 @@ StagePane* MakeStagePane(int32_t playerIndex)
 void EditorShell::SetPaneMakers(const PaneMakers& makers)
 {
     sPaneMakers = makers;
+}
+
+void EditorShell::SetMcpServerHooks(const McpServerHooks& hooks)
+{
+    sMcpServerHooks = hooks;
 }
 
 void EditorShell::CreatePanesAndMenu()
@@ -516,6 +523,7 @@ void EditorShell::InstallInterfaceCallbacks()
 
 void EditorShell::Shutdown()
 {
+    StopMcpServer();
     WritePreferences();
     // The layout is written now, while the dock tree is whole.
     if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().IniFilename != nullptr)
@@ -855,6 +863,11 @@ void EditorShell::FinishFrame()
 
 void EditorShell::PumpMcpServer()
 {
+    if (mcpServer != nullptr && sMcpServerHooks.pump != nullptr && sMcpServerHooks.hasServer != nullptr &&
+        sMcpServerHooks.hasServer(*mcpServer))
+    {
+        sMcpServerHooks.pump(*mcpServer);
+    }
     // Keys go down only between frames (ImGui checks that the modifiers stay as the frame began): those
     // pressed for a text field during the last frame go down now, before the next one.
     if (ImGui::GetCurrentContext() == nullptr)
@@ -1093,6 +1106,43 @@ void EditorShell::StartAdditionalPlayer()
 void EditorShell::RestartMcpServer()
 {
     projectOpen = true;
+    const McpServerHooks& hooks = sMcpServerHooks;
+    if (hooks.create == nullptr || hooks.start == nullptr || hooks.stop == nullptr)
+    {
+        return;
+    }
+    if (mcpServer == nullptr)
+    {
+        mcpServer = hooks.create();
+    }
+    hooks.stop(*mcpServer);
+    const uint32_t port = Tvr::GetMcpServerPort();
+    if (Tvr::IsMcpServerEnabled() && port >= 1 && port <= 65535)
+    {
+        hooks.start(*mcpServer, static_cast<int32_t>(port));
+    }
+}
+
+bool EditorShell::IsMcpServerRunning() const
+{
+    return mcpServer != nullptr && sMcpServerHooks.running != nullptr && sMcpServerHooks.running(*mcpServer);
+}
+
+void EditorShell::StopMcpServer()
+{
+    if (mcpServer == nullptr)
+    {
+        return;
+    }
+    if (sMcpServerHooks.stop != nullptr)
+    {
+        sMcpServerHooks.stop(*mcpServer);
+    }
+    if (sMcpServerHooks.destroy != nullptr)
+    {
+        sMcpServerHooks.destroy(mcpServer);
+    }
+    mcpServer = nullptr;
 }
 
 void EditorShell::NotifySceneEdited()

@@ -21,6 +21,7 @@
 struct MenuItem;
 class ModalDialog;
 class EditorClient_Windows;
+class McpServerHolder;
 
 struct UIImage
 {
@@ -62,6 +63,19 @@ struct RenderTimings
 // Takes one captured frame: RGBA rows from the top, 4 channels a pixel.
 using FrameReceiver = void (*)(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels);
 
+// The MCP server sits above the shell: its library installs the holder's operations at start-up. Without
+// them the editor has no server.
+struct McpServerHooks
+{
+    McpServerHolder* (*create)() = nullptr;
+    void (*destroy)(McpServerHolder* holder) = nullptr;
+    void (*start)(McpServerHolder& holder, int32_t port) = nullptr;
+    void (*stop)(McpServerHolder& holder) = nullptr;
+    void (*pump)(McpServerHolder& holder) = nullptr;
+    bool (*hasServer)(const McpServerHolder& holder) = nullptr;
+    bool (*running)(const McpServerHolder& holder) = nullptr;
+};
+
 class EditorShell
 {
 public:
@@ -95,6 +109,7 @@ public:
 
     /* Life */
     static void SetPaneMakers(const PaneMakers& makers);
+    static void SetMcpServerHooks(const McpServerHooks& hooks);
     void CreatePanesAndMenu();
     void InitPreferences();
     bool ReadPreferences();
@@ -128,7 +143,9 @@ public:
     void StartPlayMode();
     void StopPlayMode();
     void StartAdditionalPlayer();
+    // Stops the MCP server, then starts it on the project's port when the project enables it.
     void RestartMcpServer();
+    bool IsMcpServerRunning() const;
     void RequestProjectRefresh() { projectRefreshRequested = true; }
     void NoteDoubleClick() { doubleClickPending = true; }
     void NotifySceneEdited();
@@ -192,6 +209,8 @@ public:
     bool selectFirstTabsRequested = false;
     ShortcutTable shortcuts;
     std::string activeTextDatabase = "Default";
+    // The one MCP server holder, made by the hooks on the first restart.
+    McpServerHolder* mcpServer = nullptr;
 
     /* Host hooks */
     void (*onEditRefresh)() = nullptr;
@@ -251,6 +270,7 @@ private:
     void DrawFixedPanes(const uint16_t* stageTextures, bool fullScreen);
     void BuildMainMenu();
     void InstallInterfaceCallbacks();
+    void StopMcpServer();
 
     FolderDescription mOwnProjectTree;
     FolderDescription mOwnLocalDataTree;

@@ -1,0 +1,128 @@
+// The editor's tools. Every function here runs on the editor thread (through QueuedToolHandler) and acts
+// only through the editor shell and the editor interface.
+#include "mcp/McpEditorTools.h"
+
+#include "editor/engine_ext/EditorScene.h"
+#include "editor/shell/EditorShell.h"
+#include "mcp/McpException.h"
+#include "mcp/McpFwd.h"
+#include "mcp/McpToolSchemaBuilder.h"
+#include "mcp/ToolTaskQueue.h"
+
+#include <cctype>
+#include <fstream>
+
+namespace
+{
+bool EndsWithNoCase(const std::string& text, const std::string& suffix)
+{
+    if (text.size() < suffix.size())
+    {
+        return false;
+    }
+    for (size_t i = 0; i < suffix.size(); ++i)
+    {
+        const unsigned char a = static_cast<unsigned char>(text[text.size() - suffix.size() + i]);
+        if (std::tolower(a) != std::tolower(static_cast<unsigned char>(suffix[i])))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The member's text, empty without it; a member that is not a string throws the JSON library's type error.
+std::string ReadFilename(const McpJson& arguments)
+{
+    if (arguments.is_object() && arguments.contains("filename"))
+    {
+        return arguments["filename"].get<std::string>();
+    }
+    return std::string();
+}
+
+McpJson OpenProjectTool(const McpJson& arguments, const std::string&)
+{
+    RejectInPlayMode("open_project");
+    std::string folder = ReadFilename(arguments);
+    if (folder.empty())
+    {
+        throw mcp::mcp_exception(McpErrorCode::kInvalidParams, "Missing 'filename' parameter");
+    }
+    if (folder.size() > 4 && EndsWithNoCase(folder, ".tvp"))
+    {
+        const size_t separator = folder.find_last_of("/\\");
+        if (separator != std::string::npos)
+        {
+            folder.resize(separator);
+        }
+    }
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+    {
+        folder.pop_back();
+    }
+    const size_t separator = folder.find_last_of("/\\");
+    const std::string name = separator == std::string::npos ? folder : folder.substr(separator + 1);
+    if (!std::ifstream(folder + "/" + name + ".tvp").is_open())
+    {
+        ThrowToolError(kToolUserError, "'" + folder + "' is not a Tavrel project folder.",
+                       "A project folder holds a .tvp file with the folder's own name.",
+                       "Pass the absolute path of the project folder, or of the .tvp file inside it.");
+    }
+    // Restarts this server with the new project's settings once this call is answered.
+    EditorShell::Get().OpenProject(folder.c_str(), true);
+    return TextContent("OK");
+}
+
+McpJson GetScenePathTool(const McpJson&, const std::string&)
+{
+    const std::string path = Tvr::GetCurrentScenePath();
+    return TextContent(path.empty() ? "No scene open" : path);
+}
+} // namespace
+
+McpToolHandler QueuedToolHandler(McpToolFunction function)
+{
+    return [function](const McpJson& arguments, const std::string& sessionId)
+    {
+        // The caller waits until the call has run, so the arguments outlive it.
+        return RunOnEditorThread([&] { return function(arguments, sessionId); });
+    };
+}
+
+McpJson TextContent(const std::string& text)
+{
+    McpJson item = McpJson::object();
+    item["type"] = "text";
+    item["text"] = text;
+    McpJson content = McpJson::array();
+    content.push_back(std::move(item));
+    return content;
+}
+
+void RejectInPlayMode(const std::string& toolName)
+{
+    if (EditorShell::Get().playing)
+    {
+        ThrowToolError(kToolStateError, toolName + " is disabled in play mode.",
+                       "Edits made while the player is running apply to the running player's state, not the real "
+                       "scene, and are discarded when play stops.",
+                       "Call play_stop first, then retry.");
+    }
+}
+
+void RegisterEditorTools(McpProtocolServer& server)
+{
+    server.registerTool(
+        McpToolSchemaBuilder("open_project")
+            .setDescription("Open a project, the same as File > Open Project but without prompting. It starts with a "
+                            "new, unsaved scene. Unsaved changes in the current scene are discarded, so call "
+                            "save_scene first to keep them.")
+            .addStringParam("filename", "Absolute path of the project folder, or of the .tvp file inside it", true)
+            .build(),
+        QueuedToolHandler(&OpenProjectTool));
+    server.registerTool(McpToolSchemaBuilder("get_scene_path")
+                            .setDescription("Get the project-local path of the current scene")
+                            .build(),
+                        QueuedToolHandler(&GetScenePathTool));
+}

@@ -1,0 +1,165 @@
+#include "mcp/ToolTaskQueue.h"
+
+#include "mcp/McpException.h"
+#include "mcp/McpFwd.h"
+
+namespace
+{
+const char kShuttingDown[] = "Server is shutting down";
+}
+
+ToolTaskQueue& ToolTaskQueue::Get()
+{
+    static ToolTaskQueue queue;
+    return queue;
+}
+
+McpJson ToolTaskQueue::RunOnEditorThread(std::function<McpJson()> call)
+{
+    ToolTask task;
+    task.call = std::move(call);
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (mShuttingDown)
+    {
+        throw mcp::mcp_exception(McpErrorCode::kInternalError, kShuttingDown);
+    }
+    mPending.push_back(&task);
+    mWake.wait(lock, [&task] { return task.done; });
+    lock.unlock();
+    if (task.failed)
+    {
+        throw mcp::mcp_exception(task.code, task.message);
+    }
+    return std::move(task.result);
+}
+
+void ToolTaskQueue::RunQueuedCalls()
+{
+    std::vector<ToolTask*> taken;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        taken.swap(mPending);
+    }
+    for (ToolTask* task : taken)
+    {
+        // The task is off the queue: only this thread touches its fields until done is set.
+        try
+        {
+            task->result = task->call();
+        }
+        catch (const mcp::mcp_exception& e)
+        {
+            task->failed = true;
+            task->code = e.code();
+            task->message = CategorizeToolErrorMessage(e.code(), e.what());
+        }
+        catch (const std::exception& e)
+        {
+            task->failed = true;
+            task->code = McpErrorCode::kInternalError;
+            task->message = CategorizeToolErrorMessage(McpErrorCode::kInternalError, e.what());
+        }
+        catch (...)
+        {
+            // Whatever was thrown, the waiter must not be left waiting.
+            task->failed = true;
+            task->code = McpErrorCode::kInternalError;
+            task->message = CategorizeToolErrorMessage(McpErrorCode::kInternalError, "Unknown error");
+        }
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            task->done = true;
+        }
+        mWake.notify_all();
+    }
+}
+
+void ToolTaskQueue::BeginShutdown()
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mShuttingDown = true;
+        for (ToolTask* task : mPending)
+        {
+            task->failed = true;
+            task->code = McpErrorCode::kInternalError;
+            task->message = kShuttingDown;
+            task->done = true;
+        }
+        mPending.clear();
+    }
+    mWake.notify_all();
+}
+
+void ToolTaskQueue::EndShutdown()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mShuttingDown = false;
+}
+
+size_t ToolTaskQueue::PendingCount()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPending.size();
+}
+
+const char* ToolErrorCategoryName(int32_t category)
+{
+    switch (category)
+    {
+    case kToolStateError:
+        return "STATE_ERROR";
+    case kToolUnsupported:
+        return "UNSUPPORTED";
+    case kToolInternalError:
+        return "INTERNAL_ERROR";
+    default:
+        return "USER_ERROR";
+    }
+}
+
+bool HasToolErrorCategory(const std::string& message)
+{
+    for (const char* prefix : {"USER_ERROR:", "STATE_ERROR:", "UNSUPPORTED:", "INTERNAL_ERROR:"})
+    {
+        if (message.rfind(prefix, 0) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CategorizeToolErrorMessage(int32_t code, const std::string& message)
+{
+    if (HasToolErrorCategory(message))
+    {
+        return message;
+    }
+    return (code == McpErrorCode::kInternalError ? "INTERNAL_ERROR: " : "USER_ERROR: ") + message;
+}
+
+void ThrowToolError(int32_t category, const std::string& message, const std::string& why, const std::string& fix)
+{
+    std::string text = std::string(ToolErrorCategoryName(category)) + ": " + message;
+    if (!why.empty())
+    {
+        text += "\nWhy: " + why;
+    }
+    if (!fix.empty())
+    {
+        text += "\nFix: " + fix;
+    }
+    throw mcp::mcp_exception(
+        category == kToolInternalError ? McpErrorCode::kInternalError : McpErrorCode::kInvalidParams, text);
+}
+
+void ThrowToolErrorPlain(int32_t category, const std::string& message)
+{
+    ThrowToolError(category, message, "", "");
+}
+
+McpJson RunOnEditorThread(std::function<McpJson()> call)
+{
+    return ToolTaskQueue::Get().RunOnEditorThread(std::move(call));
+}
