@@ -5,6 +5,7 @@
 #include "editor/panes/ToolsPane.h"
 #include "editor/shell/Alert.h"
 #include "editor/shell/TextFunctions.h"
+#include "editor/windows/StageViewFrame.h"
 #include "tests/editor/PaneFixture.h"
 
 using namespace ShellTest;
@@ -123,10 +124,10 @@ TEST_F(SnapshotsPaneTest, TakesPreviewsAndRestoresSnapshots)
     EXPECT_STREQ("Record Snapshot", Tvr::GetUndoTitle());
     const SnapshotsPane::Tile& tile = mPane->GetTiles()[0];
     EXPECT_NE(0xFFFF, tile.texture);
-    // 150 pixels wide, in the picture's proportions.
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    // 150 pixels wide, in the proportions of the stage's picture (the Stage pane's render target).
+    const StageViewFrame& stage = *EditorShell::Get().stageView;
     EXPECT_EQ(150, tile.width);
-    EXPECT_EQ(Tvr::ThumbnailHeight(static_cast<int32_t>(display.x), static_cast<int32_t>(display.y)), tile.height);
+    EXPECT_EQ(Tvr::ThumbnailHeight(stage.viewWidth[0], stage.viewHeight[0]), tile.height);
     EXPECT_TRUE(Tvr::IsObjectInSnapshot(Tvr::GetObjectPersistentId(mObject), 0));
     EXPECT_TRUE(EditorShell::Get().IsInSelectedSnapshot(Tvr::GetObjectPersistentId(mObject)));
 
@@ -325,7 +326,8 @@ TEST_F(SnapshotsPaneTest, CaptureNextFrameGoesToItsReceiverOnce)
         });
     Frame(4);
     EXPECT_EQ(1, sCaptured);
-    EXPECT_EQ(static_cast<int>(ImGui::GetIO().DisplaySize.x), sWidth);
+    // The stage's picture: the Stage pane's render target.
+    EXPECT_EQ(EditorShell::Get().stageView->viewWidth[0], sWidth);
     EXPECT_EQ(0, Tvr::GetSnapshotCount());
     EXPECT_TRUE(mPane->GetTiles().empty());
     RenderTimings timings;
