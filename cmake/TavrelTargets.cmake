@@ -37,7 +37,7 @@ endfunction()
 #   environment narrows the cases inside every shard.
 set(TVR_TEST_SHARDS 4 CACHE STRING "Processes each test binary is split into")
 # Leaks inside Debian's libraries that tests reach on purpose (tests/lsan.supp says which and why).
-set(TVR_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+set(TVR_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:intercept_tls_get_addr=0")
 # For test programs whose code loads the HTTP library at run time (the update feed, network storage): that
 # brings thirty-odd dependencies, and the leak checker of this compiler's sanitizer can misread the
 # thread-local storage they bring, its tracer crashing at exit depending on the process's layout. Linked

@@ -1,8 +1,8 @@
 // A whole editor frame, headless (EGL on llvmpipe, 1280 x 720): the client's update with the shell drawing
-// every pane of the default layout over a copy of the sample game, against the same client's frame on the
-// "No Project" screen. Each iteration is one frame; the time is the main thread's CPU time (the frame's
-// build and its hand-over to the GPU layer). The software rasteriser works on threads of its own: its
-// share shows in the frame's wall time (counter wall_ms) beyond the main thread's CPU time.
+// every pane of the default layout over a copy of the sample game with its shore scene open, against the
+// same client's frame on the "No Project" screen. Each iteration is one frame; the time is the main
+// thread's CPU time (the frame's build and its hand-over to the GPU layer). The software rasteriser works on
+// threads of its own: its share shows in the frame's wall time (counter wall_ms) beyond the main thread's.
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/windows/EditorClient_Windows.h"
@@ -75,6 +75,11 @@ public:
         mClient.Initialize(description, input);
         Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
         AttachShellToHost(mClient);
+        if (withProject)
+        {
+            // The game's busiest scene, as an author would have it open.
+            mClient.OpenSceneCommand((project / "Shore.sne").c_str(), true);
+        }
         // The first frames build the layout, load the scene's pictures and settle the dock space.
         for (int i = 0; i < 30; ++i)
         {

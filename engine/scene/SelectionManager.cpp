@@ -193,12 +193,23 @@ Handle<GameObject> SelectionManager::FindControlAtPoint(const Vector2& point, co
     }
     Handle<GameObject> result;
     float nearest = 0.0f;
-    const int count = scene->GetObjectCount();
-    for (int index = 0; index < count; ++index)
+    const std::vector<Handle<GameObject>>& objects = scene->GetObjects();
+    // Objects lie scattered on the heap: their memory is asked for a few objects before the test reads it,
+    // and what the object holds itself is tested before its name, which lies elsewhere again.
+    constexpr size_t kPrefetchAhead = 8;
+    for (size_t index = 0; index < objects.size(); ++index)
     {
-        const Handle<GameObject> object = scene->GetObject(index);
-        if (!object.Valid() || !object->GetEnabled() || !IsInternalObject(object) ||
-            object->GetBounds().GetPointCount() == 0)
+        if (index + kPrefetchAhead < objects.size() && objects[index + kPrefetchAhead].Get() != nullptr)
+        {
+            const char* ahead = reinterpret_cast<const char*>(objects[index + kPrefetchAhead].Get());
+            for (size_t line = 0; line < sizeof(GameObject); line += 64)
+            {
+                __builtin_prefetch(ahead + line);
+            }
+        }
+        const Handle<GameObject>& object = objects[index];
+        if (!object.Valid() || !object->GetEnabled() || object->GetBounds().GetPointCount() == 0 ||
+            !IsInternalObject(object))
         {
             continue;
         }

@@ -21,10 +21,6 @@ if(NOT result EQUAL 0)
 endif()
 
 set(ENV{XDG_DATA_HOME} "${WORK}/data")
-# This run checks what the player shows of the game, not its leaks (the player's own program tests check
-# those): LeakSanitizer's stop-the-world tracer itself crashes at the exit of this busy process when the
-# machine is loaded, a fatal error of the runtime and not a leak report.
-set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(COMMAND "${PLAYER}" --headless --frames 1 --report "${WORK}/data.tvk"
                 RESULT_VARIABLE result OUTPUT_VARIABLE report ERROR_VARIABLE errors TIMEOUT 240)
 if(NOT result EQUAL 0)
