@@ -44,6 +44,12 @@ set(TVR_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan
 # from the start, they are in place before any thread runs and the run-time load only finds them.
 set(TVR_TEST_HTTP_PRELOAD "-Wl,--no-as-needed,-lcurl,--as-needed")
 
+# Every test program reads GoogleTest through one precompiled header (tests/support's tvr_test_pch), not a
+# header of its own each: some sixty copies of it cost minutes of build and gigabytes of a sanitizer tree.
+function(tvr_use_test_pch target)
+    target_precompile_headers(${target} REUSE_FROM tvr_test_pch)
+endfunction()
+
 function(tvr_add_tests name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
     foreach(variant ${TVR_VARIANTS})
@@ -60,7 +66,7 @@ function(tvr_add_tests name)
         endforeach()
         target_link_libraries(${target} PRIVATE tvr_test_support${suffix} ${ARG_LIBS} GTest::gtest GTest::gmock
                                                 GTest::gtest_main Threads::Threads)
-        target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+        tvr_use_test_pch(${target})
         target_compile_definitions(${target} PRIVATE TVR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
         math(EXPR last "${TVR_TEST_SHARDS} - 1")
         foreach(shard RANGE ${last})
