@@ -1,0 +1,242 @@
+#include "mcp/McpToolUtilities.h"
+
+#include "editor/interface/EditorInterface.h"
+#include "engine/core/Fields.h"
+#include "engine/scene/GameObjectRecord.h"
+#include "mcp/ToolTaskQueue.h"
+
+#include <limits>
+
+namespace
+{
+// A JSON number as the 32-bit integer a paging argument means; false for any other kind.
+bool ReadPagingNumber(const McpJson& arguments, const char* key, int32_t& value)
+{
+    if (!arguments.is_object())
+    {
+        return false;
+    }
+    const auto member = arguments.find(key);
+    if (member == arguments.end() || !member->is_number())
+    {
+        return false;
+    }
+    if (member->is_number_float())
+    {
+        const double number = member->get<double>();
+        const double low = std::numeric_limits<int32_t>::min();
+        const double high = std::numeric_limits<int32_t>::max();
+        value = number != number ? 0 : static_cast<int32_t>(number < low ? low : number > high ? high : number);
+    }
+    else if (member->is_number_unsigned())
+    {
+        value = static_cast<int32_t>(member->get<uint64_t>());
+    }
+    else
+    {
+        value = static_cast<int32_t>(member->get<int64_t>());
+    }
+    return true;
+}
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+} // namespace
+
+void RequireItemsArray(const McpJson& value, const std::string& argumentName)
+{
+    if (value.is_object())
+    {
+        const auto items = value.find("items");
+        if (items != value.end() && items->is_array())
+        {
+            return;
+        }
+    }
+    ThrowToolError(kToolUserError, "'" + argumentName + "' must be an object containing an 'items' array.",
+                   "Any other shape matches nothing here, so the write would be discarded while the call still "
+                   "reported success.",
+                   "Pass " + argumentName +
+                       ": {\"items\": [ ... ]} -- not a bare array, and not an object keyed by index.");
+}
+
+McpJson ApplyPaging(const McpJson& items, const McpJson& arguments, int32_t defaultLimit)
+{
+    const size_t total = items.is_array() ? items.size() : 0;
+    int32_t offset = 0;
+    if (ReadPagingNumber(arguments, "offset", offset) && offset < 0)
+    {
+        offset = 0;
+    }
+    int32_t limit = defaultLimit;
+    if (ReadPagingNumber(arguments, "limit", limit) && limit < 1)
+    {
+        limit = 1;
+    }
+    McpJson page = McpJson::array();
+    for (size_t i = static_cast<size_t>(offset); i < total && page.size() < static_cast<size_t>(limit); ++i)
+    {
+        page.push_back(items[i]);
+    }
+    const size_t end = static_cast<size_t>(offset) + page.size();
+    McpJson result = McpJson::object();
+    result["totalMatches"] = static_cast<int64_t>(total);
+    result["offset"] = offset;
+    result["items"] = std::move(page);
+    if (end < total)
+    {
+        result["nextOffset"] = static_cast<int64_t>(end);
+    }
+    return result;
+}
+
+bool MatchNameFilter(const McpJson& arguments, const char* name)
+{
+    if (!arguments.is_object())
+    {
+        return true;
+    }
+    const auto filter = arguments.find("name");
+    if (filter == arguments.end() || !filter->is_string() || filter->get_ref<const std::string&>().empty())
+    {
+        return true;
+    }
+    if (name == nullptr)
+    {
+        return false;
+    }
+    std::string needle = filter->get<std::string>();
+    std::string haystack = name;
+    for (char& c : needle)
+    {
+        c = LowerAscii(c);
+    }
+    for (char& c : haystack)
+    {
+        c = LowerAscii(c);
+    }
+    return haystack.find(needle) != std::string::npos;
+}
+
+bool MatchWildcard(const std::string& pattern, const std::string& text)
+{
+    // One backtracking point is enough: a later star only ever needs the text after the earlier one.
+    size_t p = 0;
+    size_t t = 0;
+    size_t star = std::string::npos;
+    size_t resume = 0;
+    while (t < text.size())
+    {
+        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && pattern[p] == text[t])))
+        {
+            ++p;
+            ++t;
+        }
+        else if (p < pattern.size() && pattern[p] == '*')
+        {
+            star = p++;
+            resume = t;
+        }
+        else if (star != std::string::npos)
+        {
+            p = star + 1;
+            t = ++resume;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+    {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+bool IsAllDigits(const std::string& text)
+{
+    if (text.empty())
+    {
+        return false;
+    }
+    for (const char c : text)
+    {
+        if (c < '0' || c > '9')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+McpJson IdentifierToJson(uint64_t identifier)
+{
+    return std::to_string(identifier);
+}
+
+uint64_t IdentifierFromJson(const McpJson& value)
+{
+    if (!value.is_string())
+    {
+        return 0;
+    }
+    uint64_t identifier = 0;
+    for (const char c : value.get_ref<const std::string&>())
+    {
+        if (c < '0' || c > '9')
+        {
+            break;
+        }
+        identifier = identifier * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return identifier;
+}
+
+std::vector<uint64_t> SaveSelection()
+{
+    std::vector<uint64_t> objects;
+    const int32_t count = Tvr::GetSelectionCount();
+    objects.reserve(count > 0 ? static_cast<size_t>(count) : 0);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        objects.push_back(Tvr::GetSelectedObject(i));
+    }
+    return objects;
+}
+
+void RestoreSelection(const std::vector<uint64_t>& objects)
+{
+    Tvr::ClearSelection();
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        if (i == 0)
+        {
+            Tvr::SetSelection(objects[i]);
+        }
+        else
+        {
+            Tvr::AddToSelection(objects[i]);
+        }
+    }
+}
+
+bool HasComponentOfType(uint64_t object, uint32_t typeIdentifier, int32_t index)
+{
+    const int32_t count = Tvr::GetObjectInfo(object).componentCount;
+    for (int32_t position = 0; position < count; ++position)
+    {
+        if (index >= 0 && index != position)
+        {
+            continue;
+        }
+        const StructDescription* description = Tvr::GetObjectComponentDescription(object, position);
+        if (description != nullptr && static_cast<uint32_t>(description->typeIdentifier) == typeIdentifier)
+        {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What every editor tool shares beyond the hand-off: the `items` rule of batch arguments, paging of list
+// results, the name filter and wildcards, the identifier convention (64-bit identifiers travel as decimal
+// strings), saving and restoring the selection around a tool's own selecting.
+
+#include "mcp/McpJson.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Throws the USER_ERROR naming the argument unless value is an object with an `items` array (may be empty).
+void RequireItemsArray(const McpJson& value, const std::string& argumentName);
+// {"totalMatches", "offset", "items"[, "nextOffset"]} of the page that the arguments' numeric `offset` and
+// `limit` select (a fraction cut toward zero, a negative offset read as 0, a limit below 1 as 1; any
+// other kind of member ignored).
+McpJson ApplyPaging(const McpJson& items, const McpJson& arguments, int32_t defaultLimit);
+// True without a non-empty string `name` in the arguments; otherwise whether it occurs in name, ignoring
+// ASCII case. A null name never matches an active filter.
+bool MatchNameFilter(const McpJson& arguments, const char* name);
+// Whole-text, case-sensitive: "*" any run of bytes (also none), "?" one byte.
+bool MatchWildcard(const std::string& pattern, const std::string& text);
+bool IsAllDigits(const std::string& text);
+
+// The unsigned decimal string of an identifier, and back: the leading digits of a string (0, naming
+// nothing, without them or for any other JSON kind).
+McpJson IdentifierToJson(uint64_t identifier);
+uint64_t IdentifierFromJson(const McpJson& value);
+
+// The selected objects in selection order, and back (an empty list leaves nothing selected).
+std::vector<uint64_t> SaveSelection();
+void RestoreSelection(const std::vector<uint64_t>& objects);
+// Whether the object has a component of the type at index (a negative index: at any position). The
+// index counts all of the object's components.
+bool HasComponentOfType(uint64_t object, uint32_t typeIdentifier, int32_t index);
