@@ -1,7 +1,7 @@
 // tavrel-editor: the editor.
 //
 //   tavrel-editor [--headless] [--frames N] [--report-startup] [--widget-sheet] [--screenshot FILE]
-//                 [--layout default|simple] [--light] [project folder]
+//                 [--layout default|simple] [--light] [--scene FILE] [project folder]
 //   tavrel-editor --shakedown-test <project folder> --shakedown-out <output folder> [--headless]
 //
 // A project folder named on the command line is opened in place of the last project (holding Alt while
@@ -55,6 +55,8 @@ bool gShowWidgetSheet = false;
 std::string gScreenshotPath;
 int gLayoutAtStart = 0; // 0 as saved, 1 default, 3 simple
 bool gLightTheme = false;
+// A scene of the project opened once the project has loaded (--scene, a path inside the project folder).
+std::string gSceneAtStart;
 
 void DrawWidgetSheetInterface()
 {
@@ -158,6 +160,10 @@ bool ParseOptions(int argc, char** argv, EditorOptions& options)
         {
             gLightTheme = true;
         }
+        else if (argument == "--scene" && i + 1 < argc)
+        {
+            gSceneAtStart = argv[++i];
+        }
         else if (!argument.empty() && argument[0] != '-' && options.projectFolder.empty())
         {
             options.projectFolder = argument;
@@ -248,7 +254,7 @@ int RunEditor(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: tavrel-editor [--headless] [--frames N] [--report-startup] [--widget-sheet] [--screenshot FILE]\n"
-            "                     [--layout default|simple] [--light] [project folder]\n"
+            "                     [--layout default|simple] [--light] [--scene FILE] [project folder]\n"
             "       tavrel-editor --shakedown-test <project folder> --shakedown-out <output folder>\n");
         return 2;
     }
@@ -336,6 +342,16 @@ int RunEditor(int argc, char** argv)
         StartShakedown();
     }
     int exitCode = 0;
+    if (!gSceneAtStart.empty())
+    {
+        const std::filesystem::path scene = std::filesystem::path(gSceneAtStart).lexically_normal();
+        // Only a scene of the open project: the editor's file system reads relative to its folder.
+        if (scene.is_absolute() || scene.empty() || *scene.begin() == ".." || !LoadScene(scene.c_str()))
+        {
+            std::fprintf(stderr, "tavrel-editor: the scene \"%s\" was not opened\n", gSceneAtStart.c_str());
+            exitCode = 3;
+        }
+    }
     while (gClient->IsActive())
     {
         gClient->Update();

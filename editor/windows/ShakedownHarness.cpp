@@ -148,7 +148,11 @@ void ShakedownHarness::Exit(int code)
         mHost.exitProcess(code);
         return;
     }
-    std::exit(code);
+    // The capture ends in the middle of a frame: the static window client's destructor would tear the
+    // renderer down under a frame still being drawn (a double free in a Release build). Every picture is
+    // written and closed by now, so the streams are flushed and the process ends without its destructors.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 void ShakedownHarness::Log(const char* format, ...)
