@@ -350,6 +350,11 @@ int RunEditor(int argc, char** argv)
         {
             std::fprintf(stderr, "tavrel-editor: the scene \"%s\" was not opened\n", gSceneAtStart.c_str());
             exitCode = 3;
+            gEditorClient.ShutdownNow();
+        }
+        else
+        {
+            gEditorClient.Log_Info("Scene %s: opened", scene.c_str());
         }
     }
     while (gClient->IsActive())

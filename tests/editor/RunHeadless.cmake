@@ -1,4 +1,5 @@
-# tavrel-editor headless on the sample game: the start-up steps in order, the project loaded, 60 frames, exit 0.
+# tavrel-editor headless on the sample game: the start-up steps in order, the project loaded, 60 frames, exit 0;
+# then a scene opened at start, and one outside the project refused.
 #   cmake -DEDITOR=... -DSAMPLE=... -DWORK=... -P RunHeadless.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -29,3 +30,18 @@ endif()
 if(NOT EXISTS ${WORK}/config/tavrel/.sentry)
     message(FATAL_ERROR "no crash-report folder in the local data folder")
 endif()
+
+execute_process(COMMAND ${EDITOR} --headless --frames 5 --scene Shore.sne ${SAMPLE}
+                RESULT_VARIABLE status ERROR_VARIABLE log OUTPUT_VARIABLE out TIMEOUT 120)
+string(FIND "${log}" "INFO: Scene Shore.sne: opened" opened)
+if(NOT status EQUAL 0 OR opened EQUAL -1)
+    message(FATAL_ERROR "--scene Shore.sne: exit ${status}:\n${log}")
+endif()
+foreach(outside "../sample-game/Shore.sne" "/etc/passwd" "Missing.sne")
+    execute_process(COMMAND ${EDITOR} --headless --frames 600 --scene ${outside} ${SAMPLE}
+                    RESULT_VARIABLE status ERROR_VARIABLE log OUTPUT_VARIABLE out TIMEOUT 120)
+    string(FIND "${log}" "tavrel-editor: the scene \"${outside}\" was not opened" refused)
+    if(NOT status EQUAL 3 OR refused EQUAL -1)
+        message(FATAL_ERROR "--scene ${outside}: exit ${status}:\n${log}")
+    endif()
+endforeach()
