@@ -1,13 +1,20 @@
 // A whole editor frame, headless (EGL on llvmpipe, 1280 x 720): the client's update with the shell drawing
 // every pane of the default layout over a copy of the sample game with its shore scene open, against the
-// same client's frame on the "No Project" screen. Each iteration is one frame; the time is the main
-// thread's CPU time (the frame's build and its hand-over to the GPU layer). The software rasteriser works on
-// threads of its own: its share shows in the frame's wall time (counter wall_ms) beyond the main thread's.
+// same client's frame on the "No Project" screen; EditorFrame/Tavrel10000 is the shore scene with 10,000
+// more objects (100 folders of 99 children, the Objects pane showing its first rows, one folder open). Each iteration
+// is one frame; the time is the main thread's CPU time (the frame's build and its hand-over to the GPU layer). The
+// software rasteriser works on threads of its own: its share shows in the frame's wall time (counter wall_ms) beyond
+// the main thread's.
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/InputSystem_Windows.h"
+#include "engine/app/AppRoot.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/setup/AppRootSetup.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +43,7 @@ double ThreadCpuSeconds()
 class EditorUnderBench
 {
 public:
-    explicit EditorUnderBench(bool withProject)
+    explicit EditorUnderBench(bool withProject, int extraObjects = 0)
     {
         mRoot = fs::temp_directory_path() / ("tavrel-bench-frame-" + std::to_string(getpid()));
         std::error_code error;
@@ -80,6 +87,10 @@ public:
             // The game's busiest scene, as an author would have it open.
             mClient.OpenSceneCommand((project / "Shore.sne").c_str(), true);
         }
+        if (extraObjects > 0)
+        {
+            AddObjects(extraObjects);
+        }
         // The first frames build the layout, load the scene's pictures and settle the dock space.
         for (int i = 0; i < 30; ++i)
         {
@@ -101,6 +112,37 @@ public:
     EditorClient_Windows& GetClient() { return mClient; }
 
 private:
+    // Folders of 99 children each, straight into the open scene (no undo steps: the frame is what is
+    // measured); the first child selected, so that its folder's row is open.
+    static void AddObjects(int count)
+    {
+        using Tvr::GameObject;
+        using Tvr::Handle;
+        Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+        Handle<Tvr::Scene> scene = root->GetSceneManager()->GetCurrentScene();
+        Handle<GameObject> parent;
+        uint64_t first = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            Handle<GameObject> object(Tvr::ObjectTracker::CreateObject<GameObject>(scene->GetPool()));
+            object->GetName()->Set(i % 100 == 0 ? "Folder" : "Object");
+            scene->AddObject(object);
+            if (i % 100 == 0)
+            {
+                parent = object;
+            }
+            else
+            {
+                scene->ChangeParent(object, parent, -1);
+                if (first == 0)
+                {
+                    first = object.GetUniqueID();
+                }
+            }
+        }
+        Tvr::SetSelection(first);
+    }
+
     fs::path mRoot;
     std::string mAssets;
     EditorClient_Windows mClient;
@@ -111,9 +153,9 @@ private:
     InputSystem_Base* mOldInput = nullptr;
 };
 
-void RunFrames(benchmark::State& state, bool withProject)
+void RunFrames(benchmark::State& state, bool withProject, int extraObjects = 0)
 {
-    EditorUnderBench editor(withProject);
+    EditorUnderBench editor(withProject, extraObjects);
     double wall = 0.0;
     for (auto _ : state)
     {
@@ -135,6 +177,11 @@ void EditorFrame_Tavrel(benchmark::State& state)
     RunFrames(state, true);
 }
 
+void EditorFrame_Tavrel10000(benchmark::State& state)
+{
+    RunFrames(state, true, 10000);
+}
+
 void EditorFrame_Reference(benchmark::State& state)
 {
     RunFrames(state, false);
@@ -142,4 +189,5 @@ void EditorFrame_Reference(benchmark::State& state)
 } // namespace
 
 BENCHMARK(EditorFrame_Tavrel)->Name("EditorFrame/Tavrel")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(EditorFrame_Tavrel10000)->Name("EditorFrame/Tavrel10000")->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(EditorFrame_Reference)->Name("EditorFrame/Reference")->Unit(benchmark::kMillisecond)->UseManualTime();
