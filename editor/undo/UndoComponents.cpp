@@ -127,7 +127,7 @@ void UndoChangeFields::Undo()
 {
     if (mTarget.Valid() && mFieldsBefore != nullptr)
     {
-        mTarget->UpdateInfo(mFieldsBefore);
+        mTarget->RestoreInfo(mFieldsBefore);
     }
 }
 
@@ -135,7 +135,7 @@ void UndoChangeFields::Redo()
 {
     if (mTarget.Valid() && mFieldsAfter != nullptr)
     {
-        mTarget->UpdateInfo(mFieldsAfter);
+        mTarget->RestoreInfo(mFieldsAfter);
     }
 }
 

@@ -43,6 +43,10 @@ public:
     }
 
     void UpdateInfo(const FieldInstance* fields) override { Kind::Settings().Apply(Self(), fields, this->GetPool()); }
+    void RestoreInfo(const FieldInstance* fields) override
+    {
+        Kind::Settings().Apply(Self(), fields, this->GetPool(), true);
+    }
 
     const StructDescription* Describe() override { return Kind::Settings().Description(); }
 

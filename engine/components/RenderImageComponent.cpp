@@ -164,7 +164,22 @@ const SettingTable<RenderImageComponent>& RenderImageComponent::Settings()
             .ShownAs("RDIP", "Image", FieldType::AssetReference)
             .WrittenAt(20)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
-                   { field.value.text = kind.mImage.Valid() ? kind.mImage->GetPath() : ""; }),
+                   { field.value.text = kind.mImage.Valid() ? kind.mImage->GetPath() : ""; })
+            // Put back without a path: the component had no image from a file then, so one from a file
+            // goes (an embedded image, which shows no path either, stays).
+            .Restores(
+                [](Kind& kind, const Row&, const FieldInstance& field, int pool)
+                {
+                    if (field.value.text != nullptr && field.value.text[0] != '\0')
+                    {
+                        kEditImage(kind, field.value.text, pool);
+                    }
+                    else if (kind.mImage.Valid() && kind.mImage->GetPath() != nullptr &&
+                             kind.mImage->GetPath()[0] != '\0')
+                    {
+                        kind.SetImage(Handle<ImageAsset>());
+                    }
+                }),
         CustomSetting<Kind>(0)
             .ShownAs("RDLB", "Dimensions", FieldType::Label)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)

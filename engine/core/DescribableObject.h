@@ -22,6 +22,9 @@ public:
     // Copies edited values back into the members; an array that does not fit the description changes
     // nothing.
     virtual void UpdateInfo(const FieldInstance* fields) = 0;
+    // Puts back values an earlier GetInfo showed (an undo or redo). Where an edit refuses a value that the
+    // field also shows for "unset" (an empty text), this leaves the member unset; otherwise as UpdateInfo.
+    virtual void RestoreInfo(const FieldInstance* fields) { UpdateInfo(fields); }
     // The class's four-character type identifier, the type of its archive entry.
     virtual uint32_t GetTypeIdentifier() const = 0;
 };

@@ -50,6 +50,7 @@ public:
     }
 
     void UpdateInfo(const FieldInstance* fields) override { Kind::Settings().Apply(Self(), fields, GetPool()); }
+    void RestoreInfo(const FieldInstance* fields) override { Kind::Settings().Apply(Self(), fields, GetPool(), true); }
 
     void Serialize(const Handle<Archive>& archive, int parent, bool playerForm) const override
     {

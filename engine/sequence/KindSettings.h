@@ -281,6 +281,9 @@ template <class Kind> struct SettingRow
     void (*read)(Kind&, const SettingRow&, const SettingIO&, int index) = nullptr;
     void (*show)(const Kind&, const SettingRow&, FieldInstance&, int pool) = nullptr;
     void (*apply)(Kind&, const SettingRow&, const FieldInstance&, int pool) = nullptr;
+    // Puts back a value the field showed before (an undo): null where that is the edit itself. Rows whose
+    // edit refuses a value that the field also shows for "unset" (an empty text) clear the member here.
+    void (*restore)(Kind&, const SettingRow&, const FieldInstance&, int pool) = nullptr;
 
     /* Builders: each answers a changed copy, so a row reads as one expression. */
     // Shown as a field of that type with that caption (null: none); the field id is the archive tag.
@@ -389,6 +392,12 @@ template <class Kind> struct SettingRow
     {
         SettingRow row = *this;
         row.apply = hook;
+        return row;
+    }
+    constexpr SettingRow Restores(void (*hook)(Kind&, const SettingRow&, const FieldInstance&, int)) const
+    {
+        SettingRow row = *this;
+        row.restore = hook;
         return row;
     }
 };
@@ -890,8 +899,10 @@ public:
         }
     }
 
-    // Takes an edited field array back; one that does not fit the description changes nothing.
-    void Apply(Kind& kind, const FieldInstance* fields, int pool) const
+    // Takes an edited field array back; one that does not fit the description changes nothing. With
+    // restoring set the array is one the kind showed earlier (an undo or redo): rows with a restore hook
+    // put their value back through it.
+    void Apply(Kind& kind, const FieldInstance* fields, int pool, bool restoring = false) const
     {
         if (fields == nullptr || !CheckFieldIntegrity(mDescription, fields))
         {
@@ -900,9 +911,10 @@ public:
         for (size_t i = 0; i < mFieldRows.size(); ++i)
         {
             const Row& row = mRows[mFieldRows[i]];
-            if (row.apply != nullptr)
+            const auto hook = restoring && row.restore != nullptr ? row.restore : row.apply;
+            if (hook != nullptr)
             {
-                row.apply(kind, row, fields[i], pool);
+                hook(kind, row, fields[i], pool);
             }
         }
     }
@@ -1045,6 +1057,18 @@ constexpr SettingRow<typename Traits::KindType> SetterTextSetting(SettingTag tag
         if (field.value.text != nullptr && field.value.text[0] != '\0')
         {
             (kind.*Setter)(field.value.text);
+        }
+    };
+    // The field shows an unset text as empty: put back, that is the handle left empty again.
+    row.restore = [](Kind& kind, const Row&, const FieldInstance& field, int)
+    {
+        if (field.value.text != nullptr && field.value.text[0] != '\0')
+        {
+            (kind.*Setter)(field.value.text);
+        }
+        else
+        {
+            (kind.*Member).Clear();
         }
     };
     return row;

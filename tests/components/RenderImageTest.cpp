@@ -453,4 +453,36 @@ TEST_F(RenderImageTest, EditorShowsTheDimensionsAndSwitchingMappingOffResetsIt)
     Tvr::FreeDuplicatedFields(fields, description);
 }
 
+// An undo puts back the fields shown before: an image path shown empty takes away an image set from a file
+// since, but not an embedded image, which shows no path either.
+TEST_F(RenderImageTest, RestoringAnEmptyPathTakesAFileImageAwayAndKeepsAnEmbeddedOne)
+{
+    Use(Tvr::GetEditorRoot(true));
+    Handle<RenderImageComponent> image = MakeImageComponent(16, 16);
+    const Handle<ImageAsset> embedded = image->GetImage();
+    ASSERT_TRUE(embedded.Valid());
+    const StructDescription& description = *image->Describe();
+    FieldInstance* before = image->GetInfo(true);
+    const auto path = [&](FieldInstance* fields) -> const char*&
+    { return Tvr::FindField(fields, description, MakeTypeID("RDIP"))->value.text; };
+    ASSERT_STREQ(path(before), "");
+
+    image->RestoreInfo(before);
+    EXPECT_TRUE(image->GetImage().Equal(embedded)) << "the embedded image stays";
+
+    FieldInstance* edited = image->GetInfo(true);
+    std::free(const_cast<char*>(path(edited)));
+    path(edited) = strdup("Missing.png");
+    image->UpdateInfo(edited);
+    ASSERT_TRUE(image->GetImage().Valid());
+    ASSERT_STREQ(image->GetImage()->GetPath(), "Missing.png");
+    image->RestoreInfo(before);
+    EXPECT_FALSE(image->GetImage().Valid()) << "the image from a file is taken away again";
+    image->RestoreInfo(edited);
+    ASSERT_TRUE(image->GetImage().Valid());
+    EXPECT_STREQ(image->GetImage()->GetPath(), "Missing.png");
+    Tvr::FreeDuplicatedFields(before, description);
+    Tvr::FreeDuplicatedFields(edited, description);
+}
+
 #endif

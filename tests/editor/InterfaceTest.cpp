@@ -415,6 +415,46 @@ TEST_F(InterfaceTest, FieldWritesMergePerComponentUnderTheFirstTitle)
     EXPECT_FLOAT_EQ(1.0f, FindField(after, *description, opacity)->value.number);
 }
 
+// The field table writes into the component's own array and hands that array back: a text edited there is
+// undone to the text before it.
+TEST_F(InterfaceTest, TextEditsInTheComponentsOwnArrayUndoToTheTextBefore)
+{
+    const uint64_t box = AddObject("Tagged");
+    ASSERT_TRUE(AddComponentToObject(box, TagComponent::kTypeIdentifier));
+    const StructDescription* description = GetObjectComponentDescription(box, 0);
+    ASSERT_NE(nullptr, description);
+    const auto tagText = [&]
+    {
+        const FieldInstance* fields = GetObjectComponentFields(box, 0);
+        const FieldInstance* field = FindField(fields, *description, MakeTypeID("TAGS"));
+        return std::string(field != nullptr && field->value.text != nullptr ? field->value.text : "?");
+    };
+    const auto write = [&](const char* text)
+    {
+        FieldInstance* fields = GetObjectComponentFields(box, 0);
+        ASSERT_NE(nullptr, fields);
+        FieldInstance* field = FindField(fields, *description, MakeTypeID("TAGS"));
+        ASSERT_NE(nullptr, field);
+        std::string scratch = text;
+        field->value.text = scratch.c_str();
+        field->modified = true;
+        SetObjectComponentFields(box, 0, fields);
+        StopUndoMerging();
+    };
+    write("First");
+    mUndo->Undo();
+    EXPECT_EQ("", tagText()) << "the tag as it was before any was set";
+    write("Old");
+    ASSERT_EQ("Old", tagText());
+    write("New");
+    ASSERT_EQ("New", tagText());
+    EXPECT_EQ("Change Tag Name", UndoTitle());
+    mUndo->Undo();
+    EXPECT_EQ("Old", tagText());
+    mUndo->Redo();
+    EXPECT_EQ("New", tagText());
+}
+
 /* Objects */
 
 TEST_F(InterfaceTest, CreatingAndDeletingObjects)
