@@ -39,6 +39,10 @@ void DrawShellFrame()
 void ShellProjectOpened()
 {
     EditorShell& shell = EditorShell::Get();
+    // The file is written at shut-down only: this session's arrangement (a layout built on the "No
+    // Project" screen, panes opened or closed since) goes into it first, or reading it would bring back
+    // the panes of the last session.
+    shell.WritePreferences();
     shell.ReadPreferences();
     // Read before it is set: the folder just opened becomes the last project, whatever the file said.
     if (sClient != nullptr)

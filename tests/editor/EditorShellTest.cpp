@@ -275,6 +275,31 @@ TEST_F(EditorShellTest, PreferencesBringBackTheLastProjectAndThePanes)
     EXPECT_FALSE(shell.resetLayoutOnStart) << "a file was read: the saved layout stays";
 }
 
+// A project opened after the first start (New Project, Open Project from the "No Project" screen) reads the
+// preferences again: the panes stay as the default layout arranged them.
+TEST_F(EditorShellTest, AProjectOpenedLaterKeepsThePanesOfTheLayout)
+{
+    Start(false);
+    Frame(3);
+    std::vector<bool> before;
+    for (int32_t i = 0; i < EditorShell::kFixedPaneCount; ++i)
+    {
+        before.push_back(Fixed(i) != nullptr && Fixed(i)->open);
+    }
+    mClient->OpenProjectFolder(mProject);
+    Frame(3);
+    ASSERT_EQ(mProject, mClient->GetProjectFolder());
+    for (int32_t i = 0; i < EditorShell::kFixedPaneCount; ++i)
+    {
+        if (Fixed(i) != nullptr && !Fixed(i)->IsModal())
+        {
+            EXPECT_EQ(before[static_cast<size_t>(i)], Fixed(i)->open) << Fixed(i)->title;
+        }
+    }
+    EXPECT_FALSE(Fixed(EditorShell::kNetwork)->open);
+    EXPECT_TRUE(Fixed(EditorShell::kProject)->open);
+}
+
 TEST_F(EditorShellTest, SimpleLayoutClosesTheListedPanes)
 {
     Start();
