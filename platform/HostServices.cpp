@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -233,6 +234,10 @@ MessageBoxAnswer ShowYesNoCancel(const char* caption, const char* text)
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0)
     {
+        // Said, or a close that is refused for want of a question would look like a dead menu item (an X
+        // server without its core fonts cannot show the box).
+        std::fprintf(stderr, "WARNING: The question \"%s\" could not be shown (%s); taken as Cancel\n", data.title,
+                     SDL_GetError());
         return MessageBoxAnswer::Cancel;
     }
     return pressed == 0 ? MessageBoxAnswer::Yes : pressed == 1 ? MessageBoxAnswer::No : MessageBoxAnswer::Cancel;

@@ -237,7 +237,9 @@ void ClientCommon_Windows::MarkSceneSaved()
 
 HostDialogs::Answer ClientCommon_Windows::ConfirmUnsavedChanges(bool quitting)
 {
-    const std::string text = "Save changes to " + mScenePath + (quitting ? " before quitting?" : " before closing?");
+    // A scene never saved is named as the window's title names it.
+    const std::string name = mScenePath.empty() ? "Untitled Scene" : mScenePath;
+    const std::string text = "Save changes to " + name + (quitting ? " before quitting?" : " before closing?");
     return mDialogs != nullptr ? mDialogs->AskYesNoCancel("Unsaved Changes", text.c_str())
                                : HostDialogs::Answer::Cancel;
 }

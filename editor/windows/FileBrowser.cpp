@@ -211,7 +211,15 @@ bool FileBrowser::Confirm()
             mMessage = "The folder does not exist.";
             return false;
         }
-        mChosen = chosen.lexically_normal().string();
+        // Saving over a file replaces it: the browser says so and saves only when confirmed again.
+        const std::string normal = chosen.lexically_normal().string();
+        if (mRequest.kind == FileRequest::Kind::Save && IsFilePath(chosen) && mReplaceAsked != normal)
+        {
+            mReplaceAsked = normal;
+            mMessage = "\"" + chosen.filename().string() + "\" already exists. Save again to replace it.";
+            return false;
+        }
+        mChosen = normal;
         break;
     }
     }

@@ -70,6 +70,8 @@ private:
     std::string mName;
     std::string mMessage;
     std::string mChosen;
+    // A save onto an existing file asks first: the path the question was asked for.
+    std::string mReplaceAsked;
     bool mClosed = false;
     bool mOpened = false;
 };

@@ -151,6 +151,16 @@ struct State
     int64_t lastCounter = 0;
     double frameInterval = 1.0 / 60.0;
     uint16_t view = 0;
+    // This interface version reads buttons and keys as they stand when a frame begins: a press and its
+    // release both arriving before the next frame (a quick click while a frame is slow) would never be
+    // seen. A press keeps its button or key down for the frame after it; the release comes one frame later.
+    // Held releases are applied just before the next frame begins (modifiers must not change within a frame).
+    bool mousePressed[5] = {};
+    bool mouseReleasePending[5] = {};
+    bool mouseReleaseDue[5] = {};
+    std::vector<int> keysPressed;
+    std::vector<int> keyReleasesPending;
+    std::vector<int> keyReleasesDue;
 };
 
 State sState;
@@ -691,6 +701,12 @@ double ImGui_BgFX::GetFrameInterval()
 
 // [SECTION] Frames and rendering
 
+namespace
+{
+void ApplyDueReleases();
+void HoldReleasesForNextFrame();
+} // namespace
+
 void ImGui_BgFX::BeginFrame(int32_t width, int32_t height, uint16_t view)
 {
     if (sState.context == nullptr)
@@ -719,7 +735,9 @@ void ImGui_BgFX::BeginFrame(int32_t width, int32_t height, uint16_t view)
     io.DeltaTime = float(sState.frameInterval);
     io.DisplaySize = ImVec2(float(std::max(width, 0)) / io.DisplayFramebufferScale.x,
                             float(std::max(height, 0)) / io.DisplayFramebufferScale.y);
+    ApplyDueReleases();
     ImGui::NewFrame();
+    HoldReleasesForNextFrame();
 }
 
 void ImGui_BgFX::EndFrame()
@@ -847,12 +865,10 @@ void ImGui_BgFX::render(ImDrawData* drawData)
 
 // [SECTION] Input
 
-void ImGui_BgFX::AddKeyEvent(int /*key*/, bool down, int nativeCode)
+namespace
 {
-    if (sState.context == nullptr)
-    {
-        return;
-    }
+void ApplyKey(bool down, int nativeCode)
+{
     ImGuiIO& io = ImGui::GetIO();
     if (nativeCode >= 0 && nativeCode < int(IM_ARRAYSIZE(io.KeysDown)))
     {
@@ -885,6 +901,73 @@ void ImGui_BgFX::AddKeyEvent(int /*key*/, bool down, int nativeCode)
     }
 }
 
+bool Contains(const std::vector<int>& codes, int code)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// Before a frame reads its input: the releases held back for quick presses during the frame before.
+void ApplyDueReleases()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    for (int button = 0; button < int(IM_ARRAYSIZE(sState.mouseReleaseDue)); ++button)
+    {
+        if (sState.mouseReleaseDue[button])
+        {
+            io.MouseDown[button] = false;
+        }
+        sState.mouseReleaseDue[button] = false;
+    }
+    for (const int code : sState.keyReleasesDue)
+    {
+        ApplyKey(false, code);
+    }
+    sState.keyReleasesDue.clear();
+}
+
+// After a frame has read its input: the quick presses it saw are let go before the next one.
+void HoldReleasesForNextFrame()
+{
+    for (int button = 0; button < int(IM_ARRAYSIZE(sState.mousePressed)); ++button)
+    {
+        sState.mouseReleaseDue[button] = sState.mouseReleasePending[button];
+        sState.mouseReleasePending[button] = false;
+        sState.mousePressed[button] = false;
+    }
+    sState.keyReleasesDue.swap(sState.keyReleasesPending);
+    sState.keyReleasesPending.clear();
+    sState.keysPressed.clear();
+}
+} // namespace
+
+void ImGui_BgFX::AddKeyEvent(int /*key*/, bool down, int nativeCode)
+{
+    if (sState.context == nullptr)
+    {
+        return;
+    }
+    if (down)
+    {
+        if (!Contains(sState.keysPressed, nativeCode))
+        {
+            sState.keysPressed.push_back(nativeCode);
+        }
+        for (std::vector<int>* held : {&sState.keyReleasesPending, &sState.keyReleasesDue})
+        {
+            held->erase(std::remove(held->begin(), held->end(), nativeCode), held->end());
+        }
+    }
+    else if (Contains(sState.keysPressed, nativeCode))
+    {
+        if (!Contains(sState.keyReleasesPending, nativeCode))
+        {
+            sState.keyReleasesPending.push_back(nativeCode);
+        }
+        return;
+    }
+    ApplyKey(down, nativeCode);
+}
+
 void ImGui_BgFX::AddMousePosEvent(float x, float y)
 {
     if (sState.context != nullptr)
@@ -895,10 +978,23 @@ void ImGui_BgFX::AddMousePosEvent(float x, float y)
 
 void ImGui_BgFX::AddMouseButtonEvent(int button, bool down)
 {
-    if (sState.context != nullptr && button >= 0 && button < int(IM_ARRAYSIZE(ImGui::GetIO().MouseDown)))
+    if (sState.context == nullptr || button < 0 || button >= int(IM_ARRAYSIZE(ImGui::GetIO().MouseDown)))
     {
-        ImGui::GetIO().MouseDown[button] = down;
+        return;
     }
+    const bool latched = button < int(IM_ARRAYSIZE(sState.mousePressed));
+    if (latched && down)
+    {
+        sState.mousePressed[button] = true;
+        sState.mouseReleasePending[button] = false;
+        sState.mouseReleaseDue[button] = false;
+    }
+    else if (latched && sState.mousePressed[button])
+    {
+        sState.mouseReleasePending[button] = true;
+        return;
+    }
+    ImGui::GetIO().MouseDown[button] = down;
 }
 
 void ImGui_BgFX::AddMouseWheelEvent(float x, float y)

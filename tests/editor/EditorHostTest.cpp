@@ -365,7 +365,7 @@ TEST_F(EditorClientTest, ClosingWithUnsavedChangesAsksOnce)
         client.HandleEvent(Event(HostEventType::WindowClose));
         EXPECT_EQ(c.running, client.IsActive());
         ASSERT_EQ(1u, asked->asked.size());
-        EXPECT_EQ("Unsaved Changes|Save changes to  before quitting?", asked->asked[0]);
+        EXPECT_EQ("Unsaved Changes|Save changes to Untitled Scene before quitting?", asked->asked[0]);
         sCheckpoint = 0;
     }
     // Nothing unsaved: no question.

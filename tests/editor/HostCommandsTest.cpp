@@ -181,7 +181,7 @@ TEST_F(HostCommandsTest, UnsavedChangesAskFirstAndACancelledSaveKeepsTheScene)
     mDialogs->files = {""};
     EXPECT_FALSE(mClient->OpenSceneCommand("Title.sne", false));
     ASSERT_EQ(1u, mDialogs->asked.size());
-    EXPECT_EQ("Unsaved Changes|Save changes to  before closing?", mDialogs->asked[0]);
+    EXPECT_EQ("Unsaved Changes|Save changes to Untitled Scene before closing?", mDialogs->asked[0]);
     EXPECT_EQ(fresh, Tvr::GetCurrentScenePath());
     EXPECT_TRUE(mClient->HasUnsavedChanges());
 
@@ -309,6 +309,18 @@ TEST(FileBrowser, ListsChecksAndCompletesNames)
     save.SetName("level");
     ASSERT_TRUE(save.Confirm());
     EXPECT_EQ(root / "Scenes/level.sne", save.Chosen());
+
+    // Saving over an existing file asks first; only the same name confirmed again replaces it.
+    FileBrowser replace(request);
+    replace.SetName("a2");
+    EXPECT_FALSE(replace.Confirm());
+    EXPECT_EQ("\"a2.sne\" already exists. Save again to replace it.", replace.GetMessage());
+    replace.SetName("a10");
+    EXPECT_FALSE(replace.Confirm()) << "another existing name is asked about again";
+    replace.SetName("a2");
+    EXPECT_FALSE(replace.Confirm());
+    ASSERT_TRUE(replace.Confirm());
+    EXPECT_EQ(root / "a2.sne", replace.Chosen());
 
     // Folder: the current folder, or a named one below it; up leaves it.
     request.kind = FileRequest::Kind::Folder;
