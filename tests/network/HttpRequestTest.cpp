@@ -554,14 +554,13 @@ TEST_F(HttpRequestTest, AnAnswerOverTheResponseLimitIsRefused)
                        [](const httplib::Request&, httplib::Response& response)
                        {
                            constexpr size_t kTotal = 100u * 1024 * 1024;
-                           response.set_content_provider(kTotal, "text/plain",
-                                                         [](size_t offset, size_t length, httplib::DataSink& sink)
-                                                         {
-                                                             static const std::string kPiece(64 * 1024, 'l');
-                                                             return sink.write(kPiece.data(),
-                                                                               std::min({length, kPiece.size(),
-                                                                                         kTotal - offset}));
-                                                         });
+                           response.set_content_provider(
+                               kTotal, "text/plain",
+                               [](size_t offset, size_t length, httplib::DataSink& sink)
+                               {
+                                   static const std::string kPiece(64 * 1024, 'l');
+                                   return sink.write(kPiece.data(), std::min({length, kPiece.size(), kTotal - offset}));
+                               });
                        });
         });
     ASSERT_TRUE(server.Ready());
