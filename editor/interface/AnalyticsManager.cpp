@@ -6,6 +6,7 @@
 #include "engine/network/NetworkManager.h"
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace Tvr
@@ -80,8 +81,15 @@ void AnalyticsManager::Shutdown()
 void AnalyticsManager::Enable(const char* clientIdentifier)
 {
     Identity& identity = ProcessIdentity();
-    std::snprintf(identity.clientIdentifier, sizeof(identity.clientIdentifier), "%s",
-                  clientIdentifier != nullptr ? clientIdentifier : "");
+    char client[sizeof(identity.clientIdentifier)] = {};
+    std::snprintf(client, sizeof(client), "%s", clientIdentifier != nullptr ? clientIdentifier : "");
+    // The shell reads its preferences again whenever a project opens: the session stays the one this run
+    // began with, unless the client itself changed.
+    if (identity.enabled && std::strcmp(client, identity.clientIdentifier) == 0)
+    {
+        return;
+    }
+    std::memcpy(identity.clientIdentifier, client, sizeof(client));
     std::snprintf(identity.sessionIdentifier, sizeof(identity.sessionIdentifier), "%010u", MakeAnalyticsMixedValue());
     identity.enabled = true;
 }

@@ -20,7 +20,8 @@ public:
     void Shutdown() override;
 
     // Takes the client identifier (at most 21 characters kept), makes a new per-session identifier and
-    // enables sending. Sends nothing by itself.
+    // enables sending; once enabled with the same client, the session is kept (a project opened in the same
+    // run). Sends nothing by itself.
     void Enable(const char* clientIdentifier);
     bool IsEnabled() const;
     const char* GetClientIdentifier() const;

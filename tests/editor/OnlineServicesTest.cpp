@@ -381,15 +381,18 @@ TEST_F(OnlineServicesTest, StatisticsAreSentOnlyWhileTheSwitchIsOn)
     EXPECT_EQ("application/json", posted[0].Header("Content-Type"));
 }
 
-// Every start makes a new session identifier; the identity outlives the editor instance, so the manager
-// of an instance made again (a project opened) sends under it.
+// Every start makes a new session identifier; within one run it stays, through the preferences read again
+// and the editor instance made again when a project opens, whose manager sends under it.
 TEST_F(OnlineServicesTest, TheSessionIsNewAtEveryStartAndOutlivesTheInstance)
 {
     StartAnalytics("0000000001.0000000002");
     const std::string first = mRoot->GetAnalyticsManager()->GetSessionIdentifier();
+    AnalyticsManager::ResetIdentity(); // the next start of the editor
     StartAnalytics("0000000001.0000000002");
     const std::string second = mRoot->GetAnalyticsManager()->GetSessionIdentifier();
     EXPECT_NE(first, second);
+    StartAnalytics("0000000001.0000000002");
+    EXPECT_EQ(second, mRoot->GetAnalyticsManager()->GetSessionIdentifier());
 
     mScene = Handle<Scene>();
     mUndo = Handle<UndoManager>();
