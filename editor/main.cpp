@@ -16,6 +16,7 @@
 #include "client/backend/RenderSystem_Base.h"
 #include "client/host/Client.h"
 #include "editor/interface/EditorInterface.h"
+#include "editor/interface/OnlineServiceSettings.h"
 #include "editor/services/EditorPackageBuilder.h"
 #include "editor/services/PlayerZip.h"
 #include "editor/shell/Alert.h"
@@ -40,6 +41,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -243,6 +245,21 @@ void StartShakedown()
     ShakedownHarness::Get().SetHost(host);
     ShakedownHarness::Get().Start();
 }
+// The online services' addresses and the statistics key are settings of the build; the environment's
+// TVR_WEB_SERVICE_URL, TVR_ANALYTICS_HOST and TVR_ANALYTICS_KEY replace them (scripts/run-web-services
+// points an editor at its local stand-ins so).
+void ApplyOnlineServiceSettings()
+{
+    const auto setting = [](const char* name, const char* built)
+    {
+        const char* value = std::getenv(name);
+        return value != nullptr ? value : built;
+    };
+    Tvr::OnlineServiceSettings::SetWebServiceAddress(setting("TVR_WEB_SERVICE_URL", TVR_WEB_SERVICE_URL));
+    Tvr::OnlineServiceSettings::SetAnalyticsHost(setting("TVR_ANALYTICS_HOST", TVR_ANALYTICS_HOST));
+    Tvr::OnlineServiceSettings::SetAnalyticsKey(setting("TVR_ANALYTICS_KEY", TVR_ANALYTICS_KEY));
+}
+
 } // namespace
 
 int RunEditor(int argc, char** argv)
@@ -294,6 +311,7 @@ int RunEditor(int argc, char** argv)
     // number differs from the one stored at the last load or save.
     // The editor interface works on the editor instance: its undo history and its usage statistics
     // (which send nothing until the editor is given a service address and enables them).
+    ApplyOnlineServiceSettings();
     Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
     // The shell: its panes, menu and shortcuts, drawn in every frame of the client.
     if (gShowWidgetSheet)

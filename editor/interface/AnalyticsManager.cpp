@@ -1,16 +1,31 @@
 #include "editor/interface/AnalyticsManager.h"
 
+#include "editor/interface/OnlineServiceSettings.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/StringObject.h"
 #include "engine/network/NetworkManager.h"
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace Tvr
 {
 namespace
 {
+struct Identity
+{
+    bool enabled = false;
+    char clientIdentifier[22] = {};
+    char sessionIdentifier[11] = {};
+};
+
+Identity& ProcessIdentity()
+{
+    static Identity identity;
+    return identity;
+}
+
 std::string JsonText(const char* text)
 {
     std::string out = "\"";
@@ -65,10 +80,43 @@ void AnalyticsManager::Shutdown()
 
 void AnalyticsManager::Enable(const char* clientIdentifier)
 {
-    std::snprintf(mClientIdentifier, sizeof(mClientIdentifier), "%s",
-                  clientIdentifier != nullptr ? clientIdentifier : "");
-    std::snprintf(mSessionIdentifier, sizeof(mSessionIdentifier), "%010u", MakeAnalyticsMixedValue());
-    mEnabled = true;
+    Identity& identity = ProcessIdentity();
+    char client[sizeof(identity.clientIdentifier)] = {};
+    std::snprintf(client, sizeof(client), "%s", clientIdentifier != nullptr ? clientIdentifier : "");
+    // The shell reads its preferences again whenever a project opens: the session stays the one this run
+    // began with, unless the client itself changed.
+    if (identity.enabled && std::strcmp(client, identity.clientIdentifier) == 0)
+    {
+        return;
+    }
+    std::memcpy(identity.clientIdentifier, client, sizeof(client));
+    std::snprintf(identity.sessionIdentifier, sizeof(identity.sessionIdentifier), "%010u", MakeAnalyticsMixedValue());
+    identity.enabled = true;
+}
+
+bool AnalyticsManager::IsEnabled() const
+{
+    return ProcessIdentity().enabled;
+}
+
+const char* AnalyticsManager::GetClientIdentifier() const
+{
+    return ProcessIdentity().clientIdentifier;
+}
+
+const char* AnalyticsManager::GetSessionIdentifier() const
+{
+    return ProcessIdentity().sessionIdentifier;
+}
+
+void AnalyticsManager::ResetIdentity()
+{
+    ProcessIdentity() = Identity();
+}
+
+const std::string& AnalyticsManager::GetServiceAddress() const
+{
+    return mServiceAddress.empty() ? OnlineServiceSettings::GetAnalyticsHost() : mServiceAddress;
 }
 
 void AnalyticsManager::TrackEvent(const char* name, bool noWait)
@@ -76,9 +124,9 @@ void AnalyticsManager::TrackEvent(const char* name, bool noWait)
     Send(name, nullptr, noWait);
 }
 
-void AnalyticsManager::TrackEventWithValue(const char* name, const char* value, bool noWait)
+void AnalyticsManager::TrackEventWithValue(const char* name, int32_t value, bool noWait)
 {
-    Send(name, value != nullptr ? value : "", noWait);
+    Send(name, &value, noWait);
 }
 
 void AnalyticsManager::TrackOncePerSession(const char* name)
@@ -98,9 +146,11 @@ void AnalyticsManager::Flush()
     mOncePerSession.clear();
 }
 
-void AnalyticsManager::Send(const char* name, const char* value, bool noWait)
+void AnalyticsManager::Send(const char* name, const int32_t* value, bool noWait)
 {
-    if (!mEnabled || name == nullptr || mServiceAddress.empty())
+    const Identity& identity = ProcessIdentity();
+    const std::string& service = GetServiceAddress();
+    if (!identity.enabled || name == nullptr || service.empty())
     {
         return;
     }
@@ -111,15 +161,16 @@ void AnalyticsManager::Send(const char* name, const char* value, bool noWait)
         return;
     }
     ReleaseFinishedRequests(false);
-    std::string body = "{\"api_key\":" + JsonText(mApiKey.c_str()) + ",\"event\":" + JsonText(name) +
-                       ",\"distinct_id\":" + JsonText(mClientIdentifier) +
-                       ",\"properties\":{\"$session_id\":" + JsonText(mSessionIdentifier);
+    const std::string& key = mApiKey.empty() ? OnlineServiceSettings::GetAnalyticsKey() : mApiKey;
+    std::string body = "{\"api_key\":" + JsonText(key.c_str()) + ",\"event\":" + JsonText(name) +
+                       ",\"distinct_id\":" + JsonText(identity.clientIdentifier) +
+                       ",\"properties\":{\"$session_id\":" + JsonText(identity.sessionIdentifier);
     if (value != nullptr)
     {
-        body += ",\"value\":" + JsonText(value);
+        body += ",\"param1\":" + std::to_string(*value);
     }
     body += "}}";
-    std::string address = mServiceAddress;
+    std::string address = service;
     if (!address.empty() && address.back() == '/')
     {
         address.pop_back();

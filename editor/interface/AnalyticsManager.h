@@ -1,7 +1,8 @@
 #pragma once
 // The editor's usage statistics: anonymous events posted as JSON to the analytics service's "/i/v0/e/"
 // path, only after Enable and only to the service address the editor was given (none by default: then
-// nothing leaves the machine). Main thread only.
+// nothing leaves the machine). The identity (client and session identifiers, enabled) is the process's:
+// the manager of an editor instance made again when a project opens keeps sending under it. Main thread only.
 
 #include "engine/core/Object.h"
 
@@ -19,22 +20,26 @@ public:
     void Shutdown() override;
 
     // Takes the client identifier (at most 21 characters kept), makes a new per-session identifier and
-    // enables sending. Sends nothing by itself.
+    // enables sending; once enabled with the same client, the session is kept (a project opened in the same
+    // run). Sends nothing by itself.
     void Enable(const char* clientIdentifier);
-    void Disable() { mEnabled = false; }
-    bool IsEnabled() const { return mEnabled; }
-    const char* GetClientIdentifier() const { return mClientIdentifier; }
-    const char* GetSessionIdentifier() const { return mSessionIdentifier; }
+    bool IsEnabled() const;
+    const char* GetClientIdentifier() const;
+    const char* GetSessionIdentifier() const;
+    // Back to the state before any Enable (tests).
+    static void ResetIdentity();
 
-    // Base address of the service, for example "http://127.0.0.1:8080"; empty sends nothing anywhere.
+    // Base address of the service, for example "http://127.0.0.1:8080"; empty (the default) uses the
+    // editor's setting (OnlineServiceSettings). Without either nothing is sent anywhere.
     void SetServiceAddress(const char* address) { mServiceAddress = address != nullptr ? address : ""; }
-    const std::string& GetServiceAddress() const { return mServiceAddress; }
-    // The service's project key, sent with every event; none is built in.
+    const std::string& GetServiceAddress() const;
+    // The service's project key, sent with every event; empty uses the editor's setting. None is built in.
     void SetApiKey(const char* key) { mApiKey = key != nullptr ? key : ""; }
 
     // While enabled, posts one event; with noWait set the request is not waited for.
     void TrackEvent(const char* name, bool noWait);
-    void TrackEventWithValue(const char* name, const char* value, bool noWait);
+    // The same with the value as the event's first parameter, "param1".
+    void TrackEventWithValue(const char* name, int32_t value, bool noWait);
     // Adds the name to the once-per-session set (kept by reference: static texts only).
     void TrackOncePerSession(const char* name);
     // One event per queued name, in the set's order, while enabled; then the set is empty.
@@ -46,13 +51,10 @@ private:
     {
         bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
     };
-    void Send(const char* name, const char* value, bool noWait);
+    void Send(const char* name, const int32_t* value, bool noWait);
     // Lets go of the answers of finished requests.
     void ReleaseFinishedRequests(bool all);
 
-    bool mEnabled = false;
-    char mClientIdentifier[22] = {};
-    char mSessionIdentifier[11] = {};
     std::string mServiceAddress;
     std::string mApiKey;
     std::set<const char*, NameOrder> mOncePerSession;

@@ -68,6 +68,29 @@ const char* GetAnalyticsClientId();
 void GetAccountCredentials(bool& signedIn, const char*& token, const char*& email);
 // Replaces the account's flag, token and e-mail (copied); nothing without an account manager.
 void SetAccountCredentials(bool signedIn, const char* token, const char* email);
+// The device-code sign-in of the current instance's account (the login pane drives it every frame): start
+// (a second request while one awaits approval only counts its usage event), poll when due, cancel (a poll
+// already sent still delivers its answer), and read the state. Without an account manager each changes
+// nothing and answers false or an empty text. The texts stay valid until the account changes.
+void RequestLogin();
+void PollLoginApproval();
+void CancelLogin();
+bool IsAwaitingLoginApproval();
+const char* GetLoginUserCode();
+const char* GetLoginVerificationUrl();
+bool HasLoginFailed();
+// Failed for want of an answer from the service.
+bool IsLoginConnectionError();
+// The author refused the sign-in in the browser; the code expired.
+bool WasLoginRefused();
+bool DidLoginCodeExpire();
+bool IsSignedIn();
+const char* GetAccountEmail();
+void SignOut();
+// The usage-event gate of TrackAnalyticsEvent, the value sent as the event's first parameter.
+void TrackAnalyticsEventWithValue(const char* name, int32_t value);
+// "%010u" of a new mixed value, bounded by the buffer.
+void MakeAnalyticsSessionId(char* buffer, size_t size);
 // The text after the last separator ('/' or '\\'), cut before its last point.
 std::string FileStemFromPath(const char* path);
 // 0 the current scene's lists, 1 the project's, 3 the lists of the owner object, 5 the shared lists.

@@ -11,6 +11,7 @@
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/game/Project.h"
+#include "engine/network/NetworkManager.h"
 #include "engine/network/NetworkSync.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -26,6 +27,8 @@ namespace Tvr
 {
 namespace
 {
+constexpr size_t kEditorResponseLimit = 4 * 1024 * 1024;
+
 InterfaceSceneChangedCallback sSceneChanged = nullptr;
 
 Handle<AnalyticsManager> CountingAnalyticsManager()
@@ -174,6 +177,15 @@ void TrackAnalyticsEvent(const char* name)
     }
 }
 
+void TrackAnalyticsEventWithValue(const char* name, int32_t value)
+{
+    Handle<AnalyticsManager> analytics = CountingAnalyticsManager();
+    if (analytics.Valid())
+    {
+        analytics->TrackEventWithValue(name, value, true);
+    }
+}
+
 void QueueOncePerSessionAnalyticsEvent(const char* name)
 {
     Handle<AnalyticsManager> analytics = CountingAnalyticsManager();
@@ -274,6 +286,12 @@ void InstallEditorManagers(const Handle<AppRoot>& editorRoot)
     }
     InstallUndoManager(editorRoot);
     InstallExportManagers(editorRoot);
+    // The editor's own requests go to its online services, whose answers are small: a service that sends
+    // more is refused rather than held in memory.
+    if (Handle<NetworkManager> network = editorRoot->GetNetworkManager(); network.Valid())
+    {
+        network->SetResponseLimit(kEditorResponseLimit);
+    }
     if (!editorRoot->GetAnalyticsManager().Valid())
     {
         editorRoot->SetAnalyticsManager(

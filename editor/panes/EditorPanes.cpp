@@ -4,6 +4,7 @@
 #include "editor/panes/ChannelsPane.h"
 #include "editor/panes/InspectorPane.h"
 #include "editor/panes/LayersPane.h"
+#include "editor/panes/LoginPane.h"
 #include "editor/panes/ObjectsPane.h"
 #include "editor/panes/SnapshotsPane.h"
 #include "editor/panes/StageViewPane.h"
@@ -28,6 +29,8 @@ Pane* MakeFixedPane(int32_t fixedIndex)
         return new ChannelsPane();
     case EditorShell::kInspector:
         return new InspectorPane();
+    case EditorShell::kLogin:
+        return new LoginPane();
     default:
         return nullptr;
     }

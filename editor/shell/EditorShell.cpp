@@ -416,7 +416,7 @@ void EditorShell::CreatePanesAndMenu()
     fixedPanes[kObjects] = MakeFixedPane(kObjects, "OBJS", "Objects", true);
     fixedPanes[kVariables] = MakeFixedPane(kVariables, "VARS", "Variables", true);
     fixedPanes[kProjectSettings] = MakeFixedPane<ProjectSettingsPane>(kProjectSettings);
-    fixedPanes[kLogin] = MakeFixedPane<LoginPane>(kLogin);
+    fixedPanes[kLogin] = MakeFixedPane<LoginPlaceholderPane>(kLogin);
     fixedPanes[kProgress] = MakeFixedPane<ProgressBar>(kProgress);
     fixedPanes[kTextDatabaseEditor] = MakeFixedPane(kTextDatabaseEditor, "TXDB", "Text Database Editor", true);
     fixedPanes[kAlert] = MakeFixedPane<ModalDialog>(kAlert);

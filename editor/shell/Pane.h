@@ -108,10 +108,11 @@ public:
     AchievementsPane achievements;
 };
 
-class LoginPane : public ModalPane
+// The sign-in window's stand-in while no pane library provides it.
+class LoginPlaceholderPane : public ModalPane
 {
 public:
-    LoginPane() : ModalPane(PaneId("LGIN"), "Sign in to Tavrel") {}
+    LoginPlaceholderPane() : ModalPane(PaneId("LGIN"), "Sign in to Tavrel") {}
 };
 
 class AboutPane : public ModalPane

@@ -223,7 +223,8 @@ void WritePreferencesFile(const std::string& path, const PreferenceValues& value
             credentials->Remove();
         }
     }
-    if (email != nullptr && email[0] != '\0')
+    // A signed-in account keeps its chunk even when the service gave no e-mail: the reader needs it.
+    if (email != nullptr && (email[0] != '\0' || signedIn))
     {
         archive.Add(kChunkEmail, -1, email, std::strlen(email) + 1, true);
     }

@@ -2,9 +2,9 @@
 // The editor's per-user preferences, "tavrel.prefs" in its local data folder: one engine archive of
 // four-character chunks at the top level, in this order: the window placement (written by the host),
 // one open flag per non-modal fixed pane, 'COLR', 'LPRJ', 'ACID', 'PLFS', 'SFPS', 'ACCD' and, when there is
-// one, 'ACCU'. The account's token goes to the credential store, never into the file; a token found in an
-// old file's 'ACCK' chunk is still read. The shell points the functions below at its own values.
-// Main thread only.
+// one or the account is signed in, 'ACCU'. The account's token goes to the credential store, never into the
+// file; a token found in an old file's 'ACCK' chunk is still read. The shell points the functions below at
+// its own values. Main thread only.
 
 #include "engine/core/CoreFwd.h"
 

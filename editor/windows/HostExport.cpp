@@ -5,6 +5,7 @@
 #include "editor/windows/EditorClient_Windows.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/core/Log.h"
 #include "engine/core/TextUtilities.h"
 #include "engine/game/Project.h"
 #include "engine/setup/AppRootSetup.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -246,9 +248,17 @@ void EditorClient_Windows::ExportForPublishingCommand(uint64_t target)
     {
         folder.pop_back();
     }
+    // A folder of this export's own: a fixed name in the shared temporary folder would be written through
+    // whatever another user left there, and two editors publishing at once would share one package.
+    std::string made = folder + "/tavrel-publish-XXXXXX";
+    if (mkdtemp(made.data()) == nullptr)
+    {
+        TVR_LOG_ERROR("The package for publishing has no folder in %s", folder.c_str());
+        return;
+    }
     if (sExport.startDeployment != nullptr)
     {
-        sExport.startDeployment(folder.c_str(), target);
+        sExport.startDeployment(made.c_str(), target);
     }
 }
 

@@ -194,6 +194,14 @@ void NetworkManager::ClearRequest(int request)
     }
 }
 
+void NetworkManager::SetResponseLimit(size_t bytes)
+{
+    if (mRequestJob.Valid())
+    {
+        mRequestJob->SetResponseLimit(bytes);
+    }
+}
+
 Handle<StringObject> NetworkManager::EncodeURI(const char* text) const
 {
     return NetworkRequestJob::EncodeURI(text, GetPool());

@@ -67,6 +67,9 @@ public:
     float GetUploadProgress(int request) const;
     // Frees the request and its response; a transfer still running is stopped first.
     void ClearRequest(int request);
+    // Requests made from now on keep at most this many response bytes (0: no limit); a longer response
+    // is refused whole and the request completes with status 0 and no body.
+    void SetResponseLimit(size_t bytes);
 
     /* Address encoding, into new string objects in this manager's pool */
     // Whole address: the reserved characters of a URI stay, a space becomes %20.

@@ -87,6 +87,12 @@ void NetworkRequestJob::MarkRequestComplete(int identifier)
     {
         return;
     }
+    if (request->responseRefused)
+    {
+        request->status = 0;
+        request->response.clear();
+        request->responseHeaders.clear();
+    }
     request->complete.store(true, std::memory_order_release);
     CleanUpCompletedRequest(request);
     if (request->callback != nullptr)
@@ -135,10 +141,17 @@ int NetworkRequestJob::AddUploadRequest(const Handle<StringObject>& url, const H
     return AddRecordLocked(request);
 }
 
+void NetworkRequestJob::SetResponseLimit(size_t bytes)
+{
+    ScopedObjectMutex lock(mLock);
+    mResponseLimit = bytes;
+}
+
 int NetworkRequestJob::AddRecordLocked(Request* request)
 {
     const int identifier = static_cast<int>(mRequests.size());
     request->identifier = identifier;
+    request->responseLimit = mResponseLimit;
     mRequests.push_back(request);
     ++mRequestsAdded;
     if (request->synchronous || mTransfersRunning < mTransferLimit)
@@ -439,6 +452,14 @@ size_t NetworkRequestJob::AppendResponseBytes(Request* request, const char* byte
 {
     if (request == nullptr)
     {
+        return 0;
+    }
+    if (request->responseLimit > 0 &&
+        count > request->responseLimit - std::min(request->responseLimit, request->response.size()))
+    {
+        // Returning less than was offered ends the transfer; what came so far is let go at once.
+        request->responseRefused = true;
+        std::vector<uint8_t>().swap(request->response);
         return 0;
     }
     request->response.insert(request->response.end(), bytes, bytes + count);

@@ -65,6 +65,10 @@ public:
         FileHandle uploadFile;
         // Set when the transfer has been handed to the transfer library.
         bool started = false;
+        // The most response bytes kept (0: no limit). A longer response is dropped whole and the request
+        // completes as if no answer had come (status 0, no body).
+        size_t responseLimit = 0;
+        bool responseRefused = false;
     };
 
     // At most this many transfers run at once (a synchronous request starts beyond it).
@@ -117,6 +121,9 @@ public:
     // claim is dropped when Done reports true, so a request added after that queues the job again.
     bool ClaimScheduling();
 
+    // The response limit of the requests added from now on (0: none).
+    void SetResponseLimit(size_t bytes);
+
     int32_t GetRequestsAdded() const;
     int32_t GetTransfersRunning() const;
     int32_t GetRequestsCompleted() const;
@@ -146,6 +153,7 @@ protected:
     int32_t mTransfersRunning = 0;
     int32_t mRequestsCompleted = 0;
     int32_t mTransferLimit = kDefaultTransferLimit;
+    size_t mResponseLimit = 0;
 
 private:
     int AddRecordLocked(Request* request);

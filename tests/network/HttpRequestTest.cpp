@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -539,3 +540,42 @@ TEST(HttpRequestJobTest, CompletionCallsTheCallbackWithTheBytesOnce)
     EXPECT_EQ(seen.calls.size(), 2u);
 }
 } // namespace
+
+// A manager given a response limit keeps answers up to it whole; a longer answer is cut off as it arrives
+// and the request completes as if none had come: status 0 and no body.
+TEST_F(HttpRequestTest, AnAnswerOverTheResponseLimitIsRefused)
+{
+    LocalServer server(
+        [](httplib::Server& routes)
+        {
+            routes.Get("/small", [](const httplib::Request&, httplib::Response& response)
+                       { response.set_content(std::string(1000, 's'), "text/plain"); });
+            routes.Get("/large",
+                       [](const httplib::Request&, httplib::Response& response)
+                       {
+                           constexpr size_t kTotal = 100u * 1024 * 1024;
+                           response.set_content_provider(
+                               kTotal, "text/plain",
+                               [](size_t offset, size_t length, httplib::DataSink& sink)
+                               {
+                                   static const std::string kPiece(64 * 1024, 'l');
+                                   return sink.write(kPiece.data(), std::min({length, kPiece.size(), kTotal - offset}));
+                               });
+                       });
+        });
+    ASSERT_TRUE(server.Ready());
+    mManager->SetResponseLimit(1000);
+    const int small = mManager->MakeAsyncRequest(server.Url("/small").c_str(), Headers(), {});
+    const int large = mManager->MakeAsyncRequest(server.Url("/large").c_str(), Headers(), {});
+    ASSERT_TRUE(WaitForCompletions(2));
+    EXPECT_EQ(200, mManager->GetRequestStatusCode(small));
+    EXPECT_EQ(1000u, mManager->GetRequestDataSize(small));
+    EXPECT_EQ(0, mManager->GetRequestStatusCode(large));
+    EXPECT_EQ(0u, mManager->GetRequestDataSize(large));
+    EXPECT_EQ(nullptr, mManager->GetRequestData(large));
+
+    mManager->SetResponseLimit(0);
+    const int unlimited = mManager->MakeAsyncRequest(server.Url("/small").c_str(), Headers(), {});
+    ASSERT_TRUE(WaitForCompletions(3));
+    EXPECT_EQ(1000u, mManager->GetRequestDataSize(unlimited));
+}
