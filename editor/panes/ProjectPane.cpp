@@ -22,6 +22,7 @@
 #include <imgui/imgui.h>
 #include <imgui/imgui_internal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -397,9 +398,10 @@ void ProjectPane::DrawFolder(FolderDescription& folder)
     {
         return;
     }
-    std::string name = folder.name;
-    const bool shortened = EllipsizeMiddle(name);
-    const std::string label = PaddedGlyph(Icons::Icon(kFolderGlyph)) + "   " + name + "##" + folder.relativePath;
+    // The glyph and the name are shortened together: the cut in the middle keeps the glyph.
+    std::string shown = PaddedGlyph(Icons::Icon(kFolderGlyph)) + "   " + folder.name;
+    const bool shortened = EllipsizeMiddle(shown);
+    const std::string label = shown + "##" + folder.relativePath;
     ImGuiTreeNodeFlags flags =
         ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_OpenOnDoubleClick;
     const bool isSelected = mSelectedItem == &folder;
@@ -468,9 +470,8 @@ void ProjectPane::DrawFile(FileDescription& file)
     }
     const bool hasThumbnail = file.texture != FileDescription::kInvalidTexture;
     std::string glyph = hasThumbnail ? std::string() : GetTypeIcon(file);
-    std::string name = file.name;
-    const bool shortened = EllipsizeMiddle(name);
-    const std::string label = PaddedGlyph(glyph) + "   " + name;
+    std::string label = PaddedGlyph(glyph) + "   " + file.name;
+    const bool shortened = EllipsizeMiddle(label);
     ImGui::PushID(file.relativePath.c_str());
     shell.referenceOverlay.RecordFileRow(file.relativePath);
     ImGuiTreeNodeFlags flags =
@@ -579,10 +580,23 @@ void ProjectPane::DropObjectsAsSnippets(const void* data, int32_t size)
     {
         objects.push_back(static_cast<const ObjectPayload*>(data)->objectId);
     }
-    const std::string folder = dropFolderPath + "/";
+    // A snippet is named after its object; objects of one name dropped together get "Name 2.snip", ... so
+    // that none of them overwrites another's file.
+    std::vector<std::string> used;
     for (const uint64_t object : objects)
     {
-        Tvr::SaveObjectAsSnippet(object, folder.c_str());
+        const Tvr::ObjectInfo info = Tvr::GetObjectInfo(object);
+        std::string name = info.name != nullptr && info.name[0] != '\0' ? info.name : "Snippet";
+        // An object's name may hold a separator; its file stays in the drop folder.
+        std::replace(name.begin(), name.end(), '/', '_');
+        std::replace(name.begin(), name.end(), '\\', '_');
+        std::string file = name + ".snip";
+        for (int32_t n = 2; std::find(used.begin(), used.end(), file) != used.end(); ++n)
+        {
+            file = name + " " + std::to_string(n) + ".snip";
+        }
+        used.push_back(file);
+        Tvr::SaveObjectAsSnippet(object, (dropFolderPath + "/" + file).c_str());
     }
     EditorShell::Get().RequestProjectRefresh();
 }
