@@ -142,10 +142,15 @@ void AboutPane::DrawContents(const uint16_t*)
     ImGui::PopFont();
     ImGui::Text("Version %s", EditorShell::GetEditorVersion());
     ImGui::NewLine();
-    const std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
-    ImGui::TextUnformatted(CopyrightLine(local.tm_year + 1900).c_str());
+    int32_t year = shownYear;
+    if (year == 0)
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local = {};
+        localtime_r(&now, &local);
+        year = local.tm_year + 1900;
+    }
+    ImGui::TextUnformatted(CopyrightLine(year).c_str());
     if (PaneWidgets::TextLink(kCopyrightHolder, LinkColour(), true, false))
     {
         OpenIfSet(TVR_MAKER_WEB_SITE_URL);

@@ -31,4 +31,6 @@ public:
     static std::string CopyrightLine(int32_t thisYear);
 
     bool showLicences = false;
+    // The year the copyright line ends with; 0 for this year in local time.
+    int32_t shownYear = 0;
 };

@@ -32,6 +32,7 @@ void AchievementsPane::DrawContents(const uint16_t*)
 
 void AchievementsPane::DrawRows()
 {
+    drawn.Clear();
     uint64_t doomed = 0;
     bool changed = false;
     const int32_t count = Tvr::GetAchievementCount();
@@ -47,6 +48,7 @@ void AchievementsPane::DrawRows()
         {
             doomed = id;
         }
+        drawn.NoteLastItem(closeId);
         ImGui::Indent();
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Name:");
@@ -64,6 +66,7 @@ void AchievementsPane::DrawRows()
         }
         TrackEditFocus(0, typed);
         changed = ImGui::IsItemDeactivatedAfterEdit() || changed;
+        drawn.NoteLastItem(nameId);
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Type:");
         ImGui::SameLine();
@@ -86,7 +89,9 @@ void AchievementsPane::DrawRows()
         ImGui::PopID();
     }
     ImGui::NewLine();
-    if (PaneWidgets::EditorButton("Add Achievement"))
+    const bool add = PaneWidgets::EditorButton("Add Achievement");
+    drawn.NoteLastItem("Add Achievement");
+    if (add)
     {
         char name[64];
         std::snprintf(name, sizeof(name), "New Achievement %d", count + 1);

@@ -4,6 +4,7 @@
 // the project file is saved after it. The Project Settings pane draws the same contents in its
 // "Achievements" section. Main thread only.
 
+#include "editor/panes/DrawnItems.h"
 #include "editor/shell/Pane.h"
 
 class AchievementsPane : public Pane
@@ -14,4 +15,7 @@ public:
     void DrawContents(const uint16_t* stageTextures) override;
     // The pane's rows without a window of their own (the Project Settings pane embeds them).
     void DrawRows();
+
+    // The named fields and buttons of the last frame.
+    DrawnItems drawn;
 };

@@ -178,6 +178,7 @@ void ControllerSetupPane::DrawContents(const uint16_t*)
 
 void ControllerSetupPane::DrawRows()
 {
+    drawn.Clear();
     EditorShell& shell = EditorShell::Get();
     const UIImage& picture = shell.images[3];
     if (picture.handle != 0xFFFF && picture.width > 0)
@@ -198,12 +199,16 @@ void ControllerSetupPane::DrawRows()
     ImGui::GetStyle().TabBorderSize = 0.0f;
     if (ImGui::BeginTabBar("controller_tabBar"))
     {
-        if (ImGui::BeginTabItem("Buttons"))
+        const bool buttonsTab = ImGui::BeginTabItem("Buttons");
+        drawn.NoteLastItem("Buttons");
+        if (buttonsTab)
         {
             currentTab = 1;
             ImGui::EndTabItem();
         }
-        if (ImGui::BeginTabItem("Axes"))
+        const bool axesTab = ImGui::BeginTabItem("Axes");
+        drawn.NoteLastItem("Axes");
+        if (axesTab)
         {
             currentTab = 0;
             ImGui::EndTabItem();
@@ -228,7 +233,9 @@ void ControllerSetupPane::DrawRows()
             Tvr::DeleteVirtualButton(doomed);
             changed = true;
         }
-        if (PaneWidgets::EditorButton("Add Virtual Button"))
+        const bool add = PaneWidgets::EditorButton("Add Virtual Button");
+        drawn.NoteLastItem("Add Virtual Button");
+        if (add)
         {
             createdLast = Tvr::CreateVirtualButton();
             shell.SaveProject();
@@ -247,7 +254,9 @@ void ControllerSetupPane::DrawRows()
             Tvr::DeleteVirtualAxis(doomed);
             changed = true;
         }
-        if (PaneWidgets::EditorButton("Add Virtual Axis"))
+        const bool add = PaneWidgets::EditorButton("Add Virtual Axis");
+        drawn.NoteLastItem("Add Virtual Axis");
+        if (add)
         {
             createdLast = Tvr::CreateVirtualAxis();
             shell.SaveProject();
@@ -287,8 +296,9 @@ bool ControllerSetupPane::DrawButton(int32_t i, uint64_t& doomed)
     {
         doomed = id;
     }
+    drawn.NoteLastItem(text);
     std::snprintf(text, sizeof(text), "##_button_table_%d", i);
-    if (ImGui::BeginTable(text, 4, ImGuiTableFlags_SizingFixedFit))
+    if (ImGui::BeginTable(text, 2, ImGuiTableFlags_SizingFixedFit))
     {
         RowLabel("Name:");
         std::snprintf(buffer, sizeof(buffer), "%s", name != nullptr && name[0] != '\0' ? name : "Virtual Button Name");
@@ -302,6 +312,7 @@ bool ControllerSetupPane::DrawButton(int32_t i, uint64_t& doomed)
         BeginEditTracking();
         const bool typed = ImGui::InputText(text, buffer, sizeof(buffer));
         TrackEditFocus(0, typed);
+        drawn.NoteLastItem(text);
         if (typed)
         {
             Tvr::SetVirtualButtonDefinition(id, buffer, controller, requireAll);
@@ -310,18 +321,21 @@ bool ControllerSetupPane::DrawButton(int32_t i, uint64_t& doomed)
         changed = ImGui::IsItemDeactivatedAfterEdit() || changed;
         RowLabel("Use Controller:");
         std::snprintf(text, sizeof(text), "##pset_type_%d", i);
-        if (ControllerCombo(text, controller))
+        const bool controllerChanged = ControllerCombo(text, controller);
+        drawn.NoteLastItem(text);
+        if (controllerChanged)
         {
             Tvr::SetVirtualButtonDefinition(id, name, controller, requireAll);
             changed = true;
         }
-        ImGui::TableNextRow();
         RowLabel("Controller Buttons:");
         std::snprintf(text, sizeof(text), "##_buttons_menu_%d", i);
         inputsChanged = SetCombo(text, buttons, kControllerButtonNames, kControllerButtonCount) || inputsChanged;
+        drawn.NoteLastItem(text);
         RowLabel("Keyboard Keys:");
         std::snprintf(text, sizeof(text), "##_keys_menu_%d", i);
         inputsChanged = SetCombo(text, keys, kKeyNames, kKeyCount) || inputsChanged;
+        drawn.NoteLastItem(text);
         ImGui::EndTable();
     }
     ImGui::AlignTextToFramePadding();
@@ -376,8 +390,9 @@ bool ControllerSetupPane::DrawAxis(int32_t i, uint64_t& doomed)
     {
         doomed = id;
     }
+    drawn.NoteLastItem(text);
     std::snprintf(text, sizeof(text), "##_axis_table_%d", i);
-    if (ImGui::BeginTable(text, 4, ImGuiTableFlags_SizingFixedFit))
+    if (ImGui::BeginTable(text, 2, ImGuiTableFlags_SizingFixedFit))
     {
         RowLabel("Name:");
         std::snprintf(buffer, sizeof(buffer), "%s", name != nullptr && name[0] != '\0' ? name : "Virtual Axis Name");
@@ -391,6 +406,7 @@ bool ControllerSetupPane::DrawAxis(int32_t i, uint64_t& doomed)
         BeginEditTracking();
         const bool typed = ImGui::InputText(text, buffer, sizeof(buffer));
         TrackEditFocus(0, typed);
+        drawn.NoteLastItem(text);
         if (typed)
         {
             Tvr::SetVirtualAxisDefinition(id, buffer, controller, flag, axes);
@@ -404,10 +420,11 @@ bool ControllerSetupPane::DrawAxis(int32_t i, uint64_t& doomed)
             Tvr::SetVirtualAxisDefinition(id, name, controller, flag, axes);
             changed = true;
         }
-        ImGui::TableNextRow();
         RowLabel("Axes:");
         std::snprintf(text, sizeof(text), "##_axis_menu_%d", i);
-        if (SetCombo(text, axes, kAxisNames, kAxisCount))
+        const bool axesChanged = SetCombo(text, axes, kAxisNames, kAxisCount);
+        drawn.NoteLastItem(text);
+        if (axesChanged)
         {
             Tvr::SetVirtualAxisDefinition(id, name, controller, flag, axes);
             changed = true;

@@ -4,6 +4,7 @@
 // goes through the editor interface and the project file is saved after it. The Project Settings pane draws
 // the same contents in its "Controller" section. Main thread only.
 
+#include "editor/panes/DrawnItems.h"
 #include "editor/shell/Pane.h"
 
 #include <cstdint>
@@ -31,6 +32,8 @@ public:
     uint64_t createdLast = 0;
     // 1 "Buttons", 0 "Axes".
     uint8_t currentTab = 1;
+    // The named fields and buttons of the last frame.
+    DrawnItems drawn;
 
 private:
     bool DrawButton(int32_t index, uint64_t& doomed);

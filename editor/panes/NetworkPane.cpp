@@ -127,5 +127,6 @@ void NetworkPane::DrawContents(const uint16_t*)
     ImGui::Separator();
     ImGui::Spacing();
     const int32_t status = Tvr::GetPlayerSessionStatus();
+    shownStatus = status;
     ImGui::Text("Status: %s", status == 1 ? "Hosting" : status == 2 ? "Joined" : "Not in session");
 }

@@ -24,6 +24,8 @@ public:
     // Seconds of ImGui's clock at the last refresh; the first draw refreshes.
     double lastRefresh = -5.0;
     std::string peerEndpoint;
+    // The session state the last frame showed: 0 none, 1 hosting, 2 joined.
+    int32_t shownStatus = 0;
     // Tests give their own list of addresses; null asks the operating system.
     static std::vector<std::string> (*sAddressQuery)();
 };

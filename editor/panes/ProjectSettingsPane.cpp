@@ -33,7 +33,8 @@
 
 namespace
 {
-const uint32_t kSectionGlyphs[ProjectSettingsPane::kSectionCount] = {0xF013, 0xF017, 0xF11B, 0xF005, 0xE4E5, 0xF1E6};
+const uint32_t kSectionGlyphs[ProjectSettingsPane::kSectionCount] = {0xF013, 0xF017,          0xF11B,
+                                                                     0xF005, Icons::kTargets, 0xF1E6};
 const char* const kSectionNames[ProjectSettingsPane::kSectionCount] = {"General",      "Clocks",  "Controller",
                                                                        "Achievements", "Targets", "MCP Server"};
 const char* const kOrigins[] = {"Bottom Left", "Center"};
@@ -41,6 +42,17 @@ const char* const kResizeBehaviours[] = {"Dont Resize", "Stretch To Fill", "Grow
                                          "Match Window"};
 constexpr const char* kStoreCredentials = "xcrun notarytool store-credentials";
 constexpr const char* kHistory = "xcrun notarytool history --keychain-profile <name>";
+
+// The pane being drawn notes its named widgets here.
+DrawnItems* sDrawn = nullptr;
+
+void Note(const char* name)
+{
+    if (sDrawn != nullptr)
+    {
+        sDrawn->NoteLastItem(name);
+    }
+}
 
 ImVec4 Colour(int32_t index)
 {
@@ -59,7 +71,9 @@ void Label(const char* text)
 bool WholeNumber(const char* id, int32_t& value, float width, ImGuiInputTextFlags flags = 0)
 {
     ImGui::SetNextItemWidth(width);
-    return ImGui::InputInt(id, &value, 0, 0, flags);
+    const bool typed = ImGui::InputInt(id, &value, 0, 0, flags);
+    Note(id);
+    return typed;
 }
 
 // A combo over fixed names whose stored value outside them shows as the first; true with a new choice.
@@ -68,8 +82,9 @@ bool Choice(const char* id, int32_t& value, const char* const* names, int32_t co
     const int32_t shown = value >= 0 && value < count ? value : 0;
     int32_t choice = shown;
     ImGui::SetNextItemWidth(width);
-    if (PaneWidgets::ThemedSearchableCombo(id, names[shown], &choice, names, count, false) && choice != value &&
-        choice >= 0 && choice < count)
+    const bool picked = PaneWidgets::ThemedSearchableCombo(id, names[shown], &choice, names, count, false);
+    Note(id);
+    if (picked && choice != value && choice >= 0 && choice < count)
     {
         value = choice;
         return true;
@@ -89,6 +104,7 @@ bool TextRow(const char* label, const char* id, const char* text, std::string& o
     ImGui::SetNextItemWidth(-1.0f);
     BeginEditTracking();
     const bool typed = ImGui::InputText(id, buffer, sizeof(buffer));
+    Note(id);
     TrackEditFocus(0, typed);
     finished = ImGui::IsItemDeactivatedAfterEdit() || finished;
     if (typed)
@@ -141,6 +157,7 @@ bool ScenePathField(const char* label, const char* text, int32_t fieldIndex, std
     FieldRowContext context;
     context.fieldIndex = fieldIndex;
     const FieldChange change = TextFieldEditor(label, text != nullptr ? text : "", context, out, true);
+    Note(label);
     std::string dropped;
     if (AcceptProjectFileDrop(dropped))
     {
@@ -185,10 +202,12 @@ void ProjectSettingsPane::BeginWindow(const uint16_t* stageTextures)
 
 void ProjectSettingsPane::DrawContents(const uint16_t*)
 {
+    drawn.Clear();
     if (!visible)
     {
         return;
     }
+    sDrawn = &drawn;
     if (ImGui::BeginChild("ProjectSidebar", ImVec2(160.0f, 0.0f), true))
     {
         for (int32_t i = 0; i < kSectionCount; ++i)
@@ -198,6 +217,7 @@ void ProjectSettingsPane::DrawContents(const uint16_t*)
             {
                 currentSection = i;
             }
+            Note(kSectionNames[i]);
             ImGui::Dummy(ImVec2(0.0f, 10.0f));
         }
     }
@@ -229,6 +249,7 @@ void ProjectSettingsPane::DrawContents(const uint16_t*)
         }
     }
     ImGui::EndChild();
+    sDrawn = nullptr;
     if (changed)
     {
         EditorShell::Get().SaveProject();
@@ -375,7 +396,7 @@ bool ProjectSettingsPane::DrawGeneral()
 
     PaneWidgets::SectionHeaderBar("First Scene", false);
     std::string scene;
-    if (ScenePathField("##pset_firstScene", firstScene.c_str(), 1, scene))
+    if (ScenePathField("Scene", firstScene.c_str(), 1, scene))
     {
         firstScene = scene;
         apply = true;
@@ -425,6 +446,7 @@ bool ProjectSettingsPane::DrawClocks()
             {
                 Tvr::SetClockName(i, name);
             }
+            Note(id);
             finished = ImGui::IsItemDeactivatedAfterEdit() || finished;
             ImGui::TableNextColumn();
             float scale = Tvr::GetClockTimeScale(i);
@@ -435,6 +457,7 @@ bool ProjectSettingsPane::DrawClocks()
             {
                 Tvr::SetClockTimeScale(i, scale);
             }
+            Note(id);
             finished = ImGui::IsItemDeactivatedAfterEdit() || finished;
             ImGui::EndDisabled();
             if (!playing && i > 0)
@@ -446,6 +469,7 @@ bool ProjectSettingsPane::DrawClocks()
                 {
                     doomed = i;
                 }
+                Note(id);
             }
         }
         ImGui::EndTable();
@@ -456,6 +480,7 @@ bool ProjectSettingsPane::DrawClocks()
         const bool entered =
             ImGui::InputTextWithHint("##_clock_blank", "Add new clock", mNewClock, sizeof(mNewClock),
                                      ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        Note("##_clock_blank");
         if ((entered || ImGui::IsItemDeactivatedAfterEdit()) && mNewClock[0] != '\0')
         {
             Tvr::AddClock(mNewClock, 1.0f);
@@ -486,7 +511,9 @@ bool ProjectSettingsPane::DrawTargets()
         ImGui::NewLine();
         ImGui::Separator();
     }
-    if (PaneWidgets::EditorButton("Add Target"))
+    const bool add = PaneWidgets::EditorButton("Add Target");
+    Note("Add Target");
+    if (add)
     {
         Tvr::CreateExportPackage();
         finished = true;
@@ -522,6 +549,7 @@ bool ProjectSettingsPane::DrawTarget(int32_t i, uint64_t& doomed)
     {
         Tvr::SetExportPackageName(package, name);
     }
+    Note(id);
     finished = ImGui::IsItemDeactivatedAfterEdit() || finished;
 
     Label("Export for:");
@@ -712,8 +740,7 @@ bool ProjectSettingsPane::DrawTarget(int32_t i, uint64_t& doomed)
 
     PaneWidgets::SectionHeaderBar("Override First Scene", false);
     std::string scene;
-    std::snprintf(id, sizeof(id), "##target_scene_%d", i);
-    if (ScenePathField(id, Tvr::GetExportPackageStartScenePath(package), 100 + i, scene))
+    if (ScenePathField("Scene", Tvr::GetExportPackageStartScenePath(package), 100 + i, scene))
     {
         Tvr::SetExportPackageStartScenePath(package, scene.c_str());
         finished = true;
@@ -729,7 +756,9 @@ bool ProjectSettingsPane::DrawMcpServer()
     bool finished = false;
     Label("Enable MCP Server");
     bool enabled = Tvr::IsMcpServerEnabled();
-    if (EditorWidgets::Toggle("##mcp_enabled", &enabled))
+    const bool flipped = EditorWidgets::Toggle("##mcp_enabled", &enabled);
+    Note("##mcp_enabled");
+    if (flipped)
     {
         Tvr::SetMcpServerEnabled(enabled);
         shell.RestartMcpServer();
@@ -742,6 +771,7 @@ bool ProjectSettingsPane::DrawMcpServer()
     }
     ImGui::SetNextItemWidth(100.0f);
     ImGui::InputInt("##mcp_port", &mPortField, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue);
+    Note("##mcp_port");
     const bool confirmed = ImGui::IsItemDeactivatedAfterEdit();
     if (confirmed && mPortField >= 1 && mPortField <= 65535)
     {

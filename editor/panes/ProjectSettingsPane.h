@@ -7,6 +7,7 @@
 
 #include "editor/panes/AchievementsPane.h"
 #include "editor/panes/ControllerSetupPane.h"
+#include "editor/panes/DrawnItems.h"
 #include "editor/shell/Pane.h"
 
 #include <cstdint>
@@ -29,6 +30,10 @@ public:
     int32_t currentSection = 0;
     ControllerSetupPane controllerSetup;
     AchievementsPane achievements;
+    // The named fields and buttons of the last frame (the embedded panes keep their own).
+    DrawnItems drawn;
+    // What the MCP port field holds, stored or not.
+    int32_t GetPortField() const { return mPortField; }
 
 private:
     bool DrawGeneral();
