@@ -324,3 +324,27 @@ TEST_F(ProjectSettingsPaneTest, AboutShowsTheVersionAndTheLicences)
     Frame(2);
     EXPECT_FALSE(WindowActive("About Tavrel"));
 }
+
+// A controller number out of range (5, as an older or hand-edited project may hold) draws as "1"; choosing
+// "2" in the combo stores 1.
+TEST_F(ProjectSettingsPaneTest, AControllerOutOfRangeShowsAsTheFirstAndAChoiceStoresItsIndex)
+{
+    const uint64_t id = Tvr::CreateVirtualButton();
+    ASSERT_NE(0u, id);
+    Tvr::SetVirtualButtonDefinition(id, "Fire", 5, false);
+    OpenSection("Controller");
+    const int32_t index = Tvr::GetVirtualButtonCount() - 1;
+    ClickOn(Settings().controllerSetup.drawn, "##pset_type_" + std::to_string(index));
+    Frame();
+    ImGuiWindow* popup = ImGui::FindWindowByName("##TvrCombo_00");
+    ASSERT_NE(nullptr, popup);
+    const float rowHeight = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+    Click(popup->Pos.x + 30.0f, popup->Pos.y + ImGui::GetStyle().WindowPadding.y + rowHeight * 1.5f);
+    Frame();
+    const char* name = nullptr;
+    int32_t controller = -1;
+    bool all = true;
+    Tvr::GetVirtualButtonDefinition(id, name, controller, all);
+    EXPECT_EQ(1, controller);
+    EXPECT_STREQ("Fire", name);
+}
