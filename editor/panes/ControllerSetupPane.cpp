@@ -5,6 +5,7 @@
 #include "editor/shell/FieldEditors.h"
 #include "editor/shell/PaneWidgets.h"
 #include "editor/windows/ImGui_BgFX.h"
+#include "engine/actions/CheckKeyAction.h"
 
 #include <imgui/imgui.h>
 
@@ -81,67 +82,6 @@ const char* const ControllerSetupPane::kControllerButtonNames[kControllerButtonC
                                                                                          "Dpad Start",
                                                                                          "Dpad Back"};
 
-const char* const ControllerSetupPane::kKeyNames[kKeyCount] = {"A",
-                                                               "B",
-                                                               "C",
-                                                               "D",
-                                                               "E",
-                                                               "F",
-                                                               "G",
-                                                               "H",
-                                                               "I",
-                                                               "J",
-                                                               "K",
-                                                               "L",
-                                                               "M",
-                                                               "N",
-                                                               "O",
-                                                               "P",
-                                                               "Q",
-                                                               "R",
-                                                               "S",
-                                                               "T",
-                                                               "U",
-                                                               "V",
-                                                               "W",
-                                                               "X",
-                                                               "Y",
-                                                               "Z",
-                                                               "0",
-                                                               "1",
-                                                               "2",
-                                                               "3",
-                                                               "4",
-                                                               "5",
-                                                               "6",
-                                                               "7",
-                                                               "8",
-                                                               "9",
-                                                               "Shift",
-                                                               "Left Arrow",
-                                                               "Right Arrow",
-                                                               "Up Arrow",
-                                                               "Down Arrow",
-                                                               "Return",
-                                                               "Delete",
-                                                               "Tab",
-                                                               "Space",
-                                                               "Option",
-                                                               "Control",
-                                                               "Comma",
-                                                               "Period",
-                                                               "Back Slash",
-                                                               "Forward Slash",
-                                                               "Open Bracket",
-                                                               "Close Bracket",
-                                                               "Semi Colon",
-                                                               "Quote",
-                                                               "Minus",
-                                                               "Equals",
-                                                               "Tilde",
-                                                               "Escape",
-                                                               "Backspace"};
-
 const char* const ControllerSetupPane::kAxisNames[kAxisCount] = {
     "Left Stick X",  "Left Stick Y", "Right Stick X", "Right Stick Y", "Left Trigger",
     "Right Trigger", "Mouse X",      "Mouse Y",       "Touch Stick X", "Touch Stick Y"};
@@ -151,6 +91,15 @@ ControllerSetupPane::ControllerSetupPane() : Pane(PaneId("CNTL"), "Controller Se
     open = false;
     mFirstUseWidth = 420.0f;
     mFirstUseHeight = 640.0f;
+}
+
+static_assert(Tvr::CheckKeyAction::kKeyNameCount == ControllerSetupPane::kKeyCount + 1,
+              "the key check action names every key bit and one more");
+
+const char* const* ControllerSetupPane::KeyNames()
+{
+    // The keys in the order of their bits, as the key check action names them.
+    return Tvr::CheckKeyAction::kKeyNames;
 }
 
 const char* ControllerSetupPane::SetPreview(uint64_t bits, const char* const* names, int32_t count)
@@ -269,6 +218,43 @@ void ControllerSetupPane::DrawRows()
     }
 }
 
+bool ControllerSetupPane::BeginEntry(int32_t i, uint64_t id, const char* tableFormat, uint64_t& doomed)
+{
+    char text[64];
+    ImGui::Separator();
+    ImGui::Indent();
+    ImGui::SameLine(PaneWidgets::GetContentMaxLocal().x - ImGui::GetFrameHeight() - 5.0f);
+    std::snprintf(text, sizeof(text), "X##%d", i);
+    if (PaneWidgets::CloseButton(text, false))
+    {
+        doomed = id;
+    }
+    drawn.NoteLastItem(text);
+    std::snprintf(text, sizeof(text), tableFormat, i);
+    return ImGui::BeginTable(text, 2, ImGuiTableFlags_SizingFixedFit);
+}
+
+bool ControllerSetupPane::NameField(int32_t i, uint64_t id, const char* name, const char* fallback, char* buffer,
+                                    size_t size, bool& finished)
+{
+    RowLabel("Name:");
+    std::snprintf(buffer, size, "%s", name != nullptr && name[0] != '\0' ? name : fallback);
+    char text[32];
+    std::snprintf(text, sizeof(text), "##pset_title_%d", i);
+    ImGui::SetNextItemWidth(250.0f);
+    if (createdLast == id)
+    {
+        ImGui::SetKeyboardFocusHere();
+        createdLast = 0;
+    }
+    BeginEditTracking();
+    const bool typed = ImGui::InputText(text, buffer, size);
+    TrackEditFocus(0, typed);
+    drawn.NoteLastItem(text);
+    finished = ImGui::IsItemDeactivatedAfterEdit() || finished;
+    return typed;
+}
+
 bool ControllerSetupPane::DrawButton(int32_t i, uint64_t& doomed)
 {
     const uint64_t id = Tvr::GetVirtualButtonId(i);
@@ -288,37 +274,13 @@ bool ControllerSetupPane::DrawButton(int32_t i, uint64_t& doomed)
     char text[96];
     char buffer[256] = "";
 
-    ImGui::Separator();
-    ImGui::Indent();
-    ImGui::SameLine(PaneWidgets::GetContentMaxLocal().x - ImGui::GetFrameHeight() - 5.0f);
-    std::snprintf(text, sizeof(text), "X##%d", i);
-    if (PaneWidgets::CloseButton(text, false))
+    if (BeginEntry(i, id, "##_button_table_%d", doomed))
     {
-        doomed = id;
-    }
-    drawn.NoteLastItem(text);
-    std::snprintf(text, sizeof(text), "##_button_table_%d", i);
-    if (ImGui::BeginTable(text, 2, ImGuiTableFlags_SizingFixedFit))
-    {
-        RowLabel("Name:");
-        std::snprintf(buffer, sizeof(buffer), "%s", name != nullptr && name[0] != '\0' ? name : "Virtual Button Name");
-        std::snprintf(text, sizeof(text), "##pset_title_%d", i);
-        ImGui::SetNextItemWidth(250.0f);
-        if (createdLast == id)
-        {
-            ImGui::SetKeyboardFocusHere();
-            createdLast = 0;
-        }
-        BeginEditTracking();
-        const bool typed = ImGui::InputText(text, buffer, sizeof(buffer));
-        TrackEditFocus(0, typed);
-        drawn.NoteLastItem(text);
-        if (typed)
+        if (NameField(i, id, name, "Virtual Button Name", buffer, sizeof(buffer), changed))
         {
             Tvr::SetVirtualButtonDefinition(id, buffer, controller, requireAll);
             name = buffer;
         }
-        changed = ImGui::IsItemDeactivatedAfterEdit() || changed;
         RowLabel("Use Controller:");
         std::snprintf(text, sizeof(text), "##pset_type_%d", i);
         const bool controllerChanged = ControllerCombo(text, controller);
@@ -334,7 +296,7 @@ bool ControllerSetupPane::DrawButton(int32_t i, uint64_t& doomed)
         drawn.NoteLastItem(text);
         RowLabel("Keyboard Keys:");
         std::snprintf(text, sizeof(text), "##_keys_menu_%d", i);
-        inputsChanged = SetCombo(text, keys, kKeyNames, kKeyCount) || inputsChanged;
+        inputsChanged = SetCombo(text, keys, KeyNames(), kKeyCount) || inputsChanged;
         drawn.NoteLastItem(text);
         ImGui::EndTable();
     }
@@ -382,37 +344,13 @@ bool ControllerSetupPane::DrawAxis(int32_t i, uint64_t& doomed)
     char text[96];
     char buffer[256] = "";
 
-    ImGui::Separator();
-    ImGui::Indent();
-    ImGui::SameLine(PaneWidgets::GetContentMaxLocal().x - ImGui::GetFrameHeight() - 5.0f);
-    std::snprintf(text, sizeof(text), "X##%d", i);
-    if (PaneWidgets::CloseButton(text, false))
+    if (BeginEntry(i, id, "##_axis_table_%d", doomed))
     {
-        doomed = id;
-    }
-    drawn.NoteLastItem(text);
-    std::snprintf(text, sizeof(text), "##_axis_table_%d", i);
-    if (ImGui::BeginTable(text, 2, ImGuiTableFlags_SizingFixedFit))
-    {
-        RowLabel("Name:");
-        std::snprintf(buffer, sizeof(buffer), "%s", name != nullptr && name[0] != '\0' ? name : "Virtual Axis Name");
-        std::snprintf(text, sizeof(text), "##pset_title_%d", i);
-        ImGui::SetNextItemWidth(250.0f);
-        if (createdLast == id)
-        {
-            ImGui::SetKeyboardFocusHere();
-            createdLast = 0;
-        }
-        BeginEditTracking();
-        const bool typed = ImGui::InputText(text, buffer, sizeof(buffer));
-        TrackEditFocus(0, typed);
-        drawn.NoteLastItem(text);
-        if (typed)
+        if (NameField(i, id, name, "Virtual Axis Name", buffer, sizeof(buffer), changed))
         {
             Tvr::SetVirtualAxisDefinition(id, buffer, controller, flag, axes);
             name = buffer;
         }
-        changed = ImGui::IsItemDeactivatedAfterEdit() || changed;
         RowLabel("Use Controller:");
         std::snprintf(text, sizeof(text), "##axis_type_%d", i);
         if (ControllerCombo(text, controller))

@@ -7,6 +7,7 @@
 #include "editor/panes/DrawnItems.h"
 #include "editor/shell/Pane.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class ControllerSetupPane : public Pane
@@ -16,7 +17,8 @@ public:
     static constexpr int32_t kKeyCount = 60;
     static constexpr int32_t kAxisCount = 10;
     static const char* const kControllerButtonNames[kControllerButtonCount];
-    static const char* const kKeyNames[kKeyCount];
+    // The 60 keyboard keys' names, by bit.
+    static const char* const* KeyNames();
     static const char* const kAxisNames[kAxisCount];
 
     ControllerSetupPane();
@@ -36,6 +38,11 @@ public:
     DrawnItems drawn;
 
 private:
+    // The separator, the close button and the entry's table; true when the table is begun.
+    bool BeginEntry(int32_t index, uint64_t id, const char* tableFormat, uint64_t& doomed);
+    // The name row; true when a key changed the name in the buffer.
+    bool NameField(int32_t index, uint64_t id, const char* name, const char* fallback, char* buffer, size_t size,
+                   bool& finished);
     bool DrawButton(int32_t index, uint64_t& doomed);
     bool DrawAxis(int32_t index, uint64_t& doomed);
 };

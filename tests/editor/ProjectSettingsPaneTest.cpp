@@ -195,7 +195,7 @@ TEST_F(ProjectSettingsPaneTest, VirtualButtonsTakeTheFocusAndTheirSetsShowTheirE
     Tvr::GetVirtualButtonDefinition(id, name, controller, all);
     EXPECT_STREQ("Jump", name);
 
-    const char* const* keys = ControllerSetupPane::kKeyNames;
+    const char* const* keys = ControllerSetupPane::KeyNames();
     const int32_t count = ControllerSetupPane::kKeyCount;
     const uint64_t space = uint64_t{1} << 44;
     const uint64_t escape = uint64_t{1} << 58;
