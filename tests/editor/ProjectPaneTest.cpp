@@ -393,3 +393,48 @@ TEST_F(ProjectPaneTest, LooksLikeItsGolden)
     EXPECT_TRUE(row->shortened);
     EXPECT_TRUE(PaneMatchesGolden("Project", "project-pane"));
 }
+
+// The file operations behind the pane take only the project's own files and plain names: paths outside the
+// project (also by ".."), names with separators, missing files, taken names and folders into themselves are
+// refused with their reason, and nothing on disk changes.
+TEST_F(ProjectPaneTest, FileOperationsRefuseWhatWouldLeaveTheProjectOrOverwrite)
+{
+    const std::string root = mProject + "/";
+    const fs::path outside = mRoot / "outside.txt";
+    std::ofstream(outside) << "outside";
+    const struct
+    {
+        int32_t result;
+        int32_t expected;
+        const char* what;
+    } cases[] = {
+        {Tvr::MoveProjectFile(outside.c_str(), root.c_str()), Tvr::kFileOutsideProject, "a file from outside"},
+        {Tvr::MoveProjectFile((root + "Keeper.txt").c_str(), (root + "Sounds/../..").c_str()), Tvr::kFileOutsideProject,
+         "a folder above the project"},
+        {Tvr::RenameProjectFile((root + "../outside.txt").c_str(), "x.txt"), Tvr::kFileOutsideProject, "by .."},
+        {Tvr::MoveProjectFileToTrash(root.c_str()), Tvr::kFileOutsideProject, "the project folder itself"},
+        {Tvr::RenameProjectFile((root + "Keeper.txt").c_str(), ""), Tvr::kFileBadName, "an empty name"},
+        {Tvr::RenameProjectFile((root + "Keeper.txt").c_str(), ".."), Tvr::kFileBadName, "\"..\""},
+        {Tvr::RenameProjectFile((root + "Keeper.txt").c_str(), "../Keeper.txt"), Tvr::kFileBadName, "a separator"},
+        {Tvr::RenameProjectFile((root + "Keeper.txt").c_str(), "Shore.sne"), Tvr::kFileNameTaken, "a taken name"},
+        {Tvr::MoveProjectFile((root + "Pictures/Old/crate.png").c_str(), (root + "Pictures/").c_str()), Tvr::kFileDone,
+         "a move"},
+        {Tvr::MoveProjectFile((root + "Pictures/crate.png").c_str(), (root + "Pictures/Old").c_str()), Tvr::kFileDone,
+         "and back"},
+        {Tvr::MoveProjectFile((root + "Pictures").c_str(), (root + "Pictures/Old/").c_str()), Tvr::kFileIntoItself,
+         "a folder into its child"},
+        {Tvr::MoveProjectFile((root + "Pictures/").c_str(), (root + "Pictures").c_str()), Tvr::kFileIntoItself,
+         "a folder onto itself"},
+        {Tvr::MoveProjectFileToTrash((root + "gone.txt").c_str()), Tvr::kFileMissing, "a missing file"},
+        {Tvr::MoveProjectFile((root + "Keeper.txt").c_str(), (root + "Nowhere").c_str()), Tvr::kFileMissing,
+         "a missing folder"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.expected, c.result) << c.what;
+    }
+    EXPECT_EQ("outside", ReadAll(outside));
+    EXPECT_TRUE(fs::exists(P("Keeper.txt")));
+    EXPECT_TRUE(fs::exists(P("Pictures/Old/crate.png")));
+    EXPECT_STRNE("", Tvr::GetFileOperationText(Tvr::kFileIntoItself));
+}
