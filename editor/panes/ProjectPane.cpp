@@ -125,11 +125,6 @@ void ProjectPane::BeginRename(const char* path)
     }
 }
 
-void ProjectPane::BeginWindow(const uint16_t* stageTextures)
-{
-    Pane::BeginWindow(stageTextures);
-}
-
 void ProjectPane::DrawContents(const uint16_t*)
 {
     EditorShell& shell = EditorShell::Get();

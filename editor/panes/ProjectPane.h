@@ -32,7 +32,6 @@ public:
 
     ProjectPane();
 
-    void BeginWindow(const uint16_t* stageTextures) override;
     void DrawContents(const uint16_t* stageTextures) override;
 
     // Selects the file at the project-relative path; the next draw opens the folders holding it and scrolls

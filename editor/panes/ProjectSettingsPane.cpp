@@ -60,6 +60,14 @@ ImVec4 Colour(int32_t index)
     return ImVec4(c.r, c.g, c.b, c.a);
 }
 
+// Wrapped text in a colour (the address rules and the check's answer are longer than the pane is wide).
+void WrappedColoured(const ImVec4& colour, const char* text)
+{
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::TextWrapped("%s", text);
+    ImGui::PopStyleColor();
+}
+
 void Label(const char* text)
 {
     ImGui::AlignTextToFramePadding();
@@ -176,28 +184,6 @@ ProjectSettingsPane::ProjectSettingsPane() : Pane(PaneId("PSET"), "Project Setti
     mFirstUseWidth = 700.0f;
     mFirstUseHeight = 500.0f;
     mWindowFlags = ImGuiWindowFlags_NoCollapse;
-}
-
-bool ProjectSettingsPane::IsValidProjectName(const char* name)
-{
-    if (name == nullptr || name[0] == '\0' || std::strlen(name) >= 64)
-    {
-        return false;
-    }
-    for (const char* c = name; *c != '\0'; ++c)
-    {
-        const bool letterOrDigit = (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9');
-        if (!letterOrDigit && (c == name || *c != '-'))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-void ProjectSettingsPane::BeginWindow(const uint16_t* stageTextures)
-{
-    Pane::BeginWindow(stageTextures);
 }
 
 void ProjectSettingsPane::DrawContents(const uint16_t*)
@@ -594,25 +580,20 @@ bool ProjectSettingsPane::DrawTarget(int32_t i, uint64_t& doomed)
         ImGui::TextWrapped("The project name will be used in the game's permanent URL.  The Project Name cannot be "
                            "changed after the project is listed as 'Published' on %s.",
                            service);
-        if (IsValidProjectName(address))
+        if (Tvr::IsValidPublishAddress(address))
         {
             ImGui::TextDisabled("%s/p/%s/", TVR_PUBLISHING_SERVICE_URL, address);
             const char* status = Tvr::GetPublishAddressStatusText();
             if (status != nullptr && status[0] != '\0')
             {
-                if (Tvr::IsPublishAddressUnavailable())
-                {
-                    ImGui::TextColored(Colour(17), "%s", status);
-                }
-                else
-                {
-                    ImGui::TextDisabled("%s", status);
-                }
+                WrappedColoured(Tvr::IsPublishAddressUnavailable() ? Colour(17)
+                                                                   : ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled),
+                                status);
             }
         }
         else
         {
-            ImGui::TextColored(Colour(17), "%s", Tvr::kInvalidPublishAddressText);
+            WrappedColoured(Colour(17), Tvr::kInvalidPublishAddressText);
         }
     }
 

@@ -21,11 +21,7 @@ public:
 
     ProjectSettingsPane();
 
-    void BeginWindow(const uint16_t* stageTextures) override;
     void DrawContents(const uint16_t* stageTextures) override;
-
-    // Lower-case letters, digits and hyphens, beginning with a letter or digit, shorter than 64 characters.
-    static bool IsValidProjectName(const char* name);
 
     int32_t currentSection = 0;
     ControllerSetupPane controllerSetup;

@@ -214,24 +214,6 @@ TEST_F(ProjectSettingsPaneTest, VirtualButtonsTakeTheFocusAndTheirSetsShowTheirE
     EXPECT_TRUE(PaneMatchesGolden("Project Settings", "project-settings-controller"));
 }
 
-TEST(ProjectSettingsNames, PublishingProjectNames)
-{
-    const struct
-    {
-        const char* name;
-        bool valid;
-    } cases[] = {
-        {"1-harbour", true}, {"lighthouse", true},      {"-harbour", false}, {"Harbour", false},
-        {"", false},         {"harbour_lights", false}, {"a", true},         {nullptr, false},
-    };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ(c.valid, ProjectSettingsPane::IsValidProjectName(c.name)) << (c.name != nullptr ? c.name : "null");
-    }
-    EXPECT_TRUE(ProjectSettingsPane::IsValidProjectName(std::string(63, 'a').c_str()));
-    EXPECT_FALSE(ProjectSettingsPane::IsValidProjectName(std::string(64, 'a').c_str()));
-}
-
 TEST(NetworkAddresses, LoopbackAndLinkLocalAreLeftOutAndTheRestSorted)
 {
     std::vector<std::string> list = {"192.168.1.20", "127.0.0.1", "10.0.0.5", "169.254.3.4", "10.0.0.50"};
@@ -347,4 +329,36 @@ TEST_F(ProjectSettingsPaneTest, AControllerOutOfRangeShowsAsTheFirstAndAChoiceSt
     Tvr::GetVirtualButtonDefinition(id, name, controller, all);
     EXPECT_EQ(1, controller);
     EXPECT_STREQ("Fire", name);
+}
+
+// Targets: "Add Target" makes a package and saves; a publishing project name that breaks the rules shows the
+// rule in the error colour; a macOS package signing with an identity the host no longer lists takes the first
+// listed one and saves it.
+TEST_F(ProjectSettingsPaneTest, TargetsAddPackagesAndKeepTheirSigningIdentityListed)
+{
+    Tvr::SetSigningIdentityCallbacks([] { return 2; },
+                                     [](int32_t index) { return index == 0 ? "Developer ID A" : "Developer ID B"; });
+    OpenSection("Targets");
+    const int32_t before = Tvr::GetExportPackageCount();
+    ClickOn(Settings().drawn, "Add Target");
+    Frame();
+    ASSERT_EQ(before + 1, Tvr::GetExportPackageCount());
+    const uint64_t package = Tvr::GetExportPackageId(before);
+    Tvr::SetExportPackageType(package, 0);
+    Tvr::SetExportPackageSignEnabled(package, true);
+    Tvr::SetExportPackageSigningIdentity(package, "Developer ID Gone");
+    Frame(2);
+    EXPECT_STREQ("Developer ID A", Tvr::GetExportPackageSigningIdentity(package));
+    EXPECT_NE(std::string::npos, SavedProject().find("Developer ID A"));
+
+    Tvr::SetExportPackageSignEnabled(package, false);
+    Tvr::SetExportPackageType(package, 4);
+    Tvr::SetExternalDeploymentAddress(package, "-Harbour");
+    for (int32_t i = 0; i < before; ++i)
+    {
+        Tvr::DeleteExportPackage(Tvr::GetExportPackageId(0));
+    }
+    Frame(2);
+    Tvr::SetSigningIdentityCallbacks(nullptr, nullptr);
+    EXPECT_TRUE(PaneMatchesGolden("Project Settings", "project-settings-targets"));
 }
