@@ -141,6 +141,11 @@ void ProjectPane::DrawContents(const uint16_t*)
     }
     selectNext = false;
     selectPrevious = false;
+    if (focused)
+    {
+        // The arrows and Delete work on the rows here: the stage must not nudge or delete objects with them.
+        shell.keyboardClaimed = true;
+    }
     if (focused && mRenamingPath.empty())
     {
         selectNext = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow), true);

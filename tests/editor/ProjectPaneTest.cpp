@@ -9,6 +9,7 @@
 #include "editor/shell/Alert.h"
 #include "tests/editor/PaneFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -172,8 +173,8 @@ TEST_F(ProjectPaneTest, SelectFileOpensTheFoldersAroundIt)
     EXPECT_FALSE(Project().scrollToSelection);
 }
 
-// Double-clicking a scene opens it; a quick filter keeps only the rows whose names match, with the folders
-// that hold them.
+// Double-clicking a scene opens it, and a translated text database the text database editor; a quick filter keeps only
+// the rows whose names match, with the folders that hold them.
 TEST_F(ProjectPaneTest, DoubleClickOpensASceneAndTheFilterNarrowsTheRows)
 {
     ImGui::GetIO().MouseDoubleClickTime = 0.3f;
@@ -185,6 +186,16 @@ TEST_F(ProjectPaneTest, DoubleClickOpensASceneAndTheFilterNarrowsTheRows)
     MouseButton(scene.x, scene.y, false);
     Frame(3);
     EXPECT_NE(std::string::npos, Tvr::GetCurrentScenePath().find("Lighthouse.sne"));
+    Fixed(EditorShell::kTextDatabaseEditor)->open = false;
+    const ImVec2 texts = Row("Text Database (Japanese).txt");
+    MouseMove(texts.x, texts.y);
+    for (int i = 0; i < 2; ++i)
+    {
+        MouseButton(texts.x, texts.y, true);
+        MouseButton(texts.x, texts.y, false);
+    }
+    Frame();
+    EXPECT_TRUE(Fixed(EditorShell::kTextDatabaseEditor)->open);
 
     Project().filter = "crate";
     Frame(2);
@@ -247,11 +258,16 @@ TEST_F(ProjectPaneTest, RenamingInPlaceRefusesANameTaken)
     DismissAlert();
 }
 
-// Delete moves the selected file into the desktop's trash with the record the desktop restores it from; a
+// Delete moves the selected file into the desktop's trash with the record the desktop restores it from (and
+// deletes no object selected on the stage); a
 // file removed behind the pane's back drops out of the rows at the rescan and leaves nothing dangling.
 TEST_F(ProjectPaneTest, DeleteMovesToTheTrashAndFilesRemovedOutsideDropOut)
 {
+    // An object selected on the stage stays: the key belongs to the focused pane.
+    const uint64_t object = Tvr::CreateEmptyObject();
+    ASSERT_NE(0u, object);
     ClickAt(Row("Keeper.txt"));
+    Tvr::SetSelection(object);
     Key(kDelete, true);
     Key(kDelete, false);
     Settle();
@@ -263,6 +279,11 @@ TEST_F(ProjectPaneTest, DeleteMovesToTheTrashAndFilesRemovedOutsideDropOut)
     EXPECT_NE(std::string::npos, info.find("Keeper.txt\nDeletionDate="));
     EXPECT_EQ("", Project().selectedPath);
     EXPECT_EQ(nullptr, FindRow("Keeper.txt"));
+    GameObjectRecord* records = nullptr;
+    int count = 0;
+    Tvr::GetSceneObjectRecords(records, count);
+    EXPECT_TRUE(std::any_of(records, records + count,
+                            [&](const GameObjectRecord& record) { return record.engineIdentifier == object; }));
 
     // Selected and shown in the Inspector, then deleted by another program.
     ClickAt(Row("Lamp Room.sne"));
