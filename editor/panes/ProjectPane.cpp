@@ -209,7 +209,8 @@ void ProjectPane::DrawContents(const uint16_t*)
             shell.droppedFiles.clear();
         }
     }
-    // The whole region takes game objects (saved as snippets) and project rows (moved to the root).
+    // The whole region takes game objects (saved as snippets) and project rows (moved into the folder of the row
+    // under the mouse).
     if (ImGui::BeginDragDropTargetCustom(regionRect, ImGui::GetID("project_child_region")))
     {
         const ImGuiPayload* objects = ImGui::AcceptDragDropPayload(
@@ -237,7 +238,9 @@ void ProjectPane::DrawContents(const uint16_t*)
         {
             const auto* file = static_cast<const ProjectFilePayload*>(row->Data);
             const std::string relative(file->path, strnlen(file->path, sizeof(file->path)));
-            mRequests.push_back({RequestKind::Move, root->fullPath + relative, WithoutSlash(root->fullPath)});
+            // Onto a file's row: into that file's folder; below the rows: into the root.
+            const std::string folder = mHoveredFolder.empty() ? WithoutSlash(root->fullPath) : mHoveredFolder;
+            mRequests.push_back({RequestKind::Move, root->fullPath + relative, folder});
         }
         ImGui::EndDragDropTarget();
     }

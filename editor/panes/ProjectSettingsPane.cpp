@@ -140,38 +140,13 @@ void CopyLine(const char* label, const char* text, const char* buttonId)
     ImGui::Unindent();
 }
 
-// A project file dropped on the last item: its project-relative path.
-bool AcceptProjectFileDrop(std::string& path)
-{
-    bool dropped = false;
-    if (ImGui::BeginDragDropTarget())
-    {
-        const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kProjectFilePayload);
-        if (payload != nullptr && payload->Data != nullptr &&
-            payload->DataSize >= static_cast<int>(sizeof(ProjectFilePayload)))
-        {
-            const auto* file = static_cast<const ProjectFilePayload*>(payload->Data);
-            path.assign(file->path, strnlen(file->path, sizeof(file->path)));
-            dropped = !path.empty() && path.back() != '/';
-        }
-        ImGui::EndDragDropTarget();
-    }
-    return dropped;
-}
-
-// A scene path field that also takes a project file dropped on it; true with the new path in out.
+// A scene path field (the field editor also takes a project file dropped on it); true with the new path.
 bool ScenePathField(const char* label, const char* text, int32_t fieldIndex, std::string& out)
 {
     FieldRowContext context;
     context.fieldIndex = fieldIndex;
     const FieldChange change = TextFieldEditor(label, text != nullptr ? text : "", context, out, true);
     Note(label);
-    std::string dropped;
-    if (AcceptProjectFileDrop(dropped))
-    {
-        out = dropped;
-        return true;
-    }
     return change != FieldChange::None;
 }
 } // namespace

@@ -108,8 +108,8 @@ protected:
 } // namespace
 
 // A click selects the row and shows the file in the Inspector (again after an object was chosen); the arrow
-// keys move the selection in drawn order, into an open folder and out of it, and do nothing while another
-// pane has the focus.
+// keys move the selection in drawn order, into an open folder and out of it, Enter opens a closed folder, and
+// the keys do nothing while another pane has the focus.
 TEST_F(ProjectPaneTest, ClicksAndArrowKeysSelectRowsInDrawnOrder)
 {
     ClickAt(Row("Lighthouse.sne"));
@@ -134,6 +134,14 @@ TEST_F(ProjectPaneTest, ClicksAndArrowKeysSelectRowsInDrawnOrder)
     Frame();
     ASSERT_NE(rows.begin(), at);
     EXPECT_EQ(*(at - 1), Project().selectedPath);
+
+    // Enter opens the selected closed folder.
+    ClickAt(Row("Sounds/"));
+    ASSERT_EQ(nullptr, FindRow("Sounds/chime.ogg"));
+    Key(kEnter, true);
+    Key(kEnter, false);
+    Frame();
+    EXPECT_NE(nullptr, FindRow("Sounds/chime.ogg"));
 
     // Across a folder's boundary: the open folder's only child and the folder's row.
     Project().SelectFile("Pictures/Old/crate.png");
