@@ -15,6 +15,7 @@
 #include "editor/shell/FieldEditors.h"
 #include "editor/shell/PaneWidgets.h"
 #include "editor/shell/TextFunctions.h"
+#include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/ProjectTree.h"
 #include "engine/assets/AssetDatabase.h"
@@ -157,8 +158,12 @@ void ProjectPane::DrawContents(const uint16_t*)
     dropFolderPath = objectDropMode ? WithoutSlash(root->fullPath) : std::string();
 
     PaneWidgets::QuickFilter("##project_filter", filter, "Filter", true);
+    auto* client = dynamic_cast<EditorClient_Windows*>(gClient);
+    thumbnailsPending = client != nullptr ? client->GetPendingThumbnailCount() : 0;
+    // The thumbnails' bar goes under the rows, which stay where they are when it comes and goes.
+    const float barHeight = thumbnailsPending > 0 ? ImGui::GetFrameHeightWithSpacing() : 0.0f;
 
-    if (ImGui::BeginChild("project_child_region", ImVec2(0, 0), false))
+    if (ImGui::BeginChild("project_child_region", ImVec2(0, -barHeight), false))
     {
         if (!selectedPath.empty())
         {
@@ -190,6 +195,7 @@ void ProjectPane::DrawContents(const uint16_t*)
     const ImRect regionRect = region->Rect();
     const bool mouseInRegion = regionRect.Contains(ImGui::GetIO().MousePos);
     ImGui::EndChild();
+    DrawThumbnailProgress();
 
     if (ImGui::IsMouseReleased(ImGuiMouseButton_Left))
     {
@@ -249,6 +255,22 @@ void ProjectPane::DrawContents(const uint16_t*)
         scrollToSelection = false;
     }
     ApplyRequests();
+}
+
+void ProjectPane::DrawThumbnailProgress()
+{
+    if (thumbnailsPending == 0)
+    {
+        thumbnailBatch = 0;
+        return;
+    }
+    thumbnailBatch = std::max(thumbnailBatch, thumbnailsPending);
+    const float done = 1.0f - static_cast<float>(thumbnailsPending) / static_cast<float>(thumbnailBatch);
+    char text[64];
+    std::snprintf(text, sizeof(text), "Thumbnails: %zu to go", thumbnailsPending);
+    ImGui_BgFX::PushFont(ImGui_BgFX::kFontSmall);
+    ImGui::ProgressBar(done, ImVec2(-1.0f, 0.0f), text);
+    ImGui::PopFont();
 }
 
 // [SECTION] Rows

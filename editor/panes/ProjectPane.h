@@ -54,6 +54,10 @@ public:
     bool dropRowFound = false;
     std::string dropFolderPath;
     float dropRowRect[4] = {0, 0, 0, 0};
+    // Thumbnails still being made, and how many the current batch had at most: while some are pending the
+    // pane shows a bar under the rows (not the modal progress window, which would stop the work at hand).
+    size_t thumbnailsPending = 0;
+    size_t thumbnailBatch = 0;
 
 private:
     enum class RequestKind
@@ -88,6 +92,7 @@ private:
     void ApplyRequests();
     void Report(int32_t result);
     void DropObjectsAsSnippets(const void* data, int32_t size);
+    void DrawThumbnailProgress();
 
     std::vector<Request> mRequests;
     std::vector<Row> mRows;

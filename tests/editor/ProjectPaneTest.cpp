@@ -166,11 +166,21 @@ TEST_F(ProjectPaneTest, ClicksAndArrowKeysSelectRowsInDrawnOrder)
     EXPECT_EQ("Pictures/Old/crate.png", Project().selectedPath);
 }
 
-// SelectFile on a file inside a closed folder opens the folder and brings the row into the view.
+// SelectFile on a file inside a closed folder opens the folder and brings the row into the view; the
+// pictures that come into view get their thumbnails, with a bar in the pane while they are made.
 TEST_F(ProjectPaneTest, SelectFileOpensTheFoldersAroundIt)
 {
     ASSERT_EQ(nullptr, FindRow("Pictures/Old/crate.png"));
     Project().SelectFile("Pictures/Old/crate.png");
+    Frame();
+    size_t most = 0;
+    for (int i = 0; i < 600 && (most == 0 || Project().thumbnailsPending > 0); ++i)
+    {
+        most = std::max(most, Project().thumbnailsPending);
+        Frame();
+    }
+    EXPECT_GT(most, 1u);
+    EXPECT_EQ(0u, Project().thumbnailsPending);
     Frame(3);
     const ProjectPane::Row* row = FindRow("Pictures/Old/crate.png");
     ASSERT_NE(nullptr, row);
@@ -416,7 +426,11 @@ TEST_F(ProjectPaneTest, LooksLikeItsGolden)
     Settle();
     Project().filter = "long";
     Project().SelectFile("Sounds/");
-    Frame(3);
+    // The rescan asked for every picture's thumbnail: the picture is taken once they are all made.
+    for (int i = 0; i < 600 && (i < 3 || Project().thumbnailsPending > 0); ++i)
+    {
+        Frame();
+    }
     const ProjectPane::Row* row = FindRow("Sounds/A very long name for a sound that does not fit the pane.txt");
     ASSERT_NE(nullptr, row);
     EXPECT_TRUE(row->shortened);
