@@ -170,47 +170,25 @@ void ControllerSetupPane::DrawRows()
 
     bool changed = false;
     uint64_t doomed = 0;
-    if (currentTab == 1)
+    const bool buttons = currentTab == 1;
+    const int32_t count = buttons ? Tvr::GetVirtualButtonCount() : Tvr::GetVirtualAxisCount();
+    for (int32_t i = 0; i < count; ++i)
     {
-        const int32_t count = Tvr::GetVirtualButtonCount();
-        for (int32_t i = 0; i < count; ++i)
-        {
-            changed = DrawButton(i, doomed) || changed;
-        }
-        if (doomed != 0)
-        {
-            Tvr::DeleteVirtualButton(doomed);
-            changed = true;
-        }
-        const bool add = PaneWidgets::EditorButton("Add Virtual Button");
-        drawn.NoteLastItem("Add Virtual Button");
-        if (add)
-        {
-            createdLast = Tvr::CreateVirtualButton();
-            shell.SaveProject();
-            return;
-        }
+        changed = (buttons ? DrawButton(i, doomed) : DrawAxis(i, doomed)) || changed;
     }
-    else
+    if (doomed != 0)
     {
-        const int32_t count = Tvr::GetVirtualAxisCount();
-        for (int32_t i = 0; i < count; ++i)
-        {
-            changed = DrawAxis(i, doomed) || changed;
-        }
-        if (doomed != 0)
-        {
-            Tvr::DeleteVirtualAxis(doomed);
-            changed = true;
-        }
-        const bool add = PaneWidgets::EditorButton("Add Virtual Axis");
-        drawn.NoteLastItem("Add Virtual Axis");
-        if (add)
-        {
-            createdLast = Tvr::CreateVirtualAxis();
-            shell.SaveProject();
-            return;
-        }
+        buttons ? Tvr::DeleteVirtualButton(doomed) : Tvr::DeleteVirtualAxis(doomed);
+        changed = true;
+    }
+    const char* addLabel = buttons ? "Add Virtual Button" : "Add Virtual Axis";
+    const bool add = PaneWidgets::EditorButton(addLabel);
+    drawn.NoteLastItem(addLabel);
+    if (add)
+    {
+        createdLast = buttons ? Tvr::CreateVirtualButton() : Tvr::CreateVirtualAxis();
+        shell.SaveProject();
+        return;
     }
     if (changed)
     {

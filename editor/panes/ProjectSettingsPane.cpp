@@ -100,6 +100,24 @@ bool Choice(const char* id, int32_t& value, const char* const* names, int32_t co
     return false;
 }
 
+// One row of the display table: a side in pixels, then a choice; true when the side was typed.
+bool DisplayRow(const char* sideLabel, const char* sideId, int32_t& side, const char* choiceLabel, const char* choiceId,
+                int32_t& choice, const char* const* names, int32_t count, bool& finished, bool& chosen)
+{
+    ImGui::TableNextColumn();
+    Label(sideLabel);
+    ImGui::TableNextColumn();
+    const bool typed = WholeNumber(sideId, side, 100.0f);
+    finished = ImGui::IsItemDeactivatedAfterEdit() || finished;
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted("Pixels");
+    ImGui::TableNextColumn();
+    Label(choiceLabel);
+    ImGui::TableNextColumn();
+    chosen = Choice(choiceId, choice, names, count, 175.0f);
+    return typed;
+}
+
 // A text from a field of the record's size; true when a key changed it.
 bool TextRow(const char* label, const char* id, const char* text, std::string& out, bool& finished)
 {
@@ -252,35 +270,18 @@ bool ProjectSettingsPane::DrawGeneral()
     {
         int32_t typedWidth = width;
         int32_t typedHeight = height;
-        ImGui::TableNextColumn();
-        Label("Width:");
-        ImGui::TableNextColumn();
-        const bool widthTyped = WholeNumber("##pset_wPixels", typedWidth, 100.0f);
-        finished = ImGui::IsItemDeactivatedAfterEdit() || finished;
-        ImGui::TableNextColumn();
-        ImGui::TextUnformatted("Pixels");
-        ImGui::TableNextColumn();
-        Label("Origin Location:");
-        ImGui::TableNextColumn();
-        if (Choice("##pset_oLocation", origin, kOrigins, 2, 175.0f))
+        bool originChosen = false;
+        bool resizeChosen = false;
+        const bool widthTyped =
+            DisplayRow("Width:", "##pset_wPixels", typedWidth, "Origin Location:", "##pset_oLocation", origin, kOrigins,
+                       2, finished, originChosen);
+        ImGui::TableNextRow();
+        const bool heightTyped =
+            DisplayRow("Height:", "##pset_hPixels", typedHeight, "Resize Behavior:", "##pset_resizeBehav", resize,
+                       kResizeBehaviours, 5, finished, resizeChosen);
+        if (originChosen || resizeChosen)
         {
             info.originLocation = origin;
-            apply = true;
-            finished = true;
-        }
-        ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        Label("Height:");
-        ImGui::TableNextColumn();
-        const bool heightTyped = WholeNumber("##pset_hPixels", typedHeight, 100.0f);
-        finished = ImGui::IsItemDeactivatedAfterEdit() || finished;
-        ImGui::TableNextColumn();
-        ImGui::TextUnformatted("Pixels");
-        ImGui::TableNextColumn();
-        Label("Resize Behavior:");
-        ImGui::TableNextColumn();
-        if (Choice("##pset_resizeBehav", resize, kResizeBehaviours, 5, 175.0f))
-        {
             info.resizeBehaviour = resize;
             apply = true;
             finished = true;

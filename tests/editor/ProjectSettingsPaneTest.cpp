@@ -212,6 +212,21 @@ TEST_F(ProjectSettingsPaneTest, VirtualButtonsTakeTheFocusAndTheirSetsShowTheirE
     Key(kEnter, true);
     Key(kEnter, false);
     EXPECT_TRUE(PaneMatchesGolden("Project Settings", "project-settings-controller"));
+
+    // The axes' tab adds axes the same way.
+    ClickOn(pane.drawn, "Axes");
+    Frame();
+    EXPECT_EQ(0, pane.currentTab);
+    const int32_t axes = Tvr::GetVirtualAxisCount();
+    ClickOn(pane.drawn, "Add Virtual Axis");
+    Frame(2);
+    ASSERT_EQ(axes + 1, Tvr::GetVirtualAxisCount());
+    TypeText("Steer");
+    const char* axisName = nullptr;
+    bool flag = false;
+    uint64_t axisBits = 0;
+    Tvr::GetVirtualAxisDefinition(Tvr::GetVirtualAxisId(axes), axisName, controller, flag, axisBits);
+    EXPECT_STREQ("Steer", axisName);
 }
 
 TEST(NetworkAddresses, LoopbackAndLinkLocalAreLeftOutAndTheRestSorted)
