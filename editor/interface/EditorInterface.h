@@ -218,6 +218,21 @@ void CreateEffectLayer();
 // Copies the file into the folder under its own name; false when it could not be read or written whole,
 // or with no folder.
 bool CopyFileIntoFolder(const char* source, const char* folder);
+// The project's own files and folders (full paths inside the editor's project folder), moved, renamed or
+// put into the desktop's trash folder; nothing is overwritten. The result is kFileDone or why not.
+inline constexpr int32_t kFileDone = 0;
+inline constexpr int32_t kFileNoProject = 1;
+inline constexpr int32_t kFileOutsideProject = 2;
+inline constexpr int32_t kFileMissing = 3;
+inline constexpr int32_t kFileNameTaken = 4;
+inline constexpr int32_t kFileIntoItself = 5;
+inline constexpr int32_t kFileBadName = 6;
+inline constexpr int32_t kFileFailed = 7;
+int32_t MoveProjectFile(const char* path, const char* folder);
+int32_t RenameProjectFile(const char* path, const char* name);
+int32_t MoveProjectFileToTrash(const char* path);
+// The message an alert shows for a result ("" for kFileDone).
+const char* GetFileOperationText(int32_t result);
 // A PNG of the pixels (width × height × channels bytes) in a new array freed with FreePng; false, a null
 // array and size 0 when encoding fails.
 bool EncodePixelsAsPng(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t** png,

@@ -1,11 +1,15 @@
 // The panes the shell shows, made when it builds its windows: one case per pane this library draws. A pane
 // not listed keeps the shell's placeholder. The makers install from a static initialiser, which nothing
 // else references: the library's link options keep it.
+#include "editor/panes/AboutPane.h"
 #include "editor/panes/ChannelsPane.h"
 #include "editor/panes/InspectorPane.h"
 #include "editor/panes/LayersPane.h"
 #include "editor/panes/LoginPane.h"
+#include "editor/panes/NetworkPane.h"
 #include "editor/panes/ObjectsPane.h"
+#include "editor/panes/ProjectPane.h"
+#include "editor/panes/ProjectSettingsPane.h"
 #include "editor/panes/SnapshotsPane.h"
 #include "editor/panes/StageViewPane.h"
 #include "editor/panes/ToolsPane.h"
@@ -31,6 +35,14 @@ Pane* MakeFixedPane(int32_t fixedIndex)
         return new InspectorPane();
     case EditorShell::kLogin:
         return new LoginPane();
+    case EditorShell::kProjectSettings:
+        return new ProjectSettingsPane();
+    case EditorShell::kProject:
+        return new ProjectPane();
+    case EditorShell::kNetwork:
+        return new NetworkPane();
+    case EditorShell::kAbout:
+        return new AboutPane();
     default:
         return nullptr;
     }
@@ -61,6 +73,13 @@ const bool sInstalled = []
         if (SnapshotsPane* pane = Snapshots(); pane != nullptr)
         {
             pane->DeleteSelectedSnapshot();
+        }
+    };
+    makers.selectProjectFile = [](const char* path)
+    {
+        if (auto* pane = dynamic_cast<ProjectPane*>(EditorShell::Get().fixedPanes[EditorShell::kProject]))
+        {
+            pane->SelectFile(path);
         }
     };
     EditorShell::SetPaneMakers(makers);

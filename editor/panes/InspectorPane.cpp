@@ -28,6 +28,7 @@
 #include <string>
 
 int32_t InspectorPane::sObjectChosenFrame = 0;
+int32_t InspectorPane::sFileChosenFrame = 0;
 
 namespace
 {
@@ -165,6 +166,10 @@ void InspectorPane::DrawContents(const uint16_t*)
         mFileChosenFrame = frame;
         mCompression = -1.0f;
         fileChosenNow = true;
+    }
+    if (sFileChosenFrame > mFileChosenFrame && file != nullptr)
+    {
+        mFileChosenFrame = sFileChosenFrame;
     }
     if (!visible)
     {

@@ -26,6 +26,8 @@ public:
     // The ImGui frame at which the selected object last changed or the stage, an object row or a channel
     // cell was clicked: the panes that offer objects write it to bring the object view back.
     static int32_t sObjectChosenFrame;
+    // The ImGui frame at which a file was last chosen in the Project pane (the same file again included).
+    static int32_t sFileChosenFrame;
 
     /* Queries */
     // What the pane showed in its last frame: 0 nothing, 1 the object view, 2 the file view.

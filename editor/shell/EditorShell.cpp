@@ -193,6 +193,7 @@ void AudioSetMade(const char* path)
     }
     Tvr::CreateAudioSetAsset(path);
     EditorShell::Get().RequestProjectRefresh();
+    EditorShell::Get().SelectProjectFile(path);
 }
 
 void ClearSaveDataDone(const AlertResult& result)
@@ -275,6 +276,9 @@ void ProgressBegin(const char* title)
     if (auto* progress = static_cast<ProgressBar*>(EditorShell::Get().fixedPanes[EditorShell::kProgress]))
     {
         std::snprintf(progress->titleText, sizeof(progress->titleText), "%s", title != nullptr ? title : "");
+        // A task that finished (fraction 1) closes the bar: the next one starts from nothing.
+        progress->text[0] = '\0';
+        progress->fraction = 0.0f;
         progress->open = true;
     }
 }
@@ -382,6 +386,13 @@ Pane* MakeFixedPane(int32_t fixedIndex, const char (&id)[5], const char* title, 
     return pane != nullptr ? pane : new PlaceholderPane(PaneId(id), title, openAtStart);
 }
 
+// A modal pane the shell has no contents of its own for: an empty modal window with the pane's identity.
+Pane* MakeFixedModalPane(int32_t fixedIndex, const char (&id)[5], const char* title)
+{
+    Pane* pane = sPaneMakers.fixedPane != nullptr ? sPaneMakers.fixedPane(fixedIndex) : nullptr;
+    return pane != nullptr ? pane : new ModalPane(PaneId(id), title);
+}
+
 StagePane* MakeStagePane(int32_t playerIndex)
 {
     StagePane* pane = sPaneMakers.stagePane != nullptr ? sPaneMakers.stagePane(playerIndex) : nullptr;
@@ -415,12 +426,12 @@ void EditorShell::CreatePanesAndMenu()
     fixedPanes[kLayers] = MakeFixedPane(kLayers, "LAYR", "Layers", true);
     fixedPanes[kObjects] = MakeFixedPane(kObjects, "OBJS", "Objects", true);
     fixedPanes[kVariables] = MakeFixedPane(kVariables, "VARS", "Variables", true);
-    fixedPanes[kProjectSettings] = MakeFixedPane<ProjectSettingsPane>(kProjectSettings);
+    fixedPanes[kProjectSettings] = MakeFixedPane(kProjectSettings, "PSET", "Project Settings", false);
     fixedPanes[kLogin] = MakeFixedPane<LoginPlaceholderPane>(kLogin);
     fixedPanes[kProgress] = MakeFixedPane<ProgressBar>(kProgress);
     fixedPanes[kTextDatabaseEditor] = MakeFixedPane(kTextDatabaseEditor, "TXDB", "Text Database Editor", true);
     fixedPanes[kAlert] = MakeFixedPane<ModalDialog>(kAlert);
-    fixedPanes[kAbout] = MakeFixedPane<AboutPane>(kAbout);
+    fixedPanes[kAbout] = MakeFixedModalPane(kAbout, "ABOT", "About Tavrel");
     fixedPanes[kLists] = MakeFixedPane(kLists, "LIST", "Lists", true);
     fixedPanes[kDebugLog] = MakeFixedPane(kDebugLog, "DBUG", "Debug Log", true);
     fixedPanes[kChannels] = MakeFixedPane(kChannels, "CHAN", "Channels", true);
@@ -1028,6 +1039,21 @@ void EditorShell::DeleteSelectedSnapshot()
     {
         sPaneMakers.deleteSelectedSnapshot();
     }
+}
+
+void EditorShell::SelectProjectFile(const char* path)
+{
+    if (path == nullptr || sPaneMakers.selectProjectFile == nullptr)
+    {
+        return;
+    }
+    std::string relative = path;
+    if (projectTree != nullptr && !projectTree->fullPath.empty() &&
+        relative.compare(0, projectTree->fullPath.size(), projectTree->fullPath) == 0)
+    {
+        relative.erase(0, projectTree->fullPath.size());
+    }
+    sPaneMakers.selectProjectFile(relative.c_str());
 }
 
 bool EditorShell::IsInSelectedSnapshot(uint64_t persistentIdentifier) const

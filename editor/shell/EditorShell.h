@@ -50,6 +50,8 @@ struct PaneMakers
     // deleting that one. Missing: nothing is selected and nothing is deleted.
     int32_t (*selectedSnapshot)() = nullptr;
     void (*deleteSelectedSnapshot)() = nullptr;
+    // Selects a project file (its project-relative path) in the Project pane. Missing: nothing is selected.
+    void (*selectProjectFile)(const char* relativePath) = nullptr;
 };
 
 // The renderer's last frame, in milliseconds.
@@ -154,6 +156,8 @@ public:
     // The Snapshots pane's selected snapshot, -1 for none.
     int32_t GetSelectedSnapshot() const;
     void DeleteSelectedSnapshot();
+    // The Project pane selects the file (a full path inside the project folder, or a project-relative one).
+    void SelectProjectFile(const char* path);
     // Whether the snapshot selected in the open Snapshots pane records the object.
     bool IsInSelectedSnapshot(uint64_t persistentIdentifier) const;
     Pane* FindHoveredStagePane() const;

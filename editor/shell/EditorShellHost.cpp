@@ -119,6 +119,14 @@ void AttachShellToHost(EditorClient_Windows& client)
         progress->cancel = &Tvr::CancelExternalDeployment;
     }
     shell.rescanProject = [] { sClient->RescanProjectFiles(); };
+    // Files dropped on the window wait for the Project pane, which copies them into the folder under the mouse.
+    client.SetDroppedFilesHandler(
+        [](const std::vector<std::string>& paths)
+        {
+            EditorShell& target = EditorShell::Get();
+            target.droppedFiles = paths;
+            target.droppedFilesPending = !paths.empty();
+        });
     shell.hostDialogOpen = [] { return sClient->GetDialogs() != nullptr && sClient->GetDialogs()->IsChoosing(); };
     shell.writeWindowPlacement = [](void* archive)
     { Tvr::WriteWindowPlacement(*static_cast<Tvr::Archive*>(archive), sClient->GetWindowPlacement()); };

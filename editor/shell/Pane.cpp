@@ -5,6 +5,7 @@
 #include "editor/shell/EditorTheme.h"
 #include "editor/windows/ImGui_BgFX.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -57,8 +58,6 @@ void PlaceholderPane::DrawContents(const uint16_t*)
         ImGui::TextDisabled("%s", title);
     }
 }
-
-ProjectSettingsPane::ProjectSettingsPane() : PlaceholderPane(PaneId("PSET"), "Project Settings", false) {}
 
 StagePane::StagePane(int32_t player)
     : Pane(player == 0 ? PaneId("STAG") : PaneId("STG0") + player, mTitle), playerIndex(player)
@@ -113,16 +112,27 @@ void ModalPane::EndWindow(const uint16_t*)
     }
 }
 
-void AboutPane::DrawContents(const uint16_t*)
+void ProgressBar::BeginWindow(const uint16_t*)
 {
-    if (!visible)
+    if (titleText[0] == '\0')
     {
-        return;
+        std::snprintf(titleText, sizeof(titleText), "%s", title);
     }
-    ImGui::Text("Tavrel %s", EditorShell::GetEditorVersion());
-    if (ImGui::Button("OK"))
+    // One popup whatever the task's title: the title shows, the id after "###" stays.
+    char popup[300];
+    std::snprintf(popup, sizeof(popup), "%s###Progress", titleText);
+    if (open && !ImGui::IsPopupOpen(popup))
     {
-        open = false;
+        ImGui::OpenPopup(popup);
+    }
+    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
+    ImGui::SetNextWindowPos(ImVec2(centre.x - 200.0f, centre.y - 50.0f), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(400.0f, 100.0f), ImGuiCond_Always);
+    mPopupOpen = BeginModalPopup(popup, nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
+    visible = mPopupOpen;
+    if (mPopupOpen && !open)
+    {
+        ImGui::CloseCurrentPopup();
     }
 }
 
@@ -132,12 +142,37 @@ void ProgressBar::DrawContents(const uint16_t*)
     {
         return;
     }
-    ImGui::TextUnformatted(titleText);
     ImGui::TextUnformatted(text);
-    ImGui::ProgressBar(fraction);
+    if (fraction < 0.0f)
+    {
+        // Work of unknown size: a third of the bar sweeps across it once a second and a half.
+        const ImVec2 min = ImGui::GetCursorScreenPos();
+        const ImVec2 size(ImGui::GetContentRegionAvail().x, ImGui::GetFrameHeight());
+        ImGui::Dummy(size);
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        const float rounding = ImGui::GetStyle().FrameRounding;
+        draw->AddRectFilled(min, ImVec2(min.x + size.x, min.y + size.y), ImGui::GetColorU32(ImGuiCol_FrameBg),
+                            rounding);
+        const float phase = static_cast<float>(std::fmod(ImGui::GetTime() / 1.5, 1.0));
+        const float segment = size.x / 3.0f;
+        const float left = min.x - segment + (size.x + segment) * phase;
+        draw->PushClipRect(min, ImVec2(min.x + size.x, min.y + size.y), true);
+        draw->AddRectFilled(ImVec2(left, min.y), ImVec2(left + segment, min.y + size.y),
+                            ImGui::GetColorU32(ImGuiCol_PlotHistogram), rounding);
+        draw->PopClipRect();
+    }
+    else
+    {
+        ImGui::ProgressBar(fraction, ImVec2(-1.0f, 0.0f));
+    }
     if (cancellable != nullptr && cancel != nullptr && cancellable() && ImGui::Button("Cancel"))
     {
         cancel();
+    }
+    if (fraction >= 1.0f)
+    {
+        open = false;
+        ImGui::CloseCurrentPopup();
     }
 }
 

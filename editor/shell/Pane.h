@@ -89,25 +89,6 @@ private:
     char mTitle[32];
 };
 
-#define TVR_PLACEHOLDER_PANE(Name, Id, Title, Open)                                                                    \
-    class Name : public PlaceholderPane                                                                                \
-    {                                                                                                                  \
-    public:                                                                                                            \
-        Name() : PlaceholderPane(PaneId(Id), Title, Open) {}                                                           \
-    };
-TVR_PLACEHOLDER_PANE(ControllerSetupPane, "CNTL", "Controller Setup", false)
-TVR_PLACEHOLDER_PANE(AchievementsPane, "ACHE", "Achievements", false)
-#undef TVR_PLACEHOLDER_PANE
-
-// Holds the Controller Setup and Achievements panes, drawn by it.
-class ProjectSettingsPane : public PlaceholderPane
-{
-public:
-    ProjectSettingsPane();
-    ControllerSetupPane controllerSetup;
-    AchievementsPane achievements;
-};
-
 // The sign-in window's stand-in while no pane library provides it.
 class LoginPlaceholderPane : public ModalPane
 {
@@ -115,21 +96,16 @@ public:
     LoginPlaceholderPane() : ModalPane(PaneId("LGIN"), "Sign in to Tavrel") {}
 };
 
-class AboutPane : public ModalPane
-{
-public:
-    AboutPane() : ModalPane(PaneId("ABOT"), "About Tavrel") {}
-    void DrawContents(const uint16_t* stageTextures) override;
-};
-
 // The progress of a long task: a title, a line of text and a fraction.
 class ProgressBar : public ModalPane
 {
 public:
     ProgressBar() : ModalPane(PaneId("PROG"), "Progress") {}
+    void BeginWindow(const uint16_t* stageTextures) override;
     void DrawContents(const uint16_t* stageTextures) override;
     char titleText[256] = "";
     char text[256] = "";
+    // Negative while the amount of work is not known: the bar then moves to and fro. Reaching 1 closes it.
     float fraction = 0.0f;
     // A task that can be stopped: while the query answers true the bar offers "Cancel", which calls cancel.
     bool (*cancellable)() = nullptr;

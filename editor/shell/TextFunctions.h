@@ -45,6 +45,8 @@ constexpr uint32_t kWarning = 0xF071;
 constexpr uint32_t kPenSquare = 0xF14B;
 constexpr uint32_t kTextCursor = 0xF246;
 constexpr uint32_t kSearch = 0xF002;
+// The project settings' export targets.
+constexpr uint32_t kTargets = 0xE4E5;
 
 // The code point the loaded icon font draws for a wanted one.
 uint32_t Available(uint32_t codePoint);

@@ -168,6 +168,8 @@ public:
     // Uploads the most recently finished thumbnail, if any; true when one was taken.
     bool UploadOneThumbnail();
     ThumbnailQueue& GetThumbnailQueue() { return *mThumbnails; }
+    // Thumbnails asked for and not yet shown; 0 once the queue is gone (after shutdown).
+    size_t GetPendingThumbnailCount() { return mThumbnails != nullptr ? mThumbnails->GetPendingCount() : 0; }
 
     /* Interface pictures: a PNG of the editor's own "ui" asset folder, by its plain file name, as a texture
        that lives as long as the renderer. False (and the handle 0xFFFF) for a name with a folder in it, a

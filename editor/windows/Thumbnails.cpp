@@ -428,3 +428,9 @@ size_t ThumbnailQueue::GetFinishedCount()
     std::lock_guard<std::mutex> lock(mMutex);
     return mResults.size();
 }
+
+size_t ThumbnailQueue::GetPendingCount()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mQueue.size() + static_cast<size_t>(mBusy) + mResults.size();
+}

@@ -45,6 +45,8 @@ public:
     // Blocks until no request is queued or being decoded (tests and measurements).
     void WaitUntilIdle();
     size_t GetFinishedCount();
+    // Requests not yet handed back: queued, being decoded or finished and not yet taken.
+    size_t GetPendingCount();
     int GetWorkerCount() const { return mWorkerCount; }
     // How many threads have been started so far.
     int GetStartedWorkerCount() const { return static_cast<int>(mWorkers.size()); }

@@ -1,0 +1,294 @@
+// Moving, renaming and trashing the project's own files and folders. Every path is checked to lie inside
+// the project folder (after "." and ".." are resolved), so neither a dragged row nor a typed name can reach
+// a file outside it; nothing is overwritten.
+#include "editor/interface/EditorInterface.h"
+#include "editor/interface/InterfaceInternal.h"
+#include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace Tvr
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+// The editor instance's project folder, normalised; empty without a project.
+fs::path ProjectFolder()
+{
+    Handle<AppRoot> root = EditorRoot();
+    Handle<AssetDatabase> assets = root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+    const std::string folder = assets.Valid() ? assets->ConvertToAbsolutePath("") : std::string();
+    if (folder.empty() || !fs::path(folder).is_absolute())
+    {
+        return {};
+    }
+    return fs::path(folder).lexically_normal();
+}
+
+// The path without a trailing separator, normalised.
+fs::path Clean(const char* path)
+{
+    std::string text = path != nullptr ? path : "";
+    while (text.size() > 1 && (text.back() == '/' || text.back() == '\\'))
+    {
+        text.pop_back();
+    }
+    return fs::path(text).lexically_normal();
+}
+
+// Inside the folder (the folder itself not counted).
+bool IsInside(const fs::path& path, const fs::path& folder)
+{
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+bool IsInsideOrSame(const fs::path& path, const fs::path& folder)
+{
+    return path == folder || IsInside(path, folder);
+}
+
+// A plain file or folder name: no separators, not "." or "..", no control characters.
+bool IsPlainName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name.size() > 255)
+    {
+        return false;
+    }
+    for (const char c : name)
+    {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Moves by renaming, else (another file system) by copying and removing the original.
+bool MovePath(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (!error)
+    {
+        return true;
+    }
+    if (error != std::errc::cross_device_link)
+    {
+        TVR_LOG_MESSAGE("Could not move %s to %s: %s", from.c_str(), to.c_str(), error.message().c_str());
+        return false;
+    }
+    error.clear();
+    fs::copy(from, to, fs::copy_options::recursive, error);
+    if (error)
+    {
+        fs::remove_all(to);
+        return false;
+    }
+    fs::remove_all(from, error);
+    return !error;
+}
+
+// The desktop's trash folder: $XDG_DATA_HOME/Trash, else ~/.local/share/Trash.
+fs::path TrashFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/')
+    {
+        return fs::path(data) / "Trash";
+    }
+    const char* home = std::getenv("HOME");
+    return home != nullptr && home[0] == '/' ? fs::path(home) / ".local/share/Trash" : fs::path();
+}
+
+std::string PercentEncoded(const std::string& path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : path)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain)
+        {
+            text += c;
+        }
+        else
+        {
+            text += '%';
+            text += kHex[byte >> 4];
+            text += kHex[byte & 15];
+        }
+    }
+    return text;
+}
+
+// The source checked: an existing file or folder inside the project.
+int32_t CheckSource(const fs::path& source, const fs::path& project)
+{
+    if (project.empty())
+    {
+        return kFileNoProject;
+    }
+    if (!IsInside(source, project))
+    {
+        return kFileOutsideProject;
+    }
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(source, error)))
+    {
+        return kFileMissing;
+    }
+    return kFileDone;
+}
+} // namespace
+
+int32_t MoveProjectFile(const char* path, const char* folder)
+{
+    const fs::path project = ProjectFolder();
+    const fs::path source = Clean(path);
+    const fs::path target = Clean(folder);
+    if (const int32_t checked = CheckSource(source, project); checked != kFileDone)
+    {
+        return checked;
+    }
+    if (!IsInsideOrSame(target, project))
+    {
+        return kFileOutsideProject;
+    }
+    if (IsInsideOrSame(target, source))
+    {
+        return kFileIntoItself;
+    }
+    std::error_code error;
+    if (!fs::is_directory(target, error))
+    {
+        return kFileMissing;
+    }
+    if (source.parent_path() == target)
+    {
+        return kFileDone;
+    }
+    const fs::path destination = target / source.filename();
+    if (fs::exists(fs::symlink_status(destination, error)))
+    {
+        return kFileNameTaken;
+    }
+    return MovePath(source, destination) ? kFileDone : kFileFailed;
+}
+
+int32_t RenameProjectFile(const char* path, const char* name)
+{
+    const fs::path project = ProjectFolder();
+    const fs::path source = Clean(path);
+    if (const int32_t checked = CheckSource(source, project); checked != kFileDone)
+    {
+        return checked;
+    }
+    const std::string newName = name != nullptr ? name : "";
+    if (!IsPlainName(newName))
+    {
+        return kFileBadName;
+    }
+    if (newName == source.filename().string())
+    {
+        return kFileDone;
+    }
+    const fs::path destination = source.parent_path() / newName;
+    std::error_code error;
+    // A name that differs only in case is the same file on a case-insensitive disk: allowed onto itself.
+    if (fs::exists(fs::symlink_status(destination, error)) && !fs::equivalent(source, destination, error))
+    {
+        return kFileNameTaken;
+    }
+    return MovePath(source, destination) ? kFileDone : kFileFailed;
+}
+
+int32_t MoveProjectFileToTrash(const char* path)
+{
+    const fs::path project = ProjectFolder();
+    const fs::path source = Clean(path);
+    if (const int32_t checked = CheckSource(source, project); checked != kFileDone)
+    {
+        return checked;
+    }
+    const fs::path trash = TrashFolder();
+    std::error_code error;
+    if (trash.empty())
+    {
+        return kFileFailed;
+    }
+    fs::create_directories(trash / "files", error);
+    fs::create_directories(trash / "info", error);
+    if (!fs::is_directory(trash / "files", error) || !fs::is_directory(trash / "info", error))
+    {
+        return kFileFailed;
+    }
+    // A free name in the trash: "name", then "name.2", "name.3", ...; the info file claims it first.
+    const std::string base = source.filename().string();
+    for (int32_t n = 1; n < 10000; ++n)
+    {
+        const std::string name = n == 1 ? base : base + "." + std::to_string(n);
+        const fs::path info = trash / "info" / (name + ".trashinfo");
+        FILE* file = std::fopen(info.c_str(), "wx");
+        if (file == nullptr)
+        {
+            continue;
+        }
+        if (fs::exists(fs::symlink_status(trash / "files" / name, error)))
+        {
+            std::fclose(file);
+            fs::remove(info, error);
+            continue;
+        }
+        const std::time_t now = std::time(nullptr);
+        std::tm local = {};
+        localtime_r(&now, &local);
+        char date[32];
+        std::strftime(date, sizeof(date), "%Y-%m-%dT%H:%M:%S", &local);
+        const bool written = std::fprintf(file, "[Trash Info]\nPath=%s\nDeletionDate=%s\n",
+                                          PercentEncoded(source.string()).c_str(), date) > 0;
+        const bool closed = std::fclose(file) == 0;
+        if (!written || !closed || !MovePath(source, trash / "files" / name))
+        {
+            fs::remove(info, error);
+            return kFileFailed;
+        }
+        return kFileDone;
+    }
+    return kFileFailed;
+}
+
+const char* GetFileOperationText(int32_t result)
+{
+    switch (result)
+    {
+    case kFileDone:
+        return "";
+    case kFileNoProject:
+        return "No project is open.";
+    case kFileOutsideProject:
+        return "Only files inside the project folder can be changed here.";
+    case kFileMissing:
+        return "The file is no longer there: it was moved or deleted outside the editor.";
+    case kFileNameTaken:
+        return "A file or folder of that name is there already.";
+    case kFileIntoItself:
+        return "A folder cannot be moved into itself.";
+    case kFileBadName:
+        return "That is not a file name: names cannot be empty, \".\" or \"..\", or hold \"/\" or \"\\\".";
+    default:
+        return "The file could not be changed.";
+    }
+}
+} // namespace Tvr

@@ -1,0 +1,483 @@
+// The Project pane in the editor's own frame on a copy of the sample game whose pictures and sounds were
+// put into folders, driven by simulated input: selecting rows by click and arrow keys, opening scenes,
+// moving rows onto folders, renaming in place, moving to the desktop's trash, files dropped from the
+// desktop, game objects dropped as snippets, and the progress bar.
+#include "editor/panes/ProjectPane.h"
+#include "editor/engine_ext/EditorScene.h"
+#include "editor/panes/InspectorPane.h"
+#include "editor/panes/ObjectsPane.h"
+#include "editor/shell/Alert.h"
+#include "tests/editor/PaneFixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+using namespace ShellTest;
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int kDown = 0x28;
+constexpr int kUp = 0x26;
+constexpr int kEnter = 0x0D;
+constexpr int kF2 = 0x71;
+constexpr int kDelete = 0x2E;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class ProjectPaneTest : public PaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        PaneFixture::SetUp();
+        // Pictures and sounds in folders of their own, so that every row of the top level fits the pane.
+        fs::create_directories(fs::path(mProject) / "Pictures/Old");
+        fs::create_directories(fs::path(mProject) / "Sounds");
+        for (const fs::directory_entry& entry : fs::directory_iterator(mProject))
+        {
+            const std::string extension = entry.path().extension().string();
+            if (extension == ".png")
+            {
+                fs::rename(entry.path(), fs::path(mProject) / "Pictures" / entry.path().filename());
+            }
+            else if (extension == ".ogg" || extension == ".wav")
+            {
+                fs::rename(entry.path(), fs::path(mProject) / "Sounds" / entry.path().filename());
+            }
+        }
+        fs::rename(fs::path(mProject) / "Pictures/crate.png", fs::path(mProject) / "Pictures/Old/crate.png");
+        setenv("XDG_DATA_HOME", (mRoot / "data").c_str(), 1);
+        StartWithPane(EditorShell::kProject);
+        ImGui::GetIO().MouseDoubleClickTime = 0.0f;
+    }
+    void TearDown() override
+    {
+        PaneFixture::TearDown();
+        unsetenv("XDG_DATA_HOME");
+    }
+    ProjectPane& Project() { return *static_cast<ProjectPane*>(Fixed(EditorShell::kProject)); }
+    const ProjectPane::Row* FindRow(const std::string& path)
+    {
+        for (const ProjectPane::Row& row : Project().GetRows())
+        {
+            if (row.relativePath == path)
+            {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+    ImVec2 Row(const std::string& path)
+    {
+        const ProjectPane::Row* row = FindRow(path);
+        EXPECT_NE(nullptr, row) << path;
+        // Right of the arrow, so that a press selects rather than opens a folder.
+        return row != nullptr ? ImVec2(row->rect[0] + 60.0f, (row->rect[1] + row->rect[3]) * 0.5f) : ImVec2(-1, -1);
+    }
+    std::vector<std::string> RowPaths()
+    {
+        std::vector<std::string> paths;
+        for (const ProjectPane::Row& row : Project().GetRows())
+        {
+            paths.push_back(row.relativePath);
+        }
+        return paths;
+    }
+    // Waits for the rescan that follows a file operation.
+    void Settle() { Frame(3); }
+    std::string AlertMessage()
+    {
+        ModalDialog* alert = EditorShell::Get().GetAlert();
+        return alert != nullptr && alert->open ? alert->message : std::string();
+    }
+    void DismissAlert()
+    {
+        EditorShell::Get().GetAlert()->open = false;
+        Frame(2);
+    }
+    fs::path P(const char* relative) const { return fs::path(mProject) / relative; }
+};
+} // namespace
+
+// A click selects the row and shows the file in the Inspector (again after an object was chosen); the arrow
+// keys move the selection in drawn order, into an open folder and out of it, Enter opens a closed folder, and
+// the keys do nothing while another pane has the focus.
+TEST_F(ProjectPaneTest, ClicksAndArrowKeysSelectRowsInDrawnOrder)
+{
+    ClickAt(Row("Lighthouse.sne"));
+    Frame();
+    EXPECT_EQ("Lighthouse.sne", Project().selectedPath);
+    EXPECT_EQ("Lighthouse.sne", EditorShell::Get().selectedProjectFile);
+    auto* inspector = static_cast<InspectorPane*>(Fixed(EditorShell::kInspector));
+    EXPECT_EQ(2, inspector->GetShownView());
+
+    const std::vector<std::string> rows = RowPaths();
+    const auto at = std::find(rows.begin(), rows.end(), "Lighthouse.sne");
+    ASSERT_NE(rows.end(), at);
+    ASSERT_NE(rows.end(), at + 1);
+    Key(kDown, true);
+    Key(kDown, false);
+    Frame();
+    EXPECT_EQ(*(at + 1), Project().selectedPath);
+    Key(kUp, true);
+    Key(kUp, false);
+    Key(kUp, true);
+    Key(kUp, false);
+    Frame();
+    ASSERT_NE(rows.begin(), at);
+    EXPECT_EQ(*(at - 1), Project().selectedPath);
+
+    // Enter opens the selected closed folder.
+    ClickAt(Row("Sounds/"));
+    ASSERT_EQ(nullptr, FindRow("Sounds/chime.ogg"));
+    Key(kEnter, true);
+    Key(kEnter, false);
+    Frame();
+    EXPECT_NE(nullptr, FindRow("Sounds/chime.ogg"));
+
+    // Across a folder's boundary: the open folder's only child and the folder's row.
+    Project().SelectFile("Pictures/Old/crate.png");
+    Frame(2);
+    Key(kUp, true);
+    Key(kUp, false);
+    Frame();
+    EXPECT_EQ("Pictures/Old/", Project().selectedPath);
+    Key(kDown, true);
+    Key(kDown, false);
+    Frame();
+    EXPECT_EQ("Pictures/Old/crate.png", Project().selectedPath);
+
+    // Another pane focused: the keys leave the selection alone.
+    ImVec2 tab;
+    ASSERT_TRUE(TabCenter("Objects", tab));
+    ClickAt(tab);
+    Frame();
+    ASSERT_FALSE(Project().focused);
+    Key(kUp, true);
+    Key(kUp, false);
+    EXPECT_EQ("Pictures/Old/crate.png", Project().selectedPath);
+}
+
+// SelectFile on a file inside a closed folder opens the folder and brings the row into the view; the
+// pictures that come into view get their thumbnails, with a bar in the pane while they are made.
+TEST_F(ProjectPaneTest, SelectFileOpensTheFoldersAroundIt)
+{
+    ASSERT_EQ(nullptr, FindRow("Pictures/Old/crate.png"));
+    Project().SelectFile("Pictures/Old/crate.png");
+    Frame();
+    size_t most = 0;
+    for (int i = 0; i < 600 && (most == 0 || Project().thumbnailsPending > 0); ++i)
+    {
+        most = std::max(most, Project().thumbnailsPending);
+        Frame();
+    }
+    EXPECT_GT(most, 1u);
+    EXPECT_EQ(0u, Project().thumbnailsPending);
+    Frame(3);
+    const ProjectPane::Row* row = FindRow("Pictures/Old/crate.png");
+    ASSERT_NE(nullptr, row);
+    ImGuiWindow* region = Child("Project", "project_child_region");
+    ASSERT_NE(nullptr, region);
+    EXPECT_GE(row->rect[1], region->Rect().Min.y);
+    EXPECT_LE(row->rect[3], region->Rect().Max.y);
+    EXPECT_FALSE(Project().scrollToSelection);
+}
+
+// Double-clicking a scene opens it, and a translated text database the text database editor; a quick filter keeps only
+// the rows whose names match, with the folders that hold them.
+TEST_F(ProjectPaneTest, DoubleClickOpensASceneAndTheFilterNarrowsTheRows)
+{
+    ImGui::GetIO().MouseDoubleClickTime = 0.3f;
+    const ImVec2 scene = Row("Lighthouse.sne");
+    MouseMove(scene.x, scene.y);
+    MouseButton(scene.x, scene.y, true);
+    MouseButton(scene.x, scene.y, false);
+    MouseButton(scene.x, scene.y, true);
+    MouseButton(scene.x, scene.y, false);
+    Frame(3);
+    EXPECT_NE(std::string::npos, Tvr::GetCurrentScenePath().find("Lighthouse.sne"));
+    Fixed(EditorShell::kTextDatabaseEditor)->open = false;
+    const ImVec2 texts = Row("Text Database (Japanese).txt");
+    MouseMove(texts.x, texts.y);
+    for (int i = 0; i < 2; ++i)
+    {
+        MouseButton(texts.x, texts.y, true);
+        MouseButton(texts.x, texts.y, false);
+    }
+    Frame();
+    EXPECT_TRUE(Fixed(EditorShell::kTextDatabaseEditor)->open);
+
+    Project().filter = "crate";
+    Frame(2);
+    EXPECT_EQ((std::vector<std::string>{"Pictures/", "Pictures/Old/", "Pictures/Old/crate.png"}), RowPaths());
+    Project().filter.clear();
+    Frame();
+}
+
+// A row dragged onto a folder row moves the file there (the selection going with it); a folder dragged into
+// its own subfolder is refused with an alert and nothing moves.
+TEST_F(ProjectPaneTest, DraggingRowsOntoFoldersMovesThemButNeverIntoThemselves)
+{
+    ClickAt(Row("Keeper.txt"));
+    Drag(Row("Keeper.txt"), Row("Sounds/"));
+    Settle();
+    EXPECT_TRUE(fs::exists(P("Sounds/Keeper.txt")));
+    EXPECT_FALSE(fs::exists(P("Keeper.txt")));
+    EXPECT_EQ("Sounds/Keeper.txt", Project().selectedPath);
+    EXPECT_EQ("", Project().GetLastError());
+
+    // Only the two folders and the picture in the inner one are shown.
+    Project().filter = "crate";
+    Frame(2);
+    Drag(Row("Pictures/"), Row("Pictures/Old/"));
+    Settle();
+    EXPECT_NE(std::string::npos, AlertMessage().find("into itself"));
+    EXPECT_TRUE(fs::is_directory(P("Pictures/Old")));
+    EXPECT_TRUE(fs::exists(P("Pictures/Old/crate.png")));
+    DismissAlert();
+}
+
+// F2 renames in place and Enter confirms; a name another file has is refused with an alert and both files
+// keep their contents.
+TEST_F(ProjectPaneTest, RenamingInPlaceRefusesANameTaken)
+{
+    const std::string keeper = ReadAll(P("Keeper.txt"));
+    const std::string shore = ReadAll(P("Shore.sne"));
+    ClickAt(Row("Keeper.txt"));
+    Key(kF2, true);
+    Key(kF2, false);
+    Frame();
+    TypeText("Guide.txt");
+    Key(kEnter, true);
+    Key(kEnter, false);
+    Settle();
+    EXPECT_EQ(keeper, ReadAll(P("Guide.txt")));
+    EXPECT_FALSE(fs::exists(P("Keeper.txt")));
+    EXPECT_EQ("Guide.txt", Project().selectedPath);
+
+    Key(kF2, true);
+    Key(kF2, false);
+    Frame();
+    TypeText("Shore.sne");
+    Key(kEnter, true);
+    Key(kEnter, false);
+    Settle();
+    EXPECT_NE(std::string::npos, AlertMessage().find("already"));
+    EXPECT_EQ(keeper, ReadAll(P("Guide.txt")));
+    EXPECT_EQ(shore, ReadAll(P("Shore.sne")));
+    DismissAlert();
+}
+
+// Delete moves the selected file into the desktop's trash with the record the desktop restores it from (and
+// deletes no object selected on the stage); a
+// file removed behind the pane's back drops out of the rows at the rescan and leaves nothing dangling.
+TEST_F(ProjectPaneTest, DeleteMovesToTheTrashAndFilesRemovedOutsideDropOut)
+{
+    // An object selected on the stage stays: the key belongs to the focused pane.
+    const uint64_t object = Tvr::CreateEmptyObject();
+    ASSERT_NE(0u, object);
+    ClickAt(Row("Keeper.txt"));
+    Tvr::SetSelection(object);
+    Key(kDelete, true);
+    Key(kDelete, false);
+    Settle();
+    EXPECT_FALSE(fs::exists(P("Keeper.txt")));
+    const fs::path trash = mRoot / "data/Trash";
+    EXPECT_TRUE(fs::exists(trash / "files/Keeper.txt"));
+    const std::string info = ReadAll(trash / "info/Keeper.txt.trashinfo");
+    EXPECT_NE(std::string::npos, info.find("[Trash Info]\nPath=/"));
+    EXPECT_NE(std::string::npos, info.find("Keeper.txt\nDeletionDate="));
+    EXPECT_EQ("", Project().selectedPath);
+    EXPECT_EQ(nullptr, FindRow("Keeper.txt"));
+    GameObjectRecord* records = nullptr;
+    int count = 0;
+    Tvr::GetSceneObjectRecords(records, count);
+    EXPECT_TRUE(std::any_of(records, records + count,
+                            [&](const GameObjectRecord& record) { return record.engineIdentifier == object; }));
+
+    // Selected and shown in the Inspector, then deleted by another program.
+    ClickAt(Row("Lamp Room.sne"));
+    fs::remove(P("Lamp Room.sne"));
+    EditorShell::Get().RequestProjectRefresh();
+    Settle();
+    EXPECT_EQ(nullptr, FindRow("Lamp Room.sne"));
+    EXPECT_EQ("Lamp Room.sne", Project().selectedPath);
+    Key(kDelete, true);
+    Key(kDelete, false);
+    Frame();
+    EXPECT_EQ("", AlertMessage());
+}
+
+// Files dropped from the desktop land in the folder row under the mouse, or in the project's root below the
+// rows; a dropped file never replaces a project file of the same name.
+TEST_F(ProjectPaneTest, FilesDroppedFromTheDesktopAreCopiedIntoTheFolderUnderTheMouse)
+{
+    const fs::path outside = mRoot / "outside";
+    fs::create_directories(outside);
+    for (const char* name : {"one.png", "two.png", "three.txt", "Keeper.txt"})
+    {
+        std::ofstream(outside / name) << "dropped " << name;
+    }
+    auto drop = [&](ImVec2 at, const std::vector<std::string>& names)
+    {
+        MouseMove(at.x, at.y);
+        Tvr::HostPlatform::HostEvent event;
+        event.type = Tvr::HostPlatform::HostEventType::DropBegin;
+        Send(event);
+        for (const std::string& name : names)
+        {
+            event.type = Tvr::HostPlatform::HostEventType::DropFile;
+            event.text = (outside / name).string();
+            Send(event);
+        }
+        event.type = Tvr::HostPlatform::HostEventType::DropComplete;
+        Send(event);
+        Settle();
+    };
+    drop(Row("Sounds/"), {"one.png", "two.png", "three.txt"});
+    EXPECT_EQ("dropped one.png", ReadAll(P("Sounds/one.png")));
+    EXPECT_EQ("dropped two.png", ReadAll(P("Sounds/two.png")));
+    EXPECT_EQ("dropped three.txt", ReadAll(P("Sounds/three.txt")));
+
+    ImGuiWindow* region = Child("Project", "project_child_region");
+    ASSERT_NE(nullptr, region);
+    const std::string keeper = ReadAll(P("Keeper.txt"));
+    drop(ImVec2(region->Rect().GetCenter().x, region->Rect().Max.y - 5.0f), {"one.png", "Keeper.txt"});
+    EXPECT_EQ("dropped one.png", ReadAll(P("one.png")));
+    EXPECT_EQ(keeper, ReadAll(P("Keeper.txt")));
+    EXPECT_NE(std::string::npos, AlertMessage().find("not replaced"));
+    DismissAlert();
+}
+
+// Two game objects dragged from the Objects pane onto a folder row become two snippet files there, also when
+// they share a name; while they hover, that row is the drop folder.
+TEST_F(ProjectPaneTest, ObjectsDroppedOnAFolderAreSavedAsSnippets)
+{
+    const uint64_t first = Tvr::CreateEmptyObject();
+    const uint64_t second = Tvr::CreateEmptyObject();
+    ASSERT_NE(0u, first);
+    ASSERT_NE(0u, second);
+    Tvr::SetSelection(first);
+    Tvr::AddToSelection(second);
+    Frame(2);
+    auto* objects = static_cast<ObjectsPane*>(Fixed(EditorShell::kObjects));
+    ImVec2 from(-1, -1);
+    for (const ObjectsPane::DrawnRow& row : objects->DrawnRows())
+    {
+        if (row.objectId == first)
+        {
+            from = ImVec2((row.rect[0] + row.rect[2]) * 0.5f, (row.rect[1] + row.rect[3]) * 0.5f);
+        }
+    }
+    ASSERT_GE(from.x, 0.0f);
+    const ImVec2 to = Row("Sounds/");
+    MouseMove(from.x, from.y);
+    MouseButton(from.x, from.y, true);
+    for (int i = 1; i <= 6; ++i)
+    {
+        MouseMove(from.x + (to.x - from.x) * float(i) / 6.0f, from.y + (to.y - from.y) * float(i) / 6.0f);
+    }
+    Frame();
+    EXPECT_TRUE(Project().objectDropMode);
+    EXPECT_TRUE(Project().dropRowFound);
+    EXPECT_EQ(P("Sounds").string(), Project().dropFolderPath);
+    MouseButton(to.x, to.y, false);
+    Settle();
+    int snippets = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(P("Sounds")))
+    {
+        snippets += entry.path().extension() == ".snip" ? 1 : 0;
+    }
+    EXPECT_EQ(2, snippets);
+}
+
+// The progress bar: an unknown amount shows the moving bar, and reaching 1 closes the window.
+TEST_F(ProjectPaneTest, ProgressBarClosesWhenTheWorkIsDone)
+{
+    auto* progress = static_cast<ProgressBar*>(Fixed(EditorShell::kProgress));
+    progress->titleText[0] = '\0';
+    std::snprintf(progress->text, sizeof(progress->text), "Building flipbook");
+    progress->fraction = -1.0f;
+    progress->open = true;
+    Frame(3);
+    EXPECT_TRUE(progress->visible);
+    EXPECT_STREQ("Progress", progress->titleText);
+    progress->fraction = 0.5f;
+    EXPECT_TRUE(PaneMatchesGolden("Progress###Progress", "progress-half"));
+    progress->fraction = 1.0f;
+    Frame(3);
+    EXPECT_FALSE(progress->open);
+    EXPECT_FALSE(WindowActive("Progress###Progress"));
+}
+
+// A selected folder, a file whose name is shortened in its middle, and the filter that shows them.
+TEST_F(ProjectPaneTest, LooksLikeItsGolden)
+{
+    std::ofstream(P("Sounds/A very long name for a sound that does not fit the pane.txt")) << "long";
+    EditorShell::Get().RequestProjectRefresh();
+    Settle();
+    Project().filter = "long";
+    Project().SelectFile("Sounds/");
+    // The rescan asked for every picture's thumbnail: the picture is taken once they are all made.
+    for (int i = 0; i < 600 && (i < 3 || Project().thumbnailsPending > 0); ++i)
+    {
+        Frame();
+    }
+    const ProjectPane::Row* row = FindRow("Sounds/A very long name for a sound that does not fit the pane.txt");
+    ASSERT_NE(nullptr, row);
+    EXPECT_TRUE(row->shortened);
+    EXPECT_TRUE(PaneMatchesGolden("Project", "project-pane"));
+}
+
+// The file operations behind the pane take only the project's own files and plain names: paths outside the
+// project (also by ".."), names with separators, missing files, taken names and folders into themselves are
+// refused with their reason, and nothing on disk changes.
+TEST_F(ProjectPaneTest, FileOperationsRefuseWhatWouldLeaveTheProjectOrOverwrite)
+{
+    const std::string root = mProject + "/";
+    const fs::path outside = mRoot / "outside.txt";
+    std::ofstream(outside) << "outside";
+    const struct
+    {
+        int32_t result;
+        int32_t expected;
+        const char* what;
+    } cases[] = {
+        {Tvr::MoveProjectFile(outside.c_str(), root.c_str()), Tvr::kFileOutsideProject, "a file from outside"},
+        {Tvr::MoveProjectFile((root + "Keeper.txt").c_str(), (root + "Sounds/../..").c_str()), Tvr::kFileOutsideProject,
+         "a folder above the project"},
+        {Tvr::RenameProjectFile((root + "../outside.txt").c_str(), "x.txt"), Tvr::kFileOutsideProject, "by .."},
+        {Tvr::MoveProjectFileToTrash(root.c_str()), Tvr::kFileOutsideProject, "the project folder itself"},
+        {Tvr::RenameProjectFile((root + "Keeper.txt").c_str(), ""), Tvr::kFileBadName, "an empty name"},
+        {Tvr::RenameProjectFile((root + "Keeper.txt").c_str(), ".."), Tvr::kFileBadName, "\"..\""},
+        {Tvr::RenameProjectFile((root + "Keeper.txt").c_str(), "../Keeper.txt"), Tvr::kFileBadName, "a separator"},
+        {Tvr::RenameProjectFile((root + "Keeper.txt").c_str(), "Shore.sne"), Tvr::kFileNameTaken, "a taken name"},
+        {Tvr::MoveProjectFile((root + "Pictures/Old/crate.png").c_str(), (root + "Pictures/").c_str()), Tvr::kFileDone,
+         "a move"},
+        {Tvr::MoveProjectFile((root + "Pictures/crate.png").c_str(), (root + "Pictures/Old").c_str()), Tvr::kFileDone,
+         "and back"},
+        {Tvr::MoveProjectFile((root + "Pictures").c_str(), (root + "Pictures/Old/").c_str()), Tvr::kFileIntoItself,
+         "a folder into its child"},
+        {Tvr::MoveProjectFile((root + "Pictures/").c_str(), (root + "Pictures").c_str()), Tvr::kFileIntoItself,
+         "a folder onto itself"},
+        {Tvr::MoveProjectFileToTrash((root + "gone.txt").c_str()), Tvr::kFileMissing, "a missing file"},
+        {Tvr::MoveProjectFile((root + "Keeper.txt").c_str(), (root + "Nowhere").c_str()), Tvr::kFileMissing,
+         "a missing folder"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.expected, c.result) << c.what;
+    }
+    EXPECT_EQ("outside", ReadAll(outside));
+    EXPECT_TRUE(fs::exists(P("Keeper.txt")));
+    EXPECT_TRUE(fs::exists(P("Pictures/Old/crate.png")));
+    EXPECT_STRNE("", Tvr::GetFileOperationText(Tvr::kFileIntoItself));
+}
