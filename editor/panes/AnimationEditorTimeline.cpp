@@ -212,7 +212,7 @@ void AnimationEditorPane::DrawPlayControls(const Tvr::FrameAnimationInfo& info)
         return;
     }
     static const std::string kGlyphs[] = {Icons::Icon(0xF04B), Icons::Icon(0xF04D), Icons::Icon(0xF04C),
-                                          Icons::Icon(0xE4BA)};
+                                          Icons::Icon(Icons::kExpand)};
     const char* const ids[] = {"##_play", "##_stop", "##_pause", "##_fit"};
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
