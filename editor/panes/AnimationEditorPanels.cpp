@@ -94,6 +94,7 @@ void AnimationEditorPane::DrawPreview()
         }
     }
     ImGui::InvisibleButton("##_pivotDrag", ImVec2(std::max(area.x, 1.0f), std::max(area.y, 1.0f)));
+    ImGui::SetItemAllowOverlap();
     if (ImGui::IsItemHovered() || ImGui::IsItemActive())
     {
         ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);

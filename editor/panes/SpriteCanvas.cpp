@@ -83,6 +83,8 @@ void SpriteCanvas::DrawBackground(float gridStep)
     list->AddRect(origin, max, IM_COL32(255, 255, 255, 255));
     ImGui::SetCursorScreenPos(origin);
     ImGui::InvisibleButton("canvas", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    // The tool palette drawn over the canvas takes the mouse first.
+    ImGui::SetItemAllowOverlap();
     hovered = ImGui::IsItemHovered();
     active = ImGui::IsItemActive();
     if (hovered || active)

@@ -325,6 +325,38 @@ protected:
         }
         return text;
     }
+    // The pane's library, one "x,y wxh" a sprite.
+    std::string Library() const
+    {
+        std::string text;
+        for (const SpriteRect& r : mPane->slicer.Sprites())
+        {
+            text += std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                    std::to_string(r.height) + ";";
+        }
+        return text;
+    }
+    // The centre of a palette control: the tool buttons by index, then Merge, Shrink, Cut... and Clear.
+    ImVec2 PaletteControl(int i) const
+    {
+        const float frame = ImGui::GetIO().Fonts->Fonts[ImGui_BgFX::kFontSmall]->FontSize +
+                            ImGui::GetStyle().FramePadding.y * 2.0f;
+        const float height = 23.0f + 23.0f + 8.0f - 1.0f + 22.0f + 4.0f * frame;
+        const SpriteCanvas& canvas = mPane->canvas;
+        const float left = canvas.origin.x + 8.0f;
+        const float top = canvas.origin.y + std::max(canvas.size.y - height - 8.0f, 0.0f);
+        if (i < 4)
+        {
+            return ImVec2(left + (i % 2 == 0 ? 4.0f : 31.0f) + 14.0f, top + (i < 2 ? 4.0f : 26.0f) + 11.5f);
+        }
+        const float offsets[] = {0.0f, frame + 2.0f, frame + 4.0f, frame + 12.0f};
+        float y = top + 54.0f;
+        for (int k = 0; k <= i - 4; ++k)
+        {
+            y += offsets[k];
+        }
+        return ImVec2(left + 32.0f, y + frame * 0.5f);
+    }
     static Tvr::Handle<Tvr::UndoManager> Undo() { return Tvr::GetCurrentUndoManager(); }
     static std::string UndoTitle()
     {

@@ -150,3 +150,112 @@ TEST_F(AnimationEditorPaneTest, BuildsTwoClipsFromTheSheetAndUndoesEveryEdit)
     }
     EXPECT_EQ(2u, mPane->timeline.tracks.size());
 }
+
+// The Sprites tab's tools and commands, each one undo step that undo takes back exactly.
+TEST_F(AnimationEditorPaneTest, SpriteToolsEditTheLibraryInUndoableSteps)
+{
+    mPane->CommitSprites();
+    std::vector<std::string> libraries{Library()};
+    std::vector<std::string> titles;
+    const auto step = [&](const char* title)
+    {
+        EXPECT_EQ(title, UndoTitle());
+        titles.push_back(title);
+        libraries.push_back(Library());
+    };
+    ASSERT_GE(mPane->canvas.zoom, 1.0f);
+
+    // Select a block and delete it with the keyboard.
+    ClickAt(SheetPoint(16, 16));
+    EXPECT_EQ((std::vector<int32_t>{0}), mPane->spriteSelection);
+    Key(0x2E, true);
+    Key(0x2E, false);
+    Frame();
+    step("Delete Sprites");
+    ASSERT_EQ(7u, mPane->slicer.Sprites().size());
+
+    // A rectangle drawn from above and left of the sheet starts at (0, 0) and takes in the block it touches.
+    ClickAt(PaletteControl(AnimationEditorPane::kDraw));
+    EXPECT_EQ(AnimationEditorPane::kDraw, mPane->tool);
+    Drag(SheetPoint(-4, -4), SheetPoint(40, 20));
+    step("Draw Sprite");
+    EXPECT_EQ("0,0 60x28;", Library().substr(0, 10));
+
+    // Split it at x 30: the tool goes back to Select.
+    ClickAt(PaletteControl(AnimationEditorPane::kSplit));
+    MouseMove(SheetPoint(30.5f, 10).x, SheetPoint(30.5f, 10).y);
+    ClickAt(SheetPoint(30.5f, 10));
+    step("Split Sprite");
+    EXPECT_EQ("0,0 30x28;30,0 30x28;", Library().substr(0, 21));
+    EXPECT_EQ(AnimationEditorPane::kSelect, mPane->tool);
+
+    // A rubber band over the lower row selects its four blocks; Merge makes one of them.
+    Drag(SheetPoint(1, 33), SheetPoint(127, 62));
+    EXPECT_EQ(4u, mPane->spriteSelection.size());
+    ClickAt(PaletteControl(4));
+    step("Merge Sprites");
+    EXPECT_NE(std::string::npos, Library().find("4,36 120x24;"));
+
+    // Cut... by a fixed size of 32 x 32: eight cells.
+    ClickAt(PaletteControl(6));
+    Frame(2);
+    ImGuiWindow* alert = ImGui::FindWindowByName("Alert");
+    ASSERT_NE(nullptr, alert);
+    ImVec2 combo;
+    ASSERT_TRUE(Find(ImHashStr("##_cutMethod", 0, alert->ID), ImVec2(alert->Pos.x + 140.0f, alert->Pos.y),
+                     ImVec2(alert->Pos.x + 140.0f, alert->Pos.y + alert->Size.y), combo, 3.0f));
+    ClickAt(combo);
+    Frame();
+    ASSERT_TRUE(ClickNthInPopup(1, 20.0f)) << "Fixed Size";
+    EXPECT_EQ(AnimationEditorPane::kCutFixedSize, mPane->cutMethod);
+    ImVec2 width;
+    ASSERT_TRUE(Find(ImHashStr("##_cutWidth", 0, alert->ID), ImVec2(combo.x, combo.y + 8.0f),
+                     ImVec2(combo.x, alert->Pos.y + alert->Size.y), width, 3.0f));
+    ClickAt(width);
+    TypeText("32");
+    ImVec2 height;
+    ASSERT_TRUE(Find(ImHashStr("##_cutHeight", 0, alert->ID), ImVec2(width.x + 60.0f, width.y),
+                     ImVec2(alert->Pos.x + alert->Size.x, width.y), height, 3.0f));
+    ClickAt(height);
+    TypeText("32");
+    ClickAt(AlertButton(0));
+    Frame(2);
+    step("Cut Sprites");
+    EXPECT_EQ("0,0 32x32;32,0 32x32;64,0 32x32;96,0 32x32;0,32 32x32;32,32 32x32;64,32 32x32;96,32 32x32;",
+              Library());
+
+    for (size_t i = titles.size(); i-- > 0;)
+    {
+        EXPECT_EQ(titles[i], UndoTitle());
+        Undo()->Undo();
+        Frame(2);
+        EXPECT_EQ(libraries[i], Library()) << "undoing " << titles[i];
+    }
+}
+
+// A cell so small that the sheet would become more sprites than the canvas can show is refused with a
+// message, and the library stays.
+TEST_F(AnimationEditorPaneTest, AFixedCutOfTooManyCellsIsRefused)
+{
+    const std::string before = Library();
+    const int32_t steps = Undo()->GetCheckpointCount();
+    mPane->cutMethod = AnimationEditorPane::kCutFixedSize;
+    mPane->cutWidth = 0;
+    mPane->cutHeight = 0;
+    AnimationEditorPane big(mObject);
+    std::vector<uint8_t> pixels(size_t(300) * 300 * 4, 255);
+    big.slicer.SetImage(pixels.data(), 300, 300);
+    big.slicer.SetSprites({});
+    big.cutMethod = AnimationEditorPane::kCutFixedSize;
+    big.CutSprites();
+    EXPECT_TRUE(big.slicer.Sprites().empty());
+    EXPECT_EQ("Too many sprites", EditorShell::Get().GetAlert()->message);
+    // 128 x 64 cells of one pixel are within bounds: a new pane's cell size of 0 cuts single pixels.
+    mPane->CutSprites();
+    Frame(2);
+    EXPECT_EQ(size_t(128) * 64, mPane->slicer.Sprites().size());
+    EXPECT_EQ(steps + 1, Undo()->GetCheckpointCount());
+    Undo()->Undo();
+    Frame(2);
+    EXPECT_EQ(before, Library());
+}
