@@ -266,6 +266,22 @@ protected:
         const TimelineItem& item = mPane->timeline.tracks[size_t(clip)].rows.at(0).items[size_t(frame)];
         return ImVec2(mPane->timeline.TimeToScreen(item.start + item.length * 0.5f), TrackTop(clip) + 14.0f);
     }
+    // A point on the frame away from the playhead's handle (which takes clicks near its line).
+    ImVec2 FramePointAwayFromPlayhead(int32_t clip, int32_t frame) const
+    {
+        const TimelineItem& item = mPane->timeline.tracks[size_t(clip)].rows.at(0).items[size_t(frame)];
+        const float head = mPane->timeline.TimeToScreen(mPane->timeline.playhead);
+        float x = mPane->timeline.TimeToScreen(item.start + item.length * 0.5f);
+        for (const float f : {0.5f, 0.3f, 0.7f})
+        {
+            x = mPane->timeline.TimeToScreen(item.start + item.length * f);
+            if (std::fabs(x - head) > 30.0f)
+            {
+                break;
+            }
+        }
+        return ImVec2(x, TrackTop(clip) + 14.0f);
+    }
     float TrackTop(int32_t clip) const
     {
         const TimelineWidget& t = mPane->timeline;
@@ -324,6 +340,20 @@ protected:
             text += line;
         }
         return text;
+    }
+    // A clip of the first row's blocks with the hold times, made through the interface; the pane shows it.
+    int32_t MakeClip(const char* name, const std::vector<float>& holds, uint64_t object = 0)
+    {
+        object = object != 0 ? object : mObject;
+        const int32_t clip = Tvr::CreateFrameAnimationSequence(object, name);
+        for (size_t i = 0; i < holds.size(); ++i)
+        {
+            const float x = 4.0f + 32.0f * float(i % 4);
+            const int32_t rect = Tvr::AddFrameAnimationRect(object, Tvr::FrameAnimationRect{0, 0, x, 4, x + 24, 28});
+            Tvr::AddFrameAnimationFrame(object, clip, rect, holds[i]);
+        }
+        Frame(3);
+        return clip;
     }
     // The pane's library, one "x,y wxh" a sprite.
     std::string Library() const

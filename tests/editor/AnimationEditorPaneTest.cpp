@@ -259,3 +259,51 @@ TEST_F(AnimationEditorPaneTest, AFixedCutOfTooManyCellsIsRefused)
     Frame(2);
     EXPECT_EQ(before, Library());
 }
+
+// Playing follows the component's clock; stopped, the playhead drives the preview. A Ping Pong clip of holds
+// 0.1, 0.2 and 0.1 has a cycle of 0.6 s: at 0.55 s the playhead stands at 0.15. Emptying the clip while it
+// plays leaves nothing to show and nothing broken.
+TEST_F(AnimationEditorPaneTest, PreviewPlaysAndSurvivesItsClipBeingEmptied)
+{
+    const int32_t clip = MakeClip("Bounce", {0.1f, 0.2f, 0.1f});
+    ShowTab("Animate");
+    ASSERT_EQ(0, mPane->currentClip);
+    Tvr::SetFrameAnimationSequencePlayMode(mObject, clip, 2);
+    ASSERT_TRUE(ClickTimelineButton((Icons::Icon(0xF04B) + "##_play").c_str()));
+    Frame(5);
+    Tvr::FrameAnimationInfo info;
+    EXPECT_TRUE(Tvr::GetFrameAnimationInfo(info, mObject).playing);
+    EXPECT_TRUE(mPane->playing);
+    Tvr::SetFrameAnimationTime(mObject, 0.55f);
+    Tvr::StopFrameAnimation(mObject);
+    Frame();
+    EXPECT_NEAR(0.15f, mPane->timeline.playhead, 0.02f);
+
+    // Stopped: scrubbing the ruler changes the preview's frame.
+    const float rulerY = PaneChild("TimeLine_Child")->DC.CursorStartPos.y + 30.0f;
+    ClickAt(ImVec2(mPane->timeline.TimeToScreen(0.2f), rulerY));
+    Frame(2);
+    EXPECT_NEAR(0.2f, mPane->timeline.playhead, 0.02f);
+    EXPECT_EQ(1, Tvr::GetFrameAnimationCurrentFrame(mObject));
+    ClickAt(ImVec2(mPane->timeline.TimeToScreen(0.35f), rulerY));
+    Frame(2);
+    EXPECT_EQ(2, Tvr::GetFrameAnimationCurrentFrame(mObject));
+
+    // Played again, its frames deleted one by one with the keyboard while it runs.
+    ASSERT_TRUE(ClickTimelineButton((Icons::Icon(0xF04B) + "##_play").c_str()));
+    Frame(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        // Each removal fits the time line to what is left: the zoom eases there first.
+        Frame(40);
+        ClickAt(FramePointAwayFromPlayhead(0, 0));
+        Key(0x2E, true);
+        Key(0x2E, false);
+        Frame(2);
+    }
+    EXPECT_EQ(0, Tvr::GetFrameAnimationFrameCount(mObject, clip));
+    Frame(10);
+    EXPECT_EQ(-1, Tvr::GetFrameAnimationCurrentFrame(mObject));
+    EXPECT_TRUE(mPane->timeline.tracks[0].rows.at(0).items.empty());
+    EXPECT_GE(mPane->timeline.playhead, 0.0f);
+}
