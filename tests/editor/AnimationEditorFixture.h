@@ -369,8 +369,8 @@ protected:
     // The centre of a palette control: the tool buttons by index, then Merge, Shrink, Cut... and Clear.
     ImVec2 PaletteControl(int i) const
     {
-        const float frame = ImGui::GetIO().Fonts->Fonts[ImGui_BgFX::kFontSmall]->FontSize +
-                            ImGui::GetStyle().FramePadding.y * 2.0f;
+        const float frame =
+            ImGui::GetIO().Fonts->Fonts[ImGui_BgFX::kFontSmall]->FontSize + ImGui::GetStyle().FramePadding.y * 2.0f;
         const float height = 23.0f + 23.0f + 8.0f - 1.0f + 22.0f + 4.0f * frame;
         const SpriteCanvas& canvas = mPane->canvas;
         const float left = canvas.origin.x + 8.0f;

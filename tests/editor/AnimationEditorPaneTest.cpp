@@ -221,8 +221,7 @@ TEST_F(AnimationEditorPaneTest, SpriteToolsEditTheLibraryInUndoableSteps)
     ClickAt(AlertButton(0));
     Frame(2);
     step("Cut Sprites");
-    EXPECT_EQ("0,0 32x32;32,0 32x32;64,0 32x32;96,0 32x32;0,32 32x32;32,32 32x32;64,32 32x32;96,32 32x32;",
-              Library());
+    EXPECT_EQ("0,0 32x32;32,0 32x32;64,0 32x32;96,0 32x32;0,32 32x32;32,32 32x32;64,32 32x32;96,32 32x32;", Library());
 
     for (size_t i = titles.size(); i-- > 0;)
     {
@@ -306,4 +305,153 @@ TEST_F(AnimationEditorPaneTest, PreviewPlaysAndSurvivesItsClipBeingEmptied)
     EXPECT_EQ(-1, Tvr::GetFrameAnimationCurrentFrame(mObject));
     EXPECT_TRUE(mPane->timeline.tracks[0].rows.at(0).items.empty());
     EXPECT_GE(mPane->timeline.playhead, 0.0f);
+}
+
+// A whole pivot drag in the preview is one "Move Pivot" step, recorded when the button is released; "Reset
+// Position" then shows and puts the frame back, and hides while the clip plays.
+TEST_F(AnimationEditorPaneTest, PivotDragIsOneStepAndResetPositionPutsItBack)
+{
+    MakeClip("Walk", {0.2f, 0.2f});
+    ShowTab("Animate");
+    ImGuiWindow* preview = PaneChild("Preview_Child");
+    ASSERT_NE(nullptr, preview);
+    const ImVec2 centre = preview->Rect().GetCenter();
+    const int32_t steps = Undo()->GetCheckpointCount();
+    MouseMove(centre.x, centre.y);
+    MouseButton(centre.x, centre.y, true);
+    for (int i = 1; i <= 10; ++i)
+    {
+        MouseMove(centre.x + 3.0f * float(i), centre.y + 2.0f * float(i));
+    }
+    EXPECT_EQ(steps, Undo()->GetCheckpointCount()) << "nothing is recorded while the button is held";
+    MouseButton(centre.x + 30.0f, centre.y + 20.0f, false);
+    Frame(2);
+    EXPECT_EQ(steps + 1, Undo()->GetCheckpointCount());
+    EXPECT_EQ("Move Pivot", UndoTitle());
+    Tvr::FrameAnimationRect rect;
+    Tvr::GetFrameAnimationSequenceFrameRect(rect, mObject, 0, 0);
+    // The preview's scale fits the 24-pixel frames into the area.
+    const float scale = std::min(preview->ContentRegionRect.GetWidth(), preview->ContentRegionRect.GetHeight()) / 24.0f;
+    EXPECT_NEAR(30.0f / scale, rect.pivotX, 0.2f);
+    EXPECT_NEAR(20.0f / scale, rect.pivotY, 0.2f);
+
+    const ImVec2 corner = preview->Rect().Max;
+    ImVec2 reset;
+    ASSERT_TRUE(Find(ImHashStr("Reset Position", 0, preview->ID), ImVec2(corner.x - 12.0f, corner.y - 12.0f),
+                     ImVec2(corner.x - 60.0f, corner.y - 12.0f), reset, 3.0f));
+    ClickAt(reset);
+    Frame(2);
+    EXPECT_EQ("Reset Pivot", UndoTitle());
+    EXPECT_EQ(0.0f, Tvr::GetFrameAnimationSequenceFrameRect(rect, mObject, 0, 0).pivotX);
+
+    Undo()->Undo();
+    Frame(2);
+    ASSERT_TRUE(ClickTimelineButton((Icons::Icon(0xF04B) + "##_play").c_str()));
+    Frame(3);
+    ImVec2 ignored;
+    EXPECT_FALSE(Find(ImHashStr("Reset Position", 0, preview->ID), ImVec2(corner.x - 12.0f, corner.y - 12.0f),
+                      ImVec2(corner.x - 60.0f, corner.y - 12.0f), ignored, 6.0f));
+}
+
+// An event on a frame that is then deleted stays where it was in time; undo brings the frame back.
+TEST_F(AnimationEditorPaneTest, DeletingTheFrameUnderAnEventKeepsTheEvent)
+{
+    MakeClip("Walk", {0.2f, 0.2f, 0.2f});
+    Tvr::AddFrameAnimationEvent(mObject, 0, 1, 0.3f);
+    ShowTab("Animate");
+    Frame(40);
+    mPane->CommitSprites();
+    const std::string before = State();
+    ClickAt(FramePointAwayFromPlayhead(0, 1));
+    Key(0x2E, true);
+    Key(0x2E, false);
+    Frame(2);
+    EXPECT_EQ("Delete Frame", UndoTitle());
+    EXPECT_EQ(2, Tvr::GetFrameAnimationFrameCount(mObject, 0));
+    ASSERT_EQ(1, Tvr::GetFrameAnimationEventCount(mObject, 0));
+    Tvr::FrameAnimationEventInfo event;
+    EXPECT_FLOAT_EQ(0.3f, Tvr::GetFrameAnimationEvent(event, mObject, 0, 0).time);
+    Frame(5);
+    Undo()->Undo();
+    Frame(2);
+    EXPECT_EQ(before, State());
+    EXPECT_EQ(3u, mPane->timeline.tracks[0].rows.at(0).items.size());
+}
+
+// Two editors open at once on two objects: each has its own window, library, selection and clips, and a
+// drag held in one is not cut short by the other's frame.
+TEST_F(AnimationEditorPaneTest, TwoEditorsOnTwoObjectsDoNotShareState)
+{
+    const uint64_t second = AddSheetObject();
+    ASSERT_NE(0u, second);
+    AnimationEditorPane* other = AnimationEditorPane::Open(second);
+    ASSERT_NE(mPane, other);
+    EXPECT_EQ(mPane, AnimationEditorPane::Open(mObject)) << "one editor per object";
+    Frame(3);
+    ASSERT_NE(PaneWindow(), Window(other->title));
+    EXPECT_TRUE(WindowActive(other->title));
+
+    // Move the second window away so that both can be used.
+    ImGui::SetWindowPos(other->title, ImVec2(700.0f, 0.0f));
+    Frame(2);
+    ClickAt(SheetPoint(16, 16));
+    EXPECT_EQ((std::vector<int32_t>{0}), mPane->spriteSelection);
+    EXPECT_TRUE(other->spriteSelection.empty());
+
+    MakeClip("Walk", {0.2f, 0.2f});
+    EXPECT_EQ(1u, mPane->timeline.tracks.size());
+    EXPECT_TRUE(other->timeline.tracks.empty());
+    Tvr::FrameAnimationInfo info;
+    EXPECT_EQ(0, Tvr::GetFrameAnimationInfo(info, second).sequenceCount);
+
+    ShowTab("Animate");
+    ImGuiWindow* preview = PaneChild("Preview_Child");
+    ASSERT_NE(nullptr, preview);
+    const ImVec2 centre = preview->Rect().GetCenter();
+    const int32_t steps = Undo()->GetCheckpointCount();
+    MouseMove(centre.x, centre.y);
+    MouseButton(centre.x, centre.y, true);
+    for (int i = 1; i <= 5; ++i)
+    {
+        MouseMove(centre.x + 4.0f * float(i), centre.y);
+    }
+    EXPECT_EQ(steps, Undo()->GetCheckpointCount());
+    MouseButton(centre.x + 20.0f, centre.y, false);
+    Frame(2);
+    EXPECT_EQ(steps + 1, Undo()->GetCheckpointCount());
+
+    // Closed and reopened, an editor keeps its tool, zoom and selection.
+    mPane->tool = AnimationEditorPane::kSplit;
+    const float zoom = mPane->canvas.zoom;
+    mPane->windowOpen = false;
+    Frame(2);
+    EXPECT_FALSE(WindowActive(mPane->title));
+    EXPECT_EQ(mPane, AnimationEditorPane::Open(mObject));
+    Frame(2);
+    EXPECT_TRUE(WindowActive(mPane->title));
+    EXPECT_EQ(AnimationEditorPane::kSplit, mPane->tool);
+    EXPECT_EQ(zoom, mPane->canvas.zoom);
+    EXPECT_EQ((std::vector<int32_t>{0}), mPane->spriteSelection);
+}
+
+// Removing the component while the editor is open closes the editor without a step of its own.
+TEST_F(AnimationEditorPaneTest, RemovingTheComponentClosesTheEditor)
+{
+    MakeClip("Walk", {0.2f});
+    int32_t component = -1;
+    for (int32_t i = 0; i < Tvr::GetObjectInfo(mObject).componentCount; ++i)
+    {
+        const StructDescription* description = Tvr::GetObjectComponentDescription(mObject, i);
+        if (description != nullptr && description->typeIdentifier == Tvr::MakeTypeID("FRAN"))
+        {
+            component = i;
+        }
+    }
+    ASSERT_GE(component, 0);
+    Tvr::DeleteComponent(mObject, component);
+    const int32_t steps = Undo()->GetCheckpointCount();
+    Frame(3);
+    EXPECT_FALSE(mPane->windowOpen);
+    EXPECT_FALSE(WindowActive(mPane->title));
+    EXPECT_EQ(steps, Undo()->GetCheckpointCount());
 }
