@@ -118,8 +118,10 @@ void AnimationEditorPane::DrawToolbar()
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     mouseOverPalette = mouse.x >= left && mouse.x < left + kPaletteWidth && mouse.y >= top && mouse.y < top + height;
 
+    // Dark text and icons on the light palette.
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(20, 20, 20, 255));
     static const std::string kGlyphs[] = {Icons::Icon(0xF245), Icons::Icon(0xF256), Icons::Icon(0xF0C4),
-                                          Icons::Icon(0xF303)};
+                                          Icons::Icon(0xF040)};
     const char* const ids[] = {"##_toolSelect", "##_toolDrag", "##_toolSplit", "##_toolDraw"};
     const ImVec2 places[] = {ImVec2(4, 4), ImVec2(31, 4), ImVec2(4, 26), ImVec2(31, 26)};
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 0.0f);
@@ -163,6 +165,7 @@ void AnimationEditorPane::DrawToolbar()
     {
         ClearSprites();
     }
+    ImGui::PopStyleColor();
     ImGui::PopFont();
 }
 

@@ -455,3 +455,91 @@ TEST_F(AnimationEditorPaneTest, RemovingTheComponentClosesTheEditor)
     EXPECT_FALSE(WindowActive(mPane->title));
     EXPECT_EQ(steps, Undo()->GetCheckpointCount());
 }
+
+// Duplicated clips take the next free number; deleting the last clip also removes every frame rectangle;
+// sprites dropped below the tracks ask for a new clip, and cancelling forgets them.
+TEST_F(AnimationEditorPaneTest, DuplicateDeleteAndDropBelowTheTracks)
+{
+    MakeClip("Idle", {0.1f, 0.1f});
+    ShowTab("Animate");
+    // Sprites dropped below the last track: the Add Clip dialog, cancelled.
+    const int32_t steps = Undo()->GetCheckpointCount();
+    ImGuiWindow* child = PaneChild("TimeLine_Child");
+    Drag(LibraryCell(6), ImVec2(child->Pos.x + 300.0f, child->Pos.y + child->Size.y - 20.0f), 8);
+    Frame(2);
+    ASSERT_NE(nullptr, ImGui::FindWindowByName("Alert"));
+    EXPECT_TRUE(mPane->addPending);
+    EXPECT_EQ((std::vector<int32_t>{6}), mPane->pendingSprites);
+    ClickAt(AlertButton(1));
+    Frame(2);
+    EXPECT_FALSE(mPane->addPending);
+    EXPECT_TRUE(mPane->pendingSprites.empty());
+    EXPECT_EQ(steps, Undo()->GetCheckpointCount());
+
+    std::vector<std::string> names;
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(ClickTimelineButton("Duplicate Clip"));
+        Frame();
+        EXPECT_EQ("Duplicate Clip", UndoTitle());
+    }
+    Tvr::RenameFrameAnimationSequence(mObject, 0, "Run2");
+    Tvr::SetFrameAnimationCurrentSequence(mObject, 0);
+    Frame(2);
+    ASSERT_TRUE(ClickTimelineButton("Duplicate Clip"));
+    Frame();
+    Tvr::FrameAnimationInfo info;
+    for (int32_t i = 0; i < Tvr::GetFrameAnimationInfo(info, mObject).sequenceCount; ++i)
+    {
+        Tvr::FrameAnimationSequenceInfo sequence;
+        names.emplace_back(Tvr::GetFrameAnimationSequenceInfo(sequence, mObject, i).name);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Run2", "Idle 2", "Idle 3", "Run3"}), names);
+    EXPECT_EQ(2, Tvr::GetFrameAnimationFrameCount(mObject, 3));
+
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_TRUE(ClickTimelineButton("Delete Clip"));
+        Frame();
+    }
+    EXPECT_EQ(0, Tvr::GetFrameAnimationInfo(info, mObject).sequenceCount);
+    EXPECT_EQ(0, Tvr::GetFrameAnimationFrameRectCount(mObject));
+    EXPECT_TRUE(mPane->timeline.tracks.empty());
+    EXPECT_EQ(-1, mPane->currentClip);
+}
+
+// Each panel of the editor against its golden picture: the sheet with a selected sprite and the palette,
+// the preview, the library and the time line of two clips with an event.
+TEST_F(AnimationEditorPaneTest, PanelGoldens)
+{
+    MakeClip("Walk", {0.2f, 0.2f, 0.2f, 0.2f});
+    Tvr::SetFrameAnimationSequencePlayMode(mObject, 0, 1);
+    Tvr::AddFrameAnimationEvent(mObject, 0, 1, 0.3f);
+    MakeClip("Jump", {0.3f, 0.1f});
+    // The preview shows the faint frames behind the first, moved by its pivot.
+    Tvr::FrameAnimationRect rect;
+    Tvr::GetFrameAnimationSequenceFrameRect(rect, mObject, 0, 0);
+    rect.pivotX = 8.0f;
+    Tvr::SetFrameAnimationSequenceFrameRect(mObject, 0, 0, rect);
+    mPane->onionSkin = true;
+    Tvr::SetFrameAnimationCurrentSequence(mObject, 0);
+    Frame(3);
+    ClickAt(SheetPoint(48, 16));
+    MouseMove(5.0f, 5.0f);
+    Frame(2);
+    ImGuiWindow* sheet = PaneChild("Sprite Sheet");
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_TRUE(PaneMatchesGolden(sheet->Name, "animation_editor_sheet"));
+
+    ShowTab("Animate");
+    // The view has eased to the fitted zoom.
+    Frame(60);
+    for (const auto& [child, golden] :
+         {std::pair{"Preview", "animation_editor_preview"}, std::pair{"Sprite Library", "animation_editor_library"},
+          std::pair{"Timeline##AnimEditorTimeline", "animation_editor_timeline"}})
+    {
+        ImGuiWindow* window = PaneChild(child);
+        ASSERT_NE(nullptr, window) << child;
+        EXPECT_TRUE(PaneMatchesGolden(window->Name, golden)) << child;
+    }
+}
