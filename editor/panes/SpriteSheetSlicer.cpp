@@ -1,7 +1,7 @@
 #include "editor/panes/SpriteSheetSlicer.h"
 
+#include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
-#include "gpu/Gpu.h"
 
 #include <imgui/imgui.h>
 
@@ -29,10 +29,7 @@ SpriteSheetSlicer::~SpriteSheetSlicer()
 
 void SpriteSheetSlicer::ReleaseTexture()
 {
-    if (mTexture != 0xFFFF && Tvr::Gpu::isInitialized())
-    {
-        Tvr::Gpu::destroy(Tvr::Gpu::TextureHandle{mTexture});
-    }
+    EditorClient_Windows::DestroyThumbnailTexture(mTexture);
     mTexture = 0xFFFF;
 }
 
@@ -50,13 +47,7 @@ void SpriteSheetSlicer::SetImage(const uint8_t* pixels, int32_t width, int32_t h
     mHeight = height;
     const size_t bytes = size_t(width) * size_t(height) * 4;
     mPixels.assign(pixels, pixels + bytes);
-    if (Tvr::Gpu::isInitialized())
-    {
-        const Tvr::Gpu::TextureHandle texture =
-            Tvr::Gpu::createTexture2D(width, height, false, Tvr::Gpu::TextureFormat::RGBA8, Tvr::Gpu::kSamplerPoint,
-                                      mPixels.data(), static_cast<uint32_t>(bytes));
-        mTexture = texture.idx;
-    }
+    mTexture = EditorClient_Windows::CreateThumbnailTexture(mPixels.data(), width, height, true);
 }
 
 std::vector<SpriteSheetSlicer::Region> SpriteSheetSlicer::FindOpaqueRegions(const uint8_t* pixels, int32_t width,

@@ -102,12 +102,29 @@ protected:
         }
         return nullptr;
     }
+    // Clicks the tab of this editor's tab bar (another editor's bars have tabs of the same names).
     void ShowTab(const char* name)
     {
-        ImVec2 tab;
-        ASSERT_TRUE(TabCenter(name, tab)) << name;
-        ClickAt(tab);
-        Frame(2);
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        const ImRect window = PaneWindow()->Rect();
+        for (int i = 0; i < g.TabBars.GetMapSize(); ++i)
+        {
+            ImGuiTabBar* bar = g.TabBars.TryGetMapData(i);
+            if (bar == nullptr || !window.Contains(bar->BarRect))
+            {
+                continue;
+            }
+            for (ImGuiTabItem& tab : bar->Tabs)
+            {
+                if (std::string(bar->GetTabName(&tab)) == name && tab.LastFrameVisible >= g.FrameCount - 1)
+                {
+                    ClickAt(ImVec2(bar->BarRect.Min.x + tab.Offset + tab.Width * 0.5f, bar->BarRect.GetCenter().y));
+                    Frame(2);
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no tab " << name;
     }
     // Sweeps the mouse from one point to another until the item is hovered; false when it never is.
     bool Find(ImGuiID id, ImVec2 from, ImVec2 to, ImVec2& at, float step = 4.0f)
