@@ -49,8 +49,7 @@ TimelineStyle& TimelineStyle::Get()
 
 float TimelineWidget::MinimumZoom() const
 {
-    const float visible = ImGui::GetContentRegionAvail().x - TimelineStyle::Get().headerWidth;
-    return std::max(2.0f, visible / std::max(duration, 0.0001f) * 0.5f);
+    return std::max(2.0f, mVisibleWidth / std::max(duration, 0.0001f) * 0.5f);
 }
 
 float TimelineWidget::TrackLength(int32_t track) const
@@ -784,7 +783,8 @@ void TimelineWidget::HandleViewInput(const Area& area)
     const ImVec2 mouse = io.MousePos;
     const float right = area.origin.x + area.width;
     const float bottom = area.origin.y + area.height;
-    const float minimum = std::max(2.0f, (area.width - style.headerWidth) / std::max(duration, 0.0001f) * 0.5f);
+    mVisibleWidth = area.width - style.headerWidth;
+    const float minimum = MinimumZoom();
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && !ImGui::IsAnyItemActive())
     {
         const bool inHeader = InRect(mouse, area.origin.x, area.tracksTop, area.tracksLeft, bottom);

@@ -94,6 +94,7 @@ public:
     void Draw();
     // The screen x of a time in the last draw.
     float TimeToScreen(float time) const { return timeZeroX + time * zoomUsed; }
+    // The zoom that shows the whole duration in half the visible width (of the last draw), at least 2.
     float MinimumZoom() const;
     // Sums of the non-deleted frames' lengths of a track.
     float TrackLength(int32_t track) const;
@@ -186,5 +187,6 @@ private:
     ImVec2 mGhostUv1 = ImVec2(1, 1);
     ImVec2 mGhostSprite = ImVec2(0, 0);
     float mContentWidth = 0.0f;
+    float mVisibleWidth = 0.0f;
     bool mFocusRename = false;
 };
