@@ -117,6 +117,12 @@ TEST_F(AnimationEditorPaneTest, BuildsTwoClipsFromTheSheetAndUndoesEveryEdit)
     ASSERT_EQ(1, mPane->timeline.renamingTrack);
     Frame();
     Chord({kControl}, 0x41);
+    // Backspace and Delete edit the name, not the clip's frames.
+    Key(0x08, true);
+    Key(0x08, false);
+    Key(0x2E, true);
+    Key(0x2E, false);
+    EXPECT_EQ(5, Tvr::GetFrameAnimationFrameCount(mObject, 0));
     TypeText("Rest");
     Key(0x0D, true);
     Key(0x0D, false);
@@ -542,4 +548,32 @@ TEST_F(AnimationEditorPaneTest, PanelGoldens)
         ASSERT_NE(nullptr, window) << child;
         EXPECT_TRUE(PaneMatchesGolden(window->Name, golden)) << child;
     }
+}
+
+// An object whose image has no picture (its file missing or damaged): the editor opens without a sheet or
+// sprites, both tabs draw, and cutting finds nothing.
+TEST_F(AnimationEditorPaneTest, ASheetThatDoesNotLoadLeavesAnEmptyLibrary)
+{
+    const uint64_t bare = Tvr::CreateEmptyObject();
+    Tvr::ComponentCatalogue catalogue;
+    Tvr::GetComponentTypeList(catalogue);
+    for (int32_t i = 0; i < catalogue.count; ++i)
+    {
+        if (std::string(catalogue.names[i]) == "Image" || std::string(catalogue.names[i]) == "Sprite Animation")
+        {
+            ASSERT_TRUE(Tvr::AddComponentToObject(bare, catalogue.typeIdentifiers[i]));
+        }
+    }
+    ASSERT_TRUE(Tvr::HasFrameAnimationComponent(bare));
+    AnimationEditorPane* pane = AnimationEditorPane::Open(bare);
+    ASSERT_NE(mPane, pane);
+    Frame(3);
+    EXPECT_FALSE(pane->slicer.HasImage());
+    EXPECT_TRUE(pane->slicer.Sprites().empty());
+    pane->CutSprites();
+    pane->cutMethod = AnimationEditorPane::kCutFixedSize;
+    pane->CutSprites();
+    Frame(2);
+    EXPECT_TRUE(pane->slicer.Sprites().empty());
+    EXPECT_TRUE(WindowActive(pane->title));
 }
