@@ -43,6 +43,32 @@ bool AnimationTextFieldActive()
     return (g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID) || ImGui::GetIO().WantTextInput;
 }
 
+bool AnimationDeletePressed()
+{
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), true) ||
+           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), true);
+}
+
+SpriteRect SpriteFromRecord(const Tvr::FrameAnimationRect& record)
+{
+    SpriteRect sprite;
+    sprite.x = static_cast<int32_t>(record.topLeftX);
+    sprite.y = static_cast<int32_t>(record.topLeftY);
+    sprite.width = static_cast<int32_t>(record.bottomRightX - record.topLeftX);
+    sprite.height = static_cast<int32_t>(record.bottomRightY - record.topLeftY);
+    return sprite;
+}
+
+Tvr::FrameAnimationRect RecordFromSprite(const SpriteRect& sprite)
+{
+    return Tvr::FrameAnimationRect{0.0f,
+                                   0.0f,
+                                   static_cast<float>(sprite.x),
+                                   static_cast<float>(sprite.y),
+                                   static_cast<float>(sprite.x + sprite.width),
+                                   static_cast<float>(sprite.y + sprite.height)};
+}
+
 AnimationEditorPane::AnimationEditorPane(uint64_t object) : Pane(kPaneId, "Sprite Animation Tool"), objectId(object)
 {
     // One window per object: the visible title is shared, the identity after "###" is the object's.
@@ -275,9 +301,7 @@ void AnimationEditorPane::CommitSprites()
     records.reserve(slicer.Sprites().size());
     for (const SpriteRect& sprite : slicer.Sprites())
     {
-        records.push_back(Tvr::FrameAnimationRect{
-            0.0f, 0.0f, static_cast<float>(sprite.x), static_cast<float>(sprite.y),
-            static_cast<float>(sprite.x + sprite.width), static_cast<float>(sprite.y + sprite.height)});
+        records.push_back(RecordFromSprite(sprite));
     }
     Tvr::SetFrameAnimationSprites(objectId, records.data(), static_cast<int32_t>(records.size()));
     EditorShell::Get().NotifySceneEdited();
@@ -311,15 +335,7 @@ void AnimationEditorPane::SyncClips()
 void AnimationEditorPane::LoadSprites(bool initial)
 {
     std::vector<SpriteRect> list;
-    const auto add = [&list](const Tvr::FrameAnimationRect& r)
-    {
-        SpriteRect sprite;
-        sprite.x = static_cast<int32_t>(r.topLeftX);
-        sprite.y = static_cast<int32_t>(r.topLeftY);
-        sprite.width = static_cast<int32_t>(r.bottomRightX - r.topLeftX);
-        sprite.height = static_cast<int32_t>(r.bottomRightY - r.topLeftY);
-        list.push_back(sprite);
-    };
+    const auto add = [&list](const Tvr::FrameAnimationRect& r) { list.push_back(SpriteFromRecord(r)); };
     const int32_t sprites = Tvr::GetFrameAnimationSpriteCount(objectId);
     for (int32_t i = 0; i < sprites; ++i)
     {
@@ -428,10 +444,7 @@ void AnimationEditorPane::AddSpritesAsFrames(int32_t clip, const std::vector<int
             continue;
         }
         const SpriteRect& sprite = slicer.Sprites()[static_cast<size_t>(index)];
-        const int32_t rect = Tvr::AddFrameAnimationRect(
-            objectId, Tvr::FrameAnimationRect{0.0f, 0.0f, static_cast<float>(sprite.x), static_cast<float>(sprite.y),
-                                              static_cast<float>(sprite.x + sprite.width),
-                                              static_cast<float>(sprite.y + sprite.height)});
+        const int32_t rect = Tvr::AddFrameAnimationRect(objectId, RecordFromSprite(sprite));
         Tvr::AddFrameAnimationFrame(objectId, clip, rect, hold);
         const int32_t frames = Tvr::GetFrameAnimationFrameCount(objectId, clip);
         if (position >= 0 && position + k < frames - 1)

@@ -175,3 +175,8 @@ private:
 
 // Whether a text field has the keyboard (then the editor's keys leave it alone).
 bool AnimationTextFieldActive();
+// Delete or Backspace pressed this frame (auto-repeat included).
+bool AnimationDeletePressed();
+// A sprite of the library and the component's rectangle record (no pivot offset) for the same pixels.
+SpriteRect SpriteFromRecord(const Tvr::FrameAnimationRect& record);
+Tvr::FrameAnimationRect RecordFromSprite(const SpriteRect& sprite);

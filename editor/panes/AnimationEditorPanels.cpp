@@ -12,19 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace
-{
-SpriteRect FrameSprite(const Tvr::FrameAnimationRect& rect)
-{
-    SpriteRect sprite;
-    sprite.x = static_cast<int32_t>(rect.topLeftX);
-    sprite.y = static_cast<int32_t>(rect.topLeftY);
-    sprite.width = static_cast<int32_t>(rect.bottomRightX - rect.topLeftX);
-    sprite.height = static_cast<int32_t>(rect.bottomRightY - rect.topLeftY);
-    return sprite;
-}
-} // namespace
-
 void AnimationEditorPane::DrawPreview()
 {
     ImGui_BgFX::PushFont(ImGui_BgFX::kFontSmall);
@@ -76,7 +63,7 @@ void AnimationEditorPane::DrawPreview()
         }
         const auto draw = [&](const Tvr::FrameAnimationRect& rect, float alpha)
         {
-            slicer.DrawSpriteScaled(list, FrameSprite(rect), origin.x + rect.pivotX * scale,
+            slicer.DrawSpriteScaled(list, SpriteFromRecord(rect), origin.x + rect.pivotX * scale,
                                     origin.y + rect.pivotY * scale, area.x, area.y, scale, alpha);
         };
         if (onionSkin)

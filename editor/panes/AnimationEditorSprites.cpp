@@ -18,11 +18,6 @@ constexpr float kGridStep = 64.0f;
 constexpr float kPaletteWidth = 64.0f;
 constexpr int64_t kMaxCutCells = 65536;
 
-bool DeletePressed()
-{
-    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), true) ||
-           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), true);
-}
 } // namespace
 
 void AnimationEditorPane::DrawSpritesTab()
@@ -48,7 +43,7 @@ void AnimationEditorPane::DrawSpritesTab()
     slicer.DrawSheet(ImGui::GetWindowDrawList(), sheet.x, sheet.y, canvas.zoom);
     canvas.DrawDragRect(tool);
     DrawToolbar();
-    if (hoveredOrFocused && !AnimationTextFieldActive() && !spriteSelection.empty() && DeletePressed())
+    if (hoveredOrFocused && !AnimationTextFieldActive() && !spriteSelection.empty() && AnimationDeletePressed())
     {
         DeleteSelectedSprites();
     }

@@ -19,12 +19,6 @@ namespace
 constexpr uint32_t kModeIcons[] = {0xF061, 0xF021, 0xF362, 0xF090};
 const char* const kModeNames[] = {"Once", "Loop", "Ping Pong", "Clamp"};
 
-bool DeletePressed()
-{
-    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), true) ||
-           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), true);
-}
-
 std::string ModeBadge(int32_t mode)
 {
     return Icons::Icon(kModeIcons[std::clamp(mode, 0, 3)]);
@@ -253,7 +247,7 @@ void AnimationEditorPane::DrawPlayControls(const Tvr::FrameAnimationInfo& info)
 
 void AnimationEditorPane::HandleTimelineDeleteKeys()
 {
-    if (currentClip < 0 || !hoveredOrFocused || AnimationTextFieldActive() || !DeletePressed())
+    if (currentClip < 0 || !hoveredOrFocused || AnimationTextFieldActive() || !AnimationDeletePressed())
     {
         return;
     }
