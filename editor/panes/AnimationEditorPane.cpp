@@ -149,7 +149,8 @@ void AnimationEditorPane::BeginWindow(const uint16_t*)
         ImGui::SetNextWindowFocus();
         mFocusRequested = false;
     }
-    visible = ImGui::Begin(title, &windowOpen, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    // Never docked: the window is not one of the dock host's, so it stays floating.
+    visible = BeginPaneWindow(title, &windowOpen, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     mBegun = true;
 }
 
@@ -252,7 +253,7 @@ void AnimationEditorPane::EndWindow(const uint16_t*)
         rect[1] = ImGui::GetWindowPos().y * scale.y;
         rect[2] = ImGui::GetWindowSize().x * scale.x;
         rect[3] = ImGui::GetWindowSize().y * scale.y;
-        ImGui::End();
+        EndPaneWindow();
     }
     else
     {
