@@ -577,3 +577,57 @@ TEST_F(AnimationEditorPaneTest, ASheetThatDoesNotLoadLeavesAnEmptyLibrary)
     EXPECT_TRUE(pane->slicer.Sprites().empty());
     EXPECT_TRUE(WindowActive(pane->title));
 }
+
+// Events: chosen by a click, edited in their properties box, moved by a drag and deleted with the keyboard;
+// a frame dragged onto another clip moves there. Each is one step.
+TEST_F(AnimationEditorPaneTest, EventsAndFramesChangeByTheMouseAndKeys)
+{
+    MakeClip("Walk", {0.25f, 0.25f, 0.25f, 0.25f});
+    Tvr::AddFrameAnimationEvent(mObject, 0, 0, 0.4f);
+    MakeClip("Idle", {0.5f});
+    Tvr::SetFrameAnimationCurrentSequence(mObject, 0);
+    ShowTab("Animate");
+    ASSERT_EQ(2u, mPane->timeline.tracks.size());
+    ASSERT_TRUE(ClickTimelineButton((Icons::Icon(Icons::kExpand) + "##_fit").c_str()));
+    Frame(40);
+
+    const ImVec2 marker(mPane->timeline.TimeToScreen(0.4f), EventRowY(0));
+    ClickAt(marker);
+    Frame(2);
+    ASSERT_EQ((std::vector<int32_t>{0}), mPane->eventSelection);
+    ImGuiWindow* box = PaneChild("##_eventProperties");
+    ASSERT_NE(nullptr, box);
+    ImVec2 at;
+    ASSERT_TRUE(Find(ImHashStr("##_eventType", 0, box->ID), ImVec2(box->Pos.x + 200.0f, box->Pos.y + 2.0f),
+                     ImVec2(box->Pos.x + 200.0f, box->Pos.y + box->Size.y), at, 3.0f));
+    ClickAt(at);
+    Frame();
+    ASSERT_TRUE(ClickNthInPopup(1, 20.0f)) << "Named Trigger";
+    Frame(2);
+    EXPECT_EQ("Change Event", UndoTitle());
+    Tvr::FrameAnimationEventInfo event;
+    EXPECT_EQ(1, Tvr::GetFrameAnimationEvent(event, mObject, 0, 0).type);
+
+    // Dragged by a tenth of a second.
+    const ImVec2 from(mPane->timeline.TimeToScreen(0.4f), EventRowY(0));
+    Drag(from, ImVec2(from.x + 0.1f * mPane->timeline.zoomUsed, from.y), 6);
+    Frame(2);
+    EXPECT_EQ("Move Event", UndoTitle());
+    EXPECT_NEAR(0.5f, Tvr::GetFrameAnimationEvent(event, mObject, 0, 0).time, 0.02f);
+    ClickAt(ImVec2(mPane->timeline.TimeToScreen(Tvr::GetFrameAnimationEvent(event, mObject, 0, 0).time), EventRowY(0)));
+    Key(0x2E, true);
+    Key(0x2E, false);
+    Frame(2);
+    EXPECT_EQ("Delete Events", UndoTitle());
+    EXPECT_EQ(0, Tvr::GetFrameAnimationEventCount(mObject, 0));
+
+    // Walk's last frame dragged onto Idle, after its frame.
+    Frame(20);
+    Drag(FramePointAwayFromPlayhead(0, 3), ImVec2(mPane->timeline.TimeToScreen(0.45f), TrackTop(1) + 14.0f), 8);
+    Frame(2);
+    EXPECT_EQ("Move Frame", UndoTitle());
+    EXPECT_EQ(3, Tvr::GetFrameAnimationFrameCount(mObject, 0));
+    EXPECT_EQ(2, Tvr::GetFrameAnimationFrameCount(mObject, 1));
+    Tvr::FrameAnimationRect rect;
+    EXPECT_EQ(100.0f, Tvr::GetFrameAnimationSequenceFrameRect(rect, mObject, 1, 1).topLeftX);
+}
