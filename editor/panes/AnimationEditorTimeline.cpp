@@ -16,7 +16,8 @@
 
 namespace
 {
-constexpr uint32_t kModeIcons[] = {0xF061, 0xF021, 0xF362, 0xF090};
+// Ping Pong as the exchange arrows: the editor's icon font has no left-right arrow.
+constexpr uint32_t kModeIcons[] = {0xF061, 0xF021, 0xF0EC, 0xF090};
 const char* const kModeNames[] = {"Once", "Loop", "Ping Pong", "Clamp"};
 
 std::string ModeBadge(int32_t mode)

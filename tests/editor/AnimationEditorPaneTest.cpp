@@ -44,11 +44,19 @@ TEST_F(AnimationEditorPaneTest, BuildsTwoClipsFromTheSheetAndUndoesEveryEdit)
     ClickAt(LibraryCell(0));
     ClickWith(LibraryCell(3), {kShift});
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3}), mPane->spriteSelection);
+    // Ctrl toggles one cell: off, then on again at the end of the selection.
+    ClickWith(LibraryCell(1), {kControl});
+    EXPECT_EQ((std::vector<int32_t>{0, 2, 3}), mPane->spriteSelection);
+    ClickWith(LibraryCell(1), {kControl});
+    EXPECT_EQ((std::vector<int32_t>{0, 2, 3, 1}), mPane->spriteSelection);
     ASSERT_TRUE(ClickTimelineButton("Add Selected"));
     Frame(2);
     step("Add Frames");
     ASSERT_EQ(4, Tvr::GetFrameAnimationFrameCount(mObject, 0));
     EXPECT_FLOAT_EQ(0.06f, Tvr::GetFrameAnimationFrameHoldTime(mObject, 0, 3));
+    // In selection order.
+    Tvr::FrameAnimationRect added;
+    EXPECT_EQ(36.0f, Tvr::GetFrameAnimationSequenceFrameRect(added, mObject, 0, 3).topLeftX);
     EXPECT_TRUE(mPane->spriteSelection.empty());
 
     // A second clip takes a sprite dropped from the library onto its track; one dropped on Walk between its
