@@ -1,6 +1,8 @@
-// The sprite sheet slicer without a window: the automatic cut (regions, merging, small fragments and their
-// clusters), the grid cut, shrinking, the rectangle operations and the reading order.
+// The sprite sheet slicer and the canvas arithmetic without a window: the automatic cut (regions, merging,
+// small fragments and their clusters), the grid cut, shrinking, the rectangle operations, the reading order
+// and the canvas's zoom about the mouse.
 #include "editor/panes/SpriteSheetSlicer.h"
+#include "editor/panes/SpriteCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -163,4 +165,28 @@ TEST(SpriteSheetSlicerTest, ReadingOrderRows)
     std::vector<SpriteRect> two{{10, 12, 10, 20, 0}, {50, 0, 10, 20, 0}};
     SpriteSheetSlicer::SortReadingOrder(two);
     EXPECT_EQ("50,0 10x20;10,12 10x20;", Describe(two));
+}
+
+// The canvas zooms about the mouse: the sheet point under it stays there, and zooming out stops at 0.1.
+TEST(SpriteCanvasTest, ZoomKeepsThePointUnderTheMouseAndStopsAtATenth)
+{
+    SpriteCanvas canvas;
+    canvas.origin = ImVec2(100, 50);
+    canvas.pan = ImVec2(30, 20);
+    canvas.zoom = 2.0f;
+    const ImVec2 mouse(260, 190);
+    const ImVec2 before = canvas.ScreenToImage(mouse);
+    canvas.ZoomAbout(mouse, 3.0f);
+    EXPECT_NEAR(2.0f * 1.66f, canvas.zoom, 1e-4f);
+    const ImVec2 after = canvas.ScreenToImage(mouse);
+    EXPECT_NEAR(before.x, after.x, 1e-3f);
+    EXPECT_NEAR(before.y, after.y, 1e-3f);
+    for (int i = 0; i < 40; ++i)
+    {
+        canvas.ZoomAbout(mouse, -2.0f);
+    }
+    EXPECT_FLOAT_EQ(SpriteCanvas::kMinZoom, canvas.zoom);
+    // A zoom of exactly 0 counts as 1.
+    canvas.zoom = 0.0f;
+    EXPECT_FLOAT_EQ(mouse.x - canvas.origin.x - canvas.pan.x, canvas.ScreenToImage(mouse).x);
 }
