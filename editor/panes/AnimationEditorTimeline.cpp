@@ -3,6 +3,7 @@
 #include "editor/panes/AnimationEditorPane.h"
 
 #include "editor/shell/EditorShell.h"
+#include "editor/shell/FieldTable.h"
 #include "editor/shell/PaneWidgets.h"
 #include "editor/shell/TextFunctions.h"
 #include "editor/windows/ImGui_BgFX.h"
@@ -575,70 +576,37 @@ void AnimationEditorPane::DrawEventProperties()
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6.0f, 6.0f));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, style.Colors[ImGuiCol_PopupBg]);
     ImGui::BeginChild("##_eventProperties", size, true, ImGuiWindowFlags_NoScrollbar);
-    bool changed = false;
-    const float labelWidth = 100.0f;
-    ImGui::TextUnformatted("Type");
-    ImGui::SameLine(labelWidth);
-    ImGui::SetNextItemWidth(-1.0f);
-    const char* const types[] = {"Trigger", "Named Trigger"};
-    int32_t type = std::clamp(record.type, 0, 1);
-    if (ImGui::Combo("##_eventType", &type, types, 2))
+    // The event's three settings as field rows; the trigger name only for a named trigger.
+    static const char* const kTypes[] = {"Trigger", "Named Trigger"};
+    static const int32_t kNamedOnly[] = {1};
+    static const FieldInfo kRows[] = {
+        {Tvr::StringToFieldID("ETYP"), "Type", FieldType::StringList, kTypes, 2, 0, nullptr, 0, 0, 0, 0, 0},
+        {Tvr::StringToFieldID("ETGT"), "Target object", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0, 0,
+         0},
+        {Tvr::StringToFieldID("ENAM"), "Trigger name", FieldType::String, nullptr, 0, Tvr::StringToFieldID("ETYP"),
+         kNamedOnly, 1, 0, 0, 0, 0},
+    };
+    static const StructDescription kDescription{Tvr::StringToFieldID("EVNT"), "Event", "", 3, kRows};
+    FieldInstance* fields = Tvr::InitializeFields(kDescription);
+    if (fields != nullptr)
     {
-        record.type = type;
-        changed = true;
-    }
-    ImGui::TextUnformatted("Target object");
-    ImGui::SameLine(labelWidth);
-    ImGui::SetNextItemWidth(-1.0f);
-    GameObjectRecord* records = nullptr;
-    int count = 0;
-    Tvr::GetSceneObjectRecords(records, count);
-    const char* preview = "None";
-    for (int i = 0; i < count; ++i)
-    {
-        if (static_cast<int64_t>(records[i].engineIdentifier) == record.target && records[i].name != nullptr)
+        fields[0].value.integer = std::clamp(record.type, 0, 1);
+        fields[1].value.objectID = record.target;
+        fields[2].value.text = name.c_str();
+        FieldRowContext context;
+        context.objectId = objectId;
+        const FieldChange change = FieldTable::DrawFieldRange(context, &kDescription, fields, 0, 2);
+        if (change == FieldChange::Editing || change == FieldChange::Committed)
         {
-            preview = records[i].name;
+            record.type = fields[0].value.integer;
+            record.target = fields[1].value.objectID;
+            const std::string typed = fields[2].value.text != nullptr ? fields[2].value.text : "";
+            record.name = typed.c_str();
+            OpenEdit("Change Event");
+            Tvr::SetFrameAnimationEvent(objectId, clip, event, record);
+            RebuildTimelineKeepView();
         }
-    }
-    if (ImGui::BeginCombo("##_eventTarget", preview))
-    {
-        if (ImGui::Selectable("None", record.target < 0))
-        {
-            record.target = -1;
-            changed = true;
-        }
-        for (int i = 0; i < count; ++i)
-        {
-            ImGui::PushID(i);
-            const bool chosen = static_cast<int64_t>(records[i].engineIdentifier) == record.target;
-            if (ImGui::Selectable(records[i].name != nullptr ? records[i].name : "", chosen))
-            {
-                record.target = static_cast<int64_t>(records[i].engineIdentifier);
-                changed = true;
-            }
-            ImGui::PopID();
-        }
-        ImGui::EndCombo();
-    }
-    char text[256];
-    std::snprintf(text, sizeof(text), "%s", name.c_str());
-    if (record.type == 1)
-    {
-        ImGui::TextUnformatted("Trigger name");
-        ImGui::SameLine(labelWidth);
-        ImGui::SetNextItemWidth(-1.0f);
-        if (ImGui::InputText("##_eventName", text, sizeof(text)))
-        {
-            changed = true;
-        }
-    }
-    record.name = text;
-    if (changed)
-    {
-        OpenEdit("Change Event");
-        Tvr::SetFrameAnimationEvent(objectId, clip, event, record);
-        RebuildTimelineKeepView();
+        Tvr::FreeFields(fields, kDescription);
     }
     ImGui::EndChild();
     ImGui::PopStyleColor();

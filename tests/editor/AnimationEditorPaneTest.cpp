@@ -605,10 +605,17 @@ TEST_F(AnimationEditorPaneTest, EventsAndFramesChangeByTheMouseAndKeys)
     ASSERT_EQ((std::vector<int32_t>{0}), mPane->eventSelection);
     ImGuiWindow* box = PaneChild("##_eventProperties");
     ASSERT_NE(nullptr, box);
+    // The Type row's choice, the first item down the box's value column.
     ImVec2 at;
-    ASSERT_TRUE(Find(ImHashStr("##_eventType", 0, box->ID), ImVec2(box->Pos.x + 200.0f, box->Pos.y + 2.0f),
-                     ImVec2(box->Pos.x + 200.0f, box->Pos.y + box->Size.y), at, 3.0f));
-    ClickAt(at);
+    for (at = ImVec2(box->Pos.x + 200.0f, box->Pos.y + 4.0f); at.y < box->Pos.y + box->Size.y; at.y += 3.0f)
+    {
+        MouseMove(at.x, at.y);
+        if (ImGui::GetCurrentContext()->HoveredId != 0)
+        {
+            break;
+        }
+    }
+    ClickAt(ImVec2(at.x, at.y + 3.0f));
     Frame();
     ASSERT_TRUE(ClickNthInPopup(1, 20.0f)) << "Named Trigger";
     Frame(2);
