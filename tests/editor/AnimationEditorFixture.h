@@ -9,6 +9,7 @@
 #include "tests/editor/PaneFixture.h"
 #include "tests/support/GoldenImage.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,45 @@ protected:
             y += offsets[k];
         }
         return ImVec2(left + 32.0f, y + frame * 0.5f);
+    }
+    // A run of edits: each one's undo title and what it left, read by the reader given; the first state is
+    // the one before the run.
+    struct EditLog
+    {
+        std::function<std::string()> read;
+        std::vector<std::string> titles;
+        std::vector<std::string> states;
+    };
+    EditLog StartLog(std::function<std::string()> read)
+    {
+        // The cut library reaches the component with the first edit, before the state that edit keeps.
+        mPane->CommitSprites();
+        EditLog log{std::move(read), {}, {}};
+        log.states.push_back(log.read());
+        return log;
+    }
+    void Record(EditLog& log, const char* title)
+    {
+        EXPECT_EQ(title, UndoTitle());
+        log.titles.push_back(title);
+        log.states.push_back(log.read());
+    }
+    // Undoes the run step by step, each back to the state before it; with redo, brings each again.
+    void UndoLog(const EditLog& log, bool redo)
+    {
+        for (size_t i = log.titles.size(); i-- > 0;)
+        {
+            EXPECT_EQ(log.titles[i], UndoTitle());
+            Undo()->Undo();
+            Frame(2);
+            EXPECT_EQ(log.states[i], log.read()) << "undoing " << log.titles[i];
+        }
+        for (size_t i = 0; redo && i < log.titles.size(); ++i)
+        {
+            Undo()->Redo();
+            Frame(2);
+            EXPECT_EQ(log.states[i + 1], log.read()) << "redoing " << log.titles[i];
+        }
     }
     static Tvr::Handle<Tvr::UndoManager> Undo() { return Tvr::GetCurrentUndoManager(); }
     static std::string UndoTitle()

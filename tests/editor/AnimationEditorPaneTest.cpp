@@ -27,16 +27,8 @@ TEST_F(AnimationEditorPaneTest, BuildsTwoClipsFromTheSheetAndUndoesEveryEdit)
     EXPECT_EQ(68, mPane->slicer.Sprites()[2].x);
     EXPECT_EQ(36, mPane->slicer.Sprites()[4].y);
 
-    // The cut library reaches the component with the first edit, before the state that edit keeps.
-    mPane->CommitSprites();
-    std::vector<std::string> states{State()};
-    std::vector<std::string> titles;
-    const auto step = [&](const char* title)
-    {
-        EXPECT_EQ(title, UndoTitle());
-        titles.push_back(title);
-        states.push_back(State());
-    };
+    EditLog log = StartLog([this] { return State(); });
+    const auto step = [&](const char* title) { Record(log, title); };
 
     ShowTab("Animate");
     AddClip("Walk");
@@ -149,34 +141,15 @@ TEST_F(AnimationEditorPaneTest, BuildsTwoClipsFromTheSheetAndUndoesEveryEdit)
     EXPECT_NEAR(1.0f, Tvr::GetFrameAnimationSequenceInfo(walk, mObject, 0).length, 1e-5f);
 
     // Undo takes each step back exactly, redo brings each again.
-    for (size_t i = titles.size(); i-- > 0;)
-    {
-        EXPECT_EQ(titles[i], UndoTitle());
-        Undo()->Undo();
-        Frame(2);
-        EXPECT_EQ(states[i], State()) << "undoing " << titles[i];
-    }
-    for (size_t i = 0; i < titles.size(); ++i)
-    {
-        Undo()->Redo();
-        Frame(2);
-        EXPECT_EQ(states[i + 1], State()) << "redoing " << titles[i];
-    }
+    UndoLog(log, true);
     EXPECT_EQ(2u, mPane->timeline.tracks.size());
 }
 
 // The Sprites tab's tools and commands, each one undo step that undo takes back exactly.
 TEST_F(AnimationEditorPaneTest, SpriteToolsEditTheLibraryInUndoableSteps)
 {
-    mPane->CommitSprites();
-    std::vector<std::string> libraries{Library()};
-    std::vector<std::string> titles;
-    const auto step = [&](const char* title)
-    {
-        EXPECT_EQ(title, UndoTitle());
-        titles.push_back(title);
-        libraries.push_back(Library());
-    };
+    EditLog log = StartLog([this] { return Library(); });
+    const auto step = [&](const char* title) { Record(log, title); };
     ASSERT_GE(mPane->canvas.zoom, 1.0f);
 
     // Select a block and delete it with the keyboard.
@@ -237,13 +210,7 @@ TEST_F(AnimationEditorPaneTest, SpriteToolsEditTheLibraryInUndoableSteps)
     step("Cut Sprites");
     EXPECT_EQ("0,0 32x32;32,0 32x32;64,0 32x32;96,0 32x32;0,32 32x32;32,32 32x32;64,32 32x32;96,32 32x32;", Library());
 
-    for (size_t i = titles.size(); i-- > 0;)
-    {
-        EXPECT_EQ(titles[i], UndoTitle());
-        Undo()->Undo();
-        Frame(2);
-        EXPECT_EQ(libraries[i], Library()) << "undoing " << titles[i];
-    }
+    UndoLog(log, false);
 }
 
 // A cell so small that the sheet would become more sprites than the canvas can show is refused with a
