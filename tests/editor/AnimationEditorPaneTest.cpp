@@ -613,3 +613,19 @@ TEST_F(AnimationEditorPaneTest, EventsAndFramesChangeByTheMouseAndKeys)
     Tvr::FrameAnimationRect rect;
     EXPECT_EQ(100.0f, Tvr::GetFrameAnimationSequenceFrameRect(rect, mObject, 1, 1).topLeftX);
 }
+
+// An editor opened on a component with a current clip and frames but no sprite records takes the frames'
+// rectangles as its library instead of cutting the sheet.
+TEST_F(AnimationEditorPaneTest, FramesWithoutSpriteRecordsBecomeTheLibrary)
+{
+    const uint64_t second = AddSheetObject();
+    ASSERT_NE(0u, second);
+    MakeClip("Walk", {0.1f, 0.1f}, second);
+    Tvr::SetFrameAnimationCurrentSequence(second, 0);
+    ASSERT_EQ(0, Tvr::GetFrameAnimationSpriteCount(second));
+    AnimationEditorPane* pane = AnimationEditorPane::Open(second);
+    Frame(2);
+    ASSERT_EQ(2u, pane->slicer.Sprites().size());
+    EXPECT_EQ(36, pane->slicer.Sprites()[1].x);
+    EXPECT_EQ(24, pane->slicer.Sprites()[1].width);
+}
