@@ -8,6 +8,8 @@
 //   [SECTION] Text box
 #include "editor/panes/InspectorEditors.h"
 
+#include "editor/panes/AnimationEditorPane.h"
+
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/Alert.h"
 #include "editor/shell/EditorShell.h"
@@ -429,8 +431,10 @@ FieldChange InspectorEditors::FrameAnimation(FieldRowContext& context, const Str
     }
     char label[40];
     std::snprintf(label, sizeof(label), "Edit Clips...##%d", componentIndex);
-    // The sprite animation editor opens through the shell once it exists.
-    PaneWidgets::EditorButton(label, ImVec2(150.0f, 25.0f));
+    if (PaneWidgets::EditorButton(label, ImVec2(150.0f, 25.0f)))
+    {
+        AnimationEditorPane::Open(object);
+    }
     return state;
 }
 

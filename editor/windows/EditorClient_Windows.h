@@ -125,8 +125,10 @@ public:
     // Runs after a captured frame became a new or updated snapshot (the Snapshots pane reloads then).
     void SetSnapshotsChangedHandler(std::function<void()> handler) { mSnapshotsChanged = std::move(handler); }
     // A snapshot thumbnail (RGBA8, rows from the top) as a texture the interface can show; 0xFFFF when
-    // there is no GPU or the picture is unusable. The caller destroys it.
-    static uint16_t CreateThumbnailTexture(const uint8_t* pixels, int32_t width, int32_t height);
+    // there is no GPU or the picture is unusable. The caller destroys it. Point sampled, enlarged pixels stay
+    // sharp.
+    static uint16_t CreateThumbnailTexture(const uint8_t* pixels, int32_t width, int32_t height,
+                                           bool pointSampled = false);
     static void DestroyThumbnailTexture(uint16_t handle);
     // The renderer's last frame times in milliseconds; false without a renderer.
     static bool GetRenderTimings(double& cpuMs, double& gpuMs, double& waitRenderMs, double& waitSubmitMs);

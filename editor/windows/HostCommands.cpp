@@ -386,15 +386,16 @@ void EditorClient_Windows::OnFrameCaptured(const uint8_t* pixels, int32_t width,
     }
 }
 
-uint16_t EditorClient_Windows::CreateThumbnailTexture(const uint8_t* pixels, int32_t width, int32_t height)
+uint16_t EditorClient_Windows::CreateThumbnailTexture(const uint8_t* pixels, int32_t width, int32_t height,
+                                                      bool pointSampled)
 {
     if (pixels == nullptr || width <= 0 || height <= 0 || !Tvr::Gpu::isInitialized())
     {
         return 0xFFFF;
     }
     const uint32_t size = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4;
-    const Tvr::Gpu::TextureHandle handle =
-        Tvr::Gpu::createTexture2D(width, height, false, Tvr::Gpu::TextureFormat::RGBA8, 0, pixels, size);
+    const Tvr::Gpu::TextureHandle handle = Tvr::Gpu::createTexture2D(
+        width, height, false, Tvr::Gpu::TextureFormat::RGBA8, pointSampled ? Tvr::Gpu::kSamplerPoint : 0, pixels, size);
     return Tvr::Gpu::isValid(handle) ? handle.idx : 0xFFFF;
 }
 

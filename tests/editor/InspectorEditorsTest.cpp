@@ -3,7 +3,9 @@
 // spawn range and its gradient row, the action library's rows, the shared sprite animation clip and the
 // text box's alignment buttons.
 #include "editor/panes/InspectorEditors.h"
+#include "editor/panes/AnimationEditorPane.h"
 #include "editor/panes/InspectorPane.h"
+#include "editor/shell/EditorShell.h"
 #include "engine/scene/GameObject.h"
 #include "tests/editor/FieldFixture.h"
 #include "tests/editor/FieldSheetRender.h"
@@ -408,3 +410,33 @@ TEST_F(InspectorEditorsTest, EveryOwnEditorGoldens)
     }
 }
 } // namespace
+
+// "Edit Clips..." opens the sprite animation editor of the object; a second press shows the same one.
+TEST_F(InspectorEditorsTest, EditClipsOpensOneAnimationEditorPerObject)
+{
+    const uint64_t object = ObjectWith("FRAN");
+    char label[40];
+    std::snprintf(label, sizeof(label), "Edit Clips...##%d", mComponent);
+    const auto editors = [object]
+    {
+        std::vector<Pane*> panes;
+        EditorShell::Get().FindPanesById(PaneId("ANED"), panes);
+        return std::count_if(panes.begin(), panes.end(),
+                             [object](Pane* pane)
+                             { return static_cast<AnimationEditorPane*>(pane)->objectId == object; });
+    };
+    // Drawn after the section, in the component's own scope.
+    const ImGuiID button =
+        ImHashStr(label, 0, Scoped(ImHashStr("object_view", 0, ImGui::FindWindowByName("Form")->ID), mComponent));
+    ClickFound(button);
+    EXPECT_EQ(1, editors());
+    AnimationEditorPane* editor = AnimationEditorPane::Find(object);
+    ASSERT_NE(nullptr, editor);
+    editor->windowOpen = false;
+    ClickFound(button);
+    EXPECT_EQ(1, editors());
+    EXPECT_TRUE(editor->windowOpen);
+    std::vector<Pane*>& windows = EditorShell::Get().editorWindows;
+    windows.erase(std::remove(windows.begin(), windows.end(), editor), windows.end());
+    delete editor;
+}
