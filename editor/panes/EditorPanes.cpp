@@ -1,7 +1,10 @@
 // The panes the shell shows, made when it builds its windows: one case per pane this library draws. A pane
 // not listed keeps the shell's placeholder. The makers install from a static initialiser, which nothing
 // else references: the library's link options keep it.
+#include "editor/panes/ActionEditorPane.h"
+#include "editor/panes/ActionPalettePane.h"
 #include "editor/panes/ChannelsPane.h"
+#include "editor/panes/DebugLogPane.h"
 #include "editor/panes/InspectorPane.h"
 #include "editor/panes/LayersPane.h"
 #include "editor/panes/ObjectsPane.h"
@@ -28,6 +31,10 @@ Pane* MakeFixedPane(int32_t fixedIndex)
         return new ChannelsPane();
     case EditorShell::kInspector:
         return new InspectorPane();
+    case EditorShell::kActionPalette:
+        return new ActionPalettePane();
+    case EditorShell::kDebugLog:
+        return new DebugLogPane();
     default:
         return nullptr;
     }
@@ -61,6 +68,7 @@ const bool sInstalled = []
         }
     };
     EditorShell::SetPaneMakers(makers);
+    ActionEditorPane::InstallFieldTableHooks();
     return true;
 }();
 } // namespace
