@@ -221,6 +221,8 @@ void ActionEditorPane::DrawContents(const uint16_t*)
         mFirstBegin = false;
         return;
     }
+    drawnRows.clear();
+    drawnItems.clear();
     const float height = std::max(ImGui::GetWindowHeight() - 110.0f, 1.0f);
     if (ImGui::BeginChild("ActionList_Child", ImVec2(ImGui::GetContentRegionAvail().x, height)))
     {
@@ -248,7 +250,9 @@ void ActionEditorPane::DrawContents(const uint16_t*)
             mSelectedTypeId = static_cast<int32_t>(types.typeIdentifiers[mSelectedTypeIndex]);
         }
         ImGui::SameLine();
-        if (PaneWidgets::EditorButton("Add Action", ImVec2(100, 0)))
+        const bool add = PaneWidgets::EditorButton("Add Action", ImVec2(100, 0));
+        NoteItem("add", mSequence, -1);
+        if (add)
         {
             Tvr::AddActionToSequence(static_cast<uint32_t>(mSelectedTypeId), mSequence);
             RequestRefresh();
@@ -376,6 +380,9 @@ int32_t ActionEditorPane::DrawActionList(uint64_t sequence, int32_t depth)
                               i, j);
                 const ImVec2 headerMin = ImGui::GetCursorScreenPos();
                 const bool subOpen = PaneWidgets::ArrowToggle(arrow, false);
+                char name[32];
+                std::snprintf(name, sizeof(name), "sub %d", j);
+                NoteItem(name, sequence, i);
                 ImGui::SameLine();
                 ImGui::TextUnformatted(field.label != nullptr ? field.label : "");
                 const ImVec2 headerMax = ImGui::GetItemRectMax();

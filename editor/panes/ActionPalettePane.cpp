@@ -46,7 +46,11 @@ void ActionPalettePane::DrawContents(const uint16_t*)
     {
         return;
     }
-    int32_t jump = 0;
+    drawnRows.clear();
+    drawnItems.clear();
+    // A jump is applied in the frame of the click and again in the next, when row heights have settled.
+    int32_t jump = mJumpAgain;
+    mJumpAgain = 0;
     if (ImGui::BeginTable("ActionPalette_CatTable", 3))
     {
         for (int32_t category = 1; category <= kCategoryCount; ++category)
@@ -63,7 +67,9 @@ void ActionPalettePane::DrawContents(const uint16_t*)
             if (PaneWidgets::ThemedSelectable(name, 0, false, 0, ImVec2(width, 0)))
             {
                 jump = category;
+                mJumpAgain = category;
             }
+            NoteItem(name, 0, category);
         }
         ImGui::EndTable();
     }
@@ -112,14 +118,15 @@ void ActionPalettePane::DrawContents(const uint16_t*)
             if (entry.category != previous)
             {
                 ImGui::NewLine();
+                if (entry.category == jump)
+                {
+                    // The category's header becomes the top line.
+                    ImGui::SetScrollFromPosY(ImGui::GetCursorPosY() - ImGui::GetScrollY(), 0.01f);
+                }
                 ImGui_BgFX::PushFont(ImGui_BgFX::kFontLarge);
                 const char* header = CategoryName(entry.category);
                 PaneWidgets::ClosableSectionHeader(header != nullptr ? header : "", false);
                 ImGui::PopFont();
-                if (entry.category == jump)
-                {
-                    ImGui::SetScrollHereY(0.01f);
-                }
                 previous = entry.category;
             }
             ImGui::BeginGroup();

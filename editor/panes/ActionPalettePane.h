@@ -28,4 +28,5 @@ public:
 private:
     std::vector<Entry> mEntries;
     uint64_t mCatalogue = 0;
+    int32_t mJumpAgain = 0;
 };

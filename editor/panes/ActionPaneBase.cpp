@@ -6,6 +6,7 @@
 #include "editor/shell/FieldTable.h"
 #include "editor/shell/PaneWidgets.h"
 #include "editor/windows/ImGui_BgFX.h"
+#include "engine/core/Fields.h"
 #include "engine/sequence/Action.h"
 
 #include <imgui/imgui.h>
@@ -18,6 +19,7 @@ namespace
 {
 constexpr uint32_t kCaseStatement = Tvr::MakeTypeID("ATSW");
 constexpr uint32_t kObjectOverlap = Tvr::MakeTypeID("ATCO");
+constexpr uint32_t kWaitField = Tvr::MakeTypeID("WAIT");
 // The sequence waits for the action; the sequence goes on at once.
 constexpr const char* kWaitGlyph = "\xEF\x80\x97";     // U+F017
 constexpr const char* kNoWaitGlyph = "\xEF\x80\xA3";   // U+F063
@@ -46,8 +48,20 @@ ActionPaneBase::ActionPaneBase(int32_t paneId, const char* paneTitle) : Pane(pan
 
 void ActionPaneBase::EndWindow(const uint16_t* stageTextures)
 {
-    expandAllRequest = false;
+    // A request lasts until a frame drew rows: a pane hidden behind its tab keeps it.
+    if (mRowsDrawn)
+    {
+        expandAllRequest = false;
+    }
+    mRowsDrawn = false;
     Pane::EndWindow(stageTextures);
+}
+
+void ActionPaneBase::NoteItem(const char* name, uint64_t sequence, int32_t index)
+{
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    drawnItems.push_back(DrawnItem{name, sequence, index, {min.x, min.y, max.x, max.y}});
 }
 
 void ActionPaneBase::RowStateKey(uint64_t actionObject, char* key, size_t size)
@@ -65,6 +79,7 @@ int32_t ActionPaneBase::DrawActionRow(const Tvr::ActionDescription* info, FieldI
     const StructDescription& description = *info->description;
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGuiWindow* window = ImGui::GetCurrentWindow();
+    mRowsDrawn = true;
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     const ImU32 fill = ImGui::ColorConvertFloat4ToU32(colour);
     ImGui::PushID(fields);
@@ -87,6 +102,7 @@ int32_t ActionPaneBase::DrawActionRow(const Tvr::ActionDescription* info, FieldI
     }
     const bool before = PaneWidgets::GetStoredInt(key, 1) != 0;
     bool open = PaneWidgets::ArrowToggle(key, true);
+    NoteItem("arrow", sequence, index);
     if (open != before && ImGui::GetIO().KeyAlt)
     {
         expandAllRequest = true;
@@ -112,7 +128,9 @@ int32_t ActionPaneBase::DrawActionRow(const Tvr::ActionDescription* info, FieldI
                                ImGui::GetCursorPosY() + style.FramePadding.y));
     std::snprintf(id, sizeof(id), "X##%d", index);
     int32_t result = kRowUnchanged;
-    if (PaneWidgets::CloseButton(id, false))
+    const bool deletePressed = PaneWidgets::CloseButton(id, false);
+    NoteItem("close", sequence, index);
+    if (deletePressed)
     {
         result = kRowDelete;
     }
@@ -127,11 +145,11 @@ int32_t ActionPaneBase::DrawActionRow(const Tvr::ActionDescription* info, FieldI
         ImGui_BgFX::PushFont(ImGui_BgFX::kFontSmall);
         if (static_cast<uint32_t>(description.typeIdentifier) == kCaseStatement)
         {
-            result = DrawCaseStatementTable(info, fields, owner, index);
+            result = DrawCaseStatementTable(info, fields, owner, sequence, index);
         }
         else if (static_cast<uint32_t>(description.typeIdentifier) == kObjectOverlap)
         {
-            result = DrawObjectCaseTable(info, fields, owner, index);
+            result = DrawObjectCaseTable(info, fields, owner, sequence, index);
         }
         else
         {
@@ -158,21 +176,31 @@ int32_t ActionPaneBase::DrawActionRow(const Tvr::ActionDescription* info, FieldI
         char scope[48];
         std::snprintf(scope, sizeof(scope), "%llu_%d", static_cast<unsigned long long>(sequence), index);
         ImGui::PushID(scope);
-        const float lineY = ImGui::GetCursorPosY();
-        ImGui::SetCursorPos(ImVec2(PaneWidgets::GetContentMaxLocal().x - ImGui::GetFontSize() - 3.0f,
-                                   barAt.y + style.FramePadding.y));
-        const bool configurable = info->blockingMode == 2 && description.fieldCount > 0;
-        const bool waits = info->blockingMode == 0 || (configurable && fields[0].value.boolean);
+        // Below the fields, at the right edge.
+        ImGui::SetCursorPosX(PaneWidgets::GetContentMaxLocal().x - ImGui::GetFontSize() - 3.0f);
+        // The wait for completion switch: the kind's 'WAIT' field, which is normally its first.
+        FieldInstance* wait = nullptr;
+        for (int32_t i = 0; info->blockingMode == 2 && i < description.fieldCount && wait == nullptr; ++i)
+        {
+            if (description.fields[i].type == FieldType::Boolean &&
+                (description.fields[i].id == static_cast<int32_t>(kWaitField) || i == 0))
+            {
+                wait = &fields[i];
+            }
+        }
+        const bool configurable = wait != nullptr;
+        const bool waits = info->blockingMode == 0 || (configurable && wait->value.boolean);
         std::snprintf(id, sizeof(id), "##_%p", static_cast<const void*>(info));
         ImGui::BeginDisabled(!configurable);
-        if (PaneWidgets::IconButton(waits ? kWaitGlyph : kNoWaitGlyph, id, false) && configurable)
+        const bool waitPressed = PaneWidgets::IconButton(waits ? kWaitGlyph : kNoWaitGlyph, id, false);
+        NoteItem(waits ? "wait" : "no wait", sequence, index);
+        if (waitPressed && configurable)
         {
-            fields[0].value.boolean = !fields[0].value.boolean;
-            fields[0].modified = true;
+            wait->value.boolean = !wait->value.boolean;
+            wait->modified = true;
             result = Stronger(result, kRowEditing);
         }
         ImGui::EndDisabled();
-        ImGui::SetCursorPosY(lineY);
         ImGui::PopID();
     }
 
@@ -188,13 +216,15 @@ int32_t ActionPaneBase::DrawActionRow(const Tvr::ActionDescription* info, FieldI
     drawList->AddRect(origin, corner, ImGui::GetColorU32(ImGuiCol_Border), style.FrameRounding, 0, 1.0f);
     drawList->ChannelsSetCurrent(1);
     drawList->ChannelsMerge();
+    drawnRows.push_back(DrawnItem{"row", sequence, index, {origin.x, origin.y, corner.x, corner.y}});
     drawList->PopClipRect();
     ImGui::PopID();
     return result;
 }
 
 int32_t ActionPaneBase::DrawCaseRows(const Tvr::ActionDescription* info, FieldInstance* fields, uint64_t owner,
-                                     int32_t index, int32_t valueField, int32_t actionsField, const char* valueHeader)
+                                     uint64_t sequence, int32_t index, int32_t valueField, int32_t actionsField,
+                                     const char* valueHeader)
 {
     const StructDescription& description = *info->description;
     FieldInstance& values = fields[valueField];
@@ -233,7 +263,11 @@ int32_t ActionPaneBase::DrawCaseRows(const Tvr::ActionDescription* info, FieldIn
             ImGui::TableNextColumn();
             char label[32];
             std::snprintf(label, sizeof(label), "Edit...##%d", j);
-            if (PaneWidgets::EditorButton(label, ImVec2(std::max(ImGui::GetContentRegionAvail().x - 20.0f, 1.0f), 0)))
+            const bool edit =
+                PaneWidgets::EditorButton(label, ImVec2(std::max(ImGui::GetContentRegionAvail().x - 20.0f, 1.0f), 0));
+            std::snprintf(label, sizeof(label), "edit %d", j);
+            NoteItem(label, sequence, index);
+            if (edit)
             {
                 const uint64_t caseSequence = actions.value.entries[j].value.identifier;
                 if (caseSequence != 0)
@@ -246,7 +280,10 @@ int32_t ActionPaneBase::DrawCaseRows(const Tvr::ActionDescription* info, FieldIn
             std::snprintf(label, sizeof(label), "X_%d", j);
             ImGui::SetCursorPos(ImVec2(ImGui::GetCursorPosX() + std::max(ImGui::GetContentRegionAvail().x - 12.0f, 0.0f),
                                        ImGui::GetCursorPosY() + 0.3f * ImGui::GetFontSize()));
-            if (PaneWidgets::CloseButton(label, false))
+            const bool remove = PaneWidgets::CloseButton(label, false);
+            std::snprintf(label, sizeof(label), "remove %d", j);
+            NoteItem(label, sequence, index);
+            if (remove)
             {
                 removed = j;
             }
@@ -273,6 +310,7 @@ int32_t ActionPaneBase::DrawCaseRows(const Tvr::ActionDescription* info, FieldIn
     {
         step = 1;
     }
+    NoteItem("+", sequence, index);
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::BeginDisabled(now <= 0);
@@ -280,6 +318,7 @@ int32_t ActionPaneBase::DrawCaseRows(const Tvr::ActionDescription* info, FieldIn
     {
         step = -1;
     }
+    NoteItem("-", sequence, index);
     ImGui::EndDisabled();
     if (step != 0)
     {
@@ -291,7 +330,7 @@ int32_t ActionPaneBase::DrawCaseRows(const Tvr::ActionDescription* info, FieldIn
 }
 
 int32_t ActionPaneBase::DrawCaseStatementTable(const Tvr::ActionDescription* info, FieldInstance* fields,
-                                               uint64_t owner, int32_t index)
+                                               uint64_t owner, uint64_t sequence, int32_t index)
 {
     const StructDescription& description = *info->description;
     if (description.fieldCount < 4)
@@ -306,13 +345,13 @@ int32_t ActionPaneBase::DrawCaseStatementTable(const Tvr::ActionDescription* inf
     context.actionParameters = actionParameters;
     context.fieldIndex = 0;
     int32_t result = RowResult(FieldTable::DrawField(context, &description, fields));
-    result = Stronger(result, DrawCaseRows(info, fields, owner, index, 1, 2, "Value"));
+    result = Stronger(result, DrawCaseRows(info, fields, owner, sequence, index, 1, 2, "Value"));
     context.fieldIndex = 3;
     return Stronger(result, RowResult(FieldTable::DrawField(context, &description, fields)));
 }
 
 int32_t ActionPaneBase::DrawObjectCaseTable(const Tvr::ActionDescription* info, FieldInstance* fields, uint64_t owner,
-                                            int32_t index)
+                                            uint64_t sequence, int32_t index)
 {
     const StructDescription& description = *info->description;
     if (description.fieldCount < 11)
@@ -334,7 +373,7 @@ int32_t ActionPaneBase::DrawObjectCaseTable(const Tvr::ActionDescription* info, 
     }
     if (compareTo == 2)
     {
-        result = Stronger(result, DrawCaseRows(info, fields, owner, index, 5, 6, "Object"));
+        result = Stronger(result, DrawCaseRows(info, fields, owner, sequence, index, 5, 6, "Object"));
     }
     for (int32_t i = 7; i <= 10; ++i)
     {

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct FieldInstance;
 struct ImVec2;
@@ -49,12 +51,28 @@ public:
     bool expandAllRequest = false;
     bool expandAllState = true;
 
+    // What the last draw showed, with screen rectangles (min x, min y, max x, max y): each row, and the
+    // controls of the rows by name ("arrow", "close", "wait", "edit 0", "remove 0", "+", "-"), and of the
+    // pane ("add").
+    struct DrawnItem
+    {
+        std::string name;
+        uint64_t sequence = 0;
+        int32_t index = -1;
+        float rect[4] = {0, 0, 0, 0};
+    };
+    std::vector<DrawnItem> drawnRows;
+    std::vector<DrawnItem> drawnItems;
+    // Records the last item under the name.
+    void NoteItem(const char* name, uint64_t sequence, int32_t index);
+
 private:
+    bool mRowsDrawn = false;
     int32_t DrawCaseStatementTable(const Tvr::ActionDescription* info, FieldInstance* fields, uint64_t owner,
-                                   int32_t index);
+                                   uint64_t sequence, int32_t index);
     int32_t DrawObjectCaseTable(const Tvr::ActionDescription* info, FieldInstance* fields, uint64_t owner,
-                                int32_t index);
+                                uint64_t sequence, int32_t index);
     // The value column and the sequence column of a case table over fields valueField and actionsField.
-    int32_t DrawCaseRows(const Tvr::ActionDescription* info, FieldInstance* fields, uint64_t owner, int32_t index,
-                         int32_t valueField, int32_t actionsField, const char* valueHeader);
+    int32_t DrawCaseRows(const Tvr::ActionDescription* info, FieldInstance* fields, uint64_t owner, uint64_t sequence,
+                         int32_t index, int32_t valueField, int32_t actionsField, const char* valueHeader);
 };

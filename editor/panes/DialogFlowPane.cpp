@@ -138,6 +138,7 @@ void DialogFlowPane::DrawContents(const uint16_t*)
     bool jumpFound = false;
     float jumpScroll = 0.0f;
     std::string edited;
+    bool editing = false;
     char id[48];
     for (int32_t b = 0; b < blocks; ++b)
     {
@@ -154,6 +155,7 @@ void DialogFlowPane::DrawContents(const uint16_t*)
             const ImVec2 box(text.x + 20.0f, text.y + 20.0f);
             if (IsRichTextEditActive(id))
             {
+                editing = true;
                 if (RichTextInput(id, 0, std::max(200.0f, box.x), 1, box.y, edited))
                 {
                     Tvr::SetDialogBlockActionName(edited.c_str(), mObject, mComponent, b);
@@ -189,6 +191,7 @@ void DialogFlowPane::DrawContents(const uint16_t*)
             ImGui::SetCursorPos(ImGui::GetCursorPos() + ImVec2(10.0f, 10.0f));
             if (IsRichTextEditActive(id))
             {
+                editing = true;
                 if (RichTextInput(id, 0, box.x, 8, box.y, edited))
                 {
                     Tvr::SetDialogBlockText(edited.c_str(), mObject, mComponent, b);
@@ -279,6 +282,12 @@ void DialogFlowPane::DrawContents(const uint16_t*)
         }
         ImGui::PopID();
     }
+    // An edit that ended is saved at once, so that a game started now plays it.
+    if (mEditing && !editing)
+    {
+        Tvr::SaveDialogFlow(mObject, mComponent);
+    }
+    mEditing = editing;
     if (jumpTarget >= 0 && !linkClicked)
     {
         if (jumpFound)

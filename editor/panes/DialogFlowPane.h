@@ -35,4 +35,5 @@ private:
     int32_t mComponent = 0;
     std::string mTitle;
     bool mFirstBegin = true;
+    bool mEditing = false;
 };

@@ -636,6 +636,64 @@ void DialogFlowComponent::SetBlockActionName(int32_t index, const char* name)
     mEdited = 1;
 }
 
+std::string DialogFlowComponent::ComposeScript() const
+{
+    static constexpr const char* kComparisonTexts[] = {"=", "\xE2\x89\xA0", ">", "<", ">=", "<="};
+    const auto text = [](const Handle<StringObject>& value) -> std::string
+    { return value.Valid() ? std::string(value->CString(), static_cast<size_t>(value->Length())) : std::string(); };
+    std::string script;
+    for (const DialogBlock& block : mBlocks)
+    {
+        // A block begins at its label or its action; only the first block may have neither.
+        if (block.label.Valid())
+        {
+            script += ":: " + text(block.label) + "\n";
+        }
+        else if (block.actionName.Valid())
+        {
+            script += "[" + text(block.actionName) + "]\n";
+        }
+        for (const VariableAssignment& assignment : block.assignments)
+        {
+            script += "[" + text(assignment.name) + " = " + text(assignment.expression) + "]\n";
+        }
+        const std::string body = text(block.text);
+        if (!body.empty())
+        {
+            script += body + "\n";
+        }
+        for (const BranchOption& option : block.options)
+        {
+            script += "[[" + text(option.text) + "|" + text(option.label) + "]]\n";
+        }
+        for (const AutoLink& link : block.links)
+        {
+            std::string condition;
+            if (link.condition.left.Valid() && link.condition.right.Valid())
+            {
+                const int32_t code = link.condition.comparison;
+                condition = text(link.condition.left) + (code >= 0 && code < 6 ? kComparisonTexts[code] : "=") +
+                            text(link.condition.right);
+            }
+            script += "[" + condition + "-> " + text(link.label) + "]\n";
+        }
+    }
+    return script;
+}
+
+bool DialogFlowComponent::SaveToAsset()
+{
+    if (mEdited == 0 || !mDialogText.Valid() || !mDialogText->Loaded())
+    {
+        return false;
+    }
+    const std::string script = ComposeScript();
+    mDialogText->SetText(StringObject::CreateFromStdString(script, mDialogText->GetPool()));
+    mEdited = 0;
+    const Handle<AssetDatabase> database = AssetDatabase::ForPool(mDialogText->GetPool());
+    return database.Valid() && database->SaveAsset(Handle<Asset>(mDialogText.Get()));
+}
+
 /* [SECTION] Running */
 
 bool DialogFlowComponent::ScriptReady() const

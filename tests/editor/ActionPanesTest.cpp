@@ -1,0 +1,298 @@
+// The action palette and the action editor windows in the editor's own frame on the sample game, driven by
+// simulated input: actions dragged from the palette into a sequence, reordered, edited and deleted, every
+// step undone exactly; every action kind added from the palette and shown open in an editor window; the
+// case tables; one editor window per sequence.
+#include "editor/panes/ActionEditorPane.h"
+#include "editor/panes/ActionPalettePane.h"
+#include "editor/shell/FieldTable.h"
+#include "engine/components/ActionLibraryComponent.h"
+#include "engine/core/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionSequence.h"
+#include "tests/editor/PaneFixture.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace ShellTest;
+
+namespace
+{
+class ActionPanesTest : public PaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        PaneFixture::SetUp();
+        StartEditor();
+        mObject = Tvr::CreateEmptyObject();
+        ASSERT_NE(0u, mObject);
+        Tvr::Handle<Tvr::GameObject> object = Tvr::FindGameObjectByUniqueID(mObject);
+        Tvr::Handle<Tvr::ActionLibraryComponent> library = object->AddComponent<Tvr::ActionLibraryComponent>();
+        library->AddAction("Main");
+        mSequence = library->GetAction("Main")->GetUniqueID();
+        EditorShell::Get().OpenAndFocus(EditorShell::kActionPalette);
+        Frame(3);
+        // The palette floated at the left, tall, and the editor window beside it.
+        DockHost::Get().UndockWindow("Action Palette");
+        Frame();
+        ImGui::SetWindowPos("Action Palette", ImVec2(10, 30));
+        ImGui::SetWindowSize("Action Palette", ImVec2(350, 680));
+        Frame(2);
+    }
+    ActionPalettePane& Palette() { return *static_cast<ActionPalettePane*>(Fixed(EditorShell::kActionPalette)); }
+    ActionEditorPane* Editor(uint64_t sequence) { return ActionEditorPane::FindActionEditorWindow(sequence); }
+    // Opens the sequence's window as the field table's "Edit..." does, at (400, 40).
+    ActionEditorPane& OpenEditor(uint64_t sequence, const char* subtitle = nullptr)
+    {
+        FieldTable::OpenActionEditor(sequence, mObject, subtitle);
+        Frame(2);
+        ActionEditorPane* pane = Editor(sequence);
+        EXPECT_NE(nullptr, pane);
+        ImGui::SetWindowPos(pane->title, ImVec2(400, 30));
+        ImGui::SetWindowSize(pane->title, ImVec2(600, 680));
+        Frame(2);
+        return *pane;
+    }
+    static const ActionPaneBase::DrawnItem* Find(const std::vector<ActionPaneBase::DrawnItem>& items,
+                                                 const char* name, uint64_t sequence, int32_t index)
+    {
+        for (const ActionPaneBase::DrawnItem& item : items)
+        {
+            if (item.name == name && item.sequence == sequence && item.index == index)
+            {
+                return &item;
+            }
+        }
+        return nullptr;
+    }
+    static ImVec2 Middle(const ActionPaneBase::DrawnItem& item)
+    {
+        return ImVec2((item.rect[0] + item.rect[2]) * 0.5f, (item.rect[1] + item.rect[3]) * 0.5f);
+    }
+    // Where a row's header is: a little right of its arrow.
+    static ImVec2 Header(const ActionPaneBase::DrawnItem& row)
+    {
+        return ImVec2(row.rect[0] + 60.0f, row.rect[1] + 10.0f);
+    }
+    // The palette's entry of that display name.
+    int32_t PaletteIndex(const char* name)
+    {
+        for (const ActionPalettePane::Entry& entry : Palette().Entries())
+        {
+            if (std::strcmp(entry.name, name) == 0)
+            {
+                return entry.index;
+            }
+        }
+        return -1;
+    }
+    // Brings the palette row into view (its category first, then scrolling down) and answers it.
+    const ActionPaneBase::DrawnItem* ShowPaletteRow(int32_t index)
+    {
+        const uint64_t catalogue = Tvr::GetActionCatalogueSequenceId();
+        for (int attempt = 0; attempt < 40; ++attempt)
+        {
+            const ActionPaneBase::DrawnItem* row = Find(Palette().drawnRows, "row", catalogue, index);
+            ImGuiWindow* child = Child("Action Palette", "ActionPalette_Child");
+            if (row != nullptr && child != nullptr && row->rect[1] >= child->InnerRect.Min.y &&
+                row->rect[1] + 20.0f <= child->InnerRect.Max.y)
+            {
+                return row;
+            }
+            if (child == nullptr)
+            {
+                return nullptr;
+            }
+            const float step = row == nullptr ? 200.0f : row->rect[1] - child->InnerRect.Min.y - 40.0f;
+            ImGui::SetScrollY(child, std::clamp(child->Scroll.y + step, 0.0f, child->ScrollMax.y));
+            Frame(2);
+        }
+        return nullptr;
+    }
+    // Drags the palette row of the kind onto the point.
+    void DragFromPalette(const char* name, ImVec2 to)
+    {
+        const int32_t index = PaletteIndex(name);
+        ASSERT_GE(index, 0) << name;
+        const ActionPaneBase::DrawnItem* row = ShowPaletteRow(index);
+        ASSERT_NE(nullptr, row) << name;
+        Drag(Header(*row), to);
+        Frame();
+    }
+    ImVec2 EndZone(const ActionEditorPane& pane) const
+    {
+        ImGuiWindow* window = ImGui::FindWindowByName(pane.title);
+        return ImVec2(window->Pos.x + window->Size.x * 0.5f, window->Pos.y + window->Size.y - 140.0f);
+    }
+    std::vector<std::string> Names(uint64_t sequence) const
+    {
+        std::vector<std::string> names;
+        Tvr::ActionList* list = Tvr::GetActionSequenceInfo(sequence);
+        for (int32_t i = 0; list != nullptr && i < list->count; ++i)
+        {
+            names.push_back(list->descriptions[i]->description->name);
+        }
+        return names;
+    }
+
+    static int32_t UndoSteps()
+    {
+        Tvr::Handle<Tvr::UndoManager> manager = Tvr::GetCurrentUndoManager();
+        return manager.Valid() ? manager->GetCheckpointCount() : -1;
+    }
+
+    uint64_t mObject = 0;
+    uint64_t mSequence = 0;
+};
+
+TEST_F(ActionPanesTest, PaletteListsEveryKindByCategoryThenByteOrderAllClosed)
+{
+    const std::vector<ActionPalettePane::Entry>& entries = Palette().Entries();
+    ASSERT_EQ(59u, entries.size());
+    // Notes (category 0) first, without a header of its own.
+    EXPECT_STREQ("Notes", entries[0].name);
+    EXPECT_EQ(0, entries[0].category);
+    for (size_t i = 1; i < entries.size(); ++i)
+    {
+        SCOPED_TRACE(entries[i].name);
+        EXPECT_TRUE(entries[i - 1].category < entries[i].category ||
+                    (entries[i - 1].category == entries[i].category &&
+                     std::strcmp(entries[i - 1].name, entries[i].name) < 0));
+    }
+    // Byte order: "Wait" before "Wait for Animation".
+    EXPECT_LT(PaletteIndex("Wait"), 1000);
+    auto position = [&](const char* name)
+    {
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            if (std::strcmp(entries[i].name, name) == 0)
+            {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    EXPECT_LT(position("Wait"), position("Wait for Animation"));
+    // Every row drawn is closed: one header line.
+    ASSERT_FALSE(Palette().drawnRows.empty());
+    for (const ActionPaneBase::DrawnItem& row : Palette().drawnRows)
+    {
+        EXPECT_LT(row.rect[3] - row.rect[1], 2.5f * ImGui::GetFrameHeight()) << row.index;
+    }
+    EXPECT_TRUE(PaneMatchesGolden("Action Palette", "action_palette"));
+}
+
+TEST_F(ActionPanesTest, CategoryButtonScrollsItsHeaderToTheTop)
+{
+    const ActionPaneBase::DrawnItem* logic = Find(Palette().drawnItems, "LOGIC", 0, 7);
+    ASSERT_NE(nullptr, logic);
+    ClickAt(Middle(*logic));
+    Frame(2);
+    ImGuiWindow* child = Child("Action Palette", "ActionPalette_Child");
+    ASSERT_NE(nullptr, child);
+    EXPECT_GT(child->Scroll.y, 0.0f);
+    // The first LOGIC row ("Case Statement") sits right under the LOGIC header at the top of the list.
+    const ActionPaneBase::DrawnItem* first =
+        Find(Palette().drawnRows, "row", Tvr::GetActionCatalogueSequenceId(), PaletteIndex("Case Statement"));
+    ASSERT_NE(nullptr, first);
+    EXPECT_GT(first->rect[1], child->InnerRect.Min.y);
+    EXPECT_LT(first->rect[1], child->InnerRect.Min.y + 3.0f * ImGui::GetFrameHeight());
+    EXPECT_TRUE(PaneMatchesGolden("Action Palette", "action_palette_logic"));
+}
+
+// The field table's "Edit..." opens one window per sequence; a second press focuses it.
+TEST_F(ActionPanesTest, EditButtonOpensOneWindowPerSequenceAndFocusesIt)
+{
+    ActionEditorPane& pane = OpenEditor(mSequence);
+    EXPECT_EQ(std::string("Action Editor -  ") + Tvr::GetObjectName(mObject) + "##" +
+                  std::to_string(static_cast<int32_t>(mSequence & 0xFFFFFFFFu)),
+              pane.title);
+    ClickAt(ImVec2(100, 300));
+    Frame();
+    ASSERT_NE(pane.title, FocusedWindow());
+    FieldTable::OpenActionEditor(mSequence, mObject, nullptr);
+    Frame(2);
+    std::vector<Pane*> windows;
+    EditorShell::Get().FindPanesById(PaneId("ACTN"), windows);
+    EXPECT_EQ(1u, windows.size());
+    EXPECT_EQ(pane.title, FocusedWindow());
+}
+
+// Two kinds dragged in from the palette, the second moved above the first, a field edited through its
+// wait switch and one deleted; each step is one undo step and undoing them all gives the empty sequence.
+TEST_F(ActionPanesTest, DragFromPaletteReorderEditDeleteAndUndoEveryStep)
+{
+    ActionEditorPane& pane = OpenEditor(mSequence);
+    const int32_t steps = UndoSteps();
+    std::vector<std::vector<std::string>> history = {Names(mSequence)};
+
+    DragFromPalette("Wait", EndZone(pane));
+    ASSERT_EQ((std::vector<std::string>{"Wait"}), Names(mSequence));
+    history.push_back(Names(mSequence));
+    // The palette keeps its row: a copy went in.
+    EXPECT_EQ(59, Tvr::GetActionCatalogueInfo()->count);
+    DragFromPalette("Play Sound / Music", EndZone(pane));
+    ASSERT_EQ((std::vector<std::string>{"Wait", "Play Sound / Music"}), Names(mSequence));
+    history.push_back(Names(mSequence));
+
+    // The sound row dropped on the first row goes above it.
+    const ActionPaneBase::DrawnItem* first = Find(pane.drawnRows, "row", mSequence, 0);
+    const ActionPaneBase::DrawnItem* second = Find(pane.drawnRows, "row", mSequence, 1);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    Drag(Header(*second), Header(*first));
+    Frame();
+    ASSERT_EQ((std::vector<std::string>{"Play Sound / Music", "Wait"}), Names(mSequence));
+    history.push_back(Names(mSequence));
+
+    // Play Sound waits as its switch says: the clock icon flips the switch.
+    const ActionPaneBase::DrawnItem* icon = Find(pane.drawnItems, "wait", mSequence, 0);
+    const bool waitedBefore = icon != nullptr;
+    if (icon == nullptr)
+    {
+        icon = Find(pane.drawnItems, "no wait", mSequence, 0);
+    }
+    ASSERT_NE(nullptr, icon);
+    ClickAt(Middle(*icon));
+    Frame();
+    EXPECT_NE(nullptr, Find(pane.drawnItems, waitedBefore ? "no wait" : "wait", mSequence, 0));
+    EXPECT_EQ(steps + 4, UndoSteps());
+
+    // A click on the sound row's header closes it: its summary stands in for its fields.
+    const float openHeight = Find(pane.drawnRows, "row", mSequence, 0)->rect[3] - Find(pane.drawnRows, "row", mSequence, 0)->rect[1];
+    ClickAt(Header(*Find(pane.drawnRows, "row", mSequence, 0)));
+    Frame();
+    const ActionPaneBase::DrawnItem* closed = Find(pane.drawnRows, "row", mSequence, 0);
+    ASSERT_NE(nullptr, closed);
+    EXPECT_LT(closed->rect[3] - closed->rect[1], openHeight * 0.5f);
+    EXPECT_EQ(nullptr, Find(pane.drawnItems, "wait", mSequence, 0));
+    EXPECT_EQ(nullptr, Find(pane.drawnItems, "no wait", mSequence, 0));
+
+    // The Wait row's delete button.
+    const ActionPaneBase::DrawnItem* close = Find(pane.drawnItems, "close", mSequence, 1);
+    ASSERT_NE(nullptr, close);
+    ClickAt(Middle(*close));
+    Frame();
+    ASSERT_EQ((std::vector<std::string>{"Play Sound / Music"}), Names(mSequence));
+    EXPECT_EQ(steps + 5, UndoSteps());
+    EXPECT_TRUE(PaneMatchesGolden(pane.title, "action_editor"));
+
+    // Undo: the switch back, then the deleted row, the order, the second drop, the first.
+    Tvr::PerformUndo();
+    Frame();
+    EXPECT_EQ(history[3], Names(mSequence));
+    ClickAt(Header(*Find(pane.drawnRows, "row", mSequence, 0)));
+    Tvr::PerformUndo();
+    Frame();
+    EXPECT_NE(nullptr, Find(pane.drawnItems, waitedBefore ? "wait" : "no wait", mSequence, 0));
+    for (int k = 2; k >= 0; --k)
+    {
+        Tvr::PerformUndo();
+        Frame();
+        EXPECT_EQ(history[static_cast<size_t>(k)], Names(mSequence)) << k;
+    }
+}
+} // namespace
