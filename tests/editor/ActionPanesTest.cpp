@@ -295,4 +295,189 @@ TEST_F(ActionPanesTest, DragFromPaletteReorderEditDeleteAndUndoEveryStep)
         EXPECT_EQ(history[static_cast<size_t>(k)], Names(mSequence)) << k;
     }
 }
+
+// Every kind of the palette dragged into one sequence (each dropped on the first row, so the sequence ends
+// in reverse palette order), then every row shown open in the editor window with its fields, and every
+// kind whose waiting is configurable switched through its wait icon.
+TEST_F(ActionPanesTest, EveryKindIsAddedFromThePaletteAndEditedInTheEditor)
+{
+    ActionEditorPane& pane = OpenEditor(mSequence);
+    const std::vector<ActionPalettePane::Entry> entries = Palette().Entries();
+    ASSERT_EQ(59u, entries.size());
+    for (size_t k = 0; k < entries.size(); ++k)
+    {
+        SCOPED_TRACE(entries[k].name);
+        ImGuiWindow* list = Child(pane.title, "ActionList_Child");
+        ASSERT_NE(nullptr, list);
+        ImGui::SetScrollY(list, 0.0f);
+        Frame();
+        const ActionPaneBase::DrawnItem* top = Find(pane.drawnRows, "row", mSequence, 0);
+        DragFromPalette(entries[k].name, top != nullptr ? Header(*top) : EndZone(pane));
+        ASSERT_EQ(static_cast<int32_t>(k + 1), Tvr::GetActionSequenceInfo(mSequence)->count);
+        ASSERT_STREQ(entries[k].name, Names(mSequence)[0].c_str());
+    }
+    // Walk the rows from the top: each open with its fields below its header.
+    int32_t configurable = 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(entries.size()); ++i)
+    {
+        const std::string name = Names(mSequence)[static_cast<size_t>(i)];
+        SCOPED_TRACE(name);
+        ImGuiWindow* list = Child(pane.title, "ActionList_Child");
+        const ActionPaneBase::DrawnItem* row = nullptr;
+        for (int attempt = 0; attempt < 30; ++attempt)
+        {
+            row = Find(pane.drawnRows, "row", mSequence, i);
+            if (row != nullptr && row->rect[1] >= list->InnerRect.Min.y &&
+                (row->rect[3] <= list->InnerRect.Max.y || row->rect[1] <= list->InnerRect.Min.y + 5.0f))
+            {
+                break;
+            }
+            const float step = row != nullptr ? row->rect[1] - list->InnerRect.Min.y : 300.0f;
+            ImGui::SetScrollY(list, std::clamp(list->Scroll.y + step, 0.0f, list->ScrollMax.y));
+            Frame(2);
+        }
+        ASSERT_NE(nullptr, row);
+        EXPECT_NE(nullptr, Find(pane.drawnItems, "arrow", mSequence, i));
+        Tvr::ActionList* actions = Tvr::GetActionSequenceInfo(mSequence);
+        const Tvr::ActionDescription* info = actions->descriptions[i];
+        int32_t shown = 0;
+        for (int32_t f = 0; f < info->description->fieldCount; ++f)
+        {
+            shown += FieldTable::IsRowShown(*info->description, actions->fields[i], f) ? 1 : 0;
+        }
+        if (shown > 0)
+        {
+            EXPECT_GT(row->rect[3] - row->rect[1], 2.0f * ImGui::GetFrameHeight());
+        }
+        // The wait icon: a clock or an arrow, switchable only where the kind lets its field decide.
+        const ActionPaneBase::DrawnItem* icon = Find(pane.drawnItems, "wait", mSequence, i);
+        const bool waits = icon != nullptr;
+        if (icon == nullptr)
+        {
+            icon = Find(pane.drawnItems, "no wait", mSequence, i);
+        }
+        ASSERT_NE(nullptr, icon);
+        EXPECT_EQ(info->blockingMode == 0, waits && info->blockingMode != 2);
+        // The switch is the kind's 'WAIT' field, normally its first (a kind kept only for old files has none).
+        int32_t waitField = -1;
+        for (int32_t f = 0; f < info->description->fieldCount && waitField < 0; ++f)
+        {
+            const FieldInfo& field = info->description->fields[f];
+            if (field.type == FieldType::Boolean && (field.id == Tvr::MakeTypeID("WAIT") || f == 0))
+            {
+                waitField = f;
+            }
+        }
+        if (info->blockingMode == 2 && waitField >= 0 && icon->rect[3] <= list->InnerRect.Max.y)
+        {
+            ++configurable;
+            ClickAt(Middle(*icon));
+            Frame();
+            // The switch flipped (the row may have grown with fields that show only while waiting).
+            Tvr::ActionList* after = Tvr::GetActionSequenceInfo(mSequence);
+            EXPECT_EQ(!waits, after->fields[i][waitField].value.boolean);
+        }
+    }
+    EXPECT_GT(configurable, 10);
+    EXPECT_EQ(59, Tvr::GetActionSequenceInfo(mSequence)->count);
+}
+
+// The case statement's cases: "+" adds one to both arrays, a case's X removes it and moves the later ones
+// up, "-" is refused with no case left; "Edit..." opens the case's sequence once.
+TEST_F(ActionPanesTest, CaseStatementTableAddsRemovesAndOpensCases)
+{
+    Tvr::AddActionToSequence(Tvr::MakeTypeID("ATSW"), mSequence);
+    ActionEditorPane& pane = OpenEditor(mSequence);
+    auto cases = [&]
+    {
+        FieldInstance* fields = Tvr::GetActionSequenceInfo(mSequence)->fields[0];
+        EXPECT_EQ(fields[1].entryCount, fields[2].entryCount);
+        return fields[2].entryCount;
+    };
+    ASSERT_EQ(0, cases());
+    const ActionPaneBase::DrawnItem* plus = Find(pane.drawnItems, "+", mSequence, 0);
+    ASSERT_NE(nullptr, plus);
+    ClickAt(Middle(*plus));
+    Frame();
+    ClickAt(Middle(*Find(pane.drawnItems, "+", mSequence, 0)));
+    Frame();
+    ASSERT_EQ(2, cases());
+    // Case 1's sequence moves up to case 0 when case 0 goes.
+    const uint64_t second = Tvr::GetActionSequenceInfo(mSequence)->fields[0][2].value.entries[1].value.identifier;
+    ASSERT_NE(nullptr, Find(pane.drawnItems, "remove 0", mSequence, 0));
+    ClickAt(Middle(*Find(pane.drawnItems, "remove 0", mSequence, 0)));
+    Frame();
+    ASSERT_EQ(1, cases());
+    const uint64_t sequence = Tvr::GetActionSequenceInfo(mSequence)->fields[0][2].value.entries[0].value.identifier;
+    EXPECT_EQ(second, sequence);
+    ASSERT_NE(0u, sequence);
+
+    ClickAt(Middle(*Find(pane.drawnItems, "edit 0", mSequence, 0)));
+    Frame(2);
+    ActionEditorPane* opened = Editor(sequence);
+    ASSERT_NE(nullptr, opened);
+    EXPECT_NE(std::string(opened->title).find(" - Case Statement##"), std::string::npos);
+    // Cascaded from the first window.
+    EXPECT_EQ(pane.FirstPlacementX() + 50.0f, opened->FirstPlacementX());
+    EXPECT_EQ(pane.FirstPlacementY() + 75.0f, opened->FirstPlacementY());
+    ClickAt(Middle(*Find(pane.drawnItems, "edit 0", mSequence, 0)));
+    Frame(2);
+    std::vector<Pane*> windows;
+    EditorShell::Get().FindPanesById(PaneId("ACTN"), windows);
+    EXPECT_EQ(2u, windows.size());
+    EXPECT_EQ(opened->title, FocusedWindow());
+
+    ImGui::SetWindowFocus(pane.title);
+    Frame();
+    ClickAt(Middle(*Find(pane.drawnItems, "-", mSequence, 0)));
+    Frame();
+    ASSERT_EQ(0, cases());
+    ClickAt(Middle(*Find(pane.drawnItems, "-", mSequence, 0)));
+    Frame();
+    EXPECT_EQ(0, cases());
+}
+
+// A Repeat with one action in its sub-sequence, opened in place: the Repeat may not be dropped into its own
+// sub-sequence; the sub-sequence's action dragged to the top level moves there.
+TEST_F(ActionPanesTest, SubSequenceOpensInPlaceAndRefusesItsOwnParent)
+{
+    Tvr::AddActionToSequence(Tvr::MakeTypeID("ATRP"), mSequence);
+    Tvr::ActionList* list = Tvr::GetActionSequenceInfo(mSequence);
+    uint64_t sub = 0;
+    for (int32_t f = 0; f < list->descriptions[0]->description->fieldCount; ++f)
+    {
+        if (list->descriptions[0]->description->fields[f].type == FieldType::ActionObject)
+        {
+            sub = list->fields[0][f].value.identifier;
+        }
+    }
+    ASSERT_NE(0u, sub);
+    Tvr::AddActionToSequence(Tvr::MakeTypeID("ATWT"), sub);
+    ActionEditorPane& pane = OpenEditor(mSequence);
+    EXPECT_EQ(nullptr, Find(pane.drawnRows, "row", sub, 0));
+    const ActionPaneBase::DrawnItem* arrow = nullptr;
+    for (const ActionPaneBase::DrawnItem& item : pane.drawnItems)
+    {
+        if (item.name.rfind("sub ", 0) == 0 && item.sequence == mSequence && item.index == 0)
+        {
+            arrow = &item;
+        }
+    }
+    ASSERT_NE(nullptr, arrow);
+    ClickAt(Middle(*arrow));
+    Frame();
+    const ActionPaneBase::DrawnItem* inner = Find(pane.drawnRows, "row", sub, 0);
+    ASSERT_NE(nullptr, inner);
+    EXPECT_TRUE(PaneMatchesGolden(pane.title, "action_editor_sub_actions"));
+
+    Drag(Header(*Find(pane.drawnRows, "row", mSequence, 0)), Header(*inner));
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Repeat"}), Names(mSequence));
+    EXPECT_EQ((std::vector<std::string>{"Wait"}), Names(sub));
+
+    Drag(Header(*Find(pane.drawnRows, "row", sub, 0)), EndZone(pane));
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Repeat", "Wait"}), Names(mSequence));
+    EXPECT_TRUE(Names(sub).empty());
+}
 } // namespace
