@@ -97,6 +97,13 @@ void DialogFlowPane::Open(Pane* creator, uint64_t object, int32_t component)
     EditorShell::Get().RegisterPane(new DialogFlowPane(creator, object, component));
 }
 
+void DialogFlowPane::NoteItem(const char* name, int32_t block)
+{
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    drawnItems.push_back(DrawnItem{name, block, {min.x, min.y, max.x, max.y}});
+}
+
 void DialogFlowPane::RequestRefresh()
 {
     mFirstBegin = true;
@@ -126,6 +133,7 @@ void DialogFlowPane::EndWindow(const uint16_t* stageTextures)
 
 void DialogFlowPane::DrawContents(const uint16_t*)
 {
+    drawnItems.clear();
     if (!visible)
     {
         return;
@@ -144,6 +152,8 @@ void DialogFlowPane::DrawContents(const uint16_t*)
     {
         ImGui::PushID(b);
         const float blockTop = ImGui::GetCursorPosY();
+        const float screenTop = ImGui::GetCursorScreenPos().y;
+        drawnItems.push_back(DrawnItem{"block", b, {0.0f, screenTop, 0.0f, screenTop}});
         const ImU32 fill = ImGui::ColorConvertFloat4ToU32(
             ImVec4(static_cast<float>(b - lastLabelled) * 10.0f / 255.0f, 20.0f / 255.0f, 80.0f / 255.0f, 1.0f));
         ImDrawList* list = ImGui::GetWindowDrawList();
@@ -166,7 +176,10 @@ void DialogFlowPane::DrawContents(const uint16_t*)
                 const ImVec2 at = ImGui::GetCursorScreenPos();
                 list->AddRectFilled(at, at + box, fill, kRounding);
                 list->AddRect(at, at + box, outline, kRounding, 0, 1.0f);
-                if (ImGui::InvisibleButton(id, box))
+                const bool clicked =
+                    ImGui::InvisibleButton((std::string(id) + "_box").c_str(), box, ImGuiButtonFlags_PressedOnClick);
+                NoteItem("name", b);
+                if (clicked)
                 {
                     BeginRichTextEdit(id, action);
                 }
@@ -201,7 +214,10 @@ void DialogFlowPane::DrawContents(const uint16_t*)
             {
                 const ImVec2 at = ImGui::GetCursorScreenPos();
                 list->AddRectFilled(at, at + box, fill, kRounding);
-                if (ImGui::InvisibleButton(id, box))
+                const bool clicked =
+                    ImGui::InvisibleButton((std::string(id) + "_box").c_str(), box, ImGuiButtonFlags_PressedOnClick);
+                NoteItem("text", b);
+                if (clicked)
                 {
                     BeginRichTextEdit(id, text);
                 }
@@ -233,7 +249,11 @@ void DialogFlowPane::DrawContents(const uint16_t*)
             ImGui::Indent(10.0f);
             ImGui::TextUnformatted(OrEmpty(Tvr::GetDialogBranchOptionText(mObject, mComponent, b, k)));
             const char* target = Tvr::GetDialogBranchOptionTarget(mObject, mComponent, b, k);
-            if (TargetLink(target))
+            const bool followed = TargetLink(target);
+            char name[32];
+            std::snprintf(name, sizeof(name), "option %d", k);
+            NoteItem(name, b);
+            if (followed)
             {
                 jumpTarget = Tvr::FindDialogBlockByLabel(mObject, mComponent, OrEmpty(target));
                 linkClicked = true;
@@ -266,7 +286,11 @@ void DialogFlowPane::DrawContents(const uint16_t*)
                 ImGui::Dummy(ImVec2(0, 0));
             }
             const char* target = Tvr::GetDialogAutoLinkTarget(mObject, mComponent, b, k);
-            if (TargetLink(target))
+            const bool followed = TargetLink(target);
+            char name[32];
+            std::snprintf(name, sizeof(name), "link %d", k);
+            NoteItem(name, b);
+            if (followed)
             {
                 jumpTarget = Tvr::FindDialogBlockByLabel(mObject, mComponent, OrEmpty(target));
                 linkClicked = true;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class DialogFlowPane : public Pane
 {
@@ -29,7 +30,18 @@ public:
     int32_t GetComponent() const { return mComponent; }
     int32_t jumpTarget = -1;
 
+    // What the last draw showed, with screen rectangles (min x, min y, max x, max y): "block" (its top y
+    // twice), "name", "text", "option k" and "link k" (the target links).
+    struct DrawnItem
+    {
+        std::string name;
+        int32_t block = -1;
+        float rect[4] = {0, 0, 0, 0};
+    };
+    std::vector<DrawnItem> drawnItems;
+
 private:
+    void NoteItem(const char* name, int32_t block);
     Pane* mCreator = nullptr;
     uint64_t mObject = 0;
     int32_t mComponent = 0;
