@@ -1,10 +1,12 @@
 #include "editor/panes/DebugLogPane.h"
 
 #include "editor/interface/EditorInterface.h"
+#include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/EditorWidgets.h"
 #include "editor/shell/PaneWidgets.h"
 #include "editor/windows/ImGui_BgFX.h"
+#include "editor/windows/ProjectTree.h"
 #include "engine/core/DebugManager.h"
 
 #include <imgui/imgui.h>
@@ -64,8 +66,28 @@ const char* DebugLogPane::TagName(int32_t tag)
     return tag >= 1 && tag < kTagCount ? kTags[tag].name : nullptr;
 }
 
+void DebugLogPane::NoteItem(const char* name)
+{
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    drawnItems.push_back(DrawnItem{name, {min.x, min.y, max.x, max.y}});
+}
+
 void DebugLogPane::DrawContents(const uint16_t*)
 {
+    drawnItems.clear();
+    drawnLines = 0;
+    // The running game's log goes to "Last Run Log" in the editor's local data folder (the players started
+    // from the editor take the editor's file names).
+    const FolderDescription* localData = EditorShell::Get().localDataTree;
+    const std::string base = localData != nullptr && !localData->fullPath.empty()
+                                 ? localData->fullPath + "/Last Run Log"
+                                 : std::string();
+    if (base != mLogBase && !base.empty())
+    {
+        Tvr::SetDebugLogFileName(base.c_str());
+        mLogBase = base;
+    }
     if (!visible)
     {
         return;
@@ -89,6 +111,7 @@ void DebugLogPane::DrawContents(const uint16_t*)
 void DebugLogPane::DrawLogTab()
 {
     ImGui::TextUnformatted("Filter ");
+    NoteItem("Filter");
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left))
     {
         ImGui::OpenPopup("##flagsMenu");
@@ -98,7 +121,9 @@ void DebugLogPane::DrawLogTab()
         for (int32_t tag = 1; tag < kTagCount; ++tag)
         {
             const uint64_t bit = uint64_t{1} << tag;
-            if (PaneWidgets::ThemedMenuItem(kTags[tag].name, nullptr, (tagMask & bit) != 0))
+            const bool flipped = PaneWidgets::ThemedMenuItem(kTags[tag].name, nullptr, (tagMask & bit) != 0);
+            NoteItem(kTags[tag].name);
+            if (flipped)
             {
                 tagMask ^= bit;
             }
@@ -107,13 +132,17 @@ void DebugLogPane::DrawLogTab()
         ImGui::EndPopup();
     }
     ImGui::SameLine(0.0f, 10.0f);
-    if (PaneWidgets::EditorButton("Select All", ImVec2(100, 25)))
+    const bool all = PaneWidgets::EditorButton("Select All", ImVec2(100, 25));
+    NoteItem("Select All");
+    if (all)
     {
         tagMask = kAllTags;
         Tvr::SetDebugLogFilter(tagMask);
     }
     ImGui::SameLine();
-    if (PaneWidgets::EditorButton("Select None", ImVec2(100, 25)))
+    const bool none = PaneWidgets::EditorButton("Select None", ImVec2(100, 25));
+    NoteItem("Select None");
+    if (none)
     {
         tagMask = 0;
         Tvr::SetDebugLogFilter(tagMask);
@@ -123,7 +152,9 @@ void DebugLogPane::DrawLogTab()
     ImGui::SameLine();
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 0.25f * ImGui::GetFontSize());
     bool breakOnError = Tvr::GetBreakOnLogTag() != 0;
-    if (EditorWidgets::Toggle("##break", &breakOnError))
+    const bool toggled = EditorWidgets::Toggle("##break", &breakOnError);
+    NoteItem("##break");
+    if (toggled)
     {
         Tvr::SetBreakOnLogTag(breakOnError ? 1 : 0);
     }
@@ -136,7 +167,9 @@ void DebugLogPane::DrawLogTab()
     ImGui::SetNextItemWidth(200.0f);
     char buffer[256] = {};
     searchText.copy(buffer, sizeof(buffer) - 1);
-    if (ImGui::InputText("##filterlayerstext", buffer, sizeof(buffer)))
+    const bool typed = ImGui::InputText("##filterlayerstext", buffer, sizeof(buffer));
+    NoteItem("##filterlayerstext");
+    if (typed)
     {
         searchText = buffer;
         Tvr::SetDebugLogFilterText(searchText.c_str());
@@ -144,7 +177,9 @@ void DebugLogPane::DrawLogTab()
     ImGui::SameLine();
     const float y = ImGui::GetCursorPosY();
     ImGui::SetCursorPosY(y + 0.3f * ImGui::GetFontSize());
-    if (PaneWidgets::CloseButton("X##quickfilter", false))
+    const bool cleared = PaneWidgets::CloseButton("X##quickfilter", false);
+    NoteItem("X##quickfilter");
+    if (cleared)
     {
         searchText.clear();
         Tvr::SetDebugLogFilterText("");
@@ -152,6 +187,7 @@ void DebugLogPane::DrawLogTab()
     ImGui::SameLine();
     ImGui::SetCursorPosY(y);
     const bool copy = PaneWidgets::EditorButton("Copy to clipboard", ImVec2(150, 25));
+    NoteItem("Copy to clipboard");
     ImGui::Separator();
 
     const int32_t count = Tvr::GetFilteredDebugLogCount();
@@ -195,6 +231,7 @@ void DebugLogPane::DrawLogTab()
                     chunk.tags.push_back(Tvr::GetDebugLogTag(line));
                 }
             }
+            drawnLines += static_cast<int32_t>(chunk.texts.size());
             for (size_t k = 0; k < chunk.texts.size(); ++k)
             {
                 ImGui::PushStyleColor(ImGuiCol_Text, TagColour(chunk.tags[k]));

@@ -41,8 +41,18 @@ public:
 
     uint64_t tagMask = kStartTags;
     std::string searchText;
-    // Lines copied to the clipboard by the last "Copy to clipboard", for a reader that wants them.
+    // Lines copied to the clipboard by the last "Copy to clipboard".
     int32_t copiedLines = 0;
+    // What the last draw showed, with screen rectangles (min x, min y, max x, max y): the controls by their
+    // labels ("Filter", "Select All", "Select None", "##break", "##filterlayerstext", "X##quickfilter",
+    // "Copy to clipboard"), and how many lines were drawn.
+    struct DrawnItem
+    {
+        std::string name;
+        float rect[4] = {0, 0, 0, 0};
+    };
+    std::vector<DrawnItem> drawnItems;
+    int32_t drawnLines = 0;
 
 private:
     struct Chunk
@@ -52,8 +62,10 @@ private:
         std::vector<std::string> texts;
         std::vector<int32_t> tags;
     };
+    void NoteItem(const char* name);
     void DrawLogTab();
     void DrawProfileTab();
 
     std::vector<Chunk> mChunks;
+    std::string mLogBase;
 };

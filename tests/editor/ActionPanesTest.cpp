@@ -23,6 +23,13 @@ namespace
 class ActionPanesTest : public PaneFixture
 {
 protected:
+    // The window against its golden, with the mouse moved away so that nothing in it shows hovered.
+    ::testing::AssertionResult Golden(const char* title, const char* name)
+    {
+        MouseMove(2.0f, 715.0f);
+        Frame();
+        return PaneMatchesGolden(title, name);
+    }
     void SetUp() override
     {
         PaneFixture::SetUp();
@@ -182,7 +189,7 @@ TEST_F(ActionPanesTest, PaletteListsEveryKindByCategoryThenByteOrderAllClosed)
     {
         EXPECT_LT(row.rect[3] - row.rect[1], 2.5f * ImGui::GetFrameHeight()) << row.index;
     }
-    EXPECT_TRUE(PaneMatchesGolden("Action Palette", "action_palette"));
+    EXPECT_TRUE(Golden("Action Palette", "action_palette"));
 }
 
 TEST_F(ActionPanesTest, CategoryButtonScrollsItsHeaderToTheTop)
@@ -200,7 +207,7 @@ TEST_F(ActionPanesTest, CategoryButtonScrollsItsHeaderToTheTop)
     ASSERT_NE(nullptr, first);
     EXPECT_GT(first->rect[1], child->InnerRect.Min.y);
     EXPECT_LT(first->rect[1], child->InnerRect.Min.y + 3.0f * ImGui::GetFrameHeight());
-    EXPECT_TRUE(PaneMatchesGolden("Action Palette", "action_palette_logic"));
+    EXPECT_TRUE(Golden("Action Palette", "action_palette_logic"));
 }
 
 // The field table's "Edit..." opens one window per sequence; a second press focuses it.
@@ -278,7 +285,7 @@ TEST_F(ActionPanesTest, DragFromPaletteReorderEditDeleteAndUndoEveryStep)
     Frame();
     ASSERT_EQ((std::vector<std::string>{"Play Sound / Music"}), Names(mSequence));
     EXPECT_EQ(steps + 5, UndoSteps());
-    EXPECT_TRUE(PaneMatchesGolden(pane.title, "action_editor"));
+    EXPECT_TRUE(Golden(pane.title, "action_editor"));
 
     // Undo: the switch back, then the deleted row, the order, the second drop, the first.
     Tvr::PerformUndo();
@@ -468,7 +475,7 @@ TEST_F(ActionPanesTest, SubSequenceOpensInPlaceAndRefusesItsOwnParent)
     Frame();
     const ActionPaneBase::DrawnItem* inner = Find(pane.drawnRows, "row", sub, 0);
     ASSERT_NE(nullptr, inner);
-    EXPECT_TRUE(PaneMatchesGolden(pane.title, "action_editor_sub_actions"));
+    EXPECT_TRUE(Golden(pane.title, "action_editor_sub_actions"));
 
     Drag(Header(*Find(pane.drawnRows, "row", mSequence, 0)), Header(*inner));
     Frame();

@@ -25,6 +25,15 @@ constexpr int kKeyA = 0x41;
 class DialogFlowPaneTest : public PaneFixture
 {
 protected:
+    // The window against its golden, with the mouse moved away so that nothing in it shows hovered, and square
+    // corners: rounded ones would show the lighthouse's animated stage behind the window.
+    ::testing::AssertionResult Golden(const char* title, const char* name)
+    {
+        ImGui::GetStyle().WindowRounding = 0.0f;
+        MouseMove(2.0f, 715.0f);
+        Frame();
+        return PaneMatchesGolden(title, name);
+    }
     void SetUp() override
     {
         PaneFixture::SetUp();
@@ -113,7 +122,7 @@ protected:
 
 TEST_F(DialogFlowPaneTest, ShowsTheKeepersBlocksWithLabelsChoicesAndLinks)
 {
-    DialogFlowPane& pane = OpenPane(660.0f);
+    DialogFlowPane& pane = OpenPane(600.0f);
     EXPECT_EQ(std::string("Dialog Flow -  Keeper Dialog##") + std::to_string(mComponent), pane.title);
     ASSERT_EQ(7, Tvr::GetDialogBlockCount(mObject, mComponent));
     EXPECT_STREQ("choices", Tvr::GetDialogBlockLabel(mObject, mComponent, 2));
@@ -122,7 +131,7 @@ TEST_F(DialogFlowPaneTest, ShowsTheKeepersBlocksWithLabelsChoicesAndLinks)
     EXPECT_NE(nullptr, Find(pane, "option 1", 2));
     EXPECT_NE(nullptr, Find(pane, "link 0", 1));
     EXPECT_NE(nullptr, Find(pane, "name", 1));
-    EXPECT_TRUE(PaneMatchesGolden(pane.title, "dialog_flow"));
+    EXPECT_TRUE(Golden(pane.title, "dialog_flow"));
 }
 
 // In a short window, the "story" option scrolls the story block to two lines below the window's top.
@@ -195,7 +204,7 @@ TEST_F(DialogFlowPaneTest, LinesThatAreNoCommandStayTextAndSurviveAnEdit)
     EXPECT_NE(std::string::npos, text.find("[[a|b|c]]"));
     EXPECT_NE(std::string::npos, text.find("[->]"));
     DialogFlowPane& pane = OpenPane(400.0f);
-    EXPECT_TRUE(PaneMatchesGolden(pane.title, "dialog_flow_unparsed"));
+    EXPECT_TRUE(Golden(pane.title, "dialog_flow_unparsed"));
     EditText(pane, 1, "Farewell");
     const std::string script = Script();
     EXPECT_NE(std::string::npos, script.find("[unclosed")) << script;
