@@ -12,8 +12,8 @@
 #include "editor/shell/PaneWidgets.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "engine/app/AppRoot.h"
-#include "engine/core/TimeManager.h"
 #include "engine/core/Fields.h"
+#include "engine/core/TimeManager.h"
 #include "engine/sequence/Action.h"
 #include "engine/sequence/ActionSequence.h"
 
@@ -89,8 +89,7 @@ bool AcceptActionRowDrop(uint64_t sequence, uint64_t owner, int32_t index,
             Tvr::MoveAction(row.index, index, sequence);
             delivered = true;
         }
-        else if (std::find(ancestry.begin(), ancestry.end(), std::make_pair(row.sequence, row.index)) ==
-                 ancestry.end())
+        else if (std::find(ancestry.begin(), ancestry.end(), std::make_pair(row.sequence, row.index)) == ancestry.end())
         {
             Tvr::MoveActionToSequence(row.sequence, row.index, row.owner, sequence, index, owner);
             delivered = true;
@@ -104,8 +103,7 @@ void OfferActionRow(uint64_t owner, uint64_t sequence, int32_t index)
 {
     const ImGuiDragDropFlags flags = ImGuiDragDropFlags_SourceNoPreviewTooltip |
                                      ImGuiDragDropFlags_SourceNoDisableHover |
-                                     ImGuiDragDropFlags_SourceNoHoldToOpenOthers |
-                                     ImGuiDragDropFlags_SourceAllowNullID;
+                                     ImGuiDragDropFlags_SourceNoHoldToOpenOthers | ImGuiDragDropFlags_SourceAllowNullID;
     if (ImGui::BeginDragDropSource(flags))
     {
         const ActionRowPayload row{owner, sequence, index};
@@ -280,8 +278,7 @@ int32_t ActionEditorPane::DrawActionList(uint64_t sequence, int32_t depth)
     for (int32_t i = 0; list != nullptr && i < count && !ended; ++i)
     {
         const auto cached = mRowCache.find({sequence, i});
-        const float rowHeight =
-            cached != mRowCache.end() ? cached->second.height : ImGui::GetFrameHeightWithSpacing();
+        const float rowHeight = cached != mRowCache.end() ? cached->second.height : ImGui::GetFrameHeightWithSpacing();
         if (!expandAllRequest && !ImGui::IsRectVisible(ImVec2(ImGui::GetContentRegionAvail().x, rowHeight)))
         {
             // Off screen: its cached size stands in for it, and its labels still widen the column.
@@ -302,7 +299,8 @@ int32_t ActionEditorPane::DrawActionList(uint64_t sequence, int32_t depth)
         const bool enabled = state.enabled != 0;
         ImGui::BeginDisabled(!enabled);
         ImVec2 after;
-        const int32_t row = DrawActionRow(info, list->fields[i], owner, sequence, i, RowColour(info, state, now), &after);
+        const int32_t row =
+            DrawActionRow(info, list->fields[i], owner, sequence, i, RowColour(info, state, now), &after);
         ImGui::EndDisabled();
         if (row == kRowEditing || row == kRowCommitted)
         {
@@ -360,9 +358,9 @@ int32_t ActionEditorPane::DrawActionList(uint64_t sequence, int32_t depth)
             const float spacing = n > 0 ? std::min(10.0f, 37.0f / static_cast<float>(n)) : 10.0f;
             const ImVec4 category = ToImVec4(EditorTheme::GetActionCategoryColor(info->category));
             const float toward = EditorTheme::IsDark() ? 1.0f : 0.0f;
-            const ImU32 lineColour = ImGui::ColorConvertFloat4ToU32(
-                ImVec4((category.x + toward) * 0.5f, (category.y + toward) * 0.5f, (category.z + toward) * 0.5f,
-                       (category.w + 1.0f) * 0.5f));
+            const ImU32 lineColour =
+                ImGui::ColorConvertFloat4ToU32(ImVec4((category.x + toward) * 0.5f, (category.y + toward) * 0.5f,
+                                                      (category.z + toward) * 0.5f, (category.w + 1.0f) * 0.5f));
             const float rowLeft = ImGui::GetCursorScreenPos().x;
             int32_t later = n;
             for (int32_t j = 0; j < description.fieldCount && !ended; ++j)

@@ -16,8 +16,8 @@
 
 namespace
 {
-constexpr const char* kCategoryNames[] = {"NONE",        "ANIMATION", "SOUND", "VISUAL",  "INTERACTION",
-                                          "CONTROL",     "SENSING",   "LOGIC", "PLATFORM"};
+constexpr const char* kCategoryNames[] = {"NONE",    "ANIMATION", "SOUND", "VISUAL",  "INTERACTION",
+                                          "CONTROL", "SENSING",   "LOGIC", "PLATFORM"};
 constexpr int32_t kCategoryCount = 9;
 
 ImVec4 ToImVec4(const ThemeColor& c)
@@ -62,8 +62,8 @@ void ActionPalettePane::DrawContents(const uint16_t*)
             }
             const char* name = kCategoryNames[category];
             const float width = ImGui::CalcTextSize(name).x;
-            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((ImGui::GetContentRegionAvail().x - width) * 0.5f,
-                                                                   0.0f));
+            ImGui::SetCursorPosX(ImGui::GetCursorPosX() +
+                                 std::max((ImGui::GetContentRegionAvail().x - width) * 0.5f, 0.0f));
             if (PaneWidgets::ThemedSelectable(name, 0, false, 0, ImVec2(width, 0)))
             {
                 jump = category;

@@ -21,8 +21,8 @@ constexpr uint32_t kCaseStatement = Tvr::MakeTypeID("ATSW");
 constexpr uint32_t kObjectOverlap = Tvr::MakeTypeID("ATCO");
 constexpr uint32_t kWaitField = Tvr::MakeTypeID("WAIT");
 // The sequence waits for the action; the sequence goes on at once.
-constexpr const char* kWaitGlyph = "\xEF\x80\x97";     // U+F017
-constexpr const char* kNoWaitGlyph = "\xEF\x80\xA3";   // U+F063
+constexpr const char* kWaitGlyph = "\xEF\x80\x97";   // U+F017
+constexpr const char* kNoWaitGlyph = "\xEF\x80\xA3"; // U+F063
 
 int32_t RowResult(FieldChange change)
 {
@@ -113,8 +113,8 @@ int32_t ActionPaneBase::DrawActionRow(const Tvr::ActionDescription* info, FieldI
     char id[48];
     std::snprintf(id, sizeof(id), "##bar_%d", index);
     const float barWidth = std::max(ImGui::GetContentRegionAvail().x - ImGui::GetFontSize(), 1.0f);
-    if (ImGui::InvisibleButton(id, ImVec2(barWidth, style.FramePadding.y + style.ItemSpacing.y * 0.5f +
-                                                         ImGui::GetFontSize())))
+    if (ImGui::InvisibleButton(
+            id, ImVec2(barWidth, style.FramePadding.y + style.ItemSpacing.y * 0.5f + ImGui::GetFontSize())))
     {
         open = !open;
         PaneWidgets::SetStoredInt(key, open ? 1 : 0);
@@ -153,12 +153,7 @@ int32_t ActionPaneBase::DrawActionRow(const Tvr::ActionDescription* info, FieldI
         }
         else
         {
-            FieldRowContext context;
-            context.objectId = owner;
-            context.scopeText = label;
-            context.kind = 2;
-            context.actionParameters = actionParameters;
-            result = RowResult(FieldTable::DrawFieldRange(context, &description, fields, 0, description.fieldCount - 1));
+            result = DrawFields(description, fields, owner, index, 0, description.fieldCount - 1);
         }
         ImGui::PopFont();
     }
@@ -222,6 +217,19 @@ int32_t ActionPaneBase::DrawActionRow(const Tvr::ActionDescription* info, FieldI
     return result;
 }
 
+int32_t ActionPaneBase::DrawFields(const StructDescription& description, FieldInstance* fields, uint64_t owner,
+                                   int32_t index, int32_t first, int32_t last)
+{
+    char scope[16];
+    std::snprintf(scope, sizeof(scope), "%d", index);
+    FieldRowContext context;
+    context.objectId = owner;
+    context.scopeText = scope;
+    context.kind = 2;
+    context.actionParameters = actionParameters;
+    return RowResult(FieldTable::DrawFieldRange(context, &description, fields, first, last));
+}
+
 int32_t ActionPaneBase::DrawCaseRows(const Tvr::ActionDescription* info, FieldInstance* fields, uint64_t owner,
                                      uint64_t sequence, int32_t index, int32_t valueField, int32_t actionsField,
                                      const char* valueHeader)
@@ -278,8 +286,9 @@ int32_t ActionPaneBase::DrawCaseRows(const Tvr::ActionDescription* info, FieldIn
             }
             ImGui::SameLine();
             std::snprintf(label, sizeof(label), "X_%d", j);
-            ImGui::SetCursorPos(ImVec2(ImGui::GetCursorPosX() + std::max(ImGui::GetContentRegionAvail().x - 12.0f, 0.0f),
-                                       ImGui::GetCursorPosY() + 0.3f * ImGui::GetFontSize()));
+            ImGui::SetCursorPos(
+                ImVec2(ImGui::GetCursorPosX() + std::max(ImGui::GetContentRegionAvail().x - 12.0f, 0.0f),
+                       ImGui::GetCursorPosY() + 0.3f * ImGui::GetFontSize()));
             const bool remove = PaneWidgets::CloseButton(label, false);
             std::snprintf(label, sizeof(label), "remove %d", j);
             NoteItem(label, sequence, index);
@@ -337,17 +346,9 @@ int32_t ActionPaneBase::DrawCaseStatementTable(const Tvr::ActionDescription* inf
     {
         return kRowUnchanged;
     }
-    char scope[16];
-    std::snprintf(scope, sizeof(scope), "%d", index);
-    FieldRowContext context;
-    context.objectId = owner;
-    context.scopeText = scope;
-    context.actionParameters = actionParameters;
-    context.fieldIndex = 0;
-    int32_t result = RowResult(FieldTable::DrawField(context, &description, fields));
+    int32_t result = DrawFields(description, fields, owner, index, 0, 0);
     result = Stronger(result, DrawCaseRows(info, fields, owner, sequence, index, 1, 2, "Value"));
-    context.fieldIndex = 3;
-    return Stronger(result, RowResult(FieldTable::DrawField(context, &description, fields)));
+    return Stronger(result, DrawFields(description, fields, owner, index, 3, 3));
 }
 
 int32_t ActionPaneBase::DrawObjectCaseTable(const Tvr::ActionDescription* info, FieldInstance* fields, uint64_t owner,
@@ -358,27 +359,12 @@ int32_t ActionPaneBase::DrawObjectCaseTable(const Tvr::ActionDescription* info, 
     {
         return kRowUnchanged;
     }
-    char scope[16];
-    std::snprintf(scope, sizeof(scope), "%d", index);
-    FieldRowContext context;
-    context.objectId = owner;
-    context.scopeText = scope;
-    context.actionParameters = actionParameters;
+    // The choice is read before the fields are drawn.
     const int32_t compareTo = fields[2].value.integer;
-    int32_t result = kRowUnchanged;
-    for (int32_t i = 0; i <= 4; ++i)
-    {
-        context.fieldIndex = i;
-        result = Stronger(result, RowResult(FieldTable::DrawField(context, &description, fields)));
-    }
+    int32_t result = DrawFields(description, fields, owner, index, 0, 4);
     if (compareTo == 2)
     {
         result = Stronger(result, DrawCaseRows(info, fields, owner, sequence, index, 5, 6, "Object"));
     }
-    for (int32_t i = 7; i <= 10; ++i)
-    {
-        context.fieldIndex = i;
-        result = Stronger(result, RowResult(FieldTable::DrawField(context, &description, fields)));
-    }
-    return result;
+    return Stronger(result, DrawFields(description, fields, owner, index, 7, 10));
 }

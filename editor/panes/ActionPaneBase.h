@@ -14,6 +14,7 @@
 #include <vector>
 
 struct FieldInstance;
+struct StructDescription;
 struct ImVec2;
 struct ImVec4;
 
@@ -68,6 +69,9 @@ public:
 
 private:
     bool mRowsDrawn = false;
+    // Fields first to last through the field table, hidden ones skipped.
+    int32_t DrawFields(const StructDescription& description, FieldInstance* fields, uint64_t owner, int32_t index,
+                       int32_t first, int32_t last);
     int32_t DrawCaseStatementTable(const Tvr::ActionDescription* info, FieldInstance* fields, uint64_t owner,
                                    uint64_t sequence, int32_t index);
     int32_t DrawObjectCaseTable(const Tvr::ActionDescription* info, FieldInstance* fields, uint64_t owner,

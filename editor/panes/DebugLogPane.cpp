@@ -80,9 +80,8 @@ void DebugLogPane::DrawContents(const uint16_t*)
     // The running game's log goes to "Last Run Log" in the editor's local data folder (the players started
     // from the editor take the editor's file names).
     const FolderDescription* localData = EditorShell::Get().localDataTree;
-    const std::string base = localData != nullptr && !localData->fullPath.empty()
-                                 ? localData->fullPath + "/Last Run Log"
-                                 : std::string();
+    const std::string base =
+        localData != nullptr && !localData->fullPath.empty() ? localData->fullPath + "/Last Run Log" : std::string();
     if (base != mLogBase && !base.empty())
     {
         Tvr::SetDebugLogFileName(base.c_str());
@@ -303,8 +302,8 @@ DebugLogPane::Profile DebugLogPane::BuildProfile()
             profile.rows[row].series.push_back(frameTotal > 0.0 ? static_cast<float>(time / frameTotal) : 0.0f);
         }
     }
-    std::stable_sort(profile.rows.begin(), profile.rows.end(), [](const ProfileRow& a, const ProfileRow& b)
-                     { return a.totalNanoseconds > b.totalNanoseconds; });
+    std::stable_sort(profile.rows.begin(), profile.rows.end(),
+                     [](const ProfileRow& a, const ProfileRow& b) { return a.totalNanoseconds > b.totalNanoseconds; });
     return profile;
 }
 
@@ -313,14 +312,14 @@ void DebugLogPane::DrawProfileTab()
     const Profile profile = BuildProfile();
     const double frames = profile.frames > 0 ? static_cast<double>(profile.frames) : 1.0;
     ImGui::Text("Sample Period per Frame: %.3f ms", profile.grandTotalNanoseconds / frames * 1e-6);
-    const ImGuiTableFlags flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders |
-                                  ImGuiTableFlags_SizingFixedFit;
+    const ImGuiTableFlags flags =
+        ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit;
     if (!ImGui::BeginTable("##_profile_table", 7, flags))
     {
         return;
     }
-    const char* const headers[] = {"Name",     "Average MS", "Average MS / frame", "Count / frame",
-                                   "Total MS", "Total %",    "Plot"};
+    const char* const headers[] = {"Name",    "Average MS", "Average MS / frame", "Count / frame", "Total MS",
+                                   "Total %", "Plot"};
     for (const char* header : headers)
     {
         ImGui::TableSetupColumn(header);

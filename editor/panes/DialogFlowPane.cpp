@@ -47,13 +47,6 @@ void Pill(const char* text, float wrap, ImU32 fill, ImU32 outline)
     ImGui::Dummy(box);
 }
 
-// The arrow and the target label as a link; true when the link was clicked.
-bool TargetLink(const char* label)
-{
-    ImGui::SameLine();
-    ImGui::TextUnformatted(kArrowGlyph);
-    return PaneWidgets::TextLink(OrEmpty(label), ImGui::GetStyleColorVec4(ImGuiCol_ButtonHovered), true, false);
-}
 } // namespace
 
 DialogFlowPane::DialogFlowPane(Pane* creator, uint64_t object, int32_t component)
@@ -102,6 +95,23 @@ void DialogFlowPane::NoteItem(const char* name, int32_t block)
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     drawnItems.push_back(DrawnItem{name, block, {min.x, min.y, max.x, max.y}});
+}
+
+bool DialogFlowPane::DrawTargetLink(const char* target, const char* kind, int32_t item, int32_t block)
+{
+    ImGui::SameLine();
+    ImGui::TextUnformatted(kArrowGlyph);
+    const bool clicked =
+        PaneWidgets::TextLink(OrEmpty(target), ImGui::GetStyleColorVec4(ImGuiCol_ButtonHovered), true, false);
+    char name[32];
+    std::snprintf(name, sizeof(name), "%s %d", kind, item);
+    NoteItem(name, block);
+    if (clicked)
+    {
+        // A label no block has gives -1: nothing scrolls.
+        jumpTarget = Tvr::FindDialogBlockByLabel(mObject, mComponent, OrEmpty(target));
+    }
+    return clicked;
 }
 
 void DialogFlowPane::RequestRefresh()
@@ -248,16 +258,7 @@ void DialogFlowPane::DrawContents(const uint16_t*)
             ImGui::PushID(k);
             ImGui::Indent(10.0f);
             ImGui::TextUnformatted(OrEmpty(Tvr::GetDialogBranchOptionText(mObject, mComponent, b, k)));
-            const char* target = Tvr::GetDialogBranchOptionTarget(mObject, mComponent, b, k);
-            const bool followed = TargetLink(target);
-            char name[32];
-            std::snprintf(name, sizeof(name), "option %d", k);
-            NoteItem(name, b);
-            if (followed)
-            {
-                jumpTarget = Tvr::FindDialogBlockByLabel(mObject, mComponent, OrEmpty(target));
-                linkClicked = true;
-            }
+            linkClicked |= DrawTargetLink(Tvr::GetDialogBranchOptionTarget(mObject, mComponent, b, k), "option", k, b);
             ImGui::Unindent(10.0f);
             ImGui::NewLine();
             ImGui::PopID();
@@ -285,16 +286,7 @@ void DialogFlowPane::DrawContents(const uint16_t*)
             {
                 ImGui::Dummy(ImVec2(0, 0));
             }
-            const char* target = Tvr::GetDialogAutoLinkTarget(mObject, mComponent, b, k);
-            const bool followed = TargetLink(target);
-            char name[32];
-            std::snprintf(name, sizeof(name), "link %d", k);
-            NoteItem(name, b);
-            if (followed)
-            {
-                jumpTarget = Tvr::FindDialogBlockByLabel(mObject, mComponent, OrEmpty(target));
-                linkClicked = true;
-            }
+            linkClicked |= DrawTargetLink(Tvr::GetDialogAutoLinkTarget(mObject, mComponent, b, k), "link", k, b);
             ImGui::Unindent(10.0f);
             ImGui::PopID();
         }

@@ -42,6 +42,8 @@ public:
 
 private:
     void NoteItem(const char* name, int32_t block);
+    // The arrow and the target label as a link (noted as "<kind> <item>"); a click sets the jump target.
+    bool DrawTargetLink(const char* target, const char* kind, int32_t item, int32_t block);
     Pane* mCreator = nullptr;
     uint64_t mObject = 0;
     int32_t mComponent = 0;

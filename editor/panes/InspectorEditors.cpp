@@ -358,8 +358,7 @@ FieldChange InspectorEditors::DialogFlow(FieldRowContext& context, const StructD
     std::snprintf(label, sizeof(label), "Edit...##%d", componentIndex);
     if (PaneWidgets::EditorButton(label, ImVec2(half, 25.0f)))
     {
-        DialogFlowPane::Open(EditorShell::Get().fixedPanes[EditorShell::kInspector], context.objectId,
-                             componentIndex);
+        DialogFlowPane::Open(EditorShell::Get().fixedPanes[EditorShell::kInspector], context.objectId, componentIndex);
     }
     ImGui::SameLine();
     std::snprintf(label, sizeof(label), "Add Missing Actions##%d", componentIndex);

@@ -23,13 +23,6 @@ namespace
 class ActionPanesTest : public PaneFixture
 {
 protected:
-    // The window against its golden, with the mouse moved away so that nothing in it shows hovered.
-    ::testing::AssertionResult Golden(const char* title, const char* name)
-    {
-        MouseMove(2.0f, 715.0f);
-        Frame();
-        return PaneMatchesGolden(title, name);
-    }
     void SetUp() override
     {
         PaneFixture::SetUp();
@@ -63,8 +56,8 @@ protected:
         Frame(2);
         return *pane;
     }
-    static const ActionPaneBase::DrawnItem* Find(const std::vector<ActionPaneBase::DrawnItem>& items,
-                                                 const char* name, uint64_t sequence, int32_t index)
+    static const ActionPaneBase::DrawnItem* Find(const std::vector<ActionPaneBase::DrawnItem>& items, const char* name,
+                                                 uint64_t sequence, int32_t index)
     {
         for (const ActionPaneBase::DrawnItem& item : items)
         {
@@ -165,9 +158,9 @@ TEST_F(ActionPanesTest, PaletteListsEveryKindByCategoryThenByteOrderAllClosed)
     for (size_t i = 1; i < entries.size(); ++i)
     {
         SCOPED_TRACE(entries[i].name);
-        EXPECT_TRUE(entries[i - 1].category < entries[i].category ||
-                    (entries[i - 1].category == entries[i].category &&
-                     std::strcmp(entries[i - 1].name, entries[i].name) < 0));
+        EXPECT_TRUE(
+            entries[i - 1].category < entries[i].category ||
+            (entries[i - 1].category == entries[i].category && std::strcmp(entries[i - 1].name, entries[i].name) < 0));
     }
     // Byte order: "Wait" before "Wait for Animation".
     EXPECT_LT(PaletteIndex("Wait"), 1000);
@@ -189,7 +182,7 @@ TEST_F(ActionPanesTest, PaletteListsEveryKindByCategoryThenByteOrderAllClosed)
     {
         EXPECT_LT(row.rect[3] - row.rect[1], 2.5f * ImGui::GetFrameHeight()) << row.index;
     }
-    EXPECT_TRUE(Golden("Action Palette", "action_palette"));
+    EXPECT_TRUE(PaneMatchesGoldenUnhovered("Action Palette", "action_palette"));
 }
 
 TEST_F(ActionPanesTest, CategoryButtonScrollsItsHeaderToTheTop)
@@ -207,7 +200,7 @@ TEST_F(ActionPanesTest, CategoryButtonScrollsItsHeaderToTheTop)
     ASSERT_NE(nullptr, first);
     EXPECT_GT(first->rect[1], child->InnerRect.Min.y);
     EXPECT_LT(first->rect[1], child->InnerRect.Min.y + 3.0f * ImGui::GetFrameHeight());
-    EXPECT_TRUE(Golden("Action Palette", "action_palette_logic"));
+    EXPECT_TRUE(PaneMatchesGoldenUnhovered("Action Palette", "action_palette_logic"));
 }
 
 // The field table's "Edit..." opens one window per sequence; a second press focuses it.
@@ -269,7 +262,8 @@ TEST_F(ActionPanesTest, DragFromPaletteReorderEditDeleteAndUndoEveryStep)
     EXPECT_EQ(steps + 4, UndoSteps());
 
     // A click on the sound row's header closes it: its summary stands in for its fields.
-    const float openHeight = Find(pane.drawnRows, "row", mSequence, 0)->rect[3] - Find(pane.drawnRows, "row", mSequence, 0)->rect[1];
+    const float openHeight =
+        Find(pane.drawnRows, "row", mSequence, 0)->rect[3] - Find(pane.drawnRows, "row", mSequence, 0)->rect[1];
     ClickAt(Header(*Find(pane.drawnRows, "row", mSequence, 0)));
     Frame();
     const ActionPaneBase::DrawnItem* closed = Find(pane.drawnRows, "row", mSequence, 0);
@@ -285,7 +279,7 @@ TEST_F(ActionPanesTest, DragFromPaletteReorderEditDeleteAndUndoEveryStep)
     Frame();
     ASSERT_EQ((std::vector<std::string>{"Play Sound / Music"}), Names(mSequence));
     EXPECT_EQ(steps + 5, UndoSteps());
-    EXPECT_TRUE(Golden(pane.title, "action_editor"));
+    EXPECT_TRUE(PaneMatchesGoldenUnhovered(pane.title, "action_editor"));
 
     // Undo: the switch back, then the deleted row, the order, the second drop, the first.
     Tvr::PerformUndo();
@@ -475,7 +469,7 @@ TEST_F(ActionPanesTest, SubSequenceOpensInPlaceAndRefusesItsOwnParent)
     Frame();
     const ActionPaneBase::DrawnItem* inner = Find(pane.drawnRows, "row", sub, 0);
     ASSERT_NE(nullptr, inner);
-    EXPECT_TRUE(Golden(pane.title, "action_editor_sub_actions"));
+    EXPECT_TRUE(PaneMatchesGoldenUnhovered(pane.title, "action_editor_sub_actions"));
 
     Drag(Header(*Find(pane.drawnRows, "row", mSequence, 0)), Header(*inner));
     Frame();

@@ -197,8 +197,8 @@ TEST_F(DebugLogGoldenTest, LinesInTheirTagColours)
     Tvr::Handle<Tvr::DebugManager> debug = mRoot->GetDebugManager();
     ASSERT_TRUE(debug.Valid());
     debug->SetDebugFileName((mFolder / "Last Run Log").c_str());
-    const DebugTag tags[] = {DebugTag::Start,  DebugTag::Idle,      DebugTag::Trigger, DebugTag::Click,
-                             DebugTag::Drag,   DebugTag::Hover,     DebugTag::Enabled, DebugTag::Focus,
+    const DebugTag tags[] = {DebugTag::Start,     DebugTag::Idle,   DebugTag::Trigger, DebugTag::Click,
+                             DebugTag::Drag,      DebugTag::Hover,  DebugTag::Enabled, DebugTag::Focus,
                              DebugTag::Animation, DebugTag::Dialog, DebugTag::Error,   DebugTag::Info,
                              DebugTag::None};
     for (const DebugTag tag : tags)

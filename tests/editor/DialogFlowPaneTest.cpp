@@ -25,14 +25,11 @@ constexpr int kKeyA = 0x41;
 class DialogFlowPaneTest : public PaneFixture
 {
 protected:
-    // The window against its golden, with the mouse moved away so that nothing in it shows hovered, and square
-    // corners: rounded ones would show the lighthouse's animated stage behind the window.
+    // Square corners: rounded ones would show the lighthouse's animated stage behind the window.
     ::testing::AssertionResult Golden(const char* title, const char* name)
     {
         ImGui::GetStyle().WindowRounding = 0.0f;
-        MouseMove(2.0f, 715.0f);
-        Frame();
-        return PaneMatchesGolden(title, name);
+        return PaneMatchesGoldenUnhovered(title, name);
     }
     void SetUp() override
     {
@@ -55,8 +52,10 @@ protected:
     }
     static uint64_t FindObject(const Tvr::Handle<Tvr::AppRoot>& root, const char* name)
     {
-        Tvr::Handle<Tvr::Scene> scene = root.Valid() ? root->GetSceneManager()->GetCurrentScene() : Tvr::Handle<Tvr::Scene>();
-        for (const Tvr::Handle<Tvr::GameObject>& object : scene.Valid() ? scene->GetObjects() : std::vector<Tvr::Handle<Tvr::GameObject>>())
+        Tvr::Handle<Tvr::Scene> scene =
+            root.Valid() ? root->GetSceneManager()->GetCurrentScene() : Tvr::Handle<Tvr::Scene>();
+        for (const Tvr::Handle<Tvr::GameObject>& object :
+             scene.Valid() ? scene->GetObjects() : std::vector<Tvr::Handle<Tvr::GameObject>>())
         {
             if (object.Valid() && object->GetName().Valid() && std::string(object->GetName()->CString()) == name)
             {
