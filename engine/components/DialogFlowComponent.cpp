@@ -639,43 +639,64 @@ void DialogFlowComponent::SetBlockActionName(int32_t index, const char* name)
 std::string DialogFlowComponent::ComposeScript() const
 {
     static constexpr const char* kComparisonTexts[] = {"=", "\xE2\x89\xA0", ">", "<", ">=", "<="};
-    const auto text = [](const Handle<StringObject>& value) -> std::string
-    { return value.Valid() ? std::string(value->CString(), static_cast<size_t>(value->Length())) : std::string(); };
     std::string script;
+    // Appended piece by piece: g++ 12 warns wrongly about "[" + text at high optimisation.
+    const auto add = [&script](const Handle<StringObject>& value)
+    {
+        if (value.Valid())
+        {
+            script.append(value->CString(), static_cast<size_t>(value->Length()));
+        }
+    };
     for (const DialogBlock& block : mBlocks)
     {
         // A block begins at its label or its action; only the first block may have neither.
         if (block.label.Valid())
         {
-            script += ":: " + text(block.label) + "\n";
+            script.append(":: ");
+            add(block.label);
+            script.append("\n");
         }
         else if (block.actionName.Valid())
         {
-            script += "[" + text(block.actionName) + "]\n";
+            script.append("[");
+            add(block.actionName);
+            script.append("]\n");
         }
         for (const VariableAssignment& assignment : block.assignments)
         {
-            script += "[" + text(assignment.name) + " = " + text(assignment.expression) + "]\n";
+            script.append("[");
+            add(assignment.name);
+            script.append(" = ");
+            add(assignment.expression);
+            script.append("]\n");
         }
-        const std::string body = text(block.text);
-        if (!body.empty())
+        if (block.text.Valid() && block.text->Length() > 0)
         {
-            script += body + "\n";
+            add(block.text);
+            script.append("\n");
         }
         for (const BranchOption& option : block.options)
         {
-            script += "[[" + text(option.text) + "|" + text(option.label) + "]]\n";
+            script.append("[[");
+            add(option.text);
+            script.append("|");
+            add(option.label);
+            script.append("]]\n");
         }
         for (const AutoLink& link : block.links)
         {
-            std::string condition;
+            script.append("[");
             if (link.condition.left.Valid() && link.condition.right.Valid())
             {
                 const int32_t code = link.condition.comparison;
-                condition = text(link.condition.left) + (code >= 0 && code < 6 ? kComparisonTexts[code] : "=") +
-                            text(link.condition.right);
+                add(link.condition.left);
+                script.append(code >= 0 && code < 6 ? kComparisonTexts[code] : "=");
+                add(link.condition.right);
             }
-            script += "[" + condition + "-> " + text(link.label) + "]\n";
+            script.append("-> ");
+            add(link.label);
+            script.append("]\n");
         }
     }
     return script;
