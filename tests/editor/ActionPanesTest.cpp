@@ -481,4 +481,30 @@ TEST_F(ActionPanesTest, SubSequenceOpensInPlaceAndRefusesItsOwnParent)
     EXPECT_EQ((std::vector<std::string>{"Repeat", "Wait"}), Names(mSequence));
     EXPECT_TRUE(Names(sub).empty());
 }
+
+// An Alt-click on one row's arrow closes every row of the window on the next frame; a plain click only its own.
+TEST_F(ActionPanesTest, AltClickOnAnArrowOpensOrClosesEveryRow)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        Tvr::AddActionToSequence(Tvr::MakeTypeID("ATWT"), mSequence);
+    }
+    ActionEditorPane& pane = OpenEditor(mSequence);
+    const auto open = [&](int32_t index)
+    {
+        return Find(pane.drawnItems, "no wait", mSequence, index) != nullptr ||
+               Find(pane.drawnItems, "wait", mSequence, index) != nullptr;
+    };
+    ASSERT_TRUE(open(0) && open(1) && open(2));
+    ClickAt(Middle(*Find(pane.drawnItems, "arrow", mSequence, 1)));
+    Frame();
+    EXPECT_TRUE(open(0));
+    EXPECT_FALSE(open(1));
+    EXPECT_TRUE(open(2));
+    Key(kAlt, true);
+    ClickAt(Middle(*Find(pane.drawnItems, "arrow", mSequence, 0)));
+    Key(kAlt, false);
+    Frame();
+    EXPECT_FALSE(open(0) || open(1) || open(2));
+}
 } // namespace
