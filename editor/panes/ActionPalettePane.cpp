@@ -30,7 +30,8 @@ ActionPalettePane::ActionPalettePane() : ActionPaneBase(PaneId("APAL"), "Action 
 {
     mFirstUseWidth = 350.0f;
     mFirstUseHeight = 640.0f;
-    // Every row starts closed.
+    // Closed at start, like the shell's own stand-in for it; every row starts closed.
+    open = false;
     expandAllRequest = true;
     expandAllState = false;
 }

@@ -32,6 +32,8 @@ Pane* MakeFixedPane(int32_t fixedIndex)
     case EditorShell::kInspector:
         return new InspectorPane();
     case EditorShell::kActionPalette:
+        // Each time the shell makes its panes, the field table's "Edit..." buttons get their windows again.
+        ActionEditorPane::InstallFieldTableHooks();
         return new ActionPalettePane();
     case EditorShell::kDebugLog:
         return new DebugLogPane();
@@ -68,7 +70,6 @@ const bool sInstalled = []
         }
     };
     EditorShell::SetPaneMakers(makers);
-    ActionEditorPane::InstallFieldTableHooks();
     return true;
 }();
 } // namespace
