@@ -31,6 +31,12 @@ struct Instance
 {
     Handle<Tvr::AppRoot> root;
     std::filesystem::path folder;
+    // The log files go with the program.
+    ~Instance()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 };
 
 // The editor instance with an ImGui context with the editor's fonts, shared by every case.

@@ -274,6 +274,13 @@ int32_t ActionEditorPane::DrawActionList(uint64_t sequence, int32_t depth)
     int32_t duplicateIndex = -1;
     const int32_t count = list != nullptr ? list->count : 0;
     const float now = EngineSeconds();
+    // The row menus' items, noted by their labels with the row's index (the count for the end zone's).
+    const auto MenuItem = [this, sequence](const char* label, bool enabled, int32_t index)
+    {
+        const bool chosen = PaneWidgets::ThemedMenuItem(label, nullptr, false, enabled);
+        NoteItem(label, sequence, index);
+        return chosen;
+    };
 
     for (int32_t i = 0; list != nullptr && i < count && !ended; ++i)
     {
@@ -320,22 +327,22 @@ int32_t ActionEditorPane::DrawActionList(uint64_t sequence, int32_t depth)
         std::snprintf(menu, sizeof(menu), "##_CopyActionMenu_%d", i);
         if (ImGui::BeginPopupContextItem(menu))
         {
-            if (PaneWidgets::ThemedMenuItem("Copy Action"))
+            if (MenuItem("Copy Action", true, i))
             {
                 Tvr::CopyAction(i, sequence, owner);
             }
-            if (PaneWidgets::ThemedMenuItem("Paste Action", nullptr, false, Tvr::HasCopiedAction()))
+            if (MenuItem("Paste Action", Tvr::HasCopiedAction(), i))
             {
                 pasteIndex = i;
                 ended = true;
             }
-            if (PaneWidgets::ThemedMenuItem("Duplicate Action"))
+            if (MenuItem("Duplicate Action", true, i))
             {
                 duplicateIndex = i;
                 ended = true;
             }
             ImGui::Separator();
-            if (PaneWidgets::ThemedMenuItem(enabled ? "Disable Action" : "Enable Action"))
+            if (MenuItem(enabled ? "Disable Action" : "Enable Action", true, i))
             {
                 state.enabled = enabled ? 0 : 1;
                 fieldsChanged = true;
@@ -446,14 +453,14 @@ int32_t ActionEditorPane::DrawActionList(uint64_t sequence, int32_t depth)
     }
     if (ImGui::BeginPopupContextItem("##_CopyActionMenu_End"))
     {
-        PaneWidgets::ThemedMenuItem("Copy Action", nullptr, false, false);
-        if (PaneWidgets::ThemedMenuItem("Paste Action", nullptr, false, list != nullptr && Tvr::HasCopiedAction()))
+        MenuItem("Copy Action", false, count);
+        if (MenuItem("Paste Action", list != nullptr && Tvr::HasCopiedAction(), count))
         {
             Tvr::PasteAction(count, sequence, owner);
             RequestRefresh();
             changed = true;
         }
-        PaneWidgets::ThemedMenuItem("Duplicate Action", nullptr, false, false);
+        MenuItem("Duplicate Action", false, count);
         ImGui::EndPopup();
     }
     return changed ? 1 : 0;

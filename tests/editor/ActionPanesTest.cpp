@@ -507,4 +507,73 @@ TEST_F(ActionPanesTest, AltClickOnAnArrowOpensOrClosesEveryRow)
     Frame();
     EXPECT_FALSE(open(0) || open(1) || open(2));
 }
+
+// The row menu: Copy on a row, Paste in the end zone's menu appends (where Copy and Duplicate are refused),
+// Duplicate on a row puts the copy after it, Disable greys the row out and Enable brings it back.
+TEST_F(ActionPanesTest, RowMenusCopyPasteDuplicateAndDisable)
+{
+    Tvr::AddActionToSequence(Tvr::MakeTypeID("ATWT"), mSequence);
+    Tvr::AddActionToSequence(Tvr::MakeTypeID("QUIT"), mSequence);
+    ActionEditorPane& pane = OpenEditor(mSequence);
+    const auto menu = [&](ImVec2 at, const char* item, int32_t index)
+    {
+        Click(at.x, at.y, 1);
+        Frame();
+        const ActionPaneBase::DrawnItem* entry = Find(pane.drawnItems, item, mSequence, index);
+        EXPECT_NE(nullptr, entry) << item;
+        if (entry != nullptr)
+        {
+            ClickAt(Middle(*entry));
+            Frame();
+        }
+    };
+    const auto rowAt = [&](int32_t index) { return Header(*Find(pane.drawnRows, "row", mSequence, index)); };
+    menu(rowAt(0), "Copy Action", 0);
+    EXPECT_TRUE(Tvr::HasCopiedAction());
+    menu(EndZone(pane), "Copy Action", 2);
+    EXPECT_EQ((std::vector<std::string>{"Wait", "Quit"}), Names(mSequence));
+    Key(0x1B, true);
+    Key(0x1B, false);
+    menu(EndZone(pane), "Paste Action", 2);
+    EXPECT_EQ((std::vector<std::string>{"Wait", "Quit", "Wait"}), Names(mSequence));
+    menu(rowAt(1), "Duplicate Action", 1);
+    EXPECT_EQ((std::vector<std::string>{"Wait", "Quit", "Quit", "Wait"}), Names(mSequence));
+    menu(rowAt(0), "Disable Action", 0);
+    EXPECT_EQ(0, Tvr::GetActionSequenceInfo(mSequence)->states[0].enabled);
+    EXPECT_EQ(1, Tvr::GetActionSequenceInfo(mSequence)->states[1].enabled);
+    menu(rowAt(0), "Enable Action", 0);
+    EXPECT_EQ(1, Tvr::GetActionSequenceInfo(mSequence)->states[0].enabled);
+}
+
+// Each new window opens 50 px right and 75 px down from the one before; one whose 512 px would pass the
+// display's bottom goes to the top.
+TEST_F(ActionPanesTest, NewWindowsCascadeAndWrapAtTheDisplayEdge)
+{
+    Tvr::Handle<Tvr::ActionLibraryComponent> library =
+        Tvr::FindGameObjectByUniqueID(mObject)->GetComponent<Tvr::ActionLibraryComponent>();
+    std::vector<uint64_t> sequences = {mSequence};
+    for (const char* name : {"Second", "Third", "Fourth"})
+    {
+        library->AddAction(name);
+        sequences.push_back(library->GetAction(name)->GetUniqueID());
+    }
+    std::vector<ActionEditorPane*> panes;
+    for (const uint64_t sequence : sequences)
+    {
+        FieldTable::OpenActionEditor(sequence, mObject, nullptr);
+        Frame(2);
+        panes.push_back(Editor(sequence));
+        ASSERT_NE(nullptr, panes.back());
+    }
+    // 768 px high: the fourth window at y 300 would end at 812.
+    ASSERT_EQ(768.0f, ImGui::GetIO().DisplaySize.y);
+    EXPECT_EQ(50.0f, panes[0]->FirstPlacementX());
+    EXPECT_EQ(75.0f, panes[0]->FirstPlacementY());
+    EXPECT_EQ(100.0f, panes[1]->FirstPlacementX());
+    EXPECT_EQ(150.0f, panes[1]->FirstPlacementY());
+    EXPECT_EQ(150.0f, panes[2]->FirstPlacementX());
+    EXPECT_EQ(225.0f, panes[2]->FirstPlacementY());
+    EXPECT_EQ(200.0f, panes[3]->FirstPlacementX());
+    EXPECT_EQ(0.0f, panes[3]->FirstPlacementY());
+}
 } // namespace
