@@ -2,7 +2,10 @@
 // not listed keeps the shell's placeholder. The makers install from a static initialiser, which nothing
 // else references: the library's link options keep it.
 #include "editor/panes/AboutPane.h"
+#include "editor/panes/ActionEditorPane.h"
+#include "editor/panes/ActionPalettePane.h"
 #include "editor/panes/ChannelsPane.h"
+#include "editor/panes/DebugLogPane.h"
 #include "editor/panes/InspectorPane.h"
 #include "editor/panes/LayersPane.h"
 #include "editor/panes/LoginPane.h"
@@ -43,6 +46,12 @@ Pane* MakeFixedPane(int32_t fixedIndex)
         return new NetworkPane();
     case EditorShell::kAbout:
         return new AboutPane();
+    case EditorShell::kActionPalette:
+        // Each time the shell makes its panes, the field table's "Edit..." buttons get their windows again.
+        ActionEditorPane::InstallFieldTableHooks();
+        return new ActionPalettePane();
+    case EditorShell::kDebugLog:
+        return new DebugLogPane();
     default:
         return nullptr;
     }

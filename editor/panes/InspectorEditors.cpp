@@ -11,6 +11,7 @@
 #include "editor/panes/AnimationEditorPane.h"
 
 #include "editor/interface/EditorInterface.h"
+#include "editor/panes/DialogFlowPane.h"
 #include "editor/shell/Alert.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorWidgets.h"
@@ -357,8 +358,10 @@ FieldChange InspectorEditors::DialogFlow(FieldRowContext& context, const StructD
     const float half = std::max((ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f, 1.0f);
     char label[48];
     std::snprintf(label, sizeof(label), "Edit...##%d", componentIndex);
-    // The dialog flow window opens through the shell once it exists; the button is there already.
-    PaneWidgets::EditorButton(label, ImVec2(half, 25.0f));
+    if (PaneWidgets::EditorButton(label, ImVec2(half, 25.0f)))
+    {
+        DialogFlowPane::Open(EditorShell::Get().fixedPanes[EditorShell::kInspector], context.objectId, componentIndex);
+    }
     ImGui::SameLine();
     std::snprintf(label, sizeof(label), "Add Missing Actions##%d", componentIndex);
     if (PaneWidgets::EditorButton(label, ImVec2(half, 25.0f)) &&

@@ -636,6 +636,85 @@ void DialogFlowComponent::SetBlockActionName(int32_t index, const char* name)
     mEdited = 1;
 }
 
+std::string DialogFlowComponent::ComposeScript() const
+{
+    static constexpr const char* kComparisonTexts[] = {"=", "\xE2\x89\xA0", ">", "<", ">=", "<="};
+    std::string script;
+    // Appended piece by piece: g++ 12 warns wrongly about "[" + text at high optimisation.
+    const auto add = [&script](const Handle<StringObject>& value)
+    {
+        if (value.Valid())
+        {
+            script.append(value->CString(), static_cast<size_t>(value->Length()));
+        }
+    };
+    for (const DialogBlock& block : mBlocks)
+    {
+        // A block begins at its label or its action; only the first block may have neither.
+        if (block.label.Valid())
+        {
+            script.append(":: ");
+            add(block.label);
+            script.append("\n");
+        }
+        else if (block.actionName.Valid())
+        {
+            script.append("[");
+            add(block.actionName);
+            script.append("]\n");
+        }
+        for (const VariableAssignment& assignment : block.assignments)
+        {
+            script.append("[");
+            add(assignment.name);
+            script.append(" = ");
+            add(assignment.expression);
+            script.append("]\n");
+        }
+        if (block.text.Valid() && block.text->Length() > 0)
+        {
+            add(block.text);
+            script.append("\n");
+        }
+        for (const BranchOption& option : block.options)
+        {
+            script.append("[[");
+            add(option.text);
+            script.append("|");
+            add(option.label);
+            script.append("]]\n");
+        }
+        for (const AutoLink& link : block.links)
+        {
+            script.append("[");
+            if (link.condition.left.Valid() && link.condition.right.Valid())
+            {
+                const int32_t code = link.condition.comparison;
+                add(link.condition.left);
+                script.append(code >= 0 && code < 6 ? kComparisonTexts[code] : "=");
+                add(link.condition.right);
+            }
+            script.append("-> ");
+            add(link.label);
+            script.append("]\n");
+        }
+    }
+    return script;
+}
+
+bool DialogFlowComponent::SaveToAsset()
+{
+    if (mEdited == 0 || !mDialogText.Valid() || !mDialogText->Loaded())
+    {
+        return false;
+    }
+    const std::string script = ComposeScript();
+    mDialogText->SetText(StringObject::CreateFromStdString(script, mDialogText->GetPool()));
+    mEdited = 0;
+    const Handle<AssetDatabase> database = AssetDatabase::ForPool(mDialogText->GetPool());
+    return database.Valid() && database->SaveAsset(Handle<Asset>(mDialogText.Get()));
+}
+
 /* [SECTION] Running */
 
 bool DialogFlowComponent::ScriptReady() const

@@ -98,8 +98,11 @@ public:
     int32_t AddBlock(const char* actionName, const char* label, const char* text);
     void SetBlockText(int32_t index, const char* text);
     void SetBlockActionName(int32_t index, const char* name);
-    // Block edits are not written back to the script file.
-    void SaveToAsset() {}
+    // The blocks as script text: what parsing gives back the same blocks from.
+    std::string ComposeScript() const;
+    // After block edits, the script asset takes the composed text (so a game started from the editor plays
+    // the edited dialog) and its file is written. False when there was nothing to write or the write failed.
+    bool SaveToAsset();
 
     /* Running */
     bool ScriptReady() const;

@@ -583,5 +583,65 @@ TEST_F(DialogFlowTest, AnEditClaimingMoreEntriesThanTheArraysHoldStopsAtTheirCap
     EXPECT_EQ(mDialog->GetActionLibraries().back()->GetValue(), 0x6101u);
 }
 #endif
+
+// The blocks written back as script text parse to the same blocks: labels, actions, texts over several
+// lines, assignments, both forms of choices and jumps with each comparison or none; an edited text is kept.
+TEST_F(DialogFlowTest, ComposedScriptParsesToTheSameBlocks)
+{
+    const std::string script = "Before any label\n"
+                               ":: start\n"
+                               "[score = score + 1]\n"
+                               "First line\n"
+                               "second line\n"
+                               "[[Go on|next]]\n"
+                               "[[next]]\n"
+                               "[Wave]\n"
+                               "<ref KeeperStory>\n"
+                               "[score = 2 -> next]\n"
+                               "[score != 2 -> next]\n"
+                               "[score > 2 -> next]\n"
+                               "[score < 2 -> next]\n"
+                               "[score >= 2 -> next]\n"
+                               "[score <= 2 -> next]\n"
+                               "[-> next]\n"
+                               ":: next\n"
+                               "[not a command\n"
+                               "Bye\n";
+    const auto dump = [](const std::vector<DialogFlowComponent::DialogBlock>& blocks)
+    {
+        std::string out;
+        for (const DialogFlowComponent::DialogBlock& block : blocks)
+        {
+            out += "label " + Text(block.label) + " action " + Text(block.actionName) + " text " + Text(block.text);
+            for (const auto& assignment : block.assignments)
+            {
+                out += " set " + Text(assignment.name) + "=" + Text(assignment.expression);
+            }
+            for (const auto& option : block.options)
+            {
+                out += " option " + Text(option.text) + "|" + Text(option.label);
+            }
+            for (const auto& link : block.links)
+            {
+                out += " link " + Text(link.condition.left) + std::to_string(link.condition.comparison) +
+                       Text(link.condition.right) + ">" + Text(link.label);
+            }
+            out += "\n";
+        }
+        return out;
+    };
+    Parse(script);
+    const std::string parsed = dump(mDialog->GetBlocks());
+    ASSERT_EQ(4u, mDialog->GetBlocks().size());
+    ASSERT_EQ(7u, mDialog->GetBlocks()[2].links.size());
+    Parse(mDialog->ComposeScript());
+    EXPECT_EQ(parsed, dump(mDialog->GetBlocks()));
+
+    mDialog->SetBlockText(1, "Edited\nover two lines");
+    const std::string edited = dump(mDialog->GetBlocks());
+    Parse(mDialog->ComposeScript());
+    EXPECT_EQ(edited, dump(mDialog->GetBlocks()));
+    EXPECT_EQ("Edited\nover two lines", Text(mDialog->GetBlocks()[1].text));
+}
 } // namespace
 } // namespace Tvr::Test

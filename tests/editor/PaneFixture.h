@@ -71,6 +71,13 @@ protected:
         Frame();
     }
 
+    // PaneMatchesGolden with the mouse moved away first, so that nothing in the window shows hovered.
+    ::testing::AssertionResult PaneMatchesGoldenUnhovered(const char* title, const char* name)
+    {
+        MouseMove(2.0f, 715.0f);
+        Frame();
+        return PaneMatchesGolden(title, name);
+    }
     // The pane's window in the last rendered frame, against data/<name>.png.
     ::testing::AssertionResult PaneMatchesGolden(const char* title, const char* name)
     {
