@@ -125,4 +125,8 @@ void RegisterEditorTools(McpProtocolServer& server)
                             .setDescription("Get the project-local path of the current scene")
                             .build(),
                         QueuedToolHandler(&GetScenePathTool));
+    RegisterVariableTools(server);
+    RegisterListTools(server);
+    RegisterListContentTools(server);
+    RegisterTextDatabaseTools(server);
 }

@@ -11,6 +11,11 @@ using McpToolFunction = McpJson (*)(const McpJson& arguments, const std::string&
 
 // Registers the editor's tools with their schemas.
 void RegisterEditorTools(McpProtocolServer& server);
+// Each group of tools registers itself.
+void RegisterVariableTools(McpProtocolServer& server);
+void RegisterListTools(McpProtocolServer& server);
+void RegisterListContentTools(McpProtocolServer& server);
+void RegisterTextDatabaseTools(McpProtocolServer& server);
 // A handler that runs the function on the editor thread during its next pump and answers its result.
 McpToolHandler QueuedToolHandler(McpToolFunction function);
 // [{"type": "text", "text": text}]

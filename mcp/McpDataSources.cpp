@@ -1,0 +1,156 @@
+#include "mcp/McpDataSources.h"
+
+#include "editor/interface/EditorInterface.h"
+#include "mcp/McpException.h"
+#include "mcp/McpFwd.h"
+#include "mcp/McpToolUtilities.h"
+
+#include <cmath>
+#include <limits>
+
+VariableSource ParseVariableSource(const std::string& word)
+{
+    static const struct
+    {
+        const char* word;
+        VariableSource source;
+    } kWords[] = {{"scene", kVariableSourceScene},
+                  {"project", kVariableSourceProject},
+                  {"system", kVariableSourceSystem},
+                  {"game_object", kVariableSourceGameObject},
+                  {"network", kVariableSourceNetwork}};
+    for (const auto& entry : kWords)
+    {
+        if (word == entry.word)
+        {
+            return entry.source;
+        }
+    }
+    throw mcp::mcp_exception(McpErrorCode::kInvalidParams,
+                             "Invalid source '" + word +
+                                 "'. Must be 'scene', 'project', 'system', 'game_object', or 'network'.");
+}
+
+const char* VariableSourceName(int32_t source)
+{
+    static const char* const kNames[] = {"scene", "project", "system", "game_object", "action_monitor", "network"};
+    return source >= 0 && source <= kVariableSourceNetwork ? kNames[source] : "unknown";
+}
+
+int32_t ParseListSource(const std::string& word)
+{
+    if (word == "scene")
+    {
+        return 0;
+    }
+    if (word == "project")
+    {
+        return 1;
+    }
+    if (word == "game_object")
+    {
+        return 3;
+    }
+    throw mcp::mcp_exception(McpErrorCode::kInvalidParams,
+                             "Invalid list source '" + word + "'. Must be 'scene', 'project', or 'game_object'.");
+}
+
+uint64_t FindObjectForTool(const std::string& persistentIdentifier)
+{
+    const uint64_t object = Tvr::FindObjectByPersistentId(IdentifierFromJson(McpJson(persistentIdentifier)));
+    if (object == 0)
+    {
+        throw mcp::mcp_exception(McpErrorCode::kInvalidParams, "Game object not found: " + persistentIdentifier);
+    }
+    return object;
+}
+
+uint64_t FindListOwnerObject(int32_t kind, const std::string& persistentIdentifier)
+{
+    if (kind != 3)
+    {
+        return 0;
+    }
+    if (persistentIdentifier.empty())
+    {
+        throw mcp::mcp_exception(McpErrorCode::kInvalidParams,
+                                 "'persistentIdentifier' is required when source is 'game_object'");
+    }
+    return FindObjectForTool(persistentIdentifier);
+}
+
+ListAddress ResolveList(const McpJson& arguments, const std::string& listIdentifier)
+{
+    const std::string source = ReadStringArgument(arguments, "source", "scene");
+    const std::string persistentIdentifier = ReadStringArgument(arguments, "persistentIdentifier");
+    if (listIdentifier.empty())
+    {
+        throw mcp::mcp_exception(McpErrorCode::kInvalidParams, "Missing 'listIdentifier' parameter");
+    }
+    ListAddress address;
+    address.kind = ParseListSource(source);
+    address.list = IdentifierFromJson(McpJson(listIdentifier));
+    address.owner = FindListOwnerObject(address.kind, persistentIdentifier);
+    return address;
+}
+
+std::string ReadStringArgument(const McpJson& arguments, const char* name, const std::string& fallback)
+{
+    if (arguments.is_object())
+    {
+        const auto member = arguments.find(name);
+        if (member != arguments.end())
+        {
+            return member->get<std::string>();
+        }
+    }
+    return fallback;
+}
+
+int32_t JsonNumberToInt32(const McpJson& number)
+{
+    if (number.is_number_float())
+    {
+        const double value = number.get<double>();
+        if (std::isnan(value))
+        {
+            return 0;
+        }
+        const double low = std::numeric_limits<int32_t>::min();
+        const double high = std::numeric_limits<int32_t>::max();
+        return static_cast<int32_t>(value < low ? low : value > high ? high : value);
+    }
+    if (number.is_number_unsigned())
+    {
+        const uint64_t value = number.get<uint64_t>();
+        return value > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
+                                                                                   : static_cast<int32_t>(value);
+    }
+    if (number.is_number_integer())
+    {
+        const int64_t value = number.get<int64_t>();
+        return value < std::numeric_limits<int32_t>::min()   ? std::numeric_limits<int32_t>::min()
+               : value > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                             : static_cast<int32_t>(value);
+    }
+    return 0;
+}
+
+McpJson SchemaProperty(const char* type, const char* description)
+{
+    McpJson property = McpJson::object();
+    property["type"] = type;
+    property["description"] = description;
+    return property;
+}
+
+McpJson ObjectArraySchema(const McpJson& properties)
+{
+    McpJson items = McpJson::object();
+    items["type"] = "object";
+    items["properties"] = properties;
+    McpJson schema = McpJson::object();
+    schema["type"] = "array";
+    schema["items"] = std::move(items);
+    return schema;
+}

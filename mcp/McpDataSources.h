@@ -1,0 +1,52 @@
+#pragma once
+// How the variable and list tools name a database: a source word (and, for a game object's own
+// databases, the object's persistent identifier), and how they read their string arguments.
+
+#include "mcp/McpJson.h"
+
+#include <cstdint>
+#include <string>
+
+// The variable sources of the tools' words; action_monitor is only ever reported.
+enum VariableSource : int32_t
+{
+    kVariableSourceScene = 0,
+    kVariableSourceProject = 1,
+    kVariableSourceSystem = 2,
+    kVariableSourceGameObject = 3,
+    kVariableSourceActionMonitor = 4,
+    kVariableSourceNetwork = 5,
+};
+
+// "scene", "project", "system", "game_object" or "network" (exactly); throws the invalid-source text.
+VariableSource ParseVariableSource(const std::string& word);
+// The word of a source, "unknown" for any other value.
+const char* VariableSourceName(int32_t source);
+
+// "scene" 0, "project" 1, "game_object" 3 (exactly); throws the invalid-list-source text.
+int32_t ParseListSource(const std::string& word);
+// 0 for every kind but 3; for 3 the editor object that the persistent identifier names in the open scene,
+// or the missing-identifier or not-found error.
+uint64_t FindListOwnerObject(int32_t kind, const std::string& persistentIdentifier);
+// A list as every list tool addresses it: source kind, list identifier, owning object.
+struct ListAddress
+{
+    int32_t kind = 0;
+    uint64_t list = 0;
+    uint64_t owner = 0;
+};
+// Reads `source` and `persistentIdentifier`; then, in this order: "Missing 'listIdentifier' parameter" for
+// an empty identifier text, the source word, the identifier's digits, the owning object.
+ListAddress ResolveList(const McpJson& arguments, const std::string& listIdentifier);
+// The editor object of a persistent identifier given as text; throws "Game object not found: " + text.
+uint64_t FindObjectForTool(const std::string& persistentIdentifier);
+
+// The member's text when the arguments object has it, else the fallback; a member that is not a string
+// throws the JSON library's type error (which reaches the client as an INTERNAL_ERROR).
+std::string ReadStringArgument(const McpJson& arguments, const char* name, const std::string& fallback = "");
+// A JSON number as a 32-bit signed integer (a fraction cut toward zero, out-of-range values clamped).
+int32_t JsonNumberToInt32(const McpJson& number);
+
+// Schema parts of batch arguments: {"type", "description"}, and an array of objects with these properties.
+McpJson SchemaProperty(const char* type, const char* description);
+McpJson ObjectArraySchema(const McpJson& properties);
