@@ -129,4 +129,9 @@ void RegisterEditorTools(McpProtocolServer& server)
     RegisterListTools(server);
     RegisterListContentTools(server);
     RegisterTextDatabaseTools(server);
+    RegisterProjectSettingsTools(server);
+    RegisterInputBindingTools(server);
+    RegisterAchievementTools(server);
+    RegisterSceneFileTools(server);
+    RegisterResourceMethods(server);
 }

@@ -16,6 +16,12 @@ void RegisterVariableTools(McpProtocolServer& server);
 void RegisterListTools(McpProtocolServer& server);
 void RegisterListContentTools(McpProtocolServer& server);
 void RegisterTextDatabaseTools(McpProtocolServer& server);
+void RegisterProjectSettingsTools(McpProtocolServer& server);
+void RegisterInputBindingTools(McpProtocolServer& server);
+void RegisterAchievementTools(McpProtocolServer& server);
+void RegisterSceneFileTools(McpProtocolServer& server);
+// resources/list, resources/read and resources/templates/list; registered after all tools.
+void RegisterResourceMethods(McpProtocolServer& server);
 // A handler that runs the function on the editor thread during its next pump and answers its result.
 McpToolHandler QueuedToolHandler(McpToolFunction function);
 // [{"type": "text", "text": text}]
