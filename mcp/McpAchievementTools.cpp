@@ -50,10 +50,17 @@ uint64_t ApplyExportTargetArguments(uint64_t package, const McpJson& arguments)
     {
         const char* name;
         const char* type;
-    } kTypes[] = {{"name", "a string"},        {"type", "a string"},      {"firstScene", "a string"},
-                  {"clampImages", "a boolean"}, {"maxImageDimension", "an integer"},
-                  {"projectName", "a string"}, {"steamAppID", "an integer"}, {"signEnabled", "a boolean"},
-                  {"signingIdentity", "a string"}, {"notarize", "a boolean"}, {"notarizationProfile", "a string"}};
+    } kTypes[] = {{"name", "a string"},
+                  {"type", "a string"},
+                  {"firstScene", "a string"},
+                  {"clampImages", "a boolean"},
+                  {"maxImageDimension", "an integer"},
+                  {"projectName", "a string"},
+                  {"steamAppID", "an integer"},
+                  {"signEnabled", "a boolean"},
+                  {"signingIdentity", "a string"},
+                  {"notarize", "a boolean"},
+                  {"notarizationProfile", "a string"}};
     for (const auto& check : kTypes)
     {
         CheckSettingType(arguments, check.name, check.type);
@@ -169,8 +176,8 @@ uint64_t ApplyExportTargetArguments(uint64_t package, const McpJson& arguments)
     }
     if (HasArgument(arguments, "notarizationProfile"))
     {
-        Tvr::SetExportPackageNotarizationProfile(package,
-                                                 arguments["notarizationProfile"].get_ref<const std::string&>().c_str());
+        Tvr::SetExportPackageNotarizationProfile(
+            package, arguments["notarizationProfile"].get_ref<const std::string&>().c_str());
     }
     EditorShell::Get().SaveProject();
     return package;

@@ -124,7 +124,7 @@ int32_t JsonNumberToInt32(const McpJson& number)
     {
         const uint64_t value = number.get<uint64_t>();
         return value > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                                   : static_cast<int32_t>(value);
+                                                                                  : static_cast<int32_t>(value);
     }
     if (number.is_number_integer())
     {

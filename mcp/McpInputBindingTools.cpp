@@ -10,7 +10,6 @@
 #include "mcp/McpToolSchemaBuilder.h"
 #include "mcp/ToolTaskQueue.h"
 
-
 namespace
 {
 int32_t ParseControllerNumber(const McpJson& arguments)
@@ -34,7 +33,8 @@ uint64_t ParseNameSet(const McpJson& arguments, const char* name, const NameTabl
         if (found < 0)
         {
             ThrowToolError(kToolUserError, "'" + text + "' is not a valid entry for '" + name + "'.",
-                           std::string("'") + name + "' is a list of names from a fixed set. It replaces the whole list.",
+                           std::string("'") + name +
+                               "' is a list of names from a fixed set. It replaces the whole list.",
                            "Use names from: " + JoinQuotedNames(TableNames(table)) + ".");
         }
         set |= uint64_t{1} << found;

@@ -186,8 +186,8 @@ void ApplyListCell(const McpJson& cell, const ListAddress& at)
     }
     else if (type == "string")
     {
-        Tvr::SetListItemText(row, column, cell["stringValue"].get_ref<const std::string&>().c_str(), at.list,
-                             at.kind, at.owner);
+        Tvr::SetListItemText(row, column, cell["stringValue"].get_ref<const std::string&>().c_str(), at.list, at.kind,
+                             at.owner);
     }
     else
     {
@@ -239,18 +239,16 @@ McpJson SetListEntryTool(const McpJson& arguments, const std::string&)
 
 void RegisterListContentTools(McpProtocolServer& server)
 {
-    server.registerTool(McpToolSchemaBuilder("add_list_row")
-                            .setDescription("Insert a new row into a list")
-                            .addStringParam("listIdentifier", "The unique identifier of the list", true)
-                            .addStringParam("source", kSourceDescription, false)
-                            .addStringParam("persistentIdentifier", kOwnerDescription, false)
-                            .addNumberParam("beforeRow", "Insert before this row index. -1 or omit to append at the end.",
-                                            false)
-                            .addNumberParam("value",
-                                            "The default numeric value for the new row's first entry. Defaults to 0.",
-                                            false)
-                            .build(),
-                        QueuedToolHandler(&AddListRowTool));
+    server.registerTool(
+        McpToolSchemaBuilder("add_list_row")
+            .setDescription("Insert a new row into a list")
+            .addStringParam("listIdentifier", "The unique identifier of the list", true)
+            .addStringParam("source", kSourceDescription, false)
+            .addStringParam("persistentIdentifier", kOwnerDescription, false)
+            .addNumberParam("beforeRow", "Insert before this row index. -1 or omit to append at the end.", false)
+            .addNumberParam("value", "The default numeric value for the new row's first entry. Defaults to 0.", false)
+            .build(),
+        QueuedToolHandler(&AddListRowTool));
     server.registerTool(McpToolSchemaBuilder("remove_list_row")
                             .setDescription("Remove a row from a list")
                             .addStringParam("listIdentifier", "The unique identifier of the list", true)

@@ -26,12 +26,11 @@ const char* MimeTypeForExtension(const std::string& extension)
     {
         const char* extension;
         const char* type;
-    } kTypes[] = {{"png", "image/png"},   {"jpg", "image/jpeg"},  {"jpeg", "image/jpeg"},
-                  {"gif", "image/gif"},   {"bmp", "image/bmp"},   {"webp", "image/webp"},
-                  {"tga", "image/x-tga"}, {"psd", "image/vnd.adobe.photoshop"},
-                  {"mp3", "audio/mpeg"},  {"wav", "audio/wav"},   {"ogg", "audio/ogg"},
-                  {"flac", "audio/flac"}, {"txt", "text/plain"},  {"csv", "text/csv"},
-                  {"ttf", "font/ttf"},    {"otf", "font/otf"}};
+    } kTypes[] = {
+        {"png", "image/png"},  {"jpg", "image/jpeg"},  {"jpeg", "image/jpeg"}, {"gif", "image/gif"},
+        {"bmp", "image/bmp"},  {"webp", "image/webp"}, {"tga", "image/x-tga"}, {"psd", "image/vnd.adobe.photoshop"},
+        {"mp3", "audio/mpeg"}, {"wav", "audio/wav"},   {"ogg", "audio/ogg"},   {"flac", "audio/flac"},
+        {"txt", "text/plain"}, {"csv", "text/csv"},    {"ttf", "font/ttf"},    {"otf", "font/otf"}};
     for (const auto& entry : kTypes)
     {
         if (extension == entry.extension)

@@ -34,7 +34,7 @@ const char* const kControllerButtons[] = {"A",
                                           "Dpad Start",
                                           "Dpad Back"};
 const char* const kMouseButtons[] = {"Left", "Right", "Middle"};
-const char* const kControllerAxes[] = {"Left Stick X",  "Left Stick Y", "Right Stick X", "Right Stick Y",
+const char* const kControllerAxes[] = {"Left Stick X",  "Left Stick Y",  "Right Stick X", "Right Stick Y",
                                        "Left Trigger",  "Right Trigger", "Mouse X",       "Mouse Y",
                                        "Touch Stick X", "Touch Stick Y"};
 
@@ -383,7 +383,8 @@ McpJson MakeProjectSettingsRecord()
         }
         return items;
     };
-    record["virtualButtons"] = collect(Tvr::GetVirtualButtonCount(), &Tvr::GetVirtualButtonId, &MakeVirtualButtonRecord);
+    record["virtualButtons"] =
+        collect(Tvr::GetVirtualButtonCount(), &Tvr::GetVirtualButtonId, &MakeVirtualButtonRecord);
     record["virtualAxes"] = collect(Tvr::GetVirtualAxisCount(), &Tvr::GetVirtualAxisId, &MakeVirtualAxisRecord);
     record["achievements"] = collect(Tvr::GetAchievementCount(), &Tvr::GetAchievementId, &MakeAchievementRecord);
     record["exportTargets"] = collect(Tvr::GetExportPackageCount(), &Tvr::GetExportPackageId, &MakeExportTargetRecord);

@@ -193,14 +193,14 @@ void RegisterSceneFileTools(McpProtocolServer& server)
                                             "save_scene first to keep them.")
                             .build(),
                         QueuedToolHandler(&NewSceneTool));
-    server.registerTool(McpToolSchemaBuilder("open_scene")
-                            .setDescription("Open a scene, the same as File > Open Scene but without prompting. "
-                                            "Unsaved changes in the current scene are discarded, so call save_scene "
-                                            "first to keep them.")
-                            .addStringParam("filename",
-                                            "Project-local path of the .sne scene, as get_project_files lists it", true)
-                            .build(),
-                        QueuedToolHandler(&OpenSceneTool));
+    server.registerTool(
+        McpToolSchemaBuilder("open_scene")
+            .setDescription("Open a scene, the same as File > Open Scene but without prompting. "
+                            "Unsaved changes in the current scene are discarded, so call save_scene "
+                            "first to keep them.")
+            .addStringParam("filename", "Project-local path of the .sne scene, as get_project_files lists it", true)
+            .build(),
+        QueuedToolHandler(&OpenSceneTool));
     server.registerTool(McpToolSchemaBuilder("save_scene")
                             .setDescription("Save the scene without any prompt, to its current file or, with "
                                             "'filename', as a new file it then belongs to (File > Save As). A scene "
@@ -226,8 +226,9 @@ void RegisterSceneFileTools(McpProtocolServer& server)
                             "Only return files whose MIME type starts with this string (e.g. 'image' or 'audio/wav')",
                             false)
             .addNumberParam("limit", "Maximum files to return (default 500)", false)
-            .addNumberParam("offset", "Index of the first match to return (default 0); pass back 'nextOffset' to "
-                                      "continue",
+            .addNumberParam("offset",
+                            "Index of the first match to return (default 0); pass back 'nextOffset' to "
+                            "continue",
                             false)
             .build(),
         QueuedToolHandler(&GetProjectFilesTool));

@@ -163,8 +163,7 @@ McpJson SetTextDatabaseValueTool(const McpJson& arguments, const std::string&)
     for (const McpJson* item : items)
     {
         const std::string value = item->contains("value") ? (*item)["value"].get<std::string>() : std::string();
-        Tvr::SetTextDatabaseText(database.c_str(), (*item)["key"].get_ref<const std::string&>().c_str(),
-                                 value.c_str());
+        Tvr::SetTextDatabaseText(database.c_str(), (*item)["key"].get_ref<const std::string&>().c_str(), value.c_str());
     }
     return TextContent("Set " + std::to_string(items.size()) + " key(s) in database '" + database + "'");
 }
@@ -233,13 +232,13 @@ void RegisterTextDatabaseTools(McpProtocolServer& server)
                                             "counts")
                             .build(),
                         QueuedToolHandler(&GetTextDatabaseListTool));
-    server.registerTool(McpToolSchemaBuilder("get_text_database_entries")
-                            .setDescription("Returns all entries in a text database, including keys, values, "
-                                            "comments, and folder structure")
-                            .addStringParam("databaseName",
-                                            "The name of the text database to query. Defaults to 'Default'.", false)
-                            .build(),
-                        QueuedToolHandler(&GetTextDatabaseEntriesTool));
+    server.registerTool(
+        McpToolSchemaBuilder("get_text_database_entries")
+            .setDescription("Returns all entries in a text database, including keys, values, "
+                            "comments, and folder structure")
+            .addStringParam("databaseName", "The name of the text database to query. Defaults to 'Default'.", false)
+            .build(),
+        QueuedToolHandler(&GetTextDatabaseEntriesTool));
     server.registerTool(McpToolSchemaBuilder("get_text_database_value")
                             .setDescription("Get the value and comment for a specific key in a text database")
                             .addStringParam("databaseName", kDatabaseDescription, false)

@@ -282,8 +282,9 @@ void RegisterVariableTools(McpProtocolServer& server)
                             "'identifier' required by update_variable and delete_variable, and by transform "
                             "variable bindings. The response is an object: \"totalMatches\", \"offset\", "
                             "\"items\", and \"nextOffset\" when more remain.")
-            .addStringParam("source", "Filter by variable source: 'scene', 'project', 'system', 'game_object', or "
-                                      "'network'",
+            .addStringParam("source",
+                            "Filter by variable source: 'scene', 'project', 'system', 'game_object', or "
+                            "'network'",
                             false)
             .addStringParam("persistentIdentifier",
                             "The persistent identifier of a game object. Required to see game_object-scoped "
