@@ -4,6 +4,7 @@
 #include "mcp/McpException.h"
 #include "mcp/McpFwd.h"
 #include "mcp/McpToolUtilities.h"
+#include "mcp/ToolTaskQueue.h"
 
 #include <cmath>
 #include <limits>
@@ -153,4 +154,37 @@ McpJson ObjectArraySchema(const McpJson& properties)
     schema["type"] = "array";
     schema["items"] = std::move(items);
     return schema;
+}
+
+uint64_t ParseActionSequenceId(const std::string& value, const char* argumentName)
+{
+    if (value.empty())
+    {
+        throw mcp::mcp_exception(McpErrorCode::kInvalidParams, std::string("Missing '") + argumentName + "' parameter");
+    }
+    const uint64_t sequence = IdentifierFromJson(McpJson(value));
+    if (Tvr::IsActionSequence(sequence))
+    {
+        return sequence;
+    }
+    ThrowToolError(kToolUserError, std::string("'") + argumentName + "' " + value + " is not an action sequence.",
+                   "Action-sequence ids are their own kind of identifier: they are not game object persistent "
+                   "identifiers, and they are transient -- they change across a save/load and whenever an object "
+                   "is rebuilt.",
+                   "Read the current id from get_game_object_components_list (an Event component's sequence) or from "
+                   "get_action_sequence, and re-query rather than caching it.");
+}
+
+std::string ActionDisplayName(uint32_t typeIdentifier, const char* fallback)
+{
+    Tvr::ActionTypeList catalogue;
+    Tvr::GetActionTypeList(catalogue);
+    for (int32_t i = 0; i < catalogue.count; ++i)
+    {
+        if (catalogue.typeIdentifiers[i] == typeIdentifier && catalogue.names[i] != nullptr)
+        {
+            return catalogue.names[i];
+        }
+    }
+    return fallback != nullptr ? fallback : "";
 }

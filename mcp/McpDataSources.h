@@ -50,3 +50,9 @@ int32_t JsonNumberToInt32(const McpJson& number);
 // Schema parts of batch arguments: {"type", "description"}, and an array of objects with these properties.
 McpJson SchemaProperty(const char* type, const char* description);
 McpJson ObjectArraySchema(const McpJson& properties);
+
+// The sequence an action-sequence identifier text names: "Missing '<name>' parameter" for an empty text,
+// the USER_ERROR "'<name>' <text> is not an action sequence." for one that names no sequence.
+uint64_t ParseActionSequenceId(const std::string& value, const char* argumentName);
+// The kind's display name in the action catalogue; the description's own name for a kind outside it.
+std::string ActionDisplayName(uint32_t typeIdentifier, const char* fallback);

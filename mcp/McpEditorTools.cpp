@@ -129,6 +129,8 @@ void RegisterEditorTools(McpProtocolServer& server)
     RegisterListTools(server);
     RegisterListContentTools(server);
     RegisterTextDatabaseTools(server);
+    RegisterActionQueryTools(server);
+    RegisterActionEditTools(server);
     RegisterProjectSettingsTools(server);
     RegisterInputBindingTools(server);
     RegisterAchievementTools(server);

@@ -16,6 +16,8 @@ void RegisterVariableTools(McpProtocolServer& server);
 void RegisterListTools(McpProtocolServer& server);
 void RegisterListContentTools(McpProtocolServer& server);
 void RegisterTextDatabaseTools(McpProtocolServer& server);
+void RegisterActionQueryTools(McpProtocolServer& server);
+void RegisterActionEditTools(McpProtocolServer& server);
 void RegisterProjectSettingsTools(McpProtocolServer& server);
 void RegisterInputBindingTools(McpProtocolServer& server);
 void RegisterAchievementTools(McpProtocolServer& server);

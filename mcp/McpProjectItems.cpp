@@ -9,6 +9,7 @@
 #include "engine/setup/HostInterface.h"
 #include "mcp/McpDataSources.h"
 #include "mcp/McpEditorTools.h"
+#include "mcp/McpFieldRecords.h"
 #include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
@@ -128,16 +129,12 @@ int32_t FindTableName(const NameTable& table, const std::string& text)
 
 std::string JoinQuotedNames(const std::vector<std::string>& names)
 {
-    std::string text;
+    std::vector<const char*> pointers;
     for (const std::string& name : names)
     {
-        if (!text.empty())
-        {
-            text += ", ";
-        }
-        text += "\"" + name + "\"";
+        pointers.push_back(name.c_str());
     }
-    return text;
+    return JoinQuotedNames(pointers.data(), static_cast<int32_t>(pointers.size()));
 }
 
 std::vector<std::string> TableNames(const NameTable& table)
