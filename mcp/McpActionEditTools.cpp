@@ -292,25 +292,16 @@ McpJson UpdateActionSequenceTool(const McpJson& arguments, const std::string&)
     return TextContent(ForEachActionEdit(arguments, &UpdateSequenceActions).dump());
 }
 
-// An `actions` object: {"type": "object", "description", "properties": {"items": ...}}.
-McpJson ActionsObject(bool withTypeId, bool withIndex, const char* description)
-{
-    McpJson schema = McpJson::object();
-    schema["type"] = "object";
-    schema["description"] = description;
-    schema["properties"] = MakeActionItemsSchema(withTypeId, withIndex);
-    return schema;
-}
 } // namespace
 
 void RegisterActionEditTools(McpProtocolServer& server)
 {
     const std::string note = kTransientNote;
     McpJson addItem = McpJson::object();
-    addItem["actionID"] = SchemaProperty("string", "The ID of the action sequence to add actions to.");
-    addItem["gameObjectID"] = SchemaProperty("string", "The ID of the game object that owns the action sequence.");
-    addItem["actions"] = ActionsObject(true, false, "A description of the typeID and fields of the actions to add.");
-    addItem["atIndex"] = SchemaProperty("integer", "The index to insert the actions.");
+    addItem["actionID"] = TypeSchema("string");
+    addItem["gameObjectID"] = TypeSchema("string");
+    addItem["actions"] = TypeSchema("object");
+    addItem["atIndex"] = TypeSchema("integer");
     server.registerTool(
         McpToolSchemaBuilder("add_actions")
             .setDescription("Add actions to an action sequence. " + note)
@@ -338,9 +329,8 @@ void RegisterActionEditTools(McpProtocolServer& server)
     positions["type"] = "array";
     positions["items"] = McpJson::object({{"type", "integer"}});
     McpJson removeItem = McpJson::object();
-    removeItem["actionID"] = SchemaProperty("string", "The ID of the action sequence to remove actions from.");
+    removeItem["actionID"] = TypeSchema("string");
     removeItem["actions"] = positions;
-    removeItem["actions"]["description"] = "Zero-based positions of the actions to delete.";
     server.registerTool(
         McpToolSchemaBuilder("remove_actions")
             .setDescription("Delete actions from an action sequence. " + note)
@@ -358,10 +348,9 @@ void RegisterActionEditTools(McpProtocolServer& server)
         QueuedToolHandler(&RemoveActionsTool));
 
     McpJson updateItem = McpJson::object();
-    updateItem["actionID"] = SchemaProperty("string", "The ID of the action sequence to update.");
-    updateItem["gameObjectID"] = SchemaProperty("string", "The ID of the game object that owns the action sequence.");
-    updateItem["actions"] =
-        ActionsObject(false, true, "A description of the indexes and fields of the actions to modify.");
+    updateItem["actionID"] = TypeSchema("string");
+    updateItem["gameObjectID"] = TypeSchema("string");
+    updateItem["actions"] = TypeSchema("object");
     server.registerTool(
         McpToolSchemaBuilder("update_action_sequence")
             .setDescription(

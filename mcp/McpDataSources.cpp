@@ -137,11 +137,10 @@ int32_t JsonNumberToInt32(const McpJson& number)
     return 0;
 }
 
-McpJson SchemaProperty(const char* type, const char* description)
+McpJson TypeSchema(const char* type)
 {
     McpJson property = McpJson::object();
     property["type"] = type;
-    property["description"] = description;
     return property;
 }
 
@@ -149,7 +148,10 @@ McpJson ObjectArraySchema(const McpJson& properties)
 {
     McpJson items = McpJson::object();
     items["type"] = "object";
-    items["properties"] = properties;
+    if (!properties.is_null())
+    {
+        items["properties"] = properties;
+    }
     McpJson schema = McpJson::object();
     schema["type"] = "array";
     schema["items"] = std::move(items);

@@ -47,8 +47,9 @@ std::string ReadStringArgument(const McpJson& arguments, const char* name, const
 // A JSON number as a 32-bit signed integer (a fraction cut toward zero, out-of-range values clamped).
 int32_t JsonNumberToInt32(const McpJson& number);
 
-// Schema parts of batch arguments: {"type", "description"}, and an array of objects with these properties.
-McpJson SchemaProperty(const char* type, const char* description);
+// Schema parts of batch arguments: {"type"}, and an array of objects with these properties (any object
+// for null properties).
+McpJson TypeSchema(const char* type);
 McpJson ObjectArraySchema(const McpJson& properties);
 
 // The sequence an action-sequence identifier text names: "Missing '<name>' parameter" for an empty text,

@@ -276,13 +276,13 @@ void RegisterListContentTools(McpProtocolServer& server)
                         QueuedToolHandler(&SetListColumnNameTool));
 
     McpJson cell = McpJson::object();
-    cell["row"] = SchemaProperty("integer", "The zero-based row index");
-    cell["column"] = SchemaProperty("integer", "The zero-based column index");
-    cell["entryType"] = SchemaProperty("string", "'value', 'string', or 'variable'. Defaults to 'value'.");
-    cell["value"] = SchemaProperty("number", "The numeric value (when entryType is 'value')");
-    cell["stringValue"] = SchemaProperty("string", "The string value (when entryType is 'string')");
-    cell["variableIdentifier"] = SchemaProperty("string", "The variable identifier (when entryType is 'variable')");
-    cell["variableSource"] = SchemaProperty("string", "The variable source (when entryType is 'variable')");
+    cell["row"] = TypeSchema("integer");
+    cell["column"] = TypeSchema("integer");
+    cell["entryType"] = TypeSchema("string");
+    cell["value"] = TypeSchema("number");
+    cell["stringValue"] = TypeSchema("string");
+    cell["variableIdentifier"] = TypeSchema("string");
+    cell["variableSource"] = TypeSchema("string");
     server.registerTool(
         McpToolSchemaBuilder("set_list_entry")
             .setDescription("Set one or more cells in a list. Entry type can be 'value' (numeric), 'string', or "

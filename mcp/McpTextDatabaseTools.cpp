@@ -246,8 +246,8 @@ void RegisterTextDatabaseTools(McpProtocolServer& server)
                             .build(),
                         QueuedToolHandler(&GetTextDatabaseValueTool));
     McpJson entry = McpJson::object();
-    entry["key"] = SchemaProperty("string", "The key to set");
-    entry["value"] = SchemaProperty("string", "The text value to assign to the key");
+    entry["key"] = TypeSchema("string");
+    entry["value"] = TypeSchema("string");
     server.registerTool(
         McpToolSchemaBuilder("set_text_database_value")
             .setDescription("Set one or more keys in a text database. Creates keys that do not exist. Pass 'entries' "

@@ -301,19 +301,13 @@ void RegisterVariableTools(McpProtocolServer& server)
             .build(),
         QueuedToolHandler(&GetVariableListTool));
 
-    McpJson createEntry = McpJson::object();
-    createEntry["name"] = SchemaProperty("string", "The name of the variable to create");
-    createEntry["source"] = SchemaProperty("string", "'scene', 'project', 'game_object', or 'network'");
-    createEntry["persistentIdentifier"] = SchemaProperty("string", kOwnerDescription);
-    createEntry["initialValue"] = SchemaProperty("number", "The initial numeric value");
-    createEntry["value"] = SchemaProperty("number", "Synonym for 'initialValue'.");
     server.registerTool(
         McpToolSchemaBuilder("create_variable")
             .setDescription("Create a new variable in the specified scope")
             .addSchemaParam("variables",
                             "Array of variables to create, each with the same fields as the single form. Not atomic "
                             "across entries. Omit when creating one.",
-                            ObjectArraySchema(createEntry), false)
+                            ObjectArraySchema(McpJson()), false)
             .addStringParam("name",
                             "The name of the variable to create. May be a path, e.g. 'Combat/Health', to place it in "
                             "a folder. Created at exactly this path: an existing variable with the same bare name "
@@ -335,19 +329,13 @@ void RegisterVariableTools(McpProtocolServer& server)
             .build(),
         QueuedToolHandler(&CreateVariableTool));
 
-    McpJson updateEntry = McpJson::object();
-    updateEntry["identifier"] = SchemaProperty("string", kIdentifierDescription);
-    updateEntry["source"] = SchemaProperty("string", "'scene', 'project', 'system', 'game_object', or 'network'");
-    updateEntry["persistentIdentifier"] = SchemaProperty("string", kOwnerDescription);
-    updateEntry["value"] = SchemaProperty("number", "The new numeric value for the variable");
-    updateEntry["name"] = SchemaProperty("string", "A new name for the variable");
     server.registerTool(McpToolSchemaBuilder("update_variable")
                             .setDescription("Update a variable's value and/or name. You must first call "
                                             "get_variable_list to obtain the variable's numeric identifier.")
                             .addSchemaParam("variables",
                                             "Array of variables to update, each with the same fields as the single "
                                             "form. Not atomic across entries. Omit when updating one.",
-                                            ObjectArraySchema(updateEntry), false)
+                                            ObjectArraySchema(McpJson()), false)
                             .addStringParam("identifier", kIdentifierDescription, false)
                             .addStringParam("source", kSourceDescription, false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
@@ -356,17 +344,13 @@ void RegisterVariableTools(McpProtocolServer& server)
                             .build(),
                         QueuedToolHandler(&UpdateVariableTool));
 
-    McpJson deleteEntry = McpJson::object();
-    deleteEntry["identifier"] = SchemaProperty("string", kIdentifierDescription);
-    deleteEntry["source"] = SchemaProperty("string", "'scene', 'project', 'system', 'game_object', or 'network'");
-    deleteEntry["persistentIdentifier"] = SchemaProperty("string", kOwnerDescription);
     server.registerTool(McpToolSchemaBuilder("delete_variable")
                             .setDescription("Delete a variable. You must first call get_variable_list to obtain "
                                             "the variable's numeric identifier.")
                             .addSchemaParam("variables",
                                             "Array of variables to delete, each with the same fields as the single "
                                             "form. Not atomic across entries. Omit when deleting one.",
-                                            ObjectArraySchema(deleteEntry), false)
+                                            ObjectArraySchema(McpJson()), false)
                             .addStringParam("identifier", kIdentifierDescription, false)
                             .addStringParam("source", kSourceDescription, false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
