@@ -391,11 +391,37 @@ async function resources() {
     assert.equal(cursor.nextCursor, "");
 }
 
+async function actions() {
+    const changeScene = 1096041299; // 'ATCS'
+    const one = await json("get_action_list", { typeID: changeScene });
+    assert.equal(one.totalMatches, 1);
+    assert.equal(one.items[0].typeID, changeScene);
+    assert.deepEqual(Object.keys(one.items[0]).slice(0, 5), ["name", "typeID", "description", "fields", "waitType"]);
+    const unfiltered = await json("get_action_list", { typeID: String(changeScene) });
+    assert.ok(unfiltered.totalMatches > 25 && unfiltered.items.length === 25 && unfiltered.nextOffset === 25);
+    const configurable = (await json("get_action_list", { limit: 1000 })).items.filter((item) => item.waitType === "configurable");
+    assert.ok(configurable.length > 0);
+    for (const item of configurable) {
+        assert.deepEqual(item.fields.at(-1), { name: "Wait for completion", id: 1463896404, type: "BOOLEAN" }, item.name);
+    }
+    const notASequence = (value) =>
+        `USER_ERROR: 'actionID' ${value} is not an action sequence.\nWhy: Action-sequence ids are their own kind of identifier: they are not game object persistent identifiers, and they are transient -- they change across a save/load and whenever an object is rebuilt.\nFix: Read the current id from get_game_object_components_list (an Event component's sequence) or from get_action_sequence, and re-query rather than caching it.`;
+    assert.equal(await error("get_action_sequence", { actionID: "abc", gameObjectID: "1" }), notASequence("abc"));
+    assert.equal(await error("get_action_sequence", { gameObjectID: "1" }), "USER_ERROR: Missing 'actionID' parameter");
+    assert.equal(await error("add_actions", { actionID: "12", actions: { items: [] } }), "USER_ERROR: Missing 'gameObjectID' parameter");
+    assert.equal(await error("update_action_sequence", { actionID: "12", gameObjectID: "1" }), notASequence("12"));
+    assert.match(
+        await error("remove_actions", { items: [{ actionID: "12", actions: [0] }, { actionID: "13" }] }),
+        /^USER_ERROR: items\[0\]: USER_ERROR: 'actionID' 12 is not an action sequence\.[^]* \(0 of 2 items attempted; earlier items were applied\)$/,
+    );
+}
+
 async function main() {
     await harness.start();
     client = await harness.connect();
     const variableId = await variables();
     await lists(variableId);
+    await actions();
     await textDatabases();
     await projectSettings();
     await bindings();
