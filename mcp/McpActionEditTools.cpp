@@ -28,11 +28,6 @@ const char kTransientNote[] =
     "the sequence ID from get_game_object_components_list after any save, reload, or create_snippet rather than "
     "caching it.";
 
-[[noreturn]] void Fail(const std::string& message)
-{
-    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
-}
-
 using ActionEditWorker = std::function<McpJson(const McpJson& edit)>;
 
 McpJson ForEachActionEdit(const McpJson& arguments, const ActionEditWorker& worker)
@@ -50,7 +45,7 @@ McpJson ForEachActionEdit(const McpJson& arguments, const ActionEditWorker& work
     const McpJson& items = arguments["items"];
     if (!items.is_array() || items.empty())
     {
-        Fail("'items' must be a non-empty array.");
+        FailInvalidParams("'items' must be a non-empty array.");
     }
     McpJson result = McpJson::array();
     for (size_t i = 0; i < items.size(); ++i)
@@ -58,7 +53,7 @@ McpJson ForEachActionEdit(const McpJson& arguments, const ActionEditWorker& work
         const std::string index = std::to_string(i);
         if (!items[i].is_object())
         {
-            Fail("items[" + index + "] must be an object.");
+            FailInvalidParams("items[" + index + "] must be an object.");
         }
         McpJson sentences;
         try
@@ -93,11 +88,11 @@ SequenceEdit ReadSequenceEdit(const McpJson& edit, bool withOwner, const char* n
     const std::string gameObjectId = ReadStringArgument(edit, "gameObjectID");
     if (actionId.empty())
     {
-        Fail("Missing 'actionID' parameter");
+        FailInvalidParams("Missing 'actionID' parameter");
     }
     if (withOwner && gameObjectId.empty())
     {
-        Fail("Missing 'gameObjectID' parameter");
+        FailInvalidParams("Missing 'gameObjectID' parameter");
     }
     SequenceEdit target;
     target.sequence = ParseActionSequenceId(actionId, "actionID");
@@ -106,13 +101,13 @@ SequenceEdit ReadSequenceEdit(const McpJson& edit, bool withOwner, const char* n
         target.object = Tvr::FindObjectByPersistentId(IdentifierFromJson(McpJson(gameObjectId)));
         if (target.object == 0)
         {
-            Fail("Invalid 'gameObjectID' parameter: no such object");
+            FailInvalidParams("Invalid 'gameObjectID' parameter: no such object");
         }
     }
     target.list = Tvr::GetActionSequenceInfo(target.sequence);
     if (target.list == nullptr)
     {
-        Fail(noListText);
+        FailInvalidParams(noListText);
     }
     return target;
 }
@@ -133,7 +128,7 @@ void ValidateFields(const McpJson& element, uint32_t type)
     }
     if (!element["fields"].is_array())
     {
-        Fail("Invalid 'fields' parameter: expected array.");
+        FailInvalidParams("Invalid 'fields' parameter: expected array.");
     }
     ValidateFieldEntries(Tvr::GetActionTypeName(type), element["fields"]);
 }
@@ -154,7 +149,7 @@ McpJson AddActionsToSequence(const McpJson& edit)
         const uint32_t type = static_cast<uint32_t>(JsonNumberToInt32(element["typeID"]));
         if (!Tvr::IsRegisteredActionType(type))
         {
-            Fail("'" + std::to_string(static_cast<int32_t>(type)) + "' is not a valid action ID.");
+            FailInvalidParams("'" + std::to_string(static_cast<int32_t>(type)) + "' is not a valid action ID.");
         }
         ValidateFields(element, type);
     }

@@ -9,6 +9,11 @@
 #include <cmath>
 #include <limits>
 
+void FailInvalidParams(const std::string& message)
+{
+    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
+}
+
 VariableSource ParseVariableSource(const std::string& word)
 {
     static const struct
@@ -189,4 +194,31 @@ std::string ActionDisplayName(uint32_t typeIdentifier, const char* fallback)
         }
     }
     return fallback != nullptr ? fallback : "";
+}
+
+std::vector<const McpJson*> CollectBatchEntries(const McpJson& arguments, const BatchConflict& conflict,
+                                                void (*check)(const McpJson& entry, const std::string& label))
+{
+    std::vector<const McpJson*> entries;
+    if (!arguments.is_object() || !arguments.contains("entries") || arguments["entries"].is_null())
+    {
+        check(arguments, "The entry");
+        entries.push_back(&arguments);
+        return entries;
+    }
+    if (arguments.contains(conflict.key))
+    {
+        ThrowToolError(kToolUserError, conflict.message, conflict.why, conflict.fix);
+    }
+    const McpJson& batch = arguments["entries"];
+    if (!batch.is_array() || batch.empty())
+    {
+        throw mcp::mcp_exception(McpErrorCode::kInvalidParams, "'entries' must be a non-empty array.");
+    }
+    for (size_t i = 0; i < batch.size(); ++i)
+    {
+        check(batch[i], "entries[" + std::to_string(i) + "]");
+        entries.push_back(&batch[i]);
+    }
+    return entries;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The variable sources of the tools' words; action_monitor is only ever reported.
 enum VariableSource : int32_t
@@ -17,6 +18,9 @@ enum VariableSource : int32_t
     kVariableSourceActionMonitor = 4,
     kVariableSourceNetwork = 5,
 };
+
+// An uncategorized bad-input error (code -32602), which reaches the client as a USER_ERROR.
+[[noreturn]] void FailInvalidParams(const std::string& message);
 
 // "scene", "project", "system", "game_object" or "network" (exactly); throws the invalid-source text.
 VariableSource ParseVariableSource(const std::string& word);
@@ -57,3 +61,17 @@ McpJson ObjectArraySchema(const McpJson& properties);
 uint64_t ParseActionSequenceId(const std::string& value, const char* argumentName);
 // The kind's display name in the action catalogue; the description's own name for a kind outside it.
 std::string ActionDisplayName(uint32_t typeIdentifier, const char* fallback);
+
+// The entries of a call that writes one entry or an `entries` batch. With a non-null `entries` (a non-empty
+// array, else "'entries' must be a non-empty array."), a top-level member named conflictKey fails with the
+// conflict error, and each element is checked with the label "entries[<i>]"; otherwise the arguments
+// themselves are the one entry, labelled "The entry". Every entry is checked before the list is returned.
+struct BatchConflict
+{
+    const char* key;
+    const char* message;
+    const char* why;
+    const char* fix;
+};
+std::vector<const McpJson*> CollectBatchEntries(const McpJson& arguments, const BatchConflict& conflict,
+                                                void (*check)(const McpJson& entry, const std::string& label));

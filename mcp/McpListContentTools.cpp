@@ -17,11 +17,6 @@ const char kOwnerDescription[] =
     "The persistent identifier of the owning game object. Required when source is 'game_object'.";
 const char kSourceDescription[] = "The list source: 'scene', 'project', or 'game_object'. Defaults to 'scene'.";
 
-[[noreturn]] void Fail(const std::string& message)
-{
-    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
-}
-
 bool HasNumber(const McpJson& arguments, const char* name)
 {
     return arguments.is_object() && arguments.contains(name) && arguments[name].is_number();
@@ -34,7 +29,7 @@ std::string RequireListIdentifier(const McpJson& arguments)
     ReadStringArgument(arguments, "persistentIdentifier");
     if (listIdentifier.empty())
     {
-        Fail("Missing 'listIdentifier' parameter");
+        FailInvalidParams("Missing 'listIdentifier' parameter");
     }
     return listIdentifier;
 }
@@ -91,7 +86,7 @@ McpJson RemoveListRowTool(const McpJson& arguments, const std::string&)
     const std::string listIdentifier = RequireListIdentifier(arguments);
     if (!HasNumber(arguments, "row"))
     {
-        Fail("Missing or invalid 'row' parameter");
+        FailInvalidParams("Missing or invalid 'row' parameter");
     }
     const ListAddress at = ResolveList(arguments, listIdentifier);
     Tvr::RemoveListRow(JsonNumberToInt32(arguments["row"]), at.list, at.kind, at.owner);
@@ -122,7 +117,7 @@ McpJson SetListColumnNameTool(const McpJson& arguments, const std::string&)
     const std::string name = ReadStringArgument(arguments, "name");
     if (!HasNumber(arguments, "column"))
     {
-        Fail("Missing or invalid 'column' parameter");
+        FailInvalidParams("Missing or invalid 'column' parameter");
     }
     const ListAddress at = ResolveList(arguments, listIdentifier);
     NameColumn(JsonNumberToInt32(arguments["column"]), name, at);
@@ -133,22 +128,22 @@ void ValidateListCell(const McpJson& cell, const std::string& label)
 {
     if (!cell.is_object())
     {
-        Fail(label + " must be an object.");
+        FailInvalidParams(label + " must be an object.");
     }
     if (!HasNumber(cell, "row"))
     {
-        Fail(label + " is missing a numeric 'row'.");
+        FailInvalidParams(label + " is missing a numeric 'row'.");
     }
     if (!HasNumber(cell, "column"))
     {
-        Fail(label + " is missing a numeric 'column'.");
+        FailInvalidParams(label + " is missing a numeric 'column'.");
     }
     const std::string type = ReadStringArgument(cell, "entryType", "value");
     if (type == "value")
     {
         if (!HasNumber(cell, "value"))
         {
-            Fail(label + " is missing a numeric 'value' for entry type 'value'.");
+            FailInvalidParams(label + " is missing a numeric 'value' for entry type 'value'.");
         }
         return;
     }
@@ -156,7 +151,7 @@ void ValidateListCell(const McpJson& cell, const std::string& label)
     {
         if (!cell.contains("stringValue") || !cell["stringValue"].is_string())
         {
-            Fail(label + " is missing 'stringValue' for entry type 'string'.");
+            FailInvalidParams(label + " is missing 'stringValue' for entry type 'string'.");
         }
         return;
     }
@@ -170,7 +165,8 @@ void ValidateListCell(const McpJson& cell, const std::string& label)
     { return cell.contains(name) && cell[name].is_string() && !cell[name].get_ref<const std::string&>().empty(); };
     if (!nonEmptyString("variableIdentifier") || !nonEmptyString("variableSource"))
     {
-        Fail(label + " is missing 'variableIdentifier' and/or 'variableSource' for entry type 'variable'.");
+        FailInvalidParams(label +
+                          " is missing 'variableIdentifier' and/or 'variableSource' for entry type 'variable'.");
     }
     ParseVariableSource(cell["variableSource"].get<std::string>());
 }
@@ -202,31 +198,10 @@ McpJson SetListEntryTool(const McpJson& arguments, const std::string&)
 {
     RejectInPlayMode("set_list_entry");
     const std::string listIdentifier = RequireListIdentifier(arguments);
-    std::vector<const McpJson*> cells;
-    if (arguments.contains("entries") && !arguments["entries"].is_null())
-    {
-        if (arguments.contains("row"))
-        {
-            ThrowToolError(kToolUserError, "Pass either 'entries' or a single row/column, not both.",
-                           "'entries' already carries the row and column of every cell it writes.",
-                           "Drop the top-level 'row'/'column' when using 'entries'.");
-        }
-        const McpJson& entries = arguments["entries"];
-        if (!entries.is_array() || entries.empty())
-        {
-            Fail("'entries' must be a non-empty array.");
-        }
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            ValidateListCell(entries[i], "entries[" + std::to_string(i) + "]");
-            cells.push_back(&entries[i]);
-        }
-    }
-    else
-    {
-        ValidateListCell(arguments, "The entry");
-        cells.push_back(&arguments);
-    }
+    static const BatchConflict kConflict = {"row", "Pass either 'entries' or a single row/column, not both.",
+                                            "'entries' already carries the row and column of every cell it writes.",
+                                            "Drop the top-level 'row'/'column' when using 'entries'."};
+    const std::vector<const McpJson*> cells = CollectBatchEntries(arguments, kConflict, &ValidateListCell);
     const ListAddress at = ResolveList(arguments, listIdentifier);
     for (const McpJson* cell : cells)
     {

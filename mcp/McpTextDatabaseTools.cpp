@@ -16,11 +16,6 @@ namespace
 const char kDefaultDatabase[] = "Default";
 const char kDatabaseDescription[] = "The name of the text database. Defaults to 'Default'.";
 
-[[noreturn]] void Fail(const std::string& message)
-{
-    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
-}
-
 std::string Text(const char* text)
 {
     return text != nullptr ? text : "";
@@ -31,7 +26,7 @@ std::string RequireKey(const McpJson& arguments, const char* name)
     const std::string key = ReadStringArgument(arguments, name);
     if (key.empty())
     {
-        Fail(std::string("Missing required '") + name + "' parameter");
+        FailInvalidParams(std::string("Missing required '") + name + "' parameter");
     }
     return key;
 }
@@ -40,7 +35,7 @@ void RequireExistingKey(const std::string& database, const std::string& key)
 {
     if (!Tvr::HasTextDatabaseKey(database.c_str(), key.c_str()))
     {
-        Fail("Key '" + key + "' not found in database '" + database + "'");
+        FailInvalidParams("Key '" + key + "' not found in database '" + database + "'");
     }
 }
 
@@ -122,11 +117,11 @@ void ValidateTextItem(const McpJson& item, const std::string& label)
     if (!item.is_object() || !item.contains("key") || !item["key"].is_string() ||
         item["key"].get_ref<const std::string&>().empty())
     {
-        Fail(label + " is missing a non-empty string 'key'.");
+        FailInvalidParams(label + " is missing a non-empty string 'key'.");
     }
     if (item.contains("value") && !item["value"].is_string())
     {
-        Fail(label + " has a non-string 'value'.");
+        FailInvalidParams(label + " has a non-string 'value'.");
     }
 }
 
@@ -134,31 +129,10 @@ McpJson SetTextDatabaseValueTool(const McpJson& arguments, const std::string&)
 {
     RejectInPlayMode("set_text_database_value");
     const std::string database = ReadStringArgument(arguments, "databaseName", kDefaultDatabase);
-    std::vector<const McpJson*> items;
-    if (arguments.is_object() && arguments.contains("entries") && !arguments["entries"].is_null())
-    {
-        if (arguments.contains("key"))
-        {
-            ThrowToolError(kToolUserError, "Pass either 'entries' or a single 'key', not both.",
-                           "'entries' already carries the key of every value it writes.",
-                           "Drop the top-level 'key'/'value' when using 'entries'.");
-        }
-        const McpJson& entries = arguments["entries"];
-        if (!entries.is_array() || entries.empty())
-        {
-            Fail("'entries' must be a non-empty array.");
-        }
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            ValidateTextItem(entries[i], "entries[" + std::to_string(i) + "]");
-            items.push_back(&entries[i]);
-        }
-    }
-    else
-    {
-        ValidateTextItem(arguments, "The entry");
-        items.push_back(&arguments);
-    }
+    static const BatchConflict kConflict = {"key", "Pass either 'entries' or a single 'key', not both.",
+                                            "'entries' already carries the key of every value it writes.",
+                                            "Drop the top-level 'key'/'value' when using 'entries'."};
+    const std::vector<const McpJson*> items = CollectBatchEntries(arguments, kConflict, &ValidateTextItem);
     Tvr::LoadTextDatabaseByName(database.c_str());
     for (const McpJson* item : items)
     {
@@ -176,7 +150,7 @@ McpJson SetTextDatabaseCommentTool(const McpJson& arguments, const std::string&)
     const std::string comment = ReadStringArgument(arguments, "comment");
     if (key.empty())
     {
-        Fail("Missing required 'key' parameter");
+        FailInvalidParams("Missing required 'key' parameter");
     }
     Tvr::LoadTextDatabaseByName(database.c_str());
     RequireExistingKey(database, key);
@@ -208,17 +182,17 @@ McpJson RenameTextDatabaseKeyTool(const McpJson& arguments, const std::string&)
     const std::string newKey = ReadStringArgument(arguments, "newKey");
     if (oldKey.empty())
     {
-        Fail("Missing required 'oldKey' parameter");
+        FailInvalidParams("Missing required 'oldKey' parameter");
     }
     if (newKey.empty())
     {
-        Fail("Missing required 'newKey' parameter");
+        FailInvalidParams("Missing required 'newKey' parameter");
     }
     Tvr::LoadTextDatabaseByName(database.c_str());
     RequireExistingKey(database, oldKey);
     if (Tvr::HasTextDatabaseKey(database.c_str(), newKey.c_str()))
     {
-        Fail("Key '" + newKey + "' already exists in database '" + database + "'");
+        FailInvalidParams("Key '" + newKey + "' already exists in database '" + database + "'");
     }
     Tvr::RenameTextKey(database.c_str(), oldKey.c_str(), newKey.c_str());
     return TextContent("Renamed key '" + oldKey + "' to '" + newKey + "' in database '" + database + "'");

@@ -22,11 +22,6 @@ const char kSourceDescription[] = "The variable source: 'scene', 'project', 'sys
 const char kOwnerDescription[] =
     "The persistent identifier of the owning game object. Required when source is 'game_object'.";
 
-McpJson Fail(const std::string& message)
-{
-    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
-}
-
 // Selects the owner alone for the time of one edit; the destructor puts the old selection back, also when
 // the edit fails.
 class OwnerSelection
@@ -56,7 +51,7 @@ void SelectVariableOwner(OwnerSelection& selection, const std::string& persisten
 {
     if (persistentIdentifier.empty())
     {
-        Fail("'persistentIdentifier' is required when source is 'game_object'");
+        FailInvalidParams("'persistentIdentifier' is required when source is 'game_object'");
     }
     selection.Select(FindObjectForTool(persistentIdentifier));
 }
@@ -123,7 +118,7 @@ std::string ForEachVariableEdit(const McpJson& arguments, const std::function<st
     const McpJson& variables = arguments["variables"];
     if (!variables.is_array() || variables.empty())
     {
-        Fail("'variables' must be a non-empty array.");
+        FailInvalidParams("'variables' must be a non-empty array.");
     }
     std::string text;
     for (size_t i = 0; i < variables.size(); ++i)
@@ -131,7 +126,7 @@ std::string ForEachVariableEdit(const McpJson& arguments, const std::function<st
         const std::string label = "variables[" + std::to_string(i) + "]";
         if (!variables[i].is_object())
         {
-            Fail(label + " must be an object.");
+            FailInvalidParams(label + " must be an object.");
         }
         std::string sentence;
         try
@@ -167,12 +162,12 @@ std::string CreateOneVariable(const McpJson& entry)
     }
     if (name.empty())
     {
-        Fail("Missing 'name' parameter");
+        FailInvalidParams("Missing 'name' parameter");
     }
     const VariableSource source = ParseVariableSource(sourceWord);
     if (source == kVariableSourceSystem)
     {
-        Fail("Cannot create a system variable. Use 'scene', 'project', or 'game_object'.");
+        FailInvalidParams("Cannot create a system variable. Use 'scene', 'project', or 'game_object'.");
     }
     OwnerSelection selection;
     if (source == kVariableSourceGameObject)
@@ -205,18 +200,18 @@ VariableTarget ReadVariableTarget(const McpJson& entry, OwnerSelection& selectio
     const std::string persistentIdentifier = ReadStringArgument(entry, "persistentIdentifier");
     if (identifier.empty())
     {
-        Fail("Missing 'identifier' parameter");
+        FailInvalidParams("Missing 'identifier' parameter");
     }
     if (source.empty())
     {
-        Fail("Missing 'source' parameter");
+        FailInvalidParams("Missing 'source' parameter");
     }
     VariableTarget target;
     target.identifier = IdentifierFromJson(McpJson(identifier));
     if (target.identifier == 0)
     {
-        Fail("'identifier' must be a numeric variable ID (e.g. '12345678'), not a variable name. Call "
-             "get_variable_list first to obtain the correct identifier.");
+        FailInvalidParams("'identifier' must be a numeric variable ID (e.g. '12345678'), not a variable name. Call "
+                          "get_variable_list first to obtain the correct identifier.");
     }
     target.source = ParseVariableSource(source);
     if (target.source == kVariableSourceGameObject)
