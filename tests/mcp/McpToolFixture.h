@@ -40,15 +40,21 @@ protected:
 
     ToolReply Call(const std::string& name, const McpJson& arguments = McpJson::object())
     {
-        auto call = std::async(std::launch::async, [&] { return mClient->CallTool(name, arguments); });
+        McpJson params = {{"name", name}, {"arguments", arguments}};
+        const McpJson result = Request("tools/call", params)["result"];
+        return {result.value("isError", false), result["content"][0]["text"].get<std::string>()};
+    }
+    // The reply to any method, its queued part pumped like a tool's.
+    McpJson Request(const std::string& method, const McpJson& params)
+    {
+        auto call = std::async(std::launch::async, [&] { return mClient->Request(method, params).json; });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (call.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
                std::chrono::steady_clock::now() < deadline)
         {
             mHolder.RunQueuedToolCalls();
         }
-        const McpJson result = call.get()["result"];
-        return {result.value("isError", false), result["content"][0]["text"].get<std::string>()};
+        return call.get();
     }
     // The text of a call that must succeed.
     std::string Ok(const std::string& name, const McpJson& arguments = McpJson::object())
