@@ -125,4 +125,13 @@ void RegisterEditorTools(McpProtocolServer& server)
                             .setDescription("Get the project-local path of the current scene")
                             .build(),
                         QueuedToolHandler(&GetScenePathTool));
+    RegisterObjectCreationTools(server);
+    RegisterObjectArrangementTools(server);
+    RegisterObjectQueryTools(server);
+    RegisterComponentTools(server);
+    RegisterFrameAnimationTools(server);
+    RegisterPlayTools(server);
+    RegisterInputTools(server);
+    RegisterScreenshotTool(server);
+    RegisterAddToSceneTool(server);
 }
