@@ -135,5 +135,15 @@ void RegisterEditorTools(McpProtocolServer& server)
     RegisterInputBindingTools(server);
     RegisterAchievementTools(server);
     RegisterSceneFileTools(server);
+    RegisterObjectCreationTools(server);
+    RegisterObjectArrangementTools(server);
+    RegisterObjectQueryTools(server);
+    RegisterComponentTools(server);
+    RegisterFrameAnimationTools(server);
+    RegisterPlayTools(server);
+    RegisterInputTools(server);
+    RegisterScreenshotTool(server);
+    RegisterAddToSceneTool(server);
+    // After every tool: the resource methods.
     RegisterResourceMethods(server);
 }

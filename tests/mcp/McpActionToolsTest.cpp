@@ -22,12 +22,12 @@ constexpr uint32_t kNotes = Tvr::MakeTypeID("NTSA");
 constexpr uint32_t kRepeat = Tvr::MakeTypeID("ATRP");
 constexpr uint32_t kAnimate = Tvr::MakeTypeID("ANAC");
 
-class McpActionToolsTest : public McpTest::ToolFixture
+class McpActionToolsTest : public McpTest::McpToolTest
 {
 protected:
     void SetUp() override
     {
-        ToolFixture::SetUp();
+        McpToolTest::SetUp();
         mObject = AddObject("Hero");
         Tvr::Handle<Tvr::ActionLibraryComponent> library = mObject->AddComponent<Tvr::ActionLibraryComponent>();
         library->AddAction("Main");

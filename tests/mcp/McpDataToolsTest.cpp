@@ -14,7 +14,7 @@
 
 namespace
 {
-class McpDataToolsTest : public McpTest::ToolFixture
+class McpDataToolsTest : public McpTest::McpToolTest
 {
 protected:
     std::string CreateList()
@@ -220,7 +220,7 @@ TEST_F(McpDataToolsTest, PlayModeRefusesEveryEditingToolByName)
                                  "remove_actions",
                                  "update_action_sequence"};
     std::map<std::string, McpJson> schemas;
-    for (const McpTool& tool : mHolder.GetServer()->listTools())
+    for (const McpTool& tool : mServer->listTools())
     {
         schemas[tool.name] = tool.inputSchema;
     }

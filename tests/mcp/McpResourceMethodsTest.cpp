@@ -13,12 +13,12 @@
 
 namespace
 {
-class McpResourceMethodsTest : public McpTest::ToolFixture
+class McpResourceMethodsTest : public McpTest::McpToolTest
 {
 protected:
     void SetUp() override
     {
-        ToolFixture::SetUp();
+        McpToolTest::SetUp();
         mTree.fullPath = mFolder.string() + "/";
         mSavedTree = EditorShell::Get().projectTree;
         EditorShell::Get().projectTree = &mTree;
@@ -26,7 +26,7 @@ protected:
     void TearDown() override
     {
         EditorShell::Get().projectTree = mSavedTree;
-        ToolFixture::TearDown();
+        McpToolTest::TearDown();
     }
     // A file on disk and in the tree (in the folder when one is given), as the host's scan makes it.
     void AddFile(const std::string& name, const std::string& bytes, FolderDescription* folder = nullptr)

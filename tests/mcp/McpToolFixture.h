@@ -1,11 +1,15 @@
 #pragma once
-// The editor's tools called as a client calls them: the editor's server on an ephemeral loopback port, a
-// client session, and each call's queued part run by this thread's pump (standing in for the editor's
-// frames), on the editor instance with an open scene.
+// The editor's own tools served on an ephemeral loopback port over the editor instance of
+// InterfaceEditTest: a call goes through the HTTP client and the server on a helper thread while the test
+// thread runs the editor's pump, as the editor frame does, until the answer is there.
+#include "mcp/McpEditorTools.h"
 #include "mcp/McpJson.h"
-#include "mcp/McpServerHolder.h"
+#include "mcp/McpProtocolServer.h"
+#include "mcp/ToolTaskQueue.h"
 #include "tests/editor/InterfaceEditFixture.h"
 #include "tests/mcp/McpTestServer.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
@@ -14,64 +18,93 @@
 
 namespace McpTest
 {
-struct ToolReply
+struct ToolResult
 {
     bool isError = false;
     std::string text;
+    McpJson content;
+    // The text parsed as JSON (null when it is no JSON text).
+    McpJson Json() const { return McpJson::parse(text, nullptr, false); }
 };
 
-class ToolFixture : public Tvr::Test::InterfaceEditTest
+class McpToolTest : public Tvr::Test::InterfaceEditTest
 {
 protected:
     void SetUp() override
     {
         InterfaceEditTest::SetUp();
-        mHolder.StartMcpServer(0);
-        ASSERT_TRUE(mHolder.IsRunning());
-        mClient = std::make_unique<TestClient>(mHolder.GetServer()->boundPort());
+        ToolTaskQueue::Get().EndShutdown();
+        mServer =
+            std::make_unique<McpProtocolServer>("localhost", 0, "MCP Server", "0.0.1", "/sse", "/message", "/mcp");
+        RegisterEditorTools(*mServer);
+        mServer->start(false);
+        mClient = std::make_unique<TestClient>(mServer->boundPort());
         mClient->Handshake();
     }
     void TearDown() override
     {
+        ToolTaskQueue::Get().BeginShutdown();
         mClient.reset();
-        mHolder.StopMcpServer();
+        mServer.reset();
         InterfaceEditTest::TearDown();
     }
 
-    ToolReply Call(const std::string& name, const McpJson& arguments = McpJson::object())
+    // One editor frame's share of the server: the queued calls, then the queued input.
+    static void Pump()
     {
-        McpJson params = {{"name", name}, {"arguments", arguments}};
-        const McpJson result = Request("tools/call", params)["result"];
-        return {result.value("isError", false), result["content"][0]["text"].get<std::string>()};
+        ToolTaskQueue::Get().RunQueuedCalls();
+        ApplyQueuedInput();
     }
-    // The reply to any method, its queued part pumped like a tool's.
+    ToolResult Call(const std::string& name, const McpJson& arguments = McpJson::object())
+    {
+        std::future<McpJson> reply = std::async(std::launch::async, [&] { return mClient->CallTool(name, arguments); });
+        while (reply.wait_for(std::chrono::microseconds(200)) != std::future_status::ready)
+        {
+            Pump();
+        }
+        const McpJson json = reply.get();
+        ToolResult result;
+        const McpJson& answer = json.contains("result") ? json["result"] : json;
+        result.isError = answer.value("isError", false);
+        result.content = answer.value("content", McpJson::array());
+        if (!result.content.empty() && result.content[0].contains("text"))
+        {
+            result.text = result.content[0]["text"].get<std::string>();
+        }
+        else if (json.contains("error"))
+        {
+            result.isError = true;
+            result.text = json["error"].value("message", "");
+        }
+        return result;
+    }
+    // The JSON-RPC reply to any method, pumped the same way.
     McpJson Request(const std::string& method, const McpJson& params)
     {
-        auto call = std::async(std::launch::async, [&] { return mClient->Request(method, params).json; });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (call.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
-               std::chrono::steady_clock::now() < deadline)
+        std::future<McpJson> reply =
+            std::async(std::launch::async, [&] { return mClient->Request(method, params).json; });
+        while (reply.wait_for(std::chrono::microseconds(200)) != std::future_status::ready)
         {
-            mHolder.RunQueuedToolCalls();
+            Pump();
         }
-        return call.get();
+        return reply.get();
     }
     // The text of a call that must succeed.
     std::string Ok(const std::string& name, const McpJson& arguments = McpJson::object())
     {
-        const ToolReply reply = Call(name, arguments);
-        EXPECT_FALSE(reply.isError) << name << " " << arguments.dump() << ": " << reply.text;
-        return reply.text;
+        const ToolResult result = Call(name, arguments);
+        EXPECT_FALSE(result.isError) << name << " " << arguments.dump() << ": " << result.text;
+        return result.text;
     }
-    // The text of a call that must fail.
+    // The error text of a call that must fail.
     std::string Error(const std::string& name, const McpJson& arguments = McpJson::object())
     {
-        const ToolReply reply = Call(name, arguments);
-        EXPECT_TRUE(reply.isError) << name << " " << arguments.dump() << " should fail: " << reply.text;
-        return reply.text;
+        const ToolResult result = Call(name, arguments);
+        EXPECT_TRUE(result.isError) << name << " " << arguments.dump() << ": " << result.text;
+        return result.text;
     }
 
-    McpServerHolder mHolder;
+    std::unique_ptr<McpProtocolServer> mServer;
     std::unique_ptr<TestClient> mClient;
 };
 } // namespace McpTest
