@@ -416,12 +416,61 @@ async function actions() {
     );
 }
 
+// A game object with an Event component: its sequence, edited through the action tools.
+async function actionSequence() {
+    const created = await ok("create_game_object", { name: "Scripted" });
+    const owner = created.match(/persistent ID: (\d+)$/)[1];
+    await ok("add_components", { persistentIdentifier: owner, components: { items: [{ typeID: 1163284052 }] } }); // 'EVNT'
+    const components = await json("get_game_object_components_list", { persistentIdentifier: owner });
+    const event = components.find((component) => component.typeID === 1163284052);
+    const sequenceField = event.fields.find((field) => field.type === "ACTION_OBJECT");
+    const sequence = String(sequenceField.value);
+    const [wait, quit, repeat] = [1096046420, 1364543828, 1096045136]; // 'ATWT', 'QUIT', 'ATRP'
+    const edit = (actions, extra = {}) => ({ actionID: sequence, gameObjectID: owner, actions: { items: actions }, ...extra });
+    const listing = async (getSubActions = false) =>
+        (await json("get_action_sequence", { actionID: sequence, gameObjectID: owner, getSubActions })).map(([id, text]) => [
+            id,
+            JSON.parse(text).map((action) => Object.keys(action)[0]),
+        ]);
+
+    assert.deepEqual(await json("get_action_sequence", { actionID: sequence, gameObjectID: owner }), []);
+    assert.deepEqual(await json("add_actions", edit([{ typeID: wait }, { typeID: quit }, { typeID: repeat }])), ["Added 3 actions."]);
+    assert.deepEqual(await json("add_actions", edit([{ typeID: quit }], { atIndex: 0 })), ["Added 1 actions."]);
+    const top = await listing();
+    assert.equal(top.length, 1);
+    assert.equal(top[0][0], sequence);
+    assert.equal(top[0][1].length, 4);
+    assert.equal(top[0][1][0], top[0][1][2], "the Quit added at 0 leads");
+    // The Repeat's own sub-sequence: listed after its parent once it holds an action.
+    assert.equal((await listing(true)).length, 1, "an empty sub-sequence adds no entry");
+    const [[, text]] = await json("get_action_sequence", { actionID: sequence, gameObjectID: owner });
+    const repeatAction = Object.values(JSON.parse(text)[3])[0][0];
+    const inner = String(repeatAction.fields.find((field) => field.type === "ACTION_OBJECT").value);
+    assert.deepEqual(await json("add_actions", { actionID: inner, gameObjectID: owner, actions: { items: [{ typeID: wait }] } }), ["Added 1 actions."]);
+    const deep = await listing(true);
+    assert.deepEqual(deep.map(([id]) => id), [sequence, inner]);
+    assert.equal(deep[1][1].length, 1);
+
+    const waitFields = (await json("get_action_list", { typeID: wait })).items[0].fields;
+    const seconds = waitFields.find((field) => field.type === "FLOAT");
+    assert.deepEqual(await json("update_action_sequence", edit([{ index: 1, fields: [{ fieldID: seconds.id, value: "2.5" }] }, { index: 99 }])), ["Updated 1 actions."]);
+    const [[, updated]] = await json("get_action_sequence", { actionID: sequence, gameObjectID: owner });
+    assert.equal(Object.values(JSON.parse(updated)[1])[0][0].fields.find((field) => field.id === seconds.id).value, 2.5);
+
+    assert.match(await error("remove_actions", { actionID: sequence, actions: [4] }), /^USER_ERROR: Action index 4 is out of range\.\nWhy: The sequence has 4 action\(s\)/);
+    assert.deepEqual(await json("remove_actions", { actionID: sequence, actions: [0, 0, 3] }), ["Removed 2 actions."]);
+    assert.equal((await listing())[0][1].length, 2);
+    assert.equal(await error("add_actions", edit([{ typeID: wait }, { typeID: 42 }])), "USER_ERROR: '42' is not a valid action ID.");
+    assert.equal((await listing())[0][1].length, 2, "a batch with a bad kind adds nothing");
+}
+
 async function main() {
     await harness.start();
     client = await harness.connect();
     const variableId = await variables();
     await lists(variableId);
     await actions();
+    await actionSequence();
     await textDatabases();
     await projectSettings();
     await bindings();
