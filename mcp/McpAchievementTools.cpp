@@ -8,6 +8,7 @@
 #include "mcp/McpFwd.h"
 #include "mcp/McpProjectItems.h"
 #include "mcp/McpToolSchemaBuilder.h"
+#include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
 namespace
@@ -74,7 +75,7 @@ uint64_t ApplyExportTargetArguments(uint64_t package, const McpJson& arguments)
     {
         ParseScenePathArgument(firstScene);
     }
-    if (HasArgument(arguments, "maxImageDimension") && JsonNumberToInt32(arguments["maxImageDimension"]) < 1)
+    if (HasArgument(arguments, "maxImageDimension") && ReadInt32(arguments["maxImageDimension"]) < 1)
     {
         ThrowToolErrorPlain(kToolUserError, "'maxImageDimension' must be a positive number of pixels.");
     }
@@ -87,7 +88,7 @@ uint64_t ApplyExportTargetArguments(uint64_t package, const McpJson& arguments)
                        "The project name becomes the game's permanent " + service + " URL.",
                        "Use lower case letters, numbers and hyphens only, starting with a letter or number.");
     }
-    if (HasArgument(arguments, "steamAppID") && JsonNumberToInt32(arguments["steamAppID"]) < 0)
+    if (HasArgument(arguments, "steamAppID") && ReadInt32(arguments["steamAppID"]) < 0)
     {
         ThrowToolErrorPlain(kToolUserError, "'steamAppID' cannot be negative.");
     }
@@ -147,7 +148,7 @@ uint64_t ApplyExportTargetArguments(uint64_t package, const McpJson& arguments)
         }
         if (HasArgument(arguments, "maxImageDimension"))
         {
-            quality.maxImageDimension = static_cast<uint32_t>(JsonNumberToInt32(arguments["maxImageDimension"]));
+            quality.maxImageDimension = static_cast<uint32_t>(ReadInt32(arguments["maxImageDimension"]));
         }
         Tvr::SetExportPackageQualitySettings(package, quality);
     }
@@ -159,7 +160,7 @@ uint64_t ApplyExportTargetArguments(uint64_t package, const McpJson& arguments)
     }
     if (HasArgument(arguments, "steamAppID"))
     {
-        Tvr::SetExportPackageSteamAppId(package, static_cast<uint32_t>(JsonNumberToInt32(arguments["steamAppID"])));
+        Tvr::SetExportPackageSteamAppId(package, static_cast<uint32_t>(ReadInt32(arguments["steamAppID"])));
     }
     if (HasArgument(arguments, "signingIdentity"))
     {

@@ -136,8 +136,8 @@ void ValidateFields(const McpJson& element, uint32_t type)
 McpJson AddActionsToSequence(const McpJson& edit)
 {
     const SequenceEdit target = ReadSequenceEdit(edit, true, "Invalid 'actionID' parameter");
-    const int32_t base = edit.contains("atIndex") && edit["atIndex"].is_number() ? JsonNumberToInt32(edit["atIndex"])
-                                                                                 : target.list->count;
+    const int32_t base =
+        edit.contains("atIndex") && edit["atIndex"].is_number() ? ReadInt32(edit["atIndex"]) : target.list->count;
     McpJson holder;
     const McpJson& items = ActionItems(edit, holder);
     for (const McpJson& element : items)
@@ -146,7 +146,7 @@ McpJson AddActionsToSequence(const McpJson& edit)
         {
             continue;
         }
-        const uint32_t type = static_cast<uint32_t>(JsonNumberToInt32(element["typeID"]));
+        const uint32_t type = static_cast<uint32_t>(ReadInt32(element["typeID"]));
         if (!Tvr::IsRegisteredActionType(type))
         {
             FailInvalidParams("'" + std::to_string(static_cast<int32_t>(type)) + "' is not a valid action ID.");
@@ -162,7 +162,7 @@ McpJson AddActionsToSequence(const McpJson& edit)
         {
             continue;
         }
-        const uint32_t type = static_cast<uint32_t>(JsonNumberToInt32(element["typeID"]));
+        const uint32_t type = static_cast<uint32_t>(ReadInt32(element["typeID"]));
         const int32_t wanted = base + static_cast<int32_t>(j);
         Tvr::ActionList* list = Tvr::InsertActionIntoSequence(type, target.sequence, wanted < 0 ? -1 : wanted);
         if (list == nullptr)
@@ -201,7 +201,7 @@ McpJson RemoveActionsFromSequence(const McpJson& edit)
                            "This tool deletes by position in the sequence.",
                            "Pass zero-based indexes, e.g. actions: [0, 1].");
         }
-        const int32_t position = JsonNumberToInt32(entry);
+        const int32_t position = ReadInt32(entry);
         if (position < 0 || position >= actionCount)
         {
             ThrowToolError(kToolUserError, "Action index " + std::to_string(position) + " is out of range.",
@@ -231,7 +231,7 @@ McpJson UpdateSequenceActions(const McpJson& edit)
         {
             return false;
         }
-        index = JsonNumberToInt32(element["index"]);
+        index = ReadInt32(element["index"]);
         return index >= 0 && index < actionCount;
     };
     for (const McpJson& element : items)

@@ -23,7 +23,7 @@ McpJson GetActionListTool(const McpJson& arguments, const std::string&)
     Tvr::ActionTypeList catalogue;
     Tvr::GetActionTypeList(catalogue);
     const bool typeFilter = arguments.is_object() && arguments.contains("typeID") && arguments["typeID"].is_number();
-    const int32_t wanted = typeFilter ? JsonNumberToInt32(arguments["typeID"]) : 0;
+    const int32_t wanted = typeFilter ? ReadInt32(arguments["typeID"]) : 0;
     McpJson records = McpJson::array();
     for (int32_t i = 0; i < catalogue.count; ++i)
     {

@@ -6,9 +6,6 @@
 #include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
-#include <cmath>
-#include <limits>
-
 void FailInvalidParams(const std::string& message)
 {
     throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
@@ -63,10 +60,10 @@ int32_t ParseListSource(const std::string& word)
 
 uint64_t FindObjectForTool(const std::string& persistentIdentifier)
 {
-    const uint64_t object = Tvr::FindObjectByPersistentId(IdentifierFromJson(McpJson(persistentIdentifier)));
+    const uint64_t object = FindSceneObject(persistentIdentifier);
     if (object == 0)
     {
-        throw mcp::mcp_exception(McpErrorCode::kInvalidParams, "Game object not found: " + persistentIdentifier);
+        FailInvalidParams("Game object not found: " + persistentIdentifier);
     }
     return object;
 }
@@ -102,44 +99,7 @@ ListAddress ResolveList(const McpJson& arguments, const std::string& listIdentif
 
 std::string ReadStringArgument(const McpJson& arguments, const char* name, const std::string& fallback)
 {
-    if (arguments.is_object())
-    {
-        const auto member = arguments.find(name);
-        if (member != arguments.end())
-        {
-            return member->get<std::string>();
-        }
-    }
-    return fallback;
-}
-
-int32_t JsonNumberToInt32(const McpJson& number)
-{
-    if (number.is_number_float())
-    {
-        const double value = number.get<double>();
-        if (std::isnan(value))
-        {
-            return 0;
-        }
-        const double low = std::numeric_limits<int32_t>::min();
-        const double high = std::numeric_limits<int32_t>::max();
-        return static_cast<int32_t>(value < low ? low : value > high ? high : value);
-    }
-    if (number.is_number_unsigned())
-    {
-        const uint64_t value = number.get<uint64_t>();
-        return value > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                                  : static_cast<int32_t>(value);
-    }
-    if (number.is_number_integer())
-    {
-        const int64_t value = number.get<int64_t>();
-        return value < std::numeric_limits<int32_t>::min()   ? std::numeric_limits<int32_t>::min()
-               : value > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                             : static_cast<int32_t>(value);
-    }
-    return 0;
+    return arguments.is_object() && arguments.contains(name) ? ReadTextMember(arguments, name) : fallback;
 }
 
 McpJson TypeSchema(const char* type)

@@ -45,11 +45,8 @@ ListAddress ResolveList(const McpJson& arguments, const std::string& listIdentif
 // The editor object of a persistent identifier given as text; throws "Game object not found: " + text.
 uint64_t FindObjectForTool(const std::string& persistentIdentifier);
 
-// The member's text when the arguments object has it, else the fallback; a member that is not a string
-// throws the JSON library's type error (which reaches the client as an INTERNAL_ERROR).
+// The member's text when the arguments object has it (ReadTextMember), else the fallback.
 std::string ReadStringArgument(const McpJson& arguments, const char* name, const std::string& fallback = "");
-// A JSON number as a 32-bit signed integer (a fraction cut toward zero, out-of-range values clamped).
-int32_t JsonNumberToInt32(const McpJson& number);
 
 // Schema parts of batch arguments: {"type"}, and an array of objects with these properties (any object
 // for null properties).

@@ -8,13 +8,14 @@
 #include "mcp/McpFwd.h"
 #include "mcp/McpProjectItems.h"
 #include "mcp/McpToolSchemaBuilder.h"
+#include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
 namespace
 {
 int32_t ParseControllerNumber(const McpJson& arguments)
 {
-    const int32_t number = JsonNumberToInt32(arguments["controller"]);
+    const int32_t number = ReadInt32(arguments["controller"]);
     if (number >= 1 && number <= 4)
     {
         return static_cast<int32_t>(number - 1);

@@ -68,7 +68,7 @@ McpJson AddListRowTool(const McpJson& arguments, const std::string&)
 {
     RejectInPlayMode("add_list_row");
     const std::string listIdentifier = RequireListIdentifier(arguments);
-    int32_t beforeRow = HasNumber(arguments, "beforeRow") ? JsonNumberToInt32(arguments["beforeRow"]) : -1;
+    int32_t beforeRow = HasNumber(arguments, "beforeRow") ? ReadInt32(arguments["beforeRow"]) : -1;
     const double value = HasNumber(arguments, "value") ? arguments["value"].get<double>() : 0.0;
     const ListAddress at = ResolveList(arguments, listIdentifier);
     // Every negative index appends, and so does one past the last row.
@@ -89,7 +89,7 @@ McpJson RemoveListRowTool(const McpJson& arguments, const std::string&)
         FailInvalidParams("Missing or invalid 'row' parameter");
     }
     const ListAddress at = ResolveList(arguments, listIdentifier);
-    Tvr::RemoveListRow(JsonNumberToInt32(arguments["row"]), at.list, at.kind, at.owner);
+    Tvr::RemoveListRow(ReadInt32(arguments["row"]), at.list, at.kind, at.owner);
     return TextContent("OK");
 }
 
@@ -120,7 +120,7 @@ McpJson SetListColumnNameTool(const McpJson& arguments, const std::string&)
         FailInvalidParams("Missing or invalid 'column' parameter");
     }
     const ListAddress at = ResolveList(arguments, listIdentifier);
-    NameColumn(JsonNumberToInt32(arguments["column"]), name, at);
+    NameColumn(ReadInt32(arguments["column"]), name, at);
     return TextContent("OK");
 }
 
@@ -173,8 +173,8 @@ void ValidateListCell(const McpJson& cell, const std::string& label)
 
 void ApplyListCell(const McpJson& cell, const ListAddress& at)
 {
-    const int32_t row = JsonNumberToInt32(cell["row"]);
-    const int32_t column = JsonNumberToInt32(cell["column"]);
+    const int32_t row = ReadInt32(cell["row"]);
+    const int32_t column = ReadInt32(cell["column"]);
     const std::string type = ReadStringArgument(cell, "entryType", "value");
     if (type == "value")
     {

@@ -236,7 +236,7 @@ int32_t ParseClockIndex(const McpJson& arguments)
     CheckSettingType(arguments, "index", "an integer");
     if (HasArgument(arguments, "index"))
     {
-        const int32_t value = JsonNumberToInt32(arguments["index"]);
+        const int32_t value = ReadInt32(arguments["index"]);
         if (value >= 1 && value < Tvr::GetClockCount())
         {
             return value;

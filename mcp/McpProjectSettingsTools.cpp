@@ -9,6 +9,7 @@
 #include "mcp/McpFwd.h"
 #include "mcp/McpProjectItems.h"
 #include "mcp/McpToolSchemaBuilder.h"
+#include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
 namespace
@@ -64,11 +65,11 @@ McpJson SetProjectSettingsTool(const McpJson& arguments, const std::string&)
     const bool sizeGiven = HasArgument(arguments, "stageWidth") || HasArgument(arguments, "stageHeight");
     if (HasArgument(arguments, "stageWidth"))
     {
-        width = JsonNumberToInt32(arguments["stageWidth"]);
+        width = ReadInt32(arguments["stageWidth"]);
     }
     if (HasArgument(arguments, "stageHeight"))
     {
-        height = JsonNumberToInt32(arguments["stageHeight"]);
+        height = ReadInt32(arguments["stageHeight"]);
     }
     if (sizeGiven && (width < 1 || height < 1))
     {
@@ -78,11 +79,11 @@ McpJson SetProjectSettingsTool(const McpJson& arguments, const std::string&)
     }
     if (HasArgument(arguments, "gridUnits"))
     {
-        info.gridUnits = static_cast<uint32_t>(JsonNumberToInt32(arguments["gridUnits"]));
+        info.gridUnits = static_cast<uint32_t>(ReadInt32(arguments["gridUnits"]));
     }
     if (HasArgument(arguments, "rulerUnits"))
     {
-        info.rulerUnits = static_cast<uint32_t>(JsonNumberToInt32(arguments["rulerUnits"]));
+        info.rulerUnits = static_cast<uint32_t>(ReadInt32(arguments["rulerUnits"]));
     }
     if (HasArgument(arguments, "antiAliasing"))
     {

@@ -31,31 +31,6 @@ bool EndsWithSceneExtension(const std::string& path)
     return tail == ".sne";
 }
 
-// Not absolute (no leading separator, no drive) and no ".." part between "/" or "\" separators.
-bool IsProjectLocal(const std::string& path)
-{
-    if (path.empty() || path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'))
-    {
-        return false;
-    }
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        const size_t end = path.find_first_of("/\\", start);
-        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..")
-        {
-            return false;
-        }
-        if (end == std::string::npos)
-        {
-            break;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
 McpJson NewSceneTool(const McpJson&, const std::string&)
 {
     RejectInPlayMode("new_scene");
@@ -90,7 +65,7 @@ McpJson SaveSceneTool(const McpJson& arguments, const std::string&)
     const std::string filename = ReadStringArgument(arguments, "filename");
     const std::string path = !filename.empty() ? filename : Tvr::GetCurrentScenePath();
     const std::string folder = shell.projectTree != nullptr ? shell.projectTree->fullPath : std::string();
-    if (EndsWithSceneExtension(path) && IsProjectLocal(path))
+    if (EndsWithSceneExtension(path) && IsProjectLocalPath(path))
     {
         if (folder.empty())
         {
@@ -133,7 +108,7 @@ bool ReadCount(const McpJson& arguments, const char* name, int32_t& value)
     {
         return false;
     }
-    value = JsonNumberToInt32(arguments[name]);
+    value = ReadInt32(arguments[name]);
     return true;
 }
 
