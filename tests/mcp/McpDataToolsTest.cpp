@@ -181,6 +181,44 @@ TEST_F(McpDataToolsTest, ProjectTitleChangesMergeAndOtherSettingsDoNot)
     EXPECT_EQ(Steps(), steps) << "a call without settings records nothing";
 }
 
+int32_t TwoIdentities()
+{
+    return 2;
+}
+
+const char* IdentityName(int32_t index)
+{
+    return index == 0 ? "Developer ID Application: Night Sea (AB12)" : "Developer ID Application: Other (CD34)";
+}
+
+TEST_F(McpDataToolsTest, SigningTakesTheHostsCertificateNamesAndKeepsCheckingAStoredFlag)
+{
+    Tvr::SetSigningIdentityCallbacks(&TwoIdentities, &IdentityName);
+    const McpJson target = McpJson::parse(Ok(
+        "create_export_target",
+        {{"type", "macos"}, {"signEnabled", true}, {"signingIdentity", "developer id application: night sea (ab12)"}}));
+    EXPECT_EQ(target["type"], "macOS");
+    EXPECT_EQ(target["signEnabled"], true);
+    EXPECT_EQ(target["signingIdentity"], IdentityName(0)) << "stored as the host lists it";
+    EXPECT_EQ(McpJson::parse(Ok("get_project_settings"))["signingIdentities"],
+              McpJson::array({IdentityName(0), IdentityName(1)}));
+    const std::string identifier = target["identifier"];
+    EXPECT_EQ(
+        Error("update_export_target", {{"identifier", identifier}, {"signingIdentity", "Nobody"}}),
+        std::string("USER_ERROR: 'Nobody' is not a Developer ID certificate in this Mac's keychain.\nWhy: Signing "
+                    "needs a Developer ID certificate from the keychain.\nFix: Pass 'signingIdentity' as one of: \"") +
+            IdentityName(0) + "\", \"" + IdentityName(1) + "\".");
+
+    // Without the certificates a target that signs refuses every update, even of its name alone.
+    Tvr::SetSigningIdentityCallbacks(nullptr, nullptr);
+    EXPECT_EQ(Error("update_export_target", {{"identifier", identifier}, {"name", "Mac"}})
+                  .rfind(std::string("USER_ERROR: '") + IdentityName(0) + "' is not a Developer ID certificate", 0),
+              0u);
+    EXPECT_EQ(McpJson::parse(Ok("update_export_target",
+                                {{"identifier", identifier}, {"signEnabled", false}, {"name", "Mac"}}))["name"],
+              "Mac");
+}
+
 TEST_F(McpDataToolsTest, PlayModeRefusesEveryEditingToolByName)
 {
     const char* const tools[] = {"create_variable",
