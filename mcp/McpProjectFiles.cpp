@@ -12,6 +12,12 @@ void ListProjectFiles(const FolderDescription& folder, McpJson& records)
             continue;
         }
         const auto& file = static_cast<const FileDescription&>(*child);
+        // A path that is not UTF-8 cannot be written into a JSON answer (nor named in a request): leaving it
+        // out keeps the rest of the listing.
+        if (SanitizeUtf8(file.relativePath) != file.relativePath)
+        {
+            continue;
+        }
         McpJson record = McpJson::object();
         record["uri"] = "file://" + file.relativePath;
         record["name"] = file.name;

@@ -8,7 +8,8 @@
 
 struct FolderDescription;
 
-// Appends the record of every file below the folder, depth first in the tree's order.
+// Appends the record of every file below the folder, depth first in the tree's order; a file whose path is
+// not UTF-8 is left out.
 void ListProjectFiles(const FolderDescription& folder, McpJson& records);
 // By the extension exactly as written (no dot); "application/octet-stream" for every other one.
 const char* MimeTypeForExtension(const std::string& extension);

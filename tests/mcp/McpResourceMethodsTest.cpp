@@ -111,6 +111,7 @@ TEST_F(McpResourceMethodsTest, ListingHoldsEveryFileAndReadingFailsForWhatIsNoFi
     AddFile("top.txt", "top");
     FolderDescription& scenes = AddFolder("Scenes");
     AddFile("Title.sne", "scene", &scenes);
+    AddFile("odd\xFF.txt", "not a UTF-8 name");
     const McpJson listed = Request("resources/list", McpJson::object())["result"];
     EXPECT_EQ(listed, McpJson::parse(R"({"resources":[
         {"uri":"file://top.txt","name":"top.txt","mimeType":"text/plain"},
