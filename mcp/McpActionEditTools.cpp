@@ -85,7 +85,8 @@ struct SequenceEdit
 SequenceEdit ReadSequenceEdit(const McpJson& edit, bool withOwner, const char* noListText)
 {
     const std::string actionId = ReadStringArgument(edit, "actionID");
-    const std::string gameObjectId = ReadStringArgument(edit, "gameObjectID");
+    // remove_actions names no owner, so it does not read one.
+    const std::string gameObjectId = withOwner ? ReadStringArgument(edit, "gameObjectID") : std::string();
     if (actionId.empty())
     {
         FailInvalidParams("Missing 'actionID' parameter");
