@@ -125,4 +125,25 @@ void RegisterEditorTools(McpProtocolServer& server)
                             .setDescription("Get the project-local path of the current scene")
                             .build(),
                         QueuedToolHandler(&GetScenePathTool));
+    RegisterVariableTools(server);
+    RegisterListTools(server);
+    RegisterListContentTools(server);
+    RegisterTextDatabaseTools(server);
+    RegisterActionQueryTools(server);
+    RegisterActionEditTools(server);
+    RegisterProjectSettingsTools(server);
+    RegisterInputBindingTools(server);
+    RegisterAchievementTools(server);
+    RegisterSceneFileTools(server);
+    RegisterObjectCreationTools(server);
+    RegisterObjectArrangementTools(server);
+    RegisterObjectQueryTools(server);
+    RegisterComponentTools(server);
+    RegisterFrameAnimationTools(server);
+    RegisterPlayTools(server);
+    RegisterInputTools(server);
+    RegisterScreenshotTool(server);
+    RegisterAddToSceneTool(server);
+    // After every tool: the resource methods.
+    RegisterResourceMethods(server);
 }

@@ -5,15 +5,42 @@
 #include "mcp/McpJson.h"
 #include "mcp/McpProtocolServer.h"
 
+#include <chrono>
 #include <string>
 
 using McpToolFunction = McpJson (*)(const McpJson& arguments, const std::string& sessionId);
 
 // Registers the editor's tools with their schemas.
 void RegisterEditorTools(McpProtocolServer& server);
+// The tool groups, each in a file of its own (McpComponentTools.cpp, ...).
+void RegisterComponentTools(McpProtocolServer& server);
+void RegisterObjectCreationTools(McpProtocolServer& server);
+void RegisterObjectArrangementTools(McpProtocolServer& server);
+void RegisterObjectQueryTools(McpProtocolServer& server);
+void RegisterPlayTools(McpProtocolServer& server);
+void RegisterInputTools(McpProtocolServer& server);
+void RegisterScreenshotTool(McpProtocolServer& server);
+void RegisterAddToSceneTool(McpProtocolServer& server);
+void RegisterFrameAnimationTools(McpProtocolServer& server);
+void RegisterVariableTools(McpProtocolServer& server);
+void RegisterListTools(McpProtocolServer& server);
+void RegisterListContentTools(McpProtocolServer& server);
+void RegisterTextDatabaseTools(McpProtocolServer& server);
+void RegisterActionQueryTools(McpProtocolServer& server);
+void RegisterActionEditTools(McpProtocolServer& server);
+void RegisterProjectSettingsTools(McpProtocolServer& server);
+void RegisterInputBindingTools(McpProtocolServer& server);
+void RegisterAchievementTools(McpProtocolServer& server);
+void RegisterSceneFileTools(McpProtocolServer& server);
+// resources/list, resources/read and resources/templates/list; registered after all tools.
+void RegisterResourceMethods(McpProtocolServer& server);
 // A handler that runs the function on the editor thread during its next pump and answers its result.
 McpToolHandler QueuedToolHandler(McpToolFunction function);
 // [{"type": "text", "text": text}]
 McpJson TextContent(const std::string& text);
+// Once per editor frame, after the queued calls: delivers the input submit_input queued to the running game.
+void ApplyQueuedInput();
+// How long take_screenshot waits for the frame (10 s); tests shorten it.
+void SetScreenshotTimeout(std::chrono::milliseconds timeout);
 // Throws the STATE_ERROR that names the tool when the editor is playing.
 void RejectInPlayMode(const std::string& toolName);

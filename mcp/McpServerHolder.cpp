@@ -105,6 +105,7 @@ void McpServerHolder::RunQueuedToolCalls()
 {
     mPumping = true;
     ToolTaskQueue::Get().RunQueuedCalls();
+    ApplyQueuedInput();
     mPumping = false;
     RunDeferredRestart();
 }

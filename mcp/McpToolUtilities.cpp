@@ -5,7 +5,9 @@
 #include "engine/scene/GameObjectRecord.h"
 #include "mcp/ToolTaskQueue.h"
 
+#include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 namespace
 {
@@ -239,4 +241,111 @@ bool HasComponentOfType(uint64_t object, uint32_t typeIdentifier, int32_t index)
         }
     }
     return false;
+}
+
+std::string ReadTextMember(const McpJson& arguments, const char* key)
+{
+    if (!arguments.is_object())
+    {
+        return std::string();
+    }
+    const auto member = arguments.find(key);
+    return member == arguments.end() ? std::string() : member->get<std::string>();
+}
+
+bool IsJsonNumber(const McpJson& value)
+{
+    return value.is_number();
+}
+
+int32_t ReadInt32(const McpJson& value)
+{
+    if (value.is_number_float())
+    {
+        const double number = value.get<double>();
+        const double low = std::numeric_limits<int32_t>::min();
+        const double high = std::numeric_limits<int32_t>::max();
+        return number != number ? 0 : static_cast<int32_t>(number < low ? low : number > high ? high : number);
+    }
+    if (value.is_number_unsigned())
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(value.get<uint64_t>()));
+    }
+    if (value.is_number_integer())
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value.get<int64_t>())));
+    }
+    if (value.is_boolean())
+    {
+        return value.get<bool>() ? 1 : 0;
+    }
+    // The library's own type error names the kind it found.
+    return value.get<int32_t>();
+}
+
+uint64_t FindSceneObject(const std::string& persistentIdentifier)
+{
+    const uint64_t object = Tvr::FindObjectByPersistentId(IdentifierFromJson(McpJson(persistentIdentifier)));
+    return object != 0 && Tvr::GetObjectInfo(object).name != nullptr ? object : 0;
+}
+
+std::string PersistentIdText(uint64_t object)
+{
+    return std::to_string(Tvr::GetObjectPersistentId(object));
+}
+
+std::vector<uint64_t> ListSceneObjectIds()
+{
+    GameObjectRecord* records = nullptr;
+    int count = 0;
+    Tvr::GetSceneObjectRecords(records, count);
+    std::vector<uint64_t> objects;
+    for (int i = 0; records != nullptr && i < count; ++i)
+    {
+        objects.push_back(records[i].engineIdentifier);
+    }
+    return objects;
+}
+
+uint64_t FindSubtreeRoot(const std::vector<uint64_t>& objects)
+{
+    if (objects.empty())
+    {
+        return 0;
+    }
+    const std::unordered_set<uint64_t> set(objects.begin(), objects.end());
+    GameObjectRecord* records = nullptr;
+    int count = 0;
+    Tvr::GetSceneObjectRecords(records, count);
+    for (int i = 0; records != nullptr && i < count; ++i)
+    {
+        if (set.count(records[i].engineIdentifier) != 0 && set.count(records[i].parentIdentifier) == 0)
+        {
+            return records[i].engineIdentifier;
+        }
+    }
+    return 0;
+}
+
+bool IsProjectLocalPath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || path[0] == '\\' || (path.size() >= 2 && path[1] == ':'))
+    {
+        return path.empty();
+    }
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+        {
+            end = path.size();
+        }
+        if (path.compare(start, end - start, "..") == 0)
+        {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
 }

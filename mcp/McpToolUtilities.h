@@ -33,3 +33,23 @@ void RestoreSelection(const std::vector<uint64_t>& objects);
 // Whether the object has a component of the type at index (a negative index: at any position). The
 // index counts all of the object's components.
 bool HasComponentOfType(uint64_t object, uint32_t typeIdentifier, int32_t index);
+
+// The member's text; empty when the arguments are no object or lack it. A member that is not a string
+// throws the JSON library's type error.
+std::string ReadTextMember(const McpJson& arguments, const char* key);
+// A JSON number (or boolean) as a 32-bit integer: an integer keeps its low 32 bits, a fraction is cut toward
+// zero (and held within the 32-bit range). Any other kind throws the JSON library's type error.
+int32_t ReadInt32(const McpJson& value);
+// Whether the value is a JSON number of any kind (integer, unsigned or floating point).
+bool IsJsonNumber(const McpJson& value);
+// The open scene's object named by a persistent identifier text (its leading digits), or 0 when there is
+// none.
+uint64_t FindSceneObject(const std::string& persistentIdentifier);
+// The persistent identifier of an editor object as decimal text.
+std::string PersistentIdText(uint64_t object);
+// The editor identifiers of the open scene's objects, in the scene's record order.
+std::vector<uint64_t> ListSceneObjectIds();
+// The root of a set of objects: the first scene record in the set whose parent is not in it; 0 for none.
+uint64_t FindSubtreeRoot(const std::vector<uint64_t>& objects);
+// A project file name that stays inside the project: not absolute and without a ".." part.
+bool IsProjectLocalPath(const std::string& path);

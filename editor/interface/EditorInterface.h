@@ -168,6 +168,9 @@ void SetObjectInfo(uint64_t object, const ObjectInfo& info);
 const char* GetObjectName(uint64_t object);
 void GetObjectTransform(uint64_t object, float& x, float& y, float& rotation, float& scaleX, float& scaleY);
 void SetObjectTransform(uint64_t object, float x, float y, float rotation, float scaleX, float scaleY);
+// The same world values as one undoable step ("Change Position", "Change Rotation" or "Change Scale"),
+// recorded as the local values they come to under the object's parent.
+void SetObjectWorldTransform(uint64_t object, float x, float y, float rotation, float scaleX, float scaleY);
 uint64_t GetObjectFlags(uint64_t object);
 void SetObjectFlags(uint64_t object, uint64_t flags);
 void SetObjectEnabled(uint64_t object, bool enabled);

@@ -106,6 +106,34 @@ void SetObjectTransform(uint64_t identifier, float x, float y, float rotation, f
     object->SetScale(Vector2(scaleX, scaleY));
 }
 
+void SetObjectWorldTransform(uint64_t identifier, float x, float y, float rotation, float scaleX, float scaleY)
+{
+    Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
+    if (!object.Valid())
+    {
+        return;
+    }
+    const ObjectInfo before = GetObjectInfo(object);
+    object->SetPosition(Vector2(x, y));
+    object->SetRotation(rotation);
+    object->SetScale(Vector2(scaleX, scaleY));
+    ObjectInfo after = GetObjectInfo(object);
+    // The texts are the object's own; the record keeps copies while the object is written.
+    const std::string name = after.name != nullptr ? after.name : "";
+    const std::string path = after.layerFolderPath != nullptr ? after.layerFolderPath : "";
+    after.name = after.name != nullptr ? name.c_str() : nullptr;
+    after.layerFolderPath = after.layerFolderPath != nullptr ? path.c_str() : nullptr;
+    // Back to the values before, so that the step records the change from them like any edit of the info.
+    ObjectInfo restored = after;
+    restored.positionX = before.positionX;
+    restored.positionY = before.positionY;
+    restored.rotation = before.rotation;
+    restored.scaleX = before.scaleX;
+    restored.scaleY = before.scaleY;
+    UpdateObjectInfo(object, restored);
+    SetObjectInfoWithUndo(object, after);
+}
+
 uint64_t GetObjectFlags(uint64_t identifier)
 {
     Handle<GameObject> object = FindGameObjectByUniqueID(identifier);

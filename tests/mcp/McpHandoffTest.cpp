@@ -77,7 +77,8 @@ TEST_F(HolderTest, ACallReturnsOnlyAfterThePumpRanIt)
     EXPECT_EQ(reply["result"]["content"][0]["text"], "done");
     EXPECT_EQ(McpTest::NoopCalls(), 1);
     // The editor's own tools are there too.
-    EXPECT_EQ(client.Request("tools/list").json["result"]["tools"].size(), 6u);
+    EXPECT_EQ(client.Request("tools/list").json["result"]["tools"].size(), holder.GetServer()->listTools().size());
+    EXPECT_GT(holder.GetServer()->listTools().size(), 6u);
 }
 
 TEST_F(HolderTest, StoppingFailsWaitingCallsAndRefusesNewOnes)

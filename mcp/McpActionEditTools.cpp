@@ -1,0 +1,378 @@
+// The action edit tools: adding actions of given kinds with field values, removing actions by position and
+// writing field values of existing actions, one sequence per call or several through `items` (in order,
+// not atomic). Each sequence's edit is checked whole before it changes anything; every insertion, removal
+// and changed action is its own undo step.
+#include "editor/interface/EditorInterface.h"
+#include "engine/core/Fields.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionSequence.h"
+#include "mcp/McpDataSources.h"
+#include "mcp/McpEditorTools.h"
+#include "mcp/McpException.h"
+#include "mcp/McpFieldValues.h"
+#include "mcp/McpFwd.h"
+#include "mcp/McpToolSchemaBuilder.h"
+#include "mcp/McpToolUtilities.h"
+#include "mcp/ToolTaskQueue.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+namespace
+{
+const char kTransientNote[] =
+    "Action-sequence IDs are transient: unlike game object persistent identifiers they are not stable across a "
+    "save/load, and they change when an object is rebuilt (e.g. by create_snippet). A stale ID may still read and "
+    "write successfully while belonging to an object no longer in the scene, so the edits reach nothing. Re-query "
+    "the sequence ID from get_game_object_components_list after any save, reload, or create_snippet rather than "
+    "caching it.";
+
+using ActionEditWorker = std::function<McpJson(const McpJson& edit)>;
+
+McpJson ForEachActionEdit(const McpJson& arguments, const ActionEditWorker& worker)
+{
+    if (!arguments.is_object() || !arguments.contains("items") || arguments["items"].is_null())
+    {
+        return worker(arguments);
+    }
+    if (arguments.contains("actionID"))
+    {
+        ThrowToolError(kToolUserError, "Pass either 'items' or a single 'actionID', not both.",
+                       "'items' already names the sequence each edit applies to.",
+                       "Drop the top-level 'actionID' when using 'items'.");
+    }
+    const McpJson& items = arguments["items"];
+    if (!items.is_array() || items.empty())
+    {
+        FailInvalidParams("'items' must be a non-empty array.");
+    }
+    McpJson result = McpJson::array();
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const std::string index = std::to_string(i);
+        if (!items[i].is_object())
+        {
+            FailInvalidParams("items[" + index + "] must be an object.");
+        }
+        McpJson sentences;
+        try
+        {
+            sentences = worker(items[i]);
+        }
+        catch (const mcp::mcp_exception& error)
+        {
+            throw mcp::mcp_exception(error.code(), "items[" + index + "]: " + error.what() + " (" + index + " of " +
+                                                       std::to_string(items.size()) +
+                                                       " items attempted; earlier items were applied)");
+        }
+        for (McpJson& sentence : sentences)
+        {
+            result.push_back(std::move(sentence));
+        }
+    }
+    return result;
+}
+
+// The steps every worker begins with: the sequence, and (with an owner) the context object.
+struct SequenceEdit
+{
+    uint64_t sequence = 0;
+    uint64_t object = 0;
+    Tvr::ActionList* list = nullptr;
+};
+
+SequenceEdit ReadSequenceEdit(const McpJson& edit, bool withOwner, const char* noListText)
+{
+    const std::string actionId = ReadStringArgument(edit, "actionID");
+    // remove_actions names no owner, so it does not read one.
+    const std::string gameObjectId = withOwner ? ReadStringArgument(edit, "gameObjectID") : std::string();
+    if (actionId.empty())
+    {
+        FailInvalidParams("Missing 'actionID' parameter");
+    }
+    if (withOwner && gameObjectId.empty())
+    {
+        FailInvalidParams("Missing 'gameObjectID' parameter");
+    }
+    SequenceEdit target;
+    target.sequence = ParseActionSequenceId(actionId, "actionID");
+    if (withOwner)
+    {
+        target.object = Tvr::FindObjectByPersistentId(IdentifierFromJson(McpJson(gameObjectId)));
+        if (target.object == 0)
+        {
+            FailInvalidParams("Invalid 'gameObjectID' parameter: no such object");
+        }
+    }
+    target.list = Tvr::GetActionSequenceInfo(target.sequence);
+    if (target.list == nullptr)
+    {
+        FailInvalidParams(noListText);
+    }
+    return target;
+}
+
+// The `actions` object's items ({"items": [...]}, checked).
+const McpJson& ActionItems(const McpJson& edit, McpJson& holder)
+{
+    holder = edit.contains("actions") ? edit["actions"] : McpJson::object();
+    RequireItemsArray(holder, "actions");
+    return holder["items"];
+}
+
+void ValidateFields(const McpJson& element, uint32_t type)
+{
+    if (!element.contains("fields"))
+    {
+        return;
+    }
+    if (!element["fields"].is_array())
+    {
+        FailInvalidParams("Invalid 'fields' parameter: expected array.");
+    }
+    ValidateFieldEntries(Tvr::GetActionTypeName(type), element["fields"]);
+}
+
+McpJson AddActionsToSequence(const McpJson& edit)
+{
+    const SequenceEdit target = ReadSequenceEdit(edit, true, "Invalid 'actionID' parameter");
+    const int32_t base =
+        edit.contains("atIndex") && edit["atIndex"].is_number() ? ReadInt32(edit["atIndex"]) : target.list->count;
+    McpJson holder;
+    const McpJson& items = ActionItems(edit, holder);
+    for (const McpJson& element : items)
+    {
+        if (!element.is_object() || !element.contains("typeID"))
+        {
+            continue;
+        }
+        const uint32_t type = static_cast<uint32_t>(ReadInt32(element["typeID"]));
+        if (!Tvr::IsRegisteredActionType(type))
+        {
+            FailInvalidParams("'" + std::to_string(static_cast<int32_t>(type)) + "' is not a valid action ID.");
+        }
+        ValidateFields(element, type);
+    }
+    int32_t count = 0;
+    std::vector<std::string> unstored;
+    for (size_t j = 0; j < items.size(); ++j)
+    {
+        const McpJson& element = items[j];
+        if (!element.is_object() || !element.contains("typeID"))
+        {
+            continue;
+        }
+        const uint32_t type = static_cast<uint32_t>(ReadInt32(element["typeID"]));
+        const int32_t wanted = base + static_cast<int32_t>(j);
+        Tvr::ActionList* list = Tvr::InsertActionIntoSequence(type, target.sequence, wanted < 0 ? -1 : wanted);
+        if (list == nullptr)
+        {
+            continue;
+        }
+        ++count;
+        if (element.contains("fields") && element["fields"].is_array())
+        {
+            // Where the action landed: its wanted place, or the end when that was past it.
+            const int32_t landed = wanted >= 0 && wanted < list->count ? wanted : list->count - 1;
+            ApplyActionFieldEntries(target.sequence, landed, target.object, element["fields"], unstored);
+        }
+    }
+    CheckTextStored(unstored);
+    return McpJson::array({"Added " + std::to_string(count) + " actions."});
+}
+
+McpJson RemoveActionsFromSequence(const McpJson& edit)
+{
+    const SequenceEdit target = ReadSequenceEdit(edit, false, "Game object not found!");
+    if (!edit.contains("actions") || !edit["actions"].is_array() || edit["actions"].empty())
+    {
+        ThrowToolError(kToolUserError, "'actions' must be a non-empty array of action indexes to delete.",
+                       "Without it there is nothing to remove, and the call would report success having done nothing.",
+                       "Pass the zero-based positions of the actions to delete, e.g. actions: [0, 1]. Read the current "
+                       "positions with get_action_sequence.");
+    }
+    const int32_t actionCount = target.list->count;
+    std::set<int32_t, std::greater<int32_t>> positions;
+    for (const McpJson& entry : edit["actions"])
+    {
+        if (!entry.is_number())
+        {
+            ThrowToolError(kToolUserError, "'actions' entries must be action indexes, not objects.",
+                           "This tool deletes by position in the sequence.",
+                           "Pass zero-based indexes, e.g. actions: [0, 1].");
+        }
+        const int32_t position = ReadInt32(entry);
+        if (position < 0 || position >= actionCount)
+        {
+            ThrowToolError(kToolUserError, "Action index " + std::to_string(position) + " is out of range.",
+                           "The sequence has " + std::to_string(actionCount) +
+                               " action(s), so that position does not exist and deleting it would do nothing.",
+                           "Read the current positions with get_action_sequence.");
+        }
+        positions.insert(position);
+    }
+    // Highest first, so the lower positions stay where they were.
+    for (const int32_t position : positions)
+    {
+        Tvr::DeleteAction(position, target.sequence);
+    }
+    return McpJson::array({"Removed " + std::to_string(positions.size()) + " actions."});
+}
+
+McpJson UpdateSequenceActions(const McpJson& edit)
+{
+    const SequenceEdit target = ReadSequenceEdit(edit, true, "Invalid 'actionID' parameter");
+    McpJson holder;
+    const McpJson& items = ActionItems(edit, holder);
+    const int32_t actionCount = target.list->count;
+    const auto inRange = [&](const McpJson& element, int32_t& index)
+    {
+        if (!element.is_object() || !element.contains("index") || !element["index"].is_number())
+        {
+            return false;
+        }
+        index = ReadInt32(element["index"]);
+        return index >= 0 && index < actionCount;
+    };
+    for (const McpJson& element : items)
+    {
+        int32_t index = 0;
+        if (!inRange(element, index))
+        {
+            continue;
+        }
+        Tvr::ActionList* list = Tvr::GetActionSequenceInfo(target.sequence);
+        const Tvr::ActionDescription* kind = list != nullptr && list->descriptions != nullptr && index < list->count
+                                                 ? list->descriptions[index]
+                                                 : nullptr;
+        if (kind != nullptr && kind->description != nullptr)
+        {
+            ValidateFields(element, static_cast<uint32_t>(kind->description->typeIdentifier));
+        }
+    }
+    int32_t count = 0;
+    std::vector<std::string> unstored;
+    for (const McpJson& element : items)
+    {
+        int32_t index = 0;
+        if (!inRange(element, index))
+        {
+            continue;
+        }
+        ++count;
+        if (element.contains("fields") && element["fields"].is_array())
+        {
+            ApplyActionFieldEntries(target.sequence, index, target.object, element["fields"], unstored);
+        }
+    }
+    CheckTextStored(unstored);
+    return McpJson::array({"Updated " + std::to_string(count) + " actions."});
+}
+
+McpJson AddActionsTool(const McpJson& arguments, const std::string&)
+{
+    RejectInPlayMode("add_actions");
+    return TextContent(ForEachActionEdit(arguments, &AddActionsToSequence).dump());
+}
+
+McpJson RemoveActionsTool(const McpJson& arguments, const std::string&)
+{
+    RejectInPlayMode("remove_actions");
+    return TextContent(ForEachActionEdit(arguments, &RemoveActionsFromSequence).dump());
+}
+
+McpJson UpdateActionSequenceTool(const McpJson& arguments, const std::string&)
+{
+    RejectInPlayMode("update_action_sequence");
+    return TextContent(ForEachActionEdit(arguments, &UpdateSequenceActions).dump());
+}
+
+} // namespace
+
+void RegisterActionEditTools(McpProtocolServer& server)
+{
+    const std::string note = kTransientNote;
+    McpJson addItem = McpJson::object();
+    addItem["actionID"] = TypeSchema("string");
+    addItem["gameObjectID"] = TypeSchema("string");
+    addItem["actions"] = TypeSchema("object");
+    addItem["atIndex"] = TypeSchema("integer");
+    server.registerTool(
+        McpToolSchemaBuilder("add_actions")
+            .setDescription("Add actions to an action sequence. " + note)
+            .addSchemaParam("items",
+                            "Array of per-sequence edits, each with 'actionID', 'gameObjectID', 'actions' and optional "
+                            "'atIndex'. Rewiring many objects' handlers is then one call, not one per object. Items "
+                            "are applied in order and are NOT atomic: a failing item names its index and leaves "
+                            "earlier ones applied. Omit when editing one sequence.",
+                            ObjectArraySchema(addItem), false)
+            .addStringParam("actionID", "The ID of the action sequence to add actions to. Omit when using 'items'.",
+                            false)
+            .addStringParam("gameObjectID",
+                            "The ID of the game object that owns the action sequence. Supply it per entry when using "
+                            "'items'.",
+                            false)
+            .addObjectParam("actions",
+                            "A description of the typeID and fields of the actions to add. Supply it per entry when "
+                            "using 'items'.",
+                            MakeActionItemsSchema(true, false), false)
+            .addNumberParam("atIndex", "The index to insert the actions.", false)
+            .build(),
+        QueuedToolHandler(&AddActionsTool));
+
+    McpJson positions = McpJson::object();
+    positions["type"] = "array";
+    positions["items"] = McpJson::object({{"type", "integer"}});
+    McpJson removeItem = McpJson::object();
+    removeItem["actionID"] = TypeSchema("string");
+    removeItem["actions"] = positions;
+    server.registerTool(
+        McpToolSchemaBuilder("remove_actions")
+            .setDescription("Delete actions from an action sequence. " + note)
+            .addSchemaParam("items",
+                            "Array of per-sequence removals, each with 'actionID' and 'actions' (the indexes to "
+                            "delete). Not atomic across items. Omit when editing one sequence.",
+                            ObjectArraySchema(removeItem), false)
+            .addStringParam("actionID",
+                            "The ID of the action sequence to remove actions from. Omit when using 'items'.", false)
+            .addSchemaParam("actions",
+                            "Zero-based positions of the actions to delete, e.g. [0, 1] -- positions in the sequence, "
+                            "not typeIDs. Supply it per entry when using 'items'.",
+                            positions, false)
+            .build(),
+        QueuedToolHandler(&RemoveActionsTool));
+
+    McpJson updateItem = McpJson::object();
+    updateItem["actionID"] = TypeSchema("string");
+    updateItem["gameObjectID"] = TypeSchema("string");
+    updateItem["actions"] = TypeSchema("object");
+    server.registerTool(
+        McpToolSchemaBuilder("update_action_sequence")
+            .setDescription(
+                "Update fields on actions in an action sequence. Array-valued fields (maxArraySize > 0) take a JSON "
+                "array of strings as the value; paired arrays like Case Statement's Values/Actions must be written "
+                "with equal lengths. For ACTION_OBJECT array elements, pass existing sub-sequence IDs to keep them or "
+                "\"0\" for new entries the engine should create, then re-query the action to learn the new IDs. "
+                "Object-reference fields also accept the special tokens \"(this object)\", \"(current object)\", "
+                "\"(parent object)\", \"(this layer folder)\", \"(none)\", and \"channel:<Name>\". Values read from a "
+                "field can be written back as-is: JSON booleans are accepted for BOOLEAN fields, and the "
+                "{\"variable\": ..., \"variableIdentifier\": ...} object a read returns for a piped numeric field is "
+                "accepted in place of the bare variable name. " +
+                note)
+            .addSchemaParam("items",
+                            "Array of per-sequence updates, each with 'actionID', 'gameObjectID' and 'actions'. Not "
+                            "atomic across items. Omit when editing one sequence.",
+                            ObjectArraySchema(updateItem), false)
+            .addStringParam("actionID", "The ID of the action sequence to update. Omit when using 'items'.", false)
+            .addStringParam("gameObjectID",
+                            "The ID of the game object that owns the action sequence. Supply it per entry when using "
+                            "'items'.",
+                            false)
+            .addObjectParam("actions",
+                            "A description of the indexes and fields of the actions to modify. Supply it per entry "
+                            "when using 'items'.",
+                            MakeActionItemsSchema(false, true), false)
+            .build(),
+        QueuedToolHandler(&UpdateActionSequenceTool));
+}

@@ -1,0 +1,790 @@
+#include "mcp/McpFieldValues.h"
+
+#include "editor/interface/EditorInterface.h"
+#include "engine/core/Fields.h"
+#include "engine/scene/GameObjectRecord.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionSequence.h"
+#include "mcp/McpException.h"
+#include "mcp/McpFieldRecords.h"
+#include "mcp/McpFwd.h"
+#include "mcp/McpToolUtilities.h"
+#include "mcp/ToolTaskQueue.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <stdexcept>
+
+namespace
+{
+// The source kind of a game object's own variables.
+constexpr int32_t kObjectVariableSource = 3;
+
+// The texts of the current edit (see DuplicateFieldText).
+std::deque<std::string>& FieldTexts()
+{
+    static std::deque<std::string> texts;
+    return texts;
+}
+
+[[noreturn]] void ThrowInvalidParams(const std::string& message)
+{
+    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
+}
+
+/* Number texts. The tools report these errors by their text, so the parsing and the texts are our own:
+   leading white space, an optional sign, then at least one digit; anything after the number is ignored. */
+
+size_t SkipSpace(const std::string& text)
+{
+    size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+    {
+        ++at;
+    }
+    return at;
+}
+
+int32_t ParseInt(const std::string& text)
+{
+    size_t at = SkipSpace(text);
+    if (at < text.size() && text[at] == '+')
+    {
+        ++at;
+    }
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range)
+    {
+        throw std::out_of_range("stoi argument out of range");
+    }
+    if (error != std::errc() || end == text.data() + at)
+    {
+        throw std::invalid_argument("invalid stoi argument");
+    }
+    return value;
+}
+
+float ParseFloat(const std::string& text)
+{
+    size_t at = SkipSpace(text);
+    if (at < text.size() && text[at] == '+' && at + 1 < text.size() && text[at + 1] != '-')
+    {
+        ++at;
+    }
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range)
+    {
+        throw std::out_of_range("stof argument out of range");
+    }
+    if (error != std::errc() || end == text.data() + at)
+    {
+        throw std::invalid_argument("invalid stof argument");
+    }
+    return value;
+}
+
+uint64_t ParseUnsigned(const std::string& text)
+{
+    size_t at = SkipSpace(text);
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+    {
+        negative = text[at] == '-';
+        ++at;
+    }
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range)
+    {
+        throw std::out_of_range("stoull argument out of range");
+    }
+    if (error != std::errc() || end == text.data() + at)
+    {
+        throw std::invalid_argument("invalid stoull argument");
+    }
+    // As the C conversion does: a minus sign negates in unsigned arithmetic.
+    return negative ? 0 - value : value;
+}
+
+bool EqualsNoCase(const char* a, const std::string& b)
+{
+    if (a == nullptr || std::strlen(a) != b.size())
+    {
+        return false;
+    }
+    for (size_t i = 0; i < b.size(); ++i)
+    {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseColor(const std::string& text, float rgba[4])
+{
+    return std::sscanf(text.c_str(), "(%g, %g, %g, %g)", &rgba[0], &rgba[1], &rgba[2], &rgba[3]) == 4;
+}
+
+bool IsChannelReference(int64_t reference)
+{
+    return (reference >= -15 && reference <= -6) || (reference >= -1152 && reference <= -1025);
+}
+
+bool IsArrayInstance(const FieldInstance& instance)
+{
+    return instance.entryCapacity > 0 && instance.value.entries != nullptr;
+}
+
+int32_t DynamicChoiceCount(const FieldInstance& instance)
+{
+    return instance.dynamicChoices != nullptr && instance.dynamicChoicesSize > 0 ? instance.dynamicChoicesSize / 8 : 0;
+}
+
+/* Entries */
+
+struct EntryValue
+{
+    int32_t fieldId = 0;
+    bool arrayMode = false;
+    std::vector<std::string> texts;
+};
+
+// Steps shared by the check and the write: the entry's shape, its field identifier and its value texts.
+EntryValue ReadEntry(const McpJson& entry)
+{
+    if (!entry.is_object() || !entry.contains("fieldID"))
+    {
+        ThrowInvalidParams("Missing 'fieldID' parameter for field initialization.");
+    }
+    const McpJson& id = entry["fieldID"];
+    if (!id.is_number())
+    {
+        ThrowInvalidParams("'fieldID' must be an integer.");
+    }
+    if (!entry.contains("value"))
+    {
+        ThrowInvalidParams("Missing 'value' parameter for field initialization.");
+    }
+    EntryValue read;
+    if (id.is_number_float())
+    {
+        const double number = id.get<double>();
+        // Cut toward zero; a value no 32-bit integer holds names no field.
+        read.fieldId = number > -2147483649.0 && number < 2147483648.0 ? static_cast<int32_t>(number) : 0;
+    }
+    else if (id.is_number_unsigned())
+    {
+        read.fieldId = static_cast<int32_t>(static_cast<uint32_t>(id.get<uint64_t>()));
+    }
+    else
+    {
+        read.fieldId = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(id.get<int64_t>())));
+    }
+    const McpJson& value = entry["value"];
+    if (value.is_string())
+    {
+        read.texts.push_back(value.get<std::string>());
+    }
+    else if (value.is_boolean())
+    {
+        read.texts.push_back(value.get<bool>() ? "true" : "false");
+    }
+    else if (IsPipedVariableValue(value))
+    {
+        read.texts.push_back(value["variable"].get<std::string>());
+    }
+    else if (value.is_array())
+    {
+        read.arrayMode = true;
+        for (const McpJson& element : value)
+        {
+            if (!element.is_string())
+            {
+                ThrowInvalidParams("Array elements must be strings.");
+            }
+            read.texts.push_back(element.get<std::string>());
+        }
+    }
+    else if (value.is_number())
+    {
+        ThrowToolError(kToolUserError, "Field 'value' was passed as a JSON number.",
+                       "Field values are passed as strings; a JSON number loses precision above 2^53, which would "
+                       "corrupt 64-bit identifiers (object and sub-sequence references).",
+                       "Pass the value as a string, e.g. \"12345\".");
+    }
+    else
+    {
+        ThrowToolError(kToolUserError, "'value' is not a form this field accepts.",
+                       "A value is a string, an array of strings, a JSON boolean for a BOOLEAN field, or the "
+                       "{\"variable\": ..., \"variableIdentifier\": ...} object that reads return for a piped "
+                       "field.",
+                       "Pass one of those forms; numbers must be quoted so 64-bit identifiers keep their precision.");
+    }
+    return read;
+}
+
+void ValidateText(const FieldInfo& info, const std::string& text, bool arrayMode)
+{
+    switch (info.type)
+    {
+    case FieldType::Color:
+    case FieldType::ColorHSV:
+    {
+        float rgba[4];
+        if (!ParseColor(text, rgba))
+        {
+            ThrowInvalidParams("Invalid color parameter format: '" + text + "'.");
+        }
+        break;
+    }
+    case FieldType::StringList:
+        if (FindChoiceIndex(info, text) < 0)
+        {
+            const std::string names = JoinQuotedNames(info.choices, info.choiceCount);
+            ThrowToolError(kToolUserError,
+                           "'" + text + "' is not one of the choices for '" +
+                               (info.label != nullptr ? info.label : "") + "'.",
+                           "A choice field takes one of its valueNames, or that name's zero-based index.",
+                           names.empty() ? "This field has no choices right now." : "Use one of: " + names + ".");
+        }
+        break;
+    case FieldType::Boolean:
+        if (!EqualsNoCase("true", text) && !EqualsNoCase("false", text))
+        {
+            ThrowInvalidParams("Invalid boolean parameter, must be 'true' or 'false': '" + text + "'.");
+        }
+        break;
+    case FieldType::ObjectReference:
+    {
+        int64_t reference = 0;
+        if (!ParseObjectReferenceToken(text, reference) && Tvr::FindObjectByPersistentId(ParseUnsigned(text)) == 0)
+        {
+            ThrowInvalidParams("Invalid object reference ID parameter, no such object: '" + text + "'.");
+        }
+        break;
+    }
+    case FieldType::ActionObject:
+        if (!arrayMode)
+        {
+            ThrowToolError(kToolUserError, "A scalar action-sequence field cannot be written through this call.",
+                           "Only ARRAY action-sequence fields take ids here; a value written to a scalar one is "
+                           "discarded, and the call still reports success.",
+                           "Edit the sequence with add_actions / update_action_sequence, or omit this field. \"0\" "
+                           "for an engine-created sequence is only meaningful as an array element.");
+        }
+        if (!IsAllDigits(text))
+        {
+            ThrowToolError(kToolUserError, "Invalid action-sequence id '" + text + "'.",
+                           "Array action-sequence elements are sub-sequence ids.",
+                           "Pass an existing sub-sequence id as a string, or \"0\" for one the engine should create.");
+        }
+        break;
+    case FieldType::ChannelList:
+    {
+        int64_t reference = 0;
+        if (!ParseObjectReferenceToken(text, reference) && !IsAllDigits(text))
+        {
+            ThrowToolError(kToolUserError, "Invalid channel value '" + text + "'.",
+                           "Channel fields take a prefixed token, not a bare channel name.",
+                           "Write it as \"channel:" + text + "\". The channel must already exist.");
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// A number field: a variable's name links it (where the field can be linked), anything else is the number.
+template <class Parse>
+void WriteNumber(FieldInstance& instance, const std::string& text, uint64_t contextObject, uint64_t contextPersistentId,
+                 Parse parse)
+{
+    instance.variableScope = 0;
+    uint64_t variable = 0;
+    int32_t scope = -1;
+    Tvr::FindVariableByName(text.c_str(), contextObject, variable, scope);
+    if (variable != 0 && instance.valueMode != 1)
+    {
+        instance.variableId = variable;
+        if (scope == kObjectVariableSource)
+        {
+            instance.variableScope = contextPersistentId;
+        }
+    }
+    else
+    {
+        parse();
+        // A number written to a linked field replaces the link: the engine would read the variable otherwise.
+        instance.variableId = 0;
+    }
+    instance.modified = true;
+}
+
+// Leaves the component's own array as the component holds it (nothing half-written, no text of this edit)
+// when an edit fails part-way.
+void RefreshComponentFields(uint64_t objectId, int32_t index, const StructDescription& description)
+{
+    FieldInstance* fields = Tvr::GetObjectComponentFields(objectId, index);
+    if (fields != nullptr)
+    {
+        Tvr::ClearModified(fields, description.fieldCount);
+    }
+}
+} // namespace
+
+McpJson MakeActionItemsSchema(bool withTypeId, bool withIndex)
+{
+    McpJson properties = McpJson::object();
+    if (withTypeId)
+    {
+        properties["typeID"] = {{"type", "integer"}};
+    }
+    if (withIndex)
+    {
+        properties["index"] = {{"type", "integer"}};
+    }
+    McpJson entry = McpJson::object();
+    entry["type"] = "object";
+    entry["properties"] = McpJson::object();
+    entry["properties"]["fieldID"] = {{"type", "integer"}};
+    entry["properties"]["value"] = McpJson::object();
+    properties["fields"] = McpJson::object();
+    properties["fields"]["type"] = "array";
+    properties["fields"]["items"] = std::move(entry);
+    McpJson item = McpJson::object();
+    item["type"] = "object";
+    item["properties"] = std::move(properties);
+    McpJson items = McpJson::object();
+    items["type"] = "array";
+    items["items"] = std::move(item);
+    McpJson schema = McpJson::object();
+    schema["items"] = std::move(items);
+    return schema;
+}
+
+bool IsPipedVariableValue(const McpJson& value)
+{
+    if (!value.is_object())
+    {
+        return false;
+    }
+    const auto variable = value.find("variable");
+    return variable != value.end() && variable->is_string() && !variable->get_ref<const std::string&>().empty();
+}
+
+void ValidateFieldEntries(const StructDescription* description, const McpJson& entries)
+{
+    if (!entries.is_array())
+    {
+        return;
+    }
+    for (const McpJson& entry : entries)
+    {
+        const EntryValue read = ReadEntry(entry);
+        if (read.fieldId <= 0)
+        {
+            continue;
+        }
+        bool found = false;
+        for (int32_t k = 0; description != nullptr && description->fields != nullptr && k < description->fieldCount;
+             ++k)
+        {
+            const FieldInfo& info = description->fields[k];
+            if (info.id != read.fieldId)
+            {
+                continue;
+            }
+            found = true;
+            if (read.arrayMode)
+            {
+                if (info.arraySize <= 0)
+                {
+                    ThrowInvalidParams("'value' array provided for a non-array field.");
+                }
+                if (read.texts.size() > static_cast<size_t>(info.arraySize))
+                {
+                    ThrowInvalidParams("Too many array elements (max " + std::to_string(info.arraySize) + ").");
+                }
+            }
+            else if (info.arraySize > 0)
+            {
+                // A single value would land on the array's own storage, where its elements are kept.
+                ThrowInvalidParams("'value' must be an array of strings for an array field.");
+            }
+            for (const std::string& text : read.texts)
+            {
+                if (!text.empty())
+                {
+                    ValidateText(info, text, read.arrayMode);
+                }
+            }
+        }
+        if (!found)
+        {
+            const char* name = description != nullptr && description->name != nullptr ? description->name : "(unnamed)";
+            ThrowToolError(kToolUserError,
+                           "'" + std::string(name) + "' has no field with fieldID " + std::to_string(read.fieldId) +
+                               ".",
+                           "Writes match fields by id. An id belonging to some other component or action matches "
+                           "nothing here, so the write would be silently discarded while still reporting success.",
+                           "Read the current fieldIDs from get_component_list or get_action_list for this type and "
+                           "use one of those.");
+        }
+    }
+}
+
+void ApplyFieldEntries(const StructDescription* description, FieldInstance* instances, const McpJson& entries,
+                       uint64_t contextObject)
+{
+    if (!entries.is_array() || description == nullptr || description->fields == nullptr || instances == nullptr)
+    {
+        return;
+    }
+    for (const McpJson& entry : entries)
+    {
+        const EntryValue read = ReadEntry(entry);
+        const uint64_t contextPersistentId = Tvr::GetObjectPersistentId(contextObject);
+        if (read.fieldId <= 0)
+        {
+            continue;
+        }
+        for (int32_t k = 0; k < description->fieldCount; ++k)
+        {
+            const FieldInfo& info = description->fields[k];
+            FieldInstance& instance = instances[k];
+            if (info.id != read.fieldId)
+            {
+                continue;
+            }
+            if (read.arrayMode)
+            {
+                if (info.arraySize <= 0)
+                {
+                    ThrowInvalidParams("'value' array provided for a non-array field.");
+                }
+                if (!IsArrayInstance(instance) || read.texts.size() > static_cast<size_t>(instance.entryCapacity))
+                {
+                    const int32_t capacity = IsArrayInstance(instance) ? instance.entryCapacity : 0;
+                    ThrowInvalidParams("Too many array elements (max " + std::to_string(capacity) + ").");
+                }
+                for (size_t i = 0; i < read.texts.size(); ++i)
+                {
+                    WriteFieldValue(instance.value.entries[i], info, read.texts[i], contextObject, contextPersistentId,
+                                    true);
+                }
+                instance.entryCount = static_cast<int32_t>(read.texts.size());
+                instance.modified = true;
+            }
+            else if (!read.texts.empty() && !read.texts[0].empty() && !IsArrayInstance(instance))
+            {
+                WriteFieldValue(instance, info, read.texts[0], contextObject, contextPersistentId, false);
+            }
+        }
+    }
+}
+
+void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::string& text, uint64_t contextObject,
+                     uint64_t contextPersistentId, bool asElement)
+{
+    switch (info.type)
+    {
+    case FieldType::Integer:
+        WriteNumber(instance, text, contextObject, contextPersistentId,
+                    [&] { instance.value.integer = ParseInt(text); });
+        return;
+    case FieldType::Float:
+        WriteNumber(instance, text, contextObject, contextPersistentId,
+                    [&] { instance.value.number = ParseFloat(text); });
+        return;
+    case FieldType::String:
+    case FieldType::AssetReference:
+    case FieldType::AutocompleteString:
+    case FieldType::MultilineString:
+        instance.value.text = DuplicateFieldText(text.c_str());
+        break;
+    case FieldType::Color:
+    case FieldType::ColorHSV:
+    {
+        float rgba[4];
+        if (!ParseColor(text, rgba))
+        {
+            return;
+        }
+        instance.value.color.r = rgba[0];
+        instance.value.color.g = rgba[1];
+        instance.value.color.b = rgba[2];
+        instance.value.color.a = rgba[3];
+        break;
+    }
+    case FieldType::StringList:
+        instance.value.integer = FindChoiceIndex(info, text);
+        break;
+    case FieldType::Boolean:
+        instance.value.boolean = EqualsNoCase("true", text);
+        break;
+    case FieldType::ObjectReference:
+    {
+        int64_t reference = 0;
+        if (ParseObjectReferenceToken(text, reference))
+        {
+            instance.value.objectID = reference;
+        }
+        else
+        {
+            instance.value.objectID = static_cast<int64_t>(Tvr::FindObjectByPersistentId(ParseUnsigned(text)));
+        }
+        break;
+    }
+    case FieldType::ActionObject:
+        if (!asElement)
+        {
+            return;
+        }
+        instance.value.identifier = ParseUnsigned(text);
+        break;
+    case FieldType::ListReference:
+        instance.value.identifier = ParseUnsigned(text);
+        break;
+    case FieldType::ChannelList:
+    {
+        int64_t reference = 0;
+        instance.value.objectID =
+            ParseObjectReferenceToken(text, reference) ? reference : static_cast<int64_t>(ParseUnsigned(text));
+        break;
+    }
+    case FieldType::DynamicStringList:
+    {
+        const int32_t count = DynamicChoiceCount(instance);
+        int32_t index = -1;
+        for (int32_t i = 0; i < count && index < 0; ++i)
+        {
+            if (EqualsNoCase(instance.dynamicChoices[i], text))
+            {
+                index = i;
+            }
+        }
+        if (index < 0 && IsAllDigits(text))
+        {
+            index = std::atoi(text.c_str());
+        }
+        if (index < 0)
+        {
+            const std::string names = JoinQuotedNames(instance.dynamicChoices, count);
+            ThrowToolError(kToolUserError, "'" + text + "' is not one of this field's choices.",
+                           "This field's choices are computed for the object it points at, so they vary per "
+                           "instance.",
+                           names.empty() ? "The target has no choices to pick from -- check that it references an "
+                                           "object that actually has the relevant component, and that it is set "
+                                           "before this field."
+                                         : "Use one of: " + names + " (or its zero-based index).");
+        }
+        instance.value.integer = index;
+        break;
+    }
+    case FieldType::Label:
+    case FieldType::HorizontalRule:
+    case FieldType::SameLine:
+        return;
+    }
+    instance.modified = true;
+}
+
+int32_t FindChoiceIndex(const FieldInfo& info, const std::string& text)
+{
+    for (int32_t i = 0; info.choices != nullptr && i < info.choiceCount; ++i)
+    {
+        if (EqualsNoCase(info.choices[i], text))
+        {
+            return i;
+        }
+    }
+    if (IsAllDigits(text))
+    {
+        const int32_t value = std::atoi(text.c_str());
+        const bool noChoices = info.choices == nullptr || info.choiceCount <= 0;
+        if (noChoices || (value >= 0 && value < info.choiceCount))
+        {
+            return value;
+        }
+    }
+    return -1;
+}
+
+bool ParseObjectReferenceToken(const std::string& text, int64_t& reference)
+{
+    if (text == "(none)")
+    {
+        reference = -1;
+        return true;
+    }
+    if (text.size() >= 8 && text.compare(0, 8, "channel:") == 0)
+    {
+        const std::string name = text.substr(8);
+        const int64_t found = Tvr::FindSpecialReferenceByName(name.c_str());
+        if (!IsChannelReference(found))
+        {
+            ThrowInvalidParams("Unknown channel: '" + name + "'.");
+        }
+        reference = found;
+        return true;
+    }
+    if (text.empty() || text[0] != '(')
+    {
+        return false;
+    }
+    const int64_t found = Tvr::FindSpecialReferenceByName(text.c_str());
+    if (found == -1)
+    {
+        ThrowInvalidParams("Unknown special reference: '" + text + "'.");
+    }
+    reference = found;
+    return true;
+}
+
+bool ApplyComponentFieldEntries(uint64_t objectId, uint32_t typeId, const McpJson& entries, int32_t componentIndex,
+                                std::vector<std::string>& unstored)
+{
+    FieldTexts().clear();
+    const int32_t count = Tvr::GetObjectInfo(objectId).componentCount;
+    const StructDescription* description = nullptr;
+    int32_t index = -1;
+    for (int32_t i = 0; i < count && index < 0; ++i)
+    {
+        if (componentIndex >= 0 && componentIndex != i)
+        {
+            continue;
+        }
+        const StructDescription* candidate = Tvr::GetObjectComponentDescription(objectId, i);
+        if (candidate != nullptr && static_cast<uint32_t>(candidate->typeIdentifier) == typeId)
+        {
+            description = candidate;
+            index = i;
+        }
+    }
+    if (index < 0)
+    {
+        return false;
+    }
+    FieldInstance* instances = Tvr::GetObjectComponentFields(objectId, index);
+    try
+    {
+        ApplyFieldEntries(description, instances, entries, objectId);
+    }
+    catch (...)
+    {
+        RefreshComponentFields(objectId, index, *description);
+        throw;
+    }
+    Tvr::SetObjectComponentFields(objectId, index, instances);
+    CollectUnstoredTexts(description, Tvr::GetObjectComponentFields(objectId, index), entries, unstored);
+    return true;
+}
+
+bool ApplyActionFieldEntries(uint64_t sequenceId, int32_t actionIndex, uint64_t contextObject, const McpJson& entries,
+                             std::vector<std::string>& unstored)
+{
+    FieldTexts().clear();
+    if (!Tvr::IsActionSequence(sequenceId))
+    {
+        return false;
+    }
+    Tvr::ActionList* list = Tvr::GetActionSequenceInfo(sequenceId);
+    if (list == nullptr || list->descriptions == nullptr || list->fields == nullptr || actionIndex < 0 ||
+        actionIndex >= list->count || list->descriptions[actionIndex] == nullptr ||
+        list->descriptions[actionIndex]->description == nullptr)
+    {
+        return false;
+    }
+    const StructDescription* description = list->descriptions[actionIndex]->description;
+    try
+    {
+        ApplyFieldEntries(description, list->fields[actionIndex], entries, contextObject);
+    }
+    catch (...)
+    {
+        // Rebuilt from the actions: nothing of the failed write stays in the list.
+        Tvr::GetActionSequenceInfo(sequenceId);
+        throw;
+    }
+    Tvr::SetActionSequenceInfo(list, sequenceId);
+    Tvr::ActionList* after = Tvr::GetActionSequenceInfo(sequenceId);
+    if (after != nullptr && after->fields != nullptr && actionIndex < after->count)
+    {
+        CollectUnstoredTexts(description, after->fields[actionIndex], entries, unstored);
+    }
+    return true;
+}
+
+void CollectUnstoredTexts(const StructDescription* description, const FieldInstance* instancesAfter,
+                          const McpJson& entries, std::vector<std::string>& unstored)
+{
+    if (!entries.is_array() || description == nullptr || description->fields == nullptr || instancesAfter == nullptr)
+    {
+        return;
+    }
+    for (const McpJson& entry : entries)
+    {
+        if (!entry.is_object() || !entry.contains("fieldID") || !entry["fieldID"].is_number() ||
+            !entry.contains("value") || !entry["value"].is_string())
+        {
+            continue;
+        }
+        const McpJson& id = entry["fieldID"];
+        const int32_t fieldId = id.is_number_float() ? static_cast<int32_t>(id.get<double>())
+                                                     : static_cast<int32_t>(static_cast<uint32_t>(id.get<int64_t>()));
+        const std::string& text = entry["value"].get_ref<const std::string&>();
+        for (int32_t k = 0; k < description->fieldCount; ++k)
+        {
+            const FieldInfo& info = description->fields[k];
+            if (info.id != fieldId || info.type != FieldType::MultilineString || text.empty() ||
+                IsArrayInstance(instancesAfter[k]))
+            {
+                continue;
+            }
+            const char* stored = instancesAfter[k].value.text != nullptr ? instancesAfter[k].value.text : "";
+            if (text != stored)
+            {
+                unstored.push_back(std::string(description->name != nullptr ? description->name : "") + " '" +
+                                   (info.label != nullptr ? info.label : "") + "'");
+            }
+        }
+    }
+}
+
+void CheckTextStored(const std::vector<std::string>& unstored)
+{
+    if (unstored.empty())
+    {
+        return;
+    }
+    std::string labels;
+    for (const std::string& label : unstored)
+    {
+        labels += (labels.empty() ? "" : ", ") + label;
+    }
+    ThrowToolError(kToolUserError, "Text was not stored: " + labels + ".",
+                   "Text Box and Set Text text lives in the Text Database under the field's key. A Text value with "
+                   "no key, or written in the same call that changes the key, is discarded and the box shows "
+                   "nothing at runtime. Everything else in this call was applied.",
+                   "Create or update the entry with set_text_database_value, then point 'Text Name' (Text Box) or "
+                   "'Text key' (Set Text) at that key.");
+}
+
+const char* DuplicateFieldText(const char* text)
+{
+    if (text == nullptr)
+    {
+        return nullptr;
+    }
+    FieldTexts().emplace_back(text);
+    return FieldTexts().back().c_str();
+}

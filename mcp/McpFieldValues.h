@@ -1,0 +1,63 @@
+#pragma once
+// The write side of reflected fields in tool calls: the edit items and field entries that add_components,
+// update_components, add_actions and update_action_sequence take ({"typeID", "index", "fields": [{"fieldID",
+// "value"}]}), their schema, the check of a list of entries against a kind before anything changes, and
+// the writing of the entries into one component or one action through the editor interface (which records
+// the undo step). Every value a read returns (McpFieldRecords.h) is accepted back, numbers as their decimal
+// text: a JSON number is refused, since 64-bit identifiers would lose precision.
+//
+// Errors are thrown as tool errors (mcp::mcp_exception); a number text that does not parse throws the
+// standard invalid_argument or out_of_range error with the texts "invalid stoi argument", "stoi argument
+// out of range" (and the same for stof and stoull), which the tool queue reports as INTERNAL_ERROR.
+// Editor thread only.
+
+#include "mcp/McpJson.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FieldInfo;
+struct FieldInstance;
+struct StructDescription;
+
+// {"items": {"type": "array", "items": {"type": "object", "properties": {["typeID"], ["index"], "fields"}}}}:
+// the properties of an edit-items object parameter.
+McpJson MakeActionItemsSchema(bool withTypeId, bool withIndex);
+
+// Throws on the first entry that is malformed, names no field of the kind or holds a value the field
+// cannot take. Changes nothing.
+void ValidateFieldEntries(const StructDescription* description, const McpJson& entries);
+// Writes the entries into instances (the kind's field array, one instance per field); names of variables
+// are looked up from contextObject. Records no undo and does not apply the array to its object.
+void ApplyFieldEntries(const StructDescription* description, FieldInstance* instances, const McpJson& entries,
+                       uint64_t contextObject);
+// One text into one instance by the field's type; asElement for an element of an array field.
+void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::string& text, uint64_t contextObject,
+                     uint64_t contextPersistentId, bool asElement);
+// The index of the choice named so (ASCII case ignored) or written as its index in plain digits; -1.
+int32_t FindChoiceIndex(const FieldInfo& info, const std::string& text);
+// "(none)", "channel:<name>" or "(<special reference>)": true with the value; false for any other text;
+// throws for a token that names nothing.
+bool ParseObjectReferenceToken(const std::string& text, int64_t& reference);
+// {"variable": "<non-empty name>", ...}: the form a read gives a number linked to a variable.
+bool IsPipedVariableValue(const McpJson& value);
+
+// Writes the entries into the object's first component of the type (at componentIndex when it is 0 or
+// more) with one undo step; false when there is no such component. Labels of texts that were not stored
+// are added to unstored.
+bool ApplyComponentFieldEntries(uint64_t objectId, uint32_t typeId, const McpJson& entries, int32_t componentIndex,
+                                std::vector<std::string>& unstored);
+// The same for the action at actionIndex of the sequence; false when there is none.
+bool ApplyActionFieldEntries(uint64_t sequenceId, int32_t actionIndex, uint64_t contextObject, const McpJson& entries,
+                             std::vector<std::string>& unstored);
+// Adds "<kind> '<field>'" for each multi-line text entry that reads back otherwise than written (a text box
+// keeps its text in the text database under its key).
+void CollectUnstoredTexts(const StructDescription* description, const FieldInstance* instancesAfter,
+                          const McpJson& entries, std::vector<std::string>& unstored);
+// Throws the USER_ERROR that lists the labels unless the list is empty.
+void CheckTextStored(const std::vector<std::string>& unstored);
+
+// A copy of the text that outlives the field array it is written into until the array has been applied:
+// the copies of one edit are kept until the next edit begins. Null for null.
+const char* DuplicateFieldText(const char* text);

@@ -1,0 +1,121 @@
+// The screenshot tool: a PNG of the next frame the editor renders. It runs on the server's thread that took
+// the call (registered without the editor-thread wrapper), asks the editor thread for the capture, and waits
+// on a condition of its own for the host to deliver the frame's pixels.
+#include "editor/interface/EditorInterface.h"
+#include "editor/shell/EditorShell.h"
+#include "mcp/McpEditorTools.h"
+#include "mcp/McpException.h"
+#include "mcp/McpFwd.h"
+#include "mcp/McpToolSchemaBuilder.h"
+#include "mcp/ToolTaskQueue.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace
+{
+struct ScreenshotState
+{
+    std::mutex mutex;
+    std::condition_variable delivered;
+    bool ready = false;
+    bool failed = false;
+    std::string base64;
+    std::chrono::milliseconds timeout{10000};
+};
+
+ScreenshotState& State()
+{
+    static ScreenshotState state;
+    return state;
+}
+
+std::string Base64(const uint8_t* bytes, size_t size)
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((size + 2) / 3 * 4);
+    for (size_t i = 0; i < size; i += 3)
+    {
+        const uint32_t a = bytes[i];
+        const uint32_t b = i + 1 < size ? bytes[i + 1] : 0;
+        const uint32_t c = i + 2 < size ? bytes[i + 2] : 0;
+        const uint32_t triple = (a << 16) | (b << 8) | c;
+        text += kAlphabet[(triple >> 18) & 63];
+        text += kAlphabet[(triple >> 12) & 63];
+        text += i + 1 < size ? kAlphabet[(triple >> 6) & 63] : '=';
+        text += i + 2 < size ? kAlphabet[triple & 63] : '=';
+    }
+    return text;
+}
+
+void ReceiveToolScreenshot(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels)
+{
+    uint8_t* png = nullptr;
+    int32_t size = 0;
+    const bool encoded = Tvr::EncodePixelsAsPng(pixels, width, height, channels, &png, size) && png != nullptr;
+    ScreenshotState& state = State();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.failed = !encoded;
+        state.base64 = encoded ? Base64(png, static_cast<size_t>(size)) : std::string();
+        state.ready = true;
+    }
+    if (png != nullptr)
+    {
+        Tvr::FreePng(png);
+    }
+    state.delivered.notify_one();
+}
+
+McpJson RequestToolScreenshot()
+{
+    ScreenshotState& state = State();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.ready = false;
+        state.failed = false;
+        state.base64.clear();
+    }
+    EditorShell::Get().CaptureNextFrame(&ReceiveToolScreenshot);
+    return TextContent("screenshot requested");
+}
+
+McpJson TakeScreenshotTool(const McpJson&, const std::string&)
+{
+    RunOnEditorThread([] { return RequestToolScreenshot(); });
+    ScreenshotState& state = State();
+    std::unique_lock<std::mutex> lock(state.mutex);
+    if (!state.delivered.wait_for(lock, state.timeout, [&] { return state.ready; }))
+    {
+        throw mcp::mcp_exception(McpErrorCode::kInternalError, "Screenshot timed out after 10 seconds");
+    }
+    if (state.failed)
+    {
+        throw mcp::mcp_exception(McpErrorCode::kInternalError, "Failed to encode screenshot as PNG");
+    }
+    McpJson item = McpJson::object();
+    item["type"] = "image";
+    item["data"] = std::move(state.base64);
+    item["mimeType"] = "image/png";
+    state.base64.clear();
+    return McpJson::array({std::move(item)});
+}
+} // namespace
+
+void SetScreenshotTimeout(std::chrono::milliseconds timeout)
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().timeout = timeout;
+}
+
+void RegisterScreenshotTool(McpProtocolServer& server)
+{
+    server.registerTool(McpToolSchemaBuilder("take_screenshot")
+                            .setDescription("Capture a screenshot and return it as an image. Captures the running game "
+                                            "while in play mode, and the editor stage otherwise. Useful for visually "
+                                            "verifying scene layout, object positions, and overall appearance.")
+                            .build(),
+                        &TakeScreenshotTool);
+}

@@ -1,0 +1,251 @@
+// The action tools on real sequences of the editor instance: the catalogue and its filters, a sequence
+// listed with its sub-sequences depth first, and actions added, removed and updated
+// with every batch checked before anything changes and one undo step per change.
+#include "engine/components/ActionLibraryComponent.h"
+#include "engine/core/CoreFwd.h"
+#include "engine/core/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionSequence.h"
+#include "tests/mcp/McpToolFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kWait = Tvr::MakeTypeID("ATWT");
+constexpr uint32_t kQuit = Tvr::MakeTypeID("QUIT");
+constexpr uint32_t kNotes = Tvr::MakeTypeID("NTSA");
+constexpr uint32_t kRepeat = Tvr::MakeTypeID("ATRP");
+constexpr uint32_t kAnimate = Tvr::MakeTypeID("ANAC");
+
+class McpActionToolsTest : public McpTest::McpToolTest
+{
+protected:
+    void SetUp() override
+    {
+        McpToolTest::SetUp();
+        mObject = AddObject("Hero");
+        Tvr::Handle<Tvr::ActionLibraryComponent> library = mObject->AddComponent<Tvr::ActionLibraryComponent>();
+        library->AddAction("Main");
+        mSequence = library->GetAction("Main");
+        for (uint32_t type : {kWait, kQuit, kWait})
+        {
+            ASSERT_NE(nullptr, Tvr::AddActionToSequence(type, Id()));
+        }
+    }
+    uint64_t Id() const { return mSequence.Get()->GetUniqueID(); }
+    std::string IdText() const { return std::to_string(Id()); }
+    std::string Owner() const { return std::to_string(mObject->GetPersistentIdentifier()); }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const Tvr::ActionSequence::ActionRecord& record : mSequence->GetRecords())
+        {
+            names.push_back(record.action->GetDisplayName());
+        }
+        return names;
+    }
+    McpJson Edit(const McpJson& items) const
+    {
+        return {{"actionID", IdText()}, {"gameObjectID", Owner()}, {"actions", {{"items", items}}}};
+    }
+
+    Tvr::Handle<Tvr::GameObject> mObject;
+    Tvr::Handle<Tvr::ActionSequence> mSequence;
+};
+
+TEST_F(McpActionToolsTest, CatalogueFiltersByTypeAndNameAndMarksConfigurableWaits)
+{
+    const McpJson animate = McpJson::parse(Ok("get_action_list", {{"typeID", kAnimate}}));
+    ASSERT_EQ(animate["totalMatches"], 1);
+    const McpJson& record = animate["items"][0];
+    EXPECT_EQ(record["typeID"], kAnimate);
+    EXPECT_EQ(record["waitType"], "configurable");
+    EXPECT_EQ(record["fields"].back(),
+              McpJson::parse(R"({"name":"Wait for completion","id":1463896404,"type":"BOOLEAN"})"));
+
+    const McpJson quit = McpJson::parse(Ok("get_action_list", {{"typeID", kQuit}}));
+    ASSERT_EQ(quit["totalMatches"], 1);
+    EXPECT_NE(quit["items"][0]["waitType"], "configurable");
+    for (const McpJson& field : quit["items"][0]["fields"])
+    {
+        EXPECT_NE(field["id"], 1463896404);
+    }
+    // A typeID that is not a number is no filter; the name filter ignores case.
+    const McpJson all = McpJson::parse(Ok("get_action_list", {{"typeID", std::to_string(kQuit)}}));
+    EXPECT_GT(all["totalMatches"].get<int>(), 10);
+    EXPECT_EQ(all["items"].size(), 25u);
+    EXPECT_EQ(all["nextOffset"], 25);
+    const McpJson named = McpJson::parse(Ok("get_action_list", {{"name", "wAIT"}, {"limit", 100}}));
+    ASSERT_GT(named["totalMatches"].get<int>(), 0);
+    for (const McpJson& item : named["items"])
+    {
+        std::string name = item["name"];
+        for (char& c : name)
+        {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        EXPECT_NE(name.find("wait"), std::string::npos) << name;
+    }
+}
+
+TEST_F(McpActionToolsTest, SequenceListsEachSubSequenceAfterItsParent)
+{
+    Tvr::ActionList* list = Tvr::AddActionToSequence(kRepeat, Id());
+    ASSERT_NE(nullptr, list);
+    const int32_t last = list->count - 1;
+    const StructDescription* description = list->descriptions[last]->description;
+    uint64_t child = 0;
+    for (int32_t k = 0; k < description->fieldCount; ++k)
+    {
+        if (description->fields[k].type == FieldType::ActionObject)
+        {
+            child = list->fields[last][k].value.identifier;
+        }
+    }
+    ASSERT_TRUE(Tvr::IsActionSequence(child));
+    // A Repeat inside the sub-sequence: its own sub-sequence comes after it, depth first.
+    Tvr::ActionList* inner = Tvr::AddActionToSequence(kRepeat, child);
+    ASSERT_NE(nullptr, inner);
+    uint64_t grandchild = 0;
+    const StructDescription* innerKind = inner->descriptions[0]->description;
+    for (int32_t k = 0; k < innerKind->fieldCount; ++k)
+    {
+        if (innerKind->fields[k].type == FieldType::ActionObject)
+        {
+            grandchild = inner->fields[0][k].value.identifier;
+        }
+    }
+    ASSERT_NE(nullptr, Tvr::AddActionToSequence(kQuit, grandchild));
+
+    const McpJson flat = McpJson::parse(Ok("get_action_sequence", {{"actionID", IdText()}, {"gameObjectID", Owner()}}));
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_EQ(flat[0][0], IdText());
+    const McpJson actions = McpJson::parse(flat[0][1].get<std::string>());
+    ASSERT_EQ(actions.size(), 4u);
+    EXPECT_TRUE(actions[0].contains("Wait"));
+    EXPECT_TRUE(actions[0]["Wait"][0].contains("fields"));
+
+    const McpJson deep = McpJson::parse(
+        Ok("get_action_sequence", {{"actionID", IdText()}, {"gameObjectID", Owner()}, {"getSubActions", true}}));
+    std::vector<std::string> listed;
+    for (const McpJson& entry : deep)
+    {
+        listed.push_back(entry[0]);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{IdText(), std::to_string(child), std::to_string(grandchild)}));
+}
+
+TEST_F(McpActionToolsTest, SequenceQueryErrors)
+{
+    const std::string notASequence =
+        "'actionID' " + Owner() +
+        " is not an action sequence.\nWhy: Action-sequence ids are their own kind of identifier: they are not game "
+        "object persistent identifiers, and they are transient -- they change across a save/load and whenever an "
+        "object is rebuilt.\nFix: Read the current id from get_game_object_components_list (an Event component's "
+        "sequence) or from get_action_sequence, and re-query rather than caching it.";
+    const struct
+    {
+        McpJson arguments;
+        std::string text;
+    } rows[] = {
+        {{{"gameObjectID", "1"}}, "USER_ERROR: Missing 'actionID' parameter"},
+        {{{"actionID", IdText()}}, "USER_ERROR: Missing 'gameObjectID' parameter"},
+        {{{"actionID", Owner()}, {"gameObjectID", Owner()}}, "USER_ERROR: " + notASequence},
+        {{{"actionID", IdText()}, {"gameObjectID", "12345"}},
+         "USER_ERROR: Invalid 'gameObjectID' parameter: no such object"},
+    };
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(Error("get_action_sequence", row.arguments), row.text) << row.arguments.dump();
+    }
+}
+
+TEST_F(McpActionToolsTest, AddChecksTheWholeBatchThenInsertsEachAsOneStep)
+{
+    const int32_t steps = Steps();
+    EXPECT_EQ(Error("add_actions", Edit({{{"typeID", kNotes}}, {{"typeID", 1234}}})),
+              "USER_ERROR: '1234' is not a valid action ID.");
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(Names().size(), 3u);
+
+    McpJson edit = Edit({{{"typeID", kNotes}}, McpJson::object(), {{"typeID", kQuit}}});
+    edit["atIndex"] = 0;
+    EXPECT_EQ(Ok("add_actions", edit), R"(["Added 2 actions."])");
+    // The element without a typeID is skipped but keeps its place in the positions.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Notes", "Wait", "Quit", "Quit", "Wait"}));
+    EXPECT_EQ(Steps(), steps + 2);
+    edit["atIndex"] = 10;
+    EXPECT_EQ(Ok("add_actions", edit), R"(["Added 2 actions."])");
+    EXPECT_EQ(Names().back(), "Quit");
+    EXPECT_EQ(Names().size(), 7u);
+
+    EXPECT_EQ(Error("add_actions", {{"actionID", IdText()}, {"gameObjectID", Owner()}, {"actions", McpJson::array()}}),
+              "USER_ERROR: 'actions' must be an object containing an 'items' array.\nWhy: Any other shape matches "
+              "nothing here, so the write would be discarded while the call still reported success.\nFix: Pass "
+              "actions: {\"items\": [ ... ]} -- not a bare array, and not an object keyed by index.");
+}
+
+TEST_F(McpActionToolsTest, RemoveDeletesDistinctPositionsFromTheTop)
+{
+    const int32_t steps = Steps();
+    EXPECT_EQ(Error("remove_actions", {{"actionID", IdText()}, {"actions", {0, 3}}}),
+              "USER_ERROR: Action index 3 is out of range.\nWhy: The sequence has 3 action(s), so that position does "
+              "not exist and deleting it would do nothing.\nFix: Read the current positions with get_action_sequence.");
+    EXPECT_EQ(Error("remove_actions", {{"actionID", IdText()}, {"actions", {"0"}}}),
+              "USER_ERROR: 'actions' entries must be action indexes, not objects.\nWhy: This tool deletes by position "
+              "in the sequence.\nFix: Pass zero-based indexes, e.g. actions: [0, 1].");
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(Ok("remove_actions", {{"actionID", IdText()}, {"actions", {1, 1, 0}}}), R"(["Removed 2 actions."])");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Wait"}));
+    EXPECT_EQ(Steps(), steps + 2);
+    mUndo->Undo();
+    mUndo->Undo();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Wait", "Quit", "Wait"}));
+}
+
+TEST_F(McpActionToolsTest, ItemsApplyInOrderAndNameTheFailingOne)
+{
+    const McpJson good = {{"actionID", IdText()}, {"actions", {0}}};
+    const McpJson bad = {{"actionID", "abc"}, {"actions", {0}}};
+    const std::string text = Error("remove_actions", {{"items", {good, bad, good}}});
+    EXPECT_EQ(text.rfind("USER_ERROR: items[1]: USER_ERROR: 'actionID' abc is not an action sequence.", 0), 0u) << text;
+    EXPECT_NE(text.find("(1 of 3 items attempted; earlier items were applied)"), std::string::npos) << text;
+    EXPECT_EQ(Names().size(), 2u);
+
+    EXPECT_EQ(Error("remove_actions", {{"items", {good}}, {"actionID", IdText()}}),
+              "USER_ERROR: Pass either 'items' or a single 'actionID', not both.\nWhy: 'items' already names the "
+              "sequence each edit applies to.\nFix: Drop the top-level 'actionID' when using 'items'.");
+    EXPECT_EQ(Error("remove_actions", {{"items", McpJson::array()}}), "USER_ERROR: 'items' must be a non-empty array.");
+    EXPECT_EQ(Error("remove_actions", {{"items", {5}}}), "USER_ERROR: items[0] must be an object.");
+}
+
+TEST_F(McpActionToolsTest, UpdateWritesFieldsAsOneStepPerActionAndSkipsIndexesOutside)
+{
+    const McpJson record = McpJson::parse(Ok("get_action_list", {{"typeID", kWait}}))["items"][0];
+    ASSERT_FALSE(record["fields"].empty());
+    const McpJson field = record["fields"][0];
+    const int32_t steps = Steps();
+    EXPECT_EQ(Ok("update_action_sequence", Edit({{{"index", 99}}})), R"(["Updated 0 actions."])");
+    EXPECT_EQ(Error("update_action_sequence", Edit({{{"index", 0}, {"fields", {{"fieldID", field["id"]}}}}}))
+                  .rfind("USER_ERROR", 0),
+              0u);
+    EXPECT_EQ(Error("update_action_sequence", Edit({{{"index", 0}, {"fields", 3}}})),
+              "USER_ERROR: Invalid 'fields' parameter: expected array.");
+    EXPECT_EQ(Steps(), steps);
+    const std::string before = Saved();
+    EXPECT_EQ(Ok("update_action_sequence",
+                 Edit({{{"index", 2}, {"fields", {{{"fieldID", field["id"]}, {"value", "2.5"}}}}}})),
+              R"(["Updated 1 actions."])");
+    EXPECT_EQ(Steps(), steps + 1);
+    const McpJson listed =
+        McpJson::parse(Ok("get_action_sequence", {{"actionID", IdText()}, {"gameObjectID", Owner()}}));
+    const McpJson actions = McpJson::parse(listed[0][1].get<std::string>());
+    EXPECT_EQ(actions[2]["Wait"][0]["fields"][0]["value"], 2.5) << actions.dump();
+    ExpectUndoRedo(before, "update_action_sequence");
+}
+} // namespace

@@ -1,0 +1,101 @@
+// A headless tavrel-editor on a fresh copy of the sample game, with the project's MCP server on at a free
+// loopback port, and an SDK client session on its streamable endpoint. Shared by the SDK tests of the
+// editor's tools.
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StreamableHTTPClientTransport } from "@modelcontextprotocol/sdk/client/streamableHttp.js";
+import { execFileSync, spawn } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import path from "node:path";
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const server = net.createServer();
+        server.once("error", reject);
+        server.listen(0, "127.0.0.1", () => {
+            const { port } = server.address();
+            server.close(() => resolve(port));
+        });
+    });
+}
+
+export class EditorHarness {
+    constructor(name, [editorPath, switchPath, sampleFolder, workFolder]) {
+        this.name = name;
+        this.editorPath = editorPath;
+        this.switchPath = switchPath;
+        this.sampleFolder = sampleFolder;
+        this.workFolder = workFolder;
+        this.projectFolder = path.join(workFolder, "sample-game");
+        this.editor = null;
+        this.log = "";
+    }
+
+    fail(message) {
+        console.error(`${this.name}: ${message}`);
+        if (this.editor !== null) {
+            this.editor.kill("SIGKILL");
+        }
+        console.error(this.log.split("\n").slice(-60).join("\n"));
+        process.exit(1);
+    }
+
+    // Copies the sample game, switches its server on, starts the editor and waits until the server answers.
+    async start() {
+        const port = await freePort();
+        fs.rmSync(this.workFolder, { recursive: true, force: true });
+        fs.cpSync(this.sampleFolder, this.projectFolder, { recursive: true });
+        execFileSync(this.switchPath, [path.join(this.projectFolder, "sample-game.tvp"), String(port)], { stdio: "inherit" });
+        this.editor = spawn(this.editorPath, ["--headless", this.projectFolder], {
+            env: { ...process.env, XDG_CONFIG_HOME: path.join(this.workFolder, "config"), SDL_AUDIODRIVER: "dummy" },
+            stdio: ["ignore", "ignore", "pipe"],
+        });
+        this.editor.stderr.on("data", (chunk) => (this.log += chunk.toString()));
+        this.exited = new Promise((resolve) => this.editor.on("exit", (code, signal) => resolve({ code, signal })));
+        this.base = `http://127.0.0.1:${port}`;
+        await this.waitForServer(120);
+    }
+
+    async waitForServer(seconds) {
+        const deadline = Date.now() + seconds * 1000;
+        while (Date.now() < deadline) {
+            try {
+                const reply = await fetch(`${this.base}/mcp`, {
+                    method: "POST",
+                    headers: { "Content-Type": "application/json" },
+                    body: JSON.stringify({ jsonrpc: "2.0", id: 1, method: "ping" }),
+                });
+                if (reply.status === 200) {
+                    return;
+                }
+            } catch {
+                // not listening yet
+            }
+            await sleep(100);
+        }
+        this.fail(`no MCP server answered at ${this.base} within ${seconds} s`);
+    }
+
+    async connect() {
+        const client = new Client({ name: this.name, version: "1.0.0" });
+        await client.connect(new StreamableHTTPClientTransport(new URL(`${this.base}/mcp`)));
+        return client;
+    }
+
+    // SIGTERM, then the editor must end cleanly.
+    async stop() {
+        this.editor.kill("SIGTERM");
+        const limit = setTimeout(() => this.fail("the editor did not end within 60 s of SIGTERM"), 60_000);
+        const end = await this.exited;
+        clearTimeout(limit);
+        if (end.code !== 0) {
+            this.fail(`the editor ended with ${end.code} (${end.signal})`);
+        }
+        this.editor = null;
+    }
+}
+
+// The text of a tool result's only item.
+export const textOf = (result) => result.content[0].text;

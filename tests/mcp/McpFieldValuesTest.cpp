@@ -1,0 +1,478 @@
+// Field values in tool calls: each entry checked against its kind before anything changes, each text
+// written by its field's type, and the write into a real component through the editor interface (one undo
+// step, a value read back written back unchanged).
+#include "mcp/McpFieldValues.h"
+
+#include "engine/core/Fields.h"
+#include "engine/scene/GameComponent.h"
+#include "mcp/McpException.h"
+#include "mcp/McpFieldRecords.h"
+#include "tests/editor/InterfaceEditFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace
+{
+const char* const kAlignments[] = {"Left", "Center", "Right"};
+
+enum : int32_t
+{
+    kCount = 1,
+    kSpeed,
+    kName,
+    kTint,
+    kAlign,
+    kVisible,
+    kTarget,
+    kSteps,
+    kStep,
+    kChannel,
+    kList,
+    kTags,
+    kLinked,
+    kAnimation,
+};
+
+const FieldInfo kFields[] = {
+    {kCount, "Count", FieldType::Integer, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kSpeed, "Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kName, "Name", FieldType::String, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kTint, "Tint", FieldType::Color, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kAlign, "Align", FieldType::StringList, kAlignments, 3, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kVisible, "Visible", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kTarget, "Target", FieldType::ObjectReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kSteps, "Steps", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 256, 0.0f, 0.0f, 0.0f},
+    {kStep, "Step", FieldType::ActionObject, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kChannel, "Channel", FieldType::ChannelList, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kList, "List", FieldType::ListReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kTags, "Tags", FieldType::String, nullptr, 0, 0, nullptr, 0, 4, 0.0f, 0.0f, 0.0f},
+    {kLinked, "Linked", FieldType::Integer, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kAnimation, "Animation", FieldType::DynamicStringList, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+};
+const StructDescription kKind = {0x54455354, "Test Kind", "", 14, kFields};
+
+McpJson Entry(int32_t field, const McpJson& value)
+{
+    return McpJson::array({{{"fieldID", field}, {"value", value}}});
+}
+
+// The text of the error the call throws, or "" when it throws none.
+template <class Call> std::string ErrorOf(Call call)
+{
+    try
+    {
+        call();
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    return std::string();
+}
+
+class McpFieldValuesTest : public Tvr::Test::InterfaceEditTest
+{
+protected:
+    void SetUp() override
+    {
+        InterfaceEditTest::SetUp();
+        mFields = Tvr::InitializeFields(kKind);
+        ASSERT_NE(mFields, nullptr);
+        // As GetInfo leaves a number that a value reference fills.
+        mFields[kLinked - 1].valueMode = 0;
+    }
+    void TearDown() override
+    {
+        mFields[kAnimation - 1].dynamicChoices = nullptr;
+        Tvr::FreeFields(mFields, kKind);
+        InterfaceEditTest::TearDown();
+    }
+    FieldInstance& Field(int32_t id) { return mFields[id - 1]; }
+    void Write(int32_t field, const McpJson& value, uint64_t context = 0)
+    {
+        const McpJson entries = Entry(field, value);
+        ValidateFieldEntries(&kKind, entries);
+        ApplyFieldEntries(&kKind, mFields, entries, context);
+    }
+
+    FieldInstance* mFields = nullptr;
+};
+} // namespace
+
+TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
+{
+    const uint64_t object = Tvr::CreateEmptyObject();
+    const std::string persistent = std::to_string(Tvr::GetObjectPersistentId(object));
+    struct Case
+    {
+        const char* entries;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"([7])", "Missing 'fieldID' parameter for field initialization."},
+        {R"([{"value": "1"}])", "Missing 'fieldID' parameter for field initialization."},
+        {R"([{"fieldID": "1", "value": "1"}])", "'fieldID' must be an integer."},
+        {R"([{"fieldID": 1}])", "Missing 'value' parameter for field initialization."},
+        {R"([{"fieldID": 12, "value": ["a", 2]}])", "Array elements must be strings."},
+        {R"([{"fieldID": 1, "value": 5}])",
+         "USER_ERROR: Field 'value' was passed as a JSON number.\nWhy: Field values are passed as strings; a JSON "
+         "number loses precision above 2^53, which would corrupt 64-bit identifiers (object and sub-sequence "
+         "references).\nFix: Pass the value as a string, e.g. \"12345\"."},
+        {R"([{"fieldID": 1, "value": null}])",
+         "USER_ERROR: 'value' is not a form this field accepts.\nWhy: A value is a string, an array of strings, a "
+         "JSON boolean for a BOOLEAN field, or the {\"variable\": ..., \"variableIdentifier\": ...} object that "
+         "reads return for a piped field.\nFix: Pass one of those forms; numbers must be quoted so 64-bit "
+         "identifiers keep their precision."},
+        {R"([{"fieldID": 1, "value": {"variable": ""}}])", "USER_ERROR: 'value' is not a form this field accepts."},
+        {R"([{"fieldID": 1, "value": ["1"]}])", "'value' array provided for a non-array field."},
+        {R"([{"fieldID": 12, "value": ["a", "b", "c", "d", "e"]}])", "Too many array elements (max 4)."},
+        {R"([{"fieldID": 12, "value": "a"}])", "'value' must be an array of strings for an array field."},
+        {R"([{"fieldID": 4, "value": "1, 0.5, 0.25, 1"}])", "Invalid color parameter format: '1, 0.5, 0.25, 1'."},
+        {R"x([{"fieldID": 4, "value": "(1, 0.5, 0.25)"}])x", "Invalid color parameter format: '(1, 0.5, 0.25)'."},
+        {R"([{"fieldID": 5, "value": "Middle"}])",
+         "USER_ERROR: 'Middle' is not one of the choices for 'Align'.\nWhy: A choice field takes one of its "
+         "valueNames, or that name's zero-based index.\nFix: Use one of: \"Left\", \"Center\", \"Right\"."},
+        {R"([{"fieldID": 5, "value": "3"}])", "USER_ERROR: '3' is not one of the choices for 'Align'."},
+        {R"([{"fieldID": 6, "value": "yes"}])", "Invalid boolean parameter, must be 'true' or 'false': 'yes'."},
+        {R"([{"fieldID": 7, "value": "0"}])", "Invalid object reference ID parameter, no such object: '0'."},
+        {R"x([{"fieldID": 7, "value": "(nobody)"}])x", "Unknown special reference: '(nobody)'."},
+        {R"([{"fieldID": 7, "value": "channel:Mauve"}])", "Unknown channel: 'Mauve'."},
+        {R"x([{"fieldID": 7, "value": "channel:(this object)"}])x", "Unknown channel: '(this object)'."},
+        {R"([{"fieldID": 8, "value": ["12", "x1"]}])",
+         "USER_ERROR: Invalid action-sequence id 'x1'.\nWhy: Array action-sequence elements are sub-sequence "
+         "ids.\nFix: Pass an existing sub-sequence id as a string, or \"0\" for one the engine should create."},
+        {R"([{"fieldID": 9, "value": "12"}])",
+         "USER_ERROR: A scalar action-sequence field cannot be written through this call."},
+        {R"([{"fieldID": 10, "value": "Red"}])",
+         "USER_ERROR: Invalid channel value 'Red'.\nWhy: Channel fields take a prefixed token, not a bare channel "
+         "name.\nFix: Write it as \"channel:Red\". The channel must already exist."},
+        {R"([{"fieldID": 1413698648, "value": "x"}])",
+         "USER_ERROR: 'Test Kind' has no field with fieldID 1413698648.\nWhy: Writes match fields by id. An id "
+         "belonging to some other component or action matches nothing here, so the write would be silently "
+         "discarded while still reporting success.\nFix: Read the current fieldIDs from get_component_list or "
+         "get_action_list for this type and use one of those."},
+        // The first bad entry is reported, after good ones.
+        {R"([{"fieldID": 1, "value": "2"}, {"fieldID": 6, "value": "no"}])",
+         "Invalid boolean parameter, must be 'true' or 'false': 'no'."},
+    };
+    for (const Case& c : cases)
+    {
+        const McpJson entries = McpJson::parse(c.entries);
+        const std::string error = ErrorOf([&] { ValidateFieldEntries(&kKind, entries); });
+        EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.entries;
+    }
+    // A bad entry fails the check before anything was written: the array is as it was.
+    EXPECT_EQ(Field(kCount).value.integer, 0);
+    EXPECT_FALSE(Field(kCount).modified);
+
+    const McpJson accepted[] = {
+        Entry(0, "anything"),
+        Entry(-3, "anything"),
+        Entry(kAlign, "center"),
+        Entry(kAlign, "2"),
+        Entry(kVisible, true),
+        Entry(kVisible, "TRUE"),
+        Entry(kTint, "(1,0.5,0.25,1)"),
+        Entry(kTarget, "(none)"),
+        Entry(kTarget, "(this object)"),
+        Entry(kTarget, "channel:Red"),
+        Entry(kTarget, persistent),
+        Entry(kSteps, McpJson::array({"0", "12"})),
+        Entry(kChannel, "42"),
+        Entry(kName, ""),
+        Entry(kAnimation, "anything"),
+        McpJson::parse(R"([{"fieldID": 2.9, "value": "1.5"}])"),
+    };
+    for (const McpJson& entries : accepted)
+    {
+        EXPECT_EQ(ErrorOf([&] { ValidateFieldEntries(&kKind, entries); }), "") << entries.dump();
+    }
+}
+
+TEST_F(McpFieldValuesTest, TextsAreWrittenByTheFieldsType)
+{
+    Write(kCount, "5");
+    EXPECT_EQ(Field(kCount).value.integer, 5);
+    EXPECT_TRUE(Field(kCount).modified);
+    Write(kSpeed, " -2.5e1");
+    EXPECT_EQ(Field(kSpeed).value.number, -25.0f);
+    Write(kName, "Keeper");
+    EXPECT_STREQ(Field(kName).value.text, "Keeper");
+    // An empty text leaves a single field as it is.
+    Write(kName, "");
+    EXPECT_STREQ(Field(kName).value.text, "Keeper");
+    Write(kTint, "(1,0.5,0.25,1)");
+    EXPECT_EQ(Field(kTint).value.color.g, 0.5f);
+    EXPECT_EQ(Field(kTint).value.color.a, 1.0f);
+    Write(kAlign, "RIGHT");
+    EXPECT_EQ(Field(kAlign).value.integer, 2);
+    Write(kVisible, "TRUE");
+    EXPECT_TRUE(Field(kVisible).value.boolean);
+    Write(kVisible, false);
+    EXPECT_FALSE(Field(kVisible).value.boolean);
+    Write(kTarget, "(none)");
+    EXPECT_EQ(Field(kTarget).value.objectID, -1);
+    Write(kTarget, "(this object)");
+    EXPECT_EQ(Field(kTarget).value.objectID, -2);
+    Write(kTarget, "channel:Red");
+    EXPECT_EQ(Field(kTarget).value.objectID, -6);
+    const uint64_t object = Tvr::CreateEmptyObject();
+    Write(kTarget, std::to_string(Tvr::GetObjectPersistentId(object)));
+    EXPECT_EQ(static_cast<uint64_t>(Field(kTarget).value.objectID), object);
+    Write(kChannel, "42");
+    EXPECT_EQ(Field(kChannel).value.objectID, 42);
+    Write(kList, "18446744073709551615");
+    EXPECT_EQ(Field(kList).value.identifier, 18446744073709551615ull);
+
+    // Arrays: the elements in use become the texts given (an empty element is written), and an empty
+    // array leaves none in use.
+    Write(kTags, McpJson::array({"a", "", "c"}));
+    ASSERT_EQ(Field(kTags).entryCount, 3);
+    EXPECT_STREQ(Field(kTags).value.entries[0].value.text, "a");
+    EXPECT_STREQ(Field(kTags).value.entries[1].value.text, "");
+    Write(kTags, McpJson::array());
+    EXPECT_EQ(Field(kTags).entryCount, 0);
+    Write(kSteps, McpJson::array({"0", "18446744073709551615"}));
+    EXPECT_EQ(Field(kSteps).value.entries[1].value.identifier, 18446744073709551615ull);
+
+    const char* const animations[] = {"Walk", nullptr, "Run"};
+    Field(kAnimation).dynamicChoices = animations;
+    Field(kAnimation).dynamicChoicesSize = 3 * 8;
+    Write(kAnimation, "run");
+    EXPECT_EQ(Field(kAnimation).value.integer, 2);
+    Write(kAnimation, "7");
+    EXPECT_EQ(Field(kAnimation).value.integer, 7);
+    EXPECT_EQ(ErrorOf([&] { Write(kAnimation, "Jump"); }),
+              "USER_ERROR: 'Jump' is not one of this field's choices.\nWhy: This field's choices are computed for "
+              "the object it points at, so they vary per instance.\nFix: Use one of: \"Walk\", \"Run\" (or its "
+              "zero-based index).");
+    Field(kAnimation).dynamicChoices = nullptr;
+    EXPECT_NE(ErrorOf([&] { Write(kAnimation, "Jump"); }).find("\nFix: The target has no choices to pick from"),
+              std::string::npos);
+}
+
+TEST_F(McpFieldValuesTest, NumberTextsThatDoNotParseFailWithTheConversionsText)
+{
+    struct Case
+    {
+        int32_t field;
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {kCount, "abc", "invalid stoi argument"},    {kCount, "99999999999", "stoi argument out of range"},
+        {kSpeed, "fast", "invalid stof argument"},   {kSpeed, "1e999", "stof argument out of range"},
+        {kList, "x", "invalid stoull argument"},     {kList, "99999999999999999999999", "stoull argument out of range"},
+        {kTarget, "abc", "invalid stoull argument"},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            Write(c.field, c.text);
+            ADD_FAILURE() << c.text;
+        }
+        catch (const mcp::mcp_exception& e)
+        {
+            ADD_FAILURE() << c.text << ": " << e.what();
+        }
+        catch (const std::exception& e)
+        {
+            EXPECT_EQ(std::string(e.what()), c.error) << c.text;
+        }
+    }
+    // Leading digits are the number; a sign is read.
+    Write(kCount, "12px");
+    EXPECT_EQ(Field(kCount).value.integer, 12);
+    Write(kCount, "-4");
+    EXPECT_EQ(Field(kCount).value.integer, -4);
+}
+
+TEST_F(McpFieldValuesTest, AVariablesNameLinksANumberThatCanBeLinked)
+{
+    const uint64_t speed = Tvr::CreateVariable("speed", 0);
+    ASSERT_NE(speed, 0u);
+    Write(kLinked, "speed");
+    EXPECT_EQ(Field(kLinked).variableId, speed);
+    EXPECT_EQ(Field(kLinked).variableScope, 0u);
+    // The piped form a read gives is taken back.
+    Write(kLinked, McpJson{{"variable", "speed"}, {"variableIdentifier", std::to_string(speed)}});
+    EXPECT_EQ(Field(kLinked).variableId, speed);
+    // A number replaces the link.
+    Write(kLinked, "9");
+    EXPECT_EQ(Field(kLinked).variableId, 0u);
+    EXPECT_EQ(Field(kLinked).value.integer, 9);
+    // A field that takes literals only reads the name as a number.
+    EXPECT_EQ(ErrorOf([&] { Write(kCount, "speed"); }), "invalid stoi argument");
+
+    // An object's own variable is scoped to the object the edit is for.
+    const uint64_t owner = Tvr::CreateEmptyObject();
+    Tvr::SetSelection(owner);
+    const uint64_t health = Tvr::CreateVariable("health", 3);
+    ASSERT_NE(health, 0u);
+    Write(kLinked, "health", owner);
+    EXPECT_EQ(Field(kLinked).variableId, health);
+    EXPECT_EQ(Field(kLinked).variableScope, Tvr::GetObjectPersistentId(owner));
+    EXPECT_EQ(FieldValueToJson(&Field(kLinked), FieldType::Integer, 0)["variable"], "health");
+}
+
+TEST_F(McpFieldValuesTest, ChoicesAreFoundByNameOrPlainIndex)
+{
+    const FieldInfo& align = kFields[kAlign - 1];
+    EXPECT_EQ(FindChoiceIndex(align, "center"), 1);
+    EXPECT_EQ(FindChoiceIndex(align, "2"), 2);
+    EXPECT_EQ(FindChoiceIndex(align, "3"), -1);
+    EXPECT_EQ(FindChoiceIndex(align, "+1"), -1);
+    EXPECT_EQ(FindChoiceIndex(align, "1.0"), -1);
+    // Without choice names any plain index is taken.
+    EXPECT_EQ(FindChoiceIndex(kFields[kCount - 1], "40"), 40);
+}
+
+TEST(McpFieldValues, TheItemsSchemaDeclaresOnlyWhatTheToolReads)
+{
+    EXPECT_EQ(MakeActionItemsSchema(true, true).dump(),
+              R"({"items":{"type":"array","items":{"type":"object","properties":{"typeID":{"type":"integer"},)"
+              R"("index":{"type":"integer"},"fields":{"type":"array","items":{"type":"object","properties":)"
+              R"({"fieldID":{"type":"integer"},"value":{}}}}}}}})");
+    EXPECT_FALSE(MakeActionItemsSchema(false, true)["items"]["items"]["properties"].contains("typeID"));
+    EXPECT_FALSE(MakeActionItemsSchema(true, false)["items"]["items"]["properties"].contains("index"));
+    EXPECT_TRUE(IsPipedVariableValue(McpJson{{"variable", "a"}}));
+    EXPECT_FALSE(IsPipedVariableValue(McpJson{{"variable", ""}}));
+    EXPECT_FALSE(IsPipedVariableValue(McpJson{{"variable", 1}}));
+    EXPECT_FALSE(IsPipedVariableValue("a"));
+    EXPECT_EQ(ErrorOf([] { CheckTextStored({}); }), "");
+    EXPECT_EQ(ErrorOf(
+                  [] {
+                      CheckTextStored({"Text Box 'Text'", "Notes 'Note'"});
+                  })
+                  .rfind("USER_ERROR: Text was not stored: Text Box 'Text', Notes 'Note'.\nWhy: ", 0),
+              0u);
+}
+
+namespace
+{
+// The write form of a value a read gave: numbers as their decimal text, everything else as it was.
+McpJson WriteForm(const McpJson& value)
+{
+    if (value.is_array())
+    {
+        McpJson elements = McpJson::array();
+        for (const McpJson& element : value)
+        {
+            elements.push_back(WriteForm(element));
+        }
+        return elements;
+    }
+    return value.is_number() ? McpJson(value.dump()) : value;
+}
+
+// Every field a read of the component gives, written back in the write form.
+McpJson ReadBack(uint64_t object, int32_t index)
+{
+    McpJson target = McpJson::array();
+    DescribeFields(Tvr::GetObjectComponentDescription(object, index), Tvr::GetObjectComponentFields(object, index),
+                   object, target);
+    McpJson entries = McpJson::array();
+    for (const McpJson& record : target[0]["fields"])
+    {
+        // Not written back: a single sub-sequence (edited through the action tools), a field that holds
+        // nothing (a rule, a label) and a choice field with no choice made (-1, which names no choice).
+        const bool sequence = record["type"] == "ACTION_OBJECT" && !record.contains("maxArraySize");
+        const bool unchosen = record["type"] == "STRINGLIST" && record["value"] == -1;
+        if (record.contains("value") && !record["value"].is_null() && !sequence && !unchosen)
+        {
+            entries.push_back({{"fieldID", record["id"]}, {"value", WriteForm(record["value"])}});
+        }
+    }
+    return entries;
+}
+} // namespace
+
+TEST_F(McpFieldValuesTest, EveryComponentKindTakesBackWhatItsReadGave)
+{
+    Tvr::ComponentCatalogue catalogue;
+    Tvr::GetComponentTypeList(catalogue);
+    ASSERT_GT(catalogue.count, 20);
+    for (int32_t i = 0; i < catalogue.count; ++i)
+    {
+        const uint32_t type = catalogue.typeIdentifiers[i];
+        const uint64_t object = Tvr::CreateEmptyObject();
+        ASSERT_TRUE(Tvr::AddComponentToObject(object, type));
+        const int32_t index = Tvr::GetObjectInfo(object).componentCount - 1;
+        const StructDescription* description = Tvr::GetObjectComponentDescription(object, index);
+        if (description == nullptr)
+        {
+            continue; // a kind without fields
+        }
+        const McpJson entries = ReadBack(object, index);
+        std::vector<std::string> unstored;
+        EXPECT_EQ(ErrorOf([&] { ValidateFieldEntries(description, entries); }), "") << catalogue.names[i];
+        EXPECT_EQ(ErrorOf([&] { ApplyComponentFieldEntries(object, type, entries, -1, unstored); }), "")
+            << catalogue.names[i] << " " << entries.dump();
+        EXPECT_TRUE(unstored.empty()) << catalogue.names[i];
+        EXPECT_EQ(ReadBack(object, index), entries) << catalogue.names[i];
+        // Applying a component's fields stores every number at the precision of its field (a float), so the
+        // first write may round a member kept wider; from then on a write-back changes no byte.
+        const std::string written = Saved();
+        EXPECT_EQ(ErrorOf([&] { ApplyComponentFieldEntries(object, type, ReadBack(object, index), -1, unstored); }),
+                  "");
+        EXPECT_TRUE(written == Saved()) << catalogue.names[i] << " " << entries.dump();
+    }
+}
+
+TEST_F(McpFieldValuesTest, AComponentsFieldsChangeAsOneUndoStep)
+{
+    const uint64_t object = Tvr::CreateEmptyObject();
+    const uint32_t text = 0x54455854; // TEXT
+    ASSERT_TRUE(Tvr::AddComponentToObject(object, text));
+    const int32_t index = Tvr::GetObjectInfo(object).componentCount - 1;
+    std::vector<std::string> unstored;
+    EXPECT_FALSE(ApplyComponentFieldEntries(object, text, Entry(0x5443535A, "40"), index + 1, unstored));
+    EXPECT_FALSE(ApplyComponentFieldEntries(object, 0x4E4F5445, Entry(0x5443535A, "40"), -1, unstored));
+    const McpJson entries = McpJson::parse(R"j([{"fieldID": 1413698394, "value": "40"},
+                                                {"fieldID": 1413694284, "value": "(1, 0, 0, 1)"},
+                                                {"fieldID": 1413693774, "value": true}])j");
+    ValidateFieldEntries(Tvr::GetComponentTypeDescription(text), entries);
+    // Once written through its fields the component keeps its numbers at field precision (see above), so
+    // that is the state undo gives back.
+    ASSERT_TRUE(ApplyComponentFieldEntries(object, text, ReadBack(object, index), -1, unstored));
+    Tvr::StopUndoMerging();
+    const std::string before = Saved();
+    const int32_t steps = Steps();
+    ASSERT_TRUE(ApplyComponentFieldEntries(object, text, entries, -1, unstored));
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoTitle(), "Change Object");
+    const McpJson read = ReadBack(object, index);
+    EXPECT_NE(std::find(read.begin(), read.end(), McpJson{{"fieldID", 1413698394}, {"value", "40"}}), read.end());
+    ExpectUndoRedo(before, "update");
+
+    // A text box's text without a key is not kept: reported, while the rest of the edit stays.
+    const McpJson textOnly = McpJson::parse(R"j([{"fieldID": 1413698394, "value": "12"},
+                                                 {"fieldID": 1413698648, "value": "Hello"}])j");
+    ASSERT_TRUE(ApplyComponentFieldEntries(object, text, textOnly, -1, unstored));
+    ASSERT_EQ(unstored.size(), 1u);
+    EXPECT_EQ(unstored[0], "Text Box 'Text'");
+    EXPECT_EQ(ErrorOf([&] { CheckTextStored(unstored); }).rfind("USER_ERROR: Text was not stored: Text Box 'Text'.", 0),
+              0u);
+    EXPECT_EQ(Tvr::GetObjectComponentFields(
+                  object, index)[Tvr::GetFieldIndex(*Tvr::GetComponentTypeDescription(text), 1413698394)]
+                  .value.integer,
+              12);
+
+    // A write that fails part-way hands nothing to the component and records nothing.
+    const std::string kept = Saved();
+    const int32_t keptSteps = Steps();
+    EXPECT_EQ(ErrorOf(
+                  [&]
+                  {
+                      ApplyComponentFieldEntries(object, text,
+                                                 McpJson::parse(R"j([{"fieldID": 1413698394, "value": "30"},
+                                                                 {"fieldID": 1413698394, "value": "x"}])j"),
+                                                 -1, unstored);
+                  }),
+              "invalid stoi argument");
+    EXPECT_EQ(Steps(), keptSteps);
+    EXPECT_TRUE(kept == Saved());
+}

@@ -1,0 +1,176 @@
+// The project's files as resources, on a project tree of real files: text only for a "text/" type holding
+// valid UTF-8 (each way of being invalid gives base64), base64 of every length, folders and unknown paths
+// not found, and a file deleted after the tree listed it failing to open.
+#include "editor/shell/EditorShell.h"
+#include "editor/windows/ProjectTree.h"
+#include "tests/mcp/McpToolFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+class McpResourceMethodsTest : public McpTest::McpToolTest
+{
+protected:
+    void SetUp() override
+    {
+        McpToolTest::SetUp();
+        mTree.fullPath = mFolder.string() + "/";
+        mSavedTree = EditorShell::Get().projectTree;
+        EditorShell::Get().projectTree = &mTree;
+    }
+    void TearDown() override
+    {
+        EditorShell::Get().projectTree = mSavedTree;
+        McpToolTest::TearDown();
+    }
+    // A file on disk and in the tree (in the folder when one is given), as the host's scan makes it.
+    void AddFile(const std::string& name, const std::string& bytes, FolderDescription* folder = nullptr)
+    {
+        FolderDescription& parent = folder != nullptr ? *folder : mTree;
+        auto file = std::make_unique<FileDescription>();
+        file->name = name;
+        file->relativePath = parent.relativePath + name;
+        file->fullPath = mTree.fullPath + file->relativePath;
+        const size_t dot = name.rfind('.');
+        file->extension = dot == std::string::npos ? name : name.substr(dot + 1);
+        file->parent = &parent;
+        std::ofstream(file->fullPath, std::ios::binary) << bytes;
+        parent.children.push_back(std::move(file));
+    }
+    FolderDescription& AddFolder(const std::string& name)
+    {
+        auto folder = std::make_unique<FolderDescription>();
+        folder->name = name;
+        folder->relativePath = name + "/";
+        folder->fullPath = mTree.fullPath + folder->relativePath;
+        folder->parent = &mTree;
+        std::filesystem::create_directories(folder->fullPath);
+        FolderDescription& added = *folder;
+        mTree.children.push_back(std::move(folder));
+        return added;
+    }
+    McpJson Read(const std::string& uri) { return Request("resources/read", {{"uri", uri}}); }
+
+    FolderDescription mTree;
+    FolderDescription* mSavedTree = nullptr;
+};
+
+TEST_F(McpResourceMethodsTest, TextOnlyForValidUtf8OfATextType)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* mime;
+        const char* blob; // null: answered as text
+    } rows[] = {
+        {"plain.txt", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8C\x8A", "text/plain", nullptr},
+        {"empty.txt", "", "text/plain", nullptr},
+        {"ff.txt", "a\xFF", "text/plain", "Yf8="},
+        {"overlong.txt", std::string("\xC0\x80", 2), "text/plain", "wIA="},
+        {"surrogate.txt", "\xED\xA0\x80", "text/plain", "7aCA"},
+        {"cut.csv", "a,\xC3", "text/csv", "YSzD"},
+        {"abc.bin", "abc", "application/octet-stream", "YWJj"},
+        {"four.bin", "abcd", "application/octet-stream", "YWJjZA=="},
+        {"empty.bin", "", "application/octet-stream", ""},
+        {"Logo.PNG", "png", "application/octet-stream", "cG5n"},
+        {"logo.png", "png", "image/png", "cG5n"},
+    };
+    for (const auto& row : rows)
+    {
+        AddFile(row.name, row.bytes);
+    }
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const McpJson reply = Read(std::string("file://") + row.name);
+        const McpJson& contents = reply["result"]["contents"];
+        ASSERT_EQ(contents.size(), 1u) << reply.dump();
+        EXPECT_EQ(contents[0]["uri"], std::string("file://") + row.name);
+        EXPECT_EQ(contents[0]["mimeType"], row.mime);
+        if (row.blob == nullptr)
+        {
+            EXPECT_EQ(contents[0]["text"], row.bytes);
+            EXPECT_FALSE(contents[0].contains("blob"));
+        }
+        else
+        {
+            EXPECT_EQ(contents[0]["blob"], row.blob);
+            EXPECT_FALSE(contents[0].contains("text"));
+        }
+    }
+}
+
+TEST_F(McpResourceMethodsTest, ListingHoldsEveryFileAndReadingFailsForWhatIsNoFile)
+{
+    AddFile("top.txt", "top");
+    FolderDescription& scenes = AddFolder("Scenes");
+    AddFile("Title.sne", "scene", &scenes);
+    AddFile("odd\xFF.txt", "not a UTF-8 name");
+    const McpJson listed = Request("resources/list", McpJson::object())["result"];
+    EXPECT_EQ(listed, McpJson::parse(R"({"resources":[
+        {"uri":"file://top.txt","name":"top.txt","mimeType":"text/plain"},
+        {"uri":"file://Scenes/Title.sne","name":"Title.sne","mimeType":"application/octet-stream"}]})"));
+    EXPECT_EQ(Request("resources/list", {{"cursor", 3}})["result"]["nextCursor"], "");
+    EXPECT_EQ(Read("Scenes/Title.sne")["result"]["contents"][0]["blob"], "c2NlbmU=");
+
+    const struct
+    {
+        McpJson params;
+        int code;
+        std::string message;
+    } rows[] = {
+        {McpJson::object(), -32602, "USER_ERROR: Missing 'uri' parameter"},
+        {{{"uri", "file://Scenes"}}, -32602, "USER_ERROR: Resource not found: file://Scenes"},
+        {{{"uri", "FILE://top.txt"}}, -32602, "USER_ERROR: Resource not found: FILE://top.txt"},
+        {{{"uri", "file://../top.txt"}}, -32602, "USER_ERROR: Resource not found: file://../top.txt"},
+        {{{"uri", 7}}, -32603, "INTERNAL_ERROR: "},
+    };
+    for (const auto& row : rows)
+    {
+        const McpJson reply = Request("resources/read", row.params);
+        EXPECT_EQ(reply["error"]["code"], row.code) << reply.dump();
+        EXPECT_EQ(reply["error"]["message"].get<std::string>().rfind(row.message, 0), 0u) << reply.dump();
+    }
+    // Deleted after the tree listed it.
+    std::filesystem::remove(mFolder / "top.txt");
+    const McpJson gone = Read("file://top.txt");
+    EXPECT_EQ(gone["error"]["code"], -32603);
+    EXPECT_EQ(gone["error"]["message"], "INTERNAL_ERROR: Failed to open resource: file://top.txt");
+    EXPECT_EQ(Request("resources/templates/list", nullptr)["result"], McpJson::parse(R"({"resourceTemplates":[]})"));
+}
+
+TEST_F(McpResourceMethodsTest, ProjectFilesFilterAndPage)
+{
+    for (const char* name : {"A.sne", "AB.sne", "Hero.png", "Hero.PNG", "notes.txt", "table.csv", "song.ogg"})
+    {
+        AddFile(name, "x");
+    }
+    const auto names = [&](const McpJson& arguments)
+    {
+        std::vector<std::string> found;
+        const McpJson reply = McpJson::parse(Ok("get_project_files", arguments));
+        for (const McpJson& file : reply["files"])
+        {
+            found.push_back(file["name"]);
+        }
+        return found;
+    };
+    EXPECT_EQ(names({{"glob", "*.png"}}), (std::vector<std::string>{"Hero.png"}));
+    EXPECT_EQ(names({{"glob", "?.sne"}}), (std::vector<std::string>{"A.sne"}));
+    EXPECT_EQ(names({{"mimeType", "text/"}}), (std::vector<std::string>{"notes.txt", "table.csv"}));
+    EXPECT_EQ(names({{"mimeType", "Image"}}), std::vector<std::string>{});
+    const McpJson page = McpJson::parse(Ok("get_project_files", {{"limit", 0}, {"offset", 2}}));
+    EXPECT_EQ(
+        page,
+        McpJson::parse(
+            R"({"totalMatches":7,"offset":2,"files":[{"uri":"file://Hero.png","name":"Hero.png","mimeType":"image/png"}],"nextOffset":3})"));
+    const McpJson end = McpJson::parse(Ok("get_project_files", {{"offset", 5000}}));
+    EXPECT_EQ(end, McpJson::parse(R"({"totalMatches":7,"offset":5000,"files":[]})"));
+}
+} // namespace
