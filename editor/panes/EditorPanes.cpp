@@ -4,10 +4,13 @@
 #include "editor/panes/ChannelsPane.h"
 #include "editor/panes/InspectorPane.h"
 #include "editor/panes/LayersPane.h"
+#include "editor/panes/ListsPane.h"
 #include "editor/panes/ObjectsPane.h"
 #include "editor/panes/SnapshotsPane.h"
 #include "editor/panes/StageViewPane.h"
+#include "editor/panes/TextDBEditorPane.h"
 #include "editor/panes/ToolsPane.h"
+#include "editor/panes/VariablesPane.h"
 #include "editor/shell/EditorShell.h"
 
 namespace
@@ -28,6 +31,12 @@ Pane* MakeFixedPane(int32_t fixedIndex)
         return new ChannelsPane();
     case EditorShell::kInspector:
         return new InspectorPane();
+    case EditorShell::kVariables:
+        return new VariablesPane();
+    case EditorShell::kLists:
+        return new ListsPane();
+    case EditorShell::kTextDatabaseEditor:
+        return new TextDBEditorPane();
     default:
         return nullptr;
     }
