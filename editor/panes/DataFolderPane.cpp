@@ -384,9 +384,76 @@ void DataFolderPane::FinishRow(const std::string& parent, int32_t index, int32_t
             ImGui::EndPopup();
         }
     }
-    mDrawnRows.push_back(
-        {folder ? 0 : (*mEntries)[static_cast<size_t>(row)].identifier, path, mSource, {x0, top, x1, bottom}});
+    DrawnRow drawn;
+    drawn.identifier = folder ? 0 : (*mEntries)[static_cast<size_t>(row)].identifier;
+    drawn.path = path;
+    drawn.source = mSource;
+    const float rect[4] = {x0, top, x1, bottom};
+    std::memcpy(drawn.rect, rect, sizeof(rect));
+    std::memcpy(drawn.close, mCloseRect, sizeof(mCloseRect));
+    std::memset(mCloseRect, 0, sizeof(mCloseRect));
+    mDrawnRows.push_back(drawn);
     mLastRowBottom = bottom;
+}
+
+void DataFolderPane::NoteCloseButton()
+{
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    const float rect[4] = {min.x, min.y, max.x, max.y};
+    std::memcpy(mCloseRect, rect, sizeof(rect));
+}
+
+bool DataFolderPane::NameTaken(const std::string& name) const
+{
+    const FolderTree& tree = mView.tree;
+    if (tree.FindFolder(name.c_str()) != nullptr)
+    {
+        return true;
+    }
+    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+    {
+        const FolderTree::Node* node = tree.FindFolder(name.substr(0, slash).c_str());
+        if (node == nullptr)
+        {
+            return false;
+        }
+        for (const FolderTree::Node* child : node->children)
+        {
+            if (child->isFolder == 0 && child->item >= 0)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void DataFolderPane::DrawAddField(int32_t source, const char* hint, bool (*create)(const char* name, void* user),
+                                  void* user)
+{
+    char* buffer = mAddBuffers[source >= 0 && source < 8 ? source : 7];
+    char id[32];
+    std::snprintf(id, sizeof(id), "##_name_blank_%d", source);
+    ImGui::SetNextItemWidth(-1.0f);
+    const bool enter = ImGui::InputTextWithHint(
+        id, hint, buffer, 256, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+    const bool left = ImGui::IsItemDeactivatedAfterEdit();
+    DrawnRow drawn;
+    drawn.source = source;
+    const float rect[4] = {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x,
+                           ImGui::GetItemRectMax().y};
+    std::memcpy(drawn.rect, rect, sizeof(rect));
+    mDrawnAddFields.push_back(drawn);
+    // A name in use would be taken over (a variable's value reset, a second list of one name): refused.
+    if ((enter || left) && buffer[0] != 0 && IsValidFolderPath(buffer) && !NameTaken(buffer))
+    {
+        create(buffer, user);
+    }
+    if (enter || left || !ImGui::IsItemActive())
+    {
+        buffer[0] = 0;
+    }
 }
 
 /* Requests */
@@ -407,7 +474,14 @@ bool DataFolderPane::ApplyRequests(Order& before, Order& after)
     }
     static const std::vector<Entry> kNoEntries;
     const std::vector<Entry>& entries = mEntries != nullptr ? *mEntries : kNoEntries;
-    before = CollectOrder(tree, entries);
+    // The order as the database holds it: undoing the commit then gives back exactly that, without the
+    // folder entries the tree lists for every folder.
+    before = Order();
+    for (const Entry& entry : entries)
+    {
+        before.identifiers.push_back(entry.identifier);
+        before.names.push_back(entry.name);
+    }
     if (mRequests.rename)
     {
         mRequests.rename = false;

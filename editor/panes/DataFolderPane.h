@@ -42,8 +42,12 @@ public:
         std::string path;
         int32_t source = 0;
         float rect[4] = {0, 0, 0, 0};
+        // The row's close button (an entry's or an empty folder's); zero when it has none.
+        float close[4] = {0, 0, 0, 0};
     };
     const std::vector<DrawnRow>& DrawnRows() const { return mDrawnRows; }
+    // The add fields of the last frame, one per section that has one (identifier 0, the rectangle only).
+    const std::vector<DrawnRow>& DrawnAddFields() const { return mDrawnAddFields; }
 
     // Builds the folder tree of a section from its entries (row index = position in the list).
     static void BuildTree(FolderTree& tree, const std::vector<Entry>& entries);
@@ -98,6 +102,14 @@ protected:
     // Drags the last item as the entry row (parent folder and child index of the row being drawn).
     void EntryDragSource(int32_t row);
     void RequestRemoveEntry(int32_t row);
+    // Whether a new full name would collide in the section drawn last: it names an entry or a folder, or
+    // one of its folders is an entry.
+    bool NameTaken(const std::string& name) const;
+    // The add field of the section: a name typed and confirmed (Enter, or the field left after an edit)
+    // goes to create unless it collides or is no valid name.
+    void DrawAddField(int32_t source, const char* hint, bool (*create)(const char* name, void* user), void* user);
+    // Remembers the last item as the close button of the row drawn next.
+    void NoteCloseButton();
 
     FolderTreeView mView;
     std::map<std::string, bool> mOpen;
@@ -106,6 +118,7 @@ protected:
     int32_t mSource = 2;
     const std::vector<Entry>* mEntries = nullptr;
     std::vector<DrawnRow> mDrawnRows;
+    std::vector<DrawnRow> mDrawnAddFields;
 
 private:
     struct Requests
@@ -140,4 +153,7 @@ private:
     std::string mRowParent;
     int32_t mRowIndex = 0;
     float mLastRowBottom = 0.0f;
+    float mCloseRect[4] = {0, 0, 0, 0};
+    // The add fields' texts while they are typed in, per source.
+    char mAddBuffers[8][256] = {};
 };

@@ -78,6 +78,7 @@ void ListsPane::OpenListEditor(uint64_t list, int32_t source, uint64_t owner)
 void ListsPane::DrawContents(const uint16_t*)
 {
     mDrawnRows.clear();
+    mDrawnAddFields.clear();
     if (!visible)
     {
         return;
@@ -132,7 +133,7 @@ void ListsPane::DrawSection(int32_t source)
         Order before;
         Order after;
         // An order that came out as it was (a refused move, a rename onto a sibling) is no change to record.
-        if (ApplyRequests(before, after) && (before.identifiers != after.identifiers || before.names != after.names))
+        if (ApplyRequests(before, after) && mView.tree.changed)
         {
             std::vector<const char*> oldNames;
             std::vector<const char*> newNames;
@@ -149,7 +150,7 @@ void ListsPane::DrawSection(int32_t source)
                               owner);
         }
         ImGui::EndTable();
-        DrawAddField(source, disabled);
+        DrawFileDropField(source, disabled);
     }
     ClearRequests();
     if (disabled)
@@ -161,24 +162,16 @@ void ListsPane::DrawSection(int32_t source)
     ImGui::PopID();
 }
 
-void ListsPane::DrawAddField(int32_t source, bool disabled)
+void ListsPane::DrawFileDropField(int32_t source, bool disabled)
 {
-    char* buffer = mAddBuffers[source];
-    char id[32];
-    std::snprintf(id, sizeof(id), "##_name_blank_%d", source);
-    ImGui::SetNextItemWidth(-1.0f);
-    const bool enter = ImGui::InputTextWithHint(
-        id, "Add new list", buffer, 256, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
-    const bool left = ImGui::IsItemDeactivatedAfterEdit();
-    if ((enter || left) && buffer[0] != 0)
-    {
-        Tvr::CreateList(buffer, source, mOwner);
-        buffer[0] = 0;
-    }
-    if (!ImGui::IsItemActive())
-    {
-        buffer[0] = 0;
-    }
+    DataFolderPane::DrawAddField(
+        source, "Add new list",
+        [](const char* name, void* user)
+        {
+            auto* pane = static_cast<ListsPane*>(user);
+            return Tvr::CreateList(name, pane->mSource, pane->mOwner) != 0;
+        },
+        this);
     if (disabled || !ImGui::BeginDragDropTarget())
     {
         return;
@@ -233,7 +226,11 @@ void ListsPane::DrawEntryCells(int32_t row, int32_t)
     {
         const std::string folder = FolderOf(fullName);
         const std::string renamed = folder.empty() ? EditBuffer() : folder + "/" + EditBuffer();
-        Tvr::RenameList(renamed.c_str(), list, mSource, mOwner);
+        // Two lists of one name could not be told apart by their references: ignored like an invalid name.
+        if (!NameTaken(renamed))
+        {
+            Tvr::RenameList(renamed.c_str(), list, mSource, mOwner);
+        }
     }
     if (!editing)
     {

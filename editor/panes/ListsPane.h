@@ -46,11 +46,11 @@ protected:
 
 private:
     void DrawSection(int32_t source);
-    void DrawAddField(int32_t source, bool disabled);
+    // The add field, which also takes a text file dropped from the project pane.
+    void DrawFileDropField(int32_t source, bool disabled);
     static void OnFileDropAnswer(const ModalDialogResult& result);
 
     uint64_t mOwner = 0;
     std::vector<Entry> mSectionEntries;
-    char mAddBuffers[6][256] = {};
     FileDrop mDrop;
 };

@@ -57,6 +57,7 @@ const char* VariablesPane::SectionTitle(int32_t source)
 void VariablesPane::DrawContents(const uint16_t*)
 {
     mDrawnRows.clear();
+    mDrawnAddFields.clear();
     if (!visible)
     {
         return;
@@ -134,29 +135,13 @@ void VariablesPane::DrawSection(int32_t source, const Tvr::VariableRecord* recor
     ImGui::PopStyleColor(2);
     if (source != kSystemSource && !Tvr::IsPlayerInstanceCurrent())
     {
-        DrawAddField(source);
+        DataFolderPane::DrawAddField(
+            source, "Add new variable",
+            [](const char* name, void* pane)
+            { return Tvr::CreateVariable(name, static_cast<VariablesPane*>(pane)->mSource) != 0; },
+            this);
     }
     ImGui::PopID();
-}
-
-void VariablesPane::DrawAddField(int32_t source)
-{
-    char* buffer = mAddBuffers[source];
-    char id[32];
-    std::snprintf(id, sizeof(id), "##_name_blank_%d", source);
-    ImGui::SetNextItemWidth(-1.0f);
-    const bool enter = ImGui::InputTextWithHint(
-        id, "Add new variable", buffer, 256, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
-    const bool left = ImGui::IsItemDeactivatedAfterEdit();
-    if ((enter || left) && buffer[0] != 0)
-    {
-        Tvr::CreateVariable(buffer, source);
-        buffer[0] = 0;
-    }
-    if (!ImGui::IsItemActive())
-    {
-        buffer[0] = 0;
-    }
 }
 
 void VariablesPane::DrawClocks()
@@ -205,7 +190,11 @@ void VariablesPane::DrawEntryCells(int32_t row, int32_t)
         {
             const std::string folder = FolderOf(fullName);
             const std::string renamed = folder.empty() ? EditBuffer() : folder + "/" + EditBuffer();
-            Tvr::RenameVariable(record.identifier, mSource, renamed.c_str());
+            // Two variables of one name could not be told apart: a name in use is ignored like an invalid one.
+            if (!NameTaken(renamed))
+            {
+                Tvr::RenameVariable(record.identifier, mSource, renamed.c_str());
+            }
         }
         if (!editing)
         {
@@ -245,6 +234,7 @@ void VariablesPane::DrawEntryCells(int32_t row, int32_t)
         {
             RequestRemoveEntry(row);
         }
+        NoteCloseButton();
     }
 }
 

@@ -31,13 +31,10 @@ protected:
 
 private:
     void DrawSection(int32_t source, const Tvr::VariableRecord* records, int32_t count);
-    void DrawAddField(int32_t source);
     void DrawClocks();
 
     std::string mFilter;
     uint64_t mObject = 0;
     std::vector<Entry> mSectionEntries;
     std::vector<const Tvr::VariableRecord*> mRowTable;
-    // The add fields' texts while they are typed in, per source.
-    char mAddBuffers[6][256] = {};
 };
