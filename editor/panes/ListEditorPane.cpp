@@ -98,6 +98,13 @@ void ListEditorPane::DrawContents(const uint16_t*)
 {
     mDrawnRows.clear();
     mDrawnHeaders.clear();
+    mDrawnButtons.clear();
+    const auto noteButton = [this]
+    {
+        const ImVec2 min = ImGui::GetItemRectMin();
+        const ImVec2 max = ImGui::GetItemRectMax();
+        mDrawnButtons.push_back({{min.x, min.y, max.x, max.y}, {}});
+    };
     if (!visible)
     {
         mFirstPlacement = false;
@@ -106,17 +113,23 @@ void ListEditorPane::DrawContents(const uint16_t*)
     mView.BeginRows();
     const int32_t rows = Tvr::GetListRowCount(list, source, owner);
     const int32_t columns = Tvr::GetListColumnCount(list, source, owner);
-    if (PaneWidgets::EditorButton("Add Row##AddNewBtn"))
+    const bool addRow = PaneWidgets::EditorButton("Add Row##AddNewBtn");
+    noteButton();
+    if (addRow)
     {
         Tvr::InsertListRow(-1, 0.0, list, source, owner);
     }
     ImGui::SameLine();
-    if (PaneWidgets::EditorButton("Add Column"))
+    const bool addColumn = PaneWidgets::EditorButton("Add Column");
+    noteButton();
+    if (addColumn)
     {
         Tvr::AppendListColumn(list, source, owner);
     }
     ImGui::SameLine();
-    if (PaneWidgets::EditorButton("Delete List"))
+    const bool deleteList = PaneWidgets::EditorButton("Delete List");
+    noteButton();
+    if (deleteList)
     {
         Tvr::DeleteList(list, source, owner);
         open = false;
@@ -210,7 +223,7 @@ void ListEditorPane::DrawHeader(int32_t columns)
         }
         const ImVec2 min = ImGui::GetItemRectMin();
         const ImVec2 max = ImGui::GetItemRectMax();
-        mDrawnHeaders.push_back({{min.x, min.y, max.x, max.y}});
+        mDrawnHeaders.push_back({{min.x, min.y, max.x, max.y}, {}});
         ImGui::PopID();
     }
 }
@@ -237,7 +250,7 @@ void ListEditorPane::DrawRow(int32_t row, int32_t columns, int32_t rows, const c
             char tooltip[32];
             std::snprintf(tooltip, sizeof(tooltip), "Row %d", row + 1);
             mView.BeginRowDrag("", row, kRowPayload, 0, list, "", tooltip);
-            mDrawnRows.push_back({{min.x, min.y, max.x, max.y}});
+            mDrawnRows.push_back({{min.x, min.y, max.x, max.y}, {}});
             continue;
         }
         ListCellValue cell;
@@ -269,6 +282,10 @@ void ListEditorPane::DrawRow(int32_t row, int32_t columns, int32_t rows, const c
         FieldRowContext context;
         context.objectId = source == 3 ? owner : 0;
         context.fieldIndex = row * 256 + k;
+        if (!mDrawnRows.empty())
+        {
+            mDrawnRows.back().cells.push_back(ImGui::GetCursorScreenPos());
+        }
         ImGui::PushID(address);
         const FieldChange change = ListCellEditor(address, &cell, context, false, address);
         ImGui::PopID();

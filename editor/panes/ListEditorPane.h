@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ListEditorPane;
 
@@ -39,10 +40,14 @@ public:
     struct DrawnRow
     {
         float rect[4];
+        // The top-left corner of each list cell's editor, column 1 first.
+        std::vector<ImVec2> cells;
     };
     const std::vector<DrawnRow>& DrawnRows() const { return mDrawnRows; }
     // The header cells of the last frame, column 0 the index.
     const std::vector<DrawnRow>& DrawnHeaders() const { return mDrawnHeaders; }
+    // "Add Row", "Add Column" and "Delete List" as drawn last.
+    const std::vector<DrawnRow>& DrawnButtons() const { return mDrawnButtons; }
 
 private:
     void Place();
@@ -55,4 +60,5 @@ private:
     char mColumnBuffer[256] = {};
     std::vector<DrawnRow> mDrawnRows;
     std::vector<DrawnRow> mDrawnHeaders;
+    std::vector<DrawnRow> mDrawnButtons;
 };
