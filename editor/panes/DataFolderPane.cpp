@@ -228,7 +228,7 @@ void DataFolderPane::DrawFolderRow(const std::string& parent, int32_t index, int
     const std::string glyph = "     " + Icons::Icon(open ? Icons::kFolderOpen : Icons::kFolderClosed);
     ImGui::TextUnformatted(glyph.c_str());
     EditorWidgets::DrawArrow(ImGui::GetWindowDrawList(), ImVec2(glyphAt.x, glyphAt.y + ImGui::GetFontSize() * 0.2f),
-                             IM_COL32(255, 255, 255, 255), open ? EditorWidgets::ArrowDown : EditorWidgets::ArrowRight,
+                             ImGui::GetColorU32(ImGuiCol_Text), open ? EditorWidgets::ArrowDown : EditorWidgets::ArrowRight,
                              0.6f);
     ImGui::SameLine();
     const ImVec2 labelAt = ImGui::GetCursorScreenPos();

@@ -96,6 +96,24 @@ bool TextDBEditorPane::IsValidDatabaseName(const std::string& name)
     return name.front() != ' ' && name.back() != ' ';
 }
 
+void TextDBEditorPane::LastItem(float* out)
+{
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    out[0] = min.x;
+    out[1] = min.y;
+    out[2] = max.x;
+    out[3] = max.y;
+}
+
+void TextDBEditorPane::NoteButton(const char* name)
+{
+    DrawnRow row;
+    row.key = name;
+    LastItem(row.rect);
+    mDrawnButtons.push_back(row);
+}
+
 void TextDBEditorPane::ReadLines()
 {
     mLines.clear();
@@ -124,6 +142,7 @@ void TextDBEditorPane::ReadLines()
 void TextDBEditorPane::DrawContents(const uint16_t*)
 {
     mDrawnRows.clear();
+    mDrawnButtons.clear();
     if (!visible)
     {
         return;
@@ -267,7 +286,7 @@ void TextDBEditorPane::DrawFolderRow(const std::string& parent, int32_t index, i
     const std::string glyph = "      " + Icons::Icon(open ? Icons::kFolderOpen : Icons::kFolderClosed);
     ImGui::TextUnformatted(glyph.c_str());
     const float glyphRight = ImGui::GetItemRectMax().x;
-    EditorWidgets::DrawArrow(ImGui::GetWindowDrawList(), glyphAt, IM_COL32(255, 255, 255, 255),
+    EditorWidgets::DrawArrow(ImGui::GetWindowDrawList(), glyphAt, ImGui::GetColorU32(ImGuiCol_Text),
                              open ? EditorWidgets::ArrowDown : EditorWidgets::ArrowRight, 0.64f);
     ImGui::SameLine();
     const ImVec2 nameAt = ImGui::GetCursorScreenPos();
@@ -361,7 +380,13 @@ void TextDBEditorPane::DrawEntryRow(const std::string& parent, int32_t index, in
     }
     Zones(parent, index, depth, "", top, bottom);
     ImGuiTable* table = ImGui::GetCurrentTable();
-    mDrawnRows.push_back({line.key, "", {table->Columns[0].MinX, top, table->Columns[3].MaxX, bottom}});
+    DrawnRow drawn;
+    drawn.key = line.key;
+    const float rect[4] = {table->Columns[0].MinX, top, table->Columns[3].MaxX, bottom};
+    std::memcpy(drawn.rect, rect, sizeof(rect));
+    std::memcpy(drawn.text, mTextRect, sizeof(mTextRect));
+    std::memset(mTextRect, 0, sizeof(mTextRect));
+    mDrawnRows.push_back(drawn);
     mLastRowBottom = bottom;
     if (line.hasKey && keyOpen[line.key])
     {
@@ -380,8 +405,10 @@ void TextDBEditorPane::DrawKeyCells(const std::string& parent, int32_t index, in
     std::string text;
     std::snprintf(id, sizeof(id), "##childA1_%s/%d", parent.c_str(), index);
     const char* current = Tvr::GetTextDatabaseText(kDefault, key);
-    if (CollapsibleRichTextField(id, current != nullptr ? current : "", kRichReferenceMode, -1.0f, 2, 20, text) ||
-        AcceptTextReferenceDrop(id, kRichReferenceMode, text))
+    const bool edited =
+        CollapsibleRichTextField(id, current != nullptr ? current : "", kRichReferenceMode, -1.0f, 2, 20, text);
+    LastItem(mTextRect);
+    if (edited || AcceptTextReferenceDrop(id, kRichReferenceMode, text))
     {
         Tvr::SetTextDatabaseText(kDefault, key, text.c_str());
     }
@@ -399,11 +426,11 @@ void TextDBEditorPane::DrawKeyCells(const std::string& parent, int32_t index, in
     ImGui::TableSetColumnIndex(2);
     std::snprintf(id, sizeof(id), "##childA2_%s/%d", parent.c_str(), index);
     const char* comment = Tvr::GetTextDatabaseComment(kDefault, key);
-    std::string edited;
-    if (CollapsibleRichTextField(id, comment != nullptr ? comment : "", 0, -1.0f, 1, 1, edited) &&
-        edited != (comment != nullptr ? comment : ""))
+    std::string newComment;
+    if (CollapsibleRichTextField(id, comment != nullptr ? comment : "", 0, -1.0f, 1, 1, newComment) &&
+        newComment != (comment != nullptr ? comment : ""))
     {
-        Tvr::SetTextDatabaseComment(kDefault, key, edited.c_str());
+        Tvr::SetTextDatabaseComment(kDefault, key, newComment.c_str());
     }
     ImGui::TableSetColumnIndex(3);
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -436,8 +463,15 @@ void TextDBEditorPane::DrawTranslations(int32_t entry)
         const char* current = Tvr::GetTextDatabaseText(database.c_str(), key.c_str());
         std::string text;
         std::snprintf(id, sizeof(id), "##childB1_%d_%d", entry, static_cast<int32_t>(d));
-        if (CollapsibleRichTextField(id, current != nullptr ? current : "", kRichReferenceMode, -1.0f, 2, 20, text) ||
-            AcceptTextReferenceDrop(id, kRichReferenceMode, text))
+        const bool edited =
+            CollapsibleRichTextField(id, current != nullptr ? current : "", kRichReferenceMode, -1.0f, 2, 20, text);
+        DrawnRow drawn;
+        drawn.key = key;
+        drawn.database = database;
+        LastItem(drawn.text);
+        std::memcpy(drawn.rect, drawn.text, sizeof(drawn.text));
+        mDrawnRows.push_back(drawn);
+        if (edited || AcceptTextReferenceDrop(id, kRichReferenceMode, text))
         {
             Tvr::SetTextDatabaseText(database.c_str(), key.c_str(), text.c_str());
         }
@@ -469,7 +503,9 @@ void TextDBEditorPane::DrawTranslations(int32_t entry)
     ImGui::PushID(entry);
     if (mAddingTranslation != entry)
     {
-        if (PaneWidgets::EditorButton("Add new translation..."))
+        const bool add = PaneWidgets::EditorButton("Add new translation...");
+        NoteButton("translation");
+        if (add)
         {
             mAddingTranslation = entry;
             mNewDatabase[0] = 0;
@@ -484,8 +520,10 @@ void TextDBEditorPane::DrawTranslations(int32_t entry)
             ImGui::SetKeyboardFocusHere();
         }
         ImGui::SetNextItemWidth(-1.0f);
-        if (ImGui::InputText("##inputNewTextDB", mNewDatabase, sizeof(mNewDatabase),
-                             ImGuiInputTextFlags_EnterReturnsTrue))
+        const bool confirmed = ImGui::InputText("##inputNewTextDB", mNewDatabase, sizeof(mNewDatabase),
+                                                ImGuiInputTextFlags_EnterReturnsTrue);
+        NoteButton("translation name");
+        if (confirmed)
         {
             const std::string name = mNewDatabase;
             if (IsValidDatabaseName(name))
@@ -613,7 +651,9 @@ void TextDBEditorPane::Commit()
 void TextDBEditorPane::DrawLowerPart()
 {
     ImGui::BeginChild("LowerPart", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_NoScrollbar);
-    if (PaneWidgets::EditorButton("  +  ##addNewKeyButton"))
+    const bool addKey = PaneWidgets::EditorButton("  +  ##addNewKeyButton");
+    NoteButton("key");
+    if (addKey)
     {
         std::string key;
         for (int32_t k = 1;; ++k)
@@ -629,7 +669,9 @@ void TextDBEditorPane::DrawLowerPart()
     }
     ImGui::SameLine();
     const std::string folderButton = "  +" + Icons::Icon(Icons::kFolderClosed) + "  ##addNewFolderButton";
-    if (PaneWidgets::EditorButton(folderButton.c_str()))
+    const bool addFolder = PaneWidgets::EditorButton(folderButton.c_str());
+    NoteButton("folder");
+    if (addFolder)
     {
         std::string name;
         for (int32_t d = 1;; ++d)

@@ -28,9 +28,14 @@ public:
     {
         std::string key;
         std::string folder;
-        float rect[4];
+        float rect[4] = {0, 0, 0, 0};
+        // A translation row's database (empty for the rows of "Default") and the text cell's rectangle.
+        std::string database;
+        float text[4] = {0, 0, 0, 0};
     };
     const std::vector<DrawnRow>& DrawnRows() const { return mDrawnRows; }
+    // The buttons of the last frame ("key", "folder", "translation"), as rows with the name in key.
+    const std::vector<DrawnRow>& DrawnButtons() const { return mDrawnButtons; }
     // Whether a name can be a text database's (it becomes part of a file name in the project folder).
     static bool IsValidDatabaseName(const std::string& name);
     // Sorts the children of a folder of the tree by name (sub-folders by their name, entries by their key).
@@ -65,6 +70,9 @@ private:
     void Commit();
     void DrawLowerPart();
     void ApplyPending();
+    // Copies the last item's rectangle.
+    static void LastItem(float* out);
+    void NoteButton(const char* name);
 
     FolderTreeView mView;
     std::vector<Line> mLines;
@@ -84,4 +92,6 @@ private:
     std::vector<std::pair<std::string, std::string>> mRemovals; // database ("" every one), key
     float mLastRowBottom = 0.0f;
     std::vector<DrawnRow> mDrawnRows;
+    std::vector<DrawnRow> mDrawnButtons;
+    float mTextRect[4] = {0, 0, 0, 0};
 };
