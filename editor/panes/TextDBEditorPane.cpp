@@ -548,6 +548,8 @@ void TextDBEditorPane::CaptureOrder()
 {
     if (!mCaptured)
     {
+        mCapturedItems.clear();
+        mCapturedPaths.clear();
         mView.tree.CollectItems(mCapturedItems, mCapturedPaths, "");
         mCaptured = true;
     }
@@ -632,6 +634,7 @@ void TextDBEditorPane::Commit()
     std::vector<int32_t> items;
     std::vector<std::string> paths;
     mView.tree.CollectItems(items, paths, "");
+    mCaptured = false;
     // Only a complete order of the database's lines is written: the tree of a filtered view is not one.
     if (items.empty() || items.size() != mCapturedItems.size() || items.size() != mLines.size())
     {

@@ -3,6 +3,7 @@
 // sorted, and the names a new language cannot have; every change one undo step, undone exactly.
 #include "editor/panes/TextDBEditorPane.h"
 #include "editor/shell/Alert.h"
+#include "editor/shell/RichText.h"
 #include "tests/editor/PaneShellFixture.h"
 
 #include <filesystem>
@@ -81,9 +82,12 @@ protected:
     {
         const TextDBEditorPane::DrawnRow* row = Row(key, database);
         ASSERT_NE(nullptr, row) << key << " " << database;
-        // The field starts with its text selected: typing replaces it.
+        // The first click opens the field, the second puts the caret into it.
         Click(row->text[0] + 10.0f, row->text[1] + 6.0f);
         Frame(2);
+        Click(row->text[0] + 10.0f, row->text[1] + 6.0f);
+        Frame();
+        Chord({kControl}, 'A');
         Type(text);
         const float* bar = Pane().DrawnButtons().front().rect;
         Click(bar[2] + 230.0f, (bar[1] + bar[3]) * 0.5f);
@@ -188,11 +192,11 @@ TEST_F(TextDBEditorPaneTest, ALanguageWhoseFileCannotBeWrittenKeepsItsTexts)
 
 TEST_F(TextDBEditorPaneTest, AKeyDraggedOntoAFolderGoesFirstInItAndASortOrdersTheFolder)
 {
-    Tvr::AddTextDatabaseFolder("Default", "Menu");
+    // The folder holds the first key, so that its row is the first row.
     Tvr::SetTextDatabaseText("Default", "b", "");
     Tvr::SetTextDatabaseText("Default", "A", "");
     Tvr::SetTextDatabaseText("Default", "c", "");
-    for (const char* key : {"b", "A", "c"})
+    for (const char* key : {"Game Title", "b", "A", "c"})
     {
         Tvr::SetTextDatabaseFolder("Default", key, "Menu");
     }
@@ -238,7 +242,7 @@ TEST_F(TextDBEditorPaneTest, AKeyDraggedOntoAFolderGoesFirstInItAndASortOrdersTh
             menu.push_back(line.substr(5));
         }
     }
-    EXPECT_EQ((std::vector<std::string>{"A", "b", "c", "Title Start"}), menu);
+    EXPECT_EQ((std::vector<std::string>{"A", "b", "c", "Game Title", "Title Start"}), menu);
     UndoSince(steps);
     EXPECT_EQ(before, Keys());
 }
