@@ -244,6 +244,31 @@ TEST_F(DataPanesTest, NewFolderTakesTheFirstFreeNumber)
     }
 }
 
+// While the game runs beside the panes, the pane shows the running game's variables: no add fields, and
+// the system values become editable.
+TEST_F(DataPanesTest, APlayerInstanceShowsLiveValuesWithoutAddFields)
+{
+    StartWithPane("Variables");
+    EXPECT_FALSE(Variables().DrawnAddFields().empty());
+    EditorShell& shell = EditorShell::Get();
+    shell.playInFullScreen = false;
+    shell.StartPlayMode();
+    Frame(10);
+    ASSERT_TRUE(shell.playing);
+    ASSERT_TRUE(Tvr::IsPlayerInstanceCurrent());
+    EXPECT_TRUE(Variables().DrawnAddFields().empty());
+    // The system section's rows are drawn (their values editable while the player runs).
+    bool system = false;
+    for (const DataFolderPane::DrawnRow& row : Variables().DrawnRows())
+    {
+        system = system || row.source == 2;
+    }
+    EXPECT_TRUE(system);
+    shell.StopPlayMode();
+    Frame(3);
+    EXPECT_FALSE(Variables().DrawnAddFields().empty());
+}
+
 TEST_F(DataPanesTest, ListsAreCreatedRenamedIntoFoldersOpenedOnceAndDeleted)
 {
     StartWithPane("Lists");

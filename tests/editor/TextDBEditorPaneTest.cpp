@@ -4,6 +4,7 @@
 #include "editor/panes/TextDBEditorPane.h"
 #include "editor/shell/Alert.h"
 #include "editor/shell/RichText.h"
+#include "editor/windows/ProjectTree.h"
 #include "tests/editor/PaneShellFixture.h"
 
 #include <filesystem>
@@ -245,6 +246,22 @@ TEST_F(TextDBEditorPaneTest, AKeyDraggedOntoAFolderGoesFirstInItAndASortOrdersTh
     EXPECT_EQ((std::vector<std::string>{"A", "b", "c", "Game Title", "Title Start"}), menu);
     UndoSince(steps);
     EXPECT_EQ(before, Keys());
+}
+// The order the project tree sorts file names by: digit runs by value, fewer leading zeros first, letters
+// without case.
+TEST(NaturalLessNoCaseTest, OrdersByNumbersAndLettersWithoutCase)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+    } before[] = {{"file2", "file10"}, {"file3", "File03"}, {"File03", "file4"}, {"abc", "ABD"},
+                  {"x9y", "x09y"},     {"\xc3\xa9", "a"},   {"ab\xc3\xa9", "ab"}};
+    for (const auto& c : before)
+    {
+        EXPECT_TRUE(NaturalLessNoCase(c.a, c.b)) << c.a << " < " << c.b;
+        EXPECT_FALSE(NaturalLessNoCase(c.b, c.a)) << c.b << " < " << c.a;
+    }
 }
 } // namespace
 } // namespace ShellTest
