@@ -2,6 +2,7 @@
 
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/Alert.h"
+#include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/EditorWidgets.h"
 #include "editor/shell/FieldEditors.h"
@@ -529,6 +530,7 @@ void TextDBEditorPane::DrawTranslations(int32_t entry)
             if (IsValidDatabaseName(name))
             {
                 Tvr::LoadTextDatabaseByName(name.c_str());
+                mLanguageAdded = true;
             }
             else if (!name.empty())
             {
@@ -721,6 +723,12 @@ void TextDBEditorPane::ApplyPending()
         }
     }
     mRemovals.clear();
+    if (mLanguageAdded)
+    {
+        // The Run menu lists the languages to play in.
+        mLanguageAdded = false;
+        EditorShell::Get().RefreshTextDatabaseMenu();
+    }
     if (mRenameKey)
     {
         mRenameKey = false;

@@ -85,6 +85,7 @@ private:
     bool mCaptured = false;
     std::vector<int32_t> mCapturedItems;
     std::vector<std::string> mCapturedPaths;
+    bool mLanguageAdded = false;
     bool mRenameKey = false;
     std::string mRenameOld;
     std::string mRenameNew;
