@@ -228,8 +228,8 @@ void DataFolderPane::DrawFolderRow(const std::string& parent, int32_t index, int
     const std::string glyph = "     " + Icons::Icon(open ? Icons::kFolderOpen : Icons::kFolderClosed);
     ImGui::TextUnformatted(glyph.c_str());
     EditorWidgets::DrawArrow(ImGui::GetWindowDrawList(), ImVec2(glyphAt.x, glyphAt.y + ImGui::GetFontSize() * 0.2f),
-                             ImGui::GetColorU32(ImGuiCol_Text), open ? EditorWidgets::ArrowDown : EditorWidgets::ArrowRight,
-                             0.6f);
+                             ImGui::GetColorU32(ImGuiCol_Text),
+                             open ? EditorWidgets::ArrowDown : EditorWidgets::ArrowRight, 0.6f);
     ImGui::SameLine();
     const ImVec2 labelAt = ImGui::GetCursorScreenPos();
     const std::string labelId = Id("##_folder_%d", n);

@@ -21,7 +21,7 @@ constexpr uint32_t kAll[] = {kCheck,     kFont,       kVolume,     kArrowLeft,  
                              kFilePdf,   kFileWord,   kFileExcel,  kFilePowerpoint, kFileImage,  kFileAudio, kFileVideo,
                              kFileCode,  kFileCsv,    kSquare,     kExpand,         kImage,      kSitemap,   kFilm,
                              kCodeFork,  kPointer,    kFolderOpen, kFolderClosed,   kLock,       kUnlock,    kWarning,
-                             kPenSquare, kTextCursor, kSearch, kLink, kPen, kComment};
+                             kPenSquare, kTextCursor, kSearch,     kLink,           kPen,        kComment};
 } // namespace
 
 uint32_t Available(uint32_t codePoint)
