@@ -659,6 +659,8 @@ void RenameTextKey(const char* name, const char* oldKey, const char* newKey);
 // A new line order of "Default": line i becomes the current line order[i]; anything but a permutation of
 // its lines is refused.
 void ReorderTextDatabase(const int32_t* order, int32_t count);
+// The same with a new folder for every line (folders[i] for the new line i): moving keys between folders.
+void ReorderTextDatabase(const int32_t* order, const char* const* folders, int32_t count);
 // AddTypedCharactersToTextDatabase comes with the editor's engine step (editor/engine_ext/EditorScene.h).
 std::string GetTextDatabaseUniqueCharacters();
 bool HasTextDatabaseChangedSince(int32_t frame);

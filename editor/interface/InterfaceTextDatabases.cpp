@@ -285,6 +285,20 @@ void ReorderTextDatabase(const int32_t* order, int32_t count)
     }
 }
 
+void ReorderTextDatabase(const int32_t* order, const char* const* folders, int32_t count)
+{
+    TrackAnalyticsEvent("TextDB_update_textdatabase");
+    if (Database("Default").Valid() && order != nullptr && folders != nullptr && count > 0)
+    {
+        std::vector<std::string> copies;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            copies.push_back(Owned(folders[i]));
+        }
+        ReorderTextDatabaseWithUndo(std::vector<int32_t>(order, order + count), &copies);
+    }
+}
+
 std::string GetTextDatabaseUniqueCharacters()
 {
     Handle<TextDatabaseManager> manager = Manager();

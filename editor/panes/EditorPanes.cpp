@@ -10,12 +10,15 @@
 #include "editor/panes/LayersPane.h"
 #include "editor/panes/LoginPane.h"
 #include "editor/panes/NetworkPane.h"
+#include "editor/panes/ListsPane.h"
 #include "editor/panes/ObjectsPane.h"
 #include "editor/panes/ProjectPane.h"
 #include "editor/panes/ProjectSettingsPane.h"
 #include "editor/panes/SnapshotsPane.h"
 #include "editor/panes/StageViewPane.h"
+#include "editor/panes/TextDBEditorPane.h"
 #include "editor/panes/ToolsPane.h"
+#include "editor/panes/VariablesPane.h"
 #include "editor/shell/EditorShell.h"
 
 namespace
@@ -52,6 +55,12 @@ Pane* MakeFixedPane(int32_t fixedIndex)
         return new ActionPalettePane();
     case EditorShell::kDebugLog:
         return new DebugLogPane();
+    case EditorShell::kVariables:
+        return new VariablesPane();
+    case EditorShell::kLists:
+        return new ListsPane();
+    case EditorShell::kTextDatabaseEditor:
+        return new TextDBEditorPane();
     default:
         return nullptr;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -13,6 +14,18 @@ constexpr ImGuiID kZoneId = 1024;
 void CopyText(char* out, size_t size, const char* text)
 {
     std::snprintf(out, size, "%s", text != nullptr ? text : "");
+}
+
+// The drag record at the end of a payload, copied out (payload data need not be aligned for it).
+bool ReadRecord(const ImGuiPayload* payload, FolderTreeView::DragRecord& out)
+{
+    constexpr int kSize = static_cast<int>(sizeof(FolderTreeView::DragRecord));
+    if (payload == nullptr || payload->Data == nullptr || payload->DataSize < kSize)
+    {
+        return false;
+    }
+    std::memcpy(&out, static_cast<const char*>(payload->Data) + (payload->DataSize - kSize), sizeof(out));
+    return true;
 }
 } // namespace
 
@@ -31,7 +44,8 @@ void FolderTreeView::BeginRows()
 }
 
 bool FolderTreeView::BeginRowDrag(const char* sourcePath, int32_t childIndex, const char* payloadId, int32_t dataSource,
-                                  uint64_t identifier, const char* fullPath, const char* tooltip)
+                                  uint64_t identifier, const char* fullPath, const char* tooltip, const void* head,
+                                  size_t headSize)
 {
     if (!ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceAllowNullID))
     {
@@ -45,10 +59,31 @@ bool FolderTreeView::BeginRowDrag(const char* sourcePath, int32_t childIndex, co
     drag.childIndex = childIndex;
     drag.dataSource = dataSource;
     dragTooltip = tooltip != nullptr ? tooltip : "";
-    ImGui::SetDragDropPayload(payloadId, &drag, sizeof(drag));
+    if (head != nullptr && headSize > 0)
+    {
+        std::vector<char> bytes(headSize + sizeof(drag));
+        std::memcpy(bytes.data(), head, headSize);
+        std::memcpy(bytes.data() + headSize, &drag, sizeof(drag));
+        ImGui::SetDragDropPayload(payloadId, bytes.data(), bytes.size());
+    }
+    else
+    {
+        ImGui::SetDragDropPayload(payloadId, &drag, sizeof(drag));
+    }
     ImGui::TextUnformatted(dragTooltip.c_str());
     ImGui::EndDragDropSource();
     return true;
+}
+
+const FolderTreeView::DragRecord* FolderTreeView::DraggedRecord(const char* payloadId)
+{
+    static DragRecord record;
+    const ImGuiPayload* payload = ImGui::GetDragDropPayload();
+    if (payload == nullptr || payloadId == nullptr || !payload->IsDataType(payloadId) || !ReadRecord(payload, record))
+    {
+        return nullptr;
+    }
+    return &record;
 }
 
 void FolderTreeView::RowDropTarget(const ImVec2& min, const ImVec2& max, float halfHeight, float alpha,
@@ -56,7 +91,7 @@ void FolderTreeView::RowDropTarget(const ImVec2& min, const ImVec2& max, float h
 {
     if (ImGui::GetDragDropPayload() == nullptr ||
         !ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) ||
-        !ImGui::IsMouseHoveringRect(min, max, true))
+        !ImGui::IsMouseHoveringRect(min, max, false))
     {
         return;
     }
@@ -75,9 +110,8 @@ void FolderTreeView::RowDropTarget(const ImVec2& min, const ImVec2& max, float h
         if (const ImGuiPayload* payload =
                 ImGui::AcceptDragDropPayload(payloadId, ImGuiDragDropFlags_AcceptNoDrawDefaultRect))
         {
-            if (payload->Data != nullptr && payload->DataSize == static_cast<int>(sizeof(DragRecord)))
+            if (ReadRecord(payload, received))
             {
-                std::memcpy(&received, payload->Data, sizeof(DragRecord));
                 dropFolderPath = targetPath != nullptr ? targetPath : "";
                 dropIndex = targetIndex;
                 dropAccepted = true;

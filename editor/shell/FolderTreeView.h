@@ -12,6 +12,7 @@
 
 #include <imgui/imgui.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,9 +35,14 @@ public:
     void Clear();
     // Clears the zone found and drop accepted flags before the rows are drawn.
     void BeginRows();
-    // True while the row just submitted is being dragged.
+    // True while the row just submitted is being dragged. The payload is the drag record, after the head's
+    // bytes when there is a head: other panes' fields read their own record (a variable's, a list's) from the
+    // payload's start, while the rows of this view read the drag record from its end.
     bool BeginRowDrag(const char* sourcePath, int32_t childIndex, const char* payloadId, int32_t dataSource,
-                      uint64_t identifier, const char* fullPath, const char* tooltip);
+                      uint64_t identifier, const char* fullPath, const char* tooltip, const void* head = nullptr,
+                      size_t headSize = 0);
+    // The drag record of the payload being dragged when it has that id; null when none is.
+    static const DragRecord* DraggedRecord(const char* payloadId);
     // A zone a dragged row can be dropped on; the first zone hovered in a frame wins.
     void RowDropTarget(const ImVec2& min, const ImVec2& max, float halfHeight, float alpha, const char* targetPath,
                        int32_t targetIndex, const char* payloadId);

@@ -47,6 +47,10 @@ constexpr uint32_t kTextCursor = 0xF246;
 constexpr uint32_t kSearch = 0xF002;
 // The project settings' export targets.
 constexpr uint32_t kTargets = 0xE4E5;
+// The data panes' marks: a list linked to its file, a list's editor, a comment line.
+constexpr uint32_t kLink = 0xF0C1;
+constexpr uint32_t kPen = 0xF303;
+constexpr uint32_t kComment = 0xF075;
 
 // The code point the loaded icon font draws for a wanted one.
 uint32_t Available(uint32_t codePoint);

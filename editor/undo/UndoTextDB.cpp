@@ -494,7 +494,7 @@ void RenameTextKeyWithUndo(const char* name, const char* oldKey, const char* new
     }
 }
 
-void ReorderTextDatabaseWithUndo(const std::vector<int32_t>& order)
+void ReorderTextDatabaseWithUndo(const std::vector<int32_t>& order, const std::vector<std::string>* folders)
 {
     Handle<TextDatabase> database = FindByName(GetCurrentInstancePool(), kDefaultDatabase);
     if (!database.Valid())
@@ -503,7 +503,7 @@ void ReorderTextDatabaseWithUndo(const std::vector<int32_t>& order)
     }
     const std::vector<TextDatabase::Line>& lines = database->GetLines();
     const int32_t count = static_cast<int32_t>(lines.size());
-    if (static_cast<int32_t>(order.size()) != count)
+    if (static_cast<int32_t>(order.size()) != count || (folders != nullptr && folders->size() != order.size()))
     {
         return;
     }
@@ -527,7 +527,9 @@ void ReorderTextDatabaseWithUndo(const std::vector<int32_t>& order)
     }
     for (int32_t i = 0; i < count; ++i)
     {
-        foldersAfter[static_cast<size_t>(i)] = foldersBefore[static_cast<size_t>(order[static_cast<size_t>(i)])];
+        foldersAfter[static_cast<size_t>(i)] = folders != nullptr
+                                                   ? (*folders)[static_cast<size_t>(i)]
+                                                   : foldersBefore[static_cast<size_t>(order[static_cast<size_t>(i)])];
     }
     std::vector<const char*> before;
     std::vector<const char*> after;

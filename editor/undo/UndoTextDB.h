@@ -4,6 +4,7 @@
 
 #include "editor/undo/UndoManager.h"
 
+#include <string>
 #include <vector>
 
 namespace Tvr
@@ -96,5 +97,6 @@ void RemoveTextKeyWithUndo(const char* database, const char* key);
 void RemoveTextKeyFromAllDatabasesWithUndo(const char* key);
 void RenameTextKeyWithUndo(const char* database, const char* oldKey, const char* newKey);
 // A new order of "Default": line i of the result is the current line order[i].
-void ReorderTextDatabaseWithUndo(const std::vector<int32_t>& order);
+// New folders, one per new line, when given; else every line keeps its folder.
+void ReorderTextDatabaseWithUndo(const std::vector<int32_t>& order, const std::vector<std::string>* folders = nullptr);
 } // namespace Tvr

@@ -38,7 +38,16 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// <0, 0, >0 under the natural rules alone.
+// ASCII letters upper-cased, as a signed byte.
+int Folded(char c)
+{
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return static_cast<signed char>(upper);
+}
+
+// <0, 0, >0 under the natural rules alone: digit runs by value, and of equal values the one with fewer
+// leading zeros first; other characters without case as signed bytes, so that bytes of 0x80 and above
+// sort before every ASCII character and before the end of a text.
 int NaturalCompare(const std::string& a, const std::string& b)
 {
     size_t i = 0;
@@ -47,6 +56,8 @@ int NaturalCompare(const std::string& a, const std::string& b)
     {
         if (IsDigit(a[i]) && IsDigit(b[j]))
         {
+            const size_t startA = i;
+            const size_t startB = j;
             while (i < a.size() && a[i] == '0')
             {
                 ++i;
@@ -55,6 +66,8 @@ int NaturalCompare(const std::string& a, const std::string& b)
             {
                 ++j;
             }
+            const size_t zerosA = i - startA;
+            const size_t zerosB = j - startB;
             size_t endA = i;
             size_t endB = j;
             while (endA < a.size() && IsDigit(a[endA]))
@@ -75,12 +88,16 @@ int NaturalCompare(const std::string& a, const std::string& b)
             {
                 return digits;
             }
+            if (zerosA != zerosB)
+            {
+                return zerosA < zerosB ? -1 : 1;
+            }
             i = endA;
             j = endB;
             continue;
         }
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[j]));
+        const int ca = Folded(a[i]);
+        const int cb = Folded(b[j]);
         if (ca != cb)
         {
             return ca < cb ? -1 : 1;
@@ -88,11 +105,13 @@ int NaturalCompare(const std::string& a, const std::string& b)
         ++i;
         ++j;
     }
-    if (i < a.size())
+    if (i == a.size())
     {
-        return 1;
+        // a ended: it is smaller unless b goes on with a byte of 0x80 or above.
+        return j == b.size() ? 0 : static_cast<signed char>(b[j]) > 0 ? -1 : 1;
     }
-    return j < b.size() ? -1 : 0;
+    // b ended first: a is smaller only when it goes on with a byte of 0x80 or above.
+    return static_cast<signed char>(a[i]) < 0 ? -1 : 1;
 }
 } // namespace
 

@@ -1,0 +1,267 @@
+// The text database editor in the running editor on the sample game (its texts in English and Japanese):
+// a language added from a key row and texts edited in two languages, a key dragged into a folder, a folder
+// sorted, and the names a new language cannot have; every change one undo step, undone exactly.
+#include "editor/panes/TextDBEditorPane.h"
+#include "editor/shell/Alert.h"
+#include "editor/shell/RichText.h"
+#include "editor/windows/ProjectTree.h"
+#include "tests/editor/PaneShellFixture.h"
+
+#include <filesystem>
+
+namespace ShellTest
+{
+namespace
+{
+constexpr int kEnter = 0x0D;
+
+class TextDBEditorPaneTest : public PaneShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        PaneShellFixture::SetUp();
+        StartWithPane("Layers");
+        EditorShell::Get().OpenTextDatabaseEditor();
+        Frame(2);
+        // Tall enough for every key of the sample game and a few more.
+        ImGui::SetWindowSize(Pane().title, ImVec2(900.0f, 1300.0f));
+        Frame(3);
+    }
+    TextDBEditorPane& Pane() { return *static_cast<TextDBEditorPane*>(Fixed(EditorShell::kTextDatabaseEditor)); }
+    const TextDBEditorPane::DrawnRow* Row(const std::string& key, const std::string& database = "")
+    {
+        for (const TextDBEditorPane::DrawnRow& row : Pane().DrawnRows())
+        {
+            if (row.key == key && row.database == database && row.folder.empty())
+            {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+    const TextDBEditorPane::DrawnRow* FolderRow(const std::string& folder)
+    {
+        for (const TextDBEditorPane::DrawnRow& row : Pane().DrawnRows())
+        {
+            if (row.folder == folder)
+            {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+    void PressButton(const char* name)
+    {
+        for (const TextDBEditorPane::DrawnRow& button : Pane().DrawnButtons())
+        {
+            if (button.key == name)
+            {
+                Click((button.rect[0] + button.rect[2]) * 0.5f, (button.rect[1] + button.rect[3]) * 0.5f);
+                // A field the button opens takes the keyboard in the frames after.
+                Frame(2);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << name;
+    }
+    void Enter()
+    {
+        Key(kEnter, true);
+        Key(kEnter, false);
+        Frame();
+    }
+    void ShowTranslations(const char* key)
+    {
+        const TextDBEditorPane::DrawnRow* row = Row(key);
+        ASSERT_NE(nullptr, row) << key;
+        Click(row->rect[0] + 12.0f, (row->rect[1] + row->rect[3]) * 0.5f);
+        Frame();
+    }
+    // Replaces the text of a row's text cell; the edit ends with a click on the pane's bottom bar.
+    void EditText(const char* key, const char* database, const char* text)
+    {
+        const TextDBEditorPane::DrawnRow* row = Row(key, database);
+        ASSERT_NE(nullptr, row) << key << " " << database;
+        // The first click opens the field, the second puts the caret into it.
+        Click(row->text[0] + 10.0f, row->text[1] + 6.0f);
+        Frame(2);
+        Click(row->text[0] + 10.0f, row->text[1] + 6.0f);
+        Frame();
+        Chord({kControl}, 'A');
+        Type(text);
+        const float* bar = Pane().DrawnButtons().front().rect;
+        Click(bar[2] + 230.0f, (bar[1] + bar[3]) * 0.5f);
+        Frame(2);
+    }
+    static std::vector<std::string> Databases()
+    {
+        std::vector<std::string> names;
+        const char** list = Tvr::GetTextDatabaseNames();
+        for (int32_t i = 0; list != nullptr && i < Tvr::GetTextDatabaseCount(); ++i)
+        {
+            names.emplace_back(list[i]);
+        }
+        return names;
+    }
+    static std::string Text(const char* database, const char* key)
+    {
+        const char* text = Tvr::GetTextDatabaseText(database, key);
+        return text != nullptr ? text : "(none)";
+    }
+    static std::vector<std::string> Keys()
+    {
+        std::vector<std::string> keys;
+        const char* const* entries = Tvr::GetTextDatabaseEntries("Default");
+        const char* const* folders = Tvr::GetTextDatabaseEntryFolders("Default");
+        for (int32_t i = 0; i < Tvr::GetTextDatabaseEntryCount("Default"); ++i)
+        {
+            keys.push_back(std::string(folders[i] != nullptr ? folders[i] : "") + ":" +
+                           (entries[i] != nullptr ? entries[i] : "-"));
+        }
+        return keys;
+    }
+    void UndoSince(int32_t steps)
+    {
+        for (int32_t i = UndoSteps(); i > steps; --i)
+        {
+            Tvr::PerformUndo();
+        }
+        Frame(2);
+    }
+};
+
+TEST_F(TextDBEditorPaneTest, ALanguageIsAddedAndTextsAreEditedInTwoLanguages)
+{
+    const std::vector<std::string> before = Databases();
+    ASSERT_NE(nullptr, Row("Game Title"));
+    ShowTranslations("Game Title");
+    ASSERT_NE(nullptr, Row("Game Title", "Japanese"));
+    PressButton("translation");
+    Type("French");
+    Enter();
+    std::vector<std::string> after = before;
+    after.push_back("French");
+    EXPECT_EQ(after, Databases());
+    Frame();
+    // French lacks every key: its row is offered, and typing into it adds the key there.
+    ASSERT_NE(nullptr, Row("Game Title", "French"));
+    const int32_t steps = UndoSteps();
+    EditText("Game Title", "French", "Le Gardien du Phare");
+    EXPECT_EQ("Le Gardien du Phare", Text("French", "Game Title"));
+    EditText("Title Start", "", "Begin");
+    EXPECT_EQ("Begin", Text("Default", "Title Start"));
+    EXPECT_EQ("Change text", std::string(Tvr::GetUndoTitle()));
+    UndoSince(steps);
+    EXPECT_EQ("Start", Text("Default", "Title Start"));
+    EXPECT_FALSE(Tvr::HasTextDatabaseKey("French", "Game Title"));
+}
+
+TEST_F(TextDBEditorPaneTest, ALanguageNameThatIsNoFileNameIsRefused)
+{
+    const std::vector<std::string> before = Databases();
+    ShowTranslations("Game Title");
+    PressButton("translation");
+    Type("../evil");
+    Enter();
+    EXPECT_EQ(before, Databases());
+    ASSERT_NE(nullptr, EditorShell::Get().GetAlert());
+    EXPECT_TRUE(EditorShell::Get().GetAlert()->open);
+    // The input closes either way.
+    Frame();
+    for (const TextDBEditorPane::DrawnRow& button : Pane().DrawnButtons())
+    {
+        EXPECT_NE("translation name", button.key);
+    }
+}
+
+TEST_F(TextDBEditorPaneTest, ALanguageWhoseFileCannotBeWrittenKeepsItsTexts)
+{
+    // A folder where the language's file would go: saving cannot write it.
+    std::filesystem::create_directory(std::filesystem::path(mProject) / "Text Database (Dutch).txt");
+    ShowTranslations("Game Title");
+    PressButton("translation");
+    Type("Dutch");
+    Enter();
+    Frame();
+    EditText("Game Title", "Dutch", "De Vuurtorenwachter");
+    Tvr::SaveScene((mProject + "/Shore.sne").c_str(), false);
+    Frame();
+    EXPECT_EQ("De Vuurtorenwachter", Text("Dutch", "Game Title"));
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(mProject) / "Text Database (Dutch).txt"));
+}
+
+TEST_F(TextDBEditorPaneTest, AKeyDraggedOntoAFolderGoesFirstInItAndASortOrdersTheFolder)
+{
+    // The folder holds the first key, so that its row is the first row.
+    Tvr::SetTextDatabaseText("Default", "b", "");
+    Tvr::SetTextDatabaseText("Default", "A", "");
+    Tvr::SetTextDatabaseText("Default", "c", "");
+    for (const char* key : {"Game Title", "b", "A", "c"})
+    {
+        Tvr::SetTextDatabaseFolder("Default", key, "Menu");
+    }
+    Frame(2);
+    const std::vector<std::string> before = Keys();
+    const int32_t steps = UndoSteps();
+    const TextDBEditorPane::DrawnRow* folder = FolderRow("Menu");
+    const TextDBEditorPane::DrawnRow* key = Row("Title Start");
+    ASSERT_NE(nullptr, folder);
+    ASSERT_NE(nullptr, key);
+    Drag(ImVec2(key->rect[0] + 12.0f, (key->rect[1] + key->rect[3]) * 0.5f),
+         ImVec2(folder->rect[0] + 60.0f, (folder->rect[1] + folder->rect[3]) * 0.5f + 4.0f));
+    Frame();
+    EXPECT_EQ("Move key/folder", std::string(Tvr::GetUndoTitle()));
+    const char* moved = nullptr;
+    const std::vector<std::string> keys = Keys();
+    for (const std::string& line : keys)
+    {
+        if (line.rfind("Menu:", 0) == 0 && line != "Menu:-")
+        {
+            moved = line.c_str();
+            break;
+        }
+    }
+    ASSERT_NE(nullptr, moved);
+    EXPECT_STREQ("Menu:Title Start", moved);
+
+    // "Sort alphabetically" from the folder's menu.
+    folder = FolderRow("Menu");
+    ASSERT_NE(nullptr, folder);
+    Click(folder->rect[0] + 70.0f, (folder->rect[1] + folder->rect[3]) * 0.5f, 1);
+    Frame();
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ASSERT_FALSE(g.OpenPopupStack.empty());
+    ImGuiWindow* popup = g.OpenPopupStack.back().Window;
+    Click(popup->Pos.x + 20.0f, popup->Pos.y + popup->WindowPadding.y + g.FontSize * 0.5f);
+    Frame();
+    std::vector<std::string> menu;
+    for (const std::string& line : Keys())
+    {
+        if (line.rfind("Menu:", 0) == 0 && line != "Menu:-")
+        {
+            menu.push_back(line.substr(5));
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"A", "b", "c", "Game Title", "Title Start"}), menu);
+    UndoSince(steps);
+    EXPECT_EQ(before, Keys());
+}
+// The order the project tree sorts file names by: digit runs by value, fewer leading zeros first, letters
+// without case.
+TEST(NaturalLessNoCaseTest, OrdersByNumbersAndLettersWithoutCase)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+    } before[] = {{"file2", "file10"}, {"file3", "File03"}, {"File03", "file4"}, {"abc", "ABD"},
+                  {"x9y", "x09y"},     {"\xc3\xa9", "a"},   {"ab\xc3\xa9", "ab"}};
+    for (const auto& c : before)
+    {
+        EXPECT_TRUE(NaturalLessNoCase(c.a, c.b)) << c.a << " < " << c.b;
+        EXPECT_FALSE(NaturalLessNoCase(c.b, c.a)) << c.b << " < " << c.a;
+    }
+}
+} // namespace
+} // namespace ShellTest
