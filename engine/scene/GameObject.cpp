@@ -217,6 +217,23 @@ Handle<Scene> GameObject::GetScene() const
     return manager.Valid() ? manager->GetSceneByID(static_cast<uint64_t>(mSceneIdentifier)) : Handle<Scene>();
 }
 
+bool GameObject::IsPointerKind(uint32_t typeIdentifier)
+{
+    // The scene includes no component kind: the kinds are known here by type identifier only.
+    constexpr uint32_t kClickableType = static_cast<uint32_t>(MakeTypeID("CLIK"));
+    constexpr uint32_t kDraggableType = static_cast<uint32_t>(MakeTypeID("DRAG"));
+    constexpr uint32_t kButtonType = static_cast<uint32_t>(MakeTypeID("BUTT"));
+    return typeIdentifier == kClickableType || typeIdentifier == kDraggableType || typeIdentifier == kButtonType;
+}
+
+void GameObject::CountPointerComponent(const GameComponent& component, int change)
+{
+    if (IsPointerKind(component.GetTypeIdentifier()))
+    {
+        mPointerComponents = static_cast<uint32_t>(static_cast<int64_t>(mPointerComponents) + change);
+    }
+}
+
 void GameObject::AppendComponent(const Handle<GameComponent>& component)
 {
     if (component.Get() == nullptr)
@@ -224,6 +241,7 @@ void GameObject::AppendComponent(const Handle<GameComponent>& component)
         return;
     }
     mComponents.push_back(component);
+    CountPointerComponent(*component, 1);
     Handle<Scene> scene = GetScene();
     if (scene.Valid())
     {
@@ -239,6 +257,7 @@ void GameObject::InsertComponent(const Handle<GameComponent>& component, int ind
     }
     const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), mComponents.size());
     mComponents.insert(mComponents.begin() + static_cast<std::ptrdiff_t>(at), component);
+    CountPointerComponent(*component, 1);
     Handle<Scene> scene = GetScene();
     if (scene.Valid())
     {
@@ -282,6 +301,7 @@ bool GameObject::RemoveComponent(const Handle<GameComponent>& component)
     // Keeps the component alive until it has left its processors.
     Handle<GameComponent> removed = *it;
     mComponents.erase(it);
+    CountPointerComponent(*removed, -1);
     UnregisterComponent(removed, GetScene());
     return true;
 }
@@ -560,13 +580,20 @@ float GameObject::ReadBoundTransformValue(const ValueReference& value, uint8_t m
     return static_cast<float>(result);
 }
 
-void GameObject::WriteTransformValue(ValueReference& value, uint8_t mark, float v)
+void GameObject::WriteTransformValue(int index, float v)
 {
-    if (value.IsLiteral())
+    if (mTransformReferences == nullptr)
     {
-        value.Set(v, GetPool());
+        mTransformLiterals[index] = v;
         return;
     }
+    ValueReference& value = mTransformReferences->values[index];
+    if (value.IsLiteral())
+    {
+        value.SetLiteralOfBinding(v);
+        return;
+    }
+    const auto mark = static_cast<uint8_t>(1u << index);
     if ((mTransformEvaluation & mark) != 0)
     {
         // The write came back round to this value: it keeps it as its own literal, which is also what
@@ -591,19 +618,80 @@ void GameObject::ReportTransformCycle() const
     }
 }
 
+ValueReference& GameObject::GetTransformReference(int index)
+{
+    if (mTransformReferences == nullptr)
+    {
+        mTransformReferences = std::make_unique<TransformReferences>();
+        for (int i = 0; i < kTransformValueCount; ++i)
+        {
+            mTransformReferences->values[i].SetLiteralOfBinding(mTransformLiterals[i]);
+        }
+    }
+    return mTransformReferences->values[index];
+}
+
+ValueReference::Info GameObject::GetTransformInfo(int index) const
+{
+    if (mTransformReferences != nullptr)
+    {
+        return mTransformReferences->values[index].SerializeToInfo();
+    }
+    return ValueReference(mTransformLiterals[index]).SerializeToInfo();
+}
+
+double GameObject::GetTransformLiteral(int index) const
+{
+    return mTransformReferences != nullptr ? mTransformReferences->values[index].GetLiteral()
+                                           : mTransformLiterals[index];
+}
+
+uint64_t GameObject::GetTransformVariable(int index) const
+{
+    return mTransformReferences != nullptr ? mTransformReferences->values[index].GetVariableIdentifier() : 0;
+}
+
+const Handle<GameObjectReference>& GameObject::GetTransformObjectReference(int index) const
+{
+    static const Handle<GameObjectReference> kNone;
+    return mTransformReferences != nullptr ? mTransformReferences->values[index].GetObjectReference() : kNone;
+}
+
+void GameObject::SetTransformInfo(int index, const ValueReference::Info* info)
+{
+    if (mTransformReferences == nullptr && (info == nullptr || info->variableIdentifier == 0))
+    {
+        ValueReference literal;
+        literal.DeserializeFromInfo(info, GetPool());
+        mTransformLiterals[index] = literal.GetLiteral();
+        return;
+    }
+    GetTransformReference(index).DeserializeFromInfo(info, GetPool());
+}
+
+void GameObject::UpdateTransformValue(int index, uint64_t variableIdentifier, uint64_t objectIdentifier, double value)
+{
+    if (mTransformReferences == nullptr && variableIdentifier == 0)
+    {
+        mTransformLiterals[index] = value;
+        return;
+    }
+    GetTransformReference(index).UpdateIdentifierAndValue(variableIdentifier, objectIdentifier, value, GetPool());
+}
+
 Vector2 GameObject::GetLocalPosition() const
 {
-    return {ReadTransformValue(mPositionX, kEvaluatingPositionX), ReadTransformValue(mPositionY, kEvaluatingPositionY)};
+    return {ReadTransformValue(kPositionXValue), ReadTransformValue(kPositionYValue)};
 }
 
 Vector2 GameObject::GetLocalScale() const
 {
-    return {ReadTransformValue(mScaleX, kEvaluatingScaleX), ReadTransformValue(mScaleY, kEvaluatingScaleY)};
+    return {ReadTransformValue(kScaleXValue), ReadTransformValue(kScaleYValue)};
 }
 
 float GameObject::GetLocalRotation() const
 {
-    return ReadTransformValue(mRotation, kEvaluatingRotation);
+    return ReadTransformValue(kRotationValue);
 }
 
 float GameObject::GetRotation() const
@@ -701,8 +789,8 @@ void GameObject::SetLocalPosition(const Vector2& position)
     {
         mPositionChangeFrame = CurrentFrame();
     }
-    WriteTransformValue(mPositionX, kEvaluatingPositionX, position.x);
-    WriteTransformValue(mPositionY, kEvaluatingPositionY, position.y);
+    WriteTransformValue(kPositionXValue, position.x);
+    WriteTransformValue(kPositionYValue, position.y);
 }
 
 void GameObject::SetLocalRotation(float degrees)
@@ -711,7 +799,7 @@ void GameObject::SetLocalRotation(float degrees)
     {
         mRotationChangeFrame = CurrentFrame();
     }
-    WriteTransformValue(mRotation, kEvaluatingRotation, degrees);
+    WriteTransformValue(kRotationValue, degrees);
 }
 
 void GameObject::SetLocalScale(const Vector2& scale)
@@ -720,8 +808,8 @@ void GameObject::SetLocalScale(const Vector2& scale)
     {
         mScaleChangeFrame = CurrentFrame();
     }
-    WriteTransformValue(mScaleX, kEvaluatingScaleX, scale.x);
-    WriteTransformValue(mScaleY, kEvaluatingScaleY, scale.y);
+    WriteTransformValue(kScaleXValue, scale.x);
+    WriteTransformValue(kScaleYValue, scale.y);
 }
 
 /* Bounds and pivot */

@@ -10,29 +10,17 @@
 
 namespace Tvr
 {
-namespace
-{
-// The component kinds that make an object a pointer target. The scene includes no component kind, so
-// they are known here by type identifier only.
-constexpr uint32_t kClickableType = static_cast<uint32_t>(MakeTypeID("CLIK"));
-constexpr uint32_t kDraggableType = static_cast<uint32_t>(MakeTypeID("DRAG"));
-constexpr uint32_t kButtonType = static_cast<uint32_t>(MakeTypeID("BUTT"));
-} // namespace
-
 bool TakesPointer(const GameObject& object, const InputManager& input)
 {
-    if (!input.CanObjectReceiveMouseEvents(object.GetPersistentIdentifier()))
+    // The count answers for most objects without reading their components; an object that holds one is
+    // still looked at, since a component of its list may have died.
+    if (!object.HoldsPointerComponent() || !input.CanObjectReceiveMouseEvents(object.GetPersistentIdentifier()))
     {
         return false;
     }
     for (const Handle<GameComponent>& component : object.GetComponentList())
     {
-        if (!component.Valid())
-        {
-            continue;
-        }
-        const uint32_t type = component->GetTypeIdentifier();
-        if (type == kClickableType || type == kDraggableType || type == kButtonType)
+        if (component.Valid() && GameObject::IsPointerKind(component->GetTypeIdentifier()))
         {
             return true;
         }
