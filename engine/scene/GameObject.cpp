@@ -197,12 +197,17 @@ void GameObject::AssignToScene(const Handle<Scene>& previous, const Handle<Scene
             UnregisterComponent(component, previous);
         }
     }
+    // The object leaves the count of the scene it was assigned to (not necessarily the current one) and
+    // joins the next one's before the next scene's processors hear of its components, so that a component
+    // they add or remove meanwhile counts against the right scene.
+    CountInScene(-1);
     if (!next.Valid())
     {
         mSceneIdentifier = -1;
         return;
     }
     mSceneIdentifier = static_cast<int64_t>(next.GetUniqueID());
+    CountInScene(1);
     for (const Handle<GameComponent>& component : components)
     {
         RegisterComponent(component, next);
@@ -228,9 +233,41 @@ bool GameObject::IsPointerKind(uint32_t typeIdentifier)
 
 void GameObject::CountPointerComponent(const GameComponent& component, int change)
 {
-    if (IsPointerKind(component.GetTypeIdentifier()))
+    if (!IsPointerKind(component.GetTypeIdentifier()))
     {
-        mPointerComponents = static_cast<uint32_t>(static_cast<int64_t>(mPointerComponents) + change);
+        return;
+    }
+    // The scene counts the object while its own count is above zero.
+    if (change > 0)
+    {
+        ++mPointerComponents;
+        if (mPointerComponents == 1)
+        {
+            CountInScene(1);
+        }
+    }
+    else if (mPointerComponents > 0)
+    {
+        if (mPointerComponents == 1)
+        {
+            CountInScene(-1);
+        }
+        --mPointerComponents;
+    }
+}
+
+void GameObject::CountInScene(int change) const
+{
+    if (mSceneIdentifier == -1 || !HoldsPointerComponent())
+    {
+        return;
+    }
+    // By identifier rather than through the scene manager: the scene the object is assigned to need not be
+    // the current one. Identifiers are never given twice, so a live object under it is that scene.
+    Object* scene = ObjectTracker::GetInstance()->FindObject(static_cast<uint64_t>(mSceneIdentifier));
+    if (scene != nullptr)
+    {
+        static_cast<Scene*>(scene)->CountPointerObject(change);
     }
 }
 

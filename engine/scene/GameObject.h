@@ -274,6 +274,9 @@ private:
     void ReportTransformCycle() const;
     // Keeps the count of pointer-kind components as one joins (+1) or leaves (-1) the list.
     void CountPointerComponent(const GameComponent& component, int change);
+    // Adds change to the pointer-object count of the scene the object is assigned to, if it holds a pointer
+    // component and that scene is alive.
+    void CountInScene(int change) const;
 
     // What a drawing or hit-test pass reads of every object comes first, next to the transform values,
     // so that such a pass touches the object's first four cache lines only.

@@ -45,6 +45,11 @@ Handle<GameObject> FindFirstClickableByPoint(Scene& scene, Vector2 point, const 
     // Scene::FindTopmostObjectByPoint with the pointer test asked before the bounds: this runs every frame
     // over every object, most objects take no pointer, and placing the bounds of a moved object in the
     // world costs far more than looking at its components.
+    // A scene of sprites and scenery, none of which takes the pointer, is not walked at all.
+    if (scene.GetPointerObjectCount() == 0)
+    {
+        return Handle<GameObject>();
+    }
     GameObjectTransformCache& cache = scene.GetTransformCache();
     Handle<GameObject> best;
     for (const Handle<GameObject>& object : scene.GetObjects())

@@ -271,5 +271,18 @@ TEST_F(ClickProcessorTest, PointerComponentsJoiningAndLeavingTheListAreSeenByThe
     outside->SetBounds(Tvr::Region{{-5.0f, -5.0f}, {-5.0f, 5.0f}, {5.0f, 5.0f}, {5.0f, -5.0f}});
     mScene->AddObject(outside);
     EXPECT_TRUE(hit(outside));
+    EXPECT_EQ(mScene->GetPointerObjectCount(), 1u);
+
+    // Leaving and joining the scene, and a second pointer object that stays while the first one goes.
+    picture->AddComponent<ClickableComponent>();
+    picture->SetLayer(outside->GetLayer() + 1);
+    EXPECT_TRUE(hit(picture));
+    mScene->RemoveObject(picture);
+    EXPECT_TRUE(hit(outside));
+    mScene->RemoveObject(outside);
+    EXPECT_EQ(mScene->GetPointerObjectCount(), 0u);
+    mScene->AddObject(picture);
+    EXPECT_TRUE(hit(picture));
+    EXPECT_EQ(mScene->GetPointerObjectCount(), 1u);
 }
 } // namespace
