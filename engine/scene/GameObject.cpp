@@ -197,12 +197,17 @@ void GameObject::AssignToScene(const Handle<Scene>& previous, const Handle<Scene
             UnregisterComponent(component, previous);
         }
     }
+    // The object leaves the count of the scene it was assigned to (not necessarily the current one) and
+    // joins the next one's before the next scene's processors hear of its components, so that a component
+    // they add or remove meanwhile counts against the right scene.
+    CountInScene(-1);
     if (!next.Valid())
     {
         mSceneIdentifier = -1;
         return;
     }
     mSceneIdentifier = static_cast<int64_t>(next.GetUniqueID());
+    CountInScene(1);
     for (const Handle<GameComponent>& component : components)
     {
         RegisterComponent(component, next);
@@ -217,6 +222,55 @@ Handle<Scene> GameObject::GetScene() const
     return manager.Valid() ? manager->GetSceneByID(static_cast<uint64_t>(mSceneIdentifier)) : Handle<Scene>();
 }
 
+bool GameObject::IsPointerKind(uint32_t typeIdentifier)
+{
+    // The scene includes no component kind: the kinds are known here by type identifier only.
+    constexpr uint32_t kClickableType = static_cast<uint32_t>(MakeTypeID("CLIK"));
+    constexpr uint32_t kDraggableType = static_cast<uint32_t>(MakeTypeID("DRAG"));
+    constexpr uint32_t kButtonType = static_cast<uint32_t>(MakeTypeID("BUTT"));
+    return typeIdentifier == kClickableType || typeIdentifier == kDraggableType || typeIdentifier == kButtonType;
+}
+
+void GameObject::CountPointerComponent(const GameComponent& component, int change)
+{
+    if (!IsPointerKind(component.GetTypeIdentifier()))
+    {
+        return;
+    }
+    // The scene counts the object while its own count is above zero.
+    if (change > 0)
+    {
+        ++mPointerComponents;
+        if (mPointerComponents == 1)
+        {
+            CountInScene(1);
+        }
+    }
+    else if (mPointerComponents > 0)
+    {
+        if (mPointerComponents == 1)
+        {
+            CountInScene(-1);
+        }
+        --mPointerComponents;
+    }
+}
+
+void GameObject::CountInScene(int change) const
+{
+    if (mSceneIdentifier == -1 || !HoldsPointerComponent())
+    {
+        return;
+    }
+    // By identifier rather than through the scene manager: the scene the object is assigned to need not be
+    // the current one. Identifiers are never given twice, so a live object under it is that scene.
+    Object* scene = ObjectTracker::GetInstance()->FindObject(static_cast<uint64_t>(mSceneIdentifier));
+    if (scene != nullptr)
+    {
+        static_cast<Scene*>(scene)->CountPointerObject(change);
+    }
+}
+
 void GameObject::AppendComponent(const Handle<GameComponent>& component)
 {
     if (component.Get() == nullptr)
@@ -224,6 +278,7 @@ void GameObject::AppendComponent(const Handle<GameComponent>& component)
         return;
     }
     mComponents.push_back(component);
+    CountPointerComponent(*component, 1);
     Handle<Scene> scene = GetScene();
     if (scene.Valid())
     {
@@ -239,6 +294,7 @@ void GameObject::InsertComponent(const Handle<GameComponent>& component, int ind
     }
     const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), mComponents.size());
     mComponents.insert(mComponents.begin() + static_cast<std::ptrdiff_t>(at), component);
+    CountPointerComponent(*component, 1);
     Handle<Scene> scene = GetScene();
     if (scene.Valid())
     {
@@ -282,6 +338,7 @@ bool GameObject::RemoveComponent(const Handle<GameComponent>& component)
     // Keeps the component alive until it has left its processors.
     Handle<GameComponent> removed = *it;
     mComponents.erase(it);
+    CountPointerComponent(*removed, -1);
     UnregisterComponent(removed, GetScene());
     return true;
 }
@@ -560,13 +617,20 @@ float GameObject::ReadBoundTransformValue(const ValueReference& value, uint8_t m
     return static_cast<float>(result);
 }
 
-void GameObject::WriteTransformValue(ValueReference& value, uint8_t mark, float v)
+void GameObject::WriteTransformValue(int index, float v)
 {
-    if (value.IsLiteral())
+    if (mTransformReferences == nullptr)
     {
-        value.Set(v, GetPool());
+        mTransformLiterals[index] = v;
         return;
     }
+    ValueReference& value = mTransformReferences->values[index];
+    if (value.IsLiteral())
+    {
+        value.SetLiteralOfBinding(v);
+        return;
+    }
+    const auto mark = static_cast<uint8_t>(1u << index);
     if ((mTransformEvaluation & mark) != 0)
     {
         // The write came back round to this value: it keeps it as its own literal, which is also what
@@ -591,19 +655,80 @@ void GameObject::ReportTransformCycle() const
     }
 }
 
+ValueReference& GameObject::GetTransformReference(int index)
+{
+    if (mTransformReferences == nullptr)
+    {
+        mTransformReferences = std::make_unique<TransformReferences>();
+        for (int i = 0; i < kTransformValueCount; ++i)
+        {
+            mTransformReferences->values[i].SetLiteralOfBinding(mTransformLiterals[i]);
+        }
+    }
+    return mTransformReferences->values[index];
+}
+
+ValueReference::Info GameObject::GetTransformInfo(int index) const
+{
+    if (mTransformReferences != nullptr)
+    {
+        return mTransformReferences->values[index].SerializeToInfo();
+    }
+    return ValueReference(mTransformLiterals[index]).SerializeToInfo();
+}
+
+double GameObject::GetTransformLiteral(int index) const
+{
+    return mTransformReferences != nullptr ? mTransformReferences->values[index].GetLiteral()
+                                           : mTransformLiterals[index];
+}
+
+uint64_t GameObject::GetTransformVariable(int index) const
+{
+    return mTransformReferences != nullptr ? mTransformReferences->values[index].GetVariableIdentifier() : 0;
+}
+
+const Handle<GameObjectReference>& GameObject::GetTransformObjectReference(int index) const
+{
+    static const Handle<GameObjectReference> kNone;
+    return mTransformReferences != nullptr ? mTransformReferences->values[index].GetObjectReference() : kNone;
+}
+
+void GameObject::SetTransformInfo(int index, const ValueReference::Info* info)
+{
+    if (mTransformReferences == nullptr && (info == nullptr || info->variableIdentifier == 0))
+    {
+        ValueReference literal;
+        literal.DeserializeFromInfo(info, GetPool());
+        mTransformLiterals[index] = literal.GetLiteral();
+        return;
+    }
+    GetTransformReference(index).DeserializeFromInfo(info, GetPool());
+}
+
+void GameObject::UpdateTransformValue(int index, uint64_t variableIdentifier, uint64_t objectIdentifier, double value)
+{
+    if (mTransformReferences == nullptr && variableIdentifier == 0)
+    {
+        mTransformLiterals[index] = value;
+        return;
+    }
+    GetTransformReference(index).UpdateIdentifierAndValue(variableIdentifier, objectIdentifier, value, GetPool());
+}
+
 Vector2 GameObject::GetLocalPosition() const
 {
-    return {ReadTransformValue(mPositionX, kEvaluatingPositionX), ReadTransformValue(mPositionY, kEvaluatingPositionY)};
+    return {ReadTransformValue(kPositionXValue), ReadTransformValue(kPositionYValue)};
 }
 
 Vector2 GameObject::GetLocalScale() const
 {
-    return {ReadTransformValue(mScaleX, kEvaluatingScaleX), ReadTransformValue(mScaleY, kEvaluatingScaleY)};
+    return {ReadTransformValue(kScaleXValue), ReadTransformValue(kScaleYValue)};
 }
 
 float GameObject::GetLocalRotation() const
 {
-    return ReadTransformValue(mRotation, kEvaluatingRotation);
+    return ReadTransformValue(kRotationValue);
 }
 
 float GameObject::GetRotation() const
@@ -701,8 +826,8 @@ void GameObject::SetLocalPosition(const Vector2& position)
     {
         mPositionChangeFrame = CurrentFrame();
     }
-    WriteTransformValue(mPositionX, kEvaluatingPositionX, position.x);
-    WriteTransformValue(mPositionY, kEvaluatingPositionY, position.y);
+    WriteTransformValue(kPositionXValue, position.x);
+    WriteTransformValue(kPositionYValue, position.y);
 }
 
 void GameObject::SetLocalRotation(float degrees)
@@ -711,7 +836,7 @@ void GameObject::SetLocalRotation(float degrees)
     {
         mRotationChangeFrame = CurrentFrame();
     }
-    WriteTransformValue(mRotation, kEvaluatingRotation, degrees);
+    WriteTransformValue(kRotationValue, degrees);
 }
 
 void GameObject::SetLocalScale(const Vector2& scale)
@@ -720,8 +845,8 @@ void GameObject::SetLocalScale(const Vector2& scale)
     {
         mScaleChangeFrame = CurrentFrame();
     }
-    WriteTransformValue(mScaleX, kEvaluatingScaleX, scale.x);
-    WriteTransformValue(mScaleY, kEvaluatingScaleY, scale.y);
+    WriteTransformValue(kScaleXValue, scale.x);
+    WriteTransformValue(kScaleYValue, scale.y);
 }
 
 /* Bounds and pivot */

@@ -9,6 +9,7 @@
 #include "engine/scene/GameComponent.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Tvr
@@ -89,11 +90,33 @@ public:
     uint64_t GetBoundsRevision() const { return mBoundsRevision; }
 
     /* Transform value references, which may be bound to variables */
-    ValueReference& GetPositionXReference() { return mPositionX; }
-    ValueReference& GetPositionYReference() { return mPositionY; }
-    ValueReference& GetRotationReference() { return mRotation; }
-    ValueReference& GetScaleXReference() { return mScaleX; }
-    ValueReference& GetScaleYReference() { return mScaleY; }
+    ValueReference& GetPositionXReference() { return GetTransformReference(kPositionXValue); }
+    ValueReference& GetPositionYReference() { return GetTransformReference(kPositionYValue); }
+    ValueReference& GetRotationReference() { return GetTransformReference(kRotationValue); }
+    ValueReference& GetScaleXReference() { return GetTransformReference(kScaleXValue); }
+    ValueReference& GetScaleYReference() { return GetTransformReference(kScaleYValue); }
+
+    /* Transform values as stored */
+    // Each transform value is a literal or bound to a variable. Few objects bind any: the literals live in
+    // the object, and the five references, bindings and literals, in a block of their own that the first
+    // request for a reference makes. Readers and writers of records go through the forms below, which make
+    // the block only for a binding.
+    static constexpr int kPositionXValue = 0;
+    static constexpr int kPositionYValue = 1;
+    static constexpr int kRotationValue = 2;
+    static constexpr int kScaleXValue = 3;
+    static constexpr int kScaleYValue = 4;
+    static constexpr int kTransformValueCount = 5;
+    ValueReference& GetTransformReference(int index);
+    // The value as its reference holds it: the literal, or the variable and the object scope of a binding.
+    ValueReference::Info GetTransformInfo(int index) const;
+    // The literal (a binding's own literal, else 0) and the bound variable (0 for a literal).
+    double GetTransformLiteral(int index) const;
+    uint64_t GetTransformVariable(int index) const;
+    const Handle<GameObjectReference>& GetTransformObjectReference(int index) const;
+    // As ValueReference::DeserializeFromInfo and UpdateIdentifierAndValue on the value's reference.
+    void SetTransformInfo(int index, const ValueReference::Info* info);
+    void UpdateTransformValue(int index, uint64_t variableIdentifier, uint64_t objectIdentifier, double value);
 
     /* Scene and components */
     void RegisterComponent(const Handle<GameComponent>& component, const Handle<Scene>& scene);
@@ -102,6 +125,11 @@ public:
     int64_t GetSceneID() const { return mSceneIdentifier; }
     Handle<Scene> GetScene() const;
     const std::vector<Handle<GameComponent>>& GetComponentList() const { return mComponents; }
+    // Whether the list holds a component of a kind that takes the pointer (clickable, draggable, button):
+    // kept as the list changes, so that a per-frame pass over every object reads it beside the transform
+    // instead of walking each object's components.
+    bool HoldsPointerComponent() const { return mPointerComponents > 0; }
+    static bool IsPointerKind(uint32_t typeIdentifier);
     // Appends a component made elsewhere (a loader, the editor) and registers it with the object's scene.
     void AppendComponent(const Handle<GameComponent>& component);
     // Puts a component made elsewhere (or one taken off before) at the index of the list, appending for an
@@ -229,20 +257,26 @@ private:
 
     // A transform value bound to a variable may lead back to itself (its own proxy variable, or a chain
     // through other objects' proxies). Each value carries a mark while it is read or written; meeting
-    // the mark again ends the cycle at the value's literal.
-    static constexpr uint8_t kEvaluatingPositionX = 1;
-    static constexpr uint8_t kEvaluatingPositionY = 2;
-    static constexpr uint8_t kEvaluatingRotation = 4;
-    static constexpr uint8_t kEvaluatingScaleX = 8;
-    static constexpr uint8_t kEvaluatingScaleY = 16;
+    // the mark again ends the cycle at the value's literal. The value at index i carries the mark 1 << i.
     // Most transforms are literals: those are read inline, without the variable look-up.
-    float ReadTransformValue(const ValueReference& value, uint8_t mark) const
+    float ReadTransformValue(int index) const
     {
-        return value.IsLiteral() ? static_cast<float>(value.GetLiteral()) : ReadBoundTransformValue(value, mark);
+        if (mTransformReferences == nullptr)
+        {
+            return static_cast<float>(mTransformLiterals[index]);
+        }
+        const ValueReference& value = mTransformReferences->values[index];
+        return value.IsLiteral() ? static_cast<float>(value.GetLiteral())
+                                 : ReadBoundTransformValue(value, static_cast<uint8_t>(1u << index));
     }
     float ReadBoundTransformValue(const ValueReference& value, uint8_t mark) const;
-    void WriteTransformValue(ValueReference& value, uint8_t mark, float v);
+    void WriteTransformValue(int index, float v);
     void ReportTransformCycle() const;
+    // Keeps the count of pointer-kind components as one joins (+1) or leaves (-1) the list.
+    void CountPointerComponent(const GameComponent& component, int change);
+    // Adds change to the pointer-object count of the scene the object is assigned to, if it holds a pointer
+    // component and that scene is alive.
+    void CountInScene(int change) const;
 
     // What a drawing or hit-test pass reads of every object comes first, next to the transform values,
     // so that such a pass touches the object's first four cache lines only.
@@ -259,13 +293,18 @@ private:
     uint32_t mScaleChangeFrame = 0;
     uint32_t mLayerChangeFrame = 0;
     uint32_t mBoundsChangeFrame = 0;
+    // Components of the list whose kind takes the pointer (fills the padding before the next member).
+    uint32_t mPointerComponents = 0;
     uint64_t mBoundsRevision = 0;
     Region mBounds;
-    ValueReference mPositionX;
-    ValueReference mPositionY;
-    ValueReference mRotation;
-    ValueReference mScaleX;
-    ValueReference mScaleY;
+    struct TransformReferences
+    {
+        ValueReference values[kTransformValueCount];
+    };
+    // Null while every transform value is a plain literal of mTransformLiterals; once made, the block holds
+    // all five values and the literals here are no longer read.
+    std::unique_ptr<TransformReferences> mTransformReferences;
+    double mTransformLiterals[kTransformValueCount] = {};
     mutable Handle<StringObject> mName;
     mutable Handle<StringObject> mLayerPath;
     uint64_t mPersistentIdentifier = 0;

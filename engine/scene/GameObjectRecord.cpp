@@ -32,12 +32,6 @@ constexpr uint64_t kLegacyPivotOffset = 116;
 
 constexpr std::array<int, 5> kTransformTags = {kPositionX, kPositionY, kRotation, kScaleX, kScaleY};
 
-std::array<ValueReference*, 5> TransformReferences(GameObject& object)
-{
-    return {&object.GetPositionXReference(), &object.GetPositionYReference(), &object.GetRotationReference(),
-            &object.GetScaleXReference(), &object.GetScaleYReference()};
-}
-
 // Tags of the record's own children; every other child is a component.
 bool IsRecordTag(int type)
 {
@@ -111,14 +105,12 @@ void ReadLegacyRecord(GameObject& object, const Archive& archive, int entry, int
     {
         return;
     }
-    const int pool = object.GetPool();
-    const std::array<ValueReference*, 5> references = TransformReferences(object);
-    for (size_t i = 0; i < references.size(); ++i)
+    for (int i = 0; i < GameObject::kTransformValueCount; ++i)
     {
         ValueReference::Info info;
-        if (archive.ReadValue(entry, info, i * sizeof(ValueReference::Info)))
+        if (archive.ReadValue(entry, info, static_cast<size_t>(i) * sizeof(ValueReference::Info)))
         {
-            references[i]->DeserializeFromInfo(info, pool);
+            object.SetTransformInfo(i, &info);
         }
     }
     int32_t layer = 0;
@@ -218,13 +210,11 @@ void ReadInfoRecord(GameObject& object, const Archive& archive, int info, int32_
         }
     }
 
-    const int pool = object.GetPool();
-    const std::array<ValueReference*, 5> references = TransformReferences(object);
-    for (size_t i = 0; i < references.size(); ++i)
+    for (int i = 0; i < GameObject::kTransformValueCount; ++i)
     {
         ValueReference::Info value;
-        const bool found = archive.ReadValue(transformEntries[i], value);
-        references[i]->DeserializeFromInfo(found ? &value : nullptr, pool);
+        const bool found = archive.ReadValue(transformEntries[static_cast<size_t>(i)], value);
+        object.SetTransformInfo(i, found ? &value : nullptr);
     }
     int32_t layerValue = 0;
     archive.ReadValue(layer, layerValue);
@@ -304,10 +294,9 @@ void SerializeGameObject(const Handle<GameObject>& handle, Handle<Archive> archi
         return;
     }
     const int info = archive->Add(kObjectInfo, record, &zero, 1, true);
-    const std::array<ValueReference*, 5> references = TransformReferences(object);
-    for (size_t i = 0; i < references.size(); ++i)
+    for (int i = 0; i < GameObject::kTransformValueCount; ++i)
     {
-        archive->AddValue(kTransformTags[i], info, references[i]->SerializeToInfo());
+        archive->AddValue(kTransformTags[static_cast<size_t>(i)], info, object.GetTransformInfo(i));
     }
     const std::vector<Handle<GameComponent>>& components = object.GetComponentList();
     const Region& bounds = object.GetBounds();
@@ -442,16 +431,17 @@ ObjectInfo GetObjectInfo(const Handle<GameObject>& handle)
     info.name = name.Valid() ? name->CString() : nullptr;
     info.layerFolderPath = path.Valid() ? path->CString() : nullptr;
     const int pool = object.GetPool();
-    const std::array<ValueReference*, 5> references = TransformReferences(object);
-    float* values[5] = {&info.positionX, &info.positionY, &info.rotation, &info.scaleX, &info.scaleY};
-    for (size_t i = 0; i < references.size(); ++i)
+    float* values[GameObject::kTransformValueCount] = {&info.positionX, &info.positionY, &info.rotation, &info.scaleX,
+                                                       &info.scaleY};
+    for (int i = 0; i < GameObject::kTransformValueCount; ++i)
     {
-        const ValueReference& reference = *references[i];
-        *values[i] = static_cast<float>(reference.Get(pool));
-        info.variableIdentifiers[i] = reference.GetVariableIdentifier();
-        const Handle<GameObjectReference>& objectReference = reference.GetObjectReference();
-        info.objectIdentifiers[i] =
-            reference.GetVariableIdentifier() != 0 && objectReference.Valid() ? objectReference->GetValue() : 0;
+        const uint64_t variable = object.GetTransformVariable(i);
+        // A bound value reads its variable; only then has the object its references.
+        *values[i] = static_cast<float>(variable != 0 ? object.GetTransformReference(i).Get(pool)
+                                                      : object.GetTransformLiteral(i));
+        info.variableIdentifiers[i] = variable;
+        const Handle<GameObjectReference>& objectReference = object.GetTransformObjectReference(i);
+        info.objectIdentifiers[i] = variable != 0 && objectReference.Valid() ? objectReference->GetValue() : 0;
     }
     info.layer = object.GetLayer();
     info.inheritRotation = object.GetInheritRotation() ? 1 : 0;
@@ -469,13 +459,12 @@ void UpdateObjectInfo(const Handle<GameObject>& handle, const ObjectInfo& info)
     GameObject& object = *handle;
     SetText(object.GetName(), info.name);
     SetText(object.GetLayerPath(), info.layerFolderPath);
-    const int pool = object.GetPool();
-    const std::array<ValueReference*, 5> references = TransformReferences(object);
-    const float values[5] = {info.positionX, info.positionY, info.rotation, info.scaleX, info.scaleY};
-    for (size_t i = 0; i < references.size(); ++i)
+    const float values[GameObject::kTransformValueCount] = {info.positionX, info.positionY, info.rotation, info.scaleX,
+                                                            info.scaleY};
+    for (int i = 0; i < GameObject::kTransformValueCount; ++i)
     {
-        references[i]->UpdateIdentifierAndValue(info.variableIdentifiers[i], info.objectIdentifiers[i],
-                                                static_cast<double>(values[i]), pool);
+        object.UpdateTransformValue(i, info.variableIdentifiers[i], info.objectIdentifiers[i],
+                                    static_cast<double>(values[i]));
     }
     object.SetInheritRotation(info.inheritRotation != 0);
     object.SetLocked(info.locked != 0);

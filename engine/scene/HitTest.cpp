@@ -10,29 +10,17 @@
 
 namespace Tvr
 {
-namespace
-{
-// The component kinds that make an object a pointer target. The scene includes no component kind, so
-// they are known here by type identifier only.
-constexpr uint32_t kClickableType = static_cast<uint32_t>(MakeTypeID("CLIK"));
-constexpr uint32_t kDraggableType = static_cast<uint32_t>(MakeTypeID("DRAG"));
-constexpr uint32_t kButtonType = static_cast<uint32_t>(MakeTypeID("BUTT"));
-} // namespace
-
 bool TakesPointer(const GameObject& object, const InputManager& input)
 {
-    if (!input.CanObjectReceiveMouseEvents(object.GetPersistentIdentifier()))
+    // The count answers for most objects without reading their components; an object that holds one is
+    // still looked at, since a component of its list may have died.
+    if (!object.HoldsPointerComponent() || !input.CanObjectReceiveMouseEvents(object.GetPersistentIdentifier()))
     {
         return false;
     }
     for (const Handle<GameComponent>& component : object.GetComponentList())
     {
-        if (!component.Valid())
-        {
-            continue;
-        }
-        const uint32_t type = component->GetTypeIdentifier();
-        if (type == kClickableType || type == kDraggableType || type == kButtonType)
+        if (component.Valid() && GameObject::IsPointerKind(component->GetTypeIdentifier()))
         {
             return true;
         }
@@ -57,6 +45,11 @@ Handle<GameObject> FindFirstClickableByPoint(Scene& scene, Vector2 point, const 
     // Scene::FindTopmostObjectByPoint with the pointer test asked before the bounds: this runs every frame
     // over every object, most objects take no pointer, and placing the bounds of a moved object in the
     // world costs far more than looking at its components.
+    // A scene of sprites and scenery, none of which takes the pointer, is not walked at all.
+    if (scene.GetPointerObjectCount() == 0)
+    {
+        return Handle<GameObject>();
+    }
     GameObjectTransformCache& cache = scene.GetTransformCache();
     Handle<GameObject> best;
     for (const Handle<GameObject>& object : scene.GetObjects())

@@ -138,6 +138,11 @@ public:
     Handle<GameObject> GetObject(int index) const;
     int GetObjectCount() const { return static_cast<int>(mObjects.size()); }
     const std::vector<Handle<GameObject>>& GetObjects() const { return mObjects; }
+    // How many objects of the scene hold a component of a pointer kind (see
+    // GameObject::HoldsPointerComponent): with none, the per-frame pointer hit test has nothing to walk.
+    // The objects keep it as they join and leave the scene and as their pointer components come and go.
+    uint32_t GetPointerObjectCount() const { return mPointerObjects; }
+    void CountPointerObject(int change) { mPointerObjects = static_cast<uint32_t>(int64_t(mPointerObjects) + change); }
     // Appends; does not empty out.
     void GetRootObjects(std::vector<Handle<GameObject>>& out) const;
     // The enabled objects whose world bounds contain the point, frontmost first.
@@ -260,6 +265,7 @@ private:
 
     // Every list below is kept sorted by engine identifier.
     std::vector<Handle<GameObject>> mObjects;
+    uint32_t mPointerObjects = 0;
     std::vector<Handle<GameObject>> mPendingAdditions;
     std::vector<Handle<GameObject>> mPendingRemovals;
     bool mRunning = false;

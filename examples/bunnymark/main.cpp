@@ -5,12 +5,15 @@
 // (600), then one line
 //
 //   RESULT engine=tavrel n=N frames=F wall_s=… fps=… cpu_ms_per_frame=… startup_s=… update_ms_per_frame=…
+//          update_cpu_ms_per_frame=…
 //
 // cpu_ms_per_frame: the whole process's user + system time (all threads, the GL driver's included) per
 // timed frame; startup_s: process start to the end of the first frame; update_ms_per_frame: the engine's
 // own share of a frame, measured inside the process: moving the objects and the engine's frame (the
 // scene's processors, mesh building, the draw list and its hand-over to the render back end, which
-// records the GPU commands), without the GPU layer's frame (the GL calls, the driver and the swap).
+// records the GPU commands), without the GPU layer's frame (the GL calls, the driver and the swap);
+// update_cpu_ms_per_frame: the main thread's CPU time over that same share, which, unlike the wall clock,
+// does not grow when other programs on a loaded machine take the core away.
 //
 //   tavrel-bunnymark [--headless] [image.png]
 //
@@ -43,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -70,6 +74,13 @@ long EnvironmentNumber(const char* name, long fallback)
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Fields of /proc/self/stat after "(name) ": fields[0] is field 3.
@@ -326,6 +337,7 @@ int main(int argc, char** argv)
 
     double timedStart = 0.0;
     double updateSeconds = 0.0;
+    double updateCpuSeconds = 0.0;
     double startup = 0.0;
     unsigned long long cpuStart = 0;
     const long clockTicks = sysconf(_SC_CLK_TCK);
@@ -342,6 +354,7 @@ int main(int argc, char** argv)
         }
         backEnd->BeginFrame(true);
         const double updateStart = Now();
+        const double updateCpuStart = ThreadCpuSeconds();
         for (Bunny& bunny : bunnies)
         {
             float x = bunny.x + bunny.vx;
@@ -372,10 +385,12 @@ int main(int argc, char** argv)
         }
         RunFrame();
         const double updateEnd = Now();
+        const double updateCpuEnd = ThreadCpuSeconds();
         backEnd->EndFrame();
         if (frame > warmup)
         {
             updateSeconds += updateEnd - updateStart;
+            updateCpuSeconds += updateCpuEnd - updateCpuStart;
         }
         if (frame == 1)
         {
@@ -391,10 +406,11 @@ int main(int argc, char** argv)
             const double wall = Now() - timedStart;
             const double cpu = static_cast<double>(CpuTicks() - cpuStart) / static_cast<double>(clockTicks);
             std::printf("RESULT engine=tavrel n=%ld frames=%ld wall_s=%.4f fps=%.2f cpu_ms_per_frame=%.4f "
-                        "startup_s=%.2f update_ms_per_frame=%.4f\n",
+                        "startup_s=%.2f update_ms_per_frame=%.4f update_cpu_ms_per_frame=%.4f\n",
                         count, frames, wall, static_cast<double>(frames) / wall,
                         cpu * 1000.0 / static_cast<double>(frames), startup,
-                        updateSeconds * 1000.0 / static_cast<double>(frames));
+                        updateSeconds * 1000.0 / static_cast<double>(frames),
+                        updateCpuSeconds * 1000.0 / static_cast<double>(frames));
             std::fflush(stdout);
             break;
         }

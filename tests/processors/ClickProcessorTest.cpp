@@ -238,3 +238,51 @@ TEST_F(ClickProcessorTest, TheTopmostObjectThatTakesThePointerIsHit)
     EXPECT_EQ(pick(), "-") << "regions of fewer than three points contain nothing";
 }
 } // namespace
+
+namespace
+{
+// The hit test reads a count the object keeps of its pointer components: the count must follow every way a
+// component joins or leaves the list, in the scene and before the object joins it.
+TEST_F(ClickProcessorTest, PointerComponentsJoiningAndLeavingTheListAreSeenByTheHitTest)
+{
+    mScene->RemoveObject(mA);
+    mScene->RemoveObject(mB);
+    Handle<GameObject> picture = AddBox("Picture", 300.0f, 300.0f);
+    const Vector2 point = picture->GetPosition();
+    const auto hit = [&](const Handle<GameObject>& object)
+    { return Tvr::FindFirstClickableByPoint(*mScene.Get(), point, Input()).Equal(object); };
+    EXPECT_FALSE(hit(picture));
+    const Handle<Tvr::GameComponent> clickable(picture->AddComponent<ClickableComponent>().Get());
+    const Handle<Tvr::GameComponent> draggable(picture->AddComponent<DraggableComponent>().Get());
+    EXPECT_TRUE(hit(picture));
+    picture->RemoveComponent(clickable);
+    EXPECT_TRUE(hit(picture)) << "the draggable still takes the pointer";
+    picture->RemoveComponent(draggable);
+    EXPECT_FALSE(hit(picture));
+    EXPECT_FALSE(picture->RemoveComponent(draggable)) << "a second removal counts nothing";
+    picture->InsertComponent(draggable, 0);
+    EXPECT_TRUE(hit(picture)) << "a component put back at an index";
+    picture->RemoveComponent(draggable);
+
+    // Made outside the scene with its button, then added: its components are not yet registered anywhere.
+    Handle<GameObject> outside(Tvr::ObjectTracker::CreateObject<GameObject>(mPool));
+    outside->AddComponent<Tvr::ButtonComponent>();
+    outside->SetLocalPosition(point);
+    outside->SetBounds(Tvr::Region{{-5.0f, -5.0f}, {-5.0f, 5.0f}, {5.0f, 5.0f}, {5.0f, -5.0f}});
+    mScene->AddObject(outside);
+    EXPECT_TRUE(hit(outside));
+    EXPECT_EQ(mScene->GetPointerObjectCount(), 1u);
+
+    // Leaving and joining the scene, and a second pointer object that stays while the first one goes.
+    picture->AddComponent<ClickableComponent>();
+    picture->SetLayer(outside->GetLayer() + 1);
+    EXPECT_TRUE(hit(picture));
+    mScene->RemoveObject(picture);
+    EXPECT_TRUE(hit(outside));
+    mScene->RemoveObject(outside);
+    EXPECT_EQ(mScene->GetPointerObjectCount(), 0u);
+    mScene->AddObject(picture);
+    EXPECT_TRUE(hit(picture));
+    EXPECT_EQ(mScene->GetPointerObjectCount(), 1u);
+}
+} // namespace

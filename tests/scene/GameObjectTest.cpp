@@ -174,6 +174,29 @@ TEST_F(GameObjectTest, RootTransformsAreItsLocalValues)
     EXPECT_FLOAT_EQ(root->GetRotation(), 30);
 }
 
+// The literals live in the object until a reference is first asked for: the references then start from them,
+// and values written either way read back the same.
+TEST_F(GameObjectTest, TransformLiteralsCarryIntoTheReferencesMadeLater)
+{
+    Handle<GameObject> object = Make({3, 4}, 30, {2, 5});
+    Tvr::ValueReference::Info literal = object->GetTransformInfo(GameObject::kScaleYValue);
+    EXPECT_EQ(literal.variableIdentifier, 0u);
+    object->SetTransformInfo(GameObject::kPositionYValue, &literal);
+    EXPECT_EQ(object->GetLocalPosition(), Vector2(3, 5)) << "a literal record is stored without references";
+    object->SetTransformInfo(GameObject::kScaleXValue, nullptr);
+    EXPECT_EQ(object->GetLocalScale(), Vector2(0, 5)) << "a missing record reads as 0, as a reference's";
+
+    EXPECT_DOUBLE_EQ(object->GetRotationReference().GetLiteral(), 30.0);
+    EXPECT_DOUBLE_EQ(object->GetPositionXReference().GetLiteral(), 3.0);
+    EXPECT_DOUBLE_EQ(object->GetScaleYReference().GetLiteral(), 5.0);
+    object->SetLocalPosition({-1, -2});
+    EXPECT_DOUBLE_EQ(object->GetPositionYReference().GetLiteral(), -2.0);
+    object->GetScaleXReference().Set(4.0, mPool);
+    EXPECT_EQ(object->GetLocalScale(), Vector2(4, 5));
+    EXPECT_DOUBLE_EQ(object->GetTransformLiteral(GameObject::kScaleXValue), 4.0);
+    EXPECT_EQ(object->GetTransformVariable(GameObject::kScaleXValue), 0u);
+}
+
 TEST_F(GameObjectTest, ChildPositionTurnsAndScalesWithParent)
 {
     struct Case
