@@ -3,6 +3,8 @@
 // InterfaceEditTest: a call goes through the HTTP client and the server on a helper thread while the test
 // thread runs the editor's pump, one frame for each editor-thread step the call waits for.
 #include "editor/shell/EditorShell.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/JobManager.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpJson.h"
 #include "mcp/McpProtocolServer.h"
@@ -50,9 +52,12 @@ protected:
         InterfaceEditTest::TearDown();
     }
 
-    // One editor frame's share of the server: the queued calls, then the queued input.
-    static void Pump()
+    // One editor frame as far as the tools see it: background loads delivered, the queued calls, then the
+    // queued input.
+    void Pump()
     {
+        mRoot->GetJobManager()->Update();
+        mRoot->GetEventManager()->FireQueuedEvents();
         ToolTaskQueue::Get().RunQueuedCalls();
         ApplyQueuedInput();
     }
