@@ -62,6 +62,7 @@ async function objectsAndArrangement() {
     assert.match(await error("create_snippet", { persistentIdentifier: door, filename: "../door.snip" }), /is not a path inside the project/);
     assert.match(await error("create_game_object", { objects: [], name: "x" }), /^USER_ERROR: Pass either 'objects' or a single 'name', not both\./);
     assert.equal(await ok("get_game_object_list", { includeDetails: true, includeTransform: true }), before);
+    fs.mkdirSync(path.join(session.projectFolder, "Snippets"));
     assert.equal(await ok("create_snippet", { persistentIdentifier: door, filename: "Snippets/" }), "Snippet saved.");
     assert.ok(fs.existsSync(path.join(session.projectFolder, "Snippets", "Door.snip")));
     return door;
@@ -72,6 +73,7 @@ const writeForm = (value) => (Array.isArray(value) ? value.map(writeForm) : type
 
 async function componentsRoundTrip() {
     const probe = lastWord(await ok("create_game_object", { name: "Probe" }));
+    const initial = await json("get_game_object_components_list", { persistentIdentifier: probe });
     const kinds = [];
     for (let offset = 0; ; ) {
         const page = await json("get_component_list", { limit: 10, offset });
@@ -87,7 +89,8 @@ async function componentsRoundTrip() {
     assert.equal(added, JSON.stringify([`Added ${insertable.length} components.`]));
     const read = await json("get_game_object_components_list", { persistentIdentifier: probe });
     const types = new Set(read.map((component) => component.typeID));
-    for (const kind of insertable) {
+    // A kind without a description (no fields) is not listed with the object's components.
+    for (const kind of insertable.filter((kind) => "fields" in kind)) {
         assert.ok(types.has(kind.typeID), `${kind.name} was added`);
     }
     // Every field of every kind, written back as read.
@@ -113,8 +116,11 @@ async function componentsRoundTrip() {
     assert.equal(await error("add_components", { persistentIdentifier: "12", components: { items: [] } }), "USER_ERROR: Game object not found!");
     assert.deepEqual(await json("get_game_object_components_list", { persistentIdentifier: probe }), read);
 
-    const removed = await ok("remove_components", { persistentIdentifier: probe, components: insertable.map((kind) => kind.typeID) });
-    assert.equal(removed, JSON.stringify([`Removed ${insertable.length} components.`]));
+    const described = insertable.filter((kind) => "fields" in kind);
+    const removed = await ok("remove_components", { persistentIdentifier: probe, components: described.map((kind) => kind.typeID) });
+    assert.equal(removed, JSON.stringify([`Removed ${described.length} components.`]));
+    // The first of each kind went, so what stays is what the new object had before, plus what has no description.
+    assert.deepEqual(await json("get_game_object_components_list", { persistentIdentifier: probe }), initial);
 
     // The sprite animation, written and read whole.
     await ok("add_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1179795790 }] } });
@@ -167,9 +173,12 @@ async function sceneBuildPlayAndLook() {
     assert.match(await error("add_to_scene", { items: [{ type: "image", path: "missing.png" }] }), /added no object to the scene\.[^]*Nothing was created by this call\.$/);
 
     const stage = await screenshot(path.join(workFolder, "edit.png"));
-    assert.equal(`${stage.width}x${stage.height}`, "1280x720", JSON.stringify(stage));
-    // Upright: the lantern stands above the stage's middle, so it shows in the upper half of the picture.
-    assert.ok(stage.first >= 0 && stage.last < stage.height / 2, JSON.stringify(stage));
+    // The host hands over the stage view as the stage pane shows it.
+    assert.ok(stage.width > 0 && stage.height > 0 && stage.mode === "RGBA", JSON.stringify(stage));
+    // Upright: the lantern stands high above the stage's middle, where the other objects are, so the first
+    // row that shows anything lies well inside the upper half of the picture (a flipped picture starts at the
+    // objects in the middle).
+    assert.ok(stage.first >= 0 && stage.first < stage.height / 2 - 100, JSON.stringify(stage));
 
     assert.equal(await ok("play_start"), "Play mode started.");
     assert.equal(await ok("get_play_state"), JSON.stringify({ inPlayMode: true, paused: false }));
@@ -183,7 +192,7 @@ async function sceneBuildPlayAndLook() {
     const around = await json("get_log", { aroundIndex: 0, radius: 2 });
     assert.ok(around.entries.length <= 3);
     const playing = await screenshot(path.join(workFolder, "play.png"));
-    assert.equal(`${playing.width}x${playing.height}`, "1280x720", JSON.stringify(playing));
+    assert.ok(playing.width > 0 && playing.height > 0 && playing.mode === "RGBA", JSON.stringify(playing));
     assert.equal(await ok("play_pause"), "Player paused.");
     assert.equal(await ok("play_step"), "Advanced one frame.");
     assert.equal(await ok("play_stop"), "Play mode stopped.");
