@@ -31,13 +31,34 @@ TEST(McpToolSchemas, EveryRegisteredToolHasASchemaStrictClientsAccept)
                 << tool.name << " requires " << required;
         }
     }
-    for (const char* expected :
-         {"play_start", "play_stop", "play_pause", "play_resume", "play_step", "get_play_state", "get_log",
-          "submit_input", "take_screenshot", "add_to_scene", "create_game_object", "duplicate_game_object",
-          "delete_game_object", "create_snippet", "set_game_object_parent", "set_game_object_enabled",
-          "set_game_object_draw_order", "set_game_object_transform", "get_game_object_list",
-          "get_game_object_components_list", "get_component_list", "add_components", "remove_components",
-          "update_components", "get_frame_animation", "set_frame_animation", "open_project", "get_scene_path"})
+    for (const char* expected : {"play_start",
+                                 "play_stop",
+                                 "play_pause",
+                                 "play_resume",
+                                 "play_step",
+                                 "get_play_state",
+                                 "get_log",
+                                 "submit_input",
+                                 "take_screenshot",
+                                 "add_to_scene",
+                                 "create_game_object",
+                                 "duplicate_game_object",
+                                 "delete_game_object",
+                                 "create_snippet",
+                                 "set_game_object_parent",
+                                 "set_game_object_enabled",
+                                 "set_game_object_draw_order",
+                                 "set_game_object_transform",
+                                 "get_game_object_list",
+                                 "get_game_object_components_list",
+                                 "get_component_list",
+                                 "add_components",
+                                 "remove_components",
+                                 "update_components",
+                                 "get_frame_animation",
+                                 "set_frame_animation",
+                                 "open_project",
+                                 "get_scene_path"})
     {
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
     }
