@@ -22,11 +22,6 @@ constexpr uint32_t kSpriteAnimationType = 0x4652414Eu; // FRAN
 constexpr int32_t kPollBudget = 3000;
 constexpr int32_t kPollStep = 16;
 
-[[noreturn]] void ThrowInvalidParams(const std::string& message)
-{
-    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
-}
-
 struct Builder
 {
     const char* type;

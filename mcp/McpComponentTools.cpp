@@ -17,27 +17,6 @@
 
 namespace
 {
-[[noreturn]] void ThrowInvalidParams(const std::string& message)
-{
-    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
-}
-
-// The object an editing tool works on.
-uint64_t ReadToolObject(const McpJson& arguments)
-{
-    const std::string text = ReadTextMember(arguments, "persistentIdentifier");
-    if (text.empty())
-    {
-        ThrowInvalidParams("Missing 'persistentIdentifier' parameter");
-    }
-    const uint64_t object = FindSceneObject(text);
-    if (object == 0)
-    {
-        ThrowInvalidParams("Game object not found!");
-    }
-    return object;
-}
-
 std::string ObjectName(uint64_t object)
 {
     const char* name = Tvr::GetObjectInfo(object).name;
@@ -130,7 +109,7 @@ McpJson GetComponentListTool(const McpJson& arguments, const std::string&)
 McpJson AddComponentsTool(const McpJson& arguments, const std::string&)
 {
     RejectInPlayMode("add_components");
-    const uint64_t object = ReadToolObject(arguments);
+    const uint64_t object = RequireToolObject(arguments);
     McpJson fallback;
     const McpJson& items = ItemsOf(arguments, fallback);
     for (const McpJson& item : items)
@@ -216,7 +195,7 @@ RemoveEntry ReadRemoveEntry(const McpJson& entry)
 McpJson RemoveComponentsTool(const McpJson& arguments, const std::string&)
 {
     RejectInPlayMode("remove_components");
-    const uint64_t object = ReadToolObject(arguments);
+    const uint64_t object = RequireToolObject(arguments);
     const McpJson* components = arguments.contains("components") ? &arguments["components"] : nullptr;
     if (components == nullptr || !components->is_array() || components->empty())
     {
@@ -271,7 +250,7 @@ McpJson RemoveComponentsTool(const McpJson& arguments, const std::string&)
 McpJson UpdateComponentsTool(const McpJson& arguments, const std::string&)
 {
     RejectInPlayMode("update_components");
-    const uint64_t object = ReadToolObject(arguments);
+    const uint64_t object = RequireToolObject(arguments);
     McpJson fallback;
     const McpJson& items = ItemsOf(arguments, fallback);
     for (size_t i = 0; i < items.size(); ++i)

@@ -18,6 +18,7 @@
 #include <deque>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace
 {
@@ -29,11 +30,6 @@ std::deque<std::string>& FieldTexts()
 {
     static std::deque<std::string> texts;
     return texts;
-}
-
-[[noreturn]] void ThrowInvalidParams(const std::string& message)
-{
-    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
 }
 
 /* Number texts. The tools report these errors by their text, so the parsing and the texts are our own:
@@ -49,67 +45,43 @@ size_t SkipSpace(const std::string& text)
     return at;
 }
 
-int32_t ParseInt(const std::string& text)
-{
-    size_t at = SkipSpace(text);
-    if (at < text.size() && text[at] == '+')
-    {
-        ++at;
-    }
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
-    if (error == std::errc::result_out_of_range)
-    {
-        throw std::out_of_range("stoi argument out of range");
-    }
-    if (error != std::errc() || end == text.data() + at)
-    {
-        throw std::invalid_argument("invalid stoi argument");
-    }
-    return value;
-}
-
-float ParseFloat(const std::string& text)
-{
-    size_t at = SkipSpace(text);
-    if (at < text.size() && text[at] == '+' && at + 1 < text.size() && text[at + 1] != '-')
-    {
-        ++at;
-    }
-    float value = 0.0f;
-    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
-    if (error == std::errc::result_out_of_range)
-    {
-        throw std::out_of_range("stof argument out of range");
-    }
-    if (error != std::errc() || end == text.data() + at)
-    {
-        throw std::invalid_argument("invalid stof argument");
-    }
-    return value;
-}
-
-uint64_t ParseUnsigned(const std::string& text)
+// The number at the start of the text (after white space and a sign); the conversion's name in the errors.
+template <class Number> Number ParseNumber(const std::string& text, const char* conversion)
 {
     size_t at = SkipSpace(text);
     bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+    if (at < text.size() && (text[at] == '+' || (text[at] == '-' && std::is_unsigned_v<Number>)))
     {
         negative = text[at] == '-';
         ++at;
     }
-    uint64_t value = 0;
+    Number value = 0;
     const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range)
     {
-        throw std::out_of_range("stoull argument out of range");
+        throw std::out_of_range(std::string(conversion) + " argument out of range");
     }
     if (error != std::errc() || end == text.data() + at)
     {
-        throw std::invalid_argument("invalid stoull argument");
+        throw std::invalid_argument(std::string("invalid ") + conversion + " argument");
     }
-    // As the C conversion does: a minus sign negates in unsigned arithmetic.
-    return negative ? 0 - value : value;
+    // As the C conversion does: a minus sign before an unsigned number negates it in unsigned arithmetic.
+    return negative ? static_cast<Number>(0 - value) : value;
+}
+
+int32_t ParseInt(const std::string& text)
+{
+    return ParseNumber<int32_t>(text, "stoi");
+}
+
+float ParseFloat(const std::string& text)
+{
+    return ParseNumber<float>(text, "stof");
+}
+
+uint64_t ParseUnsigned(const std::string& text)
+{
+    return ParseNumber<uint64_t>(text, "stoull");
 }
 
 bool EqualsNoCase(const char* a, const std::string& b)

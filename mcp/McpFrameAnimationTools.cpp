@@ -19,11 +19,6 @@ constexpr int32_t kSpriteAnimationType = 0x4652414E; // FRAN
 const char* const kPlayModes[4] = {"Once", "Loop", "Ping Pong", "Clamp"};
 const char* const kEventTypes[2] = {"Trigger", "Action Library"};
 
-[[noreturn]] void ThrowInvalidParams(const std::string& message)
-{
-    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
-}
-
 bool EqualsNoCase(const std::string& a, const char* b)
 {
     size_t i = 0;
@@ -39,16 +34,7 @@ bool EqualsNoCase(const std::string& a, const char* b)
 
 uint64_t FindSpriteAnimationObject(const McpJson& arguments)
 {
-    const std::string text = ReadTextMember(arguments, "persistentIdentifier");
-    if (text.empty())
-    {
-        ThrowInvalidParams("Missing 'persistentIdentifier' parameter");
-    }
-    const uint64_t object = FindSceneObject(text);
-    if (object == 0)
-    {
-        ThrowInvalidParams("Game object not found!");
-    }
+    const uint64_t object = RequireToolObject(arguments);
     const Tvr::ObjectInfo info = Tvr::GetObjectInfo(object);
     for (int32_t i = 0; i < info.componentCount; ++i)
     {

@@ -1,6 +1,7 @@
 // Input injection into the game running in the embedded player. The engine's input is event-driven, so the
 // tool queues events and the editor's pump hands them to the player's input manager once per frame; a tap
-// is a press now and a release three frames later. Editor thread only: the queues need no lock.
+// is a press now and a release three frames later. The input goes to the instance the editor interface
+// works on (player 0 while it runs). Editor thread only: the queues need no lock.
 #include "editor/shell/EditorShell.h"
 #include "engine/actions/CheckKeyAction.h"
 #include "engine/app/AppRoot.h"
@@ -74,7 +75,7 @@ void ApplyInputEvent(Tvr::InputManager& input, const InputEvent& event)
 
 uint64_t VirtualButtonKeys(const std::string& name)
 {
-    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::FindCurrentAppRoot();
     Tvr::Handle<Tvr::InputManager> input = root.Valid() ? root->GetInputManager() : Tvr::Handle<Tvr::InputManager>();
     if (!input.Valid())
     {
@@ -173,7 +174,7 @@ void ApplyQueuedInput()
         DelayedReleases().clear();
         return;
     }
-    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::FindCurrentAppRoot();
     Tvr::Handle<Tvr::InputManager> input = root.Valid() ? root->GetInputManager() : Tvr::Handle<Tvr::InputManager>();
     if (!input.Valid())
     {

@@ -15,34 +15,14 @@
 
 namespace
 {
-[[noreturn]] void ThrowInvalidParams(const std::string& message)
-{
-    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
-}
-
 constexpr int32_t kObjectVariableSource = 3;
 const char* const kChannelKeys[5] = {"x", "y", "rotation", "scaleX", "scaleY"};
 const char* const kBindingKeys[5] = {"xVariable", "yVariable", "rotationVariable", "scaleXVariable", "scaleYVariable"};
 
-uint64_t RequireObject(const McpJson& arguments)
-{
-    const std::string text = ReadTextMember(arguments, "persistentIdentifier");
-    if (text.empty())
-    {
-        ThrowInvalidParams("Missing 'persistentIdentifier' parameter");
-    }
-    const uint64_t object = FindSceneObject(text);
-    if (object == 0)
-    {
-        ThrowInvalidParams("Game object not found!");
-    }
-    return object;
-}
-
 McpJson SetGameObjectParentTool(const McpJson& arguments, const std::string&)
 {
     RejectInPlayMode("set_game_object_parent");
-    const uint64_t object = RequireObject(arguments);
+    const uint64_t object = RequireToolObject(arguments);
     const std::string parentText = ReadTextMember(arguments, "parentIdentifier");
     uint64_t parent = 0;
     if (!parentText.empty() && parentText != "0")
@@ -112,21 +92,9 @@ McpJson SetGameObjectDrawOrderTool(const McpJson& arguments, const std::string&)
     }
     else
     {
-        const McpJson& list = arguments["persistentIdentifiers"];
-        if (!list.is_array() || list.empty())
-        {
-            ThrowInvalidParams("'persistentIdentifiers' must be a non-empty array of ID strings.");
-        }
-        for (const McpJson& element : list)
-        {
-            if (!element.is_string())
-            {
-                ThrowToolError(kToolUserError, "'persistentIdentifiers' elements must be strings.",
-                               "Object identifiers are 64-bit; a JSON number loses precision above 2^53.",
-                               "Pass each ID as a string, e.g. \"9493690707741434526\".");
-            }
-            texts.push_back(element.get<std::string>());
-        }
+        texts = ReadIdentifierTexts(arguments["persistentIdentifiers"], "persistentIdentifiers",
+                                    "'persistentIdentifiers' must be a non-empty array of ID strings.",
+                                    "Pass each ID as a string, e.g. \"9493690707741434526\".");
     }
     std::vector<uint64_t> moved;
     for (const std::string& text : texts)

@@ -15,11 +15,6 @@
 
 namespace
 {
-[[noreturn]] void ThrowInvalidParams(const std::string& message)
-{
-    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
-}
-
 [[noreturn]] void ThrowInternal(const std::string& message)
 {
     throw mcp::mcp_exception(McpErrorCode::kInternalError, message);

@@ -16,11 +16,6 @@
 
 namespace
 {
-[[noreturn]] void ThrowInvalidParams(const std::string& message)
-{
-    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
-}
-
 const char* const kBindingKeys[5] = {"xVariable", "yVariable", "rotationVariable", "scaleXVariable", "scaleYVariable"};
 
 McpJson TransformJson(float x, float y, float rotation, float scaleX, float scaleY)
@@ -174,21 +169,8 @@ McpJson GetGameObjectComponentsListTool(const McpJson& arguments, const std::str
                            "'persistentIdentifiers' already names every object to read.",
                            "Drop the top-level 'persistentIdentifier' when using 'persistentIdentifiers'.");
         }
-        const McpJson& list = arguments["persistentIdentifiers"];
-        if (!list.is_array() || list.empty())
-        {
-            ThrowInvalidParams("'persistentIdentifiers' must be a non-empty array.");
-        }
-        for (const McpJson& element : list)
-        {
-            if (!element.is_string())
-            {
-                ThrowToolError(kToolUserError, "'persistentIdentifiers' elements must be strings.",
-                               "Object identifiers are 64-bit; a JSON number loses precision above 2^53.",
-                               "Pass each ID as a string.");
-            }
-            texts.push_back(element.get<std::string>());
-        }
+        texts = ReadIdentifierTexts(arguments["persistentIdentifiers"], "persistentIdentifiers",
+                                    "'persistentIdentifiers' must be a non-empty array.", "Pass each ID as a string.");
     }
     else
     {

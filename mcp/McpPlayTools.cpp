@@ -3,6 +3,7 @@
 // with a sentence instead of failing.
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
+#include "engine/core/DebugManager.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpToolSchemaBuilder.h"
 #include "mcp/McpToolUtilities.h"
@@ -12,25 +13,10 @@
 
 namespace
 {
+// The tags 0 to 17 (the engine's table ends with one more, unnamed).
 constexpr int32_t kTagCount = 18;
-const char* const kTagNames[kTagCount] = {"",
-                                          "Start",
-                                          "Idle",
-                                          "Trigger",
-                                          "Click",
-                                          "Drag",
-                                          "Hover",
-                                          "Enabled",
-                                          "Focus",
-                                          "Animation",
-                                          "Dialog",
-                                          "Network Session Started",
-                                          "Network Session Ended",
-                                          "Network Player Joined",
-                                          "Network Player Left",
-                                          "Network Invite Received",
-                                          "Error",
-                                          "Info"};
+static_assert(kTagCount < kDebugTagCount);
+const char* const* const kTagNames = DEBUG_TAG_NAMES;
 // Everything but Idle (2) and the five network tags (11 to 15).
 constexpr uint32_t kDefaultTags = ((1u << kTagCount) - 1) & ~(1u << 2) & ~(0x1Fu << 11);
 

@@ -3,6 +3,8 @@
 #include "editor/interface/EditorInterface.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/GameObjectRecord.h"
+#include "mcp/McpException.h"
+#include "mcp/McpFwd.h"
 #include "mcp/ToolTaskQueue.h"
 
 #include <algorithm>
@@ -348,4 +350,44 @@ bool IsProjectLocalPath(const std::string& path)
         start = end + 1;
     }
     return true;
+}
+
+void ThrowInvalidParams(const std::string& message)
+{
+    throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
+}
+
+uint64_t RequireToolObject(const McpJson& arguments)
+{
+    const std::string text = ReadTextMember(arguments, "persistentIdentifier");
+    if (text.empty())
+    {
+        ThrowInvalidParams("Missing 'persistentIdentifier' parameter");
+    }
+    const uint64_t object = FindSceneObject(text);
+    if (object == 0)
+    {
+        ThrowInvalidParams("Game object not found!");
+    }
+    return object;
+}
+
+std::vector<std::string> ReadIdentifierTexts(const McpJson& list, const std::string& name,
+                                             const std::string& emptyMessage, const std::string& fix)
+{
+    if (!list.is_array() || list.empty())
+    {
+        ThrowInvalidParams(emptyMessage);
+    }
+    std::vector<std::string> texts;
+    for (const McpJson& element : list)
+    {
+        if (!element.is_string())
+        {
+            ThrowToolError(kToolUserError, "'" + name + "' elements must be strings.",
+                           "Object identifiers are 64-bit; a JSON number loses precision above 2^53.", fix);
+        }
+        texts.push_back(element.get<std::string>());
+    }
+    return texts;
 }

@@ -53,3 +53,13 @@ std::vector<uint64_t> ListSceneObjectIds();
 uint64_t FindSubtreeRoot(const std::vector<uint64_t>& objects);
 // A project file name that stays inside the project: not absolute and without a ".." part.
 bool IsProjectLocalPath(const std::string& path);
+
+// Ends a call with the uncategorized -32602 error (the client reads it behind "USER_ERROR: ").
+[[noreturn]] void ThrowInvalidParams(const std::string& message);
+// The object the arguments' `persistentIdentifier` names: "Missing 'persistentIdentifier' parameter"
+// without one, "Game object not found!" when the open scene has no such object.
+uint64_t RequireToolObject(const McpJson& arguments);
+// The texts of a non-empty array of identifier strings; emptyMessage (uncategorized) for anything else, the
+// USER_ERROR "'<name>' elements must be strings." with the fix for an element of another kind.
+std::vector<std::string> ReadIdentifierTexts(const McpJson& list, const std::string& name,
+                                             const std::string& emptyMessage, const std::string& fix);

@@ -274,12 +274,19 @@ TEST_F(AnimationEditorPaneTest, PreviewPlaysAndSurvivesItsClipBeingEmptied)
     Frame(3);
     for (int i = 0; i < 3; ++i)
     {
-        // Each removal fits the time line to what is left: the zoom eases there first.
+        // Each removal fits the time line to what is left: the zoom eases there first. The playhead runs on
+        // the real clock: on a loaded machine it can reach the frame between the pick of a point and the
+        // click, which then lands on the playhead; the click is tried again then.
         Frame(40);
-        ClickAt(FramePointAwayFromPlayhead(0, 0));
-        Key(0x2E, true);
-        Key(0x2E, false);
-        Frame(2);
+        const int32_t before = Tvr::GetFrameAnimationFrameCount(mObject, clip);
+        for (int attempt = 0; attempt < 5 && Tvr::GetFrameAnimationFrameCount(mObject, clip) == before; ++attempt)
+        {
+            ClickAt(FramePointAwayFromPlayhead(0, 0));
+            Key(0x2E, true);
+            Key(0x2E, false);
+            Frame(2);
+        }
+        ASSERT_EQ(before - 1, Tvr::GetFrameAnimationFrameCount(mObject, clip));
     }
     EXPECT_EQ(0, Tvr::GetFrameAnimationFrameCount(mObject, clip));
     Frame(10);

@@ -3,8 +3,11 @@
 // step, a value read back written back unchanged).
 #include "mcp/McpFieldValues.h"
 
+#include "engine/components/ActionLibraryComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/GameComponent.h"
+#include "engine/sequence/Action.h"
+#include "engine/sequence/ActionSequence.h"
 #include "mcp/McpException.h"
 #include "mcp/McpFieldRecords.h"
 #include "tests/editor/InterfaceEditFixture.h"
@@ -475,4 +478,34 @@ TEST_F(McpFieldValuesTest, AComponentsFieldsChangeAsOneUndoStep)
               "invalid stoi argument");
     EXPECT_EQ(Steps(), keptSteps);
     EXPECT_TRUE(kept == Saved());
+}
+
+TEST_F(McpFieldValuesTest, AnActionsFieldsChangeThroughItsSequence)
+{
+    Tvr::Handle<Tvr::GameObject> hero = AddObject("Hero");
+    Tvr::Handle<Tvr::GameObject> target = AddObject("Target");
+    Tvr::Handle<Tvr::ActionLibraryComponent> library = hero->AddComponent<Tvr::ActionLibraryComponent>();
+    library->AddAction("Main");
+    const uint64_t sequence = library->GetAction("Main")->GetUniqueID();
+    const uint32_t trigger = Tvr::MakeTypeID("SDTG");
+    ASSERT_NE(Tvr::AddActionToSequence(trigger, sequence), nullptr);
+    std::vector<std::string> unstored;
+    EXPECT_FALSE(ApplyActionFieldEntries(sequence, 1, hero->GetUniqueID(), McpJson::array(), unstored));
+    EXPECT_FALSE(ApplyActionFieldEntries(hero->GetUniqueID(), 0, hero->GetUniqueID(), McpJson::array(), unstored));
+
+    const std::string before = Saved();
+    const McpJson entries = Entry(Tvr::MakeTypeID("SETO"), std::to_string(target->GetPersistentIdentifier()));
+    ValidateFieldEntries(Tvr::GetActionSequenceInfo(sequence)->descriptions[0]->description, entries);
+    ASSERT_TRUE(ApplyActionFieldEntries(sequence, 0, hero->GetUniqueID(), entries, unstored));
+    EXPECT_TRUE(unstored.empty());
+    Tvr::ActionList* list = Tvr::GetActionSequenceInfo(sequence);
+    McpJson read = McpJson::array();
+    DescribeFields(list->descriptions[0]->description, list->fields[0], hero->GetUniqueID(), read);
+    bool aimed = false;
+    for (const McpJson& field : read[0]["fields"])
+    {
+        aimed |= field["id"] == Tvr::MakeTypeID("SETO") && field["value"] == target->GetPersistentIdentifier();
+    }
+    EXPECT_TRUE(aimed) << read.dump();
+    ExpectUndoRedo(before, "action field");
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -79,6 +80,16 @@ TEST_F(HolderTest, ACallReturnsOnlyAfterThePumpRanIt)
     // The editor's own tools are there too.
     EXPECT_EQ(client.Request("tools/list").json["result"]["tools"].size(), holder.GetServer()->listTools().size());
     EXPECT_GT(holder.GetServer()->listTools().size(), 6u);
+    std::vector<std::string> names;
+    const McpJson listed = client.Request("tools/list").json;
+    for (const McpJson& tool : listed["result"]["tools"])
+    {
+        names.push_back(tool["name"]);
+    }
+    for (const char* name : {"noop", "echo", "get_scene_path", "open_project"})
+    {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
 }
 
 TEST_F(HolderTest, StoppingFailsWaitingCallsAndRefusesNewOnes)

@@ -1,7 +1,10 @@
 #pragma once
 // The editor's own tools served on an ephemeral loopback port over the editor instance of
 // InterfaceEditTest: a call goes through the HTTP client and the server on a helper thread while the test
-// thread runs the editor's pump, as the editor frame does, until the answer is there.
+// thread runs the editor's pump, one frame for each editor-thread step the call waits for.
+#include "editor/shell/EditorShell.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/JobManager.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpJson.h"
 #include "mcp/McpProtocolServer.h"
@@ -49,18 +52,25 @@ protected:
         InterfaceEditTest::TearDown();
     }
 
-    // One editor frame's share of the server: the queued calls, then the queued input.
-    static void Pump()
+    // One editor frame as far as the tools see it: background loads delivered, the queued calls, then the
+    // queued input.
+    void Pump()
     {
+        mRoot->GetJobManager()->Update();
+        mRoot->GetEventManager()->FireQueuedEvents();
         ToolTaskQueue::Get().RunQueuedCalls();
         ApplyQueuedInput();
     }
     ToolResult Call(const std::string& name, const McpJson& arguments = McpJson::object())
     {
         std::future<McpJson> reply = std::async(std::launch::async, [&] { return mClient->CallTool(name, arguments); });
+        // A frame runs only when a call waits for it, so that a test counts the frames itself.
         while (reply.wait_for(std::chrono::microseconds(200)) != std::future_status::ready)
         {
-            Pump();
+            if (ToolTaskQueue::Get().PendingCount() > 0)
+            {
+                Pump();
+            }
         }
         const McpJson json = reply.get();
         ToolResult result;
