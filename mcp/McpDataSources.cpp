@@ -94,6 +94,13 @@ ListAddress ResolveList(const McpJson& arguments, const std::string& listIdentif
     address.kind = ParseListSource(source);
     address.list = IdentifierFromJson(McpJson(listIdentifier));
     address.owner = FindListOwnerObject(address.kind, persistentIdentifier);
+    // An identifier that names no list of the source would change nothing while the call said "OK".
+    if (Tvr::GetListName(address.list, address.kind, address.owner) == nullptr)
+    {
+        ThrowToolError(kToolUserError, "List not found: " + listIdentifier,
+                       "No list of the '" + source + "' source has this identifier.",
+                       "Call get_list_names with the same source for the identifiers of its lists.");
+    }
     return address;
 }
 

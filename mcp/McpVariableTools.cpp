@@ -10,6 +10,7 @@
 #include "mcp/McpFwd.h"
 #include "mcp/McpToolSchemaBuilder.h"
 #include "mcp/McpToolUtilities.h"
+#include "mcp/ToolTaskQueue.h"
 
 #include <functional>
 
@@ -217,6 +218,14 @@ VariableTarget ReadVariableTarget(const McpJson& entry, OwnerSelection& selectio
     if (target.source == kVariableSourceGameObject)
     {
         SelectVariableOwner(selection, persistentIdentifier);
+    }
+    // An identifier that names no variable of the source would change nothing while the call said "OK".
+    const Tvr::Handle<Tvr::VariableDatabase> database = Tvr::GetVariableDatabaseForSource(target.source);
+    if (database.Valid() && !database->Exists(target.identifier))
+    {
+        ThrowToolError(kToolUserError, "Variable not found: " + identifier,
+                       "No variable of the '" + source + "' source has this identifier.",
+                       "Call get_variable_list with the same source for the identifiers of its variables.");
     }
     return target;
 }

@@ -143,6 +143,33 @@ TEST_F(McpDataToolsTest, ListRowsInsertWhereAskedAndPadToTheWidestRow)
     }
 }
 
+// An identifier that names no list or variable of the source fails the call instead of answering "OK".
+TEST_F(McpDataToolsTest, UnknownListsAndVariablesFailNamingTheIdentifier)
+{
+    const std::string list = CreateList();
+    const struct
+    {
+        const char* tool;
+        McpJson arguments;
+        const char* message;
+    } cases[] = {
+        {"get_list_contents", {{"listIdentifier", "424242"}}, "USER_ERROR: List not found: 424242\n"},
+        {"rename_list", {{"listIdentifier", "424242"}, {"name", "X"}}, "USER_ERROR: List not found: 424242\n"},
+        {"add_list_row", {{"listIdentifier", list}, {"source", "project"}}, "USER_ERROR: List not found: "},
+        {"update_variable",
+         {{"identifier", "424242"}, {"source", "scene"}, {"value", 1}},
+         "USER_ERROR: Variable not found: 424242\n"},
+        {"delete_variable", {{"identifier", "424242"}, {"source", "project"}}, "USER_ERROR: Variable not found: "},
+    };
+    for (const auto& c : cases)
+    {
+        const McpTest::ToolResult result = Call(c.tool, c.arguments);
+        EXPECT_TRUE(result.isError) << c.tool;
+        EXPECT_EQ(result.text.rfind(c.message, 0), 0u) << c.tool << ": " << result.text;
+    }
+    EXPECT_EQ(Ok("add_list_row", {{"listIdentifier", list}}), "OK") << "the list of its own source is found";
+}
+
 TEST_F(McpDataToolsTest, TextDatabaseBatchesWriteAllOrNothing)
 {
     int32_t steps = Steps();
