@@ -6,6 +6,7 @@
 #include "editor/windows/ProjectTree.h"
 #include "engine/actions/CheckKeyAction.h"
 #include "engine/app/AppFwd.h"
+#include "engine/game/InputManager.h"
 #include "engine/setup/HostInterface.h"
 #include "mcp/McpDataSources.h"
 #include "mcp/McpEditorTools.h"
@@ -20,24 +21,7 @@ namespace
 const char* const kOrigins[] = {"Bottom Left", "Center"};
 const char* const kResizes[] = {"Dont Resize", "Stretch To Fill", "Grow To Fit", "Preserve Aspect", "Match Window"};
 const char* const kAchievementTypes[] = {"All or Nothing", "Percentage", "Incremental"};
-const char* const kControllerButtons[] = {"A",
-                                          "B",
-                                          "X",
-                                          "Y",
-                                          "Left Thumbstick Button",
-                                          "Right Thumbstick Button",
-                                          "Left Shoulder",
-                                          "Right Shoulder",
-                                          "DPad Up",
-                                          "DPad Down",
-                                          "DPad Left",
-                                          "Dpad Right",
-                                          "Dpad Start",
-                                          "Dpad Back"};
 const char* const kMouseButtons[] = {"Left", "Right", "Middle"};
-const char* const kControllerAxes[] = {"Left Stick X",  "Left Stick Y",  "Right Stick X", "Right Stick Y",
-                                       "Left Trigger",  "Right Trigger", "Mouse X",       "Mouse Y",
-                                       "Touch Stick X", "Touch Stick Y"};
 
 bool EqualsNoCase(const std::string& a, const char* b)
 {
@@ -109,11 +93,11 @@ bool HasKind(const McpJson& value, const char* typeWord)
 const NameTable kOriginLocationNames = {kOrigins, 2};
 const NameTable kResizeBehaviourNames = {kResizes, 5};
 const NameTable kAchievementTypeNames = {kAchievementTypes, 3};
-const NameTable kControllerButtonNames = {kControllerButtons, 14};
+const NameTable kControllerButtonNames = {Tvr::kControllerButtonNames, Tvr::kControllerButtonCount};
 // The engine's key names in key-code order, which is the bit order of a key set (the last name is no key).
 const NameTable kKeyboardKeyNames = {Tvr::CheckKeyAction::kKeyNames, 60};
 const NameTable kMouseButtonNames = {kMouseButtons, 3};
-const NameTable kControllerAxisNames = {kControllerAxes, 10};
+const NameTable kControllerAxisNames = {Tvr::kInputAxisNames, Tvr::kInputAxisCount};
 
 int32_t FindTableName(const NameTable& table, const std::string& text)
 {

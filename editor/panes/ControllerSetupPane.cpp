@@ -6,6 +6,7 @@
 #include "editor/shell/PaneWidgets.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "engine/actions/CheckKeyAction.h"
+#include "engine/game/InputManager.h"
 
 #include <imgui/imgui.h>
 
@@ -66,25 +67,6 @@ void RowLabel(const char* text)
     ImGui::TableNextColumn();
 }
 } // namespace
-
-const char* const ControllerSetupPane::kControllerButtonNames[kControllerButtonCount] = {"A",
-                                                                                         "B",
-                                                                                         "X",
-                                                                                         "Y",
-                                                                                         "Left Thumbstick Button",
-                                                                                         "Right Thumbstick Button",
-                                                                                         "Left Shoulder",
-                                                                                         "Right Shoulder",
-                                                                                         "DPad Up",
-                                                                                         "DPad Down",
-                                                                                         "DPad Left",
-                                                                                         "Dpad Right",
-                                                                                         "Dpad Start",
-                                                                                         "Dpad Back"};
-
-const char* const ControllerSetupPane::kAxisNames[kAxisCount] = {
-    "Left Stick X",  "Left Stick Y", "Right Stick X", "Right Stick Y", "Left Trigger",
-    "Right Trigger", "Mouse X",      "Mouse Y",       "Touch Stick X", "Touch Stick Y"};
 
 ControllerSetupPane::ControllerSetupPane() : Pane(PaneId("CNTL"), "Controller Setup")
 {
@@ -270,7 +252,8 @@ bool ControllerSetupPane::DrawButton(int32_t i, uint64_t& doomed)
         }
         RowLabel("Controller Buttons:");
         std::snprintf(text, sizeof(text), "##_buttons_menu_%d", i);
-        inputsChanged = SetCombo(text, buttons, kControllerButtonNames, kControllerButtonCount) || inputsChanged;
+        inputsChanged =
+            SetCombo(text, buttons, Tvr::kControllerButtonNames, Tvr::kControllerButtonCount) || inputsChanged;
         drawn.NoteLastItem(text);
         RowLabel("Keyboard Keys:");
         std::snprintf(text, sizeof(text), "##_keys_menu_%d", i);
@@ -338,7 +321,7 @@ bool ControllerSetupPane::DrawAxis(int32_t i, uint64_t& doomed)
         }
         RowLabel("Axes:");
         std::snprintf(text, sizeof(text), "##_axis_menu_%d", i);
-        const bool axesChanged = SetCombo(text, axes, kAxisNames, kAxisCount);
+        const bool axesChanged = SetCombo(text, axes, Tvr::kInputAxisNames, Tvr::kInputAxisCount);
         drawn.NoteLastItem(text);
         if (axesChanged)
         {

@@ -13,13 +13,9 @@
 class ControllerSetupPane : public Pane
 {
 public:
-    static constexpr int32_t kControllerButtonCount = 14;
     static constexpr int32_t kKeyCount = 60;
-    static constexpr int32_t kAxisCount = 10;
-    static const char* const kControllerButtonNames[kControllerButtonCount];
     // The 60 keyboard keys' names, by bit.
     static const char* const* KeyNames();
-    static const char* const kAxisNames[kAxisCount];
 
     ControllerSetupPane();
 

@@ -11,6 +11,28 @@
 
 namespace Tvr
 {
+// The controller buttons and the input axes by their index, as a project's virtual buttons and axes store
+// them and the editor and its tools name them.
+inline constexpr int32_t kControllerButtonCount = 14;
+inline constexpr const char* kControllerButtonNames[kControllerButtonCount] = {"A",
+                                                                               "B",
+                                                                               "X",
+                                                                               "Y",
+                                                                               "Left Thumbstick Button",
+                                                                               "Right Thumbstick Button",
+                                                                               "Left Shoulder",
+                                                                               "Right Shoulder",
+                                                                               "DPad Up",
+                                                                               "DPad Down",
+                                                                               "DPad Left",
+                                                                               "Dpad Right",
+                                                                               "Dpad Start",
+                                                                               "Dpad Back"};
+inline constexpr int32_t kInputAxisCount = 10;
+inline constexpr const char* kInputAxisNames[kInputAxisCount] = {
+    "Left Stick X",  "Left Stick Y", "Right Stick X", "Right Stick Y", "Left Trigger",
+    "Right Trigger", "Mouse X",      "Mouse Y",       "Touch Stick X", "Touch Stick Y"};
+
 class AppRoot;
 class CameraManager;
 class StringObject;
