@@ -8,3 +8,12 @@ extern "C" const char* __tsan_default_suppressions()
     return "race:swrast_dri.so\n"
            "race:libgallium\n";
 }
+
+// The same fences break the lock-order detector: a mutex the driver destroys while held is locked again at
+// its address, and the detector's own consistency check stops the program ("CHECK failed:
+// sanitizer_deadlock_detector1.cpp"), which no suppression reaches. Lock-order checking stays on in every
+// program that does not render.
+extern "C" const char* __tsan_default_options()
+{
+    return "detect_deadlocks=0";
+}
