@@ -283,6 +283,21 @@ bool WebServiceStandIn::ApplyOverride(const httplib::Request& request, httplib::
     return true;
 }
 
+bool WebServiceStandIn::Admit(const httplib::Request& request, httplib::Response& response, bool signedIn)
+{
+    Record(request);
+    if (ApplyOverride(request, response))
+    {
+        return false;
+    }
+    if (signedIn && !Authorised(request))
+    {
+        response.status = 401;
+        return false;
+    }
+    return true;
+}
+
 bool WebServiceStandIn::Authorised(const httplib::Request& request) const
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -303,8 +318,7 @@ void WebServiceStandIn::Routes()
     mServer.Post("/auth/device",
                  [this](const httplib::Request& request, httplib::Response& response)
                  {
-                     Record(request);
-                     if (ApplyOverride(request, response))
+                     if (!Admit(request, response, false))
                      {
                          return;
                      }
@@ -322,8 +336,7 @@ void WebServiceStandIn::Routes()
     mServer.Post("/auth/device/token",
                  [this](const httplib::Request& request, httplib::Response& response)
                  {
-                     Record(request);
-                     if (ApplyOverride(request, response))
+                     if (!Admit(request, response, false))
                      {
                          return;
                      }
@@ -412,8 +425,7 @@ void WebServiceStandIn::Routes()
     mServer.Get(R"(/packages/([^/]+)/available)",
                 [this](const httplib::Request& request, httplib::Response& response)
                 {
-                    Record(request);
-                    if (ApplyOverride(request, response))
+                    if (!Admit(request, response, false))
                     {
                         return;
                     }
@@ -432,14 +444,8 @@ void WebServiceStandIn::Routes()
     mServer.Get(R"(/upload/([^/]+)/offset)",
                 [this](const httplib::Request& request, httplib::Response& response)
                 {
-                    Record(request);
-                    if (ApplyOverride(request, response))
+                    if (!Admit(request, response, true))
                     {
-                        return;
-                    }
-                    if (!Authorised(request))
-                    {
-                        response.status = 401;
                         return;
                     }
                     response.set_content("{\"offset\":" + std::to_string(Held(request.matches[1]).size()) + "}", kJson);
@@ -447,14 +453,8 @@ void WebServiceStandIn::Routes()
     mServer.Put(R"(/upload/([^/]+))",
                 [this](const httplib::Request& request, httplib::Response& response)
                 {
-                    Record(request);
-                    if (ApplyOverride(request, response))
+                    if (!Admit(request, response, true))
                     {
-                        return;
-                    }
-                    if (!Authorised(request))
-                    {
-                        response.status = 401;
                         return;
                     }
                     const std::string address = request.matches[1];
@@ -488,14 +488,8 @@ void WebServiceStandIn::Routes()
     mServer.Post(R"(/packages/([^/]+)/versions)",
                  [this](const httplib::Request& request, httplib::Response& response)
                  {
-                     Record(request);
-                     if (ApplyOverride(request, response))
+                     if (!Admit(request, response, true))
                      {
-                         return;
-                     }
-                     if (!Authorised(request))
-                     {
-                         response.status = 401;
                          return;
                      }
                      std::lock_guard<std::mutex> lock(mMutex);
@@ -505,14 +499,8 @@ void WebServiceStandIn::Routes()
     mServer.Post(R"(/publish/([^/]+)/([^/]+))",
                  [this](const httplib::Request& request, httplib::Response& response)
                  {
-                     Record(request);
-                     if (ApplyOverride(request, response))
+                     if (!Admit(request, response, true))
                      {
-                         return;
-                     }
-                     if (!Authorised(request))
-                     {
-                         response.status = 401;
                          return;
                      }
                      std::lock_guard<std::mutex> lock(mMutex);

@@ -93,6 +93,9 @@ public:
 private:
     void Routes();
     bool Authorised(const httplib::Request& request) const;
+    // Records the request and applies a scripted answer; false when the handler is done: answered by the
+    // script, or (with signedIn) refused with 401 for want of the account's token.
+    bool Admit(const httplib::Request& request, httplib::Response& response, bool signedIn);
     bool ApplyOverride(const httplib::Request& request, httplib::Response& response);
     void Record(const httplib::Request& request);
 
