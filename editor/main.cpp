@@ -363,8 +363,13 @@ int RunEditor(int argc, char** argv)
     if (!gSceneAtStart.empty())
     {
         const std::filesystem::path scene = std::filesystem::path(gSceneAtStart).lexically_normal();
-        // Only a scene of the open project: the editor's file system reads relative to its folder.
-        if (scene.is_absolute() || scene.empty() || *scene.begin() == ".." || !LoadScene(scene.c_str()))
+        const std::filesystem::path file = std::filesystem::path(gEditorClient.GetProjectFolder()) / scene;
+        // Only a scene of the open project, opened as File > Open Scene opens one (the window's title and
+        // Save then name it).
+        std::error_code error;
+        if (gEditorClient.GetProjectFolder().empty() || scene.is_absolute() || scene.empty() ||
+            *scene.begin() == ".." || !std::filesystem::is_regular_file(file, error) ||
+            !gEditorClient.OpenSceneCommand(file.c_str(), true))
         {
             std::fprintf(stderr, "tavrel-editor: the scene \"%s\" was not opened\n", gSceneAtStart.c_str());
             exitCode = 3;
