@@ -155,12 +155,57 @@ struct State
     // release both arriving before the next frame (a quick click while a frame is slow) would never be
     // seen. A press keeps its button or key down for the frame after it; the release comes one frame later.
     // Held releases are applied just before the next frame begins (modifiers must not change within a frame).
-    bool mousePressed[5] = {};
-    bool mouseReleasePending[5] = {};
-    bool mouseReleaseDue[5] = {};
-    std::vector<int> keysPressed;
-    std::vector<int> keyReleasesPending;
-    std::vector<int> keyReleasesDue;
+    struct HeldPresses
+    {
+        std::vector<int> pressed; // since the frame last read its input
+        std::vector<int> pending; // releases of those presses, held back
+        std::vector<int> due;     // held releases, applied before the next frame reads its input
+
+        static bool Contains(const std::vector<int>& codes, int code)
+        {
+            return std::find(codes.begin(), codes.end(), code) != codes.end();
+        }
+        void Press(int code)
+        {
+            if (!Contains(pressed, code))
+            {
+                pressed.push_back(code);
+            }
+            for (std::vector<int>* held : {&pending, &due})
+            {
+                held->erase(std::remove(held->begin(), held->end(), code), held->end());
+            }
+        }
+        // True when the release must wait for the next frame.
+        bool HoldRelease(int code)
+        {
+            if (!Contains(pressed, code))
+            {
+                return false;
+            }
+            if (!Contains(pending, code))
+            {
+                pending.push_back(code);
+            }
+            return true;
+        }
+        template <class Release> void ApplyDue(Release release)
+        {
+            for (const int code : due)
+            {
+                release(code);
+            }
+            due.clear();
+        }
+        void FrameRead()
+        {
+            due.swap(pending);
+            pending.clear();
+            pressed.clear();
+        }
+    };
+    HeldPresses keys;
+    HeldPresses mouseButtons;
 };
 
 State sState;
@@ -901,42 +946,18 @@ void ApplyKey(bool down, int nativeCode)
     }
 }
 
-bool Contains(const std::vector<int>& codes, int code)
-{
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
 // Before a frame reads its input: the releases held back for quick presses during the frame before.
 void ApplyDueReleases()
 {
-    ImGuiIO& io = ImGui::GetIO();
-    for (int button = 0; button < int(IM_ARRAYSIZE(sState.mouseReleaseDue)); ++button)
-    {
-        if (sState.mouseReleaseDue[button])
-        {
-            io.MouseDown[button] = false;
-        }
-        sState.mouseReleaseDue[button] = false;
-    }
-    for (const int code : sState.keyReleasesDue)
-    {
-        ApplyKey(false, code);
-    }
-    sState.keyReleasesDue.clear();
+    sState.mouseButtons.ApplyDue([](int button) { ImGui::GetIO().MouseDown[button] = false; });
+    sState.keys.ApplyDue([](int code) { ApplyKey(false, code); });
 }
 
 // After a frame has read its input: the quick presses it saw are let go before the next one.
 void HoldReleasesForNextFrame()
 {
-    for (int button = 0; button < int(IM_ARRAYSIZE(sState.mousePressed)); ++button)
-    {
-        sState.mouseReleaseDue[button] = sState.mouseReleasePending[button];
-        sState.mouseReleasePending[button] = false;
-        sState.mousePressed[button] = false;
-    }
-    sState.keyReleasesDue.swap(sState.keyReleasesPending);
-    sState.keyReleasesPending.clear();
-    sState.keysPressed.clear();
+    sState.mouseButtons.FrameRead();
+    sState.keys.FrameRead();
 }
 } // namespace
 
@@ -948,21 +969,10 @@ void ImGui_BgFX::AddKeyEvent(int /*key*/, bool down, int nativeCode)
     }
     if (down)
     {
-        if (!Contains(sState.keysPressed, nativeCode))
-        {
-            sState.keysPressed.push_back(nativeCode);
-        }
-        for (std::vector<int>* held : {&sState.keyReleasesPending, &sState.keyReleasesDue})
-        {
-            held->erase(std::remove(held->begin(), held->end(), nativeCode), held->end());
-        }
+        sState.keys.Press(nativeCode);
     }
-    else if (Contains(sState.keysPressed, nativeCode))
+    else if (sState.keys.HoldRelease(nativeCode))
     {
-        if (!Contains(sState.keyReleasesPending, nativeCode))
-        {
-            sState.keyReleasesPending.push_back(nativeCode);
-        }
         return;
     }
     ApplyKey(down, nativeCode);
@@ -982,16 +992,12 @@ void ImGui_BgFX::AddMouseButtonEvent(int button, bool down)
     {
         return;
     }
-    const bool latched = button < int(IM_ARRAYSIZE(sState.mousePressed));
-    if (latched && down)
+    if (down)
     {
-        sState.mousePressed[button] = true;
-        sState.mouseReleasePending[button] = false;
-        sState.mouseReleaseDue[button] = false;
+        sState.mouseButtons.Press(button);
     }
-    else if (latched && sState.mousePressed[button])
+    else if (sState.mouseButtons.HoldRelease(button))
     {
-        sState.mouseReleasePending[button] = true;
         return;
     }
     ImGui::GetIO().MouseDown[button] = down;
