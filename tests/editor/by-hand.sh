@@ -16,52 +16,7 @@ game=$work/game
 
 . "$(dirname "$0")/virtual-display.sh" "$work" 120 1600x900
 
-fail() {
-    echo "by hand: $*"
-    [ -n "${window:-}" ] && timeout 5 import -window "$window" "$work/shots/failed.png" 2>/dev/null || true
-    tail -n 30 "$work/editor.log"
-    exit 1
-}
-# The interface sees a press only between two moves and for longer than a frame, as from a hand.
-click() { # x y, in the window
-    xdotool mousemove --window "$window" $(($1 - 4)) $(($2 - 4))
-    sleep 0.15
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.15
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.4
-}
-shortcut() { # keys held in turn, then let go in the other order: ctrl shift z
-    local key
-    for key in "$@"; do
-        xdotool keydown "$key"
-        sleep 0.1
-    done
-    for ((i = $#; i >= 1; i--)); do
-        xdotool keyup "${!i}"
-        sleep 0.1
-    done
-    sleep 0.4
-}
-type_text() {
-    xdotool type --delay 40 "$1"
-    sleep 0.3
-}
-shot() {
-    timeout 5 import -window "$window" "$work/shots/$1.png"
-}
-title() {
-    xdotool getwindowname "$window"
-}
-wait_title() { # expected title
-    for _ in $(seq 100); do
-        [ "$(title)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "the title is \"$(title)\", not \"$1\""
-}
+. "$(dirname "$0")/input-events.sh"
 
 # Where things are in the window (1024 x 768, the default layout): the menu bar's menus, the File and Add
 # menus' items, the file browser's name field (Return confirms it) and Cancel button, the "No Project" screen's buttons.
