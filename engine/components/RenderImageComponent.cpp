@@ -339,7 +339,8 @@ const SettingTable<RenderImageComponent>& RenderImageComponent::Settings()
                     kind.mOpacity = 1.0f;
                     kind.EditValues().currentCell = ValueReference(-1.0);
                 }),
-        // The display size; in the editor an image the size follows gives its own pixel size instead.
+        // The display size; in the editor an image the size followed when it was written gives its own pixel
+        // size instead (the file may have changed since).
         CustomSetting<Kind>(kTagSize)
             .WrittenAt(13)
             .Resets([](Kind& kind, const Row&) { kind.mSize = Vector2::ZERO; })
@@ -354,9 +355,20 @@ const SettingTable<RenderImageComponent>& RenderImageComponent::Settings()
                     }
                     Vector2 size;
                     io.archive->ReadValue(index, size);
+                    if (!InEditor(io.pool))
+                    {
+                        kind.mSize = size;
+                        return;
+                    }
+                    // Whether the size followed the image is what the record says, not what setting the image
+                    // just derived: an image already loaded would otherwise take its pixel size over the
+                    // stored one, and the next save would lose every sized or sliced image's size.
+                    const int stored = io.archive->FindChildIDByType(kTagSizeFollowsImage, io.entry);
+                    uint8_t follows = 0;
+                    kind.mSizeFollowsImage = stored >= 0 ? io.archive->ReadValue(stored, follows) && (follows & 1) != 0
+                                                         : size == Vector2::ZERO;
                     const Vector2 pixels = kind.PixelSize();
-                    if (kind.mSizeFollowsImage && kind.mImage.Valid() && InEditor(io.pool) &&
-                        (pixels.x != 0.0f || pixels.y != 0.0f))
+                    if (kind.mSizeFollowsImage && kind.mImage.Valid() && (pixels.x != 0.0f || pixels.y != 0.0f))
                     {
                         kind.mSize = pixels;
                     }

@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SnippetAsset.h"
 #include "engine/setup/AppRootSetup.h"
+#include "engine/setup/HostInterface.h"
 #include "tests/editor/EditorInstanceFixture.h"
 #include "tests/support/AsepriteWriter.h"
 #include "tests/support/LogCapture.h"
@@ -122,6 +123,50 @@ TEST_F(InterfacePlacingTest, ImagesArePlacedOnePerStepAndReadBack)
     EXPECT_EQ(0, size);
     GetObjectImagePixels(kNoObjectIdentifier, &pixels, width, height);
     EXPECT_EQ(0, width);
+}
+
+TEST_F(InterfacePlacingTest, ASizedImageKeepsItsSizeWhenTheSceneIsReadAgain)
+{
+    // The sample game's title: its menu panel is a sliced 96 x 96 image shown at 440 x 300. Read, its image
+    // loaded in the background, saved and read again (the image loaded by then), the panel keeps its size;
+    // a crate left at its image's size still follows the image.
+    for (const auto& entry : std::filesystem::directory_iterator(TVR_SOURCE_DIR "/examples/sample-game"))
+    {
+        std::filesystem::copy_file(entry.path(), mFolder / entry.path().filename());
+    }
+    const auto find = [this](const char* name)
+    {
+        for (const Handle<GameObject>& object : mRoot->GetSceneManager()->GetCurrentScene()->GetObjects())
+        {
+            if (std::string(object->GetName()->CString()) == name)
+            {
+                return object->GetComponent<RenderImageComponent>();
+            }
+        }
+        return Handle<RenderImageComponent>();
+    };
+    ASSERT_TRUE(LoadScene("Title.sne"));
+    AddImageToScene(InFolder("crate.png").c_str(), 100, 0);
+    ASSERT_TRUE(SaveCurrentScene(nullptr));
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_TRUE(LoadScene("Title.sne"));
+        const Handle<RenderImageComponent> panel = find("Menu Panel");
+        const Handle<RenderImageComponent> crate = find("crate");
+        ASSERT_TRUE(panel.Valid() && crate.Valid());
+        for (int frame = 0; frame < 5000 && panel->GetImage()->GetWidth() == 0; ++frame)
+        {
+            mRoot->GetJobManager()->Update();
+            mRoot->GetEventManager()->FireQueuedEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(96, panel->GetImage()->GetWidth());
+        EXPECT_EQ(Vector2(440.0f, 300.0f), panel->GetSize()) << "read " << pass + 1;
+        EXPECT_FALSE(panel->GetSizeFollowsImage());
+        EXPECT_EQ(Vector2(64.0f, 64.0f), crate->GetSize());
+        EXPECT_TRUE(crate->GetSizeFollowsImage());
+        ASSERT_TRUE(SaveCurrentScene(nullptr));
+    }
 }
 
 namespace
