@@ -28,7 +28,11 @@ constexpr std::chrono::minutes kExportLimit(15);
 std::string ReadFolder(const McpJson& arguments)
 {
     CheckSettingType(arguments, "folder", "a string");
-    const std::string folder = HasArgument(arguments, "folder") ? arguments["folder"].get<std::string>() : "";
+    std::string folder = HasArgument(arguments, "folder") ? arguments["folder"].get<std::string>() : "";
+    while (folder.size() > 1 && folder.back() == '/')
+    {
+        folder.pop_back();
+    }
     std::error_code error;
     if (folder.empty() || !std::filesystem::path(folder).is_absolute() || !std::filesystem::is_directory(folder, error))
     {

@@ -51,7 +51,8 @@ async function addToScene(items) {
     return answer.map((entry) => entry.persistentIdentifier);
 }
 
-async function typeIdOf(tool, name) {
+// The catalogue entry (get_component_list, get_action_list) of the kind with this name.
+async function catalogueEntry(tool, name) {
     const found = await json(tool, { name });
     const item = found.items.find((entry) => entry.name === name);
     assert.ok(item, `${tool} lists no "${name}"`);
@@ -79,7 +80,7 @@ async function title() {
     });
 
     // Add > Sprite Animation, then one clip cut from the sheet in a 48 x 96 grid.
-    const animation = await typeIdOf("get_component_list", "Sprite Animation");
+    const animation = await catalogueEntry("get_component_list", "Sprite Animation");
     await ok("add_components", { persistentIdentifier: hero, components: { items: [{ typeID: animation.typeID }] } });
     const frames = [0, 1, 2, 3].map((column) => ({
         holdTime: 0.15,
@@ -114,8 +115,8 @@ async function title() {
 
     // Its click sequence: the click, then the shore.
     const sequence = String(button.fields.find((field) => field.name === "Action").value);
-    const playSound = await typeIdOf("get_action_list", "Play Sound");
-    const changeScene = await typeIdOf("get_action_list", "Change Scene");
+    const playSound = await catalogueEntry("get_action_list", "Play Sound");
+    const changeScene = await catalogueEntry("get_action_list", "Change Scene");
     await ok("add_actions", {
         actionID: sequence,
         gameObjectID: start,
@@ -134,7 +135,7 @@ async function shore() {
     await ok("set_game_object_transform", { persistentIdentifier: dialog, x: 0, y: -250 });
     // A text box's text lives in the text database under the box's key.
     await ok("set_text_database_value", { key: "Dialog", value: "The tide is out.\nThe boat waits at the pier." });
-    const text = await typeIdOf("get_component_list", "Text");
+    const text = await catalogueEntry("get_component_list", "Text");
     await ok("update_components", {
         persistentIdentifier: dialog,
         components: { items: [{ typeID: text.typeID, fields: [{ fieldID: fieldOf(text, "Text Name"), value: "Dialog" }] }] },

@@ -2,12 +2,11 @@
 // export command) with the editor's tools served on an ephemeral loopback port: each call waits while the
 // test runs whole editor frames, and the tool answers once the game is exported or the export has failed.
 #include "editor/interface/EditorInterface.h"
-#include "editor/services/EditorPackageBuilder.h"
-#include "editor/services/PlayerZip.h"
 #include "editor/undo/UndoProject.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpProtocolServer.h"
 #include "mcp/ToolTaskQueue.h"
+#include "tests/editor/ExportWiring.h"
 #include "tests/editor/ShellFixture.h"
 #include "tests/mcp/McpTestServer.h"
 
@@ -33,14 +32,7 @@ protected:
     {
         ShellFixture::SetUp();
         Start();
-        Tvr::InstallExportServices();
-        EditorClient_Windows::ExportOperations exports;
-        exports.startDeployment = &Tvr::StartExternalDeployment;
-        exports.updatePlayerZip = &UpdatePlayerZip;
-        EditorClient_Windows::SetExportOperations(exports);
-        sClient = mClient.get();
-        Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target)
-                                     { return sClient->ExportPlayerForTarget(packagePath, target); });
+        ShellTest::InstallExportWiring(*mClient);
         // A player build of one executable program, as the editor's build lays it out beside the editor.
         fs::create_directories(mRoot / "players/Linux/Assets");
         std::ofstream(mRoot / "players/Linux/tavrel-player") << "#!/bin/sh\n";
@@ -65,8 +57,7 @@ protected:
         mClient2.reset();
         mServer.reset();
         EditorClient_Windows::SetPlayersFolder("");
-        EditorClient_Windows::SetExportOperations({});
-        Tvr::SetAssembleGameCallback(nullptr);
+        ShellTest::RemoveExportWiring();
         ShellFixture::TearDown();
     }
 
@@ -97,7 +88,6 @@ protected:
     }
     std::string GameFolder() const { return mRoot / ("out/" + EditorClient_Windows::GetGameName()); }
 
-    static inline EditorClient_Windows* sClient = nullptr;
     std::unique_ptr<McpProtocolServer> mServer;
     std::unique_ptr<McpTest::TestClient> mClient2;
     uint64_t mTarget = 0;
@@ -106,7 +96,7 @@ protected:
 
 TEST_F(McpExportToolsTest, ExportsTheGameIntoANewFolderAndNeverOverAnExistingOne)
 {
-    const auto [failed, text] = Call(Arguments(mTarget, mRoot / "out"));
+    const auto [failed, text] = Call(Arguments(mTarget, mRoot / "out/"));
     ASSERT_FALSE(failed) << text;
     EXPECT_EQ("Exported the game to " + GameFolder(), text);
     const fs::path program = fs::path(GameFolder()) / EditorClient_Windows::GetGameName();
