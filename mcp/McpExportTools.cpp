@@ -93,7 +93,9 @@ std::string StartExport(const McpJson& arguments)
         ThrowToolError(kToolUserError, "Could not create the export folder '" + gameFolder + "'.",
                        "The folder could not be made or is not writable.", "Pass a folder you can write to.");
     }
-    if (Tvr::GetGameExportOutcome() != kGameExportRunning)
+    // A package that cannot even be created fails at once; that failure is answered as any other.
+    const int32_t outcome = Tvr::GetGameExportOutcome();
+    if (outcome != kGameExportRunning && outcome != kGameExportFailed)
     {
         ThrowToolErrorPlain(kToolInternalError, "The export did not start. See get_log for the reason.");
     }
