@@ -97,7 +97,7 @@ std::string StartExport(const McpJson& arguments)
     const int32_t outcome = Tvr::GetGameExportOutcome();
     if (outcome != kGameExportRunning && outcome != kGameExportFailed)
     {
-        ThrowToolErrorPlain(kToolInternalError, "The export did not start. See get_log for the reason.");
+        ThrowToolErrorPlain(kToolInternalError, "The export did not start; the editor's log says why.");
     }
     return gameFolder;
 }
@@ -133,7 +133,7 @@ McpJson ExportPackageTool(const McpJson& arguments, const std::string&)
         ThrowToolError(kToolInternalError, "The export failed: " + why,
                        "The package was built over several frames and the export stopped before the game was "
                        "complete.",
-                       "Read get_log for the reason, fix it and export again into a new folder.");
+                       "The editor's log says why; mend that and export again into a new folder.");
     case kGameExportCancelled:
         ThrowToolErrorPlain(kToolStateError, "The export was cancelled in the editor.");
     default:
