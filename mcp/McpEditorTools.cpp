@@ -144,6 +144,7 @@ void RegisterEditorTools(McpProtocolServer& server)
     RegisterInputTools(server);
     RegisterScreenshotTool(server);
     RegisterAddToSceneTool(server);
+    RegisterExportTools(server);
     // After every tool: the resource methods.
     RegisterResourceMethods(server);
 }

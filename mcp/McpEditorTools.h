@@ -32,6 +32,7 @@ void RegisterProjectSettingsTools(McpProtocolServer& server);
 void RegisterInputBindingTools(McpProtocolServer& server);
 void RegisterAchievementTools(McpProtocolServer& server);
 void RegisterSceneFileTools(McpProtocolServer& server);
+void RegisterExportTools(McpProtocolServer& server);
 // resources/list, resources/read and resources/templates/list; registered after all tools.
 void RegisterResourceMethods(McpProtocolServer& server);
 // A handler that runs the function on the editor thread during its next pump and answers its result.

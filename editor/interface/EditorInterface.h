@@ -941,6 +941,11 @@ bool HasDeploymentFailed();
 // Valid until the next deployment call.
 const char* GetDeploymentStatusText();
 void ClearDeploymentFailure();
+// How the last standalone game export ended, kept after the shell has shown and cleared a failure: 0 none
+// was started, 1 running, 2 finished, 3 failed (GetGameExportError says why), 4 cancelled.
+int32_t GetGameExportOutcome();
+// Valid until the next deployment call.
+const char* GetGameExportError();
 // The host's end of a notarisation it started.
 void FinishExportNotarization(bool success, const char* message);
 // The host's function that builds a standalone game around the exported package; a later call replaces it.

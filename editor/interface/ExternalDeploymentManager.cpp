@@ -157,7 +157,7 @@ void ExternalDeploymentManager::ExportCancelled()
     std::filesystem::remove(mPackagePath, ignored);
     if (mStandaloneLoader->IsExporting())
     {
-        mStandaloneLoader->ClearFailure();
+        mStandaloneLoader->Cancelled();
     }
     else
     {

@@ -282,6 +282,19 @@ void ClearDeploymentFailure()
     }
 }
 
+int32_t GetGameExportOutcome()
+{
+    Handle<ExternalDeploymentManager> deployment = Deployment();
+    return deployment.Valid() ? deployment->GetStandaloneLoader()->GetOutcome() : StandaloneBuildLoader::kNoOutcome;
+}
+
+const char* GetGameExportError()
+{
+    Handle<ExternalDeploymentManager> deployment = Deployment();
+    sStatusText = deployment.Valid() ? deployment->GetStandaloneLoader()->GetErrorText() : std::string();
+    return sStatusText.c_str();
+}
+
 void FinishExportNotarization(bool success, const char* message)
 {
     if (Handle<ExternalDeploymentManager> deployment = Deployment(); deployment.Valid())

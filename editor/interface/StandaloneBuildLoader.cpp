@@ -30,6 +30,7 @@ void StandaloneBuildLoader::Init()
     mPackagePath.clear();
     mTarget = 0;
     mState = kIdle;
+    mOutcome = kNoOutcome;
 }
 
 void StandaloneBuildLoader::Begin(const char* packagePath, uint64_t target)
@@ -37,6 +38,7 @@ void StandaloneBuildLoader::Begin(const char* packagePath, uint64_t target)
     mPackagePath = packagePath != nullptr ? packagePath : "";
     mTarget = target;
     mState = kExporting;
+    mOutcome = kRunning;
 }
 
 void StandaloneBuildLoader::Continue()
@@ -54,6 +56,7 @@ void StandaloneBuildLoader::Continue()
         return;
     }
     mState = kIdle;
+    mOutcome = kSucceeded;
 }
 
 void StandaloneBuildLoader::StartNotarization()
@@ -91,6 +94,7 @@ void StandaloneBuildLoader::NotarizationFinished(bool success, const char* messa
     if (success)
     {
         mState = kIdle;
+        mOutcome = kSucceeded;
         return;
     }
     Fail(message);
@@ -112,6 +116,13 @@ void StandaloneBuildLoader::Fail(const char* message)
 {
     mError = message != nullptr ? message : "";
     mState = kFailed;
+    mOutcome = kFailedOutcome;
+}
+
+void StandaloneBuildLoader::Cancelled()
+{
+    mState = kIdle;
+    mOutcome = kCancelled;
 }
 
 const char* StandaloneBuildLoader::GetStatusLine() const

@@ -21,6 +21,16 @@ public:
         kNotarizing = 2,
         kFailed = 3,
     };
+    // How the last export begun here ended. It outlives a shown failure (the shell clears that at once), so
+    // that a caller waiting for the export can still tell why it failed.
+    enum Outcome : int32_t
+    {
+        kNoOutcome = 0,
+        kRunning = 1,
+        kSucceeded = 2,
+        kFailedOutcome = 3,
+        kCancelled = 4,
+    };
 
     // The host's function that builds the game around the written package; empty until a host installs
     // it. The notarisation and signing-identity callbacks are the editor interface's (SetNotarizeCallback).
@@ -38,6 +48,8 @@ public:
     void UpdateStatus();
     void Fail(const char* message);
     void ClearFailure() { mState = kIdle; }
+    // The package build was cancelled: back to idle quietly.
+    void Cancelled();
 
     const std::string& GetErrorText() const { return mError; }
     const char* GetStatusLine() const;
@@ -47,11 +59,13 @@ public:
     bool IsExporting() const { return mState == kExporting; }
     bool IsBusy() const { return mState == kExporting || mState == kNotarizing; }
     bool HasFailed() const { return mState == kFailed; }
+    Outcome GetOutcome() const { return static_cast<Outcome>(mOutcome); }
 
 private:
     std::string mError;
     std::string mPackagePath;
     uint64_t mTarget = 0;
     int32_t mState = kIdle;
+    int32_t mOutcome = kNoOutcome;
 };
 } // namespace Tvr

@@ -30,6 +30,15 @@ struct UIImage
     int32_t height = 0;
 };
 
+// How a standalone export into a named folder began: started, or refused before anything was written.
+enum class GameFolderExport
+{
+    Started,
+    InsideProject,
+    FolderExists,
+    CannotCreate,
+};
+
 // What the export menu lists; the export services fill it (null: no targets).
 struct ExportPackageSource
 {
@@ -230,6 +239,8 @@ public:
     void (*exportPlainData)(uint64_t id) = nullptr;
     void (*exportStandalone)(uint64_t id) = nullptr;
     void (*exportPublish)(uint64_t id) = nullptr;
+    // The standalone export without the folder dialog (for tools): see GameFolderExport.
+    GameFolderExport (*exportStandaloneInto)(uint64_t id, const char* parentFolder, std::string& gameFolder) = nullptr;
     void (*exit)() = nullptr;
     void (*recordSnapshot)(int32_t index) = nullptr;
     void (*updateSnapshot)(int32_t index) = nullptr;

@@ -108,6 +108,22 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.exportStandalone = [](uint64_t id) { sClient->ExportGameToFolder(id); };
     shell.exportPlainData = [](uint64_t id) { sClient->ExportPackageFileCommand(id); };
     shell.exportPublish = [](uint64_t id) { sClient->ExportForPublishingCommand(id); };
+    shell.exportStandaloneInto = [](uint64_t id, const char* parent, std::string& gameFolder)
+    {
+        // A tool's export never writes into a game folder that is there already.
+        switch (sClient->StartGameExport(id, parent, false, gameFolder))
+        {
+        case EditorClient_Windows::GameExportStart::Started:
+            return GameFolderExport::Started;
+        case EditorClient_Windows::GameExportStart::InsideProject:
+            return GameFolderExport::InsideProject;
+        case EditorClient_Windows::GameExportStart::FolderExists:
+            return GameFolderExport::FolderExists;
+        case EditorClient_Windows::GameExportStart::CannotCreate:
+            break;
+        }
+        return GameFolderExport::CannotCreate;
+    };
     shell.exportPackages.count = &Tvr::GetExportPackageCount;
     shell.exportPackages.nameAt = &Tvr::GetExportPackageNameAt;
     shell.exportPackages.idAt = &Tvr::GetExportPackageId;

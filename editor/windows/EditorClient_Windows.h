@@ -153,6 +153,18 @@ public:
     // The export menu's commands, by deploy kind: a game folder named after the game inside a folder the
     // user picks; a package file from a save dialog; the temporary folder for the publishing service.
     void ExportGameToFolder(uint64_t target);
+    // The export menu's game export without its dialog: the game folder (named after the game) is made
+    // inside parent and the deployment started. An existing game folder is written into only when
+    // replaceExisting is set; a game folder inside the project is refused.
+    enum class GameExportStart
+    {
+        Started,
+        InsideProject,
+        FolderExists,
+        CannotCreate,
+    };
+    GameExportStart StartGameExport(uint64_t target, const std::string& parent, bool replaceExisting,
+                                    std::string& gameFolder);
     void ExportPackageFileCommand(uint64_t target);
     void ExportForPublishingCommand(uint64_t target);
     // The standalone builder's assemble-game step for the package it wrote into the game folder.

@@ -173,34 +173,54 @@ void EditorClient_Windows::ExportGameToFolder(uint64_t target)
                              {
                                  return;
                              }
-                             const std::string gameFolder = parent + "/" + GetGameName();
-                             // A game inside the project would be scanned, watched and listed as the
-                             // project's own files.
-                             if (IsInsideFolder(gameFolder, mProjectFolder))
+                             std::string gameFolder;
+                             const char* message = nullptr;
+                             switch (StartGameExport(target, parent, true, gameFolder))
                              {
-                                 Log_Error("The export folder %s is inside the project folder.", gameFolder.c_str());
-                                 if (sExport.alert != nullptr)
-                                 {
-                                     sExport.alert("Choose an export folder outside the project folder.");
-                                 }
-                                 return;
+                             case GameExportStart::InsideProject:
+                                 message = "Choose an export folder outside the project folder.";
+                                 break;
+                             case GameExportStart::CannotCreate:
+                             case GameExportStart::FolderExists:
+                                 message = "Could not create the export folder.";
+                                 break;
+                             case GameExportStart::Started:
+                                 break;
                              }
-                             std::error_code error;
-                             fs::create_directories(gameFolder, error);
-                             if (error || !fs::is_directory(gameFolder) || ::access(gameFolder.c_str(), W_OK) != 0)
+                             if (message != nullptr && sExport.alert != nullptr)
                              {
-                                 Log_Error("%s", "Could not create the export folder.");
-                                 if (sExport.alert != nullptr)
-                                 {
-                                     sExport.alert("Could not create the export folder.");
-                                 }
-                                 return;
-                             }
-                             if (sExport.startDeployment != nullptr)
-                             {
-                                 sExport.startDeployment(gameFolder.c_str(), target);
+                                 sExport.alert(message);
                              }
                          });
+}
+
+EditorClient_Windows::GameExportStart EditorClient_Windows::StartGameExport(uint64_t target, const std::string& parent,
+                                                                            bool replaceExisting,
+                                                                            std::string& gameFolder)
+{
+    gameFolder = parent + "/" + GetGameName();
+    // A game inside the project would be scanned, watched and listed as the project's own files.
+    if (IsInsideFolder(gameFolder, mProjectFolder))
+    {
+        Log_Error("The export folder %s is inside the project folder.", gameFolder.c_str());
+        return GameExportStart::InsideProject;
+    }
+    std::error_code error;
+    if (!replaceExisting && fs::symlink_status(gameFolder, error).type() != fs::file_type::not_found)
+    {
+        return GameExportStart::FolderExists;
+    }
+    fs::create_directories(gameFolder, error);
+    if (error || !fs::is_directory(gameFolder) || ::access(gameFolder.c_str(), W_OK) != 0)
+    {
+        Log_Error("%s", "Could not create the export folder.");
+        return GameExportStart::CannotCreate;
+    }
+    if (sExport.startDeployment != nullptr)
+    {
+        sExport.startDeployment(gameFolder.c_str(), target);
+    }
+    return GameExportStart::Started;
 }
 
 void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)

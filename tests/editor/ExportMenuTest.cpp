@@ -1,8 +1,7 @@
 // The export reached from the editor's File menu: the "Export for" item of a target runs the host's export
 // command in whole editor frames, and the shell shows a failed export once in its alert.
-#include "editor/services/EditorPackageBuilder.h"
-#include "editor/services/PlayerZip.h"
 #include "editor/shell/Alert.h"
+#include "tests/editor/ExportWiring.h"
 #include "tests/editor/ShellFixture.h"
 
 #include <cstdio>
@@ -26,22 +25,10 @@ private:
 class ExportMenuTest : public ShellTest::ShellFixture
 {
 protected:
-    // The export wiring the editor program installs at start.
-    void InstallExports()
-    {
-        Tvr::InstallExportServices();
-        EditorClient_Windows::ExportOperations exports;
-        exports.startDeployment = &Tvr::StartExternalDeployment;
-        exports.updatePlayerZip = &UpdatePlayerZip;
-        EditorClient_Windows::SetExportOperations(exports);
-        sClient = mClient.get();
-        Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target)
-                                     { return sClient->ExportPlayerForTarget(packagePath, target); });
-    }
+    void InstallExports() { ShellTest::InstallExportWiring(*mClient); }
     void TearDown() override
     {
-        EditorClient_Windows::SetExportOperations({});
-        Tvr::SetAssembleGameCallback(nullptr);
+        ShellTest::RemoveExportWiring();
         ShellFixture::TearDown();
     }
     // Frames until the export's package build has ended.
@@ -54,7 +41,6 @@ protected:
         ASSERT_FALSE(Tvr::IsExportRunning());
         Frame();
     }
-    static inline EditorClient_Windows* sClient = nullptr;
     MenuItem* ExportItem(const char* name)
     {
         EditorShell::Get().RefreshExportMenu();

@@ -10,7 +10,7 @@ import path from "node:path";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-function freePort() {
+export function freePort() {
     return new Promise((resolve, reject) => {
         const server = net.createServer();
         server.once("error", reject);
@@ -48,7 +48,12 @@ export class EditorHarness {
         fs.rmSync(this.workFolder, { recursive: true, force: true });
         fs.cpSync(this.sampleFolder, this.projectFolder, { recursive: true });
         execFileSync(this.switchPath, [path.join(this.projectFolder, "sample-game.tvp"), String(port)], { stdio: "inherit" });
-        this.editor = spawn(this.editorPath, ["--headless", this.projectFolder], {
+        await this.launch(port, [this.projectFolder]);
+    }
+
+    // Starts the editor headless with these arguments and waits until the server at the port answers.
+    async launch(port, editorArguments) {
+        this.editor = spawn(this.editorPath, ["--headless", ...editorArguments], {
             env: { ...process.env, XDG_CONFIG_HOME: path.join(this.workFolder, "config"), SDL_AUDIODRIVER: "dummy" },
             stdio: ["ignore", "ignore", "pipe"],
         });

@@ -1,7 +1,9 @@
 // tvr-mcp-project-switch: switches a project's MCP server on at a port, through the engine's own project
 // reader and writer, so that a test can start the editor on a copy of a game with its server listening.
+// With --new it writes a new project's file instead of reading one (what File > New Project writes), so
+// that an AI tool can start from an empty folder: the server runs only while a project is open.
 //
-//   tvr-mcp-project-switch <project file (.tvp)> <port>
+//   tvr-mcp-project-switch [--new] <project file (.tvp)> <port>
 #include "engine/app/AppRoot.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/core/ObjectTracker.h"
@@ -14,13 +16,15 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    const bool fresh = argc == 4 && std::string(argv[1]) == "--new";
+    if (argc != 3 && !fresh)
     {
-        std::fprintf(stderr, "usage: tvr-mcp-project-switch <project file> <port>\n");
+        std::fprintf(stderr, "usage: tvr-mcp-project-switch [--new] <project file> <port>\n");
         return 2;
     }
+    const char* path = argv[argc - 2];
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const long port = std::strtol(argv[2], nullptr, 10);
+    const long port = std::strtol(argv[argc - 1], nullptr, 10);
     Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(true);
     if (!root.Valid())
     {
@@ -30,16 +34,20 @@ int main(int argc, char** argv)
     auto storage =
         Tvr::Handle<Tvr::StorageInterface>(Tvr::ObjectTracker::CreateObject<Tvr::GenericStorage>(root->GetPool()));
     Tvr::Handle<Tvr::Project> project = root->GetProject();
-    if (!project->Load(argv[1], storage))
+    if (fresh)
     {
-        std::fprintf(stderr, "tvr-mcp-project-switch: cannot read %s\n", argv[1]);
+        project->Reset();
+    }
+    else if (!project->Load(path, storage))
+    {
+        std::fprintf(stderr, "tvr-mcp-project-switch: cannot read %s\n", path);
         return 1;
     }
     project->SetMCPServerEnabled(true);
     project->SetMCPServerPort(static_cast<uint32_t>(port));
-    if (!project->Save(argv[1], storage, 0))
+    if (!project->Save(path, storage, 0))
     {
-        std::fprintf(stderr, "tvr-mcp-project-switch: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "tvr-mcp-project-switch: cannot write %s\n", path);
         return 1;
     }
     return 0;

@@ -1,0 +1,160 @@
+// The export tool: File > Export Package for a standalone game, into a folder the caller names instead of
+// one chosen in the folder dialog. It runs on the server's thread that took the call: the checks and the
+// start are one editor-thread step, then the export is polled, one editor frame per poll, until it has
+// finished (the package builds over several frames behind the progress window).
+#include "editor/interface/EditorInterface.h"
+#include "editor/shell/EditorShell.h"
+#include "editor/undo/UndoProject.h"
+#include "mcp/McpEditorTools.h"
+#include "mcp/McpFwd.h"
+#include "mcp/McpProjectItems.h"
+#include "mcp/McpToolSchemaBuilder.h"
+#include "mcp/ToolTaskQueue.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+constexpr int32_t kGameExportRunning = 1;
+constexpr int32_t kGameExportSucceeded = 2;
+constexpr int32_t kGameExportFailed = 3;
+constexpr int32_t kGameExportCancelled = 4;
+constexpr int32_t kStandaloneDeployKind = 2;
+// A package holds every scene and asset of the game; a large one takes minutes, none takes this long.
+constexpr std::chrono::minutes kExportLimit(15);
+
+std::string ReadFolder(const McpJson& arguments)
+{
+    CheckSettingType(arguments, "folder", "a string");
+    std::string folder = HasArgument(arguments, "folder") ? arguments["folder"].get<std::string>() : "";
+    while (folder.size() > 1 && folder.back() == '/')
+    {
+        folder.pop_back();
+    }
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::path(folder).is_absolute() || !std::filesystem::is_directory(folder, error))
+    {
+        ThrowToolError(kToolUserError, "'" + folder + "' is not an existing folder.",
+                       "The game's folder is made inside an existing folder, given as an absolute path.",
+                       "Pass the absolute path of an existing folder outside the project folder.");
+    }
+    return folder;
+}
+
+// The checks and the start, on the editor thread; the game folder's path.
+std::string StartExport(const McpJson& arguments)
+{
+    RejectInPlayMode("export_package");
+    const uint64_t target =
+        ParseProjectItemId(arguments, "an export target", Tvr::GetExportPackageCount(), &Tvr::GetExportPackageId);
+    const std::string folder = ReadFolder(arguments);
+    if (Tvr::GetExportPackageDeployKind(target) != kStandaloneDeployKind)
+    {
+        const char* type = Tvr::GetExportPackageTypeName(Tvr::GetExportPackageType(target));
+        ThrowToolError(kToolUnsupported,
+                       std::string("export_package does not export '") + (type != nullptr ? type : "") + "' targets.",
+                       "This tool builds standalone games (macOS, Windows and Linux targets) into a folder; other "
+                       "targets write a package file or publish online.",
+                       "Use File > Export Package in the editor for this target, or export a standalone target.");
+    }
+    const Tvr::ProjectInfo info = Tvr::GetProjectInfo();
+    if (info.firstScenePath == nullptr || info.firstScenePath[0] == '\0')
+    {
+        ThrowToolError(kToolStateError, "The project has no first scene.",
+                       "An exported game opens the project's first scene when it starts.",
+                       "Set it with set_project_settings (firstScene), then retry.");
+    }
+    if (Tvr::IsExportRunning() || Tvr::GetGameExportOutcome() == kGameExportRunning)
+    {
+        ThrowToolError(kToolStateError, "An export is already running.", "The editor builds one package at a time.",
+                       "Wait until it has finished, then retry.");
+    }
+    EditorShell& shell = EditorShell::Get();
+    if (shell.exportStandaloneInto == nullptr)
+    {
+        ThrowToolErrorPlain(kToolUnsupported, "This editor has no game export.");
+    }
+    std::string gameFolder;
+    switch (shell.exportStandaloneInto(target, folder.c_str(), gameFolder))
+    {
+    case GameFolderExport::Started:
+        break;
+    case GameFolderExport::InsideProject:
+        ThrowToolError(kToolUserError, "'" + gameFolder + "' is inside the project folder.",
+                       "A game inside the project would be scanned, watched and listed as the project's own files.",
+                       "Choose an export folder outside the project folder.");
+    case GameFolderExport::FolderExists:
+        ThrowToolError(kToolUserError, "'" + gameFolder + "' exists already.",
+                       "The game's folder is named after the project's title, and an existing one is not replaced.",
+                       "Remove or rename that folder, or pass another 'folder'.");
+    case GameFolderExport::CannotCreate:
+        ThrowToolError(kToolUserError, "Could not create the export folder '" + gameFolder + "'.",
+                       "The folder could not be made or is not writable.", "Pass a folder you can write to.");
+    }
+    // A package that cannot even be created fails at once; that failure is answered as any other.
+    const int32_t outcome = Tvr::GetGameExportOutcome();
+    if (outcome != kGameExportRunning && outcome != kGameExportFailed)
+    {
+        ThrowToolErrorPlain(kToolInternalError, "The export did not start; the editor's log says why.");
+    }
+    return gameFolder;
+}
+
+McpJson ExportPackageTool(const McpJson& arguments, const std::string&)
+{
+    std::string gameFolder;
+    RunOnEditorThread(
+        [&]
+        {
+            gameFolder = StartExport(arguments);
+            return McpJson();
+        });
+    const auto deadline = std::chrono::steady_clock::now() + kExportLimit;
+    int32_t outcome = kGameExportRunning;
+    std::string why;
+    while (outcome == kGameExportRunning && std::chrono::steady_clock::now() < deadline)
+    {
+        const McpJson state = RunOnEditorThread(
+            [&]
+            {
+                const int32_t now = Tvr::GetGameExportOutcome();
+                why = now == kGameExportFailed ? Tvr::GetGameExportError() : "";
+                return McpJson(now);
+            });
+        outcome = state.get<int32_t>();
+    }
+    switch (outcome)
+    {
+    case kGameExportSucceeded:
+        return TextContent("Exported the game to " + gameFolder);
+    case kGameExportFailed:
+        ThrowToolError(kToolInternalError, "The export failed: " + why,
+                       "The package was built over several frames and the export stopped before the game was "
+                       "complete.",
+                       "The editor's log says why; mend that and export again into a new folder.");
+    case kGameExportCancelled:
+        ThrowToolErrorPlain(kToolStateError, "The export was cancelled in the editor.");
+    default:
+        ThrowToolErrorPlain(kToolInternalError, "The export is still running after 15 minutes.");
+    }
+}
+} // namespace
+
+void RegisterExportTools(McpProtocolServer& server)
+{
+    server.registerTool(
+        McpToolSchemaBuilder("export_package")
+            .setDescription("Export the game for a standalone export target (macOS, Windows or Linux), the same as "
+                            "File > Export Package but without the folder dialog: a folder named after the project's "
+                            "title is made inside 'folder' and holds the runnable game. Answers when the export has "
+                            "finished. An existing game folder is not replaced.")
+            .addStringParam("identifier", "Export target identifier from get_project_settings", true)
+            .addStringParam("folder",
+                            "Absolute path of an existing folder outside the project folder, in which the game's "
+                            "folder is made",
+                            true)
+            .build(),
+        &ExportPackageTool);
+}
