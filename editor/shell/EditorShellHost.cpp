@@ -79,6 +79,8 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.save = [] { sClient->SaveSceneCommand(); };
     shell.saveSceneAs = [](const char* path) { sClient->SaveSceneAsCommand(path); };
     shell.saveProjectFile = [](EditorShell&) { sClient->SaveProjectFileCommand(); };
+    shell.newAssetFile = [](const char* extension, const char* defaultName, void (*done)(const char*))
+    { sClient->NewAssetFileCommand(extension, defaultName, done); };
     shell.recordSnapshot = [](int32_t index)
     {
         // A frame asked for by CaptureNextFrame goes to its receiver instead of the snapshots.
