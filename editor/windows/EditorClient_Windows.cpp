@@ -541,10 +541,15 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& 
         return true;
     }
     InputSystem_Base::InputFrame& frame = gInputSystem->GetCurrentFrame();
-    // Keys typed while Alt (and not Control) is held are system keys: the engine does not see them.
-    const bool systemKey = event.virtualKey == 0x12 || (event.altHeld && !event.controlHeld);
+    // Keys typed while Alt (and not Control) is held are system keys: the engine does not see them. Alt
+    // itself does reach it (the stage's edge snapping and zoom-out gestures hold it).
+    const bool systemKey = event.virtualKey != 0x12 && event.altHeld && !event.controlHeld;
     switch (event.type)
     {
+    case HostEventType::FocusLost:
+        // Alt+Tab takes the focus away before Alt is let go: the release would never arrive.
+        gInputSystem->QueuePlatformKey(0x12, false);
+        return false;
     case HostEventType::KeyDown:
     case HostEventType::KeyUp:
     {
