@@ -6,9 +6,11 @@
 #include "editor/shell/Pane.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/ImGuiPlatform.h"
 #include "editor/windows/StageViewHost.h"
 #include "editor/windows/WindowPlacement.h"
 #include "engine/core/Archive.h"
+#include "engine/setup/HostInterface.h"
 
 namespace
 {
@@ -140,6 +142,8 @@ void AttachShellToHost(EditorClient_Windows& client)
         sClient->LoadInterfaceImage(fileName, image.handle, image.width, image.height);
         return image;
     };
+    // A running game that hides its pointer hides the desktop's over the stage.
+    ImGuiPlatform::SetStageQueries({&Tvr::IsMouseInStage, &GetMouseVisibilityInStage});
     shell.InitPreferences();
     client.SetInterfaceDrawer(&DrawShellFrame);
     client.SetBeforeInterfaceFrame([] { EditorShell::Get().PumpMcpServer(); });
@@ -158,6 +162,7 @@ void DetachShellFromHost()
         sClient->SetProjectOpenedHandler(nullptr);
         sClient->SetSnapshotsChangedHandler(nullptr);
     }
+    ImGuiPlatform::SetStageQueries({nullptr, nullptr});
     EditorShell& shell = EditorShell::Get();
     shell.Shutdown();
     shell.projectTree = nullptr;

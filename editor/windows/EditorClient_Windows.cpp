@@ -18,6 +18,7 @@
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/windows/EditorRenderer.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/ImGuiPlatform.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/StageViewHost.h"
 #include "engine/app/AppRoot.h"
@@ -289,6 +290,7 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
             Log_Warning("No East Asian fallback font: Japanese text shows no glyphs");
         }
         ImGui_BgFX::AddMergedFonts();
+        ImGuiPlatform::Init();
         // The interface's layout file sits in the local data folder.
         ImGui_BgFX::SetSettingsFile((mLocalDataFolder + "layout.ini").c_str());
         if (gInputSystem != nullptr)
@@ -385,6 +387,7 @@ void EditorClient_Windows::Update()
         {
             mDialogs->Draw();
         }
+        ImGuiPlatform::UpdateMouseCursor();
         ImGui_BgFX::EndFrame();
     }
     else
@@ -451,6 +454,7 @@ void EditorClient_Windows::Shutdown()
     Texture::FreeAllTexturesOfType(kTextureTypeInterface);
     Texture::FreeAllTexturesOfType(kTextureTypeThumbnail);
     // The interface renderer, then the back end, go before the engine that registered its textures.
+    ImGuiPlatform::Shutdown();
     ImGui_BgFX::destroy();
     mRenderer.reset();
     DisposeEngine();
