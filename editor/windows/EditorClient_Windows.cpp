@@ -291,6 +291,13 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
         }
         ImGui_BgFX::AddMergedFonts();
         ImGuiPlatform::Init();
+        // Light or dark as the desktop prefers, and again whenever it says the preference changed.
+        mThemeChoice = mOptions.theme;
+        ApplySystemTheme();
+        if (mThemeChoice == ThemeChoice::Desktop)
+        {
+            mDesktopTheme.Watch();
+        }
         // The interface's layout file sits in the local data folder.
         ImGui_BgFX::SetSettingsFile((mLocalDataFolder + "layout.ini").c_str());
         if (gInputSystem != nullptr)
@@ -354,6 +361,10 @@ void EditorClient_Windows::Update()
         gInputSystem->BeginFrame();
     }
     PumpMessages();
+    if (mDesktopTheme.PollChanged() && mThemeChoice == ThemeChoice::Desktop)
+    {
+        ApplySystemTheme();
+    }
     PollProjectFolderChanges();
     PollGamepads();
     UpdateWindowTitle();
@@ -454,6 +465,7 @@ void EditorClient_Windows::Shutdown()
     Texture::FreeAllTexturesOfType(kTextureTypeInterface);
     Texture::FreeAllTexturesOfType(kTextureTypeThumbnail);
     // The interface renderer, then the back end, go before the engine that registered its textures.
+    mDesktopTheme.StopWatching();
     ImGuiPlatform::Shutdown();
     ImGui_BgFX::destroy();
     mRenderer.reset();

@@ -38,6 +38,8 @@ struct EditorOptions
     int frames = -1;
     // Prints the seconds from start to the first presented frame and the peak memory at the end.
     bool reportStartup = false;
+    // The desktop's light or dark preference, or one mode whatever the desktop prefers.
+    ClientCommon_Windows::ThemeChoice theme = ClientCommon_Windows::ThemeChoice::Desktop;
 };
 
 class EditorClient_Windows : public ClientCommon_Windows

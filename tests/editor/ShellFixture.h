@@ -78,6 +78,7 @@ protected:
         gInputSystem = mInput.get();
         EditorOptions options;
         options.headless = true;
+        options.theme = mTheme;
         if (withProject)
         {
             options.projectFolder = mProject;
@@ -239,6 +240,8 @@ protected:
     Tvr::Test::TempFolder mRoot{"tvr-editor-shell"};
     // The editor's own asset folder (the shaders; a test may give one with the interface pictures).
     std::string mAssetFolder = TVR_SOURCE_DIR;
+    // One mode, unless a test follows a desktop of its own making.
+    ClientCommon_Windows::ThemeChoice mTheme = ClientCommon_Windows::ThemeChoice::Dark;
     std::string mProject;
     std::string mWorkingFolder;
     std::unique_ptr<FileSystem_Windows> mFiles;
