@@ -5,6 +5,12 @@
 #include "editor/shell/EditorTheme.h"
 #include "tests/editor/ShellFixture.h"
 
+#include <gio/gio.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace ShellTest;
 using Scheme = DesktopTheme::Scheme;
 
@@ -116,6 +122,171 @@ TEST(DesktopTheme, WithoutASessionBusOnlyGtkThemeCounts)
     EXPECT_FALSE(theme.PollChanged()) << "one change, one notice";
     bus != nullptr ? setenv("DBUS_SESSION_BUS_ADDRESS", oldBus.c_str(), 1) : unsetenv("DBUS_SESSION_BUS_ADDRESS");
     gtk != nullptr ? setenv("GTK_THEME", oldGtk.c_str(), 1) : unsetenv("GTK_THEME");
+}
+
+namespace
+{
+constexpr const char* kPortalXml =
+    "<node><interface name='org.freedesktop.portal.Settings'>"
+    "<method name='Read'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+    "<arg type='v' direction='out'/></method>"
+    "<signal name='SettingChanged'><arg type='s'/><arg type='s'/><arg type='v'/></signal>"
+    "</interface></node>";
+
+// A desktop portal of the test's own on a private session bus (a dbus-daemon of GLib's test kit): it answers
+// the appearance setting as an older portal does (a variant in a variant) and sends change notices. It
+// serves from a thread of its own while the test's side calls it synchronously.
+class StandInPortal
+{
+public:
+    explicit StandInPortal(uint32_t scheme) : mScheme(scheme)
+    {
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        mHadAddress = address != nullptr;
+        mOldAddress = mHadAddress ? address : "";
+        mBus = g_test_dbus_new(G_TEST_DBUS_NONE);
+        g_test_dbus_up(mBus);
+        mContext = g_main_context_new();
+        mLoop = g_main_loop_new(mContext, FALSE);
+        mThread = std::thread([this] { Serve(); });
+        for (int i = 0; i < 500 && !mReady.load(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~StandInPortal()
+    {
+        g_main_context_invoke(
+            mContext,
+            [](gpointer loop) -> gboolean
+            {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            mLoop);
+        mThread.join();
+        if (mConnection != nullptr)
+        {
+            g_dbus_connection_close_sync(mConnection, nullptr, nullptr);
+            g_object_unref(mConnection);
+        }
+        g_main_loop_unref(mLoop);
+        g_main_context_unref(mContext);
+        g_test_dbus_down(mBus);
+        g_object_unref(mBus);
+        mHadAddress ? setenv("DBUS_SESSION_BUS_ADDRESS", mOldAddress.c_str(), 1) : unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    bool Ready() const { return mReady.load() && mConnection != nullptr; }
+    void SetScheme(uint32_t scheme) { mScheme = scheme; }
+    void Notify(const char* space, const char* key)
+    {
+        g_dbus_connection_emit_signal(
+            mConnection, nullptr, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
+            "SettingChanged", g_variant_new("(ssv)", space, key, g_variant_new_uint32(mScheme.load())), nullptr);
+        g_dbus_connection_flush_sync(mConnection, nullptr, nullptr);
+    }
+
+private:
+    void Serve()
+    {
+        g_main_context_push_thread_default(mContext);
+        mConnection = g_dbus_connection_new_for_address_sync(
+            g_test_dbus_get_bus_address(mBus),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        if (mConnection != nullptr)
+        {
+            GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kPortalXml, nullptr);
+            static const GDBusInterfaceVTable kCalls = {&StandInPortal::OnCall, nullptr, nullptr, {}};
+            g_dbus_connection_register_object(mConnection, "/org/freedesktop/portal/desktop", info->interfaces[0],
+                                              &kCalls, this, nullptr, nullptr);
+            g_dbus_node_info_unref(info);
+            GVariant* owned = g_dbus_connection_call_sync(
+                mConnection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                g_variant_new("(su)", "org.freedesktop.portal.Desktop", 0u), G_VARIANT_TYPE("(u)"),
+                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+            if (owned != nullptr)
+            {
+                g_variant_unref(owned);
+            }
+        }
+        mReady = true;
+        g_main_loop_run(mLoop);
+        g_main_context_pop_thread_default(mContext);
+    }
+    static void OnCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                       GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self)
+    {
+        const gchar* space = "";
+        const gchar* key = "";
+        g_variant_get(parameters, "(&s&s)", &space, &key);
+        if (std::strcmp(method, "Read") == 0 && std::strcmp(space, "org.freedesktop.appearance") == 0 &&
+            std::strcmp(key, "color-scheme") == 0)
+        {
+            const uint32_t scheme = static_cast<StandInPortal*>(self)->mScheme.load();
+            g_dbus_method_invocation_return_value(
+                invocation, g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(scheme))));
+            return;
+        }
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound",
+                                                   "Requested setting not found");
+    }
+
+    std::atomic<uint32_t> mScheme;
+    std::atomic<bool> mReady{false};
+    GTestDBus* mBus = nullptr;
+    GMainContext* mContext = nullptr;
+    GMainLoop* mLoop = nullptr;
+    GDBusConnection* mConnection = nullptr;
+    std::thread mThread;
+    bool mHadAddress = false;
+    std::string mOldAddress;
+};
+
+// Frames of the editor's loop until the theme hears of a change, at most that many 10 ms frames.
+bool HeardChange(DesktopTheme& theme, int frames = 200)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        if (theme.PollChanged())
+        {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+} // namespace
+
+// The portal itself over a session bus: its setting read, its notices of the appearance heard and others
+// not.
+TEST(DesktopTheme, ThePortalIsReadAndHeardOverTheSessionBus)
+{
+    const char* gtk = std::getenv("GTK_THEME");
+    const std::string oldGtk = gtk != nullptr ? gtk : "";
+    unsetenv("GTK_THEME");
+    {
+        StandInPortal portal(2);
+        ASSERT_TRUE(portal.Ready());
+        DesktopTheme theme;
+        EXPECT_EQ(Scheme::Light, DesktopTheme::DesktopReaders().portal());
+        EXPECT_FALSE(theme.IsDark());
+        theme.Watch();
+        portal.SetScheme(1);
+        portal.Notify("org.gnome.desktop.interface", "font-name");
+        EXPECT_FALSE(HeardChange(theme, 30)) << "another setting";
+        portal.Notify("org.freedesktop.appearance", "color-scheme");
+        EXPECT_TRUE(HeardChange(theme));
+        EXPECT_TRUE(theme.IsDark());
+        portal.SetScheme(0);
+        EXPECT_TRUE(theme.IsDark()) << "no preference: dark";
+        theme.StopWatching();
+    }
+    if (gtk != nullptr)
+    {
+        setenv("GTK_THEME", oldGtk.c_str(), 1);
+    }
 }
 
 TEST_F(DesktopThemeTest, TheEditorFollowsTheDesktopAtStartAndAtItsNotices)
