@@ -21,18 +21,13 @@ struct DesktopRecord
 };
 DesktopRecord sDesktop;
 
-// A text field in a window of its own, drawn in the shell's frame; and what the frame asks of the pointer.
-char sText[64] = "";
+// The fixture's field window in the shell's frame, and what the frame asks of the pointer.
+char (&sText)[sizeof(gFieldText)] = gFieldText;
 ImGuiMouseCursor sRequestedShape = ImGuiMouseCursor_Arrow;
 bool sRequesting = false;
-void DrawShellWithField()
+void DrawShellWithFieldAndShape()
 {
-    ImGui::SetNextWindowPos(ImVec2(400, 300));
-    ImGui::SetNextWindowSize(ImVec2(300, 100));
-    ImGui::Begin("Field", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
-    ImGui::InputText("##text", sText, sizeof(sText));
-    ImGui::End();
-    DrawShellFrame();
+    DrawShellWithField();
     if (sRequesting)
     {
         ImGui::SetMouseCursor(sRequestedShape);
@@ -112,7 +107,7 @@ TEST_F(DesktopInputTest, ThePointerTakesTheInterfacesShape)
 {
     ASSERT_FALSE(sDesktop.shapes.empty()) << "the first frame sets the pointer";
     sText[0] = '\0';
-    mClient->SetInterfaceDrawer(&DrawShellWithField);
+    mClient->SetInterfaceDrawer(&DrawShellWithFieldAndShape);
     const DockHost::Node* root = DockHost::Get().FindNode(DockHost::Get().GetRootId());
     ASSERT_NE(nullptr, root);
     ASSERT_NE(DockHost::SplitNone, root->split);
@@ -165,7 +160,7 @@ TEST_F(DesktopInputTest, ThePointerTakesTheInterfacesShape)
 TEST_F(DesktopInputTest, TheInputMethodWindowSitsAtTheCaret)
 {
     sText[0] = '\0';
-    mClient->SetInterfaceDrawer(&DrawShellWithField);
+    mClient->SetInterfaceDrawer(&DrawShellWithFieldAndShape);
     Frame();
     // No field focused: the interface's default place, the window's top-left corner.
     ASSERT_FALSE(sDesktop.textRects.empty());
