@@ -132,7 +132,8 @@ bool ImGuiPlatform::UpdateMouseCursor()
 
 void ImGuiPlatform::SetImeData(int x, int y)
 {
-    // Before any text field was focused the interface passes its "no position" marker: nothing to place.
+    // Without a focused field the interface names its window's top-left corner; a position far outside any
+    // window is its "no position" marker, cast to int: nothing to place then.
     constexpr int kFarthest = 1 << 20;
     if (x < -kFarthest || x > kFarthest || y < -kFarthest || y > kFarthest ||
         sPlatform.calls.setTextInputRect == nullptr)
