@@ -9,8 +9,9 @@
 // --frames closes the editor after N frames; --report-startup prints the seconds from start to the first
 // presented frame and, at the end, the peak memory; --widget-sheet shows the sheet of the themed widgets in
 // place of the editor's panes; --screenshot (headless only) writes a PNG of the window after the frames
-// (30 without --frames) and then closes the editor; --layout builds that dock layout at start; --light takes the light
-// theme. SIGTERM and SIGINT close the editor without asking.
+// (30 without --frames) and then closes the editor; --layout builds that dock layout at start. The editor is
+// light or dark as the desktop prefers (dark without a window); --light takes the light theme. SIGTERM and
+// SIGINT close the editor without asking.
 // The capture options play every scene file of the project's root folder and write a picture of each and a
 // log into the output folder (see ShakedownHarness.h); the process then ends with 0, or 1 at a failure.
 #include "client/backend/RenderSystem_Base.h"
@@ -296,6 +297,12 @@ int RunEditor(int argc, char** argv)
     gClient = &gEditorClient;
     gFileSystem = &gFileSystem_Windows;
     gInputSystem = &gInputSystem_Windows;
+    // --light keeps the light mode; a window follows the desktop's preference; without one (headless)
+    // there is no desktop to follow, and pictures come out the same everywhere: dark.
+    options.theme = gLightTheme        ? ClientCommon_Windows::ThemeChoice::Light
+                    : options.headless ? ClientCommon_Windows::ThemeChoice::Dark
+                                       : ClientCommon_Windows::ThemeChoice::Desktop;
+    ClientCommon_Windows::SetThemeHandler(&ApplyEditorStyle);
     gEditorClient.SetOptions(options);
 
     ClientDescription description;
@@ -347,11 +354,6 @@ int RunEditor(int argc, char** argv)
     EditorClient_Windows::SetExportOperations(exports);
     Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target)
                                  { return gEditorClient.ExportPlayerForTarget(packagePath, target); });
-    // This desktop reports no light or dark preference: the editor takes the dark theme.
-    if (ImGui_BgFX::IsCreated())
-    {
-        ApplyEditorStyle(!gLightTheme);
-    }
     // The update feed's address is a setting of the build (none by default: the feed then checks nothing).
     gEditorClient.GetUpdateFeed().SetAppcastUrl(TVR_UPDATE_FEED_URL);
     gEditorClient.GetUpdateFeed().Init();

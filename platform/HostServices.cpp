@@ -161,6 +161,52 @@ void ShowSystemCursor(bool visible)
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+namespace
+{
+constexpr int kSystemCursorCount = static_cast<int>(SystemCursor::NotAllowed) + 1;
+SDL_Cursor* sSystemCursors[kSystemCursorCount] = {};
+} // namespace
+
+void SetSystemCursor(SystemCursor cursor)
+{
+    static constexpr SDL_SystemCursor kShapes[kSystemCursorCount] = {
+        SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,  SDL_SYSTEM_CURSOR_SIZEALL,
+        SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENESW,
+        SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_NO};
+    const int index = static_cast<int>(cursor);
+    if (index < 0 || index >= kSystemCursorCount)
+    {
+        return;
+    }
+    if (sSystemCursors[index] == nullptr)
+    {
+        // Null without a display: nothing to show then.
+        sSystemCursors[index] = SDL_CreateSystemCursor(kShapes[index]);
+    }
+    if (sSystemCursors[index] != nullptr)
+    {
+        SDL_SetCursor(sSystemCursors[index]);
+    }
+}
+
+void FreeSystemCursors()
+{
+    for (SDL_Cursor*& cursor : sSystemCursors)
+    {
+        if (cursor != nullptr)
+        {
+            SDL_FreeCursor(cursor);
+            cursor = nullptr;
+        }
+    }
+}
+
+void SetTextInputRect(int x, int y, int width, int height)
+{
+    SDL_Rect rect{x, y, width, height};
+    SDL_SetTextInputRect(&rect);
+}
+
 bool IsPointInsideWindow(uint32_t windowId, float x, float y)
 {
     int width = 0;

@@ -27,6 +27,25 @@ void RaiseWindow(uint32_t windowId);
 bool IsWindowFullscreen(uint32_t windowId);
 void SetWindowFullscreen(uint32_t windowId, bool fullscreen);
 void ShowSystemCursor(bool visible);
+// The desktop's own pointer shapes.
+enum class SystemCursor
+{
+    Arrow,
+    TextInput,
+    SizeAll,
+    SizeNS,
+    SizeWE,
+    SizeNESW,
+    SizeNWSE,
+    Hand,
+    NotAllowed,
+};
+// Each shape is made once, at its first use, and kept until FreeSystemCursors.
+void SetSystemCursor(SystemCursor cursor);
+void FreeSystemCursors();
+// Where an input method shows the text being composed, in window points: the caret's line (its candidate
+// list goes below it).
+void SetTextInputRect(int x, int y, int width, int height);
 // Shows or hides the window itself.
 void ShowWindow(uint32_t windowId, bool visible);
 // The pointer position in window points, and whether it lies inside the window.

@@ -191,9 +191,13 @@ void AudioSetMade(const char* path)
     {
         return;
     }
-    Tvr::CreateAudioSetAsset(path);
+    // The Project pane shows the asset by its path in the project (the browser gave the full path).
+    const std::string made = Tvr::CreateAudioSetAsset(path);
     EditorShell::Get().RequestProjectRefresh();
-    EditorShell::Get().SelectProjectFile(path);
+    if (!made.empty())
+    {
+        EditorShell::Get().SelectProjectFile(made.c_str());
+    }
 }
 
 void ClearSaveDataDone(const AlertResult& result)

@@ -6,9 +6,11 @@
 #include "editor/shell/Pane.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/ImGuiPlatform.h"
 #include "editor/windows/StageViewHost.h"
 #include "editor/windows/WindowPlacement.h"
 #include "engine/core/Archive.h"
+#include "engine/setup/HostInterface.h"
 
 namespace
 {
@@ -79,6 +81,8 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.save = [] { sClient->SaveSceneCommand(); };
     shell.saveSceneAs = [](const char* path) { sClient->SaveSceneAsCommand(path); };
     shell.saveProjectFile = [](EditorShell&) { sClient->SaveProjectFileCommand(); };
+    shell.newAssetFile = [](const char* extension, const char* defaultName, void (*done)(const char*))
+    { sClient->NewAssetFileCommand(extension, defaultName, done); };
     shell.recordSnapshot = [](int32_t index)
     {
         // A frame asked for by CaptureNextFrame goes to its receiver instead of the snapshots.
@@ -154,6 +158,8 @@ void AttachShellToHost(EditorClient_Windows& client)
         sClient->LoadInterfaceImage(fileName, image.handle, image.width, image.height);
         return image;
     };
+    // A running game that hides its pointer hides the desktop's over the stage.
+    ImGuiPlatform::SetStageQueries({&Tvr::IsMouseInStage, &GetMouseVisibilityInStage});
     shell.InitPreferences();
     client.SetInterfaceDrawer(&DrawShellFrame);
     client.SetBeforeInterfaceFrame([] { EditorShell::Get().PumpMcpServer(); });
@@ -172,6 +178,7 @@ void DetachShellFromHost()
         sClient->SetProjectOpenedHandler(nullptr);
         sClient->SetSnapshotsChangedHandler(nullptr);
     }
+    ImGuiPlatform::SetStageQueries({nullptr, nullptr});
     EditorShell& shell = EditorShell::Get();
     shell.Shutdown();
     shell.projectTree = nullptr;

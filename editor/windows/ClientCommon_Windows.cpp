@@ -4,9 +4,12 @@
 //   [SECTION] Closing
 #include "editor/windows/ClientCommon_Windows.h"
 
+#include "editor/windows/ImGui_BgFX.h"
 #include "engine/setup/HostInterface.h"
 #include "platform/HostEvents.h"
 #include "platform/HostServices.h"
+
+#include <imgui/imgui.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -17,6 +20,7 @@ namespace
 {
 ClientCommon_Windows::CheckpointSource sCheckpointSource = nullptr;
 ClientCommon_Windows::SaveScene sSaveScene = nullptr;
+ClientCommon_Windows::ThemeHandler sThemeHandler = nullptr;
 
 // The one shutdown question the update feed's thread may have waiting for the main thread.
 struct ShutdownQuestion
@@ -40,6 +44,23 @@ std::atomic<bool> ClientCommon_Windows::sTerminationRequested{false};
 std::atomic<bool> ClientCommon_Windows::sShutdownPosted{false};
 
 ClientCommon_Windows::ClientCommon_Windows() : mDialogs(HostDialogs::CreateDesktop()) {}
+
+void ClientCommon_Windows::SetThemeHandler(ThemeHandler handler)
+{
+    sThemeHandler = handler;
+}
+
+void ClientCommon_Windows::ApplySystemTheme()
+{
+    if (sThemeHandler == nullptr || !ImGui_BgFX::IsCreated())
+    {
+        return;
+    }
+    const bool dark = mThemeChoice == ThemeChoice::Desktop ? mDesktopTheme.IsDark() : mThemeChoice == ThemeChoice::Dark;
+    // The mode's style is laid over ImGui's own, not over the other mode's.
+    ImGui::GetStyle() = ImGuiStyle();
+    sThemeHandler(dark);
+}
 
 ClientCommon_Windows::~ClientCommon_Windows() = default;
 

@@ -4,6 +4,7 @@
 // with the level prefixes. All of it runs on the main thread.
 
 #include "client/desktop/ClientDesktop.h"
+#include "editor/windows/DesktopTheme.h"
 #include "editor/windows/HostDialogs.h"
 
 #include <atomic>
@@ -85,6 +86,21 @@ public:
     bool HasUnsavedChanges() const;
     void MarkSceneSaved();
 
+    /* Light or dark */
+    // Follow the desktop's preference (read at start and again at each of its notices), or keep one mode.
+    enum class ThemeChoice
+    {
+        Desktop,
+        Dark,
+        Light,
+    };
+    // Gives the interface the style of a mode (the shell's style); set before the client starts.
+    using ThemeHandler = void (*)(bool dark);
+    static void SetThemeHandler(ThemeHandler handler);
+    // The interface's style back to ImGui's defaults, then the handler with the mode of the choice.
+    void ApplySystemTheme();
+    DesktopTheme& GetDesktopTheme() { return mDesktopTheme; }
+
     bool IsRunning() const { return mRunning; }
     bool IsWindowActive() const { return mActive; }
     const std::string& GetProjectFolder() const { return mProjectFolder; }
@@ -113,6 +129,8 @@ protected:
     bool mModeChanging = false;
     std::string mWindowTitle;
     std::unique_ptr<HostDialogs> mDialogs;
+    ThemeChoice mThemeChoice = ThemeChoice::Desktop;
+    DesktopTheme mDesktopTheme;
     static std::atomic<bool> sTerminationRequested;
     static std::atomic<bool> sShutdownPosted;
 };

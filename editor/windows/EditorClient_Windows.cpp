@@ -18,6 +18,7 @@
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/windows/EditorRenderer.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/ImGuiPlatform.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/StageViewHost.h"
 #include "engine/app/AppRoot.h"
@@ -289,6 +290,14 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
             Log_Warning("No East Asian fallback font: Japanese text shows no glyphs");
         }
         ImGui_BgFX::AddMergedFonts();
+        ImGuiPlatform::Init();
+        // Light or dark as the desktop prefers, and again whenever it says the preference changed.
+        mThemeChoice = mOptions.theme;
+        ApplySystemTheme();
+        if (mThemeChoice == ThemeChoice::Desktop)
+        {
+            mDesktopTheme.Watch();
+        }
         // The interface's layout file sits in the local data folder.
         ImGui_BgFX::SetSettingsFile((mLocalDataFolder + "layout.ini").c_str());
         if (gInputSystem != nullptr)
@@ -352,6 +361,10 @@ void EditorClient_Windows::Update()
         gInputSystem->BeginFrame();
     }
     PumpMessages();
+    if (mDesktopTheme.PollChanged() && mThemeChoice == ThemeChoice::Desktop)
+    {
+        ApplySystemTheme();
+    }
     PollProjectFolderChanges();
     PollGamepads();
     UpdateWindowTitle();
@@ -385,6 +398,7 @@ void EditorClient_Windows::Update()
         {
             mDialogs->Draw();
         }
+        ImGuiPlatform::UpdateMouseCursor();
         ImGui_BgFX::EndFrame();
     }
     else
@@ -451,6 +465,8 @@ void EditorClient_Windows::Shutdown()
     Texture::FreeAllTexturesOfType(kTextureTypeInterface);
     Texture::FreeAllTexturesOfType(kTextureTypeThumbnail);
     // The interface renderer, then the back end, go before the engine that registered its textures.
+    mDesktopTheme.StopWatching();
+    ImGuiPlatform::Shutdown();
     ImGui_BgFX::destroy();
     mRenderer.reset();
     DisposeEngine();
@@ -541,10 +557,15 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& 
         return true;
     }
     InputSystem_Base::InputFrame& frame = gInputSystem->GetCurrentFrame();
-    // Keys typed while Alt (and not Control) is held are system keys: the engine does not see them.
-    const bool systemKey = event.virtualKey == 0x12 || (event.altHeld && !event.controlHeld);
+    // Keys typed while Alt (and not Control) is held are system keys: the engine does not see them. Alt
+    // itself does reach it (the stage's edge snapping and zoom-out gestures hold it).
+    const bool systemKey = event.virtualKey != 0x12 && event.altHeld && !event.controlHeld;
     switch (event.type)
     {
+    case HostEventType::FocusLost:
+        // Alt+Tab takes the focus away before Alt is let go: the release would never arrive.
+        gInputSystem->QueuePlatformKey(0x12, false);
+        return false;
     case HostEventType::KeyDown:
     case HostEventType::KeyUp:
     {

@@ -38,6 +38,8 @@ struct EditorOptions
     int frames = -1;
     // Prints the seconds from start to the first presented frame and the peak memory at the end.
     bool reportStartup = false;
+    // The desktop's light or dark preference, or one mode whatever the desktop prefers.
+    ClientCommon_Windows::ThemeChoice theme = ClientCommon_Windows::ThemeChoice::Desktop;
 };
 
 class EditorClient_Windows : public ClientCommon_Windows
@@ -109,6 +111,10 @@ public:
     int32_t SaveSceneCommand(std::function<void(int32_t)> done = nullptr);
     // Without a path, the save dialog asks for one.
     void SaveSceneAsCommand(const char* path);
+    // Asks for a new file of that extension in the project folder (the name field holding
+    // "<defaultName>.<extension>"); done hears the chosen path, and nothing happens when it is cancelled
+    // or no project is open.
+    void NewAssetFileCommand(const char* extension, const char* defaultName, std::function<void(const char*)> done);
     // The window's close path: the unsaved-changes question, then the end of the editor.
     void QuitCommand() { RequestClose(); }
     // The next frame's picture becomes a new snapshot (inserted at base; -1: at the end) or replaces

@@ -35,6 +35,20 @@ bool IsFilePath(const fs::path& path)
     return fs::exists(path, error) && !fs::is_directory(path, error);
 }
 
+// Whether the file lies in the folder or below it, after "." and ".." are resolved.
+bool IsInside(const fs::path& file, const std::string& folder)
+{
+    std::error_code error;
+    std::string trimmed = folder;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+    {
+        trimmed.pop_back();
+    }
+    const fs::path base = fs::absolute(fs::path(trimmed), error).lexically_normal();
+    const fs::path relative = file.lexically_normal().lexically_relative(base);
+    return !error && !relative.empty() && *relative.begin() != ".." && !relative.is_absolute();
+}
+
 const char* ConfirmLabel(FileRequest::Kind kind)
 {
     switch (kind)
@@ -49,7 +63,7 @@ const char* ConfirmLabel(FileRequest::Kind kind)
 }
 } // namespace
 
-FileBrowser::FileBrowser(const FileRequest& request) : mRequest(request)
+FileBrowser::FileBrowser(const FileRequest& request) : mRequest(request), mName(request.name)
 {
     std::error_code error;
     std::string start = request.folder;
@@ -196,10 +210,14 @@ bool FileBrowser::Confirm()
             return false;
         }
         fs::path chosen = path;
-        if (!chosen.has_extension() && !mRequest.defaultExtension.empty() &&
-            (mRequest.kind == FileRequest::Kind::Save || !IsFilePath(chosen)))
+        const std::string ending = "." + mRequest.defaultExtension;
+        const bool otherExtension = mRequest.kind == FileRequest::Kind::Save && mRequest.requireExtension &&
+                                    chosen.extension().string() != ending;
+        if (!mRequest.defaultExtension.empty() &&
+            (otherExtension ||
+             (!chosen.has_extension() && (mRequest.kind == FileRequest::Kind::Save || !IsFilePath(chosen)))))
         {
-            chosen += "." + mRequest.defaultExtension;
+            chosen += ending;
         }
         if (mRequest.kind == FileRequest::Kind::Open && !IsFilePath(chosen))
         {
@@ -209,6 +227,12 @@ bool FileBrowser::Confirm()
         if (mRequest.kind == FileRequest::Kind::Save && !IsFolderPath(chosen.parent_path()))
         {
             mMessage = "The folder does not exist.";
+            return false;
+        }
+        if (mRequest.kind == FileRequest::Kind::Save && !mRequest.insideFolder.empty() &&
+            !IsInside(chosen, mRequest.insideFolder))
+        {
+            mMessage = "Choose a place inside the project folder.";
             return false;
         }
         // Saving over a file replaces it: the browser says so and saves only when confirmed again.

@@ -29,6 +29,13 @@ struct FileRequest
     std::vector<std::pair<std::string, std::string>> filters;
     // Without the dot.
     std::string defaultExtension;
+    // Save: the name field's text at start.
+    std::string name;
+    // Save: a name ending in another extension gets the default one added as well, so that the file is
+    // always of the asked-for kind.
+    bool requireExtension = false;
+    // Save: when set, a path outside this folder is refused (a file the project cannot reach).
+    std::string insideFolder;
 };
 
 class FileBrowser

@@ -322,6 +322,33 @@ void EditorClient_Windows::SaveSceneAsCommand(const char* path)
     }
 }
 
+void EditorClient_Windows::NewAssetFileCommand(const char* extension, const char* defaultName,
+                                               std::function<void(const char*)> done)
+{
+    if (extension == nullptr || extension[0] == '\0' || mProjectFolder.empty() || mDialogs == nullptr || !done)
+    {
+        return;
+    }
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.title = "Save As";
+    request.folder = mProjectFolder;
+    request.filters = {{std::string("*.") + extension, std::string("*.") + extension}};
+    request.defaultExtension = extension;
+    request.name = std::string(defaultName != nullptr ? defaultName : "") + "." + extension;
+    request.requireExtension = true;
+    // An asset outside the project folder could not be used by the project.
+    request.insideFolder = mProjectFolder;
+    mDialogs->ChooseFile(request,
+                         [done = std::move(done)](const std::string& chosen)
+                         {
+                             if (!chosen.empty())
+                             {
+                                 done(chosen.c_str());
+                             }
+                         });
+}
+
 bool EditorClient_Windows::RecordSnapshotCommand(int32_t base)
 {
     mSnapshotToRecord = base;

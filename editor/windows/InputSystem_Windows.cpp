@@ -30,6 +30,8 @@ int InputSystem_Windows::VirtualKeyToKeyCode(int key)
         return 43;
     case 0x20: // VK_SPACE
         return 44;
+    case 0x12: // VK_MENU
+        return 45;
     case 0x11: // VK_CONTROL
         return 46;
     case 0xBC: // VK_OEM_COMMA

@@ -7,7 +7,7 @@
 class InputSystem_Windows : public InputSystem_Base
 {
 public:
-    // Letters, digits, Shift, Control, arrows, Return, Delete, Tab, Space, the punctuation keys, Escape
-    // and Backspace; kNoKey for every other key (Alt among them: it arrives as a system key).
+    // Letters, digits, Shift, Alt (the engine's Option), Control, arrows, Return, Delete, Tab, Space, the
+    // punctuation keys, Escape and Backspace; kNoKey for every other key.
     int VirtualKeyToKeyCode(int key) override;
 };

@@ -195,7 +195,7 @@ TEST(InputSystemWindows, ScancodesBecomeVirtualKeysAndEngineKeys)
         {SDL_SCANCODE_LEFT, 0x25, 37},      {SDL_SCANCODE_UP, 0x26, 39},
         {SDL_SCANCODE_RETURN, 0x0D, 41},    {SDL_SCANCODE_DELETE, 0x2E, 42},
         {SDL_SCANCODE_TAB, 0x09, 43},       {SDL_SCANCODE_SPACE, 0x20, 44},
-        {SDL_SCANCODE_LALT, 0x12, 60},      {SDL_SCANCODE_COMMA, 0xBC, 47},
+        {SDL_SCANCODE_LALT, 0x12, 45},      {SDL_SCANCODE_COMMA, 0xBC, 47},
         {SDL_SCANCODE_PERIOD, 0xBE, 48},    {SDL_SCANCODE_BACKSLASH, 0xDC, 49},
         {SDL_SCANCODE_SLASH, 0xBF, 50},     {SDL_SCANCODE_LEFTBRACKET, 0xDB, 51},
         {SDL_SCANCODE_SEMICOLON, 0xBA, 53}, {SDL_SCANCODE_APOSTROPHE, 0xDE, 54},
@@ -266,6 +266,15 @@ TEST_F(EditorClientTest, KeysTextMouseAndWheelFillTheInputFrame)
     key.altHeld = true; // a system key: not recorded
     mClient.HandleEvent(key);
     EXPECT_EQ(0, nextFrame()->platformKeys['B']);
+    // Alt itself is recorded, and let go when the window loses the focus (Alt+Tab: no release comes).
+    mInput.BeginFrame();
+    key.virtualKey = 0x12;
+    mClient.HandleEvent(key);
+    EXPECT_EQ(1, nextFrame()->platformKeys[0x12]);
+    mInput.BeginFrame();
+    mClient.HandleEvent(Event(HostEventType::FocusLost));
+    EXPECT_EQ(0, nextFrame()->platformKeys[0x12]);
+    key.altHeld = false;
 
     HostEvent text = Event(HostEventType::TextInput);
     text.text = "h\xC3\xA9";

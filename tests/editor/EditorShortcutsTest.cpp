@@ -47,18 +47,8 @@ TEST(Shortcut, TextsGiveModifiersAndKeys)
     }
 }
 
-// A text field in a window of its own, drawn in the shell's frame (before the shell ends the frame, as
-// every pane is).
-char sText[64] = "";
-void DrawShellWithField()
-{
-    ImGui::SetNextWindowPos(ImVec2(400, 300));
-    ImGui::SetNextWindowSize(ImVec2(300, 100));
-    ImGui::Begin("Field", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
-    ImGui::InputText("##text", sText, sizeof(sText));
-    ImGui::End();
-    DrawShellFrame();
-}
+// The text field of the shell fixture's field window.
+char (&sText)[sizeof(gFieldText)] = gFieldText;
 
 class EditorShortcutsTest : public ShellFixture
 {

@@ -34,6 +34,23 @@ constexpr int kShift = 0x10;
 constexpr int kControl = 0x11;
 constexpr int kAlt = 0x12;
 
+// A text field in a window of its own (the window at 400, 300, 300 x 100; the field near 440, 312), for
+// tests that type into a field of the editor's frame. Drawn before the shell ends the frame, as every pane is.
+inline char gFieldText[64] = "";
+inline void DrawFieldWindow()
+{
+    ImGui::SetNextWindowPos(ImVec2(400, 300));
+    ImGui::SetNextWindowSize(ImVec2(300, 100));
+    ImGui::Begin("Field", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
+    ImGui::InputText("##text", gFieldText, sizeof(gFieldText));
+    ImGui::End();
+}
+inline void DrawShellWithField()
+{
+    DrawFieldWindow();
+    DrawShellFrame();
+}
+
 class ShellFixture : public ::testing::Test
 {
 protected:
@@ -78,6 +95,7 @@ protected:
         gInputSystem = mInput.get();
         EditorOptions options;
         options.headless = true;
+        options.theme = mTheme;
         if (withProject)
         {
             options.projectFolder = mProject;
@@ -239,6 +257,8 @@ protected:
     Tvr::Test::TempFolder mRoot{"tvr-editor-shell"};
     // The editor's own asset folder (the shaders; a test may give one with the interface pictures).
     std::string mAssetFolder = TVR_SOURCE_DIR;
+    // One mode, unless a test follows a desktop of its own making.
+    ClientCommon_Windows::ThemeChoice mTheme = ClientCommon_Windows::ThemeChoice::Dark;
     std::string mProject;
     std::string mWorkingFolder;
     std::unique_ptr<FileSystem_Windows> mFiles;

@@ -1,0 +1,188 @@
+// The editor's frame and the desktop's input: the Alt key on the stage, the pointer shapes the interface
+// asks the desktop for and where the input method's window goes. The calls to the desktop are recorded.
+#include "editor/engine_ext/EditorProcessors.h"
+#include "editor/windows/ImGuiPlatform.h"
+#include "engine/app/AppRoot.h"
+#include "tests/editor/ShellFixture.h"
+
+#include <array>
+
+using namespace ShellTest;
+using Tvr::HostPlatform::SystemCursor;
+
+namespace
+{
+// What the editor asked of the desktop.
+struct DesktopRecord
+{
+    std::vector<SystemCursor> shapes;
+    std::vector<bool> shown;
+    std::vector<std::array<int, 4>> textRects;
+};
+DesktopRecord sDesktop;
+
+// The fixture's field window in the shell's frame, and what the frame asks of the pointer.
+char (&sText)[sizeof(gFieldText)] = gFieldText;
+ImGuiMouseCursor sRequestedShape = ImGuiMouseCursor_Arrow;
+bool sRequesting = false;
+void DrawShellWithFieldAndShape()
+{
+    DrawShellWithField();
+    if (sRequesting)
+    {
+        ImGui::SetMouseCursor(sRequestedShape);
+    }
+}
+
+class DesktopInputTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        sDesktop = {};
+        ImGuiPlatform::SetDesktopCalls({[](bool visible) { sDesktop.shown.push_back(visible); },
+                                        [](SystemCursor shape) { sDesktop.shapes.push_back(shape); },
+                                        [](int x, int y, int width, int height) {
+                                            sDesktop.textRects.push_back({x, y, width, height});
+                                        }});
+        Start();
+        Frame(8);
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        ImGuiPlatform::SetDesktopCalls(ImGuiPlatform::DesktopDefaults());
+    }
+    SystemCursor ShapeAt(float x, float y)
+    {
+        MouseMove(x, y);
+        Frame();
+        return sDesktop.shapes.empty() ? SystemCursor::NotAllowed : sDesktop.shapes.back();
+    }
+    static float Zoom() { return Tvr::GetStageZoom(*Tvr::GetEditorRoot(false)); }
+    // The middle of the stage's picture, in window points.
+    static ImVec2 StageCentre()
+    {
+        const float* rect = EditorShell::Get().stageView->imageRect[0];
+        return ImVec2(rect[0] + rect[2] * 0.5f, rect[1] + rect[3] * 0.5f);
+    }
+};
+} // namespace
+
+// The zoom tool zooms in on a click and out on an Alt+click; choosing it with Alt held resets the zoom.
+// While Alt is held the camera keys do not act: Alt+1 leaves the zoom alone.
+TEST_F(DesktopInputTest, AltReachesTheStageTool)
+{
+    ASSERT_GT(EditorShell::Get().stageView->imageRect[0][2], 0.0f);
+    Tvr::SetStageZoom(1.0);
+    Tvr::SetZoomTool();
+    const ImVec2 centre = StageCentre();
+    Click(centre.x, centre.y);
+    Frame();
+    EXPECT_NEAR(1.1f, Zoom(), 1e-4f);
+
+    Key(kAlt, true);
+    Click(centre.x, centre.y);
+    Frame();
+    EXPECT_NEAR(1.1f * 0.9f, Zoom(), 1e-4f);
+    Key('1', true);
+    Key('1', false);
+    EXPECT_NEAR(1.1f * 0.9f, Zoom(), 1e-4f);
+    Tvr::SetZoomTool();
+    EXPECT_FLOAT_EQ(1.0f, Zoom());
+    Key(kAlt, false);
+    Frame();
+
+    // Alt let go: a click zooms in again.
+    Click(centre.x, centre.y);
+    Frame();
+    EXPECT_NEAR(1.1f, Zoom(), 1e-4f);
+    Tvr::SetSelectionTool();
+}
+
+// The pointer follows the interface: a splitter between docked panes, a text field, the plain pane; a shape
+// is sent once, when it changes.
+TEST_F(DesktopInputTest, ThePointerTakesTheInterfacesShape)
+{
+    ASSERT_FALSE(sDesktop.shapes.empty()) << "the first frame sets the pointer";
+    sText[0] = '\0';
+    mClient->SetInterfaceDrawer(&DrawShellWithFieldAndShape);
+    const DockHost::Node* root = DockHost::Get().FindNode(DockHost::Get().GetRootId());
+    ASSERT_NE(nullptr, root);
+    ASSERT_NE(DockHost::SplitNone, root->split);
+    const DockHost::Node* first = DockHost::Get().FindNode(root->children[0]);
+    ASSERT_NE(nullptr, first);
+    const bool sideBySide = root->split == DockHost::SplitX;
+    // Near the splitter's start, away from the test's field.
+    const ImVec2 splitter = sideBySide
+                                ? ImVec2(first->rect.Max.x + DockHost::kSplitterSize * 0.5f, first->rect.Min.y + 30.0f)
+                                : ImVec2(first->rect.Min.x + 30.0f, first->rect.Max.y + DockHost::kSplitterSize * 0.5f);
+    EXPECT_EQ(sideBySide ? SystemCursor::SizeWE : SystemCursor::SizeNS, ShapeAt(splitter.x, splitter.y));
+    // The field's window in front first (a click beside the field).
+    Click(440, 380);
+    EXPECT_EQ(SystemCursor::TextInput, ShapeAt(440, 312));
+    EXPECT_EQ(SystemCursor::Arrow, ShapeAt(440, 380));
+    const size_t sent = sDesktop.shapes.size();
+    ShapeAt(450, 385);
+    EXPECT_EQ(sent, sDesktop.shapes.size()) << "an unchanged shape is not sent again";
+    EXPECT_TRUE(sDesktop.shown.empty()) << "the pointer was never hidden";
+
+    // Hidden while the interface asks for none or draws its own, shown again after; a hand is a hand.
+    sRequesting = true;
+    sRequestedShape = ImGuiMouseCursor_None;
+    Frame();
+    EXPECT_EQ(std::vector<bool>{false}, sDesktop.shown);
+    sRequestedShape = ImGuiMouseCursor_Hand;
+    Frame();
+    EXPECT_EQ((std::vector<bool>{false, true}), sDesktop.shown);
+    EXPECT_EQ(SystemCursor::Hand, sDesktop.shapes.back());
+    ImGui::GetIO().MouseDrawCursor = true;
+    Frame();
+    ImGui::GetIO().MouseDrawCursor = false;
+    Frame();
+    EXPECT_EQ((std::vector<bool>{false, true, false, true}), sDesktop.shown);
+    sRequesting = false;
+
+    // A running game that hides its pointer over the stage hides the desktop's there.
+    static bool sInStage = false;
+    ImGuiPlatform::SetStageQueries({[] { return sInStage; }, [] { return false; }});
+    sInStage = true;
+    Frame();
+    EXPECT_FALSE(sDesktop.shown.back());
+    sInStage = false;
+    Frame();
+    EXPECT_TRUE(sDesktop.shown.back());
+    mClient->SetInterfaceDrawer(&DrawShellFrame);
+}
+
+// The input method composes at the caret of the focused field, a line high, and follows the caret.
+TEST_F(DesktopInputTest, TheInputMethodWindowSitsAtTheCaret)
+{
+    sText[0] = '\0';
+    mClient->SetInterfaceDrawer(&DrawShellWithFieldAndShape);
+    Frame();
+    // No field focused: the interface's default place, the window's top-left corner.
+    ASSERT_FALSE(sDesktop.textRects.empty());
+    EXPECT_EQ(1, sDesktop.textRects.back()[0]);
+    EXPECT_EQ(1, sDesktop.textRects.back()[1]);
+    Click(440, 312);
+    Frame();
+    const ImGuiWindow* window = ImGui::FindWindowByName("Field");
+    ASSERT_NE(nullptr, window);
+    const std::array<int, 4> empty = sDesktop.textRects.back();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    EXPECT_NEAR(window->DC.CursorStartPos.x + style.FramePadding.x, empty[0], 2.0f);
+    EXPECT_NEAR(window->DC.CursorStartPos.y + style.FramePadding.y, empty[1], 2.0f);
+    EXPECT_EQ(static_cast<int>(std::ceil(ImGui::GetFontSize())), empty[3]);
+
+    Tvr::HostPlatform::HostEvent typed;
+    typed.type = Tvr::HostPlatform::HostEventType::TextInput;
+    typed.text = "abc";
+    Send(typed);
+    Frame(2);
+    ASSERT_STREQ("abc", sText);
+    EXPECT_NEAR(empty[0] + ImGui::CalcTextSize("abc").x, sDesktop.textRects.back()[0], 1.0f);
+    EXPECT_EQ(empty[1], sDesktop.textRects.back()[1]);
+    mClient->SetInterfaceDrawer(&DrawShellFrame);
+}
