@@ -1,5 +1,7 @@
 #include "editor/shell/Alert.h"
 
+#include "client/host/Client.h"
+#include "client/host/HostFwd.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/EditorWidgets.h"
@@ -235,6 +237,15 @@ void ShowAlert(const char* message, const char* firstButton, AlertCallback callb
         alert->Prepare(message, callback);
         alert->AddButton(firstButton);
         alert->open = true;
+    }
+}
+
+void ShowWarning(const char* message)
+{
+    ShowAlert(message, "OK", nullptr);
+    if (gClient != nullptr)
+    {
+        gClient->Log_Warning("%s", message != nullptr ? message : "");
     }
 }
 
