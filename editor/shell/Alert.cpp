@@ -1,12 +1,11 @@
 #include "editor/shell/Alert.h"
 
-#include "client/host/Client.h"
-#include "client/host/HostFwd.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/EditorWidgets.h"
 #include "editor/shell/FieldEditors.h"
 #include "editor/shell/TextFunctions.h"
+#include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
 
 #include <cstdio>
