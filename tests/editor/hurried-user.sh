@@ -3,7 +3,8 @@
 # copy of the sample game with its shore scene open, driven only by real input events (xdotool, and a desktop file
 # drop over XDND from tavrel-xdnd-drop). Each step's picture is kept in WORK/shots, and after each the editor must
 # still run and its log hold the message the user was shown:
-#   1. a file of no kind the stage takes, dropped from the desktop onto the stage: refused, the scene unchanged;
+#   1. a file of no kind the stage takes, dropped onto the stage from the desktop and then from the Project pane:
+#      refused, the scene unchanged;
 #   2. a scene renamed in the Project pane (F2) to another scene's name: refused, neither file touched;
 #   3. an export target added and exported while the project has no first scene: refused, nothing written;
 #   4. the project folder moved away while the editor runs: said so, a save then fails and says so, the edits
@@ -22,11 +23,11 @@ cp -r "$sample" "$game"
 . "$(dirname "$0")/input-events.sh"
 
 # Where things are in the window (1024 x 768, the default layout): the menu bar's File menu and its items, the
-# shared alert's OK button, the Project pane's filter and its rows while it shows the four scenes, Project
+# shared alert's OK button, the Project pane's filter, its first row and its rows while it shows the four scenes, Project
 # Settings' sidebar, its first scene field, the Targets page's first target and the window's close button.
 menu_file=(23 12) file_settings=(68 200) file_export=(61 221) export_first=(336 221)
 alert_ok=(693 448)
-project_filter=(108 69) project_filter_clear=(182 69) row_lighthouse=(120 127)
+project_filter=(108 69) project_filter_clear=(182 69) row_first=(100 106) row_lighthouse=(120 127)
 settings_targets=(65 189) settings_first_scene=(490 443) settings_close=(682 12)
 target_add=(219 45) target_name=(394 74) target_kind=(326 103) target_kind_linux=(304 189)
 stage_centre=(500 400) stage_key=(392 710)
@@ -68,6 +69,17 @@ logged "Files from the desktop are copied into the project when they are dropped
 [ "$(title)" = "Shore.sne" ] || fail "the title is \"$(title)\" after the refused drop"
 [ "$(listing)" = "$files_before" ] || fail "the drop changed the project's files"
 click "${alert_ok[@]}"
+# The same from the Project pane: a dialog script dragged onto the stage makes no object, and the alert names it.
+click "${project_filter[@]}"
+type_text "Keeper.txt"
+drag "${row_first[@]}" "${stage_centre[@]}"
+sleep 0.5
+shot 03-project-drag-refused
+alive "the drag of Keeper.txt onto the stage"
+logged "\"Keeper.txt\" cannot be placed on the stage"
+[ "$(title)" = "Shore.sne" ] || fail "the title is \"$(title)\" after Keeper.txt was dropped on the stage"
+click "${alert_ok[@]}"
+click "${project_filter_clear[@]}"
 
 # 2. Lighthouse.sne renamed to Title.sne in the Project pane (filtered down to the scenes).
 lighthouse=$(md5sum <"$game/Lighthouse.sne") title_scene=$(md5sum <"$game/Title.sne")
@@ -79,7 +91,7 @@ shortcut ctrl a
 type_text "Title.sne"
 shortcut Return
 sleep 0.5
-shot 03-rename-refused
+shot 04-rename-refused
 alive "the rename onto Title.sne"
 logged "A file or folder of that name is there already."
 [ "$(md5sum <"$game/Lighthouse.sne")" = "$lighthouse" ] || fail "Lighthouse.sne changed"
@@ -101,7 +113,7 @@ type_text "Desktop"
 shortcut Return
 click "${target_kind[@]}"
 click "${target_kind_linux[@]}"
-shot 04-target
+shot 05-target
 click "${settings_close[@]}"
 files_before=$(listing)
 assets_before=$(find "$(dirname "$editor")" -newer "$work/notes.xyz" | wc -l)
@@ -109,7 +121,7 @@ click "${menu_file[@]}"
 click "${file_export[@]}"
 click "${export_first[@]}"
 sleep 1
-shot 05-export-refused
+shot 06-export-refused
 alive "the export"
 logged "The game cannot be exported: the project has no first scene."
 # The project file keeps the new target and the empty first scene; nothing else was written anywhere.
@@ -125,13 +137,13 @@ shortcut Delete
 wait_title "Shore.sne*"
 mv "$game" "$work/moved-away"
 sleep 1.5
-shot 06-folder-gone
+shot 07-folder-gone
 alive "the project folder went away"
 logged "The project folder $game was moved or deleted."
 click "${alert_ok[@]}"
 shortcut ctrl s
 sleep 1
-shot 07-save-refused
+shot 08-save-refused
 alive "the save without a folder"
 logged "The scene could not be saved to $game/Shore.sne (its folder is not there"
 [ "$(title)" = "Shore.sne*" ] || fail "the title is \"$(title)\" after the failed save"
@@ -143,7 +155,7 @@ sleep 1.5
 logged "The project folder $game is back"
 shortcut ctrl s
 wait_title "Shore.sne"
-shot 08-saved-again
+shot 09-saved-again
 [ "$(md5sum <"$game/Shore.sne")" != "$scene_before" ] || fail "Shore.sne was not saved after the folder came back"
 alive "the save"
 
