@@ -23,8 +23,9 @@ cp -r "$sample" "$game"
 . "$(dirname "$0")/input-events.sh"
 
 # Where things are in the window (1024 x 768, the default layout): the menu bar's File menu and its items, the
-# shared alert's OK button, the Project pane's filter, its first row and its rows while it shows the four scenes, Project
-# Settings' sidebar, its first scene field, the Targets page's first target and the window's close button.
+# shared alert's OK button, the Project pane's filter, its first row and its rows while it shows the four scenes,
+# Project Settings' sidebar, its first scene field, the Targets page's first target and the window's close button,
+# the stage's middle and the object at its bottom left.
 menu_file=(23 12) file_settings=(68 200) file_export=(61 221) export_first=(336 221)
 alert_ok=(693 448)
 project_filter=(108 69) project_filter_clear=(182 69) row_first=(100 106) row_lighthouse=(120 127)
