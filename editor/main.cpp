@@ -83,13 +83,7 @@ bool SaveOpenScene()
         gEditorClient.SaveSceneCommand();
         return false;
     }
-    const std::string file = gEditorClient.GetProjectFolder() + "/" + path;
-    if (!Tvr::SaveCurrentScene(file.c_str()))
-    {
-        return false;
-    }
-    gEditorClient.MarkSceneSaved();
-    return true;
+    return gEditorClient.SaveSceneToFile(gEditorClient.GetProjectFolder() + "/" + path);
 }
 
 // The off-screen window's picture (headless runs only) as a PNG file.
@@ -338,6 +332,7 @@ int RunEditor(int argc, char** argv)
     ClientCommon_Windows::SetSaveScene(&SaveOpenScene);
     EditorClient_Windows::SceneOperations scenes;
     scenes.saveCurrentScene = &Tvr::SaveCurrentScene;
+    scenes.alert = [](const char* message) { ShowAlert(message, "OK", nullptr); };
     scenes.newProject = &Tvr::NewProject;
     scenes.saveProjectFile = &Tvr::SaveProjectFile;
     scenes.recordSnapshot = [](const uint8_t* pixels, int32_t width, int32_t height, int32_t base)

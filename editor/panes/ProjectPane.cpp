@@ -136,8 +136,11 @@ void ProjectPane::DrawContents(const uint16_t*)
     FolderDescription* root = shell.projectTree;
     if (!visible || root == nullptr)
     {
-        // Desktop drops on a hidden pane land nowhere.
-        shell.droppedFilesPending = false;
+        // Desktop drops on a hidden pane, or with no project open, land nowhere.
+        if (shell.droppedFilesPending)
+        {
+            RefuseDesktopDrop();
+        }
         return;
     }
     selectNext = false;
@@ -211,8 +214,7 @@ void ProjectPane::DrawContents(const uint16_t*)
         }
         else
         {
-            shell.droppedFilesPending = false;
-            shell.droppedFiles.clear();
+            RefuseDesktopDrop();
         }
     }
     // The whole region takes game objects (saved as snippets) and project rows (moved into the folder of the row
@@ -633,9 +635,31 @@ void ProjectPane::Report(int32_t result)
     mLastError = Tvr::GetFileOperationText(result);
     if (result != Tvr::kFileDone)
     {
-        ShowAlert(mLastError.c_str(), "OK", nullptr);
+        Refuse(mLastError);
     }
     EditorShell::Get().RequestProjectRefresh();
+}
+
+void ProjectPane::Refuse(const std::string& message)
+{
+    mLastError = message;
+    ShowWarning(mLastError.c_str());
+}
+
+void ProjectPane::RefuseDesktopDrop()
+{
+    EditorShell& shell = EditorShell::Get();
+    std::vector<std::string> files;
+    files.swap(shell.droppedFiles);
+    shell.droppedFilesPending = false;
+    for (const std::string& file : files)
+    {
+        if (gClient != nullptr)
+        {
+            gClient->Log_Warning("Not copied into the project (dropped outside the Project pane): %s", file.c_str());
+        }
+    }
+    Refuse("Files from the desktop are copied into the project when they are dropped on the Project pane.");
 }
 
 void ProjectPane::ApplyRequests()
@@ -763,7 +787,7 @@ void ProjectPane::ApplyRequests()
             failed = failed || taken;
             if (failed)
             {
-                ShowAlert(mLastError.c_str(), "OK", nullptr);
+                Refuse(mLastError);
             }
             shell.RequestProjectRefresh();
             break;

@@ -91,6 +91,10 @@ private:
     bool IsShown(const DirectoryItem& item) const;
     void ApplyRequests();
     void Report(int32_t result);
+    // The message in an alert and in the log.
+    void Refuse(const std::string& message);
+    // Desktop files dropped anywhere but on the rows: none is copied, and the user is told where they go.
+    void RefuseDesktopDrop();
     void DropObjectsAsSnippets(const void* data, int32_t size);
     void DrawThumbnailProgress();
 

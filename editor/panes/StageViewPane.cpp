@@ -3,6 +3,7 @@
 #include "editor/interface/EditorInterface.h"
 #include "editor/panes/InspectorPane.h"
 #include "editor/services/FlipbookLoaderJob.h"
+#include "editor/shell/Alert.h"
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
@@ -39,7 +40,7 @@ StageViewFrame& Frame()
     return *EditorShell::Get().stageView;
 }
 
-// A dropped project file becomes the object its kind makes; other kinds make nothing.
+// A dropped project file becomes the object its kind makes; other kinds make nothing, and the user is told.
 void AddFileToScene(const std::string& path, int32_t x, int32_t y)
 {
     const size_t dot = path.find_last_of('.');
@@ -64,7 +65,15 @@ void AddFileToScene(const std::string& path, int32_t x, int32_t y)
         Tvr::AddFontToScene(path.c_str(), x, y);
         break;
     default:
+    {
+        const size_t slash = path.find_last_of('/');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        ShowWarning(("\"" + name +
+                     "\" cannot be placed on the stage: only images, sounds, flipbooks, snippets and "
+                     "fonts make objects.")
+                        .c_str());
         break;
+    }
     }
 }
 } // namespace

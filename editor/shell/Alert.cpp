@@ -5,6 +5,7 @@
 #include "editor/shell/EditorWidgets.h"
 #include "editor/shell/FieldEditors.h"
 #include "editor/shell/TextFunctions.h"
+#include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
 
 #include <cstdio>
@@ -235,6 +236,15 @@ void ShowAlert(const char* message, const char* firstButton, AlertCallback callb
         alert->Prepare(message, callback);
         alert->AddButton(firstButton);
         alert->open = true;
+    }
+}
+
+void ShowWarning(const char* message)
+{
+    ShowAlert(message, "OK", nullptr);
+    if (gClient != nullptr)
+    {
+        gClient->Log_Warning("%s", message != nullptr ? message : "");
     }
 }
 

@@ -61,6 +61,8 @@ private:
 };
 
 void ShowAlert(const char* message, const char* firstButton, AlertCallback callback);
+// An alert with an OK button whose message goes to the log as a warning too (a refused request).
+void ShowWarning(const char* message);
 void AddAlertButton(const char* label);
 void AddAlertCheckBox(const char* label);
 void AddAlertTextInput(const char* hint);

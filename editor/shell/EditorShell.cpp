@@ -8,6 +8,8 @@
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/ShakedownHarness.h"
 
+#include <imgui/imgui_internal.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -540,8 +542,10 @@ void EditorShell::Shutdown()
 {
     StopMcpServer();
     WritePreferences();
-    // The layout is written now, while the dock tree is whole.
-    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().IniFilename != nullptr)
+    // The layout is written now, while the dock tree is whole; an editor closed before its first frame never read
+    // it and would replace it with an empty one.
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetCurrentContext()->SettingsLoaded &&
+        ImGui::GetIO().IniFilename != nullptr)
     {
         ImGui::SaveIniSettingsToDisk(ImGui::GetIO().IniFilename);
     }

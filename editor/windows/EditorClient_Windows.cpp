@@ -700,6 +700,7 @@ void EditorClient_Windows::RescanProjectFiles()
 
 void EditorClient_Windows::WatchProjectFolder(const std::string& folder)
 {
+    mProjectFolderGone = false;
     if (!mWatch.Start(folder))
     {
         Log_Debug("Project folder %s is not watched", folder.c_str());
@@ -708,6 +709,28 @@ void EditorClient_Windows::WatchProjectFolder(const std::string& folder)
 
 void EditorClient_Windows::PollProjectFolderChanges()
 {
+    // A project folder moved away or deleted by another program is said once; the editor goes on with what it
+    // holds, and takes the folder up again (watch and files) once it is back where it was.
+    std::error_code error;
+    if (!mProjectFolder.empty() && std::filesystem::is_directory(mProjectFolder, error) == mProjectFolderGone)
+    {
+        if (!mProjectFolderGone)
+        {
+            mWatch.Stop();
+            mProjectFolderGone = true;
+            TellUser("The project folder " + mProjectFolder +
+                     " was moved or deleted. The editor keeps the open scene; saving fails until the folder is back.");
+            return;
+        }
+        Log_Info("The project folder %s is back", mProjectFolder.c_str());
+        WatchProjectFolder(mProjectFolder);
+        RescanProjectFiles();
+        return;
+    }
+    if (mProjectFolderGone)
+    {
+        return;
+    }
     std::vector<Tvr::HostPlatform::FolderChange> changes;
     bool overflowed = false;
     if (!mWatch.IsWatching() || !mWatch.Poll(changes, overflowed))

@@ -85,6 +85,8 @@ public:
     {
         // The interface's scene save (renames the scene asset); false when nothing was written.
         bool (*saveCurrentScene)(const char* path) = nullptr;
+        // Tells the user why a scene was not saved.
+        void (*alert)(const char* message) = nullptr;
         // A new project record and text databases.
         void (*newProject)() = nullptr;
         bool (*saveProjectFile)(const char* path) = nullptr;
@@ -115,6 +117,11 @@ public:
     // "<defaultName>.<extension>"); done hears the chosen path, and nothing happens when it is cancelled
     // or no project is open.
     void NewAssetFileCommand(const char* extension, const char* defaultName, std::function<void(const char*)> done);
+    // The open scene written to the file; when it cannot be (its folder gone or not writable) the user is told
+    // and the scene keeps its unsaved changes. False then, and until the next save that succeeds.
+    bool SaveSceneToFile(const std::string& file);
+    // An error the user must see: in the log and in the shared alert.
+    void TellUser(const std::string& message);
     // The window's close path: the unsaved-changes question, then the end of the editor.
     void QuitCommand() { RequestClose(); }
     // The next frame's picture becomes a new snapshot (inserted at base; -1: at the end) or replaces
@@ -282,5 +289,9 @@ private:
     int mExitCode = 0;
     uint64_t mStartNanoseconds = 0;
     bool mShutDown = false;
+    // The last scene save could not write its file.
+    bool mSaveFailed = false;
+    // The project folder was moved or deleted by another program (and not yet put back).
+    bool mProjectFolderGone = false;
     std::string mLocalDataFolder;
 };

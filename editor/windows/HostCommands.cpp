@@ -10,7 +10,9 @@
 #include "engine/setup/HostInterface.h"
 #include "gpu/Gpu.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace
 {
@@ -233,8 +235,17 @@ bool EditorClient_Windows::NewSceneCommand(bool skipPrompt)
         case HostDialogs::Answer::Cancel:
             return true;
         case HostDialogs::Answer::Yes:
-            // Whether the save happened is not looked at; a save dialog makes the new scene once it closed.
-            if (SaveSceneCommand([make](int32_t) { make(); }) == 0)
+            // Whether the save dialog was answered is not looked at: it makes the new scene once it closed. A save
+            // that could not write the scene keeps it, changes and all.
+            if (SaveSceneCommand(
+                    [this, make](int32_t)
+                    {
+                        if (!mSaveFailed)
+                        {
+                            make();
+                        }
+                    }) == 0 ||
+                mSaveFailed)
             {
                 return true;
             }
@@ -251,18 +262,14 @@ int32_t EditorClient_Windows::SaveSceneCommand(std::function<void(int32_t)> done
 {
     if (!mScenePath.empty())
     {
-        bool saved = false;
+        bool saved = true;
         if (HasUnsavedChanges() && sOperations.saveCurrentScene != nullptr)
         {
-            const std::string file = mSceneFolder + FileSystem_Windows::kSeparator + mScenePath;
-            saved = sOperations.saveCurrentScene(file.c_str());
+            saved = SaveSceneToFile(mSceneFolder + FileSystem_Windows::kSeparator + mScenePath);
         }
         SaveProjectFileCommand();
-        if (saved)
-        {
-            MarkSceneSaved();
-        }
-        return 1;
+        // A scene that was not written is not done: whoever saved before going on (open, new, close) stops.
+        return saved ? 1 : 2;
     }
     if (mDialogs == nullptr)
     {
@@ -281,12 +288,17 @@ int32_t EditorClient_Windows::SaveSceneCommand(std::function<void(int32_t)> done
     mDialogs->ChooseFile(SceneRequest(FileRequest::Kind::Save, mSceneFolder.empty() ? mProjectFolder : mSceneFolder),
                          [this, pending, done](const std::string& chosen)
                          {
-                             const int32_t outcome = chosen.empty() ? 2 : 1;
-                             if (!chosen.empty() && sOperations.saveCurrentScene != nullptr &&
-                                 sOperations.saveCurrentScene(chosen.c_str()))
+                             int32_t outcome = chosen.empty() ? 2 : 1;
+                             if (!chosen.empty() && sOperations.saveCurrentScene != nullptr)
                              {
-                                 mScenePath = RelativeTo(chosen, mSceneFolder);
-                                 MarkSceneSaved();
+                                 if (SaveSceneToFile(chosen))
+                                 {
+                                     mScenePath = RelativeTo(chosen, mSceneFolder);
+                                 }
+                                 else
+                                 {
+                                     outcome = 2;
+                                 }
                              }
                              SaveProjectFileCommand();
                              pending->answered = true;
@@ -300,14 +312,40 @@ int32_t EditorClient_Windows::SaveSceneCommand(std::function<void(int32_t)> done
     return pending->answered ? pending->result : 0;
 }
 
+bool EditorClient_Windows::SaveSceneToFile(const std::string& file)
+{
+    mSaveFailed = sOperations.saveCurrentScene == nullptr || !sOperations.saveCurrentScene(file.c_str());
+    if (!mSaveFailed)
+    {
+        MarkSceneSaved();
+        return true;
+    }
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    const bool folderThere = std::filesystem::is_directory(folder, error);
+    TellUser(
+        "The scene could not be saved to " + file +
+        (folderThere ? " (the file cannot be written)." : " (its folder is not there: was it moved or deleted?).") +
+        " Its changes are still in the editor.");
+    return false;
+}
+
+void EditorClient_Windows::TellUser(const std::string& message)
+{
+    Log_Error("%s", message.c_str());
+    if (sOperations.alert != nullptr)
+    {
+        sOperations.alert(message.c_str());
+    }
+}
+
 void EditorClient_Windows::SaveSceneAsCommand(const char* path)
 {
     auto save = [this](const std::string& chosen)
     {
-        if (!chosen.empty() && sOperations.saveCurrentScene != nullptr && sOperations.saveCurrentScene(chosen.c_str()))
+        if (!chosen.empty() && sOperations.saveCurrentScene != nullptr && SaveSceneToFile(chosen))
         {
             mScenePath = RelativeTo(chosen, mSceneFolder);
-            MarkSceneSaved();
         }
     };
     if (path != nullptr && path[0] != '\0')

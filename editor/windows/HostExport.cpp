@@ -4,6 +4,7 @@
 
 #include "editor/windows/EditorClient_Windows.h"
 
+#include "client/host/HostFwd.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextUtilities.h"
@@ -43,6 +44,29 @@ std::string PlatformOf(uint64_t target)
 {
     Tvr::Handle<Tvr::Project> project = EditorProject();
     return project.Valid() ? Tvr::Project::GetExportPackagePlatform(project->GetExportPackageType(target)) : "";
+}
+
+// An export without a first scene would end only after its browser had been answered and the game's folder made,
+// leaving an empty folder behind: it is refused before either, with the place to set the scene.
+bool RefuseWithoutStartScene()
+{
+    Tvr::Handle<Tvr::Project> project = EditorProject();
+    const char* scene = project.Valid() ? project->GetStartScenePath() : nullptr;
+    if (scene != nullptr && scene[0] != '\0')
+    {
+        return false;
+    }
+    constexpr const char* kMessage =
+        "The game cannot be exported: the project has no first scene. Choose one in Project Settings > General.";
+    if (gClient != nullptr)
+    {
+        gClient->Log_Error("%s", kMessage);
+    }
+    if (sExport.alert != nullptr)
+    {
+        sExport.alert(kMessage);
+    }
+    return true;
 }
 
 std::string ModuleFolder()
@@ -159,7 +183,7 @@ std::string EditorClient_Windows::GetGameName()
 
 void EditorClient_Windows::ExportGameToFolder(uint64_t target)
 {
-    if (mDialogs == nullptr)
+    if (mDialogs == nullptr || RefuseWithoutStartScene())
     {
         return;
     }
@@ -225,7 +249,7 @@ EditorClient_Windows::GameExportStart EditorClient_Windows::StartGameExport(uint
 
 void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
 {
-    if (mDialogs == nullptr)
+    if (mDialogs == nullptr || RefuseWithoutStartScene())
     {
         return;
     }
@@ -258,6 +282,10 @@ void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
 
 void EditorClient_Windows::ExportForPublishingCommand(uint64_t target)
 {
+    if (RefuseWithoutStartScene())
+    {
+        return;
+    }
     std::error_code error;
     std::string folder = fs::temp_directory_path(error).string();
     if (error || folder.empty())

@@ -750,6 +750,30 @@ namespace
 {
 void ApplyDueReleases();
 void HoldReleasesForNextFrame();
+
+void LoadSettingsOnce()
+{
+    ImGuiContext& context = *ImGui::GetCurrentContext();
+    if (context.SettingsLoaded || context.IO.IniFilename == nullptr)
+    {
+        return;
+    }
+    // Read here rather than by the first frame: the library's own reader runs past the end of an empty file (one
+    // an editor closed before its first frame, or a full disk, leaves behind).
+    std::string text;
+    if (FILE* file = std::fopen(context.IO.IniFilename, "rb"))
+    {
+        char buffer[4096];
+        size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        {
+            text.append(buffer, count);
+        }
+        std::fclose(file);
+    }
+    // Sets the loaded flag, so the frame does not read the file again; an empty text is an empty layout.
+    ImGui::LoadIniSettingsFromMemory(text.c_str(), text.size());
+}
 } // namespace
 
 void ImGui_BgFX::BeginFrame(int32_t width, int32_t height, uint16_t view)
@@ -781,6 +805,7 @@ void ImGui_BgFX::BeginFrame(int32_t width, int32_t height, uint16_t view)
     io.DisplaySize = ImVec2(float(std::max(width, 0)) / io.DisplayFramebufferScale.x,
                             float(std::max(height, 0)) / io.DisplayFramebufferScale.y);
     ApplyDueReleases();
+    LoadSettingsOnce();
     ImGui::NewFrame();
     HoldReleasesForNextFrame();
 }

@@ -624,3 +624,23 @@ TEST_F(EditorShellTest, InterfacePicturesComeFromTheEditorsOwnFolder)
     ASSERT_TRUE(mClient->LoadInterfaceImage("logo_b.png", again, width, height));
     EXPECT_EQ(shell.images[2].handle, again);
 }
+
+// The layout file survives an editor closed before its first frame (a refused --scene): it never read the file, and
+// used to replace it with an empty one, which the next start then read past its end.
+TEST_F(EditorShellTest, AnEditorClosedBeforeItsFirstFrameKeepsTheLayoutFile)
+{
+    Start();
+    Frame(2);
+    Stop();
+    const std::string layout = mRoot / "config/tavrel/layout.ini";
+    const std::string saved = Tvr::Test::ReadWholeFile(layout);
+    ASSERT_NE(std::string::npos, saved.find("[Window]"));
+    Start();
+    Stop();
+    EXPECT_EQ(saved, Tvr::Test::ReadWholeFile(layout));
+    Start();
+    Frame(2);
+    EXPECT_TRUE(Fixed(EditorShell::kInspector)->open);
+    Stop();
+    EXPECT_NE(std::string::npos, Tvr::Test::ReadWholeFile(layout).find("[Window]"));
+}

@@ -1,6 +1,7 @@
 // The export reached from the editor's File menu: the "Export for" item of a target runs the host's export
 // command in whole editor frames, and the shell shows a failed export once in its alert.
 #include "editor/shell/Alert.h"
+#include "editor/undo/UndoProject.h"
 #include "tests/editor/ExportWiring.h"
 #include "tests/editor/ShellFixture.h"
 
@@ -91,4 +92,44 @@ TEST_F(ExportMenuTest, TheFileMenuExportsAPackageAndShowsAFailureOnce)
     EXPECT_EQ("The game data was exported, but the game could not be assembled. See the debug log for the reason.",
               alert->message);
     EXPECT_FALSE(Tvr::HasDeploymentFailed());
+}
+
+// With no first scene, every kind of export is refused at once, before any browser or folder: said in the alert,
+// nothing written (a game folder used to be made and left empty).
+TEST_F(ExportMenuTest, AProjectWithoutAFirstSceneIsNotExported)
+{
+    Start();
+    InstallExports();
+    EditorClient_Windows::ExportOperations exports;
+    exports.startDeployment = &Tvr::StartExternalDeployment;
+    exports.alert = [](const char* message) { ShowAlert(message, "OK", nullptr); };
+    EditorClient_Windows::SetExportOperations(exports);
+    Tvr::ProjectInfo info = Tvr::GetProjectInfo();
+    info.firstScenePath = "";
+    Tvr::SetProjectInfo(&info);
+    const std::string place = mRoot / "exports";
+    std::filesystem::create_directories(place);
+    mClient->SetDialogs(std::make_unique<AnswerDialogs>(place));
+    // A plain package, a Linux game and the publishing service.
+    for (const int32_t type : {2, 5, 4})
+    {
+        const uint64_t target = Tvr::CreateExportPackage();
+        const std::string name = "Target " + std::to_string(type);
+        Tvr::SetExportPackageName(target, name.c_str());
+        Tvr::SetExportPackageType(target, type);
+        MenuItem* item = ExportItem(name.c_str());
+        ASSERT_NE(nullptr, item);
+        item->action(item->userData);
+        Frame();
+        EXPECT_FALSE(Tvr::IsExportRunning()) << type;
+        ModalDialog* alert = EditorShell::Get().GetAlert();
+        ASSERT_NE(nullptr, alert);
+        EXPECT_TRUE(alert->open) << type;
+        EXPECT_EQ("The game cannot be exported: the project has no first scene. Choose one in Project Settings > "
+                  "General.",
+                  alert->message);
+        alert->open = false;
+        Frame();
+        EXPECT_TRUE(std::filesystem::is_empty(place)) << type;
+    }
 }

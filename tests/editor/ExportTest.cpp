@@ -397,16 +397,22 @@ TEST_F(ExportTest, ExportsThatCannotBeMadeSayWhyOnce)
     EXPECT_FALSE(fs::exists(mProject + "/" + kGame));
     EXPECT_FALSE(fs::exists(mProject + "/inside.tvk"));
 
-    // Without a start scene nothing is exported.
-    Tvr::GetEditorRoot(false)->GetProject()->SetStartScenePath("");
-    mDialogs->files = {mRoot / "out"};
-    mClient->ExportGameToFolder(linuxTarget);
-    EXPECT_EQ("The game data could not be exported. Check that a start scene is set for this project.", TakeFailure());
-    EXPECT_EQ("", TakeFailure());
-
     // Publishing needs an account first.
     mClient->ExportForPublishingCommand(Target(Tvr::Project::ExportPackageType::WebService));
     EXPECT_EQ("Sign in to Tavrel before publishing.", TakeFailure());
+
+    // Without a start scene nothing is exported: refused before the browser is asked, no game folder made.
+    Tvr::GetEditorRoot(false)->GetProject()->SetStartScenePath("");
+    sAlerts.clear();
+    fs::create_directories(mRoot / "out2");
+    mDialogs->files = {mRoot / "out2"};
+    mClient->ExportGameToFolder(linuxTarget);
+    EXPECT_EQ(1u, mDialogs->files.size());
+    EXPECT_EQ("", TakeFailure());
+    EXPECT_EQ((std::vector<std::string>{"The game cannot be exported: the project has no first scene. Choose one in "
+                                        "Project Settings > General."}),
+              sAlerts);
+    EXPECT_TRUE(fs::is_empty(mRoot / "out2"));
 }
 
 TEST_F(ExportTest, ACancelledExportLeavesNoPackage)

@@ -26,6 +26,8 @@ using Tvr::Test::WriteWholeFile;
 
 namespace
 {
+std::vector<std::string> sAlerts;
+
 // Answers the unsaved-changes question and the file dialogs from two scripts, and records what was asked.
 class ScriptedDialogs : public HostDialogs
 {
@@ -88,7 +90,9 @@ protected:
         operations.saveCurrentScene = &Tvr::SaveCurrentScene;
         operations.newProject = &Tvr::NewProject;
         operations.saveProjectFile = &Tvr::SaveProjectFile;
+        operations.alert = [](const char* message) { sAlerts.push_back(message); };
         EditorClient_Windows::SetSceneOperations(operations);
+        sAlerts.clear();
         ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
         mClient = std::make_unique<EditorClient_Windows>();
         Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
@@ -211,6 +215,46 @@ TEST_F(HostCommandsTest, UnsavedChangesAskFirstAndACancelledSaveKeepsTheScene)
     EXPECT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
     EXPECT_EQ(asked, mDialogs->asked.size());
     EXPECT_EQ("Shore.sne", mClient->GetScenePath());
+}
+
+TEST_F(HostCommandsTest, AProjectFolderMovedAwayIsToldAndSavesFailWithoutLosingTheChanges)
+{
+    mClient->OpenProjectFolder(mProject);
+    ASSERT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
+    const std::string before = Tvr::Test::ReadWholeFile(mProject + "/Shore.sne");
+    Edit();
+
+    const std::string away = mRoot / "away";
+    std::filesystem::rename(mProject, away);
+    mClient->PollProjectFolderChanges();
+    ASSERT_EQ(1u, sAlerts.size());
+    EXPECT_NE(std::string::npos, sAlerts[0].find("The project folder " + mProject + " was moved or deleted."));
+    // Said once, not every frame.
+    mClient->PollProjectFolderChanges();
+    EXPECT_EQ(1u, sAlerts.size());
+
+    // Ctrl+S: refused, said, nothing written anywhere, the changes kept.
+    EXPECT_EQ(2, mClient->SaveSceneCommand());
+    ASSERT_EQ(2u, sAlerts.size());
+    EXPECT_NE(std::string::npos, sAlerts[1].find("could not be saved to " + mProject + "/Shore.sne"));
+    EXPECT_FALSE(std::filesystem::exists(mProject));
+    EXPECT_TRUE(mClient->HasUnsavedChanges());
+    // Yes to saving before another scene or a new one: the failed save keeps the scene, edits and all.
+    mDialogs->answers = {HostDialogs::Answer::Yes, HostDialogs::Answer::Yes};
+    EXPECT_FALSE(mClient->OpenSceneCommand("Title.sne", false));
+    EXPECT_TRUE(mClient->NewSceneCommand(false));
+    EXPECT_EQ("Shore.sne", mClient->GetScenePath());
+    EXPECT_EQ("Shore.sne", Tvr::GetCurrentScenePath());
+    EXPECT_TRUE(mClient->HasUnsavedChanges());
+    EXPECT_EQ(4u, sAlerts.size());
+
+    // Put back, the folder is taken up again and the save goes through.
+    std::filesystem::rename(away, mProject);
+    mClient->PollProjectFolderChanges();
+    EXPECT_EQ(4u, sAlerts.size());
+    EXPECT_EQ(1, mClient->SaveSceneCommand());
+    EXPECT_FALSE(mClient->HasUnsavedChanges());
+    EXPECT_NE(before, Tvr::Test::ReadWholeFile(mProject + "/Shore.sne"));
 }
 
 TEST_F(HostCommandsTest, NewProjectIsSavedIntoTheChosenFolderAndOpened)

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -334,3 +335,30 @@ TEST(ImGuiRendererTest, FallbackFontsAreLimitedToFour)
     ImGui_BgFX::destroy();
 }
 } // namespace
+
+// The layout file is read before the first frame: the windows it places come up there, and an empty file (an
+// editor closed before its first frame leaves one) is an empty layout rather than a read past its end.
+TEST(ImGuiRendererTest, TheLayoutFileIsReadAndAnEmptyOneIsAnEmptyLayout)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / "tvr-layout-file-XXXXXX").string();
+    std::string made = folder;
+    ASSERT_NE(nullptr, mkdtemp(made.data()));
+    const std::string layout = made + "/layout.ini";
+    for (const std::string& text : {std::string(), std::string("[Window][Probe]\nPos=123,45\nSize=100,80\n")})
+    {
+        std::ofstream(layout, std::ios::binary) << text;
+        ImGui_BgFX::create(1.0f);
+        ImGui_BgFX::AddMergedFonts();
+        ImGui_BgFX::SetSettingsFile(layout.c_str());
+        ImGui_BgFX::BeginFrame(320, 200, 0);
+        EXPECT_TRUE(ImGui::GetCurrentContext()->SettingsLoaded);
+        ImGui::Begin("Probe");
+        const ImVec2 position = ImGui::GetWindowPos();
+        ImGui::End();
+        ImGui::EndFrame();
+        EXPECT_EQ(!text.empty(), position.x == 123.0f && position.y == 45.0f) << text;
+        ImGui::GetIO().IniFilename = nullptr;
+        ImGui_BgFX::destroy();
+    }
+    std::filesystem::remove_all(made);
+}

@@ -355,6 +355,20 @@ TEST_F(ProjectPaneTest, FilesDroppedFromTheDesktopAreCopiedIntoTheFolderUnderThe
     EXPECT_EQ(keeper, ReadAll(P("Keeper.txt")));
     EXPECT_NE(std::string::npos, AlertMessage().find("not replaced"));
     DismissAlert();
+
+    // Dropped beside the pane (on the stage): nothing is copied, and the user is told where such files go.
+    ImGuiWindow* pane = ImGui::FindWindowByName("Project");
+    ASSERT_NE(nullptr, pane);
+    const size_t files = std::distance(fs::recursive_directory_iterator(mProject), fs::recursive_directory_iterator());
+    drop(ImVec2(pane->Rect().Max.x + 60.0f, pane->Rect().GetCenter().y), {"three.txt"});
+    EXPECT_EQ(files,
+              size_t(std::distance(fs::recursive_directory_iterator(mProject), fs::recursive_directory_iterator())));
+    EXPECT_NE(std::string::npos, AlertMessage().find("dropped on the Project pane"));
+    DismissAlert();
+    // Nothing is left waiting for the next time the mouse is over the pane.
+    MouseMove(Row("Sounds/").x, Row("Sounds/").y);
+    Settle();
+    EXPECT_TRUE(AlertMessage().empty());
 }
 
 // Two game objects dragged from the Objects pane onto a folder row become two snippet files there, also when

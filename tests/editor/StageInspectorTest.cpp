@@ -5,6 +5,7 @@
 #include "editor/panes/InspectorPane.h"
 #include "editor/panes/SnapshotsPane.h"
 #include "editor/panes/StageViewPane.h"
+#include "editor/shell/Alert.h"
 #include "editor/shell/EditorTheme.h"
 #include "engine/app/AppRoot.h"
 #include "engine/game/CameraManager.h"
@@ -363,6 +364,14 @@ TEST_F(StageInspectorTest, DroppedFilesBecomeObjectsByTheirKind)
         DropOnStage(ignored, at);
         EXPECT_EQ(objects, ObjectCount());
         EXPECT_EQ(steps, Steps());
+        // Not silently: the alert names the file and what the stage takes.
+        ModalDialog* alert = EditorShell::Get().GetAlert();
+        ASSERT_NE(nullptr, alert);
+        EXPECT_TRUE(alert->open);
+        EXPECT_EQ(0u, alert->message.find(std::string("\"") + ignored + "\" cannot be placed on the stage"))
+            << alert->message;
+        alert->open = false;
+        Frame(2);
     }
     DropOnStage("frames/", at);
     EXPECT_EQ(objects + 1, ObjectCount());

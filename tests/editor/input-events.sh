@@ -47,3 +47,19 @@ wait_title() { # expected title
     done
     fail "the title is \"$(title)\", not \"$1\""
 }
+drag() { # from_x from_y to_x to_y, in the window: pressed, carried there in steps as a hand would, let go
+    local i
+    xdotool mousemove --window "$window" $(($1 - 4)) $(($2 - 4))
+    sleep 0.15
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.15
+    xdotool mousedown 1
+    sleep 0.2
+    for i in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove --window "$window" $(($1 + ($3 - $1) * i / 8)) $(($2 + ($4 - $2) * i / 8))
+        sleep 0.1
+    done
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.4
+}
