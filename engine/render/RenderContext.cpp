@@ -610,6 +610,12 @@ void RenderContext::SendImage(const HandleBase& image, int texture, int levelCou
     }
 }
 
+bool RenderContext::HasTexture(const HandleBase& image) const
+{
+    const uint64_t key = image.GetUniqueID();
+    return mTextureHandles.count(key) != 0 || sSharedTextures.count(key) != 0;
+}
+
 int RenderContext::GetTextureHandle(const HandleBase& image)
 {
     const HostCallbacks& host = HostCallbacks::Get();

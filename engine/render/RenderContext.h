@@ -125,6 +125,8 @@ public:
     // when its pixels changed; the "Error" texture for an image that cannot be shown, and -1 only when
     // that one cannot be shown either.
     int GetTextureHandle(const HandleBase& image);
+    // Whether a host texture of the image exists (this context's or another's): asking for it needs no upload.
+    bool HasTexture(const HandleBase& image) const;
     const HandleBase& GetWhiteTexture() const { return mWhiteTexture; }
     const HandleBase& GetErrorTexture() const { return mErrorTexture; }
     const HandleBase& GetSoftDotTexture() const { return mSoftDotTexture; }
