@@ -303,8 +303,10 @@ void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& code
         }
         record.atlas = atlas;
     }
-    // An atlas that exists keeps its size unless the list no longer fits it.
-    if (atlas->Loaded() && atlas->GetChannels() == 1 && atlas->GetWidth() == atlas->GetHeight())
+    // An atlas that exists keeps its size unless the list no longer fits it (also when its pixels went
+    // once the GPU had them).
+    if ((atlas->Loaded() || atlas->PixelsReleasedOnUpload()) && atlas->GetChannels() == 1 &&
+        atlas->GetWidth() == atlas->GetHeight())
     {
         const uint32_t existing = static_cast<uint32_t>(atlas->GetWidth());
         side = existing > side ? existing : side;

@@ -232,6 +232,7 @@ void ImageAsset::Discard()
         ReleasePixels(level);
     }
     mLevels.resize(1);
+    mPixelsReleasedOnUpload = false;
     SetLoadFailed(false);
 }
 
@@ -278,6 +279,7 @@ void ImageAsset::AdoptLevel0(uint8_t* pixels, int width, int height, int channel
         Discard();
     }
     mLevels[0] = Image{width, height, channels, pixels};
+    mPixelsReleasedOnUpload = false;
     mNeedsUpload.store(true);
     mMipsDirty.store(true);
     SetLoadFailed(false);
@@ -286,6 +288,20 @@ void ImageAsset::AdoptLevel0(uint8_t* pixels, int width, int height, int channel
 void ImageAsset::SetRawData(uint8_t* pixels, int width, int height, int channels)
 {
     AdoptLevel0(pixels, width, height, channels);
+}
+
+void ImageAsset::MarkAsUploaded()
+{
+    mNeedsUpload.store(false);
+    if (mReleasePixelsOnUpload && !mLevels.empty() && mLevels[0].pixels != nullptr)
+    {
+        for (Image& level : mLevels)
+        {
+            ReleasePixels(level);
+        }
+        mLevels.resize(1);
+        mPixelsReleasedOnUpload = true;
+    }
 }
 
 void ImageAsset::FreeImage(int level)

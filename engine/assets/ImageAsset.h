@@ -57,7 +57,8 @@ public:
     void FreeImage(int level);
     // Rebuilds levels 1 and up from level 0 when forced or when the mip levels are dirty.
     void UpdateMipMaps(bool force);
-    void MarkAsUploaded() { mNeedsUpload.store(false); }
+    // Clears the upload flag; an image that releases its pixels on upload lets every level's pixels go here.
+    void MarkAsUploaded();
     // Whether any pixel's alpha is below 255 (4-channel images only).
     bool HasAlpha() const;
     // Gives fully transparent pixels the colour of their nearest non-transparent neighbourhood, keeping
@@ -100,6 +101,12 @@ public:
     void SetNeedsUpload(bool needsUpload) { mNeedsUpload.store(needsUpload); }
     bool MipsDirty() const { return mMipsDirty.load(); }
     void SetMipsDirty(bool dirty) { mMipsDirty.store(dirty); }
+    // A picture that its maker can make again (a font atlas) need not stay in memory beside the copy the
+    // GPU holds: with the flag, the pixels go once they are sent, the sizes stay, and the maker makes them
+    // again when the texture is wanted anew. Off by default.
+    void SetReleasePixelsOnUpload(bool release) { mReleasePixelsOnUpload = release; }
+    // Level 0's pixels went on an upload (its sizes are kept); new pixels end that.
+    bool PixelsReleasedOnUpload() const { return mPixelsReleasedOnUpload; }
 
 private:
     // Releases levels 1 and up.
@@ -112,6 +119,8 @@ private:
     std::vector<Image> mLevels;
     uint8_t mGenerateMipMaps = 0;
     uint8_t mDilateAlpha = 0;
+    bool mReleasePixelsOnUpload = false;
+    bool mPixelsReleasedOnUpload = false;
     std::atomic<bool> mNeedsUpload{false};
     std::atomic<bool> mMipsDirty{false};
     std::atomic<bool> mDecoding{false};

@@ -49,6 +49,14 @@ TimeManager::Clock& ObjectClock(const Handle<GameObject>& object, TimeManager& t
     return time.GetClock(0);
 }
 
+// A player's atlas whose pixels went once the GPU had them, and of which no texture is left (a scene change
+// lets every texture go): the size is baked again, into the same places, before the box asks for it.
+bool AtlasGone(const FontAsset& font, int size, const RenderContext& context)
+{
+    const Handle<ImageAsset> atlas = font.GetTextureForCharacter(size, 0);
+    return atlas.Valid() && atlas->PixelsReleasedOnUpload() && !context.HasTexture(atlas);
+}
+
 // The component's text followed by what was typed: printable ASCII appended, a carriage return as a line
 // feed, DEL removing the last character (all bytes of it, so a multi-byte character never leaves a
 // broken sequence behind). Every other byte is dropped.
@@ -315,7 +323,8 @@ void TextProcessor::Process()
         const bool changed = text->ChangedSinceLastRender();
         Handle<FontAsset> font = text->GetFont();
         const int size = text->GetFontSize();
-        if (rebakeAll || changed || meshOffset == -1)
+        const bool atlasGone = font.Valid() && AtlasGone(*font.Get(), size, context);
+        if (rebakeAll || changed || meshOffset == -1 || atlasGone)
         {
             vertices.clear();
             if (text->GetDisplayCodes().empty())
@@ -325,7 +334,7 @@ void TextProcessor::Process()
             else if (font.Valid())
             {
                 std::set<int>& sizes = baked[font.GetUniqueID()];
-                if (!((!rebakeAll && font->HasTextureForSize(size)) || sizes.count(size) != 0))
+                if (!((!rebakeAll && !atlasGone && font->HasTextureForSize(size)) || sizes.count(size) != 0))
                 {
                     if (!fetched && database.Valid())
                     {
@@ -334,6 +343,12 @@ void TextProcessor::Process()
                     fetched = true;
                     font->RenderCharacters(size, uniqueCharacters);
                     sizes.insert(size);
+                    // A player keeps no copy of an atlas beside the GPU's: the font bakes it again when its
+                    // texture is wanted anew (see AtlasGone). The editor keeps its atlases.
+                    if (Handle<ImageAsset> atlas = font->GetTextureForCharacter(size, 0); atlas.Valid())
+                    {
+                        atlas->SetReleasePixelsOnUpload(playerMode);
+                    }
                 }
                 PrintText(object, text, vertices, halfWidth, halfHeight, text->GetCurrentPage(), playerMode);
                 text->MarkAsRendered();

@@ -151,7 +151,7 @@ void RenderContext::Reset()
     }
     mTextureHandles.clear();
     mVertices.clear();
-    mMeshes.clear();
+    mMeshes.Clear();
     mSharedRuns.clear();
     mMeshRevision = NextMeshRevision();
     mFreeList.clear();
@@ -229,36 +229,36 @@ int RenderContext::FindFreeVertexOffset(int count)
 
 void RenderContext::RegisterMesh(uint64_t id, int offset, int count)
 {
-    auto registered = mMeshes.find(id);
-    if (registered != mMeshes.end() && registered->second.sharedKey != 0 && registered->second.offset == offset &&
-        registered->second.count == count)
+    const MeshRunTable::Run* registered = mMeshes.Find(id);
+    if (registered != nullptr && registered->sharedKey != 0 && registered->offset == offset &&
+        registered->count == count)
     {
         // The mesh leaves its shared run but names it again as its own: the last user keeps it.
-        auto shared = mSharedRuns.find(registered->second.sharedKey);
+        auto shared = mSharedRuns.find(registered->sharedKey);
         if (shared != mSharedRuns.end() && --shared->second.users <= 0)
         {
             mSharedRuns.erase(shared);
         }
     }
-    else if (registered != mMeshes.end() && registered->second.offset != -1 &&
-             (registered->second.offset != offset || registered->second.count != count))
+    else if (registered != nullptr && registered->offset != -1 &&
+             (registered->offset != offset || registered->count != count))
     {
         DiscardMesh(id);
     }
-    mMeshes[id] = MeshRun{offset, count, 0};
+    mMeshes.Set(id, MeshRunTable::Run{offset, count, 0});
     mMeshRevision = NextMeshRevision();
     MarkVertexRangeChanged(offset, count);
 }
 
 void RenderContext::DiscardMesh(uint64_t id)
 {
-    auto registered = mMeshes.find(id);
-    if (registered == mMeshes.end())
+    const MeshRunTable::Run* registered = mMeshes.Find(id);
+    if (registered == nullptr)
     {
         return;
     }
-    const MeshRun run = registered->second;
-    mMeshes.erase(registered);
+    const MeshRunTable::Run run = *registered;
+    mMeshes.Erase(id);
     mMeshRevision = NextMeshRevision();
     if (run.sharedKey != 0)
     {
@@ -317,11 +317,11 @@ int RenderContext::RegisterSharedMesh(uint64_t id, const Vertex* vertices, int c
     const uint64_t key = HashVertices(vertices, count);
     const size_t bytes = static_cast<size_t>(count) * sizeof(Vertex);
     auto holds = [&](int offset) { return std::memcmp(mVertices.data() + offset, vertices, bytes) == 0; };
-    auto registered = mMeshes.find(id);
-    if (registered != mMeshes.end() && registered->second.sharedKey == key && registered->second.count == count &&
-        holds(registered->second.offset))
+    const MeshRunTable::Run* registered = mMeshes.Find(id);
+    if (registered != nullptr && registered->sharedKey == key && registered->count == count &&
+        holds(registered->offset))
     {
-        return registered->second.offset;
+        return registered->offset;
     }
     // The new run is taken before the old one is given back, so that a shared run both name stays.
     int offset = -1;
@@ -351,27 +351,27 @@ int RenderContext::RegisterSharedMesh(uint64_t id, const Vertex* vertices, int c
         }
     }
     DiscardMesh(id);
-    mMeshes[id] = MeshRun{offset, count, sharedKey};
+    mMeshes.Set(id, MeshRunTable::Run{offset, count, sharedKey});
     mMeshRevision = NextMeshRevision();
     return offset;
 }
 
 bool RenderContext::IsMeshShared(uint64_t id) const
 {
-    auto found = mMeshes.find(id);
-    return found != mMeshes.end() && found->second.sharedKey != 0;
+    const MeshRunTable::Run* found = mMeshes.Find(id);
+    return found != nullptr && found->sharedKey != 0;
 }
 
 int RenderContext::GetVertexOffsetForMesh(uint64_t id) const
 {
-    auto found = mMeshes.find(id);
-    return found == mMeshes.end() ? -1 : found->second.offset;
+    const MeshRunTable::Run* found = mMeshes.Find(id);
+    return found == nullptr ? -1 : found->offset;
 }
 
 int RenderContext::GetVertexCountForMesh(uint64_t id) const
 {
-    auto found = mMeshes.find(id);
-    return found == mMeshes.end() ? 0 : found->second.count;
+    const MeshRunTable::Run* found = mMeshes.Find(id);
+    return found == nullptr ? 0 : found->count;
 }
 
 uint64_t RenderContext::NextMeshRevision()
@@ -382,9 +382,9 @@ uint64_t RenderContext::NextMeshRevision()
 
 void RenderContext::GetMeshRun(uint64_t id, int& offset, int& count) const
 {
-    auto found = mMeshes.find(id);
-    offset = found == mMeshes.end() ? -1 : found->second.offset;
-    count = found == mMeshes.end() ? 0 : found->second.count;
+    const MeshRunTable::Run* found = mMeshes.Find(id);
+    offset = found == nullptr ? -1 : found->offset;
+    count = found == nullptr ? 0 : found->count;
 }
 
 void RenderContext::MarkVertexRangeChanged(int start, int count)
@@ -608,6 +608,12 @@ void RenderContext::SendImage(const HandleBase& image, int texture, int levelCou
         update(GetPool(), texture, level, pixels.pixels, pixels.width, pixels.height, pixels.bytesPerPixel,
                levelCount > 1);
     }
+}
+
+bool RenderContext::HasTexture(const HandleBase& image) const
+{
+    const uint64_t key = image.GetUniqueID();
+    return mTextureHandles.count(key) != 0 || sSharedTextures.count(key) != 0;
 }
 
 int RenderContext::GetTextureHandle(const HandleBase& image)

@@ -4,6 +4,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRunTable.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -125,6 +126,8 @@ public:
     // when its pixels changed; the "Error" texture for an image that cannot be shown, and -1 only when
     // that one cannot be shown either.
     int GetTextureHandle(const HandleBase& image);
+    // Whether a host texture of the image exists (this context's or another's): asking for it needs no upload.
+    bool HasTexture(const HandleBase& image) const;
     const HandleBase& GetWhiteTexture() const { return mWhiteTexture; }
     const HandleBase& GetErrorTexture() const { return mErrorTexture; }
     const HandleBase& GetSoftDotTexture() const { return mSoftDotTexture; }
@@ -162,13 +165,6 @@ private:
     void MakeBuiltInTextures();
 
     std::vector<Vertex> mVertices;
-    struct MeshRun
-    {
-        int32_t offset = -1;
-        int32_t count = 0;
-        // The key of the shared run the mesh holds; 0 for a run of its own.
-        uint64_t sharedKey = 0;
-    };
     struct SharedRun
     {
         int32_t offset = 0;
@@ -183,7 +179,7 @@ private:
     void FreeRun(int offset, int count);
     // Offset and count of every registered mesh, in one table: nothing walks it in order, and one look-up
     // per registration keeps rebuilding thousands of meshes cheap.
-    std::unordered_map<uint64_t, MeshRun> mMeshes;
+    MeshRunTable mMeshes;
     uint64_t mMeshRevision = NextMeshRevision();
     static uint64_t NextMeshRevision();
     std::vector<Mesh> mDrawList;

@@ -43,11 +43,23 @@ protected:
         // A host that takes textures and records what it draws.
         HostCallbacks::Reset();
         DrawnMeshes().clear();
-        RenderContext::SetUploadCallback([](int, const unsigned char*, int, int, int, bool)
-                                         { return static_cast<int>(++NextTexture()); });
-        RenderContext::SetUpdateCallback([](int, int, int, const unsigned char*, int, int, int, bool) {});
+        Sends() = 0;
+        RenderContext::SetUploadCallback(
+            [](int, const unsigned char*, int, int, int, bool)
+            {
+                ++Sends();
+                return static_cast<int>(++NextTexture());
+            });
+        RenderContext::SetUpdateCallback([](int, int, int, const unsigned char*, int, int, int, bool) { ++Sends(); });
         RenderContext::SetDrawMeshesCallback([](int, const Mesh* meshes, int count, const float*, int)
                                              { DrawnMeshes().assign(meshes, meshes + count); });
+    }
+
+    // Texture uploads and updates the host was asked for: a bake shows as one more.
+    static int& Sends()
+    {
+        static int sSends = 0;
+        return sSends;
     }
 
     static int& NextTexture()
@@ -114,21 +126,53 @@ TEST_F(TextProcessorTest, BuildsAndQueuesEachBoxAndBakesOncePerFontAndSize)
     // The object's bounds follow the box.
     EXPECT_EQ(ObjectOf(first)->GetBounds().GetPoints()[2].x, 200.0f);
 
-    // Without a change nothing is baked or rebuilt: a mark in the atlas survives.
+    // Without a change nothing is baked or rebuilt: the atlas is not sent again.
     Handle<ImageAsset> atlas = mFont->GetTextureForCharacter(20, 'a');
     ASSERT_TRUE(atlas.Valid());
     const int bakeFrame = mRoot->GetTimeManager()->GetFrameCounter();
-    atlas->GetPixels()[0] = 77;
+    const int sends = Sends();
     RunFrame();
-    EXPECT_EQ(atlas->GetPixels()[0], 77);
+    EXPECT_EQ(Sends(), sends);
     // Switching the text database bakes every atlas again, once.
     mRoot->GetTextDatabaseManager()->SetCurrentTextDatabase("French");
     RunFrame();
-    EXPECT_EQ(atlas->GetPixels()[0], 0);
+    EXPECT_EQ(Sends(), sends + 1);
     EXPECT_GT(static_cast<int>(mRoot->GetTimeManager()->GetFrameCounter()), bakeFrame);
-    atlas->GetPixels()[0] = 77;
     RunFrame();
-    EXPECT_EQ(atlas->GetPixels()[0], 77);
+    EXPECT_EQ(Sends(), sends + 1);
+}
+
+TEST_F(TextProcessorTest, PlayerAtlasKeepsNoPixelsBesideItsTextureAndIsBakedAgainWhenTheTextureWent)
+{
+    Handle<TextComponent> box = AddShownBox("Hello");
+    RunFrame();
+    Handle<ImageAsset> atlas = mFont->GetTextureForCharacter(20, 'H');
+    ASSERT_TRUE(atlas.Valid());
+    EXPECT_EQ(atlas->GetPixels(), nullptr) << "the GPU holds the only copy";
+    EXPECT_TRUE(atlas->PixelsReleasedOnUpload());
+    const int side = atlas->GetWidth();
+    EXPECT_GT(side, 0);
+    ASSERT_NE(Queued(box), nullptr);
+    const int drawn = Queued(box)->vertexOffset;
+    const RenderContext::Vertex first = Context().GetVertices()[drawn];
+
+    // A scene change lets every texture go: the next frame bakes the size again, at the same side and into
+    // the same places, and draws it from a new texture rather than the error one.
+    const int sends = Sends();
+    Context().Reset();
+    RunFrame();
+    EXPECT_EQ(Sends(), sends + 1);
+    const Mesh* mesh = Queued(box);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->textureId, NextTexture());
+    EXPECT_EQ(atlas->GetWidth(), side);
+    EXPECT_EQ(atlas->GetPixels(), nullptr);
+    const RenderContext::Vertex again = Context().GetVertices()[mesh->vertexOffset];
+    EXPECT_EQ(again.u, first.u);
+    EXPECT_EQ(again.v, first.v);
+    // Later frames use the texture as it is.
+    RunFrame();
+    EXPECT_EQ(Sends(), sends + 1);
 }
 
 TEST_F(TextProcessorTest, DisabledBoxKeepsItsMeshUnqueued)
@@ -312,6 +356,8 @@ TEST_F(TextProcessorTest, EditorDrawsTheWholeTextOpaqueAndSilent)
     EXPECT_EQ(mesh->vertexCount, 18);
     EXPECT_EQ(Context().GetVertices()[mesh->vertexOffset].a, 1.0f);
     EXPECT_TRUE(SoundLog().empty());
+    // The editor keeps its atlases' pixels.
+    EXPECT_NE(mFont->GetTextureForCharacter(20, 'a')->GetPixels(), nullptr);
 }
 #endif
 } // namespace
