@@ -21,13 +21,6 @@ constexpr int32_t kANMO = MakeTypeID("ANMO");
 
 constexpr uint32_t kTintTarget = 5;
 
-const char* const kModes[] = {"Object", "Variable"};
-const char* const kTargets[] = {"X Position",       "Y Position",     "Rotation",      "Scale X",
-                                "Scale Y",          "Tint Color",     "Opacity",       "Local X Position",
-                                "Local Y Position", "Local Rotation", "Local Scale X", "Local Scale Y"};
-const char* const kCurves[] = {"Linear",  "Ease In",           "Ease Out",           "Ease In and Out",
-                               "Clamped", "Ease In Overshoot", "East Out Overshoot", "Ease In and Out Overshoot"};
-const char* const kLoops[] = {"Once", "Loop", "Ping Pong"};
 const int32_t kIfObject[] = {0};
 const int32_t kIfVariable[] = {1};
 const int32_t kIfValues[] = {0};
@@ -64,7 +57,7 @@ const SettingTable<AnimateAction>& AnimateAction::Settings()
             .Shows([](const Self& action, const Row&, FieldInstance& field, int)
                    { field.value.boolean = action.mMode == kModeObject && action.mTarget == kTintTarget; }),
         SettingOfForm<kCurrentForm, &Self::mMode>(kANMO, kModeObject)
-            .Choices("Mode", kModes)
+            .Choices("Mode", AnimationComponent::kModeChoices)
             .Flags(kSettingLowBit)
             .Shows([](const Self& action, const Row&, FieldInstance& field, int)
                    { field.value.integer = action.mMode != 0 ? 1 : 0; })
@@ -77,9 +70,11 @@ const SettingTable<AnimateAction>& AnimateAction::Settings()
             .Shown("Target variable", FieldType::Float)
             .When(kANMO, kIfVariable)
             .Shows(ResultVariableSetting<&Self::mTargetVariable>("TVAR").show),
-        SettingOfForm<kCurrentForm, &Self::mTarget>("ANTG").Choices("Target", kTargets).When(kANMO, kIfObject),
-        SettingOfForm<kCurrentForm, &Self::mCurve>("ANCV").Choices("Type", kCurves),
-        SettingOfForm<kCurrentForm, &Self::mLoopType>("ANLP").Choices("Loop Type", kLoops),
+        SettingOfForm<kCurrentForm, &Self::mTarget>("ANTG")
+            .Choices("Target", AnimationComponent::kTargetChoices)
+            .When(kANMO, kIfObject),
+        SettingOfForm<kCurrentForm, &Self::mCurve>("ANCV").Choices("Type", AnimationComponent::kCurveChoices),
+        SettingOfForm<kCurrentForm, &Self::mLoopType>("ANLP").Choices("Loop Type", AnimationComponent::kLoopChoices),
         SettingOfForm<kCurrentForm, &Self::mDuration>("ANDR").Shown("Duration", FieldType::Float),
         SettingOfForm<kCurrentForm, &Self::mStartValue>("ANSV")
             .Shown("Start Value", FieldType::Float)
@@ -258,8 +253,8 @@ Handle<StringObject> AnimateAction::GetSummary()
 {
     const int pool = GetPool();
     Handle<StringObject>& summary = SummaryText();
-    const char* loop = NameOf(kLoops, std::size(kLoops), mLoopType);
-    const char* curve = NameOf(kCurves, std::size(kCurves), mCurve);
+    const char* loop = NameOf(AnimationComponent::kLoopChoices, std::size(AnimationComponent::kLoopChoices), mLoopType);
+    const char* curve = NameOf(AnimationComponent::kCurveChoices, std::size(AnimationComponent::kCurveChoices), mCurve);
     if (mMode == kModeVariable)
     {
         Handle<VariableDatabase> database = mTargetVariable.FindVariableDatabase(pool);
@@ -269,14 +264,17 @@ Handle<StringObject> AnimateAction::GetSummary()
     }
     else if (mTarget == kTintTarget)
     {
-        summary->Format("Animate %s's %s in %g seconds (%s, %s)", GetGameObjectReferenceName(mTargetObject),
-                        NameOf(kTargets, std::size(kTargets), mTarget), mDuration.Get(pool), loop, curve);
+        summary->Format(
+            "Animate %s's %s in %g seconds (%s, %s)", GetGameObjectReferenceName(mTargetObject),
+            NameOf(AnimationComponent::kTargetChoices, std::size(AnimationComponent::kTargetChoices), mTarget),
+            mDuration.Get(pool), loop, curve);
     }
     else
     {
-        summary->Format("Animate %s's %s from %g to %g in %g seconds (%s, %s)",
-                        GetGameObjectReferenceName(mTargetObject), NameOf(kTargets, std::size(kTargets), mTarget),
-                        mStartValue.Get(pool), mEndValue.Get(pool), mDuration.Get(pool), loop, curve);
+        summary->Format(
+            "Animate %s's %s from %g to %g in %g seconds (%s, %s)", GetGameObjectReferenceName(mTargetObject),
+            NameOf(AnimationComponent::kTargetChoices, std::size(AnimationComponent::kTargetChoices), mTarget),
+            mStartValue.Get(pool), mEndValue.Get(pool), mDuration.Get(pool), loop, curve);
     }
     return summary;
 }

@@ -11,9 +11,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/sequence/ActionValues.h"
 
-#include <cmath>
-#include <cstdlib>
-
 namespace Tvr
 {
 namespace
@@ -28,21 +25,6 @@ constexpr int32_t kCSAM = MakeTypeID("CSAM");
 constexpr int32_t kCSFQ = MakeTypeID("CSFQ");
 constexpr int32_t kCSAN = MakeTypeID("CSAN");
 constexpr int32_t kCSRN = MakeTypeID("CSRN");
-
-// A number in (0, 1) from the C library's generator, as older scenes drew their random shake.
-float LegacyRandom()
-{
-    int value = std::rand();
-    while (value > 2147483645)
-    {
-        value = std::rand();
-    }
-    if (value < 2)
-    {
-        value = 1;
-    }
-    return static_cast<float>(static_cast<double>(value) / 2147483648.0);
-}
 } // namespace
 
 const SettingTable<ScreenShakeAction>& ScreenShakeAction::Settings()
@@ -106,19 +88,13 @@ void ScreenShakeAction::ReadAxes(const Archive& a, int entry, bool twoAxes)
     ReadComponentReference(a, entry, kCSFQ, frequency, pool);
     ReadComponentReference(a, entry, kCSAN, angle, pool);
     ReadComponentReference(a, entry, kCSRN, random, pool);
-    const float kDegreesToRadians = 0.01745329238474369f;
-    const float a0 = static_cast<float>(amplitude.Get(pool));
-    float f = static_cast<float>(frequency.Get(pool));
-    float theta = static_cast<float>(angle.Get(pool)) * kDegreesToRadians;
-    if (random.Get(pool) > 0.0)
-    {
-        f = LegacyRandom();
-        theta = LegacyRandom() * kDegreesToRadians * 360.0f;
-    }
-    mHorizontalAmplitude = ValueReference(static_cast<double>(a0 * std::sin(theta)));
-    mHorizontalFrequency = ValueReference(static_cast<double>(f * std::sin(theta)));
-    mVerticalAmplitude = ValueReference(static_cast<double>(a0 * std::cos(theta)));
-    mVerticalFrequency = ValueReference(static_cast<double>(f * std::cos(theta)));
+    const ScreenShakeComponent::AxisShake axes = ScreenShakeComponent::SplitSingleShake(
+        static_cast<float>(amplitude.Get(pool)), static_cast<float>(frequency.Get(pool)),
+        static_cast<float>(angle.Get(pool)), random.Get(pool) > 0.0);
+    mHorizontalAmplitude = ValueReference(axes.horizontalAmplitude);
+    mHorizontalFrequency = ValueReference(axes.horizontalFrequency);
+    mVerticalAmplitude = ValueReference(axes.verticalAmplitude);
+    mVerticalFrequency = ValueReference(axes.verticalFrequency);
     mHorizontalDelay = ValueReference(0.0);
     mVerticalDelay = ValueReference(0.0);
 }

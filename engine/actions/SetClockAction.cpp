@@ -25,13 +25,8 @@ const SettingTable<SetClockAction>& SetClockAction::Settings()
         // The clock is chosen by its place in the project's list; without clocks the choice changes nothing.
         Setting<&SetClockAction::mClock>(kTypeCLTP)
             .Choices("Clock", kNoClockChoices)
-            .Shows(
-                [](const SetClockAction& kind, const Row&, FieldInstance& field, int pool)
-                {
-                    Handle<Project> project = FindProject(pool);
-                    const int index = project.Valid() ? FindClockIndex(*project.Get(), kind.mClock) : -1;
-                    field.value.integer = index >= 0 ? index : 0;
-                })
+            .Shows([](const SetClockAction& kind, const Row&, FieldInstance& field, int pool)
+                   { field.value.integer = ShownClockIndex(kind.mClock, pool); })
             .Applies(
                 [](SetClockAction& kind, const Row&, const FieldInstance& field, int pool)
                 {

@@ -53,21 +53,15 @@ void ScreenEffects::StartScreenFade(Color from, Color to, float duration, Handle
 
 void ScreenEffects::StartScreenFade(Color to, float duration, Handle<ImageAsset> mask, bool reversed, bool animateTint)
 {
-    const float now = CurrentGameTime();
-    Color start = GetCurrentFadeColor(now);
+    // The game time is the frame's: the fade starts at the moment its start colour is taken.
+    Color start = GetCurrentFadeColor(CurrentGameTime());
     if (start.a == 0.0f)
     {
         // Nothing covers the stage yet: fade only the opacity of the target colour, so the fade does not
         // pass through whatever colour the clear screen last had.
         start = Color(to.r, to.g, to.b, to.a == 0.0f ? 1.0f : 0.0f);
     }
-    mStartColor = start;
-    mTargetColor = to;
-    mStartTime = now;
-    mDuration = duration;
-    mMask = mask;
-    mReversed = reversed;
-    mAnimateTint = animateTint;
+    StartScreenFade(start, to, duration, mask, reversed, animateTint);
 }
 
 float ScreenEffects::GetPercentComplete(float time) const

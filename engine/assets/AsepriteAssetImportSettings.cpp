@@ -30,12 +30,12 @@ void AsepriteAssetImportSettings::ResetSettings()
 
 void AsepriteAssetImportSettings::ShowSettings(FieldInstance* fields)
 {
-    fields[GetFieldIndex(kDescription, kFieldImportGroups)].value.boolean = mImportEveryTopLevelGroup;
+    ShowFlag(fields, kFieldImportGroups, mImportEveryTopLevelGroup);
 }
 
 void AsepriteAssetImportSettings::TakeSettings(const FieldInstance* fields)
 {
-    mImportEveryTopLevelGroup = fields[GetFieldIndex(kDescription, kFieldImportGroups)].value.boolean;
+    mImportEveryTopLevelGroup = TakeFlag(fields, kFieldImportGroups);
 }
 
 void AsepriteAssetImportSettings::Apply(const Handle<Asset>& asset)
@@ -51,13 +51,11 @@ void AsepriteAssetImportSettings::Apply(const Handle<Asset>& asset)
 
 void AsepriteAssetImportSettings::WriteSettings(const Handle<Archive>& archive, int entry) const
 {
-    archive->AddValue(kFieldImportGroups, entry, static_cast<uint8_t>(mImportEveryTopLevelGroup ? 1 : 0));
+    archive->AddFlag(kFieldImportGroups, entry, mImportEveryTopLevelGroup);
 }
 
 void AsepriteAssetImportSettings::ReadSettings(const Handle<Archive>& archive, int entry)
 {
-    uint8_t value = 0;
-    mImportEveryTopLevelGroup =
-        archive->ReadValue(archive->FindChildIDByType(kFieldImportGroups, entry), value) && (value & 1) != 0;
+    mImportEveryTopLevelGroup = ReadFlagBit(*archive, entry, kFieldImportGroups);
 }
 } // namespace Tvr

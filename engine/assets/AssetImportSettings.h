@@ -32,6 +32,20 @@ public:
     // Reads the record from its entry; what the entry lacks keeps its default.
     virtual void Deserialize(Handle<Archive> archive, int entry) = 0;
     virtual const StructDescription* Describe() const = 0;
+
+protected:
+    // A flag child of the entry by the lowest bit of its byte: false without the child, `whenShort` when the
+    // child is too short to hold its byte.
+    static bool ReadFlagBit(const Archive& archive, int entry, int32_t tag, bool whenShort = false)
+    {
+        const int child = archive.FindChildIDByType(tag, entry);
+        if (child < 0)
+        {
+            return false;
+        }
+        uint8_t value = 0;
+        return archive.ReadValue(child, value) ? (value & 1) != 0 : whenShort;
+    }
 };
 
 // What every kind of import settings has in the same form: its factory and type identifier, the field array
@@ -110,6 +124,27 @@ public:
     }
 
     const StructDescription* Describe() const override { return &Kind::Description(); }
+
+protected:
+    // The field of the kind's description with the identifier; null for a null array or an unknown field.
+    static FieldInstance* FieldOf(FieldInstance* fields, int32_t id)
+    {
+        const int index = GetFieldIndex(Kind::Description(), id);
+        return fields != nullptr && index >= 0 ? &fields[index] : nullptr;
+    }
+    static const FieldInstance* FieldOf(const FieldInstance* fields, int32_t id)
+    {
+        return FieldOf(const_cast<FieldInstance*>(fields), id);
+    }
+    static void ShowFlag(FieldInstance* fields, int32_t id, bool value)
+    {
+        if (FieldInstance* field = FieldOf(fields, id))
+        {
+            field->value.boolean = value;
+        }
+    }
+    // From an array that fits the description (UpdateInfo checked it), so the field is there.
+    static bool TakeFlag(const FieldInstance* fields, int32_t id) { return FieldOf(fields, id)->value.boolean; }
 
 private:
     Kind& Self() { return static_cast<Kind&>(*this); }

@@ -29,17 +29,6 @@ const FieldInfo kFields[] = {
 
 const StructDescription kDescription = {static_cast<int32_t>(Settings::kTypeIdentifier), "Audio Set Import Settings",
                                         "Import settings for audio set files.", 6, kFields};
-
-FieldInstance* FieldOf(FieldInstance* fields, int32_t id)
-{
-    const int index = GetFieldIndex(kDescription, id);
-    return fields != nullptr && index >= 0 ? &fields[index] : nullptr;
-}
-
-const FieldInstance* FieldOf(const FieldInstance* fields, int32_t id)
-{
-    return FieldOf(const_cast<FieldInstance*>(fields), id);
-}
 } // namespace
 
 const StructDescription& AudioSetAssetImportSettings::Description()

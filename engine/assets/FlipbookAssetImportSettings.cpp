@@ -23,18 +23,6 @@ const FieldInfo kFields[] = {
 const StructDescription kDescription = {static_cast<int32_t>(Settings::kTypeIdentifier), "Flipbook Import Settings",
                                         "Import settings for flipbook files.", 3, kFields};
 
-FieldInstance* FieldOf(FieldInstance* fields, int32_t id)
-{
-    const int index = GetFieldIndex(kDescription, id);
-    return fields != nullptr && index >= 0 ? &fields[index] : nullptr;
-}
-
-// Bit 0 of the child's byte; false without the child or with one too short for its byte.
-bool ReadBit(const Archive& archive, int entry, int type)
-{
-    uint8_t value = 0;
-    return archive.ReadValue(archive.FindChildIDByType(type, entry), value) && (value & 1) != 0;
-}
 } // namespace
 
 const StructDescription& FlipbookAssetImportSettings::Description()
@@ -55,21 +43,15 @@ void FlipbookAssetImportSettings::ShowSettings(FieldInstance* fields)
     {
         speed->value.number = std::trunc(mFramesPerSecond);
     }
-    if (FieldInstance* loop = FieldOf(fields, kFieldLoop))
-    {
-        loop->value.boolean = mLoop;
-    }
-    if (FieldInstance* defringe = FieldOf(fields, kFieldDefringe))
-    {
-        defringe->value.boolean = mDefringe;
-    }
+    ShowFlag(fields, kFieldLoop, mLoop);
+    ShowFlag(fields, kFieldDefringe, mDefringe);
 }
 
 void FlipbookAssetImportSettings::TakeSettings(const FieldInstance* fields)
 {
-    mFramesPerSecond = fields[GetFieldIndex(kDescription, kFieldFramesPerSecond)].value.number;
-    mLoop = fields[GetFieldIndex(kDescription, kFieldLoop)].value.boolean;
-    mDefringe = fields[GetFieldIndex(kDescription, kFieldDefringe)].value.boolean;
+    mFramesPerSecond = FieldOf(fields, kFieldFramesPerSecond)->value.number;
+    mLoop = TakeFlag(fields, kFieldLoop);
+    mDefringe = TakeFlag(fields, kFieldDefringe);
 }
 
 void FlipbookAssetImportSettings::Apply(const Handle<Asset>& asset)
@@ -86,8 +68,8 @@ void FlipbookAssetImportSettings::Apply(const Handle<Asset>& asset)
 void FlipbookAssetImportSettings::WriteSettings(const Handle<Archive>& archive, int entry) const
 {
     archive->AddValue(kFieldFramesPerSecond, entry, mFramesPerSecond);
-    archive->AddValue(kFieldLoop, entry, static_cast<uint8_t>(mLoop ? 1 : 0));
-    archive->AddValue(kFieldDefringe, entry, static_cast<uint8_t>(mDefringe ? 1 : 0));
+    archive->AddFlag(kFieldLoop, entry, mLoop);
+    archive->AddFlag(kFieldDefringe, entry, mDefringe);
 }
 
 void FlipbookAssetImportSettings::ReadSettings(const Handle<Archive>& archive, int entry)
@@ -95,7 +77,8 @@ void FlipbookAssetImportSettings::ReadSettings(const Handle<Archive>& archive, i
     const Archive& a = *archive.Get();
     mFramesPerSecond = 30.0f;
     a.ReadValue(a.FindChildIDByType(kFieldFramesPerSecond, entry), mFramesPerSecond);
-    mLoop = ReadBit(a, entry, kFieldLoop);
-    mDefringe = ReadBit(a, entry, kFieldDefringe);
+    // A flag child too short for its byte counts as missing.
+    mLoop = ReadFlagBit(a, entry, kFieldLoop);
+    mDefringe = ReadFlagBit(a, entry, kFieldDefringe);
 }
 } // namespace Tvr

@@ -17,32 +17,6 @@ const FieldInfo kFields[] = {
 
 const StructDescription kDescription = {static_cast<int32_t>(ImageAssetImportSettings::kTypeIdentifier),
                                         "Image Import Settings", "Import settings for image files.", 2, kFields};
-
-// The option as the low bit of the child's first byte: false without the child, unchanged when the child
-// is too short to hold its byte.
-void ReadOption(const Handle<Archive>& archive, int entry, int type, bool& option)
-{
-    const int child = archive->FindChildIDByType(type, entry);
-    if (child < 0)
-    {
-        option = false;
-        return;
-    }
-    uint8_t value = 0;
-    if (archive->ReadValue(child, value))
-    {
-        option = (value & 1) != 0;
-    }
-}
-
-void SetBoolean(FieldInstance* fields, int32_t id, bool value)
-{
-    const int index = GetFieldIndex(kDescription, id);
-    if (fields != nullptr && index >= 0)
-    {
-        fields[index].value.boolean = value;
-    }
-}
 } // namespace
 
 const StructDescription& ImageAssetImportSettings::Description()
@@ -58,16 +32,14 @@ void ImageAssetImportSettings::ResetSettings()
 
 void ImageAssetImportSettings::ShowSettings(FieldInstance* fields)
 {
-    SetBoolean(fields, kFieldSmoothScaling, mSmoothScaling);
-    SetBoolean(fields, kFieldRemoveAlphaFringing, mRemoveAlphaFringing);
+    ShowFlag(fields, kFieldSmoothScaling, mSmoothScaling);
+    ShowFlag(fields, kFieldRemoveAlphaFringing, mRemoveAlphaFringing);
 }
 
 void ImageAssetImportSettings::TakeSettings(const FieldInstance* fields)
 {
-    const int smooth = GetFieldIndex(kDescription, kFieldSmoothScaling);
-    const int fringing = GetFieldIndex(kDescription, kFieldRemoveAlphaFringing);
-    mSmoothScaling = fields[smooth].value.boolean;
-    mRemoveAlphaFringing = fields[fringing].value.boolean;
+    mSmoothScaling = TakeFlag(fields, kFieldSmoothScaling);
+    mRemoveAlphaFringing = TakeFlag(fields, kFieldRemoveAlphaFringing);
 }
 
 void ImageAssetImportSettings::Apply(const Handle<Asset>& asset)
@@ -88,13 +60,14 @@ void ImageAssetImportSettings::Apply(const Handle<Asset>& asset)
 
 void ImageAssetImportSettings::WriteSettings(const Handle<Archive>& archive, int entry) const
 {
-    archive->AddValue(kFieldSmoothScaling, entry, static_cast<uint8_t>(mSmoothScaling ? 1 : 0));
-    archive->AddValue(kFieldRemoveAlphaFringing, entry, static_cast<uint8_t>(mRemoveAlphaFringing ? 1 : 0));
+    archive->AddFlag(kFieldSmoothScaling, entry, mSmoothScaling);
+    archive->AddFlag(kFieldRemoveAlphaFringing, entry, mRemoveAlphaFringing);
 }
 
 void ImageAssetImportSettings::ReadSettings(const Handle<Archive>& archive, int entry)
 {
-    ReadOption(archive, entry, kFieldSmoothScaling, mSmoothScaling);
-    ReadOption(archive, entry, kFieldRemoveAlphaFringing, mRemoveAlphaFringing);
+    // A child too short for its byte leaves the option as it is.
+    mSmoothScaling = ReadFlagBit(*archive, entry, kFieldSmoothScaling, mSmoothScaling);
+    mRemoveAlphaFringing = ReadFlagBit(*archive, entry, kFieldRemoveAlphaFringing, mRemoveAlphaFringing);
 }
 } // namespace Tvr

@@ -14,13 +14,6 @@ namespace
 {
 constexpr int32_t kTypeANTG = MakeTypeID("ANTG");
 
-const char* const kModes[] = {"Object", "Variable"};
-const char* const kTargets[] = {"X Position",       "Y Position",     "Rotation",      "Scale X",
-                                "Scale Y",          "Tint Color",     "Opacity",       "Local X Position",
-                                "Local Y Position", "Local Rotation", "Local Scale X", "Local Scale Y"};
-const char* const kTypes[] = {"Linear",  "Ease In",           "Ease Out",           "Ease In and Out",
-                              "Clamped", "Ease In Overshoot", "East Out Overshoot", "Ease In and Out Overshoot"};
-const char* const kLoops[] = {"Once", "Loop", "Ping Pong"};
 const int32_t kWhenZero[] = {0};
 const int32_t kWhenOne[] = {1};
 
@@ -45,7 +38,7 @@ const SettingTable<AnimationComponent>& AnimationComponent::Settings()
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
                    { field.value.boolean = kind.GetMode() == Mode::Object && kind.GetTarget() == Target::TintColor; }),
         Setting<&Kind::mMode>("ANMO")
-            .Choices("Mode", kModes)
+            .Choices("Mode", Kind::kModeChoices)
             .Flags(kSettingLowBit)
             .WrittenAt(0)
             .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mMode>>)
@@ -63,16 +56,16 @@ const SettingTable<AnimationComponent>& AnimationComponent::Settings()
                     field.valueMode = 2;
                 }),
         Setting<&Kind::mTarget>(kTypeANTG)
-            .Choices("Target", kTargets)
+            .Choices("Target", Kind::kTargetChoices)
             .When("ANMO", kWhenZero)
             .WrittenAt(2)
             .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mTarget>>),
         Setting<&Kind::mType>("ANCV")
-            .Choices("Type", kTypes)
+            .Choices("Type", Kind::kCurveChoices)
             .WrittenAt(3)
             .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mType>>),
         Setting<&Kind::mLoopType>("ANLP")
-            .Choices("Loop Type", kLoops)
+            .Choices("Loop Type", Kind::kLoopChoices)
             .WrittenAt(4)
             .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mLoopType>>),
         LiteralKeptSetting<&Kind::mDuration>("ANDR")

@@ -38,6 +38,16 @@ public:
     static constexpr int32_t kLoopLoop = 1;
     static constexpr int32_t kLoopPingPong = 2;
 
+    // What the fields of the component and of the animate action offer, in the order of the values.
+    static constexpr const char* kModeChoices[] = {"Object", "Variable"};
+    static constexpr const char* kTargetChoices[] = {
+        "X Position", "Y Position",       "Rotation",         "Scale X",        "Scale Y",       "Tint Color",
+        "Opacity",    "Local X Position", "Local Y Position", "Local Rotation", "Local Scale X", "Local Scale Y"};
+    static constexpr const char* kCurveChoices[] = {
+        "Linear",  "Ease In",           "Ease Out",           "Ease In and Out",
+        "Clamped", "Ease In Overshoot", "East Out Overshoot", "Ease In and Out Overshoot"};
+    static constexpr const char* kLoopChoices[] = {"Once", "Loop", "Ping Pong"};
+
     /* Creation */
     // Reading, the current form, or the older 104-byte record packed in the entry's payload; a player's
     // instance starts the animation at once.

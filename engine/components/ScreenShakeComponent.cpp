@@ -84,25 +84,12 @@ const SettingTable<ScreenShakeComponent>& ScreenShakeComponent::Settings()
                 {
                     return;
                 }
-                const float amplitude = ReadOlder(io, kTypeCSAM);
-                float frequency = ReadOlder(io, kTypeCSFQ);
-                const float angleDegrees = ReadOlder(io, kTypeCSAN);
-                float angle = 0.0f;
-                if (ReadOlder(io, kTypeCSRN) > 0.0f)
-                {
-                    frequency = RandomFraction();
-                    angle = RandomFraction() * kDegreesToRadians * 360.0f;
-                }
-                else
-                {
-                    angle = angleDegrees * kDegreesToRadians;
-                }
-                const float sine = std::sin(angle);
-                const float cosine = std::cos(angle);
-                kind.mHorizontalAmplitude = ValueReference(sine * amplitude);
-                kind.mHorizontalFrequency = ValueReference(frequency * sine);
-                kind.mVerticalAmplitude = ValueReference(cosine * amplitude);
-                kind.mVerticalFrequency = ValueReference(frequency * cosine);
+                const AxisShake axes = SplitSingleShake(ReadOlder(io, kTypeCSAM), ReadOlder(io, kTypeCSFQ),
+                                                        ReadOlder(io, kTypeCSAN), ReadOlder(io, kTypeCSRN) > 0.0f);
+                kind.mHorizontalAmplitude = ValueReference(axes.horizontalAmplitude);
+                kind.mHorizontalFrequency = ValueReference(axes.horizontalFrequency);
+                kind.mVerticalAmplitude = ValueReference(axes.verticalAmplitude);
+                kind.mVerticalFrequency = ValueReference(axes.verticalFrequency);
             }),
         // Not a setting: a player's instance starts its shake as soon as it is read.
         CustomSetting<Kind>("CSDR").Reads(
@@ -117,6 +104,20 @@ const SettingTable<ScreenShakeComponent>& ScreenShakeComponent::Settings()
     static const SettingTable<ScreenShakeComponent> table(
         ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "ScreenShake", "Shakes the screen."), rows);
     return table;
+}
+
+ScreenShakeComponent::AxisShake ScreenShakeComponent::SplitSingleShake(float amplitude, float frequency,
+                                                                       float angleDegrees, bool random)
+{
+    float angle = angleDegrees * kDegreesToRadians;
+    if (random)
+    {
+        frequency = RandomFraction();
+        angle = RandomFraction() * kDegreesToRadians * 360.0f;
+    }
+    const float sine = std::sin(angle);
+    const float cosine = std::cos(angle);
+    return {sine * amplitude, frequency * sine, cosine * amplitude, frequency * cosine};
 }
 
 void ScreenShakeComponent::Init()

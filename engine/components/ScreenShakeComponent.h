@@ -15,6 +15,18 @@ public:
     // Reading, the per-axis form, or the older single shake with a direction converted; a player's instance
     // starts the shake at once.
     static const SettingTable<ScreenShakeComponent>& Settings();
+
+    // What the older single shake of records and actions gives the two axes: its amplitude and frequency
+    // along a direction in degrees, or with `random` a random frequency and direction (two draws of rand,
+    // the frequency first).
+    struct AxisShake
+    {
+        float horizontalAmplitude = 0.0f;
+        float horizontalFrequency = 0.0f;
+        float verticalAmplitude = 0.0f;
+        float verticalFrequency = 0.0f;
+    };
+    static AxisShake SplitSingleShake(float amplitude, float frequency, float angleDegrees, bool random);
     void Init() override;
 
     // The duration's current value goes into the component's duration (its literal or its variable); the

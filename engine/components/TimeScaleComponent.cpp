@@ -17,13 +17,8 @@ const SettingTable<TimeScaleComponent>& TimeScaleComponent::Settings()
     static const Row rows[] = {
         Setting<&TimeScaleComponent::mClock>(kTypeTMSL)
             .Choices("Time scale", kNoClockChoices)
-            .Shows(
-                [](const TimeScaleComponent& kind, const Row&, FieldInstance& field, int pool)
-                {
-                    const Handle<Project> project = FindProject(pool);
-                    const int index = project.Valid() ? FindClockIndex(*project.Get(), kind.mClock) : -1;
-                    field.value.integer = index >= 0 ? index : 0;
-                })
+            .Shows([](const TimeScaleComponent& kind, const Row&, FieldInstance& field, int pool)
+                   { field.value.integer = ShownClockIndex(kind.mClock, pool); })
             .Applies(
                 [](TimeScaleComponent& kind, const Row&, const FieldInstance& field, int pool)
                 {

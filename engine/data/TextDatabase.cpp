@@ -826,45 +826,24 @@ bool TextDatabase::SetText(const char* key, const char* text)
 
 void TextDatabase::SetComment(const char* key, const char* comment)
 {
-    if (key == nullptr || comment == nullptr)
-    {
-        return;
-    }
-    if (!IsKeyWritable(key))
-    {
-        TVR_LOG_MESSAGE("Comment of key \"%s\" not set: keys cannot hold '=' or \"##\"", key);
-        return;
-    }
-    const auto found = FindKey(key);
-    if (found == mKeyMap.end())
-    {
-        Line line;
-        line.mKey = NewString(key);
-        line.mComment = NewString(comment);
-        mLines.push_back(line);
-        RefreshMapAndKeyList();
-    }
-    else if (found->second.mComment.Valid())
-    {
-        found->second.mComment->Set(comment);
-    }
-    else
-    {
-        mLines[static_cast<size_t>(GetKeyLineIndex(key))].mComment = NewString(comment);
-        RefreshMapAndKeyList();
-    }
-    UpdateAsset();
+    SetLineString(key, comment, &Line::mComment, "Comment");
 }
 
 void TextDatabase::SetFolder(const char* key, const char* folder)
 {
-    if (key == nullptr || folder == nullptr)
+    SetLineString(key, folder, &Line::mFolder, "Folder");
+}
+
+void TextDatabase::SetLineString(const char* key, const char* value, Handle<StringObject> Line::*member,
+                                 const char* what)
+{
+    if (key == nullptr || value == nullptr)
     {
         return;
     }
     if (!IsKeyWritable(key))
     {
-        TVR_LOG_MESSAGE("Folder of key \"%s\" not set: keys cannot hold '=' or \"##\"", key);
+        TVR_LOG_MESSAGE("%s of key \"%s\" not set: keys cannot hold '=' or \"##\"", what, key);
         return;
     }
     const auto found = FindKey(key);
@@ -872,17 +851,18 @@ void TextDatabase::SetFolder(const char* key, const char* folder)
     {
         Line line;
         line.mKey = NewString(key);
-        line.mFolder = NewString(folder);
+        line.*member = NewString(value);
         mLines.push_back(line);
         RefreshMapAndKeyList();
     }
-    else if (found->second.mFolder.Valid())
+    else if ((found->second.*member).Valid())
     {
-        found->second.mFolder->Set(folder);
+        // Copies of the line share the string object, so the line's own string changes too.
+        (found->second.*member)->Set(value);
     }
     else
     {
-        mLines[static_cast<size_t>(GetKeyLineIndex(key))].mFolder = NewString(folder);
+        mLines[static_cast<size_t>(GetKeyLineIndex(key))].*member = NewString(value);
         RefreshMapAndKeyList();
     }
     UpdateAsset();

@@ -163,6 +163,9 @@ private:
     using KeyMap = std::map<Handle<StringObject>, Line, KeyOrder>;
 
     KeyMap::iterator FindKey(const char* key);
+    // A key's comment or folder (the member), adding a line for a key not in the database; `what` names
+    // the member in the log line that refuses a key that cannot be written.
+    void SetLineString(const char* key, const char* value, Handle<StringObject> Line::*member, const char* what);
     Handle<StringObject> NewString(const char* text) const;
     void AddCodePoints(const char* text, size_t length);
     void RebuildKnownCharacters();

@@ -31,6 +31,13 @@ uint64_t ChosenClock(const Project& project, int index)
     return project.GetClock(index >= 0 && index < project.GetClockCount() ? index : 0).identifier;
 }
 
+int ShownClockIndex(uint64_t clock, int pool)
+{
+    const Handle<Project> project = FindProject(pool);
+    const int index = project.Valid() ? FindClockIndex(*project.Get(), clock) : -1;
+    return index >= 0 ? index : 0;
+}
+
 void OfferClockChoices(FieldInfo& field, int pool)
 {
     const Handle<Project> project = FindProject(pool);

@@ -22,6 +22,8 @@ int FindClockIndex(const Project& project, uint64_t identifier);
 // The identifier of the clock at the chosen index; an index out of range chooses the first clock. Needs a
 // project with clocks.
 uint64_t ChosenClock(const Project& project, int index);
+// The index a clock field shows for the clock: its place among the pool's project clocks, 0 when it has none.
+int ShownClockIndex(uint64_t clock, int pool);
 // Points the field's choices at the pool's clock names; "None" alone without a project or clocks.
 void OfferClockChoices(FieldInfo& field, int pool);
 } // namespace Tvr

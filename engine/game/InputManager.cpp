@@ -562,49 +562,46 @@ const InputManager::Controller* InputManager::BoundController(uint32_t controlle
     return controller < static_cast<uint32_t>(kControllerCount) ? &mControllers[controller] : nullptr;
 }
 
-uint64_t InputManager::MouseButtonsDown() const
+namespace
+{
+uint64_t MouseButtonBits(const std::array<bool, InputManager::kMouseButtonCount>& buttons)
 {
     uint64_t bits = 0;
-    for (int i = 0; i < kMouseButtonCount; ++i)
+    for (int i = 0; i < InputManager::kMouseButtonCount; ++i)
     {
-        bits |= mButtonsDown[i] ? uint64_t(1) << i : 0;
+        bits |= buttons[i] ? uint64_t(1) << i : 0;
     }
     return bits;
 }
+} // namespace
 
-uint64_t InputManager::MouseButtonsDownBefore() const
+std::array<InputManager::BoundInputs, 3> InputManager::BoundInputsOf(const VirtualButton& button) const
 {
-    uint64_t bits = 0;
-    for (int i = 0; i < kMouseButtonCount; ++i)
-    {
-        bits |= mButtonsDownBefore[i] ? uint64_t(1) << i : 0;
-    }
-    return bits;
+    const Controller* controller = BoundController(button.mController);
+    return {{
+        {button.mControllerButtons & kControllerButtonMask, controller != nullptr ? controller->mButtonsDown : 0,
+         controller != nullptr ? controller->mButtonsDownBefore : 0},
+        {button.mKeys & kKeyMask, mKeysDown, mKeysDownBefore},
+        {button.mMouseButtons & kMouseButtonMask, MouseButtonBits(mButtonsDown), MouseButtonBits(mButtonsDownBefore)},
+    }};
 }
 
 bool InputManager::GetVirtualButton(uint64_t id) const
 {
-    const VirtualButton* found = FindEntry(mVirtualButtons, id);
-    if (found == nullptr)
+    const VirtualButton* button = FindEntry(mVirtualButtons, id);
+    if (button == nullptr)
     {
         return false;
     }
-    const VirtualButton& button = *found;
-    const Controller* controller = BoundController(button.mController);
     // Kinds are tested one by one and never combined: with require-all, all bound keys held together
     // make the button held even while a bound controller button is up.
-    const std::array<std::pair<uint64_t, uint64_t>, 3> kinds = {{
-        {button.mControllerButtons & kControllerButtonMask, controller != nullptr ? controller->mButtonsDown : 0},
-        {button.mKeys & kKeyMask, mKeysDown},
-        {button.mMouseButtons & kMouseButtonMask, MouseButtonsDown()},
-    }};
-    for (const auto& [bound, down] : kinds)
+    for (const auto& [bound, down, downBefore] : BoundInputsOf(*button))
     {
         if (bound == 0)
         {
             continue;
         }
-        if (button.mRequireAll != 0 ? (bound & down) == bound : (bound & down) != 0)
+        if (button->mRequireAll != 0 ? (bound & down) == bound : (bound & down) != 0)
         {
             return true;
         }
@@ -614,42 +611,28 @@ bool InputManager::GetVirtualButton(uint64_t id) const
 
 bool InputManager::GetVirtualButtonDown(uint64_t id) const
 {
-    const VirtualButton* found = FindEntry(mVirtualButtons, id);
-    if (found == nullptr)
+    const VirtualButton* button = FindEntry(mVirtualButtons, id);
+    if (button == nullptr)
     {
         return false;
     }
-    const VirtualButton& button = *found;
-    const bool requireAll = button.mRequireAll != 0;
+    const bool requireAll = button->mRequireAll != 0;
     if (requireAll && !GetVirtualButton(id))
     {
         return false;
     }
-    if (const Controller* controller = BoundController(button.mController); controller != nullptr)
+    std::array<BoundInputs, 3> kinds = BoundInputsOf(*button);
+    if (requireAll)
     {
-        const uint64_t bound = button.mControllerButtons & kControllerButtonMask;
-        if ((bound & controller->mButtonsDown & ~controller->mButtonsDownBefore) != 0)
+        // With require-all, the press of the lowest bound mouse button is the one that counts.
+        uint64_t& mouse = kinds[2].bound;
+        mouse &= ~mouse + 1;
+    }
+    for (const auto& [bound, down, downBefore] : kinds)
+    {
+        if ((bound & down & ~downBefore) != 0)
         {
             return true;
-        }
-    }
-    if ((button.mKeys & kKeyMask & mKeysDown & ~mKeysDownBefore) != 0)
-    {
-        return true;
-    }
-    for (int i = 0; i < kMouseButtonCount; ++i)
-    {
-        if ((button.mMouseButtons & (uint64_t(1) << i)) == 0)
-        {
-            continue;
-        }
-        if (mButtonsDown[i] && !mButtonsDownBefore[i])
-        {
-            return true;
-        }
-        if (requireAll)
-        {
-            return false;
         }
     }
     return false;
@@ -657,25 +640,19 @@ bool InputManager::GetVirtualButtonDown(uint64_t id) const
 
 bool InputManager::GetVirtualButtonUp(uint64_t id) const
 {
-    const VirtualButton* found = FindEntry(mVirtualButtons, id);
-    if (found == nullptr)
+    const VirtualButton* button = FindEntry(mVirtualButtons, id);
+    if (button == nullptr)
     {
         return false;
     }
-    const VirtualButton& button = *found;
-    if (const Controller* controller = BoundController(button.mController); controller != nullptr)
+    for (const auto& [bound, down, downBefore] : BoundInputsOf(*button))
     {
-        const uint64_t bound = button.mControllerButtons & kControllerButtonMask;
-        if ((bound & ~controller->mButtonsDown & controller->mButtonsDownBefore) != 0)
+        if ((bound & ~down & downBefore) != 0)
         {
             return true;
         }
     }
-    if ((button.mKeys & kKeyMask & ~mKeysDown & mKeysDownBefore) != 0)
-    {
-        return true;
-    }
-    return (button.mMouseButtons & kMouseButtonMask & ~MouseButtonsDown() & MouseButtonsDownBefore()) != 0;
+    return false;
 }
 
 void InputManager::ConsumeVirtualButton(uint64_t id)

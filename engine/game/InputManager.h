@@ -325,8 +325,15 @@ private:
     static bool IsMouseButton(int button) { return button >= 0 && button < kMouseButtonCount; }
     // The controller a binding reads, or null for an index outside 0 to 3.
     const Controller* BoundController(uint32_t controller) const;
-    uint64_t MouseButtonsDown() const;
-    uint64_t MouseButtonsDownBefore() const;
+    // One kind of input a virtual button binds (controller buttons, keys, mouse buttons): the bound bits,
+    // and which bits of that kind are down now and were down the frame before.
+    struct BoundInputs
+    {
+        uint64_t bound = 0;
+        uint64_t down = 0;
+        uint64_t downBefore = 0;
+    };
+    std::array<BoundInputs, 3> BoundInputsOf(const VirtualButton& button) const;
     Vector2 ToStageSpace(const Vector2& window) const;
     float CameraZoom() const;
     // The camera of the pool's instance, or null. Mouse events ask for it several times each: the

@@ -572,145 +572,133 @@ const char* Project::GetExportPackageTypeName(ExportPackageType type)
     return index < std::size(kNames) ? kNames[index] : "";
 }
 
-Project::ExportPackageType Project::GetExportPackageType(uint64_t id) const
+template <class T> T Project::PackageValue(uint64_t id, T ExportPackage::*member, T fallback) const
 {
     const ExportPackage* package = FindPackage(id);
-    return static_cast<ExportPackageType>(package != nullptr ? package->type
-                                                             : static_cast<uint32_t>(ExportPackageType::Windows));
+    return package != nullptr ? package->*member : fallback;
+}
+
+template <class T> void Project::SetPackageValue(uint64_t id, T ExportPackage::*member, const T& value)
+{
+    if (ExportPackage* package = FindPackage(id))
+    {
+        package->*member = value;
+    }
+}
+
+const char* Project::PackageText(uint64_t id, Handle<StringObject> ExportPackage::*member, const char* fallback) const
+{
+    const ExportPackage* package = FindPackage(id);
+    return package != nullptr && (package->*member).Valid() ? (package->*member)->CString() : fallback;
+}
+
+void Project::SetPackageText(uint64_t id, Handle<StringObject> ExportPackage::*member, const char* text)
+{
+    if (ExportPackage* package = FindPackage(id))
+    {
+        SetText(package->*member, text);
+    }
+}
+
+Project::ExportPackageType Project::GetExportPackageType(uint64_t id) const
+{
+    return static_cast<ExportPackageType>(
+        PackageValue(id, &ExportPackage::type, static_cast<uint32_t>(ExportPackageType::Windows)));
 }
 
 void Project::SetExportPackageType(uint64_t id, ExportPackageType type)
 {
-    if (ExportPackage* package = FindPackage(id))
-    {
-        package->type = static_cast<uint32_t>(type);
-    }
+    SetPackageValue(id, &ExportPackage::type, static_cast<uint32_t>(type));
 }
 
 const char* Project::GetExportPackageName(uint64_t id) const
 {
-    const ExportPackage* package = FindPackage(id);
-    return package != nullptr && package->name.Valid() ? package->name->CString() : nullptr;
+    return PackageText(id, &ExportPackage::name, nullptr);
 }
 
 void Project::SetExportPackageName(uint64_t id, const char* name)
 {
-    if (ExportPackage* package = FindPackage(id))
-    {
-        SetText(package->name, name);
-    }
+    SetPackageText(id, &ExportPackage::name, name);
 }
 
 ExportQualitySettings Project::GetExportPackageQualitySettings(uint64_t id) const
 {
-    const ExportPackage* package = FindPackage(id);
-    return package != nullptr ? package->qualitySettings : ExportQualitySettings();
+    return PackageValue(id, &ExportPackage::qualitySettings, ExportQualitySettings());
 }
 
 void Project::SetExportPackageQualitySettings(uint64_t id, const ExportQualitySettings& settings)
 {
-    if (ExportPackage* package = FindPackage(id))
-    {
-        package->qualitySettings = settings;
-    }
+    SetPackageValue(id, &ExportPackage::qualitySettings, settings);
 }
 
 bool Project::GetExportPackageSignEnabled(uint64_t id) const
 {
-    const ExportPackage* package = FindPackage(id);
-    return package != nullptr && package->signEnabled;
+    return PackageValue(id, &ExportPackage::signEnabled, false);
 }
 
 void Project::SetExportPackageSignEnabled(uint64_t id, bool enabled)
 {
-    if (ExportPackage* package = FindPackage(id))
-    {
-        package->signEnabled = enabled;
-    }
+    SetPackageValue(id, &ExportPackage::signEnabled, enabled);
 }
 
 const char* Project::GetExportPackageSigningIdentity(uint64_t id) const
 {
-    const ExportPackage* package = FindPackage(id);
-    return package != nullptr ? TextOf(package->signingIdentity) : "";
+    return PackageText(id, &ExportPackage::signingIdentity, "");
 }
 
 void Project::SetExportPackageSigningIdentity(uint64_t id, const char* identity)
 {
-    if (ExportPackage* package = FindPackage(id))
-    {
-        SetText(package->signingIdentity, identity);
-    }
+    SetPackageText(id, &ExportPackage::signingIdentity, identity);
 }
 
 bool Project::GetExportPackageNotarizeEnabled(uint64_t id) const
 {
-    const ExportPackage* package = FindPackage(id);
-    return package != nullptr && package->notarizeEnabled;
+    return PackageValue(id, &ExportPackage::notarizeEnabled, false);
 }
 
 void Project::SetExportPackageNotarizeEnabled(uint64_t id, bool enabled)
 {
-    if (ExportPackage* package = FindPackage(id))
-    {
-        package->notarizeEnabled = enabled;
-    }
+    SetPackageValue(id, &ExportPackage::notarizeEnabled, enabled);
 }
 
 const char* Project::GetExportPackageNotarizationProfile(uint64_t id) const
 {
-    const ExportPackage* package = FindPackage(id);
-    return package != nullptr ? TextOf(package->notarizationProfile) : "";
+    return PackageText(id, &ExportPackage::notarizationProfile, "");
 }
 
 void Project::SetExportPackageNotarizationProfile(uint64_t id, const char* profile)
 {
-    if (ExportPackage* package = FindPackage(id))
-    {
-        SetText(package->notarizationProfile, profile);
-    }
+    SetPackageText(id, &ExportPackage::notarizationProfile, profile);
 }
 
 uint32_t Project::GetExportPackageSteamAppID(uint64_t id) const
 {
-    const ExportPackage* package = FindPackage(id);
-    return package != nullptr ? package->steamAppID : 0;
+    return PackageValue(id, &ExportPackage::steamAppID, 0u);
 }
 
 void Project::SetExportPackageSteamAppID(uint64_t id, uint32_t appID)
 {
-    if (ExportPackage* package = FindPackage(id))
-    {
-        package->steamAppID = appID;
-    }
+    SetPackageValue(id, &ExportPackage::steamAppID, appID);
 }
 
 const char* Project::GetExportPackageStartScenePath(uint64_t id) const
 {
-    const ExportPackage* package = FindPackage(id);
-    return package != nullptr && package->startScenePath.Valid() ? package->startScenePath->CString() : nullptr;
+    return PackageText(id, &ExportPackage::startScenePath, nullptr);
 }
 
 void Project::SetExportPackageStartScenePath(uint64_t id, const char* path)
 {
-    if (ExportPackage* package = FindPackage(id))
-    {
-        SetText(package->startScenePath, path);
-    }
+    SetPackageText(id, &ExportPackage::startScenePath, path);
 }
 
 const char* Project::GetExternalDeploymentAddress(uint64_t id) const
 {
-    const ExportPackage* package = FindPackage(id);
-    return package != nullptr ? TextOf(package->externalDeploymentAddress) : "";
+    return PackageText(id, &ExportPackage::externalDeploymentAddress, "");
 }
 
 void Project::SetExternalDeploymentAddress(uint64_t id, const char* address)
 {
-    if (ExportPackage* package = FindPackage(id))
-    {
-        SetText(package->externalDeploymentAddress, address);
-    }
+    SetPackageText(id, &ExportPackage::externalDeploymentAddress, address);
 }
 
 /* Duplicate */

@@ -249,6 +249,12 @@ private:
     void SetText(Handle<StringObject>& text, const char* value);
     ExportPackage* FindPackage(uint64_t id);
     const ExportPackage* FindPackage(uint64_t id) const;
+    // A package's member, or the fallback when no package has the identifier; setting one with no package
+    // does nothing. A text with no string object reads as the fallback too.
+    template <class T> T PackageValue(uint64_t id, T ExportPackage::*member, T fallback) const;
+    template <class T> void SetPackageValue(uint64_t id, T ExportPackage::*member, const T& value);
+    const char* PackageText(uint64_t id, Handle<StringObject> ExportPackage::*member, const char* fallback) const;
+    void SetPackageText(uint64_t id, Handle<StringObject> ExportPackage::*member, const char* text);
     void ResetChannel(int id);
     void ActivateChannel(int id);
     void CreateBuiltInVariables();

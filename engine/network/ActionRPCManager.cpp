@@ -5,12 +5,12 @@
 
 namespace Tvr
 {
-ActionRPCManager::ActionRPCManager() : mChannelHandler(this) {}
+ActionRPCManager::ActionRPCManager() : mChannelHandler(this, kChannel) {}
 
 void ActionRPCManager::Init()
 {
     mSessionManager.Clear();
-    mRegistered = false;
+    mChannelHandler.Forget();
 }
 
 void ActionRPCManager::Shutdown()
@@ -25,18 +25,9 @@ void ActionRPCManager::SetSessionManager(const Handle<SessionManager>& sessionMa
     {
         return;
     }
-    if (mSessionManager.Valid() && mRegistered)
-    {
-        mSessionManager->UnregisterSystemChannel(kChannel);
-    }
-    mRegistered = false;
+    mChannelHandler.Move(mSessionManager, sessionManager);
     mSessionManager = sessionManager;
     mOutgoing.Reset();
-    if (mSessionManager.Valid())
-    {
-        mSessionManager->RegisterSystemChannel(kChannel, &mChannelHandler);
-        mRegistered = true;
-    }
 }
 
 bool ActionRPCManager::QueueTriggerForNextUpdate(uint64_t objectIdentifier, const char* name, const double* values,

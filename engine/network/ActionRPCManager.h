@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/network/NetworkBuffer.h"
 #include "engine/network/SessionManager.h"
+#include "engine/network/SystemChannelForwarder.h"
 #include "engine/network/TriggerScope.h"
 
 #include <cstdint>
@@ -51,26 +52,8 @@ protected:
                             TriggerScope scope);
 
 private:
-    class ChannelHandler : public SessionManager::SystemChannelHandler
-    {
-    public:
-        explicit ChannelHandler(ActionRPCManager* owner) : mOwner(owner) {}
-        void OnSystemMessage(uint32_t sender, const uint8_t* bytes, size_t count,
-                             Transport::DeliveryMethod delivery) override
-        {
-            if (mOwner != nullptr)
-            {
-                mOwner->HandleSystemMessage(sender, bytes, count, delivery);
-            }
-        }
-
-    private:
-        ActionRPCManager* mOwner;
-    };
-
     Handle<SessionManager> mSessionManager;
-    ChannelHandler mChannelHandler;
+    SystemChannelForwarder<ActionRPCManager> mChannelHandler;
     NetworkBuffer mOutgoing;
-    bool mRegistered = false;
 };
 } // namespace Tvr

@@ -10,6 +10,7 @@
 //     LoopbackTransport          over the in-process bus
 //   NetworkStorage               files fetched over HTTP (a StorageInterface)
 //   SessionManager               hosting and joining sessions
+//   SystemChannelForwarder       an engine system's end of a session's system channel
 //   NetworkSync                  the variables and lists a session shares
 //   ActionRPCManager             actions run on other peers
 
@@ -25,6 +26,7 @@ class Transport;
 class LoopbackTransport;
 class NetworkStorage;
 class SessionManager;
+template <class Owner> class SystemChannelForwarder;
 class NetworkSync;
 class ActionRPCManager;
 } // namespace Tvr

@@ -34,14 +34,14 @@ void NetworkSync::SetPlayerSlotWriter(PlayerSlotWriter writer)
     sPlayerSlotWriter = writer;
 }
 
-NetworkSync::NetworkSync() : mVariableObserver(this), mListObserver(this), mChannelHandler(this) {}
+NetworkSync::NetworkSync() : mVariableObserver(this), mListObserver(this), mChannelHandler(this, kChannel) {}
 
 void NetworkSync::Init()
 {
     mSessionManager.Clear();
     mApplying = false;
     mObserversAttached = false;
-    mChannelRegistered = false;
+    mChannelHandler.Forget();
     mWasInSession = false;
     mLastSlot = -1;
     const int pool = GetPool();
@@ -99,18 +99,9 @@ void NetworkSync::SetSessionManager(const Handle<SessionManager>& sessionManager
     {
         return;
     }
-    if (mSessionManager.Valid() && mChannelRegistered)
-    {
-        mSessionManager->UnregisterSystemChannel(kChannel);
-    }
-    mChannelRegistered = false;
+    mChannelHandler.Move(mSessionManager, sessionManager);
     mSessionManager = sessionManager;
     mOutgoing.Reset();
-    if (mSessionManager.Valid())
-    {
-        mSessionManager->RegisterSystemChannel(kChannel, &mChannelHandler);
-        mChannelRegistered = true;
-    }
 }
 
 void NetworkSync::PopulateFrom(const Handle<NetworkSync>& other)

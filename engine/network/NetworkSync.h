@@ -6,6 +6,7 @@
 #include "engine/data/VariableDatabase.h"
 #include "engine/network/NetworkBuffer.h"
 #include "engine/network/SessionManager.h"
+#include "engine/network/SystemChannelForwarder.h"
 
 #include <cstdint>
 
@@ -132,23 +133,6 @@ private:
         NetworkSync* mOwner;
     };
 
-    class ChannelHandler : public SessionManager::SystemChannelHandler
-    {
-    public:
-        explicit ChannelHandler(NetworkSync* owner) : mOwner(owner) {}
-        void OnSystemMessage(uint32_t sender, const uint8_t* bytes, size_t count,
-                             Transport::DeliveryMethod delivery) override
-        {
-            if (mOwner != nullptr)
-            {
-                mOwner->HandleSystemMessage(sender, bytes, count, delivery);
-            }
-        }
-
-    private:
-        NetworkSync* mOwner;
-    };
-
     void OnSessionStarted();
     // False when the record cannot be read: the rest of the batch is dropped.
     bool ApplyOp(uint8_t op, NetworkBuffer& buffer, uint32_t sender);
@@ -169,13 +153,12 @@ private:
     Handle<SessionManager> mSessionManager;
     VariableObserver mVariableObserver;
     ListObserver mListObserver;
-    ChannelHandler mChannelHandler;
+    SystemChannelForwarder<NetworkSync> mChannelHandler;
     NetworkBuffer mOutgoing;
     NetworkBuffer mSnapshotAnswer;
     NetworkBuffer mSnapshotRequest;
     bool mApplying = false;
     bool mObserversAttached = false;
-    bool mChannelRegistered = false;
     bool mWasInSession = false;
     int32_t mLastSlot = -1;
 };

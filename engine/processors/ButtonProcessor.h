@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Vector2.h"
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
@@ -10,13 +10,11 @@ namespace Tvr
 // Idle, hover and down states of buttons. A button follows the pointer over its state objects' regions,
 // and only in frames in which the pointer moved or the mouse button changed, so a state set by other
 // means stays until then.
-class ButtonProcessor : public ComponentProcessor
+class ButtonProcessor : public ProcessorKind<MakeTypeID("BUTT"), "ButtonProcessor">
 {
 public:
     void Init() override;
     void Process() override;
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("BUTT")); }
-    const char* GetName() const override { return "ButtonProcessor"; }
 
 private:
     Vector2 mLastPointerPosition;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
@@ -12,14 +12,11 @@ class DragProcessor;
 // Hover, press and click events of clickable objects. It works from the current scene's hit test each
 // frame rather than from its pairs: the topmost object under the pointer that takes the pointer, or the
 // object being dragged while a drag lasts.
-class ClickProcessor : public ComponentProcessor
+class ClickProcessor : public ProcessorKind<MakeTypeID("CLIK"), "ClickProcessor", ProcessorPhase::Phase1>
 {
 public:
     void Init() override;
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase1; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("CLIK")); }
-    const char* GetName() const override { return "ClickProcessor"; }
 
     // Takes the scene's drag processor: a press on a draggable object is the drag's, not a click.
     void OnSceneProcessorsCreated(const Scene& scene) override;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Vector2.h"
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
@@ -15,14 +15,12 @@ class Scene;
 // clicks through, the input manager's pointer becomes the matching point around the view's focal object.
 // A press inside a view captures it until the button is released; a press outside every view suspends
 // remapping until then.
-class ClipViewInputProcessor : public ComponentProcessor
+class ClipViewInputProcessor
+    : public ProcessorKind<MakeTypeID("CLPV"), "ClipViewInputProcessor", ProcessorPhase::Phase1>
 {
 public:
     void Init() override;
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase1; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("CLPV")); }
-    const char* GetName() const override { return "ClipViewInputProcessor"; }
     int32_t GetPhasePriority() const override { return 50; }
 
     /* Queries */

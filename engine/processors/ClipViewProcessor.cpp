@@ -12,9 +12,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace Tvr
 {
 namespace
@@ -103,26 +100,17 @@ void ClipViewProcessor::Process()
                 captureLayer = focal->GetLayer();
             }
         }
-        Mesh capture;
-        capture.vertexOffset = static_cast<int32_t>(RenderCommands::ClipCapture);
-        capture.vertexCount = 1;
-        capture.textureId = 0;
+        Mesh capture = CommandRecord(RenderCommands::ClipCapture, meshId);
         capture.x = centre.x;
         capture.y = centre.y;
         const Vector2 size = object->GetWorldBounds().GetSize();
         capture.scaleX = size.x;
         capture.scaleY = size.y;
         capture.layer = captureLayer;
-        capture.rotation = 0.0f;
-        capture.tint = Color(0.0f, 0.0f, 0.0f, 0.0f);
-        std::fill(std::begin(capture.parameters), std::end(capture.parameters), 0.0f);
-        capture.identifier = meshId;
-        capture.blendMode = 0;
-        capture.filter = 0;
 
+        // The clip-draw command carries the drawn run's offset and count.
         const DrawPlacement placement = PlaceAtPivot(*object);
-        Mesh draw;
-        draw.vertexOffset = static_cast<int32_t>(RenderCommands::ClipDraw);
+        Mesh draw = CommandRecord(RenderCommands::ClipDraw, meshId);
         draw.vertexCount = count;
         draw.textureId = offset;
         draw.x = placement.position.x;
@@ -132,12 +120,9 @@ void ClipViewProcessor::Process()
         draw.layer = object->GetLayer();
         draw.rotation = placement.rotation;
         draw.tint = Color(1.0f, 1.0f, 1.0f, 1.0f);
-        std::fill(std::begin(draw.parameters), std::end(draw.parameters), 0.0f);
-        draw.identifier = meshId;
         draw.ignoreZoom = player && IgnoresZoom(object->GetFlags());
         draw.ignorePan = player && IgnoresPan(object->GetFlags());
         draw.blendMode = 1;
-        draw.filter = 0;
 
         context.DrawMesh(capture);
         context.DrawMesh(draw);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
@@ -9,14 +9,13 @@ namespace Tvr
 // Draws a half-transparent magenta square at the pointer, over everything, while the current scene's
 // debug tools are on. Its one quad is built the first time it is needed and kept in the render context
 // under the processor's own identifier, also while the tools are off.
-class DebugRenderMousePositionProcessor : public ComponentProcessor
+class DebugRenderMousePositionProcessor
+    : public ProcessorKind<ComponentProcessor::kNoComponentType, "DebugRenderMousePositionProcessor",
+                           ProcessorPhase::Phase4>
 {
 public:
     static constexpr float kMarkerSize = 20.0f;
 
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase4; }
-    uint32_t GetTypeIdentifier() const override { return kNoComponentType; }
-    const char* GetName() const override { return "DebugRenderMousePositionProcessor"; }
 };
 } // namespace Tvr

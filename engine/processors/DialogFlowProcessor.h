@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 #include <map>
@@ -17,7 +17,7 @@ class GameObject;
 // Advances dialog scripts, pages their text and offers branch options. For each running dialog it waits
 // until the block's text has been paged through and its action has finished, then either shows the
 // block's choices (and stops the flow until one is chosen) or enters the next block.
-class DialogFlowProcessor : public ComponentProcessor
+class DialogFlowProcessor : public ProcessorKind<MakeTypeID("DGFL"), "DialogFlowProcessor", ProcessorPhase::Phase1>
 {
 public:
     struct ActionLibraryComponentPair
@@ -28,9 +28,6 @@ public:
 
     ~DialogFlowProcessor() override;
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase1; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("DGFL")); }
-    const char* GetName() const override { return "DialogFlowProcessor"; }
 
     // The pagination sequence of the text box while it runs, else a new one holding one Paginate Text
     // configured for the box and the click-to-continue object.

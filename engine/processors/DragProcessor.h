@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Vector2.h"
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
@@ -12,7 +12,7 @@ class GameObjectReference;
 // Grabs, moves and releases draggable objects. A press on the topmost object that takes the pointer grabs
 // it when it is draggable; once the pointer has moved past the threshold the object follows the pointer at
 // the offset at which it was grabbed, optionally held inside a region, until the button is released.
-class DragProcessor : public ComponentProcessor
+class DragProcessor : public ProcessorKind<MakeTypeID("DRAG"), "DragProcessor", ProcessorPhase::Phase1>
 {
 public:
     // A drag starts once the pointer is farther than this (squared, in stage units) from the press.
@@ -20,9 +20,6 @@ public:
 
     void Init() override;
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase1; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("DRAG")); }
-    const char* GetName() const override { return "DragProcessor"; }
 
     /* Queries */
     // Holds the persistent identifier of the grabbed object; 0 while nothing is grabbed.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
@@ -12,12 +12,9 @@ namespace Tvr
 // Runs after the action processor, so a sequence started here takes its first step at once and is
 // advanced from the next frame on. A sequence that is still running is never restarted. The memory of
 // what was handled lives in the components, so the processor keeps nothing between frames.
-class EventProcessor : public ComponentProcessor
+class EventProcessor : public ProcessorKind<MakeTypeID("EVNT"), "EventProcessor", ProcessorPhase::Phase1>
 {
 public:
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase1; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("EVNT")); }
-    const char* GetName() const override { return "EventProcessor"; }
 };
 } // namespace Tvr

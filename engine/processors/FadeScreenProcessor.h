@@ -2,7 +2,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/render/Mesh.h"
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
@@ -11,15 +11,13 @@ namespace Tvr
 // Draws the screen fade of the engine instance; it serves no component kind. A visible fade is one
 // stage-sized quad above everything else, tinted with the fade colour, or the fade's mask image tinted
 // with its colour and carrying the progress in its alpha for the masked shader program.
-class FadeScreenProcessor : public ComponentProcessor
+class FadeScreenProcessor : public ProcessorKind<ComponentProcessor::kNoComponentType, "FadeScreenProcessor">
 {
 public:
     static constexpr int32_t kOverlayLayer = 2100000000;
 
     void Init() override;
     void Process() override;
-    uint32_t GetTypeIdentifier() const override { return kNoComponentType; }
-    const char* GetName() const override { return "FadeScreenProcessor"; }
 
     const Mesh& GetFadeMesh() const { return mFadeMesh; }
 

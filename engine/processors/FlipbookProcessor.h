@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 #include <map>
@@ -10,12 +10,10 @@ namespace Tvr
 // Plays flipbooks and hands their frames to the objects' image components. A flipbook whose object is
 // disabled is paused and picks up where it was when the object returns; in the editor a flipbook plays
 // only while its object is selected.
-class FlipbookProcessor : public ComponentProcessor
+class FlipbookProcessor : public ProcessorKind<MakeTypeID("FLIP"), "FlipbookProcessor">
 {
 public:
     void Process() override;
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("FLIP")); }
-    const char* GetName() const override { return "FlipbookProcessor"; }
 
     // Flipbooks paused because their object is disabled, by component identifier: whether each was playing.
     const std::map<uint64_t, bool>& GetDisabledFlipbooks() const { return mDisabled; }

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
 namespace Tvr
 {
 // Keyboard focus navigation.
-class FocusProcessor : public ComponentProcessor
+class FocusProcessor : public ProcessorKind<MakeTypeID("FOCS"), "FocusProcessor", ProcessorPhase::Phase1>
 {
 public:
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase1; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("FOCS")); }
-    const char* GetName() const override { return "FocusProcessor"; }
 };
 } // namespace Tvr

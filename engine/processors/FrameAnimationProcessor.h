@@ -1,17 +1,15 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
 namespace Tvr
 {
 // Advances sprite-sheet animations and sets the image's frame.
-class FrameAnimationProcessor : public ComponentProcessor
+class FrameAnimationProcessor : public ProcessorKind<MakeTypeID("FRAN"), "FrameAnimationProcessor">
 {
 public:
     void Process() override;
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("FRAN")); }
-    const char* GetName() const override { return "FrameAnimationProcessor"; }
 };
 } // namespace Tvr

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
@@ -8,11 +8,9 @@ namespace Tvr
 {
 // Has every navigation request on an enabled object planned again when its space was rebuilt, and
 // removes the requests whose objects have arrived once all of them were seen (removal reorders the list).
-class NavigationProcessor : public ComponentProcessor
+class NavigationProcessor : public ProcessorKind<MakeTypeID("NVCH"), "NavigationProcessor">
 {
 public:
     void Process() override;
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("NVCH")); }
-    const char* GetName() const override { return "NavigationProcessor"; }
 };
 } // namespace Tvr

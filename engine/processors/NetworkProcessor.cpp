@@ -68,10 +68,7 @@ bool IsSelfOrAncestor(const Handle<GameObject>& candidate, const GameObject& obj
 }
 } // namespace
 
-NetworkProcessor::NetworkProcessor()
-{
-    mChannelHandler.owner = this;
-}
+NetworkProcessor::NetworkProcessor() : mChannelHandler(this, kChannel) {}
 
 Handle<SessionManager> NetworkProcessor::GetSession() const
 {
@@ -81,7 +78,6 @@ Handle<SessionManager> NetworkProcessor::GetSession() const
 
 void NetworkProcessor::Init()
 {
-    mChannelHandler.owner = this;
     mWasInSession = false;
     if (Handle<SessionManager> session = GetSession(); session.Valid())
     {

@@ -3,7 +3,8 @@
 #include "engine/core/Handle.h"
 #include "engine/network/NetworkBuffer.h"
 #include "engine/network/SessionManager.h"
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/network/SystemChannelForwarder.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,7 @@ class GameObject;
 // Keeps networked subtrees in step over system channel 3: each frame every player sends the world
 // transforms of the subtrees it owns that changed, the host passes clients' updates on, and a client
 // that joins asks the host for a snapshot of every networked subtree.
-class NetworkProcessor : public ComponentProcessor
+class NetworkProcessor : public ProcessorKind<MakeTypeID("NETC"), "NetworkProcessor", ProcessorPhase::Phase5>
 {
 public:
     static constexpr uint8_t kChannel = 3;
@@ -40,9 +41,6 @@ public:
     void Init() override;
     void Shutdown() override;
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase5; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("NETC")); }
-    const char* GetName() const override { return "NetworkProcessor"; }
 
     void HandleSystemMessage(uint32_t sender, const uint8_t* bytes, size_t count, Transport::DeliveryMethod delivery);
     static TransformSignature ComputeSignature(const GameObject& object);
@@ -54,20 +52,6 @@ public:
     size_t GetLastBatchBytes() const { return mLastBatchBytes; }
 
 private:
-    class ChannelHandler : public SessionManager::SystemChannelHandler
-    {
-    public:
-        void OnSystemMessage(uint32_t sender, const uint8_t* bytes, size_t count,
-                             Transport::DeliveryMethod delivery) override
-        {
-            if (owner != nullptr)
-            {
-                owner->HandleSystemMessage(sender, bytes, count, delivery);
-            }
-        }
-        NetworkProcessor* owner = nullptr;
-    };
-
     Handle<SessionManager> GetSession() const;
     void OnSessionStarted();
     void SendOwnedTransforms();
@@ -80,7 +64,7 @@ private:
     // accepted when given.
     bool ApplyTransformOp(NetworkBuffer& buffer, uint32_t sender);
 
-    ChannelHandler mChannelHandler;
+    SystemChannelForwarder<NetworkProcessor> mChannelHandler;
     NetworkBuffer mOutboundBatch;
     NetworkBuffer mSnapshotBuffer;
     NetworkBuffer mRelayBatch;

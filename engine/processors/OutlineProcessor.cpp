@@ -16,25 +16,6 @@ namespace
 {
 constexpr float kDegreesToRadians = 0.017453292f;
 
-// A command record: every field the back end does not read for it is 0 or false.
-Mesh CommandRecord(RenderCommands command, uint64_t identifier)
-{
-    Mesh mesh;
-    mesh.vertexOffset = static_cast<int32_t>(command);
-    mesh.vertexCount = 1;
-    mesh.textureId = 0;
-    mesh.x = 0.0f;
-    mesh.y = 0.0f;
-    mesh.scaleX = 0.0f;
-    mesh.scaleY = 0.0f;
-    mesh.rotation = 0.0f;
-    mesh.tint = Color(0.0f, 0.0f, 0.0f, 0.0f);
-    std::fill(std::begin(mesh.parameters), std::end(mesh.parameters), 0.0f);
-    mesh.identifier = identifier;
-    mesh.blendMode = 0;
-    mesh.filter = 0;
-    return mesh;
-}
 } // namespace
 
 void OutlineProcessor::CollectChildLayers(const Handle<GameObject>& object, std::set<int>& layers)

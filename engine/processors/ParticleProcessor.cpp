@@ -51,29 +51,18 @@ void ParticleProcessor::SubmitParticles(RenderContext& context, const ParticleCo
 {
     const HandleBase image = TextureImage(context, emitter);
     const auto* pixels = dynamic_cast<const ImageAsset*>(image.Get());
-    Mesh mesh;
-    mesh.vertexOffset = static_cast<int32_t>(RenderCommands::Particles);
+    Mesh mesh = CommandRecord(RenderCommands::Particles, static_cast<uint64_t>(blockOffset));
     mesh.vertexCount = emitter.GetLiveCount();
     mesh.textureId = context.GetTextureHandle(image);
-    mesh.x = 0.0f;
-    mesh.y = 0.0f;
     const bool sized = pixels != nullptr && !pixels->GetLevels().empty();
     mesh.scaleX = sized ? static_cast<float>(pixels->GetWidth()) : 0.0f;
     mesh.scaleY = sized ? static_cast<float>(pixels->GetHeight()) : 0.0f;
     mesh.layer = object.GetLayer();
-    mesh.rotation = 0.0f;
     mesh.tint = Color::WHITE;
     mesh.parameters[0] = emitter.GetReduceOverdraw() ? 1.0f : 0.0f;
-    mesh.parameters[1] = 0.0f;
-    mesh.parameters[2] = 0.0f;
-    mesh.parameters[3] = 0.0f;
-    mesh.identifier = static_cast<uint64_t>(blockOffset);
-    mesh.masked = false;
     mesh.ignoreZoom = !editor && (object.GetFlags() & kFlagIgnoreZoom) != 0;
     mesh.ignorePan = !editor && (object.GetFlags() & kFlagIgnorePan) != 0;
-    mesh.verticesChanged = false;
     mesh.blendMode = emitter.GetBlending();
-    mesh.filter = 0;
     context.DrawMesh(mesh);
 }
 

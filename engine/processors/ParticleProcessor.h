@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 #include <set>
@@ -15,13 +15,10 @@ class RenderContext;
 // writes one instance record per live particle into a block of the render context's vertex array kept
 // under its identifier, and one `Particles` command draws the block as instances. In the editor only the
 // emitters of the selected objects (and emitters linked to them) play; the others are held paused.
-class ParticleProcessor : public ComponentProcessor
+class ParticleProcessor : public ProcessorKind<MakeTypeID("PART"), "ParticleProcessor", ProcessorPhase::Phase4>
 {
 public:
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase4; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("PART")); }
-    const char* GetName() const override { return "ParticleProcessor"; }
 
     // Rebuilds the preview set from the selection when the selection changed.
     void UpdateEditorPreview();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
@@ -8,11 +8,9 @@ namespace Tvr
 {
 // Makes the joint of every constraint on an enabled object that has none, every frame until both of its
 // bodies exist. Runs after the physics processor, so joints can appear in the frame their bodies do.
-class PhysicsConstraintProcessor : public ComponentProcessor
+class PhysicsConstraintProcessor : public ProcessorKind<MakeTypeID("PSCN"), "PhysicsConstraintProcessor">
 {
 public:
     void Process() override;
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("PSCN")); }
-    const char* GetName() const override { return "PhysicsConstraintProcessor"; }
 };
 } // namespace Tvr

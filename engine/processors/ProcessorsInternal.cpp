@@ -8,6 +8,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Tvr
 {
 Handle<TimeManager> FindTimeManager(int pool)
@@ -95,5 +98,23 @@ Vector2 RemapWorldPointToFocal(const GameObject& view, const GameObject& focal, 
     const float v = max.y > min.y ? (local.y - min.y) / (max.y - min.y) - 0.5f : 0.0f;
     const Vector2 size = view.LocalToWorldSpace(view.GetBounds()).GetSize();
     return focal.LocalToWorldSpace(Vector2::ZERO) + Vector2(size.x * u, size.y * v);
+}
+Mesh CommandRecord(RenderCommands command, uint64_t identifier)
+{
+    Mesh mesh;
+    mesh.vertexOffset = static_cast<int32_t>(command);
+    mesh.vertexCount = 1;
+    mesh.textureId = 0;
+    mesh.x = 0.0f;
+    mesh.y = 0.0f;
+    mesh.scaleX = 0.0f;
+    mesh.scaleY = 0.0f;
+    mesh.rotation = 0.0f;
+    mesh.tint = Color(0.0f, 0.0f, 0.0f, 0.0f);
+    std::fill(std::begin(mesh.parameters), std::end(mesh.parameters), 0.0f);
+    mesh.identifier = identifier;
+    mesh.blendMode = 0;
+    mesh.filter = 0;
+    return mesh;
 }
 } // namespace Tvr

@@ -3,6 +3,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Vector2.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/ObjectClock.h"
 
@@ -55,6 +56,9 @@ inline bool IgnoresZoom(uint64_t flags)
 {
     return (flags & 4u) != 0;
 }
+
+// A mesh record that carries a render command: every field the back end does not read for it is 0 or false.
+Mesh CommandRecord(RenderCommands command, uint64_t identifier);
 
 // The pair's component as the processor's kind; null when another class was registered under its type.
 template <class Kind> Kind* ComponentAs(const HandleBase& component)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
@@ -8,14 +8,11 @@ namespace Tvr
 {
 // Turns each render effect component into one command record per frame: the back end runs the effect at
 // that point of the frame over everything drawn before it.
-class RenderEffectProcessor : public ComponentProcessor
+class RenderEffectProcessor : public ProcessorKind<MakeTypeID("REFT"), "RenderEffectProcessor", ProcessorPhase::Phase4>
 {
 public:
     void Init() override;
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase4; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("REFT")); }
-    const char* GetName() const override { return "RenderEffectProcessor"; }
 
     float GetLastNoiseTime() const { return mLastNoiseTime; }
 

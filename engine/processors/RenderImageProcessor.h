@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 #include <vector>
@@ -8,13 +8,10 @@
 namespace Tvr
 {
 // Keeps the image meshes of pictures and queues one mesh per visible picture.
-class RenderImageProcessor : public ComponentProcessor
+class RenderImageProcessor : public ProcessorKind<MakeTypeID("RDIM"), "RenderImageProcessor", ProcessorPhase::Phase4>
 {
 public:
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase4; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("RDIM")); }
-    const char* GetName() const override { return "RenderImageProcessor"; }
 
 private:
     // Each pair's mesh run as last looked up, by pair index: trusted while the render context's mesh

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
@@ -9,13 +9,10 @@ namespace Tvr
 // Draws path curves as bands of their colour and, in the editor, every path as a thin line and a dark rim
 // around the path tool's point markers. Both meshes are rebuilt only when the zoom, the object's scale or
 // bounds, or the curve changed.
-class RenderPathProcessor : public ComponentProcessor
+class RenderPathProcessor : public ProcessorKind<MakeTypeID("PTHC"), "RenderPathProcessor", ProcessorPhase::Phase4>
 {
 public:
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase4; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("PTHC")); }
-    const char* GetName() const override { return "RenderPathProcessor"; }
 
     // The curve sampled for drawing: 101 world points, t = 0, 0.01, ... in single precision while t < 1.
     static constexpr float kSampleStep = 0.01f;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 #include <set>
@@ -14,7 +14,7 @@ class SnippetAsset;
 // Rebuilds the snippet instances of the current scene whose snippet has been reloaded, once per frame
 // and before input and actions touch the objects. Keeps no state: the pending rebuild is the asset's
 // refresh flag.
-class SnippetProcessor : public ComponentProcessor
+class SnippetProcessor : public ProcessorKind<MakeTypeID("SNIP"), "SnippetProcessor", ProcessorPhase::Phase1>
 {
 public:
     struct UniqueIDOrder
@@ -25,9 +25,6 @@ public:
     using SnippetSet = std::set<Handle<SnippetAsset>, UniqueIDOrder>;
 
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase1; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("SNIP")); }
-    const char* GetName() const override { return "SnippetProcessor"; }
 
     // Adds the snippet asset of every registered component that names one.
     void GetUniqueSnippets(SnippetSet& snippets) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ComponentProcessor.h"
+#include "engine/scene/ProcessorKind.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ class TextComponent;
 // input, bakes the glyph atlases the boxes need (each font and size at most once a frame), rebuilds a
 // box's vertices when it changed and queues its mesh. When a game runs it also types the page out, moves
 // and blinks the cursor object, fades characters in and starts a page's voice line.
-class TextProcessor : public ComponentProcessor
+class TextProcessor : public ProcessorKind<MakeTypeID("TEXT"), "TextProcessor", ProcessorPhase::Phase4>
 {
 public:
     // Where key sounds and voice lines go. The sound manager installs its own; until then nothing plays.
@@ -29,9 +29,6 @@ public:
 
     void Init() override;
     void Process() override;
-    ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase4; }
-    uint32_t GetTypeIdentifier() const override { return static_cast<uint32_t>(MakeTypeID("TEXT")); }
-    const char* GetName() const override { return "TextProcessor"; }
 
     int32_t GetLastBakeFrame() const { return mLastBakeFrame; }
 

@@ -3,9 +3,9 @@
 // and read by every scene as it starts. The scene includes no processor header; it creates each entry's
 // processor through its factory, in registration order.
 //
-// Adding a processor kind: write the class in engine/processors (its name, phase, priority and type
-// identifier are the answers of its overrides) and add one line to RegisterProcessorTypes in
-// engine/setup/RegisterTypes.cpp:
+// Adding a processor kind: write the class in engine/processors (it derives from ProcessorKind, which
+// states its type identifier, name and phase; a priority other than the default is an override) and add
+// one line to RegisterProcessorTypes in engine/setup/RegisterTypes.cpp:
 //     ProcessorRegistry::Register<MyProcessor>(ProcessorStage::Game);
 // Registration order is creation order, and among processors of one phase and priority the order in
 // which they run.

@@ -32,6 +32,18 @@ Handle<GameObject> FindOwnerObject(const Handle<GameObjectReference>& owner, int
     }
     return SceneManager::FindCurrentSceneObject(pool, value);
 }
+
+Vector2 WithX(Vector2 vector, float x)
+{
+    vector.x = x;
+    return vector;
+}
+
+Vector2 WithY(Vector2 vector, float y)
+{
+    vector.y = y;
+    return vector;
+}
 } // namespace
 
 const char* GetProxyVariableName(uint64_t identifier)
@@ -91,64 +103,32 @@ void SetGameObjectProxyVariable(double value, uint64_t identifier, Handle<GameOb
     switch (static_cast<ProxyVariable>(identifier))
     {
     case ProxyVariable::XPosition:
-    {
-        Vector2 position = object->GetPosition();
-        position.x = narrowed;
-        object->SetPosition(position);
+        object->SetPosition(WithX(object->GetPosition(), narrowed));
         break;
-    }
     case ProxyVariable::YPosition:
-    {
-        Vector2 position = object->GetPosition();
-        position.y = narrowed;
-        object->SetPosition(position);
+        object->SetPosition(WithY(object->GetPosition(), narrowed));
         break;
-    }
     case ProxyVariable::XScale:
-    {
-        Vector2 scale = object->GetScale();
-        scale.x = narrowed;
-        object->SetScale(scale);
+        object->SetScale(WithX(object->GetScale(), narrowed));
         break;
-    }
     case ProxyVariable::YScale:
-    {
-        Vector2 scale = object->GetScale();
-        scale.y = narrowed;
-        object->SetScale(scale);
+        object->SetScale(WithY(object->GetScale(), narrowed));
         break;
-    }
     case ProxyVariable::Rotation:
         object->SetRotation(narrowed);
         break;
     case ProxyVariable::LocalXPosition:
-    {
-        Vector2 position = object->GetLocalPosition();
-        position.x = narrowed;
-        object->SetLocalPosition(position);
+        object->SetLocalPosition(WithX(object->GetLocalPosition(), narrowed));
         break;
-    }
     case ProxyVariable::LocalYPosition:
-    {
-        Vector2 position = object->GetLocalPosition();
-        position.y = narrowed;
-        object->SetLocalPosition(position);
+        object->SetLocalPosition(WithY(object->GetLocalPosition(), narrowed));
         break;
-    }
     case ProxyVariable::LocalXScale:
-    {
-        Vector2 scale = object->GetLocalScale();
-        scale.x = narrowed;
-        object->SetLocalScale(scale);
+        object->SetLocalScale(WithX(object->GetLocalScale(), narrowed));
         break;
-    }
     case ProxyVariable::LocalYScale:
-    {
-        Vector2 scale = object->GetLocalScale();
-        scale.y = narrowed;
-        object->SetLocalScale(scale);
+        object->SetLocalScale(WithY(object->GetLocalScale(), narrowed));
         break;
-    }
     case ProxyVariable::LocalRotation:
         object->SetLocalRotation(narrowed);
         break;

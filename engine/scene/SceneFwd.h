@@ -12,6 +12,7 @@
 //   GameObjectTransformCache     world transforms of a frame
 //   ReferenceMonitor             follows persistent identifiers that change
 //   ComponentProcessor           base of every processor kind
+//     ProcessorKind              a kind's type, name and phase, stated once
 //   ProcessorRegistry            the processor roster, filled by the top-level set-up
 //   SnippetMarker, BoundsOutline what the scene sets on component kinds it finds by type identifier
 //   Scene                        one scene while it runs

@@ -23,11 +23,9 @@ namespace Tvr
 namespace
 {
 // Byte offsets of the older flat record.
-constexpr uint64_t kFlatPositionX = 8;
-constexpr uint64_t kFlatPositionY = 12;
+constexpr uint64_t kFlatPosition = 8;
 constexpr uint64_t kFlatRotation = 16;
-constexpr uint64_t kFlatScaleX = 20;
-constexpr uint64_t kFlatScaleY = 24;
+constexpr uint64_t kFlatScale = 20;
 constexpr uint64_t kFlatLayer = 28;
 constexpr uint64_t kFlatEnabled = 32;
 
@@ -46,16 +44,25 @@ Handle<GameObject> FindRecordObject(const Scene& scene, const Snapshot::GameObje
     return scene.FindObjectByReference(record.object);
 }
 
-bool ReadVector(const Archive& archive, int entry, Vector2& value)
+// Two floats from the offset on; the vector is left as it is when the entry does not hold both in full.
+void ReadVector(const Archive& archive, int entry, Vector2& value, uint64_t offset = 0)
 {
     float x = 0.0f;
     float y = 0.0f;
-    if (!archive.ReadValue(entry, x) || !archive.ReadValue(entry, y, sizeof(float)))
+    if (archive.ReadValue(entry, x, offset) && archive.ReadValue(entry, y, offset + sizeof(float)))
     {
-        return false;
+        value = {x, y};
     }
-    value = {x, y};
-    return true;
+}
+
+// The enabled flag by its lowest bit; left as it is when the entry does not hold the byte.
+void ReadEnabled(const Archive& archive, int entry, bool& enabled, uint64_t offset = 0)
+{
+    uint8_t value = 1;
+    if (archive.ReadValue(entry, value, offset))
+    {
+        enabled = (value & 1) != 0;
+    }
 }
 
 void AddVector(Archive& archive, int type, int parent, const Vector2& value)
@@ -363,10 +370,10 @@ void Snapshot::Deserialize(Handle<Archive> archive, int entry)
         switch (archive->GetType(child))
         {
         case kTagRecord:
-            ReadRecord(*archive, child);
+            ReadRecord(*archive, child, false);
             break;
         case kTagFlatRecord:
-            ReadFlatRecord(*archive, child);
+            ReadRecord(*archive, child, true);
             break;
         case kTagName:
         {
@@ -383,7 +390,7 @@ void Snapshot::Deserialize(Handle<Archive> archive, int entry)
     }
 }
 
-void Snapshot::ReadRecord(const Archive& archive, int entry)
+void Snapshot::ReadRecord(const Archive& archive, int entry, bool flat)
 {
     // A record without the object it names could never find anything.
     uint64_t identifier = 0;
@@ -393,44 +400,22 @@ void Snapshot::ReadRecord(const Archive& archive, int entry)
     }
     GameObjectSnapshot record;
     record.object = GameObjectReference::CreateMonitoredReference(identifier, GetPool());
-    ReadVector(archive, archive.FindChildIDByType(kTagPosition, entry), record.position);
-    archive.ReadValue(archive.FindChildIDByType(kTagRotation, entry), record.rotation);
-    ReadVector(archive, archive.FindChildIDByType(kTagScale, entry), record.scale);
-    archive.ReadValue(archive.FindChildIDByType(kTagLayer, entry), record.layer);
-    uint8_t enabled = 1;
-    if (archive.ReadValue(archive.FindChildIDByType(kTagEnabled, entry), enabled))
+    if (flat)
     {
-        record.enabled = (enabled & 1) != 0;
+        // A cut-off record keeps the fields it holds in full; the rest take their defaults.
+        ReadVector(archive, entry, record.position, kFlatPosition);
+        archive.ReadValue(entry, record.rotation, kFlatRotation);
+        ReadVector(archive, entry, record.scale, kFlatScale);
+        archive.ReadValue(entry, record.layer, kFlatLayer);
+        ReadEnabled(archive, entry, record.enabled, kFlatEnabled);
     }
-    mRecords.push_back(std::move(record));
-}
-
-void Snapshot::ReadFlatRecord(const Archive& archive, int entry)
-{
-    // A cut-off record keeps the fields it holds in full; the rest take their defaults.
-    uint64_t identifier = 0;
-    if (!archive.ReadValue(entry, identifier))
+    else
     {
-        return;
-    }
-    GameObjectSnapshot record;
-    record.object = GameObjectReference::CreateMonitoredReference(identifier, GetPool());
-    float x = 0.0f;
-    float y = 0.0f;
-    if (archive.ReadValue(entry, x, kFlatPositionX) && archive.ReadValue(entry, y, kFlatPositionY))
-    {
-        record.position = {x, y};
-    }
-    archive.ReadValue(entry, record.rotation, kFlatRotation);
-    if (archive.ReadValue(entry, x, kFlatScaleX) && archive.ReadValue(entry, y, kFlatScaleY))
-    {
-        record.scale = {x, y};
-    }
-    archive.ReadValue(entry, record.layer, kFlatLayer);
-    uint8_t enabled = 1;
-    if (archive.ReadValue(entry, enabled, kFlatEnabled))
-    {
-        record.enabled = (enabled & 1) != 0;
+        ReadVector(archive, archive.FindChildIDByType(kTagPosition, entry), record.position);
+        archive.ReadValue(archive.FindChildIDByType(kTagRotation, entry), record.rotation);
+        ReadVector(archive, archive.FindChildIDByType(kTagScale, entry), record.scale);
+        archive.ReadValue(archive.FindChildIDByType(kTagLayer, entry), record.layer);
+        ReadEnabled(archive, archive.FindChildIDByType(kTagEnabled, entry), record.enabled);
     }
     mRecords.push_back(std::move(record));
 }

@@ -98,8 +98,8 @@ public:
 
 private:
     GameObjectSnapshot MakeRecord(const GameObject& object) const;
-    void ReadRecord(const Archive& archive, int entry);
-    void ReadFlatRecord(const Archive& archive, int entry);
+    // An 'SNGM' record of child entries, or with flat the older 'GOSP' record of fixed offsets.
+    void ReadRecord(const Archive& archive, int entry, bool flat);
 
     std::vector<GameObjectSnapshot> mRecords;
     uint64_t mIdentifier = 0;
