@@ -30,6 +30,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "editor/windows/ImGuiShaders.inc"
@@ -750,6 +751,36 @@ namespace
 {
 void ApplyDueReleases();
 void HoldReleasesForNextFrame();
+
+// The settings file read as Dear ImGui's first frame would read it, but with its length: ImGui 1.86 takes
+// the file it loads itself as a C string without a terminator, and reads an empty one (left by an editor
+// killed while writing it) past its end. Once loaded, ImGui only writes the file.
+void LoadSettingsOnce()
+{
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (g.SettingsLoaded || g.IO.IniFilename == nullptr)
+    {
+        return;
+    }
+    g.SettingsLoaded = true;
+    FILE* file = std::fopen(g.IO.IniFilename, "rb");
+    if (file == nullptr)
+    {
+        return;
+    }
+    std::string text;
+    char chunk[4096];
+    size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+    {
+        text.append(chunk, count);
+    }
+    std::fclose(file);
+    if (!text.empty())
+    {
+        ImGui::LoadIniSettingsFromMemory(text.c_str(), text.size());
+    }
+}
 } // namespace
 
 void ImGui_BgFX::BeginFrame(int32_t width, int32_t height, uint16_t view)
@@ -781,6 +812,7 @@ void ImGui_BgFX::BeginFrame(int32_t width, int32_t height, uint16_t view)
     io.DisplaySize = ImVec2(float(std::max(width, 0)) / io.DisplayFramebufferScale.x,
                             float(std::max(height, 0)) / io.DisplayFramebufferScale.y);
     ApplyDueReleases();
+    LoadSettingsOnce();
     ImGui::NewFrame();
     HoldReleasesForNextFrame();
 }
