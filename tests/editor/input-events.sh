@@ -8,11 +8,14 @@ fail() {
     exit 1
 }
 # The interface sees a press only between two moves and for longer than a frame, as from a hand.
-click() { # x y, in the window
+arrive() { # x y, in the window: the mouse comes to the point in two moves
     xdotool mousemove --window "$window" $(($1 - 4)) $(($2 - 4))
     sleep 0.15
     xdotool mousemove --window "$window" "$1" "$2"
     sleep 0.15
+}
+click() { # x y, in the window
+    arrive "$1" "$2"
     xdotool mousedown 1
     sleep 0.1
     xdotool mouseup 1
@@ -49,10 +52,7 @@ wait_title() { # expected title
 }
 drag() { # x0 y0 x1 y1, in the window: pressed, moved there in steps as a hand moves, let go
     local i
-    xdotool mousemove --window "$window" $(($1 - 4)) $(($2 - 4))
-    sleep 0.15
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.15
+    arrive "$1" "$2"
     xdotool mousedown 1
     sleep 0.2
     for i in 1 2 3 4 5 6 7 8; do
@@ -71,10 +71,7 @@ field() { # x y text: a field clicked, its text replaced by the one typed (a lea
     shortcut Return
 }
 double_click() { # x y, in the window: two presses a tenth of a second apart
-    xdotool mousemove --window "$window" $(($1 - 4)) $(($2 - 4))
-    sleep 0.15
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.15
+    arrive "$1" "$2"
     xdotool click --repeat 2 --delay 100 1
     sleep 0.4
 }
