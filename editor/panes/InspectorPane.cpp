@@ -74,7 +74,11 @@ bool TransformNumber(const char* label, float& value, Tvr::ObjectInfo& info, int
     NumberFieldOptions options;
     options.showLabel = false;
     ImGui::SetNextItemWidth(90.0f);
-    const FieldChange state = SliderValueField(label, value, RowContext(object), &info.variableIdentifiers[slot],
+    // The slot is the field's identity: the X and Y boxes of a row would otherwise share one id, and a click
+    // on Y would edit X.
+    FieldRowContext context = RowContext(object);
+    context.fieldIndex = slot;
+    const FieldChange state = SliderValueField(label, value, context, &info.variableIdentifiers[slot],
                                                &info.objectIdentifiers[slot], out, options);
     if (state == FieldChange::None)
     {

@@ -417,7 +417,10 @@ bool WrappedInputText(const char* label, std::string& text, const ImVec2& size)
     Prepare(box.text, WrappedTextWrapWidth(size.x));
     ImGuiIO& io = g.IO;
     const bool clicked = hovered && io.MouseClicked[0];
-    const bool focusedByCode = (g.LastItemData.StatusFlags & ImGuiItemStatusFlags_FocusedByTabbing) != 0;
+    // Focus asked for by code (SetKeyboardFocusHere) arrives as the navigation's input activation, not as the
+    // tabbing flag: without it a field opened by a click on its preview took no typing until clicked again.
+    const bool focusedByCode =
+        (g.LastItemData.StatusFlags & ImGuiItemStatusFlags_FocusedByTabbing) != 0 || g.NavActivateInputId == id;
     if ((clicked || focusedByCode) && g.ActiveId != id)
     {
         ImGui::SetActiveID(id, window);

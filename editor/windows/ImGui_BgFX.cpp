@@ -30,6 +30,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "editor/windows/ImGuiShaders.inc"

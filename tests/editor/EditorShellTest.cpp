@@ -499,6 +499,24 @@ TEST_F(EditorShellTest, ALayoutFileThatCannotBeUsedGivesTheDefaultLayout)
     }
 }
 
+// A layout file left empty or cut short (an editor killed while writing it) starts the default layout.
+TEST_F(EditorShellTest, AnEmptyOrCutLayoutFileGivesTheDefaultLayout)
+{
+    Start();
+    Frame(2);
+    const std::string good = DockHost::Get().Serialize();
+    Stop();
+    for (const std::string& text : {std::string(), std::string("[TavrelDock][Layout]\nNode=1 0 1 0.2")})
+    {
+        WriteLayoutFile(text);
+        Start();
+        EditorShell::Get().resetLayoutOnStart = false;
+        Frame(3);
+        EXPECT_EQ(good, DockHost::Get().Serialize()) << text.size() << " bytes";
+        Stop();
+    }
+}
+
 TEST_F(EditorShellTest, GeneratedSubmenus)
 {
     Start();

@@ -226,7 +226,7 @@ protected:
         for (int page = 0; page < 12; ++page)
         {
             const ImRect inner = window->InnerRect;
-            for (const float across : {0.55f, 0.72f})
+            for (const float across : {0.55f, 0.72f, 0.4f})
             {
                 const float x = inner.Min.x + inner.GetWidth() * across;
                 for (float y = inner.Min.y + 4.0f; y < inner.Max.y; y += 8.0f)
@@ -659,5 +659,46 @@ TEST_F(InspectorEditTest, TypedComponentSettingsOfThreeKindsAreOneUndoStepEachAn
         fields = Tvr::GetObjectComponentFields(object, component);
         EXPECT_EQ(0, std::memcmp(&before.value, &fields[field].value, sizeof(before.value)));
     }
+}
+
+TEST_F(InspectorEditTest, EachTransformBoxTypedSetsItsOwnNumberOnly)
+{
+    struct Case
+    {
+        const char* row;
+        int32_t slot;
+        const char* typed;
+    };
+    // Position X and Y, then scale X and Y, each typed a number the others do not hold.
+    const Case kCases[] = {{"position_", 0, "7"}, {"position_", 1, "100"}, {"scale_", 3, "2"}, {"scale_", 4, "3"}};
+    const uint64_t object = Tvr::CreateEmptyObject();
+    Tvr::SetSelection(object);
+    Frame(2);
+    ASSERT_EQ(object, Inspector()->GetShownObject());
+    // The splitter left of the Inspector dragged until both boxes of a row show.
+    ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
+    const float width = window->Size.x;
+    Drag(ImVec2(window->Pos.x - 2.0f, window->Pos.y + 200.0f), ImVec2(window->Pos.x - 202.0f, window->Pos.y + 200.0f));
+    Frame(2);
+    ASSERT_GT(window->Size.x, width + 100.0f);
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.typed);
+        char label[32];
+        std::snprintf(label, sizeof(label), "##_%d_slider", c.slot);
+        const ImGuiID id = ImHashStr(label, 0, ImHashStr(c.row, 0, ImHashStr("object_view", 0, window->ID)));
+        ImVec2 at;
+        ASSERT_TRUE(FindItem(id, at));
+        TypeInto(at, c.typed);
+    }
+    const Tvr::Handle<Tvr::GameObject> live = Tvr::FindGameObjectByUniqueID(object);
+    EXPECT_FLOAT_EQ(7.0f, live->GetPosition().x);
+    EXPECT_FLOAT_EQ(100.0f, live->GetPosition().y);
+    EXPECT_FLOAT_EQ(2.0f, live->GetScale().x);
+    EXPECT_FLOAT_EQ(3.0f, live->GetScale().y);
+    // The layout as the later tests expect it.
+    Drag(ImVec2(window->Pos.x - 2.0f, window->Pos.y + 200.0f), ImVec2(window->Pos.x + 198.0f, window->Pos.y + 200.0f));
+    Frame(2);
+    EXPECT_NEAR(width, window->Size.x, 1.0f);
 }
 } // namespace

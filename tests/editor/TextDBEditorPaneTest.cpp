@@ -83,11 +83,9 @@ protected:
     {
         const TextDBEditorPane::DrawnRow* row = Row(key, database);
         ASSERT_NE(nullptr, row) << key << " " << database;
-        // The first click opens the field, the second puts the caret into it.
+        // One click opens the field with the caret in it.
         Click(row->text[0] + 10.0f, row->text[1] + 6.0f);
         Frame(2);
-        Click(row->text[0] + 10.0f, row->text[1] + 6.0f);
-        Frame();
         Chord({kControl}, 'A');
         Type(text);
         const float* bar = Pane().DrawnButtons().front().rect;

@@ -1,30 +1,49 @@
 #!/usr/bin/env bash
 # A game author's session, by hand: tavrel-editor in a window on a virtual X display (Xvfb), driven only by
-# real input events (xdotool: mouse moves, presses, typing, held shortcuts), from an empty folder. Each
-# stage's picture of the window is kept in WORK/shots. The steps: a new project from the "No Project"
-# screen through the folder browser; a text box from the Add menu; the scene saved through the save
-# browser; undo and redo by their shortcuts; a second scene with a button, saved; then what a hurried user
-# does: the save browser given the first scene's name again (asked, then cancelled: nothing overwritten),
-# and File > Exit with unsaved changes (the question cancelled: the editor stays). SIGTERM ends it.
+# real input events (xdotool: mouse moves, presses, drags, typing, held shortcuts), from an empty folder to
+# the small game of tests/game/README.md ("Tide"). Each stage's picture of the window is kept in WORK/shots.
+# The steps: a new project from the "No Project" screen through the folder browser; the game's four files
+# copied in as a file manager would; the title scene built on the stage and in the Inspector (images dragged
+# from the Project pane, names and places typed, a sprite animation cut and timed in the animation editor, a
+# button whose click sequence is dropped together from the Action Palette), saved through the save browser;
+# undo and redo by their shortcuts; the shore scene with a text box whose two lines come from the text
+# database; the project's settings and a Linux export target; the game played in the editor and its button
+# clicked on the stage; File > Export Package into a folder outside the project. Then what a hurried user
+# does: the save browser given another scene's name (asked, then cancelled: nothing overwritten), and
+# File > Exit with unsaved changes (the question cancelled: the editor stays). SIGTERM ends it. Last, the
+# exported program itself plays tests/game/playthrough.txt headless: its reports must equal
+# tests/game/expected/, and its pictures show the sky and the dialog.
 #   by-hand.sh EDITOR WORK_FOLDER
 set -euo pipefail
 editor=$1 work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source_tree=$(cd "$here/../.." && pwd)
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
     { echo "Xvfb, xdotool or ImageMagick's import is missing"; exit 1; }
-rm -rf "$work" && mkdir -p "$work/shots" "$work/game"
-game=$work/game
+# The export copies the player build from beside the editor; a tree without it cannot make the game.
+[ -x "$(dirname "$editor")/Players/Linux/tavrel-player" ] ||
+    { echo "skipped: no Players/Linux beside $editor (the player variant is not built)"; exit 77; }
+rm -rf "$work" && mkdir -p "$work/shots" "$work/game" "$work/export"
+game=$work/game export_to=$work/export
 
-. "$(dirname "$0")/virtual-display.sh" "$work" 120 1600x900
+. "$here/virtual-display.sh" "$work" 120 1600x900
 
-. "$(dirname "$0")/input-events.sh"
+. "$here/input-events.sh"
 
-# Where things are in the window (1024 x 768, the default layout): the menu bar's menus, the File and Add
-# menus' items, the file browser's name field (Return confirms it) and Cancel button, the "No Project" screen's buttons.
-menu_file=(23 12) menu_add=(105 12)
+# Where things are in the window (1024 x 768, the default layout with the Inspector widened by its splitter):
+# the menu bar's menus, the File, Add and Run menus' items, the file browser's name field (Return confirms it)
+# and Cancel button, the "No Project" screen's buttons, the Project pane's rows (in name order), the
+# Inspector's rows, the Objects pane's rows and its empty space.
+menu_file=(23 12) menu_add=(105 12) menu_run=(146 12) menu_window=(248 12)
 file_new_scene=(48 42) file_save=(33 154) file_save_as=(43 176) file_exit=(23 247)
-add_text_box=(120 487) add_button=(136 529)
+add_sprite_animation=(146 125) add_text_box=(120 487) add_button=(136 529)
+window_text_database=(269 234)
 browser_name=(410 523) browser_cancel=(286 573)
 no_project_new=(395 460) objects_empty=(920 700)
+inspector_splitter=(819 200) inspector_splitter_to=(600 200)
+row_button=(110 106) row_click=(110 127) row_hero=(110 169) row_sky=(110 190)
+name=(845 69) position_x=(765 96) position_y=(883 96) scale_x=(765 142) scale_y=(883 142)
+stage_point=(400 400)
 
 "$editor" >"$work/editor.out" 2>"$work/editor.log" &
 editor_pid=$!
@@ -40,14 +59,87 @@ type_text "$game"
 shortcut Return
 wait_title "Untitled Scene"
 [ -f "$game/game.tvp" ] || fail "no project file in $game"
-sleep 0.5
+# The game's files, copied in from outside; the Project pane lists them once the editor has noticed them.
+cp "$source_tree"/examples/sample-game/{shore-sky.png,hero-walk.png,button.png,click.wav} "$game/"
+wait_log "Added: $game/click.wav"
+sleep 1
+# The Inspector made wide enough for a transform's X and Y boxes side by side.
+drag "${inspector_splitter[@]}" "${inspector_splitter_to[@]}"
 shot 02-new-project
 
-# A text box; the scene now has unsaved changes.
-click "${menu_add[@]}"
-click "${add_text_box[@]}"
+# The sky: the picture dragged onto the stage, then named, placed and scaled in the Inspector.
+drag "${row_sky[@]}" "${stage_point[@]}"
 wait_title "Untitled Scene*"
-shot 03-text-box
+field "${name[@]}" Sky
+field "${position_x[@]}" 0
+field "${position_y[@]}" 100
+field "${scale_x[@]}" 2
+field "${scale_y[@]}" 2
+shot 03-sky
+
+# The hero: the sheet on the stage, placed, and a sprite animation added from the Add menu.
+drag "${row_hero[@]}" "${stage_point[@]}"
+field "${name[@]}" Hero
+field "${position_x[@]}" -400
+field "${position_y[@]}" -200
+click "${menu_add[@]}"
+click "${add_sprite_animation[@]}"
+# The animation's "Edit Clips..." below the image's settings: the Inspector scrolled down to it.
+wheel_down 800 300 5
+click 684 359
+sleep 0.5
+shot 04-animation-editor
+# Sprites tab: "Cut..." in a fixed 48 x 96 grid.
+click 47 674
+click 406 344
+click 373 394
+field 368 373 48
+field 532 373 96
+click 693 468
+sleep 0.3
+shot 05-sprites-cut
+# Animate tab: the clip "Walk" at 0.15 s a frame, the four sprites added in order, played in a loop.
+click 108 45
+click 628 419
+field 420 344 Walk
+field 410 373 0.15
+click 693 468
+click 292 130
+xdotool keydown shift
+sleep 0.1
+click 508 130
+xdotool keyup shift
+sleep 0.2
+click 322 419
+# "Fit" zooms the time line in steps; the clip's play mode badge is clicked where it comes to rest.
+click 146 419
+sleep 1
+click 636 515
+click 684 552
+sleep 0.3
+shot 06-walk-clip
+click 662 12
+# The clip plays when the game starts.
+click 622 354
+
+# The start button from the Add menu, placed; its picture is button.png on the stage, made its child by
+# dragging its row onto the button's in the Objects pane, at the button's own place.
+click "${menu_add[@]}"
+click "${add_button[@]}"
+field "${name[@]}" Start
+field "${position_x[@]}" 0
+field "${position_y[@]}" -200
+drag "${row_button[@]}" 400 300
+drag 700 639 700 611
+field "${position_x[@]}" 0
+field "${position_y[@]}" 0
+# The picture is the button's idle, hover and down object: its row dropped on each field.
+click 700 611
+drag 720 639 850 250
+drag 720 639 850 281
+drag 720 639 850 312
+sleep 0.3
+shot 07-start-button
 
 click "${menu_file[@]}"
 click "${file_save[@]}"
@@ -56,56 +148,168 @@ type_text "Title"
 shortcut Return
 wait_title "Title.sne"
 [ -f "$game/Title.sne" ] || fail "Title.sne was not written"
-shot 04-saved
+shot 08-title-saved
 
-# Undo takes the text box away again, redo brings it back (the shortcuts go to the panes, not to a text
-# field: a click on the Objects pane's empty space first).
+# Undo takes the last three steps back (the button's down, hover and idle object), redo brings them again
+# (the shortcuts go to the panes, not to a text field: a click on the Objects pane's empty space first).
 click "${objects_empty[@]}"
-shortcut ctrl z
+for _ in 1 2 3; do shortcut ctrl z; done
 wait_title "Title.sne*"
-shot 05-undone
+shot 09-undone
+click "${objects_empty[@]}"
+for _ in 1 2 3; do shortcut ctrl shift z; done
 # Redone, the scene is the one saved again.
-shortcut ctrl shift z
 wait_title "Title.sne"
-shot 06-redone
+shot 10-redone
 
-# A second scene with a button.
+# The shore: a new scene with the sky again and a text box, whose two lines are the text database's key
+# "Dialog" (made in the Text Database Editor: "+", the key renamed by a double click, its text typed with a
+# line break) named by the box's Text Name.
 click "${menu_file[@]}"
 click "${file_new_scene[@]}"
 wait_title "Untitled Scene"
-click "${menu_add[@]}"
-click "${add_button[@]}"
+drag "${row_sky[@]}" "${stage_point[@]}"
 wait_title "Untitled Scene*"
-click "${menu_file[@]}"
-click "${file_save_as[@]}"
-click "${browser_name[@]}"
-type_text "Game"
+field "${name[@]}" Sky
+field "${position_x[@]}" 0
+field "${position_y[@]}" 100
+field "${scale_x[@]}" 2
+field "${scale_y[@]}" 2
+click "${menu_add[@]}"
+click "${add_text_box[@]}"
+field "${name[@]}" Dialog
+field "${position_x[@]}" 0
+field "${position_y[@]}" -250
+click "${menu_window[@]}"
+click "${window_text_database[@]}"
+sleep 0.3
+click 28 487
+double_click 70 68
+shortcut ctrl a
+type_text Dialog
 shortcut Return
-wait_title "Game.sne"
-[ -f "$game/Game.sne" ] || fail "Game.sne was not written"
-shot 07-second-scene
+# One click opens the text with the caret in it; Return breaks the line; a click outside ends the edit.
+click 395 68
+type_text "The tide is out."
+shortcut Return
+type_text "The boat waits at the pier."
+click 500 487
+shot 11-text-database
+click 750 12
+wheel_down 800 300 5
+click 868 263
+click 800 265
+sleep 0.3
+shot 12-dialog
+click "${menu_file[@]}"
+click "${file_save[@]}"
+click "${browser_name[@]}"
+type_text "Shore"
+shortcut Return
+wait_title "Shore.sne"
+[ -f "$game/Shore.sne" ] || fail "Shore.sne was not written"
+[ -f "$game/Text Database.txt" ] || fail "the text database was not written"
 
-# Saving the scene under the first scene's name: the browser asks before replacing it; cancelled, the
-# first scene is as it was.
-before=$(md5sum <"$game/Title.sne")
+# Back to the title (a double click on its row in the Project pane): the start button's click sequence, in
+# the action editor its "Edit..." opens. Play Sound and Change Scene are dragged in from the Action Palette;
+# the sound and the scene are dropped on their fields from the Project pane.
+double_click 100 253
+wait_title "Title.sne"
+click 683 611
+click 783 344
+click 736 37
+click 812 68
+drag 700 180 300 150
+drag 30 127 360 156
+click 812 89
+drag 700 227 300 380
+drag 30 211 360 361
+sleep 0.3
+shot 13-click-sequence
+click 544 87
+click 640 37
+click "${menu_file[@]}"
+click "${file_save[@]}"
+wait_title "Title.sne"
+
+# Project Settings (its window moved aside by its title bar, so that the Project pane shows): the title, the
+# stage size, the first scene dropped from the Project pane; a Linux export target that starts at the title.
+click "${menu_file[@]}"
+click 68 200
+sleep 0.3
+drag 350 12 670 12
+field 795 76 Tide
+field 600 196 1280
+field 600 225 720
+drag 100 253 810 443
+shot 14-project-settings
+click 385 189
+click 539 45
+field 713 74 Linux
+click 646 103
+click 624 189
+drag 100 253 810 219
+shot 15-export-target
+click 1002 12
+
+# Run > Play: the title plays over the editor; a click on Start plays its sequence and the shore follows,
+# which the game's log ("Last Run Log") records. Run > Stop returns to the edited title.
+click "${menu_run[@]}"
+click 147 41
+sleep 3
+shot 16-playing-title
+click 512 556
+sleep 3
+shot 17-playing-shore
+grep -qa "Change scene to Shore.sne" "$XDG_CONFIG_HOME/tavrel/Last Run Log.log" ||
+    fail "the click on Start did not change the scene"
+[ "$(compare -metric AE -fuzz 10% "$work/shots/16-playing-title.png" "$work/shots/17-playing-shore.png" null: 2>&1 | cut -d' ' -f1)" -gt 2000 ] ||
+    fail "the play shows the same picture after the click on Start"
+click "${menu_run[@]}"
+click 147 104
+# A change in Project Settings marks the open scene as changed: the title is unsaved until File > Save.
+wait_title "Title.sne*"
+shot 18-stopped
+click "${menu_file[@]}"
+click "${file_save[@]}"
+wait_title "Title.sne"
+
+# File > Export Package > "Export for Linux", into a folder outside the project.
+click "${menu_file[@]}"
+click 61 221
+click 328 221
+click "${browser_name[@]}"
+type_text "$export_to"
+shortcut Return
+for _ in $(seq 100); do
+    [ -x "$export_to/Tide/Tide" ] && [ -f "$export_to/Tide/Assets/data.tvk" ] && break
+    sleep 0.3
+done
+[ -x "$export_to/Tide/Tide" ] && [ -f "$export_to/Tide/Assets/data.tvk" ] || fail "no exported game in $export_to/Tide"
+sleep 1
+shot 19-exported
+
+# Saving the title under the shore's name: the browser asks before replacing it; cancelled, the shore is as
+# it was.
+before=$(md5sum <"$game/Shore.sne")
 click "${menu_add[@]}"
 click "${add_text_box[@]}"
 click "${menu_file[@]}"
 click "${file_save_as[@]}"
 click "${browser_name[@]}"
-type_text "Title"
+type_text "Shore"
 shortcut Return
 sleep 0.5
-shot 08-replace-asked
+shot 20-replace-asked
 click "${browser_cancel[@]}"
 sleep 0.5
-[ "$(md5sum <"$game/Title.sne")" = "$before" ] || fail "Title.sne was replaced"
-[ "$(title)" = "Game.sne*" ] || fail "the title is \"$(title)\" after the cancelled save"
+[ "$(md5sum <"$game/Shore.sne")" = "$before" ] || fail "Shore.sne was replaced"
+[ "$(title)" = "Title.sne*" ] || fail "the title is \"$(title)\" after the cancelled save"
 
 # File > Exit with unsaved changes asks; Cancel keeps the editor and the changes.
 sleep 0.5
 click "${menu_file[@]}"
-shot 09-file-menu
+shot 21-file-menu
 click "${file_exit[@]}"
 # The desktop's message box (SDL's own X11 window, which xdotool's search does not name): found by its
 # title in the window tree, answered with a click on its Cancel button.
@@ -117,7 +321,7 @@ for _ in $(seq 50); do
 done
 [ -n "$question" ] || fail "no question before closing with unsaved changes"
 sleep 0.5
-import -window root "$work/shots/10-unsaved-question.png"
+import -window root "$work/shots/22-unsaved-question.png"
 read -r box_x box_y < <(xwininfo -id "$question" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
 # Yes, No and Cancel side by side along the bottom; Cancel the last.
 xdotool mousemove $((box_x + 228)) $((box_y + 66))
@@ -129,11 +333,48 @@ sleep 0.1
 xdotool mouseup 1
 sleep 1
 kill -0 "$editor_pid" 2>/dev/null || fail "the editor closed although the question was cancelled"
-[ "$(title)" = "Game.sne*" ] || fail "the title is \"$(title)\" after the cancelled close"
+[ "$(title)" = "Title.sne*" ] || fail "the title is \"$(title)\" after the cancelled close"
 
 kill -TERM "$editor_pid"
 status=0
 wait "$editor_pid" || status=$?
 editor_pid=
 [ "$status" -eq 0 ] || fail "the editor exited with $status after SIGTERM"
+
+# The exported program itself, started from its folder, headless: the playthrough from the title to the
+# shore, and 30 frames of the title. Their reports are the game's scenes as tests/game/expected/ has them.
+expected=$here/../game/expected
+mkdir -p "$work/played"
+"$export_to/Tide/Tide" --headless --script "$here/../game/playthrough.txt" --screenshots "$work/played" --report \
+    >"$work/played/shore.txt" 2>"$work/played/shore.log" || fail "the exported playthrough failed: $(tail -n 3 "$work/played/shore.log")"
+"$export_to/Tide/Tide" --headless --frames 30 --report >"$work/played/title.txt" 2>"$work/played/title.log" ||
+    fail "the exported title did not run: $(tail -n 3 "$work/played/title.log")"
+for scene in title shore; do
+    diff -u "$expected/$scene.txt" "$work/played/$scene.txt" || fail "the exported game's $scene differs from $expected/$scene.txt"
+done
+cp "$work/played/title.png" "$work/shots/23-exported-title.png"
+cp "$work/played/shore.png" "$work/shots/24-exported-shore.png"
+# The pictures (1280 x 720, the stage's centre in the middle): the sky shows its own picture at twice its size
+# on both; the title shows the hero and the button below it, the shore neither, but the dialog's white lines.
+pixel() { convert "$1" -crop "1x1+$2+$3" -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:; }
+near() { # "r g b" "r g b": every channel within 12
+    local a=($1) b=($2) i
+    for i in 0 1 2; do
+        [ $((a[i] - b[i])) -le 12 ] && [ $((b[i] - a[i])) -le 12 ] || return 1
+    done
+}
+sky=$(pixel "$source_tree/examples/sample-game/shore-sky.png" 320 65)
+button=$(pixel "$source_tree/examples/sample-game/button.png" 32 32)
+played=$work/played
+near "$(pixel "$played/title.png" 640 100)" "$sky" || fail "the title's sky is $(pixel "$played/title.png" 640 100), not $sky"
+near "$(pixel "$played/shore.png" 640 100)" "$sky" || fail "the shore's sky is $(pixel "$played/shore.png" 640 100), not $sky"
+near "$(pixel "$played/title.png" 640 560)" "$button" || fail "no button at the title's (0, -200)"
+near "$(pixel "$played/shore.png" 640 560)" "0 0 0" || fail "something at the shore's (0, -200)"
+! near "$(pixel "$played/title.png" 240 560)" "0 0 0" || fail "no hero at the title's (-400, -200)"
+# Half a second in, the walk shows its last sprite, a stride: the ground shows between the hero's feet (the
+# first sprite, standing, would show a leg there).
+near "$(pixel "$played/title.png" 240 600)" "0 0 0" || fail "the hero's walk is not playing"
+white() { convert "$1" -crop 500x80+300+440 -threshold 85% -format "%[fx:int(mean*w*h)]" info:; }
+[ "$(white "$played/shore.png")" -gt 200 ] || fail "no dialog lines on the shore"
+[ "$(white "$played/title.png")" -eq 0 ] || fail "white lines on the title"
 echo "by hand: ok ($(ls "$work/shots" | wc -l) pictures in $work/shots)"
