@@ -104,8 +104,9 @@ public:
     void NewProjectCommand();
     // The project file named after the project folder.
     void SaveProjectFileCommand();
-    // False with no project open; otherwise true (also when cancelled). Without a path, an open dialog
-    // asks for the scene.
+    // False with no project open or a scene file that could not be read (the user is told; the scene open
+    // before stays, saved to its own file); otherwise true (also when cancelled). Without a path, an open
+    // dialog asks for the scene.
     bool OpenSceneCommand(const char* path, bool skipPrompt);
     bool NewSceneCommand(bool skipPrompt);
     // 1 done (saved, or nothing to save), 2 cancelled; 0 while its save dialog shows, and then done hears

@@ -155,22 +155,26 @@ bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
     {
         return false;
     }
-    // The scene itself, once any unsaved changes were dealt with.
+    // The scene itself, once any unsaved changes were dealt with. A file that cannot be read leaves the scene
+    // open before, and the file it saves to: a save must not write that scene over the unreadable one.
     auto open = [this](const std::string& requested)
     {
         auto load = [this](const std::string& chosen)
         {
-            mScenePath = RelativeTo(chosen, mProjectFolder);
-            mSceneFolder = mProjectFolder;
-            if (LoadScene(mScenePath.c_str()))
+            const std::string scenePath = RelativeTo(chosen, mProjectFolder);
+            if (!LoadScene(scenePath.c_str()))
             {
-                MarkSceneSaved();
+                TellUser("The scene \"" + scenePath + "\" could not be opened.");
+                return false;
             }
+            mScenePath = scenePath;
+            mSceneFolder = mProjectFolder;
+            MarkSceneSaved();
+            return true;
         };
         if (!requested.empty())
         {
-            load(requested);
-            return;
+            return load(requested);
         }
         if (mDialogs != nullptr)
         {
@@ -183,20 +187,19 @@ bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
                                      }
                                  });
         }
+        return true;
     };
     const std::string requested = path != nullptr ? path : "";
     if (skipPrompt || !HasUnsavedChanges())
     {
-        open(requested);
-        return true;
+        return open(requested);
     }
     switch (ConfirmUnsavedChanges(false))
     {
     case HostDialogs::Answer::Cancel:
         return true;
     case HostDialogs::Answer::No:
-        open(requested);
-        return true;
+        return open(requested);
     case HostDialogs::Answer::Yes:
         break;
     }
@@ -211,7 +214,7 @@ bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
         });
     if (saved == 1)
     {
-        open(requested);
+        return open(requested);
     }
     return saved != 2;
 }

@@ -217,6 +217,25 @@ TEST_F(HostCommandsTest, UnsavedChangesAskFirstAndACancelledSaveKeepsTheScene)
     EXPECT_EQ("Shore.sne", mClient->GetScenePath());
 }
 
+TEST_F(HostCommandsTest, AnUnreadableSceneIsRefusedAndTheOpenSceneKeepsItsFile)
+{
+    mClient->OpenProjectFolder(mProject);
+    ASSERT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
+    const std::string shore = Tvr::Test::ReadWholeFile(mProject + "/Shore.sne");
+    Tvr::Test::WriteWholeFile(mProject + "/Broken.sne", "not a scene");
+    const std::string broken = Tvr::Test::ReadWholeFile(mProject + "/Broken.sne");
+
+    EXPECT_FALSE(mClient->OpenSceneCommand("Broken.sne", true));
+    ASSERT_EQ(1u, sAlerts.size());
+    EXPECT_NE(std::string::npos, sAlerts[0].find("\"Broken.sne\" could not be opened"));
+    // The shore stays open, named as before: saving it writes the shore's own file, not the broken one.
+    EXPECT_EQ("Shore.sne", mClient->GetScenePath());
+    Edit();
+    EXPECT_EQ(1, mClient->SaveSceneCommand());
+    EXPECT_EQ(broken, Tvr::Test::ReadWholeFile(mProject + "/Broken.sne"));
+    EXPECT_NE(shore, Tvr::Test::ReadWholeFile(mProject + "/Shore.sne"));
+}
+
 TEST_F(HostCommandsTest, AProjectFolderMovedAwayIsToldAndSavesFailWithoutLosingTheChanges)
 {
     mClient->OpenProjectFolder(mProject);
