@@ -26,6 +26,8 @@
 #include "engine/assets/ImageDecoders.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/scene/SceneAsset.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/setup/HostInterface.h"
 #include "gpu/Gpu.h"
 #include "platform/HostEvents.h"
@@ -748,6 +750,8 @@ void EditorClient_Windows::PollProjectFolderChanges()
     }
     static const char* const kLines[] = {"       Added: %s\n", "     Removed: %s\n", "    Modified: %s\n",
                                          "Renamed from: %s\n", "          to: %s\n"};
+    // A rename comes as its "from" followed by its "to".
+    const Tvr::HostPlatform::FolderChange* renamedFrom = nullptr;
     for (const Tvr::HostPlatform::FolderChange& change : changes)
     {
         const std::string path = mProjectTree.fullPath + change.relativePath;
@@ -757,6 +761,11 @@ void EditorClient_Windows::PollProjectFolderChanges()
             continue;
         }
         Log_Info(kLines[change.action - 1], path.c_str());
+        if (change.action == 5 && renamedFrom != nullptr)
+        {
+            FollowRenamedSceneFile(renamedFrom->relativePath, change.relativePath);
+        }
+        renamedFrom = change.action == 4 ? &change : nullptr;
         // The editor instance's asset registered at that path reloads, except the open scene's own file:
         // the editor's copy in memory, with its edits, wins over what was written to disk.
         if (IsOpenSceneFile(change.relativePath))
@@ -771,6 +780,36 @@ void EditorClient_Windows::PollProjectFolderChanges()
             assets->RefreshAsset(change.relativePath.c_str());
         }
     }
+}
+
+void EditorClient_Windows::FollowRenamedSceneFile(const std::string& from, const std::string& to)
+{
+    std::string moved;
+    if (!from.empty() && mScenePath == from)
+    {
+        moved = to;
+    }
+    else if (!from.empty() && mScenePath.size() > from.size() && mScenePath.compare(0, from.size(), from) == 0 &&
+             mScenePath[from.size()] == '/')
+    {
+        moved = to + mScenePath.substr(from.size());
+    }
+    if (moved.empty())
+    {
+        return;
+    }
+    Tvr::Handle<Tvr::AppRoot> editor = Tvr::AppRoot::GetInstance(0);
+    if (editor.Valid() && editor->GetSceneManager().Valid() && editor->GetAssetDatabase().Valid())
+    {
+        const Tvr::Handle<Tvr::SceneAsset> scene = editor->GetSceneManager()->GetCurrentSceneAsset();
+        const char* current = scene.Valid() ? scene->GetPath() : nullptr;
+        if (current != nullptr && mScenePath == current)
+        {
+            editor->GetAssetDatabase()->RenameAsset(Tvr::Handle<Tvr::Asset>(scene.Get()), moved.c_str());
+        }
+    }
+    mScenePath = moved;
+    Log_Info("The open scene's file is now %s", moved.c_str());
 }
 
 bool EditorClient_Windows::IsOpenSceneFile(const std::string& relativePath) const

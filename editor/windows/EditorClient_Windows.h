@@ -262,6 +262,9 @@ private:
     void FeedInterface(const Tvr::HostPlatform::HostEvent& event);
     // The open scene's own file, by its path relative to the project folder.
     bool IsOpenSceneFile(const std::string& relativePath) const;
+    // The open scene's file, or a folder holding it, renamed or moved within the project: the scene keeps
+    // its edits and is saved to the file where it now is.
+    void FollowRenamedSceneFile(const std::string& from, const std::string& to);
 
     EditorOptions mOptions;
     UpdateFeed mUpdateFeed;

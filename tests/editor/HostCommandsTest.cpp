@@ -236,6 +236,41 @@ TEST_F(HostCommandsTest, AnUnreadableSceneIsRefusedAndTheOpenSceneKeepsItsFile)
     EXPECT_NE(shore, Tvr::Test::ReadWholeFile(mProject + "/Shore.sne"));
 }
 
+TEST_F(HostCommandsTest, TheOpenScenesFileRenamedOrMovedIsSavedWhereItIsNow)
+{
+    mClient->OpenProjectFolder(mProject);
+    ASSERT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
+    Edit();
+    // Renamed with its edits unsaved: the title and the save follow the file; the old name is not made again.
+    std::filesystem::rename(mProject + "/Shore.sne", mProject + "/Beach.sne");
+    mClient->PollProjectFolderChanges();
+    EXPECT_EQ("Beach.sne", mClient->GetScenePath());
+    EXPECT_EQ("Beach.sne", Tvr::GetCurrentScenePath());
+    const std::string before = Tvr::Test::ReadWholeFile(mProject + "/Beach.sne");
+    EXPECT_EQ(1, mClient->SaveSceneCommand());
+    EXPECT_FALSE(std::filesystem::exists(mProject + "/Shore.sne"));
+    EXPECT_NE(before, Tvr::Test::ReadWholeFile(mProject + "/Beach.sne"));
+
+    // Moved into a folder, and that folder renamed: the scene follows both.
+    std::filesystem::create_directory(mProject + "/Scenes");
+    mClient->PollProjectFolderChanges();
+    std::filesystem::rename(mProject + "/Beach.sne", mProject + "/Scenes/Beach.sne");
+    mClient->PollProjectFolderChanges();
+    EXPECT_EQ("Scenes/Beach.sne", mClient->GetScenePath());
+    std::filesystem::rename(mProject + "/Scenes", mProject + "/Levels");
+    mClient->PollProjectFolderChanges();
+    EXPECT_EQ("Levels/Beach.sne", mClient->GetScenePath());
+    Edit();
+    EXPECT_EQ(1, mClient->SaveSceneCommand());
+    EXPECT_FALSE(std::filesystem::exists(mProject + "/Scenes"));
+    EXPECT_TRUE(std::filesystem::exists(mProject + "/Levels/Beach.sne"));
+
+    // Another file renamed: the open scene keeps its path.
+    std::filesystem::rename(mProject + "/Title.sne", mProject + "/Start.sne");
+    mClient->PollProjectFolderChanges();
+    EXPECT_EQ("Levels/Beach.sne", mClient->GetScenePath());
+}
+
 TEST_F(HostCommandsTest, AProjectFolderMovedAwayIsToldAndSavesFailWithoutLosingTheChanges)
 {
     mClient->OpenProjectFolder(mProject);
