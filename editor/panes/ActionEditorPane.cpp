@@ -78,12 +78,10 @@ bool AcceptActionRowDrop(uint64_t sequence, uint64_t owner, int32_t index,
         return false;
     }
     bool delivered = false;
-    if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kActionRowPayload);
-        payload != nullptr && payload->Data != nullptr &&
-        payload->DataSize >= static_cast<int>(sizeof(ActionRowPayload)))
+    if (const auto* record = PayloadRecord<ActionRowPayload>(ImGui::AcceptDragDropPayload(kActionRowPayload)))
     {
         ActionRowPayload row;
-        std::memcpy(&row, payload->Data, sizeof(row));
+        std::memcpy(&row, record, sizeof(row));
         if (row.sequence == sequence)
         {
             Tvr::MoveAction(row.index, index, sequence);

@@ -26,15 +26,12 @@ ImVec4 ToImVec4(const ThemeColor& c)
 // (0 for a layer group, which assigns nothing).
 uint64_t DroppedObject()
 {
-    if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kObjectPayload);
-        payload != nullptr && payload->Data != nullptr && payload->DataSize >= static_cast<int>(sizeof(ObjectPayload)))
+    if (const auto* object = PayloadRecord<ObjectPayload>(ImGui::AcceptDragDropPayload(kObjectPayload)))
     {
-        return static_cast<const ObjectPayload*>(payload->Data)->objectId;
+        return object->objectId;
     }
-    if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kLayerPayload);
-        payload != nullptr && payload->Data != nullptr && payload->DataSize >= static_cast<int>(sizeof(LayerPayload)))
+    if (const auto* row = PayloadRecord<LayerPayload>(ImGui::AcceptDragDropPayload(kLayerPayload)))
     {
-        const auto* row = static_cast<const LayerPayload*>(payload->Data);
         return row->isFolder ? 0 : row->layerId;
     }
     return 0;

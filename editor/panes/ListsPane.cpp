@@ -176,12 +176,8 @@ void ListsPane::DrawFileDropField(int32_t source, bool disabled)
     {
         return;
     }
-    const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kProjectFilePayload);
-    if (payload != nullptr && payload->Data != nullptr &&
-        payload->DataSize >= static_cast<int>(sizeof(ProjectFilePayload)))
+    if (std::string path; AcceptProjectFileDrop(path))
     {
-        const auto* file = static_cast<const ProjectFilePayload*>(payload->Data);
-        const std::string path(file->path, strnlen(file->path, sizeof(file->path)));
         const std::string name = ListNameForFile(path);
         if (!name.empty())
         {

@@ -241,11 +241,8 @@ void ProjectPane::DrawContents(const uint16_t*)
                 DropObjectsAsSnippets(objects->Data, objects->DataSize);
             }
         }
-        if (const ImGuiPayload* row = ImGui::AcceptDragDropPayload(kProjectFilePayload);
-            row != nullptr && row->Data != nullptr && row->DataSize >= static_cast<int>(sizeof(ProjectFilePayload)))
+        if (std::string relative; AcceptProjectFileDrop(relative))
         {
-            const auto* file = static_cast<const ProjectFilePayload*>(row->Data);
-            const std::string relative(file->path, strnlen(file->path, sizeof(file->path)));
             // Onto a file's row: into that file's folder; below the rows: into the root.
             const std::string folder = mHoveredFolder.empty() ? WithoutSlash(root->fullPath) : mHoveredFolder;
             mRequests.push_back({RequestKind::Move, root->fullPath + relative, folder});
@@ -576,11 +573,8 @@ void ProjectPane::AcceptRowDrops(FolderDescription& folder)
     {
         return;
     }
-    if (const ImGuiPayload* row = ImGui::AcceptDragDropPayload(kProjectFilePayload);
-        row != nullptr && row->Data != nullptr && row->DataSize >= static_cast<int>(sizeof(ProjectFilePayload)))
+    if (std::string relative; AcceptProjectFileDrop(relative))
     {
-        const auto* file = static_cast<const ProjectFilePayload*>(row->Data);
-        const std::string relative(file->path, strnlen(file->path, sizeof(file->path)));
         const FolderDescription* root = EditorShell::Get().projectTree;
         mRequests.push_back(
             {RequestKind::Move, (root != nullptr ? root->fullPath : "") + relative, WithoutSlash(folder.fullPath)});

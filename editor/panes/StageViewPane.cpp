@@ -222,12 +222,8 @@ void StageViewPane::AcceptDrops(float imageX, float imageY, float imageHeight)
     {
         return;
     }
-    const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kProjectFilePayload);
-    if (payload != nullptr && payload->Data != nullptr &&
-        payload->DataSize >= static_cast<int>(sizeof(ProjectFilePayload)))
+    if (std::string path; AcceptProjectFileDrop(path))
     {
-        const auto* file = static_cast<const ProjectFilePayload*>(payload->Data);
-        const std::string path(file->path, strnlen(file->path, sizeof(file->path)));
         // The drop lands where the mouse is on the stage: its pixels from the picture's bottom-left corner,
         // through the viewport and the camera.
         EditorShell& shell = EditorShell::Get();

@@ -58,31 +58,6 @@ void RollOver()
     }
 }
 
-// A payload's text: bounded by its size, whether or not the sender ended it with a NUL.
-std::string PayloadText(const ImGuiPayload* payload)
-{
-    if (payload == nullptr || payload->Data == nullptr || payload->DataSize <= 0)
-    {
-        return std::string();
-    }
-    const char* data = static_cast<const char*>(payload->Data);
-    return std::string(data, strnlen(data, static_cast<size_t>(payload->DataSize)));
-}
-
-template <typename T> const T* PayloadRecord(const ImGuiPayload* payload)
-{
-    if (payload == nullptr || payload->Data == nullptr || payload->DataSize < static_cast<int>(sizeof(T)))
-    {
-        return nullptr;
-    }
-    return static_cast<const T*>(payload->Data);
-}
-
-std::string RecordText(const char* text, size_t size)
-{
-    return std::string(text, strnlen(text, size));
-}
-
 // Text and text-database rows dropped on the last item replace the text; true when one was taken.
 bool AcceptReplacingDrops(std::string& out, bool projectFiles)
 {
@@ -93,14 +68,10 @@ bool AcceptReplacingDrops(std::string& out, bool projectFiles)
     bool dropped = false;
     if (projectFiles)
     {
-        if (const auto* file = PayloadRecord<ProjectFilePayload>(ImGui::AcceptDragDropPayload(kProjectFilePayload)))
+        if (std::string path; AcceptProjectFileDrop(path) && !path.empty())
         {
-            const std::string path = RecordText(file->path, sizeof(file->path));
-            if (!path.empty())
-            {
-                out = path;
-                dropped = true;
-            }
+            out = path;
+            dropped = true;
         }
     }
     const std::string text = PayloadText(ImGui::AcceptDragDropPayload(kTextPayload));

@@ -11,6 +11,7 @@
 #include <imgui/imgui.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 enum class FieldChange : int32_t
@@ -73,6 +74,43 @@ struct ListReferencePayload
     int32_t source;
     uint64_t owner;
 };
+
+// A delivered payload as its record; null for none, or for one too short to be that record.
+template <typename T> const T* PayloadRecord(const ImGuiPayload* payload)
+{
+    if (payload == nullptr || payload->Data == nullptr || payload->DataSize < static_cast<int>(sizeof(T)))
+    {
+        return nullptr;
+    }
+    return static_cast<const T*>(payload->Data);
+}
+// A payload's text: bounded by its size, whether or not the sender ended it with a NUL.
+inline std::string PayloadText(const ImGuiPayload* payload)
+{
+    if (payload == nullptr || payload->Data == nullptr || payload->DataSize <= 0)
+    {
+        return std::string();
+    }
+    const char* data = static_cast<const char*>(payload->Data);
+    return std::string(data, strnlen(data, static_cast<size_t>(payload->DataSize)));
+}
+// A record's fixed text field up to its NUL, or all of it when it has none.
+inline std::string RecordText(const char* text, size_t size)
+{
+    return std::string(text, strnlen(text, size));
+}
+// The project-relative path of a project file dropped on the current drag-and-drop target, when one was
+// delivered this frame.
+inline bool AcceptProjectFileDrop(std::string& path)
+{
+    const auto* file = PayloadRecord<ProjectFilePayload>(ImGui::AcceptDragDropPayload(kProjectFilePayload));
+    if (file == nullptr)
+    {
+        return false;
+    }
+    path = RecordText(file->path, sizeof(file->path));
+    return true;
+}
 struct ObjectPayload
 {
     uint64_t objectId;

@@ -119,11 +119,8 @@ bool AcceptVariableDrop(uint64_t* variableId, uint64_t* objectId)
         return false;
     }
     bool taken = false;
-    const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kVariableRowPayload);
-    if (payload != nullptr && payload->Data != nullptr &&
-        payload->DataSize >= static_cast<int>(sizeof(VariableRowPayload)))
+    if (const auto* row = PayloadRecord<VariableRowPayload>(ImGui::AcceptDragDropPayload(kVariableRowPayload)))
     {
-        const auto* row = static_cast<const VariableRowPayload*>(payload->Data);
         if (row->variableId != 0 && row->variableId != ~uint64_t{0})
         {
             *variableId = row->variableId;
@@ -670,20 +667,17 @@ FieldChange ObjectReferenceFieldEditor(const char* label, const char* shownText,
     {
         if (Tvr::GetSelectionCount() == 1)
         {
-            const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kObjectPayload);
-            if (payload != nullptr && payload->Data != nullptr &&
-                payload->DataSize >= static_cast<int>(sizeof(ObjectPayload)))
+            if (const auto* object = PayloadRecord<ObjectPayload>(ImGui::AcceptDragDropPayload(kObjectPayload)))
             {
-                *value = static_cast<int64_t>(static_cast<const ObjectPayload*>(payload->Data)->objectId);
+                *value = static_cast<int64_t>(object->objectId);
                 *byName = 0;
                 committed = true;
             }
         }
         const ImGuiPayload* peek = ImGui::GetDragDropPayload();
-        if (peek != nullptr && peek->IsDataType(kLayerPayload) && peek->Data != nullptr &&
-            peek->DataSize >= static_cast<int>(sizeof(LayerPayload)))
+        if (const auto* layer =
+                peek != nullptr && peek->IsDataType(kLayerPayload) ? PayloadRecord<LayerPayload>(peek) : nullptr)
         {
-            const auto* layer = static_cast<const LayerPayload*>(peek->Data);
             if (referenceKind == 1 || !layer->isFolder)
             {
                 if (ImGui::AcceptDragDropPayload(kLayerPayload) != nullptr)
@@ -691,8 +685,7 @@ FieldChange ObjectReferenceFieldEditor(const char* label, const char* shownText,
                     if (layer->isFolder)
                     {
                         *byName = 1;
-                        *valueText =
-                            FieldScratchCopy(std::string(layer->name, strnlen(layer->name, sizeof(layer->name))));
+                        *valueText = FieldScratchCopy(RecordText(layer->name, sizeof(layer->name)));
                     }
                     else
                     {
@@ -816,11 +809,8 @@ FieldChange ListReferenceFieldEditor(const char* label, const char* currentName,
     }
     if (ImGui::BeginDragDropTarget())
     {
-        const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kListReferencePayload);
-        if (payload != nullptr && payload->Data != nullptr &&
-            payload->DataSize >= static_cast<int>(sizeof(ListReferencePayload)))
+        if (const auto* row = PayloadRecord<ListReferencePayload>(ImGui::AcceptDragDropPayload(kListReferencePayload)))
         {
-            const auto* row = static_cast<const ListReferencePayload*>(payload->Data);
             *listId = row->listId;
             *source = row->source;
             *owner = static_cast<int64_t>(row->owner);

@@ -98,25 +98,6 @@ void ClearActive()
     sActive = ActiveEdit();
 }
 
-template <typename T> const T* PayloadRecord(const ImGuiPayload* payload)
-{
-    if (payload == nullptr || payload->Data == nullptr || payload->DataSize < static_cast<int>(sizeof(T)))
-    {
-        return nullptr;
-    }
-    return static_cast<const T*>(payload->Data);
-}
-
-std::string PayloadText(const ImGuiPayload* payload)
-{
-    if (payload == nullptr || payload->Data == nullptr || payload->DataSize <= 0)
-    {
-        return std::string();
-    }
-    const char* data = static_cast<const char*>(payload->Data);
-    return std::string(data, strnlen(data, static_cast<size_t>(payload->DataSize)));
-}
-
 ImFont* FontSlot(int slot)
 {
     ImFont* font = ImGui_BgFX::GetFont(slot);
@@ -277,7 +258,7 @@ bool AcceptTextReferenceDrop(const char* id, int32_t referenceMode, std::string&
     if (const auto* row =
             PayloadRecord<TextDatabaseRowPayload>(ImGui::AcceptDragDropPayload(kTextDatabaseRowPayload, flags)))
     {
-        const std::string key(row->key, strnlen(row->key, sizeof(row->key)));
+        const std::string key = RecordText(row->key, sizeof(row->key));
         if (!key.empty())
         {
             insert = rich ? "<ref=\"text:" + key + "\">" : "text:" + key;
@@ -288,7 +269,7 @@ bool AcceptTextReferenceDrop(const char* id, int32_t referenceMode, std::string&
         if (const auto* row =
                 PayloadRecord<VariableRowPayload>(ImGui::AcceptDragDropPayload(kVariableRowPayload, flags)))
         {
-            const std::string path(row->path, strnlen(row->path, sizeof(row->path)));
+            const std::string path = RecordText(row->path, sizeof(row->path));
             if (row->variableId != 0 && !path.empty())
             {
                 insert = "<var=\"" + path + "\">";
