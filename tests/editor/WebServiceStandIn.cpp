@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <thread>
 
 namespace Tvr::Test
 {
@@ -64,47 +65,11 @@ std::string WebServiceStandIn::Seen::Header(const std::string& name) const
 }
 
 WebServiceStandIn::WebServiceStandIn(int port)
+    : mServer(std::make_unique<LocalHttpServer>([this](httplib::Server& server) { Routes(server); }, port))
 {
-    // One request per connection: a kept connection would hold up stopping.
-    mServer.set_keep_alive_max_count(1);
-    Routes();
-    if (port == 0)
-    {
-        mPort = mServer.bind_to_any_port("127.0.0.1");
-    }
-    else
-    {
-        mPort = mServer.bind_to_port("127.0.0.1", port) ? port : -1;
-    }
-    if (mPort <= 0)
-    {
-        return;
-    }
-    mThread = std::thread(
-        [this]
-        {
-            mServer.listen_after_bind();
-            mEnded.store(true);
-        });
-    for (int i = 0; i < 2000 && !mServer.is_running() && !mEnded.load(); ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
-WebServiceStandIn::~WebServiceStandIn()
-{
-    if (!mThread.joinable())
-    {
-        return;
-    }
-    while (!mEnded.load())
-    {
-        mServer.stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    mThread.join();
-}
+WebServiceStandIn::~WebServiceStandIn() = default;
 
 void WebServiceStandIn::SetInterval(std::optional<int> seconds)
 {
@@ -304,10 +269,10 @@ bool WebServiceStandIn::Authorised(const httplib::Request& request) const
     return request.get_header_value("Authorization") == "Bearer " + mToken;
 }
 
-void WebServiceStandIn::Routes()
+void WebServiceStandIn::Routes(httplib::Server& server)
 {
     // The routes keep their requests; one no route knows is kept here.
-    mServer.set_error_handler(
+    server.set_error_handler(
         [this](const httplib::Request& request, httplib::Response& response)
         {
             if (response.status == 404)
@@ -315,212 +280,212 @@ void WebServiceStandIn::Routes()
                 Record(request);
             }
         });
-    mServer.Post("/auth/device",
-                 [this](const httplib::Request& request, httplib::Response& response)
-                 {
-                     if (!Admit(request, response, false))
-                     {
-                         return;
-                     }
-                     std::lock_guard<std::mutex> lock(mMutex);
-                     mBrowserAnswer.reset();
-                     std::string body =
-                         "{\"device_code\":" + JsonString(mDeviceCode) + ",\"user_code\":" + JsonString(mUserCode) +
-                         ",\"verification_uri_complete\":" + JsonString(Url() + "/device?user_code=" + mUserCode);
-                     if (mInterval)
-                     {
-                         body += ",\"interval\":" + std::to_string(*mInterval);
-                     }
-                     response.set_content(body + "}", kJson);
-                 });
-    mServer.Post("/auth/device/token",
-                 [this](const httplib::Request& request, httplib::Response& response)
-                 {
-                     if (!Admit(request, response, false))
-                     {
-                         return;
-                     }
-                     std::lock_guard<std::mutex> lock(mMutex);
-                     if (request.body != "{\"device_code\":" + JsonString(mDeviceCode) + "}")
-                     {
-                         response.status = 400;
-                         response.set_content("{\"error\":\"invalid_grant\"}", kJson);
-                         return;
-                     }
-                     SignInOutcome outcome = mOutcome;
-                     if (mPendingPolls > 0 || (outcome == SignInOutcome::WaitForBrowser && !mBrowserAnswer))
-                     {
-                         mPendingPolls = std::max(0, mPendingPolls - 1);
-                         response.status = 428;
-                         response.set_content("{\"error\":\"authorization_pending\"}", kJson);
-                         return;
-                     }
-                     if (outcome == SignInOutcome::WaitForBrowser)
-                     {
-                         outcome = *mBrowserAnswer ? SignInOutcome::Approve : SignInOutcome::Deny;
-                     }
-                     switch (outcome)
-                     {
-                     case SignInOutcome::Approve:
-                         response.set_content(
-                             "{\"token\":" + JsonString(mToken) + ",\"email\":" + JsonString(mEmail) + "}", kJson);
-                         break;
-                     case SignInOutcome::Deny:
-                         response.status = 400;
-                         response.set_content("{\"error\":\"denied\"}", kJson);
-                         break;
-                     case SignInOutcome::Expire:
-                         response.status = 400;
-                         response.set_content("{\"error\":\"expired\"}", kJson);
-                         break;
-                     default:
-                         response.set_content("<html>Service Unavailable", "text/html");
-                         break;
-                     }
-                 });
-    // The approval page the editor opens in the browser, and its two answers.
-    mServer.Get("/device",
-                [this](const httplib::Request& request, httplib::Response& response)
-                {
-                    Record(request);
-                    const std::string code = request.get_param_value("user_code");
-                    response.set_content(
-                        Page("Approve Tavrel Editor", "<p>Code: <b>" + HtmlText(code) +
-                                                          "</b></p><p><a href=\"/device/approve\">Approve</a> &middot; "
-                                                          "<a href=\"/device/deny\">Refuse</a></p>"),
-                        "text/html");
-                });
-    for (const bool approve : {true, false})
-    {
-        mServer.Get(approve ? "/device/approve" : "/device/deny",
-                    [this, approve](const httplib::Request& request, httplib::Response& response)
-                    {
-                        Record(request);
-                        {
-                            std::lock_guard<std::mutex> lock(mMutex);
-                            mBrowserAnswer = approve;
-                        }
-                        response.set_content(
-                            Page(approve ? "Approved" : "Refused", "<p>You can go back to the editor.</p>"),
-                            "text/html");
-                    });
-    }
-    mServer.Get("/auth/login",
-                [this](const httplib::Request& request, httplib::Response& response)
-                {
-                    Record(request);
-                    response.set_content(Page("Tavrels account", "<p>Accounts of this stand-in exist already.</p>"),
-                                         "text/html");
-                });
-    mServer.Get(R"(/p/([^/]+)/)",
-                [this](const httplib::Request& request, httplib::Response& response)
-                {
-                    Record(request);
-                    const std::string address = request.matches[1];
-                    response.set_content(
-                        Page(address, "<p>" + std::to_string(Held(address).size()) + " bytes published.</p>"),
-                        "text/html");
-                });
-
-    mServer.Get(R"(/packages/([^/]+)/available)",
+    server.Post("/auth/device",
                 [this](const httplib::Request& request, httplib::Response& response)
                 {
                     if (!Admit(request, response, false))
                     {
                         return;
                     }
-                    const std::string address = request.matches[1];
                     std::lock_guard<std::mutex> lock(mMutex);
-                    if (mReserved.count(address) != 0)
+                    mBrowserAnswer.reset();
+                    std::string body =
+                        "{\"device_code\":" + JsonString(mDeviceCode) + ",\"user_code\":" + JsonString(mUserCode) +
+                        ",\"verification_uri_complete\":" + JsonString(Url() + "/device?user_code=" + mUserCode);
+                    if (mInterval)
                     {
-                        response.set_content("{\"available\":false,\"reason\":\"name reserved\"}", kJson);
+                        body += ",\"interval\":" + std::to_string(*mInterval);
                     }
-                    else
-                    {
-                        response.set_content(
-                            mTaken.count(address) != 0 ? "{\"available\":false}" : "{\"available\":true}", kJson);
-                    }
+                    response.set_content(body + "}", kJson);
                 });
-    mServer.Get(R"(/upload/([^/]+)/offset)",
+    server.Post("/auth/device/token",
                 [this](const httplib::Request& request, httplib::Response& response)
                 {
-                    if (!Admit(request, response, true))
+                    if (!Admit(request, response, false))
                     {
                         return;
                     }
-                    response.set_content("{\"offset\":" + std::to_string(Held(request.matches[1]).size()) + "}", kJson);
-                });
-    mServer.Put(R"(/upload/([^/]+))",
-                [this](const httplib::Request& request, httplib::Response& response)
-                {
-                    if (!Admit(request, response, true))
-                    {
-                        return;
-                    }
-                    const std::string address = request.matches[1];
-                    uint64_t first = 0, last = 0, total = 0;
-                    if (!ParseRange(request.get_header_value("Content-Range"), first, last, total) ||
-                        request.body.size() != last - first + 1)
+                    std::lock_guard<std::mutex> lock(mMutex);
+                    if (request.body != "{\"device_code\":" + JsonString(mDeviceCode) + "}")
                     {
                         response.status = 400;
-                        response.set_content("{\"error\":\"bad range\"}", kJson);
+                        response.set_content("{\"error\":\"invalid_grant\"}", kJson);
+                        return;
+                    }
+                    SignInOutcome outcome = mOutcome;
+                    if (mPendingPolls > 0 || (outcome == SignInOutcome::WaitForBrowser && !mBrowserAnswer))
+                    {
+                        mPendingPolls = std::max(0, mPendingPolls - 1);
+                        response.status = 428;
+                        response.set_content("{\"error\":\"authorization_pending\"}", kJson);
+                        return;
+                    }
+                    if (outcome == SignInOutcome::WaitForBrowser)
+                    {
+                        outcome = *mBrowserAnswer ? SignInOutcome::Approve : SignInOutcome::Deny;
+                    }
+                    switch (outcome)
+                    {
+                    case SignInOutcome::Approve:
+                        response.set_content(
+                            "{\"token\":" + JsonString(mToken) + ",\"email\":" + JsonString(mEmail) + "}", kJson);
+                        break;
+                    case SignInOutcome::Deny:
+                        response.status = 400;
+                        response.set_content("{\"error\":\"denied\"}", kJson);
+                        break;
+                    case SignInOutcome::Expire:
+                        response.status = 400;
+                        response.set_content("{\"error\":\"expired\"}", kJson);
+                        break;
+                    default:
+                        response.set_content("<html>Service Unavailable", "text/html");
+                        break;
+                    }
+                });
+    // The approval page the editor opens in the browser, and its two answers.
+    server.Get("/device",
+               [this](const httplib::Request& request, httplib::Response& response)
+               {
+                   Record(request);
+                   const std::string code = request.get_param_value("user_code");
+                   response.set_content(
+                       Page("Approve Tavrel Editor", "<p>Code: <b>" + HtmlText(code) +
+                                                         "</b></p><p><a href=\"/device/approve\">Approve</a> &middot; "
+                                                         "<a href=\"/device/deny\">Refuse</a></p>"),
+                       "text/html");
+               });
+    for (const bool approve : {true, false})
+    {
+        server.Get(approve ? "/device/approve" : "/device/deny",
+                   [this, approve](const httplib::Request& request, httplib::Response& response)
+                   {
+                       Record(request);
+                       {
+                           std::lock_guard<std::mutex> lock(mMutex);
+                           mBrowserAnswer = approve;
+                       }
+                       response.set_content(
+                           Page(approve ? "Approved" : "Refused", "<p>You can go back to the editor.</p>"),
+                           "text/html");
+                   });
+    }
+    server.Get("/auth/login",
+               [this](const httplib::Request& request, httplib::Response& response)
+               {
+                   Record(request);
+                   response.set_content(Page("Tavrels account", "<p>Accounts of this stand-in exist already.</p>"),
+                                        "text/html");
+               });
+    server.Get(R"(/p/([^/]+)/)",
+               [this](const httplib::Request& request, httplib::Response& response)
+               {
+                   Record(request);
+                   const std::string address = request.matches[1];
+                   response.set_content(
+                       Page(address, "<p>" + std::to_string(Held(address).size()) + " bytes published.</p>"),
+                       "text/html");
+               });
+
+    server.Get(R"(/packages/([^/]+)/available)",
+               [this](const httplib::Request& request, httplib::Response& response)
+               {
+                   if (!Admit(request, response, false))
+                   {
+                       return;
+                   }
+                   const std::string address = request.matches[1];
+                   std::lock_guard<std::mutex> lock(mMutex);
+                   if (mReserved.count(address) != 0)
+                   {
+                       response.set_content("{\"available\":false,\"reason\":\"name reserved\"}", kJson);
+                   }
+                   else
+                   {
+                       response.set_content(
+                           mTaken.count(address) != 0 ? "{\"available\":false}" : "{\"available\":true}", kJson);
+                   }
+               });
+    server.Get(R"(/upload/([^/]+)/offset)",
+               [this](const httplib::Request& request, httplib::Response& response)
+               {
+                   if (!Admit(request, response, true))
+                   {
+                       return;
+                   }
+                   response.set_content("{\"offset\":" + std::to_string(Held(request.matches[1]).size()) + "}", kJson);
+               });
+    server.Put(R"(/upload/([^/]+))",
+               [this](const httplib::Request& request, httplib::Response& response)
+               {
+                   if (!Admit(request, response, true))
+                   {
+                       return;
+                   }
+                   const std::string address = request.matches[1];
+                   uint64_t first = 0, last = 0, total = 0;
+                   if (!ParseRange(request.get_header_value("Content-Range"), first, last, total) ||
+                       request.body.size() != last - first + 1)
+                   {
+                       response.status = 400;
+                       response.set_content("{\"error\":\"bad range\"}", kJson);
+                       return;
+                   }
+                   std::lock_guard<std::mutex> lock(mMutex);
+                   std::string& held = mHeld[address];
+                   if (first != held.size())
+                   {
+                       response.status = 409;
+                       response.set_content("{\"offset\":" + std::to_string(held.size()) + "}", kJson);
+                       return;
+                   }
+                   if (mBreakAfter)
+                   {
+                       held += request.body.substr(0, static_cast<size_t>(*mBreakAfter));
+                       mBreakAfter.reset();
+                       response.status = 500;
+                       response.set_content("{\"error\":\"connection lost\"}", kJson);
+                       return;
+                   }
+                   held += request.body;
+                   response.set_content("{\"offset\":" + std::to_string(held.size()) + "}", kJson);
+               });
+    server.Post(R"(/packages/([^/]+)/versions)",
+                [this](const httplib::Request& request, httplib::Response& response)
+                {
+                    if (!Admit(request, response, true))
+                    {
                         return;
                     }
                     std::lock_guard<std::mutex> lock(mMutex);
-                    std::string& held = mHeld[address];
-                    if (first != held.size())
-                    {
-                        response.status = 409;
-                        response.set_content("{\"offset\":" + std::to_string(held.size()) + "}", kJson);
-                        return;
-                    }
-                    if (mBreakAfter)
-                    {
-                        held += request.body.substr(0, static_cast<size_t>(*mBreakAfter));
-                        mBreakAfter.reset();
-                        response.status = 500;
-                        response.set_content("{\"error\":\"connection lost\"}", kJson);
-                        return;
-                    }
-                    held += request.body;
-                    response.set_content("{\"offset\":" + std::to_string(held.size()) + "}", kJson);
+                    response.status = 201;
+                    response.set_content("{\"version\":\"v" + std::to_string(++mVersions) + "\"}", kJson);
                 });
-    mServer.Post(R"(/packages/([^/]+)/versions)",
-                 [this](const httplib::Request& request, httplib::Response& response)
-                 {
-                     if (!Admit(request, response, true))
-                     {
-                         return;
-                     }
-                     std::lock_guard<std::mutex> lock(mMutex);
-                     response.status = 201;
-                     response.set_content("{\"version\":\"v" + std::to_string(++mVersions) + "\"}", kJson);
-                 });
-    mServer.Post(R"(/publish/([^/]+)/([^/]+))",
-                 [this](const httplib::Request& request, httplib::Response& response)
-                 {
-                     if (!Admit(request, response, true))
-                     {
-                         return;
-                     }
-                     std::lock_guard<std::mutex> lock(mMutex);
-                     response.set_content(
-                         std::string("{\"serving\":") + (mServing ? "true" : "false") + ",\"state\":\"live\"}", kJson);
-                 });
-    mServer.Post("/i/v0/e/",
-                 [this](const httplib::Request& request, httplib::Response& response)
-                 {
-                     Record(request);
-                     {
-                         std::lock_guard<std::mutex> lock(mMutex);
-                         mEvents.push_back(request.body);
-                         if (mVerbose)
-                         {
-                             std::printf("  event %s\n", request.body.c_str());
-                             std::fflush(stdout);
-                         }
-                     }
-                     response.set_content("{\"status\":1}", kJson);
-                 });
+    server.Post(R"(/publish/([^/]+)/([^/]+))",
+                [this](const httplib::Request& request, httplib::Response& response)
+                {
+                    if (!Admit(request, response, true))
+                    {
+                        return;
+                    }
+                    std::lock_guard<std::mutex> lock(mMutex);
+                    response.set_content(
+                        std::string("{\"serving\":") + (mServing ? "true" : "false") + ",\"state\":\"live\"}", kJson);
+                });
+    server.Post("/i/v0/e/",
+                [this](const httplib::Request& request, httplib::Response& response)
+                {
+                    Record(request);
+                    {
+                        std::lock_guard<std::mutex> lock(mMutex);
+                        mEvents.push_back(request.body);
+                        if (mVerbose)
+                        {
+                            std::printf("  event %s\n", request.body.c_str());
+                            std::fflush(stdout);
+                        }
+                    }
+                    response.set_content("{\"status\":1}", kJson);
+                });
 }
 } // namespace Tvr::Test

@@ -6,16 +6,17 @@
 // requests as the service would (the bearer token, the upload ranges) and keeps every request it saw.
 // Any thread.
 
+#include "tests/support/LocalHttpServer.h"
+
 #include <httplib.h>
 
-#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Tvr::Test
@@ -59,9 +60,9 @@ public:
     WebServiceStandIn(const WebServiceStandIn&) = delete;
     WebServiceStandIn& operator=(const WebServiceStandIn&) = delete;
 
-    bool Ready() const { return mPort > 0; }
-    int Port() const { return mPort; }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(mPort); }
+    bool Ready() const { return mServer->Port() > 0; }
+    int Port() const { return mServer->Port(); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port()); }
 
     /* Sign-in */
     void SetInterval(std::optional<int> seconds);
@@ -91,7 +92,7 @@ public:
     void SetVerbose(bool verbose) { mVerbose = verbose; }
 
 private:
-    void Routes();
+    void Routes(httplib::Server& server);
     bool Authorised(const httplib::Request& request) const;
     // Records the request and applies a scripted answer; false when the handler is done: answered by the
     // script, or (with signedIn) refused with 401 for want of the account's token.
@@ -99,10 +100,6 @@ private:
     bool ApplyOverride(const httplib::Request& request, httplib::Response& response);
     void Record(const httplib::Request& request);
 
-    httplib::Server mServer;
-    int mPort = -1;
-    std::thread mThread;
-    std::atomic<bool> mEnded{false};
     mutable std::mutex mMutex;
     std::vector<Seen> mSeen;
     std::vector<std::string> mEvents;
@@ -122,5 +119,7 @@ private:
     std::optional<uint64_t> mBreakAfter;
     int mVersions = 0;
     bool mVerbose = false;
+    // Last: its listen thread is stopped before the state its handlers use goes.
+    std::unique_ptr<LocalHttpServer> mServer;
 };
 } // namespace Tvr::Test

@@ -21,6 +21,28 @@ export function freePort() {
     });
 }
 
+// Polls with a ping until the server at the endpoint answers (the editor starts its server once the project
+// is open); false when it has not within the seconds given.
+export async function serverAnswers(url, seconds) {
+    const deadline = Date.now() + seconds * 1000;
+    while (Date.now() < deadline) {
+        try {
+            const reply = await fetch(url, {
+                method: "POST",
+                headers: { "Content-Type": "application/json" },
+                body: JSON.stringify({ jsonrpc: "2.0", id: 1, method: "ping" }),
+            });
+            if (reply.status === 200) {
+                return true;
+            }
+        } catch {
+            // not listening yet
+        }
+        await sleep(100);
+    }
+    return false;
+}
+
 export class EditorHarness {
     constructor(name, [editorPath, switchPath, sampleFolder, workFolder]) {
         this.name = name;
@@ -64,23 +86,9 @@ export class EditorHarness {
     }
 
     async waitForServer(seconds) {
-        const deadline = Date.now() + seconds * 1000;
-        while (Date.now() < deadline) {
-            try {
-                const reply = await fetch(`${this.base}/mcp`, {
-                    method: "POST",
-                    headers: { "Content-Type": "application/json" },
-                    body: JSON.stringify({ jsonrpc: "2.0", id: 1, method: "ping" }),
-                });
-                if (reply.status === 200) {
-                    return;
-                }
-            } catch {
-                // not listening yet
-            }
-            await sleep(100);
+        if (!(await serverAnswers(`${this.base}/mcp`, seconds))) {
+            this.fail(`no MCP server answered at ${this.base} within ${seconds} s`);
         }
-        this.fail(`no MCP server answered at ${this.base} within ${seconds} s`);
     }
 
     async connect() {

@@ -9,8 +9,8 @@ import Ajv from "ajv";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
-import net from "node:net";
 import path from "node:path";
+import { freePort, serverAnswers, textOf } from "./McpEditorHarness.mjs";
 
 const [editorPath, switchPath, sampleFolder, workFolder] = process.argv.slice(2);
 const overall = setTimeout(() => fail("the test took longer than 240 s"), 240_000);
@@ -26,41 +26,12 @@ function fail(message) {
     process.exit(1);
 }
 
-function freePort() {
-    return new Promise((resolve, reject) => {
-        const server = net.createServer();
-        server.once("error", reject);
-        server.listen(0, "127.0.0.1", () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-    });
-}
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Polls with a ping until the server answers (the editor starts its server once the project is open).
 async function waitForServer(url, seconds) {
-    const deadline = Date.now() + seconds * 1000;
-    while (Date.now() < deadline) {
-        try {
-            const reply = await fetch(url, {
-                method: "POST",
-                headers: { "Content-Type": "application/json" },
-                body: JSON.stringify({ jsonrpc: "2.0", id: 1, method: "ping" }),
-            });
-            if (reply.status === 200) {
-                return;
-            }
-        } catch {
-            // not listening yet
-        }
-        await sleep(100);
+    if (!(await serverAnswers(url, seconds))) {
+        fail(`no MCP server answered at ${url} within ${seconds} s`);
     }
-    fail(`no MCP server answered at ${url} within ${seconds} s`);
 }
-
-const textOf = (result) => result.content[0].text;
 
 async function streamableSession(base, projectFolder) {
     const transport = new StreamableHTTPClientTransport(new URL(`${base}/mcp`));
