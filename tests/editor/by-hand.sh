@@ -67,14 +67,18 @@ sleep 1
 drag "${inspector_splitter[@]}" "${inspector_splitter_to[@]}"
 shot 02-new-project
 
-# The sky: the picture dragged onto the stage, then named, placed and scaled in the Inspector.
-drag "${row_sky[@]}" "${stage_point[@]}"
-wait_title "Untitled Scene*"
-field "${name[@]}" Sky
-field "${position_x[@]}" 0
-field "${position_y[@]}" 100
-field "${scale_x[@]}" 2
-field "${scale_y[@]}" 2
+# The sky: the picture dragged onto the stage of a new scene, then named, placed and scaled in the Inspector
+# (both scenes have one).
+add_sky() {
+    drag "${row_sky[@]}" "${stage_point[@]}"
+    wait_title "Untitled Scene*"
+    field "${name[@]}" Sky
+    field "${position_x[@]}" 0
+    field "${position_y[@]}" 100
+    field "${scale_x[@]}" 2
+    field "${scale_y[@]}" 2
+}
+add_sky
 shot 03-sky
 
 # The hero: the sheet on the stage, placed, and a sprite animation added from the Add menu.
@@ -168,13 +172,7 @@ shot 10-redone
 click "${menu_file[@]}"
 click "${file_new_scene[@]}"
 wait_title "Untitled Scene"
-drag "${row_sky[@]}" "${stage_point[@]}"
-wait_title "Untitled Scene*"
-field "${name[@]}" Sky
-field "${position_x[@]}" 0
-field "${position_y[@]}" 100
-field "${scale_x[@]}" 2
-field "${scale_y[@]}" 2
+add_sky
 click "${menu_add[@]}"
 click "${add_text_box[@]}"
 field "${name[@]}" Dialog
