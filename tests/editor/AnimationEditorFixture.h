@@ -162,16 +162,6 @@ protected:
         Frame();
         return true;
     }
-    // Alert button i in the order added (the first at the right).
-    static ImVec2 AlertButton(int i)
-    {
-        ImGuiWindow* window = ImGui::FindWindowByName("Alert");
-        const ImGuiStyle& style = ImGui::GetStyle();
-        const float right = window->Pos.x + window->Size.x - style.WindowPadding.x;
-        return ImVec2(right - ModalDialog::kButtonWidth * 0.5f -
-                          (ModalDialog::kButtonWidth + style.ItemSpacing.x) * static_cast<float>(i),
-                      window->Pos.y + window->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight() * 0.5f);
-    }
     // Types into the alert's text field named id, found down the alert at x.
     bool TypeIntoAlertField(const char* id, float x, const char* text)
     {

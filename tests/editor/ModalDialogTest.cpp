@@ -19,16 +19,6 @@ protected:
         sOther = 0;
     }
     static ModalDialog* Dialog() { return EditorShell::Get().GetAlert(); }
-    // The centre of button i (in the order added), the first at the right.
-    static ImVec2 Button(int i)
-    {
-        ImGuiWindow* window = ImGui::FindWindowByName("Alert");
-        const ImGuiStyle& style = ImGui::GetStyle();
-        const float right = window->Pos.x + window->Size.x - style.WindowPadding.x;
-        return ImVec2(right - ModalDialog::kButtonWidth * 0.5f -
-                          (ModalDialog::kButtonWidth + style.ItemSpacing.x) * static_cast<float>(i),
-                      window->Pos.y + window->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight() * 0.5f);
-    }
     // The first point below `from` on the vertical through x where an interactive item is hovered.
     ImVec2 FindItemBelow(float x, float from, float to)
     {
@@ -72,7 +62,7 @@ TEST_F(ModalDialogTest, ButtonsStandFromTheRightInTheOrderAdded)
     ImGuiWindow* window = ImGui::FindWindowByName("Alert");
     ASSERT_TRUE(window != nullptr && window->Active);
     EXPECT_TRUE(PaneMatchesGolden("Alert", "alert_three_buttons"));
-    ClickAt(Button(2));
+    ClickAt(AlertButton(2));
     ASSERT_EQ(1u, sResults.size());
     EXPECT_EQ(2, sResults[0].button);
     EXPECT_FALSE(Dialog()->open);
@@ -83,13 +73,13 @@ TEST_F(ModalDialogTest, ButtonsStandFromTheRightInTheOrderAdded)
     Dialog()->open = true;
     Frame(2);
     EXPECT_EQ((std::vector<std::string>{"OK"}), Dialog()->buttons);
-    ClickAt(Button(0));
+    ClickAt(AlertButton(0));
     ASSERT_EQ(2u, sResults.size());
     EXPECT_EQ(0, sResults[1].button);
     // Without a callback a button only closes the dialog.
     ShowAlert("No one listens", "Close", nullptr);
     Frame(2);
-    ClickAt(Button(0));
+    ClickAt(AlertButton(0));
     EXPECT_FALSE(Dialog()->open);
     EXPECT_EQ(2u, sResults.size());
 }
@@ -119,7 +109,7 @@ TEST_F(ModalDialogTest, TogglesAndTextsComeBackInTheResult)
     const ImVec2 field = FindItemBelow(TextLeft() + 20.0f, second.y + 10.0f, window->Pos.y + window->Size.y);
     ClickAt(field);
     TypeText("1.2");
-    ClickAt(Button(0));
+    ClickAt(AlertButton(0));
     ASSERT_EQ(1u, sResults.size());
     EXPECT_EQ(0, sResults[0].button);
     EXPECT_EQ((std::vector<bool>{false, true}), sResults[0].checks);
@@ -152,7 +142,7 @@ TEST_F(ModalDialogTest, ContentsTakeTheIconsPlace)
     Frame(2);
     EXPECT_GT(sDrawn, 0);
     EXPECT_TRUE(PaneMatchesGolden("Alert", "alert_contents"));
-    ClickAt(Button(0));
+    ClickAt(AlertButton(0));
 }
 
 // A 600 x 300 dialog is centred in the editor window; sizes that are no size keep the one there is.
@@ -168,7 +158,7 @@ TEST_F(ModalDialogTest, SizedDialogIsCentred)
     EXPECT_FLOAT_EQ(300.0f, window->Size.y);
     EXPECT_FLOAT_EQ((display.x - 600.0f) * 0.5f, window->Pos.x);
     EXPECT_FLOAT_EQ((display.y - 300.0f) * 0.5f, window->Pos.y);
-    ClickAt(Button(0));
+    ClickAt(AlertButton(0));
 }
 
 // A second alert while one shows replaces it: its message, buttons and callback are the ones kept. A
@@ -187,13 +177,13 @@ TEST_F(ModalDialogTest, ASecondAlertReplacesTheFirst)
     Frame(2);
     EXPECT_EQ("Second", Dialog()->message);
     EXPECT_EQ((std::vector<std::string>{"Go"}), Dialog()->buttons);
-    ClickAt(Button(0));
+    ClickAt(AlertButton(0));
     EXPECT_EQ(0, sOther) << "the first alert's callback is gone";
     ASSERT_EQ(1u, sResults.size());
     EXPECT_TRUE(Dialog()->open);
     EXPECT_EQ("Third", Dialog()->message);
     Frame();
     EXPECT_TRUE(WindowActive("Alert"));
-    ClickAt(Button(0));
+    ClickAt(AlertButton(0));
     EXPECT_FALSE(Dialog()->open);
 }
