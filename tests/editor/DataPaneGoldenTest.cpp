@@ -14,21 +14,6 @@ using namespace Tvr::Test;
 
 class DataPaneGoldenTest : public FieldFormTest
 {
-protected:
-    static std::function<void()> DrawPane(Pane& pane, int width, int height)
-    {
-        return [&pane, width, height]
-        {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)));
-            ImGui::Begin(pane.title, nullptr,
-                         ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                             ImGuiWindowFlags_NoSavedSettings);
-            pane.visible = true;
-            pane.DrawContents(nullptr);
-            ImGui::End();
-        };
-    }
 };
 
 TEST_F(DataPaneGoldenTest, VariablesPane)
@@ -42,7 +27,7 @@ TEST_F(DataPaneGoldenTest, VariablesPane)
     const char* oldNames[] = {"chapter"};
     Tvr::ReorderVariables(1, old, oldNames, 1, ids, names, 2);
     VariablesPane pane;
-    EXPECT_TRUE(SheetMatchesGolden(260, 420, false, 4, DrawPane(pane, 260, 420), "variables_pane"));
+    EXPECT_TRUE(SheetMatchesGolden(260, 420, false, 4, PaneAlone(pane, 260, 420), "variables_pane"));
 }
 
 TEST_F(DataPaneGoldenTest, ListsPane)
@@ -53,7 +38,7 @@ TEST_F(DataPaneGoldenTest, ListsPane)
     Tvr::CreateList("Scores", 1, 0);
     Tvr::CreateList("Stones", 0, 0);
     ListsPane pane;
-    EXPECT_TRUE(SheetMatchesGolden(260, 300, false, 4, DrawPane(pane, 260, 300), "lists_pane"));
+    EXPECT_TRUE(SheetMatchesGolden(260, 300, false, 4, PaneAlone(pane, 260, 300), "lists_pane"));
 }
 
 TEST_F(DataPaneGoldenTest, ListEditorWindow)
@@ -68,7 +53,7 @@ TEST_F(DataPaneGoldenTest, ListEditorWindow)
     const char* columns[] = {"Count", "Kind"};
     Tvr::SetListColumnNames(2, columns, list, 1, 0);
     ListEditorPane pane(list, 1, 0);
-    EXPECT_TRUE(SheetMatchesGolden(420, 200, false, 4, DrawPane(pane, 420, 200), "list_editor_window"));
+    EXPECT_TRUE(SheetMatchesGolden(420, 200, false, 4, PaneAlone(pane, 420, 200), "list_editor_window"));
 }
 
 TEST_F(DataPaneGoldenTest, TextDatabaseEditor)
@@ -80,6 +65,6 @@ TEST_F(DataPaneGoldenTest, TextDatabaseEditor)
     TextDBEditorPane pane;
     pane.folderOpen["Menu"] = true;
     pane.keyOpen["Greeting"] = true;
-    EXPECT_TRUE(SheetMatchesGolden(520, 220, false, 4, DrawPane(pane, 520, 220), "text_database_editor"));
+    EXPECT_TRUE(SheetMatchesGolden(520, 220, false, 4, PaneAlone(pane, 520, 220), "text_database_editor"));
 }
 } // namespace

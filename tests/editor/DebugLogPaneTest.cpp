@@ -208,17 +208,6 @@ TEST_F(DebugLogGoldenTest, LinesInTheirTagColours)
     }
     debug->RecomputeLogFilter();
     DebugLogPane pane;
-    const auto draw = [&pane]
-    {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(900, 320));
-        ImGui::Begin(pane.title, nullptr,
-                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                         ImGuiWindowFlags_NoSavedSettings);
-        pane.visible = true;
-        pane.DrawContents(nullptr);
-        ImGui::End();
-    };
-    EXPECT_TRUE(Tvr::Test::SheetMatchesGolden(900, 320, true, 4, draw, "debug_log"));
+    EXPECT_TRUE(Tvr::Test::SheetMatchesGolden(900, 320, true, 4, Tvr::Test::PaneAlone(pane, 900, 320), "debug_log"));
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/EditorWidgets.h"
+#include "editor/shell/Pane.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "tests/support/HeadlessGpu.h"
 
@@ -9,6 +10,21 @@
 
 namespace Tvr::Test
 {
+std::function<void()> PaneAlone(Pane& pane, int width, int height)
+{
+    return [&pane, width, height]
+    {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)));
+        ImGui::Begin(pane.title, nullptr,
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings);
+        pane.visible = true;
+        pane.DrawContents(nullptr);
+        ImGui::End();
+    };
+}
+
 ::testing::AssertionResult SheetMatchesGolden(int width, int height, bool dark, int frames,
                                               const std::function<void()>& draw, const char* name)
 {

@@ -6,8 +6,13 @@
 
 #include <functional>
 
+class Pane;
+
 namespace Tvr::Test
 {
+// A frame's drawing of the pane alone, in a window of that size at the corner without title or borders.
+std::function<void()> PaneAlone(Pane& pane, int width, int height);
+
 // Replaces the current ImGui context by one on the GPU for the frames and gives a fresh one without it back.
 ::testing::AssertionResult SheetMatchesGolden(int width, int height, bool dark, int frames,
                                               const std::function<void()>& draw, const char* name);

@@ -70,20 +70,6 @@ protected:
         }
         ADD_FAILURE() << "no component kind named like " << name;
     }
-    static std::function<void()> DrawPane(Pane& pane)
-    {
-        return [&pane]
-        {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
-            ImGui::Begin(pane.title, nullptr,
-                         ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                             ImGuiWindowFlags_NoSavedSettings);
-            pane.visible = true;
-            pane.DrawContents(nullptr);
-            ImGui::End();
-        };
-    }
 
     Tvr::Handle<Tvr::GameObject> mHouse, mDoor, mWindow, mGarden, mTree, mSign, mLamp;
 };
@@ -91,7 +77,7 @@ protected:
 TEST_F(PaneGoldenTest, ObjectsPane)
 {
     ObjectsPane pane;
-    EXPECT_TRUE(SheetMatchesGolden(kWidth, kHeight, false, 4, DrawPane(pane), "objects_pane"));
+    EXPECT_TRUE(SheetMatchesGolden(kWidth, kHeight, false, 4, PaneAlone(pane, kWidth, kHeight), "objects_pane"));
 }
 
 // The snapshot selected in the Snapshots pane records the front door and the window: their rows take the
@@ -115,7 +101,8 @@ TEST_F(PaneGoldenTest, ObjectsPaneWithASnapshotSelected)
     Pane* const kept = slot;
     slot = &snapshots;
     ObjectsPane pane;
-    EXPECT_TRUE(SheetMatchesGolden(kWidth, kHeight, false, 4, DrawPane(pane), "objects_pane_snapshot"));
+    EXPECT_TRUE(
+        SheetMatchesGolden(kWidth, kHeight, false, 4, PaneAlone(pane, kWidth, kHeight), "objects_pane_snapshot"));
     slot = kept;
 }
 
@@ -124,6 +111,6 @@ TEST_F(PaneGoldenTest, LayersPane)
     // The lamp's selection opens "Props"; "Props/Old" stays closed.
     Tvr::SetSelection(mLamp->GetUniqueID());
     LayersPane pane;
-    EXPECT_TRUE(SheetMatchesGolden(kWidth, kHeight, false, 4, DrawPane(pane), "layers_pane"));
+    EXPECT_TRUE(SheetMatchesGolden(kWidth, kHeight, false, 4, PaneAlone(pane, kWidth, kHeight), "layers_pane"));
 }
 } // namespace
