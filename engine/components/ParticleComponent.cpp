@@ -153,21 +153,13 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
         LowBitFlagSetting<&Kind::mLoop>("PLOP", true)
             .Shown("Loop", FieldType::Boolean)
             .WrittenAt(3)
-            .Applies(
-                [](Kind& kind, const Row&, const FieldInstance& field, int)
-                {
-                    kind.mReseedRequested = kind.mReseedRequested || kind.mLoop != field.value.boolean;
-                    kind.mLoop = field.value.boolean;
-                }),
+            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
+                     { kind.SetRestartingFlag(kind.mLoop, field.value.boolean); }),
         LowBitFlagSetting<&Kind::mPreWarm>("PPRW", true)
             .Shown("Pre-warm", FieldType::Boolean)
             .WrittenAt(4)
-            .Applies(
-                [](Kind& kind, const Row&, const FieldInstance& field, int)
-                {
-                    kind.mReseedRequested = kind.mReseedRequested || kind.mPreWarm != field.value.boolean;
-                    kind.mPreWarm = field.value.boolean;
-                }),
+            .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
+                     { kind.SetRestartingFlag(kind.mPreWarm, field.value.boolean); }),
         LowBitFlagSetting<&Kind::mRewindWhenDisabled>("PRWD")
             .Shown("Rewind When Disabled", FieldType::Boolean)
             .WrittenAt(5),
@@ -287,6 +279,12 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
     static const SettingTable<ParticleComponent> table(
         ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Particle Emitter", nullptr), rows);
     return table;
+}
+
+void ParticleComponent::SetRestartingFlag(bool& flag, bool value)
+{
+    mReseedRequested = mReseedRequested || flag != value;
+    flag = value;
 }
 
 void ParticleComponent::Init()

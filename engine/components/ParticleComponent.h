@@ -170,6 +170,9 @@ public:
     void SetGradient(const std::vector<Color>& gradient) { mGradient = gradient; }
 
 private:
+    // Sets a flag whose change starts the particles over.
+    void SetRestartingFlag(bool& flag, bool value);
+
     uint32_t NextRandom();
 
     Handle<ImageAsset> mImage;
