@@ -605,35 +605,33 @@ int32_t DialogFlowComponent::AddBlock(const char* actionName, const char* label,
     return static_cast<int32_t>(mBlocks.size() - 1);
 }
 
-void DialogFlowComponent::SetBlockText(int32_t index, const char* text)
+bool DialogFlowComponent::SetBlockString(int32_t index, Handle<StringObject> DialogBlock::*member, const char* text)
 {
     if (index < 0 || static_cast<size_t>(index) >= mBlocks.size())
     {
-        return;
+        return false;
     }
-    DialogBlock& block = mBlocks[static_cast<size_t>(index)];
-    if (!block.text.Valid())
+    Handle<StringObject>& string = mBlocks[static_cast<size_t>(index)].*member;
+    if (!string.Valid())
     {
-        block.text = StringObject::CreateFromCString("", GetPool());
+        string = StringObject::CreateFromCString("", GetPool());
     }
-    block.text->Set(text != nullptr ? text : "");
-    AddUniqueCharacters(text);
+    string->Set(text != nullptr ? text : "");
     mEdited = 1;
+    return true;
+}
+
+void DialogFlowComponent::SetBlockText(int32_t index, const char* text)
+{
+    if (SetBlockString(index, &DialogBlock::text, text))
+    {
+        AddUniqueCharacters(text);
+    }
 }
 
 void DialogFlowComponent::SetBlockActionName(int32_t index, const char* name)
 {
-    if (index < 0 || static_cast<size_t>(index) >= mBlocks.size())
-    {
-        return;
-    }
-    DialogBlock& block = mBlocks[static_cast<size_t>(index)];
-    if (!block.actionName.Valid())
-    {
-        block.actionName = StringObject::CreateFromCString("", GetPool());
-    }
-    block.actionName->Set(name != nullptr ? name : "");
-    mEdited = 1;
+    SetBlockString(index, &DialogBlock::actionName, name);
 }
 
 std::string DialogFlowComponent::ComposeScript() const

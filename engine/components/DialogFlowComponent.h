@@ -137,6 +137,8 @@ private:
     void FollowDialogText();
     void ParseScript(const std::string& script);
     void AddUniqueCharacters(const char* text) const;
+    // Sets one text of a block, making its string first; false when no block has that index.
+    bool SetBlockString(int32_t index, Handle<StringObject> DialogBlock::*member, const char* text);
 
     Handle<TextAsset> mDialogText;
     Handle<GameObjectReference> mTargetTextBox;
