@@ -13,6 +13,8 @@ namespace Tvr
 namespace
 {
 constexpr int32_t kTypeANTG = MakeTypeID("ANTG");
+// A record of the current form has the target.
+constexpr auto kCurrentForm = &RecordHolds<kTypeANTG>;
 
 const int32_t kWhenZero[] = {0};
 const int32_t kWhenOne[] = {1};
@@ -37,11 +39,10 @@ const SettingTable<AnimationComponent>& AnimationComponent::Settings()
             .ShownAs("HCOL", nullptr, FieldType::Boolean)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
                    { field.value.boolean = kind.GetMode() == Mode::Object && kind.GetTarget() == Target::TintColor; }),
-        Setting<&Kind::mMode>("ANMO")
+        SettingOfForm<kCurrentForm, &Kind::mMode>("ANMO")
             .Choices("Mode", Kind::kModeChoices)
             .Flags(kSettingLowBit)
             .WrittenAt(0)
-            .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mMode>>)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
                    { field.value.integer = kind.mMode & 1; }),
         LiteralKeptSetting<&Kind::mTargetVariable>("TVAR")
@@ -55,19 +56,12 @@ const SettingTable<AnimationComponent>& AnimationComponent::Settings()
                     kind.mTargetVariable.InitFieldInstance(&field, &self.field);
                     field.valueMode = 2;
                 }),
-        Setting<&Kind::mTarget>(kTypeANTG)
+        SettingOfForm<kCurrentForm, &Kind::mTarget>(kTypeANTG)
             .Choices("Target", Kind::kTargetChoices)
             .When("ANMO", kWhenZero)
-            .WrittenAt(2)
-            .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mTarget>>),
-        Setting<&Kind::mType>("ANCV")
-            .Choices("Type", Kind::kCurveChoices)
-            .WrittenAt(3)
-            .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mType>>),
-        Setting<&Kind::mLoopType>("ANLP")
-            .Choices("Loop Type", Kind::kLoopChoices)
-            .WrittenAt(4)
-            .Reads(ReadInCurrentForm<kTypeANTG, &Setting<&Kind::mLoopType>>),
+            .WrittenAt(2),
+        SettingOfForm<kCurrentForm, &Kind::mType>("ANCV").Choices("Type", Kind::kCurveChoices).WrittenAt(3),
+        SettingOfForm<kCurrentForm, &Kind::mLoopType>("ANLP").Choices("Loop Type", Kind::kLoopChoices).WrittenAt(4),
         LiteralKeptSetting<&Kind::mDuration>("ANDR")
             .Shown("Duration", FieldType::Float)
             .WrittenAt(6)

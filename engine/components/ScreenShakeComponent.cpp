@@ -18,6 +18,9 @@ constexpr int32_t kTypeCSAN = MakeTypeID("CSAN");
 constexpr int32_t kTypeCSRN = MakeTypeID("CSRN");
 constexpr float kDegreesToRadians = 0.017453292f;
 
+// A record of the per-axis form has the horizontal amplitude.
+constexpr auto kPerAxisForm = &RecordHolds<kTypeHAMP>;
+
 // A draw in [0, 1): rand until it is at most 2147483645, 0 raised to 1, over 2^31.
 float RandomFraction()
 {
@@ -55,26 +58,18 @@ const SettingTable<ScreenShakeComponent>& ScreenShakeComponent::Settings()
     // The per-axis settings are read only from a record of the per-axis form (one with 'HAMP').
     static const Row rows[] = {
         Setting<&Kind::mDuration>("CSDR").Shown("Duration", FieldType::Float),
-        Setting<&Kind::mHorizontalAmplitude>(kTypeHAMP)
-            .Shown("Horizontal Amplitude", FieldType::Float)
-            .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mHorizontalAmplitude>>),
-        Setting<&Kind::mHorizontalFrequency>("HFRQ")
-            .Shown("Horizontal Frequency", FieldType::Float)
-            .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mHorizontalFrequency>>),
-        Setting<&Kind::mHorizontalDelay>("HDLY")
+        SettingOfForm<kPerAxisForm, &Kind::mHorizontalAmplitude>(kTypeHAMP).Shown("Horizontal Amplitude",
+                                                                                  FieldType::Float),
+        SettingOfForm<kPerAxisForm, &Kind::mHorizontalFrequency>("HFRQ").Shown("Horizontal Frequency",
+                                                                               FieldType::Float),
+        SettingOfForm<kPerAxisForm, &Kind::mHorizontalDelay>("HDLY")
             .Shown("Horizontal Start Delay", FieldType::Float)
-            .WrittenAt(1)
-            .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mHorizontalDelay>>),
-        Setting<&Kind::mVerticalAmplitude>("VAMP")
-            .Shown("Vertical Amplitude", FieldType::Float)
-            .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mVerticalAmplitude>>),
-        Setting<&Kind::mVerticalFrequency>("VFRQ")
-            .Shown("Vertical Frequency", FieldType::Float)
-            .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mVerticalFrequency>>),
-        Setting<&Kind::mVerticalDelay>("VDLY")
+            .WrittenAt(1),
+        SettingOfForm<kPerAxisForm, &Kind::mVerticalAmplitude>("VAMP").Shown("Vertical Amplitude", FieldType::Float),
+        SettingOfForm<kPerAxisForm, &Kind::mVerticalFrequency>("VFRQ").Shown("Vertical Frequency", FieldType::Float),
+        SettingOfForm<kPerAxisForm, &Kind::mVerticalDelay>("VDLY")
             .Shown("Vertical Start Delay", FieldType::Float)
-            .WrittenAt(1)
-            .Reads(ReadInCurrentForm<kTypeHAMP, &Setting<&Kind::mVerticalDelay>>),
+            .WrittenAt(1),
         // The older single shake: amplitude and frequency along a direction (or a random one), split into
         // the two axes; the start delays keep their values.
         CustomSetting<Kind>(kTypeCSAM).Reads(

@@ -40,6 +40,8 @@ const char* const kAlignments[] = {"Top", "Middle", "Bottom"};
 const int32_t kShownWhenOn[] = {1};
 
 constexpr int32_t kTagSize = Tag("SIZE");
+// A record of the current form has the size.
+constexpr auto kCurrentForm = &RecordHolds<kTagSize>;
 
 // Written only while the older effect is on, through the row MakeRow makes.
 template <auto MakeRow, auto On, class Kind>
@@ -317,20 +319,17 @@ const SettingTable<TextComponent>& TextComponent::Settings()
                    { field.value.number = kind.mBoxSize.y; })
             .Applies([](Kind& kind, const Row&, const FieldInstance& height, int)
                      { kind.SetTextBoxSize(Vector2((&height - 1)->value.number, height.value.number)); }),
-        Setting<&Kind::mJustification>(Tag("JUST"))
+        SettingOfForm<kCurrentForm, &Kind::mJustification>(Tag("JUST"))
             .ShownAs(Tag("TJST"), "Justification", FieldType::StringList)
             .ChoicesOf(kJustifications, 3)
-            .WrittenAt(2)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mJustification>>),
-        Setting<&Kind::mVerticalAlignment>(Tag("ALGN"))
+            .WrittenAt(2),
+        SettingOfForm<kCurrentForm, &Kind::mVerticalAlignment>(Tag("ALGN"))
             .ShownAs(Tag("TALG"), "Vertical Alignment", FieldType::StringList)
             .ChoicesOf(kAlignments, 3)
-            .WrittenAt(3)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mVerticalAlignment>>),
-        Setting<&Kind::mPadding>(Tag("PADD"))
+            .WrittenAt(3),
+        SettingOfForm<kCurrentForm, &Kind::mPadding>(Tag("PADD"))
             .Shown("Padding", FieldType::Float)
             .WrittenAt(5)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mPadding>>)
             .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
                      { kind.SetPadding(field.value.number); }),
         // A missing entry is black.
@@ -359,16 +358,14 @@ const SettingTable<TextComponent>& TextComponent::Settings()
             .When(Tag("TCAN"), kShownWhenOn)
             .WrittenAt(11)
             .Reads(ReadInCurrentForm<kTagSize, &ZeroWhenMissingSetting<&Kind::mKeystrokeDelay>>),
-        Setting<&Kind::mCursorObject>(Tag("TCCO"))
+        SettingOfForm<kCurrentForm, &Kind::mCursorObject>(Tag("TCCO"))
             .Shown("Cursor Object", FieldType::ObjectReference)
             .When(Tag("TCAN"), kShownWhenOn)
-            .WrittenAt(22)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mCursorObject>>),
-        Setting<&Kind::mCursorBlinkDelay>(Tag("TCCD"), 0.4)
+            .WrittenAt(22),
+        SettingOfForm<kCurrentForm, &Kind::mCursorBlinkDelay>(Tag("TCCD"), 0.4)
             .Shown("Cursor Blink Delay", FieldType::Float)
             .When(Tag("TCAN"), kShownWhenOn)
-            .WrittenAt(23)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mCursorBlinkDelay>>),
+            .WrittenAt(23),
         LowBitFlagSetting<&Kind::mAllowTextInput>(Tag("TXED"))
             .Shown("Allow Text Input", FieldType::Boolean)
             .WrittenAt(25)
@@ -377,11 +374,10 @@ const SettingTable<TextComponent>& TextComponent::Settings()
             .Shown("Shrink Text to Fit", FieldType::Boolean)
             .WrittenAt(26)
             .Reads(ReadInCurrentForm<kTagSize, &LowBitFlagSetting<&Kind::mShrinkTextToFit>>),
-        Setting<&Kind::mMinimumFontSize>(Tag("TCMT"))
+        SettingOfForm<kCurrentForm, &Kind::mMinimumFontSize>(Tag("TCMT"))
             .Shown("Minimum Font Size", FieldType::Integer)
             .When(Tag("TCSF"), kShownWhenOn)
-            .WrittenAt(27)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mMinimumFontSize>>),
+            .WrittenAt(27),
         LowBitFlagSetting<&Kind::mFadeInText>(Tag("FADE"))
             .ShownAs(Tag("TFAD"), "Fade In Text", FieldType::Boolean)
             .WrittenAt(13)
@@ -396,28 +392,17 @@ const SettingTable<TextComponent>& TextComponent::Settings()
         AssetPathSetting<kKeySoundPath, kLoadKeySound, kEditKeySound>(Tag("TXKS"))
             .ShownAs(Tag("TCKS"), "Key Sound", FieldType::AssetReference)
             .WrittenAt(30),
-        Setting<&Kind::mKeySoundLevel>(Tag("KSND"), 1.0)
+        SettingOfForm<kCurrentForm, &Kind::mKeySoundLevel>(Tag("KSND"), 1.0)
             .Shown("Key Sound Level", FieldType::Float)
-            .WrittenAt(24)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mKeySoundLevel>>),
+            .WrittenAt(24),
 
         /* Not shown: the typing state, and the outline and drop shadow of older documents (written only while
            on, moved into an outline component by the text processor). */
-        Setting<&Kind::mCurrentPage>(Tag("PAGE"))
-            .WrittenAt(4)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mCurrentPage>>),
-        Setting<&Kind::mNextCharacter>(Tag("CHAR"))
-            .WrittenAt(7)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mNextCharacter>>),
-        Setting<&Kind::mCurrentStyle>(Tag("STYL"))
-            .WrittenAt(8)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mCurrentStyle>>),
-        Setting<&Kind::mRevealedGlyphs>(Tag("CONT"))
-            .WrittenAt(9)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mRevealedGlyphs>>),
-        Setting<&Kind::mRevealedBoldGlyphs>(Tag("BOLD"))
-            .WrittenAt(10)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mRevealedBoldGlyphs>>),
+        SettingOfForm<kCurrentForm, &Kind::mCurrentPage>(Tag("PAGE")).WrittenAt(4),
+        SettingOfForm<kCurrentForm, &Kind::mNextCharacter>(Tag("CHAR")).WrittenAt(7),
+        SettingOfForm<kCurrentForm, &Kind::mCurrentStyle>(Tag("STYL")).WrittenAt(8),
+        SettingOfForm<kCurrentForm, &Kind::mRevealedGlyphs>(Tag("CONT")).WrittenAt(9),
+        SettingOfForm<kCurrentForm, &Kind::mRevealedBoldGlyphs>(Tag("BOLD")).WrittenAt(10),
         LowBitFlagSetting<&Kind::mLegacyShadowOn>(Tag("SHDW"))
             .WrittenAt(15)
             .Writes(WriteWhileOn<&LowBitFlagSetting<&Kind::mLegacyShadowOn>, &Kind::mLegacyShadowOn>)
@@ -426,14 +411,12 @@ const SettingTable<TextComponent>& TextComponent::Settings()
             .WrittenAt(16)
             .Writes(WriteWhileOn<&ColorSetting<&Kind::mLegacyShadowColor>, &Kind::mLegacyShadowOn>)
             .Reads(ReadInCurrentForm<kTagSize, &ColorSetting<&Kind::mLegacyShadowColor>>),
-        Setting<&Kind::mLegacyShadowAngle>(Tag("SANG"), 135.0)
+        SettingOfForm<kCurrentForm, &Kind::mLegacyShadowAngle>(Tag("SANG"), 135.0)
             .WrittenAt(17)
-            .Writes(WriteWhileOn<&Setting<&Kind::mLegacyShadowAngle>, &Kind::mLegacyShadowOn>)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mLegacyShadowAngle>>),
-        Setting<&Kind::mLegacyShadowDistance>(Tag("DIST"), 2.0)
+            .Writes(WriteWhileOn<&Setting<&Kind::mLegacyShadowAngle>, &Kind::mLegacyShadowOn>),
+        SettingOfForm<kCurrentForm, &Kind::mLegacyShadowDistance>(Tag("DIST"), 2.0)
             .WrittenAt(18)
-            .Writes(WriteWhileOn<&Setting<&Kind::mLegacyShadowDistance>, &Kind::mLegacyShadowOn>)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mLegacyShadowDistance>>),
+            .Writes(WriteWhileOn<&Setting<&Kind::mLegacyShadowDistance>, &Kind::mLegacyShadowOn>),
         LowBitFlagSetting<&Kind::mLegacyOutlineOn>(Tag("OUTL"))
             .WrittenAt(19)
             .Writes(WriteWhileOn<&LowBitFlagSetting<&Kind::mLegacyOutlineOn>, &Kind::mLegacyOutlineOn>)
@@ -442,10 +425,9 @@ const SettingTable<TextComponent>& TextComponent::Settings()
             .WrittenAt(20)
             .Writes(WriteWhileOn<&ColorSetting<&Kind::mLegacyOutlineColor>, &Kind::mLegacyOutlineOn>)
             .Reads(ReadInCurrentForm<kTagSize, &ColorSetting<&Kind::mLegacyOutlineColor>>),
-        Setting<&Kind::mLegacyOutlineThickness>(Tag("OUTT"), 1.0)
+        SettingOfForm<kCurrentForm, &Kind::mLegacyOutlineThickness>(Tag("OUTT"), 1.0)
             .WrittenAt(21)
-            .Writes(WriteWhileOn<&Setting<&Kind::mLegacyOutlineThickness>, &Kind::mLegacyOutlineOn>)
-            .Reads(ReadInCurrentForm<kTagSize, &Setting<&Kind::mLegacyOutlineThickness>>),
+            .Writes(WriteWhileOn<&Setting<&Kind::mLegacyOutlineThickness>, &Kind::mLegacyOutlineOn>),
 
         // The older form: one record as the entry's own payload, with what it lacks back at its defaults
         // (padding, blink delay and text input are left as they are).
