@@ -16,17 +16,9 @@ const char* const kChoices[] = {"Block Clicks", "Allow Clicks"};
 
 const SettingTable<BlockClicksAction>& BlockClicksAction::Settings()
 {
-    using Row = SettingRow<BlockClicksAction>;
-    // The entry's own byte; the field shows its choices the other way round (0: block).
-    static const Row rows[] = {
-        Setting<&BlockClicksAction::mBlock>(kSettingPayload, 1)
-            .ShownAs("WCBC", "Block Setting", FieldType::StringList)
-            .ChoicesOf(kChoices, 2)
-            .Flags(kSettingKeepWhenMissing)
-            .Shows([](const BlockClicksAction& kind, const Row&, FieldInstance& field, int)
-                   { field.value.integer = kind.mBlock != 0 ? 0 : 1; })
-            .Applies([](BlockClicksAction& kind, const Row&, const FieldInstance& field, int)
-                     { kind.mBlock = field.value.integer == 0 ? 1 : 0; }),
+    // The entry's own byte is the block flag.
+    static const SettingRow<BlockClicksAction> rows[] = {
+        PayloadFlagChoiceSetting<&BlockClicksAction::mBlock>("WCBC", "Block Setting", kChoices),
     };
     static const SettingTable<BlockClicksAction> table(
 

@@ -20,17 +20,9 @@ const char* const kChoices[] = {"Show Mouse", "Hide Mouse"};
 const SettingTable<SetMouseVisibilityAction>& SetMouseVisibilityAction::Settings()
 {
     using Self = SetMouseVisibilityAction;
-    using Row = SettingRow<Self>;
-    // The entry's payload is the visible byte; the field lists "Show Mouse" first, so it shows the inverse.
-    static const Row rows[] = {
-        Setting<&Self::mVisible>(kSettingPayload, 1)
-            .ShownAs("SMVA", "Cursor Visibility", FieldType::StringList)
-            .ChoicesOf(kChoices, 2)
-            .Flags(kSettingKeepWhenMissing)
-            .Shows([](const Self& kind, const Row&, FieldInstance& field, int)
-                   { field.value.integer = kind.mVisible != 0 ? 0 : 1; })
-            .Applies([](Self& kind, const Row&, const FieldInstance& field, int)
-                     { kind.mVisible = field.value.integer == 0 ? 1 : 0; }),
+    // The entry's own byte is the visible flag.
+    static const SettingRow<Self> rows[] = {
+        PayloadFlagChoiceSetting<&Self::mVisible>("SMVA", "Cursor Visibility", kChoices),
     };
     static const SettingTable<Self> table(WithPayloadEntry(ActionFacts(kType)), rows);
     return table;

@@ -236,6 +236,26 @@ constexpr SettingRow<typename Traits::KindType> MarkedSequenceSetting(SettingTag
     { ActionKindDetail::ReadTaggedSequence(io, index, kind.*Member); };
     return row;
 }
+/* [SECTION] A flag chosen between two names */
+
+// A flag byte kept as the kind's own entry (set by default; a record without the entry keeps the flag),
+// shown as a choice between two names of which the first sets the flag.
+template <auto Member, class Traits = SettingMemberTraits<decltype(Member)>>
+constexpr SettingRow<typename Traits::KindType> PayloadFlagChoiceSetting(SettingTag fieldId, const char* label,
+                                                                         const char* const (&choices)[2])
+{
+    using Kind = typename Traits::KindType;
+    using Row = SettingRow<Kind>;
+    return Setting<Member, Traits>(kSettingPayload, 1)
+        .ShownAs(fieldId, label, FieldType::StringList)
+        .ChoicesOf(choices, 2)
+        .Flags(kSettingKeepWhenMissing)
+        .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
+               { field.value.integer = kind.*Member != 0 ? 0 : 1; })
+        .Applies([](Kind& kind, const Row&, const FieldInstance& field, int)
+                 { kind.*Member = field.value.integer == 0 ? 1 : 0; });
+}
+
 /* [SECTION] Tags typed in a field */
 
 // A tag kept as typed together with a comparable copy, both set through the kind's setter. Written and
