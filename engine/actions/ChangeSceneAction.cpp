@@ -1,6 +1,7 @@
 #include "engine/actions/ChangeSceneAction.h"
 
 #include "engine/actions/ActionKinds.h"
+#include "engine/actions/ObjectActionSupport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Archive.h"
@@ -110,11 +111,7 @@ const char* ChangeSceneAction::GetScenePath() const
 
 void ChangeSceneAction::SetScenePath(const char* path)
 {
-    if (!mScenePath.Valid())
-    {
-        mScenePath = StringObject::CreateFromCString("", GetPool());
-    }
-    mScenePath->Set(path != nullptr ? path : "");
+    SetText(mScenePath, path, GetPool());
     GetOrCreateSceneAssetReference();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/actions/DialogAction.h"
 
 #include "engine/actions/ActionKinds.h"
+#include "engine/actions/ObjectActionSupport.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -115,11 +116,7 @@ void DialogAction::SetLabel(const char* label)
         mLabel.Clear();
         return;
     }
-    if (!mLabel.Valid())
-    {
-        mLabel = StringObject::CreateFromCString("", GetPool());
-    }
-    mLabel->Set(label);
+    SetText(mLabel, label, GetPool());
 }
 
 Handle<StringObject> DialogAction::GetSummary()

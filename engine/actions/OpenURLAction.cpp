@@ -1,6 +1,7 @@
 #include "engine/actions/OpenURLAction.h"
 
 #include "engine/actions/ActionKinds.h"
+#include "engine/actions/ObjectActionSupport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -34,17 +35,8 @@ const SettingTable<OpenURLAction>& OpenURLAction::Settings()
 
 void OpenURLAction::Init()
 {
-    URL();
+    SetText(mURL, "", GetPool());
     ActionKind::Init();
-}
-
-Handle<StringObject>& OpenURLAction::URL()
-{
-    if (!mURL.Valid())
-    {
-        mURL = StringObject::CreateFromCString("", GetPool());
-    }
-    return mURL;
 }
 
 const char* OpenURLAction::GetURL() const
@@ -54,7 +46,7 @@ const char* OpenURLAction::GetURL() const
 
 void OpenURLAction::SetURL(const char* url)
 {
-    URL()->Set(url != nullptr ? url : "");
+    SetText(mURL, url, GetPool());
 }
 
 void OpenURLAction::Run()

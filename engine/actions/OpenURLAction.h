@@ -22,8 +22,6 @@ public:
     void SetURL(const char* url);
 
 private:
-    Handle<StringObject>& URL();
-
     Handle<StringObject> mURL;
 };
 } // namespace Tvr

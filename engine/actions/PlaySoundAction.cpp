@@ -1,6 +1,7 @@
 #include "engine/actions/PlaySoundAction.h"
 
 #include "engine/actions/ActionKinds.h"
+#include "engine/actions/ObjectActionSupport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AudioSetAsset.h"
@@ -194,11 +195,7 @@ const char* PlaySoundAction::GetCategoryName() const
 
 void PlaySoundAction::SetCategoryName(const char* name)
 {
-    if (!mCategoryName.Valid())
-    {
-        mCategoryName = StringObject::CreateFromCString("", GetPool());
-    }
-    mCategoryName->Set(name != nullptr ? name : "");
+    SetText(mCategoryName, name, GetPool());
 }
 
 void PlaySoundAction::LoadNamedAsset(const char* path, bool synchronousSound, bool synchronousSet)
@@ -220,11 +217,7 @@ void PlaySoundAction::LoadNamedAsset(const char* path, bool synchronousSound, bo
 
 void PlaySoundAction::SetSoundPath(const char* path)
 {
-    if (!mSoundPath.Valid())
-    {
-        mSoundPath = StringObject::CreateFromCString("", GetPool());
-    }
-    mSoundPath->Set(path != nullptr ? path : "");
+    SetText(mSoundPath, path, GetPool());
     mSound = Handle<SoundAsset>();
     mAudioSet = Handle<AudioSetAsset>();
     if (mSoundPath->Length() > 0)

@@ -1,6 +1,7 @@
 #include "engine/actions/StopSoundAction.h"
 
 #include "engine/actions/ActionKinds.h"
+#include "engine/actions/ObjectActionSupport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
@@ -62,18 +63,9 @@ const SettingTable<StopSoundAction>& StopSoundAction::Settings()
 
 void StopSoundAction::Init()
 {
-    CategoryName();
+    SetText(mCategoryName, "", GetPool());
     ActionKind::Init();
     mEndTime = 0.0f;
-}
-
-Handle<StringObject>& StopSoundAction::CategoryName()
-{
-    if (!mCategoryName.Valid())
-    {
-        mCategoryName = StringObject::CreateFromCString("", GetPool());
-    }
-    return mCategoryName;
 }
 
 const char* StopSoundAction::GetCategoryName() const
@@ -83,7 +75,7 @@ const char* StopSoundAction::GetCategoryName() const
 
 void StopSoundAction::SetCategoryName(const char* name)
 {
-    CategoryName()->Set(name != nullptr ? name : "");
+    SetText(mCategoryName, name, GetPool());
 }
 
 void StopSoundAction::Run()

@@ -31,8 +31,6 @@ public:
     void SetCategoryName(const char* name);
 
 private:
-    Handle<StringObject>& CategoryName();
-
     uint8_t mWait = 1;
     float mFadeOutTime = 0.5f;
     float mEndTime = 0.0f;

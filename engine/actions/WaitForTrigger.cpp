@@ -1,6 +1,7 @@
 #include "engine/actions/WaitForTrigger.h"
 
 #include "engine/actions/ActionKinds.h"
+#include "engine/actions/ObjectActionSupport.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
@@ -84,13 +85,9 @@ void WaitForTrigger::SetName(const char* name)
     {
         mName = Handle<StringObject>();
     }
-    else if (mName.Valid())
-    {
-        mName->Set(name);
-    }
     else
     {
-        mName = StringObject::CreateFromCString(name, GetPool());
+        SetText(mName, name, GetPool());
     }
 }
 
