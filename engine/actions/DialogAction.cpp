@@ -53,14 +53,7 @@ const SettingTable<DialogAction>& DialogAction::Settings()
                     field.value.text =
                         kind.mLabel.Valid() && kind.mLabel->Length() > 0 ? kind.mLabel->CString() : nullptr;
                 })
-            .Applies(
-                [](Self& kind, const Row&, const FieldInstance& field, int)
-                {
-                    if (field.value.text != nullptr)
-                    {
-                        kind.SetLabel(field.value.text);
-                    }
-                }),
+            .Applies(ApplyTextThroughSetter<&Self::SetLabel>),
     };
     static const SettingTable<Self> table(ActionFacts(kType), rows);
     return table;

@@ -45,14 +45,7 @@ const SettingTable<NotesAction>& NotesAction::Settings()
                 })
             .Shows([](const NotesAction& kind, const Row&, FieldInstance& field, int)
                    { field.value.text = kind.mNotes.Valid() ? kind.mNotes->CString() : ""; })
-            .Applies(
-                [](NotesAction& kind, const Row&, const FieldInstance& field, int)
-                {
-                    if (field.value.text != nullptr)
-                    {
-                        kind.SetNotes(field.value.text);
-                    }
-                }),
+            .Applies(ApplyTextThroughSetter<&NotesAction::SetNotes>),
     };
     static const SettingTable<NotesAction> table(WithResetBeforeRead(ActionFacts(kType)), rows);
     return table;

@@ -20,14 +20,7 @@ const SettingTable<OpenURLAction>& OpenURLAction::Settings()
         NonEmptyTextSetting<&OpenURLAction::mURL>("URL!")
             .Shown("URL", FieldType::String)
             .Flags(kSettingKeepWhenMissing)
-            .Applies(
-                [](OpenURLAction& kind, const Row&, const FieldInstance& field, int)
-                {
-                    if (field.value.text != nullptr)
-                    {
-                        kind.SetURL(field.value.text);
-                    }
-                }),
+            .Applies(ApplyTextThroughSetter<&OpenURLAction::SetURL>),
     };
     static const SettingTable<OpenURLAction> table(ActionFacts(kType), rows);
     return table;

@@ -89,14 +89,7 @@ const SettingTable<PlaySoundAction>& PlaySoundAction::Settings()
                     action.mSoundPath->Set(path);
                     action.LoadNamedAsset(path.c_str(), false, false);
                 })
-            .Applies(
-                [](Self& action, const Row&, const FieldInstance& field, int)
-                {
-                    if (field.value.text != nullptr)
-                    {
-                        action.SetSoundPath(field.value.text);
-                    }
-                }),
+            .Applies(ApplyTextThroughSetter<&Self::SetSoundPath>),
         SettingOfForm<kCurrentForm, &Self::mPlayAs>(kTypeSMPL, SoundManager::SoundEffect)
             .ShownAs("SNDM", "Play as", FieldType::StringList)
             .ChoicesOf(SoundManager::kSampleTypeNames, SoundManager::kSampleTypeCount)
@@ -106,14 +99,7 @@ const SettingTable<PlaySoundAction>& PlaySoundAction::Settings()
             .ShownAs("SNCC", "Custom category name", FieldType::String)
             .When("SNDM", kWhenSoundEffect)
             .WrittenAt(5)
-            .Applies(
-                [](Self& action, const Row&, const FieldInstance& field, int)
-                {
-                    if (field.value.text != nullptr)
-                    {
-                        action.SetCategoryName(field.value.text);
-                    }
-                }),
+            .Applies(ApplyTextThroughSetter<&Self::SetCategoryName>),
         SettingOfForm<kCurrentForm, &Self::mCrossFade>("SNCF")
             .Shown("Cross fade duration", FieldType::Float)
             .When("SNDM", kWhenSoundEffect)

@@ -47,14 +47,7 @@ const SettingTable<StopSoundAction>& StopSoundAction::Settings()
             .WrittenAt(3)
             .Writes([](const Self& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int
                     { return CopyStringToArchive(io.archive, tag, kind.GetCategoryName(), parent); })
-            .Applies(
-                [](Self& kind, const Row&, const FieldInstance& field, int)
-                {
-                    if (field.value.text != nullptr)
-                    {
-                        kind.SetCategoryName(field.value.text);
-                    }
-                }),
+            .Applies(ApplyTextThroughSetter<&Self::SetCategoryName>),
         Setting<&Self::mFadeOutTime>("FADE", 0.5).Shown("Fade out time", FieldType::Float).WrittenAt(1),
     };
     static const SettingTable<Self> table(ActionFacts(kType), rows);

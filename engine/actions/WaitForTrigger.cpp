@@ -66,14 +66,7 @@ const SettingTable<WaitForTrigger>& WaitForTrigger::Settings()
                 })
             .Shows([](const WaitForTrigger& kind, const Row&, FieldInstance& field, int)
                    { field.value.text = kind.mName.Valid() ? kind.mName->CString() : ""; })
-            .Applies(
-                [](WaitForTrigger& kind, const Row&, const FieldInstance& field, int)
-                {
-                    if (field.value.text != nullptr)
-                    {
-                        kind.SetName(field.value.text);
-                    }
-                }),
+            .Applies(ApplyTextThroughSetter<&WaitForTrigger::SetName>),
     };
     static const SettingTable<WaitForTrigger> table(ActionFacts(kType), rows);
     return table;

@@ -1022,6 +1022,17 @@ constexpr SettingRow<typename Traits::KindType> LiteralKeptSetting(SettingTag ta
 
 /* [SECTION] Texts set through the kind, and values whose missing entry reads otherwise */
 
+// An apply hook that hands the field's text to the kind's setter; an edit without a text keeps it. Use as
+// `.Applies(ApplyTextThroughSetter<&Kind::SetName>)`.
+template <auto Setter, class Kind>
+void ApplyTextThroughSetter(Kind& kind, const SettingRow<Kind>&, const FieldInstance& field, int)
+{
+    if (field.value.text != nullptr)
+    {
+        (kind.*Setter)(field.value.text);
+    }
+}
+
 // A text kept in a string object that the kind makes on its first set, through its own setter (which may
 // keep derived copies). Written only once set; a missing or empty entry and an empty edit keep the text as
 // it is. A reset leaves the handle empty.
