@@ -83,8 +83,7 @@ const SettingTable<CheckObjectIntersectionAction>& CheckObjectIntersectionAction
                         kind.SetTag(tag);
                     }
                 })
-            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
-                   { field.value.text = kind.mTag.Valid() ? kind.mTag->CString() : ""; })
+            .Shows(ShowText<&Kind::mTag>)
             .Applies(
                 [](Kind& kind, const Row&, const FieldInstance& field, int pool)
                 {

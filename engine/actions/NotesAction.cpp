@@ -43,8 +43,7 @@ const SettingTable<NotesAction>& NotesAction::Settings()
                         io.archive->ReadString(index, kind.Notes());
                     }
                 })
-            .Shows([](const NotesAction& kind, const Row&, FieldInstance& field, int)
-                   { field.value.text = kind.mNotes.Valid() ? kind.mNotes->CString() : ""; })
+            .Shows(ShowText<&NotesAction::mNotes>)
             .Applies(ApplyTextThroughSetter<&NotesAction::SetNotes>),
     };
     static const SettingTable<NotesAction> table(WithResetBeforeRead(ActionFacts(kType)), rows);

@@ -64,8 +64,7 @@ const SettingTable<WaitForTrigger>& WaitForTrigger::Settings()
                     io.archive->ReadString(index, text);
                     kind.mName = StringObject::CreateFromStdString(text, io.pool);
                 })
-            .Shows([](const WaitForTrigger& kind, const Row&, FieldInstance& field, int)
-                   { field.value.text = kind.mName.Valid() ? kind.mName->CString() : ""; })
+            .Shows(ShowText<&WaitForTrigger::mName>)
             .Applies(ApplyTextThroughSetter<&WaitForTrigger::SetName>),
     };
     static const SettingTable<WaitForTrigger> table(ActionFacts(kType), rows);

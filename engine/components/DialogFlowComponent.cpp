@@ -257,10 +257,7 @@ const SettingTable<DialogFlowComponent>& DialogFlowComponent::Settings()
                     kind.mActionLibraries.push_back(GameObjectReference::CreateMonitoredReference(value, io.pool));
                 }),
         Setting<&Kind::mClickToContinue>("CTCO").Shown("CTC Object", FieldType::ObjectReference).WrittenAt(1),
-        CustomSetting<Kind>(0)
-            .ShownAs("INFO", "Length", FieldType::Label)
-            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
-                   { field.value.text = kind.mInfoText.Valid() ? kind.mInfoText->CString() : ""; }),
+        CustomSetting<Kind>(0).ShownAs("INFO", "Length", FieldType::Label).Shows(ShowText<&Kind::mInfoText>),
         // The choice slots: a list entry with the count, one element a slot holding the references that are set.
         // A record without the list has no slots. Both fields of the slots are shown and edited by the next row.
         CustomSetting<Kind>("DTBO")

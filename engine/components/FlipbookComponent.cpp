@@ -140,15 +140,8 @@ const SettingTable<FlipbookComponent>& FlipbookComponent::Settings()
                         kind.SetAsset(flipbook);
                     }
                 }),
-        Decoration<Kind>("FBFS", "Frame stats", FieldType::Label)
-            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
-                   { field.value.text = kind.mFrameStatistics.Valid() ? kind.mFrameStatistics->CString() : ""; }),
-        Decoration<Kind>("FBCS", "Compression stats", FieldType::Label)
-            .Shows(
-                [](const Kind& kind, const Row&, FieldInstance& field, int) {
-                    field.value.text =
-                        kind.mCompressionStatistics.Valid() ? kind.mCompressionStatistics->CString() : "";
-                }),
+        Decoration<Kind>("FBFS", "Frame stats", FieldType::Label).Shows(ShowText<&Kind::mFrameStatistics>),
+        Decoration<Kind>("FBCS", "Compression stats", FieldType::Label).Shows(ShowText<&Kind::mCompressionStatistics>),
         // Not a setting: once read, the statistics are brought up to date and a player's instance starts.
         CustomSetting<Kind>(static_cast<int32_t>(kTypeIdentifier))
             .Reads(

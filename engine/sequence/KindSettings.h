@@ -681,6 +681,15 @@ constexpr SettingRow<typename Traits::KindType> ZeroWhenMissingSetting(SettingTa
     return row;
 }
 
+/* [SECTION] Texts shown from string objects */
+
+// Shows a string object member as a text field: its text, "" without a string. Use as
+// `.Shows(ShowText<&Kind::mName>)`.
+template <auto Member, class Kind> void ShowText(const Kind& kind, const SettingRow<Kind>&, FieldInstance& field, int)
+{
+    field.value.text = (kind.*Member).Valid() ? (kind.*Member)->CString() : "";
+}
+
 /* [SECTION] Sequences shown as action fields */
 
 // Shows a sequence member as an action field: the sequence's unique identifier, 0 without a sequence.
@@ -1061,8 +1070,7 @@ constexpr SettingRow<typename Traits::KindType> SetterTextSetting(SettingTag tag
             (kind.*Setter)(text.c_str());
         }
     };
-    row.show = [](const Kind& kind, const Row&, FieldInstance& field, int)
-    { field.value.text = (kind.*Member).Valid() ? (kind.*Member)->CString() : ""; };
+    row.show = &ShowText<Member, Kind>;
     row.apply = [](Kind& kind, const Row&, const FieldInstance& field, int)
     {
         if (field.value.text != nullptr && field.value.text[0] != '\0')
