@@ -67,6 +67,19 @@ template <class T> void CreateManager(Handle<T>& member, int pool)
     member = Handle<T>(ObjectTracker::CreateObject<T>(pool));
 }
 
+// Takes the sharing instance's manager when it has one, else creates one of the pool's own.
+template <class T> void ShareOrCreateManager(Handle<T>& member, const Handle<T>* shared, int pool)
+{
+    if (shared != nullptr && shared->Valid())
+    {
+        member = *shared;
+    }
+    else
+    {
+        CreateManager(member, pool);
+    }
+}
+
 void InitInstance()
 {
     RegisterTypes();
@@ -177,34 +190,13 @@ void AppRoot::SharedSetupFrom(const AppRoot* sharing)
     CreateManager(mRenderContext, pool);
     CreateManager(mInputManager, pool);
     CreateManager(mTextDatabaseManager, pool);
-    if (sharing != nullptr && sharing->mJobManager.Valid())
-    {
-        mJobManager = sharing->mJobManager;
-    }
-    else
-    {
-        CreateManager(mJobManager, pool);
-    }
+    ShareOrCreateManager(mJobManager, sharing != nullptr ? &sharing->mJobManager : nullptr, pool);
     CreateManager(mScreenEffects, pool);
     CreateManager(mCameraManager, pool);
     CreateManager(mEventManager, pool);
-    if (sharing != nullptr && sharing->mNetworkManager.Valid())
-    {
-        mNetworkManager = sharing->mNetworkManager;
-    }
-    else
-    {
-        CreateManager(mNetworkManager, pool);
-    }
+    ShareOrCreateManager(mNetworkManager, sharing != nullptr ? &sharing->mNetworkManager : nullptr, pool);
     CreateManager(mAchievementManager, pool);
-    if (sharing != nullptr && sharing->mSaveGameManager.Valid())
-    {
-        mSaveGameManager = sharing->mSaveGameManager;
-    }
-    else
-    {
-        CreateManager(mSaveGameManager, pool);
-    }
+    ShareOrCreateManager(mSaveGameManager, sharing != nullptr ? &sharing->mSaveGameManager : nullptr, pool);
     CreateManager(mActionMonitor, pool);
     CreateManager(mNetworkSync, pool);
 }
