@@ -33,6 +33,13 @@ bool RunOneItem(Job& job)
     }
     return true;
 }
+
+// A job about to run starts afresh: active, and no longer aborted from an earlier run.
+void MarkStarted(Job& job)
+{
+    job.SetActive(true);
+    job.SetAborted(false);
+}
 } // namespace
 
 JobManager::~JobManager()
@@ -142,8 +149,7 @@ void JobManager::AddJob(const Handle<Job>& job)
         TVR_LOG_MESSAGE("%s", "AddJob was given an empty job handle; nothing was queued");
         return;
     }
-    job->SetActive(true);
-    job->SetAborted(false);
+    MarkStarted(*job);
     std::lock_guard<std::mutex> lock(mQueueMutex.Native());
     // Built from the object, not copied from the handle: the caller's handle keeps it alive, and a copy
     // would look it up in the object tracker under its process-wide lock.
@@ -161,8 +167,7 @@ void JobManager::ExecuteBlocking(const Handle<Job>& job)
         TVR_LOG_MESSAGE("%s", "ExecuteBlocking was given an empty job handle; nothing was run");
         return;
     }
-    job->SetActive(true);
-    job->SetAborted(false);
+    MarkStarted(*job);
     try
     {
         while (!job->Done())
@@ -200,8 +205,7 @@ void JobManager::Update()
         ScopedObjectMutex lock(mMainThreadMutex);
         for (Handle<Job>& job : mPendingMainThreadJobs)
         {
-            job->SetActive(true);
-            job->SetAborted(false);
+            MarkStarted(*job);
         }
         mRunningMainThreadJobs.splice(mRunningMainThreadJobs.end(), mPendingMainThreadJobs);
     }
