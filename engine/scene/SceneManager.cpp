@@ -16,6 +16,18 @@
 
 namespace Tvr
 {
+namespace
+{
+// A change asked for during the frame, taken out first: the change itself may ask for another.
+Handle<SceneAsset> TakePending(Handle<SceneAsset>& pending, bool& isPending)
+{
+    Handle<SceneAsset> taken = pending;
+    pending.Clear();
+    isPending = false;
+    return taken;
+}
+} // namespace
+
 SceneLoadCallback sLoadStart = nullptr;
 SceneLoadCallback sLoadEnd = nullptr;
 
@@ -100,17 +112,11 @@ void SceneManager::Update()
     // Construction first, so that a scene built and selected in the same frame is ready when selected.
     if (mConstructionPending)
     {
-        const Handle<SceneAsset> construction = mPendingConstruction;
-        mPendingConstruction.Clear();
-        mConstructionPending = false;
-        ConstructScene(construction);
+        ConstructScene(TakePending(mPendingConstruction, mConstructionPending));
     }
     if (mSelectionPending)
     {
-        const Handle<SceneAsset> selection = mPendingSelection;
-        mPendingSelection.Clear();
-        mSelectionPending = false;
-        SelectScene(selection);
+        SelectScene(TakePending(mPendingSelection, mSelectionPending));
     }
 }
 
