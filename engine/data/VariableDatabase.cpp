@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace Tvr
 {
@@ -274,6 +275,17 @@ const VariableDatabase::Record* VariableDatabase::FindRecord(uint64_t identifier
     return found != mRecords.end() ? &found->second : nullptr;
 }
 
+VariableDatabase::Record* VariableDatabase::FindBuiltRecord(uint64_t identifier)
+{
+    return const_cast<Record*>(std::as_const(*this).FindBuiltRecord(identifier));
+}
+
+const VariableDatabase::Record* VariableDatabase::FindBuiltRecord(uint64_t identifier) const
+{
+    BuildDeferredVariables();
+    return identifier != 0 ? FindRecord(identifier) : nullptr;
+}
+
 uint64_t VariableDatabase::LookupExact(const char* name) const
 {
     BuildDeferredVariables();
@@ -286,12 +298,7 @@ uint64_t VariableDatabase::LookupExact(const char* name) const
 
 double VariableDatabase::Get(uint64_t identifier)
 {
-    BuildDeferredVariables();
-    if (identifier == 0)
-    {
-        return 0.0;
-    }
-    const Record* record = FindRecord(identifier);
+    const Record* record = FindBuiltRecord(identifier);
     if (record == nullptr)
     {
         return 0.0;
@@ -315,15 +322,13 @@ uint64_t VariableDatabase::GetIdentifier(const char* name)
 
 const char* VariableDatabase::GetName(uint64_t identifier) const
 {
-    BuildDeferredVariables();
-    const Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
+    const Record* record = FindBuiltRecord(identifier);
     return record != nullptr ? record->name.c_str() : nullptr;
 }
 
 const char* VariableDatabase::GetCanonicalName(uint64_t identifier) const
 {
-    BuildDeferredVariables();
-    const Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
+    const Record* record = FindBuiltRecord(identifier);
     return record != nullptr ? record->canonicalPath.c_str() + record->canonicalNameStart : nullptr;
 }
 
@@ -419,8 +424,7 @@ void VariableDatabase::CreateExplicit(uint64_t identifier, const char* name, dou
 
 void VariableDatabase::UpdateValue(uint64_t identifier, double value)
 {
-    BuildDeferredVariables();
-    Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
+    Record* record = FindBuiltRecord(identifier);
     if (record == nullptr)
     {
         return;
@@ -445,8 +449,7 @@ void VariableDatabase::UpdateValue(uint64_t identifier, double value)
 
 void VariableDatabase::UpdateName(uint64_t identifier, const char* name)
 {
-    BuildDeferredVariables();
-    Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
+    Record* record = FindBuiltRecord(identifier);
     if (record == nullptr || name == nullptr || LookupExact(name) != 0)
     {
         return;
@@ -589,8 +592,7 @@ void VariableDatabase::GetNamesAndEmptyFolders(std::vector<VariableRecord>& out)
 
 void VariableDatabase::SetCustomGetterSetter(uint64_t identifier, CustomGetter getter, CustomSetter setter)
 {
-    BuildDeferredVariables();
-    Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
+    Record* record = FindBuiltRecord(identifier);
     if (record == nullptr)
     {
         return;
