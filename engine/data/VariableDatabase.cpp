@@ -1,6 +1,7 @@
 #include "engine/data/VariableDatabase.h"
 
 #include "engine/core/Archive.h"
+#include "engine/core/MapUtilities.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/VariableScopes.h"
@@ -265,14 +266,12 @@ void VariableDatabase::NotifyValueChanged(uint64_t identifier)
 
 VariableDatabase::Record* VariableDatabase::FindRecord(uint64_t identifier)
 {
-    auto found = mRecords.find(identifier);
-    return found != mRecords.end() ? &found->second : nullptr;
+    return FindMapped(mRecords, identifier);
 }
 
 const VariableDatabase::Record* VariableDatabase::FindRecord(uint64_t identifier) const
 {
-    auto found = mRecords.find(identifier);
-    return found != mRecords.end() ? &found->second : nullptr;
+    return FindMapped(mRecords, identifier);
 }
 
 VariableDatabase::Record* VariableDatabase::FindBuiltRecord(uint64_t identifier)
