@@ -40,6 +40,18 @@ void MarkStarted(Job& job)
     job.SetActive(true);
     job.SetAborted(false);
 }
+
+// False, with the refusal logged, for an empty handle; else the job is marked started.
+bool StartJob(const Handle<Job>& job, const char* refusal)
+{
+    if (!job.Valid())
+    {
+        TVR_LOG_MESSAGE("%s", refusal);
+        return false;
+    }
+    MarkStarted(*job);
+    return true;
+}
 } // namespace
 
 JobManager::~JobManager()
@@ -144,12 +156,10 @@ void JobManager::StopWorkers()
 
 void JobManager::AddJob(const Handle<Job>& job)
 {
-    if (!job.Valid())
+    if (!StartJob(job, "AddJob was given an empty job handle; nothing was queued"))
     {
-        TVR_LOG_MESSAGE("%s", "AddJob was given an empty job handle; nothing was queued");
         return;
     }
-    MarkStarted(*job);
     std::lock_guard<std::mutex> lock(mQueueMutex.Native());
     // Built from the object, not copied from the handle: the caller's handle keeps it alive, and a copy
     // would look it up in the object tracker under its process-wide lock.
@@ -162,12 +172,10 @@ void JobManager::AddJob(const Handle<Job>& job)
 
 void JobManager::ExecuteBlocking(const Handle<Job>& job)
 {
-    if (!job.Valid())
+    if (!StartJob(job, "ExecuteBlocking was given an empty job handle; nothing was run"))
     {
-        TVR_LOG_MESSAGE("%s", "ExecuteBlocking was given an empty job handle; nothing was run");
         return;
     }
-    MarkStarted(*job);
     try
     {
         while (!job->Done())
