@@ -100,14 +100,7 @@ Handle<ReferenceMonitor> SceneManager::GetTopReferenceMonitor(int pool)
 
 void SceneManager::Update()
 {
-    mUpdating = true;
-    // Held for the whole frame: a selection made inside it must not destroy the running scene.
-    Handle<Scene> scene = GetCurrentScene();
-    if (scene.Valid())
-    {
-        scene->RunFrame();
-    }
-    mUpdating = false;
+    RunCurrentScene(&Scene::RunFrame);
 
     // Construction first, so that a scene built and selected in the same frame is ready when selected.
     if (mConstructionPending)
@@ -122,11 +115,16 @@ void SceneManager::Update()
 
 void SceneManager::RenderOnly()
 {
+    RunCurrentScene(&Scene::RunFrameRenderingOnly);
+}
+
+void SceneManager::RunCurrentScene(void (Scene::*step)())
+{
     mUpdating = true;
     Handle<Scene> scene = GetCurrentScene();
     if (scene.Valid())
     {
-        scene->RunFrameRenderingOnly();
+        (scene.Get()->*step)();
     }
     mUpdating = false;
 }
