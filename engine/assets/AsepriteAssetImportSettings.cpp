@@ -10,8 +10,7 @@ namespace Tvr
 namespace
 {
 const FieldInfo kFields[] = {
-    {AsepriteAssetImportSettings::kFieldImportGroups, "Import Every Top-Level Group", FieldType::Boolean, nullptr, 0, 0,
-     nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(AsepriteAssetImportSettings::kFieldImportGroups, "Import Every Top-Level Group", FieldType::Boolean),
 };
 
 const StructDescription kDescription = {static_cast<int32_t>(AsepriteAssetImportSettings::kTypeIdentifier),

@@ -9,10 +9,8 @@ namespace Tvr
 namespace
 {
 const FieldInfo kFields[] = {
-    {ImageAssetImportSettings::kFieldSmoothScaling, "Smooth Scaling", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0,
-     0.0f, 0.0f, 0.0f},
-    {ImageAssetImportSettings::kFieldRemoveAlphaFringing, "Remove Alpha Fringing", FieldType::Boolean, nullptr, 0, 0,
-     nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(ImageAssetImportSettings::kFieldSmoothScaling, "Smooth Scaling", FieldType::Boolean),
+    MakeField(ImageAssetImportSettings::kFieldRemoveAlphaFringing, "Remove Alpha Fringing", FieldType::Boolean),
 };
 
 const StructDescription kDescription = {static_cast<int32_t>(ImageAssetImportSettings::kTypeIdentifier),
