@@ -1,5 +1,7 @@
 #include "engine/app/NetworkSimulator.h"
 
+#include "engine/core/Xorshift.h"
+
 namespace Tvr
 {
 NetworkSimulator::NetworkSimulator(const Config& config) : mConfig(config)
@@ -20,12 +22,7 @@ void NetworkSimulator::SetConfig(const Config& config)
 
 uint32_t NetworkSimulator::NextU32()
 {
-    uint32_t x = mRngState;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    mRngState = x;
-    return x;
+    return NextXorshift32(mRngState);
 }
 
 float NetworkSimulator::NextFloat01()

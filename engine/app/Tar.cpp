@@ -646,7 +646,9 @@ int mtar_write_header(mtar_t* tar, const mtar_header_t* h)
     return MTAR_ESUCCESS;
 }
 
-int mtar_write_file_header(mtar_t* tar, const char* name, unsigned size)
+namespace
+{
+int WriteMemberHeader(mtar_t* tar, const char* name, unsigned type, unsigned mode, unsigned size)
 {
     mtar_header_t h;
     if (std::strlen(name) > MTAR_NAME_CAPACITY)
@@ -656,23 +658,20 @@ int mtar_write_file_header(mtar_t* tar, const char* name, unsigned size)
     }
     std::strcpy(h.name, name);
     h.size = size;
-    h.type = MTAR_TREG;
-    h.mode = 0664;
+    h.type = type;
+    h.mode = mode;
     return mtar_write_header(tar, &h);
+}
+} // namespace
+
+int mtar_write_file_header(mtar_t* tar, const char* name, unsigned size)
+{
+    return WriteMemberHeader(tar, name, MTAR_TREG, 0664, size);
 }
 
 int mtar_write_dir_header(mtar_t* tar, const char* name)
 {
-    mtar_header_t h;
-    if (std::strlen(name) > MTAR_NAME_CAPACITY)
-    {
-        TVR_LOG_MESSAGE("Tar: the member name \"%s\" is longer than a ustar header can hold", name);
-        return MTAR_EFAILURE;
-    }
-    std::strcpy(h.name, name);
-    h.type = MTAR_TDIR;
-    h.mode = 0775;
-    return mtar_write_header(tar, &h);
+    return WriteMemberHeader(tar, name, MTAR_TDIR, 0775, 0);
 }
 
 int mtar_write_data(mtar_t* tar, const void* data, unsigned size)

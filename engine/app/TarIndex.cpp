@@ -1,6 +1,7 @@
 #include "engine/app/TarIndex.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MapUtilities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -126,8 +127,7 @@ void TarIndex::RebuildDirectoryCache()
 
 const TarIndex::CachedEntry* TarIndex::Find(std::string_view name) const
 {
-    const auto it = mDirectoryCache.find(name);
-    return it != mDirectoryCache.end() ? &it->second : nullptr;
+    return FindMapped(mDirectoryCache, name);
 }
 
 std::vector<std::string> TarIndex::Names() const

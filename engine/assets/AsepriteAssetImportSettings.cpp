@@ -10,8 +10,7 @@ namespace Tvr
 namespace
 {
 const FieldInfo kFields[] = {
-    {AsepriteAssetImportSettings::kFieldImportGroups, "Import Every Top-Level Group", FieldType::Boolean, nullptr, 0, 0,
-     nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(AsepriteAssetImportSettings::kFieldImportGroups, "Import Every Top-Level Group", FieldType::Boolean),
 };
 
 const StructDescription kDescription = {static_cast<int32_t>(AsepriteAssetImportSettings::kTypeIdentifier),
@@ -23,19 +22,12 @@ const StructDescription& AsepriteAssetImportSettings::Description()
     return kDescription;
 }
 
-void AsepriteAssetImportSettings::ResetSettings()
+std::span<const AsepriteAssetImportSettings::FlagOption> AsepriteAssetImportSettings::Options()
 {
-    mImportEveryTopLevelGroup = false;
-}
-
-void AsepriteAssetImportSettings::ShowSettings(FieldInstance* fields)
-{
-    ShowFlag(fields, kFieldImportGroups, mImportEveryTopLevelGroup);
-}
-
-void AsepriteAssetImportSettings::TakeSettings(const FieldInstance* fields)
-{
-    mImportEveryTopLevelGroup = TakeFlag(fields, kFieldImportGroups);
+    static constexpr FlagOption kOptions[] = {
+        {kFieldImportGroups, &AsepriteAssetImportSettings::mImportEveryTopLevelGroup, false},
+    };
+    return kOptions;
 }
 
 void AsepriteAssetImportSettings::Apply(const Handle<Asset>& asset)
@@ -47,15 +39,5 @@ void AsepriteAssetImportSettings::Apply(const Handle<Asset>& asset)
         aseprite->SetImportEveryTopLevelGroup(mImportEveryTopLevelGroup);
     }
 #endif
-}
-
-void AsepriteAssetImportSettings::WriteSettings(const Handle<Archive>& archive, int entry) const
-{
-    archive->AddFlag(kFieldImportGroups, entry, mImportEveryTopLevelGroup);
-}
-
-void AsepriteAssetImportSettings::ReadSettings(const Handle<Archive>& archive, int entry)
-{
-    mImportEveryTopLevelGroup = ReadFlagBit(*archive, entry, kFieldImportGroups);
 }
 } // namespace Tvr

@@ -9,17 +9,14 @@ namespace Tvr
 {
 // The import settings of Aseprite files ('AAIS'): whether the editor's reader imports every top-level
 // layer group. The players read Aseprite files as plain images, so there Apply does nothing.
-class AsepriteAssetImportSettings : public ImportSettingsKind<AsepriteAssetImportSettings, MakeTypeID("AAIS")>
+class AsepriteAssetImportSettings : public FlagImportSettingsKind<AsepriteAssetImportSettings, MakeTypeID("AAIS")>
 {
 public:
     static constexpr int32_t kFieldImportGroups = MakeTypeID("AGRP");
 
     static const StructDescription& Description();
-    void ResetSettings();
-    void ShowSettings(FieldInstance* fields);
-    void TakeSettings(const FieldInstance* fields);
-    void WriteSettings(const Handle<Archive>& archive, int entry) const;
-    void ReadSettings(const Handle<Archive>& archive, int entry);
+    // An 'AGRP' child of one byte; one too short for its byte reads as off.
+    static std::span<const FlagOption> Options();
 
     // Editor build: an Aseprite asset's import option becomes the setting; nothing for other assets.
     void Apply(const Handle<Asset>& asset) override;

@@ -330,35 +330,31 @@ void AssetDatabase::LoadSynchronously(const Handle<Asset>& asset)
         asset->CompleteDecode();
         return;
     }
-    if (mapped != nullptr)
-    {
-        bool threw = false;
-        try
-        {
-            asset->DecodeSharedData(mapped, static_cast<int>(size));
-        }
-        catch (...)
-        {
-            threw = true;
-        }
-        if (threw || asset->IsLoadFailed() || !asset->Loaded())
-        {
-            ReportUndecodable(*asset);
-        }
-        asset->CompleteDecode();
-        return;
-    }
-    if (data == nullptr)
+    if (mapped == nullptr && data == nullptr)
     {
         // An empty file read as no buffer at all is still a file that was read.
         data = new uint8_t[1];
         size = 0;
     }
+    DecodeAndReport(*asset, *asset, mapped, data, static_cast<int>(size));
+    asset->CompleteDecode();
+}
+
+void AssetDatabase::DecodeAndReport(Asset& target, const Asset& reported, const std::shared_ptr<const uint8_t>& shared,
+                                    const uint8_t* data, int size)
+{
     bool release = true;
     bool threw = false;
     try
     {
-        release = asset->DecodeRawData(data, static_cast<int>(size));
+        if (shared != nullptr)
+        {
+            target.DecodeSharedData(shared, size);
+        }
+        else
+        {
+            release = target.DecodeRawData(data, size);
+        }
     }
     catch (...)
     {
@@ -369,11 +365,10 @@ void AssetDatabase::LoadSynchronously(const Handle<Asset>& asset)
     {
         delete[] data;
     }
-    if (threw || asset->IsLoadFailed() || !asset->Loaded())
+    if (threw || target.IsLoadFailed() || !target.Loaded())
     {
-        ReportUndecodable(*asset);
+        ReportUndecodable(reported);
     }
-    asset->CompleteDecode();
 }
 
 void AssetDatabase::ReportUnreadable(const Asset& asset)

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,11 @@ private:
     // not be read only logs, as some loads are of files a game need not have (its text database).
     static void ReportUnreadable(const Asset& asset);
     static void ReportUndecodable(const Asset& asset);
+    // Decodes the shared bytes when there are any, else the raw bytes, which are freed unless the decoder
+    // kept them (a decoder that throws has kept nothing). A decode that threw or left the target without
+    // data is reported under `reported`, the asset the game asked for.
+    static void DecodeAndReport(Asset& target, const Asset& reported, const std::shared_ptr<const uint8_t>& shared,
+                                const uint8_t* data, int size);
 
     // What a queued asset needs for its background load, gathered on the main thread when it is queued,
     // so that the workers read nothing the main thread may change.

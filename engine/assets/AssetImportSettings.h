@@ -7,6 +7,7 @@
 #include "engine/core/ObjectTracker.h"
 
 #include <cstdint>
+#include <span>
 
 struct FieldInstance;
 struct StructDescription;
@@ -151,5 +152,66 @@ private:
 
     // Made from the description in the editor build; null in the players.
     FieldInstance* mFields = nullptr;
+};
+
+// A kind whose settings are on-off options only, each a Boolean field of its description and a flag child
+// of its entry, all off by default. Instead of the five settings functions the kind lists its options once:
+//   static std::span<const FlagOption> Options();
+template <class Kind, int32_t Type> class FlagImportSettingsKind : public ImportSettingsKind<Kind, Type>
+{
+public:
+    struct FlagOption
+    {
+        int32_t field;
+        bool Kind::*member;
+        // What a child too short for its byte leaves: the option as it is, or off.
+        bool keepWhenShort;
+    };
+
+    void ResetSettings()
+    {
+        for (const FlagOption& option : Kind::Options())
+        {
+            Self().*option.member = false;
+        }
+    }
+
+    void ShowSettings(FieldInstance* fields)
+    {
+        for (const FlagOption& option : Kind::Options())
+        {
+            Base::ShowFlag(fields, option.field, Self().*option.member);
+        }
+    }
+
+    void TakeSettings(const FieldInstance* fields)
+    {
+        for (const FlagOption& option : Kind::Options())
+        {
+            Self().*option.member = Base::TakeFlag(fields, option.field);
+        }
+    }
+
+    void WriteSettings(const Handle<Archive>& archive, int entry) const
+    {
+        for (const FlagOption& option : Kind::Options())
+        {
+            archive->AddFlag(option.field, entry, static_cast<const Kind&>(*this).*option.member);
+        }
+    }
+
+    // A missing child reads as off.
+    void ReadSettings(const Handle<Archive>& archive, int entry)
+    {
+        for (const FlagOption& option : Kind::Options())
+        {
+            bool& value = Self().*option.member;
+            value = AssetImportSettings::ReadFlagBit(*archive, entry, option.field, option.keepWhenShort && value);
+        }
+    }
+
+private:
+    using Base = ImportSettingsKind<Kind, Type>;
+    Kind& Self() { return static_cast<Kind&>(*this); }
 };
 } // namespace Tvr

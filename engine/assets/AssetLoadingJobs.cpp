@@ -251,33 +251,8 @@ void AssetDatabase::DecoderJob::ProcessSingleItem()
     {
         mSettings->Apply(target);
     }
-    bool release = true;
-    bool threw = false;
-    try
-    {
-        if (mShared != nullptr)
-        {
-            target->DecodeSharedData(mShared, mSize);
-        }
-        else
-        {
-            release = target->DecodeRawData(mData, mSize);
-        }
-    }
-    catch (...)
-    {
-        // A decoder that throws has not taken the bytes; the asset is published without data.
-        threw = true;
-        release = true;
-    }
-    if (release)
-    {
-        delete[] mData;
-    }
-    if (threw || target->IsLoadFailed() || !target->Loaded())
-    {
-        ReportUndecodable(*mAsset);
-    }
+    // A decoder that throws leaves the asset to be published without data.
+    DecodeAndReport(*target, *mAsset, mShared, mData, mSize);
     mData = nullptr;
     mShared.reset();
     if (inPlace)

@@ -13,11 +13,9 @@ namespace
 using Settings = FlipbookAssetImportSettings;
 
 const FieldInfo kFields[] = {
-    {Settings::kFieldFramesPerSecond, "Frames per second", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f,
-     0.0f},
-    {Settings::kFieldLoop, "Loop", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {Settings::kFieldDefringe, "Remove Alpha Fringing", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f,
-     0.0f},
+    MakeField(Settings::kFieldFramesPerSecond, "Frames per second", FieldType::Float),
+    MakeField(Settings::kFieldLoop, "Loop", FieldType::Boolean),
+    MakeField(Settings::kFieldDefringe, "Remove Alpha Fringing", FieldType::Boolean),
 };
 
 const StructDescription kDescription = {static_cast<int32_t>(Settings::kTypeIdentifier), "Flipbook Import Settings",

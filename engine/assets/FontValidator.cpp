@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -888,6 +889,18 @@ int FontValidator::GposKernAdvance(int glyph1, int glyph2) const
         return -1;
     };
 
+    // The table that the 16-bit offset at `offsetAt` points to, counted from `base`; none when the offset
+    // or the table's first `size` bytes lie outside the file.
+    auto tableAt = [&](uint64_t base, uint64_t offsetAt, uint64_t size) -> std::optional<uint64_t>
+    {
+        if (!Has(offsetAt, 2))
+        {
+            return std::nullopt;
+        }
+        const uint64_t table = base + U16(offsetAt);
+        return Has(table, size) ? std::optional<uint64_t>(table) : std::nullopt;
+    };
+
     const uint64_t gpos = mGpos.offset;
     if (!Has(gpos, 10) || U16(gpos) != 1 || U16(gpos + 2) != 0)
     {
@@ -901,15 +914,12 @@ int FontValidator::GposKernAdvance(int glyph1, int glyph2) const
     const uint32_t lookupCount = U16(lookupList);
     for (uint32_t i = 0; i < lookupCount; ++i)
     {
-        if (!Has(lookupList + 2 + uint64_t{i} * 2, 2))
+        const std::optional<uint64_t> lookupAt = tableAt(lookupList, lookupList + 2 + uint64_t{i} * 2, 6);
+        if (!lookupAt)
         {
             return 0;
         }
-        const uint64_t lookup = lookupList + U16(lookupList + 2 + uint64_t{i} * 2);
-        if (!Has(lookup, 6))
-        {
-            return 0;
-        }
+        const uint64_t lookup = *lookupAt;
         if (U16(lookup) != 2)
         {
             continue;
@@ -917,15 +927,12 @@ int FontValidator::GposKernAdvance(int glyph1, int glyph2) const
         const uint32_t subtableCount = U16(lookup + 4);
         for (uint32_t s = 0; s < subtableCount; ++s)
         {
-            if (!Has(lookup + 6 + uint64_t{s} * 2, 2))
+            const std::optional<uint64_t> subtableAt = tableAt(lookup, lookup + 6 + uint64_t{s} * 2, 4);
+            if (!subtableAt)
             {
                 return 0;
             }
-            const uint64_t table = lookup + U16(lookup + 6 + uint64_t{s} * 2);
-            if (!Has(table, 4))
-            {
-                return 0;
-            }
+            const uint64_t table = *subtableAt;
             bool ok = true;
             const int64_t coverage = coverageIndex(table + U16(table + 2), glyph1, ok);
             if (!ok)
@@ -947,15 +954,13 @@ int FontValidator::GposKernAdvance(int glyph1, int glyph2) const
             }
             if (format == 1)
             {
-                if (coverage >= U16(table + 8) || !Has(table + 10 + uint64_t(coverage) * 2, 2))
+                const std::optional<uint64_t> pairSetAt =
+                    coverage < U16(table + 8) ? tableAt(table, table + 10 + uint64_t(coverage) * 2, 2) : std::nullopt;
+                if (!pairSetAt)
                 {
                     return 0;
                 }
-                const uint64_t pairSet = table + U16(table + 10 + uint64_t(coverage) * 2);
-                if (!Has(pairSet, 2))
-                {
-                    return 0;
-                }
+                const uint64_t pairSet = *pairSetAt;
                 const RecordSearch found = SearchRecords(pairSet + 2, U16(pairSet), 4, glyph2,
                                                          [&](uint64_t pair)
                                                          {

@@ -9,10 +9,8 @@ namespace Tvr
 namespace
 {
 const FieldInfo kFields[] = {
-    {ImageAssetImportSettings::kFieldSmoothScaling, "Smooth Scaling", FieldType::Boolean, nullptr, 0, 0, nullptr, 0, 0,
-     0.0f, 0.0f, 0.0f},
-    {ImageAssetImportSettings::kFieldRemoveAlphaFringing, "Remove Alpha Fringing", FieldType::Boolean, nullptr, 0, 0,
-     nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    MakeField(ImageAssetImportSettings::kFieldSmoothScaling, "Smooth Scaling", FieldType::Boolean),
+    MakeField(ImageAssetImportSettings::kFieldRemoveAlphaFringing, "Remove Alpha Fringing", FieldType::Boolean),
 };
 
 const StructDescription kDescription = {static_cast<int32_t>(ImageAssetImportSettings::kTypeIdentifier),
@@ -24,22 +22,13 @@ const StructDescription& ImageAssetImportSettings::Description()
     return kDescription;
 }
 
-void ImageAssetImportSettings::ResetSettings()
+std::span<const ImageAssetImportSettings::FlagOption> ImageAssetImportSettings::Options()
 {
-    mSmoothScaling = false;
-    mRemoveAlphaFringing = false;
-}
-
-void ImageAssetImportSettings::ShowSettings(FieldInstance* fields)
-{
-    ShowFlag(fields, kFieldSmoothScaling, mSmoothScaling);
-    ShowFlag(fields, kFieldRemoveAlphaFringing, mRemoveAlphaFringing);
-}
-
-void ImageAssetImportSettings::TakeSettings(const FieldInstance* fields)
-{
-    mSmoothScaling = TakeFlag(fields, kFieldSmoothScaling);
-    mRemoveAlphaFringing = TakeFlag(fields, kFieldRemoveAlphaFringing);
+    static constexpr FlagOption kOptions[] = {
+        {kFieldSmoothScaling, &ImageAssetImportSettings::mSmoothScaling, true},
+        {kFieldRemoveAlphaFringing, &ImageAssetImportSettings::mRemoveAlphaFringing, true},
+    };
+    return kOptions;
 }
 
 void ImageAssetImportSettings::Apply(const Handle<Asset>& asset)
@@ -56,18 +45,5 @@ void ImageAssetImportSettings::Apply(const Handle<Asset>& asset)
         image->SetMipsDirty(true);
     }
     image->SetDilateAlpha(mRemoveAlphaFringing ? 1 : 0);
-}
-
-void ImageAssetImportSettings::WriteSettings(const Handle<Archive>& archive, int entry) const
-{
-    archive->AddFlag(kFieldSmoothScaling, entry, mSmoothScaling);
-    archive->AddFlag(kFieldRemoveAlphaFringing, entry, mRemoveAlphaFringing);
-}
-
-void ImageAssetImportSettings::ReadSettings(const Handle<Archive>& archive, int entry)
-{
-    // A child too short for its byte leaves the option as it is.
-    mSmoothScaling = ReadFlagBit(*archive, entry, kFieldSmoothScaling, mSmoothScaling);
-    mRemoveAlphaFringing = ReadFlagBit(*archive, entry, kFieldRemoveAlphaFringing, mRemoveAlphaFringing);
 }
 } // namespace Tvr

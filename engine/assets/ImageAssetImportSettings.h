@@ -9,20 +9,15 @@ namespace Tvr
 {
 // The import settings of image files ('IAIS'): mip levels ("Smooth Scaling") and alpha dilation
 // ("Remove Alpha Fringing"), both off by default.
-class ImageAssetImportSettings : public ImportSettingsKind<ImageAssetImportSettings, MakeTypeID("IAIS")>
+class ImageAssetImportSettings : public FlagImportSettingsKind<ImageAssetImportSettings, MakeTypeID("IAIS")>
 {
 public:
     static constexpr int32_t kFieldSmoothScaling = MakeTypeID("SCAL");
     static constexpr int32_t kFieldRemoveAlphaFringing = MakeTypeID("DIAL");
 
     static const StructDescription& Description();
-    void ResetSettings();
-    void ShowSettings(FieldInstance* fields);
-    void TakeSettings(const FieldInstance* fields);
-    // A 'SCAL' and a 'DIAL' child of one byte each.
-    void WriteSettings(const Handle<Archive>& archive, int entry) const;
-    // A missing child reads as off; a child too short for its byte leaves the option as it is.
-    void ReadSettings(const Handle<Archive>& archive, int entry);
+    // A 'SCAL' and a 'DIAL' child of one byte each; a child too short for its byte leaves the option as it is.
+    static std::span<const FlagOption> Options();
 
     // An image whose mip option changes gets its mip levels marked dirty.
     void Apply(const Handle<Asset>& asset) override;

@@ -6,6 +6,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
 #include "engine/core/TimeManager.h"
+#include "engine/core/Xorshift.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/GameObjectReference.h"
 
@@ -352,12 +353,7 @@ int32_t ParticleComponent::ClampMaxParticles(int32_t value)
 
 uint32_t ParticleComponent::NextRandom()
 {
-    uint32_t x = mRandomState;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    mRandomState = x;
-    return x;
+    return NextXorshift32(mRandomState);
 }
 
 float ParticleComponent::NextFloat01()

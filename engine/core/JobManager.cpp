@@ -33,6 +33,25 @@ bool RunOneItem(Job& job)
     }
     return true;
 }
+
+// A job about to run starts afresh: active, and no longer aborted from an earlier run.
+void MarkStarted(Job& job)
+{
+    job.SetActive(true);
+    job.SetAborted(false);
+}
+
+// False, with the refusal logged, for an empty handle; else the job is marked started.
+bool StartJob(const Handle<Job>& job, const char* refusal)
+{
+    if (!job.Valid())
+    {
+        TVR_LOG_MESSAGE("%s", refusal);
+        return false;
+    }
+    MarkStarted(*job);
+    return true;
+}
 } // namespace
 
 JobManager::~JobManager()
@@ -137,13 +156,10 @@ void JobManager::StopWorkers()
 
 void JobManager::AddJob(const Handle<Job>& job)
 {
-    if (!job.Valid())
+    if (!StartJob(job, "AddJob was given an empty job handle; nothing was queued"))
     {
-        TVR_LOG_MESSAGE("%s", "AddJob was given an empty job handle; nothing was queued");
         return;
     }
-    job->SetActive(true);
-    job->SetAborted(false);
     std::lock_guard<std::mutex> lock(mQueueMutex.Native());
     // Built from the object, not copied from the handle: the caller's handle keeps it alive, and a copy
     // would look it up in the object tracker under its process-wide lock.
@@ -156,13 +172,10 @@ void JobManager::AddJob(const Handle<Job>& job)
 
 void JobManager::ExecuteBlocking(const Handle<Job>& job)
 {
-    if (!job.Valid())
+    if (!StartJob(job, "ExecuteBlocking was given an empty job handle; nothing was run"))
     {
-        TVR_LOG_MESSAGE("%s", "ExecuteBlocking was given an empty job handle; nothing was run");
         return;
     }
-    job->SetActive(true);
-    job->SetAborted(false);
     try
     {
         while (!job->Done())
@@ -200,8 +213,7 @@ void JobManager::Update()
         ScopedObjectMutex lock(mMainThreadMutex);
         for (Handle<Job>& job : mPendingMainThreadJobs)
         {
-            job->SetActive(true);
-            job->SetAborted(false);
+            MarkStarted(*job);
         }
         mRunningMainThreadJobs.splice(mRunningMainThreadJobs.end(), mPendingMainThreadJobs);
     }

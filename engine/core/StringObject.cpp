@@ -183,6 +183,28 @@ template <class Map> void MapCodePoints(std::string& text, Map map)
     }
     text.swap(result);
 }
+
+// The characters Escape writes as a backslash and a letter, and Unescape reads back.
+struct CharacterEscape
+{
+    char character;
+    char letter;
+};
+
+constexpr CharacterEscape kEscapes[] = {{'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}, {'\f', 'f'}, {'\\', '\\'}, {'"', '"'}};
+
+// The escape whose character (or letter) is `c`; null when there is none.
+const CharacterEscape* FindEscape(char CharacterEscape::*side, char c)
+{
+    for (const CharacterEscape& escape : kEscapes)
+    {
+        if (escape.*side == c)
+        {
+            return &escape;
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 bool StringObject::Comparator::operator()(const Handle<StringObject>& a, const Handle<StringObject>& b) const
@@ -454,33 +476,10 @@ void StringObject::Unescape()
         const char c = mText[i];
         if (c == '\\' && i + 1 < length)
         {
-            char produced = '\0';
-            switch (mText[i + 1])
+            const CharacterEscape* escape = FindEscape(&CharacterEscape::letter, mText[i + 1]);
+            if (escape != nullptr)
             {
-            case 'n':
-                produced = '\n';
-                break;
-            case 'r':
-                produced = '\r';
-                break;
-            case 't':
-                produced = '\t';
-                break;
-            case 'f':
-                produced = '\f';
-                break;
-            case '\\':
-                produced = '\\';
-                break;
-            case '"':
-                produced = '"';
-                break;
-            default:
-                break;
-            }
-            if (produced != '\0')
-            {
-                result.push_back(produced);
+                result.push_back(escape->character);
                 ++i;
                 continue;
             }
@@ -661,29 +660,15 @@ void AppendEscaped(std::string& out, const char* text, size_t length)
     for (size_t i = 0; i < length; ++i)
     {
         const char c = text[i];
-        switch (c)
+        const CharacterEscape* escape = FindEscape(&CharacterEscape::character, c);
+        if (escape != nullptr)
         {
-        case '\n':
-            out.append("\\n");
-            break;
-        case '\r':
-            out.append("\\r");
-            break;
-        case '\t':
-            out.append("\\t");
-            break;
-        case '\f':
-            out.append("\\f");
-            break;
-        case '\\':
-            out.append("\\\\");
-            break;
-        case '"':
-            out.append("\\\"");
-            break;
-        default:
+            out.push_back('\\');
+            out.push_back(escape->letter);
+        }
+        else
+        {
             out.push_back(c);
-            break;
         }
     }
 }

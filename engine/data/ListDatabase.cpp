@@ -5,6 +5,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Archive.h"
+#include "engine/core/MapUtilities.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
@@ -351,14 +352,12 @@ void ListDatabase::GetLists(std::vector<uint64_t>& out) const
 
 ListDatabase::List* ListDatabase::GetList(uint64_t list)
 {
-    auto found = mLists.find(list);
-    return found != mLists.end() ? &found->second : nullptr;
+    return FindMapped(mLists, list);
 }
 
 const ListDatabase::List* ListDatabase::GetList(uint64_t list) const
 {
-    auto found = mLists.find(list);
-    return found != mLists.end() ? &found->second : nullptr;
+    return FindMapped(mLists, list);
 }
 
 const char* ListDatabase::GetListName(uint64_t list) const

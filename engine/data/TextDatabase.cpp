@@ -117,6 +117,19 @@ bool IsTextWritable(const char* text)
 }
 } // namespace
 
+template <class Database, class Visit> bool TextDatabase::VisitFallbackChain(Database* database, Visit visit)
+{
+    for (int depth = 0; database != nullptr && depth < kMaxFallbackDepth; ++depth)
+    {
+        if (visit(*database))
+        {
+            return true;
+        }
+        database = database->mFallback.Valid() ? database->mFallback.Get() : nullptr;
+    }
+    return false;
+}
+
 bool MatchPathFormat(const char* key, const char* text)
 {
     return key != nullptr && text != nullptr && EndsInFileExtension(key) && EndsInFileExtension(text);
@@ -325,16 +338,8 @@ bool TextDatabase::FallbackChainHasName(const char* name) const
     {
         return false;
     }
-    const TextDatabase* database = this;
-    for (int depth = 0; database != nullptr && depth < kMaxFallbackDepth; ++depth)
-    {
-        if (database->mName.Valid() && database->mName->Equals(name))
-        {
-            return true;
-        }
-        database = database->mFallback.Valid() ? database->mFallback.Get() : nullptr;
-    }
-    return false;
+    return VisitFallbackChain(this, [name](const TextDatabase& database)
+                              { return database.mName.Valid() && database.mName->Equals(name); });
 }
 
 void TextDatabase::SetSaveAsAsset(bool flag)
@@ -663,17 +668,19 @@ TextDatabase::KeyMap::iterator TextDatabase::FindKey(const char* key)
 
 const char* TextDatabase::GetText(const char* key)
 {
-    TextDatabase* database = this;
-    for (int depth = 0; database != nullptr && depth < kMaxFallbackDepth; ++depth)
-    {
-        const auto found = database->FindKey(key);
-        if (found != database->mKeyMap.end())
-        {
-            return TextOrEmpty(found->second.mText);
-        }
-        database = database->mFallback.Valid() ? database->mFallback.Get() : nullptr;
-    }
-    return "";
+    const char* text = "";
+    VisitFallbackChain(this,
+                       [key, &text](TextDatabase& database)
+                       {
+                           const auto found = database.FindKey(key);
+                           if (found == database.mKeyMap.end())
+                           {
+                               return false;
+                           }
+                           text = TextOrEmpty(found->second.mText);
+                           return true;
+                       });
+    return text;
 }
 
 const char* TextDatabase::GetTextWithoutFallback(const char* key)
@@ -684,17 +691,19 @@ const char* TextDatabase::GetTextWithoutFallback(const char* key)
 
 const char* TextDatabase::GetComment(const char* key)
 {
-    TextDatabase* database = this;
-    for (int depth = 0; database != nullptr && depth < kMaxFallbackDepth; ++depth)
-    {
-        const auto found = database->FindKey(key);
-        if (found != database->mKeyMap.end() && found->second.mComment.Valid())
-        {
-            return found->second.mComment->CString();
-        }
-        database = database->mFallback.Valid() ? database->mFallback.Get() : nullptr;
-    }
-    return "";
+    const char* comment = "";
+    VisitFallbackChain(this,
+                       [key, &comment](TextDatabase& database)
+                       {
+                           const auto found = database.FindKey(key);
+                           if (found == database.mKeyMap.end() || !found->second.mComment.Valid())
+                           {
+                               return false;
+                           }
+                           comment = found->second.mComment->CString();
+                           return true;
+                       });
+    return comment;
 }
 
 const char* TextDatabase::GetCommentWithoutFallback(const char* key)
@@ -1100,12 +1109,12 @@ uint64_t TextDatabase::ComputeUniqueCharactersHash() const
 std::vector<int32_t> TextDatabase::GetUniqueCharacters() const
 {
     std::set<int32_t> all;
-    const TextDatabase* database = this;
-    for (int depth = 0; database != nullptr && depth < kMaxFallbackDepth; ++depth)
-    {
-        all.insert(database->mUniqueCharacters.begin(), database->mUniqueCharacters.end());
-        database = database->mFallback.Valid() ? database->mFallback.Get() : nullptr;
-    }
+    VisitFallbackChain(this,
+                       [&all](const TextDatabase& database)
+                       {
+                           all.insert(database.mUniqueCharacters.begin(), database.mUniqueCharacters.end());
+                           return false;
+                       });
     return std::vector<int32_t>(all.begin(), all.end());
 }
 

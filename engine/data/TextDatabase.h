@@ -163,6 +163,9 @@ private:
     using KeyMap = std::map<Handle<StringObject>, Line, KeyOrder>;
 
     KeyMap::iterator FindKey(const char* key);
+    // Calls `visit` on the database, then on each fallback in turn (a chain that loops ends after a fixed
+    // depth), until it returns true; whether one did.
+    template <class Database, class Visit> static bool VisitFallbackChain(Database* database, Visit visit);
     // A key's comment or folder (the member), adding a line for a key not in the database; `what` names
     // the member in the log line that refuses a key that cannot be written.
     void SetLineString(const char* key, const char* value, Handle<StringObject> Line::*member, const char* what);

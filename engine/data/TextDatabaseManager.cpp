@@ -48,6 +48,26 @@ template <class Visit> void ForEachPathLine(const Handle<TextDatabase>& database
         }
     }
 }
+
+// Installs the database's path remappings and notes each remapped path in `keys`.
+void RemapPaths(AssetDatabase& assets, const Handle<TextDatabase>& database, std::vector<std::string>& keys)
+{
+    ForEachPathLine(database,
+                    [&](const TextDatabase::Line& line)
+                    {
+                        assets.RemapFilePath(KeyOf(line), TextOf(line));
+                        keys.emplace_back(KeyOf(line));
+                    });
+}
+
+// Keys are copies: a refresh may run code that changes the database's lines.
+void RefreshAssets(AssetDatabase& assets, const std::vector<std::string>& keys)
+{
+    for (const std::string& key : keys)
+    {
+        assets.RefreshAsset(key.c_str());
+    }
+}
 } // namespace
 
 void TextDatabaseManager::Init()
@@ -236,18 +256,9 @@ void TextDatabaseManager::AddRemapping(const Handle<TextDatabase>& database)
     {
         return;
     }
-    // Keys are copied: a refresh may run code that changes the database's lines.
     std::vector<std::string> keys;
-    ForEachPathLine(database,
-                    [&](const TextDatabase::Line& line)
-                    {
-                        assets->RemapFilePath(KeyOf(line), TextOf(line));
-                        keys.emplace_back(KeyOf(line));
-                    });
-    for (const std::string& key : keys)
-    {
-        assets->RefreshAsset(key.c_str());
-    }
+    RemapPaths(*assets, database, keys);
+    RefreshAssets(*assets, keys);
 }
 
 void TextDatabaseManager::ChangeActiveDatabaseRemapping(const Handle<TextDatabase>& oldDatabase,
@@ -269,16 +280,8 @@ void TextDatabaseManager::ChangeActiveDatabaseRemapping(const Handle<TextDatabas
                         assets->RemovePathRemapping(KeyOf(line));
                         keys.emplace_back(KeyOf(line));
                     });
-    ForEachPathLine(newDatabase,
-                    [&](const TextDatabase::Line& line)
-                    {
-                        assets->RemapFilePath(KeyOf(line), TextOf(line));
-                        keys.emplace_back(KeyOf(line));
-                    });
-    for (const std::string& key : keys)
-    {
-        assets->RefreshAsset(key.c_str());
-    }
+    RemapPaths(*assets, newDatabase, keys);
+    RefreshAssets(*assets, keys);
 }
 
 void TextDatabaseManager::ResetAssetRemaps()

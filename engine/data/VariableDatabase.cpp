@@ -1,6 +1,7 @@
 #include "engine/data/VariableDatabase.h"
 
 #include "engine/core/Archive.h"
+#include "engine/core/MapUtilities.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/VariableScopes.h"
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace Tvr
 {
@@ -264,14 +266,23 @@ void VariableDatabase::NotifyValueChanged(uint64_t identifier)
 
 VariableDatabase::Record* VariableDatabase::FindRecord(uint64_t identifier)
 {
-    auto found = mRecords.find(identifier);
-    return found != mRecords.end() ? &found->second : nullptr;
+    return FindMapped(mRecords, identifier);
 }
 
 const VariableDatabase::Record* VariableDatabase::FindRecord(uint64_t identifier) const
 {
-    auto found = mRecords.find(identifier);
-    return found != mRecords.end() ? &found->second : nullptr;
+    return FindMapped(mRecords, identifier);
+}
+
+VariableDatabase::Record* VariableDatabase::FindBuiltRecord(uint64_t identifier)
+{
+    return const_cast<Record*>(std::as_const(*this).FindBuiltRecord(identifier));
+}
+
+const VariableDatabase::Record* VariableDatabase::FindBuiltRecord(uint64_t identifier) const
+{
+    BuildDeferredVariables();
+    return identifier != 0 ? FindRecord(identifier) : nullptr;
 }
 
 uint64_t VariableDatabase::LookupExact(const char* name) const
@@ -286,12 +297,7 @@ uint64_t VariableDatabase::LookupExact(const char* name) const
 
 double VariableDatabase::Get(uint64_t identifier)
 {
-    BuildDeferredVariables();
-    if (identifier == 0)
-    {
-        return 0.0;
-    }
-    const Record* record = FindRecord(identifier);
+    const Record* record = FindBuiltRecord(identifier);
     if (record == nullptr)
     {
         return 0.0;
@@ -315,15 +321,13 @@ uint64_t VariableDatabase::GetIdentifier(const char* name)
 
 const char* VariableDatabase::GetName(uint64_t identifier) const
 {
-    BuildDeferredVariables();
-    const Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
+    const Record* record = FindBuiltRecord(identifier);
     return record != nullptr ? record->name.c_str() : nullptr;
 }
 
 const char* VariableDatabase::GetCanonicalName(uint64_t identifier) const
 {
-    BuildDeferredVariables();
-    const Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
+    const Record* record = FindBuiltRecord(identifier);
     return record != nullptr ? record->canonicalPath.c_str() + record->canonicalNameStart : nullptr;
 }
 
@@ -419,8 +423,7 @@ void VariableDatabase::CreateExplicit(uint64_t identifier, const char* name, dou
 
 void VariableDatabase::UpdateValue(uint64_t identifier, double value)
 {
-    BuildDeferredVariables();
-    Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
+    Record* record = FindBuiltRecord(identifier);
     if (record == nullptr)
     {
         return;
@@ -445,8 +448,7 @@ void VariableDatabase::UpdateValue(uint64_t identifier, double value)
 
 void VariableDatabase::UpdateName(uint64_t identifier, const char* name)
 {
-    BuildDeferredVariables();
-    Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
+    Record* record = FindBuiltRecord(identifier);
     if (record == nullptr || name == nullptr || LookupExact(name) != 0)
     {
         return;
@@ -589,8 +591,7 @@ void VariableDatabase::GetNamesAndEmptyFolders(std::vector<VariableRecord>& out)
 
 void VariableDatabase::SetCustomGetterSetter(uint64_t identifier, CustomGetter getter, CustomSetter setter)
 {
-    BuildDeferredVariables();
-    Record* record = identifier != 0 ? FindRecord(identifier) : nullptr;
+    Record* record = FindBuiltRecord(identifier);
     if (record == nullptr)
     {
         return;

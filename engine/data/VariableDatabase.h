@@ -216,6 +216,9 @@ private:
 
     Record* FindRecord(uint64_t identifier);
     const Record* FindRecord(uint64_t identifier) const;
+    // Builds the deferred variables first; null for identifier 0 or one the database does not hold.
+    Record* FindBuiltRecord(uint64_t identifier);
+    const Record* FindBuiltRecord(uint64_t identifier) const;
     uint64_t LookupExact(const char* name) const;
     void AddLookupEntries(uint64_t identifier);
     void RemoveLookupEntries(uint64_t identifier);

@@ -1,6 +1,7 @@
 #include "engine/game/InputManager.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/core/MapUtilities.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
@@ -50,12 +51,6 @@ float DivideOrKeep(float value, float divisor)
 }
 
 // Virtual buttons and axes are kept alike: by identifier, with their registration order beside them.
-
-template <class Entry> const Entry* FindEntry(const std::map<uint64_t, Entry>& entries, uint64_t id)
-{
-    const auto it = entries.find(id);
-    return it != entries.end() ? &it->second : nullptr;
-}
 
 // Stores the entry under its own identifier, or a new one when it has none; a new identifier joins the
 // order, a known one is replaced in place.
@@ -513,13 +508,13 @@ void InputManager::RemoveVirtualAxis(uint64_t id)
 
 InputManager::VirtualButton InputManager::GetRegisteredVirtualButton(uint64_t id) const
 {
-    const VirtualButton* button = FindEntry(mVirtualButtons, id);
+    const VirtualButton* button = FindMapped(mVirtualButtons, id);
     return button != nullptr ? *button : VirtualButton();
 }
 
 InputManager::VirtualAxis InputManager::GetRegisteredVirtualAxis(uint64_t id) const
 {
-    const VirtualAxis* axis = FindEntry(mVirtualAxes, id);
+    const VirtualAxis* axis = FindMapped(mVirtualAxes, id);
     return axis != nullptr ? *axis : VirtualAxis();
 }
 
@@ -548,7 +543,7 @@ const char* const* InputManager::GetVirtualButtonNames()
     mButtonNames.clear();
     for (const uint64_t id : mButtonOrder)
     {
-        const VirtualButton* button = FindEntry(mVirtualButtons, id);
+        const VirtualButton* button = FindMapped(mVirtualButtons, id);
         const bool named = button != nullptr && button->mName.Valid();
         mButtonNames.push_back(named ? button->mName->CString() : "");
     }
@@ -588,7 +583,7 @@ std::array<InputManager::BoundInputs, 3> InputManager::BoundInputsOf(const Virtu
 
 bool InputManager::GetVirtualButton(uint64_t id) const
 {
-    const VirtualButton* button = FindEntry(mVirtualButtons, id);
+    const VirtualButton* button = FindMapped(mVirtualButtons, id);
     if (button == nullptr)
     {
         return false;
@@ -611,7 +606,7 @@ bool InputManager::GetVirtualButton(uint64_t id) const
 
 bool InputManager::GetVirtualButtonDown(uint64_t id) const
 {
-    const VirtualButton* button = FindEntry(mVirtualButtons, id);
+    const VirtualButton* button = FindMapped(mVirtualButtons, id);
     if (button == nullptr)
     {
         return false;
@@ -640,7 +635,7 @@ bool InputManager::GetVirtualButtonDown(uint64_t id) const
 
 bool InputManager::GetVirtualButtonUp(uint64_t id) const
 {
-    const VirtualButton* button = FindEntry(mVirtualButtons, id);
+    const VirtualButton* button = FindMapped(mVirtualButtons, id);
     if (button == nullptr)
     {
         return false;
@@ -657,7 +652,7 @@ bool InputManager::GetVirtualButtonUp(uint64_t id) const
 
 void InputManager::ConsumeVirtualButton(uint64_t id)
 {
-    const VirtualButton* found = FindEntry(mVirtualButtons, id);
+    const VirtualButton* found = FindMapped(mVirtualButtons, id);
     if (found == nullptr)
     {
         return;
@@ -672,7 +667,7 @@ void InputManager::ConsumeVirtualButton(uint64_t id)
 
 bool InputManager::GetVirtualButtonConsumed(uint64_t id) const
 {
-    const VirtualButton* found = FindEntry(mVirtualButtons, id);
+    const VirtualButton* found = FindMapped(mVirtualButtons, id);
     if (found == nullptr)
     {
         return false;
@@ -690,7 +685,7 @@ bool InputManager::GetVirtualButtonConsumed(uint64_t id) const
 
 float InputManager::GetVirtualAxis(uint64_t id) const
 {
-    const VirtualAxis* found = FindEntry(mVirtualAxes, id);
+    const VirtualAxis* found = FindMapped(mVirtualAxes, id);
     if (found == nullptr)
     {
         return 0.0f;

@@ -21,13 +21,10 @@ void ActionRPCManager::Shutdown()
 
 void ActionRPCManager::SetSessionManager(const Handle<SessionManager>& sessionManager)
 {
-    if (mSessionManager.Equal(sessionManager))
+    if (mChannelHandler.Move(mSessionManager, sessionManager))
     {
-        return;
+        mOutgoing.Reset();
     }
-    mChannelHandler.Move(mSessionManager, sessionManager);
-    mSessionManager = sessionManager;
-    mOutgoing.Reset();
 }
 
 bool ActionRPCManager::QueueTriggerForNextUpdate(uint64_t objectIdentifier, const char* name, const double* values,

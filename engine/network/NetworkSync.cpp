@@ -95,13 +95,10 @@ void NetworkSync::DetachObservers()
 
 void NetworkSync::SetSessionManager(const Handle<SessionManager>& sessionManager)
 {
-    if (mSessionManager.Equal(sessionManager))
+    if (mChannelHandler.Move(mSessionManager, sessionManager))
     {
-        return;
+        mOutgoing.Reset();
     }
-    mChannelHandler.Move(mSessionManager, sessionManager);
-    mSessionManager = sessionManager;
-    mOutgoing.Reset();
 }
 
 void NetworkSync::PopulateFrom(const Handle<NetworkSync>& other)

@@ -25,13 +25,18 @@ public:
         }
     }
 
-    // Unregisters the channel from `from` when it was registered there, and registers it with `to`; an
-    // empty handle is no session manager.
-    void Move(const Handle<SessionManager>& from, const Handle<SessionManager>& to)
+    // Makes `to` the owner's session manager `current`: unregisters the channel from the old one when it
+    // was registered there and registers it with the new one (an empty handle is no session manager).
+    // False, and nothing done, when `to` is already current.
+    bool Move(Handle<SessionManager>& current, const Handle<SessionManager>& to)
     {
-        if (from.Valid() && mRegistered)
+        if (current.Equal(to))
         {
-            from->UnregisterSystemChannel(mChannel);
+            return false;
+        }
+        if (current.Valid() && mRegistered)
+        {
+            current->UnregisterSystemChannel(mChannel);
         }
         mRegistered = false;
         if (to.Valid())
@@ -39,6 +44,8 @@ public:
             to->RegisterSystemChannel(mChannel, this);
             mRegistered = true;
         }
+        current = to;
+        return true;
     }
 
     // Drops the record of a registration without telling any session manager.

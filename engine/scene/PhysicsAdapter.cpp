@@ -1446,30 +1446,30 @@ bool LocalAnchors(::b2Joint* joint, ::b2Vec2& a, ::b2Vec2& b)
     ::b2Joint* joint = FindJoint(jointId);
     return joint != nullptr && joint->GetType() == ::e_revoluteJoint ? static_cast<::b2RevoluteJoint*>(joint) : nullptr;
 }
+
+// The joint's anchor on its first or second body as a frame without rotation; the identity for a joint
+// that is gone or has no anchors.
+b2Transform LocalFrame(b2JointId jointId, bool bodyB)
+{
+    ::b2Joint* joint = FindJoint(jointId);
+    ::b2Vec2 a(0.0f, 0.0f);
+    ::b2Vec2 b(0.0f, 0.0f);
+    if (joint == nullptr || !LocalAnchors(joint, a, b))
+    {
+        return b2Transform_identity;
+    }
+    return b2Transform{FromBox2D(bodyB ? b : a), b2Rot_identity};
+}
 } // namespace
 
 b2Transform b2Joint_GetLocalFrameA(b2JointId jointId)
 {
-    ::b2Joint* joint = FindJoint(jointId);
-    ::b2Vec2 a(0.0f, 0.0f);
-    ::b2Vec2 b(0.0f, 0.0f);
-    if (joint == nullptr || !LocalAnchors(joint, a, b))
-    {
-        return b2Transform_identity;
-    }
-    return b2Transform{FromBox2D(a), b2Rot_identity};
+    return LocalFrame(jointId, false);
 }
 
 b2Transform b2Joint_GetLocalFrameB(b2JointId jointId)
 {
-    ::b2Joint* joint = FindJoint(jointId);
-    ::b2Vec2 a(0.0f, 0.0f);
-    ::b2Vec2 b(0.0f, 0.0f);
-    if (joint == nullptr || !LocalAnchors(joint, a, b))
-    {
-        return b2Transform_identity;
-    }
-    return b2Transform{FromBox2D(b), b2Rot_identity};
+    return LocalFrame(jointId, true);
 }
 
 bool b2Joint_GetCollideConnected(b2JointId jointId)

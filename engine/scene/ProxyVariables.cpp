@@ -5,14 +5,55 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/SceneManager.h"
 
+#include <iterator>
+
 namespace Tvr
 {
 namespace
 {
-constexpr const char* kProxyNames[] = {"This/X Position",       "This/Y Position",    "This/X Scale",
-                                       "This/Y Scale",          "This/Rotation",      "This/Local X Position",
-                                       "This/Local Y Position", "This/Local X Scale", "This/Local Y Scale",
-                                       "This/Local Rotation"};
+Vector2 WithX(Vector2 vector, float x)
+{
+    vector.x = x;
+    return vector;
+}
+
+Vector2 WithY(Vector2 vector, float y)
+{
+    vector.y = y;
+    return vector;
+}
+
+// Each proxy variable, in identifier order: its name and how it reads and writes the object's transform.
+struct ProxyAccess
+{
+    const char* name;
+    float (*get)(const GameObject& object);
+    void (*set)(GameObject& object, float value);
+};
+
+constexpr ProxyAccess kProxies[] = {
+    {"This/X Position", [](const GameObject& object) { return object.GetPosition().x; },
+     [](GameObject& object, float value) { object.SetPosition(WithX(object.GetPosition(), value)); }},
+    {"This/Y Position", [](const GameObject& object) { return object.GetPosition().y; },
+     [](GameObject& object, float value) { object.SetPosition(WithY(object.GetPosition(), value)); }},
+    {"This/X Scale", [](const GameObject& object) { return object.GetScale().x; },
+     [](GameObject& object, float value) { object.SetScale(WithX(object.GetScale(), value)); }},
+    {"This/Y Scale", [](const GameObject& object) { return object.GetScale().y; },
+     [](GameObject& object, float value) { object.SetScale(WithY(object.GetScale(), value)); }},
+    {"This/Rotation", [](const GameObject& object) { return object.GetRotation(); },
+     [](GameObject& object, float value) { object.SetRotation(value); }},
+    {"This/Local X Position", [](const GameObject& object) { return object.GetLocalPosition().x; },
+     [](GameObject& object, float value) { object.SetLocalPosition(WithX(object.GetLocalPosition(), value)); }},
+    {"This/Local Y Position", [](const GameObject& object) { return object.GetLocalPosition().y; },
+     [](GameObject& object, float value) { object.SetLocalPosition(WithY(object.GetLocalPosition(), value)); }},
+    {"This/Local X Scale", [](const GameObject& object) { return object.GetLocalScale().x; },
+     [](GameObject& object, float value) { object.SetLocalScale(WithX(object.GetLocalScale(), value)); }},
+    {"This/Local Y Scale", [](const GameObject& object) { return object.GetLocalScale().y; },
+     [](GameObject& object, float value) { object.SetLocalScale(WithY(object.GetLocalScale(), value)); }},
+    {"This/Local Rotation", [](const GameObject& object) { return object.GetLocalRotation(); },
+     [](GameObject& object, float value) { object.SetLocalRotation(value); }},
+};
+static_assert(std::size(kProxies) == kLastProxyVariable - kFirstProxyVariable + 1);
 
 bool IsProxyVariable(uint64_t identifier)
 {
@@ -32,23 +73,11 @@ Handle<GameObject> FindOwnerObject(const Handle<GameObjectReference>& owner, int
     }
     return SceneManager::FindCurrentSceneObject(pool, value);
 }
-
-Vector2 WithX(Vector2 vector, float x)
-{
-    vector.x = x;
-    return vector;
-}
-
-Vector2 WithY(Vector2 vector, float y)
-{
-    vector.y = y;
-    return vector;
-}
 } // namespace
 
 const char* GetProxyVariableName(uint64_t identifier)
 {
-    return IsProxyVariable(identifier) ? kProxyNames[identifier - kFirstProxyVariable] : nullptr;
+    return IsProxyVariable(identifier) ? kProxies[identifier - kFirstProxyVariable].name : nullptr;
 }
 
 double GetGameObjectProxyVariable(uint64_t identifier, Handle<GameObjectReference> owner, int pool)
@@ -62,30 +91,7 @@ double GetGameObjectProxyVariable(uint64_t identifier, Handle<GameObjectReferenc
     {
         return 0.0;
     }
-    switch (static_cast<ProxyVariable>(identifier))
-    {
-    case ProxyVariable::XPosition:
-        return object->GetPosition().x;
-    case ProxyVariable::YPosition:
-        return object->GetPosition().y;
-    case ProxyVariable::XScale:
-        return object->GetScale().x;
-    case ProxyVariable::YScale:
-        return object->GetScale().y;
-    case ProxyVariable::Rotation:
-        return object->GetRotation();
-    case ProxyVariable::LocalXPosition:
-        return object->GetLocalPosition().x;
-    case ProxyVariable::LocalYPosition:
-        return object->GetLocalPosition().y;
-    case ProxyVariable::LocalXScale:
-        return object->GetLocalScale().x;
-    case ProxyVariable::LocalYScale:
-        return object->GetLocalScale().y;
-    case ProxyVariable::LocalRotation:
-        return object->GetLocalRotation();
-    }
-    return 0.0;
+    return kProxies[identifier - kFirstProxyVariable].get(*object.Get());
 }
 
 void SetGameObjectProxyVariable(double value, uint64_t identifier, Handle<GameObjectReference> owner, int pool)
@@ -99,39 +105,6 @@ void SetGameObjectProxyVariable(double value, uint64_t identifier, Handle<GameOb
     {
         return;
     }
-    const float narrowed = static_cast<float>(value);
-    switch (static_cast<ProxyVariable>(identifier))
-    {
-    case ProxyVariable::XPosition:
-        object->SetPosition(WithX(object->GetPosition(), narrowed));
-        break;
-    case ProxyVariable::YPosition:
-        object->SetPosition(WithY(object->GetPosition(), narrowed));
-        break;
-    case ProxyVariable::XScale:
-        object->SetScale(WithX(object->GetScale(), narrowed));
-        break;
-    case ProxyVariable::YScale:
-        object->SetScale(WithY(object->GetScale(), narrowed));
-        break;
-    case ProxyVariable::Rotation:
-        object->SetRotation(narrowed);
-        break;
-    case ProxyVariable::LocalXPosition:
-        object->SetLocalPosition(WithX(object->GetLocalPosition(), narrowed));
-        break;
-    case ProxyVariable::LocalYPosition:
-        object->SetLocalPosition(WithY(object->GetLocalPosition(), narrowed));
-        break;
-    case ProxyVariable::LocalXScale:
-        object->SetLocalScale(WithX(object->GetLocalScale(), narrowed));
-        break;
-    case ProxyVariable::LocalYScale:
-        object->SetLocalScale(WithY(object->GetLocalScale(), narrowed));
-        break;
-    case ProxyVariable::LocalRotation:
-        object->SetLocalRotation(narrowed);
-        break;
-    }
+    kProxies[identifier - kFirstProxyVariable].set(*object.Get(), static_cast<float>(value));
 }
 } // namespace Tvr

@@ -16,6 +16,18 @@
 
 namespace Tvr
 {
+namespace
+{
+// A change asked for during the frame, taken out first: the change itself may ask for another.
+Handle<SceneAsset> TakePending(Handle<SceneAsset>& pending, bool& isPending)
+{
+    Handle<SceneAsset> taken = pending;
+    pending.Clear();
+    isPending = false;
+    return taken;
+}
+} // namespace
+
 SceneLoadCallback sLoadStart = nullptr;
 SceneLoadCallback sLoadEnd = nullptr;
 
@@ -88,39 +100,31 @@ Handle<ReferenceMonitor> SceneManager::GetTopReferenceMonitor(int pool)
 
 void SceneManager::Update()
 {
-    mUpdating = true;
-    // Held for the whole frame: a selection made inside it must not destroy the running scene.
-    Handle<Scene> scene = GetCurrentScene();
-    if (scene.Valid())
-    {
-        scene->RunFrame();
-    }
-    mUpdating = false;
+    RunCurrentScene(&Scene::RunFrame);
 
     // Construction first, so that a scene built and selected in the same frame is ready when selected.
     if (mConstructionPending)
     {
-        const Handle<SceneAsset> construction = mPendingConstruction;
-        mPendingConstruction.Clear();
-        mConstructionPending = false;
-        ConstructScene(construction);
+        ConstructScene(TakePending(mPendingConstruction, mConstructionPending));
     }
     if (mSelectionPending)
     {
-        const Handle<SceneAsset> selection = mPendingSelection;
-        mPendingSelection.Clear();
-        mSelectionPending = false;
-        SelectScene(selection);
+        SelectScene(TakePending(mPendingSelection, mSelectionPending));
     }
 }
 
 void SceneManager::RenderOnly()
 {
+    RunCurrentScene(&Scene::RunFrameRenderingOnly);
+}
+
+void SceneManager::RunCurrentScene(void (Scene::*step)())
+{
     mUpdating = true;
     Handle<Scene> scene = GetCurrentScene();
     if (scene.Valid())
     {
-        scene->RunFrameRenderingOnly();
+        (scene.Get()->*step)();
     }
     mUpdating = false;
 }

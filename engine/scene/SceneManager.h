@@ -78,6 +78,9 @@ public:
     static Handle<ReferenceMonitor> GetTopReferenceMonitor(int pool);
 
 private:
+    // Runs the current scene's frame step, held for the whole step: a selection made inside it must not
+    // destroy the running scene.
+    void RunCurrentScene(void (Scene::*step)());
     Handle<SceneAsset> mCurrentSceneAsset;
     // A request made while a frame runs waits here until the frame is over.
     Handle<SceneAsset> mPendingSelection;

@@ -13,17 +13,6 @@ class GameObject;
 class GameObjectReference;
 class StringObject;
 
-// One row of a kind's field table, shown always or while the controlling field holds one of the values;
-// a number field is unbounded unless minimum, maximum or step is given.
-constexpr FieldInfo MakeField(int32_t id, const char* label, FieldType type, const char* const* choices = nullptr,
-                              int32_t choiceCount = 0, int32_t condition = 0, const int32_t* values = nullptr,
-                              int32_t valueCount = 0, int32_t arraySize = 0, float minimum = 0.0f, float maximum = 0.0f,
-                              float step = 0.0f)
-{
-    return FieldInfo{id,     label,      type,      choices, choiceCount, condition,
-                     values, valueCount, arraySize, minimum, maximum,     step};
-}
-
 // What the editor and the debug log know of an action kind: its field table and palette place.
 struct ActionDescription
 {

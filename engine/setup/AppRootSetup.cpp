@@ -60,11 +60,43 @@ bool IsPlayerIndex(int player)
     return player >= 0 && player < kPlayerCount;
 }
 
+// The player's instance; with `create`, one made and set up by `setUp` when the player has none.
+template <class SetUp> Handle<AppRoot> PlayerRoot(bool create, int player, SetUp setUp)
+{
+    // Checked here too: pool 0, the answer for a bad index, is the editor's own.
+    if (!IsPlayerIndex(player))
+    {
+        TVR_LOG_MESSAGE("Player index %d is outside 0 to 3: no engine instance", player);
+        return Handle<AppRoot>();
+    }
+    const int pool = GetPlayerPool(player);
+    Handle<AppRoot> result = AppRoot::GetInstance(pool);
+    if (create && !result.Valid())
+    {
+        result = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(pool));
+        setUp(*result, pool);
+    }
+    return result;
+}
+
 // Construct, add to the pool, Init, then hand the only long-lived reference to the member: a
 // manager's Init can therefore use only the managers created before it.
 template <class T> void CreateManager(Handle<T>& member, int pool)
 {
     member = Handle<T>(ObjectTracker::CreateObject<T>(pool));
+}
+
+// Takes the sharing instance's manager when it has one, else creates one of the pool's own.
+template <class T> void ShareOrCreateManager(Handle<T>& member, const Handle<T>* shared, int pool)
+{
+    if (shared != nullptr && shared->Valid())
+    {
+        member = *shared;
+    }
+    else
+    {
+        CreateManager(member, pool);
+    }
 }
 
 void InitInstance()
@@ -177,34 +209,13 @@ void AppRoot::SharedSetupFrom(const AppRoot* sharing)
     CreateManager(mRenderContext, pool);
     CreateManager(mInputManager, pool);
     CreateManager(mTextDatabaseManager, pool);
-    if (sharing != nullptr && sharing->mJobManager.Valid())
-    {
-        mJobManager = sharing->mJobManager;
-    }
-    else
-    {
-        CreateManager(mJobManager, pool);
-    }
+    ShareOrCreateManager(mJobManager, sharing != nullptr ? &sharing->mJobManager : nullptr, pool);
     CreateManager(mScreenEffects, pool);
     CreateManager(mCameraManager, pool);
     CreateManager(mEventManager, pool);
-    if (sharing != nullptr && sharing->mNetworkManager.Valid())
-    {
-        mNetworkManager = sharing->mNetworkManager;
-    }
-    else
-    {
-        CreateManager(mNetworkManager, pool);
-    }
+    ShareOrCreateManager(mNetworkManager, sharing != nullptr ? &sharing->mNetworkManager : nullptr, pool);
     CreateManager(mAchievementManager, pool);
-    if (sharing != nullptr && sharing->mSaveGameManager.Valid())
-    {
-        mSaveGameManager = sharing->mSaveGameManager;
-    }
-    else
-    {
-        CreateManager(mSaveGameManager, pool);
-    }
+    ShareOrCreateManager(mSaveGameManager, sharing != nullptr ? &sharing->mSaveGameManager : nullptr, pool);
     CreateManager(mActionMonitor, pool);
     CreateManager(mNetworkSync, pool);
 }
@@ -370,23 +381,13 @@ void SetEditorRootInstaller(void (*install)(const Handle<AppRoot>& root))
 
 Handle<AppRoot> GetPlayerRoot(bool create, int player)
 {
-    // Checked here too: pool 0, the answer for a bad index, is the editor's own.
-    if (!IsPlayerIndex(player))
-    {
-        TVR_LOG_MESSAGE("Player index %d is outside 0 to 3: no engine instance", player);
-        return Handle<AppRoot>();
-    }
-    const int pool = GetPlayerPool(player);
-    Handle<AppRoot> result = AppRoot::GetInstance(pool);
-    if (!create || result.Valid())
-    {
-        return result;
-    }
-    result = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(pool));
-    Handle<StorageInterface> packageStorage(ObjectTracker::CreateObject<PackageStorage>(pool));
-    Handle<StorageInterface> plainStorage(ObjectTracker::CreateObject<GenericStorage>(pool));
-    result->SetupForPlayer(packageStorage, plainStorage);
-    return result;
+    return PlayerRoot(create, player,
+                      [](AppRoot& root, int pool)
+                      {
+                          Handle<StorageInterface> packageStorage(ObjectTracker::CreateObject<PackageStorage>(pool));
+                          Handle<StorageInterface> plainStorage(ObjectTracker::CreateObject<GenericStorage>(pool));
+                          root.SetupForPlayer(packageStorage, plainStorage);
+                      });
 }
 
 Handle<AppRoot> GetEditorRoot(bool create)
@@ -406,19 +407,7 @@ Handle<AppRoot> GetEditorRoot(bool create)
 
 Handle<AppRoot> GetEditorPlayerRoot(bool create, int player)
 {
-    if (!IsPlayerIndex(player))
-    {
-        TVR_LOG_MESSAGE("Player index %d is outside 0 to 3: no engine instance", player);
-        return Handle<AppRoot>();
-    }
-    const int pool = GetPlayerPool(player);
-    Handle<AppRoot> result = AppRoot::GetInstance(pool);
-    if (create && !result.Valid())
-    {
-        result = Handle<AppRoot>(ObjectTracker::CreateObject<AppRoot>(pool));
-        result->SetupForPlayerInEditor(AppRoot::GetInstance(0));
-    }
-    return result;
+    return PlayerRoot(create, player, [](AppRoot& root, int) { root.SetupForPlayerInEditor(AppRoot::GetInstance(0)); });
 }
 
 } // namespace Tvr

@@ -25,68 +25,31 @@
 #include "engine/sequence/ActionMonitor.h"
 #include "engine/sound/SoundManager.h"
 
+#include <functional>
+#include <type_traits>
+
 namespace Tvr
 {
 namespace
 {
+// What the owner's getter gives, or an empty value (an empty handle, 0) when there is no owner.
+template <class Owner, class Getter> auto FromOwner(const Handle<Owner>& owner, Getter getter)
+{
+    using Result = std::decay_t<std::invoke_result_t<Getter, Owner&>>;
+    return owner.Valid() ? Result(std::invoke(getter, *owner.Get())) : Result();
+}
+
 Handle<Scene> CurrentSceneOf(int pool)
 {
-    Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    Handle<SceneManager> manager = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
-    return manager.Valid() ? manager->GetCurrentScene() : Handle<Scene>();
+    return FromOwner(FromOwner(AppRoot::GetInstance(pool), &AppRoot::GetSceneManager), &SceneManager::GetCurrentScene);
 }
 
 Handle<NetworkSync> NetworkSyncOf(int pool)
 {
-    Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    return root.Valid() ? root->GetNetworkSync() : Handle<NetworkSync>();
+    return FromOwner(AppRoot::GetInstance(pool), &AppRoot::GetNetworkSync);
 }
 
 /* Variable scopes */
-
-Handle<VariableDatabase> NetworkVariables(int pool)
-{
-    Handle<NetworkSync> sync = NetworkSyncOf(pool);
-    return sync.Valid() ? sync->GetVariables() : Handle<VariableDatabase>();
-}
-
-Handle<VariableDatabase> SceneVariables(int pool)
-{
-    Handle<Scene> scene = CurrentSceneOf(pool);
-    return scene.Valid() ? scene->GetSceneVariables() : Handle<VariableDatabase>();
-}
-
-Handle<VariableDatabase> ProjectVariables(int pool)
-{
-    Handle<Project> project = FindProject(pool);
-    return project.Valid() ? project->GetProjectVariables() : Handle<VariableDatabase>();
-}
-
-Handle<VariableDatabase> SystemVariables(int pool)
-{
-    Handle<Project> project = FindProject(pool);
-    return project.Valid() ? project->GetGlobalVariables() : Handle<VariableDatabase>();
-}
-
-Handle<VariableDatabase> ObjectVariables(const Handle<GameObject>& object)
-{
-    return object.Valid() ? object->GetVariables() : Handle<VariableDatabase>();
-}
-
-Handle<GameObject> ObjectParent(const Handle<GameObject>& object)
-{
-    return object.Valid() ? object->GetParent() : Handle<GameObject>();
-}
-
-Handle<StringObject> ObjectName(const Handle<GameObject>& object)
-{
-    return object.Valid() ? object->GetName() : Handle<StringObject>();
-}
-
-uint64_t ReferenceValue(const Handle<GameObjectReference>& reference)
-{
-    return reference.Valid() ? reference->GetValue() : 0;
-}
 
 void SetReferenceValue(const Handle<GameObjectReference>& reference, uint64_t value)
 {
@@ -102,12 +65,6 @@ bool IsReadingScene(int)
     return SceneFile::IsLoadInProgress();
 }
 
-Handle<VariableDatabase> ActionParameters(int pool)
-{
-    Handle<ActionMonitor> monitor = FindActionMonitor(pool);
-    return monitor.Valid() ? monitor->GetParameterDatabase() : Handle<VariableDatabase>();
-}
-
 Handle<VariableDatabase> (*sCopiedSceneVariablesSource)(int pool) = nullptr;
 
 // The editor layer's copy of the scene variables taken with the last copied objects; none in the players.
@@ -119,16 +76,19 @@ Handle<VariableDatabase> CopiedSceneVariables(int pool)
 VariableScopes::Access RealVariableScopes()
 {
     VariableScopes::Access access;
-    access.actionParameters = &ActionParameters;
-    access.sceneVariables = &SceneVariables;
-    access.projectVariables = &ProjectVariables;
-    access.systemVariables = &SystemVariables;
-    access.networkVariables = &NetworkVariables;
+    access.actionParameters = [](int pool)
+    { return FromOwner(FindActionMonitor(pool), &ActionMonitor::GetParameterDatabase); };
+    access.sceneVariables = [](int pool) { return FromOwner(CurrentSceneOf(pool), &Scene::GetSceneVariables); };
+    access.projectVariables = [](int pool) { return FromOwner(FindProject(pool), &Project::GetProjectVariables); };
+    access.systemVariables = [](int pool) { return FromOwner(FindProject(pool), &Project::GetGlobalVariables); };
+    access.networkVariables = [](int pool) { return FromOwner(NetworkSyncOf(pool), &NetworkSync::GetVariables); };
     access.findSceneObject = &SceneManager::FindCurrentSceneObject;
-    access.objectVariables = &ObjectVariables;
-    access.objectParent = &ObjectParent;
-    access.objectName = &ObjectName;
-    access.referenceValue = &ReferenceValue;
+    access.objectVariables = [](const Handle<GameObject>& object)
+    { return FromOwner(object, &GameObject::GetVariables); };
+    access.objectParent = [](const Handle<GameObject>& object) { return FromOwner(object, &GameObject::GetParent); };
+    access.objectName = [](const Handle<GameObject>& object) { return FromOwner(object, &GameObject::GetName); };
+    access.referenceValue = [](const Handle<GameObjectReference>& reference)
+    { return FromOwner(reference, &GameObjectReference::GetValue); };
     access.setReferenceValue = &SetReferenceValue;
     access.createMonitoredReference = &GameObjectReference::CreateMonitoredReference;
     access.isReadingScene = &IsReadingScene;
@@ -138,42 +98,15 @@ VariableScopes::Access RealVariableScopes()
 
 /* List services */
 
-Handle<ListDatabase> CurrentSceneLists(int pool)
-{
-    Handle<Scene> scene = CurrentSceneOf(pool);
-    return scene.Valid() ? scene->GetListDatabase() : Handle<ListDatabase>();
-}
-
-Handle<ListDatabase> ProjectLists(int pool)
-{
-    Handle<Project> project = FindProject(pool);
-    return project.Valid() ? project->GetProjectLists() : Handle<ListDatabase>();
-}
-
-Handle<ListDatabase> SessionLists(int pool)
-{
-    Handle<NetworkSync> sync = NetworkSyncOf(pool);
-    return sync.Valid() ? sync->GetLists() : Handle<ListDatabase>();
-}
-
-Handle<ListDatabase> ObjectLists(const Handle<GameObject>& object)
-{
-    return object.Valid() ? object->GetLists() : Handle<ListDatabase>();
-}
-
-uint64_t ObjectPersistentID(const Handle<GameObject>& object)
-{
-    return object.Valid() ? object->GetPersistentIdentifier() : 0;
-}
-
 ListServices RealListServices()
 {
     ListServices services;
-    services.getCurrentSceneLists = &CurrentSceneLists;
-    services.getProjectLists = &ProjectLists;
-    services.getSessionLists = &SessionLists;
-    services.getObjectLists = &ObjectLists;
-    services.getObjectPersistentID = &ObjectPersistentID;
+    services.getCurrentSceneLists = [](int pool) { return FromOwner(CurrentSceneOf(pool), &Scene::GetListDatabase); };
+    services.getProjectLists = [](int pool) { return FromOwner(FindProject(pool), &Project::GetProjectLists); };
+    services.getSessionLists = [](int pool) { return FromOwner(NetworkSyncOf(pool), &NetworkSync::GetLists); };
+    services.getObjectLists = [](const Handle<GameObject>& object) { return FromOwner(object, &GameObject::GetLists); };
+    services.getObjectPersistentID = [](const Handle<GameObject>& object)
+    { return FromOwner(object, &GameObject::GetPersistentIdentifier); };
     services.getObjectIDFromReference = &GetObjectIDFromReference;
     services.setReferenceFromObjectID = &SetGameObjectReferenceFromObjectID;
     return services;
@@ -186,22 +119,10 @@ Handle<AppRoot> InstanceForDebugging(int pool)
     return pool == DebugManager::kCurrentInstance ? FindCurrentAppRoot() : AppRoot::GetInstance(pool);
 }
 
-Handle<DebugManager> FindInstanceDebugManager(int pool)
-{
-    Handle<AppRoot> root = InstanceForDebugging(pool);
-    return root.Valid() ? root->GetDebugManager() : Handle<DebugManager>();
-}
-
-Handle<TimeManager> FindInstanceTimeManager(int pool)
-{
-    Handle<AppRoot> root = InstanceForDebugging(pool);
-    return root.Valid() ? root->GetTimeManager() : Handle<TimeManager>();
-}
-
 void PauseActions(int pool)
 {
     Handle<AppRoot> root = InstanceForDebugging(pool);
-    Handle<ActionMonitor> monitor = root.Valid() ? root->GetActionMonitor() : Handle<ActionMonitor>();
+    Handle<ActionMonitor> monitor = FromOwner(root, &AppRoot::GetActionMonitor);
     if (monitor.Valid())
     {
         monitor->PauseExecution();
@@ -212,8 +133,10 @@ DebugManager::Services RealDebugServices()
 {
     DebugManager::Services services;
     services.mPauseActions = &PauseActions;
-    services.mFindDebugManager = &FindInstanceDebugManager;
-    services.mFindTimeManager = &FindInstanceTimeManager;
+    services.mFindDebugManager = [](int pool)
+    { return FromOwner(InstanceForDebugging(pool), &AppRoot::GetDebugManager); };
+    services.mFindTimeManager = [](int pool)
+    { return FromOwner(InstanceForDebugging(pool), &AppRoot::GetTimeManager); };
     return services;
 }
 
@@ -248,7 +171,7 @@ Handle<AssetImportSettings> ProjectImportSettings(int pool, const char* path)
 bool FindSound(int pool, const char* path, Handle<SoundManager>& manager, Handle<SoundAsset>& sound)
 {
     Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    manager = root.Valid() ? root->GetSoundManager() : Handle<SoundManager>();
+    manager = FromOwner(root, &AppRoot::GetSoundManager);
     Handle<AssetDatabase> database = AssetDatabase::ForPool(pool);
     if (!manager.Valid() || !database.Valid() || path == nullptr || path[0] == '\0')
     {
