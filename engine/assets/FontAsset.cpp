@@ -8,6 +8,7 @@
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -279,6 +280,35 @@ bool FontAsset::Pack(FontRecord& record, uint8_t* pixels, int width, int height,
     return fitted;
 }
 
+void FontAsset::TrimAtlas(FontRecord& record, size_t count, uint32_t side)
+{
+    // The packer fills the square from its top row down, so the rows below the lowest glyph are never
+    // sampled: the atlas keeps its width and its first rows only, down to the least power of two that holds
+    // every glyph with kTrimMargin empty rows below. Each mip level of the trimmed atlas is then the top of
+    // the square's level (a level's texel averages the same rows in both), and the glyphs sample as they did
+    // from the square wherever a box is drawn no smaller than 1 / kTrimMargin. The GPU's copy of a large
+    // size's atlas is often a half or a quarter of the square's.
+    uint32_t bottom = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        bottom = std::max<uint32_t>(bottom, record.packedGlyphs[i].y1);
+    }
+    const uint32_t height = std::max(kMinAtlasSide, NextPowerOfTwo(bottom + kTrimMargin));
+    if (height >= side)
+    {
+        return;
+    }
+    ImageAsset& atlas = *record.atlas.Get();
+    auto* trimmed = new uint8_t[static_cast<size_t>(side) * height];
+    std::memcpy(trimmed, atlas.GetPixels(), static_cast<size_t>(side) * height);
+    atlas.SetRawData(trimmed, static_cast<int>(side), static_cast<int>(height), 1);
+    if (record.packContext != nullptr)
+    {
+        record.packContext->pixels = trimmed;
+        record.packContext->height = static_cast<int>(height);
+    }
+}
+
 void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& codePoints)
 {
     if (!Loaded() || codePoints.empty() || pixelSize < 1)
@@ -303,10 +333,10 @@ void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& code
         }
         record.atlas = atlas;
     }
-    // An atlas that exists keeps its size unless the list no longer fits it (also when its pixels went
-    // once the GPU had them).
+    // An atlas that exists keeps its side (its width: the height may have been trimmed) unless the list no
+    // longer fits it (also when its pixels went once the GPU had them).
     if ((atlas->Loaded() || atlas->PixelsReleasedOnUpload()) && atlas->GetChannels() == 1 &&
-        atlas->GetWidth() == atlas->GetHeight())
+        atlas->GetWidth() >= atlas->GetHeight())
     {
         const uint32_t existing = static_cast<uint32_t>(atlas->GetWidth());
         side = existing > side ? existing : side;
@@ -345,6 +375,10 @@ void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& code
     {
         TVR_LOG_MESSAGE("Font '%s' at %d px: not every one of %zu glyphs fits a %u x %u atlas; the rest draw empty.",
                         GetPath(), pixelSize, codePoints.size(), side, side);
+    }
+    else
+    {
+        TrimAtlas(record, codePoints.size(), side);
     }
     atlas->SetNeedsUpload(true);
     atlas->SetMipsDirty(true);
