@@ -117,11 +117,11 @@ private:
     // The positions in codePoints of the glyphs that can be baked at the size: their outlines are safe to
     // read and their packed rectangles no larger than the largest atlas.
     std::vector<int32_t> BakeableGlyphs(int pixelSize, const std::vector<int32_t>& codePoints) const;
-    // Packs the code points at the positions into pixels of side x side; true when every glyph fitted.
-    bool Pack(FontRecord& record, uint8_t* pixels, int width, int height, int pixelSize,
-              const std::vector<int32_t>& codePoints, const std::vector<int32_t>& positions);
-    // Drops the empty rows below the packed glyphs of a side x side atlas (see the definition).
-    void TrimAtlas(FontRecord& record, size_t count, uint32_t side);
+    // Packs the code points at the positions into a side x side square and renders them into the atlas,
+    // which gets the side's width and only the rows the glyphs reach (see the definition); true when every
+    // glyph fitted. A square too small renders nothing unless renderUnfitted (the largest side) says so.
+    bool Pack(FontRecord& record, ImageAsset& atlas, uint32_t side, int pixelSize,
+              const std::vector<int32_t>& codePoints, const std::vector<int32_t>& positions, bool renderUnfitted);
 
     std::shared_ptr<const uint8_t> mFontBytes;
     int32_t mByteCount = 0;
