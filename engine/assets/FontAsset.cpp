@@ -8,6 +8,7 @@
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -233,15 +234,16 @@ std::vector<int32_t> FontAsset::BakeableGlyphs(int pixelSize, const std::vector<
     return positions;
 }
 
-bool FontAsset::Pack(FontRecord& record, uint8_t* pixels, int width, int height, int pixelSize,
-                     const std::vector<int32_t>& codePoints, const std::vector<int32_t>& positions)
+bool FontAsset::Pack(FontRecord& record, ImageAsset& atlas, uint32_t side, int pixelSize,
+                     const std::vector<int32_t>& codePoints, const std::vector<int32_t>& positions, bool renderUnfitted)
 {
     const int count = static_cast<int>(codePoints.size());
     ReleaseRecord(record);
     record.packContext = new stbtt_pack_context();
     record.packedGlyphs = new PackedGlyph[count]();
-    // Clears the pixels as well.
-    if (stbtt_PackBegin(record.packContext, pixels, width, height, 0, kPadding, nullptr) == 0)
+    const int width = static_cast<int>(side);
+    // No pixels yet: the rectangles are placed first, so that the atlas is made only as high as they reach.
+    if (stbtt_PackBegin(record.packContext, nullptr, width, width, 0, kPadding, nullptr) == 0)
     {
         delete record.packContext;
         record.packContext = nullptr;
@@ -251,10 +253,6 @@ bool FontAsset::Pack(FontRecord& record, uint8_t* pixels, int width, int height,
     record.packContext->v_oversample = kOversampling;
     // The steps of stbtt_PackFontRanges, over the bakeable glyphs only; the others keep empty records.
     const size_t n = positions.size();
-    if (n == 0)
-    {
-        return true;
-    }
     std::vector<int> bakeable(n);
     std::vector<stbtt_packedchar> packed(n);
     std::vector<stbrp_rect> rects(n);
@@ -268,15 +266,54 @@ bool FontAsset::Pack(FontRecord& record, uint8_t* pixels, int width, int height,
     range.array_of_unicode_codepoints = bakeable.data();
     range.num_chars = static_cast<int>(n);
     range.chardata_for_range = packed.data();
-    const int gathered = stbtt_PackFontRangesGatherRects(record.packContext, mFontInfo, &range, 1, rects.data());
-    stbtt_PackFontRangesPackRects(record.packContext, rects.data(), gathered);
+    int gathered = 0;
+    if (n > 0)
+    {
+        gathered = stbtt_PackFontRangesGatherRects(record.packContext, mFontInfo, &range, 1, rects.data());
+        stbtt_PackFontRangesPackRects(record.packContext, rects.data(), gathered);
+    }
+    bool allPlaced = true;
+    uint32_t bottom = 0;
+    for (int k = 0; k < gathered; ++k)
+    {
+        const stbrp_rect& rect = rects[static_cast<size_t>(k)];
+        allPlaced = allPlaced && rect.was_packed != 0;
+        if (rect.was_packed != 0)
+        {
+            bottom = std::max(bottom, static_cast<uint32_t>(rect.y) + static_cast<uint32_t>(rect.h));
+        }
+    }
+    if (!allPlaced && !renderUnfitted)
+    {
+        return false;
+    }
+    // The packer fills the square from its top row down, so the rows below the lowest glyph would never be
+    // sampled: the atlas has the side's width and only the first rows, the least power of two that holds
+    // every glyph with kTrimMargin empty rows below. Each mip level is then the top of the square's level
+    // (a level's texel averages the same rows in both), and the glyphs sample as they would from the
+    // square wherever a box is drawn no smaller than 1 / kTrimMargin. The GPU's copy of a large size's atlas
+    // is often a quarter or an eighth of the square, and the square is never made in memory.
+    const uint32_t height =
+        allPlaced ? std::min(side, std::max(kMinAtlasSide, NextPowerOfTwo(bottom + kTrimMargin))) : side;
+    if (!atlas.Loaded() || atlas.GetChannels() != 1 || static_cast<uint32_t>(atlas.GetWidth()) != side ||
+        static_cast<uint32_t>(atlas.GetHeight()) != height)
+    {
+        atlas.SetRawData(new uint8_t[static_cast<size_t>(side) * height], width, static_cast<int>(height), 1);
+    }
+    std::memset(atlas.GetPixels(), 0, static_cast<size_t>(side) * height);
+    record.packContext->pixels = atlas.GetPixels();
+    record.packContext->height = static_cast<int>(height);
+    if (n == 0)
+    {
+        return true;
+    }
     const bool fitted =
         stbtt_PackFontRangesRenderIntoRects(record.packContext, mFontInfo, &range, 1, rects.data()) != 0;
     for (size_t k = 0; k < n; ++k)
     {
         std::memcpy(&record.packedGlyphs[positions[k]], &packed[k], sizeof(PackedGlyph));
     }
-    return fitted;
+    return fitted && allPlaced;
 }
 
 void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& codePoints)
@@ -303,10 +340,10 @@ void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& code
         }
         record.atlas = atlas;
     }
-    // An atlas that exists keeps its size unless the list no longer fits it (also when its pixels went
-    // once the GPU had them).
+    // An atlas that exists keeps its side (its width: the height may have been trimmed) unless the list no
+    // longer fits it (also when its pixels went once the GPU had them).
     if ((atlas->Loaded() || atlas->PixelsReleasedOnUpload()) && atlas->GetChannels() == 1 &&
-        atlas->GetWidth() == atlas->GetHeight())
+        atlas->GetWidth() >= atlas->GetHeight())
     {
         const uint32_t existing = static_cast<uint32_t>(atlas->GetWidth());
         side = existing > side ? existing : side;
@@ -327,14 +364,7 @@ void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& code
     bool packed = false;
     while (true)
     {
-        if (!atlas->Loaded() || atlas->GetChannels() != 1 || static_cast<uint32_t>(atlas->GetWidth()) != side ||
-            static_cast<uint32_t>(atlas->GetHeight()) != side)
-        {
-            atlas->SetRawData(new uint8_t[static_cast<size_t>(side) * side], static_cast<int>(side),
-                              static_cast<int>(side), 1);
-        }
-        packed = Pack(record, atlas->GetPixels(), static_cast<int>(side), static_cast<int>(side), pixelSize, codePoints,
-                      positions);
+        packed = Pack(record, *atlas.Get(), side, pixelSize, codePoints, positions, side >= kMaxAtlasSide);
         if (packed || side >= kMaxAtlasSide)
         {
             break;

@@ -48,6 +48,8 @@ public:
     // Atlas sides a bake may grow to; a larger atlas would not fit a GL texture.
     static constexpr uint32_t kMinAtlasSide = 32;
     static constexpr uint32_t kMaxAtlasSide = 16384;
+    // The empty rows a baked atlas keeps at least below its lowest glyph.
+    static constexpr uint32_t kTrimMargin = 16;
 
     ~FontAsset() override;
     void Init() override;
@@ -70,7 +72,8 @@ public:
     /* Baking */
     // Bakes the listed code points at the size into that size's atlas. The atlas side follows from the
     // number of code points and the size; it grows (and the glyphs are packed again) while they do not
-    // fit, up to kMaxAtlasSide, past which the glyphs that do not fit are logged. A glyph whose outline
+    // fit, up to kMaxAtlasSide, past which the glyphs that do not fit are logged; the rows below the glyphs
+    // are then trimmed (the width stays the side, the height a power of two). A glyph whose outline
     // cannot be read safely, or that is larger than the largest atlas or 16 line heights, is left out and
     // draws empty.
     void RenderCharacters(int pixelSize, const std::vector<int32_t>& codePoints);
@@ -114,9 +117,11 @@ private:
     // The positions in codePoints of the glyphs that can be baked at the size: their outlines are safe to
     // read and their packed rectangles no larger than the largest atlas.
     std::vector<int32_t> BakeableGlyphs(int pixelSize, const std::vector<int32_t>& codePoints) const;
-    // Packs the code points at the positions into pixels of side x side; true when every glyph fitted.
-    bool Pack(FontRecord& record, uint8_t* pixels, int width, int height, int pixelSize,
-              const std::vector<int32_t>& codePoints, const std::vector<int32_t>& positions);
+    // Packs the code points at the positions into a side x side square and renders them into the atlas,
+    // which gets the side's width and only the rows the glyphs reach (see the definition); true when every
+    // glyph fitted. A square too small renders nothing unless renderUnfitted (the largest side) says so.
+    bool Pack(FontRecord& record, ImageAsset& atlas, uint32_t side, int pixelSize,
+              const std::vector<int32_t>& codePoints, const std::vector<int32_t>& positions, bool renderUnfitted);
 
     std::shared_ptr<const uint8_t> mFontBytes;
     int32_t mByteCount = 0;

@@ -182,8 +182,12 @@ const SettingTable<RenderImageComponent>& RenderImageComponent::Settings()
                 }),
         CustomSetting<Kind>(0)
             .ShownAs("RDLB", "Dimensions", FieldType::Label)
-            .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
-                   { field.value.text = kind.mDimensionsLabel.Valid() ? kind.mDimensionsLabel->CString() : ""; }),
+            .Shows(
+                [](const Kind& kind, const Row&, FieldInstance& field, int)
+                {
+                    const Handle<StringObject>& label = kind.GetDimensionsLabel();
+                    field.value.text = label.Valid() ? label->CString() : "";
+                }),
         ColorSetting<&Kind::mTint>(kTagTint, Color::WHITE)
             .ShownAs("RDCL", "Tint", FieldType::Color)
             .Flags(kSettingKeepWhenMissing)
@@ -442,9 +446,10 @@ void RenderImageComponent::Init()
     mDrawOffset = Vector2::ZERO;
     if (InEditor(GetPool()))
     {
-        mReceiver =
+        mEditorParts = std::make_unique<EditorParts>();
+        mEditorParts->receiver =
             Handle<ImageChangedEventReceiver>(ObjectTracker::CreateObject<ImageChangedEventReceiver>(GetPool()));
-        mDimensionsLabel = StringObject::CreateFromCString("", GetPool());
+        mEditorParts->dimensionsLabel = StringObject::CreateFromCString("", GetPool());
     }
 }
 
@@ -452,15 +457,28 @@ void RenderImageComponent::Shutdown()
 {
     ComponentKind::Shutdown();
     DiscardComponentMesh(GetPool(), GetUniqueID());
-    if (mReceiver.Valid())
+    const Handle<ImageChangedEventReceiver>& receiver = GetReceiver();
+    if (receiver.Valid())
     {
         const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
         if (root.Valid() && root->GetEventManager().Valid())
         {
-            root->GetEventManager()->Unsubscribe(Handle<EventManager::EventReceiver>(mReceiver.Get()));
+            root->GetEventManager()->Unsubscribe(Handle<EventManager::EventReceiver>(receiver.Get()));
         }
-        mReceiver->image.Clear();
+        receiver->image.Clear();
     }
+}
+
+const Handle<StringObject>& RenderImageComponent::GetDimensionsLabel() const
+{
+    static const Handle<StringObject> kNone;
+    return mEditorParts != nullptr ? mEditorParts->dimensionsLabel : kNone;
+}
+
+const Handle<RenderImageComponent::ImageChangedEventReceiver>& RenderImageComponent::GetReceiver() const
+{
+    static const Handle<ImageChangedEventReceiver> kNone;
+    return mEditorParts != nullptr ? mEditorParts->receiver : kNone;
 }
 
 /* [SECTION] Archive form */
@@ -535,10 +553,10 @@ int32_t RenderImageComponent::CurrentFrame() const
 
 void RenderImageComponent::FormatLabel()
 {
-    if (mDimensionsLabel.Valid() && mImage.Valid())
+    if (GetDimensionsLabel().Valid() && mImage.Valid())
     {
         const Vector2 pixels = PixelSize();
-        mDimensionsLabel->Format("%d x %d", static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+        mEditorParts->dimensionsLabel->Format("%d x %d", static_cast<int>(pixels.x), static_cast<int>(pixels.y));
     }
 }
 
@@ -550,19 +568,20 @@ void RenderImageComponent::SetImage(const Handle<ImageAsset>& image)
     }
     mImage = image;
     mAuthoredSize = Vector2::ZERO;
-    if (mReceiver.Valid())
+    if (GetReceiver().Valid())
     {
-        mReceiver->component = GetUniqueID();
-        if (!mReceiver->image.Equal(image))
+        ImageChangedEventReceiver& imageReceiver = *mEditorParts->receiver;
+        imageReceiver.component = GetUniqueID();
+        if (!imageReceiver.image.Equal(image))
         {
             const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
             const Handle<EventManager> events = root.Valid() ? root->GetEventManager() : Handle<EventManager>();
-            const Handle<EventManager::EventReceiver> receiver(mReceiver.Get());
+            const Handle<EventManager::EventReceiver> receiver(&imageReceiver);
             if (events.Valid())
             {
                 events->Unsubscribe(receiver);
             }
-            mReceiver->image = image;
+            imageReceiver.image = image;
             if (events.Valid() && image.Valid())
             {
                 events->Subscribe(receiver);

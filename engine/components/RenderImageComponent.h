@@ -118,8 +118,8 @@ public:
     bool GetEmbedded() const { return mEmbedded; }
     bool GetCustomMapping() const { return mCustomMapping; }
     // Editor instances only; empty in a player.
-    const Handle<StringObject>& GetDimensionsLabel() const { return mDimensionsLabel; }
-    const Handle<ImageChangedEventReceiver>& GetReceiver() const { return mReceiver; }
+    const Handle<StringObject>& GetDimensionsLabel() const;
+    const Handle<ImageChangedEventReceiver>& GetReceiver() const;
     // The level-0 pixel size of the image; zero while none is set or it is still loading.
     Vector2 PixelSize() const;
 
@@ -177,7 +177,14 @@ private:
     bool mEmbedded = false;
     bool mCustomMapping = false;
     std::unique_ptr<TextureValues> mValues;
-    Handle<ImageChangedEventReceiver> mReceiver;
-    Handle<StringObject> mDimensionsLabel;
+    // The editor's own parts: the receiver that follows changes of the image asset, and the inspector's size
+    // label. A player's components (a large scene holds thousands) carry only the empty pointer: inline, the
+    // two handles were 32 of the component's 192 bytes.
+    struct EditorParts
+    {
+        Handle<ImageChangedEventReceiver> receiver;
+        Handle<StringObject> dimensionsLabel;
+    };
+    std::unique_ptr<EditorParts> mEditorParts;
 };
 } // namespace Tvr

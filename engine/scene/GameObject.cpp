@@ -20,6 +20,11 @@
 
 namespace Tvr
 {
+// A scene of fifty thousand image objects holds fifty thousand of these: the layout (the rare parts in the
+// Extras block, the byte members in the base's tail padding) keeps an object at 216 bytes on a 64-bit
+// system, 224 with the allocator's header. A member added inline costs a large scene its size in full.
+static_assert(sizeof(void*) != 8 || sizeof(GameObject) <= 216, "a game object outgrew its layout");
+
 namespace
 {
 constexpr float kDegreesToRadians = 0.017453292f;
@@ -62,74 +67,132 @@ void GameObject::Init()
     SetLocalScale(DivideNonZero(Vector2::ONE, parentScale));
     mLayer = -1;
     mSceneIdentifier = -1;
-    // The name and the layer path come on first use (GetName, GetLayerPath).
-    mName.Clear();
-    mLayerPath.Clear();
     mEnabled = 1;
     mHierarchyMember = 1;
     mInheritRotation = 1;
     mLocked = 0;
     mPersistentIdentifier = CreatePersistentIdentifier();
     mPivotOffset = Vector2::ZERO;
-    // The variables and lists come on first use (GetVariables, GetLists).
-    mVariables.Clear();
-    mLists.Clear();
+    // The name, the layer path, the variables and the lists come on first use (GetName, GetLayerPath,
+    // GetVariables, GetLists), in the rare-parts block.
+    if (mExtras != nullptr)
+    {
+        mExtras->name.Clear();
+        mExtras->layerPath.Clear();
+        mExtras->variables.Clear();
+        mExtras->lists.Clear();
+        mExtras->storedChildIndex = -1;
+        mExtras->storedParentIdentifier = 0;
+    }
     mInitialized = true;
     mFlags = 0;
-    mStoredChildIndex = -1;
-    mStoredParentIdentifier = 0;
+}
+
+const std::vector<Handle<GameObject>> GameObject::sNoChildren;
+
+GameObject::Extras& GameObject::EditExtras() const
+{
+    if (mExtras == nullptr)
+    {
+        mExtras = std::make_unique<Extras>();
+    }
+    return *mExtras;
+}
+
+void GameObject::SetClockIdentifier(uint64_t identifier)
+{
+    if (identifier != 0 || mExtras != nullptr)
+    {
+        EditExtras().clockIdentifier = identifier;
+    }
+}
+
+void GameObject::SetStoredParentIdentifier(uint64_t identifier)
+{
+    if (identifier != 0 || mExtras != nullptr)
+    {
+        EditExtras().storedParentIdentifier = identifier;
+    }
+}
+
+void GameObject::SetStoredChildIndex(int32_t index)
+{
+    if (index != -1 || mExtras != nullptr)
+    {
+        EditExtras().storedChildIndex = index;
+    }
 }
 
 Handle<StringObject> GameObject::GetName() const
 {
-    if (mName.Get() == nullptr && mInitialized)
+    if (!mInitialized)
     {
-        mName = StringObject::CreateFromCString(kDefaultName, GetPool());
+        return Handle<StringObject>();
     }
-    return mName;
+    Extras& extras = EditExtras();
+    if (extras.name.Get() == nullptr)
+    {
+        extras.name = StringObject::CreateFromCString(kDefaultName, GetPool());
+    }
+    return extras.name;
 }
 
 const char* GameObject::NameText() const
 {
-    if (mName.Get() != nullptr)
+    if (mExtras != nullptr && mExtras->name.Get() != nullptr)
     {
-        return mName->CString();
+        return mExtras->name->CString();
     }
     return mInitialized ? kDefaultName : "";
 }
 
 Handle<StringObject> GameObject::GetLayerPath() const
 {
-    if (mLayerPath.Get() == nullptr && mInitialized)
+    if (!mInitialized)
     {
-        mLayerPath = StringObject::CreateFromCString("", GetPool());
+        return Handle<StringObject>();
     }
-    return mLayerPath;
+    Extras& extras = EditExtras();
+    if (extras.layerPath.Get() == nullptr)
+    {
+        extras.layerPath = StringObject::CreateFromCString("", GetPool());
+    }
+    return extras.layerPath;
 }
 
 Handle<VariableDatabase> GameObject::GetVariables() const
 {
-    if (mVariables.Get() == nullptr && mInitialized)
+    if (!mInitialized)
+    {
+        return Handle<VariableDatabase>();
+    }
+    Extras& extras = EditExtras();
+    if (extras.variables.Get() == nullptr)
     {
         const int pool = GetPool();
-        mVariables = Handle<VariableDatabase>(ObjectTracker::CreateObject<VariableDatabase>(pool));
-        mVariables->SetSourceKind(kGameObjectScope);
+        extras.variables = Handle<VariableDatabase>(ObjectTracker::CreateObject<VariableDatabase>(pool));
+        extras.variables->SetSourceKind(kGameObjectScope);
         // The identifier the object has now: a later change reaches the owner through
         // SetPersistentIdentifier or the reference monitor, as for a database made with the object.
-        mVariables->SetOwner(GameObjectReference::CreateMonitoredReference(mPersistentIdentifier, pool));
+        extras.variables->SetOwner(GameObjectReference::CreateMonitoredReference(mPersistentIdentifier, pool));
         const_cast<GameObject*>(this)->SetupProxyVariables();
     }
-    return mVariables;
+    return extras.variables;
 }
 
 Handle<ListDatabase> GameObject::GetLists() const
 {
-    if (mLists.Get() == nullptr && mInitialized)
+    if (!mInitialized)
     {
-        mLists = Handle<ListDatabase>(ObjectTracker::CreateObject<ListDatabase>(GetPool()));
-        mLists->SetSourceKind(kGameObjectScope);
+        return Handle<ListDatabase>();
     }
-    return mLists;
+    Extras& extras = EditExtras();
+    if (extras.lists.Get() == nullptr)
+    {
+        extras.lists = Handle<ListDatabase>(ObjectTracker::CreateObject<ListDatabase>(GetPool()));
+        extras.lists->SetSourceKind(kGameObjectScope);
+    }
+    return extras.lists;
 }
 
 uint32_t GameObject::CurrentFrame() const
@@ -356,9 +419,10 @@ int GameObject::GetChildIndex(const Handle<GameObject>& child) const
     {
         return -1;
     }
-    for (size_t i = 0; i < mChildren.size(); ++i)
+    const std::vector<Handle<GameObject>>& children = GetChildren();
+    for (size_t i = 0; i < children.size(); ++i)
     {
-        if (mChildren[i].Get() == child.Get())
+        if (children[i].Get() == child.Get())
         {
             return static_cast<int>(i);
         }
@@ -393,20 +457,21 @@ void GameObject::AttachChild(const Handle<GameObject>& child, int index)
     {
         return;
     }
+    std::vector<Handle<GameObject>>& children = EditExtras().children;
     if (index >= 0 && index < GetChildCount())
     {
-        Handle<GameObject>& slot = mChildren[static_cast<size_t>(index)];
+        Handle<GameObject>& slot = children[static_cast<size_t>(index)];
         if (!slot.Valid())
         {
             slot = child;
         }
         else
         {
-            mChildren.insert(mChildren.begin() + index, child);
+            children.insert(children.begin() + index, child);
         }
         return;
     }
-    mChildren.push_back(child);
+    children.push_back(child);
 }
 
 void GameObject::DetachChild(const Handle<GameObject>& child)
@@ -414,7 +479,8 @@ void GameObject::DetachChild(const Handle<GameObject>& child)
     const int index = GetChildIndex(child);
     if (index != -1)
     {
-        mChildren.erase(mChildren.begin() + index);
+        std::vector<Handle<GameObject>>& children = mExtras->children;
+        children.erase(children.begin() + index);
     }
 }
 
@@ -425,15 +491,17 @@ void GameObject::MoveChild(const Handle<GameObject>& child, int index)
     {
         return;
     }
-    const Handle<GameObject> moved = mChildren[static_cast<size_t>(current)];
+    // A child was found, so the list exists.
+    std::vector<Handle<GameObject>>& children = mExtras->children;
+    const Handle<GameObject> moved = children[static_cast<size_t>(current)];
     if (index >= 0 && index < GetChildCount())
     {
-        mChildren.insert(mChildren.begin() + index, moved);
-        mChildren.erase(mChildren.begin() + (index <= current ? current + 1 : current));
+        children.insert(children.begin() + index, moved);
+        children.erase(children.begin() + (index <= current ? current + 1 : current));
         return;
     }
-    mChildren.erase(mChildren.begin() + current);
-    mChildren.push_back(moved);
+    children.erase(children.begin() + current);
+    children.push_back(moved);
 }
 
 void GameObject::SetParent(const Handle<GameObject>& parent, int index)
@@ -465,13 +533,13 @@ void GameObject::SetParent(const Handle<GameObject>& parent, int index)
     if (newParent != nullptr)
     {
         mParent = parent;
-        mStoredParentIdentifier = newParent->GetPersistentIdentifier();
+        SetStoredParentIdentifier(newParent->GetPersistentIdentifier());
         newParent->AttachChild(self, index);
     }
     else
     {
         mParent.Clear();
-        mStoredParentIdentifier = 0;
+        SetStoredParentIdentifier(0);
     }
 
     SetLocalPosition(WorldToLocalSpace(world.position));
@@ -482,7 +550,7 @@ void GameObject::SetParent(const Handle<GameObject>& parent, int index)
 
 void GameObject::RemoveChildren(const Handle<Scene>& scene)
 {
-    const std::vector<Handle<GameObject>> children = mChildren;
+    const std::vector<Handle<GameObject>> children = GetChildren();
     for (const Handle<GameObject>& child : children)
     {
         if (!child.Valid())
@@ -499,12 +567,12 @@ void GameObject::RemoveChildren(const Handle<Scene>& scene)
 
 void GameObject::ConnectParent(const GameObjectFinder& finder)
 {
-    if (mStoredParentIdentifier == 0)
+    if (GetStoredParentIdentifier() == 0)
     {
         mParent.Clear();
         return;
     }
-    Handle<GameObject> parent = finder.FindByIdentifier(mStoredParentIdentifier);
+    Handle<GameObject> parent = finder.FindByIdentifier(GetStoredParentIdentifier());
     const Handle<GameObject> self(this);
     if (parent.Valid() && (parent.Get() == this || parent->IsDescendantOf(self)))
     {
@@ -515,11 +583,11 @@ void GameObject::ConnectParent(const GameObjectFinder& finder)
     if (!parent.Valid())
     {
         mParent.Clear();
-        mStoredParentIdentifier = 0;
+        SetStoredParentIdentifier(0);
         return;
     }
     mParent = parent;
-    int32_t index = mStoredChildIndex;
+    int32_t index = GetStoredChildIndex();
     if (index > kMaxStoredChildIndex)
     {
         TVR_LOG_MESSAGE("Game object '%s' has an implausible child index %d; it is appended instead", NameText(),
@@ -528,7 +596,7 @@ void GameObject::ConnectParent(const GameObjectFinder& finder)
     }
     if (index >= 1 && index >= parent->GetChildCount())
     {
-        parent->mChildren.resize(static_cast<size_t>(index) + 1);
+        parent->EditExtras().children.resize(static_cast<size_t>(index) + 1);
     }
     parent->AttachChild(self, index);
 }
@@ -536,16 +604,19 @@ void GameObject::ConnectParent(const GameObjectFinder& finder)
 void GameObject::BreakFromHierarchy()
 {
     mParent.Clear();
-    mChildren.clear();
+    if (mExtras != nullptr)
+    {
+        mExtras->children.clear();
+    }
 }
 
 void GameObject::SetPersistentIdentifier(uint64_t identifier)
 {
     const uint64_t oldIdentifier = mPersistentIdentifier;
     mPersistentIdentifier = identifier;
-    if (mVariables.Valid())
+    if (mExtras != nullptr && mExtras->variables.Valid())
     {
-        Handle<GameObjectReference> owner = mVariables->GetOwner();
+        Handle<GameObjectReference> owner = mExtras->variables->GetOwner();
         if (owner.Valid() && owner->GetValue() == oldIdentifier)
         {
             owner->SetValue(identifier);
@@ -557,7 +628,7 @@ void GameObject::Individualize()
 {
     if (mParent.Get() != nullptr)
     {
-        mStoredParentIdentifier = mParent->GetPersistentIdentifier();
+        SetStoredParentIdentifier(mParent->GetPersistentIdentifier());
     }
     const uint64_t oldIdentifier = mPersistentIdentifier;
     // Also when no batch monitor rewrites the owner reference, the object's own variables keep answering
@@ -568,10 +639,11 @@ void GameObject::Individualize()
     {
         monitor->IdentifierChanged(oldIdentifier, mPersistentIdentifier);
     }
-    const size_t count = mChildren.size();
-    for (size_t i = 0; i < count && i < mChildren.size(); ++i)
+    // A child's Individualize may change this list: it is read afresh at each step.
+    const size_t count = GetChildren().size();
+    for (size_t i = 0; i < count && i < GetChildren().size(); ++i)
     {
-        const Handle<GameObject> child = mChildren[i];
+        const Handle<GameObject> child = GetChildren()[i];
         if (child.Valid())
         {
             child->Individualize();
@@ -581,11 +653,16 @@ void GameObject::Individualize()
 
 void GameObject::ValidateChildList()
 {
-    for (size_t i = mChildren.size(); i-- > 0;)
+    if (mExtras == nullptr)
     {
-        if (!mChildren[i].Valid())
+        return;
+    }
+    std::vector<Handle<GameObject>>& children = mExtras->children;
+    for (size_t i = children.size(); i-- > 0;)
+    {
+        if (!children[i].Valid())
         {
-            mChildren.erase(mChildren.begin() + static_cast<std::ptrdiff_t>(i));
+            children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
 }
@@ -873,7 +950,7 @@ void GameObject::SetOffsetFromPivot(const Vector2& offset)
     mPivotOffset = offset;
     const Vector2 after = world.position + Rotate(mPivotOffset * world.scale, world.rotation);
     const Vector2 displacement = after - before;
-    const std::vector<Handle<GameObject>> children = mChildren;
+    const std::vector<Handle<GameObject>> children = GetChildren();
     for (const Handle<GameObject>& child : children)
     {
         if (child.Valid())
@@ -898,7 +975,7 @@ void GameObject::MovePivot(const Vector2& p)
     mPivotOffset = {scale.x != 0.0f ? e.x / scale.x : mPivotOffset.x, scale.y != 0.0f ? e.y / scale.y : mPivotOffset.y};
     const Vector2 previousPosition = position;
     SetLocalPosition(WorldToLocalSpace(p));
-    const std::vector<Handle<GameObject>> children = mChildren;
+    const std::vector<Handle<GameObject>> children = GetChildren();
     for (const Handle<GameObject>& child : children)
     {
         if (child.Valid())
@@ -912,7 +989,7 @@ void GameObject::MovePivot(const Vector2& p)
 
 void GameObject::SetupProxyVariables()
 {
-    if (!mVariables.Valid())
+    if (mExtras == nullptr || !mExtras->variables.Valid())
     {
         return;
     }
@@ -920,7 +997,7 @@ void GameObject::SetupProxyVariables()
     static const VariableDatabase::DeferredVariables kProxyVariables{
         kFirstProxyVariable, static_cast<uint32_t>(kLastProxyVariable - kFirstProxyVariable + 1), GetProxyVariableName,
         GetGameObjectProxyVariable, SetGameObjectProxyVariable};
-    mVariables->SetUpDeferredVariables(&kProxyVariables);
+    mExtras->variables->SetUpDeferredVariables(&kProxyVariables);
 }
 
 /* Free functions */

@@ -69,12 +69,12 @@ public:
     void SetPersistentIdentifier(uint64_t identifier);
     // The object's own clock (0: its nearest ancestor's, else the default clock). Not stored: the
     // time-scale processor writes it every frame.
-    uint64_t GetClockIdentifier() const { return mClockIdentifier; }
-    void SetClockIdentifier(uint64_t identifier) { mClockIdentifier = identifier; }
-    uint64_t GetStoredParentIdentifier() const { return mStoredParentIdentifier; }
-    void SetStoredParentIdentifier(uint64_t identifier) { mStoredParentIdentifier = identifier; }
-    int32_t GetStoredChildIndex() const { return mStoredChildIndex; }
-    void SetStoredChildIndex(int32_t index) { mStoredChildIndex = index; }
+    uint64_t GetClockIdentifier() const { return mExtras != nullptr ? mExtras->clockIdentifier : 0; }
+    void SetClockIdentifier(uint64_t identifier);
+    uint64_t GetStoredParentIdentifier() const { return mExtras != nullptr ? mExtras->storedParentIdentifier : 0; }
+    void SetStoredParentIdentifier(uint64_t identifier);
+    int32_t GetStoredChildIndex() const { return mExtras != nullptr ? mExtras->storedChildIndex : -1; }
+    void SetStoredChildIndex(int32_t index);
     // The object's own variables and lists. Most objects never use them: each is made the first time it
     // is asked for, so that every reader sees one database from then on.
     Handle<VariableDatabase> GetVariables() const;
@@ -183,8 +183,11 @@ public:
     GameObject* GetParentObject() const { return mParent.Get(); }
     // The parent's unique identifier, 0 for a root.
     uint64_t GetParentID() const;
-    const std::vector<Handle<GameObject>>& GetChildren() const { return mChildren; }
-    int GetChildCount() const { return static_cast<int>(mChildren.size()); }
+    const std::vector<Handle<GameObject>>& GetChildren() const
+    {
+        return mExtras != nullptr ? mExtras->children : sNoChildren;
+    }
+    int GetChildCount() const { return static_cast<int>(GetChildren().size()); }
     int GetChildIndex(const Handle<GameObject>& child) const;
     bool IsDescendantOf(const Handle<GameObject>& ancestor) const;
     // These three edit the child array only; the child's parent field is SetParent's business.
@@ -278,6 +281,11 @@ private:
     // component and that scene is alive.
     void CountInScene(int change) const;
 
+    // The byte-sized members come first: the compiler places them in the tail padding of Object (its last
+    // three bytes), where at the end they would round the object up by eight bytes.
+    mutable uint8_t mTransformEvaluation = 0;
+    mutable bool mTransformCycleReported = false;
+    bool mInitialized = false;
     // What a drawing or hit-test pass reads of every object comes first, next to the transform values,
     // so that such a pass touches the object's first four cache lines only.
     Handle<GameObject> mParent;
@@ -305,21 +313,30 @@ private:
     // all five values and the literals here are no longer read.
     std::unique_ptr<TransformReferences> mTransformReferences;
     double mTransformLiterals[kTransformValueCount] = {};
-    mutable Handle<StringObject> mName;
-    mutable Handle<StringObject> mLayerPath;
     uint64_t mPersistentIdentifier = 0;
-    uint64_t mClockIdentifier = 0;
-    uint64_t mStoredParentIdentifier = 0;
-    std::vector<Handle<GameObject>> mChildren;
-    int32_t mStoredChildIndex = -1;
     std::vector<Handle<GameComponent>> mComponents;
     int64_t mSceneIdentifier = -1;
-    // Made on first use (see GetVariables); empty until then, and always before Init.
-    mutable Handle<VariableDatabase> mVariables;
-    mutable Handle<ListDatabase> mLists;
-    mutable uint8_t mTransformEvaluation = 0;
-    mutable bool mTransformCycleReported = false;
-    bool mInitialized = false;
+    // The parts most objects never set: the name and the layer path (until a loader, the editor or a script
+    // gives them), the variables and lists (until first used), the children, the clock of a time-scale
+    // component and the loader's parent link. A scene of many plain image objects is the case that counts:
+    // kept inline these were 112 of an object's 320 bytes, so they live in a block made by the first write
+    // of one of them (or the first request for a string or database, which makes it), and reads of an
+    // object without the block answer the defaults. Never dropped once made; empty, as the strings and
+    // databases are, before Init.
+    struct Extras
+    {
+        Handle<StringObject> name;
+        Handle<StringObject> layerPath;
+        Handle<VariableDatabase> variables;
+        Handle<ListDatabase> lists;
+        std::vector<Handle<GameObject>> children;
+        uint64_t clockIdentifier = 0;
+        uint64_t storedParentIdentifier = 0;
+        int32_t storedChildIndex = -1;
+    };
+    Extras& EditExtras() const;
+    static const std::vector<Handle<GameObject>> sNoChildren;
+    mutable std::unique_ptr<Extras> mExtras;
 };
 
 // Orders by persistent identifier.

@@ -115,8 +115,10 @@ TEST_F(FontAssetTest, AtlasSideFollowsCountAndSizeAndIsRegisteredUnderPathAndSiz
         int count;
         int size;
         int side;
+        // The rows below the glyphs are trimmed to a power of two.
+        int height;
     };
-    const Case cases[] = {{1, 10, 32}, {95, 24, 512}, {100, 32, 1024}, {4, 4, 32}};
+    const Case cases[] = {{1, 10, 32, 32}, {95, 24, 512, 256}, {100, 32, 1024, 256}, {4, 4, 32, 32}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.count << " code points at " << c.size);
@@ -130,7 +132,7 @@ TEST_F(FontAssetTest, AtlasSideFollowsCountAndSizeAndIsRegisteredUnderPathAndSiz
         Handle<ImageAsset> atlas = mFont->GetTextureForCharacter(c.size, 'A');
         ASSERT_TRUE(atlas.Valid());
         EXPECT_EQ(atlas->GetWidth(), c.side);
-        EXPECT_EQ(atlas->GetHeight(), c.side);
+        EXPECT_EQ(atlas->GetHeight(), c.height);
         EXPECT_EQ(atlas->GetChannels(), 1);
         EXPECT_TRUE(atlas->NeedsUpload());
         const std::string name = "fonts/DejaVuSans.ttf_" + std::to_string(c.size);
@@ -207,8 +209,13 @@ TEST_F(FontAssetTest, RebakeWithMoreGlyphsGrowsTheAtlasAndEveryGlyphGetsItsPlace
         Vector2 high;
         mFont->GetQuadForCharacter(10, 1.0f, c, l, t, r, b, low, high, Vector2());
         empty += r <= l ? 1 : 0;
+        // The trimmed atlas holds the glyph and the empty rows below the lowest one.
+        EXPECT_LE(b * static_cast<float>(atlas->GetHeight()) + static_cast<float>(FontAsset::kTrimMargin),
+                  static_cast<float>(atlas->GetHeight()))
+            << c;
     }
     EXPECT_EQ(empty, 0);
+    EXPECT_LT(atlas->GetHeight(), atlas->GetWidth());
     // A re-bake with fewer glyphs keeps the grown side.
     const int grown = atlas->GetWidth();
     mFont->RenderCharacters(10, {'A', 'B'});
