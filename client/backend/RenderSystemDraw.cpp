@@ -187,9 +187,15 @@ void RenderSystem_Base::DrawMeshes(int context, const Mesh* meshes, int count, c
     camera.resolutionWidth = float(windowWidth > 0 ? windowWidth : state->width) / scaleX;
     camera.resolutionHeight = float(windowHeight > 0 ? windowHeight : state->height) / scaleY;
 
+    // Outlines and clip captures are command records. A frame of pictures alone has none, and one pass that
+    // says so spares the two passes over the whole array (tens of thousands of records) that look for them.
+    const bool hasCommands = meshes != nullptr && std::any_of(meshes, meshes + std::max(count, 0),
+                                                              [](const Mesh& mesh) { return mesh.vertexOffset < 0; });
     if (mOutline != nullptr)
     {
-        mOutline->Prepare(state, meshes, count, vertices, vertexBytes, camera);
+        // Without records the outline renderer lets go of the targets of outlines gone since the last frame.
+        mOutline->Prepare(state, hasCommands ? meshes : nullptr, hasCommands ? count : 0, vertices, vertexBytes,
+                          camera);
     }
 
     SetupPlayerView(state, isMainState);
@@ -200,7 +206,7 @@ void RenderSystem_Base::DrawMeshes(int context, const Mesh* meshes, int count, c
         return;
     }
 
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; hasCommands && i < count; ++i)
     {
         const Mesh& mesh = meshes[i];
         if (mesh.vertexOffset != int32_t(RenderCommands::ClipCapture))
@@ -480,6 +486,7 @@ void RenderSystem_Base::DrawMergedMeshes(PlayerRenderState* state, const Mesh* m
     // large as the run. The last slice goes first, so that the buffer grows once, to the run's end.
     constexpr int kSlice = 1024;
     mInstanceScratch.resize(size_t(std::min(count, kSlice)) * 16);
+    bool upright = true;
     for (int sliceStart = (count - 1) / kSlice * kSlice; sliceStart >= 0; sliceStart -= kSlice)
     {
         const int sliceCount = std::min(kSlice, count - sliceStart);
@@ -487,6 +494,7 @@ void RenderSystem_Base::DrawMergedMeshes(PlayerRenderState* state, const Mesh* m
         for (int i = sliceStart; i < sliceStart + sliceCount; ++i, out += 16)
         {
             const Mesh& mesh = meshes[i];
+            upright = upright && mesh.rotation == 0.0f;
             // The same four vectors a single draw sets as uniforms, in the instanced shader's order.
             const Placement place = Place(mesh, camera);
             std::memcpy(out, place.resolutionScale, sizeof(place.resolutionScale));
@@ -505,7 +513,11 @@ void RenderSystem_Base::DrawMergedMeshes(PlayerRenderState* state, const Mesh* m
                                   Reciprocal(float(texture->mHeight))};
     Tvr::Gpu::setUniform(mTextureSizeUniform, textureSize);
     Tvr::Gpu::setState(BlendStateFor(head, texture));
-    Tvr::Gpu::submit(state->currentView, ProgramOf(mInstancedProgram), 0);
+    // Most pictures are not rotated; their runs skip the rotation's arithmetic, vertex by vertex the larger
+    // part of a software rasterizer's work on them.
+    const Tvr::Gpu::ProgramHandle uprightProgram = ProgramOf(mInstancedUprightProgram);
+    Tvr::Gpu::submit(state->currentView,
+                     upright && Tvr::Gpu::isValid(uprightProgram) ? uprightProgram : ProgramOf(mInstancedProgram), 0);
     mInstanceCursor += uint32_t(count);
 }
 

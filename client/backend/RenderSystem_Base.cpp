@@ -141,6 +141,7 @@ bool RenderSystem_Base::Initialize(const Tvr::Gpu::InitDesc& init)
     {
         mPrograms[kParticle] = LoadProgram("shaders/particle.prog");
         mInstancedProgram = LoadProgram("shaders/simple_instanced.prog");
+        mInstancedUprightProgram = LoadProgram("shaders/simple_instanced_upright.prog");
         Tvr::Gpu::VertexLayout instanceLayout;
         instanceLayout.begin()
             .add(Tvr::Gpu::Attrib::Position, 4, Tvr::Gpu::AttribType::Float)
@@ -224,6 +225,7 @@ void RenderSystem_Base::Shutdown()
     std::fill(std::begin(mPrograms), std::end(mPrograms), nullptr);
     mColorBlitProgram = nullptr;
     mInstancedProgram = nullptr;
+    mInstancedUprightProgram = nullptr;
     if (Tvr::Gpu::isValid(mInstanceBuffer))
     {
         Tvr::Gpu::destroy(mInstanceBuffer);

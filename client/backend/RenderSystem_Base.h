@@ -251,6 +251,8 @@ public:
     // The last EndFrame drew state 0 into the window rather than its frame buffer.
     bool mLastFrameInWindow = false;
     RenderProgram* mInstancedProgram = nullptr;
+    // The same for runs in which no record is rotated: no sine and cosine a vertex (same pixels).
+    RenderProgram* mInstancedUprightProgram = nullptr;
     // Per-record vectors of this frame's merged draws; written at increasing offsets during a frame.
     Tvr::Gpu::DynamicVertexBufferHandle mInstanceBuffer;
     uint32_t mInstanceCursor = 0;
