@@ -205,6 +205,13 @@ struct InitDesc
     // Called at the end of frame() to show the window frame buffer (a buffer swap); may be null.
     void (*present)(void* user) = nullptr;
     void* presentUser = nullptr;
+    // Show each frame at the start of the next frame() instead of at the end of its own. The frame goes to
+    // the driver at once either way; a software driver (llvmpipe) rasterizes it on its own threads while the
+    // caller builds the next frame, whereas a present at the end of frame() waits for those threads and
+    // leaves them idle while the caller works. The window then shows frame N while frame N + 1 is built,
+    // so only hosts that draw nothing of their own into the window between frames may ask for it (a player,
+    // not the editor, whose interface draws through the same window).
+    bool presentLater = false;
     // Per-frame capacity of transient vertex and index memory, in bytes.
     uint32_t transientVertexBytes = 6 << 20;
     uint32_t transientIndexBytes = 2 << 20;
@@ -334,7 +341,8 @@ void setTransientBudget(uint32_t vertexBytes, uint32_t indexBytes);
 
 // [SECTION] Frame, read-back and statistics
 
-// Replays every view, finishes pending read-backs, shows the window and returns the new frame number.
+// Replays every view, finishes pending read-backs, shows the window (with InitDesc::presentLater, the
+// previous frame's, before this one is replayed) and returns the new frame number.
 uint32_t frame();
 // Reads mip 0 of a texture into data (width x height x 4 bytes, RGBA8, rows from the top; A8 as
 // (0, 0, 0, a)) after the views of the current frame have run. Returns the frame number at which data is

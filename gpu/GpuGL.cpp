@@ -293,6 +293,8 @@ struct Context
     // Signalled when the previous frame's commands have run, and the one before it (see frame()).
     GLsync previousFrameDone = nullptr;
     GLsync olderFrameDone = nullptr;
+    // InitDesc::presentLater: the last frame() has not shown its frame yet.
+    bool presentPending = false;
     GLuint timerQueries[2] = {};
     bool timerPending[2] = {};
     int timerIndex = 0;
@@ -481,6 +483,17 @@ void DestroyFrameBufferNow(uint16_t idx)
     }
 }
 
+// InitDesc::presentLater: shows the frame the last frame() left unshown.
+void PresentPendingFrame()
+{
+    Context& c = *sContext;
+    if (c.presentPending)
+    {
+        c.presentPending = false;
+        c.desc.present(c.desc.presentUser);
+    }
+}
+
 void RunDeferredDestruction()
 {
     Context& c = *sContext;
@@ -653,6 +666,7 @@ void shutdown()
         return;
     }
     Context& c = *sContext;
+    // A frame left unshown (InitDesc::presentLater) is dropped: the window may already be on its way out.
     RunDeferredDestruction();
     c.frameBuffers.ForEach([](uint16_t, GlFrameBuffer& fb) { glDeleteFramebuffers(1, &fb.fbo); });
     c.textures.ForEach([](uint16_t, GlTexture& t) { glDeleteTextures(1, &t.name); });
@@ -706,6 +720,8 @@ void reset(int width, int height, uint32_t windowFrameBuffer)
 {
     if (sContext != nullptr)
     {
+        // The frame drawn at the old size is shown before the window frame buffer changes.
+        PresentPendingFrame();
         sContext->desc.width = width;
         sContext->desc.height = height;
         sContext->desc.windowFrameBuffer = windowFrameBuffer;
@@ -2148,6 +2164,9 @@ uint32_t frame()
     }
     Context& c = *sContext;
     const auto start = std::chrono::steady_clock::now();
+    // The previous frame is shown first: its present waits for the driver to finish it, which it has done
+    // (or nearly) while the caller built this frame, and this frame draws into the same window buffer.
+    PresentPendingFrame();
     c.stats.drawCalls = 0;
     const int timer = c.timerIndex;
     const bool timed = c.timerWanted;
@@ -2226,7 +2245,13 @@ uint32_t frame()
     }
     c.olderFrameDone = c.previousFrameDone;
     c.previousFrameDone = done;
-    if (c.desc.present != nullptr)
+    if (c.desc.presentLater)
+    {
+        // Shown by the next frame() (see InitDesc::presentLater): until then the driver's rasterizer
+        // threads work on this frame while the caller builds the next one.
+        c.presentPending = c.desc.present != nullptr;
+    }
+    else if (c.desc.present != nullptr)
     {
         c.desc.present(c.desc.presentUser);
     }

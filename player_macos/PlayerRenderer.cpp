@@ -80,7 +80,11 @@ bool PlayerRenderer::StartWindowed(const char* title, int width, int height)
         return false;
     }
     RenderProgram::sShaderSearchDirectory = "shaders/glsl/";
-    mImpl->started = mImpl->renderSystem.Initialize(MakeInitDesc(*mImpl->window));
+    Tvr::Gpu::InitDesc init = MakeInitDesc(*mImpl->window);
+    // The player draws nothing into the window but the game's frames, so each frame is shown at the start of
+    // the next one and the driver rasterizes it while the engine runs that next frame.
+    init.presentLater = true;
+    mImpl->started = mImpl->renderSystem.Initialize(init);
     mImpl->window->GetDrawableSize(mImpl->width, mImpl->height);
     return mImpl->started;
 }

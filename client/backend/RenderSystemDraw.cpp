@@ -187,9 +187,15 @@ void RenderSystem_Base::DrawMeshes(int context, const Mesh* meshes, int count, c
     camera.resolutionWidth = float(windowWidth > 0 ? windowWidth : state->width) / scaleX;
     camera.resolutionHeight = float(windowHeight > 0 ? windowHeight : state->height) / scaleY;
 
+    // Outlines and clip captures are command records. A frame of pictures alone has none, and one pass that
+    // says so spares the two passes over the whole array (tens of thousands of records) that look for them.
+    const bool hasCommands = meshes != nullptr && std::any_of(meshes, meshes + std::max(count, 0),
+                                                              [](const Mesh& mesh) { return mesh.vertexOffset < 0; });
     if (mOutline != nullptr)
     {
-        mOutline->Prepare(state, meshes, count, vertices, vertexBytes, camera);
+        // Without records the outline renderer lets go of the targets of outlines gone since the last frame.
+        mOutline->Prepare(state, hasCommands ? meshes : nullptr, hasCommands ? count : 0, vertices, vertexBytes,
+                          camera);
     }
 
     SetupPlayerView(state, isMainState);
@@ -200,7 +206,7 @@ void RenderSystem_Base::DrawMeshes(int context, const Mesh* meshes, int count, c
         return;
     }
 
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; hasCommands && i < count; ++i)
     {
         const Mesh& mesh = meshes[i];
         if (mesh.vertexOffset != int32_t(RenderCommands::ClipCapture))
@@ -476,6 +482,27 @@ void RenderSystem_Base::DrawMergedMeshes(PlayerRenderState* state, const Mesh* m
 {
     const Mesh& head = meshes[0];
     const Texture* texture = FindTexture(head.textureId);
+    // Most runs are of pictures that are not rotated, and many share one tint and texture rectangle. An
+    // unrotated run leaves out the rotation's sine and cosine (at angle 0 they are exactly 0 and 1); one that
+    // also shares its tint and rectangle sends those once as uniforms and only each record's scale and origin
+    // as instance data, a quarter of the bytes a software rasterizer fetches vertex by vertex. The values and
+    // the arithmetic are the same in every program, and so are the pixels.
+    bool upright = true;
+    bool shared = true;
+    for (int i = 0; i < count && upright; ++i)
+    {
+        const Mesh& mesh = meshes[i];
+        upright = mesh.rotation == 0.0f;
+        shared = shared && std::memcmp(&mesh.tint, &head.tint, sizeof(head.tint)) == 0 &&
+                 std::memcmp(mesh.parameters, head.parameters, sizeof(head.parameters)) == 0;
+    }
+    const Tvr::Gpu::ProgramHandle uprightProgram = ProgramOf(mInstancedUprightProgram);
+    const Tvr::Gpu::ProgramHandle placedProgram = ProgramOf(mInstancedPlacedProgram);
+    shared = shared && upright && Tvr::Gpu::isValid(placedProgram) && Tvr::Gpu::isValid(mPlacementBuffer);
+    upright = upright && Tvr::Gpu::isValid(uprightProgram);
+    const int floats = shared ? 4 : 16;
+    const Tvr::Gpu::DynamicVertexBufferHandle buffer = shared ? mPlacementBuffer : mInstanceBuffer;
+    uint32_t& cursor = shared ? mPlacementCursor : mInstanceCursor;
     // The instance data goes up in slices through a small staging array rather than in one array as
     // large as the run. The last slice goes first, so that the buffer grows once, to the run's end.
     constexpr int kSlice = 1024;
@@ -484,29 +511,45 @@ void RenderSystem_Base::DrawMergedMeshes(PlayerRenderState* state, const Mesh* m
     {
         const int sliceCount = std::min(kSlice, count - sliceStart);
         float* out = mInstanceScratch.data();
-        for (int i = sliceStart; i < sliceStart + sliceCount; ++i, out += 16)
+        for (int i = sliceStart; i < sliceStart + sliceCount; ++i, out += floats)
         {
             const Mesh& mesh = meshes[i];
-            // The same four vectors a single draw sets as uniforms, in the instanced shader's order.
+            // The same vectors a single draw sets as uniforms, in the instanced shader's order.
             const Placement place = Place(mesh, camera);
+            if (shared)
+            {
+                std::memcpy(out, place.resolutionScale + 2, sizeof(float) * 2);
+                std::memcpy(out + 2, place.originRotation, sizeof(float) * 2);
+                continue;
+            }
             std::memcpy(out, place.resolutionScale, sizeof(place.resolutionScale));
             std::memcpy(out + 4, place.originRotation, sizeof(place.originRotation));
             const float tint[4] = {mesh.tint.r, mesh.tint.g, mesh.tint.b, mesh.tint.a};
             std::memcpy(out + 8, tint, sizeof(tint));
             std::memcpy(out + 12, mesh.parameters, sizeof(mesh.parameters));
         }
-        Tvr::Gpu::update(mInstanceBuffer, mInstanceCursor + uint32_t(sliceStart), mInstanceScratch.data(),
-                         uint32_t(size_t(sliceCount) * 16 * sizeof(float)));
+        Tvr::Gpu::update(buffer, cursor + uint32_t(sliceStart), mInstanceScratch.data(),
+                         uint32_t(size_t(sliceCount) * size_t(floats) * sizeof(float)));
     }
     Tvr::Gpu::setVertexBuffer(0, state->vertexBuffer, uint32_t(head.vertexOffset), uint32_t(head.vertexCount));
-    Tvr::Gpu::setInstanceDataBuffer(mInstanceBuffer, mInstanceCursor, uint32_t(count));
+    Tvr::Gpu::setInstanceDataBuffer(buffer, cursor, uint32_t(count));
     Tvr::Gpu::setTexture(0, mTexColorSampler, texture->mHandle, uint32_t(PackSamplerFlags(head)));
     const float textureSize[4] = {float(texture->mWidth), float(texture->mHeight), Reciprocal(float(texture->mWidth)),
                                   Reciprocal(float(texture->mHeight))};
     Tvr::Gpu::setUniform(mTextureSizeUniform, textureSize);
+    if (shared)
+    {
+        const float tint[4] = {head.tint.r, head.tint.g, head.tint.b, head.tint.a};
+        Tvr::Gpu::setUniform(mResolutionScaleUniform, Place(head, camera).resolutionScale);
+        Tvr::Gpu::setUniform(mTintColorUniform, tint);
+        Tvr::Gpu::setUniform(mUvOffsetScaleUniform, head.parameters);
+    }
     Tvr::Gpu::setState(BlendStateFor(head, texture));
-    Tvr::Gpu::submit(state->currentView, ProgramOf(mInstancedProgram), 0);
-    mInstanceCursor += uint32_t(count);
+    const Tvr::Gpu::ProgramHandle program = shared    ? placedProgram
+                                            : upright ? uprightProgram
+                                                      : ProgramOf(mInstancedProgram);
+    Tvr::Gpu::submit(state->currentView, program, 0);
+    cursor += uint32_t(count);
 }
 
 void RenderSystem_Base::SubmitTexturedMesh(PlayerRenderState* state, uint16_t view, Tvr::Gpu::ProgramHandle program,

@@ -141,6 +141,8 @@ bool RenderSystem_Base::Initialize(const Tvr::Gpu::InitDesc& init)
     {
         mPrograms[kParticle] = LoadProgram("shaders/particle.prog");
         mInstancedProgram = LoadProgram("shaders/simple_instanced.prog");
+        mInstancedUprightProgram = LoadProgram("shaders/simple_instanced_upright.prog");
+        mInstancedPlacedProgram = LoadProgram("shaders/simple_instanced_placed.prog");
         Tvr::Gpu::VertexLayout instanceLayout;
         instanceLayout.begin()
             .add(Tvr::Gpu::Attrib::Position, 4, Tvr::Gpu::AttribType::Float)
@@ -149,6 +151,9 @@ bool RenderSystem_Base::Initialize(const Tvr::Gpu::InitDesc& init)
             .add(Tvr::Gpu::Attrib::TexCoord1, 4, Tvr::Gpu::AttribType::Float)
             .end();
         mInstanceBuffer = Tvr::Gpu::createDynamicVertexBuffer(1, instanceLayout);
+        Tvr::Gpu::VertexLayout placementLayout;
+        placementLayout.begin().add(Tvr::Gpu::Attrib::Position, 4, Tvr::Gpu::AttribType::Float).end();
+        mPlacementBuffer = Tvr::Gpu::createDynamicVertexBuffer(1, placementLayout);
         mParticleQuadBuffer =
             Tvr::Gpu::createVertexBuffer(sParticleQuad, sizeof(sParticleQuad), ParticleQuadVertex::ms_layout);
     }
@@ -224,6 +229,13 @@ void RenderSystem_Base::Shutdown()
     std::fill(std::begin(mPrograms), std::end(mPrograms), nullptr);
     mColorBlitProgram = nullptr;
     mInstancedProgram = nullptr;
+    mInstancedUprightProgram = nullptr;
+    mInstancedPlacedProgram = nullptr;
+    if (Tvr::Gpu::isValid(mPlacementBuffer))
+    {
+        Tvr::Gpu::destroy(mPlacementBuffer);
+        mPlacementBuffer = {};
+    }
     if (Tvr::Gpu::isValid(mInstanceBuffer))
     {
         Tvr::Gpu::destroy(mInstanceBuffer);
@@ -476,6 +488,7 @@ void RenderSystem_Base::BeginFrame(bool clipToViewport)
     }
     mClipToViewport = clipToViewport;
     mInstanceCursor = 0;
+    mPlacementCursor = 0;
     ReleasePendingTextures();
     const bool antiAliasing = GetProjectInfo().antiAliasing;
     if (antiAliasing != mAntiAliasing)

@@ -251,9 +251,16 @@ public:
     // The last EndFrame drew state 0 into the window rather than its frame buffer.
     bool mLastFrameInWindow = false;
     RenderProgram* mInstancedProgram = nullptr;
+    // The same for runs in which no record is rotated: no sine and cosine a vertex (same pixels).
+    RenderProgram* mInstancedUprightProgram = nullptr;
+    // And for unrotated runs of one tint and texture rectangle: those as uniforms, each record's scale and
+    // origin alone as instance data (mPlacementBuffer).
+    RenderProgram* mInstancedPlacedProgram = nullptr;
     // Per-record vectors of this frame's merged draws; written at increasing offsets during a frame.
     Tvr::Gpu::DynamicVertexBufferHandle mInstanceBuffer;
     uint32_t mInstanceCursor = 0;
+    Tvr::Gpu::DynamicVertexBufferHandle mPlacementBuffer;
+    uint32_t mPlacementCursor = 0;
     Tvr::Gpu::UniformHandle mTexColorSampler;
     Tvr::Gpu::UniformHandle mResolutionScaleUniform;
     Tvr::Gpu::UniformHandle mOriginRotationUniform;

@@ -54,9 +54,10 @@ public:
     void Learn(RenderImageComponent& image)
     {
         const char* base = reinterpret_cast<const char*>(static_cast<const Object*>(&image));
-        // The nine-slice borders lie just before the mesh frames.
-        const void* fields[] = {&image.GetImage(), &image.GetTint(), image.GetNinePatchBorders(),
-                                &image.GetDrawOffset()};
+        // The object's own header (its class and tracking slot, read by the handle's check and the class
+        // test) comes first; the nine-slice borders lie just before the mesh frames.
+        const void* fields[] = {static_cast<const Object*>(&image), &image.GetImage(), &image.GetTint(),
+                                image.GetNinePatchBorders(), &image.GetDrawOffset()};
         for (size_t i = 0; i < kFields; ++i)
         {
             mOffsets[i] = static_cast<const char*>(fields[i]) - base;
@@ -83,7 +84,7 @@ public:
     }
 
 private:
-    static constexpr size_t kFields = 4;
+    static constexpr size_t kFields = 5;
     std::ptrdiff_t mOffsets[kFields] = {};
     bool mKnown = false;
 };

@@ -28,7 +28,11 @@ bool BunnymarkWindow::Open(RenderSystem_Base& backEnd, int width, int height)
         return false;
     }
     Tvr::HostPlatform::StartHostEvents();
-    return backEnd.Initialize(MakeInitDesc(*mImpl->window));
+    // As in the player: each frame is shown at the start of the next one, so that the driver rasterizes it
+    // while the engine moves the objects and builds the next frame.
+    Tvr::Gpu::InitDesc init = MakeInitDesc(*mImpl->window);
+    init.presentLater = true;
+    return backEnd.Initialize(init);
 }
 
 bool BunnymarkWindow::QuitAsked()

@@ -578,22 +578,31 @@ TEST_F(BackEndTest, MergedDrawsMatchOneDrawPerRecord)
     EXPECT_EQ(singleDraws - mergedDraws, 301u - 4u) << "grey, 149 merged, the additive one, 150 merged";
 }
 
-// A merged run longer than the staging slices of its instance data (2,600 records: two full slices and a
-// part) places every record with its own data, as one draw per record does.
+// A merged run of unrotated records longer than the staging slices of its instance data (2,600 records:
+// two full slices and a part) places every record with its own data, as one draw per record does: with a
+// tint of their own (every vector as instance data) and with one tint and texture rectangle for all (those
+// as uniforms, the scale and origin alone as instance data).
 TEST_F(BackEndTest, LongMergedRunMatchesOneDrawPerRecord)
 {
     const int quadrants = Register(2, 2, kQuadrants);
-    std::vector<Mesh> meshes;
-    for (int i = 0; i < 2600; ++i)
+    for (const bool oneTint : {false, true})
     {
-        Mesh sprite = Quad(quadrants, float((i * 7) % 61) + 1.5f, float((i * 3) % 59) + 2.5f, 3.0f, 2.0f);
-        sprite.tint = {float(i / 1000) / 2.0f, float(i % 7) / 6.0f, 1.0f, 1.0f};
-        meshes.push_back(sprite);
+        SCOPED_TRACE(oneTint ? "one tint" : "a tint each");
+        std::vector<Mesh> meshes;
+        for (int i = 0; i < 2600; ++i)
+        {
+            Mesh sprite = Quad(quadrants, float((i * 7) % 61) + 1.5f, float((i * 3) % 59) + 2.5f, 3.0f, 2.0f);
+            sprite.tint = oneTint ? Tvr::Color{0.5f, 0.75f, 1.0f, 0.8f}
+                                  : Tvr::Color{float(i / 1000) / 2.0f, float(i % 7) / 6.0f, 1.0f, 1.0f};
+            sprite.parameters[0] = oneTint ? 0.25f : 0.0f;
+            sprite.parameters[2] = 1.0f - sprite.parameters[0];
+            meshes.push_back(sprite);
+        }
+        const auto [single, singleDraws] = DrawMergedOrNot(meshes, false);
+        const auto [merged, mergedDraws] = DrawMergedOrNot(meshes, true);
+        EXPECT_TRUE(single.pixels == merged.pixels);
+        EXPECT_EQ(singleDraws - mergedDraws, 2599u) << "one instanced draw";
     }
-    const auto [single, singleDraws] = DrawMergedOrNot(meshes, false);
-    const auto [merged, mergedDraws] = DrawMergedOrNot(meshes, true);
-    EXPECT_TRUE(single.pixels == merged.pixels);
-    EXPECT_EQ(singleDraws - mergedDraws, 2599u) << "one instanced draw";
 }
 
 // [SECTION] Clip captures and draws

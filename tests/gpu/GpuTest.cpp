@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -684,6 +686,57 @@ TEST_F(GpuTest, BadInputIsRefusedOrIgnored)
     Gpu::frame();
     Gpu::updateTexture2D(texture, 0, 0, 0, 1, 1, pixels, 4);
     EXPECT_EQ(Gpu::readTexture(texture, nullptr), 0u);
+}
+
+// The window's colour at each present, read the moment the present is asked for.
+struct PresentLog
+{
+    Platform::HeadlessContext* context = nullptr;
+    std::vector<Rgba> shown;
+    static void Present(void* user)
+    {
+        auto& log = *static_cast<PresentLog*>(user);
+        const std::vector<uint8_t> pixels = log.context->ReadWindowPixels();
+        log.shown.push_back(pixels.size() >= 4 ? Rgba{pixels[0], pixels[1], pixels[2], pixels[3]} : Rgba{});
+    }
+};
+
+// A present at the end of frame() shows that frame. With presentLater the next frame() shows it before
+// replaying its own views (and a window reset shows it before the size changes), so every present still
+// shows a whole frame, one frame late; a frame left unshown at shutdown is dropped.
+TEST(GpuPresent, LaterShowsEachFrameAtTheStartOfTheNext)
+{
+    for (const bool later : {false, true})
+    {
+        SCOPED_TRACE(later ? "present later" : "present at the end of frame()");
+        std::unique_ptr<Platform::HeadlessContext> context = Platform::HeadlessContext::Create(8, 8);
+        ASSERT_NE(context, nullptr);
+        PresentLog log{context.get(), {}};
+        Gpu::InitDesc desc;
+        context->GetDrawableSize(desc.width, desc.height);
+        desc.windowFrameBuffer = context->GetWindowFrameBuffer();
+        desc.present = &PresentLog::Present;
+        desc.presentUser = &log;
+        desc.presentLater = later;
+        ASSERT_TRUE(Gpu::init(desc));
+        const auto clearFrame = [](uint32_t rgba)
+        {
+            Gpu::setViewRect(0, 0, 0, 8, 8);
+            Gpu::setViewClear(0, Gpu::kClearColor, rgba);
+            Gpu::touch(0);
+            return Gpu::frame();
+        };
+        const std::vector<Rgba> none, first{kRed}, two{kRed, kGreen}, three{kRed, kGreen, kBlue};
+        EXPECT_EQ(clearFrame(0xFF0000FF), 1u);
+        EXPECT_EQ(log.shown, later ? none : first);
+        EXPECT_EQ(clearFrame(0x00FF00FF), 2u);
+        EXPECT_EQ(log.shown, later ? first : two);
+        Gpu::reset(desc.width, desc.height, desc.windowFrameBuffer);
+        EXPECT_EQ(log.shown, two);
+        clearFrame(0x0000FFFF);
+        Gpu::shutdown();
+        EXPECT_EQ(log.shown, later ? two : three);
+    }
 }
 
 TEST(GpuStart, FailsWithoutAContextAndSaysSo)
