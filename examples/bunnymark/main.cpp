@@ -5,10 +5,13 @@
 // (600), then one line
 //
 //   RESULT engine=tavrel n=N frames=F wall_s=… fps=… cpu_ms_per_frame=… startup_s=… update_ms_per_frame=…
-//          update_cpu_ms_per_frame=…
+//          update_cpu_ms_per_frame=… first_frame_s=…
 //
 // cpu_ms_per_frame: the whole process's user + system time (all threads, the GL driver's included) per
-// timed frame; startup_s: process start to the end of the first frame; update_ms_per_frame: the engine's
+// timed frame; startup_s: process start to the end of the engine's share of the first frame (objects
+// built and moved, the engine's frame run), the point where the peers take theirs (after their first move,
+// before their first draw); first_frame_s: process start to the end of the first frame, the GPU layer's
+// frame included; update_ms_per_frame: the engine's
 // own share of a frame, measured inside the process: moving the objects and the engine's frame (the
 // scene's processors, mesh building, the draw list and its hand-over to the render back end, which
 // records the GPU commands), without the GPU layer's frame (the GL calls, the driver and the swap);
@@ -339,6 +342,7 @@ int main(int argc, char** argv)
     double updateSeconds = 0.0;
     double updateCpuSeconds = 0.0;
     double startup = 0.0;
+    double firstFrame = 0.0;
     unsigned long long cpuStart = 0;
     const long clockTicks = sysconf(_SC_CLK_TCK);
     for (long frame = 1;; ++frame)
@@ -386,6 +390,10 @@ int main(int argc, char** argv)
         RunFrame();
         const double updateEnd = Now();
         const double updateCpuEnd = ThreadCpuSeconds();
+        if (frame == 1)
+        {
+            startup = SecondsSinceProcessStart();
+        }
         backEnd->EndFrame();
         if (frame > warmup)
         {
@@ -394,7 +402,7 @@ int main(int argc, char** argv)
         }
         if (frame == 1)
         {
-            startup = SecondsSinceProcessStart();
+            firstFrame = SecondsSinceProcessStart();
         }
         if (frame == warmup)
         {
@@ -406,11 +414,11 @@ int main(int argc, char** argv)
             const double wall = Now() - timedStart;
             const double cpu = static_cast<double>(CpuTicks() - cpuStart) / static_cast<double>(clockTicks);
             std::printf("RESULT engine=tavrel n=%ld frames=%ld wall_s=%.4f fps=%.2f cpu_ms_per_frame=%.4f "
-                        "startup_s=%.2f update_ms_per_frame=%.4f update_cpu_ms_per_frame=%.4f\n",
+                        "startup_s=%.2f update_ms_per_frame=%.4f update_cpu_ms_per_frame=%.4f first_frame_s=%.2f\n",
                         count, frames, wall, static_cast<double>(frames) / wall,
                         cpu * 1000.0 / static_cast<double>(frames), startup,
                         updateSeconds * 1000.0 / static_cast<double>(frames),
-                        updateCpuSeconds * 1000.0 / static_cast<double>(frames));
+                        updateCpuSeconds * 1000.0 / static_cast<double>(frames), firstFrame);
             std::fflush(stdout);
             break;
         }
