@@ -51,12 +51,14 @@ struct Mesh
     // Texture offset and scale for a textured mesh (0, 0, 1, 1: the whole texture once); a command's
     // own parameters otherwise.
     float parameters[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    uint64_t identifier = 0;
+    // The four flags fill the word before the identifier: a record is 88 bytes with no padding, and a
+    // frame of 50,000 records 400 KB less than with them after it.
     bool masked = false;
     bool ignoreZoom = false;
     bool ignorePan = false;
     // Filled by SubmitFrame: the run's vertices changed since the previous submission.
     bool verticesChanged = false;
+    uint64_t identifier = 0;
     // 0 opaque, 1 alpha, 2 additive, 3 inverse, 4 multiply, 5 screen, 6 overlay.
     int32_t blendMode = 1;
     // 0 smooth, 1 pixelated.
@@ -66,4 +68,6 @@ struct Mesh
 // Draw order: by layer, then clip captures, clip draws and outlines ahead of everything else of their
 // layer. Used with a stable sort, so records that compare equal keep the order they were queued in.
 bool MeshSort(const Mesh& a, const Mesh& b);
+
+static_assert(sizeof(Mesh) == 88, "a draw record has no padding");
 } // namespace Tvr
