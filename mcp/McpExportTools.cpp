@@ -3,6 +3,7 @@
 // start are one editor-thread step, then the export is polled, one editor frame per poll, until it has
 // finished (the package builds over several frames behind the progress window).
 #include "editor/interface/EditorInterface.h"
+#include "editor/interface/StandaloneBuildLoader.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/undo/UndoProject.h"
 #include "mcp/McpEditorTools.h"
@@ -17,10 +18,8 @@
 
 namespace
 {
-constexpr int32_t kGameExportRunning = 1;
-constexpr int32_t kGameExportSucceeded = 2;
-constexpr int32_t kGameExportFailed = 3;
-constexpr int32_t kGameExportCancelled = 4;
+// How the last export ended, as GetGameExportOutcome answers it.
+using ExportOutcome = Tvr::StandaloneBuildLoader::Outcome;
 constexpr int32_t kStandaloneDeployKind = 2;
 // A package holds every scene and asset of the game; a large one takes minutes, none takes this long.
 constexpr std::chrono::minutes kExportLimit(15);
@@ -66,7 +65,7 @@ std::string StartExport(const McpJson& arguments)
                        "An exported game opens the project's first scene when it starts.",
                        "Set it with set_project_settings (firstScene), then retry.");
     }
-    if (Tvr::IsExportRunning() || Tvr::GetGameExportOutcome() == kGameExportRunning)
+    if (Tvr::IsExportRunning() || Tvr::GetGameExportOutcome() == ExportOutcome::kRunning)
     {
         ThrowToolError(kToolStateError, "An export is already running.", "The editor builds one package at a time.",
                        "Wait until it has finished, then retry.");
@@ -95,7 +94,7 @@ std::string StartExport(const McpJson& arguments)
     }
     // A package that cannot even be created fails at once; that failure is answered as any other.
     const int32_t outcome = Tvr::GetGameExportOutcome();
-    if (outcome != kGameExportRunning && outcome != kGameExportFailed)
+    if (outcome != ExportOutcome::kRunning && outcome != ExportOutcome::kFailedOutcome)
     {
         ThrowToolErrorPlain(kToolInternalError, "The export did not start; the editor's log says why.");
     }
@@ -112,29 +111,29 @@ McpJson ExportPackageTool(const McpJson& arguments, const std::string&)
             return McpJson();
         });
     const auto deadline = std::chrono::steady_clock::now() + kExportLimit;
-    int32_t outcome = kGameExportRunning;
+    int32_t outcome = ExportOutcome::kRunning;
     std::string why;
-    while (outcome == kGameExportRunning && std::chrono::steady_clock::now() < deadline)
+    while (outcome == ExportOutcome::kRunning && std::chrono::steady_clock::now() < deadline)
     {
         const McpJson state = RunOnEditorThread(
             [&]
             {
                 const int32_t now = Tvr::GetGameExportOutcome();
-                why = now == kGameExportFailed ? Tvr::GetGameExportError() : "";
+                why = now == ExportOutcome::kFailedOutcome ? Tvr::GetGameExportError() : "";
                 return McpJson(now);
             });
         outcome = state.get<int32_t>();
     }
     switch (outcome)
     {
-    case kGameExportSucceeded:
+    case ExportOutcome::kSucceeded:
         return TextContent("Exported the game to " + gameFolder);
-    case kGameExportFailed:
+    case ExportOutcome::kFailedOutcome:
         ThrowToolError(kToolInternalError, "The export failed: " + why,
                        "The package was built over several frames and the export stopped before the game was "
                        "complete.",
                        "The editor's log says why; mend that and export again into a new folder.");
-    case kGameExportCancelled:
+    case ExportOutcome::kCancelled:
         ThrowToolErrorPlain(kToolStateError, "The export was cancelled in the editor.");
     default:
         ThrowToolErrorPlain(kToolInternalError, "The export is still running after 15 minutes.");
