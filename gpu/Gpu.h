@@ -215,6 +215,10 @@ struct InitDesc
     // Per-frame capacity of transient vertex and index memory, in bytes.
     uint32_t transientVertexBytes = 6 << 20;
     uint32_t transientIndexBytes = 2 << 20;
+    // A folder where deferred programs (createDeferredProgram) are kept as the driver's binaries once
+    // linked, and loaded from in later runs instead of being compiled (see ProgramBinaryCache); null: every
+    // program is compiled from its sources.
+    const char* programCacheFolder = nullptr;
 };
 
 struct Caps

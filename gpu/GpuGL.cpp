@@ -10,6 +10,7 @@
 #include "gpu/Gpu.h"
 
 #include "engine/core/Log.h"
+#include "gpu/ProgramBinaryCache.h"
 
 #include <epoxy/gl.h>
 #include <malloc.h>
@@ -311,6 +312,8 @@ struct Context
     std::vector<uint16_t> doomedTextures, doomedFrameBuffers, doomedStatic, doomedDynamic, doomedIndex, doomedPrograms,
         doomedShaders;
     uint32_t frameNumber = 0;
+    // InitDesc::programCacheFolder: deferred programs load the driver's binaries kept from earlier runs.
+    ProgramBinaryCache programCache;
     Stats stats;
     uint32_t enabledAttribs = 0;
     // GL state last applied during replay, so that runs of similar draws skip redundant calls.
@@ -648,6 +651,10 @@ bool init(const InitDesc& desc)
     glGenFramebuffers(1, &c.drawFbo);
     glGenQueries(2, c.timerQueries);
     ResetTransient(desc.transientVertexBytes, desc.transientIndexBytes);
+    if (desc.programCacheFolder != nullptr)
+    {
+        c.programCache.Open(desc.programCacheFolder);
+    }
     // A 2D frame needs no depth test, and no target of this layer has a depth or stencil buffer (the
     // window asks for none, frame buffers are colour only): with any depth or stencil buffer bound,
     // llvmpipe gives up its fast rectangle path even with the test off, and every sprite becomes two
@@ -1029,11 +1036,22 @@ GLuint CompileShader(ShaderStage stage, const char* source, GLint length, const 
     return shader;
 }
 
+void LookUpViewUniforms(GlProgram& program)
+{
+    program.viewLoc = glGetUniformLocation(program.name, "u_view");
+    program.projLoc = glGetUniformLocation(program.name, "u_proj");
+    program.viewProjLoc = glGetUniformLocation(program.name, "u_viewProj");
+}
+
 // Links the two shaders into program.name with the engine's attribute locations; false (and name 0, with
 // the linker's log) when they do not link. The shaders stay the caller's.
 bool LinkProgram(GlProgram& program, GLuint vertex, GLuint fragment)
 {
     program.name = glCreateProgram();
+    if (sContext->programCache.IsOpen())
+    {
+        glProgramParameteri(program.name, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    }
     glAttachShader(program.name, vertex);
     glAttachShader(program.name, fragment);
     for (int i = 0; i < int(Attrib::Count); ++i)
@@ -1059,9 +1077,7 @@ bool LinkProgram(GlProgram& program, GLuint vertex, GLuint fragment)
     }
     glDetachShader(program.name, vertex);
     glDetachShader(program.name, fragment);
-    program.viewLoc = glGetUniformLocation(program.name, "u_view");
-    program.projLoc = glGetUniformLocation(program.name, "u_proj");
-    program.viewProjLoc = glGetUniformLocation(program.name, "u_viewProj");
+    LookUpViewUniforms(program);
     return true;
 }
 
@@ -1071,14 +1087,33 @@ bool RealiseProgram(GlProgram& program)
     if (program.deferred)
     {
         program.deferred = false;
+        // A driver's compile and link leave megabytes of freed working memory in the heap, which
+        // KeepHeapBetweenFrames keeps; the next program's work does not fit in the holes and grows the heap
+        // instead. Programs are realised in a scene's first frames only, so handing the free pages back
+        // here costs the per-frame heap nothing.
+        malloc_trim(0);
+        ProgramBinaryCache& cache = sContext->programCache;
+        if (cache.IsOpen())
+        {
+            program.name = glCreateProgram();
+            if (cache.Load(program.name, program.vertexSource, program.fragmentSource))
+            {
+                LookUpViewUniforms(program);
+                program.vertexSource = std::string();
+                program.fragmentSource = std::string();
+                return true;
+            }
+            glDeleteProgram(program.name);
+            program.name = 0;
+        }
         const GLuint vertex = CompileShader(ShaderStage::Vertex, program.vertexSource.c_str(),
                                             GLint(program.vertexSource.size()), program.label.c_str());
         const GLuint fragment = vertex != 0 ? CompileShader(ShaderStage::Fragment, program.fragmentSource.c_str(),
                                                             GLint(program.fragmentSource.size()), program.label.c_str())
                                             : 0;
-        if (vertex != 0 && fragment != 0)
+        if (vertex != 0 && fragment != 0 && LinkProgram(program, vertex, fragment))
         {
-            LinkProgram(program, vertex, fragment);
+            cache.Store(program.name, program.vertexSource, program.fragmentSource);
         }
         glDeleteShader(vertex);
         glDeleteShader(fragment);

@@ -222,30 +222,43 @@ std::string GetExecutableFolder()
     return error ? std::string() : program.parent_path().string();
 }
 
-std::string GetUserDataRoot()
+namespace
 {
-    // XDG: a relative XDG_DATA_HOME is invalid and ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+// An XDG base folder: the variable when it holds an absolute path (a relative one is invalid and ignored),
+// else $HOME/fallback; with no trailing '/', empty when neither is set.
+std::string XdgFolder(const char* variable, const char* fallback)
+{
+    const auto trimmed = [](std::string folder)
+    {
+        while (folder.size() > 1 && folder.back() == '/')
+        {
+            folder.pop_back();
+        }
+        return folder;
+    };
+    const char* xdg = std::getenv(variable);
     if (xdg != nullptr && xdg[0] == '/')
     {
-        std::string root = xdg;
-        while (root.size() > 1 && root.back() == '/')
-        {
-            root.pop_back();
-        }
-        return root;
+        return trimmed(xdg);
     }
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/')
     {
         return std::string();
     }
-    std::string root = home;
-    while (root.size() > 1 && root.back() == '/')
-    {
-        root.pop_back();
-    }
-    return root == "/" ? "/.local/share" : root + "/.local/share";
+    const std::string root = trimmed(home);
+    return (root == "/" ? std::string() : root) + "/" + fallback;
+}
+} // namespace
+
+std::string GetUserDataRoot()
+{
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string GetUserCacheRoot()
+{
+    return XdgFolder("XDG_CACHE_HOME", ".cache");
 }
 
 bool MakeWritableFolder(const std::string& folder)

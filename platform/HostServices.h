@@ -57,6 +57,8 @@ std::string GetExecutableFolder();
 // $XDG_DATA_HOME (used only when absolute) or $HOME/.local/share, with no trailing '/'; empty when
 // neither is set.
 std::string GetUserDataRoot();
+// $XDG_CACHE_HOME (used only when absolute) or $HOME/.cache, the same way.
+std::string GetUserCacheRoot();
 // Creates the folder and any missing parents; false when it cannot be made or written into.
 bool MakeWritableFolder(const std::string& folder);
 

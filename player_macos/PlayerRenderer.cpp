@@ -6,6 +6,7 @@
 #include "client/render/RenderProgram.h"
 #include "engine/core/Log.h"
 #include "gpu/Gpu.h"
+#include "platform/HostServices.h"
 #include "platform/Platform.h"
 
 #include <stb/stb_image_write.h>
@@ -68,8 +69,18 @@ void PlayerRenderer::InstallEngineCallbacks()
     RenderSystem_Base::InstallEngineCallbacks();
 }
 
+// The player keeps the programs it links as the driver's binaries in its cache folder: a run that finds
+// every program there never starts the driver's GLSL compiler, which would otherwise build its library of
+// built-in functions (megabytes, for the whole run) even when its shader cache answers every compile.
+void PlayerRenderer::UseProgramCache()
+{
+    const std::string root = Tvr::HostPlatform::GetUserCacheRoot();
+    mImpl->renderSystem.SetProgramCacheFolder(root.empty() ? std::string() : root + "/tavrel-player/programs");
+}
+
 bool PlayerRenderer::StartWindowed(const char* title, int width, int height)
 {
+    UseProgramCache();
     Tvr::Platform::WindowDesc desc;
     desc.title = title;
     desc.width = width;
@@ -91,6 +102,7 @@ bool PlayerRenderer::StartWindowed(const char* title, int width, int height)
 
 bool PlayerRenderer::StartHeadless(int width, int height)
 {
+    UseProgramCache();
     RenderProgram::sShaderSearchDirectory = "shaders/glsl/";
     mImpl->headless = true;
     mImpl->started = mImpl->renderSystem.InitializeHeadless(width, height);

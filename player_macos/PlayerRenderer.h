@@ -45,5 +45,7 @@ public:
     struct Impl;
 
 private:
+    void UseProgramCache();
+
     std::unique_ptr<Impl> mImpl;
 };

@@ -121,7 +121,12 @@ bool RenderSystem_Base::Initialize(const Tvr::Gpu::InitDesc& init)
     // The GPU layer logs "Failed to Initialize BGFX." itself when it cannot start.
     if (!Tvr::Gpu::isInitialized())
     {
-        if (!Tvr::Gpu::init(init))
+        Tvr::Gpu::InitDesc desc = init;
+        if (desc.programCacheFolder == nullptr && !mProgramCacheFolder.empty())
+        {
+            desc.programCacheFolder = mProgramCacheFolder.c_str();
+        }
+        if (!Tvr::Gpu::init(desc))
         {
             return false;
         }

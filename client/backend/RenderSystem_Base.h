@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 class Blit;
@@ -135,6 +136,10 @@ public:
     bool Initialize(const Tvr::Gpu::InitDesc& init);
     // The same on a headless context of its own (surfaceless EGL; the window is a frame buffer object).
     bool InitializeHeadless(int width, int height);
+    // Before either: a folder where linked programs are kept as the driver's binaries between runs
+    // (Gpu::InitDesc::programCacheFolder, unless the description names its own). Empty (the default): every
+    // program is compiled from its sources.
+    void SetProgramCacheFolder(std::string folder) { mProgramCacheFolder = std::move(folder); }
     // The headless window as RGBA8 rows from the top; empty without a headless context.
     std::vector<uint8_t> ReadHeadlessWindow() const;
     // Gives the headless window a new size and re-points the GPU layer and state 0 at it.
@@ -304,6 +309,7 @@ private:
     void RestoreScreenshotCamera();
 
     bool mOwnsGpu = false;
+    std::string mProgramCacheFolder;
     // The headless context of InitializeHeadless (platform types stay out of this header).
     struct OwnedContext;
     std::unique_ptr<OwnedContext> mOwnedContext;
