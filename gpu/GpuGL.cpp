@@ -653,7 +653,14 @@ bool init(const InitDesc& desc)
     ResetTransient(desc.transientVertexBytes, desc.transientIndexBytes);
     if (desc.programCacheFolder != nullptr)
     {
-        c.programCache.Open(desc.programCacheFolder);
+        // The attribute locations LinkProgram binds are part of a linked program.
+        std::string bindings;
+        for (int i = 0; i < int(Attrib::Count); ++i)
+        {
+            bindings += std::string(kAttribNames[i]) + '=' + std::to_string(i) + ';';
+        }
+        bindings += "i_data*=" + std::to_string(kInstanceLocation) + '+' + std::to_string(kMaxInstanceVectors);
+        c.programCache.Open(desc.programCacheFolder, bindings);
     }
     // A 2D frame needs no depth test, and no target of this layer has a depth or stencil buffer (the
     // window asks for none, frame buffers are colour only): with any depth or stencil buffer bound,

@@ -14,8 +14,7 @@ namespace Tvr::Gpu
 {
 namespace
 {
-// Bumped whenever what a program binary depends on beyond its two sources changes (the attribute locations
-// the linker binds, say).
+// The file layout's version.
 constexpr char kMagic[8] = {'T', 'V', 'R', 'P', 'R', 'G', '1', '\0'};
 // Far above any program the engine links (a few kilobytes); a larger length is a damaged file.
 constexpr uint32_t kMaxBinaryBytes = 16u << 20;
@@ -55,7 +54,7 @@ void DrainGlErrors()
 }
 } // namespace
 
-void ProgramBinaryCache::Open(const std::string& folder)
+void ProgramBinaryCache::Open(const std::string& folder, const std::string& linkSettings)
 {
     mFolder.clear();
     mDriver.clear();
@@ -76,7 +75,7 @@ void ProgramBinaryCache::Open(const std::string& folder)
         TVR_LOG_MESSAGE("GPU: no program cache in %s (the folder cannot be made or written)", folder.c_str());
         return;
     }
-    mDriver = GlString(GL_VENDOR) + '\n' + GlString(GL_RENDERER) + '\n' + GlString(GL_VERSION);
+    mDriver = GlString(GL_VENDOR) + '\n' + GlString(GL_RENDERER) + '\n' + GlString(GL_VERSION) + '\n' + linkSettings;
     mFolder = folder;
     while (mFolder.size() > 1 && mFolder.back() == '/')
     {

@@ -13,9 +13,11 @@ namespace Tvr::Gpu
 class ProgramBinaryCache
 {
 public:
-    // Needs a current context (the driver's identity goes into every key). An empty folder, a folder that
-    // cannot be made, or a driver without program binaries leaves the cache closed: every call does nothing.
-    void Open(const std::string& folder);
+    // Needs a current context (the driver's identity goes into every key, with linkSettings: whatever else
+    // the caller's link puts into a program, such as its attribute locations). An empty folder, a folder
+    // that cannot be made, or a driver without program binaries leaves the cache closed: every call does
+    // nothing.
+    void Open(const std::string& folder, const std::string& linkSettings = std::string());
     bool IsOpen() const { return !mFolder.empty(); }
 
     // Loads the binary kept for these sources into program (a name from glCreateProgram): true when the
@@ -33,7 +35,8 @@ private:
     uint64_t KeyFor(const std::string& vertexSource, const std::string& fragmentSource) const;
 
     std::string mFolder;
-    // Vendor, renderer and version strings: a binary is only ever offered to the driver that made it.
+    // Vendor, renderer and version strings (a binary is only ever offered to the driver that made it) and
+    // the link settings.
     std::string mDriver;
 };
 } // namespace Tvr::Gpu
