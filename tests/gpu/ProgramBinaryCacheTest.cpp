@@ -15,7 +15,7 @@
 namespace
 {
 using namespace Tvr;
-using Test::Rgba;
+using Tvr::Test::Rgba;
 
 constexpr const char* kVertexSource = R"(#version 330 core
 in vec2 a_position;
@@ -40,7 +40,7 @@ void main()
 
 constexpr int kSize = 8;
 
-struct Run
+struct DrawRun
 {
     Rgba centre;
     // The files in the cache folder after the run, and the last of them (the one program's binary).
@@ -50,9 +50,9 @@ struct Run
 
 // One run of a program: a GPU layer started with the folder, a deferred program drawing an orange square
 // over the whole window, the window's centre read back.
-Run DrawOnce(const std::string& folder)
+DrawRun DrawOnce(const std::string& folder)
 {
-    Run run;
+    DrawRun run;
     std::unique_ptr<Platform::HeadlessContext> context = Platform::HeadlessContext::Create(kSize, kSize);
     if (context == nullptr)
     {
@@ -75,13 +75,13 @@ Run DrawOnce(const std::string& folder)
     Gpu::setViewTransform(0, nullptr, projection);
     Gpu::setViewClear(0, Gpu::kClearColor, 0x000000FF);
     Gpu::TransientVertexBuffer vertices;
-    const Gpu::VertexLayout layout = Test::MeshLayout();
+    const Gpu::VertexLayout layout = Tvr::Test::MeshLayout();
     if (Gpu::allocTransientVertexBuffer(&vertices, 6, layout))
     {
         const float s = float(kSize);
-        const Test::MeshVertex six[6] = {{0, s, 0, 0, 1, 0.5f, 0, 1}, {0, 0, 0, 0, 1, 0.5f, 0, 1},
-                                         {s, 0, 0, 0, 1, 0.5f, 0, 1}, {0, s, 0, 0, 1, 0.5f, 0, 1},
-                                         {s, 0, 0, 0, 1, 0.5f, 0, 1}, {s, s, 0, 0, 1, 0.5f, 0, 1}};
+        const Tvr::Test::MeshVertex six[6] = {{0, s, 0, 0, 1, 0.5f, 0, 1}, {0, 0, 0, 0, 1, 0.5f, 0, 1},
+                                              {s, 0, 0, 0, 1, 0.5f, 0, 1}, {0, s, 0, 0, 1, 0.5f, 0, 1},
+                                              {s, 0, 0, 0, 1, 0.5f, 0, 1}, {s, s, 0, 0, 1, 0.5f, 0, 1}};
         std::memcpy(vertices.data, six, sizeof(six));
         Gpu::setVertexBuffer(0, &vertices);
         Gpu::setState(Gpu::kStateWriteRgb | Gpu::kStateWriteA);
@@ -106,31 +106,31 @@ const Rgba kOrange{255, 128, 0, 255};
 
 TEST(GpuProgramCache, ALaterRunLoadsTheKeptBinaryAndDrawsTheSame)
 {
-    Test::TempFolder folder;
+    Tvr::Test::TempFolder folder;
     const std::string cache = folder / "programs";
-    const Run first = DrawOnce(cache);
-    EXPECT_TRUE(Test::Near(first.centre, kOrange)) << first.centre;
+    const DrawRun first = DrawOnce(cache);
+    EXPECT_TRUE(Tvr::Test::Near(first.centre, kOrange)) << first.centre;
     ASSERT_EQ(first.files, 1u) << "the driver offers no program binaries";
     ASSERT_TRUE(std::filesystem::is_regular_file(first.binaryPath));
-    const std::string kept = Test::ReadWholeFile(first.binaryPath);
+    const std::string kept = Tvr::Test::ReadWholeFile(first.binaryPath);
     const auto keptTime = std::filesystem::last_write_time(first.binaryPath);
 
-    const Run second = DrawOnce(cache);
-    EXPECT_TRUE(Test::Near(second.centre, kOrange)) << second.centre;
+    const DrawRun second = DrawOnce(cache);
+    EXPECT_TRUE(Tvr::Test::Near(second.centre, kOrange)) << second.centre;
     // Loaded, not compiled and stored again.
     EXPECT_EQ(std::filesystem::last_write_time(second.binaryPath), keptTime);
-    EXPECT_EQ(Test::ReadWholeFile(second.binaryPath), kept);
+    EXPECT_EQ(Tvr::Test::ReadWholeFile(second.binaryPath), kept);
     // Nothing but the binary itself in the folder (no temporary file left behind).
     EXPECT_EQ(second.files, 1u);
 }
 
 TEST(GpuProgramCache, ADamagedBinaryIsCompiledAgainAndReplaced)
 {
-    Test::TempFolder folder;
+    Tvr::Test::TempFolder folder;
     const std::string cache = folder / "programs";
-    const Run first = DrawOnce(cache);
+    const DrawRun first = DrawOnce(cache);
     ASSERT_EQ(first.files, 1u) << "the driver offers no program binaries";
-    const std::string good = Test::ReadWholeFile(first.binaryPath);
+    const std::string good = Tvr::Test::ReadWholeFile(first.binaryPath);
     ASSERT_GT(good.size(), 64u);
 
     const auto flipped = [&](size_t at)
@@ -156,21 +156,21 @@ TEST(GpuProgramCache, ADamagedBinaryIsCompiledAgainAndReplaced)
     for (const auto& damage : damages)
     {
         SCOPED_TRACE(damage.what);
-        Test::WriteWholeFile(first.binaryPath, damage.bytes);
-        const Run run = DrawOnce(cache);
-        EXPECT_TRUE(Test::Near(run.centre, kOrange)) << run.centre;
+        Tvr::Test::WriteWholeFile(first.binaryPath, damage.bytes);
+        const DrawRun run = DrawOnce(cache);
+        EXPECT_TRUE(Tvr::Test::Near(run.centre, kOrange)) << run.centre;
         EXPECT_EQ(run.files, 1u);
-        EXPECT_EQ(Test::ReadWholeFile(run.binaryPath), good);
+        EXPECT_EQ(Tvr::Test::ReadWholeFile(run.binaryPath), good);
     }
 }
 
 TEST(GpuProgramCache, AFolderThatCannotBeMadeLeavesTheCacheClosed)
 {
-    Test::TempFolder folder;
-    Test::WriteWholeFile(folder / "file", "not a folder");
-    Test::LogCapture log;
-    const Run run = DrawOnce(folder / "file/programs");
-    EXPECT_TRUE(Test::Near(run.centre, kOrange)) << run.centre;
+    Tvr::Test::TempFolder folder;
+    Tvr::Test::WriteWholeFile(folder / "file", "not a folder");
+    Tvr::Test::LogCapture log;
+    const DrawRun run = DrawOnce(folder / "file/programs");
+    EXPECT_TRUE(Tvr::Test::Near(run.centre, kOrange)) << run.centre;
     EXPECT_EQ(run.files, 0u);
     EXPECT_TRUE(log.Contains("GPU: no program cache in"));
 }
