@@ -1804,6 +1804,58 @@ bool DrawScissor(const View& view, const Draw& d, int targetHeight, int* out)
     return true;
 }
 
+// Points the instance attributes at a buffer's records from the record first on; the locations it enabled.
+uint32_t PointInstanceData(const GlBuffer& instances, uint32_t first)
+{
+    const uint16_t stride = instances.layout.mStride;
+    const size_t base = size_t(first) * stride;
+    uint32_t enabled = 0;
+    for (int i = 0; i < kMaxInstanceVectors && i * 16 < stride; ++i)
+    {
+        const GLuint loc = GLuint(kInstanceLocation + i);
+        glVertexAttribPointer(loc, std::min(4, (stride - i * 16) / 4), GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + size_t(i) * 16));
+        glVertexAttribDivisor(loc, 1);
+        enabled |= 1u << loc;
+    }
+    return enabled;
+}
+
+// A software driver (llvmpipe) runs the vertex stage and bins a draw on the calling thread, and its
+// rasterizer threads start only when the commands are flushed: one draw of tens of thousands of instances
+// keeps them idle until all of it is binned. Handed over in parts of about kInstancesPerPart (a flush after
+// each part but the last), the first parts are rasterized while the later ones are binned. The draws, their
+// order and so the pixels are those of one draw; a hardware driver only sees a few more flushes a frame.
+constexpr uint32_t kInstancesPerPart = 4096;
+
+// draw(count) issues one instanced draw of count instances, the instance attributes already pointed at the
+// part's first record (at first when called).
+template <typename DrawPart>
+void DrawInstancesInParts(const GlBuffer& instances, uint32_t first, uint32_t count, const DrawPart& draw)
+{
+    const uint32_t parts = (count + kInstancesPerPart - 1) / kInstancesPerPart;
+    if (parts <= 1)
+    {
+        draw(count);
+        return;
+    }
+    uint32_t done = 0;
+    for (uint32_t part = 1; part <= parts; ++part)
+    {
+        const uint32_t end = uint32_t(uint64_t(count) * part / parts);
+        if (done > 0)
+        {
+            PointInstanceData(instances, first + done);
+        }
+        draw(end - done);
+        done = end;
+        if (part < parts)
+        {
+            glFlush();
+        }
+    }
+}
+
 void RunDraw(const View& view, const Draw& d, int targetHeight, GLuint& currentProgram)
 {
     Context& c = *sContext;
@@ -2006,16 +2058,7 @@ void RunDraw(const View& view, const Draw& d, int targetHeight, GLuint& currentP
     if (instances != nullptr)
     {
         glBindBuffer(GL_ARRAY_BUFFER, instances->name);
-        const uint16_t stride = instances->layout.mStride;
-        const size_t instanceBase = size_t(d.instanceStart) * stride;
-        for (int i = 0; i < kMaxInstanceVectors && i * 16 < stride; ++i)
-        {
-            const GLuint loc = GLuint(kInstanceLocation + i);
-            glVertexAttribPointer(loc, std::min(4, (stride - i * 16) / 4), GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(instanceBase + size_t(i) * 16));
-            glVertexAttribDivisor(loc, 1);
-            enabled |= 1u << loc;
-        }
+        enabled |= PointInstanceData(*instances, d.instanceStart);
     }
     SetAttribEnabled(enabled);
 
@@ -2059,7 +2102,10 @@ void RunDraw(const View& view, const Draw& d, int targetHeight, GLuint& currentP
         const void* offset = reinterpret_cast<const void*>(size_t(d.indexStart) * 2);
         if (instances != nullptr)
         {
-            glDrawElementsInstanced(mode, GLsizei(d.indexCount), GL_UNSIGNED_SHORT, offset, GLsizei(instanceCount));
+            DrawInstancesInParts(
+                *instances, d.instanceStart, instanceCount,
+                [&](uint32_t count)
+                { glDrawElementsInstanced(mode, GLsizei(d.indexCount), GL_UNSIGNED_SHORT, offset, GLsizei(count)); });
         }
         else
         {
@@ -2068,7 +2114,9 @@ void RunDraw(const View& view, const Draw& d, int targetHeight, GLuint& currentP
     }
     else if (instances != nullptr)
     {
-        glDrawArraysInstanced(mode, 0, GLsizei(vertexCount), GLsizei(instanceCount));
+        DrawInstancesInParts(*instances, d.instanceStart, instanceCount,
+                             [&](uint32_t count)
+                             { glDrawArraysInstanced(mode, 0, GLsizei(vertexCount), GLsizei(count)); });
     }
     else
     {

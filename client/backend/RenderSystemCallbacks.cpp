@@ -13,6 +13,25 @@ Tvr::Gpu::TextureFormat FormatFor(int bytesPerPixel)
     return bytesPerPixel == 4 ? Tvr::Gpu::TextureFormat::RGBA8 : Tvr::Gpu::TextureFormat::A8;
 }
 
+// Whether every texel of a level is fully opaque or fully transparent black (see Texture::mOpaqueOrClear).
+bool OpaqueOrClear(const unsigned char* pixels, int width, int height, int bytesPerPixel)
+{
+    if (pixels == nullptr || bytesPerPixel != 4)
+    {
+        return false;
+    }
+    const size_t count = size_t(width) * size_t(height);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const unsigned char* texel = pixels + i * 4;
+        if (texel[3] != 255 && (texel[3] != 0 || texel[0] != 0 || texel[1] != 0 || texel[2] != 0))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 uint32_t ByteCount(int width, int height, int bytesPerPixel)
 {
     return uint32_t(width) * uint32_t(height) * uint32_t(bytesPerPixel == 4 ? 4 : 1);
@@ -60,6 +79,7 @@ int RenderSystem_Base::Tvr_Callback_RegisterTexture(int context, const unsigned 
     texture->mWidth = width;
     texture->mHeight = height;
     texture->mHasMips = hasMipMaps;
+    texture->mOpaqueOrClear = !hasMipMaps && OpaqueOrClear(pixels, width, height, bytesPerPixel);
     texture->mFrameNumber = int32_t(self->mFrameNumber);
     texture->mType = 1;
     return id;
@@ -104,6 +124,9 @@ void RenderSystem_Base::Tvr_Callback_UpdateTexture(int context, int textureId, i
     }
     Tvr::Gpu::updateTexture2D(texture->mHandle, uint8_t(mipLevel), 0, 0, width, height, pixels,
                               ByteCount(width, height, bytesPerPixel));
+    // Level 0 is replaced whole; a texture with mip levels may mix texels into other values.
+    texture->mOpaqueOrClear =
+        !texture->mHasMips && mipLevel == 0 && OpaqueOrClear(pixels, width, height, bytesPerPixel);
     texture->mFrameNumber = int32_t(self->mFrameNumber);
     if (mipLevel == 0)
     {

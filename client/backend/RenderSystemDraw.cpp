@@ -79,6 +79,27 @@ Placement Place(const Mesh& mesh, const RenderSystem_Base::CameraParams& camera)
             {(px + mesh.x) * z + camera.offsetX, (py + mesh.y) * z + camera.offsetY, mesh.rotation, 1.0f}};
 }
 
+// Floats of one vertex in a context's vertex array: position x, y; texture u, v; colour r, g, b, a.
+constexpr int kFloatsPerVertex = 8;
+
+bool IsWhite(const Tvr::Color& colour)
+{
+    return colour.r == 1.0f && colour.g == 1.0f && colour.b == 1.0f && colour.a == 1.0f;
+}
+
+bool VertexColoursWhite(const float* vertices, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float* colour = vertices + size_t(i) * kFloatsPerVertex + 4;
+        if (colour[0] != 1.0f || colour[1] != 1.0f || colour[2] != 1.0f || colour[3] != 1.0f)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IsA8(const Texture* texture)
 {
     return texture != nullptr && texture->mFormat == Tvr::Gpu::TextureFormat::A8;
@@ -241,7 +262,7 @@ void RenderSystem_Base::DrawMeshes(int context, const Mesh* meshes, int count, c
             const int merged = CountMergeable(state, meshes, i, count, vertices, vertexBytes);
             if (merged > 1)
             {
-                DrawMergedMeshes(state, meshes + i, merged, camera);
+                DrawMergedMeshes(state, meshes + i, merged, vertices, camera);
                 i += merged - 1;
             }
             else
@@ -444,7 +465,6 @@ int RenderSystem_Base::CountMergeable(const PlayerRenderState* state, const Mesh
     {
         return 1;
     }
-    constexpr int kFloatsPerVertex = 8;
     const int64_t available = vertexBytes / int64_t(sizeof(float) * kFloatsPerVertex);
     const auto inRange = [&](const Mesh& mesh)
     { return int64_t(mesh.vertexOffset) + int64_t(mesh.vertexCount) <= available; };
@@ -477,7 +497,7 @@ int RenderSystem_Base::CountMergeable(const PlayerRenderState* state, const Mesh
     return n;
 }
 
-void RenderSystem_Base::DrawMergedMeshes(PlayerRenderState* state, const Mesh* meshes, int count,
+void RenderSystem_Base::DrawMergedMeshes(PlayerRenderState* state, const Mesh* meshes, int count, const float* vertices,
                                          const CameraParams& camera)
 {
     const Mesh& head = meshes[0];
@@ -500,6 +520,12 @@ void RenderSystem_Base::DrawMergedMeshes(PlayerRenderState* state, const Mesh* m
     const Tvr::Gpu::ProgramHandle placedProgram = ProgramOf(mInstancedPlacedProgram);
     shared = shared && upright && Tvr::Gpu::isValid(placedProgram) && Tvr::Gpu::isValid(mPlacementBuffer);
     upright = upright && Tvr::Gpu::isValid(uprightProgram);
+    // A shared run whose tint and vertex colours are all exactly white multiplies every texel by 1: the
+    // untinted program leaves the colour out, which spares a software rasterizer one interpolated vector a
+    // pixel and its multiply, and one vector of set-up a rectangle (same pixels).
+    const Tvr::Gpu::ProgramHandle untintedProgram = ProgramOf(mInstancedUntintedProgram);
+    const bool untinted = shared && Tvr::Gpu::isValid(untintedProgram) && IsWhite(head.tint) &&
+                          VertexColoursWhite(vertices + size_t(head.vertexOffset) * kFloatsPerVertex, head.vertexCount);
     const int floats = shared ? 4 : 16;
     const Tvr::Gpu::DynamicVertexBufferHandle buffer = shared ? mPlacementBuffer : mInstanceBuffer;
     uint32_t& cursor = shared ? mPlacementCursor : mInstanceCursor;
@@ -544,8 +570,14 @@ void RenderSystem_Base::DrawMergedMeshes(PlayerRenderState* state, const Mesh* m
         Tvr::Gpu::setUniform(mTintColorUniform, tint);
         Tvr::Gpu::setUniform(mUvOffsetScaleUniform, head.parameters);
     }
-    Tvr::Gpu::setState(BlendStateFor(head, texture));
-    const Tvr::Gpu::ProgramHandle program = shared    ? placedProgram
+    // Premultiplied and straight alpha blend a texel that is fully opaque or fully transparent black the
+    // same way, to the bit (colour times 1 or 0): an untinted run of such a texture, sampled texel for
+    // texel, blends with the source factor one, which spares a software rasterizer a multiply a pixel.
+    const uint64_t blend = BlendStateFor(head, texture);
+    const bool premultiplied = untinted && blend == kAlpha && texture->mOpaqueOrClear && head.filter == 1;
+    Tvr::Gpu::setState(premultiplied ? kOpaque : blend);
+    const Tvr::Gpu::ProgramHandle program = untinted  ? untintedProgram
+                                            : shared  ? placedProgram
                                             : upright ? uprightProgram
                                                       : ProgramOf(mInstancedProgram);
     Tvr::Gpu::submit(state->currentView, program, 0);

@@ -148,6 +148,7 @@ bool RenderSystem_Base::Initialize(const Tvr::Gpu::InitDesc& init)
         mInstancedProgram = LoadProgram("shaders/simple_instanced.prog");
         mInstancedUprightProgram = LoadProgram("shaders/simple_instanced_upright.prog");
         mInstancedPlacedProgram = LoadProgram("shaders/simple_instanced_placed.prog");
+        mInstancedUntintedProgram = LoadProgram("shaders/simple_instanced_untinted.prog");
         Tvr::Gpu::VertexLayout instanceLayout;
         instanceLayout.begin()
             .add(Tvr::Gpu::Attrib::Position, 4, Tvr::Gpu::AttribType::Float)
@@ -236,6 +237,7 @@ void RenderSystem_Base::Shutdown()
     mInstancedProgram = nullptr;
     mInstancedUprightProgram = nullptr;
     mInstancedPlacedProgram = nullptr;
+    mInstancedUntintedProgram = nullptr;
     if (Tvr::Gpu::isValid(mPlacementBuffer))
     {
         Tvr::Gpu::destroy(mPlacementBuffer);

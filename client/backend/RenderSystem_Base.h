@@ -261,6 +261,8 @@ public:
     // And for unrotated runs of one tint and texture rectangle: those as uniforms, each record's scale and
     // origin alone as instance data (mPlacementBuffer).
     RenderProgram* mInstancedPlacedProgram = nullptr;
+    // And for those whose tint and vertex colours are exactly white: no colour at all (same pixels).
+    RenderProgram* mInstancedUntintedProgram = nullptr;
     // Per-record vectors of this frame's merged draws; written at increasing offsets during a frame.
     Tvr::Gpu::DynamicVertexBufferHandle mInstanceBuffer;
     uint32_t mInstanceCursor = 0;
@@ -299,7 +301,9 @@ private:
     // The number of records from first on that merge into one instanced draw (1 when none merge).
     int CountMergeable(const PlayerRenderState* state, const Tvr::Mesh* meshes, int first, int count,
                        const float* vertices, int vertexBytes);
-    void DrawMergedMeshes(PlayerRenderState* state, const Tvr::Mesh* meshes, int count, const CameraParams& camera);
+    // vertices: the context's vertex array, which holds the run's vertices (CountMergeable checked).
+    void DrawMergedMeshes(PlayerRenderState* state, const Tvr::Mesh* meshes, int count, const float* vertices,
+                          const CameraParams& camera);
     std::vector<float> mInstanceScratch;
     void RenderEffectCommand(PlayerRenderState* state, FullScreenEffect* effect);
     // An image effect's settings from its record; the distortion also takes the state's scissor.

@@ -25,6 +25,9 @@ public:
     int32_t mWidth = 0;
     int32_t mHeight = 0;
     bool mHasMips = false;
+    // Every texel of the one level is either fully opaque or fully transparent black (0, 0, 0, 0), as in
+    // most pixel art: blending it as premultiplied alpha gives the same pixels as straight alpha.
+    bool mOpaqueOrClear = false;
     int32_t mFrameNumber = 0;
     TextureType mType = 0;
 

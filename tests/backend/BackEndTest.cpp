@@ -580,22 +580,65 @@ TEST_F(BackEndTest, MergedDrawsMatchOneDrawPerRecord)
 
 // A merged run of unrotated records longer than the staging slices of its instance data (2,600 records:
 // two full slices and a part) places every record with its own data, as one draw per record does: with a
-// tint of their own (every vector as instance data) and with one tint and texture rectangle for all (those
-// as uniforms, the scale and origin alone as instance data).
+// tint of their own (every vector as instance data), with one tint and texture rectangle for all (those
+// as uniforms, the scale and origin alone as instance data), with a white tint over white vertices (no
+// colour at all), with a white tint over coloured vertices (which keep their colour), and point-sampled
+// with a white tint from a texture of opaque and transparent black texels (blended as premultiplied
+// alpha) and from one of translucent texels and a transparent green one (which must blend straight, also
+// when an update brought them into a texture registered with cut-out texels).
 TEST_F(BackEndTest, LongMergedRunMatchesOneDrawPerRecord)
 {
     const int quadrants = Register(2, 2, kQuadrants);
-    for (const bool oneTint : {false, true})
+    const int colouredQuad = Upload({{-0.5f, -0.5f, 0, 1, 1, 0.5f, 0.25f, 1},
+                                     {-0.5f, 0.5f, 0, 0, 1, 0.5f, 0.25f, 1},
+                                     {0.5f, 0.5f, 1, 0, 1, 0.5f, 0.25f, 1},
+                                     {-0.5f, -0.5f, 0, 1, 1, 0.5f, 0.25f, 1},
+                                     {0.5f, 0.5f, 1, 0, 1, 0.5f, 0.25f, 1},
+                                     {0.5f, -0.5f, 1, 1, 1, 0.5f, 0.25f, 0.5f}});
+    const unsigned char cutOutPixels[16] = {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255};
+    const unsigned char translucentPixels[16] = {255, 0, 0, 128, 0, 255, 0, 0, 0, 0, 255, 255, 255, 255, 255, 64};
+    const int cutOut = Register(2, 2, cutOutPixels);
+    const int translucent = Register(2, 2, translucentPixels);
+    // Registered as cut-out texels, then made translucent by an update.
+    const int updated = Register(2, 2, cutOutPixels);
+    RenderSystem_Base::Tvr_Callback_UpdateTexture(Pool(), updated, 0, translucentPixels, 2, 2, 4, false);
+    enum class Tint
     {
-        SCOPED_TRACE(oneTint ? "one tint" : "a tint each");
+        Each,
+        Shared,
+        White,
+        WhiteOverColour,
+        CutOut,
+        Translucent,
+        UpdatedToTranslucent
+    };
+    for (const Tint tint : {Tint::Each, Tint::Shared, Tint::White, Tint::WhiteOverColour, Tint::CutOut,
+                            Tint::Translucent, Tint::UpdatedToTranslucent})
+    {
+        SCOPED_TRACE(testing::Message() << "tint case " << int(tint));
         std::vector<Mesh> meshes;
         for (int i = 0; i < 2600; ++i)
         {
             Mesh sprite = Quad(quadrants, float((i * 7) % 61) + 1.5f, float((i * 3) % 59) + 2.5f, 3.0f, 2.0f);
-            sprite.tint = oneTint ? Tvr::Color{0.5f, 0.75f, 1.0f, 0.8f}
-                                  : Tvr::Color{float(i / 1000) / 2.0f, float(i % 7) / 6.0f, 1.0f, 1.0f};
-            sprite.parameters[0] = oneTint ? 0.25f : 0.0f;
-            sprite.parameters[2] = 1.0f - sprite.parameters[0];
+            if (tint == Tint::Each)
+            {
+                sprite.tint = {float(i / 1000) / 2.0f, float(i % 7) / 6.0f, 1.0f, 1.0f};
+            }
+            else if (tint == Tint::Shared)
+            {
+                sprite.tint = {0.5f, 0.75f, 1.0f, 0.8f};
+                sprite.parameters[0] = 0.25f;
+                sprite.parameters[2] = 0.75f;
+            }
+            else if (tint == Tint::WhiteOverColour)
+            {
+                sprite.vertexOffset = colouredQuad;
+            }
+            else if (tint == Tint::CutOut || tint == Tint::Translucent || tint == Tint::UpdatedToTranslucent)
+            {
+                sprite.textureId = tint == Tint::CutOut ? cutOut : tint == Tint::Translucent ? translucent : updated;
+                sprite.filter = 1;
+            }
             meshes.push_back(sprite);
         }
         const auto [single, singleDraws] = DrawMergedOrNot(meshes, false);

@@ -509,6 +509,49 @@ TEST_F(GpuTest, InstancedDrawPlacesOneQuadPerRecord)
     EXPECT_TRUE(Near(image.At(32, 30), kBlack));
 }
 
+// An instanced draw of more records than the driver is handed at once (it goes in parts) draws every
+// record, in order, from the record the draw starts at: 10,000 one-pixel quads over the 4,096 pixels, each
+// pixel showing the last record that covers it, its number in red and green.
+TEST_F(GpuTest, LargeInstancedDrawKeepsEveryRecordInOrder)
+{
+    const Gpu::ProgramHandle instanced = MakeProgram(kInstancedSource, kColourSource);
+    ASSERT_TRUE(Gpu::isValid(instanced));
+    Gpu::VertexLayout corner;
+    corner.begin().add(Gpu::Attrib::Position, 2, Gpu::AttribType::Float).end();
+    const float corners[8] = {0, 0, 0, 1, 1, 0, 1, 1};
+    const Gpu::VertexBufferHandle quad = Gpu::createVertexBuffer(corners, sizeof(corners), corner);
+    constexpr int kSkipped = 5; // records before the draw's first one
+    constexpr int kCount = 10000;
+    constexpr int kPixels = kSize * kSize;
+    const auto colour = [](int record) { return Rgba{uint8_t(record & 0xFF), uint8_t(record >> 8), 0, 255}; };
+    std::vector<float> records;
+    for (int r = -kSkipped; r < kCount; ++r)
+    {
+        const int pixel = (r + kPixels) % kPixels;
+        const Rgba c = colour(r < 0 ? 0xFFFF : r);
+        const float record[8] = {float(pixel % kSize), float(pixel / kSize), 1, 1, c.r / 255.0f, c.g / 255.0f, 0, 1};
+        records.insert(records.end(), std::begin(record), std::end(record));
+    }
+    const Gpu::DynamicVertexBufferHandle instances = Gpu::createDynamicVertexBuffer(1, mLayout);
+    Gpu::update(instances, 0, records.data(), uint32_t(records.size() * sizeof(float)));
+
+    SetupView(1, {}, kSize, kSize, Gpu::kClearColor, 0x000000FF);
+    Gpu::setVertexBuffer(0, quad, 0, 4);
+    Gpu::setInstanceDataBuffer(instances, kSkipped, kCount);
+    Gpu::setState(kWriteAll | Gpu::kStatePtTriStrip);
+    Gpu::submit(1, instanced);
+    const Image image = RenderWindow();
+    int wrong = 0;
+    for (int pixel = 0; pixel < kPixels; ++pixel)
+    {
+        const int last = pixel + (pixel + 2 * kPixels < kCount ? 2 * kPixels : kPixels);
+        wrong += image.At(pixel % kSize, pixel / kSize) == colour(last) ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0);
+    Gpu::destroy(instances);
+    Gpu::destroy(quad);
+}
+
 TEST_F(GpuTest, BlendWordsAndColourMasks)
 {
     using F = Gpu::BlendFactor;
