@@ -528,7 +528,7 @@ Handle<GameObject> Editor::BeginRegion(int x, int y)
         if (bounds.Valid() && bounds->GetBoundsMode() == 1)
         {
             Region outline = GetWorldSpaceBounds(*object);
-            const std::vector<Vector2>& points = outline.GetPoints();
+            const RegionPoints& points = outline.GetPoints();
             const size_t n = points.size();
             int best = -1;
             float bestDistance = 100.0f;

@@ -48,7 +48,7 @@ void UndoChangeGameComponent::Remove()
         {
             continue;
         }
-        const std::vector<Handle<GameComponent>>& list = entry.object->GetComponentList();
+        const GameObject::ComponentList& list = entry.object->GetComponentList();
         if (entry.index < 0 || entry.index >= static_cast<int32_t>(list.size()))
         {
             continue;

@@ -245,7 +245,7 @@ Vector2 Region::ClosestPointOnSegment(const Vector2& point, const Vector2& a, co
 
 Region Region::ApplyScale(const Vector2& scale) const
 {
-    std::vector<Vector2> points;
+    RegionPoints points;
     points.reserve(mPoints.size());
     for (const Vector2& point : mPoints)
     {
@@ -256,7 +256,7 @@ Region Region::ApplyScale(const Vector2& scale) const
 
 Region Region::ApplyOffset(const Vector2& offset) const
 {
-    std::vector<Vector2> points;
+    RegionPoints points;
     points.reserve(mPoints.size());
     for (const Vector2& point : mPoints)
     {
@@ -280,11 +280,11 @@ Region Region::Inflate(float amount) const
         }
         return value;
     };
-    std::vector<Vector2> points;
+    RegionPoints points;
     points.reserve(mPoints.size());
     for (const Vector2& point : mPoints)
     {
-        points.emplace_back(push(point.x, centre.x), push(point.y, centre.y));
+        points.push_back(Vector2(push(point.x, centre.x), push(point.y, centre.y)));
     }
     return Region(std::move(points));
 }
@@ -299,7 +299,7 @@ Region Region::ApplyRotationWithCentroid(float degrees, Vector2 centre) const
     const float theta = degrees * kRadiansPerDegree;
     const double sine = std::sin(theta);
     const double cosine = std::cos(theta);
-    std::vector<Vector2> points;
+    RegionPoints points;
     points.reserve(mPoints.size());
     for (const Vector2& point : mPoints)
     {
@@ -307,7 +307,7 @@ Region Region::ApplyRotationWithCentroid(float degrees, Vector2 centre) const
         const double dy = point.y - centre.y;
         const float x = static_cast<float>(dx * cosine + dy * sine);
         const float y = static_cast<float>(-dx * sine + dy * cosine);
-        points.emplace_back(centre.x + x, centre.y + y);
+        points.push_back(Vector2(centre.x + x, centre.y + y));
     }
     return Region(std::move(points));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/InlineVector.h"
 #include "engine/core/Vector2.h"
 
 #include <cstddef>
@@ -9,6 +10,9 @@
 
 namespace Tvr
 {
+// A region's corner points: four, as most regions (every object's bounds) have, are held inside the region.
+using RegionPoints = InlineVector<Vector2, 4>;
+
 // A polygon given by its corner points. The outline always closes from the last point back to the
 // first, which is not repeated. Either orientation is accepted; self-intersecting outlines are neither
 // rejected nor detected. The centroid is the plain average of the points, not the area centroid.
@@ -18,10 +22,11 @@ class Region
 public:
     Region() = default;
     Region(std::initializer_list<Vector2> points) : mPoints(points) {}
-    explicit Region(std::vector<Vector2> points) : mPoints(std::move(points)) {}
+    explicit Region(const std::vector<Vector2>& points) : mPoints(points) {}
+    explicit Region(RegionPoints points) : mPoints(std::move(points)) {}
 
-    const std::vector<Vector2>& GetPoints() const { return mPoints; }
-    std::vector<Vector2>& GetPoints() { return mPoints; }
+    const RegionPoints& GetPoints() const { return mPoints; }
+    RegionPoints& GetPoints() { return mPoints; }
     size_t GetPointCount() const { return mPoints.size(); }
     void AddPoint(const Vector2& point) { mPoints.push_back(point); }
     void Clear() { mPoints.clear(); }
@@ -68,6 +73,6 @@ public:
     Region AlignCentroid(const Vector2& target) const;
 
 private:
-    std::vector<Vector2> mPoints;
+    RegionPoints mPoints;
 };
 } // namespace Tvr

@@ -93,7 +93,7 @@ private:
 // drawn as a finer grid so that the texture follows the bilinear shape.
 int SubdivisionsFor(const Region& corners)
 {
-    const std::vector<Vector2>& p = corners.GetPoints();
+    const RegionPoints& p = corners.GetPoints();
     constexpr float kSnap = 1e-5f;
     const bool aligned = std::fabs(p[0].x - p[1].x) < kSnap && std::fabs(p[3].x - p[2].x) < kSnap &&
                          std::fabs(p[0].y - p[3].y) < kSnap && std::fabs(p[1].y - p[2].y) < kSnap;

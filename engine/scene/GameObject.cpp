@@ -16,13 +16,16 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace Tvr
 {
 // A scene of fifty thousand image objects holds fifty thousand of these: the layout (the rare parts in the
-// Extras block, the byte members in the base's tail padding) keeps an object at 216 bytes on a 64-bit
-// system, 224 with the allocator's header. A member added inline costs a large scene its size in full.
+// Extras block, the byte members in the base's tail padding, the transform literals as floats, the four
+// corners of the bounds inside the object) keeps an object at 216 bytes on a 64-bit system, 224 with the
+// allocator's header, and no heap block of its own beside it. A member added inline costs a large scene its
+// size in full.
 static_assert(sizeof(void*) != 8 || sizeof(GameObject) <= 216, "a game object outgrew its layout");
 
 namespace
@@ -771,23 +774,36 @@ const Handle<GameObjectReference>& GameObject::GetTransformObjectReference(int i
     return mTransformReferences != nullptr ? mTransformReferences->values[index].GetObjectReference() : kNone;
 }
 
+bool GameObject::StoreInlineLiteral(int index, double literal)
+{
+    const auto narrow = static_cast<float>(literal);
+    if (mTransformReferences != nullptr ||
+        std::bit_cast<uint64_t>(static_cast<double>(narrow)) != std::bit_cast<uint64_t>(literal))
+    {
+        return false;
+    }
+    mTransformLiterals[index] = narrow;
+    return true;
+}
+
 void GameObject::SetTransformInfo(int index, const ValueReference::Info* info)
 {
     if (mTransformReferences == nullptr && (info == nullptr || info->variableIdentifier == 0))
     {
         ValueReference literal;
         literal.DeserializeFromInfo(info, GetPool());
-        mTransformLiterals[index] = literal.GetLiteral();
-        return;
+        if (StoreInlineLiteral(index, literal.GetLiteral()))
+        {
+            return;
+        }
     }
     GetTransformReference(index).DeserializeFromInfo(info, GetPool());
 }
 
 void GameObject::UpdateTransformValue(int index, uint64_t variableIdentifier, uint64_t objectIdentifier, double value)
 {
-    if (mTransformReferences == nullptr && variableIdentifier == 0)
+    if (variableIdentifier == 0 && StoreInlineLiteral(index, value))
     {
-        mTransformLiterals[index] = value;
         return;
     }
     GetTransformReference(index).UpdateIdentifierAndValue(variableIdentifier, objectIdentifier, value, GetPool());

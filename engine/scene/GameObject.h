@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
+#include "engine/core/InlineVector.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/Region.h"
@@ -124,7 +125,9 @@ public:
     void AssignToScene(const Handle<Scene>& previous, const Handle<Scene>& next);
     int64_t GetSceneID() const { return mSceneIdentifier; }
     Handle<Scene> GetScene() const;
-    const std::vector<Handle<GameComponent>>& GetComponentList() const { return mComponents; }
+    // Most objects carry one component: the list holds one inside the object before it needs a heap block.
+    using ComponentList = InlineVector<Handle<GameComponent>, 1>;
+    const ComponentList& GetComponentList() const { return mComponents; }
     // Whether the list holds a component of a kind that takes the pointer (clickable, draggable, button):
     // kept as the list changes, so that a per-frame pass over every object reads it beside the transform
     // instead of walking each object's components.
@@ -266,7 +269,7 @@ private:
     {
         if (mTransformReferences == nullptr)
         {
-            return static_cast<float>(mTransformLiterals[index]);
+            return mTransformLiterals[index];
         }
         const ValueReference& value = mTransformReferences->values[index];
         return value.IsLiteral() ? static_cast<float>(value.GetLiteral())
@@ -274,6 +277,8 @@ private:
     }
     float ReadBoundTransformValue(const ValueReference& value, uint8_t mark) const;
     void WriteTransformValue(int index, float v);
+    // Keeps the literal inline when there is no block and a float holds it exactly; false otherwise.
+    bool StoreInlineLiteral(int index, double literal);
     void ReportTransformCycle() const;
     // Keeps the count of pointer-kind components as one joins (+1) or leaves (-1) the list.
     void CountPointerComponent(const GameComponent& component, int change);
@@ -310,11 +315,13 @@ private:
         ValueReference values[kTransformValueCount];
     };
     // Null while every transform value is a plain literal of mTransformLiterals; once made, the block holds
-    // all five values and the literals here are no longer read.
+    // all five values and the literals here are no longer read. The literals are floats, as every transform
+    // value reads: a literal that a float does not hold exactly (one read from a file) makes the block, so
+    // that it is written back as it was read.
     std::unique_ptr<TransformReferences> mTransformReferences;
-    double mTransformLiterals[kTransformValueCount] = {};
+    float mTransformLiterals[kTransformValueCount] = {};
     uint64_t mPersistentIdentifier = 0;
-    std::vector<Handle<GameComponent>> mComponents;
+    ComponentList mComponents;
     int64_t mSceneIdentifier = -1;
     // The parts most objects never set: the name and the layer path (until a loader, the editor or a script
     // gives them), the variables and lists (until first used), the children, the clock of a time-scale

@@ -298,7 +298,7 @@ void SerializeGameObject(const Handle<GameObject>& handle, Handle<Archive> archi
     {
         archive->AddValue(kTransformTags[static_cast<size_t>(i)], info, object.GetTransformInfo(i));
     }
-    const std::vector<Handle<GameComponent>>& components = object.GetComponentList();
+    const GameObject::ComponentList& components = object.GetComponentList();
     const Region& bounds = object.GetBounds();
     archive->AddValue(kLayer, info, object.GetLayer());
     archive->AddValue(kComponentCount, info, static_cast<uint32_t>(components.size()));

@@ -675,7 +675,7 @@ void SelectionManager::StopDraggingSelection()
 void SelectionManager::FindBoundingPoints(const Region& region, Vector2& left, Vector2& right, Vector2& top,
                                           Vector2& bottom)
 {
-    const std::vector<Vector2>& points = region.GetPoints();
+    const RegionPoints& points = region.GetPoints();
     if (points.empty())
     {
         left = right = top = bottom = Vector2::ZERO;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -195,6 +196,25 @@ TEST_F(GameObjectTest, TransformLiteralsCarryIntoTheReferencesMadeLater)
     EXPECT_EQ(object->GetLocalScale(), Vector2(4, 5));
     EXPECT_DOUBLE_EQ(object->GetTransformLiteral(GameObject::kScaleXValue), 4.0);
     EXPECT_EQ(object->GetTransformVariable(GameObject::kScaleXValue), 0u);
+}
+
+// Transform values read as floats; a literal read from a file that a float does not hold is still written
+// back as it was read.
+TEST_F(GameObjectTest, TransformLiteralsAFloatDoesNotHoldAreKeptWhole)
+{
+    Handle<GameObject> object = Make({3, 4}, 30, {2, 5});
+    const Tvr::ValueReference::Info tenth = Tvr::ValueReference(0.1).SerializeToInfo();
+    object->SetTransformInfo(GameObject::kPositionXValue, &tenth);
+    object->UpdateTransformValue(GameObject::kRotationValue, 0, 0, 1e300);
+    object->UpdateTransformValue(GameObject::kScaleYValue, 0, 0, 0.25);
+    EXPECT_EQ(object->GetTransformLiteral(GameObject::kPositionXValue), 0.1);
+    EXPECT_EQ(object->GetTransformInfo(GameObject::kPositionXValue).value, std::bit_cast<uint64_t>(0.1));
+    EXPECT_EQ(object->GetTransformLiteral(GameObject::kRotationValue), 1e300);
+    EXPECT_EQ(object->GetLocalPosition(), Vector2(0.1f, 4));
+    EXPECT_EQ(object->GetLocalScale(), Vector2(2, 0.25f));
+    EXPECT_EQ(object->GetTransformLiteral(GameObject::kPositionYValue), 4.0) << "the other literals are kept";
+    object->SetLocalPosition({0.1f, 7});
+    EXPECT_EQ(object->GetTransformLiteral(GameObject::kPositionXValue), static_cast<double>(0.1f));
 }
 
 TEST_F(GameObjectTest, ChildPositionTurnsAndScalesWithParent)
