@@ -55,7 +55,11 @@ Object* ObjectTracker::Pool::Find(uint32_t number) const
 
 void ObjectTracker::Pool::Insert(Object* object)
 {
-    if ((live + 1) * 2 > capacity)
+    // Up to seven eighths full: object numbers mostly come in runs, which the multiplicative hash spreads
+    // evenly over the table, so probe runs stay short far past the half-full mark a random key would need,
+    // and a scene of many objects holds half the table. Only creation, deletion and look-ups by identifier
+    // probe; handles never do.
+    if ((live + 1) * 8 > static_cast<size_t>(capacity) * 7)
     {
         Resize(capacity == 0 ? kMinimumCapacity : capacity * 2);
     }

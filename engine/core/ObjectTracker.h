@@ -69,8 +69,8 @@ private:
     ObjectTracker();
 
     // The live objects of a pool in an open-addressed table (linear probing, no tombstones) keyed by their
-    // numbers, which each object carries itself. The table keeps at most half its room filled, and gives
-    // room back once it is seven eighths empty, so a game that loads and drops scenes for hours keeps the
+    // numbers, which each object carries itself. The table keeps at most seven eighths of its room filled,
+    // and gives room back once it is seven eighths empty, so a game that loads and drops scenes for hours keeps the
     // size of what it holds at once.
     struct Pool
     {
