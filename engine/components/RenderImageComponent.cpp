@@ -85,6 +85,14 @@ bool InEditor(int pool)
 }
 } // namespace
 
+// A scene of many pictures holds one of these for each: on a 64-bit system 160 bytes in a player (168 with the
+// allocator's header), the editor build's eight more for its own parts.
+#ifdef TVR_EDITOR_BUILD
+static_assert(sizeof(void*) != 8 || sizeof(RenderImageComponent) <= 168, "an image component outgrew its layout");
+#else
+static_assert(sizeof(void*) != 8 || sizeof(RenderImageComponent) <= 160, "an image component outgrew its layout");
+#endif
+
 /* [SECTION] Receiver */
 
 RenderImageComponent::ImageChangedEventReceiver::~ImageChangedEventReceiver() = default;
@@ -444,6 +452,7 @@ void RenderImageComponent::Init()
     mMeshFrame = -1;
     mNineSliceFrame = -1;
     mDrawOffset = Vector2::ZERO;
+#ifdef TVR_EDITOR_BUILD
     if (InEditor(GetPool()))
     {
         mEditorParts = std::make_unique<EditorParts>();
@@ -451,6 +460,7 @@ void RenderImageComponent::Init()
             Handle<ImageChangedEventReceiver>(ObjectTracker::CreateObject<ImageChangedEventReceiver>(GetPool()));
         mEditorParts->dimensionsLabel = StringObject::CreateFromCString("", GetPool());
     }
+#endif
 }
 
 void RenderImageComponent::Shutdown()
@@ -469,16 +479,25 @@ void RenderImageComponent::Shutdown()
     }
 }
 
+RenderImageComponent::EditorParts* RenderImageComponent::Parts() const
+{
+#ifdef TVR_EDITOR_BUILD
+    return mEditorParts.get();
+#else
+    return nullptr;
+#endif
+}
+
 const Handle<StringObject>& RenderImageComponent::GetDimensionsLabel() const
 {
     static const Handle<StringObject> kNone;
-    return mEditorParts != nullptr ? mEditorParts->dimensionsLabel : kNone;
+    return Parts() != nullptr ? Parts()->dimensionsLabel : kNone;
 }
 
 const Handle<RenderImageComponent::ImageChangedEventReceiver>& RenderImageComponent::GetReceiver() const
 {
     static const Handle<ImageChangedEventReceiver> kNone;
-    return mEditorParts != nullptr ? mEditorParts->receiver : kNone;
+    return Parts() != nullptr ? Parts()->receiver : kNone;
 }
 
 /* [SECTION] Archive form */
@@ -556,7 +575,7 @@ void RenderImageComponent::FormatLabel()
     if (GetDimensionsLabel().Valid() && mImage.Valid())
     {
         const Vector2 pixels = PixelSize();
-        mEditorParts->dimensionsLabel->Format("%d x %d", static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+        Parts()->dimensionsLabel->Format("%d x %d", static_cast<int>(pixels.x), static_cast<int>(pixels.y));
     }
 }
 
@@ -570,7 +589,7 @@ void RenderImageComponent::SetImage(const Handle<ImageAsset>& image)
     mAuthoredSize = Vector2::ZERO;
     if (GetReceiver().Valid())
     {
-        ImageChangedEventReceiver& imageReceiver = *mEditorParts->receiver;
+        ImageChangedEventReceiver& imageReceiver = *Parts()->receiver;
         imageReceiver.component = GetUniqueID();
         if (!imageReceiver.image.Equal(image))
         {

@@ -178,13 +178,18 @@ private:
     bool mCustomMapping = false;
     std::unique_ptr<TextureValues> mValues;
     // The editor's own parts: the receiver that follows changes of the image asset, and the inspector's size
-    // label. A player's components (a large scene holds thousands) carry only the empty pointer: inline, the
-    // two handles were 32 of the component's 192 bytes.
+    // label. Only the editor build has them (its player instances carry the empty pointer): a player's
+    // components, thousands in a large scene, are 160 bytes without the pointer, 168 with the allocator's
+    // header instead of 176.
     struct EditorParts
     {
         Handle<ImageChangedEventReceiver> receiver;
         Handle<StringObject> dimensionsLabel;
     };
+    // Null without them, always in the player build.
+    EditorParts* Parts() const;
+#ifdef TVR_EDITOR_BUILD
     std::unique_ptr<EditorParts> mEditorParts;
+#endif
 };
 } // namespace Tvr

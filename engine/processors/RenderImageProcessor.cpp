@@ -241,10 +241,11 @@ void RenderImageProcessor::Process()
     const bool selectionDragging = editor && selection.Valid() && selection->IsDragging();
     const int pool = GetPool();
 
-    if (mKnownContext != &context)
+    if (mKnownContext != &context || mKnownRevision != context.GetMeshRevision())
     {
         mKnownRuns.clear();
         mKnownContext = &context;
+        mKnownRevision = context.GetMeshRevision();
     }
     mKnownRuns.resize(componentPairs.size());
     context.ReserveDraws(componentPairs.size());
@@ -298,10 +299,11 @@ void RenderImageProcessor::Process()
         }
         const uint64_t meshId = image->GetUniqueID();
         KnownRun& known = mKnownRuns[static_cast<size_t>(i)];
-        if (known.meshId != meshId || known.revision != context.GetMeshRevision())
+        // Once this pass has built a mesh, the runs known before are not trusted again until the next pass
+        // has looked them all up: a mesh may be drawn by more than one pair.
+        if (known.meshId != meshId || context.GetMeshRevision() != mKnownRevision)
         {
             known.meshId = meshId;
-            known.revision = context.GetMeshRevision();
             context.GetMeshRun(meshId, known.offset, known.count);
         }
         int offset = known.offset;
@@ -317,7 +319,7 @@ void RenderImageProcessor::Process()
             BuildMesh(contextHandle, *image, *object, meshId, offset);
             image->SetMeshFrame(frame);
             vertexCount = context.GetVertexCountForMesh(meshId);
-            known = KnownRun{meshId, context.GetMeshRevision(), offset, vertexCount};
+            known = KnownRun{meshId, offset, vertexCount};
         }
 
         const DrawPlacement placement = PlaceAtPivot(*object, worldPosition, worldRotation, worldScale);

@@ -31,6 +31,13 @@ int CommandPriority(const Mesh& mesh)
     }
 }
 
+// The draw order's key: the layer, then the command priority.
+uint64_t DrawSortKey(const Mesh& mesh)
+{
+    const uint64_t layer = static_cast<uint32_t>(mesh.layer) ^ 0x80000000u;
+    return (layer << 2) | static_cast<uint64_t>(CommandPriority(mesh) + 3);
+}
+
 unsigned char* MakeSquare(int size)
 {
     unsigned char* pixels = new unsigned char[static_cast<size_t>(size) * size * 4];
@@ -414,10 +421,23 @@ void RenderContext::DrawMesh(const Mesh& mesh)
         return;
     }
     // The sort key is taken while the record is at hand, and an in-order frame is noticed as it is queued.
-    const uint64_t layer = static_cast<uint32_t>(mesh.layer) ^ 0x80000000u;
-    const uint64_t key = (layer << 2) | static_cast<uint64_t>(CommandPriority(mesh) + 3);
-    mDrawListSorted = mDrawListSorted && (mSortKeys.empty() || mSortKeys.back() <= key);
-    mSortKeys.push_back(key);
+    // The keys are kept only once the frame is out of order (the sort reads them): a frame queued in order,
+    // as tens of thousands of pictures of one layer are, needs only the last one.
+    const uint64_t key = DrawSortKey(mesh);
+    if (mDrawListSorted && !mDrawList.empty() && key < mLastSortKey)
+    {
+        mDrawListSorted = false;
+        mSortKeys.reserve(mDrawList.capacity());
+        for (const Mesh& queued : mDrawList)
+        {
+            mSortKeys.push_back(DrawSortKey(queued));
+        }
+    }
+    if (!mDrawListSorted)
+    {
+        mSortKeys.push_back(key);
+    }
+    mLastSortKey = key;
     mDrawList.push_back(mesh);
 }
 
@@ -427,7 +447,6 @@ void RenderContext::ReserveDraws(size_t count)
     if (wanted > mDrawList.capacity())
     {
         mDrawList.reserve(wanted);
-        mSortKeys.reserve(wanted);
     }
 }
 
@@ -505,16 +524,15 @@ template <class Visit> void RenderContext::ApplyDrawOrder(Visit visit)
     // Each record moves once, and is finished on the way while it is in the cache.
     const size_t n = mDrawList.size();
     mSortedList.resize(n);
-    std::vector<uint64_t>& sortedKeys = mSortKeysScratch;
-    sortedKeys.resize(n);
     for (size_t i = 0; i < n; ++i)
     {
         mSortedList[i] = mDrawList[mSortOrder[i]];
-        sortedKeys[i] = mSortKeys[mSortOrder[i]];
         visit(mSortedList[i]);
     }
     mDrawList.swap(mSortedList);
-    mSortKeys.swap(sortedKeys);
+    // In order again: records queued after this go on without keys until one comes out of order.
+    mLastSortKey = mSortKeys[mSortOrder[n - 1]];
+    mSortKeys.clear();
     mDrawListSorted = true;
 }
 

@@ -197,9 +197,10 @@ private:
     std::vector<uint64_t> mChangedBits;
     int32_t mBitsStart = 0;
     int32_t mBitsEnd = 0;
-    // The sort key of each queued record, and whether they arrived in order.
+    // Whether the queued records arrived in order, the key of the last one and, once they did not, the sort
+    // key of each.
     std::vector<uint64_t> mSortKeys;
-    std::vector<uint64_t> mSortKeysScratch;
+    uint64_t mLastSortKey = 0;
     bool mDrawListSorted = true;
     std::vector<uint32_t> mSortOrder;
     std::vector<uint32_t> mSortScratch;

@@ -413,6 +413,22 @@ TEST_F(RenderContextTest, RecordsSortStablyByLayerThenClipCaptureClipDrawOutline
     mContext->DrawMesh(Record(5000, 0, 1, 2100000001));
     mContext->SubmitFrame();
     EXPECT_EQ(Host().frames.back().back().identifier, 5000u);
+    // A record out of order after that sorts the whole list again.
+    mContext->DrawMesh(Record(5001, 0, 1, -80000));
+    mContext->SubmitFrame();
+    EXPECT_EQ(Host().frames.back().front().identifier, 5001u);
+    EXPECT_EQ(Host().frames.back().back().identifier, 5000u);
+
+    // A frame queued in order up to its last record.
+    mContext->StartFrame();
+    for (uint64_t id = 0; id < 100; ++id)
+    {
+        mContext->DrawMesh(Record(id, 0, 1, id == 99 ? -1 : static_cast<int>(id)));
+    }
+    mContext->SubmitFrame();
+    EXPECT_EQ(Host().frames.back().front().identifier, 99u);
+    EXPECT_EQ(Host().frames.back()[1].identifier, 0u);
+    EXPECT_EQ(Host().frames.back().back().identifier, 98u);
 }
 
 TEST_F(RenderContextTest, BuiltInImagesAreMadeOnceAndTakenFromTheAssetDatabase)
