@@ -154,9 +154,9 @@ struct Random
     }
 };
 
+// What the peers keep of a sprite: its object is the scene's object of the same index.
 struct Bunny
 {
-    Tvr::GameObject* object = nullptr;
     float x = 0.0f;
     float y = 0.0f;
     float vx = 0.0f;
@@ -318,10 +318,9 @@ int main(int argc, char** argv)
     image->SetGenerateMipMaps(0);
 
     /* The bunnies: objects with an image component, their velocities kept beside them */
+    // The scene holds the objects, in the order they were made: the bunnies' own.
     Random random;
     std::vector<Bunny> bunnies(static_cast<size_t>(count));
-    std::vector<Tvr::Handle<Tvr::GameObject>> objects;
-    objects.reserve(bunnies.size());
     for (Bunny& bunny : bunnies)
     {
         bunny.x = random.Next() * kWidth;
@@ -334,8 +333,13 @@ int main(int argc, char** argv)
         Tvr::Handle<Tvr::RenderImageComponent> component = object->AddComponent<Tvr::RenderImageComponent>();
         component->SetImage(image);
         component->SetFiltering(kNearestFiltering);
-        bunny.object = object.Get();
-        objects.push_back(object);
+    }
+
+    const std::vector<Tvr::Handle<Tvr::GameObject>>& objects = scene->GetObjects();
+    if (objects.size() != bunnies.size())
+    {
+        std::fprintf(stderr, "ERROR the scene holds %zu objects, not %zu\n", objects.size(), bunnies.size());
+        return 1;
     }
 
     double timedStart = 0.0;
@@ -359,8 +363,9 @@ int main(int argc, char** argv)
         backEnd->BeginFrame(true);
         const double updateStart = Now();
         const double updateCpuStart = ThreadCpuSeconds();
-        for (Bunny& bunny : bunnies)
+        for (size_t i = 0; i < bunnies.size(); ++i)
         {
+            Bunny& bunny = bunnies[i];
             float x = bunny.x + bunny.vx;
             float y = bunny.y + bunny.vy;
             if (x < 0.0f)
@@ -385,7 +390,7 @@ int main(int argc, char** argv)
             }
             bunny.x = x;
             bunny.y = y;
-            bunny.object->SetLocalPosition(Tvr::Vector2(x - kOriginX, y - kOriginY));
+            objects[i]->SetLocalPosition(Tvr::Vector2(x - kOriginX, y - kOriginY));
         }
         RunFrame();
         const double updateEnd = Now();
@@ -439,7 +444,6 @@ int main(int argc, char** argv)
         }
     }
 
-    objects.clear();
     bunnies.clear();
     image.Clear();
     scene.Clear();
