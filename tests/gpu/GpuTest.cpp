@@ -84,6 +84,15 @@ Gpu::ProgramHandle MakeProgram(const char* vertex, const char* fragment)
 
 constexpr uint64_t kWriteAll = Gpu::kStateWriteRgb | Gpu::kStateWriteA;
 
+// The corners of a unit square as a four-vertex strip, the quad an instanced draw places per record.
+Gpu::VertexBufferHandle MakeUnitQuad()
+{
+    Gpu::VertexLayout corner;
+    corner.begin().add(Gpu::Attrib::Position, 2, Gpu::AttribType::Float).end();
+    const float corners[8] = {0, 0, 0, 1, 1, 0, 1, 1};
+    return Gpu::createVertexBuffer(corners, sizeof(corners), corner);
+}
+
 class GpuTest : public ::testing::Test
 {
 protected:
@@ -487,10 +496,7 @@ TEST_F(GpuTest, InstancedDrawPlacesOneQuadPerRecord)
 {
     const Gpu::ProgramHandle instanced = MakeProgram(kInstancedSource, kColourSource);
     ASSERT_TRUE(Gpu::isValid(instanced));
-    Gpu::VertexLayout corner;
-    corner.begin().add(Gpu::Attrib::Position, 2, Gpu::AttribType::Float).end();
-    const float corners[8] = {0, 0, 0, 1, 1, 0, 1, 1};
-    const Gpu::VertexBufferHandle quad = Gpu::createVertexBuffer(corners, sizeof(corners), corner);
+    const Gpu::VertexBufferHandle quad = MakeUnitQuad();
     // Records of eight floats, as the engine's vertex layout.
     const float records[3][8] = {{0, 0, 16, 16, 1, 0, 0, 1}, {24, 0, 16, 16, 0, 1, 0, 1}, {48, 0, 16, 16, 0, 0, 1, 1}};
     const Gpu::DynamicVertexBufferHandle instances = Gpu::createDynamicVertexBuffer(3, mLayout);
@@ -516,10 +522,7 @@ TEST_F(GpuTest, LargeInstancedDrawKeepsEveryRecordInOrder)
 {
     const Gpu::ProgramHandle instanced = MakeProgram(kInstancedSource, kColourSource);
     ASSERT_TRUE(Gpu::isValid(instanced));
-    Gpu::VertexLayout corner;
-    corner.begin().add(Gpu::Attrib::Position, 2, Gpu::AttribType::Float).end();
-    const float corners[8] = {0, 0, 0, 1, 1, 0, 1, 1};
-    const Gpu::VertexBufferHandle quad = Gpu::createVertexBuffer(corners, sizeof(corners), corner);
+    const Gpu::VertexBufferHandle quad = MakeUnitQuad();
     constexpr int kSkipped = 5; // records before the draw's first one
     constexpr int kCount = 10000;
     constexpr int kPixels = kSize * kSize;
