@@ -102,28 +102,28 @@ GameObject::Extras& GameObject::EditExtras() const
     return *mExtras;
 }
 
+template <auto Member, class Value> void GameObject::SetExtraValue(Value value)
+{
+    static const Extras kDefaults;
+    if (value != kDefaults.*Member || mExtras != nullptr)
+    {
+        EditExtras().*Member = value;
+    }
+}
+
 void GameObject::SetClockIdentifier(uint64_t identifier)
 {
-    if (identifier != 0 || mExtras != nullptr)
-    {
-        EditExtras().clockIdentifier = identifier;
-    }
+    SetExtraValue<&Extras::clockIdentifier>(identifier);
 }
 
 void GameObject::SetStoredParentIdentifier(uint64_t identifier)
 {
-    if (identifier != 0 || mExtras != nullptr)
-    {
-        EditExtras().storedParentIdentifier = identifier;
-    }
+    SetExtraValue<&Extras::storedParentIdentifier>(identifier);
 }
 
 void GameObject::SetStoredChildIndex(int32_t index)
 {
-    if (index != -1 || mExtras != nullptr)
-    {
-        EditExtras().storedChildIndex = index;
-    }
+    SetExtraValue<&Extras::storedChildIndex>(index);
 }
 
 Handle<StringObject> GameObject::GetName() const

@@ -342,6 +342,9 @@ private:
         int32_t storedChildIndex = -1;
     };
     Extras& EditExtras() const;
+    // Writes one plain value of the rare parts: an object without the block gets one only for a value other
+    // than the member's default.
+    template <auto Member, class Value> void SetExtraValue(Value value);
     static const std::vector<Handle<GameObject>> sNoChildren;
     mutable std::unique_ptr<Extras> mExtras;
 };
