@@ -1088,6 +1088,43 @@ bool LinkProgram(GlProgram& program, GLuint vertex, GLuint fragment)
     return true;
 }
 
+// Links program.name from the binary the program cache keeps for its sources; false (and name 0) when the
+// cache is closed or keeps none that the driver takes.
+bool LoadKeptProgram(GlProgram& program)
+{
+    ProgramBinaryCache& cache = sContext->programCache;
+    if (!cache.IsOpen())
+    {
+        return false;
+    }
+    program.name = glCreateProgram();
+    if (cache.Load(program.name, program.vertexSource, program.fragmentSource))
+    {
+        LookUpViewUniforms(program);
+        return true;
+    }
+    glDeleteProgram(program.name);
+    program.name = 0;
+    return false;
+}
+
+// Compiles and links program.name from its sources (name 0 when they do not build), and keeps the binary
+// when the program cache is open.
+void CompileProgram(GlProgram& program)
+{
+    const GLuint vertex = CompileShader(ShaderStage::Vertex, program.vertexSource.c_str(),
+                                        GLint(program.vertexSource.size()), program.label.c_str());
+    const GLuint fragment = vertex != 0 ? CompileShader(ShaderStage::Fragment, program.fragmentSource.c_str(),
+                                                        GLint(program.fragmentSource.size()), program.label.c_str())
+                                        : 0;
+    if (vertex != 0 && fragment != 0 && LinkProgram(program, vertex, fragment))
+    {
+        sContext->programCache.Store(program.name, program.vertexSource, program.fragmentSource);
+    }
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+}
+
 // Compiles and links a deferred program once; true when the program is usable.
 bool RealiseProgram(GlProgram& program)
 {
@@ -1099,31 +1136,10 @@ bool RealiseProgram(GlProgram& program)
         // instead. Programs are realised in a scene's first frames only, so handing the free pages back
         // here costs the per-frame heap nothing.
         malloc_trim(0);
-        ProgramBinaryCache& cache = sContext->programCache;
-        if (cache.IsOpen())
+        if (!LoadKeptProgram(program))
         {
-            program.name = glCreateProgram();
-            if (cache.Load(program.name, program.vertexSource, program.fragmentSource))
-            {
-                LookUpViewUniforms(program);
-                program.vertexSource = std::string();
-                program.fragmentSource = std::string();
-                return true;
-            }
-            glDeleteProgram(program.name);
-            program.name = 0;
+            CompileProgram(program);
         }
-        const GLuint vertex = CompileShader(ShaderStage::Vertex, program.vertexSource.c_str(),
-                                            GLint(program.vertexSource.size()), program.label.c_str());
-        const GLuint fragment = vertex != 0 ? CompileShader(ShaderStage::Fragment, program.fragmentSource.c_str(),
-                                                            GLint(program.fragmentSource.size()), program.label.c_str())
-                                            : 0;
-        if (vertex != 0 && fragment != 0 && LinkProgram(program, vertex, fragment))
-        {
-            cache.Store(program.name, program.vertexSource, program.fragmentSource);
-        }
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
         program.vertexSource = std::string();
         program.fragmentSource = std::string();
     }
