@@ -48,6 +48,8 @@ public:
     void Discard() override;
     Handle<Asset> CreateDecodeTarget() override;
     void TakeDecodedData(Asset& decoded) override;
+    // The atlas is pixel art: an export keeps it exactly as the editor shows it.
+    bool ExportsLosslessly() const override { return true; }
 
     // The import option, set by the file's import settings before it decodes.
     bool GetImportEveryTopLevelGroup() const { return mImportEveryTopLevelGroup; }
