@@ -126,6 +126,7 @@ void AsepriteAsset::Reset()
     mFrameDurations.clear();
     mTags.clear();
     mGroupNames.clear();
+    mSkippedTilemaps = false;
 }
 
 void AsepriteAsset::Discard()
@@ -238,6 +239,7 @@ bool AsepriteAsset::DecodeRawData(const uint8_t* data, int size)
     mFrameHeight = document.height;
     mColumns = columns;
     mTags = document.tags;
+    mSkippedTilemaps = document.hasTilemap;
     for (const size_t group : groups)
     {
         mGroupNames.push_back(document.layers[group].name);
@@ -279,6 +281,7 @@ void AsepriteAsset::TakeDecodedData(Asset& decoded)
     mFrameDurations = std::move(source.mFrameDurations);
     mTags = std::move(source.mTags);
     mGroupNames = std::move(source.mGroupNames);
+    mSkippedTilemaps = source.mSkippedTilemaps;
     mImportEveryTopLevelGroup = source.mImportEveryTopLevelGroup;
     source.Reset();
 }
