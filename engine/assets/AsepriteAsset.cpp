@@ -30,19 +30,22 @@ uint8_t* CellOrigin(void* context, int frame)
     return layout.pixels + (y * layout.atlasWidth + x) * 4;
 }
 
-// Passes of a counted tag are spelled out frame by frame up to this many frames; a longer run loops.
+// Passes of a counted tag are spelled out frame by frame up to this many frames, and all tags' spelled
+// passes together up to the second figure; a longer run loops instead.
 constexpr int64_t kMaxSpelledTagFrames = 4096;
+constexpr int64_t kMaxSpelledFrames = int64_t{1} << 18;
 
 // The frames a tag plays, in order, and the sprite animation's play mode for them. A tag repeated for ever
 // is one pass that loops (ping-pong tags bounce); a counted tag plays its passes once, each ping-pong pass
-// turning at the end frame without showing it twice.
-std::vector<int32_t> TagFrames(const AsepriteTag& tag, int32_t first, int32_t last, int32_t& mode)
+// turning at the end frame without showing it twice. `spellable` counts what counted tags may still spell
+// out; this tag's passes are taken from it.
+std::vector<int32_t> TagFrames(const AsepriteTag& tag, int32_t first, int32_t last, int64_t& spellable, int32_t& mode)
 {
     const bool pingPong = tag.direction == 2 || tag.direction == 3;
     const bool backwards = tag.direction == 1 || tag.direction == 3;
     const int32_t length = last - first + 1;
     int64_t passes = tag.repeat;
-    if (passes == 0 || passes * length > kMaxSpelledTagFrames)
+    if (passes == 0 || (passes > 1 && (passes * length > kMaxSpelledTagFrames || passes * length > spellable)))
     {
         passes = 1;
         mode = pingPong ? 2 : 1;
@@ -50,6 +53,7 @@ std::vector<int32_t> TagFrames(const AsepriteTag& tag, int32_t first, int32_t la
     else
     {
         mode = 0;
+        spellable -= passes > 1 ? passes * length : 0;
     }
     std::vector<int32_t> frames;
     for (int64_t pass = 0; pass < passes; ++pass)
@@ -311,13 +315,15 @@ bool AsepriteAsset::BuildAnimation(std::vector<AnimationRect>& rects, std::vecto
     { return mGroupNames.empty() ? name : name + " (" + mGroupNames[static_cast<size_t>(row)] + ")"; };
     if (!mTags.empty())
     {
+        // Every row repeats the tags' frames.
+        int64_t spellable = kMaxSpelledFrames / rows;
         for (const AsepriteTag& tag : mTags)
         {
             // A range past the last frame collapses onto it.
             const int32_t first = std::min<int32_t>(tag.from, n - 1);
             const int32_t last = std::max(first, std::min<int32_t>(tag.to, n - 1));
             int32_t mode = 0;
-            const std::vector<int32_t> frames = TagFrames(tag, first, last, mode);
+            const std::vector<int32_t> frames = TagFrames(tag, first, last, spellable, mode);
             for (int32_t row = 0; row < rows; ++row)
             {
                 AnimationSequence sequence;
