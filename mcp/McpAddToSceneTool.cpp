@@ -3,8 +3,11 @@
 // several at once. It runs on the server's thread that took the call: the build is one editor-thread step,
 // then each new sprite animation is polled, one editor frame per poll, until its Aseprite file has loaded.
 #include "editor/interface/EditorInterface.h"
+#include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/GameObjectRecord.h"
+#include "engine/setup/AppRootSetup.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpException.h"
 #include "mcp/McpFwd.h"
@@ -13,6 +16,9 @@
 #include "mcp/ToolTaskQueue.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
 #include <unordered_set>
 
 namespace
@@ -85,6 +91,35 @@ bool HasPath(const McpJson& item)
     return item.contains("path") && item["path"].is_string() && !item["path"].get_ref<const std::string&>().empty();
 }
 
+bool IsAsepritePath(const std::string& path)
+{
+    const size_t point = path.rfind('.');
+    return point != std::string::npos &&
+           (strcasecmp(path.c_str() + point + 1, "aseprite") == 0 || strcasecmp(path.c_str() + point + 1, "ase") == 0);
+}
+
+// An Aseprite image loads in the background, so a file that is not there or holds nothing would only show
+// as an animation that never arrives: such a file is refused before anything is built. Empty when the file
+// is usable, else why not.
+std::string AsepriteFileProblem(const std::string& path)
+{
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+    Tvr::Handle<Tvr::AssetDatabase> database =
+        root.Valid() ? root->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
+    if (!database.Valid())
+    {
+        return std::string();
+    }
+    std::error_code error;
+    const std::filesystem::path file(database->ConvertToAbsolutePath(path.c_str()));
+    if (!std::filesystem::is_regular_file(file, error))
+    {
+        return "does not exist in the project";
+    }
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    return error || size == 0 ? "is empty" : std::string();
+}
+
 struct Animated
 {
     size_t entry;
@@ -134,6 +169,18 @@ McpJson BuildAddToSceneItems(const McpJson& arguments, std::vector<Animated>& an
                            "Assets are read from the project folder; an absolute path, or one that climbs out with "
                            "'..', names a file outside it.",
                            "Pass the project-relative path of the asset; get_project_files lists them.");
+        }
+        if (type == "image" && IsAsepritePath(item["path"].get<std::string>()))
+        {
+            const std::string path = item["path"].get<std::string>();
+            const std::string problem = AsepriteFileProblem(path);
+            if (!problem.empty())
+            {
+                ThrowToolError(kToolUserError, label + " (image '" + path + "'): the Aseprite file " + problem + ".",
+                               "An Aseprite image is composited from the file's frames; without them there is "
+                               "nothing to show or animate.",
+                               "Check the path with get_project_files. Nothing was created by this call.");
+            }
         }
     }
     const std::vector<uint64_t> saved = SaveSelection();

@@ -209,6 +209,8 @@ void ApplyAsepriteToSceneAnimations(const Handle<Asset>& asset);
 // One frame rectangle per atlas cell and one sequence per tag (or "All Frames"), the atlas size and the
 // first sequence as the one that plays on start. Nothing for an invalid component or an asset without frames.
 void ApplyAsepriteToFrameAnimation(const AsepriteAsset& asset, const Handle<FrameAnimationComponent>& component);
+// Whether the Aseprite file at the path, as last loaded, has tilemap layers, which its picture leaves out.
+bool AsepriteFileSkipsTilemaps(const char* path);
 void AddSoundToScene(const char* path, int32_t x, int32_t y);
 // Null path: the built-in font.
 void AddFontToScene(const char* path, int32_t x, int32_t y);

@@ -202,6 +202,15 @@ void ApplyAsepriteToFrameAnimation(const AsepriteAsset& asset, const Handle<Fram
     component->SetPlayOnStart(0);
 }
 
+bool AsepriteFileSkipsTilemaps(const char* path)
+{
+    Handle<AssetDatabase> assets = CurrentAssets();
+    Handle<AsepriteAsset> asset = assets.Valid() && path != nullptr
+                                      ? assets->GetAsset<AsepriteAsset>(RelativePath(path).c_str())
+                                      : Handle<AsepriteAsset>();
+    return asset.Valid() && asset->HasSkippedTilemaps();
+}
+
 void ApplyAsepriteToSceneAnimations(const Handle<Asset>& asset)
 {
     const auto* aseprite = asset.Valid() ? dynamic_cast<const AsepriteAsset*>(asset.Get()) : nullptr;

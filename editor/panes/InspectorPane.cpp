@@ -36,6 +36,9 @@ constexpr uint64_t kIgnoreCameraPan = 2;
 constexpr uint64_t kIgnoreCameraZoom = 4;
 constexpr int32_t kMaskTool = 4;
 constexpr const char* kFlagsGlyph = "\xef\x83\x97"; // U+F0D7
+constexpr const char* kTilemapsSkipped =
+    "This file has tilemap layers. Tavrel does not draw them: merge them into image layers in the Aseprite "
+    "editor to see them here.";
 // References from 1 to 65535 name no variable: they never reach the object.
 constexpr uint64_t kLowestVariableReference = 65535;
 
@@ -467,6 +470,11 @@ void InspectorPane::DrawFileView(const FileDescription& file, bool chosenThisFra
             Tvr::EnsureAsepriteImportSettings(path);
         }
         DrawImportSettings(path);
+        if (Tvr::AsepriteFileSkipsTilemaps(path))
+        {
+            ImGui::NewLine();
+            ImGui::TextWrapped("%s", kTilemapsSkipped);
+        }
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace Tvr
 {
@@ -29,6 +30,44 @@ uint8_t* CellOrigin(void* context, int frame)
     return layout.pixels + (y * layout.atlasWidth + x) * 4;
 }
 
+// Passes of a counted tag are spelled out frame by frame up to this many frames, and all tags' spelled
+// passes together up to the second figure; a longer run loops instead.
+constexpr int64_t kMaxSpelledTagFrames = 4096;
+constexpr int64_t kMaxSpelledFrames = int64_t{1} << 18;
+
+// The frames a tag plays, in order, and the sprite animation's play mode for them. A tag repeated for ever
+// is one pass that loops (ping-pong tags bounce); a counted tag plays its passes once, each ping-pong pass
+// turning at the end frame without showing it twice. `spellable` counts what counted tags may still spell
+// out; this tag's passes are taken from it.
+std::vector<int32_t> TagFrames(const AsepriteTag& tag, int32_t first, int32_t last, int64_t& spellable, int32_t& mode)
+{
+    const bool pingPong = tag.direction == 2 || tag.direction == 3;
+    const bool backwards = tag.direction == 1 || tag.direction == 3;
+    const int32_t length = last - first + 1;
+    int64_t passes = tag.repeat;
+    if (passes == 0 || (passes > 1 && (passes * length > kMaxSpelledTagFrames || passes * length > spellable)))
+    {
+        passes = 1;
+        mode = pingPong ? 2 : 1;
+    }
+    else
+    {
+        mode = 0;
+        spellable -= passes > 1 ? passes * length : 0;
+    }
+    std::vector<int32_t> frames;
+    for (int64_t pass = 0; pass < passes; ++pass)
+    {
+        const bool reversed = pingPong && pass % 2 == 1 ? !backwards : backwards;
+        const int32_t skip = pingPong && pass > 0 ? 1 : 0;
+        for (int32_t k = skip; k < length; ++k)
+        {
+            frames.push_back(reversed ? last - k : first + k);
+        }
+    }
+    return frames;
+}
+
 // Indexed pixels beyond the palette draw nothing; the file is named once so that the artist can mend it.
 void ReportPaletteMisses(const AsepriteFile& document, const char* path)
 {
@@ -36,22 +75,40 @@ void ReportPaletteMisses(const AsepriteFile& document, const char* path)
     {
         return;
     }
-    int highest = -1;
+    // Each frame draws with its own palette, linked cels too; the first frame that reaches past its palette
+    // is named.
+    std::unordered_map<const AsepriteCel*, int> highestOfCel;
     for (const AsepriteFrame& frame : document.frames)
     {
         for (const AsepriteCel& cel : frame.cels)
         {
+            int highest = -1;
             for (const uint8_t index : cel.pixels)
             {
                 highest = std::max<int>(highest, index);
             }
+            highestOfCel[&cel] = highest;
         }
     }
-    if (highest >= static_cast<int>(document.palette.size()))
+    for (size_t f = 0; f < document.frames.size(); ++f)
     {
-        TVR_LOG_MESSAGE("Aseprite file %s uses palette index %d but its palette has %d colours; those pixels were "
-                        "left transparent.",
-                        path, highest, static_cast<int>(document.palette.size()));
+        int highest = -1;
+        for (const AsepriteCel& cel : document.frames[f].cels)
+        {
+            const AsepriteCel* shown = FindAsepriteCel(document, static_cast<int>(f), cel.layer);
+            if (shown != nullptr)
+            {
+                highest = std::max(highest, highestOfCel[shown]);
+            }
+        }
+        const int colours = static_cast<int>(document.FramePalette(static_cast<int>(f)).size());
+        if (highest >= colours)
+        {
+            TVR_LOG_MESSAGE("Aseprite file %s uses palette index %d in frame %d but its palette has %d colours "
+                            "there; those pixels were left transparent.",
+                            path, highest, static_cast<int>(f), colours);
+            return;
+        }
     }
 }
 } // namespace
@@ -73,6 +130,7 @@ void AsepriteAsset::Reset()
     mFrameDurations.clear();
     mTags.clear();
     mGroupNames.clear();
+    mSkippedTilemaps = false;
 }
 
 void AsepriteAsset::Discard()
@@ -185,6 +243,7 @@ bool AsepriteAsset::DecodeRawData(const uint8_t* data, int size)
     mFrameHeight = document.height;
     mColumns = columns;
     mTags = document.tags;
+    mSkippedTilemaps = document.hasTilemap;
     for (const size_t group : groups)
     {
         mGroupNames.push_back(document.layers[group].name);
@@ -196,9 +255,9 @@ bool AsepriteAsset::DecodeRawData(const uint8_t* data, int size)
         mOriginY = static_cast<float>(document.pivotY) - static_cast<float>(document.height) * 0.5f;
     }
     mFrameDurations.reserve(document.frames.size());
-    for (const AsepriteFrame& frame : document.frames)
+    for (int f = 0; f < frameCount; ++f)
     {
-        mFrameDurations.push_back(static_cast<float>(frame.duration) / 1000.0f);
+        mFrameDurations.push_back(static_cast<float>(document.FrameDuration(f)) / 1000.0f);
     }
     SetLoadFailed(false);
     return true;
@@ -226,6 +285,7 @@ void AsepriteAsset::TakeDecodedData(Asset& decoded)
     mFrameDurations = std::move(source.mFrameDurations);
     mTags = std::move(source.mTags);
     mGroupNames = std::move(source.mGroupNames);
+    mSkippedTilemaps = source.mSkippedTilemaps;
     mImportEveryTopLevelGroup = source.mImportEveryTopLevelGroup;
     source.Reset();
 }
@@ -255,21 +315,22 @@ bool AsepriteAsset::BuildAnimation(std::vector<AnimationRect>& rects, std::vecto
     { return mGroupNames.empty() ? name : name + " (" + mGroupNames[static_cast<size_t>(row)] + ")"; };
     if (!mTags.empty())
     {
+        // Every row repeats the tags' frames.
+        int64_t spellable = kMaxSpelledFrames / rows;
         for (const AsepriteTag& tag : mTags)
         {
             // A range past the last frame collapses onto it.
             const int32_t first = std::min<int32_t>(tag.from, n - 1);
             const int32_t last = std::max(first, std::min<int32_t>(tag.to, n - 1));
-            const bool backwards = tag.direction == 1 || tag.direction == 3;
-            const int32_t mode = tag.direction == 2 || tag.direction == 3 ? 2 : (tag.repeat == 1 ? 0 : 1);
+            int32_t mode = 0;
+            const std::vector<int32_t> frames = TagFrames(tag, first, last, spellable, mode);
             for (int32_t row = 0; row < rows; ++row)
             {
                 AnimationSequence sequence;
                 sequence.name = rowName(tag.name, row);
                 sequence.mode = mode;
-                for (int32_t k = 0; k <= last - first; ++k)
+                for (const int32_t frame : frames)
                 {
-                    const int32_t frame = backwards ? last - k : first + k;
                     sequence.rects.push_back(row * n + frame);
                     sequence.holds.push_back(mFrameDurations[static_cast<size_t>(frame)]);
                 }

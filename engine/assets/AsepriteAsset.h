@@ -48,6 +48,8 @@ public:
     void Discard() override;
     Handle<Asset> CreateDecodeTarget() override;
     void TakeDecodedData(Asset& decoded) override;
+    // The atlas is pixel art: an export keeps it exactly as the editor shows it.
+    bool ExportsLosslessly() const override { return true; }
 
     // The import option, set by the file's import settings before it decodes.
     bool GetImportEveryTopLevelGroup() const { return mImportEveryTopLevelGroup; }
@@ -63,6 +65,8 @@ public:
     const std::vector<float>& GetFrameDurations() const { return mFrameDurations; }
     const std::vector<AsepriteTag>& GetTags() const { return mTags; }
     const std::vector<std::string>& GetGroupNames() const { return mGroupNames; }
+    // Whether the file has tilemap layers, which the atlas leaves out.
+    bool HasSkippedTilemaps() const { return mSkippedTilemaps; }
 
     // The sprite animation the atlas makes: one rectangle per cell and one sequence per tag (or one "All
     // Frames") for each layer-group row. False, with nothing filled, when the asset has no frames.
@@ -82,6 +86,7 @@ private:
     std::vector<float> mFrameDurations;
     std::vector<AsepriteTag> mTags;
     std::vector<std::string> mGroupNames;
+    bool mSkippedTilemaps = false;
     bool mImportEveryTopLevelGroup = false;
 };
 } // namespace Tvr

@@ -16,9 +16,28 @@ struct Entry
 {
     int layer = 0;
     int childrenEnd = 0;
+    // The frame's own cel of the layer, which places the picture (a linked cel has its own position,
+    // opacity and z-index), and the cel holding the pixels it shows (the same cel unless it is linked).
+    const AsepriteCel* own = nullptr;
     const AsepriteCel* cel = nullptr;
     int key = 0;
 };
+
+const AsepriteCel* FrameCel(const AsepriteFile& document, int frame, int layer)
+{
+    if (frame < 0 || static_cast<size_t>(frame) >= document.frames.size())
+    {
+        return nullptr;
+    }
+    for (const AsepriteCel& cel : document.frames[static_cast<size_t>(frame)].cels)
+    {
+        if (cel.layer == layer)
+        {
+            return &cel;
+        }
+    }
+    return nullptr;
+}
 
 // Below this many canvas pixels in all, threads cost more than they save.
 constexpr int64_t kParallelPixels = int64_t{1} << 18;
@@ -31,19 +50,7 @@ const AsepriteCel* FindAsepriteCel(const AsepriteFile& document, int frame, int 
     int current = frame;
     for (size_t lookup = 0; lookup <= frames; ++lookup)
     {
-        if (current < 0 || static_cast<size_t>(current) >= frames)
-        {
-            return nullptr;
-        }
-        const AsepriteCel* found = nullptr;
-        for (const AsepriteCel& cel : document.frames[static_cast<size_t>(current)].cels)
-        {
-            if (cel.layer == layer)
-            {
-                found = &cel;
-                break;
-            }
-        }
+        const AsepriteCel* found = FrameCel(document, current, layer);
         if (found == nullptr || found->linkedFrame < 0)
         {
             return found;
@@ -70,7 +77,8 @@ void CompositeAsepriteFrame(const AsepriteFile& document, int frame, int first, 
             ++entry.childrenEnd;
         }
         entry.cel = FindAsepriteCel(document, frame, a);
-        entry.key = a + (entry.cel != nullptr ? entry.cel->zIndex : 0);
+        entry.own = entry.cel != nullptr ? FrameCel(document, frame, a) : nullptr;
+        entry.key = a + (entry.own != nullptr ? entry.own->zIndex : 0);
         entries.push_back(entry);
         a = entry.childrenEnd;
     }
@@ -89,7 +97,7 @@ void CompositeAsepriteFrame(const AsepriteFile& document, int frame, int first, 
         }
         else if (layer.type == AsepriteLayer::kImage && entry.cel != nullptr && !entry.cel->pixels.empty())
         {
-            BlendAsepriteCel(document, layer, *entry.cel, destination, stride);
+            BlendAsepriteCel(document, frame, layer, *entry.own, *entry.cel, destination, stride);
         }
     }
 }
@@ -98,8 +106,10 @@ void CompositeAsepriteGroup(const AsepriteFile& document, int frame, int group, 
                             uint8_t* destination, int stride)
 {
     const AsepriteLayer& layer = document.layers[static_cast<size_t>(group)];
-    if ((document.headerFlags & AsepriteFile::kGroupBlendValid) == 0 ||
-        (layer.opacity == 255 && layer.blendMode == AsepriteBlendMode_Normal))
+    // A file that gives groups their own blend mode and opacity composites each group on its own first,
+    // so that its children blend with one another and not with the layers beneath the group; older files
+    // draw the children straight onto the layers beneath.
+    if ((document.headerFlags & AsepriteFile::kGroupBlendValid) == 0)
     {
         CompositeAsepriteFrame(document, frame, firstChild, end, destination, stride);
         return;
@@ -122,13 +132,16 @@ void CompositeAsepriteGroup(const AsepriteFile& document, int frame, int group, 
     }
 }
 
-void BlendAsepriteCel(const AsepriteFile& document, const AsepriteLayer& layer, const AsepriteCel& cel,
-                      uint8_t* destination, int stride)
+void BlendAsepriteCel(const AsepriteFile& document, int frame, const AsepriteLayer& layer, const AsepriteCel& placed,
+                      const AsepriteCel& cel, uint8_t* destination, int stride)
 {
-    const int32_t opacity = mul8(layer.opacity, cel.opacity);
+    // A background layer is opaque paper: its own blend mode and opacity do not apply.
+    const bool background = (layer.flags & AsepriteLayer::kBackground) != 0;
+    const int32_t mode = background ? AsepriteBlendMode_Normal : layer.blendMode;
+    const int32_t opacity = mul8(background ? 255 : layer.opacity, placed.opacity);
     const int bytes = document.BytesPerPixel();
-    const int x = cel.x;
-    const int y = cel.y;
+    const int x = placed.x;
+    const int y = placed.y;
     const int firstRow = std::max(0, -y);
     const int endRow = std::min<int>(cel.height, document.height - y);
     const int firstColumn = std::max(0, -x);
@@ -138,8 +151,9 @@ void BlendAsepriteCel(const AsepriteFile& document, const AsepriteLayer& layer, 
     {
         return;
     }
-    const bool transparentIndex = (layer.flags & AsepriteLayer::kBackground) == 0;
-    const size_t paletteSize = document.palette.size();
+    const bool transparentIndex = !background;
+    const std::vector<uint32_t>& palette = document.FramePalette(frame);
+    const size_t paletteSize = palette.size();
     for (int j = firstRow; j < endRow; ++j)
     {
         const uint8_t* row = cel.pixels.data() + static_cast<size_t>(j) * cel.width * bytes;
@@ -165,11 +179,11 @@ void BlendAsepriteCel(const AsepriteFile& document, const AsepriteLayer& layer, 
                 {
                     continue;
                 }
-                UnpackAsepriteColour(document.palette[index], source);
+                UnpackAsepriteColour(palette[index], source);
             }
             if (source[3] != 0)
             {
-                BlendAsepritePixelInPlace(target + static_cast<size_t>(x + i) * 4, source, layer.blendMode, opacity);
+                BlendAsepritePixelInPlace(target + static_cast<size_t>(x + i) * 4, source, mode, opacity);
             }
         }
     }

@@ -15,8 +15,10 @@ void CompositeAsepriteFrame(const AsepriteFile& document, int frame, int first, 
                             int stride);
 void CompositeAsepriteGroup(const AsepriteFile& document, int frame, int group, int firstChild, int end,
                             uint8_t* destination, int stride);
-void BlendAsepriteCel(const AsepriteFile& document, const AsepriteLayer& layer, const AsepriteCel& cel,
-                      uint8_t* destination, int stride);
+// Draws the pixels of `cel` where `placed` puts them (its position, with its opacity), through frame f's
+// palette; `placed` is the frame's own cel, `cel` the one it links to or the same cel.
+void BlendAsepriteCel(const AsepriteFile& document, int frame, const AsepriteLayer& layer, const AsepriteCel& placed,
+                      const AsepriteCel& cel, uint8_t* destination, int stride);
 // The cel that shows layer `layer` in frame f, linked cels followed to the one holding pixels; null when
 // there is none.
 const AsepriteCel* FindAsepriteCel(const AsepriteFile& document, int frame, int layer);

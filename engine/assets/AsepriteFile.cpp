@@ -91,6 +91,10 @@ struct AsepriteByteCursor
 // What the reader accepts in decoded cel pixels over the whole file: a small file whose cels claim to
 // inflate to gigabytes is refused instead of exhausting memory.
 constexpr uint64_t kMaxCelBytes = uint64_t{1} << 30;
+// A cel may reach past its canvas (the art beyond the edges is kept), but not by more than this: a cel of
+// more pixels than this many canvases, and than kMaxCelPixels, is refused before it is inflated.
+constexpr uint64_t kMaxCelCanvases = 4;
+constexpr uint64_t kMaxCelPixels = uint64_t{1} << 22;
 // Deflate cannot expand its input by more than this factor, so a cel that claims more is broken.
 constexpr uint64_t kMaxInflateRatio = 1032;
 // Palettes are indexed by bytes in indexed files; a larger size only ever serves RGB files' swatches.
@@ -113,6 +117,8 @@ constexpr unsigned kInflateThreads = 8;
 struct ReadState
 {
     bool newPaletteRead = false;
+    // A palette chunk of the current frame changed the palette.
+    bool paletteChanged = false;
     uint64_t celBytes = 0;
     bool celBudgetExceeded = false;
     std::vector<PendingInflate> inflates;
@@ -210,6 +216,15 @@ void ReadAsepriteCel(AsepriteByteCursor& cursor, AsepriteFile& out, uint64_t chu
     {
         return;
     }
+    const uint64_t canvasPixels = uint64_t(out.width) * uint64_t(out.height);
+    if (uint64_t{cel.width} * cel.height > std::max(canvasPixels * kMaxCelCanvases, kMaxCelPixels))
+    {
+        TVR_LOG_MESSAGE("Aseprite cel of layer %d in frame %d is %dx%d pixels, far more than its %dx%d canvas "
+                        "shows; it was skipped.",
+                        cel.layer, static_cast<int>(out.frames.size()) - 1, cel.width, cel.height, out.width,
+                        out.height);
+        return;
+    }
     // Everything the cel's data may use lies between the cursor and the end of its chunk, within the file.
     const size_t available = static_cast<size_t>(std::min<uint64_t>(chunkEnd, cursor.end)) - cursor.position;
     if (type == 0)
@@ -247,8 +262,9 @@ void ResizePalette(AsepriteFile& out, size_t size, uint32_t fill)
     out.palette.resize(size, fill);
 }
 
-void ReadAsepriteOldPalette(AsepriteByteCursor& cursor, AsepriteFile& out, bool sixBit)
+void ReadAsepriteOldPalette(AsepriteByteCursor& cursor, AsepriteFile& out, bool sixBit, ReadState& state)
 {
+    state.paletteChanged = true;
     ResizePalette(out, 256, PackAsepriteColour(0, 0, 0, 255));
     const uint16_t packets = cursor.Word();
     size_t index = 0;
@@ -278,7 +294,7 @@ void ReadAsepriteOldPalette(AsepriteByteCursor& cursor, AsepriteFile& out, bool 
     }
 }
 
-void ReadAsepritePalette(AsepriteByteCursor& cursor, AsepriteFile& out)
+void ReadAsepritePalette(AsepriteByteCursor& cursor, AsepriteFile& out, ReadState& state)
 {
     const uint32_t size = cursor.Dword();
     const uint32_t first = cursor.Dword();
@@ -288,10 +304,10 @@ void ReadAsepritePalette(AsepriteByteCursor& cursor, AsepriteFile& out)
     {
         return;
     }
-    if (out.palette.size() < size)
-    {
-        ResizePalette(out, std::min(size, kMaxPaletteSize), PackAsepriteColour(0, 0, 0, 0));
-    }
+    // The chunk states the whole palette's size: a smaller one drops the entries past its end, whose
+    // indices then draw nothing.
+    state.paletteChanged = true;
+    ResizePalette(out, std::min(size, kMaxPaletteSize), PackAsepriteColour(0, 0, 0, 0));
     for (uint64_t index = first; index <= last && !cursor.overflow; ++index)
     {
         const uint16_t flags = cursor.Word();
@@ -362,6 +378,23 @@ void ReadAsepriteSlicePivot(AsepriteByteCursor& cursor, AsepriteFile& out)
 
 /* [File] */
 
+// Indexed files draw each frame with the palette as of that frame: a palette chunk applies from its own
+// frame on, so each frame that changed it keeps the state it ended in.
+void KeepFramePalette(AsepriteFile& out, ReadState& state)
+{
+    AsepriteFrame& frame = out.frames.back();
+    frame.palette = out.frames.size() > 1 ? out.frames[out.frames.size() - 2].palette : -1;
+    if (!state.paletteChanged || out.colourDepth != 8)
+    {
+        return;
+    }
+    state.paletteChanged = false;
+    const size_t kept = std::min<size_t>(out.palette.size(), 256);
+    out.palettes.emplace_back(out.palette.begin(), out.palette.begin() + static_cast<long>(kept));
+    state.celBytes += kept * sizeof(uint32_t);
+    frame.palette = static_cast<int32_t>(out.palettes.size()) - 1;
+}
+
 bool ReadHeader(AsepriteByteCursor& cursor, AsepriteFile& out, uint16_t& frameCount)
 {
     cursor.Skip(4);
@@ -371,7 +404,8 @@ bool ReadHeader(AsepriteByteCursor& cursor, AsepriteFile& out, uint16_t& frameCo
     out.height = cursor.Word();
     out.colourDepth = cursor.Word();
     out.headerFlags = cursor.Dword();
-    cursor.Skip(2 + 8);
+    out.speed = cursor.Word();
+    cursor.Skip(8);
     out.transparentIndex = cursor.Byte();
     cursor.Skip(3 + 2 + 94);
     if (magic != 0xA5E0 || frameCount == 0 || out.width <= 0 || out.height <= 0 ||
@@ -447,6 +481,27 @@ void ReportDanglingCels(const AsepriteFile& out)
 }
 } // namespace
 
+const std::vector<uint32_t>& AsepriteFile::FramePalette(int frame) const
+{
+    static const std::vector<uint32_t> kNone;
+    if (frame < 0 || static_cast<size_t>(frame) >= frames.size())
+    {
+        return kNone;
+    }
+    const int32_t index = frames[static_cast<size_t>(frame)].palette;
+    return index >= 0 && static_cast<size_t>(index) < palettes.size() ? palettes[static_cast<size_t>(index)] : kNone;
+}
+
+int32_t AsepriteFile::FrameDuration(int frame) const
+{
+    if (frame < 0 || static_cast<size_t>(frame) >= frames.size())
+    {
+        return 0;
+    }
+    const uint16_t duration = frames[static_cast<size_t>(frame)].duration;
+    return duration != 0 ? duration : speed;
+}
+
 bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
 {
     out = AsepriteFile();
@@ -503,7 +558,7 @@ bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
             case 0x0011:
                 if (!state.newPaletteRead)
                 {
-                    ReadAsepriteOldPalette(cursor, out, type == 0x0011);
+                    ReadAsepriteOldPalette(cursor, out, type == 0x0011, state);
                 }
                 break;
             case 0x2004:
@@ -516,7 +571,7 @@ bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
                 ReadAsepriteTags(cursor, out);
                 break;
             case 0x2019:
-                ReadAsepritePalette(cursor, out);
+                ReadAsepritePalette(cursor, out, state);
                 state.newPaletteRead = true;
                 break;
             case 0x2022:
@@ -532,6 +587,7 @@ bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
                 return false;
             }
         }
+        KeepFramePalette(out, state);
         cursor.Seek(uint64_t{frameStart} + frameBytes);
     }
     if (cursor.overflow)

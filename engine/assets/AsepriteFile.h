@@ -46,8 +46,12 @@ struct AsepriteCel
 
 struct AsepriteFrame
 {
+    // Milliseconds; 0 means the header's speed.
     uint16_t duration = 0;
     std::vector<AsepriteCel> cels;
+    // The entry of the file's palettes this frame draws with (a palette chunk applies from its own frame on);
+    // -1 before any palette was read.
+    int32_t palette = -1;
 };
 
 struct AsepriteTag
@@ -75,11 +79,16 @@ struct AsepriteFile
     // Bits per pixel: 32 RGBA, 16 grey and alpha, 8 indexed.
     int32_t colourDepth = 32;
     uint32_t headerFlags = 0;
+    // Milliseconds per frame, for frames that give no duration of their own.
+    uint16_t speed = 0;
     uint8_t transparentIndex = 0;
     std::vector<AsepriteLayer> layers;
     std::vector<AsepriteFrame> frames;
-    // RGBA entries.
+    // RGBA entries: the palette as the last palette chunk left it.
     std::vector<uint32_t> palette;
+    // Indexed files only: the palette as it stood at the end of each frame that changed it, the first 256
+    // entries (all an index byte reaches), which AsepriteFrame::palette points into.
+    std::vector<std::vector<uint32_t>> palettes;
     std::vector<AsepriteTag> tags;
     bool hasPivot = false;
     int32_t pivotX = 0;
@@ -87,6 +96,10 @@ struct AsepriteFile
     bool hasTilemap = false;
 
     int32_t BytesPerPixel() const { return colourDepth / 8; }
+    // The palette frame f draws with; empty when none applies (every index then draws nothing).
+    const std::vector<uint32_t>& FramePalette(int frame) const;
+    // Frame f's duration in milliseconds, the header's speed standing in for a frame that gives none.
+    int32_t FrameDuration(int frame) const;
 };
 
 // Parses the whole buffer into a fresh document; false (problems logged, a header that is no Aseprite file

@@ -16,12 +16,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 namespace Tvr
 {
 namespace
 {
 constexpr int kExportWebPQuality = 80;
+// Lossy coding blurs hard pixel edges and shifts flat colours, which an image of few colours (pixel art,
+// flat graphics) or of few pixels shows at once: those are exported losslessly. Up to this many pixels an
+// image is tried both ways and the smaller file kept.
+constexpr int64_t kSmallImagePixels = 128 * 128;
+constexpr size_t kFewColours = 256;
+constexpr int64_t kTryBothPixels = int64_t{1} << 20;
 constexpr uint8_t kEdgeAlpha = 0x44;
 
 void ReleasePixels(ImageAsset::Image& image)
@@ -98,6 +105,90 @@ void EncodeWebP(const uint8_t* pixels, int width, int height, int channels, int 
     }
     HandOver(encoded, count, data, size);
     WebPFree(encoded);
+}
+
+// Lossless WebP that keeps every byte, the colour under fully transparent pixels too (filtering reads it).
+void EncodeLosslessWebP(const uint8_t* pixels, int width, int height, int channels, uint8_t** data, size_t& size)
+{
+    *data = nullptr;
+    size = 0;
+    WebPConfig config;
+    WebPPicture picture;
+    if ((channels != 3 && channels != 4) || WebPConfigInit(&config) == 0 || WebPPictureInit(&picture) == 0)
+    {
+        return;
+    }
+    config.lossless = 1;
+    config.exact = 1;
+    picture.use_argb = 1;
+    picture.width = width;
+    picture.height = height;
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    const int imported = channels == 4 ? WebPPictureImportRGBA(&picture, pixels, width * 4)
+                                       : WebPPictureImportRGB(&picture, pixels, width * 3);
+    if (imported != 0 && WebPEncode(&config, &picture) != 0)
+    {
+        HandOver(writer.mem, writer.size, data, size);
+    }
+    WebPPictureFree(&picture);
+    WebPMemoryWriterClear(&writer);
+}
+
+// Whether the image holds at most kFewColours distinct colours (alpha counted), stopping at the first one
+// past them.
+bool HasFewColours(const uint8_t* pixels, int width, int height, int channels)
+{
+    std::unordered_set<uint32_t> colours;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint8_t* p = pixels + i * static_cast<size_t>(channels);
+        uint32_t colour = 0;
+        for (int c = 0; c < channels; ++c)
+        {
+            colour = colour << 8 | p[c];
+        }
+        if (colours.insert(colour).second && colours.size() > kFewColours)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The export's WebP: lossless where lossy coding would visibly change the picture (few colours, few pixels,
+// or an asset that asks for it) or where lossless is no larger; otherwise lossy at the export quality.
+void EncodeExportWebP(const uint8_t* pixels, int width, int height, int channels, bool lossless, uint8_t** data,
+                      size_t& size)
+{
+    const int64_t pixelCount = int64_t{width} * height;
+    if (lossless || pixelCount <= kSmallImagePixels || HasFewColours(pixels, width, height, channels))
+    {
+        EncodeLosslessWebP(pixels, width, height, channels, data, size);
+        if (*data != nullptr)
+        {
+            return;
+        }
+    }
+    EncodeWebP(pixels, width, height, channels, kExportWebPQuality, data, size);
+    if (pixelCount > kTryBothPixels || *data == nullptr)
+    {
+        return;
+    }
+    uint8_t* exact = nullptr;
+    size_t exactSize = 0;
+    EncodeLosslessWebP(pixels, width, height, channels, &exact, exactSize);
+    if (exact != nullptr && exactSize <= size)
+    {
+        delete[] * data;
+        *data = exact;
+        size = exactSize;
+        return;
+    }
+    delete[] exact;
 }
 } // namespace
 
@@ -600,7 +691,7 @@ bool ImageAsset::GetRawData(uint8_t** data, size_t& size, bool encode)
     }
     if (image.channels == 3 || image.channels == 4)
     {
-        EncodeWebP(pixels, width, height, image.channels, kExportWebPQuality, target, size);
+        EncodeExportWebP(pixels, width, height, image.channels, ExportsLosslessly(), target, size);
     }
     else
     {

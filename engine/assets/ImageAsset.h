@@ -47,8 +47,12 @@ public:
     void Discard() override;
     bool Loaded() const override;
     // Without encode: level 0's own pixels (true). With encode: a new WebP file for 3 or 4 channels, PNG
-    // otherwise, scaled down while an export limits image sizes (false: the caller owns it).
+    // otherwise, scaled down while an export limits image sizes (false: the caller owns it). The WebP is
+    // lossless for images of at most 256 colours or 128 x 128 pixels, for assets that export losslessly,
+    // and wherever lossless is no larger; lossy at quality 80 otherwise.
     bool GetRawData(uint8_t** data, size_t& size, bool encode) override;
+    // Whether an export stores this image without loss whatever its content (pixel art made elsewhere).
+    virtual bool ExportsLosslessly() const { return false; }
     Handle<Asset> CreateDecodeTarget() override;
     void TakeDecodedData(Asset& decoded) override;
 

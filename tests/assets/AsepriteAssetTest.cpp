@@ -182,7 +182,7 @@ TEST_F(AsepriteAssetTest, IndexedAndGreyPixelsComeThroughThePaletteAndTheTranspa
         EXPECT_EQ(At(asset, 0, 0), (Rgba{255, 0, 0, 255}));
         EXPECT_EQ(At(asset, 1, 0), background ? (Rgba{0, 255, 0, 255}) : (Rgba{0, 0, 0, 0}));
         EXPECT_EQ(At(asset, 2, 0), (Rgba{0, 0, 0, 0}));
-        EXPECT_TRUE(log.Contains("uses palette index 7 but its palette has 2 colours"));
+        EXPECT_TRUE(log.Contains("uses palette index 7 in frame 0 but its palette has 2 colours there"));
     }
     AsepriteWriter grey(1, 1, 16);
     grey.BeginFrame();
@@ -282,7 +282,9 @@ TEST_F(AsepriteAssetTest, AnimationHasACellPerRectangleAndASequencePerTag)
     EXPECT_FLOAT_EQ(sequences[0].holds[3], 0.103f);
     EXPECT_EQ(sequences[1].rects, (std::vector<int32_t>{5, 4}));
     EXPECT_EQ(sequences[1].mode, 0);
-    EXPECT_EQ(sequences[2].mode, 2);
+    // Ping-pong counted once plays forward once.
+    EXPECT_EQ(sequences[2].rects, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(sequences[2].mode, 0);
     // A range past the last frame collapses onto it.
     EXPECT_EQ(sequences[3].rects, (std::vector<int32_t>{8}));
 
@@ -332,6 +334,156 @@ TEST_F(AsepriteAssetTest, ImportingEveryTopLevelGroupGivesEachItsRow)
     EXPECT_EQ(At(rows, cell3x, cell3y), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(At(rows, cell3x + 3, cell3y + 3), (Rgba{9, 9, 9, 255}));
     EXPECT_EQ(At(rows, 0, 0), (Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(AsepriteAssetTest, CountedTagsPlayTheirPassesAndFramesWithoutDurationTakeTheHeaderSpeed)
+{
+    AsepriteWriter writer(2, 2);
+    for (int f = 0; f < 3; ++f)
+    {
+        // The writer's header speed is 100 ms; frame 1 gives no duration of its own.
+        writer.BeginFrame(static_cast<uint16_t>(f == 1 ? 0 : 40));
+        if (f == 0)
+        {
+            writer.Layer("a");
+            writer.Tags({{"Twice", 0, 2, 0, 2},
+                         {"Bounce3", 0, 2, 2, 3},
+                         {"BackBounce2", 0, 2, 3, 2},
+                         {"Bounce", 0, 2, 2, 0},
+                         {"Long", 0, 2, 0, 5000}});
+        }
+    }
+    Handle<AsepriteAsset> asset = Decode(writer.Finish());
+    EXPECT_EQ(asset->GetFrameDurations(), (std::vector<float>{0.04f, 0.1f, 0.04f}));
+    std::vector<AsepriteAsset::AnimationRect> rects;
+    std::vector<AsepriteAsset::AnimationSequence> sequences;
+    ASSERT_TRUE(asset->BuildAnimation(rects, sequences));
+    const struct
+    {
+        std::vector<int32_t> rects;
+        int32_t mode;
+    } expected[] = {
+        {{0, 1, 2, 0, 1, 2}, 0},
+        {{0, 1, 2, 1, 0, 1, 2}, 0},
+        {{2, 1, 0, 1, 2}, 0},
+        {{0, 1, 2}, 2},
+        // Too many passes to spell out: it loops.
+        {{0, 1, 2}, 1},
+    };
+    ASSERT_EQ(sequences.size(), std::size(expected));
+    for (size_t i = 0; i < sequences.size(); ++i)
+    {
+        SCOPED_TRACE(sequences[i].name);
+        EXPECT_EQ(sequences[i].rects, expected[i].rects);
+        EXPECT_EQ(sequences[i].mode, expected[i].mode);
+        EXPECT_EQ(sequences[i].holds.size(), expected[i].rects.size());
+    }
+    EXPECT_FLOAT_EQ(sequences[0].holds[4], 0.1f);
+}
+
+TEST_F(AsepriteAssetTest, LinkedCelsKeepTheirOwnPositionOpacityAndZIndex)
+{
+    AsepriteWriter writer(4, 2);
+    writer.BeginFrame();
+    writer.Layer("red");
+    writer.Layer("blue");
+    writer.Cel(0, 0, 0, 2, 2, Solid(2, 2, 255, 0, 0, 255));
+    writer.Cel(1, 1, 0, 2, 2, Solid(2, 2, 0, 0, 255, 255));
+    writer.BeginFrame();
+    // Frame 1 shows frame 0's red pixels moved two columns right, at half opacity, above the blue layer.
+    writer.LinkedCel(0, 0, 2, 0, 128, 2);
+    writer.LinkedCel(1, 0, 1, 0);
+    Handle<AsepriteAsset> asset = Decode(writer.Finish());
+    ASSERT_EQ(asset->GetColumns(), 1);
+    const int row = 2;
+    EXPECT_EQ(At(asset, 0, row), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(At(asset, 1, row), (Rgba{0, 0, 255, 255}));
+    // Half red over blue: a = 128, red 128 * 255 / 255 = 128, blue 128 * (0 - 255) / 255 + 255 = 127.
+    EXPECT_EQ(At(asset, 2, row), (Rgba{128, 0, 127, 255}));
+    EXPECT_EQ(At(asset, 3, row + 1), (Rgba{255, 0, 0, 128}));
+    // Frame 0 itself is untouched by the links.
+    EXPECT_EQ(At(asset, 0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(At(asset, 1, 0), (Rgba{0, 0, 255, 255}));
+}
+
+TEST_F(AsepriteAssetTest, EachFrameDrawsWithThePaletteAsOfThatFrame)
+{
+    AsepriteWriter writer(2, 1, 8, 1, 9);
+    writer.BeginFrame();
+    writer.Palette(2, 0, {0xFF0000FFu, 0xFF00FF00u});
+    writer.Layer("indexed");
+    writer.Cel(0, 0, 0, 2, 1, Bytes{0, 1});
+    writer.BeginFrame();
+    // A smaller palette: index 1 lies past its end now and draws nothing.
+    writer.Palette(1, 0, {0xFF00FFFFu});
+    writer.LinkedCel(0, 0);
+    writer.BeginFrame();
+    writer.LinkedCel(0, 0);
+    Tvr::Test::LogCapture log;
+    Handle<AsepriteAsset> asset = Decode(writer.Finish());
+    ASSERT_EQ(asset->GetColumns(), 1);
+    EXPECT_EQ(At(asset, 0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(At(asset, 1, 0), (Rgba{0, 255, 0, 255}));
+    // Frames 1 and 2 (rows 1 and 2): the smaller palette, kept by the frame that has no palette chunk.
+    for (const int y : {1, 2})
+    {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(At(asset, 0, y), (Rgba{255, 255, 0, 255}));
+        EXPECT_EQ(At(asset, 1, y), (Rgba{0, 0, 0, 0}));
+    }
+    EXPECT_TRUE(log.Contains("uses palette index 1 in frame 1 but its palette has 1 colours there"));
+}
+
+TEST_F(AsepriteAssetTest, GroupsOfFilesThatFlagThemCompositeInIsolation)
+{
+    for (const uint32_t flags : {1u, 1u | 2u})
+    {
+        SCOPED_TRACE(flags);
+        AsepriteWriter writer(2, 1, 32, flags);
+        writer.BeginFrame();
+        // A background's own Multiply mode and low opacity do not apply: it draws as opaque paper.
+        writer.Layer("base", 1 | 8, 0, 0, 1, 40);
+        writer.Layer("group", 1, 1);
+        writer.Layer("grey", 1, 0, 1);
+        writer.Layer("multiply", 1, 0, 1, 1);
+        writer.Cel(0, 0, 0, 2, 1, Solid(2, 1, 200, 100, 50, 255));
+        writer.Cel(2, 0, 0, 1, 1, Solid(1, 1, 100, 100, 100, 255));
+        writer.Cel(3, 0, 0, 2, 1, Solid(2, 1, 128, 128, 128, 255));
+        Handle<AsepriteAsset> asset = Decode(writer.Finish());
+        // Over the grey child: mul8(100, 128) = 50 either way.
+        EXPECT_EQ(At(asset, 0, 0), (Rgba{50, 50, 50, 255}));
+        if (flags == 1u)
+        {
+            // No isolation: the child multiplies the background, mul8 of (200, 100, 50) with 128.
+            EXPECT_EQ(At(asset, 1, 0), (Rgba{100, 50, 25, 255}));
+        }
+        else
+        {
+            // Isolated: over the group's empty canvas Multiply gives mul8(0, 128) = 0 at the source's alpha,
+            // which the group then lays over the background.
+            EXPECT_EQ(At(asset, 1, 0), (Rgba{0, 0, 0, 255}));
+        }
+    }
+}
+
+TEST_F(AsepriteAssetTest, ACelFarLargerThanItsCanvasIsRefusedBeforeItIsInflated)
+{
+    AsepriteWriter writer(16, 16);
+    writer.BeginFrame();
+    writer.Layer("bomb");
+    writer.Layer("off canvas");
+    // 16384 x 16384 pixels claimed on a 16 x 16 canvas; the stream is never read.
+    Bytes stream(1 << 16, 0);
+    writer.CelStream(0, 16384, 16384, stream);
+    // A cel twice the canvas's size (art kept beyond the edges) is drawn where it meets the canvas.
+    writer.Cel(1, -16, -16, 32, 32, Solid(32, 32, 7, 8, 9, 255));
+    Tvr::Test::LogCapture log;
+    Handle<AsepriteAsset> asset = Decode(writer.Finish());
+    EXPECT_TRUE(log.Contains("Aseprite cel of layer 0 in frame 0 is 16384x16384 pixels, far more than its 16x16 "
+                             "canvas shows; it was skipped."));
+    EXPECT_FALSE(log.Contains("decompression failed"));
+    EXPECT_FALSE(asset->IsLoadFailed());
+    EXPECT_EQ(At(asset, 15, 15), (Rgba{7, 8, 9, 255}));
 }
 
 #ifdef TVR_EDITOR_BUILD

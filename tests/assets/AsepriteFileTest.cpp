@@ -174,14 +174,17 @@ TEST(AsepriteFileTest, PalettesOldAndNew)
     writer.OldPalette(0x0004, 0, {99, 99, 99});
     AsepriteFile file;
     ASSERT_TRUE(Read(writer.Finish(), file));
-    ASSERT_EQ(file.palette.size(), 256u);
+    // The new palette's size is the palette's: the old chunks' 256 entries end at 4.
+    ASSERT_EQ(file.palette.size(), 4u);
     EXPECT_EQ(file.palette[0], PackAsepriteColour(1, 2, 3, 255));
     // Overwritten by the new palette's range; the old chunk after it changed nothing.
     EXPECT_EQ(file.palette[1], 0x80112233u);
     EXPECT_EQ(file.palette[2], PackAsepriteColour(7, 8, 9, 255));
     // Six-bit components widened so that 63 is full intensity.
     EXPECT_EQ(file.palette[3], PackAsepriteColour(255, 0, 130, 255));
-    EXPECT_EQ(file.palette[4], PackAsepriteColour(0, 0, 0, 255));
+    ASSERT_EQ(file.palettes.size(), 1u);
+    EXPECT_EQ(file.palettes[0], file.palette);
+    EXPECT_EQ(file.frames[0].palette, 0);
 }
 
 TEST(AsepriteFileTest, CelsThatCannotBeUsedAreDroppedAndTheRestIsRead)
@@ -289,7 +292,9 @@ TEST(AsepriteFileTest, HugeCelsAreRefusedBeforeTheirPixelsAreAllocated)
     AsepriteFile file;
     ASSERT_TRUE(Read(writer.Finish(), file));
     EXPECT_TRUE(file.frames[0].cels.empty());
-    EXPECT_TRUE(log.Contains("Aseprite cel decompression failed"));
+    EXPECT_TRUE(log.Contains("Aseprite cel of layer 0 in frame 0 is 65535x65535 pixels, far more than its 8x8 canvas "
+                             "shows; it was skipped."));
+    EXPECT_FALSE(log.Contains("decompression failed"));
 }
 } // namespace
 } // namespace Tvr

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -565,6 +567,93 @@ TEST_F(ImageAssetTest, EncodedOutputPassesTheFormatsOwnTools)
     EXPECT_EQ(std::system(("webpinfo -quiet " + (folder / "out.webp") + quiet).c_str()), 0);
     EXPECT_EQ(std::system(("dwebp " + (folder / "out.webp") + " -pam -o " + (folder / "back.pam") + quiet).c_str()), 0);
     EXPECT_EQ(std::system(("pngcheck -q " + (folder / "out.png") + quiet).c_str()), 0);
+}
+
+TEST_F(ImageAssetTest, ExportKeepsEveryByteOfPicturesThatLossyCodingWouldVisiblyChange)
+{
+    // Pictures made here: flat pixel art (six colours, hard edges, transparent background), a small busy
+    // image, and a large photograph-like one (smooth shading under fine grain) that stays lossy.
+    const auto make = [](int width, int height, int channels, auto colour)
+    {
+        std::vector<uint8_t> pixels(size_t(width) * height * channels);
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                const std::array<uint8_t, 4> c = colour(x, y);
+                std::memcpy(&pixels[(size_t(y) * width + x) * channels], c.data(), size_t(channels));
+            }
+        }
+        return pixels;
+    };
+    uint32_t seed = 7;
+    const auto grain = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return int(seed >> 28);
+    };
+    const struct
+    {
+        const char* name;
+        int width, height, channels;
+        std::vector<uint8_t> pixels;
+        bool lossless;
+    } cases[] = {
+        {"pixel art", 200, 150, 4,
+         make(200, 150, 4,
+              [](int x, int y)
+              {
+                  static const std::array<uint8_t, 4> inks[] = {{0, 0, 0, 0},         {250, 20, 30, 255},
+                                                                {20, 200, 60, 255},   {30, 40, 240, 255},
+                                                                {255, 255, 255, 255}, {90, 60, 30, 128}};
+                  return inks[((x / 5) * 7 + (y / 3) * 3) % 6];
+              }),
+         true},
+        {"small", 64, 64, 3,
+         make(64, 64, 3,
+              [&](int x, int y) {
+                  return std::array<uint8_t, 4>{uint8_t(x * 4 + grain()), uint8_t(y * 4), uint8_t(x ^ y), 255};
+              }),
+         true},
+        {"photograph", 400, 300, 3,
+         make(400, 300, 3,
+              [&](int x, int y)
+              {
+                  const double shade = 0.5 + 0.5 * std::sin(x * 0.02) * std::cos(y * 0.03);
+                  const int g = grain();
+                  return std::array<uint8_t, 4>{uint8_t(40 + shade * 180 + g), uint8_t(60 + shade * 120 + g),
+                                                uint8_t(90 + shade * 90 - g), 255};
+              }),
+         false},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        Handle<ImageAsset> image = ImageOf(row.pixels, row.width, row.height, row.channels);
+        uint8_t* webp = nullptr;
+        size_t size = 0;
+        image->GetRawData(&webp, size, true);
+        ASSERT_GT(size, 16u);
+        // The first chunk says how the file was coded: VP8L is lossless.
+        EXPECT_EQ(std::memcmp(webp + 12, "VP8L", 4) == 0, row.lossless);
+        Handle<ImageAsset> back = NewImage();
+        back->DecodeRawData(webp, static_cast<int>(size));
+        delete[] webp;
+        ASSERT_EQ(back->GetWidth(), row.width);
+        ASSERT_EQ(back->GetChannels(), 4);
+        int changed = 0;
+        for (size_t i = 0; i < size_t(row.width) * row.height; ++i)
+        {
+            const uint8_t* decoded = back->GetPixels() + i * 4;
+            const uint8_t* source = row.pixels.data() + i * size_t(row.channels);
+            const bool alphaKept = row.channels == 4 ? decoded[3] == source[3] : decoded[3] == 255;
+            changed += std::memcmp(decoded, source, 3) != 0 || !alphaKept ? 1 : 0;
+        }
+        if (row.lossless)
+        {
+            EXPECT_EQ(changed, 0);
+        }
+    }
 }
 
 TEST_F(ImageAssetTest, ExportShrinksImagesOnlyWhileABuildLimitsThem)

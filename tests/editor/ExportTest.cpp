@@ -11,6 +11,7 @@
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageBuilder.h"
 #include "engine/app/PackageStorage.h"
+#include "engine/assets/AsepriteAsset.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SoundAsset.h"
 #include "engine/core/JobManager.h"
@@ -19,6 +20,7 @@
 #include "engine/game/Project.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
+#include "tests/support/AsepriteWriter.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -276,6 +279,95 @@ TEST_F(ExportTest, APlainPackageIsATarOfTheReachableGameWithItsSoundsAsMp3)
     ASSERT_TRUE(storage->Load("Title.sne", &data, &size));
     EXPECT_GT(size, 0u);
     delete[] data;
+}
+
+// A 32 x 32 pixel-art sprite drawn in an Aseprite file: the exported game, reading the package the way the
+// players do, shows every pixel exactly as the editor does.
+TEST_F(ExportTest, ExportedPixelArtShowsEveryPixelAsTheEditorDoes)
+{
+    Tvr::Test::AsepriteWriter writer(32, 32);
+    writer.BeginFrame();
+    writer.Layer("sprite");
+    std::vector<uint8_t> pixels;
+    const std::array<std::array<uint8_t, 4>, 6> inks = {{{0, 0, 0, 0},
+                                                         {28, 22, 38, 255},
+                                                         {214, 96, 52, 255},
+                                                         {245, 218, 120, 255},
+                                                         {64, 140, 210, 255},
+                                                         {255, 255, 255, 160}}};
+    for (int y = 0; y < 32; ++y)
+    {
+        for (int x = 0; x < 32; ++x)
+        {
+            // A round body with an outline, a stripe and a half-transparent highlight: hard edges throughout.
+            const int dx = x - 16;
+            const int dy = y - 16;
+            const int d = dx * dx + dy * dy;
+            const size_t ink = d > 196            ? 0
+                               : d > 150          ? 1
+                               : (y / 4) % 3 == 0 ? 4
+                               : (x + y) % 7 == 0 ? 5
+                                                  : 2 + (x / 6) % 2;
+            pixels.insert(pixels.end(), inks[ink].begin(), inks[ink].end());
+        }
+    }
+    writer.Cel(0, 0, 0, 32, 32, pixels);
+    const std::vector<uint8_t> file = writer.Finish();
+    WriteWholeFile(mProject + "/sprite.aseprite", std::string(file.begin(), file.end()));
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+    Tvr::Handle<Tvr::ImageAsset> shown = Tvr::LoadImageAsset("sprite.aseprite", true, root->GetPool());
+    ASSERT_TRUE(shown.Valid());
+    ASSERT_NE(dynamic_cast<Tvr::AsepriteAsset*>(shown.Get()), nullptr);
+    ASSERT_EQ(shown->GetWidth(), 32);
+    ASSERT_EQ(shown->GetHeight(), 32);
+    ASSERT_EQ(shown->GetChannels(), 4);
+    Tvr::Handle<Tvr::ImageAsset> painted = Tvr::LoadImageAsset("keeper.png", true, root->GetPool());
+    ASSERT_TRUE(painted.Valid());
+    const struct
+    {
+        const char* name;
+        Tvr::Handle<Tvr::ImageAsset> image;
+        std::vector<uint8_t> pixels;
+    } shownInEditor[] = {
+        {"sprite.aseprite", shown, std::vector<uint8_t>(shown->GetPixels(), shown->GetPixels() + 32 * 32 * 4)},
+        // The sample's keeper, painted in flat colours, is a picture lossy coding would change as well.
+        {"keeper.png", painted,
+         std::vector<uint8_t>(painted->GetPixels(),
+                              painted->GetPixels() + size_t(painted->GetWidth()) * painted->GetHeight() * 4)},
+    };
+
+    const std::string package = mRoot / "out/Sprite.tvk";
+    fs::create_directories(mRoot / "out");
+    mDialogs->files = {package};
+    mClient->ExportPackageFileCommand(Target(Tvr::Project::ExportPackageType::Web));
+    RunExport();
+    EXPECT_EQ("", TakeFailure());
+
+    const std::string bytes = ReadWholeFile(package);
+    Tvr::Handle<Tvr::PackageStorage> storage(Tvr::ObjectTracker::CreateObject<Tvr::PackageStorage>(0));
+    ASSERT_TRUE(storage->AddSourcePackageFromBuffer(bytes.data(), bytes.size()));
+    for (const auto& editor : shownInEditor)
+    {
+        SCOPED_TRACE(editor.name);
+        uint8_t* data = nullptr;
+        uint64_t size = 0;
+        ASSERT_TRUE(storage->Load(editor.name, &data, &size));
+        ASSERT_GT(size, 16u);
+        EXPECT_EQ("VP8L", std::string(reinterpret_cast<const char*>(data) + 12, 4));
+        // The players load the exported file as a plain image.
+        Tvr::Handle<Tvr::ImageAsset> played(Tvr::ObjectTracker::CreateObject<Tvr::ImageAsset>(0));
+        played->DecodeRawData(data, static_cast<int>(size));
+        delete[] data;
+        ASSERT_EQ(played->GetWidth(), editor.image->GetWidth());
+        ASSERT_EQ(played->GetHeight(), editor.image->GetHeight());
+        ASSERT_EQ(played->GetChannels(), 4);
+        int differing = 0;
+        for (size_t i = 0; i < editor.pixels.size(); i += 4)
+        {
+            differing += std::memcmp(played->GetPixels() + i, editor.pixels.data() + i, 4) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(0, differing);
+    }
 }
 
 TEST_F(ExportTest, ALinuxGameIsAFolderWithThePlayerRenamedAndItsPackageInAssets)

@@ -68,7 +68,7 @@ std::vector<uint8_t> AsepriteOf(const std::vector<Pixels>& frames)
         }
         else
         {
-            writer.LinkedCel(1, 0);
+            writer.LinkedCel(1, 0, 15, 7);
         }
     }
     return writer.Finish();

@@ -287,6 +287,23 @@ TEST_F(InterfacePlacingTest, AsepriteFilesFillTheirSpriteAnimationOnceLoaded)
     }
     EXPECT_TRUE(log.Contains("Failed to parse Aseprite file broken.ase."));
     EXPECT_EQ(0, broken->GetSequenceCount());
+
+    // Tilemap layers draw nothing; the editor says so for that file (the Inspector shows it) and the log.
+    AsepriteWriter tiles(8, 8);
+    tiles.BeginFrame();
+    tiles.Layer("tiles", 1, 2);
+    tiles.TilemapCel(0);
+    write(tiles.Finish());
+    RefreshAssetFile(InFolder("hero.aseprite").c_str());
+    for (int frame = 0; frame < 500 && !AsepriteFileSkipsTilemaps("hero.aseprite"); ++frame)
+    {
+        mRoot->GetJobManager()->Update();
+        mRoot->GetEventManager()->FireQueuedEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(AsepriteFileSkipsTilemaps(InFolder("hero.aseprite").c_str()));
+    EXPECT_TRUE(log.Contains("Aseprite file hero.aseprite contains tilemap layers"));
+    EXPECT_FALSE(AsepriteFileSkipsTilemaps("broken.ase"));
 }
 
 TEST_F(InterfacePlacingTest, SoundsTextBoxesButtonsRegionsAndEmitters)

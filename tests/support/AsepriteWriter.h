@@ -74,9 +74,10 @@ public:
         Chunk(0x2005, b);
     }
 
-    void LinkedCel(uint16_t layer, uint16_t frame, int16_t x = 0, int16_t y = 0)
+    void LinkedCel(uint16_t layer, uint16_t frame, int16_t x = 0, int16_t y = 0, uint8_t opacity = 255,
+                   int16_t zIndex = 0)
     {
-        Bytes b = CelHeader(layer, x, y, 255, 1, 0);
+        Bytes b = CelHeader(layer, x, y, opacity, 1, zIndex);
         Word(b, frame);
         Chunk(0x2005, b);
     }
