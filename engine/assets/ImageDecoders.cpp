@@ -261,10 +261,11 @@ bool StbFileCanHoldItsPixels(const uint8_t* data, size_t size)
         return int64_t{u32(10)} + rowBytes * (height < 0 ? -height : height) <= static_cast<int64_t>(size);
     }
     // Anything else is tried as TGA: after the header, the image id and the palette come the pixels, stored
-    // or in runs of at most 128 that take a byte and a pixel each.
+    // or in runs of at most 128 that take a byte and a pixel each. stb_image reads the missing end of a
+    // header cut short as zeros, and would still find a size in it: such a file holds no pixels.
     if (size < 18)
     {
-        return true;
+        return false;
     }
     const int64_t type = data[2];
     const int64_t pixels = int64_t{u16(12)} * u16(14);

@@ -219,6 +219,9 @@ TEST_F(ImageAssetTest, BadBytesLeaveNoPixelsAndMissingBytesMakeTheMagentaPlaceho
     // An uncompressed 4096 x 4096 TGA of 24-bit pixels that ends after its header.
     Bytes tgaHeaderOnly = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x10, 0x00, 0x10, 24, 0x20};
     tgaHeaderOnly.resize(64, 0x7F);
+    // A run-length TGA of 7936 x 7936 8-bit pixels (62 million) whose header stops a byte short (found by
+    // fuzzing: decoded to a picture that large).
+    const Bytes tgaCutHeader = {0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x1F, 0x00, 0x1F, 8};
     const struct
     {
         const char* name;
@@ -235,6 +238,7 @@ TEST_F(ImageAssetTest, BadBytesLeaveNoPixelsAndMissingBytesMakeTheMagentaPlaceho
         // the byte range); a file holding fewer samples than it declares is refused.
         {"PSD cut short", ReadFixture("image-psd-float-to-byte-ub.psd")},
         {"TGA holding fewer pixels than it declares", tgaHeaderOnly},
+        {"TGA whose header is cut short", tgaCutHeader},
         {"PNM, a format images never come in",
          Bytes{'P', '6', '\n', '1', ' ', '1', '\n', '2', '5', '5', '\n', 9, 9, 9}},
     };
