@@ -243,7 +243,11 @@ bool StbFileCanHoldItsPixels(const uint8_t* data, size_t size)
     auto u32 = [&](size_t at) { return at + 4 <= size ? u16(at) | (u16(at + 2) << 16) : 0u; };
     if (StartsWith(data, size, "GIF", 3))
     {
-        return true;
+        // Its LZW codes take 3 bits at the least and stand for at most 4,096 pixels each (the longest
+        // string its table of 4,096 entries can hold): a file shorter than that says of its canvas holds
+        // no such picture (stb_image would make the whole canvas all the same).
+        const int64_t pixels = int64_t{u16(6)} * u16(8);
+        return pixels * 3 <= static_cast<int64_t>(size) * 8 * 4096;
     }
     if (StartsWith(data, size, "BM", 2))
     {

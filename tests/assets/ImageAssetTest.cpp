@@ -239,6 +239,9 @@ TEST_F(ImageAssetTest, BadBytesLeaveNoPixelsAndMissingBytesMakeTheMagentaPlaceho
         {"PSD cut short", ReadFixture("image-psd-float-to-byte-ub.psd")},
         {"TGA holding fewer pixels than it declares", tgaHeaderOnly},
         {"TGA whose header is cut short", tgaCutHeader},
+        // 18 bytes declaring an 8448 x 1792 canvas (found by fuzzing: ten seconds to decode it).
+        {"GIF far shorter than its canvas could be coded in",
+         Bytes{'G', 'I', 'F', '8', '9', 'a', 0x00, 0x21, 0x00, 0x07, 0x00, 0xF5, 0x26, 0xAA, 0xEA, 0x9D, 0x85, 0x38}},
         {"PNM, a format images never come in",
          Bytes{'P', '6', '\n', '1', ' ', '1', '\n', '2', '5', '5', '\n', 9, 9, 9}},
     };
