@@ -455,7 +455,8 @@ uint8_t* DecodePsd(const uint8_t* data, size_t size, int& width, int& height)
     }
     in.Skip(6);
     const int channels = in.Get16();
-    if (channels > 16)
+    // No channel at all holds no picture, and its size would be bounded by no bytes.
+    if (channels < 1 || channels > 16)
     {
         return nullptr;
     }

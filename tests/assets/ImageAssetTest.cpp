@@ -240,6 +240,10 @@ TEST_F(ImageAssetTest, BadBytesLeaveNoPixelsAndMissingBytesMakeTheMagentaPlaceho
         {"TGA holding fewer pixels than it declares", tgaHeaderOnly},
         {"TGA whose header is cut short", tgaCutHeader},
         // 18 bytes declaring an 8448 x 1792 canvas (found by fuzzing: ten seconds to decode it).
+        // 41 bytes declaring 2085 x 9479 RGB of no channels (found by fuzzing: fifteen seconds to fill).
+        {"PSD of no channels",
+         Bytes{'8',  'B', 'P', 'S', 0, 1, 0, 0,    0, 0xF3, 6, 0, 0, 0, 0,    0,    0x25, 7, 0, 0,   8,
+               0x25, 0,   8,   0,   3, 0, 0, 0x7D, 0, 0,    0, 0, 0, 0, 0x1C, 0x34, 0,    0, 0, 0x29}},
         {"GIF far shorter than its canvas could be coded in",
          Bytes{'G', 'I', 'F', '8', '9', 'a', 0x00, 0x21, 0x00, 0x07, 0x00, 0xF5, 0x26, 0xAA, 0xEA, 0x9D, 0x85, 0x38}},
         {"PNM, a format images never come in",
