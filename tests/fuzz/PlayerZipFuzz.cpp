@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     std::remove(destination.c_str());
+    std::remove(source.c_str());
     return 0;
 }
