@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace
 {
@@ -77,22 +79,29 @@ uint32_t Dword(const uint8_t* bytes)
            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-// One entry of the reader's current position into the writer; false on anything that would leave the entry
-// out or spoil it.
+// Entries are copied through a buffer of this size, whatever size their headers claim.
+constexpr size_t kChunkSize = 64 * 1024;
+
+// One entry of the reader's current position into the writer; false (with the reason) on anything that
+// would leave the entry out or spoil it. sourceSize bounds every size the entry claims.
 bool CopyCurrentEntry(unzFile reader, zipFile writer, const std::string& oldPrefix, const std::string& newPrefix,
-                      std::vector<PlayerZipEntry>& entries)
+                      long sourceSize, std::vector<uint8_t>& buffer, std::vector<PlayerZipEntry>& entries,
+                      std::string& failure)
 {
     unz_file_info info{};
     if (unzGetCurrentFileInfo(reader, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK || info.size_filename == 0)
     {
+        failure = "an entry of the player archive has no name or cannot be read";
         return false;
     }
     std::string name(info.size_filename, '\0');
     if (unzGetCurrentFileInfo(reader, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) !=
         UNZ_OK)
     {
+        failure = "an entry of the player archive cannot be read";
         return false;
     }
+    const std::string sourceName = name;
     if (name.compare(0, oldPrefix.size(), oldPrefix) == 0)
     {
         name = newPrefix + name.substr(oldPrefix.size());
@@ -103,19 +112,26 @@ bool CopyCurrentEntry(unzFile reader, zipFile writer, const std::string& oldPref
     // garbage: such an archive is refused rather than copied wrong.
     if (info.compression_method != kMethodStored && info.compression_method != kMethodDeflate)
     {
+        failure = "the player archive's entry " + sourceName + " uses a compression method that is not copied";
         return false;
     }
-    std::vector<uint8_t> bytes(info.compressed_size);
+    if (info.compressed_size > static_cast<uLong>(sourceSize))
+    {
+        failure = "the player archive's entry " + sourceName + " claims " + std::to_string(info.compressed_size) +
+                  " bytes, more than the whole archive (" + std::to_string(sourceSize) + " bytes): it is damaged";
+        return false;
+    }
     int method = 0;
     int level = 0;
     if (unzOpenCurrentFile2(reader, &method, &level, 1) != UNZ_OK)
     {
+        failure = "the player archive's entry " + sourceName + " cannot be opened";
         return false;
     }
-    const int read = bytes.empty() ? 0 : unzReadCurrentFile(reader, bytes.data(), static_cast<unsigned>(bytes.size()));
-    unzCloseCurrentFile(reader);
-    if (static_cast<uLong>(std::max(read, 0)) != info.compressed_size)
+    if (unzGetCurrentFileZStreamPos64(reader) + info.compressed_size > static_cast<ZPOS64_T>(sourceSize))
     {
+        unzCloseCurrentFile(reader);
+        failure = "the player archive's entry " + sourceName + " is cut short: it is damaged";
         return false;
     }
 
@@ -134,25 +150,46 @@ bool CopyCurrentEntry(unzFile reader, zipFile writer, const std::string& oldPref
                              deflated ? kMethodDeflate : kMethodStored, deflated ? Z_DEFAULT_COMPRESSION : 0,
                              deflated ? 1 : 0) != ZIP_OK)
     {
+        unzCloseCurrentFile(reader);
+        failure = "the game's archive cannot be written";
         return false;
     }
-    const bool written =
-        bytes.empty() || zipWriteInFileInZip(writer, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
+    uLong copied = 0;
+    bool written = true;
+    while (written && copied < info.compressed_size)
+    {
+        const uLong want = std::min<uLong>(info.compressed_size - copied, buffer.size());
+        const int read = unzReadCurrentFile(reader, buffer.data(), static_cast<unsigned>(want));
+        if (read <= 0)
+        {
+            break;
+        }
+        written = zipWriteInFileInZip(writer, buffer.data(), static_cast<unsigned>(read)) == ZIP_OK;
+        copied += static_cast<uLong>(read);
+    }
+    unzCloseCurrentFile(reader);
     const int closed =
         deflated ? zipCloseFileInZipRaw(writer, info.uncompressed_size, info.crc) : zipCloseFileInZip(writer);
-    return written && closed == ZIP_OK;
+    if (!written || closed != ZIP_OK)
+    {
+        failure = "the game's archive cannot be written";
+        return false;
+    }
+    if (copied != info.compressed_size)
+    {
+        failure = "the player archive's entry " + sourceName + " is cut short: it is damaged";
+        return false;
+    }
+    return true;
 }
 
-bool AddPackage(zipFile writer, const std::string& packagePath, const std::string& memberName)
+bool AddPackage(zipFile writer, const std::string& packagePath, const std::string& memberName,
+                std::vector<uint8_t>& buffer, std::string& failure)
 {
     std::ifstream input(packagePath, std::ios::binary);
     if (!input)
     {
-        return false;
-    }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-    if (input.bad())
-    {
+        failure = "the game's package " + packagePath + " cannot be read";
         return false;
     }
     zip_fileinfo file{};
@@ -168,11 +205,28 @@ bool AddPackage(zipFile writer, const std::string& packagePath, const std::strin
     if (zipOpenNewFileInZip(writer, memberName.c_str(), &file, nullptr, 0, nullptr, 0, nullptr, kMethodDeflate, 1) !=
         ZIP_OK)
     {
+        failure = "the game's archive cannot be written";
         return false;
     }
-    const bool written =
-        bytes.empty() || zipWriteInFileInZip(writer, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
-    return zipCloseFileInZip(writer) == ZIP_OK && written;
+    bool written = true;
+    while (written && input)
+    {
+        input.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+        const std::streamsize read = input.gcount();
+        written = read <= 0 || zipWriteInFileInZip(writer, buffer.data(), static_cast<unsigned>(read)) == ZIP_OK;
+    }
+    const bool closed = zipCloseFileInZip(writer) == ZIP_OK;
+    if (input.bad())
+    {
+        failure = "the game's package " + packagePath + " cannot be read";
+        return false;
+    }
+    if (!written || !closed)
+    {
+        failure = "the game's archive cannot be written";
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -183,12 +237,25 @@ FILE* OpenFileUtf8(const std::string& path, const char* mode)
 
 bool CopyPlayerZipEntries(std::vector<PlayerZipEntry>& entries, const std::string& sourcePath,
                           const std::string& destinationPath, const std::string& oldPrefix,
-                          const std::string& newPrefix, const std::string& packagePath, const std::string& memberName)
+                          const std::string& newPrefix, const std::string& packagePath, const std::string& memberName,
+                          std::string& failure)
 {
     entries.clear();
+    failure.clear();
     FILE* source = OpenFileUtf8(sourcePath, "rb");
-    if (source == nullptr)
+    long sourceSize = -1;
+    if (source != nullptr && std::fseek(source, 0, SEEK_END) == 0)
     {
+        sourceSize = std::ftell(source);
+        std::rewind(source);
+    }
+    if (source == nullptr || sourceSize < 0)
+    {
+        if (source != nullptr)
+        {
+            std::fclose(source);
+        }
+        failure = "the player archive " + sourcePath + " cannot be read";
         return false;
     }
     zlib_filefunc_def sourceFunctions = OnFile(source);
@@ -196,6 +263,7 @@ bool CopyPlayerZipEntries(std::vector<PlayerZipEntry>& entries, const std::strin
     if (reader == nullptr)
     {
         std::fclose(source);
+        failure = "the player archive " + sourcePath + " is not a zip archive, or is damaged";
         return false;
     }
     std::remove(destinationPath.c_str());
@@ -205,22 +273,41 @@ bool CopyPlayerZipEntries(std::vector<PlayerZipEntry>& entries, const std::strin
                          ? zipOpen2(destinationPath.c_str(), APPEND_STATUS_CREATE, nullptr, &destinationFunctions)
                          : nullptr;
     bool ok = writer != nullptr;
-    if (ok)
+    if (!ok)
     {
-        for (int status = unzGoToFirstFile(reader); ok && status == UNZ_OK; status = unzGoToNextFile(reader))
+        failure = "the game's archive " + destinationPath + " cannot be written";
+    }
+    else
+    {
+        std::vector<uint8_t> buffer(kChunkSize);
+        unz_global_info global{};
+        int status = unzGetGlobalInfo(reader, &global) == UNZ_OK && global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE
+                                                                                             : unzGoToFirstFile(reader);
+        for (; ok && status == UNZ_OK; status = unzGoToNextFile(reader))
         {
-            ok = CopyCurrentEntry(reader, writer, oldPrefix, newPrefix, entries);
+            ok = CopyCurrentEntry(reader, writer, oldPrefix, newPrefix, sourceSize, buffer, entries, failure);
+        }
+        if (ok && status != UNZ_END_OF_LIST_OF_FILE)
+        {
+            ok = false;
+            failure = "the player archive's list of entries is damaged";
         }
         if (ok && !packagePath.empty() && !memberName.empty())
         {
-            ok = AddPackage(writer, packagePath, memberName);
+            ok = AddPackage(writer, packagePath, memberName, buffer, failure);
         }
         // The central directory is written only for a complete copy.
-        ok = zipClose(writer, nullptr) == ZIP_OK && ok;
+        const bool closed = zipClose(writer, nullptr) == ZIP_OK;
+        if (ok && !closed)
+        {
+            failure = "the game's archive " + destinationPath + " cannot be written";
+        }
+        ok = closed && ok;
     }
-    if (destination != nullptr)
+    if (destination != nullptr && std::fclose(destination) != 0 && ok)
     {
-        ok = std::fclose(destination) == 0 && ok;
+        ok = false;
+        failure = "the game's archive " + destinationPath + " cannot be written";
     }
     unzClose(reader);
     std::fclose(source);
@@ -311,9 +398,31 @@ bool PatchZipCentralDirectory(const std::vector<PlayerZipEntry>& entries, const 
 }
 
 bool UpdatePlayerZip(const std::string& sourcePath, const std::string& destinationPath, const std::string& oldPrefix,
-                     const std::string& newPrefix, const std::string& packagePath, const std::string& memberName)
+                     const std::string& newPrefix, const std::string& packagePath, const std::string& memberName,
+                     std::string& failure)
 {
-    std::vector<PlayerZipEntry> entries;
-    return CopyPlayerZipEntries(entries, sourcePath, destinationPath, oldPrefix, newPrefix, packagePath, memberName) &&
-           PatchZipCentralDirectory(entries, destinationPath);
+    try
+    {
+        std::vector<PlayerZipEntry> entries;
+        if (!CopyPlayerZipEntries(entries, sourcePath, destinationPath, oldPrefix, newPrefix, packagePath, memberName,
+                                  failure))
+        {
+            return false;
+        }
+        if (!PatchZipCentralDirectory(entries, destinationPath))
+        {
+            failure = "the game's archive " + destinationPath + " cannot be finished";
+            return false;
+        }
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        failure = "out of memory while the game's archive was written";
+    }
+    catch (const std::exception& error)
+    {
+        failure = error.what();
+    }
+    return false;
 }

@@ -20,11 +20,14 @@ struct PlayerZipEntry
 // A plain open of a UTF-8 path; null for an empty path.
 FILE* OpenFileUtf8(const std::string& path, const char* mode);
 
-// The copy, then the central directory's patch; true only when both succeed. A half-written destination
-// is left in place on failure.
+// The copy, then the central directory's patch; true only when both succeed, otherwise false with what went
+// wrong in failure (nothing escapes, not even running out of memory). A half-written destination is left in
+// place on failure. Entries are copied in bounded pieces: no size an entry claims is trusted past the file.
 bool UpdatePlayerZip(const std::string& sourcePath, const std::string& destinationPath, const std::string& oldPrefix,
-                     const std::string& newPrefix, const std::string& packagePath, const std::string& memberName);
+                     const std::string& newPrefix, const std::string& packagePath, const std::string& memberName,
+                     std::string& failure);
 bool CopyPlayerZipEntries(std::vector<PlayerZipEntry>& entries, const std::string& sourcePath,
                           const std::string& destinationPath, const std::string& oldPrefix,
-                          const std::string& newPrefix, const std::string& packagePath, const std::string& memberName);
+                          const std::string& newPrefix, const std::string& packagePath, const std::string& memberName,
+                          std::string& failure);
 bool PatchZipCentralDirectory(const std::vector<PlayerZipEntry>& entries, const std::string& destinationPath);

@@ -154,9 +154,10 @@ public:
     {
         // Writes the target's package into the folder (a standalone game's) or file (a plain package).
         void (*startDeployment)(const char* location, uint64_t target) = nullptr;
+        // False with the reason in failure.
         bool (*updatePlayerZip)(const std::string& source, const std::string& destination, const std::string& oldPrefix,
                                 const std::string& newPrefix, const std::string& packagePath,
-                                const std::string& memberName) = nullptr;
+                                const std::string& memberName, std::string& failure) = nullptr;
         // Tells the user why an export did not start.
         void (*alert)(const char* message) = nullptr;
     };

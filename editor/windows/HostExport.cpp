@@ -18,6 +18,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -336,15 +338,28 @@ bool EditorClient_Windows::ExportMacGame(const std::string& packagePath, const s
     const std::string zipPath = gameFolder + "/" + name + ".zip";
     std::error_code error;
     fs::remove(zipPath, error);
-    const bool ok = sExport.updatePlayerZip != nullptr &&
-                    sExport.updatePlayerZip(source, zipPath, oldBundle, name + ".app", packagePath, "data.tvk");
+    std::string failure = "no archive writer is set up";
+    bool ok = false;
+    try
+    {
+        ok = sExport.updatePlayerZip != nullptr &&
+             sExport.updatePlayerZip(source, zipPath, oldBundle, name + ".app", packagePath, "data.tvk", failure);
+    }
+    catch (const std::bad_alloc&)
+    {
+        failure = "out of memory";
+    }
+    catch (const std::exception& caught)
+    {
+        failure = caught.what();
+    }
     if (ok)
     {
         fs::remove(packagePath, error);
     }
     else
     {
-        Log_Error("Could not build the macOS game from %s.", source.c_str());
+        Log_Error("Could not build the macOS game from %s. What failed: %s.", source.c_str(), failure.c_str());
     }
     return ok;
 }

@@ -32,7 +32,7 @@ const SettingTable<FollowPathAction>& FollowPathAction::Settings()
         Setting<&Self::mPath>("FPTG").Shown("Target Path", FieldType::ObjectReference).WrittenAt(5),
         Setting<&Self::mLoopType>("FPLP").Choices("Loop Type", kLoops).WrittenAt(2),
         // A new action moves at one unit a second; a record without the speed stands still.
-        SettingMissingAs<&Self::mSpeed, 0.0>("FPSP", 1.0).Shown("Speed", FieldType::Float).WrittenAt(3),
+        SettingMissingAs<&Self::mSpeed, 0>("FPSP", 1.0).Shown("Speed", FieldType::Float).WrittenAt(3),
         Setting<&Self::mSpeedUnits>("FPSU").Choices("Speed Units", kUnits).WrittenAt(4),
     };
     static const SettingTable<Self> table(

@@ -18,7 +18,7 @@ const SettingTable<SetVolumeAction>& SetVolumeAction::Settings()
     static const SettingRow<SetVolumeAction> rows[] = {
         Setting<&SetVolumeAction::mType>("SVAT").Choices("Type", sVolumeType),
         // A record without its volume reads as silence, not as the new action's full volume.
-        SettingMissingAs<&SetVolumeAction::mVolume, 0.0>("SVAV", 1.0).Shown("Volume", FieldType::Float),
+        SettingMissingAs<&SetVolumeAction::mVolume, 0>("SVAV", 1.0).Shown("Volume", FieldType::Float),
     };
     static const SettingTable<SetVolumeAction> table(ActionFacts(kType), rows);
     return table;

@@ -6,8 +6,10 @@
 #include "engine/core/Archive.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/JobManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -44,10 +46,13 @@ float RandomBetween(float minimum, float maximum)
     return minimum + range * static_cast<float>(static_cast<double>(r) / 2147483648.0);
 }
 
-float ReadBound(const Handle<Archive>& archive, int type)
+// A missing bound reads as 1; false for one that is not a finite number (it would make every pitch or
+// volume drawn between the bounds NaN).
+bool ReadBound(const Handle<Archive>& archive, int type, float& bound)
 {
     float value = 1.0f;
-    return archive->ReadFirstValue(type, value) ? value : 1.0f;
+    bound = archive->ReadFirstValue(type, value) ? value : 1.0f;
+    return std::isfinite(bound);
 }
 } // namespace
 
@@ -125,10 +130,18 @@ bool AudioSetAsset::DecodeRawData(const uint8_t* data, int size)
         mSoundPaths.push_back(StringObject::CreateFromStdString(text, pool));
         mSounds.emplace_back();
     }
-    mMinimumPitch = ReadBound(archive, kTagMinimumPitch);
-    mMaximumPitch = ReadBound(archive, kTagMaximumPitch);
-    mMinimumVolume = ReadBound(archive, kTagMinimumVolume);
-    mMaximumVolume = ReadBound(archive, kTagMaximumVolume);
+    const bool finite =
+        ReadBound(archive, kTagMinimumPitch, mMinimumPitch) && ReadBound(archive, kTagMaximumPitch, mMaximumPitch) &&
+        ReadBound(archive, kTagMinimumVolume, mMinimumVolume) && ReadBound(archive, kTagMaximumVolume, mMaximumVolume);
+    if (!finite)
+    {
+        TVR_LOG_MESSAGE("Audio set '%s' is damaged: a pitch or volume bound is not a finite number.", GetPath());
+        Clear();
+        mLoaded = false;
+        SetLoadFailed(true);
+        // The archive took the bytes.
+        return false;
+    }
     uint32_t mode = PlaySequentially;
     mPlayMode = archive->ReadFirstValue(kTagPlayMode, mode) ? mode : PlaySequentially;
     mLoaded = true;

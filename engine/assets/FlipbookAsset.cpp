@@ -1,5 +1,6 @@
 #include "engine/assets/FlipbookAsset.h"
 
+#include "engine/app/FileProblems.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FlipbookAssetImportSettings.h"
 #include "engine/assets/ParallelWork.h"
@@ -117,7 +118,7 @@ bool FlipbookAsset::DecodeRawData(const uint8_t* data, int size)
     mLegacyPending = false;
     Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(GetPool()));
     // The archive keeps whatever it could read of a cut-short buffer.
-    archive->DecodeBuffer(data, size > 0 ? static_cast<size_t>(size) : 0u);
+    const bool whole = archive->DecodeBuffer(data, size > 0 ? static_cast<size_t>(size) : 0u);
     const Archive& a = *archive.Get();
 
     mCompression = kDefaultCompression;
@@ -156,23 +157,29 @@ bool FlipbookAsset::DecodeRawData(const uint8_t* data, int size)
         // A size no frame of these dimensions can reach is refused rather than allocated.
         largest = 0;
     }
-    DecodeFramesFromArchive(archive, -1, largest);
+    const int leftOut = DecodeFramesFromArchive(archive, -1, largest);
+    if (!whole || leftOut > 0)
+    {
+        TVR_REPORT_FILE_PROBLEM("Flipbook %s is damaged: %s%d of its frames cannot be read and are left out.",
+                                GetPath(), whole ? "" : "it is cut short or not a flipbook file; ", leftOut);
+    }
     mLoaded = true;
     return false;
 }
 
-void FlipbookAsset::DecodeFramesFromArchive(const Handle<Archive>& archive, int parent, uint64_t largestFrameSize)
+int FlipbookAsset::DecodeFramesFromArchive(const Handle<Archive>& archive, int parent, uint64_t largestFrameSize)
 {
     if (!archive.Valid())
     {
-        return;
+        return 0;
     }
     const Archive& a = *archive.Get();
     const int count = a.GetChildCount(parent);
     if (count == 0)
     {
-        return;
+        return 0;
     }
+    int leftOut = 0;
     std::vector<unsigned char> scratch;
     if (largestFrameSize > 0)
     {
@@ -199,11 +206,13 @@ void FlipbookAsset::DecodeFramesFromArchive(const Handle<Archive>& archive, int 
         {
             if (scratch.empty() || bytes == nullptr || length == 0 || length > static_cast<uint64_t>(ULONG_MAX))
             {
+                ++leftOut;
                 continue;
             }
             uLongf inflated = static_cast<uLongf>(scratch.size());
             if (uncompress(scratch.data(), &inflated, bytes, static_cast<uLong>(length)) != Z_OK)
             {
+                ++leftOut;
                 continue;
             }
             auto* frame = new unsigned char[inflated > 0 ? inflated : 1];
@@ -214,6 +223,7 @@ void FlipbookAsset::DecodeFramesFromArchive(const Handle<Archive>& archive, int 
         {
             if (length > longestStream)
             {
+                ++leftOut;
                 continue;
             }
             auto* frame = new unsigned char[length > 0 ? length : 1];
@@ -224,6 +234,7 @@ void FlipbookAsset::DecodeFramesFromArchive(const Handle<Archive>& archive, int 
             AddFrame(frame, bytes != nullptr ? length : 0);
         }
     }
+    return leftOut;
 }
 
 bool FlipbookAsset::LegacyDecode(const Handle<Archive>& archive, int entry, LegacyRecord& record)

@@ -70,8 +70,8 @@ public:
     bool LegacyDecode(const Handle<Archive>& archive, int entry, LegacyRecord& record);
     // Appends the frames and image paths among the children of parent (-1: the roots). Deflated frames
     // need a largest frame size; a frame that does not inflate within it is left out, as is a stored frame
-    // longer than any frame of the asset's dimensions (MaxFrameStreamSize).
-    void DecodeFramesFromArchive(const Handle<Archive>& archive, int parent, uint64_t largestFrameSize);
+    // longer than any frame of the asset's dimensions (MaxFrameStreamSize). Returns how many were left out.
+    int DecodeFramesFromArchive(const Handle<Archive>& archive, int parent, uint64_t largestFrameSize);
     // A file name for a new flipbook from the first image path: its folder's name, else the name without
     // its extension, with ".flip" ("walk/frame001.png" -> "walk.flip"); empty without image paths.
     Handle<StringObject> GetFlipbookNameFromInputFiles() const;

@@ -6,7 +6,26 @@
 #include "engine/core/Log.h"
 
 #include <stb/stb_rect_pack.h>
+
+namespace
+{
+// Failed consistency checks of the font reader on this thread (see below).
+thread_local int tFailedFontChecks = 0;
+} // namespace
+
+// stb_truetype's rasteriser checks its own arithmetic with assertions, and a damaged outline fails them (an
+// edge that ends above the glyph's box, for one): the shared library would end the program there. This
+// private copy counts a failed check instead, and the glyph that failed one draws empty. Its writes stay in
+// the glyph's rectangle whatever the checks say.
+#define STBTT_STATIC
+#define STBTT_assert(x) ((x) ? (void)0 : (void)++tFailedFontChecks)
+#define STB_TRUETYPE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cmath>
@@ -235,8 +254,10 @@ std::vector<int32_t> FontAsset::BakeableGlyphs(int pixelSize, const std::vector<
 }
 
 bool FontAsset::Pack(FontRecord& record, ImageAsset& atlas, uint32_t side, int pixelSize,
-                     const std::vector<int32_t>& codePoints, const std::vector<int32_t>& positions, bool renderUnfitted)
+                     const std::vector<int32_t>& codePoints, const std::vector<int32_t>& positions, bool renderUnfitted,
+                     int& unrendered)
 {
+    unrendered = 0;
     const int count = static_cast<int>(codePoints.size());
     ReleaseRecord(record);
     record.packContext = new stbtt_pack_context();
@@ -307,8 +328,54 @@ bool FontAsset::Pack(FontRecord& record, ImageAsset& atlas, uint32_t side, int p
     {
         return true;
     }
-    const bool fitted =
-        stbtt_PackFontRangesRenderIntoRects(record.packContext, mFontInfo, &range, 1, rects.data()) != 0;
+    // One glyph at a time, so that a glyph the rasteriser's checks fail on is known: its pixels are cleared
+    // and its record stays empty. A code point without a glyph shares the first such one's record, as the
+    // packer would have it.
+    bool fitted = true;
+    int missing = -1;
+    for (size_t k = 0; k < n; ++k)
+    {
+        stbrp_rect& rect = rects[k];
+        if (rect.was_packed == 0)
+        {
+            fitted = false;
+            continue;
+        }
+        if (rect.w == 0 && rect.h == 0)
+        {
+            if (missing < 0)
+            {
+                fitted = false;
+            }
+            else
+            {
+                packed[k] = packed[static_cast<size_t>(missing)];
+            }
+            continue;
+        }
+        stbtt_pack_range one = range;
+        one.array_of_unicode_codepoints = &bakeable[k];
+        one.num_chars = 1;
+        one.chardata_for_range = &packed[k];
+        tFailedFontChecks = 0;
+        stbtt_PackFontRangesRenderIntoRects(record.packContext, mFontInfo, &one, 1, &rect);
+        if (tFailedFontChecks != 0)
+        {
+            ++unrendered;
+            packed[k] = stbtt_packedchar();
+            // The packer keeps each rectangle inside the square, and the atlas holds every placed one's rows.
+            for (int y = rect.y; y < rect.y + rect.h; ++y)
+            {
+                std::memset(atlas.GetPixels() + static_cast<size_t>(y) * side + static_cast<size_t>(rect.x), 0,
+                            static_cast<size_t>(rect.w));
+            }
+        }
+        else if (missing < 0 && stbtt_FindGlyphIndex(mFontInfo, bakeable[k]) == 0)
+        {
+            missing = static_cast<int>(k);
+        }
+    }
+    tFailedFontChecks = 0;
     for (size_t k = 0; k < n; ++k)
     {
         std::memcpy(&record.packedGlyphs[positions[k]], &packed[k], sizeof(PackedGlyph));
@@ -362,9 +429,10 @@ void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& code
                         GetPath(), pixelSize, codePoints.size() - positions.size(), codePoints.size());
     }
     bool packed = false;
+    int unrendered = 0;
     while (true)
     {
-        packed = Pack(record, *atlas.Get(), side, pixelSize, codePoints, positions, side >= kMaxAtlasSide);
+        packed = Pack(record, *atlas.Get(), side, pixelSize, codePoints, positions, side >= kMaxAtlasSide, unrendered);
         if (packed || side >= kMaxAtlasSide)
         {
             break;
@@ -375,6 +443,11 @@ void FontAsset::RenderCharacters(int pixelSize, const std::vector<int32_t>& code
     {
         TVR_LOG_MESSAGE("Font '%s' at %d px: not every one of %zu glyphs fits a %u x %u atlas; the rest draw empty.",
                         GetPath(), pixelSize, codePoints.size(), side, side);
+    }
+    if (unrendered > 0)
+    {
+        TVR_LOG_MESSAGE("Font '%s' at %d px: the outlines of %d of %zu glyphs are damaged; they draw empty.", GetPath(),
+                        pixelSize, unrendered, codePoints.size());
     }
     atlas->SetNeedsUpload(true);
     atlas->SetMipsDirty(true);

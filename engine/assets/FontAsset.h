@@ -120,8 +120,10 @@ private:
     // Packs the code points at the positions into a side x side square and renders them into the atlas,
     // which gets the side's width and only the rows the glyphs reach (see the definition); true when every
     // glyph fitted. A square too small renders nothing unless renderUnfitted (the largest side) says so.
+    // unrendered counts the glyphs whose outlines the rasteriser found damaged: they are left empty.
     bool Pack(FontRecord& record, ImageAsset& atlas, uint32_t side, int pixelSize,
-              const std::vector<int32_t>& codePoints, const std::vector<int32_t>& positions, bool renderUnfitted);
+              const std::vector<int32_t>& codePoints, const std::vector<int32_t>& positions, bool renderUnfitted,
+              int& unrendered);
 
     std::shared_ptr<const uint8_t> mFontBytes;
     int32_t mByteCount = 0;

@@ -243,7 +243,11 @@ bool StbFileCanHoldItsPixels(const uint8_t* data, size_t size)
     auto u32 = [&](size_t at) { return at + 4 <= size ? u16(at) | (u16(at + 2) << 16) : 0u; };
     if (StartsWith(data, size, "GIF", 3))
     {
-        return true;
+        // Its LZW codes take 3 bits at the least and stand for at most 4,096 pixels each (the longest
+        // string its table of 4,096 entries can hold): a file shorter than that says of its canvas holds
+        // no such picture (stb_image would make the whole canvas all the same).
+        const int64_t pixels = int64_t{u16(6)} * u16(8);
+        return pixels * 3 <= static_cast<int64_t>(size) * 8 * 4096;
     }
     if (StartsWith(data, size, "BM", 2))
     {
@@ -261,10 +265,11 @@ bool StbFileCanHoldItsPixels(const uint8_t* data, size_t size)
         return int64_t{u32(10)} + rowBytes * (height < 0 ? -height : height) <= static_cast<int64_t>(size);
     }
     // Anything else is tried as TGA: after the header, the image id and the palette come the pixels, stored
-    // or in runs of at most 128 that take a byte and a pixel each.
+    // or in runs of at most 128 that take a byte and a pixel each. stb_image reads the missing end of a
+    // header cut short as zeros, and would still find a size in it: such a file holds no pixels.
     if (size < 18)
     {
-        return true;
+        return false;
     }
     const int64_t type = data[2];
     const int64_t pixels = int64_t{u16(12)} * u16(14);
@@ -450,7 +455,8 @@ uint8_t* DecodePsd(const uint8_t* data, size_t size, int& width, int& height)
     }
     in.Skip(6);
     const int channels = in.Get16();
-    if (channels > 16)
+    // No channel at all holds no picture, and its size would be bounded by no bytes.
+    if (channels < 1 || channels > 16)
     {
         return nullptr;
     }

@@ -29,8 +29,8 @@ ImageFormat SniffImageFormat(const uint8_t* data, size_t size);
 bool ImageSizeAcceptable(int64_t width, int64_t height);
 
 // For bytes of the stb_image formats: false when the header declares more pixels than the file could hold
-// (stb_image would read the missing bytes as zeros and hand over a picture as large as declared). GIF,
-// whose compression has no such bound, passes.
+// (stb_image would read the missing bytes as zeros and hand over a picture as large as declared). For GIF,
+// whose compression has no such exact bound, false when not even its densest coding could fill the canvas.
 bool StbFileCanHoldItsPixels(const uint8_t* data, size_t size);
 
 // Each decoder gives the picture as 4-channel RGBA, rows top to bottom, in a new[] array, and its size; or

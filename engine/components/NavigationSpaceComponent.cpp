@@ -78,7 +78,7 @@ const SettingTable<NavigationSpaceComponent>& NavigationSpaceComponent::Settings
                     }
                     kind.mRegions.resize(static_cast<size_t>(count));
                 }),
-        SettingMissingAs<&Self::mMinimumGap, 0.0>("NSGP", 20.0).Shown("Minimum Gap", FieldType::Float),
+        SettingMissingAs<&Self::mMinimumGap, 0>("NSGP", 20.0).Shown("Minimum Gap", FieldType::Float),
     };
     static const SettingTable<Self> table(
         ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Navigation Space", nullptr), rows);

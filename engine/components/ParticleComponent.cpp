@@ -46,17 +46,21 @@ const char* const kBlendingChoices[] = {"Alpha", "Additive"};
 
 using Row = SettingRow<ParticleComponent>;
 
-// A value reference whose missing entry reads as another literal than a new emitter starts with.
-template <auto Member, double Missing> void ReadOr(ParticleComponent& kind, const Row&, const SettingIO& io, int index)
+// What a record of the current form without a scale reads as.
+constexpr double kMissingScale = 0.5;
+
+// A value reference whose missing entry reads as another literal (a TemplateNumber) than a new emitter
+// starts with.
+template <auto Member, auto Missing> void ReadOr(ParticleComponent& kind, const Row&, const SettingIO& io, int index)
 {
     if (!SettingCodec<ValueReference>::Read(*io.archive, index, kind.*Member, io.pool))
     {
-        kind.*Member = ValueReference(Missing);
+        kind.*Member = ValueReference(TemplateNumber<Missing>());
     }
 }
 
 // The scales of the older form, in pixels, read only from a record without the current ones.
-template <auto Member, double Missing>
+template <auto Member, auto Missing>
 void ReadPixelScale(ParticleComponent& kind, const Row& self, const SettingIO& io, int index)
 {
     if (!RecordHolds<kTagPSCM>(io))
@@ -170,18 +174,16 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
             .WrittenAt(7),
         Decoration<Kind>("PHR0", "-", FieldType::HorizontalRule),
         Value<&Kind::mLifetime>(kTagPLIF, "Lifetime", 2.0, 24),
-        Value<&Kind::mLifetimeRange>(kTagPLFS, "Lifetime Range", 0.5, 25).Reads(ReadOr<&Kind::mLifetimeRange, 0.0>),
+        Value<&Kind::mLifetimeRange>(kTagPLFS, "Lifetime Range", 0.5, 25).Reads(ReadOr<&Kind::mLifetimeRange, 0>),
         Value<&Kind::mSpawnRangeX>(kTagPPSX, "Spawn Range X", 0.0, 8),
         Value<&Kind::mSpawnRangeY>(kTagPPSY, "Spawn Range Y", 0.0, 9),
         Decoration<Kind>("PHR1", "-", FieldType::HorizontalRule),
         Value<&Kind::mVelocityX>(kTagPVLX, "Velocity X", 0.0, 10),
-        Value<&Kind::mVelocityY>(kTagPVLY, "Velocity Y", 120.0, 11).Reads(ReadOr<&Kind::mVelocityY, 0.0>),
-        Value<&Kind::mVelocityRangeX>(kTagPVSX, "Velocity Range X", 40.0, 12)
-            .Reads(ReadOr<&Kind::mVelocityRangeX, 0.0>),
-        Value<&Kind::mVelocityRangeY>(kTagPVSY, "Velocity Range Y", 40.0, 13)
-            .Reads(ReadOr<&Kind::mVelocityRangeY, 0.0>),
+        Value<&Kind::mVelocityY>(kTagPVLY, "Velocity Y", 120.0, 11).Reads(ReadOr<&Kind::mVelocityY, 0>),
+        Value<&Kind::mVelocityRangeX>(kTagPVSX, "Velocity Range X", 40.0, 12).Reads(ReadOr<&Kind::mVelocityRangeX, 0>),
+        Value<&Kind::mVelocityRangeY>(kTagPVSY, "Velocity Range Y", 40.0, 13).Reads(ReadOr<&Kind::mVelocityRangeY, 0>),
         Value<&Kind::mForceX>(kTagPFRX, "Force X", 0.0, 14),
-        Value<&Kind::mForceY>(kTagPFRY, "Force Y", -160.0, 15).Reads(ReadOr<&Kind::mForceY, 0.0>),
+        Value<&Kind::mForceY>(kTagPFRY, "Force Y", -160.0, 15).Reads(ReadOr<&Kind::mForceY, 0>),
         Value<&Kind::mDrag>(kTagPDRG, "Drag", 0.0, 16).Range(0.0f, 10.0f, 0.01f),
         Decoration<Kind>("PHR2", "-", FieldType::HorizontalRule),
         Value<&Kind::mRotation>(kTagPROT, "Rotation", 0.0, 17),
@@ -191,15 +193,15 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
         Decoration<Kind>("PHR3", "-", FieldType::HorizontalRule),
         // The scales of the current form (their unit the image's width), read only from a record of that form.
         Value<&Kind::mScale>(kTagPSCM, "Scale", 0.5, 21)
-            .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScale, 0.5>>),
+            .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScale, &kMissingScale>>),
         Value<&Kind::mScaleRange>(kTagPSSM, "Scale Range", 0.125, 22)
-            .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScaleRange, 0.0>>),
+            .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScaleRange, 0>>),
         Value<&Kind::mScaleRate>(kTagPSRM, "Scale Rate", 0.0, 23)
-            .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScaleRate, 0.0>>),
+            .Reads(ReadInCurrentForm<kTagPSCM, &SettingMissingAs<&Kind::mScaleRate, 0>>),
         // The older scales, in pixels: read only, converted once the whole record is read.
-        CustomSetting<Kind>("PSCL").Reads(ReadPixelScale<&Kind::mScale, 16.0>),
-        CustomSetting<Kind>("PSCS").Reads(ReadPixelScale<&Kind::mScaleRange, 0.0>),
-        CustomSetting<Kind>("PSCR").Reads(ReadPixelScale<&Kind::mScaleRate, 0.0>),
+        CustomSetting<Kind>("PSCL").Reads(ReadPixelScale<&Kind::mScale, 16>),
+        CustomSetting<Kind>("PSCS").Reads(ReadPixelScale<&Kind::mScaleRange, 0>),
+        CustomSetting<Kind>("PSCR").Reads(ReadPixelScale<&Kind::mScaleRate, 0>),
         Decoration<Kind>("PHR4", "-", FieldType::HorizontalRule),
         ColorSetting<&Kind::mStartColor>("PCL0", Color::WHITE)
             .Shown("Start Color", FieldType::Color)

@@ -32,20 +32,20 @@ const SettingTable<PhysicsShapeComponent>& PhysicsShapeComponent::Settings()
 {
     using Self = PhysicsShapeComponent;
     static const SettingRow<Self> rows[] = {
-        SettingMissingAs<&Self::mWeight, 1.0>("MASS", 1.0).Shown("Weight (kg)", FieldType::Float),
+        SettingMissingAs<&Self::mWeight, 1>("MASS", 1.0).Shown("Weight (kg)", FieldType::Float),
         Setting<&Self::mCollisionShape>("SHAP", Sphere).Choices("Collision shape", kShapes),
-        SettingMissingAs<&Self::mFriction, 1.0>("FRIC", kDefaultFriction)
+        SettingMissingAs<&Self::mFriction, 1>("FRIC", kDefaultFriction)
             .Shown("Friction", FieldType::Float)
             .Range(0.0f, 1.0f, 0.01f),
-        SettingMissingAs<&Self::mBounciness, 1.0>("BOUN", kDefaultBounciness)
+        SettingMissingAs<&Self::mBounciness, 1>("BOUN", kDefaultBounciness)
             .Shown("Bounciness", FieldType::Float)
             .Range(0.0f, 1.0f, 0.01f),
-        SettingMissingAs<&Self::mSizeToBounds, 0.0>("MACH", 1.0)
+        SettingMissingAs<&Self::mSizeToBounds, 0>("MACH", 1.0)
             .Shown("Size to object bounds", FieldType::Boolean)
             .WrittenAt(1),
-        SettingMissingAs<&Self::mSizeX, 1.0>("SIZX", 1.0).Shown("Size X", FieldType::Float).When("SHAP", kSizedShapes),
-        SettingMissingAs<&Self::mSizeY, 1.0>("SIZY", 1.0).Shown("Size Y", FieldType::Float).When("SHAP", kSizedShapes),
-        SettingMissingAs<&Self::mRadius, 1.0>("RADS", 1.0).Shown("Radius", FieldType::Float).When("SHAP", kRoundShapes),
+        SettingMissingAs<&Self::mSizeX, 1>("SIZX", 1.0).Shown("Size X", FieldType::Float).When("SHAP", kSizedShapes),
+        SettingMissingAs<&Self::mSizeY, 1>("SIZY", 1.0).Shown("Size Y", FieldType::Float).When("SHAP", kSizedShapes),
+        SettingMissingAs<&Self::mRadius, 1>("RADS", 1.0).Shown("Radius", FieldType::Float).When("SHAP", kRoundShapes),
     };
     static const SettingTable<Self> table(
         ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Physics Shape", nullptr), rows);

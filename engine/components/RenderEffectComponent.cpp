@@ -46,7 +46,7 @@ template <auto Member>
 constexpr Row Number(const char (&id)[5], const char* label, const int32_t (&shownFor)[1], int32_t rank,
                      double defaultValue, float minimum = 0.0f, float maximum = 0.0f, float step = 0.0f)
 {
-    return SettingMissingAs<Member, 0.0>(MakeTypeID(id), defaultValue)
+    return SettingMissingAs<Member, 0>(MakeTypeID(id), defaultValue)
         .Shown(label, FieldType::Float)
         .When(kEffect, shownFor)
         .Range(minimum, maximum, step)
@@ -71,7 +71,7 @@ template <auto Member>
 constexpr Row Switch(const char (&id)[5], const char* label, const int32_t (&shownFor)[1], int32_t rank,
                      bool defaultValue)
 {
-    return SettingMissingAs<Member, 0.0>(MakeTypeID(id), defaultValue ? 1.0 : 0.0)
+    return SettingMissingAs<Member, 0>(MakeTypeID(id), defaultValue ? 1.0 : 0.0)
         .Shown(label, FieldType::Boolean)
         .When(kEffect, shownFor)
         .WrittenAt(rank);

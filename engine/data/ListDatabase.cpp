@@ -1,10 +1,12 @@
 #include "engine/data/ListDatabase.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Archive.h"
+#include "engine/core/Log.h"
 #include "engine/core/MapUtilities.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/ObjectTracker.h"
@@ -1219,9 +1221,14 @@ void ListDatabase::LoadFromAsset(uint64_t list, Handle<TextAsset> asset, Handle<
     const size_t end = source.find('\0');
     if (end != std::string::npos)
     {
+        TVR_REPORT_FILE_PROBLEM("List file %s is damaged: it holds a zero byte at byte %zu; the list takes only the "
+                                "text before it.",
+                                asset->GetPath(), end);
         source.resize(end);
     }
     source.push_back('\n');
+    int unclosedLine = 0;
+    int line = 1;
 
     std::string field;
     Row current;
@@ -1257,6 +1264,11 @@ void ListDatabase::LoadFromAsset(uint64_t list, Handle<TextAsset> asset, Handle<
         else if (c == '\r' || c == '\n')
         {
             // A line end closes the field and the row even inside quotes: a quote never spans lines.
+            if (inQuotes && unclosedLine == 0)
+            {
+                unclosedLine = line;
+            }
+            ++line;
             endField();
             if (c == '\r' && index + 1 < source.size() && source[index + 1] == '\n')
             {
@@ -1282,6 +1294,12 @@ void ListDatabase::LoadFromAsset(uint64_t list, Handle<TextAsset> asset, Handle<
         {
             field.push_back(c);
         }
+    }
+    if (unclosedLine > 0)
+    {
+        // A quote never spans lines here: said, though the file may be sound for other readers.
+        TVR_LOG_MESSAGE("List file %s: a quoted field on line %d is not closed; the line end closes it.",
+                        asset->GetPath(), unclosedLine);
     }
     Notify([&](ChangeObserver* observer) { observer->OnReplacedAll(list); });
 }

@@ -957,9 +957,24 @@ private:
 };
 /* [SECTION] Rows whose record form reads a missing entry as another value */
 
-// A setting whose record reads a missing or short entry as MissingValue rather than as the default a new
-// kind starts from (a volume that older records left out meant silence, a wait flag they left out meant no
-// wait). Otherwise the same as Setting<Member>; a flag member counts by its low bit, as LowBitFlagSetting.
+// A number given as a template argument: an integer or flag, or the address of a constexpr double for a
+// value with a fraction (the clang releases the fuzzers build with take no floating-point template
+// arguments).
+template <auto Value> constexpr double TemplateNumber()
+{
+    if constexpr (std::is_pointer_v<decltype(Value)>)
+    {
+        return static_cast<double>(*Value);
+    }
+    else
+    {
+        return static_cast<double>(Value);
+    }
+}
+
+// A setting whose record reads a missing or short entry as MissingValue (a TemplateNumber) rather than as the default a
+// new kind starts from (a volume that older records left out meant silence, a wait flag they left out meant no wait).
+// Otherwise the same as Setting<Member>; a flag member counts by its low bit, as LowBitFlagSetting.
 template <auto Member, auto MissingValue, class Traits = SettingMemberTraits<decltype(Member)>>
 constexpr SettingRow<typename Traits::KindType> SettingMissingAs(SettingTag tag, double defaultValue = 0.0)
 {
@@ -973,7 +988,7 @@ constexpr SettingRow<typename Traits::KindType> SettingMissingAs(SettingTag tag,
     row.read = [](Kind& kind, const Row& self, const SettingIO& io, int index)
     {
         Row missing = self;
-        missing.defaultValue.number = static_cast<double>(MissingValue);
+        missing.defaultValue.number = TemplateNumber<MissingValue>();
         missing.flags &= ~static_cast<uint32_t>(kSettingKeepWhenMissing);
         Setting<Member>(self.tag).read(kind, missing, io, index);
     };

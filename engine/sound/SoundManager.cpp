@@ -1,7 +1,9 @@
 #include "engine/sound/SoundManager.h"
+
 // Sections: [LIFE] [CHANNELS] [VOLUMES] [EXCLUSIVE SLOTS] [UPDATE] [MIXING]
 
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/assets/SoundAsset.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
@@ -116,8 +118,10 @@ int SoundManager::AllocateChannel(const Handle<SoundAsset>& sound, SampleType ty
         }
         if (!sample.decoder.Open(sound->GetBytes(), static_cast<size_t>(sound->GetSize())))
         {
-            // A looping sound asks again every frame: remembered, so that it is not opened again until it
-            // is reloaded.
+            // A looping sound asks again every frame: remembered, so that it is not opened again (nor
+            // reported again) until it is reloaded.
+            TVR_REPORT_FILE_PROBLEM("Sound %s is damaged or not in a form the player reads: it stays silent.",
+                                    sound->GetPath());
             sound->MarkUnreadable();
             return -1;
         }

@@ -221,6 +221,9 @@ TEST_F(ImageAssetTest, BadBytesLeaveNoPixelsAndMissingBytesMakeTheMagentaPlaceho
     // An uncompressed 4096 x 4096 TGA of 24-bit pixels that ends after its header.
     Bytes tgaHeaderOnly = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x10, 0x00, 0x10, 24, 0x20};
     tgaHeaderOnly.resize(64, 0x7F);
+    // A run-length TGA of 7936 x 7936 8-bit pixels (62 million) whose header stops a byte short (found by
+    // fuzzing: decoded to a picture that large).
+    const Bytes tgaCutHeader = {0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x1F, 0x00, 0x1F, 8};
     const struct
     {
         const char* name;
@@ -237,6 +240,14 @@ TEST_F(ImageAssetTest, BadBytesLeaveNoPixelsAndMissingBytesMakeTheMagentaPlaceho
         // the byte range); a file holding fewer samples than it declares is refused.
         {"PSD cut short", ReadFixture("image-psd-float-to-byte-ub.psd")},
         {"TGA holding fewer pixels than it declares", tgaHeaderOnly},
+        {"TGA whose header is cut short", tgaCutHeader},
+        // 18 bytes declaring an 8448 x 1792 canvas (found by fuzzing: ten seconds to decode it).
+        // 41 bytes declaring 2085 x 9479 RGB of no channels (found by fuzzing: fifteen seconds to fill).
+        {"PSD of no channels",
+         Bytes{'8',  'B', 'P', 'S', 0, 1, 0, 0,    0, 0xF3, 6, 0, 0, 0, 0,    0,    0x25, 7, 0, 0,   8,
+               0x25, 0,   8,   0,   3, 0, 0, 0x7D, 0, 0,    0, 0, 0, 0, 0x1C, 0x34, 0,    0, 0, 0x29}},
+        {"GIF far shorter than its canvas could be coded in",
+         Bytes{'G', 'I', 'F', '8', '9', 'a', 0x00, 0x21, 0x00, 0x07, 0x00, 0xF5, 0x26, 0xAA, 0xEA, 0x9D, 0x85, 0x38}},
         {"PNM, a format images never come in",
          Bytes{'P', '6', '\n', '1', ' ', '1', '\n', '2', '5', '5', '\n', 9, 9, 9}},
     };

@@ -1,3 +1,4 @@
+#include "engine/app/FileProblems.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/components/DialogFlowComponent.h"
@@ -10,6 +11,7 @@
 #include "engine/scene/GameObjectReference.h"
 #include "engine/setup/RegisterTypes.h"
 #include "tests/components/ComponentTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -401,6 +403,35 @@ TEST_F(DialogFlowTest, AnEmptyScriptCannotStart)
     mDialog->RunVariableAssignments(mObject);
     mDialog->SelectBranchOption(0);
     EXPECT_EQ(mDialog->GetPendingBlock(), -1);
+}
+
+// A script holding bytes no text file holds is still read, and said once as a damaged file of the game;
+// UTF-8 text (the not-equal sign of conditions included) says nothing.
+TEST_F(DialogFlowTest, AScriptThatIsNotTextIsReadAndSaidOnce)
+{
+    const struct
+    {
+        std::string text;
+        const char* said;
+    } kRows[] = {
+        {std::string(":: a\nHi\0there", 13), "byte 7 is not part of UTF-8 text"},
+        {":: a\n\xC3(", "byte 5 is not part of UTF-8 text"},
+        {":: a\nx\xED\xA0\x80", "byte 6 is not part of UTF-8 text"},
+        {":: a\ncaf\xC3\xA9 [[Gold \xE2\x89\xA0 1 -> a]]", nullptr},
+    };
+    for (const auto& row : kRows)
+    {
+        SCOPED_TRACE(row.text);
+        Tvr::Test::LogCapture log;
+        const uint64_t before = GetFileProblemCount();
+        mDialog->SetDialogText(Script("said.txt", row.text));
+        EXPECT_EQ(Text(mDialog->GetInfoText()), "1 blocks");
+        EXPECT_EQ(GetFileProblemCount(), before + (row.said != nullptr ? 1 : 0));
+        if (row.said != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(std::string("Dialog script said.txt is damaged: ") + row.said));
+        }
+    }
 }
 
 TEST_F(DialogFlowTest, AJumpWhileTheScriptLoadsWaitsForItAndChangesReparse)

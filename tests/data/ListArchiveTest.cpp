@@ -1,4 +1,5 @@
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Archive.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SnippetAsset.h"
 #include "tests/support/ListItems.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MemoryStorage.h"
 
 #include <gtest/gtest.h>
@@ -374,6 +376,35 @@ TEST_F(ListArchiveTest, LoadsCommaSeparatedText)
         EXPECT_EQ(row.names, ColumnNames(list));
         EXPECT_STREQ("Kept", mDatabase->GetListName(list));
         EXPECT_EQ(row.header, mDatabase->GetList(list)->mFirstRowIsHeader);
+    }
+
+    // What is not read as written is said once: a zero byte ends the text (a damaged file of the game), a
+    // quote left open on a line is closed by the line end.
+    const struct
+    {
+        std::string text;
+        const char* said;
+        uint64_t problems;
+    } kSaid[] = {
+        {std::string("a\0b\nc", 5), "List file said.csv is damaged: it holds a zero byte at byte 1", 1},
+        {"ok\n\"abc,def\n1", "List file said.csv: a quoted field on line 2 is not closed", 0},
+        {"a,\"b\"\n", nullptr, 0},
+    };
+    for (const auto& row : kSaid)
+    {
+        Tvr::Test::LogCapture log;
+        const uint64_t before = Tvr::GetFileProblemCount();
+        mDatabase->LoadFromAsset(list, NewTextAsset("said.csv", row.text), Handle<Tvr::GameObject>());
+        EXPECT_EQ(Tvr::GetFileProblemCount(), before + row.problems) << row.text;
+        if (row.said != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(row.said)) << row.text;
+            EXPECT_EQ(log.Messages().size(), 1u) << row.text;
+        }
+        else
+        {
+            EXPECT_TRUE(log.Messages().empty()) << row.text;
+        }
     }
 }
 

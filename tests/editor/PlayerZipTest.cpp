@@ -69,7 +69,9 @@ TEST(PlayerZipTest, TheBundleIsRenamedWithItsModesAndThePackageAddedAtTheRoot)
     std::ofstream(package, std::ios::binary) << std::string(5000, 'p');
     const std::string game = (folder / "Harbour.zip");
     std::ofstream(game) << "an older export, replaced";
-    ASSERT_TRUE(UpdatePlayerZip(kFixture, game, "Tavrel Player.app", "Harbour.app", package, "data.tvk"));
+    std::string failure;
+    ASSERT_TRUE(UpdatePlayerZip(kFixture, game, "Tavrel Player.app", "Harbour.app", package, "data.tvk", failure))
+        << failure;
 
     const std::map<std::string, std::string> before = Listing(kFixture);
     const std::map<std::string, std::string> after = Listing(game);
@@ -116,12 +118,19 @@ TEST(PlayerZipTest, WhatCannotBeReadOrWrittenFails)
     std::ofstream(package) << "package";
     const std::string out = (folder / "Game.zip");
 
+    // Each failure says what went wrong.
     std::vector<PlayerZipEntry> entries;
-    EXPECT_FALSE(CopyPlayerZipEntries(entries, notZip, out, "A", "B", package, "data.tvk"));
-    EXPECT_FALSE(UpdatePlayerZip((folder / "missing.zip"), out, "A", "B", package, "data.tvk"));
-    EXPECT_FALSE(UpdatePlayerZip(kFixture, out, "Tavrel Player.app", "Game.app", (folder / "none.tvk"), "data.tvk"))
-        << "the package cannot be read";
-    EXPECT_FALSE(UpdatePlayerZip(kFixture, (folder / "no-such-folder/Game.zip"), "A", "B", package, "data.tvk"));
+    std::string failure;
+    EXPECT_FALSE(CopyPlayerZipEntries(entries, notZip, out, "A", "B", package, "data.tvk", failure));
+    EXPECT_NE(std::string::npos, failure.find("is not a zip archive")) << failure;
+    EXPECT_FALSE(UpdatePlayerZip((folder / "missing.zip"), out, "A", "B", package, "data.tvk", failure));
+    EXPECT_NE(std::string::npos, failure.find("cannot be read")) << failure;
+    EXPECT_FALSE(
+        UpdatePlayerZip(kFixture, out, "Tavrel Player.app", "Game.app", (folder / "none.tvk"), "data.tvk", failure));
+    EXPECT_NE(std::string::npos, failure.find("package")) << failure;
+    EXPECT_FALSE(
+        UpdatePlayerZip(kFixture, (folder / "no-such-folder/Game.zip"), "A", "B", package, "data.tvk", failure));
+    EXPECT_NE(std::string::npos, failure.find("cannot be written")) << failure;
     // The patch needs an end record: a short file, and one without it, are refused.
     EXPECT_FALSE(PatchZipCentralDirectory({}, notZip));
     const std::string tiny = (folder / "tiny.zip");
@@ -131,6 +140,85 @@ TEST(PlayerZipTest, WhatCannotBeReadOrWrittenFails)
     EXPECT_EQ(nullptr, OpenFileUtf8("", "rb"));
 
     // No package asked for: the bundle alone, still patched.
-    ASSERT_TRUE(UpdatePlayerZip(kFixture, out, "Tavrel Player.app", "Game.app", "", ""));
+    ASSERT_TRUE(UpdatePlayerZip(kFixture, out, "Tavrel Player.app", "Game.app", "", "", failure)) << failure;
     EXPECT_EQ(10u, Listing(out).size());
+}
+
+namespace
+{
+void PutWord(std::string& bytes, uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+// A zip of one stored entry whose headers claim `claimed` bytes while `data` holds the few it has.
+std::string ZipClaiming(uint32_t claimed, const std::string& name, const std::string& data)
+{
+    std::string zip = "PK\x03\x04";
+    PutWord(zip, 20, 2);
+    PutWord(zip, 0, 2);
+    PutWord(zip, 0, 2); // stored
+    PutWord(zip, 0, 4); // time and date
+    PutWord(zip, 0, 4); // crc
+    PutWord(zip, claimed, 4);
+    PutWord(zip, claimed, 4);
+    PutWord(zip, static_cast<uint32_t>(name.size()), 2);
+    PutWord(zip, 0, 2);
+    zip += name + data;
+    const uint32_t directory = static_cast<uint32_t>(zip.size());
+    zip += "PK\x01\x02";
+    PutWord(zip, 0x031E, 2);
+    PutWord(zip, 20, 2);
+    PutWord(zip, 0, 2);
+    PutWord(zip, 0, 2);
+    PutWord(zip, 0, 4);
+    PutWord(zip, 0, 4);
+    PutWord(zip, claimed, 4);
+    PutWord(zip, claimed, 4);
+    PutWord(zip, static_cast<uint32_t>(name.size()), 2);
+    PutWord(zip, 0, 2); // extra
+    PutWord(zip, 0, 2); // comment
+    PutWord(zip, 0, 2); // disk
+    PutWord(zip, 0, 2); // internal attributes
+    PutWord(zip, 0x81A40000u, 4);
+    PutWord(zip, 0, 4); // local header offset
+    zip += name;
+    const uint32_t directorySize = static_cast<uint32_t>(zip.size()) - directory;
+    zip += "PK\x05\x06";
+    PutWord(zip, 0, 4);
+    PutWord(zip, 1, 2);
+    PutWord(zip, 1, 2);
+    PutWord(zip, directorySize, 4);
+    PutWord(zip, directory, 4);
+    PutWord(zip, 0, 2);
+    return zip;
+}
+} // namespace
+
+// A player archive whose entry claims 4 GiB in a file of a few bytes: the rewrite once took memory for the
+// claim (and ran out under a limit); it is refused as damaged, and an entry claiming more than is left after
+// it is found cut short. Both leave the export's reason.
+TEST(PlayerZipTest, SizesAnEntryClaimsPastTheFileAreRefusedWithTheReason)
+{
+    Tvr::Test::TempFolder folder("tvr-player-zip-claims");
+    const std::string out = (folder / "Game.zip");
+    struct Row
+    {
+        uint32_t claimed;
+        const char* reason;
+    };
+    for (const Row& row : {Row{0xFFFFFFF0u, "claims 4294967280 bytes, more than the whole archive"},
+                           Row{150, "is cut short: it is damaged"}})
+    {
+        SCOPED_TRACE(row.reason);
+        const std::string damaged = (folder / "MacOS.zip");
+        std::ofstream(damaged, std::ios::binary) << ZipClaiming(row.claimed, "Tavrel Player.app/Info.plist", "plist");
+        std::string failure;
+        EXPECT_FALSE(UpdatePlayerZip(damaged, out, "Tavrel Player.app", "Game.app", "", "", failure));
+        EXPECT_NE(std::string::npos, failure.find("Tavrel Player.app/Info.plist")) << failure;
+        EXPECT_NE(std::string::npos, failure.find(row.reason)) << failure;
+    }
 }

@@ -1,3 +1,4 @@
+#include "engine/app/FileProblems.h"
 #include "engine/assets/FlipbookAsset.h"
 #include "engine/assets/FlipbookAssetImportSettings.h"
 #include "engine/assets/RunLength.h"
@@ -296,6 +297,8 @@ TEST_F(FlipbookTest, BadFilesKeepTheirDefaultsAndRefuseHugeSizes)
         std::vector<unsigned char> bytes;
         int frames;
         int width;
+        // Frames were left out or the file is cut short: said once, as a damaged file of the game.
+        bool reported;
     };
     FileParts smallMaxl;
     smallMaxl.maxl = 24; // frame 0's stream is 28 bytes, the others 20
@@ -316,27 +319,29 @@ TEST_F(FlipbookTest, BadFilesKeepTheirDefaultsAndRefuseHugeSizes)
     storedTooSmall.height = 1;
     // A 1 x 1 frame's stream is at most 28 bytes: frame 0 (28) fits, the others (20) too.
     const Row rows[] = {
-        {"a MAXL below one frame loses that frame only", MakeFile(mPool, mReference, smallMaxl), 9, 10},
-        {"a MAXL no frame of this size can reach is refused", MakeFile(mPool, mReference, hugeMaxl), 0, 10},
-        {"a frame size beyond any image is refused", MakeFile(mPool, mReference, hugeFrame), 0, 1 << 20},
+        {"a MAXL below one frame loses that frame only", MakeFile(mPool, mReference, smallMaxl), 9, 10, true},
+        {"a MAXL no frame of this size can reach is refused", MakeFile(mPool, mReference, hugeMaxl), 0, 10, true},
+        {"a frame size beyond any image is refused", MakeFile(mPool, mReference, hugeFrame), 0, 1 << 20, true},
         // Without a width no frame size bounds the streams, so the deflated frames are not taken either.
-        {"a width entry too short for its value reads as missing", MakeFile(mPool, mReference, shortWidth), 0, 0},
-        {"stored frames read as the deflated ones", MakeFile(mPool, mReference, stored), 10, 10},
+        {"a width entry too short for its value reads as missing", MakeFile(mPool, mReference, shortWidth), 0, 0, true},
+        {"stored frames read as the deflated ones", MakeFile(mPool, mReference, stored), 10, 10, false},
         {"stored frames no frame of the size can be as long as are left out",
-         MakeFile(mPool, mReference, storedWithoutWidth), 0, 0},
+         MakeFile(mPool, mReference, storedWithoutWidth), 0, 0, true},
         {"stored frames within a 1 x 1 frame's longest stream are kept", MakeFile(mPool, mReference, storedTooSmall),
-         10, 1},
+         10, 1, false},
         {"stored frames longer than a frame of the file's size can be (found by fuzzing)",
-         ReadBytes(TVR_TEST_DATA_DIR "/flipbook-oversize-raw-frames-kept.flip"), 0, -1},
+         ReadBytes(TVR_TEST_DATA_DIR "/flipbook-oversize-raw-frames-kept.flip"), 0, -1, true},
         {"a cut-short file keeps what it holds",
-         std::vector<unsigned char>(whole.begin(), whole.begin() + whole.size() / 2), -1, -1},
-        {"bytes that are no archive", std::vector<unsigned char>(40, 0xAB), 0, 0},
+         std::vector<unsigned char>(whole.begin(), whole.begin() + whole.size() / 2), -1, -1, true},
+        {"bytes that are no archive", std::vector<unsigned char>(40, 0xAB), 0, 0, true},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         Handle<FlipbookAsset> flipbook(ObjectTracker::CreateObject<FlipbookAsset>(mPool));
+        const uint64_t problems = GetFileProblemCount();
         EXPECT_TRUE(Decode(*flipbook.Get(), row.bytes)) << "marked loaded, possibly without frames";
+        EXPECT_EQ(GetFileProblemCount(), problems + (row.reported ? 1 : 0));
         if (row.frames >= 0)
         {
             EXPECT_EQ(flipbook->GetFrameCount(), row.frames);

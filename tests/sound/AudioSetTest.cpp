@@ -1,3 +1,4 @@
+#include "engine/app/FileProblems.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AudioSetAsset.h"
 #include "engine/assets/AudioSetAssetImportSettings.h"
@@ -5,6 +6,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/JobManager.h"
 #include "tests/sound/SoundFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MemoryStorage.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +153,48 @@ TEST_F(AudioSetTest, ShortFilesReadAsDefaultsAndWriteBackInFull)
     EXPECT_FALSE(empty->DecodeRawData(nullptr, 0));
     EXPECT_TRUE(empty->IsLoadFailed());
     EXPECT_FALSE(empty->Loaded());
+}
+
+// A bound that is not a finite number would make every pitch or volume drawn NaN (found by fuzzing: pitch
+// bounds of -inf and 2.7e-14): such a set is refused, says why, and counts as a damaged file of the game.
+TEST_F(AudioSetTest, SetsWithABoundThatIsNotAFiniteNumberAreRefused)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* tag;
+        float value;
+    } kCases[] = {{"MINP", -inf}, {"MAXP", inf}, {"MINV", nan}, {"MAXV", -inf}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.tag);
+        Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(mPool));
+        archive->Add(MakeTypeID("SND!"), -1, "a.wav", 6, true);
+        archive->AddValue(MakeTypeID("MINP"), -1, std::strcmp(c.tag, "MINP") == 0 ? c.value : 2.7e-14f);
+        if (std::strcmp(c.tag, "MINP") != 0)
+        {
+            archive->AddValue(MakeTypeID(*reinterpret_cast<const char(*)[5]>(c.tag)), -1, c.value);
+        }
+        unsigned char* bytes = nullptr;
+        size_t size = 0;
+        archive->EncodeBuffer(&bytes, size);
+        const std::string name = std::string("damaged-") + c.tag + ".aset";
+        mStorage->Put(name, Fx::Bytes(bytes, bytes + size));
+        delete[] bytes;
+        Handle<AssetDatabase> database = mRoot->GetAssetDatabase();
+        Fx::LogCapture log;
+        const uint64_t before = GetFileProblemCount();
+        Handle<AudioSetAsset> set = database->LoadAsset<AudioSetAsset>(name.c_str(), true);
+        ASSERT_TRUE(set.Valid());
+        EXPECT_FALSE(set->Loaded());
+        EXPECT_TRUE(set->IsLoadFailed());
+        EXPECT_EQ(set->GetSoundCount(), 0);
+        EXPECT_EQ(set->GetNextPitch(), 1.0f);
+        EXPECT_TRUE(
+            log.Contains("Audio set '" + name + "' is damaged: a pitch or volume bound is not a finite number"));
+        EXPECT_EQ(GetFileProblemCount(), before + 1);
+    }
 }
 
 TEST_F(AudioSetTest, SequentialSetsCycleInListOrderAndShuffledOnesPlayEachOncePerCycle)

@@ -1,4 +1,5 @@
 #include "engine/components/SoundComponent.h"
+#include "engine/app/FileProblems.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AudioSetAsset.h"
 #include "engine/core/Archive.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/sound/SoundDecoder.h"
 #include "tests/sound/SoundFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MemoryStorage.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +327,8 @@ TEST_F(SoundComponentTest, AFileNoDecoderOpensIsTriedOnceUntilItIsReloaded)
     ASSERT_TRUE(music->Loaded());
     sound->SetSound(music);
     const uint64_t before = SoundDecoder::GetOpenAttempts();
+    const uint64_t problems = GetFileProblemCount();
+    Fx::LogCapture log;
     for (int frame = 0; frame < 120; ++frame)
     {
         mScene->RunFrame();
@@ -333,6 +337,9 @@ TEST_F(SoundComponentTest, AFileNoDecoderOpensIsTriedOnceUntilItIsReloaded)
     EXPECT_EQ(sound->GetChannel(), -1);
     EXPECT_TRUE(music->IsUnreadable());
     EXPECT_EQ(SoundDecoder::GetOpenAttempts() - before, 1u);
+    // Said once, as a damaged file of the game.
+    EXPECT_EQ(GetFileProblemCount() - problems, 1u);
+    EXPECT_TRUE(log.Contains("Sound music.ogg is damaged or not in a form the player reads: it stays silent."));
 
     // Reloaded with a file that reads: tried again at once, and playing.
     mStorage->Put("music.ogg", Fx::ReadFileBytes(data + "/tone-44k-mono.ogg"));

@@ -513,6 +513,69 @@ TEST_F(FontAssetTest, CompositeGlyphsTheReaderCannotDrawAreLeftOutOfTheAtlas)
     }
 }
 
+// A glyph whose box says it ends lower than its outline does hands the rasteriser edges above its first
+// row, which fail its checks (the shared library ends the program there): that glyph draws empty with a
+// message, and the glyphs around it draw as in the undamaged font.
+TEST_F(FontAssetTest, AGlyphTheRasteriserFindsDamagedDrawsEmpty)
+{
+    std::vector<uint8_t> bytes = Tvr::Test::ReadFileBytes(TVR_DEJAVU_SANS);
+    // DejaVu Sans's comma is glyph 15; its box's top (yMax, at 8) drops by 300 units.
+    const size_t comma = GlyphTables(bytes).Outline(bytes, 15);
+    const int yMax = static_cast<int16_t>(BigEndian16(bytes, comma + 8)) - 300;
+    bytes[comma + 8] = static_cast<uint8_t>((yMax >> 8) & 0xFF);
+    bytes[comma + 9] = static_cast<uint8_t>(yMax & 0xFF);
+    Handle<FontAsset> font(ObjectTracker::CreateObject<FontAsset>(mPool));
+    font->SetPath("damaged.ttf");
+    auto* copy = new uint8_t[bytes.size()];
+    std::copy(bytes.begin(), bytes.end(), copy);
+    ASSERT_FALSE(font->DecodeRawData(copy, static_cast<int>(bytes.size())));
+    const std::vector<int32_t> text = {'A', ',', 'e'};
+    Tvr::Test::LogCapture log;
+    font->RenderCharacters(24, text);
+    mFont->RenderCharacters(24, text);
+    EXPECT_TRUE(log.Contains("the outlines of 1 of 3 glyphs are damaged; they draw empty"));
+    EXPECT_FALSE(DrawsSomething(*font.Get(), 24, ','));
+    const auto& record = font->GetRecords().at(24);
+    const auto& reference = mFont->GetRecords().at(24);
+    const Handle<ImageAsset> atlas = font->GetTextureForCharacter(24, 'A');
+    const Handle<ImageAsset> expected = mFont->GetTextureForCharacter(24, 'A');
+    for (const int codePoint : {'A', 'e'})
+    {
+        ASSERT_TRUE(DrawsSomething(*font.Get(), 24, codePoint));
+        const FontAsset::PackedGlyph& g = record.packedGlyphs[record.glyphIndex.at(codePoint)];
+        const FontAsset::PackedGlyph& r = reference.packedGlyphs[reference.glyphIndex.at(codePoint)];
+        ASSERT_EQ(g.x1 - g.x0, r.x1 - r.x0);
+        ASSERT_EQ(g.y1 - g.y0, r.y1 - r.y0);
+        for (int y = 0; y < g.y1 - g.y0; ++y)
+        {
+            EXPECT_EQ(std::memcmp(atlas->GetPixels() + (g.y0 + y) * atlas->GetWidth() + g.x0,
+                                  expected->GetPixels() + (r.y0 + y) * expected->GetWidth() + r.x0,
+                                  static_cast<size_t>(g.x1 - g.x0)),
+                      0)
+                << codePoint;
+        }
+    }
+    // Nothing of the damaged glyph is left in the atlas: only the two good glyphs' pixels are set.
+    size_t lit = 0;
+    size_t expectedLit = 0;
+    for (int i = 0; i < atlas->GetWidth() * atlas->GetHeight(); ++i)
+    {
+        lit += atlas->GetPixels()[i] != 0 ? 1 : 0;
+    }
+    for (const int codePoint : {'A', 'e'})
+    {
+        const FontAsset::PackedGlyph& r = reference.packedGlyphs[reference.glyphIndex.at(codePoint)];
+        for (int y = r.y0; y < r.y1; ++y)
+        {
+            for (int x = r.x0; x < r.x1; ++x)
+            {
+                expectedLit += expected->GetPixels()[y * expected->GetWidth() + x] != 0 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(lit, expectedLit);
+}
+
 TEST_F(FontAssetTest, KeepsTheDecodedBytesAndDropsEverythingOnDiscard)
 {
     uint8_t* bytes = nullptr;
