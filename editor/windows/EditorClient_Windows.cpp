@@ -744,6 +744,8 @@ void EditorClient_Windows::PollProjectFolderChanges()
         Files()->ScanFolder(mProjectTree.fullPath, mProjectTree);
         mProjectTree.RequestThumbnails();
     }
+    // A lost batch may have held any change: the shell looks again as for a known one.
+    bool changed = overflowed;
     if (overflowed)
     {
         Log_Warning("Some changes of the project folder were lost: the project was rescanned");
@@ -761,6 +763,7 @@ void EditorClient_Windows::PollProjectFolderChanges()
             continue;
         }
         Log_Info(kLines[change.action - 1], path.c_str());
+        changed = true;
         if (change.action == 5 && renamedFrom != nullptr)
         {
             FollowRenamedSceneFile(renamedFrom->relativePath, change.relativePath);
@@ -779,6 +782,10 @@ void EditorClient_Windows::PollProjectFolderChanges()
         {
             assets->RefreshAsset(change.relativePath.c_str());
         }
+    }
+    if (changed && mProjectChanged)
+    {
+        mProjectChanged();
     }
 }
 
