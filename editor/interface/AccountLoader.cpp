@@ -8,6 +8,9 @@
 #include "engine/network/NetworkManager.h"
 #include "engine/network/NetworkRequestCompletedEvent.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -18,56 +21,22 @@ namespace
 // The editor's version, as the shell reports it.
 constexpr const char* kEditorVersion = "0.2.24";
 
-Handle<NetworkManager> NetworkOf(int pool)
+// {"name":"text"}, the text escaped as JSON requires.
+std::string JsonObjectOfText(const char* name, const std::string& text)
 {
-    Handle<AppRoot> root = AppRoot::GetInstance(pool);
-    return root.Valid() ? root->GetNetworkManager() : Handle<NetworkManager>();
-}
-
-bool TakeRequest(std::vector<int>& requests, int request)
-{
-    const auto found = std::find(requests.begin(), requests.end(), request);
-    if (found == requests.end())
-    {
-        return false;
-    }
-    requests.erase(found);
-    return true;
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key(name);
+    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 } // namespace
 
-void AccountLoader::Init()
-{
-    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    if (root.Valid() && root->GetEventManager().Valid())
-    {
-        root->GetEventManager()->Subscribe(Handle<EventManager::EventReceiver>(this));
-        mSubscribed = true;
-    }
-}
-
-void AccountLoader::Shutdown()
-{
-    if (!mSubscribed)
-    {
-        return;
-    }
-    mSubscribed = false;
-    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    if (root.Valid() && root->GetEventManager().Valid())
-    {
-        root->GetEventManager()->Unsubscribe(Handle<EventManager::EventReceiver>(this));
-    }
-}
-
-uint64_t AccountLoader::GetEventIdentifier() const
-{
-    return NetworkRequestCompletedEvent::kEventIdentifier;
-}
-
 int AccountLoader::Send(const char* path, const std::string& body)
 {
-    Handle<NetworkManager> network = NetworkOf(GetPool());
+    Handle<NetworkManager> network = Network();
     const std::string& address = OnlineServiceSettings::GetWebServiceAddress();
     if (!network.Valid())
     {
@@ -91,7 +60,8 @@ int AccountLoader::Send(const char* path, const std::string& body)
 
 bool AccountLoader::StartDeviceAuthorization()
 {
-    const int request = Send("/auth/device", std::string("{\"client_name\":\"Tavrel Editor ") + kEditorVersion + "\"}");
+    const int request =
+        Send("/auth/device", JsonObjectOfText("client_name", std::string("Tavrel Editor ") + kEditorVersion));
     if (request >= 0)
     {
         mAuthorizationRequests.push_back(request);
@@ -105,8 +75,8 @@ bool AccountLoader::PollDeviceToken(const std::string& deviceCode)
     {
         return false;
     }
-    // The device code is the service's own text, sent back as it came.
-    const int request = Send("/auth/device/token", "{\"device_code\":\"" + deviceCode + "\"}");
+    // The device code is the service's own text: sent back as a JSON string whatever it holds.
+    const int request = Send("/auth/device/token", JsonObjectOfText("device_code", deviceCode));
     if (request >= 0)
     {
         mTokenPolls.push_back(request);
@@ -128,7 +98,7 @@ void AccountLoader::ReceiveEvent(Handle<Event> event)
     {
         return;
     }
-    Handle<NetworkManager> network = NetworkOf(GetPool());
+    Handle<NetworkManager> network = Network();
     if (!network.Valid())
     {
         return;

@@ -2,7 +2,7 @@
 // Sends the sign-in requests of the publishing web service for its account manager (the device
 // authorization and the token polls) and hands their answers back when they complete. Main thread only.
 
-#include "engine/core/EventManager.h"
+#include "editor/interface/OnlineRequestReceiver.h"
 
 #include <string>
 #include <vector>
@@ -12,14 +12,9 @@ namespace Tvr
 class AccountManager;
 class OnlineReply;
 
-class AccountLoader : public EventManager::EventReceiver
+class AccountLoader : public OnlineRequestReceiver
 {
 public:
-    // Subscribes to the completion events of the pool's engine instance.
-    void Init() override;
-    void Shutdown() override;
-
-    uint64_t GetEventIdentifier() const override;
     void ReceiveEvent(Handle<Event> event) override;
 
     // The manager the answers go to; null drops them.
@@ -40,6 +35,5 @@ private:
     AccountManager* mManager = nullptr;
     std::vector<int> mAuthorizationRequests;
     std::vector<int> mTokenPolls;
-    bool mSubscribed = false;
 };
 } // namespace Tvr

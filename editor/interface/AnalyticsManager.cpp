@@ -1,9 +1,6 @@
 #include "editor/interface/AnalyticsManager.h"
 
-#include "editor/interface/OnlineServiceSettings.h"
-#include "engine/app/AppRoot.h"
-#include "engine/core/StringObject.h"
-#include "engine/network/NetworkManager.h"
+#include "engine/core/ObjectTracker.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,31 +21,6 @@ Identity& ProcessIdentity()
 {
     static Identity identity;
     return identity;
-}
-
-std::string JsonText(const char* text)
-{
-    std::string out = "\"";
-    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c)
-    {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte == '"' || byte == '\\')
-        {
-            out += '\\';
-            out += *c;
-        }
-        else if (byte < 0x20)
-        {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\u%04x", byte);
-            out += escaped;
-        }
-        else
-        {
-            out += *c;
-        }
-    }
-    return out + "\"";
 }
 
 // 0 to 32766. Drawn from the system's entropy source: the process-wide generator is unseeded at start
@@ -73,9 +45,24 @@ uint32_t MakeAnalyticsMixedValue()
     return (a + (b << 16)) ^ (c << 24);
 }
 
+void AnalyticsManager::Init()
+{
+    mLoader = Handle<AnalyticsLoader>(ObjectTracker::CreateObject<AnalyticsLoader>(GetPool()));
+    mOncePerSession.clear();
+    // A manager made again (a project opened later in the run) sends under the run's identity.
+    if (const Identity& identity = ProcessIdentity(); identity.enabled)
+    {
+        mLoader->SetIdentity(identity.clientIdentifier, identity.sessionIdentifier);
+    }
+}
+
 void AnalyticsManager::Shutdown()
 {
-    ReleaseFinishedRequests(true);
+    if (mLoader.Valid())
+    {
+        mLoader->Shutdown();
+        mLoader = Handle<AnalyticsLoader>();
+    }
 }
 
 void AnalyticsManager::Enable(const char* clientIdentifier)
@@ -87,11 +74,19 @@ void AnalyticsManager::Enable(const char* clientIdentifier)
     // began with, unless the client itself changed.
     if (identity.enabled && std::strcmp(client, identity.clientIdentifier) == 0)
     {
+        if (mLoader.Valid() && !mLoader->HasIdentity())
+        {
+            mLoader->SetIdentity(identity.clientIdentifier, identity.sessionIdentifier);
+        }
         return;
     }
     std::memcpy(identity.clientIdentifier, client, sizeof(client));
     std::snprintf(identity.sessionIdentifier, sizeof(identity.sessionIdentifier), "%010u", MakeAnalyticsMixedValue());
     identity.enabled = true;
+    if (mLoader.Valid())
+    {
+        mLoader->SetIdentity(identity.clientIdentifier, identity.sessionIdentifier);
+    }
 }
 
 bool AnalyticsManager::IsEnabled() const
@@ -114,9 +109,20 @@ void AnalyticsManager::ResetIdentity()
     ProcessIdentity() = Identity();
 }
 
-const std::string& AnalyticsManager::GetServiceAddress() const
+void AnalyticsManager::SetServiceAddress(const char* address)
 {
-    return mServiceAddress.empty() ? OnlineServiceSettings::GetAnalyticsHost() : mServiceAddress;
+    if (mLoader.Valid())
+    {
+        mLoader->SetServiceAddress(address);
+    }
+}
+
+void AnalyticsManager::SetApiKey(const char* key)
+{
+    if (mLoader.Valid())
+    {
+        mLoader->SetApiKey(key);
+    }
 }
 
 void AnalyticsManager::TrackEvent(const char* name, bool noWait)
@@ -148,67 +154,17 @@ void AnalyticsManager::Flush()
 
 void AnalyticsManager::Send(const char* name, const int32_t* value, bool noWait)
 {
-    const Identity& identity = ProcessIdentity();
-    const std::string& service = GetServiceAddress();
-    if (!identity.enabled || name == nullptr || service.empty())
+    if (!ProcessIdentity().enabled || !mLoader.Valid())
     {
         return;
     }
-    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    Handle<NetworkManager> network = root.Valid() ? root->GetNetworkManager() : Handle<NetworkManager>();
-    if (!network.Valid())
-    {
-        return;
-    }
-    ReleaseFinishedRequests(false);
-    const std::string& key = mApiKey.empty() ? OnlineServiceSettings::GetAnalyticsKey() : mApiKey;
-    std::string body = "{\"api_key\":" + JsonText(key.c_str()) + ",\"event\":" + JsonText(name) +
-                       ",\"distinct_id\":" + JsonText(identity.clientIdentifier) +
-                       ",\"properties\":{\"$session_id\":" + JsonText(identity.sessionIdentifier);
     if (value != nullptr)
     {
-        body += ",\"param1\":" + std::to_string(*value);
+        mLoader->TrackWithValue(name, *value, noWait);
     }
-    body += "}}";
-    std::string address = service;
-    if (!address.empty() && address.back() == '/')
+    else
     {
-        address.pop_back();
+        mLoader->Track(name, noWait);
     }
-    address += "/i/v0/e/";
-    const int pool = GetPool();
-    NetworkManager::HeaderItems headers = {StringObject::CreateFromCString("Content-Type", pool),
-                                           StringObject::CreateFromCString("application/json", pool)};
-    const Handle<StringObject> text = StringObject::CreateFromCString(body.c_str(), pool);
-    const int request = noWait ? network->MakeAsyncRequest(address.c_str(), headers, text)
-                               : network->MakeSyncRequest(address.c_str(), headers, text);
-    if (request >= 0)
-    {
-        mPendingRequests.push_back(request);
-    }
-}
-
-void AnalyticsManager::ReleaseFinishedRequests(bool all)
-{
-    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    Handle<NetworkManager> network = root.Valid() ? root->GetNetworkManager() : Handle<NetworkManager>();
-    if (!network.Valid())
-    {
-        mPendingRequests.clear();
-        return;
-    }
-    std::vector<int> kept;
-    for (int request : mPendingRequests)
-    {
-        if (all || network->IsRequestComplete(request))
-        {
-            network->ClearRequest(request);
-        }
-        else
-        {
-            kept.push_back(request);
-        }
-    }
-    mPendingRequests.swap(kept);
 }
 } // namespace Tvr

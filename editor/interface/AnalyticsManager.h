@@ -1,9 +1,10 @@
 #pragma once
-// The editor's usage statistics: anonymous events posted as JSON to the analytics service's "/i/v0/e/"
-// path, only after Enable and only to the service address the editor was given (none by default: then
-// nothing leaves the machine). The identity (client and session identifiers, enabled) is the process's:
+// The editor's usage statistics: anonymous events posted through its loader as JSON to the analytics
+// service's "/i/v0/e/" path, only after Enable and only to the service address the editor was given (none by
+// default: then nothing leaves the machine). The identity (client and session identifiers, enabled) is the process's:
 // the manager of an editor instance made again when a project opens keeps sending under it. Main thread only.
 
+#include "editor/interface/AnalyticsLoader.h"
 #include "engine/core/Object.h"
 
 #include <cstring>
@@ -16,7 +17,8 @@ namespace Tvr
 class AnalyticsManager : public Object
 {
 public:
-    void Init() override {}
+    // Makes the loader; Shutdown lets it go.
+    void Init() override;
     void Shutdown() override;
 
     // Takes the client identifier (at most 21 characters kept), makes a new per-session identifier and
@@ -31,10 +33,9 @@ public:
 
     // Base address of the service, for example "http://127.0.0.1:8080"; empty (the default) uses the
     // editor's setting (OnlineServiceSettings). Without either nothing is sent anywhere.
-    void SetServiceAddress(const char* address) { mServiceAddress = address != nullptr ? address : ""; }
-    const std::string& GetServiceAddress() const;
+    void SetServiceAddress(const char* address);
     // The service's project key, sent with every event; empty uses the editor's setting. None is built in.
-    void SetApiKey(const char* key) { mApiKey = key != nullptr ? key : ""; }
+    void SetApiKey(const char* key);
 
     // While enabled, posts one event; with noWait set the request is not waited for.
     void TrackEvent(const char* name, bool noWait);
@@ -45,6 +46,7 @@ public:
     // One event per queued name, in the set's order, while enabled; then the set is empty.
     void Flush();
     size_t GetQueuedCount() const { return mOncePerSession.size(); }
+    Handle<AnalyticsLoader> GetLoader() const { return mLoader; }
 
 private:
     struct NameOrder
@@ -52,13 +54,9 @@ private:
         bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
     };
     void Send(const char* name, const int32_t* value, bool noWait);
-    // Lets go of the answers of finished requests.
-    void ReleaseFinishedRequests(bool all);
 
-    std::string mServiceAddress;
-    std::string mApiKey;
+    Handle<AnalyticsLoader> mLoader;
     std::set<const char*, NameOrder> mOncePerSession;
-    std::vector<int> mPendingRequests;
 };
 
 // The identifiers' shared random part: three draws of 0 to 32766, (a + (b << 16)) ^ (c << 24).

@@ -456,6 +456,7 @@ void SetFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t event, co
 
 void SetFrameAnimationEventTime(uint64_t object, int32_t sequence, int32_t event, float time)
 {
+    TrackAnalyticsEvent("FrameAnimation_sequence_setEventTime");
     FrameAnimationComponent::FrameEvent* found = FindEvent(FindSequence(FindAnimation(object), sequence), event);
     if (found != nullptr)
     {

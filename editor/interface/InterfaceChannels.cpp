@@ -256,6 +256,7 @@ void EnsureAudioSetImportSettings(const char* path)
         }
         return;
     }
+    TrackAnalyticsEvent("Project_add_audio_set_import_settings");
     auto* made = static_cast<AudioSetAssetImportSettings*>(AudioSetAssetImportSettings::Factory(project->GetPool()));
     Handle<AssetImportSettings> settings(made);
     made->SetAudioSetAssetPath(path);

@@ -235,6 +235,13 @@ void StartExternalDeployment(const char* folder, uint64_t package)
 {
     if (Handle<ExternalDeploymentManager> deployment = Deployment(); deployment.Valid())
     {
+        const Project::ExportPackageType type = TypeOf(package);
+        const bool web = type == Project::ExportPackageType::Web || type == Project::ExportPackageType::WebService;
+        // Console packages are neither a web nor a desktop game.
+        if (type != Project::ExportPackageType::Console)
+        {
+            TrackAnalyticsEvent(web ? "Package_Export_web" : "Package_Export_desktop");
+        }
         deployment->Deploy(folder, package);
     }
 }

@@ -278,7 +278,8 @@ void AddSoundToScene(const char* path, int32_t x, int32_t y)
 
 void AddFontToScene(const char* path, int32_t x, int32_t y)
 {
-    TrackAnalyticsEvent("Scene_add_font");
+    // Without a font file this is Add > Text Box, in the built-in font.
+    TrackAnalyticsEvent(path != nullptr ? "Scene_add_font" : "Scene_add_text_box");
     // The path as given (a font may be the built-in one under "__Internal/").
     Handle<FontAsset> font = LoadNow<FontAsset>(path != nullptr ? path : kDefaultFontPath);
     Handle<Scene> scene = CurrentScene();

@@ -74,6 +74,7 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.RefreshExportMenu();
     // Every way of opening a project ends in the client's OpenProjectFolder, which then tells the shell.
     client.SetProjectOpenedHandler(&ShellProjectOpened);
+    client.SetProjectChangedHandler([] { EditorShell::Get().RequestProjectRefresh(); });
     shell.openProject = [](const char* path, bool) { sClient->OpenProjectCommand(path); };
     shell.newProject = [] { sClient->NewProjectCommand(); };
     shell.openScene = [](const char* path, bool skipPrompt) { sClient->OpenSceneCommand(path, skipPrompt); };
@@ -176,6 +177,7 @@ void DetachShellFromHost()
         sClient->SetInterfaceDrawer(nullptr);
         sClient->SetBeforeInterfaceFrame(nullptr);
         sClient->SetProjectOpenedHandler(nullptr);
+        sClient->SetProjectChangedHandler(nullptr);
         sClient->SetSnapshotsChangedHandler(nullptr);
     }
     ImGuiPlatform::SetStageQueries({nullptr, nullptr});

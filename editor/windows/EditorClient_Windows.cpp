@@ -14,6 +14,7 @@
 #include "client/host/InputSystem_Base.h"
 #include "client/render/RenderProgram.h"
 #include "client/render/Texture.h"
+#include "editor/engine_ext/Editor.h"
 #include "editor/engine_ext/EditorFrame.h"
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/windows/EditorRenderer.h"
@@ -520,6 +521,16 @@ void EditorClient_Windows::ResizeClient(int width, int height)
     mStageBuffersStale = true;
 }
 
+namespace
+{
+// As the shortcuts read it: a focused text field, or a pane that takes the keys for itself.
+bool InterfaceHasKeyboard()
+{
+    const Tvr::EditorHooks& hooks = Tvr::GetEditorHooks();
+    return hooks.keyboardCaptured != nullptr && hooks.keyboardCaptured();
+}
+} // namespace
+
 bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& event)
 {
     using Tvr::HostPlatform::HostEventType;
@@ -575,6 +586,12 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& 
         {
             return false;
         }
+        // Keys typed into an editor field (or a pane that claims the keys) are the interface's, not the
+        // game's. A release always goes on, so that a key held when a field took the keyboard is let go.
+        if (event.type == HostEventType::KeyDown && InterfaceHasKeyboard())
+        {
+            return true;
+        }
         // The keypad's Enter is the plain Return key to the engine.
         const int key = event.virtualKey > 255 ? event.virtualKey - 256 : event.virtualKey;
         gInputSystem->QueuePlatformKey(key, event.type == HostEventType::KeyDown);
@@ -594,7 +611,10 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& 
         return true;
     }
     case HostEventType::TextInput:
-        gInputSystem->AppendTypedText(event.text.c_str());
+        if (!InterfaceHasKeyboard())
+        {
+            gInputSystem->AppendTypedText(event.text.c_str());
+        }
         return true;
     case HostEventType::MouseWheel:
         // Whole notches only: a high-resolution wheel's partial steps add nothing.
@@ -744,6 +764,8 @@ void EditorClient_Windows::PollProjectFolderChanges()
         Files()->ScanFolder(mProjectTree.fullPath, mProjectTree);
         mProjectTree.RequestThumbnails();
     }
+    // A lost batch may have held any change: the shell looks again as for a known one.
+    bool changed = overflowed;
     if (overflowed)
     {
         Log_Warning("Some changes of the project folder were lost: the project was rescanned");
@@ -761,6 +783,7 @@ void EditorClient_Windows::PollProjectFolderChanges()
             continue;
         }
         Log_Info(kLines[change.action - 1], path.c_str());
+        changed = true;
         if (change.action == 5 && renamedFrom != nullptr)
         {
             FollowRenamedSceneFile(renamedFrom->relativePath, change.relativePath);
@@ -779,6 +802,10 @@ void EditorClient_Windows::PollProjectFolderChanges()
         {
             assets->RefreshAsset(change.relativePath.c_str());
         }
+    }
+    if (changed && mProjectChanged)
+    {
+        mProjectChanged();
     }
 }
 

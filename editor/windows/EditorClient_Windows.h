@@ -246,6 +246,9 @@ public:
     bool RestoreWindowPlacementFrom(const Tvr::Archive& archive);
     // Runs at the end of every OpenProjectFolder (the shell rereads its preferences and menus then).
     void SetProjectOpenedHandler(std::function<void()> handler) { mProjectOpened = std::move(handler); }
+    // Called once for a batch of changes other programs made in the project folder, so that the shell
+    // takes up what the tree alone does not show (text databases added, removed or renamed).
+    void SetProjectChangedHandler(std::function<void()> handler) { mProjectChanged = std::move(handler); }
 
     /* State */
     FolderDescription& GetProjectTree() { return mProjectTree; }
@@ -287,6 +290,7 @@ private:
     FrameConsumer mPendingReadBack;
     std::function<void()> mSnapshotsChanged;
     std::function<void()> mProjectOpened;
+    std::function<void()> mProjectChanged;
     std::function<void()> mBeforeInterfaceFrame;
     std::vector<std::string> mDroppedFiles;
     bool mStartupComplete = false;

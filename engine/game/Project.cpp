@@ -287,9 +287,11 @@ const char* Project::GetStartScenePath() const
 const char* Project::GetActiveJoinEndpoint() const
 {
 #ifdef TVR_EDITOR_BUILD
-    // Play-in-editor players of the same process connect through the loopback port.
-    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    if (root.Valid() && root->GetNetworkPlayTest() == 0)
+    // The test mode lives on the editor instance (pool 0) alone: a play-in-editor player's copy of the
+    // project asks there. Players of the same process connect through the loopback port; over the LAN the
+    // address the Network pane holds, which the copy carries along.
+    Handle<AppRoot> editor = AppRoot::GetInstance(0);
+    if (!editor.Valid() || editor->GetMode() != AppRoot::Mode::Editor || editor->GetNetworkPlayTest() == 0)
     {
         return "5000";
     }

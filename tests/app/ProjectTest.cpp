@@ -338,19 +338,21 @@ TEST_F(ProjectTest, StartScenePathOfTheFirstPackageWinsOnlyInAPlayer)
     AppRoot::DeleteInstance(pool);
 }
 
+// The test mode is read from the editor instance alone (a play-in-editor player's copy asks there; the
+// editor's own tests cover that): an instance of its own pool setting it changes nothing.
 TEST_F(ProjectTest, ActiveJoinEndpointDependsOnTheBuild)
 {
     mProject->SetEditorPlaytestPeerEndpoint("192.168.1.20:7777");
-    mRoot->SetNetworkPlayTest(1);
+    for (const int mode : {0, 1})
+    {
+        mRoot->SetNetworkPlayTest(mode);
 #ifdef TVR_EDITOR_BUILD
-    EXPECT_STREQ(mProject->GetActiveJoinEndpoint(), "192.168.1.20:7777");
-    mRoot->SetNetworkPlayTest(0);
-    EXPECT_STREQ(mProject->GetActiveJoinEndpoint(), "5000");
+        EXPECT_STREQ(mProject->GetActiveJoinEndpoint(), "5000");
 #else
-    EXPECT_STREQ(mProject->GetActiveJoinEndpoint(), "");
-    mRoot->SetNetworkPlayTest(0);
-    EXPECT_STREQ(mProject->GetActiveJoinEndpoint(), "");
+        EXPECT_STREQ(mProject->GetActiveJoinEndpoint(), "");
 #endif
+    }
+    EXPECT_STREQ(mProject->Duplicate(mPool)->GetEditorPlaytestPeerEndpoint(), "192.168.1.20:7777");
 }
 
 TEST_F(ProjectTest, ClocksReachTheTimeManagerOnlyWhereSaid)

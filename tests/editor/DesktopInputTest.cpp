@@ -3,9 +3,13 @@
 #include "editor/engine_ext/EditorProcessors.h"
 #include "editor/windows/ImGuiPlatform.h"
 #include "engine/app/AppRoot.h"
+#include "engine/core/StringObject.h"
+#include "engine/game/InputManager.h"
+#include "engine/setup/AppRootSetup.h"
 #include "tests/editor/ShellFixture.h"
 
 #include <array>
+#include <string>
 
 using namespace ShellTest;
 using Tvr::HostPlatform::SystemCursor;
@@ -99,6 +103,48 @@ TEST_F(DesktopInputTest, AltReachesTheStageTool)
     Frame();
     EXPECT_NEAR(1.1f, Zoom(), 1e-4f);
     Tvr::SetSelectionTool();
+}
+
+// While the game plays beside the panes, keys and characters typed into an editor field stay the field's;
+// once the field lets go of the keyboard, the game gets them again.
+TEST_F(DesktopInputTest, KeysTypedIntoAFieldDoNotReachTheRunningGame)
+{
+    sText[0] = '\0';
+    mClient->SetInterfaceDrawer(&DrawShellWithFieldAndShape);
+    EditorShell& shell = EditorShell::Get();
+    shell.playInFullScreen = false;
+    shell.StartPlayMode();
+    Frame(10);
+    ASSERT_TRUE(shell.playing);
+    Tvr::Handle<Tvr::AppRoot> player = Tvr::GetEditorPlayerRoot(false, 0);
+    ASSERT_TRUE(player.Valid());
+    Tvr::InputManager& input = *player->GetInputManager();
+    const auto typed = [&] { return std::string(input.GetTypedText().Valid() ? input.GetTypedText()->CString() : ""); };
+
+    Click(440, 312);
+    Frame();
+    Key('Q', true);
+    Tvr::HostPlatform::HostEvent text;
+    text.type = Tvr::HostPlatform::HostEventType::TextInput;
+    text.text = "q";
+    Send(text);
+    Frame(2);
+    EXPECT_STREQ("q", sText);
+    EXPECT_FALSE(input.GetKey(Tvr::Keycode::Q));
+    EXPECT_EQ("", typed());
+    Key('Q', false);
+
+    // Escape leaves the field: the next key is the game's.
+    Key(0x1B, true);
+    Key(0x1B, false);
+    Frame(2);
+    Key('W', true);
+    Frame();
+    EXPECT_TRUE(input.GetKey(Tvr::Keycode::W));
+    Key('W', false);
+    shell.StopPlayMode();
+    Frame(3);
+    mClient->SetInterfaceDrawer(&DrawShellFrame);
 }
 
 // The pointer follows the interface: a splitter between docked panes, a text field, the plain pane; a shape

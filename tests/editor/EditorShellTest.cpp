@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace ShellTest;
@@ -548,6 +549,44 @@ TEST_F(EditorShellTest, GeneratedSubmenus)
     EXPECT_EQ(chosen, shell.activeTextDatabase);
     databases = FindMenuItem(*shell.mainMenu, "Run/Active Text Database");
     EXPECT_EQ(chosen + check, databases->children[other]->name);
+}
+
+// Text databases another program adds, renames or removes in the project folder reach the text database
+// menu (and with it the Text Database Editor) without reopening the project.
+TEST_F(EditorShellTest, TextDatabasesChangedByAnotherProgramAreTakenUp)
+{
+    Start();
+    EditorShell& shell = EditorShell::Get();
+    const auto menuHas = [&shell](const std::string& language)
+    {
+        MenuItem* databases = FindMenuItem(*shell.mainMenu, "Run/Active Text Database");
+        if (databases == nullptr)
+        {
+            return false;
+        }
+        return std::any_of(databases->children.begin(), databases->children.end(),
+                           [&](const auto& child) { return child->name.compare(0, language.size(), language) == 0; });
+    };
+    // The folder watch answers within a few frames; the deadline only bounds a failure.
+    const auto framesUntil = [this](const std::function<bool()>& done)
+    {
+        for (int frame = 0; frame < 2000 && !done(); ++frame)
+        {
+            Frame();
+            usleep(5000);
+        }
+        return done();
+    };
+    const std::filesystem::path project = mProject;
+    const std::filesystem::path french = project / "Text Database (French).txt";
+    const std::filesystem::path german = project / "Text Database (German).txt";
+    std::filesystem::copy_file(project / "Text Database (Japanese).txt", french);
+    EXPECT_TRUE(framesUntil([&] { return menuHas("French"); }));
+    std::filesystem::rename(french, german);
+    EXPECT_TRUE(framesUntil([&] { return menuHas("German") && !menuHas("French"); }));
+    std::filesystem::remove(german);
+    EXPECT_TRUE(framesUntil([&] { return !menuHas("German"); }));
+    EXPECT_TRUE(menuHas("Japanese"));
 }
 
 TEST_F(EditorShellTest, SharedAlert)

@@ -173,6 +173,21 @@ TEST_F(OnlineServicesTest, SignInRequestsCarryTheirHeadersAndBodies)
     EXPECT_EQ(R"({"device_code":"dev-7Q2K"})", device[1].body);
 }
 
+// A device code holding quotation marks, a backslash and a control character goes back as the same JSON
+// string, not as text pasted into the body.
+TEST_F(OnlineServicesTest, TheDeviceCodeIsSentBackAsAJsonString)
+{
+    mService.AddOverride({"POST", "/auth/device", 200,
+                          R"({"device_code":"a\"b\\c\n\"}","user_code":"U","verification_uri_complete":"http://x"})"});
+    RequestAndWaitForCode();
+    mClock.now += static_cast<uint64_t>(Account()->GetPollInterval()) * kSecond;
+    PollLoginApproval();
+    ASSERT_TRUE(Pump([this] { return !Account()->IsPollInFlight(); }));
+    const auto device = mService.RequestsTo("/auth/device/token");
+    ASSERT_EQ(1u, device.size());
+    EXPECT_EQ(R"({"device_code":"a\"b\\c\n\"}"})", device[0].body);
+}
+
 // Pending answers move the next poll by the interval (5 s when the service gives 0, a negative value or
 // none); no second poll goes out while one is in flight, and none before the device code is known.
 TEST_F(OnlineServicesTest, PendingAnswersPollAtTheInterval)
@@ -379,6 +394,56 @@ TEST_F(OnlineServicesTest, StatisticsAreSentOnlyWhileTheSwitchIsOn)
     const auto posted = mService.RequestsTo("/i/v0/e/");
     ASSERT_EQ(1u, posted.size());
     EXPECT_EQ("application/json", posted[0].Header("Content-Type"));
+}
+
+// The operations whose events were never sent: each posts its event while the switch is on and nothing
+// while it is off; the loader lets go of each answer and keeps the request as finished.
+TEST_F(OnlineServicesTest, EveryOperationSendsItsEventOnlyWhileTheSwitchIsOn)
+{
+    MakeTestFolder("tvr-usage-events");
+    const uint64_t desktop = CreateExportPackage();
+    SetExportPackageType(desktop, static_cast<uint32_t>(Project::ExportPackageType::Linux));
+    const uint64_t web = CreateExportPackage();
+    SetExportPackageType(web, static_cast<uint32_t>(Project::ExportPackageType::Web));
+    const std::string folder = mFolder.string();
+    struct Case
+    {
+        const char* event;
+        std::function<void()> operation;
+    };
+    const Case cases[] = {
+        {"Open_URL", [] { ::OpenURL("https://example.com/"); }},
+        {"Package_Export_web", [&] { StartExternalDeployment(folder.c_str(), web); }},
+        {"Package_Export_desktop", [&] { StartExternalDeployment(folder.c_str(), desktop); }},
+        {"FrameAnimation_sequence_setEventTime", [] { SetFrameAnimationEventTime(0, 0, 0, 0.5f); }},
+        {"Scene_add_text_box", [] { AddFontToScene(nullptr, 0, 0); }},
+        // Settings are added once a file: each call names another.
+        {"Project_add_audio_set_import_settings", [voices = 0]() mutable
+         { EnsureAudioSetImportSettings(("Voices " + std::to_string(++voices) + ".aset").c_str()); }},
+    };
+    StartAnalytics("0000000001.0000000002");
+    size_t sent = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.event);
+        mRoot->GetProject()->SetUsageStatisticsEnabled(false);
+        c.operation();
+        mRoot->GetProject()->SetUsageStatisticsEnabled(true);
+        c.operation();
+        // Only the second call's event arrives: had the first sent one, it would come first.
+        const std::vector<std::string> events = mService.WaitForEvents(++sent);
+        ASSERT_EQ(sent, events.size());
+        EXPECT_NE(std::string::npos, events.back().find(std::string("\"event\":\"") + c.event + "\"")) << events.back();
+    }
+    Handle<AnalyticsLoader> loader = mRoot->GetAnalyticsManager()->GetLoader();
+    ASSERT_TRUE(loader.Valid());
+    ASSERT_TRUE(Pump([&] { return loader->GetPendingCount() == 0; }));
+    ASSERT_EQ(sent, loader->GetFinishedRequests().size());
+    for (const int request : loader->GetFinishedRequests())
+    {
+        EXPECT_TRUE(loader->IsRequestFinished(request));
+    }
+    EXPECT_FALSE(loader->IsRequestFinished(-1));
 }
 
 // Every start makes a new session identifier; within one run it stays, through the preferences read again

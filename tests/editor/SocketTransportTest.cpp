@@ -1,17 +1,28 @@
 // The socket transport over real UDP on 127.0.0.1: endpoint parsing, the process-wide ENet start, listening
 // and connecting, reliable and unreliable messages, disconnects (graceful and a peer that vanishes), and
-// the LAN test mode giving play-in-editor player 0 this transport.
+// the LAN test mode giving play-in-editor player 0 this transport, and a LAN test session joining the address
+// the Network pane holds.
 #include "editor/engine_ext/SocketTransport.h"
+#include "engine/actions/NetworkAction.h"
 #include "engine/app/AppRoot.h"
+#include "engine/core/ObjectTracker.h"
+#include "engine/core/TimeManager.h"
+#include "engine/data/VariableDatabase.h"
+#include "engine/game/Project.h"
 #include "engine/network/LoopbackTransport.h"
+#include "engine/network/NetworkSync.h"
 #include "engine/network/SessionManager.h"
 #include "engine/setup/AppRootSetup.h"
+#include "engine/setup/HostInterface.h"
+#include "tests/support/Instances.h"
+#include "tests/support/SceneBuilder.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -474,4 +485,121 @@ TEST(SocketTransportTest, PlayerZeroTalksOverSocketsOnlyInTheLanTestMode)
         AppRoot::DeleteInstance(0);
     }
     EXPECT_EQ(0, SocketTransport::GetUserCount()) << "the player's shut-down ends the transport";
+}
+
+namespace
+{
+// A frame of the instance through the engine's own frame (session, sync, scene).
+void RunInstanceFrame(const Tvr::Handle<Tvr::AppRoot>& root)
+{
+    Tvr::PushCurrentPool(root->GetPool());
+    ::RunFrame();
+    Tvr::PopCurrentPool();
+}
+
+// Runs frames of the instance until done holds or ten seconds pass.
+bool FramesUntil(const Tvr::Handle<Tvr::AppRoot>& root, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            return false;
+        }
+        RunInstanceFrame(root);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+} // namespace
+
+// A LAN test session as the editor starts it: a game hosts in another process, the Network pane's join
+// address names it, and play-in-editor player 0's Join action connects there over sockets; the host's shared
+// variable then reaches the editor's game.
+TEST(SocketTransportTest, ALanTestSessionJoinsTheAddressTheNetworkPaneHolds)
+{
+    using Tvr::AppRoot;
+    using Tvr::Handle;
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(0, pipe(toParent));
+    ASSERT_EQ(0, pipe(toChild));
+    const pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0)
+    {
+        close(toParent[0]);
+        close(toChild[1]);
+        fcntl(toChild[0], F_SETFL, O_NONBLOCK);
+        Handle<AppRoot> host = Tvr::GetPlayerRoot(true, 3);
+        bool done = host.Valid();
+        if (done)
+        {
+            host->GetTimeManager()->SetFixedDelta(1.0f / 60.0f);
+            Tvr::Test::MakeCurrentScene(host);
+            auto* transport = Tvr::ObjectTracker::CreateObject<SocketTransport>(host->GetPool());
+            host->UseTransport(Handle<Transport>(transport));
+            // The instance starts the transport it is given.
+            done = transport->IsInitialized() && host->GetSessionManager()->Host(0);
+            const uint16_t port = done ? transport->GetHostPort() : 0;
+            done = done && write(toParent[1], &port, sizeof(port)) == sizeof(port);
+            Tvr::SessionManager& session = *host->GetSessionManager();
+            done = done && FramesUntil(host, [&] { return !session.GetRemotePeers().empty(); });
+            if (done)
+            {
+                host->GetNetworkSync()->GetVariables()->Create("lamp", 42.0);
+            }
+            // Frames go on until the parent has seen the value and closes its end.
+            char byte = 0;
+            while (done && read(toChild[0], &byte, 1) < 0)
+            {
+                RunInstanceFrame(host);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        _exit(done ? 0 : 1);
+    }
+    close(toParent[1]);
+    close(toChild[0]);
+    uint16_t port = 0;
+    ASSERT_EQ(static_cast<ssize_t>(sizeof(port)), read(toParent[0], &port, sizeof(port)));
+
+    AppRoot::DeleteInstance(0);
+    Handle<AppRoot> editor = Tvr::GetEditorRoot(true);
+    ASSERT_TRUE(editor.Valid());
+    editor->SetNetworkPlayTest(1);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    // What the Network pane's join field stores.
+    editor->GetProject()->SetEditorPlaytestPeerEndpoint(address.c_str());
+    Handle<AppRoot> player = Tvr::GetEditorPlayerRoot(true, 0);
+    ASSERT_TRUE(player.Valid());
+    player->GetTimeManager()->SetFixedDelta(1.0f / 60.0f);
+    Tvr::Test::MakeCurrentScene(player);
+    EXPECT_STREQ(address.c_str(), player->GetProject()->GetActiveJoinEndpoint());
+
+    Handle<Tvr::NetworkAction> join(Tvr::ObjectTracker::CreateObject<Tvr::NetworkAction>(player->GetPool()));
+    join->SetMode(Tvr::NetworkAction::Join);
+    Tvr::PushCurrentPool(player->GetPool());
+    join->Run();
+    Tvr::PopCurrentPool();
+    Tvr::SessionManager& session = *player->GetSessionManager();
+    EXPECT_TRUE(FramesUntil(player, [&] { return session.IsInSession(); }));
+    Handle<Tvr::VariableDatabase> shared = player->GetNetworkSync()->GetVariables();
+    EXPECT_TRUE(FramesUntil(player,
+                            [&]
+                            {
+                                const uint64_t lamp = shared->FindByNameOrPath("lamp");
+                                return lamp != 0 && shared->Get(lamp) == 42.0;
+                            }));
+    close(toChild[1]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(toParent[0]);
+    join.Clear();
+    shared.Clear();
+    Tvr::Test::ReleaseInstance(player);
+    editor.Clear();
+    AppRoot::DeleteInstance(0);
 }
