@@ -143,6 +143,8 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         {R"x([{"fieldID": 7, "value": "(nobody)"}])x", "Unknown special reference: '(nobody)'."},
         {R"([{"fieldID": 7, "value": "channel:Mauve"}])", "Unknown channel: 'Mauve'."},
         {R"x([{"fieldID": 7, "value": "channel:(this object)"}])x", "Unknown channel: '(this object)'."},
+        // One past the built-in channels (Red is the first of them).
+        {R"x([{"fieldID": 7, "value": "channel:(this layer folder)"}])x", "Unknown channel: '(this layer folder)'."},
         {R"([{"fieldID": 8, "value": ["12", "x1"]}])",
          "USER_ERROR: Invalid action-sequence id 'x1'.\nWhy: Array action-sequence elements are sub-sequence "
          "ids.\nFix: Pass an existing sub-sequence id as a string, or \"0\" for one the engine should create."},
