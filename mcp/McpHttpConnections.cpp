@@ -266,6 +266,12 @@ McpHttpServer::McpHttpServer()
     new_task_queue = [] { return new ConnectionThreads(); };
 }
 
+void McpHttpServer::widenListenQueue()
+{
+    // A second listen on a listening socket only changes its queue length.
+    ::listen(svr_sock_, SOMAXCONN);
+}
+
 void McpHttpServer::CloseAfterResponse()
 {
     tCloseAfterResponse = true;

@@ -22,6 +22,9 @@ public:
 
     McpHttpServer();
     bool stopping() const { return svr_sock_ == INVALID_SOCKET; }
+    // The HTTP layer listens with a queue of five pending connections: a burst of clients past that waits
+    // for the system's connection retries (seconds). Called once bound.
+    void widenListenQueue();
     // Called from a handler: the connection closes after this response (its body was left unread).
     static void CloseAfterResponse();
 

@@ -281,6 +281,7 @@ bool McpProtocolServer::bindListener()
             return false;
         }
         mBoundPort = port;
+        mHttp->server.widenListenQueue();
         return true;
     }
     if (!http.bind_to_port(host, mPort))
@@ -288,6 +289,7 @@ bool McpProtocolServer::bindListener()
         return false;
     }
     mBoundPort = mPort;
+    mHttp->server.widenListenQueue();
     return true;
 }
 

@@ -47,8 +47,8 @@ private:
 void CheckToolInputSchema(const std::string& toolName, const std::string& path, const McpJson& node);
 
 // Checks a call's arguments against the tool's input schema before its handler runs: the arguments are an
-// object, every name is declared, and each value but null has its declared scalar type ("integer" a whole number, "number"
-// finite and within the single-precision range the engine stores), lies within a declared minimum and maximum
+// object, every name is declared, and each value but null has its declared scalar type ("integer" a whole number,
+// "number" finite and within the single-precision range the engine stores), lies within a declared minimum and maximum
 // (an integer without them: the 32-bit range) and is one of a declared enum. Objects and arrays, whose
 // shapes the handlers check and name by element, are looked into for their numbers only. Required arguments are left
 // to the handlers too, which know each tool's single and batch forms. Throws std::invalid_argument with a

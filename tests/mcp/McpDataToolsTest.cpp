@@ -107,8 +107,8 @@ TEST_F(McpDataToolsTest, ListCellsUndoAsTheListDatabaseGroupsThem)
               "Set 1 list entry.");
     // Removing a row that is not there is an error, never an "OK" that removed nothing; an index past 32
     // bits is refused rather than wrapped onto row 0.
-    EXPECT_EQ(Error("remove_list_row", {{"listIdentifier", list}, {"row", 99}}).rfind("USER_ERROR: Row 99 is not in", 0),
-              0u);
+    EXPECT_EQ(
+        Error("remove_list_row", {{"listIdentifier", list}, {"row", 99}}).rfind("USER_ERROR: Row 99 is not in", 0), 0u);
     for (const McpJson& row : {McpJson(-1), McpJson(4294967296LL), McpJson(0.5), McpJson("0")})
     {
         EXPECT_EQ(Error("remove_list_row", {{"listIdentifier", list}, {"row", row}})
@@ -136,10 +136,10 @@ TEST_F(McpDataToolsTest, ListRowsInsertWhereAskedAndPadToTheWidestRow)
         McpJson arguments;
         int32_t row;
     } rows[] = {
-        {{{"value", 7}}, 1},                     // appended
-        {{{"value", 8}, {"beforeRow", 0}}, 0},   // at the top
-        {{{"value", 9}, {"beforeRow", -5}}, 3},  // every negative index appends
-        {{{"value", 4}, {"beforeRow", 99}}, 4},  // past the end: appended
+        {{{"value", 7}}, 1},                    // appended
+        {{{"value", 8}, {"beforeRow", 0}}, 0},  // at the top
+        {{{"value", 9}, {"beforeRow", -5}}, 3}, // every negative index appends
+        {{{"value", 4}, {"beforeRow", 99}}, 4}, // past the end: appended
     };
     for (const auto& row : rows)
     {

@@ -121,7 +121,8 @@ TEST(McpServerHttp, PreflightOnAnyPathAnswersTheCorsHeaders)
     }
 }
 
-const char kInitialize[] = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})";
+const char kInitialize[] =
+    R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})";
 
 TEST(McpServerHttp, RequestsFromOtherOriginsAndRebindingHostsAreRefused)
 {
