@@ -4,8 +4,11 @@
 //
 //   node McpHardeningSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import fs from "node:fs";
 import net from "node:net";
-import { startEditor, stopEditor } from "./McpEditorProcess.mjs";
+import path from "node:path";
+import { sleep, startEditor, stopEditor } from "./McpEditorProcess.mjs";
 
 const [editorPath, switchPath, sampleFolder, workFolder] = process.argv.slice(2);
 const name = "McpHardeningSdkTest";
@@ -155,7 +158,33 @@ async function concurrentCalls(clients, calls) {
     assert.equal(times.length, clients * calls);
 }
 
+// A port another program holds: the editor says so (an alert, also in its log) and runs on without a server.
+async function portInUse() {
+    const holder = net.createServer();
+    await new Promise((resolve) => holder.listen(0, "127.0.0.1", resolve));
+    const port = holder.address().port;
+    const folder = path.join(workFolder, "port-in-use", "sample-game");
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.cpSync(sampleFolder, folder, { recursive: true });
+    execFileSync(switchPath, [path.join(folder, "sample-game.tvp"), String(port)], { stdio: "inherit" });
+    const editor = spawn(editorPath, ["--headless", folder], {
+        env: { ...process.env, XDG_CONFIG_HOME: path.join(workFolder, "port-config"), SDL_AUDIODRIVER: "dummy" },
+        stdio: ["ignore", "ignore", "pipe"],
+    });
+    let log = "";
+    editor.stderr.on("data", (chunk) => (log += chunk.toString()));
+    const expected = `The MCP server could not start on port ${port}`;
+    const deadline = Date.now() + 120_000;
+    while (!log.includes(expected) && Date.now() < deadline && editor.exitCode === null) {
+        await sleep(100);
+    }
+    editor.kill("SIGKILL");
+    holder.close();
+    assert.ok(log.includes(expected), `the editor said the port was taken:\n${log.split("\n").slice(-20).join("\n")}`);
+}
+
 try {
+    await portInUse();
     session = await startEditor({ name, editorPath, switchPath, sampleFolder, workFolder });
     await malformedMessages();
     await wrongToolArguments();
