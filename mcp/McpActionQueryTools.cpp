@@ -163,7 +163,8 @@ void RegisterActionQueryTools(McpProtocolServer& server)
                             "of the listed values -- writing to it in any other mode is accepted but does nothing.")
             .addStringParam("name", "Only return actions whose name contains this text (case-insensitive)", false)
             .addIntegerParam("typeID", "Only return the action with this typeID", 0, UINT32_MAX, false)
-            .addIntegerParam("limit", "Maximum entries to return (default 25)", INT32_MIN, 1000000, false)
+            .addSchemaParam("limit", "Maximum entries to return (default 25)",
+                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),

@@ -309,7 +309,8 @@ void RegisterComponentTools(McpProtocolServer& server)
                             "listed values -- writing to it in any other mode is accepted but does nothing.")
             .addStringParam("name", "Only return components whose name contains this text (case-insensitive)", false)
             .addIntegerParam("typeID", "Only return the component with this typeID", 0, UINT32_MAX, false)
-            .addIntegerParam("limit", "Maximum entries to return (default 25)", INT32_MIN, 1000000, false)
+            .addSchemaParam("limit", "Maximum entries to return (default 25)",
+                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),
@@ -331,7 +332,8 @@ void RegisterComponentTools(McpProtocolServer& server)
                             "'index' values update_components uses. Pass {\"typeID\": n, \"index\": n} instead of a "
                             "bare number only when the object has several components of that type and you want one "
                             "of them.",
-                            {{"type", "array"}, {"items", {{"type", {"integer", "object"}}}}}, true)
+                            {{"type", "array"}, {"items", {{"anyOf", {{{"type", "integer"}}, {{"type", "object"}}}}}}},
+                            true)
             .addStringParam("persistentIdentifier", kObjectToQuery, true)
             .build(),
         QueuedToolHandler(&RemoveComponentsTool));

@@ -412,7 +412,7 @@ void RegisterObjectArrangementTools(McpProtocolServer& server)
     }
     for (const char* key : kBindingKeys)
     {
-        properties[key] = {{"type", {"string", "object"}}};
+        properties[key] = {{"anyOf", {{{"type", "string"}}, {{"type", "object"}}}}};
     }
     McpJson objects = McpJson::object();
     objects["type"] = "array";
@@ -447,7 +447,7 @@ void RegisterObjectArrangementTools(McpProtocolServer& server)
         transform.addSchemaParam(kBindingKeys[i],
                                  std::string("Identifier of a variable to drive ") + channelNames[i] +
                                      " instead of the literal value; \"\" unbinds. See the tool description.",
-                                 {{"type", {"string", "object"}}}, false);
+                                 {{"anyOf", {{{"type", "string"}}, {{"type", "object"}}}}}, false);
     }
     server.registerTool(transform.build(), QueuedToolHandler(&SetGameObjectTransformTool));
 }

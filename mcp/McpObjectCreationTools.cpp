@@ -232,10 +232,11 @@ McpJson DeleteGameObjectTool(const McpJson& arguments, const std::string&)
         }
         objects.push_back(object);
     }
-    for (const uint64_t object : objects)
+    for (size_t i = 0; i < objects.size(); ++i)
     {
-        // An object already gone with its deleted parent counts as deleted.
-        if (Tvr::DeleteObject(object))
+        // Looked up again: one named twice, or gone with its deleted parent, is deleted once.
+        const uint64_t object = Tvr::FindObjectByPersistentId(IdentifierFromJson(identifiers[i]));
+        if (object != 0 && Tvr::DeleteObject(object))
         {
             ++deleted;
         }

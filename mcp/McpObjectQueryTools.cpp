@@ -225,7 +225,8 @@ void RegisterObjectQueryTools(McpProtocolServer& server)
                              "bound)",
                              false)
             .addStringParam("name", "Only return objects whose name contains this text (case-insensitive)", false)
-            .addIntegerParam("limit", "Maximum entries to return (default 200)", INT32_MIN, 1000000, false)
+            .addSchemaParam("limit", "Maximum entries to return (default 200)",
+                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),

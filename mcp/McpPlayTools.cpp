@@ -218,7 +218,8 @@ void RegisterPlayTools(McpProtocolServer& server)
                            "and Network.",
                            "string", false)
             .addStringParam("text", "Case-insensitive substring; return only entries containing it.", false)
-            .addIntegerParam("limit", "Max entries to return (default 200, max 1000).", INT32_MIN, 1000, false)
+            .addSchemaParam("limit", "Max entries to return (default 200, max 1000).",
+                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000}}, false)
             .addIntegerParam("beforeIndex", "Page older: return only entries with index < this. Omit for the newest.",
                              0, INT64_MAX, false)
             .addIntegerParam("aroundIndex",

@@ -201,7 +201,8 @@ void RegisterSceneFileTools(McpProtocolServer& server)
             .addStringParam("mimeType",
                             "Only return files whose MIME type starts with this string (e.g. 'image' or 'audio/wav')",
                             false)
-            .addIntegerParam("limit", "Maximum files to return (default 500)", INT32_MIN, 1000000, false)
+            .addSchemaParam("limit", "Maximum files to return (default 500)",
+                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
             .addIntegerParam("offset",
                              "Index of the first match to return (default 0); pass back 'nextOffset' to "
                              "continue",

@@ -254,6 +254,20 @@ public:
         {
             checkType(*type, value, path);
         }
+        const auto alternatives = schema.find("anyOf");
+        if (alternatives != schema.end() && alternatives->is_array() && !nested && !value.is_null() && !path.empty())
+        {
+            // Strict clients refuse a list of types: alternatives of one type each stand for it.
+            McpJson types = McpJson::array();
+            for (const McpJson& alternative : *alternatives)
+            {
+                if (alternative.is_object() && alternative.contains("type"))
+                {
+                    types.push_back(alternative["type"]);
+                }
+            }
+            checkType(types, value, path);
+        }
         if (nested && value.is_number() && type != schema.end() && *type == "integer" && !IsWholeNumber(value))
         {
             return;
