@@ -201,9 +201,8 @@ TEST_F(McpPlayToolsTest, TheLogIsReadNewestFirstInWindowsAndByTag)
     EXPECT_EQ(entry["totalLog"], 10);
     EXPECT_EQ(entry["entries"][0]["tag"], "Error");
     EXPECT_NE(entry["entries"][0]["message"].get<std::string>().find("Error: entry 8"), std::string::npos);
-    EXPECT_EQ(
-        Error("get_log", {{"limit", "5"}}).rfind("USER_ERROR: 'get_log' argument 'limit' must be a whole number", 0),
-        0u);
+    EXPECT_EQ(Error("get_log", {{"limit", "5"}}).rfind("USER_ERROR: 'get_log' argument 'limit' must be a number", 0),
+              0u);
 }
 
 TEST_F(McpPlayToolsTest, AScreenshotIsThePngOfTheNextFrame)
