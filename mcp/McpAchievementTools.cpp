@@ -243,9 +243,10 @@ McpToolSchemaBuilder& AddExportTargetParameters(McpToolSchemaBuilder& builder)
         .addStringParam("firstScene",
                         "Project-local .sne path that overrides the project's first scene, or \"\" for none", false)
         .addBooleanParam("clampImages", "Clamp image size on export", false)
-        .addNumberParam("maxImageDimension", "Largest image dimension in pixels when clamping", false)
+        .addIntegerParam("maxImageDimension", "Largest image dimension in pixels when clamping", INT32_MIN, INT32_MAX,
+                         false)
         .addStringParam("projectName", service + " project name: lower case letters, numbers and hyphens", false)
-        .addNumberParam("steamAppID", "Steam App ID", false)
+        .addIntegerParam("steamAppID", "Steam App ID", INT32_MIN, INT32_MAX, false)
         .addBooleanParam("signEnabled", "Sign with a Developer ID certificate", false)
         .addStringParam("signingIdentity", "Certificate name from get_project_settings' signingIdentities", false)
         .addBooleanParam("notarize", "Notarize with Apple", false)

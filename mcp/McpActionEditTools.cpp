@@ -16,6 +16,7 @@
 #include "mcp/ToolTaskQueue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <set>
 
@@ -317,7 +318,7 @@ void RegisterActionEditTools(McpProtocolServer& server)
                             "A description of the typeID and fields of the actions to add. Supply it per entry when "
                             "using 'items'.",
                             MakeActionItemsSchema(true, false), false)
-            .addNumberParam("atIndex", "The index to insert the actions.", false)
+            .addIntegerParam("atIndex", "The index to insert the actions.", 0, INT32_MAX, false)
             .build(),
         QueuedToolHandler(&AddActionsTool));
 

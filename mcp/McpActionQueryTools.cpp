@@ -12,6 +12,7 @@
 #include "mcp/McpToolSchemaBuilder.h"
 #include "mcp/McpToolUtilities.h"
 
+#include <cstdint>
 #include <set>
 
 namespace
@@ -161,9 +162,11 @@ void RegisterActionQueryTools(McpProtocolServer& server)
                             "large. A field carrying \"appliesWhen\" is only live when the field it names holds one "
                             "of the listed values -- writing to it in any other mode is accepted but does nothing.")
             .addStringParam("name", "Only return actions whose name contains this text (case-insensitive)", false)
-            .addNumberParam("typeID", "Only return the action with this typeID", false)
-            .addNumberParam("limit", "Maximum entries to return (default 25)", false)
-            .addNumberParam("offset", "Index of the first match; pass back 'nextOffset' to continue", false)
+            .addIntegerParam("typeID", "Only return the action with this typeID", 0, UINT32_MAX, false)
+            .addSchemaParam("limit", "Maximum entries to return (default 25)",
+                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
+            .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
+                             INT32_MAX, false)
             .build(),
         QueuedToolHandler(&GetActionListTool));
     server.registerTool(

@@ -14,6 +14,7 @@
 #include "mcp/ToolTaskQueue.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -307,9 +308,11 @@ void RegisterComponentTools(McpProtocolServer& server)
                             "field carrying \"appliesWhen\" is only live when the field it names holds one of the "
                             "listed values -- writing to it in any other mode is accepted but does nothing.")
             .addStringParam("name", "Only return components whose name contains this text (case-insensitive)", false)
-            .addNumberParam("typeID", "Only return the component with this typeID", false)
-            .addNumberParam("limit", "Maximum entries to return (default 25)", false)
-            .addNumberParam("offset", "Index of the first match; pass back 'nextOffset' to continue", false)
+            .addIntegerParam("typeID", "Only return the component with this typeID", 0, UINT32_MAX, false)
+            .addSchemaParam("limit", "Maximum entries to return (default 25)",
+                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
+            .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
+                             INT32_MAX, false)
             .build(),
         QueuedToolHandler(&GetComponentListTool));
     server.registerTool(McpToolSchemaBuilder("add_components")
@@ -324,12 +327,13 @@ void RegisterComponentTools(McpProtocolServer& server)
             .setDescription("Delete components from a game object. Each entry is either a typeID (removes the first "
                             "component of that type) or an object {\"typeID\": n, \"index\": n} targeting a specific "
                             "instance by its index from get_game_object_components_list.")
-            .addArrayParam("components",
-                           "Component typeIDs to remove, from get_game_object_components_list -- typeIDs, NOT the "
-                           "'index' values update_components uses. Pass {\"typeID\": n, \"index\": n} instead of a "
-                           "bare number only when the object has several components of that type and you want one of "
-                           "them.",
-                           "integer", true)
+            .addSchemaParam("components",
+                            "Component typeIDs to remove, from get_game_object_components_list -- typeIDs, NOT the "
+                            "'index' values update_components uses. Pass {\"typeID\": n, \"index\": n} instead of a "
+                            "bare number only when the object has several components of that type and you want one "
+                            "of them.",
+                            {{"type", "array"}, {"items", {{"anyOf", {{{"type", "integer"}}, {{"type", "object"}}}}}}},
+                            true)
             .addStringParam("persistentIdentifier", kObjectToQuery, true)
             .build(),
         QueuedToolHandler(&RemoveComponentsTool));

@@ -259,6 +259,16 @@ void ValidateText(const FieldInfo& info, const std::string& text, bool arrayMode
                            "Pass an existing sub-sequence id as a string, or \"0\" for one the engine should create.");
         }
         break;
+    case FieldType::AssetReference:
+        // An asset is a file of the project: a path outside it would make the editor read any file there is.
+        if (!IsProjectLocalPath(text))
+        {
+            ThrowToolError(kToolUserError, "'" + text + "' is not a path inside the project.",
+                           "Assets are project files: an absolute path, or one that climbs out with '..', names a "
+                           "file outside the project.",
+                           "Pass a project-relative path, as get_project_files lists them.");
+        }
+        break;
     case FieldType::ChannelList:
     {
         int64_t reference = 0;

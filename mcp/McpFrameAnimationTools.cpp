@@ -12,6 +12,7 @@
 #include "mcp/ToolTaskQueue.h"
 
 #include <cctype>
+#include <cstdint>
 
 namespace
 {
@@ -439,7 +440,8 @@ void RegisterFrameAnimationTools(McpProtocolServer& server)
                             "(no offset) -- carry them over from get_frame_animation to preserve an imported "
                             "animation's pivots.",
                             {{"type", "array"}, {"items", sequence}}, false)
-            .addNumberParam("playOnStartSequence", "Index of the sequence to play on start, or -1 for none", false)
+            .addIntegerParam("playOnStartSequence", "Index of the sequence to play on start, or -1 for none", -1,
+                             INT32_MAX, false)
             .addBooleanParam("rewindWhenDisabled", "Whether the animation rewinds when the object is disabled", false)
             .build(),
         QueuedToolHandler(&SetFrameAnimationTool));

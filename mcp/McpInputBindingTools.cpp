@@ -216,7 +216,7 @@ void RegisterInputBindingTools(McpProtocolServer& server)
                         "is pressed when any of its controller buttons, keys or mouse buttons is pressed, or all of "
                         "them with requireAllButtons.")
         .addStringParam("name", "Button name", true)
-        .addNumberParam("controller", "Controller 1 to 4 (default 1)", false);
+        .addIntegerParam("controller", "Controller 1 to 4 (default 1)", INT32_MIN, INT32_MAX, false);
     server.registerTool(AddButtonInputs(createButton).build(), QueuedToolHandler(&CreateVirtualButtonTool));
     McpToolSchemaBuilder updateButton("update_virtual_button");
     updateButton
@@ -224,7 +224,7 @@ void RegisterInputBindingTools(McpProtocolServer& server)
                         "whole list.")
         .addStringParam("identifier", "Virtual button identifier from get_project_settings", true)
         .addStringParam("name", "Button name", false)
-        .addNumberParam("controller", "Controller 1 to 4", false);
+        .addIntegerParam("controller", "Controller 1 to 4", INT32_MIN, INT32_MAX, false);
     server.registerTool(AddButtonInputs(updateButton).build(), QueuedToolHandler(&UpdateVirtualButtonTool));
     server.registerTool(McpToolSchemaBuilder("delete_virtual_button")
                             .setDescription("Remove a virtual button and save the project.")
@@ -234,7 +234,7 @@ void RegisterInputBindingTools(McpProtocolServer& server)
     server.registerTool(McpToolSchemaBuilder("create_virtual_axis")
                             .setDescription("Add a virtual axis (Project Settings > Controller) and save the project.")
                             .addStringParam("name", "Axis name", true)
-                            .addNumberParam("controller", "Controller 1 to 4 (default 1)", false)
+                            .addIntegerParam("controller", "Controller 1 to 4 (default 1)", INT32_MIN, INT32_MAX, false)
                             .addArrayParam("axes", axes, "string", false)
                             .build(),
                         QueuedToolHandler(&CreateVirtualAxisTool));
@@ -243,7 +243,7 @@ void RegisterInputBindingTools(McpProtocolServer& server)
                                             "list replaces the whole list.")
                             .addStringParam("identifier", "Virtual axis identifier from get_project_settings", true)
                             .addStringParam("name", "Axis name", false)
-                            .addNumberParam("controller", "Controller 1 to 4", false)
+                            .addIntegerParam("controller", "Controller 1 to 4", INT32_MIN, INT32_MAX, false)
                             .addArrayParam("axes", axes, "string", false)
                             .build(),
                         QueuedToolHandler(&UpdateVirtualAxisTool));

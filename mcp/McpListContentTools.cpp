@@ -9,6 +9,7 @@
 #include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -89,7 +90,15 @@ McpJson RemoveListRowTool(const McpJson& arguments, const std::string&)
         FailInvalidParams("Missing or invalid 'row' parameter");
     }
     const ListAddress at = ResolveList(arguments, listIdentifier);
-    Tvr::RemoveListRow(ReadInt32(arguments["row"]), at.list, at.kind, at.owner);
+    const int32_t row = ReadInt32(arguments["row"]);
+    const int32_t rows = Tvr::GetListRowCount(at.list, at.kind, at.owner);
+    if (row < 0 || row >= rows)
+    {
+        ThrowToolError(kToolUserError, "Row " + std::to_string(row) + " is not in the list.",
+                       "the list has " + std::to_string(rows) + " rows, numbered from 0.",
+                       "pass a row from 0 to " + std::to_string(rows - 1) + ".");
+    }
+    Tvr::RemoveListRow(row, at.list, at.kind, at.owner);
     return TextContent("OK");
 }
 
@@ -220,14 +229,15 @@ void RegisterListContentTools(McpProtocolServer& server)
             .addStringParam("listIdentifier", "The unique identifier of the list", true)
             .addStringParam("source", kSourceDescription, false)
             .addStringParam("persistentIdentifier", kOwnerDescription, false)
-            .addNumberParam("beforeRow", "Insert before this row index. -1 or omit to append at the end.", false)
+            .addIntegerParam("beforeRow", "Insert before this row index. -1 or omit to append at the end.", INT32_MIN,
+                             INT32_MAX, false)
             .addNumberParam("value", "The default numeric value for the new row's first entry. Defaults to 0.", false)
             .build(),
         QueuedToolHandler(&AddListRowTool));
     server.registerTool(McpToolSchemaBuilder("remove_list_row")
                             .setDescription("Remove a row from a list")
                             .addStringParam("listIdentifier", "The unique identifier of the list", true)
-                            .addNumberParam("row", "The zero-based row index to remove", true)
+                            .addIntegerParam("row", "The zero-based row index to remove", 0, INT32_MAX, true)
                             .addStringParam("source", kSourceDescription, false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
                             .build(),
@@ -243,7 +253,7 @@ void RegisterListContentTools(McpProtocolServer& server)
     server.registerTool(McpToolSchemaBuilder("set_list_column_name")
                             .setDescription("Set the name of a column in a list")
                             .addStringParam("listIdentifier", "The unique identifier of the list", true)
-                            .addNumberParam("column", "The zero-based column index", true)
+                            .addIntegerParam("column", "The zero-based column index", 0, INT32_MAX, true)
                             .addStringParam("name", "The new column name", true)
                             .addStringParam("source", kSourceDescription, false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
@@ -268,8 +278,8 @@ void RegisterListContentTools(McpProtocolServer& server)
                             "Array of cells, each with 'row', 'column' and the same value fields as the single form. "
                             "All cells go to the list named above. Omit when setting one cell.",
                             ObjectArraySchema(cell), false)
-            .addNumberParam("row", "The zero-based row index. Omit when using 'entries'.", false)
-            .addNumberParam("column", "The zero-based column index. Omit when using 'entries'.", false)
+            .addIntegerParam("row", "The zero-based row index. Omit when using 'entries'.", 0, INT32_MAX, false)
+            .addIntegerParam("column", "The zero-based column index. Omit when using 'entries'.", 0, INT32_MAX, false)
             .addStringParam("entryType", "The type of entry: 'value', 'string', or 'variable'. Defaults to 'value'.",
                             false)
             .addStringParam("source", kSourceDescription, false)

@@ -11,6 +11,7 @@
 #include "mcp/ToolTaskQueue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace
@@ -411,7 +412,7 @@ void RegisterObjectArrangementTools(McpProtocolServer& server)
     }
     for (const char* key : kBindingKeys)
     {
-        properties[key] = {{"type", "string"}};
+        properties[key] = {{"anyOf", {{{"type", "string"}}, {{"type", "object"}}}}};
     }
     McpJson objects = McpJson::object();
     objects["type"] = "array";
@@ -442,10 +443,11 @@ void RegisterObjectArrangementTools(McpProtocolServer& server)
         .addNumberParam("scaleY", "The local Y scale of the object", false);
     for (int i = 0; i < 5; ++i)
     {
-        transform.addStringParam(kBindingKeys[i],
+        // The bare identifier string, or the {identifier, name} object get_game_object_list reports.
+        transform.addSchemaParam(kBindingKeys[i],
                                  std::string("Identifier of a variable to drive ") + channelNames[i] +
                                      " instead of the literal value; \"\" unbinds. See the tool description.",
-                                 false);
+                                 {{"anyOf", {{{"type", "string"}}, {{"type", "object"}}}}}, false);
     }
     server.registerTool(transform.build(), QueuedToolHandler(&SetGameObjectTransformTool));
 }

@@ -216,10 +216,27 @@ McpJson DeleteGameObjectTool(const McpJson& arguments, const std::string&)
         // Reading a non-array as an element raises the JSON library's type error, as for any wrong kind.
         static_cast<void>(identifiers.at(0).get<std::string>());
     }
-    for (const McpJson& identifier : identifiers)
+    // Every identifier must name an object of the open scene before anything is deleted: an id that names
+    // nothing is a mistake of the caller, never a silent "Deleted 0".
+    std::vector<uint64_t> objects;
+    for (size_t i = 0; i < identifiers.size(); ++i)
     {
-        const std::string text = identifier.get<std::string>();
-        if (Tvr::DeleteObject(Tvr::FindObjectByPersistentId(IdentifierFromJson(McpJson(text)))))
+        const std::string text = identifiers[i].get<std::string>();
+        const uint64_t object = Tvr::FindObjectByPersistentId(IdentifierFromJson(McpJson(text)));
+        if (object == 0)
+        {
+            ThrowToolError(kToolUserError,
+                           "persistentIdentifiers[" + std::to_string(i) + "] (\"" + text +
+                               "\") names no game object of the open scene.",
+                           "nothing was deleted.", "pass persistent IDs from get_game_object_list.");
+        }
+        objects.push_back(object);
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        // Looked up again: one named twice, or gone with its deleted parent, is deleted once.
+        const uint64_t object = Tvr::FindObjectByPersistentId(IdentifierFromJson(identifiers[i]));
+        if (object != 0 && Tvr::DeleteObject(object))
         {
             ++deleted;
         }

@@ -12,6 +12,7 @@
 #include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
+#include <cstdint>
 #include <unordered_map>
 
 namespace
@@ -224,8 +225,10 @@ void RegisterObjectQueryTools(McpProtocolServer& server)
                              "bound)",
                              false)
             .addStringParam("name", "Only return objects whose name contains this text (case-insensitive)", false)
-            .addNumberParam("limit", "Maximum entries to return (default 200)", false)
-            .addNumberParam("offset", "Index of the first match; pass back 'nextOffset' to continue", false)
+            .addSchemaParam("limit", "Maximum entries to return (default 200)",
+                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
+            .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
+                             INT32_MAX, false)
             .build(),
         QueuedToolHandler(&GetGameObjectListTool));
     server.registerTool(
@@ -242,8 +245,8 @@ void RegisterObjectQueryTools(McpProtocolServer& server)
                             "The persistent identifier of the game object to query. Omit when using "
                             "'persistentIdentifiers'.",
                             false)
-            .addNumberParam("typeID", "Only return components of this type", false)
-            .addNumberParam("index", "Only return the component at this index", false)
+            .addIntegerParam("typeID", "Only return components of this type", 0, UINT32_MAX, false)
+            .addIntegerParam("index", "Only return the component at this index", 0, INT32_MAX, false)
             .build(),
         QueuedToolHandler(&GetGameObjectComponentsListTool));
 }

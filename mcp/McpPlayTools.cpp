@@ -9,6 +9,7 @@
 #include "mcp/McpToolUtilities.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -217,14 +218,15 @@ void RegisterPlayTools(McpProtocolServer& server)
                            "and Network.",
                            "string", false)
             .addStringParam("text", "Case-insensitive substring; return only entries containing it.", false)
-            .addNumberParam("limit", "Max entries to return (default 200, max 1000).", false)
-            .addNumberParam("beforeIndex", "Page older: return only entries with index < this. Omit for the newest.",
-                            false)
-            .addNumberParam("aroundIndex",
-                            "Return an UNFILTERED window centered on this absolute index (ignores tags/text/limit); "
-                            "use it to see context around an entry found by filtering.",
-                            false)
-            .addNumberParam("radius", "Half-size of the aroundIndex window (default 25).", false)
+            .addSchemaParam("limit", "Max entries to return (default 200, max 1000).",
+                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000}}, false)
+            .addIntegerParam("beforeIndex", "Page older: return only entries with index < this. Omit for the newest.",
+                             0, INT64_MAX, false)
+            .addIntegerParam("aroundIndex",
+                             "Return an UNFILTERED window centered on this absolute index (ignores tags/text/limit); "
+                             "use it to see context around an entry found by filtering.",
+                             0, INT64_MAX, false)
+            .addIntegerParam("radius", "Half-size of the aroundIndex window (default 25).", 0, INT32_MAX, false)
             .build(),
         QueuedToolHandler(&GetLogTool));
 }

@@ -167,8 +167,8 @@ void RegisterProjectSettingsTools(McpProtocolServer& server)
             .addStringParam("company", "Company name", false)
             .addStringParam("copyright", "Copyright notice", false)
             .addStringParam("firstScene", "Project-local path of the .sne scene the Player opens on launch", false)
-            .addNumberParam("stageWidth", "Stage width in pixels", false)
-            .addNumberParam("stageHeight", "Stage height in pixels", false)
+            .addIntegerParam("stageWidth", "Stage width in pixels", INT32_MIN, INT32_MAX, false)
+            .addIntegerParam("stageHeight", "Stage height in pixels", INT32_MIN, INT32_MAX, false)
             .addStringParam("originLocation", "One of: " + JoinQuotedNames(TableNames(kOriginLocationNames)), false)
             .addStringParam("resizeBehavior", "One of: " + JoinQuotedNames(TableNames(kResizeBehaviourNames)), false)
             .addNumberParam("gridUnits", "Editor grid spacing", false)
@@ -182,18 +182,20 @@ void RegisterProjectSettingsTools(McpProtocolServer& server)
                             .addNumberParam("timeScale", "Time scale (default 1)", false)
                             .build(),
                         QueuedToolHandler(&CreateClockTool));
-    server.registerTool(McpToolSchemaBuilder("update_clock")
-                            .setDescription("Rename a clock or change its time scale, and save the project. Clock 0 "
-                                            "is the default clock and cannot be changed. Returns all clocks.")
-                            .addNumberParam("index", "Clock index from get_project_settings (1 or higher)", true)
-                            .addStringParam("name", "New name", false)
-                            .addNumberParam("timeScale", "New time scale", false)
-                            .build(),
-                        QueuedToolHandler(&UpdateClockTool));
-    server.registerTool(McpToolSchemaBuilder("delete_clock")
-                            .setDescription("Remove a clock and save the project. Later clocks renumber. Clock 0 "
-                                            "cannot be removed. Returns all clocks.")
-                            .addNumberParam("index", "Clock index from get_project_settings (1 or higher)", true)
-                            .build(),
-                        QueuedToolHandler(&DeleteClockTool));
+    server.registerTool(
+        McpToolSchemaBuilder("update_clock")
+            .setDescription("Rename a clock or change its time scale, and save the project. Clock 0 "
+                            "is the default clock and cannot be changed. Returns all clocks.")
+            .addIntegerParam("index", "Clock index from get_project_settings (1 or higher)", INT32_MIN, INT32_MAX, true)
+            .addStringParam("name", "New name", false)
+            .addNumberParam("timeScale", "New time scale", false)
+            .build(),
+        QueuedToolHandler(&UpdateClockTool));
+    server.registerTool(
+        McpToolSchemaBuilder("delete_clock")
+            .setDescription("Remove a clock and save the project. Later clocks renumber. Clock 0 "
+                            "cannot be removed. Returns all clocks.")
+            .addIntegerParam("index", "Clock index from get_project_settings (1 or higher)", INT32_MIN, INT32_MAX, true)
+            .build(),
+        QueuedToolHandler(&DeleteClockTool));
 }

@@ -14,6 +14,8 @@
 #include "mcp/McpResponse.h"
 #include "mcp/McpServerInternal.h"
 #include "mcp/McpTaskPool.h"
+#include "mcp/McpToolSchemaBuilder.h"
+#include "mcp/ToolTaskQueue.h"
 
 #include <chrono>
 #include <csignal>
@@ -243,6 +245,7 @@ void McpProtocolServer::stop()
         mSseThreads.clear();
         mRetiredThreads.clear();
         mSessionInitialized.clear();
+        mSessionProtocols.clear();
     }
     for (const auto& dispatcher : dispatchers)
     {
@@ -391,13 +394,15 @@ McpJson McpProtocolServer::handleInitialize(const McpRequest& request, const std
     const auto clientInfo = params.find("clientInfo");
     if (clientInfo != params.end() && clientInfo->is_object())
     {
-        if (clientInfo->contains("name"))
+        const auto name = clientInfo->find("name");
+        if (name != clientInfo->end() && name->is_string())
         {
-            clientName = (*clientInfo)["name"].get<std::string>();
+            clientName = name->get<std::string>();
         }
-        if (clientInfo->contains("version"))
+        const auto version = clientInfo->find("version");
+        if (version != clientInfo->end() && version->is_string())
         {
-            clientVersion = (*clientInfo)["version"].get<std::string>();
+            clientVersion = version->get<std::string>();
         }
     }
     logger.info("Client connected: ", clientName, " ", clientVersion);
@@ -405,6 +410,10 @@ McpJson McpProtocolServer::handleInitialize(const McpRequest& request, const std
     result["protocolVersion"] = negotiated;
     {
         std::lock_guard<std::mutex> lock(mMutex);
+        if (mSessionDispatchers.count(sessionId) != 0)
+        {
+            mSessionProtocols[sessionId] = negotiated;
+        }
         result["capabilities"] = mCapabilities;
         McpJson serverInfo = McpJson::object();
         serverInfo["version"] = mServerVersion;
@@ -417,6 +426,13 @@ McpJson McpProtocolServer::handleInitialize(const McpRequest& request, const std
     }
     logger.info("Initialization successful, waiting for notifications/initialized notification");
     return McpResponse::makeSuccess(request.id, std::move(result)).toJson();
+}
+
+std::string McpProtocolServer::sessionProtocol(const std::string& sessionId) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto found = mSessionProtocols.find(sessionId);
+    return found != mSessionProtocols.end() ? found->second : std::string();
 }
 
 bool McpProtocolServer::isSessionInitialized(const std::string& sessionId)
@@ -510,6 +526,10 @@ McpJson McpProtocolServer::callTool(const McpJson& params, const std::string& se
     {
         throw mcp::mcp_exception(McpErrorCode::kInvalidParams, "Missing 'name' parameter");
     }
+    if (!params["name"].is_string())
+    {
+        throw mcp::mcp_exception(McpErrorCode::kInvalidParams, "'name' must be a string");
+    }
     const std::string name = params["name"].get<std::string>();
     McpTool tool;
     McpToolHandler handler;
@@ -526,42 +546,24 @@ McpJson McpProtocolServer::callTool(const McpJson& params, const std::string& se
     McpJson arguments = params.contains("arguments") ? params["arguments"] : McpJson::array();
     if (arguments.is_string())
     {
+        if (!McpNestingWithin(arguments.get_ref<const std::string&>(), kMcpMaxNesting))
+        {
+            throw mcp::mcp_exception(McpErrorCode::kInvalidParams, "Invalid JSON arguments: nested too deeply");
+        }
         try
         {
             arguments = McpJson::parse(arguments.get<std::string>());
         }
-        catch (const McpJson::parse_error& e)
+        catch (const McpJson::exception&)
         {
-            throw mcp::mcp_exception(McpErrorCode::kInvalidParams, std::string("Invalid JSON arguments: ") + e.what());
+            throw mcp::mcp_exception(McpErrorCode::kInvalidParams, "Invalid JSON arguments: the text is not JSON");
         }
     }
     McpJson result = McpJson::object();
     result["isError"] = false;
     try
     {
-        const McpJson& schema = tool.inputSchema;
-        if (arguments.is_object() && schema.is_object() && schema.contains("properties") &&
-            schema["properties"].is_object())
-        {
-            const McpJson& properties = schema["properties"];
-            for (const auto& argument : arguments.items())
-            {
-                if (properties.contains(argument.key()))
-                {
-                    continue;
-                }
-                std::string declared;
-                for (const auto& property : properties.items())
-                {
-                    declared += (declared.empty() ? "" : ", ") + property.key();
-                }
-                throw std::invalid_argument(
-                    "USER_ERROR: '" + name + "' has no parameter '" + argument.key() +
-                    "'.\nWhy: an undeclared argument is ignored, so the call would look like it succeeded while "
-                    "doing something other than what you asked.\nFix: use one of: " +
-                    declared + ".");
-            }
-        }
+        CheckToolArguments(tool, arguments);
         result["content"] = handler(arguments, sessionId);
     }
     catch (const std::exception& e)
@@ -569,7 +571,8 @@ McpJson McpProtocolServer::callTool(const McpJson& params, const std::string& se
         result["isError"] = true;
         McpJson item = McpJson::object();
         item["type"] = "text";
-        item["text"] = e.what();
+        // The JSON library's own texts name its internals, not the argument: never shown as they are.
+        item["text"] = dynamic_cast<const McpJson::exception*>(&e) != nullptr ? kWrongArgumentShape : e.what();
         McpJson content = McpJson::array();
         content.push_back(std::move(item));
         result["content"] = std::move(content);

@@ -30,6 +30,7 @@ namespace httplib
 {
 struct Request;
 struct Response;
+class ContentReader;
 } // namespace httplib
 class McpTaskPool;
 
@@ -77,6 +78,17 @@ public:
     /* Dispatch */
     // A request's response, or an empty object for a notification. Never throws for a handler's failure.
     McpJson processRequest(const McpRequest& request, const std::string& sessionId);
+    // What the streamable endpoint answers to one POST body: the HTTP status, the body (empty for 202) and,
+    // for an initialize, the new session's id. The session id and protocol version are the request's
+    // headers (empty when absent). Never throws.
+    struct HttpAnswer
+    {
+        int status = 200;
+        std::string body;
+        std::string newSessionId;
+    };
+    HttpAnswer answerStreamableBody(const std::string& body, const std::string& sessionId,
+                                    const std::string& protocolVersionHeader);
     bool isSessionInitialized(const std::string& sessionId);
     void setSessionInitialized(const std::string& sessionId, bool flag);
     size_t sessionCount() const;
@@ -89,11 +101,13 @@ private:
     /* Routes and transports */
     void installRoutes();
     void handleCorsPreflight(const httplib::Request& request, httplib::Response& response);
-    void handleStreamablePost(const httplib::Request& request, httplib::Response& response);
+    void handleStreamablePost(const httplib::Request& request, httplib::Response& response,
+                              const httplib::ContentReader& reader);
     void handleStreamableGet(const httplib::Request& request, httplib::Response& response);
     void handleStreamableDelete(const httplib::Request& request, httplib::Response& response);
     void handleSseGet(const httplib::Request& request, httplib::Response& response);
-    void handleMessagePost(const httplib::Request& request, httplib::Response& response);
+    void handleMessagePost(const httplib::Request& request, httplib::Response& response,
+                           const httplib::ContentReader& reader);
     // False (with a 403 answer filled in) for a request from a page of another origin or for a Host name
     // that is not the loopback address's.
     bool admitRequest(const httplib::Request& request, httplib::Response& response);
@@ -108,6 +122,9 @@ private:
                        const std::shared_ptr<mcp::event_dispatcher>& dispatcher);
     std::shared_ptr<mcp::event_dispatcher> findSession(const std::string& sessionId) const;
     void joinSessionThreads(std::vector<std::unique_ptr<SessionThread>> threads);
+    // The protocol version the session negotiated; empty before its initialize.
+    std::string sessionProtocol(const std::string& sessionId) const;
+    HttpAnswer answerBatch(const McpJson& batch, const std::string& sessionId);
 
     /* Methods */
     McpJson handleInitialize(const McpRequest& request, const std::string& sessionId);
@@ -135,6 +152,7 @@ private:
     std::atomic<bool> mRunning{false};
     std::unique_ptr<McpTaskPool> mTaskPool;
     std::map<std::string, bool> mSessionInitialized;
+    std::map<std::string, std::string> mSessionProtocols;
     std::thread mMaintenanceThread;
     std::mutex mMaintenanceMutex;
     std::condition_variable mMaintenanceWake;

@@ -1,10 +1,12 @@
 #pragma once
-// One incoming JSON-RPC message. An id that is null (or absent) makes it a notification, which gets no
-// response; any other id, of any JSON type, is copied unchanged into the response.
+// One incoming JSON-RPC message. A message without an "id" member is a notification, which gets no
+// response; an id is a string or a number and is copied unchanged into the response.
 
 #include "mcp/McpJson.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 struct McpRequest
 {
@@ -15,7 +17,18 @@ struct McpRequest
 
     bool isNotification() const { return id.is_null(); }
 
-    // "jsonrpc" and "method" must be strings ("jsonrpc" is not compared with "2.0"); throws a standard
-    // exception naming what is wrong otherwise, also when the message is not an object.
+    // The message must be an object with "jsonrpc" exactly "2.0", a string "method", an id (when present)
+    // that is a string or a number, and params (when present) that are an object or an array. Throws
+    // mcp::mcp_exception with -32600 naming what is wrong otherwise.
     static McpRequest fromJson(const McpJson& message);
+    // The id of a message that may be malformed, for its error response: null unless a string or number.
+    static McpJson idOf(const McpJson& message);
+    // A client's answer to a request of the server ({"jsonrpc", "id", "result" or "error"}, no method).
+    static bool isResponse(const McpJson& message);
 };
+
+// Deepest nesting of arrays and objects a message may have. Checked on the text before it is parsed, so
+// that nothing deeper is ever built, copied or dumped (each of those recurses).
+constexpr size_t kMcpMaxNesting = 64;
+// False when arrays and objects nest deeper than the limit anywhere in the text (strings are skipped).
+bool McpNestingWithin(std::string_view text, size_t limit);

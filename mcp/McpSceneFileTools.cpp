@@ -13,6 +13,7 @@
 #include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace
@@ -200,11 +201,12 @@ void RegisterSceneFileTools(McpProtocolServer& server)
             .addStringParam("mimeType",
                             "Only return files whose MIME type starts with this string (e.g. 'image' or 'audio/wav')",
                             false)
-            .addNumberParam("limit", "Maximum files to return (default 500)", false)
-            .addNumberParam("offset",
-                            "Index of the first match to return (default 0); pass back 'nextOffset' to "
-                            "continue",
-                            false)
+            .addSchemaParam("limit", "Maximum files to return (default 500)",
+                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
+            .addIntegerParam("offset",
+                             "Index of the first match to return (default 0); pass back 'nextOffset' to "
+                             "continue",
+                             INT32_MIN, INT32_MAX, false)
             .build(),
         QueuedToolHandler(&GetProjectFilesTool));
 }

@@ -5,6 +5,7 @@
 //   [SECTION] Event stream and message endpoint
 //   [SECTION] Sessions
 #include "mcp/EventDispatcher.h"
+#include "mcp/McpException.h"
 #include "mcp/McpFwd.h"
 #include "mcp/McpLogger.h"
 #include "mcp/McpProtocolServer.h"
@@ -21,8 +22,6 @@
 
 namespace
 {
-const char kInvalidJsonBody[] = "{\"error\":\"Invalid JSON\"}";
-const char kInvalidRequestBody[] = "{\"error\":\"Invalid request format\"}";
 const char kSessionNotFoundBody[] = "{\"error\":\"Session not found\"}";
 const char kForbiddenBody[] = "{\"error\":\"Forbidden\"}";
 constexpr auto kFirstEventDelay = std::chrono::milliseconds(500);
@@ -30,6 +29,7 @@ constexpr int kHeartbeatMilliseconds = 5000;
 constexpr auto kWriterWait = std::chrono::milliseconds(10000);
 constexpr auto kIdleLimit = std::chrono::seconds(3600);
 constexpr auto kMaintenancePeriod = std::chrono::seconds(60);
+constexpr int32_t kParseError = -32700;
 
 std::string Lowered(std::string text)
 {
@@ -82,38 +82,109 @@ void AllowOrigin(const httplib::Request& request, httplib::Response& response)
     }
 }
 
-// Both transports read a body alike: not JSON is 400 "Invalid JSON", not a message 400 "Invalid request
-// format", each logged.
-bool ParseBody(const httplib::Request& request, httplib::Response& response, McpJson& body)
+std::string ErrorText(const McpJson& id, int32_t code, const std::string& message)
 {
+    return McpResponse::makeError(id, code, message).toJson().dump();
+}
+
+bool IsSupportedProtocol(const std::string& version)
+{
+    for (const char* known : McpProtocolServer::kProtocolVersions)
+    {
+        if (version == known)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Batches are part of the protocol up to 2025-03-26; later versions removed them.
+bool ProtocolHasBatches(const std::string& version)
+{
+    return version == "2024-11-05" || version == "2025-03-26";
+}
+
+// Both transports read a body alike: nesting past the limit is -32600 (checked on the text, before anything
+// is built), text that is not JSON (a number out of range included) is -32700; each is HTTP 400 with the
+// JSON-RPC error as its body, and logged.
+bool ParseBody(const std::string& text, McpJson& body, std::string& refusal)
+{
+    if (!McpNestingWithin(text, kMcpMaxNesting))
+    {
+        McpLogger::instance().error("Refused a request nested deeper than ", kMcpMaxNesting, " levels");
+        refusal = ErrorText(nullptr, McpErrorCode::kInvalidRequest,
+                            "Invalid Request: arrays and objects nest deeper than " + std::to_string(kMcpMaxNesting) +
+                                " levels");
+        return false;
+    }
     try
     {
-        body = McpJson::parse(request.body);
+        body = McpJson::parse(text);
         return true;
     }
-    catch (const McpJson::parse_error& e)
+    catch (const McpJson::exception& e)
     {
         McpLogger::instance().error("Failed to parse JSON request: ", e.what());
-        response.status = 400;
-        response.set_content(kInvalidJsonBody, "application/json");
+        refusal = ErrorText(nullptr, kParseError, "Parse error: the body is not valid JSON");
         return false;
     }
 }
 
-bool ReadMessage(const McpJson& body, httplib::Response& response, McpRequest& message)
+// A message that is not a valid request: the JSON-RPC error -32600 with the message's id when it has one.
+bool ReadMessage(const McpJson& body, McpRequest& message, std::string& refusal)
 {
     try
     {
         message = McpRequest::fromJson(body);
         return true;
     }
-    catch (const std::exception& e)
+    catch (const mcp::mcp_exception& e)
     {
         McpLogger::instance().error("Failed to create request object: ", e.what());
-        response.status = 400;
-        response.set_content(kInvalidRequestBody, "application/json");
+        refusal = ErrorText(McpRequest::idOf(body), e.code(), e.what());
         return false;
     }
+}
+
+// Reads a POST body whatever its transfer coding, up to the size limit; false with the refusal filled in
+// (the connection then closes, its unread rest being no request).
+bool ReadBoundedBody(const httplib::Request& request, const httplib::ContentReader& reader, httplib::Response& response,
+                     std::string& body)
+{
+    if (request.is_multipart_form_data())
+    {
+        response.status = 415;
+        response.set_content(ErrorText(nullptr, McpErrorCode::kInvalidRequest, "Expected an application/json body"),
+                             "application/json");
+        McpHttpServer::CloseAfterResponse();
+        return false;
+    }
+    bool tooLarge = false;
+    const bool read = reader(
+        [&](const char* data, size_t length)
+        {
+            if (body.size() + length > McpProtocolServer::kMaxBodyBytes)
+            {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+    if (read)
+    {
+        return true;
+    }
+    tooLarge = tooLarge || response.status == 413;
+    response.status = tooLarge ? 413 : 400;
+    response.set_content(
+        ErrorText(nullptr, McpErrorCode::kInvalidRequest,
+                  tooLarge ? "Request body larger than " + std::to_string(McpProtocolServer::kMaxBodyBytes) + " bytes"
+                           : std::string("The request body could not be read")),
+        "application/json");
+    McpHttpServer::CloseAfterResponse();
+    return false;
 }
 
 void ReuseAddressOnly(socket_t sock)
@@ -130,33 +201,68 @@ void McpProtocolServer::installRoutes()
 {
     httplib::Server& http = mHttp->server;
     http.set_socket_options(&ReuseAddressOnly);
+    // Bodies with a length are refused past the limit by the HTTP layer; the readers below bound the others.
     http.set_payload_max_length(kMaxBodyBytes);
     // A reply's head and body are written apart: without this the body waits for the client's delayed
     // acknowledgement (tens of milliseconds per call).
     http.set_tcp_nodelay(true);
-    // An idle kept-alive connection holds its worker, and a stop waits for every worker: one second at most.
-    http.set_keep_alive_timeout(1);
     http.set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response)
         {
-            return admitRequest(request, response) ? httplib::Server::HandlerResponse::Unhandled
-                                                   : httplib::Server::HandlerResponse::Handled;
+            if (!admitRequest(request, response))
+            {
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            // The HTTP layer would read a chunked body whole, whatever its size, before any route sees it:
+            // only the two POST routes read bodies, and they read them bounded.
+            const bool bodyRoute =
+                request.method == "POST" && (request.path == mStreamableEndpoint || request.path == mMessageEndpoint);
+            if (!bodyRoute && request.has_header("Transfer-Encoding"))
+            {
+                response.status = 411;
+                McpHttpServer::CloseAfterResponse();
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    http.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr)
+        {
+            McpLogger::instance().error("Exception while answering a request");
+            response.status = 500;
+            response.set_content(ErrorText(nullptr, McpErrorCode::kInternalError, "Internal error"),
+                                 "application/json");
         });
     using Handler = void (McpProtocolServer::*)(const httplib::Request&, httplib::Response&);
-    const auto logged = [this](const char* word, Handler handler)
+    using ReadingHandler =
+        void (McpProtocolServer::*)(const httplib::Request&, httplib::Response&, const httplib::ContentReader&);
+    const auto accessLine = [](const char* word, const httplib::Request& request, const httplib::Response& response)
     {
-        return [this, word, handler](const httplib::Request& request, httplib::Response& response)
+        McpLogger::instance().info(request.remote_addr, ":", request.remote_port, " - \"", word, " ", request.path,
+                                   " HTTP/1.1\" ", response.status == -1 ? 200 : response.status);
+    };
+    const auto logged = [this, accessLine](const char* word, Handler handler)
+    {
+        return [this, word, handler, accessLine](const httplib::Request& request, httplib::Response& response)
         {
             (this->*handler)(request, response);
-            McpLogger::instance().info(request.remote_addr, ":", request.remote_port, " - \"", word, " ", request.path,
-                                       " HTTP/1.1\" ", response.status == -1 ? 200 : response.status);
+            accessLine(word, request, response);
+        };
+    };
+    const auto loggedReading = [this, accessLine](const char* word, ReadingHandler handler)
+    {
+        return [this, word, handler, accessLine](const httplib::Request& request, httplib::Response& response,
+                                                 const httplib::ContentReader& reader)
+        {
+            (this->*handler)(request, response, reader);
+            accessLine(word, request, response);
         };
     };
     http.Options(".*", [this](const httplib::Request& request, httplib::Response& response)
                  { handleCorsPreflight(request, response); });
-    http.Post(mMessageEndpoint, logged("POST", &McpProtocolServer::handleMessagePost));
+    http.Post(mMessageEndpoint, loggedReading("POST", &McpProtocolServer::handleMessagePost));
     http.Get(mSseEndpoint, logged("GET", &McpProtocolServer::handleSseGet));
-    http.Post(mStreamableEndpoint, logged("POST", &McpProtocolServer::handleStreamablePost));
+    http.Post(mStreamableEndpoint, loggedReading("POST", &McpProtocolServer::handleStreamablePost));
     http.Get(mStreamableEndpoint, [this](const httplib::Request& request, httplib::Response& response)
              { handleStreamableGet(request, response); });
     http.Delete(mStreamableEndpoint, logged("DELETE", &McpProtocolServer::handleStreamableDelete));
@@ -175,6 +281,7 @@ bool McpProtocolServer::bindListener()
             return false;
         }
         mBoundPort = port;
+        mHttp->server.widenListenQueue();
         return true;
     }
     if (!http.bind_to_port(host, mPort))
@@ -182,6 +289,7 @@ bool McpProtocolServer::bindListener()
         return false;
     }
     mBoundPort = mPort;
+    mHttp->server.widenListenQueue();
     return true;
 }
 
@@ -219,34 +327,78 @@ void McpProtocolServer::handleCorsPreflight(const httplib::Request& request, htt
 
 // [SECTION] Streamable endpoint
 
-void McpProtocolServer::handleStreamablePost(const httplib::Request& request, httplib::Response& response)
+void McpProtocolServer::handleStreamablePost(const httplib::Request& request, httplib::Response& response,
+                                             const httplib::ContentReader& reader)
 {
-    McpLogger& logger = McpLogger::instance();
     AllowOrigin(request, response);
     response.set_header("Access-Control-Expose-Headers", "Mcp-Session-Id");
-    McpJson body;
-    if (!ParseBody(request, response, body))
+    std::string body;
+    if (!ReadBoundedBody(request, reader, response, body))
     {
         return;
     }
-    if (!body.is_object())
+    const HttpAnswer answer = answerStreamableBody(body, request.get_header_value("Mcp-Session-Id"),
+                                                   request.get_header_value("MCP-Protocol-Version"));
+    if (!answer.newSessionId.empty())
     {
-        response.status = 400;
-        response.set_content(
-            McpResponse::makeError(nullptr, McpErrorCode::kInvalidRequest, "Expected a single JSON-RPC message")
-                .toJson()
-                .dump(),
-            "application/json");
-        return;
+        response.set_header("Mcp-Session-Id", answer.newSessionId);
+    }
+    response.status = answer.status;
+    if (!answer.body.empty())
+    {
+        response.set_content(answer.body, "application/json");
+    }
+}
+
+namespace
+{
+// A reply as text; a reply that cannot be written (text that is not UTF-8) becomes an internal error.
+std::string ReplyText(const McpJson& reply, const McpJson& id)
+{
+    try
+    {
+        return reply.dump();
+    }
+    catch (const McpJson::exception& e)
+    {
+        McpLogger::instance().error("Failed to serialize response: ", e.what());
+        return ErrorText(id, McpErrorCode::kInternalError, "Failed to serialize the response");
+    }
+}
+} // namespace
+
+McpProtocolServer::HttpAnswer McpProtocolServer::answerStreamableBody(const std::string& text,
+                                                                      const std::string& sessionId,
+                                                                      const std::string& protocolVersionHeader)
+{
+    McpLogger& logger = McpLogger::instance();
+    HttpAnswer answer;
+    answer.status = 400;
+    if (!protocolVersionHeader.empty() && !IsSupportedProtocol(protocolVersionHeader))
+    {
+        logger.error("Unsupported MCP-Protocol-Version: ", protocolVersionHeader);
+        answer.body = ErrorText(nullptr, McpErrorCode::kInvalidRequest,
+                                "Bad Request: unsupported MCP-Protocol-Version " + protocolVersionHeader);
+        return answer;
+    }
+    McpJson body;
+    if (!ParseBody(text, body, answer.body))
+    {
+        return answer;
     }
     McpRequest message;
-    if (!ReadMessage(body, response, message))
+    const bool single = body.is_object();
+    if (single && !McpRequest::isResponse(body) && !ReadMessage(body, message, answer.body))
     {
-        return;
+        return answer;
     }
-    const std::string sessionId = request.get_header_value("Mcp-Session-Id");
-    if (message.method == "initialize")
+    if (single && message.method == "initialize")
     {
+        if (message.isNotification())
+        {
+            answer.body = ErrorText(nullptr, McpErrorCode::kInvalidRequest, "Invalid Request: initialize needs an id");
+            return answer;
+        }
         const std::string newId = newSessionId();
         auto dispatcher = std::make_shared<mcp::event_dispatcher>();
         dispatcher->update_activity();
@@ -255,47 +407,103 @@ void McpProtocolServer::handleStreamablePost(const httplib::Request& request, ht
             mSessionDispatchers[newId] = dispatcher;
         }
         const McpJson reply = processRequest(message, newId);
-        response.set_header("Mcp-Session-Id", newId);
-        response.status = 200;
-        response.set_content(reply.dump(), "application/json");
-        return;
+        answer.newSessionId = newId;
+        answer.status = 200;
+        answer.body = ReplyText(reply, message.id);
+        return answer;
+    }
+    const McpJson id = McpRequest::idOf(body);
+    if (sessionId.empty())
+    {
+        logger.error("Request without Mcp-Session-Id");
+        answer.body = ErrorText(id, McpErrorCode::kInvalidRequest, "Bad Request: Mcp-Session-Id header is required");
+        return answer;
     }
     const std::shared_ptr<mcp::event_dispatcher> dispatcher = findSession(sessionId);
     if (!dispatcher)
     {
-        if (message.method == "ping")
-        {
-            response.status = 200;
-            response.set_content(processRequest(message, sessionId).dump(), "application/json");
-            return;
-        }
         logger.error("Session not found: ", sessionId);
-        response.status = 404;
-        response.set_content(kSessionNotFoundBody, "application/json");
-        return;
+        answer.status = 404;
+        answer.body = kSessionNotFoundBody;
+        return answer;
     }
     dispatcher->update_activity();
-    if (message.isNotification())
+    if (body.is_array())
     {
-        processRequest(message, sessionId);
-        response.status = 202;
-        return;
+        if (ProtocolHasBatches(sessionProtocol(sessionId)))
+        {
+            return answerBatch(body, sessionId);
+        }
+        answer.body = ErrorText(nullptr, McpErrorCode::kInvalidRequest, "Expected a single JSON-RPC message");
+        return answer;
     }
-    const McpJson reply = processRequest(message, sessionId);
-    std::string text;
-    try
+    if (!single)
     {
-        text = reply.dump();
+        answer.body = ErrorText(nullptr, McpErrorCode::kInvalidRequest, "Expected a single JSON-RPC message");
+        return answer;
     }
-    catch (const McpJson::type_error& e)
+    if (McpRequest::isResponse(body) || message.isNotification())
     {
-        text = McpResponse::makeError(message.id, McpErrorCode::kInternalError,
-                                      std::string("Failed to serialize response: ") + e.what())
-                   .toJson()
-                   .dump();
+        // Answers to requests of ours (there are none) and notifications get no reply.
+        if (!McpRequest::isResponse(body))
+        {
+            processRequest(message, sessionId);
+        }
+        answer.status = 202;
+        return answer;
     }
-    response.status = 200;
-    response.set_content(text, "application/json");
+    answer.status = 200;
+    answer.body = ReplyText(processRequest(message, sessionId), message.id);
+    return answer;
+}
+
+McpProtocolServer::HttpAnswer McpProtocolServer::answerBatch(const McpJson& batch, const std::string& sessionId)
+{
+    HttpAnswer answer;
+    if (batch.empty())
+    {
+        answer.status = 400;
+        answer.body = ErrorText(nullptr, McpErrorCode::kInvalidRequest, "Invalid Request: an empty batch");
+        return answer;
+    }
+    McpJson replies = McpJson::array();
+    for (const McpJson& element : batch)
+    {
+        if (McpRequest::isResponse(element))
+        {
+            continue;
+        }
+        McpRequest message;
+        try
+        {
+            message = McpRequest::fromJson(element);
+        }
+        catch (const mcp::mcp_exception& e)
+        {
+            replies.push_back(McpResponse::makeError(McpRequest::idOf(element), e.code(), e.what()).toJson());
+            continue;
+        }
+        if (message.method == "initialize")
+        {
+            replies.push_back(McpResponse::makeError(message.id, McpErrorCode::kInvalidRequest,
+                                                     "Invalid Request: initialize cannot be part of a batch")
+                                  .toJson());
+            continue;
+        }
+        McpJson reply = processRequest(message, sessionId);
+        if (!message.isNotification())
+        {
+            replies.push_back(std::move(reply));
+        }
+    }
+    if (replies.empty())
+    {
+        answer.status = 202;
+        return answer;
+    }
+    answer.status = 200;
+    answer.body = ReplyText(replies, nullptr);
+    return answer;
 }
 
 void McpProtocolServer::handleStreamableGet(const httplib::Request&, httplib::Response& response)
@@ -436,42 +644,57 @@ void McpProtocolServer::runSseSession(const std::string& sessionId, const std::s
     }
 }
 
-void McpProtocolServer::handleMessagePost(const httplib::Request& request, httplib::Response& response)
+void McpProtocolServer::handleMessagePost(const httplib::Request& request, httplib::Response& response,
+                                          const httplib::ContentReader& reader)
 {
     McpLogger& logger = McpLogger::instance();
     // Every answer below sets its body with its content type.
     AllowOrigin(request, response);
     response.set_header("Access-Control-Allow-Methods", "POST, OPTIONS");
     response.set_header("Access-Control-Allow-Headers", "Content-Type");
-    const std::string sessionId = request.get_param_value("session_id");
-    std::shared_ptr<mcp::event_dispatcher> dispatcher = sessionId.empty() ? nullptr : findSession(sessionId);
-    if (dispatcher)
-    {
-        dispatcher->update_activity();
-    }
-    McpJson body;
-    if (!ParseBody(request, response, body))
+    std::string text;
+    if (!ReadBoundedBody(request, reader, response, text))
     {
         return;
     }
-    dispatcher = findSession(sessionId);
+    const std::string sessionId = request.get_param_value("session_id");
+    std::string refusal;
+    McpJson body;
+    if (!ParseBody(text, body, refusal))
+    {
+        response.status = 400;
+        response.set_content(refusal, "application/json");
+        return;
+    }
+    if (sessionId.empty())
+    {
+        logger.error("Message without session_id");
+        response.status = 400;
+        response.set_content(
+            ErrorText(McpRequest::idOf(body), McpErrorCode::kInvalidRequest, "Bad Request: session_id is required"),
+            "application/json");
+        return;
+    }
+    const std::shared_ptr<mcp::event_dispatcher> dispatcher = findSession(sessionId);
     if (!dispatcher)
     {
-        // A body that is not an object cannot be a ping: it is refused like any other message here.
-        if (body.is_object() && body.contains("method") && body["method"] == "ping")
-        {
-            response.status = 202;
-            response.set_content("Accepted", "text/plain");
-            return;
-        }
         logger.error("Session not found: ", sessionId);
         response.status = 404;
         response.set_content(kSessionNotFoundBody, "application/json");
         return;
     }
-    McpRequest message;
-    if (!ReadMessage(body, response, message))
+    dispatcher->update_activity();
+    if (McpRequest::isResponse(body))
     {
+        response.status = 202;
+        response.set_content("Accepted", "text/plain");
+        return;
+    }
+    McpRequest message;
+    if (!ReadMessage(body, message, refusal))
+    {
+        response.status = 400;
+        response.set_content(refusal, "application/json");
         return;
     }
     if (!message.isNotification())
@@ -490,7 +713,7 @@ void McpProtocolServer::answerOverSse(const McpRequest& request, const std::stri
                                       const std::shared_ptr<mcp::event_dispatcher>& dispatcher)
 {
     const McpJson reply = processRequest(request, sessionId);
-    if (!dispatcher->send_event("event: message\r\ndata: " + reply.dump() + "\r\n\r\n"))
+    if (!dispatcher->send_event("event: message\r\ndata: " + ReplyText(reply, request.id) + "\r\n\r\n"))
     {
         McpLogger::instance().error("Failed to send response via SSE: session_id=", sessionId);
     }
@@ -527,6 +750,7 @@ void McpProtocolServer::closeSession(const std::string& sessionId)
                 mSseThreads.erase(thread);
             }
             mSessionInitialized.erase(sessionId);
+            mSessionProtocols.erase(sessionId);
             // Threads of earlier sessions that have ended are joined now, so that the list stays short.
             for (auto it = mRetiredThreads.begin(); it != mRetiredThreads.end();)
             {

@@ -2,6 +2,11 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <stdexcept>
+
 McpToolSchemaBuilder::McpToolSchemaBuilder(std::string name) : mName(std::move(name)) {}
 
 McpToolSchemaBuilder& McpToolSchemaBuilder::setDescription(const std::string& description)
@@ -46,6 +51,17 @@ McpToolSchemaBuilder& McpToolSchemaBuilder::addNumberParam(const std::string& na
     return addParam(name, description, "number", required);
 }
 
+McpToolSchemaBuilder& McpToolSchemaBuilder::addIntegerParam(const std::string& name, const std::string& description,
+                                                            int64_t minimum, int64_t maximum, bool required)
+{
+    McpJson schema = McpJson::object();
+    schema["type"] = "integer";
+    schema["description"] = description;
+    schema["minimum"] = minimum;
+    schema["maximum"] = maximum;
+    return addParameter(name, std::move(schema), required);
+}
+
 McpToolSchemaBuilder& McpToolSchemaBuilder::addBooleanParam(const std::string& name, const std::string& description,
                                                             bool required)
 {
@@ -87,7 +103,12 @@ McpTool McpToolSchemaBuilder::build() const
     McpTool tool;
     tool.name = mName;
     tool.description = mDescription;
-    tool.inputSchema = mParameters.is_null() ? McpJson::object() : mParameters;
+    tool.inputSchema = mParameters;
+    if (mParameters.is_null())
+    {
+        tool.inputSchema = McpJson::object();
+        tool.inputSchema["properties"] = McpJson::object();
+    }
     tool.inputSchema["type"] = "object";
     if (!mRequired.empty())
     {
@@ -125,4 +146,311 @@ void CheckToolInputSchema(const std::string& toolName, const std::string& path, 
     {
         CheckToolInputSchema(toolName, path + "/items", *items);
     }
+}
+
+namespace
+{
+const char* KindName(const McpJson& value)
+{
+    switch (value.type())
+    {
+    case McpJson::value_t::null:
+        return "null";
+    case McpJson::value_t::boolean:
+        return "a boolean";
+    case McpJson::value_t::string:
+        return "a string";
+    case McpJson::value_t::array:
+        return "an array";
+    case McpJson::value_t::object:
+        return "an object";
+    case McpJson::value_t::number_float:
+        return "a fractional number";
+    default:
+        return "a whole number";
+    }
+}
+
+bool IsWholeNumber(const McpJson& value)
+{
+    if (value.is_number_integer())
+    {
+        return true;
+    }
+    if (!value.is_number_float())
+    {
+        return false;
+    }
+    const double number = value.get<double>();
+    return std::isfinite(number) && number == std::floor(number);
+}
+
+bool HasType(const McpJson& value, const std::string& type)
+{
+    if (type == "string")
+    {
+        return value.is_string();
+    }
+    if (type == "boolean")
+    {
+        return value.is_boolean();
+    }
+    if (type == "object")
+    {
+        return value.is_object();
+    }
+    if (type == "array")
+    {
+        return value.is_array();
+    }
+    if (type == "null")
+    {
+        return value.is_null();
+    }
+    if (type == "integer")
+    {
+        return IsWholeNumber(value);
+    }
+    if (type == "number")
+    {
+        return value.is_number();
+    }
+    return true;
+}
+
+std::string Article(const std::string& type)
+{
+    if (type == "integer")
+    {
+        return "a whole number";
+    }
+    if (type == "null")
+    {
+        return "null";
+    }
+    return (type == "object" || type == "array" || type == "integer" ? "an " : "a ") + type;
+}
+
+class ArgumentChecker
+{
+public:
+    explicit ArgumentChecker(const std::string& toolName) : mTool(toolName) {}
+
+    void check(const McpJson& schema, const McpJson& value, const std::string& path)
+    {
+        if (!schema.is_object())
+        {
+            return;
+        }
+        // Inside arrays and objects the handlers name the element and the form they want (batch errors
+        // read "objects[1] must be an object."): there only the numbers are checked here, which no handler
+        // could tell from a number that wrapped or became infinite.
+        const bool nested = path.find_first_of(".[") != std::string::npos;
+        const auto type = schema.find("type");
+        // Null reads as not given; an object or array of the wrong shape gets its handler's refusal, which
+        // says the shape it wants.
+        const bool shaped = type != schema.end() && (*type == "object" || *type == "array");
+        if (type != schema.end() && !nested && !shaped && !value.is_null() && !path.empty())
+        {
+            checkType(*type, value, path);
+        }
+        const auto alternatives = schema.find("anyOf");
+        if (alternatives != schema.end() && alternatives->is_array() && !nested && !value.is_null() && !path.empty())
+        {
+            // Strict clients refuse a list of types: alternatives of one type each stand for it.
+            McpJson types = McpJson::array();
+            for (const McpJson& alternative : *alternatives)
+            {
+                if (alternative.is_object() && alternative.contains("type"))
+                {
+                    types.push_back(alternative["type"]);
+                }
+            }
+            checkType(types, value, path);
+        }
+        if (nested && value.is_number() && type != schema.end() && *type == "integer" && !IsWholeNumber(value))
+        {
+            return;
+        }
+        if (value.is_number())
+        {
+            checkNumber(schema, value, path);
+            // A whole number without declared bounds is read as a 32-bit one: a larger one would wrap.
+            if (type != schema.end() && *type == "integer" && !schema.contains("minimum") &&
+                !schema.contains("maximum") &&
+                (value.get<double>() < -2147483648.0 || value.get<double>() > 2147483647.0))
+            {
+                refuse(path, "a whole number from -2147483648 to 2147483647", value);
+            }
+        }
+        const auto choices = schema.find("enum");
+        if (!nested && choices != schema.end() && choices->is_array() &&
+            std::find(choices->begin(), choices->end(), value) == choices->end())
+        {
+            std::string listed;
+            for (const McpJson& choice : *choices)
+            {
+                listed += (listed.empty() ? "" : ", ") + choice.dump();
+            }
+            refuse(path, "one of " + listed);
+        }
+        const auto items = schema.find("items");
+        if (value.is_array() && items != schema.end())
+        {
+            for (size_t i = 0; i < value.size(); ++i)
+            {
+                check(*items, value[i], path + "[" + std::to_string(i) + "]");
+            }
+        }
+        if (value.is_object())
+        {
+            checkMembers(schema, value, path);
+        }
+    }
+
+    void checkMembers(const McpJson& schema, const McpJson& value, const std::string& path)
+    {
+        const auto properties = schema.find("properties");
+        if (properties == schema.end() || !properties->is_object())
+        {
+            return;
+        }
+        for (const auto& member : value.items())
+        {
+            const auto declared = properties->find(member.key());
+            if (declared != properties->end())
+            {
+                check(*declared, member.value(), join(path, member.key()));
+            }
+        }
+    }
+
+private:
+    static std::string join(const std::string& path, const std::string& name)
+    {
+        return path.empty() ? name : path + "." + name;
+    }
+
+    void checkType(const McpJson& type, const McpJson& value, const std::string& path)
+    {
+        if (type.is_string())
+        {
+            if (!HasType(value, type.get<std::string>()))
+            {
+                refuse(path, Article(type.get<std::string>()), value);
+            }
+            return;
+        }
+        if (!type.is_array())
+        {
+            return;
+        }
+        std::string listed;
+        for (const McpJson& one : type)
+        {
+            if (one.is_string() && HasType(value, one.get<std::string>()))
+            {
+                return;
+            }
+            listed += (listed.empty() ? "" : " or ") + (one.is_string() ? Article(one.get<std::string>()) : "");
+        }
+        refuse(path, listed, value);
+    }
+
+    void checkNumber(const McpJson& schema, const McpJson& value, const std::string& path)
+    {
+        const double number = value.get<double>();
+        // The engine keeps numbers in single precision: a larger one would be stored as infinity.
+        if (!std::isfinite(number) || std::fabs(number) > FLT_MAX)
+        {
+            refuse(path, "a finite number of at most 3.4e38 in size", value);
+        }
+        const auto minimum = schema.find("minimum");
+        const auto maximum = schema.find("maximum");
+        const bool belowMinimum = minimum != schema.end() && minimum->is_number() && number < minimum->get<double>();
+        const bool aboveMaximum = maximum != schema.end() && maximum->is_number() && number > maximum->get<double>();
+        // Integers are compared exactly too: a double cannot tell 2^63 from 2^63 - 1.
+        const bool exactBelow = minimum != schema.end() && minimum->is_number_integer() && value.is_number_integer() &&
+                                (value.is_number_unsigned() ? false : value.get<int64_t>() < minimum->get<int64_t>());
+        const bool exactAbove = maximum != schema.end() && maximum->is_number_integer() && value.is_number_integer() &&
+                                (value.is_number_unsigned() ? value.get<uint64_t>() > maximum->get<uint64_t>()
+                                                            : value.get<int64_t>() > maximum->get<int64_t>());
+        if (belowMinimum || aboveMaximum || exactBelow || exactAbove)
+        {
+            std::string range;
+            if (minimum != schema.end() && maximum != schema.end())
+            {
+                range = "a number from " + minimum->dump() + " to " + maximum->dump();
+            }
+            else if (minimum != schema.end())
+            {
+                range = "a number of at least " + minimum->dump();
+            }
+            else
+            {
+                range = "a number of at most " + maximum->dump();
+            }
+            refuse(path, range, value);
+        }
+    }
+
+    [[noreturn]] void refuse(const std::string& path, const std::string& expected, const McpJson& value = nullptr)
+    {
+        std::string given;
+        if (value.is_number() || value.is_boolean())
+        {
+            given = ", got " + value.dump();
+        }
+        else if (!value.is_null() || path.empty())
+        {
+            given = ", got " + std::string(KindName(value));
+        }
+        fail("'" + mTool + "' argument '" + path + "' must be " + expected + given + ".",
+             "pass " + expected + " for '" + path + "' (see the tool's input schema in tools/list).");
+    }
+
+    [[noreturn]] void fail(const std::string& message, const std::string& fix)
+    {
+        throw std::invalid_argument("USER_ERROR: " + message + "\nFix: " + fix);
+    }
+
+    const std::string& mTool;
+};
+} // namespace
+
+void CheckToolArguments(const McpTool& tool, const McpJson& arguments)
+{
+    const McpJson& schema = tool.inputSchema;
+    if (!arguments.is_object())
+    {
+        // No arguments at all reads as none given.
+        if (arguments.is_null() || (arguments.is_array() && arguments.empty()))
+        {
+            return;
+        }
+        throw std::invalid_argument("USER_ERROR: The arguments of '" + tool.name + "' must be an object, got " +
+                                    KindName(arguments) + ".\nFix: pass the arguments as a JSON object of names.");
+    }
+    if (schema.is_object() && schema.contains("properties") && schema["properties"].is_object())
+    {
+        const McpJson& properties = schema["properties"];
+        for (const auto& argument : arguments.items())
+        {
+            if (properties.contains(argument.key()))
+            {
+                continue;
+            }
+            std::string declared;
+            for (const auto& property : properties.items())
+            {
+                declared += (declared.empty() ? "" : ", ") + property.key();
+            }
+            throw std::invalid_argument(
+                "USER_ERROR: '" + tool.name + "' has no parameter '" + argument.key() +
+                "'.\nWhy: an undeclared argument is ignored, so the call would look like it succeeded while doing "
+                "something other than what you asked.\nFix: " +
+                (declared.empty() ? std::string("call it without arguments") : "use one of: " + declared) + ".");
+        }
+    }
+    ArgumentChecker(tool.name).check(schema, arguments, "");
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Builds a tool record one parameter at a time: each add puts the parameter's schema under "properties"
-// in the order added, and the required ones into "required". A tool without parameters gets exactly
-// {"type": "object"}.
+// in the order added, and the required ones into "required". A tool without parameters gets
+// {"type": "object", "properties": {}}, so that any argument given to it is refused.
 
 #include "mcp/McpJson.h"
 #include "mcp/McpTool.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
                                    bool required);
     McpToolSchemaBuilder& addStringParam(const std::string& name, const std::string& description, bool required);
     McpToolSchemaBuilder& addNumberParam(const std::string& name, const std::string& description, bool required);
+    // A whole number from minimum to maximum.
+    McpToolSchemaBuilder& addIntegerParam(const std::string& name, const std::string& description, int64_t minimum,
+                                          int64_t maximum, bool required);
     McpToolSchemaBuilder& addBooleanParam(const std::string& name, const std::string& description, bool required);
     McpToolSchemaBuilder& addArrayParam(const std::string& name, const std::string& description,
                                         const std::string& itemType, bool required);
@@ -41,3 +45,12 @@ private:
 // Logs (through the engine's message log) every place below the node where a schema object is expected and
 // something else stands, because strict clients reject such a tool. Reports only; throws nothing.
 void CheckToolInputSchema(const std::string& toolName, const std::string& path, const McpJson& node);
+
+// Checks a call's arguments against the tool's input schema before its handler runs: the arguments are an
+// object, every name is declared, and each value but null has its declared scalar type ("integer" a whole number,
+// "number" finite and within the single-precision range the engine stores), lies within a declared minimum and maximum
+// (an integer without them: the 32-bit range) and is one of a declared enum. Objects and arrays, whose
+// shapes the handlers check and name by element, are looked into for their numbers only. Required arguments are left
+// to the handlers too, which know each tool's single and batch forms. Throws std::invalid_argument with a
+// USER_ERROR text that names the argument (as "objects[2].x") and says what was expected.
+void CheckToolArguments(const McpTool& tool, const McpJson& arguments);

@@ -12,6 +12,7 @@
 #include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace
@@ -300,8 +301,10 @@ void RegisterVariableTools(McpProtocolServer& server)
                              "to false.",
                              false)
             .addStringParam("name", "Only return variables whose name contains this text (case-insensitive)", false)
-            .addNumberParam("limit", "Maximum entries to return (default 200)", false)
-            .addNumberParam("offset", "Index of the first match; pass back 'nextOffset' to continue", false)
+            .addSchemaParam("limit", "Maximum entries to return (default 200)",
+                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
+            .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
+                             INT32_MAX, false)
             .build(),
         QueuedToolHandler(&GetVariableListTool));
 

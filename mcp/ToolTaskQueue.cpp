@@ -8,6 +8,10 @@ namespace
 const char kShuttingDown[] = "Server is shutting down";
 }
 
+const char kWrongArgumentShape[] =
+    "USER_ERROR: An argument does not have the type or form the tool expects.\nFix: check the arguments against "
+    "the tool's input schema in tools/list.";
+
 ToolTaskQueue& ToolTaskQueue::Get()
 {
     static ToolTaskQueue queue;
@@ -24,6 +28,15 @@ McpJson ToolTaskQueue::RunOnEditorThread(std::function<McpJson()> call)
         throw mcp::mcp_exception(McpErrorCode::kInternalError, kShuttingDown);
     }
     mPending.push_back(&task);
+    if (mQueuedCallback)
+    {
+        const std::function<void()> queued = mQueuedCallback;
+        lock.unlock();
+        queued();
+        lock.lock();
+    }
+    // The predicate is tested under the lock that RunQueuedCalls sets done under: an answer that is ready
+    // before this wait begins is taken at once, and none can be missed.
     mWake.wait(lock, [&task] { return task.done; });
     lock.unlock();
     if (task.failed)
@@ -52,6 +65,13 @@ void ToolTaskQueue::RunQueuedCalls()
             task->failed = true;
             task->code = e.code();
             task->message = CategorizeToolErrorMessage(e.code(), e.what());
+        }
+        catch (const McpJson::exception&)
+        {
+            // A value of a form the handler did not expect; the JSON library's text names only its internals.
+            task->failed = true;
+            task->code = McpErrorCode::kInvalidParams;
+            task->message = kWrongArgumentShape;
         }
         catch (const std::exception& e)
         {
@@ -95,6 +115,12 @@ void ToolTaskQueue::EndShutdown()
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mShuttingDown = false;
+}
+
+void ToolTaskQueue::SetQueuedCallback(std::function<void()> callback)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mQueuedCallback = std::move(callback);
 }
 
 size_t ToolTaskQueue::PendingCount()

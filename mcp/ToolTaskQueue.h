@@ -37,12 +37,16 @@ public:
     void BeginShutdown();
     void EndShutdown();
     size_t PendingCount();
+    // Runs on the queuing thread each time a call has been queued, outside the queue's lock: the hook for
+    // an editor loop that sleeps between frames and must wake to run the pump. Empty by default.
+    void SetQueuedCallback(std::function<void()> callback);
 
 private:
     std::mutex mMutex;
     std::condition_variable mWake;
     std::vector<ToolTask*> mPending;
     bool mShuttingDown = false;
+    std::function<void()> mQueuedCallback;
 };
 
 // The categories of a tool error: the text begins with the name, the code is -32603 for INTERNAL_ERROR
@@ -57,6 +61,8 @@ enum ToolErrorCategory : int32_t
 const char* ToolErrorCategoryName(int32_t category);
 bool HasToolErrorCategory(const std::string& message);
 // A categorized text unchanged; otherwise "INTERNAL_ERROR: " (code -32603) or "USER_ERROR: " in front.
+// The text of a call that failed on a value of a form its handler did not expect.
+extern const char kWrongArgumentShape[];
 std::string CategorizeToolErrorMessage(int32_t code, const std::string& message);
 [[noreturn]] void ThrowToolError(int32_t category, const std::string& message, const std::string& why,
                                  const std::string& fix);

@@ -750,6 +750,12 @@ bool ProjectSettingsPane::DrawMcpServer()
     std::snprintf(claude, sizeof(claude), "claude mcp add --transport http tavrel %s", address);
     std::snprintf(codex, sizeof(codex), "codex mcp add tavrel --url %s", address);
     ImGui_BgFX::PushFont(ImGui_BgFX::kFontSmall);
+    if (!shell.mcpServerProblem.empty())
+    {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.45f, 0.35f, 1.0f));
+        ImGui::TextWrapped("%s", shell.mcpServerProblem.c_str());
+        ImGui::PopStyleColor();
+    }
     CopyLine("Server address:", address, "Copy##mcp_address");
     CopyLine("Legacy SSE address:", legacy, "Copy##sse_address");
     CopyLine("Add to Claude Code:", claude, "Copy##mcp_command");

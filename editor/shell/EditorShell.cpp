@@ -1150,10 +1150,19 @@ void EditorShell::RestartMcpServer()
         mcpServer = hooks.create();
     }
     hooks.stop(*mcpServer);
+    mcpServerProblem.clear();
     const uint32_t port = Tvr::GetMcpServerPort();
     if (Tvr::IsMcpServerEnabled() && port >= 1 && port <= 65535)
     {
         hooks.start(*mcpServer, static_cast<int32_t>(port));
+        // The start returns once the server listens or has failed to: a port another program holds is said
+        // where the author looks, not only in the server's log.
+        if (hooks.running != nullptr && !hooks.running(*mcpServer))
+        {
+            mcpServerProblem = "The MCP server could not start on port " + std::to_string(port) +
+                               ": another program may be using it. Choose another port in Project Settings.";
+            ShowWarning(mcpServerProblem.c_str());
+        }
     }
 }
 

@@ -224,6 +224,8 @@ public:
     std::string activeTextDatabase = "Default";
     // The one MCP server holder, made by the hooks on the first restart.
     McpServerHolder* mcpServer = nullptr;
+    // Why the project's MCP server is not serving though it is switched on (its port taken); empty otherwise.
+    std::string mcpServerProblem;
 
     /* Host hooks */
     void (*onEditRefresh)() = nullptr;

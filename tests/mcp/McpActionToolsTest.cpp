@@ -75,8 +75,12 @@ TEST_F(McpActionToolsTest, CatalogueFiltersByTypeAndNameAndMarksConfigurableWait
     {
         EXPECT_NE(field["id"], 1463896404);
     }
-    // A typeID that is not a number is no filter; the name filter ignores case.
-    const McpJson all = McpJson::parse(Ok("get_action_list", {{"typeID", std::to_string(kQuit)}}));
+    // A typeID that is not a number is refused; the name filter ignores case.
+    EXPECT_EQ(Error("get_action_list", {{"typeID", std::to_string(kQuit)}})
+                  .rfind("USER_ERROR: 'get_action_list' argument 'typeID' must be a whole number, got a string.", 0),
+              0u);
+    EXPECT_EQ(Error("get_action_list", {{"name", 5}}).rfind("USER_ERROR: 'get_action_list' argument 'name'", 0), 0u);
+    const McpJson all = McpJson::parse(Ok("get_action_list", McpJson::object()));
     EXPECT_GT(all["totalMatches"].get<int>(), 10);
     EXPECT_EQ(all["items"].size(), 25u);
     EXPECT_EQ(all["nextOffset"], 25);

@@ -43,7 +43,11 @@ TEST_F(McpComponentToolsTest, TheCatalogueFiltersAndCarriesTheSpecialCases)
     EXPECT_EQ(sprite["fields"], McpJson::array());
     EXPECT_EQ(sprite["commonlyMisunderstood"], true);
     EXPECT_TRUE(sprite.contains("notes"));
-    page = McpJson::parse(Ok("get_component_list", {{"typeID", std::to_string(kSprite)}}));
+    // A typeID as text is refused (it used to be no filter at all).
+    EXPECT_EQ(Error("get_component_list", {{"typeID", std::to_string(kSprite)}})
+                  .rfind("USER_ERROR: 'get_component_list' argument 'typeID' must be a whole number", 0),
+              0u);
+    page = McpJson::parse(Ok("get_component_list", McpJson::object()));
     EXPECT_GT(page["totalMatches"].get<int>(), 25);
     EXPECT_EQ(page["items"].size(), 25u);
     EXPECT_EQ(page["nextOffset"], 25);

@@ -105,7 +105,20 @@ TEST_F(McpDataToolsTest, ListCellsUndoAsTheListDatabaseGroupsThem)
     // Rows and columns past the end change nothing; a column name past the names numbers those between.
     EXPECT_EQ(Ok("set_list_entry", {{"listIdentifier", list}, {"row", 5}, {"column", 0}, {"value", 1}}),
               "Set 1 list entry.");
-    EXPECT_EQ(Ok("remove_list_row", {{"listIdentifier", list}, {"row", 99}}), "OK");
+    // Removing a row that is not there is an error, never an "OK" that removed nothing; an index past 32
+    // bits is refused rather than wrapped onto row 0.
+    EXPECT_EQ(
+        Error("remove_list_row", {{"listIdentifier", list}, {"row", 99}}).rfind("USER_ERROR: Row 99 is not in", 0), 0u);
+    for (const McpJson& row : {McpJson(-1), McpJson(4294967296LL), McpJson(0.5), McpJson("0")})
+    {
+        EXPECT_EQ(Error("remove_list_row", {{"listIdentifier", list}, {"row", row}})
+                      .rfind("USER_ERROR: 'remove_list_row' argument 'row' must be ", 0),
+                  0u)
+            << row.dump();
+    }
+    EXPECT_EQ(Error("set_list_entry", {{"listIdentifier", list}, {"row", 4294967296LL}, {"column", 0}, {"value", 1}})
+                  .rfind("USER_ERROR: 'set_list_entry' argument 'row' must be a number from 0 to 2147483647", 0),
+              0u);
     EXPECT_TRUE(before == Saved());
     EXPECT_EQ(Ok("set_list_column_name", {{"listIdentifier", list}, {"column", 2}, {"name", "Z"}}), "OK");
     EXPECT_EQ(McpJson::parse(Ok("get_list_contents", {{"listIdentifier", list}}))["columnNames"],
@@ -123,12 +136,10 @@ TEST_F(McpDataToolsTest, ListRowsInsertWhereAskedAndPadToTheWidestRow)
         McpJson arguments;
         int32_t row;
     } rows[] = {
-        {{{"value", 7}}, 1},                     // appended
-        {{{"value", 8}, {"beforeRow", 0}}, 0},   // at the top
-        {{{"value", 9}, {"beforeRow", -5}}, 3},  // every negative index appends
-        {{{"value", 6}, {"beforeRow", 1.9}}, 1}, // a fraction is cut
-        {{{"value", 5}, {"beforeRow", "0"}}, 5}, // a text is no index: appended
-        {{{"value", 4}, {"beforeRow", 99}}, 6},  // past the end: appended
+        {{{"value", 7}}, 1},                    // appended
+        {{{"value", 8}, {"beforeRow", 0}}, 0},  // at the top
+        {{{"value", 9}, {"beforeRow", -5}}, 3}, // every negative index appends
+        {{{"value", 4}, {"beforeRow", 99}}, 4}, // past the end: appended
     };
     for (const auto& row : rows)
     {
@@ -140,6 +151,14 @@ TEST_F(McpDataToolsTest, ListRowsInsertWhereAskedAndPadToTheWidestRow)
         EXPECT_EQ(cells.size(), 3u) << arguments.dump();
         EXPECT_EQ(cells[0]["value"], arguments["value"].get<double>()) << arguments.dump() << contents.dump();
         EXPECT_EQ(cells[2]["value"], 0.0);
+    }
+    // A fraction or a text is no row index.
+    for (const McpJson& beforeRow : {McpJson(1.9), McpJson("0")})
+    {
+        EXPECT_EQ(Error("add_list_row", {{"listIdentifier", list}, {"value", 1}, {"beforeRow", beforeRow}})
+                      .rfind("USER_ERROR: 'add_list_row' argument 'beforeRow' must be a", 0),
+                  0u)
+            << beforeRow.dump();
     }
 }
 
@@ -292,12 +311,17 @@ TEST_F(McpDataToolsTest, PlayModeRefusesEveryEditingToolByName)
     EditorShell::Get().playing = true;
     for (const char* tool : tools)
     {
-        // Every declared argument of a wrong kind: the play-mode refusal still comes first.
+        // Every declared argument of a shape no handler takes, where the schema leaves the shape to the
+        // handler: the play-mode refusal still comes before the handler reads any of them.
         McpJson arguments = McpJson::object();
         const McpJson properties = schemas[tool].value("properties", McpJson::object());
         for (const auto& property : properties.items())
         {
-            arguments[property.key()] = McpJson::object({{"wrong", true}});
+            const std::string type = property.value().value("type", "");
+            if (type == "object" || type == "array")
+            {
+                arguments[property.key()] = McpJson::object({{"wrong", true}});
+            }
         }
         const std::string text = Error(tool, arguments);
         EXPECT_EQ(text.rfind(std::string("STATE_ERROR: ") + tool + " is disabled in play mode.\n", 0), 0u) << text;

@@ -32,7 +32,8 @@ export async function serverAnswers(url, seconds) {
                 headers: { "Content-Type": "application/json" },
                 body: JSON.stringify({ jsonrpc: "2.0", id: 1, method: "ping" }),
             });
-            if (reply.status === 200) {
+            // A ping without a session is refused (400) with a JSON-RPC error: the server is up.
+            if (reply.status === 200 || (reply.status === 400 && (await reply.json()).jsonrpc === "2.0")) {
                 return true;
             }
         } catch {

@@ -36,6 +36,7 @@ enum : int32_t
     kTags,
     kLinked,
     kAnimation,
+    kPicture,
 };
 
 const FieldInfo kFields[] = {
@@ -53,8 +54,9 @@ const FieldInfo kFields[] = {
     {kTags, "Tags", FieldType::String, nullptr, 0, 0, nullptr, 0, 4, 0.0f, 0.0f, 0.0f},
     {kLinked, "Linked", FieldType::Integer, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
     {kAnimation, "Animation", FieldType::DynamicStringList, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kPicture, "Picture", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
 };
-const StructDescription kKind = {0x54455354, "Test Kind", "", 14, kFields};
+const StructDescription kKind = {0x54455354, "Test Kind", "", 15, kFields};
 
 McpJson Entry(int32_t field, const McpJson& value)
 {
@@ -143,6 +145,8 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         {R"x([{"fieldID": 7, "value": "(nobody)"}])x", "Unknown special reference: '(nobody)'."},
         {R"([{"fieldID": 7, "value": "channel:Mauve"}])", "Unknown channel: 'Mauve'."},
         {R"x([{"fieldID": 7, "value": "channel:(this object)"}])x", "Unknown channel: '(this object)'."},
+        // One past the built-in channels (Red is the first of them).
+        {R"x([{"fieldID": 7, "value": "channel:(this layer folder)"}])x", "Unknown channel: '(this layer folder)'."},
         {R"([{"fieldID": 8, "value": ["12", "x1"]}])",
          "USER_ERROR: Invalid action-sequence id 'x1'.\nWhy: Array action-sequence elements are sub-sequence "
          "ids.\nFix: Pass an existing sub-sequence id as a string, or \"0\" for one the engine should create."},
@@ -156,6 +160,10 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
          "belonging to some other component or action matches nothing here, so the write would be silently "
          "discarded while still reporting success.\nFix: Read the current fieldIDs from get_component_list or "
          "get_action_list for this type and use one of those."},
+        // An asset path that leaves the project is no asset of it.
+        {R"([{"fieldID": 15, "value": "/etc/passwd"}])", "USER_ERROR: '/etc/passwd' is not a path inside the project."},
+        {R"([{"fieldID": 15, "value": "../../../../x.png"}])",
+         "USER_ERROR: '../../../../x.png' is not a path inside the project."},
         // The first bad entry is reported, after good ones.
         {R"([{"fieldID": 1, "value": "2"}, {"fieldID": 6, "value": "no"}])",
          "Invalid boolean parameter, must be 'true' or 'false': 'no'."},
@@ -186,6 +194,8 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         Entry(kChannel, "42"),
         Entry(kName, ""),
         Entry(kAnimation, "anything"),
+        Entry(kPicture, "Images/lamp.png"),
+        Entry(kPicture, ""),
         McpJson::parse(R"([{"fieldID": 2.9, "value": "1.5"}])"),
     };
     for (const McpJson& entries : accepted)

@@ -236,7 +236,8 @@ TEST(McpToolErrors, ThePumpCategorizesWhatACallThrows)
 
 TEST(McpSchemaBuilder, BuildsParametersInOrder)
 {
-    EXPECT_EQ(McpToolSchemaBuilder("t").setDescription("d").build().inputSchema.dump(), R"({"type":"object"})");
+    EXPECT_EQ(McpToolSchemaBuilder("t").setDescription("d").build().inputSchema.dump(),
+              R"({"properties":{},"type":"object"})");
     const McpTool tool = McpToolSchemaBuilder("t")
                              .addStringParam("a", "first", false)
                              .addStringParam("b", "second", true)

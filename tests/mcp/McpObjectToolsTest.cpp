@@ -93,7 +93,9 @@ TEST_F(McpObjectToolsTest, CreationInputIsCheckedBeforeAnythingIsMade)
     EXPECT_EQ(List({{"name", "Orphan"}})["totalMatches"], 1);
     const std::string child = Create("Child", parent);
     EXPECT_EQ(Tvr::FindGameObjectByUniqueID(Object(child))->GetParent()->GetUniqueID(), Object(parent));
-    EXPECT_EQ(Error("create_game_object", {{"name", 5}}).rfind("INTERNAL_ERROR: ", 0), 0u);
+    EXPECT_EQ(Error("create_game_object", {{"name", 5}}),
+              "USER_ERROR: 'create_game_object' argument 'name' must be a string, got 5.\nFix: pass a string for "
+              "'name' (see the tool's input schema in tools/list).");
 }
 
 TEST_F(McpObjectToolsTest, DuplicatesCopyWholeTreesAndKeepTheSelection)
@@ -124,17 +126,24 @@ TEST_F(McpObjectToolsTest, DuplicatesCopyWholeTreesAndKeepTheSelection)
     EXPECT_EQ(Error("duplicate_game_object", both)
                   .rfind("USER_ERROR: Pass either 'items' or a single 'persistentIdentifier', not both.", 0),
               0u);
-    // A name of another kind is ignored.
-    EXPECT_EQ(Ok("duplicate_game_object", {{"persistentIdentifier", parent}, {"name", 3}})
-                  .rfind("Duplicated; new root persistent ID: ", 0),
+    // A name of another kind is refused before anything is copied.
+    const int32_t steps = Steps();
+    EXPECT_EQ(Error("duplicate_game_object", {{"persistentIdentifier", parent}, {"name", 3}})
+                  .rfind("USER_ERROR: 'duplicate_game_object' argument 'name' must be a string, got 3.", 0),
               0u);
+    EXPECT_EQ(Steps(), steps);
 }
 
 TEST_F(McpObjectToolsTest, DeletesWhatItNamesAndSavesSnippetsInsideTheProject)
 {
     const std::string door = Create("Door");
     const std::string key = Create("Key");
-    EXPECT_EQ(Ok("delete_game_object", {{"persistentIdentifiers", {key, "999"}}}), "Deleted 1 game objects.");
+    // An identifier that names nothing fails the call, and nothing is deleted.
+    EXPECT_EQ(Error("delete_game_object", {{"persistentIdentifiers", {key, "999"}}}),
+              "USER_ERROR: persistentIdentifiers[1] (\"999\") names no game object of the open scene.\nWhy: nothing "
+              "was deleted.\nFix: pass persistent IDs from get_game_object_list.");
+    EXPECT_NE(Object(key), 0u);
+    EXPECT_EQ(Ok("delete_game_object", {{"persistentIdentifiers", {key}}}), "Deleted 1 game objects.");
     EXPECT_EQ(Ok("delete_game_object", {{"persistentIdentifiers", McpJson::array()}}), "Deleted 0 game objects.");
     EXPECT_EQ(Error("delete_game_object"), "USER_ERROR: Missing 'persistentIdentifiers' parameter");
     EXPECT_EQ(Object(key), 0u);
@@ -253,9 +262,15 @@ TEST_F(McpObjectToolsTest, TransformsSetChannelsBindVariablesAndReadBack)
     const std::string child = Create("Child", parent);
     Ok("set_game_object_transform", {{"persistentIdentifier", parent}, {"x", 100}, {"scaleX", 2}});
     EXPECT_EQ(UndoTitle(), "Change Position");
-    // A channel given as text is ignored; the call still counts the item.
-    EXPECT_EQ(Ok("set_game_object_transform", {{"persistentIdentifier", child}, {"x", "5"}, {"y", 10}}),
-              "Updated 1 transform(s).");
+    // A channel given as text, as a boolean or past the single-precision range is refused, and nothing moves.
+    for (const McpJson& x : {McpJson("5"), McpJson(true), McpJson(1e39)})
+    {
+        EXPECT_EQ(Error("set_game_object_transform", {{"persistentIdentifier", child}, {"x", x}, {"y", 10}})
+                      .rfind("USER_ERROR: 'set_game_object_transform' argument 'x' must be a", 0),
+                  0u)
+            << x.dump();
+    }
+    EXPECT_EQ(Ok("set_game_object_transform", {{"persistentIdentifier", child}, {"y", 10}}), "Updated 1 transform(s).");
     McpJson entry = List({{"includeTransform", true}, {"name", "Child"}})["items"][0];
     EXPECT_EQ(entry["localTransform"].dump(),
               R"({"position":{"x":0.0,"y":10.0},"rotation":0.0,"scale":{"x":1.0,"y":1.0}})");
@@ -292,7 +307,7 @@ TEST_F(McpObjectToolsTest, TransformsSetChannelsBindVariablesAndReadBack)
         {{{"persistentIdentifier", child}, {"xVariable", std::to_string(parentsOwn)}},
          "USER_ERROR: No variable with identifier '" + std::to_string(parentsOwn) + "' is visible from this object."},
         {{{"persistentIdentifier", child}, {"xVariable", 5}},
-         "USER_ERROR: 'xVariable' must be a variable identifier string."},
+         "USER_ERROR: 'set_game_object_transform' argument 'xVariable' must be a string or an object, got 5."},
         {{{"persistentIdentifier", child}, {"worldSpace", true}, {"yVariable", ""}},
          "USER_ERROR: The transform sets 'worldSpace' together with a transform variable binding."},
         {{{"objects", {{{"persistentIdentifier", child}, {"x", 1}}, {{"persistentIdentifier", "404"}}}}},
@@ -350,10 +365,9 @@ TEST_F(McpObjectToolsTest, ListsPageAndFilterAndComponentsReadByIdentifier)
                   .size(),
               0u);
     EXPECT_EQ(Ok("get_game_object_components_list", {{"persistentIdentifier", button}, {"index", 99}}), "[]");
-    EXPECT_EQ(McpJson::parse(
-                  Ok("get_game_object_components_list", {{"persistentIdentifier", button}, {"typeID", "1314149187"}}))
-                  .size(),
-              components.size());
+    EXPECT_EQ(Error("get_game_object_components_list", {{"persistentIdentifier", button}, {"typeID", "1314149187"}})
+                  .rfind("USER_ERROR: 'get_game_object_components_list' argument 'typeID' must be a whole number", 0),
+              0u);
     const McpJson batch =
         McpJson::parse(Ok("get_game_object_components_list", {{"persistentIdentifiers", {button, button}}}));
     ASSERT_EQ(batch.size(), 2u);

@@ -194,14 +194,15 @@ TEST_F(McpPlayToolsTest, TheLogIsReadNewestFirstInWindowsAndByTag)
     EXPECT_EQ(indexes({{"beforeIndex", 0}}), std::vector<int>{});
     EXPECT_EQ(indexes({{"text", "ENTRY 8"}}), std::vector<int>{8});
     EXPECT_EQ(indexes({{"aroundIndex", 3}, {"radius", 1}}), (std::vector<int>{2, 3, 4}));
-    EXPECT_EQ(indexes({{"aroundIndex", 3}, {"radius", -4}}), std::vector<int>{3});
+    EXPECT_EQ(indexes({{"aroundIndex", 3}, {"radius", 0}}), std::vector<int>{3});
     EXPECT_EQ(indexes({{"aroundIndex", 12}, {"radius", 2}}), (std::vector<int>{}));
     EXPECT_EQ(indexes({{"aroundIndex", 11}, {"radius", 2}}), std::vector<int>{9});
     const McpJson entry = McpJson::parse(Ok("get_log", {{"tags", {"Error"}}, {"limit", 1}}));
     EXPECT_EQ(entry["totalLog"], 10);
     EXPECT_EQ(entry["entries"][0]["tag"], "Error");
     EXPECT_NE(entry["entries"][0]["message"].get<std::string>().find("Error: entry 8"), std::string::npos);
-    EXPECT_EQ(Error("get_log", {{"limit", "5"}}).rfind("INTERNAL_ERROR: ", 0), 0u);
+    EXPECT_EQ(Error("get_log", {{"limit", "5"}}).rfind("USER_ERROR: 'get_log' argument 'limit' must be a number", 0),
+              0u);
 }
 
 TEST_F(McpPlayToolsTest, AScreenshotIsThePngOfTheNextFrame)

@@ -32,7 +32,11 @@ async function error(name, args = {}) {
 }
 
 async function variables() {
-    const created = await ok("create_variable", { name: "Combat/Health", value: 5, initialValue: "x" });
+    // A value of the wrong type is refused, never stored as something else.
+    const wrong = await client.callTool({ name: "create_variable", arguments: { name: "Combat/Health", initialValue: "x" } });
+    assert.equal(wrong.isError, true);
+    assert.match(wrong.content[0].text, /^USER_ERROR: 'create_variable' argument 'initialValue' must be a number/);
+    const created = await ok("create_variable", { name: "Combat/Health", value: 5 });
     const id = created.match(/^Created variable 'Combat\/Health' with identifier: (\d+)$/)[1];
     const listed = await json("get_variable_list", { source: "scene", name: "health" });
     assert.deepEqual(listed.items, [{ name: "Combat/Health", identifier: id, source: "scene", value: 5 }]);
@@ -132,7 +136,8 @@ async function lists(variableId) {
         ["create_list", { name: "" }, "USER_ERROR: Missing 'name' parameter"],
         ["get_list_contents", { listIdentifier: id, source: "game_object" }, "USER_ERROR: 'persistentIdentifier' is required when source is 'game_object'"],
         ["delete_list", { listIdentifier: id, source: "game_object", persistentIdentifier: "0" }, "USER_ERROR: Game object not found: 0"],
-        ["remove_list_row", { listIdentifier: id, row: "1" }, "USER_ERROR: Missing or invalid 'row' parameter"],
+        ["remove_list_row", { listIdentifier: id, row: "1" }, "USER_ERROR: 'remove_list_row' argument 'row' must be a whole number, got a string.\nFix: pass a whole number for 'row' (see the tool's input schema in tools/list)."],
+        ["remove_list_row", { listIdentifier: id, row: 4294967296 }, "USER_ERROR: 'remove_list_row' argument 'row' must be a number from 0 to 2147483647, got 4294967296.\nFix: pass a number from 0 to 2147483647 for 'row' (see the tool's input schema in tools/list)."],
         ["set_list_column_name", { listIdentifier: id }, "USER_ERROR: Missing or invalid 'column' parameter"],
         ["set_list_entry", { listIdentifier: id, entries: [] }, "USER_ERROR: 'entries' must be a non-empty array."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "string" }, "USER_ERROR: The entry is missing 'stringValue' for entry type 'string'."],
@@ -177,7 +182,7 @@ async function textDatabases() {
     const rows = [
         ["get_text_database_value", { key: "Title Start", databaseName: "French" }, "USER_ERROR: Key 'Title Start' not found in database 'French'"],
         ["get_text_database_value", {}, "USER_ERROR: Missing required 'key' parameter"],
-        ["set_text_database_value", { key: "K", value: 3 }, "USER_ERROR: The entry has a non-string 'value'."],
+        ["set_text_database_value", { key: "K", value: 3 }, "USER_ERROR: 'set_text_database_value' argument 'value' must be a string, got 3.\nFix: pass a string for 'value' (see the tool's input schema in tools/list)."],
         ["set_text_database_value", { entries: [{ key: "Fresh", value: "a" }, { key: "" }] }, "USER_ERROR: entries[1] is missing a non-empty string 'key'."],
         ["set_text_database_value", { entries: [{ key: "Fresh" }], key: "x" }, "USER_ERROR: Pass either 'entries' or a single 'key', not both.\nWhy: 'entries' already carries the key of every value it writes.\nFix: Drop the top-level 'key'/'value' when using 'entries'."],
         ["set_text_database_value", { entries: [] }, "USER_ERROR: 'entries' must be a non-empty array."],
@@ -224,7 +229,13 @@ async function projectSettings() {
         ["delete_clock", { index: 1.5 }, typeError("index", "an integer")],
     ];
     for (const [name, args, text] of rows) {
-        assert.equal(await error(name, args), text, `${name} ${JSON.stringify(args)}`);
+        const answer = await error(name, args);
+        // A value of another type than the schema's is refused before the tool runs, naming the argument.
+        const generic = /^USER_ERROR: '(\w+)' must be (an integer|a number|a boolean|a string)\./.exec(text);
+        if (generic !== null && answer.startsWith(`USER_ERROR: '${name}' argument '${generic[1]}' must be `)) {
+            continue;
+        }
+        assert.equal(answer, text, `${name} ${JSON.stringify(args)}`);
     }
     assert.equal((await json("get_project_settings")).title, "Night Sea", "a failed call changes nothing");
 
@@ -263,7 +274,7 @@ async function bindings() {
     for (const [name, args, text] of rows) {
         assert.equal(await error(name, args), text, `${name} ${JSON.stringify(args)}`);
     }
-    assert.match(await error("create_virtual_button", { name: "B", controller: 2.5 }), /^USER_ERROR: 'controller' must be an integer\./);
+    assert.match(await error("create_virtual_button", { name: "B", controller: 2.5 }), /^USER_ERROR: 'create_virtual_button' argument 'controller' must be a whole number/);
     assert.equal(await ok("delete_virtual_axis", { identifier: axis.identifier }), "OK");
     assert.match(await error("delete_virtual_axis", { identifier: axis.identifier }), /is not a virtual axis identifier/);
     const settings = await json("get_project_settings");
@@ -340,7 +351,8 @@ async function sceneFiles() {
     const texts = await json("get_project_files", { mimeType: "text/" });
     assert.deepEqual(texts.files.map((file) => file.name).sort(), ["Keeper.txt", "Text Database (Japanese).txt", "Text Database.txt"]);
     assert.deepEqual(await json("get_project_files", { glob: "?.sne" }), { totalMatches: 0, offset: 0, files: [] });
-    const last = await json("get_project_files", { offset: all.totalMatches - 1, limit: "10" });
+    assert.match(await error("get_project_files", { limit: "10" }), /^USER_ERROR: 'get_project_files' argument 'limit' must be a number/);
+    const last = await json("get_project_files", { offset: all.totalMatches - 1, limit: 10 });
     assert.equal(last.files.length, 1);
     assert.ok(!("nextOffset" in last));
 }
@@ -397,7 +409,8 @@ async function actions() {
     assert.equal(one.totalMatches, 1);
     assert.equal(one.items[0].typeID, changeScene);
     assert.deepEqual(Object.keys(one.items[0]).slice(0, 5), ["name", "typeID", "description", "fields", "waitType"]);
-    const unfiltered = await json("get_action_list", { typeID: String(changeScene) });
+    assert.match(await error("get_action_list", { typeID: String(changeScene) }), /^USER_ERROR: 'get_action_list' argument 'typeID' must be a whole number/);
+    const unfiltered = await json("get_action_list", {});
     assert.ok(unfiltered.totalMatches > 25 && unfiltered.items.length === 25 && unfiltered.nextOffset === 25);
     const configurable = (await json("get_action_list", { limit: 1000 })).items.filter((item) => item.waitType === "configurable");
     assert.ok(configurable.length > 0);

@@ -129,7 +129,7 @@ TEST_F(McpResourceMethodsTest, ListingHoldsEveryFileAndReadingFailsForWhatIsNoFi
         {{{"uri", "file://Scenes"}}, -32602, "USER_ERROR: Resource not found: file://Scenes"},
         {{{"uri", "FILE://top.txt"}}, -32602, "USER_ERROR: Resource not found: FILE://top.txt"},
         {{{"uri", "file://../top.txt"}}, -32602, "USER_ERROR: Resource not found: file://../top.txt"},
-        {{{"uri", 7}}, -32603, "INTERNAL_ERROR: "},
+        {{{"uri", 7}}, -32602, "USER_ERROR: An argument does not have the type or form the tool expects."},
     };
     for (const auto& row : rows)
     {

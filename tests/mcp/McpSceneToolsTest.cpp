@@ -213,8 +213,10 @@ TEST_F(McpSceneToolsTest, AnimationsAreReadAndWrittenWholeAsOneUndoStep)
         {{{"sequences", {{{"name", "A"}, {"events", {{{"type", "Jump"}, {"time", 0}}}}}}}},
          "USER_ERROR: Unknown frame event type 'Jump'."},
         {{{"sequences", {{{"mode", "Loop"}}}}}, "USER_ERROR: sequences[0] requires a string 'name'."},
-        {{{"playOnStartSequence", "1"}}, "USER_ERROR: 'playOnStartSequence' must be a number (-1 for none)."},
-        {{{"rewindWhenDisabled", 1}}, "USER_ERROR: 'rewindWhenDisabled' must be a boolean."},
+        {{{"playOnStartSequence", "1"}},
+         "USER_ERROR: 'set_frame_animation' argument 'playOnStartSequence' must be a whole number, got a string."},
+        {{{"rewindWhenDisabled", 1}},
+         "USER_ERROR: 'set_frame_animation' argument 'rewindWhenDisabled' must be a boolean, got 1."},
     };
     for (Case c : cases)
     {

@@ -76,6 +76,7 @@ TEST(McpServerLifecycle, PortInUseLogsTheErrorAndShutsDownCleanly)
     EXPECT_EQ(log.find("Stopping MCP server"), std::string::npos) << log;
     // The first server still answers.
     TestClient client(taken);
+    client.Handshake();
     EXPECT_EQ(client.Request("ping").status, 200);
 }
 
@@ -120,6 +121,9 @@ TEST(McpServerHttp, PreflightOnAnyPathAnswersTheCorsHeaders)
     }
 }
 
+const char kInitialize[] =
+    R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})";
+
 TEST(McpServerHttp, RequestsFromOtherOriginsAndRebindingHostsAreRefused)
 {
     ServerFixture fixture;
@@ -144,7 +148,7 @@ TEST(McpServerHttp, RequestsFromOtherOriginsAndRebindingHostsAreRefused)
     {
         SCOPED_TRACE(row.name);
         TestClient client(fixture.port());
-        const Reply reply = client.Post("/mcp", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", row.headers);
+        const Reply reply = client.Post("/mcp", kInitialize, row.headers);
         EXPECT_EQ(reply.status, row.status);
     }
 }
@@ -155,6 +159,7 @@ TEST(McpServerHttp, BodiesOverTheLimitAreRefused)
     TestClient client(fixture.port());
     const std::string big(McpProtocolServer::kMaxBodyBytes + 1, ' ');
     EXPECT_EQ(client.Post("/mcp", big).status, 413);
+    client.Handshake();
     EXPECT_EQ(client.Request("ping").status, 200);
 }
 
@@ -226,6 +231,11 @@ TEST(McpStreamable, MethodsWaitForTheInitializedNotification)
     EXPECT_EQ(client.Request("notifications/initialized").json["error"]["code"], -32601);
 }
 
+const char kParseError[] =
+    R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the body is not valid JSON"}})";
+const char kBadId[] =
+    R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: \"id\" must be a string or a number"}})";
+
 TEST(McpStreamable, BadMessagesGetTheTransportsAnswers)
 {
     ServerFixture fixture;
@@ -237,17 +247,30 @@ TEST(McpStreamable, BadMessagesGetTheTransportsAnswers)
         int status;
         const char* answer;
     } cases[] = {
-        {"{\"jsonrpc\":", 400, R"({"error":"Invalid JSON"})"},
+        {"{\"jsonrpc\":", 400, kParseError},
+        {"{\"jsonrpc\":\"2.0\",\"id\":1e400,\"method\":\"ping\"}", 400, kParseError},
         {"[{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}]", 400,
          R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Expected a single JSON-RPC message"}})"},
         {"\"ping\"", 400,
          R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Expected a single JSON-RPC message"}})"},
-        {R"({"id":1,"method":"ping"})", 400, R"({"error":"Invalid request format"})"},
-        {R"({"jsonrpc":"2.0","id":1,"method":5})", 400, R"({"error":"Invalid request format"})"},
-        {R"({"jsonrpc":"1.0","id":"x","method":"ping"})", 200, R"({"jsonrpc":"2.0","id":"x","result":{}})"},
-        {R"({"jsonrpc":"2.0","id":{"a":[1]},"method":"ping"})", 200, R"({"jsonrpc":"2.0","id":{"a":[1]},"result":{}})"},
+        {R"({"id":1,"method":"ping"})", 400,
+         R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Invalid Request: \"jsonrpc\" must be \"2.0\""}})"},
+        {R"({"jsonrpc":"1.0","id":"x","method":"ping"})", 400,
+         R"({"jsonrpc":"2.0","id":"x","error":{"code":-32600,"message":"Invalid Request: \"jsonrpc\" must be \"2.0\""}})"},
+        {R"({"jsonrpc":"2.0","id":1,"method":5})", 400,
+         R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Invalid Request: \"method\" must be a string"}})"},
+        {R"({"jsonrpc":"2.0","id":{"a":[1]},"method":"ping"})", 400, kBadId},
+        {R"({"jsonrpc":"2.0","id":[1],"method":"ping"})", 400, kBadId},
+        {R"({"jsonrpc":"2.0","id":true,"method":"ping"})", 400, kBadId},
+        // Null is no id and no notification either.
+        {R"({"jsonrpc":"2.0","id":null,"method":"ping"})", 400, kBadId},
+        {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":3})", 400,
+         R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Invalid Request: \"params\" must be an object or an array"}})"},
         {R"({"jsonrpc":"2.0","id":0,"method":"ping"})", 200, R"({"jsonrpc":"2.0","id":0,"result":{}})"},
-        {R"({"jsonrpc":"2.0","id":null,"method":"ping"})", 202, ""},
+        {R"({"jsonrpc":"2.0","id":"a","method":"ping"})", 200, R"({"jsonrpc":"2.0","id":"a","result":{}})"},
+        {R"({"jsonrpc":"2.0","method":"notifications/cancelled"})", 202, ""},
+        // A client's answer to a request of the server's is taken without reply.
+        {R"({"jsonrpc":"2.0","id":7,"result":{}})", 202, ""},
     };
     for (const auto& row : cases)
     {
@@ -275,7 +298,12 @@ TEST(McpStreamable, SessionsAreFoundByTheirHeaderAndEndedByDelete)
     const Reply lost = stranger.Request("tools/list");
     EXPECT_EQ(lost.status, 404);
     EXPECT_EQ(lost.body, R"({"error":"Session not found"})");
-    EXPECT_EQ(stranger.Request("ping").status, 200);
+    EXPECT_EQ(stranger.Request("ping").status, 404);
+    stranger.session.clear();
+    const Reply bare = stranger.Request("ping");
+    EXPECT_EQ(bare.status, 400);
+    EXPECT_EQ(bare.body, R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Bad Request: Mcp-Session-Id )"
+                         R"(header is required"}})");
     EXPECT_EQ(fixture.server->sessionCount(), 1u);
 
     const auto get = client.client.Get("/mcp");
@@ -316,7 +344,8 @@ TEST(McpTools, ListIsSortedByName)
     EXPECT_EQ(tools[0]["name"], "echo");
     EXPECT_EQ(tools[1]["name"], "fail");
     EXPECT_EQ(tools[2]["name"], "noop");
-    EXPECT_EQ(tools[1].dump(), R"({"name":"fail","description":"Throws","inputSchema":{"type":"object"}})");
+    EXPECT_EQ(tools[1].dump(),
+              R"({"name":"fail","description":"Throws","inputSchema":{"properties":{},"type":"object"}})");
 }
 
 TEST(McpTools, CallsAreCheckedAndTheirFailuresAreToolResults)
@@ -329,8 +358,7 @@ TEST(McpTools, CallsAreCheckedAndTheirFailuresAreToolResults)
     EXPECT_EQ(client.CallTool("echo").dump(),
               R"({"jsonrpc":"2.0","id":1,"result":{"isError":false,"content":[{"type":"text","text":"[]"}]}})");
     EXPECT_EQ(text(client.CallTool("echo", {{"text", "hi"}, {"count", 2}})), R"({"text":"hi","count":2})");
-    EXPECT_EQ(text(client.CallTool("echo", "{\"count\": [1]}")), R"({"count":[1]})");
-    EXPECT_EQ(text(client.CallTool("echo", McpJson::array({1, 2}))), "[1,2]");
+    EXPECT_EQ(text(client.CallTool("echo", "{\"count\": 3}")), R"({"count":3})");
 
     const McpJson undeclared = client.CallTool("echo", "{\"text\":\"a\",\"colour\":1,\"size\":2}");
     EXPECT_EQ(undeclared["result"]["isError"], true);
@@ -346,7 +374,8 @@ TEST(McpTools, CallsAreCheckedAndTheirFailuresAreToolResults)
     const McpJson unreadable = client.CallTool("echo", "{not json");
     EXPECT_EQ(unreadable["error"]["code"], -32602);
     EXPECT_EQ(unreadable["error"]["message"].get<std::string>().rfind("Invalid JSON arguments: ", 0), 0u);
-    EXPECT_EQ(client.Request("tools/call", {{"name", 5}}).json["error"]["code"], -32603);
+    EXPECT_EQ(client.Request("tools/call", {{"name", 5}}).json["error"].dump(),
+              R"({"code":-32602,"message":"'name' must be a string"})");
 }
 
 TEST(McpTools, ServerWithoutToolsHasNoToolMethods)
@@ -449,13 +478,16 @@ TEST(McpEventStream, SessionsTalkThroughTheMessageEndpoint)
         int status;
         const char* answer;
     } cases[] = {
-        {"/message?session_id=gone", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", 202, "Accepted"},
-        {"/message", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", 202, "Accepted"},
+        {"/message?session_id=gone", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", 404,
+         R"({"error":"Session not found"})"},
+        {"/message", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", 400,
+         R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Bad Request: session_id is required"}})"},
         {"/message?session_id=gone", R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})", 404,
          R"({"error":"Session not found"})"},
-        {"/message?session_id=gone", "{oops", 400, R"({"error":"Invalid JSON"})"},
+        {"/message?session_id=gone", "{oops", 400, kParseError},
         {"/message?session_id=gone", "[1]", 404, R"({"error":"Session not found"})"},
-        {path.c_str(), "[1]", 400, R"({"error":"Invalid request format"})"},
+        {path.c_str(), "[1]", 400,
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: a message is a JSON object"}})"},
     };
     for (const auto& row : cases)
     {
