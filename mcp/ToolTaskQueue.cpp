@@ -1,5 +1,6 @@
 #include "mcp/ToolTaskQueue.h"
 
+#include "editor/windows/FramePacer.h"
 #include "mcp/McpException.h"
 #include "mcp/McpFwd.h"
 
@@ -24,6 +25,8 @@ McpJson ToolTaskQueue::RunOnEditorThread(std::function<McpJson()> call)
         throw mcp::mcp_exception(McpErrorCode::kInternalError, kShuttingDown);
     }
     mPending.push_back(&task);
+    // The editor's loop may be asleep waiting for input: the call must not wait for it.
+    FramePacer::Wake();
     mWake.wait(lock, [&task] { return task.done; });
     lock.unlock();
     if (task.failed)
