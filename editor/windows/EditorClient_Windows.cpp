@@ -748,18 +748,79 @@ void EditorClient_Windows::FeedInterface(const Tvr::HostPlatform::HostEvent& eve
         break;
     case HostEventType::KeyDown:
     case HostEventType::KeyUp:
-        ImGui_BgFX::AddKeyEvent(0, event.type == HostEventType::KeyDown, event.virtualKey);
+        FeedInterfaceKey(event.virtualKey, event.type == HostEventType::KeyDown);
         break;
     case HostEventType::TextInput:
         ImGui_BgFX::AddInputCharactersUTF8(event.text.c_str());
         break;
     case HostEventType::FocusGained:
     case HostEventType::FocusLost:
+        // Keys let go elsewhere never come back up here.
+        mKeysDown.clear();
+        ReleaseDeferredModifiers();
         ImGui_BgFX::AddFocusEvent(event.type == HostEventType::FocusGained);
         break;
     default:
         break;
     }
+}
+
+namespace
+{
+bool IsModifierKey(int virtualKey)
+{
+    return (virtualKey >= 0x10 && virtualKey <= 0x12) || (virtualKey >= 0xA0 && virtualKey <= 0xA5) ||
+           virtualKey == 0x5B || virtualKey == 0x5C;
+}
+} // namespace
+
+void EditorClient_Windows::FeedInterfaceKey(int virtualKey, bool down)
+{
+    // A quick chord can come from the window system with its modifier's release before its key's (Control
+    // down, S down, Control up, S up): the shortcuts read the key's release with the modifiers held, so a
+    // modifier goes up only once the keys pressed with it are up.
+    if (IsModifierKey(virtualKey))
+    {
+        const auto deferred = std::find(mDeferredModifierUps.begin(), mDeferredModifierUps.end(), virtualKey);
+        if (down && deferred != mDeferredModifierUps.end())
+        {
+            mDeferredModifierUps.erase(deferred);
+            return;
+        }
+        if (!down && !mKeysDown.empty())
+        {
+            if (deferred == mDeferredModifierUps.end())
+            {
+                mDeferredModifierUps.push_back(virtualKey);
+            }
+            return;
+        }
+        ImGui_BgFX::AddKeyEvent(0, down, virtualKey);
+        return;
+    }
+    const auto held = std::find(mKeysDown.begin(), mKeysDown.end(), virtualKey);
+    if (down && held == mKeysDown.end())
+    {
+        mKeysDown.push_back(virtualKey);
+    }
+    else if (!down && held != mKeysDown.end())
+    {
+        mKeysDown.erase(held);
+    }
+    ImGui_BgFX::AddKeyEvent(0, down, virtualKey);
+    if (mKeysDown.empty())
+    {
+        ReleaseDeferredModifiers();
+    }
+}
+
+void EditorClient_Windows::ReleaseDeferredModifiers()
+{
+    for (const int modifier : mDeferredModifierUps)
+    {
+        ImGui_BgFX::AddKeyEvent(0, false, modifier);
+    }
+    mDeferredModifierUps.clear();
 }
 
 void EditorClient_Windows::PollGamepads()

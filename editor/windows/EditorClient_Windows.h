@@ -279,6 +279,8 @@ private:
     void HandOverDrops();
     // Mouse, keys, text and focus into the interface.
     void FeedInterface(const Tvr::HostPlatform::HostEvent& event);
+    void FeedInterfaceKey(int virtualKey, bool down);
+    void ReleaseDeferredModifiers();
     // The open scene's own file, by its path relative to the project folder.
     bool IsOpenSceneFile(const std::string& relativePath) const;
     // The open scene's file, or a folder holding it, renamed or moved within the project: the scene keeps
@@ -296,6 +298,9 @@ private:
     bool mStageBuffersStale = false;
     bool mDoubleClickThisFrame = false;
     FramePacer mPacer;
+    // Keys other than the modifiers down in the interface, and modifiers let go meanwhile (FeedInterfaceKey).
+    std::vector<int> mKeysDown;
+    std::vector<int> mDeferredModifierUps;
     // Counts the project folder's changes seen by PollProjectFolderChanges.
     int64_t mFolderChanges = 0;
     bool mDesktopThemeChanged = false;

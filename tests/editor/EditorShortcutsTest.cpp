@@ -142,20 +142,29 @@ TEST_F(EditorShortcutsTest, CtrlZUndoesOnReleaseAndOnlyExactModifiersMatch)
 // still clicks.
 TEST_F(EditorShortcutsTest, APressAndReleaseInsideOneFrameBothReachTheInterface)
 {
+    const std::vector<unsigned char> start = SceneBytes();
     Move(40.0f);
     const std::vector<unsigned char> moved = SceneBytes();
     Move(-75.0f);
-    for (const auto& [key, down] :
-         std::vector<std::pair<int, bool>>{{kControl, true}, {'Z', true}, {'Z', false}, {kControl, false}})
+    // In order, and as the window system may hand a quick chord over: the modifier let go before its key.
+    const std::vector<std::pair<int, bool>> chords[] = {
+        {{kControl, true}, {'Z', true}, {'Z', false}, {kControl, false}},
+        {{kControl, true}, {'Z', true}, {kControl, false}, {'Z', false}}};
+    const std::vector<unsigned char>* expected[] = {&moved, &start};
+    for (int chord = 0; chord < 2; ++chord)
     {
-        HostEvent event;
-        event.type = down ? HostEventType::KeyDown : HostEventType::KeyUp;
-        event.virtualKey = key;
-        Send(event);
+        for (const auto& [key, down] : chords[chord])
+        {
+            HostEvent event;
+            event.type = down ? HostEventType::KeyDown : HostEventType::KeyUp;
+            event.virtualKey = key;
+            Send(event);
+        }
+        Frame(6);
+        EXPECT_EQ(*expected[chord], SceneBytes()) << "quick Ctrl+Z " << chord << " did not undo";
+        EXPECT_FALSE(ImGui::IsKeyDown(kControl));
+        EXPECT_FALSE(ImGui::IsKeyDown('Z'));
     }
-    Frame(6);
-    EXPECT_EQ(moved, SceneBytes()) << "the quick Ctrl+Z did not undo";
-    EXPECT_FALSE(ImGui::IsKeyDown(kControl));
 
     // A quick click on the File menu (the bar's first item) opens it; the pointer's move after the release
     // waits for a later frame than the press.

@@ -1,5 +1,6 @@
 // When the editor draws: nothing while nothing changes, a frame for input, for a wake from another thread and
 // for a finished thumbnail, frames at the display's rate while something moves, and the pacer's rules.
+#include "editor/undo/UndoManager.h"
 #include "editor/windows/FramePacer.h"
 #include "tests/editor/ShellFixture.h"
 
@@ -136,4 +137,26 @@ TEST_F(FramePacingTest, FramesFollowWhileAButtonIsHeldAndForACaretsBlink)
     }
     EXPECT_GT(frames, 0) << "no frame for the caret's blink";
     mClient->SetInterfaceDrawer(&DrawShellFrame);
+}
+
+// A quick shortcut through the window system's queue, all four events there before the sleeping editor
+// wakes: the shortcut still fires.
+TEST_F(FramePacingTest, AQuickShortcutWakesTheEditorAndFires)
+{
+    ASSERT_NE(0u, Tvr::CreateEmptyObject());
+    const int32_t checkpoint = Tvr::GetCurrentCheckpointNumber();
+    Frame();
+    ASSERT_TRUE(Settle());
+    for (const auto& [scancode, down] : std::vector<std::pair<SDL_Scancode, bool>>{
+             {SDL_SCANCODE_LCTRL, true}, {SDL_SCANCODE_Z, true}, {SDL_SCANCODE_Z, false}, {SDL_SCANCODE_LCTRL, false}})
+    {
+        SDL_Event key{};
+        key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        key.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        key.key.keysym.scancode = scancode;
+        key.key.keysym.mod = scancode == SDL_SCANCODE_Z || down ? KMOD_LCTRL : KMOD_NONE;
+        ASSERT_EQ(1, SDL_PushEvent(&key)) << SDL_GetError();
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_NE(checkpoint, Tvr::GetCurrentCheckpointNumber()) << "the quick Ctrl+Z undid nothing";
 }
