@@ -375,6 +375,8 @@ void EditorClient_Windows::Update()
     {
         mPacer.NoteActivity();
     }
+    // A modifier held back for a key of its chord waits no longer than the events that came with it.
+    ReleaseDeferredModifiers();
     if ((mDesktopThemeChanged || mDesktopTheme.PollChanged()) && mThemeChoice == ThemeChoice::Desktop)
     {
         ApplySystemTheme();
@@ -778,7 +780,7 @@ void EditorClient_Windows::FeedInterfaceKey(int virtualKey, bool down)
 {
     // A quick chord can come from the window system with its modifier's release before its key's (Control
     // down, S down, Control up, S up): the shortcuts read the key's release with the modifiers held, so a
-    // modifier goes up only once the keys pressed with it are up.
+    // modifier goes up once the keys pressed with it are up, or at the end of the events that came together.
     if (IsModifierKey(virtualKey))
     {
         const auto deferred = std::find(mDeferredModifierUps.begin(), mDeferredModifierUps.end(), virtualKey);
