@@ -288,6 +288,9 @@ int RunEditor(int argc, char** argv)
     {
         options.frames = -1;
     }
+    // A window's editor draws only while something changes; off-screen runs, the capture and a set number of
+    // frames draw every frame, as fast as they can.
+    options.sleepWhenIdle = !options.headless && !shakedown && options.frames < 0;
     gClient = &gEditorClient;
     gFileSystem = &gFileSystem_Windows;
     gInputSystem = &gInputSystem_Windows;

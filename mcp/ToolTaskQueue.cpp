@@ -1,5 +1,6 @@
 #include "mcp/ToolTaskQueue.h"
 
+#include "editor/windows/FramePacer.h"
 #include "mcp/McpException.h"
 #include "mcp/McpFwd.h"
 
@@ -28,13 +29,8 @@ McpJson ToolTaskQueue::RunOnEditorThread(std::function<McpJson()> call)
         throw mcp::mcp_exception(McpErrorCode::kInternalError, kShuttingDown);
     }
     mPending.push_back(&task);
-    if (mQueuedCallback)
-    {
-        const std::function<void()> queued = mQueuedCallback;
-        lock.unlock();
-        queued();
-        lock.lock();
-    }
+    // The editor's loop may be asleep waiting for input: the call must not wait for it.
+    FramePacer::Wake();
     // The predicate is tested under the lock that RunQueuedCalls sets done under: an answer that is ready
     // before this wait begins is taken at once, and none can be missed.
     mWake.wait(lock, [&task] { return task.done; });
@@ -115,12 +111,6 @@ void ToolTaskQueue::EndShutdown()
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mShuttingDown = false;
-}
-
-void ToolTaskQueue::SetQueuedCallback(std::function<void()> callback)
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    mQueuedCallback = std::move(callback);
 }
 
 size_t ToolTaskQueue::PendingCount()

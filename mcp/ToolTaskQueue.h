@@ -37,16 +37,11 @@ public:
     void BeginShutdown();
     void EndShutdown();
     size_t PendingCount();
-    // Runs on the queuing thread each time a call has been queued, outside the queue's lock: the hook for
-    // an editor loop that sleeps between frames and must wake to run the pump. Empty by default.
-    void SetQueuedCallback(std::function<void()> callback);
-
 private:
     std::mutex mMutex;
     std::condition_variable mWake;
     std::vector<ToolTask*> mPending;
     bool mShuttingDown = false;
-    std::function<void()> mQueuedCallback;
 };
 
 // The categories of a tool error: the text begins with the name, the code is -32603 for INTERNAL_ERROR

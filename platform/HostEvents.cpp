@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -26,6 +27,8 @@ ControllerSlot sSlots[kSlotCount];
 // scroll phases: a wheel event while two of them rest is trackpad scrolling, and their lifting ends it.
 std::set<std::pair<SDL_TouchID, SDL_FingerID>> sTrackpadFingers;
 bool sTrackpadScrolling = false;
+// The user event WakeHostLoop pushes (0 before the events started); SDL numbers it once per process.
+std::atomic<Uint32> sWakeEventType{0};
 
 // Anything but a touch screen SDL lists. (SDL_GetTouchDeviceType is not asked about a device it does not
 // list: without a video subsystem that call fails hard.)
@@ -204,7 +207,16 @@ constexpr SDL_GameControllerButton kButtonOrder[14] = {
 
 bool StartHostEvents()
 {
-    return SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+    {
+        return false;
+    }
+    if (sWakeEventType.load() == 0)
+    {
+        const Uint32 type = SDL_RegisterEvents(1);
+        sWakeEventType.store(type != static_cast<Uint32>(-1) ? type : 0);
+    }
+    return true;
 }
 
 void StopHostEvents()
@@ -337,6 +349,10 @@ bool PollHostEvent(HostEvent& out)
         CloseController(event.jdevice.which);
         break;
     default:
+        if (event.type == sWakeEventType.load() && event.type != 0)
+        {
+            out.type = HostEventType::Wake;
+        }
         break;
     }
     return true;
@@ -357,6 +373,34 @@ void SleepMilliseconds(uint32_t milliseconds)
 bool WaitForHostEvent(uint32_t milliseconds)
 {
     return SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds)) != 0;
+}
+
+void WakeHostLoop()
+{
+    const Uint32 type = sWakeEventType.load();
+    if (type == 0 || SDL_WasInit(SDL_INIT_EVENTS) == 0)
+    {
+        return;
+    }
+    // One wake waiting is enough: the loop takes all the work it finds.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type) > 0)
+    {
+        return;
+    }
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
+int GetWindowRefreshRate(uint32_t windowId)
+{
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    SDL_DisplayMode mode{};
+    if (window == nullptr || SDL_GetWindowDisplayMode(window, &mode) != 0)
+    {
+        return 0;
+    }
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 bool IsAltKeyHeld()

@@ -33,6 +33,7 @@ enum class HostEventType
     DropBegin,
     DropFile, // text: one dropped path (a file or a folder), UTF-8 as the desktop gave it
     DropComplete,
+    Wake, // WakeHostLoop: work for the main thread came from another thread
     Other,
 };
 
@@ -84,8 +85,13 @@ bool PollHostEvent(HostEvent& event);
 // Asks for a Quit event on the next poll.
 void PushQuitRequest();
 void SleepMilliseconds(uint32_t milliseconds);
-// Waits up to the given time for an event (an idle, unfocused editor sleeps here); true when one came.
+// Waits up to the given time for an event (an idle editor sleeps here); true when one came. The event stays
+// for the next poll.
 bool WaitForHostEvent(uint32_t milliseconds);
+// Any thread: ends a WaitForHostEvent at once with a Wake event. Nothing while the events are not started.
+void WakeHostLoop();
+// The refresh rate of the display the window is on, in hertz; 0 when the system does not say.
+int GetWindowRefreshRate(uint32_t windowId);
 
 // The macOS virtual key code of an SDL scancode; -1 when the key has none.
 int ScancodeToMacKeyCode(int scancode);

@@ -17,6 +17,7 @@ void InputSystem_Base::BeginFrame()
     mPrevious = mCurrent;
     mPreviousController = mController;
     mTypedText.clear();
+    mQueue.FrameRead();
 }
 
 void InputSystem_Base::Update()
@@ -33,47 +34,40 @@ void InputSystem_Base::Update()
 
 void InputSystem_Base::ApplyQueuedInput()
 {
-    while (!mQueue.empty())
+    const auto isHeld = [this](int channel)
     {
-        const QueuedInput& input = mQueue.front();
-        if (input.kind == QueuedInput::Kind::MouseButton)
-        {
-            uint8_t& now = ButtonFlag(mCurrent, input.code);
-            const uint8_t before = ButtonFlag(mPrevious, input.code);
-            if (now != input.held && now != before)
-            {
-                // Already pressed or released in this frame: the engine sees this change next frame.
-                return;
-            }
-            if (input.held != 0 && now == 0)
-            {
-                if (input.code == 0)
-                {
-                    mCurrent.leftDoubleClick = input.clicks == 2 ? 1 : 0;
-                }
-                else if (input.code == 1)
-                {
-                    mCurrent.rightDoubleClick = input.clicks == 2 ? 1 : 0;
-                }
-            }
-            now = input.held;
-        }
-        else if (input.kind == QueuedInput::Kind::Key)
-        {
-            uint8_t& now = mCurrent.platformKeys[input.code];
-            if (now != input.held && now != mPrevious.platformKeys[input.code])
-            {
-                return;
-            }
-            now = input.held;
-        }
-        if (input.kind != QueuedInput::Kind::Key)
-        {
-            mCurrent.pointerX = input.x;
-            mCurrent.pointerY = input.y;
-        }
-        mQueue.pop_front();
-    }
+        return channel < kKeyChannel ? ButtonFlag(mCurrent, channel) != 0
+                                     : mCurrent.platformKeys[channel - kKeyChannel] != 0;
+    };
+    mQueue.Drain(isHeld,
+                 [this](const QueuedInput& input)
+                 {
+                     if (input.kind == QueuedInput::Kind::MouseButton)
+                     {
+                         uint8_t& now = ButtonFlag(mCurrent, input.code);
+                         if (input.held != 0 && now == 0)
+                         {
+                             if (input.code == 0)
+                             {
+                                 mCurrent.leftDoubleClick = input.clicks == 2 ? 1 : 0;
+                             }
+                             else if (input.code == 1)
+                             {
+                                 mCurrent.rightDoubleClick = input.clicks == 2 ? 1 : 0;
+                             }
+                         }
+                         now = input.held;
+                     }
+                     else if (input.kind == QueuedInput::Kind::Key)
+                     {
+                         mCurrent.platformKeys[input.code] = input.held;
+                     }
+                     if (input.kind != QueuedInput::Kind::Key)
+                     {
+                         mCurrent.pointerX = input.x;
+                         mCurrent.pointerY = input.y;
+                     }
+                 });
 }
 
 void InputSystem_Base::GenerateInputFrame()
@@ -226,7 +220,7 @@ void InputSystem_Base::QueuePointer(float x, float y)
     input.kind = QueuedInput::Kind::Pointer;
     input.x = x;
     input.y = y;
-    mQueue.push_back(input);
+    mQueue.Push(input);
 }
 
 void InputSystem_Base::QueueMouseButton(int button, bool held, float x, float y, int clicks)
@@ -238,7 +232,7 @@ void InputSystem_Base::QueueMouseButton(int button, bool held, float x, float y,
     input.clicks = static_cast<uint8_t>(clicks >= 0 && clicks <= 255 ? clicks : 0);
     input.x = x;
     input.y = y;
-    mQueue.push_back(input);
+    mQueue.Push(input, {input.code, held});
 }
 
 void InputSystem_Base::QueuePlatformKey(int platformKey, bool held)
@@ -251,7 +245,7 @@ void InputSystem_Base::QueuePlatformKey(int platformKey, bool held)
     input.kind = QueuedInput::Kind::Key;
     input.code = platformKey;
     input.held = held ? 1 : 0;
-    mQueue.push_back(input);
+    mQueue.Push(input, {kKeyChannel + platformKey, held});
 }
 
 void InputSystem_Base::AppendTypedText(const char* text)

@@ -5,16 +5,14 @@
 // A virtual cursor driven by the left stick lets a controller click and drag like a mouse.
 // Main thread only. Per frame: BeginFrame, the platform records, Update.
 //
-// The engine reads buttons and keys as held or not once per frame, so a press and its release that come
-// in one frame (a quick click, a tap on a touchpad, a synthetic click) would cancel out. The queue keeps
-// them apart: a button or key changes at most once per frame, and a change that would undo one already
-// made this frame waits, with everything that came after it, for the next frame.
+// The engine reads buttons and keys as held or not once per frame: the queue (InputTransitionQueue) lets
+// each change at most once per frame, so a press and its release inside one frame both reach it.
 
 #include "client/host/HostFwd.h"
+#include "client/host/InputTransitionQueue.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 
 namespace Tvr
@@ -112,7 +110,7 @@ public:
     // Codes outside 0 to 255 are ignored.
     void QueuePlatformKey(int platformKey, bool held);
     void AppendTypedText(const char* text);
-    size_t GetQueuedInputCount() const { return mQueue.size(); }
+    size_t GetQueuedInputCount() const { return mQueue.Size(); }
     const std::string& GetTypedText() const { return mTypedText; }
 
     /* Queries over the two frames */
@@ -160,7 +158,9 @@ private:
 
     EngineInput mEngine;
 
-    std::deque<QueuedInput> mQueue;
+    // Channels: the mouse buttons 0 to 2, then the platform keys from kKeyChannel.
+    static constexpr int kKeyChannel = 8;
+    InputTransitionQueue<QueuedInput> mQueue;
     InputFrame mCurrent;
     InputFrame mPrevious;
     ControllerBlock mController;

@@ -875,7 +875,7 @@ void EditorShell::FinishFrame()
     // Keys pressed for a text field went down before this frame began; they go up at its end.
     for (const int key : mKeysToRelease)
     {
-        ImGui_BgFX::AddKeyEvent(0, false, key);
+        ImGui_BgFX::AddKeyEvent(0, false, key, true);
     }
     mKeysToRelease.clear();
 }
@@ -895,7 +895,7 @@ void EditorShell::PumpMcpServer()
     }
     for (const int key : pressedKeys)
     {
-        ImGui_BgFX::AddKeyEvent(0, true, key);
+        ImGui_BgFX::AddKeyEvent(0, true, key, true);
     }
     mKeysToRelease.insert(mKeysToRelease.end(), pressedKeys.begin(), pressedKeys.end());
     pressedKeys.clear();

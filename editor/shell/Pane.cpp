@@ -3,6 +3,7 @@
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
+#include "editor/windows/FramePacer.h"
 #include "editor/windows/ImGui_BgFX.h"
 
 #include <cmath>
@@ -153,6 +154,7 @@ void ProgressBar::DrawContents(const uint16_t*)
         const float rounding = ImGui::GetStyle().FrameRounding;
         draw->AddRectFilled(min, ImVec2(min.x + size.x, min.y + size.y), ImGui::GetColorU32(ImGuiCol_FrameBg),
                             rounding);
+        FramePacer::RequestAnimationFrame();
         const float phase = static_cast<float>(std::fmod(ImGui::GetTime() / 1.5, 1.0));
         const float segment = size.x / 3.0f;
         const float left = min.x - segment + (size.x + segment) * phase;

@@ -2,6 +2,7 @@
 
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/FieldEditors.h"
+#include "editor/windows/FramePacer.h"
 #include "editor/windows/ImGui_BgFX.h"
 
 #include <algorithm>
@@ -176,6 +177,8 @@ bool LoadingSpinner(const char* name, float radius, int32_t thickness, ImU32 col
     {
         return false;
     }
+    // It turns while it is shown: the editor keeps drawing frames for it.
+    FramePacer::RequestAnimationFrame();
     const float t = static_cast<float>(ImGui::GetTime());
     const int segments = 30;
     const float start = std::fabs(std::trunc(std::sin(t * 1.8f) * 25.0f)) * 2.0f * IM_PI / segments;

@@ -1,6 +1,7 @@
 #include "editor/shell/RenamableSelectable.h"
 
 #include "editor/shell/PaneWidgets.h"
+#include "editor/windows/FramePacer.h"
 
 #include <cstring>
 #include <string>
@@ -176,6 +177,11 @@ bool RenamableSelectable(const char* id, bool selected, ImGuiSelectableFlags fla
                 sRename.pendingRow = 0;
                 sRename.renaming = inputId;
                 sRename.activate = true;
+            }
+            else
+            {
+                // The rename starts when the delay is over, input or not.
+                FramePacer::RequestFrameIn(kRenameClickDelay - (g.Time - sRename.pendingSince));
             }
         }
     }

@@ -129,12 +129,14 @@ void ClientCommon_Windows::SetTitle(const std::string& title)
     Tvr::HostPlatform::SetWindowTitle(mWindowId, title.c_str());
 }
 
-void ClientCommon_Windows::PumpMessages()
+int ClientCommon_Windows::PumpMessages()
 {
     Tvr::HostPlatform::HostEvent event;
     bool closeAsked = false;
+    int count = 0;
     while (Tvr::HostPlatform::PollHostEvent(event))
     {
+        ++count;
         if (event.type == Tvr::HostPlatform::HostEventType::WindowClose ||
             event.type == Tvr::HostPlatform::HostEventType::Quit)
         {
@@ -164,6 +166,7 @@ void ClientCommon_Windows::PumpMessages()
         }
         ShutdownNow();
     }
+    return count;
 }
 
 void ClientCommon_Windows::HandleEvent(const Tvr::HostPlatform::HostEvent& event)
@@ -300,6 +303,8 @@ bool ClientCommon_Windows::AskCanShutdown()
     }
     sQuestion.pending = true;
     sQuestion.hasAnswer = false;
+    // An idle editor sleeps in its event wait: the question must not wait for the next input.
+    Tvr::HostPlatform::WakeHostLoop();
     sQuestion.answered.wait(lock, [] { return sQuestion.hasAnswer || sQuestion.closed; });
     const bool answer = sQuestion.hasAnswer && sQuestion.answer;
     sQuestion.pending = false;
@@ -310,6 +315,17 @@ bool ClientCommon_Windows::AskCanShutdown()
 void ClientCommon_Windows::PostShutdownRequest()
 {
     sShutdownPosted.store(true);
+    Tvr::HostPlatform::WakeHostLoop();
+}
+
+bool ClientCommon_Windows::HasHostRequests()
+{
+    if (sShutdownPosted.load() || sTerminationRequested.load())
+    {
+        return true;
+    }
+    const std::lock_guard<std::mutex> lock(sQuestion.lock);
+    return sQuestion.pending && !sQuestion.hasAnswer;
 }
 
 void ClientCommon_Windows::AnswerShutdownQuestion()

@@ -46,7 +46,8 @@ public:
     void ShowClientWindow();
     void HideClientWindow();
     // Every waiting event: the close path first, then input, then the window's state.
-    void PumpMessages();
+    // Returns the number of events handled.
+    int PumpMessages();
     void HandleEvent(const Tvr::HostPlatform::HostEvent& event);
     void ToggleFullscreen();
     bool IsFullscreen() const { return mDescription.fullscreen; }
@@ -69,6 +70,8 @@ public:
     void AnswerShutdownQuestion();
     // Off: every waiting and later AskCanShutdown is answered false at once (the editor is shutting down).
     static void SetAnsweringShutdownQuestions(bool answering);
+    // A termination signal, a shutdown request or a question waits for the next event pump.
+    static bool HasHostRequests();
 
     /* Dialogs */
     void SetDialogs(std::unique_ptr<HostDialogs> dialogs) { mDialogs = std::move(dialogs); }

@@ -26,9 +26,12 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageDecoders.h"
 #include "engine/core/Archive.h"
+#include "engine/core/JobManager.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/core/TimeManager.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
 #include "gpu/Gpu.h"
 #include "platform/HostEvents.h"
@@ -320,6 +323,8 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
     }
     Log_Debug("Start-up: host hooks");
     FileDescription::sRequestThumbnail = &EditorClient_Windows::RequestThumbnail;
+    // Work the engine's threads hand to the main thread ends an idle editor's wait.
+    Tvr::JobManager::SetMainThreadWake(&Tvr::HostPlatform::WakeHostLoop);
     // The update feed's thread asks through the main thread's pump, and posts its shutdown request.
     SetAnsweringShutdownQuestions(true);
     mUpdateFeed.SetCanShutdownCallback(&ClientCommon_Windows::AskCanShutdown);
@@ -351,6 +356,10 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
 
 void EditorClient_Windows::Update()
 {
+    if (mOptions.sleepWhenIdle && !AwaitFrame())
+    {
+        return;
+    }
     if (mFirstFrame)
     {
         Tvr::LogEventEditorOnly("App_launched");
@@ -363,11 +372,17 @@ void EditorClient_Windows::Update()
     {
         gInputSystem->BeginFrame();
     }
-    PumpMessages();
-    if (mDesktopTheme.PollChanged() && mThemeChoice == ThemeChoice::Desktop)
+    if (PumpMessages() > 0)
+    {
+        mPacer.NoteActivity();
+    }
+    // A modifier held back for a key of its chord waits no longer than the events that came with it.
+    ReleaseDeferredModifiers();
+    if ((mDesktopThemeChanged || mDesktopTheme.PollChanged()) && mThemeChoice == ThemeChoice::Desktop)
     {
         ApplySystemTheme();
     }
+    mDesktopThemeChanged = false;
     PollProjectFolderChanges();
     PollGamepads();
     UpdateWindowTitle();
@@ -420,7 +435,13 @@ void EditorClient_Windows::Update()
     }
     mStageBuffersStale = false;
     mStageViews->ApplyResizes(mRenderer->GetRenderSystem());
-    UploadOneThumbnail();
+    // A picture uploaded after the panes were drawn shows in the next frame.
+    if (UploadOneThumbnail())
+    {
+        mPacer.NoteActivity();
+    }
+
+    NoteWhatComesNext();
 
     ++mFramesRun;
     if (mFramesRun == 1 && mOptions.reportStartup)
@@ -437,6 +458,110 @@ void EditorClient_Windows::Update()
     {
         // Minimized: nothing to show, so wait for the desktop rather than spin.
         Tvr::HostPlatform::WaitForHostEvent(100);
+    }
+}
+
+bool EditorClient_Windows::PollIdleSources()
+{
+    const int64_t folderChanges = mFolderChanges;
+    PollProjectFolderChanges();
+    if (!mDesktopThemeChanged && mDesktopTheme.PollChanged())
+    {
+        mDesktopThemeChanged = true;
+    }
+    // Input handed in without the window system's queue (a test's, a tool's) is input too.
+    return folderChanges != mFolderChanges || mDesktopThemeChanged || HasHostRequests() ||
+           (ImGui_BgFX::IsCreated() && ImGui_BgFX::HasQueuedInput());
+}
+
+void EditorClient_Windows::FollowDisplayRate()
+{
+    const int hertz = GetWindowId() != 0 ? Tvr::HostPlatform::GetWindowRefreshRate(GetWindowId()) : 0;
+    mPacer.SetFrameInterval(hertz > 0 ? 1'000'000'000 / hertz : FramePacer::kDefaultFrameInterval);
+}
+
+bool EditorClient_Windows::AwaitFrame()
+{
+    if (mFramesRun == 0)
+    {
+        FollowDisplayRate();
+    }
+    if (PollIdleSources())
+    {
+        mPacer.NoteActivity();
+    }
+    const auto now = [] { return static_cast<int64_t>(GetTimeInNanoseconds()); };
+    const auto milliseconds = [](int64_t nanoseconds)
+    { return static_cast<uint32_t>(std::clamp<int64_t>((nanoseconds + 999'999) / 1'000'000, 0, 1000)); };
+    int64_t due = mPacer.NextFrameTime();
+    int64_t wait = due == FramePacer::kNever ? FramePacer::kLongestWait : due - now();
+    if (wait <= 0)
+    {
+        return true;
+    }
+    // Events stay queued for the frame's pump; any of them means the interface has something to show.
+    if (Tvr::HostPlatform::WaitForHostEvent(milliseconds(std::min(wait, FramePacer::kLongestWait))))
+    {
+        mPacer.NoteActivity();
+    }
+    if (PollIdleSources())
+    {
+        mPacer.NoteActivity();
+    }
+    due = mPacer.NextFrameTime();
+    wait = due == FramePacer::kNever ? FramePacer::kNever : due - now();
+    if (wait <= 0)
+    {
+        return true;
+    }
+    if (wait > mPacer.GetFrameInterval())
+    {
+        return false;
+    }
+    // Input that came early waits for its frame's time: frames never come faster than the display's rate.
+    Tvr::HostPlatform::SleepMilliseconds(milliseconds(wait));
+    return true;
+}
+
+void EditorClient_Windows::NoteWhatComesNext()
+{
+    const int64_t now = static_cast<int64_t>(GetTimeInNanoseconds());
+    // What this frame was for is done; what follows asks for the next one.
+    mPacer.FrameDrawn(now);
+    mPacer.TakeInterfaceRequests(now);
+    // A game playing in the editor moves by itself; so does a stage whose pictures follow the time (a playing
+    // animation, particles), main-thread work of the engine, a read-back under way and thumbnails to upload.
+    bool moving = mPendingReadBack != nullptr || (mThumbnails != nullptr && mThumbnails->GetFinishedCount() > 0) ||
+                  Tvr::GetEditorPlayerRoot(false, 0).Valid();
+    for (int instance = -1; instance < 4 && !moving; ++instance)
+    {
+        const Tvr::Handle<Tvr::AppRoot> root =
+            instance < 0 ? Tvr::GetEditorRoot(false) : Tvr::GetEditorPlayerRoot(false, instance);
+        if (root.Valid())
+        {
+            moving = (root->GetTimeManager().Valid() && root->GetTimeManager()->IsTimeDriven()) ||
+                     (root->GetJobManager().Valid() && root->GetJobManager()->HasMainThreadJobs());
+        }
+    }
+    if (ImGui_BgFX::IsCreated())
+    {
+        if (ImGui_BgFX::HasQueuedInput())
+        {
+            mPacer.NoteActivity();
+        }
+        const int64_t interfaceFrame = ImGui_BgFX::NextFrameWanted();
+        if (interfaceFrame == 0)
+        {
+            moving = true;
+        }
+        else if (interfaceFrame > 0)
+        {
+            mPacer.RequestFrameAt(now + interfaceFrame);
+        }
+    }
+    if (moving)
+    {
+        mPacer.NoteMotion();
     }
 }
 
@@ -461,6 +586,7 @@ void EditorClient_Windows::Shutdown()
     }
     mWatch.Stop();
     FileDescription::sRequestThumbnail = nullptr;
+    Tvr::JobManager::SetMainThreadWake(nullptr);
     mProjectTree.ClearChildren();
     mLocalDataTree.ClearChildren();
     // The textures this client made go with the GPU layer that holds them: a later client must not find
@@ -644,18 +770,79 @@ void EditorClient_Windows::FeedInterface(const Tvr::HostPlatform::HostEvent& eve
         break;
     case HostEventType::KeyDown:
     case HostEventType::KeyUp:
-        ImGui_BgFX::AddKeyEvent(0, event.type == HostEventType::KeyDown, event.virtualKey);
+        FeedInterfaceKey(event.virtualKey, event.type == HostEventType::KeyDown);
         break;
     case HostEventType::TextInput:
         ImGui_BgFX::AddInputCharactersUTF8(event.text.c_str());
         break;
     case HostEventType::FocusGained:
     case HostEventType::FocusLost:
+        // Keys let go elsewhere never come back up here.
+        mKeysDown.clear();
+        ReleaseDeferredModifiers();
         ImGui_BgFX::AddFocusEvent(event.type == HostEventType::FocusGained);
         break;
     default:
         break;
     }
+}
+
+namespace
+{
+bool IsModifierKey(int virtualKey)
+{
+    return (virtualKey >= 0x10 && virtualKey <= 0x12) || (virtualKey >= 0xA0 && virtualKey <= 0xA5) ||
+           virtualKey == 0x5B || virtualKey == 0x5C;
+}
+} // namespace
+
+void EditorClient_Windows::FeedInterfaceKey(int virtualKey, bool down)
+{
+    // A quick chord can come from the window system with its modifier's release before its key's (Control
+    // down, S down, Control up, S up): the shortcuts read the key's release with the modifiers held, so a
+    // modifier goes up once the keys pressed with it are up, or at the end of the events that came together.
+    if (IsModifierKey(virtualKey))
+    {
+        const auto deferred = std::find(mDeferredModifierUps.begin(), mDeferredModifierUps.end(), virtualKey);
+        if (down && deferred != mDeferredModifierUps.end())
+        {
+            mDeferredModifierUps.erase(deferred);
+            return;
+        }
+        if (!down && !mKeysDown.empty())
+        {
+            if (deferred == mDeferredModifierUps.end())
+            {
+                mDeferredModifierUps.push_back(virtualKey);
+            }
+            return;
+        }
+        ImGui_BgFX::AddKeyEvent(0, down, virtualKey);
+        return;
+    }
+    const auto held = std::find(mKeysDown.begin(), mKeysDown.end(), virtualKey);
+    if (down && held == mKeysDown.end())
+    {
+        mKeysDown.push_back(virtualKey);
+    }
+    else if (!down && held != mKeysDown.end())
+    {
+        mKeysDown.erase(held);
+    }
+    ImGui_BgFX::AddKeyEvent(0, down, virtualKey);
+    if (mKeysDown.empty())
+    {
+        ReleaseDeferredModifiers();
+    }
+}
+
+void EditorClient_Windows::ReleaseDeferredModifiers()
+{
+    for (const int modifier : mDeferredModifierUps)
+    {
+        ImGui_BgFX::AddKeyEvent(0, false, modifier);
+    }
+    mDeferredModifierUps.clear();
 }
 
 void EditorClient_Windows::PollGamepads()
@@ -736,6 +923,7 @@ void EditorClient_Windows::PollProjectFolderChanges()
     std::error_code error;
     if (!mProjectFolder.empty() && std::filesystem::is_directory(mProjectFolder, error) == mProjectFolderGone)
     {
+        ++mFolderChanges;
         if (!mProjectFolderGone)
         {
             mWatch.Stop();
@@ -759,6 +947,7 @@ void EditorClient_Windows::PollProjectFolderChanges()
     {
         return;
     }
+    ++mFolderChanges;
     if (Files() != nullptr && !mProjectTree.fullPath.empty())
     {
         Files()->ScanFolder(mProjectTree.fullPath, mProjectTree);

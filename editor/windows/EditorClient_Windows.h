@@ -7,6 +7,7 @@
 
 #include "editor/windows/ClientCommon_Windows.h"
 #include "editor/windows/DropManager_Windows.h"
+#include "editor/windows/FramePacer.h"
 #include "editor/windows/ProjectTree.h"
 #include "editor/windows/Thumbnails.h"
 #include "editor/windows/UpdateFeed.h"
@@ -40,6 +41,9 @@ struct EditorOptions
     bool reportStartup = false;
     // The desktop's light or dark preference, or one mode whatever the desktop prefers.
     ClientCommon_Windows::ThemeChoice theme = ClientCommon_Windows::ThemeChoice::Desktop;
+    // Frames only while something changes (the window's editor); off, every Update draws one (off-screen
+    // runs, the capture mode, a set number of frames).
+    bool sleepWhenIdle = false;
 };
 
 class EditorClient_Windows : public ClientCommon_Windows
@@ -254,16 +258,33 @@ public:
     FolderDescription& GetProjectTree() { return mProjectTree; }
     FolderDescription& GetLocalDataTree() { return mLocalDataTree; }
     int GetFramesRun() const { return mFramesRun; }
+    FramePacer& GetFramePacer() { return mPacer; }
     bool IsStartupComplete() const { return mStartupComplete; }
     int GetExitCode() const { return mExitCode; }
 
 private:
     std::vector<std::string> mRefusedInterfaceImages;
-    void OnWindowMoved() override { mStageBuffersStale = true; }
+    void OnWindowMoved() override
+    {
+        mStageBuffersStale = true;
+        FollowDisplayRate();
+    }
+    // Frames at most at the refresh rate of the display the window is on.
+    void FollowDisplayRate();
     void OnAnyEvent() override { PollProjectFolderChanges(); }
+    // With sleepWhenIdle: waits for what the next frame is for; false when nothing is due yet (Update then
+    // draws nothing).
+    bool AwaitFrame();
+    // What changes without an event (the folder watch, the desktop's theme, the host's requests): true when
+    // something did.
+    bool PollIdleSources();
+    // After a frame: what asks for the next one.
+    void NoteWhatComesNext();
     void HandOverDrops();
     // Mouse, keys, text and focus into the interface.
     void FeedInterface(const Tvr::HostPlatform::HostEvent& event);
+    void FeedInterfaceKey(int virtualKey, bool down);
+    void ReleaseDeferredModifiers();
     // The open scene's own file, by its path relative to the project folder.
     bool IsOpenSceneFile(const std::string& relativePath) const;
     // The open scene's file, or a folder holding it, renamed or moved within the project: the scene keeps
@@ -280,6 +301,13 @@ private:
     int32_t mSnapshotToRecord = -1;
     bool mStageBuffersStale = false;
     bool mDoubleClickThisFrame = false;
+    FramePacer mPacer;
+    // Keys other than the modifiers down in the interface, and modifiers let go meanwhile (FeedInterfaceKey).
+    std::vector<int> mKeysDown;
+    std::vector<int> mDeferredModifierUps;
+    // Counts the project folder's changes seen by PollProjectFolderChanges.
+    int64_t mFolderChanges = 0;
+    bool mDesktopThemeChanged = false;
 
     std::unique_ptr<EditorRenderer> mRenderer;
     std::unique_ptr<StageViewHost> mStageViews;

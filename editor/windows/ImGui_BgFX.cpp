@@ -8,6 +8,7 @@
 
 #include "client/host/Client.h"
 #include "client/host/HostFwd.h"
+#include "client/host/InputTransitionQueue.h"
 #include "gpu/Gpu.h"
 
 #include <fcntl.h>
@@ -131,6 +132,28 @@ struct Fallback
     float factor = 1.0f;
 };
 
+struct InterfaceEvent
+{
+    enum class Kind : uint8_t
+    {
+        MousePos,
+        MouseButton,
+        MouseWheel,
+        Key,
+        Text,
+        Focus,
+    };
+    Kind kind = Kind::MousePos;
+    bool down = false;
+    int code = 0; // the button or the native key code
+    float x = 0.0f;
+    float y = 0.0f;
+    std::string text;
+};
+// Channels of the queue: the mouse buttons, then the native key codes from here; the keys are one group.
+constexpr int kKeyChannel = 8;
+constexpr int kKeyGroup = 0;
+
 struct State
 {
     ImGuiContext* context = nullptr;
@@ -152,61 +175,11 @@ struct State
     int64_t lastCounter = 0;
     double frameInterval = 1.0 / 60.0;
     uint16_t view = 0;
-    // This interface version reads buttons and keys as they stand when a frame begins: a press and its
-    // release both arriving before the next frame (a quick click while a frame is slow) would never be
-    // seen. A press keeps its button or key down for the frame after it; the release comes one frame later.
-    // Held releases are applied just before the next frame begins (modifiers must not change within a frame).
-    struct HeldPresses
-    {
-        std::vector<int> pressed; // since the frame last read its input
-        std::vector<int> pending; // releases of those presses, held back
-        std::vector<int> due;     // held releases, applied before the next frame reads its input
-
-        static bool Contains(const std::vector<int>& codes, int code)
-        {
-            return std::find(codes.begin(), codes.end(), code) != codes.end();
-        }
-        void Press(int code)
-        {
-            if (!Contains(pressed, code))
-            {
-                pressed.push_back(code);
-            }
-            for (std::vector<int>* held : {&pending, &due})
-            {
-                held->erase(std::remove(held->begin(), held->end(), code), held->end());
-            }
-        }
-        // True when the release must wait for the next frame.
-        bool HoldRelease(int code)
-        {
-            if (!Contains(pressed, code))
-            {
-                return false;
-            }
-            if (!Contains(pending, code))
-            {
-                pending.push_back(code);
-            }
-            return true;
-        }
-        template <class Release> void ApplyDue(Release release)
-        {
-            for (const int code : due)
-            {
-                release(code);
-            }
-            due.clear();
-        }
-        void FrameRead()
-        {
-            due.swap(pending);
-            pending.clear();
-            pressed.clear();
-        }
-    };
-    HeldPresses keys;
-    HeldPresses mouseButtons;
+    // This interface version reads buttons and keys as they stand when a frame begins: every event waits in
+    // the queue, and each frame takes what it can without a button or key changing twice (so a press and
+    // its release inside one frame are seen a frame apart), and without the pointer moving away from a
+    // press before the frame that sees it.
+    InputTransitionQueue<InterfaceEvent> input;
 };
 
 State sState;
@@ -749,8 +722,7 @@ double ImGui_BgFX::GetFrameInterval()
 
 namespace
 {
-void ApplyDueReleases();
-void HoldReleasesForNextFrame();
+void ApplyQueuedInput();
 
 void LoadSettingsOnce()
 {
@@ -805,10 +777,10 @@ void ImGui_BgFX::BeginFrame(int32_t width, int32_t height, uint16_t view)
     io.DeltaTime = float(sState.frameInterval);
     io.DisplaySize = ImVec2(float(std::max(width, 0)) / io.DisplayFramebufferScale.x,
                             float(std::max(height, 0)) / io.DisplayFramebufferScale.y);
-    ApplyDueReleases();
+    ApplyQueuedInput();
     LoadSettingsOnce();
     ImGui::NewFrame();
-    HoldReleasesForNextFrame();
+    sState.input.FrameRead();
 }
 
 void ImGui_BgFX::EndFrame()
@@ -972,84 +944,160 @@ void ApplyKey(bool down, int nativeCode)
     }
 }
 
-// Before a frame reads its input: the releases held back for quick presses during the frame before.
-void ApplyDueReleases()
+void ApplyInterfaceEvent(const InterfaceEvent& event)
 {
-    sState.mouseButtons.ApplyDue([](int button) { ImGui::GetIO().MouseDown[button] = false; });
-    sState.keys.ApplyDue([](int code) { ApplyKey(false, code); });
+    ImGuiIO& io = ImGui::GetIO();
+    switch (event.kind)
+    {
+    case InterfaceEvent::Kind::MousePos:
+        io.MousePos = ImVec2(event.x, event.y);
+        break;
+    case InterfaceEvent::Kind::MouseButton:
+        io.MouseDown[event.code] = event.down;
+        break;
+    case InterfaceEvent::Kind::MouseWheel:
+        io.MouseWheelH += event.x;
+        io.MouseWheel += event.y;
+        break;
+    case InterfaceEvent::Kind::Key:
+        ApplyKey(event.down, event.code);
+        break;
+    case InterfaceEvent::Kind::Text:
+        io.AddInputCharactersUTF8(event.text.c_str());
+        break;
+    case InterfaceEvent::Kind::Focus:
+        io.AddFocusEvent(event.down);
+        break;
+    }
 }
 
-// After a frame has read its input: the quick presses it saw are let go before the next one.
-void HoldReleasesForNextFrame()
+// Before a frame reads its input: what of the queue may reach it.
+void ApplyQueuedInput()
 {
-    sState.mouseButtons.FrameRead();
-    sState.keys.FrameRead();
+    const ImGuiIO& io = ImGui::GetIO();
+    sState.input.Drain([&io](int channel)
+                       { return channel < kKeyChannel ? io.MouseDown[channel] : io.KeysDown[channel - kKeyChannel]; },
+                       &ApplyInterfaceEvent);
+}
+
+using InterfaceQueue = InputTransitionQueue<InterfaceEvent>;
+
+void QueueInterfaceEvent(const InterfaceEvent& event, const InterfaceQueue::Transition& transition = {})
+{
+    if (sState.context != nullptr)
+    {
+        sState.input.Push(event, transition);
+    }
 }
 } // namespace
 
-void ImGui_BgFX::AddKeyEvent(int /*key*/, bool down, int nativeCode)
+void ImGui_BgFX::AddKeyEvent(int /*key*/, bool down, int nativeCode, bool together)
 {
-    if (sState.context == nullptr)
+    if (nativeCode < 0 || nativeCode >= int(IM_ARRAYSIZE(ImGuiIO::KeysDown)))
     {
         return;
     }
-    if (down)
-    {
-        sState.keys.Press(nativeCode);
-    }
-    else if (sState.keys.HoldRelease(nativeCode))
-    {
-        return;
-    }
-    ApplyKey(down, nativeCode);
+    InterfaceEvent event;
+    event.kind = InterfaceEvent::Kind::Key;
+    event.down = down;
+    event.code = nativeCode;
+    // The shortcuts read a key's release with the modifiers held then: keys change one per frame, so a
+    // quick Ctrl+S still has Control down when the S goes up.
+    QueueInterfaceEvent(event, {kKeyChannel + nativeCode, down, together ? InterfaceQueue::kNoGroup : kKeyGroup});
 }
 
 void ImGui_BgFX::AddMousePosEvent(float x, float y)
 {
-    if (sState.context != nullptr)
-    {
-        ImGui::GetIO().MousePos = ImVec2(x, y);
-    }
+    InterfaceEvent event;
+    event.kind = InterfaceEvent::Kind::MousePos;
+    event.x = x;
+    event.y = y;
+    QueueInterfaceEvent(event, {InterfaceQueue::kNoChannel, false, InterfaceQueue::kNoGroup, true});
 }
 
 void ImGui_BgFX::AddMouseButtonEvent(int button, bool down)
 {
-    if (sState.context == nullptr || button < 0 || button >= int(IM_ARRAYSIZE(ImGui::GetIO().MouseDown)))
+    if (button < 0 || button >= int(IM_ARRAYSIZE(ImGuiIO::MouseDown)))
     {
         return;
     }
-    if (down)
-    {
-        sState.mouseButtons.Press(button);
-    }
-    else if (sState.mouseButtons.HoldRelease(button))
-    {
-        return;
-    }
-    ImGui::GetIO().MouseDown[button] = down;
+    InterfaceEvent event;
+    event.kind = InterfaceEvent::Kind::MouseButton;
+    event.down = down;
+    event.code = button;
+    QueueInterfaceEvent(event, {button, down});
 }
 
 void ImGui_BgFX::AddMouseWheelEvent(float x, float y)
 {
-    if (sState.context != nullptr)
-    {
-        ImGui::GetIO().MouseWheelH += x;
-        ImGui::GetIO().MouseWheel += y;
-    }
+    InterfaceEvent event;
+    event.kind = InterfaceEvent::Kind::MouseWheel;
+    event.x = x;
+    event.y = y;
+    QueueInterfaceEvent(event);
 }
 
 void ImGui_BgFX::AddInputCharactersUTF8(const char* text)
 {
-    if (sState.context != nullptr && text != nullptr)
+    if (text == nullptr)
     {
-        ImGui::GetIO().AddInputCharactersUTF8(text);
+        return;
     }
+    InterfaceEvent event;
+    event.kind = InterfaceEvent::Kind::Text;
+    event.text = text;
+    QueueInterfaceEvent(event);
 }
 
 void ImGui_BgFX::AddFocusEvent(bool focused)
 {
-    if (sState.context != nullptr)
+    InterfaceEvent event;
+    event.kind = InterfaceEvent::Kind::Focus;
+    event.down = focused;
+    QueueInterfaceEvent(event);
+}
+
+bool ImGui_BgFX::HasQueuedInput()
+{
+    return !sState.input.Empty();
+}
+
+int64_t ImGui_BgFX::NextFrameWanted()
+{
+    if (sState.context == nullptr)
     {
-        ImGui::GetIO().AddFocusEvent(focused);
+        return -1;
     }
+    const ImGuiContext& g = *sState.context;
+    const ImGuiIO& io = g.IO;
+    if (g.ActiveId != 0 && g.ActiveId != g.InputTextState.ID)
+    {
+        return 0;
+    }
+    if (g.DragDropActive || g.MovingWindow != nullptr)
+    {
+        return 0;
+    }
+    for (const bool down : io.MouseDown)
+    {
+        if (down)
+        {
+            return 0;
+        }
+    }
+    for (const bool down : io.KeysDown)
+    {
+        if (down)
+        {
+            return 0;
+        }
+    }
+    if (g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID && io.ConfigInputTextCursorBlink)
+    {
+        // The caret shows for 0.8 s of every 1.2 s (as the text field draws it).
+        const float phase = std::fmod(std::max(g.InputTextState.CursorAnim, 0.0f), 1.20f);
+        const float seconds = phase <= 0.80f ? 0.80f - phase : 1.20f - phase;
+        return static_cast<int64_t>(std::max(seconds, 0.001f) * 1e9f);
+    }
+    return -1;
 }

@@ -85,13 +85,21 @@ public:
     // Replaces a slot's font from a file (size rounded to whole pixels) and rebuilds the font texture.
     static void LoadFontFile(int32_t slot, const char* path, float size);
 
-    // Input on 1.86's IO. key is ImGui's key (unused there: the native code indexes io.KeysDown).
-    static void AddKeyEvent(int key, bool down, int nativeCode);
+    // Input on 1.86's IO, queued: the next BeginFrame hands the frame what it can take (see the queue in the
+    // source). key is ImGui's key (unused there: the native code indexes io.KeysDown).
+    // Keys change one per frame (a quick shortcut keeps its modifier down for its key's release), unless
+    // together: keys the editor presses itself as one chord all change in the same frame.
+    static void AddKeyEvent(int key, bool down, int nativeCode, bool together = false);
     static void AddMousePosEvent(float x, float y);
     static void AddMouseButtonEvent(int button, bool down);
     static void AddMouseWheelEvent(float x, float y);
     static void AddInputCharactersUTF8(const char* text);
     static void AddFocusEvent(bool focused);
+    // Input waits for a later frame (a press and its release came inside one frame).
+    static bool HasQueuedInput();
+    // After a frame: 0 when the interface moves (an item held or dragged, a button or key down), else the
+    // nanoseconds until it changes by itself (a text field's caret blinks), -1 when it waits for input.
+    static int64_t NextFrameWanted();
 
     // The font texture's handle (65535 when there is none) and the last frame interval in seconds.
     static uint16_t GetFontTexture();

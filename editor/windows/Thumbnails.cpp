@@ -3,6 +3,7 @@
 #include "client/host/Client.h"
 #include "engine/assets/ImageAsset.h"
 #include "engine/assets/ImageDecoders.h"
+#include "platform/HostEvents.h"
 
 #include <png.h>
 #include <webp/decode.h>
@@ -385,6 +386,8 @@ void ThumbnailQueue::WorkerLoop()
         if (loaded && generation == mGeneration)
         {
             mResults.push_back(std::move(result));
+            // The editor may sleep with nothing to draw: the picture has to reach the screen.
+            Tvr::HostPlatform::WakeHostLoop();
         }
         if (mBusy == 0 && mQueue.empty())
         {

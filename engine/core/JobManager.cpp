@@ -201,8 +201,33 @@ void JobManager::RunOnMainThread(const Handle<Job>& job)
         TVR_LOG_MESSAGE("%s", "RunOnMainThread was given an empty job handle; nothing was queued");
         return;
     }
+    {
+        ScopedObjectMutex lock(mMainThreadMutex);
+        mPendingMainThreadJobs.emplace_back(job.Get());
+    }
+    if (sMainThreadWake != nullptr)
+    {
+        sMainThreadWake();
+    }
+}
+
+bool JobManager::HasMainThreadJobs()
+{
+    if (!mRunningMainThreadJobs.empty())
+    {
+        return true;
+    }
+    if (!mRunning)
+    {
+        // Without workers the main thread's Update works through the worker queue too.
+        ScopedObjectMutex lock(mQueueMutex);
+        if (!mWorkerQueue.empty())
+        {
+            return true;
+        }
+    }
     ScopedObjectMutex lock(mMainThreadMutex);
-    mPendingMainThreadJobs.emplace_back(job.Get());
+    return !mPendingMainThreadJobs.empty();
 }
 
 void JobManager::Update()

@@ -49,6 +49,11 @@ public:
     // Jobs already taken by a worker and main-thread jobs are not touched.
     void AbortAllJobsFromPool(int pool);
 
+    // Main thread: main-thread jobs are queued or under way, or the worker queue waits for Update (no workers).
+    bool HasMainThreadJobs();
+    // Any thread's RunOnMainThread calls it after queueing (a host that sleeps while idle wakes up).
+    static void SetMainThreadWake(void (*wake)()) { sMainThreadWake = wake; }
+
     bool IsRunning() const { return mRunning; }
     uint32_t GetThreadCount() const { return mThreadCount; }
     bool IsStopRequested() const { return mStop.load(std::memory_order_acquire); }
@@ -65,6 +70,7 @@ private:
     // Stops and joins every started worker. The queue mutex is taken only to raise the stop flag.
     void StopWorkers();
 
+    static inline void (*sMainThreadWake)() = nullptr;
     JobManagerHooks mHooks;
     std::list<Handle<Job>> mWorkerQueue;
     bool mRunning = false;

@@ -25,6 +25,7 @@ void TimeManager::Init()
 void TimeManager::NextFrame()
 {
     ++mFrameCounter;
+    mTimeDriven = false;
     const uint64_t previous = mFrameTime;
     mFrameTime = ReadTime();
     if (mFixedDelta > 0.0f)
@@ -52,6 +53,7 @@ void TimeManager::NextFrame()
 void TimeManager::AdvanceFrameButNotTime()
 {
     ++mFrameCounter;
+    mTimeDriven = false;
     mFrameTime = ReadTime();
     mDelta = 0.0f;
     for (auto& [id, clock] : mClocks)

@@ -54,6 +54,11 @@ public:
     // Above 0, every NextFrame advances by exactly this many seconds; 0 measures the real time again.
     void SetFixedDelta(float seconds) { mFixedDelta = seconds; }
 
+    // Something shown in this frame moves with time (a playing animation, live particles): a host that draws
+    // only when something changes draws the next frame too. Cleared when the next frame begins.
+    void NoteTimeDriven() { mTimeDriven = true; }
+    bool IsTimeDriven() const { return mTimeDriven; }
+
     void RegisterClock(uint64_t id);
     // Clock 0 may be removed too; GetClock creates it again on demand.
     void RemoveClock(uint64_t id);
@@ -81,6 +86,7 @@ private:
     float mDelta = 0.0f;
     float mSecondsSinceStart = 0.0f;
     float mFixedDelta = 0.0f;
+    bool mTimeDriven = false;
     std::map<uint64_t, Clock> mClocks;
 };
 } // namespace Tvr

@@ -81,6 +81,10 @@ void FlipbookProcessor::Process()
         {
             c.RenderFrame(now);
         }
+        if (c.IsPlaying() && time.Valid())
+        {
+            time->NoteTimeDriven();
+        }
         picture->SetImage(c.GetOutputImage());
     }
 }

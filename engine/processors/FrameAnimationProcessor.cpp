@@ -7,6 +7,7 @@
 #include "engine/components/RenderImageComponent.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/StringObject.h"
+#include "engine/core/TimeManager.h"
 #include "engine/processors/ProcessorsInternal.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
@@ -109,6 +110,10 @@ void FrameAnimationProcessor::Process()
                     // The sheet was resized (on export, say): the rectangles keep their authored pixels.
                     size = authored;
                 }
+            }
+            if (c.GetPlaying() && step > 0.0f && root->GetTimeManager().Valid())
+            {
+                root->GetTimeManager()->NoteTimeDriven();
             }
             if (!(size == Vector2::ZERO) && c.AdvanceFrame(step, false))
             {

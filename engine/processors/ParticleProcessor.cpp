@@ -170,6 +170,10 @@ void ParticleProcessor::Process()
                 context.MarkVertexRangeChanged(block, c.GetLiveCount());
             }
         }
+        if (step > 0.0f && (c.GetLiveCount() > 0 || c.GetPlayState() == ParticleComponent::Playing))
+        {
+            time.NoteTimeDriven();
+        }
         if (c.GetLiveCount() > 0)
         {
             SubmitParticles(context, c, *object.Get(), block, editor);

@@ -137,6 +137,54 @@ TEST_F(EditorShortcutsTest, CtrlZUndoesOnReleaseAndOnlyExactModifiersMatch)
     EXPECT_EQ(start, SceneBytes());
 }
 
+// Presses and releases that all arrive before one frame (a quick shortcut, a quick click on a slow frame)
+// reach the interface one change per frame: the shortcut still fires with its modifier held, the click
+// still clicks.
+TEST_F(EditorShortcutsTest, APressAndReleaseInsideOneFrameBothReachTheInterface)
+{
+    const std::vector<unsigned char> start = SceneBytes();
+    Move(40.0f);
+    const std::vector<unsigned char> moved = SceneBytes();
+    Move(-75.0f);
+    // In order, and as the window system may hand a quick chord over: the modifier let go before its key.
+    const std::vector<std::pair<int, bool>> chords[] = {
+        {{kControl, true}, {'Z', true}, {'Z', false}, {kControl, false}},
+        {{kControl, true}, {'Z', true}, {kControl, false}, {'Z', false}}};
+    const std::vector<unsigned char>* expected[] = {&moved, &start};
+    for (int chord = 0; chord < 2; ++chord)
+    {
+        for (const auto& [key, down] : chords[chord])
+        {
+            HostEvent event;
+            event.type = down ? HostEventType::KeyDown : HostEventType::KeyUp;
+            event.virtualKey = key;
+            Send(event);
+        }
+        Frame(6);
+        EXPECT_EQ(*expected[chord], SceneBytes()) << "quick Ctrl+Z " << chord << " did not undo";
+        EXPECT_FALSE(ImGui::IsKeyDown(kControl));
+        EXPECT_FALSE(ImGui::IsKeyDown('Z'));
+    }
+
+    // A quick click on the File menu (the bar's first item) opens it; the pointer's move after the release
+    // waits for a later frame than the press.
+    for (const HostEventType type : {HostEventType::MouseMove, HostEventType::MouseDown, HostEventType::MouseUp})
+    {
+        HostEvent event;
+        event.type = type;
+        event.x = 20.0f;
+        event.y = 10.0f;
+        Send(event);
+    }
+    HostEvent away;
+    away.type = HostEventType::MouseMove;
+    away.x = 600.0f;
+    away.y = 500.0f;
+    Send(away);
+    Frame(4);
+    EXPECT_GT(ImGui::GetCurrentContext()->OpenPopupStack.Size, 0) << "the quick click opened no menu";
+}
+
 TEST_F(EditorShortcutsTest, UndoAndRedoItemsFollowTheHistory)
 {
     EditorShell& shell = EditorShell::Get();

@@ -96,6 +96,7 @@ protected:
         EditorOptions options;
         options.headless = true;
         options.theme = mTheme;
+        options.sleepWhenIdle = mSleepWhenIdle;
         if (withProject)
         {
             options.projectFolder = mProject;
@@ -255,6 +256,8 @@ protected:
     std::string LayoutFile() const { return mRoot / "config/tavrel/layout.ini"; }
 
     Tvr::Test::TempFolder mRoot{"tvr-editor-shell"};
+    // The window's editor's frames: only while something changes.
+    bool mSleepWhenIdle = false;
     // The editor's own asset folder (the shaders; a test may give one with the interface pictures).
     std::string mAssetFolder = TVR_SOURCE_DIR;
     // One mode, unless a test follows a desktop of its own making.

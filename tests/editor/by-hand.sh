@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A game author's session, by hand: tavrel-editor in a window on a virtual X display (Xvfb), driven only by
-# real input events (xdotool: mouse moves, presses, drags, typing, held shortcuts), from an empty folder to
-# the small game of tests/game/README.md ("Tide"). Each stage's picture of the window is kept in WORK/shots.
+# real input events (xdotool: mouse moves, presses, drags, typing, held and quick shortcuts, quick clicks), from
+# an empty folder to the small game of tests/game/README.md ("Tide"). Each stage's picture of the window is kept
+# in WORK/shots.
 # The steps: a new project from the "No Project" screen through the folder browser; the game's four files
 # copied in as a file manager would; the title scene built on the stage and in the Inspector (images dragged
 # from the Project pane, names and places typed, a sprite animation cut and timed in the animation editor, a
@@ -165,6 +166,27 @@ for _ in 1 2 3; do shortcut ctrl shift z; done
 # Redone, the scene is the one saved again.
 wait_title "Title.sne"
 shot 10-redone
+
+# Quick input, as a hurried hand or a busy machine gives it: presses let go at once (xdotool with no delay,
+# the whole chord inside one frame of the editor). A quick Ctrl+Z undoes; File > Save by quick clicks saves;
+# a quick Ctrl+Shift+Z redoes and a quick Ctrl+S saves again: the scene is the one saved before.
+quick_click() { # x y, in the window
+    arrive "$1" "$2"
+    xdotool mousedown 1 mouseup 1
+    sleep 0.4
+}
+quick_click "${objects_empty[@]}"
+xdotool key --delay 0 ctrl+z
+wait_title "Title.sne*"
+quick_click "${menu_file[@]}"
+quick_click "${file_save[@]}"
+wait_title "Title.sne"
+quick_click "${objects_empty[@]}"
+xdotool key --delay 0 ctrl+shift+z
+wait_title "Title.sne*"
+xdotool key --delay 0 ctrl+s
+wait_title "Title.sne"
+shot 10-quick-input
 
 # The shore: a new scene with the sky again and a text box, whose two lines are the text database's key
 # "Dialog" (made in the Text Database Editor: "+", the key renamed by a double click, its text typed with a

@@ -1,0 +1,162 @@
+// When the editor draws: nothing while nothing changes, a frame for input, for a wake from another thread and
+// for a finished thumbnail, frames at the display's rate while something moves, and the pacer's rules.
+#include "editor/undo/UndoManager.h"
+#include "editor/windows/FramePacer.h"
+#include "tests/editor/ShellFixture.h"
+
+#include <SDL2/SDL.h>
+
+#include <thread>
+
+using namespace ShellTest;
+
+TEST(FramePacer, FramesComeForActivityMotionAndRequestsAndNeverFasterThanTheInterval)
+{
+    FramePacer pacer;
+    pacer.SetFrameInterval(10);
+    EXPECT_EQ(0, pacer.NextFrameTime()) << "the first frame comes at once";
+    // Activity: the settle frames, each an interval after the one before, then none.
+    int64_t now = 100;
+    for (int frame = 0; frame < FramePacer::kSettleFrames; ++frame)
+    {
+        pacer.FrameDrawn(now);
+        now += 10;
+        if (frame + 1 < FramePacer::kSettleFrames)
+        {
+            EXPECT_EQ(now, pacer.NextFrameTime()) << "settle frame " << frame;
+        }
+    }
+    EXPECT_EQ(FramePacer::kNever, pacer.NextFrameTime());
+    // Motion asks for the next frame only.
+    pacer.NoteMotion();
+    EXPECT_EQ(now - 10 + 10, pacer.NextFrameTime());
+    pacer.FrameDrawn(now);
+    EXPECT_EQ(FramePacer::kNever, pacer.NextFrameTime());
+    // A request: at its time, not before the interval is over, and gone once a frame came at that time.
+    pacer.RequestFrameAt(now + 500);
+    pacer.RequestFrameAt(now + 300);
+    EXPECT_EQ(now + 300, pacer.NextFrameTime());
+    pacer.RequestFrameAt(now + 1);
+    EXPECT_EQ(now + 10, pacer.NextFrameTime());
+    pacer.FrameDrawn(now + 10);
+    EXPECT_EQ(FramePacer::kNever, pacer.NextFrameTime());
+    // Input after a quiet while: the frame is due at once.
+    pacer.NoteActivity();
+    EXPECT_LE(pacer.NextFrameTime(), now + 20);
+    pacer.SetFrameInterval(0);
+    EXPECT_EQ(FramePacer::kDefaultFrameInterval, pacer.GetFrameInterval());
+}
+
+namespace
+{
+class FramePacingTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        mSleepWhenIdle = true;
+        Start();
+        ASSERT_TRUE(Settle()) << "the editor kept drawing with nothing to show";
+    }
+    // Updates until one draws nothing; false when that never happens.
+    bool Settle()
+    {
+        for (int update = 0; update < 200; ++update)
+        {
+            const int before = mClient->GetFramesRun();
+            mClient->Update();
+            if (mClient->GetFramesRun() == before)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Frames drawn by one Update.
+    int FramesOfOneUpdate()
+    {
+        const int before = mClient->GetFramesRun();
+        mClient->Update();
+        return mClient->GetFramesRun() - before;
+    }
+};
+} // namespace
+
+TEST_F(FramePacingTest, AnIdleEditorDrawsNothingUntilInputOrAWakeComes)
+{
+    // Each Update waits for the next event (with a deadline) and draws nothing when none came.
+    EXPECT_EQ(0, FramesOfOneUpdate());
+    EXPECT_EQ(0, FramesOfOneUpdate());
+
+    // Input through the window system's queue: a frame, then the settle frames, then quiet again.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 300;
+    motion.motion.y = 200;
+    ASSERT_EQ(1, SDL_PushEvent(&motion)) << SDL_GetError();
+    EXPECT_EQ(1, FramesOfOneUpdate());
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(0, FramesOfOneUpdate());
+
+    // A wake from another thread (an MCP call's hand-off, a finished job) brings a frame.
+    std::thread([] { FramePacer::Wake(); }).join();
+    EXPECT_EQ(1, FramesOfOneUpdate());
+    ASSERT_TRUE(Settle());
+
+    // A thumbnail decoded on a worker wakes the loop; frames follow until it is on screen.
+    mClient->GetThumbnailQueue().Request(mProject + "/key.png", "key.png", 64, 64);
+    mClient->GetThumbnailQueue().WaitUntilIdle();
+    EXPECT_EQ(1, FramesOfOneUpdate());
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(0u, mClient->GetThumbnailQueue().GetFinishedCount());
+}
+
+TEST_F(FramePacingTest, FramesFollowWhileAButtonIsHeldAndForACaretsBlink)
+{
+    // A held button (a drag): every Update draws, at most at the display's rate.
+    MouseMove(600, 400);
+    MouseButton(600, 400, true);
+    for (int update = 0; update < 3; ++update)
+    {
+        EXPECT_EQ(1, FramesOfOneUpdate()) << update;
+    }
+    MouseButton(600, 400, false);
+    ASSERT_TRUE(Settle());
+
+    // A text field being typed in: its caret blinks without input, so frames come by themselves.
+    mClient->SetInterfaceDrawer(&DrawShellWithField);
+    Frame();
+    Click(440, 312);
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+    ASSERT_TRUE(Settle());
+    int frames = 0;
+    for (int update = 0; update < 12 && frames == 0; ++update)
+    {
+        frames += FramesOfOneUpdate();
+    }
+    EXPECT_GT(frames, 0) << "no frame for the caret's blink";
+    mClient->SetInterfaceDrawer(&DrawShellFrame);
+}
+
+// A quick shortcut through the window system's queue, all four events there before the sleeping editor
+// wakes: the shortcut still fires.
+TEST_F(FramePacingTest, AQuickShortcutWakesTheEditorAndFires)
+{
+    ASSERT_NE(0u, Tvr::CreateEmptyObject());
+    const int32_t checkpoint = Tvr::GetCurrentCheckpointNumber();
+    Frame();
+    ASSERT_TRUE(Settle());
+    for (const auto& [scancode, down] : std::vector<std::pair<SDL_Scancode, bool>>{
+             {SDL_SCANCODE_LCTRL, true}, {SDL_SCANCODE_Z, true}, {SDL_SCANCODE_Z, false}, {SDL_SCANCODE_LCTRL, false}})
+    {
+        SDL_Event key{};
+        key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        key.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        key.key.keysym.scancode = scancode;
+        key.key.keysym.mod = scancode == SDL_SCANCODE_Z || down ? KMOD_LCTRL : KMOD_NONE;
+        ASSERT_EQ(1, SDL_PushEvent(&key)) << SDL_GetError();
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_NE(checkpoint, Tvr::GetCurrentCheckpointNumber()) << "the quick Ctrl+Z undid nothing";
+}
