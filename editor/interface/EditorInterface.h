@@ -584,7 +584,7 @@ void RenameList(const char* name, uint64_t list, int32_t source, uint64_t owner)
 void ReorderLists(const uint64_t* oldIdentifiers, const char* const* oldNames, int32_t oldCount,
                   const uint64_t* newIdentifiers, const char* const* newNames, int32_t newCount, int32_t source,
                   uint64_t owner);
-void AppendListColumn(uint64_t list, int32_t source, uint64_t owner);
+void AppendListColumn(uint64_t list, int32_t source, uint64_t owner, const char* name = nullptr);
 // -1 appends; the new row is as wide as the widest row.
 void InsertListRow(int32_t row, double value, uint64_t list, int32_t source, uint64_t owner);
 void MoveListRow(int32_t from, int32_t to, uint64_t list, int32_t source, uint64_t owner);

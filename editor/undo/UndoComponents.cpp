@@ -368,9 +368,12 @@ void SetObjectComponentFieldsWithUndo(const Handle<GameObject>& object, int32_t 
     // have passed).
     FieldInstance* applied = DuplicateFields(fields, *description);
     Handle<UndoManager> manager = GetRecordingUndoManager();
-    // Several fields at once make "Change Object"; a single field without a caption is not recorded.
-    const char* word = multiple ? "Object" : description->fields[changed].label;
-    if (word != nullptr && manager.Valid())
+    // Several fields at once make "Change Object"; a single field without a caption is titled by its kind,
+    // but recorded all the same: every change of a file is an undo step.
+    const char* label = description->fields[changed].label;
+    const char* kindName = description->name != nullptr ? description->name : "Component";
+    const char* word = multiple ? "Object" : label != nullptr ? label : kindName;
+    if (manager.Valid())
     {
         const Handle<GameComponent> component = object->GetComponentList()[static_cast<size_t>(index)];
         FieldInstance* after = DuplicateFields(applied, *description);

@@ -290,11 +290,20 @@ void ValueReference::UpdateByFieldInstance(const FieldInstance* instance, const 
     {
         return;
     }
+    const bool wasLiteral = mVariableIdentifier == 0;
     mVariableIdentifier = instance->variableId;
     if (mVariableIdentifier == 0)
     {
-        mLiteral = IsIntegerField(info) ? static_cast<double>(instance->value.integer)
-                                        : static_cast<double>(instance->value.number);
+        // A field carries a number as a float: a literal it shows unchanged keeps its full precision, or
+        // writing the fields back (any edit of a sibling field, an undo) would round 0.1 in the file.
+        const bool unchanged =
+            wasLiteral && (IsIntegerField(info) ? TruncateToInt32(mLiteral) == instance->value.integer
+                                                : NarrowToFloat(mLiteral) == instance->value.number);
+        if (!unchanged)
+        {
+            mLiteral = IsIntegerField(info) ? static_cast<double>(instance->value.integer)
+                                            : static_cast<double>(instance->value.number);
+        }
         mObjectReference = Handle<GameObjectReference>();
         return;
     }

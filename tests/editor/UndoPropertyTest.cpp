@@ -352,9 +352,9 @@ TEST_F(UndoPropertyTest, EveryEditOfTheSampleScenesUndoesAndRedoesExactly)
             Handle<Tvr::ActionSequence>(Tvr::ObjectTracker::CreateObject<Tvr::ActionSequence>(mRoot->GetPool()));
         mVariables.clear();
         mLists.clear();
-        // Field arrays carry numbers as floats, and writing a component's fields back writes every one of
-        // them: a setting the file holds as a double that no float represents (0.1) comes back rounded
-        // after any field edit, and so does its undo. Start from the scene as the inspector leaves it.
+        // Field arrays carry numbers as floats: a field's own edit stores its value as one, and so does the
+        // undo of that edit, which has only the float to give back. Start from the scene with every number
+        // field once edited (away and back), so that the walk compares what undo can restore.
         for (const Handle<GameObject>& object : mScene->GetObjects())
         {
             for (int i = 0; i < static_cast<int>(object->GetComponentList().size()); ++i)
@@ -363,7 +363,18 @@ TEST_F(UndoPropertyTest, EveryEditOfTheSampleScenesUndoesAndRedoesExactly)
                 FieldInstance* fields = Tvr::GetComponentFields(object, i, true);
                 if (description != nullptr && fields != nullptr)
                 {
-                    Tvr::UpdateComponentFields(object, fields, i);
+                    for (const float shift : {1.0f, -1.0f})
+                    {
+                        for (int f = 0; f < description->fieldCount; ++f)
+                        {
+                            if (description->fields[f].type == FieldType::Float &&
+                                description->fields[f].arraySize == 0)
+                            {
+                                fields[f].value.number += shift;
+                            }
+                        }
+                        Tvr::UpdateComponentFields(object, fields, i);
+                    }
                     Tvr::FreeDuplicatedFields(fields, *description);
                 }
             }
