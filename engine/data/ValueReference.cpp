@@ -276,6 +276,7 @@ void ValueReference::InitFieldInstance(FieldInstance* instance, const FieldInfo*
         {
             instance->value.number = NarrowToFloat(mLiteral);
         }
+        instance->literal = mLiteral;
         instance->variableScope = 0;
     }
     if (instance->valueMode == 1)
@@ -290,20 +291,15 @@ void ValueReference::UpdateByFieldInstance(const FieldInstance* instance, const 
     {
         return;
     }
-    const bool wasLiteral = mVariableIdentifier == 0;
     mVariableIdentifier = instance->variableId;
     if (mVariableIdentifier == 0)
     {
-        // A field carries a number as a float: a literal it shows unchanged keeps its full precision, or
-        // writing the fields back (any edit of a sibling field, an undo) would round 0.1 in the file.
-        const bool unchanged =
-            wasLiteral && (IsIntegerField(info) ? TruncateToInt32(mLiteral) == instance->value.integer
-                                                : NarrowToFloat(mLiteral) == instance->value.number);
-        if (!unchanged)
-        {
-            mLiteral = IsIntegerField(info) ? static_cast<double>(instance->value.integer)
-                                            : static_cast<double>(instance->value.number);
-        }
+        // The full-precision literal while the field still shows it: a field carries numbers as floats.
+        const bool shown = IsIntegerField(info) ? TruncateToInt32(instance->literal) == instance->value.integer
+                                                : NarrowToFloat(instance->literal) == instance->value.number;
+        mLiteral = shown                  ? instance->literal
+                   : IsIntegerField(info) ? static_cast<double>(instance->value.integer)
+                                          : static_cast<double>(instance->value.number);
         mObjectReference = Handle<GameObjectReference>();
         return;
     }

@@ -3,12 +3,15 @@
 #include "tests/editor/InterfaceDataFixture.h"
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ImageAsset.h"
+#include "engine/components/RenderImageComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObject.h"
+#include "tests/support/ComponentScene.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,9 +31,10 @@ protected:
     {
         SCOPED_TRACE(what);
         const Bytes before = Save();
-        const int32_t steps = Steps();
+        // Counted to the current step: a redo tail left by an earlier check is dropped by the new step.
+        const int32_t current = mUndo->GetCurrentIndex();
         change();
-        EXPECT_EQ(steps + 1, Steps());
+        EXPECT_EQ(current + 1, mUndo->GetCurrentIndex());
         ExpectRoundTrip(before);
     }
 };
@@ -93,6 +97,78 @@ TEST_F(InterfaceUndoTest, CameraExemptionsAndUnlabeledFieldsAreSteps)
                   });
 }
 
+TEST_F(InterfaceUndoTest, MovedAndDeletedChildrenComeBackWithTheirOwnRotation)
+{
+    const uint64_t turned = AddObject("Turned");
+    const uint64_t plain = AddObject("Plain");
+    Object(turned)->SetRotation(30.0f);
+    const uint64_t child = AddObject("Child", turned);
+    Object(child)->SetRotation(10.0f);
+    Object(child)->SetPosition(Vector2(5.0f, 7.0f));
+    // Kept in place in the world, the child's local rotation under the other parent is another one.
+    ExpectOneStep("a move to another parent", [&] { ASSERT_TRUE(SetObjectParent(child, plain, 0)); });
+    mUndo->Undo();
+    EXPECT_EQ(turned, Object(child)->GetParent()->GetUniqueID());
+    EXPECT_FLOAT_EQ(10.0f, Object(child)->GetRotation());
+    ExpectOneStep("a deletion", [&] { ASSERT_TRUE(DeleteObject(child)); });
+    mUndo->Undo();
+    EXPECT_FLOAT_EQ(10.0f, Object(child)->GetRotation());
+}
+
+TEST_F(InterfaceUndoTest, AWorldRotationIsUndoneAndRedoneExactly)
+{
+    const uint64_t turned = AddObject("Turned");
+    Object(turned)->SetRotation(30.0f);
+    Object(turned)->SetScale(Vector2(2.0f, 2.0f));
+    const uint64_t child = AddObject("Child", turned);
+    Object(child)->SetRotation(10.0f);
+    Object(child)->SetPosition(Vector2(3.0f, 4.0f));
+    float x = 0, y = 0, rotation = 0, sx = 0, sy = 0;
+    GetObjectTransform(child, x, y, rotation, sx, sy);
+    ExpectOneStep("a world rotation", [&] { SetObjectWorldTransform(child, 12.0f, -8.0f, 75.0f, 2.0f, 2.0f); });
+    mUndo->Undo();
+    EXPECT_FLOAT_EQ(10.0f, Object(child)->GetRotation());
+}
+
+TEST_F(InterfaceUndoTest, FitToBoundsIsOneStepThatUndoReverses)
+{
+    const uint64_t picture = AddObject("Picture");
+    Handle<RenderImageComponent> image = Object(picture)->AddComponent<RenderImageComponent>();
+    // An 8 x 8 picture whose left half alone is opaque: its outline is not the whole square.
+    auto* pixels = new uint8_t[8 * 8 * 4];
+    for (int i = 0; i < 8 * 8; ++i)
+    {
+        const bool opaque = i % 8 < 4;
+        pixels[i * 4] = pixels[i * 4 + 1] = pixels[i * 4 + 2] = 200;
+        pixels[i * 4 + 3] = opaque ? 255 : 0;
+    }
+    Handle<ImageAsset> asset(ObjectTracker::CreateObject<ImageAsset>(mRoot->GetPool()));
+    asset->SetRawData(pixels, 8, 8, 4);
+    EmbedImage(image, asset);
+    ASSERT_TRUE(image->GetImage().Valid());
+    const size_t pointsBefore = Object(picture)->GetBounds().GetPointCount();
+    ExpectOneStep("Fit To Bounds", [&] { FitObjectBounds(picture); });
+    EXPECT_EQ("Fit To Bounds", UndoTitle());
+    mUndo->Undo();
+    EXPECT_EQ(pointsBefore, Object(picture)->GetBounds().GetPointCount());
+}
+
+TEST_F(InterfaceUndoTest, UndoingAnAddedImageTakesTheBoundsItsPictureGaveAway)
+{
+    const uint64_t picture = AddObject("Picture");
+    const Bytes before = Save();
+    ASSERT_TRUE(AddComponentToObject(picture, MakeTypeID("RDIM")));
+    EmbedImage(Object(picture)->GetComponent<RenderImageComponent>(), MakeComponentSceneImage(mRoot->GetPool()));
+    // The image's processor gives the object its picture's four corners.
+    mScene->RunFrame();
+    ASSERT_EQ(4u, Object(picture)->GetBounds().GetPointCount());
+    const Bytes after = Save();
+    mUndo->Undo();
+    EXPECT_TRUE(before == Save());
+    mUndo->Redo();
+    EXPECT_TRUE(after == Save());
+}
+
 TEST_F(InterfaceUndoTest, UndoingADuplicateGivesTheObjectsAboveTheirLayersBack)
 {
     const uint64_t bottom = AddObject("Bottom");
@@ -121,7 +197,7 @@ TEST_F(InterfaceUndoTest, BuiltInObjectVariablesUndoToTheStoredValue)
     ExpectOneStep("a deletion", [&] { DeleteVariable(y, 3); });
 }
 
-TEST_F(InterfaceUndoTest, SiblingFieldEditsKeepADoubleSettingExact)
+TEST_F(InterfaceUndoTest, FieldEditsAndTheirUndoKeepADoubleSettingExact)
 {
     const uint64_t box = AddObject("Words");
     ASSERT_TRUE(AddComponentToObject(box, MakeTypeID("TEXT")));
@@ -139,6 +215,18 @@ TEST_F(InterfaceUndoTest, SiblingFieldEditsKeepADoubleSettingExact)
                       fields[typeOut].modified = true;
                       SetObjectComponentFields(box, 0, fields);
                   });
+    // And the delay's own edit: its undo puts back 0.1, not the float nearest to it.
+    const int delay = GetFieldIndex(*description, MakeTypeID("TCTS"));
+    ASSERT_GE(delay, 0);
+    ExpectOneStep("the delay itself",
+                  [&]
+                  {
+                      FieldInstance* fields = GetObjectComponentFields(box, 0);
+                      fields[delay].value.number = 0.25f;
+                      fields[delay].modified = true;
+                      SetObjectComponentFields(box, 0, fields);
+                  });
+    mUndo->Undo();
     mUndo->Undo();
     EXPECT_TRUE(start == Save());
 }
@@ -200,5 +288,48 @@ TEST_F(InterfaceUndoTest, AListMadeFromAFileIsAStepAndComesBackLinked)
     EXPECT_TRUE(IsListLinkedToAsset(list, 1, 0));
     EXPECT_STREQ("Items", GetListName(list, 1, 0));
     std::filesystem::remove_all(folder);
+}
+/* Edits the history does not keep */
+
+TEST_F(InterfaceUndoTest, EditsWithoutAStepStillMarkTheSceneChanged)
+{
+    AddObject("Box");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a clock", [] { AddClock("Slow", 0.5f); }},
+        {"its time scale", [] { SetClockTimeScale(0, 0.25f); }},
+        {"a button", [] { CreateVirtualButton(); }},
+        {"an axis", [] { CreateVirtualAxis(); }},
+        {"an achievement", [] { CreateAchievement("Found the lamp"); }},
+        {"an export target", [] { CreateExportPackage(); }},
+        {"the stage size", [] { SetViewportSize(640, 480); }},
+        {"the MCP port", [] { SetMcpServerPort(GetMcpServerPort() + 1); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int32_t saved = GetCurrentCheckpointNumber();
+        const int32_t steps = Steps();
+        c.change();
+        EXPECT_EQ(steps, Steps());
+        EXPECT_NE(saved, GetCurrentCheckpointNumber());
+    }
+    // Undoing every step leaves the changes above in place: still not the saved state.
+    const int32_t changed = GetCurrentCheckpointNumber();
+    while (mUndo->GetCurrentIndex() >= 0)
+    {
+        mUndo->Undo();
+    }
+    EXPECT_NE(0, GetCurrentCheckpointNumber());
+    // Setting what is already there changes nothing.
+    const int32_t now = GetCurrentCheckpointNumber();
+    SetClockTimeScale(0, 0.25f);
+    SetMcpServerPort(GetMcpServerPort());
+    EXPECT_EQ(now, GetCurrentCheckpointNumber());
+    EXPECT_NE(0, changed);
 }
 } // namespace Tvr::Test

@@ -352,33 +352,6 @@ TEST_F(UndoPropertyTest, EveryEditOfTheSampleScenesUndoesAndRedoesExactly)
             Handle<Tvr::ActionSequence>(Tvr::ObjectTracker::CreateObject<Tvr::ActionSequence>(mRoot->GetPool()));
         mVariables.clear();
         mLists.clear();
-        // Field arrays carry numbers as floats: a field's own edit stores its value as one, and so does the
-        // undo of that edit, which has only the float to give back. Start from the scene with every number
-        // field once edited (away and back), so that the walk compares what undo can restore.
-        for (const Handle<GameObject>& object : mScene->GetObjects())
-        {
-            for (int i = 0; i < static_cast<int>(object->GetComponentList().size()); ++i)
-            {
-                const StructDescription* description = Tvr::GetComponentDescription(object, i);
-                FieldInstance* fields = Tvr::GetComponentFields(object, i, true);
-                if (description != nullptr && fields != nullptr)
-                {
-                    for (const float shift : {1.0f, -1.0f})
-                    {
-                        for (int f = 0; f < description->fieldCount; ++f)
-                        {
-                            if (description->fields[f].type == FieldType::Float &&
-                                description->fields[f].arraySize == 0)
-                            {
-                                fields[f].value.number += shift;
-                            }
-                        }
-                        Tvr::UpdateComponentFields(object, fields, i);
-                    }
-                    Tvr::FreeDuplicatedFields(fields, *description);
-                }
-            }
-        }
         // The state with the first n records applied, at n; edits merged into a record leave its last.
         std::vector<std::vector<unsigned char>> states{State()};
         std::vector<int> steps{-1};
