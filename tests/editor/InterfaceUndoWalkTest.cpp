@@ -395,15 +395,16 @@ protected:
     std::vector<uint64_t> mLists;
 };
 
-// Walks that once failed, as the shrinking printed them.
+// Walks that once failed, as the shrinking printed them: a transform set through the interface that
+// recorded no step, so that undoing the list made before it found the scene still moved.
 const std::vector<Step> kKeptWalks[] = {
-    {},
+    {{0, 1308617692u}, {12, 2017596623u}, {7, 3321418821u}},
 };
 } // namespace
 
 TEST_F(InterfaceUndoWalkTest, RandomEditsUndoAndRedoToTheSavedBytes)
 {
-    constexpr int kStepsPerWalk = 64;
+    constexpr int kStepsPerWalk = 100;
     std::mt19937 seeds(80);
     for (const char* start : {static_cast<const char*>(nullptr), "Shore.sne"})
     {
