@@ -167,6 +167,7 @@ ObjectInfo GetObjectInfo(uint64_t object);
 void SetObjectInfo(uint64_t object, const ObjectInfo& info);
 const char* GetObjectName(uint64_t object);
 void GetObjectTransform(uint64_t object, float& x, float& y, float& rotation, float& scaleX, float& scaleY);
+// The world values set directly, recording no step: for set-up and for callers that record their own.
 void SetObjectTransform(uint64_t object, float x, float y, float rotation, float scaleX, float scaleY);
 // The same world values as one undoable step ("Change Position", "Change Rotation" or "Change Scale"),
 // recorded as the local values they come to under the object's parent.

@@ -96,9 +96,14 @@ void GetObjectTransform(uint64_t identifier, float& x, float& y, float& rotation
 
 void SetObjectTransform(uint64_t identifier, float x, float y, float rotation, float scaleX, float scaleY)
 {
-    // The values are the world's (GameObject's own setters): the same edit as the world variant, and a step
-    // like it, since every change of the file is one.
-    SetObjectWorldTransform(identifier, x, y, rotation, scaleX, scaleY);
+    Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
+    if (!object.Valid())
+    {
+        return;
+    }
+    object->SetPosition(Vector2(x, y));
+    object->SetRotation(rotation);
+    object->SetScale(Vector2(scaleX, scaleY));
 }
 
 void SetObjectWorldTransform(uint64_t identifier, float x, float y, float rotation, float scaleX, float scaleY)
