@@ -107,15 +107,9 @@ McpJson AddListColumnTool(const McpJson& arguments, const std::string&)
     RejectInPlayMode("add_list_column");
     const std::string listIdentifier = RequireListIdentifier(arguments);
     const ListAddress at = ResolveList(arguments, listIdentifier);
-    Tvr::AppendListColumn(at.list, at.kind, at.owner);
-    if (arguments.contains("name") && arguments["name"].is_string())
-    {
-        const int32_t columns = Tvr::GetListColumnCount(at.list, at.kind, at.owner);
-        if (columns >= 1)
-        {
-            NameColumn(columns - 1, arguments["name"].get<std::string>(), at);
-        }
-    }
+    const bool named = arguments.contains("name") && arguments["name"].is_string();
+    const std::string name = named ? arguments["name"].get<std::string>() : std::string();
+    Tvr::AppendListColumn(at.list, at.kind, at.owner, named ? name.c_str() : nullptr);
     return TextContent("OK");
 }
 

@@ -205,6 +205,7 @@ void Editor::InstantiateArchive(const Handle<Archive>& archive, std::vector<Hand
     {
         record = CreateCheckpoint<UndoCreateDeleteObject>(title, GetPool());
         record->mode = UndoCreateDeleteObject::kCreate;
+        record->KeepLayersBefore();
     }
     const int top = scene->GetMaxLayer();
     for (size_t i = first; i < created.size(); ++i)
@@ -228,6 +229,7 @@ void Editor::InstantiateArchive(const Handle<Archive>& archive, std::vector<Hand
     CallSelectionChanged();
     if (record.Valid())
     {
+        record->KeepLayersAfter();
         undo->AddCheckpoint(record);
     }
 }
@@ -318,6 +320,7 @@ void Editor::DuplicateObjects()
     }
     Handle<UndoCreateDeleteObject> record = CreateCheckpoint<UndoCreateDeleteObject>("Duplicate", GetPool());
     record->mode = UndoCreateDeleteObject::kCreate;
+    record->KeepLayersBefore();
     std::vector<Handle<GameObject>> copies;
     const std::vector<Handle<GameObject>> selected = selection->GetSelectedObjects();
     for (const Handle<GameObject>& source : selected)
@@ -345,6 +348,7 @@ void Editor::DuplicateObjects()
         }
     }
     scene->RecomputeAllSceneLayers();
+    record->KeepLayersAfter();
     selection->ClearSelection();
     for (const Handle<GameObject>& copy : copies)
     {

@@ -167,6 +167,7 @@ ObjectInfo GetObjectInfo(uint64_t object);
 void SetObjectInfo(uint64_t object, const ObjectInfo& info);
 const char* GetObjectName(uint64_t object);
 void GetObjectTransform(uint64_t object, float& x, float& y, float& rotation, float& scaleX, float& scaleY);
+// The world values set directly, recording no step: for set-up and for callers that record their own.
 void SetObjectTransform(uint64_t object, float x, float y, float rotation, float scaleX, float scaleY);
 // The same world values as one undoable step ("Change Position", "Change Rotation" or "Change Scale"),
 // recorded as the local values they come to under the object's parent.
@@ -586,7 +587,7 @@ void RenameList(const char* name, uint64_t list, int32_t source, uint64_t owner)
 void ReorderLists(const uint64_t* oldIdentifiers, const char* const* oldNames, int32_t oldCount,
                   const uint64_t* newIdentifiers, const char* const* newNames, int32_t newCount, int32_t source,
                   uint64_t owner);
-void AppendListColumn(uint64_t list, int32_t source, uint64_t owner);
+void AppendListColumn(uint64_t list, int32_t source, uint64_t owner, const char* name = nullptr);
 // -1 appends; the new row is as wide as the widest row.
 void InsertListRow(int32_t row, double value, uint64_t list, int32_t source, uint64_t owner);
 void MoveListRow(int32_t from, int32_t to, uint64_t list, int32_t source, uint64_t owner);

@@ -2,6 +2,7 @@
 // action library that runs its block actions. No undo steps: the pane saves with the scene.
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
+#include "editor/undo/UndoManager.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/components/DialogFlowComponent.h"
 #include "engine/core/StringObject.h"
@@ -183,6 +184,7 @@ void SetDialogBlockText(const char* text, uint64_t object, int32_t component, in
     if (FindBlock(dialog, block) != nullptr)
     {
         dialog->SetBlockText(block, text != nullptr ? text : "");
+        NoteChangeWithoutUndo();
     }
 }
 
@@ -193,6 +195,7 @@ void SetDialogBlockActionName(const char* name, uint64_t object, int32_t compone
     if (FindBlock(dialog, block) != nullptr)
     {
         dialog->SetBlockActionName(block, name != nullptr ? name : "");
+        NoteChangeWithoutUndo();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "editor/interface/ExternalDeploymentManager.h"
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/interface/StandaloneBuildLoader.h"
+#include "editor/undo/UndoManager.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageBuilder.h"
 #include "engine/core/ObjectTracker.h"
@@ -42,7 +43,12 @@ Project::ExportPackageType TypeOf(uint64_t package)
 uint64_t CreateExportPackage()
 {
     Handle<Project> project = CurrentProject();
-    return project.Valid() ? project->CreateNewExportPackage() : 0;
+    if (!project.Valid())
+    {
+        return 0;
+    }
+    NoteChangeWithoutUndo();
+    return project->CreateNewExportPackage();
 }
 
 void DeleteExportPackage(uint64_t package)
@@ -50,6 +56,7 @@ void DeleteExportPackage(uint64_t package)
     if (Handle<Project> project = CurrentProject(); project.Valid())
     {
         project->DeleteExportPackage(package);
+        NoteChangeWithoutUndo();
     }
 }
 
@@ -89,6 +96,7 @@ const char* GetExportPackageNameAt(int32_t index)
         if (Handle<Project> project = CurrentProject(); project.Valid())                                               \
         {                                                                                                              \
             project->Member(package, value);                                                                           \
+            NoteChangeWithoutUndo();                                                                                   \
         }                                                                                                              \
     }
 
@@ -122,6 +130,7 @@ void SetExportPackageType(uint64_t package, uint32_t type)
     if (Handle<Project> project = CurrentProject(); project.Valid())
     {
         project->SetExportPackageType(package, static_cast<Project::ExportPackageType>(type));
+        NoteChangeWithoutUndo();
     }
 }
 

@@ -109,17 +109,19 @@ void CreateListFromTextAsset(const char* path, const char* name, bool linkToAsse
     }
     Handle<GameObject> object = FindGameObjectByUniqueID(owner);
     Handle<TextAsset> asset = root->GetAssetDatabase()->LoadAsset<TextAsset>(path, true);
-    const uint64_t list = database->CreateList();
-    database->SetListFirstRowIsHeader(list, firstRowIsHeader);
-    if (asset.Valid())
-    {
-        database->LoadFromAsset(list, asset, object);
-    }
-    database->SetListName(list, name != nullptr ? name : "");
-    if (linkToAsset && asset.Valid())
-    {
-        database->LinkToAsset(list, object, asset);
-    }
+    CreateListWithUndo(source, owner, name != nullptr ? name : "",
+                       [&](ListDatabase& made, uint64_t identifier)
+                       {
+                           made.SetListFirstRowIsHeader(identifier, firstRowIsHeader);
+                           if (asset.Valid())
+                           {
+                               made.LoadFromAsset(identifier, asset, object);
+                           }
+                           if (linkToAsset && asset.Valid())
+                           {
+                               made.LinkToAsset(identifier, object, asset);
+                           }
+                       });
 }
 
 void DeleteList(uint64_t list, int32_t source, uint64_t owner)
@@ -162,18 +164,24 @@ void ReorderLists(const uint64_t* oldIdentifiers, const char* const* oldNames, i
     database->Reorder(newIdentifiers, newNames, newCount);
 }
 
-void AppendListColumn(uint64_t list, int32_t source, uint64_t owner)
+void AppendListColumn(uint64_t list, int32_t source, uint64_t owner, const char* name)
 {
     if (!FindList(list, source, owner).database.Valid())
     {
         return;
     }
+    // The name belongs to the same step: one undo takes the column and its name away together.
     ChangeListWithUndo(source, owner, list, "Insert list column",
                        [&](ListDatabase& database)
                        {
+                           const int32_t column = ColumnCount(database, list);
                            for (int32_t row = 0; row < database.GetListRowCount(list); ++row)
                            {
                                database.AppendColumn(list, NumberCell(0.0, database.GetPool()), row);
+                           }
+                           if (name != nullptr)
+                           {
+                               database.SetColumnName(list, column, name);
                            }
                        });
 }
@@ -263,7 +271,7 @@ void SetListColumnNames(int32_t count, const char* const* names, uint64_t list, 
     const Target target = FindList(list, source, owner);
     if (target.database.Valid() && count >= 0 && (count == 0 || names != nullptr))
     {
-        target.database->SetColumnNameList(list, names, count);
+        SetListColumnNamesWithUndo(source, owner, list, names, count);
     }
 }
 

@@ -142,11 +142,7 @@ uint64_t GetObjectFlags(uint64_t identifier)
 
 void SetObjectFlags(uint64_t identifier, uint64_t flags)
 {
-    Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
-    if (object.Valid())
-    {
-        object->SetFlags(flags);
-    }
+    SetObjectFlagsWithUndo(FindGameObjectByUniqueID(identifier), flags);
 }
 
 void SetObjectEnabled(uint64_t identifier, bool enabled)

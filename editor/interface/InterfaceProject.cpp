@@ -2,6 +2,7 @@
 // project information (the only one recorded for undo), a new project, saving it and deleting the save games.
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
+#include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoProject.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
@@ -12,6 +13,7 @@
 #include "engine/game/Project.h"
 #include "engine/game/SaveGameManager.h"
 
+#include <cstring>
 #include <string>
 
 namespace Tvr
@@ -55,8 +57,14 @@ template <class Change> void ChangeClock(int32_t index, Change change)
         return;
     }
     Project::ClockRecord record = project->GetClock(clock);
+    const std::string name = record.name.Valid() ? record.name->GetStdString() : std::string();
+    const float timeScale = record.timeScale;
     change(record, project->GetPool());
     project->UpdateClock(clock, record);
+    if (timeScale != record.timeScale || name != (record.name.Valid() ? record.name->GetStdString() : std::string()))
+    {
+        NoteChangeWithoutUndo();
+    }
 }
 
 // The input manager when it has registered the axis; the input manager answers anything else with a scratch
@@ -86,6 +94,11 @@ void SetName(Handle<StringObject>& name, const char* text, int pool)
     }
 }
 
+bool SameName(const Handle<StringObject>& name, const char* text)
+{
+    return (name.Valid() ? name->GetStdString() : std::string()) == (text != nullptr ? text : "");
+}
+
 Handle<AchievementManager> AchievementsWith(uint64_t achievement)
 {
     Handle<AchievementManager> achievements = CurrentAchievements();
@@ -102,6 +115,7 @@ void AddClock(const char* name, float timeScale)
     if (project.Valid())
     {
         project->AddClock(name, timeScale);
+        NoteChangeWithoutUndo();
     }
 }
 
@@ -111,6 +125,7 @@ void DeleteClock(int32_t index)
     if (project.Valid() && index >= 0 && index < project->GetClockCount())
     {
         project->RemoveClock(index);
+        NoteChangeWithoutUndo();
     }
 }
 
@@ -172,6 +187,7 @@ uint64_t CreateVirtualAxis()
     }
     InputManager::VirtualAxis axis;
     axis.mName = StringObject::CreateFromCString("", input->GetPool());
+    NoteChangeWithoutUndo();
     return input->RegisterVirtualAxis(axis);
 }
 
@@ -181,6 +197,7 @@ void DeleteVirtualAxis(uint64_t axis)
     if (input.Valid())
     {
         input->RemoveVirtualAxis(axis);
+        NoteChangeWithoutUndo();
     }
 }
 
@@ -224,6 +241,11 @@ void SetVirtualAxisDefinition(uint64_t axis, const char* name, int32_t controlle
         return;
     }
     InputManager::VirtualAxis record = input->GetRegisteredVirtualAxis(axis);
+    if (record.mController != static_cast<uint32_t>(controller) || record.mInvert != invert || record.mAxes != axes ||
+        !SameName(record.mName, name))
+    {
+        NoteChangeWithoutUndo();
+    }
     record.mController = static_cast<uint32_t>(controller);
     record.mInvert = invert;
     record.mAxes = axes;
@@ -240,6 +262,7 @@ uint64_t CreateVirtualButton()
     }
     InputManager::VirtualButton button;
     button.mName = StringObject::CreateFromCString("Untitled Button", input->GetPool());
+    NoteChangeWithoutUndo();
     return input->RegisterVirtualButton(button);
 }
 
@@ -249,6 +272,7 @@ void DeleteVirtualButton(uint64_t button)
     if (input.Valid())
     {
         input->RemoveVirtualButton(button);
+        NoteChangeWithoutUndo();
     }
 }
 
@@ -290,6 +314,11 @@ void SetVirtualButtonDefinition(uint64_t button, const char* name, int32_t contr
         return;
     }
     InputManager::VirtualButton record = input->GetRegisteredVirtualButton(button);
+    if (record.mController != static_cast<uint32_t>(controller) || (record.mRequireAll == 1) != requireAll ||
+        !SameName(record.mName, name))
+    {
+        NoteChangeWithoutUndo();
+    }
     record.mController = static_cast<uint32_t>(controller);
     record.mRequireAll = requireAll ? 1 : 0;
     SetName(record.mName, name, input->GetPool());
@@ -319,6 +348,10 @@ void SetVirtualButtonInputs(uint64_t button, uint64_t controllerButtons, uint64_
         return;
     }
     InputManager::VirtualButton record = input->GetRegisteredVirtualButton(button);
+    if (record.mControllerButtons != controllerButtons || record.mKeys != keys || record.mMouseButtons != mouseButtons)
+    {
+        NoteChangeWithoutUndo();
+    }
     record.mControllerButtons = controllerButtons;
     record.mKeys = keys;
     record.mMouseButtons = mouseButtons;
@@ -334,6 +367,7 @@ uint64_t CreateAchievement(const char* name)
     {
         return 0;
     }
+    NoteChangeWithoutUndo();
     return achievements->CreateNewAchievement(name, AchievementManager::AchievementType::AllOrNothing);
 }
 
@@ -343,6 +377,7 @@ void DeleteAchievement(uint64_t achievement)
     if (achievements.Valid())
     {
         achievements->DeleteAchievement(achievement);
+        NoteChangeWithoutUndo();
     }
 }
 
@@ -377,6 +412,11 @@ void SetAchievementName(uint64_t achievement, const char* name)
     Handle<AchievementManager> achievements = AchievementsWith(achievement);
     if (achievements.Valid() && name != nullptr)
     {
+        const char* old = achievements->GetAchievementName(achievement);
+        if (old == nullptr || std::strcmp(old, name) != 0)
+        {
+            NoteChangeWithoutUndo();
+        }
         achievements->SetAchievementName(achievement, name);
     }
 }
@@ -387,6 +427,10 @@ void SetAchievementType(uint64_t achievement, int32_t type)
     if (achievements.Valid() && type >= 0 &&
         type <= static_cast<int32_t>(AchievementManager::AchievementType::Incremental))
     {
+        if (static_cast<int32_t>(achievements->GetAchievementType(achievement)) != type)
+        {
+            NoteChangeWithoutUndo();
+        }
         achievements->SetAchievementType(achievement, static_cast<AchievementManager::AchievementType>(type));
     }
 }
@@ -410,6 +454,10 @@ void SetMcpServerEnabled(bool enabled)
     Handle<Project> project = CurrentProject();
     if (project.Valid())
     {
+        if (project->GetMCPServerEnabled() != enabled)
+        {
+            NoteChangeWithoutUndo();
+        }
         project->SetMCPServerEnabled(enabled);
     }
 }
@@ -419,6 +467,10 @@ void SetMcpServerPort(uint32_t port)
     Handle<Project> project = CurrentProject();
     if (project.Valid())
     {
+        if (project->GetMCPServerPort() != port)
+        {
+            NoteChangeWithoutUndo();
+        }
         project->SetMCPServerPort(port);
     }
 }

@@ -3,6 +3,7 @@
 #include "editor/engine_ext/Editor.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
+#include "editor/undo/UndoManager.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/DebugManager.h"
@@ -110,6 +111,7 @@ void SetViewportSize(int32_t width, int32_t height)
     if (Handle<Project> project = CurrentProject(); project.Valid())
     {
         project->SetViewportSize({static_cast<float>(width), static_cast<float>(height)});
+        NoteChangeWithoutUndo();
     }
 }
 

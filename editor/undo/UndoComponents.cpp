@@ -23,7 +23,12 @@ void UndoChangeGameComponent::AddComponent(const Handle<GameObject>& object, int
     {
         component = object->GetComponentList()[static_cast<size_t>(index)];
     }
-    mEntries.push_back(Entry{object, index, component});
+    Entry entry{object, index, component};
+    if (object.Valid())
+    {
+        entry.boundsBefore = object->GetBounds();
+    }
+    mEntries.push_back(entry);
 }
 
 void UndoChangeGameComponent::Insert()
@@ -60,25 +65,38 @@ void UndoChangeGameComponent::Remove()
 
 void UndoChangeGameComponent::Undo()
 {
-    if (mode == kAdded)
-    {
-        Remove();
-    }
-    else
+    if (mode != kAdded)
     {
         Insert();
+        return;
+    }
+    Remove();
+    // Every later step is undone by now: what the bounds gained since the add came from the component.
+    for (Entry& entry : mEntries)
+    {
+        if (entry.object.Get() != nullptr)
+        {
+            entry.boundsAtUndo = entry.object->GetBounds();
+            entry.hasBoundsAtUndo = true;
+            entry.object->SetBounds(entry.boundsBefore);
+        }
     }
 }
 
 void UndoChangeGameComponent::Redo()
 {
-    if (mode == kAdded)
-    {
-        Insert();
-    }
-    else
+    if (mode != kAdded)
     {
         Remove();
+        return;
+    }
+    Insert();
+    for (const Entry& entry : mEntries)
+    {
+        if (entry.object.Get() != nullptr && entry.hasBoundsAtUndo)
+        {
+            entry.object->SetBounds(entry.boundsAtUndo);
+        }
     }
 }
 
@@ -368,9 +386,12 @@ void SetObjectComponentFieldsWithUndo(const Handle<GameObject>& object, int32_t 
     // have passed).
     FieldInstance* applied = DuplicateFields(fields, *description);
     Handle<UndoManager> manager = GetRecordingUndoManager();
-    // Several fields at once make "Change Object"; a single field without a caption is not recorded.
-    const char* word = multiple ? "Object" : description->fields[changed].label;
-    if (word != nullptr && manager.Valid())
+    // Several fields at once make "Change Object"; a single field without a caption is titled by its kind,
+    // but recorded all the same: every change of a file is an undo step.
+    const char* label = description->fields[changed].label;
+    const char* kindName = description->name != nullptr ? description->name : "Component";
+    const char* word = multiple ? "Object" : label != nullptr ? label : kindName;
+    if (manager.Valid())
     {
         const Handle<GameComponent> component = object->GetComponentList()[static_cast<size_t>(index)];
         FieldInstance* after = DuplicateFields(applied, *description);

@@ -3,6 +3,7 @@
 // reflected fields, and the object's info record (name, transform channels, flags).
 
 #include "editor/undo/UndoManager.h"
+#include "engine/core/Region.h"
 #include "engine/scene/GameObjectRecord.h"
 
 #include <string>
@@ -39,6 +40,11 @@ private:
         Handle<GameObject> object;
         int32_t index = 0;
         Handle<GameComponent> component;
+        // An added component's processor may give the object bounds (an image its picture's size): undo
+        // puts back the bounds from before the add, redo those it found.
+        Region boundsBefore;
+        Region boundsAtUndo;
+        bool hasBoundsAtUndo = false;
     };
     void Insert();
     void Remove();

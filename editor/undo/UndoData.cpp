@@ -2,6 +2,8 @@
 
 #include "editor/undo/UndoObjects.h"
 #include "engine/app/AppRoot.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/EventManager.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/game/Project.h"
 #include "engine/network/NetworkSync.h"
@@ -223,6 +225,10 @@ void UndoChangeVariable::Undo()
         break;
     case kValueChanged:
         database->UpdateValue(variableIdentifier, value);
+        if (hasStoredBefore)
+        {
+            database->SetStoredValue(variableIdentifier, storedBefore);
+        }
         break;
     case kNameChanged:
         database->UpdateName(variableIdentifier, name.Valid() ? name->CString() : "");
@@ -252,26 +258,31 @@ void UndoChangeList::SetupCreate(uint64_t list, int32_t listSource, uint64_t lis
     listIdentifier = list;
     source = listSource;
     owner = listOwner;
-    // The name it was made with comes back on redo too.
-    Handle<ListDatabase> database = Database();
-    const char* listName = database.Valid() ? database->GetListName(list) : nullptr;
-    if (listName != nullptr)
-    {
-        mNameAfter = StringObject::CreateFromCString(listName, GetPool());
-    }
+    // Everything it was made with (a name, cells and a file link for a list made from a file) comes back on
+    // redo too.
+    mAfter = Capture();
 }
 
-void UndoChangeList::CaptureBefore()
+UndoChangeList::ListState UndoChangeList::Capture() const
 {
+    ListState state;
     Handle<ListDatabase> database = Database();
-    std::vector<ListDatabase::Row>* rows = database.Valid() ? database->GetRows(listIdentifier) : nullptr;
-    if (rows == nullptr)
+    const ListDatabase::List* list = database.Valid() ? database->GetList(listIdentifier) : nullptr;
+    if (list == nullptr)
     {
-        return;
+        return state;
     }
-    mRowsBefore = CopyRows(*rows, GetPool());
-    const char* listName = database->GetListName(listIdentifier);
-    mNameBefore = StringObject::CreateFromCString(listName != nullptr ? listName : "", GetPool());
+    state.captured = true;
+    state.rows = CopyRows(list->mRows, GetPool());
+    state.name = StringObject::CreateFromStdString(list->mName.Valid() ? list->mName->GetStdString() : "", GetPool());
+    for (const Handle<StringObject>& column : list->mColumnNames)
+    {
+        state.columnNames.push_back(
+            StringObject::CreateFromStdString(column.Valid() ? column->GetStdString() : "", GetPool()));
+    }
+    state.firstRowIsHeader = list->mFirstRowIsHeader;
+    state.textAsset = list->mTextAsset;
+    return state;
 }
 
 void UndoChangeList::SetupRemove(uint64_t list, int32_t listSource, uint64_t listOwner)
@@ -280,7 +291,7 @@ void UndoChangeList::SetupRemove(uint64_t list, int32_t listSource, uint64_t lis
     listIdentifier = list;
     source = listSource;
     owner = listOwner;
-    CaptureBefore();
+    mBefore = Capture();
     // The display order too, so that undo puts the list back in its place rather than at the end.
     Handle<ListDatabase> database = Database();
     if (database.Valid() && database->GetList(list) != nullptr)
@@ -301,20 +312,12 @@ void UndoChangeList::SetupChange(uint64_t list, int32_t listSource, uint64_t lis
     listIdentifier = list;
     source = listSource;
     owner = listOwner;
-    CaptureBefore();
+    mBefore = Capture();
 }
 
 void UndoChangeList::SetAfter()
 {
-    Handle<ListDatabase> database = Database();
-    std::vector<ListDatabase::Row>* rows = database.Valid() ? database->GetRows(listIdentifier) : nullptr;
-    if (rows == nullptr)
-    {
-        return;
-    }
-    mRowsAfter = CopyRows(*rows, GetPool());
-    const char* listName = database->GetListName(listIdentifier);
-    mNameAfter = StringObject::CreateFromCString(listName != nullptr ? listName : "", GetPool());
+    mAfter = Capture();
 }
 
 void UndoChangeList::SetupReorder(int32_t listSource, uint64_t listOwner, const uint64_t* identifiersBefore,
@@ -330,15 +333,42 @@ void UndoChangeList::SetupReorder(int32_t listSource, uint64_t listOwner, const 
     mNamesAfter = CopyNames(namesAfter, countAfter, GetPool());
 }
 
-void UndoChangeList::ApplyRows(ListDatabase& database, const std::vector<ListDatabase::Row>& rows,
-                               const Handle<StringObject>& listName) const
+void UndoChangeList::Apply(ListDatabase& database, const ListState& state) const
 {
-    // The list gets copies, so that its later edits never reach the record's rows.
-    database.SetRows(listIdentifier, CopyRows(rows, GetPool()));
-    if (listName.Valid())
+    ListDatabase::List* list = database.GetList(listIdentifier);
+    if (!state.captured || list == nullptr)
     {
-        database.SetListName(listIdentifier, listName->CString());
+        return;
     }
+    // The list gets copies, so that its later edits never reach the record's texts.
+    list->mColumnNames.clear();
+    for (const Handle<StringObject>& column : state.columnNames)
+    {
+        list->mColumnNames.push_back(StringObject::CreateFromStdString(column->GetStdString(), database.GetPool()));
+    }
+    list->mColumnNameStrings.clear();
+    list->mFirstRowIsHeader = state.firstRowIsHeader;
+    if (list->mTextAsset.Get() != state.textAsset.Get())
+    {
+        Handle<AppRoot> root = AppRoot::GetInstance(database.GetPool());
+        if (list->mTextUpdateReceiver.Valid() && root.Valid() && root->GetEventManager().Valid())
+        {
+            root->GetEventManager()->Unsubscribe(
+                HandleCast<ListDatabase::TextUpdatedEventReceiver, EventManager::EventReceiver>(
+                    list->mTextUpdateReceiver));
+        }
+        list->mTextUpdateReceiver = Handle<ListDatabase::TextUpdatedEventReceiver>();
+        list->mTextAsset = Handle<TextAsset>();
+        if (state.textAsset.Valid())
+        {
+            database.LinkToAsset(listIdentifier,
+                                 source == kSourceGameObject ? FindGameObjectByID(owner) : Handle<GameObject>(),
+                                 state.textAsset);
+        }
+    }
+    database.SetListName(listIdentifier, state.name->CString());
+    // Last, so that the observers are told once everything is in place.
+    database.SetRows(listIdentifier, CopyRows(state.rows, GetPool()));
 }
 
 void UndoChangeList::ApplyOrder(ListDatabase& database, const std::vector<uint64_t>& identifiers,
@@ -367,16 +397,13 @@ void UndoChangeList::Redo()
     {
     case kCreated:
         database->CreateListWithID(listIdentifier);
-        if (mNameAfter.Valid())
-        {
-            database->SetListName(listIdentifier, mNameAfter->CString());
-        }
+        Apply(*database, mAfter);
         break;
     case kRemoved:
         database->DeleteList(listIdentifier);
         break;
     case kChanged:
-        ApplyRows(*database, mRowsAfter, mNameAfter);
+        Apply(*database, mAfter);
         break;
     case kReordered:
         ApplyOrder(*database, mIdentifiersAfter, mNamesAfter);
@@ -400,14 +427,14 @@ void UndoChangeList::Undo()
         break;
     case kRemoved:
         database->CreateListWithID(listIdentifier);
-        ApplyRows(*database, mRowsBefore, mNameBefore);
+        Apply(*database, mBefore);
         if (!mIdentifiersBefore.empty())
         {
             ApplyOrder(*database, mIdentifiersBefore, mNamesBefore);
         }
         break;
     case kChanged:
-        ApplyRows(*database, mRowsBefore, mNameBefore);
+        Apply(*database, mBefore);
         break;
     case kReordered:
         ApplyOrder(*database, mIdentifiersBefore, mNamesBefore);
@@ -443,8 +470,9 @@ void DeleteVariableWithUndo(int32_t source, const Handle<GameObjectReference>& o
     }
     Handle<UndoChangeVariable> record =
         CreateCheckpoint<UndoChangeVariable>("Delete Variable", GetCurrentInstancePool());
-    record->Setup(identifier, database->GetName(identifier), database->Get(identifier), UndoChangeVariable::kRemoved,
-                  source, owner);
+    // The value its file holds, not the one in effect, which a getter may answer instead.
+    record->Setup(identifier, database->GetName(identifier), database->GetStoredValue(identifier),
+                  UndoChangeVariable::kRemoved, source, owner);
     record->KeepDisplayOrder(*database);
     database->Remove(identifier);
     AddToRecordingHistory(record);
@@ -465,6 +493,8 @@ void SetVariableValueWithUndo(int32_t source, const Handle<GameObjectReference>&
             CreateCheckpoint<UndoChangeVariable>("Change Value", GetCurrentInstancePool());
         record->Setup(identifier, database->GetName(identifier), old, UndoChangeVariable::kValueChanged, source, owner);
         record->valueAfter = value;
+        record->hasStoredBefore = database->GetStoredValue(identifier) != old;
+        record->storedBefore = database->GetStoredValue(identifier);
         AddToRecordingHistory(record);
     }
     database->UpdateValue(identifier, value);
@@ -500,7 +530,8 @@ void RenameVariableWithUndo(int32_t source, const Handle<GameObjectReference>& o
     database->UpdateName(identifier, name);
 }
 
-uint64_t CreateListWithUndo(int32_t source, uint64_t owner, const char* name)
+uint64_t CreateListWithUndo(int32_t source, uint64_t owner, const char* name,
+                            const std::function<void(ListDatabase&, uint64_t)>& fill)
 {
     Handle<ListDatabase> database = FindListDatabase(GetCurrentInstancePool(), source, owner);
     if (!database.Valid())
@@ -511,6 +542,10 @@ uint64_t CreateListWithUndo(int32_t source, uint64_t owner, const char* name)
     if (name != nullptr)
     {
         database->SetListName(list, name);
+    }
+    if (fill)
+    {
+        fill(*database, list);
     }
     Handle<UndoChangeList> record = CreateCheckpoint<UndoChangeList>("Create list", GetCurrentInstancePool());
     record->SetupCreate(list, source, owner);
@@ -596,5 +631,11 @@ void RenameListWithUndo(int32_t source, uint64_t owner, uint64_t list, const cha
 {
     MergingListChange(source, owner, list, "Rename list",
                       [&](ListDatabase& database) { database.SetListName(list, name != nullptr ? name : ""); });
+}
+
+void SetListColumnNamesWithUndo(int32_t source, uint64_t owner, uint64_t list, const char* const* names, int count)
+{
+    MergingListChange(source, owner, list, "Rename list column",
+                      [&](ListDatabase& database) { database.SetColumnNameList(list, names, count); });
 }
 } // namespace Tvr

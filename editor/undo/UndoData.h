@@ -5,12 +5,14 @@
 #include "editor/undo/UndoManager.h"
 #include "engine/data/ListDatabase.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace Tvr
 {
 class GameObjectReference;
+class TextAsset;
 class VariableDatabase;
 
 // Where a variable or list database lives: the number by which editor code names it.
@@ -57,6 +59,10 @@ public:
     uint32_t changeKind = kAdded;
     double value = 0.0;
     double valueAfter = 0.0;
+    // A value change of a variable with a getter: the value its file held before, which undo puts back
+    // after the value in effect.
+    bool hasStoredBefore = false;
+    double storedBefore = 0.0;
     Handle<StringObject> name;
     Handle<StringObject> newName;
     int32_t source = kSourceScene;
@@ -98,17 +104,25 @@ public:
     uint64_t owner = 0;
 
 private:
+    // The whole list as the file holds it: a list is only ever restored from all of it.
+    struct ListState
+    {
+        bool captured = false;
+        std::vector<ListDatabase::Row> rows;
+        Handle<StringObject> name;
+        std::vector<Handle<StringObject>> columnNames;
+        bool firstRowIsHeader = false;
+        Handle<TextAsset> textAsset;
+    };
+
     Handle<ListDatabase> Database() const;
-    void CaptureBefore();
-    void ApplyRows(ListDatabase& database, const std::vector<ListDatabase::Row>& rows,
-                   const Handle<StringObject>& listName) const;
+    ListState Capture() const;
+    void Apply(ListDatabase& database, const ListState& state) const;
     void ApplyOrder(ListDatabase& database, const std::vector<uint64_t>& identifiers,
                     const std::vector<Handle<StringObject>>& names) const;
 
-    std::vector<ListDatabase::Row> mRowsBefore;
-    std::vector<ListDatabase::Row> mRowsAfter;
-    Handle<StringObject> mNameBefore;
-    Handle<StringObject> mNameAfter;
+    ListState mBefore;
+    ListState mAfter;
     std::vector<uint64_t> mIdentifiersBefore;
     std::vector<uint64_t> mIdentifiersAfter;
     std::vector<Handle<StringObject>> mNamesBefore;
@@ -124,7 +138,9 @@ void SetVariableValueWithUndo(int32_t source, const Handle<GameObjectReference>&
 void RenameVariableWithUndo(int32_t source, const Handle<GameObjectReference>& owner, uint64_t identifier,
                             const char* name);
 
-uint64_t CreateListWithUndo(int32_t source, uint64_t owner, const char* name);
+// The list is filled (cells, header, file link) before its record is made, so that redo makes it whole.
+uint64_t CreateListWithUndo(int32_t source, uint64_t owner, const char* name,
+                            const std::function<void(ListDatabase&, uint64_t)>& fill = {});
 void DeleteListWithUndo(int32_t source, uint64_t owner, uint64_t list);
 // Any other change of a list's rows through the function, one record titled so.
 template <class Change>
@@ -132,6 +148,8 @@ void ChangeListWithUndo(int32_t source, uint64_t owner, uint64_t list, const cha
 // One cell's text; merges with the list's following text edits and renames.
 void SetListItemTextWithUndo(int32_t source, uint64_t owner, uint64_t list, int row, int column, const char* text);
 void RenameListWithUndo(int32_t source, uint64_t owner, uint64_t list, const char* name);
+// Merges with the list's following text edits, renames and column names, like typing does.
+void SetListColumnNamesWithUndo(int32_t source, uint64_t owner, uint64_t list, const char* const* names, int count);
 
 // Opens a list change record (not yet added) for the edit about to be made, in the current instance.
 Handle<UndoChangeList> BeginListChange(int32_t source, uint64_t owner, uint64_t list, const char* title);

@@ -163,6 +163,7 @@ void UndoManager::Clear()
     released.swap(mCheckpoints);
     released.clear();
     mRunningCounter = 0;
+    mChangesWithoutUndo = 0;
 }
 
 int32_t UndoManager::GetCurrentCheckpointNumber() const
@@ -253,7 +254,24 @@ int GetCurrentInstancePool()
 int32_t GetCurrentCheckpointNumber()
 {
     Handle<UndoManager> manager = GetCurrentUndoManager();
-    return manager.Valid() ? manager->GetCurrentCheckpointNumber() : 0;
+    if (!manager.Valid())
+    {
+        return 0;
+    }
+    // Far apart from the record numbers, so that no undo count brings a changed state back to the saved
+    // number; wrapping, as unsigned arithmetic, is harmless.
+    constexpr uint32_t kChangeStride = 1000003u;
+    return static_cast<int32_t>(static_cast<uint32_t>(manager->GetCurrentCheckpointNumber()) +
+                                kChangeStride * static_cast<uint32_t>(manager->GetChangesWithoutUndo()));
+}
+
+void NoteChangeWithoutUndo()
+{
+    Handle<UndoManager> manager = GetRecordingUndoManager();
+    if (manager.Valid())
+    {
+        manager->NoteChangeWithoutUndo();
+    }
 }
 
 void UndoInCurrentInstance()

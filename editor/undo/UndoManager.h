@@ -84,6 +84,10 @@ public:
 
     // 0 with nothing current.
     int32_t GetCurrentCheckpointNumber() const;
+    // An edit that the history does not keep (project clocks, buttons, export targets and the like) still
+    // changes what a save writes: counted until the next Clear, so that the host asks before closing.
+    void NoteChangeWithoutUndo() { ++mChangesWithoutUndo; }
+    int32_t GetChangesWithoutUndo() const { return mChangesWithoutUndo; }
     // Null with nothing to undo or redo.
     const char* GetUndoTitle() const;
     const char* GetRedoTitle() const;
@@ -105,6 +109,7 @@ private:
     std::vector<Handle<Checkpoint>> mCheckpoints;
     int32_t mCurrentIndex = -1;
     int32_t mRunningCounter = 0;
+    int32_t mChangesWithoutUndo = 0;
 };
 
 // Creates a record of kind T in the pool with its title; not yet added to any history.
@@ -131,8 +136,12 @@ Handle<UndoManager> GetRecordingUndoManager();
 void AddToRecordingHistory(const HandleBase& record);
 // The pool of the current engine instance, where records are created; 0 without one.
 int GetCurrentInstancePool();
-// The current instance's current checkpoint number: 0 unless it is the editor instance.
+// The number the host compares with the one it kept at the last save: the current instance's current
+// checkpoint number (0 unless it is the editor instance), moved on by every change without an undo step.
 int32_t GetCurrentCheckpointNumber();
+// Marks the edited scene and project changed for an edit that records no step; nothing outside the editor
+// instance.
+void NoteChangeWithoutUndo();
 // The Edit menu's commands on the current instance's history; nothing without one.
 void UndoInCurrentInstance();
 void RedoInCurrentInstance();

@@ -99,6 +99,20 @@ void UndoCreateDeleteObject::RestoreObjects(const Handle<Scene>& scene)
     mRemovalEntries.clear();
 }
 
+void UndoCreateDeleteObject::KeepLayersBefore()
+{
+    mLayers = CreateCheckpoint<UndoChangeGameObjectLayer>("Layers", GetPool());
+    mLayers->SetBefore();
+}
+
+void UndoCreateDeleteObject::KeepLayersAfter()
+{
+    if (mLayers.Valid())
+    {
+        mLayers->SetAfter();
+    }
+}
+
 void UndoCreateDeleteObject::Redo()
 {
     Handle<Scene> scene = GetCurrentSceneOfPool(GetPool());
@@ -116,14 +130,20 @@ void UndoCreateDeleteObject::Redo()
     if (!mRemovalEntries.empty())
     {
         RestoreObjects(scene);
-        return;
     }
-    for (const Handle<GameObject>& object : objects)
+    else
     {
-        if (object.Get() != nullptr && !object->GetScene().Valid())
+        for (const Handle<GameObject>& object : objects)
         {
-            scene->AddObject(object);
+            if (object.Get() != nullptr && !object->GetScene().Valid())
+            {
+                scene->AddObject(object);
+            }
         }
+    }
+    if (mLayers.Valid())
+    {
+        mLayers->Redo();
     }
 }
 
@@ -141,6 +161,10 @@ void UndoCreateDeleteObject::Undo()
     }
     // Removing a created tree object by object keeps its parent link and its descendants for the redo.
     RemoveObjects(scene);
+    if (mLayers.Valid())
+    {
+        mLayers->Undo();
+    }
 }
 
 /* Enabled and locked flags */
@@ -152,9 +176,11 @@ void UndoEnableDisableObject::Init()
     enabledAfter = 0;
     lockedBefore = 0;
     lockedAfter = 0;
+    flagsBefore = 0;
+    flagsAfter = 0;
 }
 
-void UndoEnableDisableObject::Apply(bool enabled, bool locked)
+void UndoEnableDisableObject::Apply(bool enabled, bool locked, uint64_t flags)
 {
     if (!object.Valid())
     {
@@ -168,16 +194,20 @@ void UndoEnableDisableObject::Apply(bool enabled, bool locked)
     {
         object->SetLocked(locked);
     }
+    if (flagsAfter != flagsBefore)
+    {
+        object->SetFlags(flags);
+    }
 }
 
 void UndoEnableDisableObject::Undo()
 {
-    Apply(enabledBefore != 0, lockedBefore != 0);
+    Apply(enabledBefore != 0, lockedBefore != 0, flagsBefore);
 }
 
 void UndoEnableDisableObject::Redo()
 {
-    Apply(enabledAfter != 0, lockedAfter != 0);
+    Apply(enabledAfter != 0, lockedAfter != 0, flagsAfter);
 }
 
 /* Parent */
@@ -420,14 +450,33 @@ void SetObjectEnabledWithUndo(const Handle<GameObject>& object, bool enabled)
     {
         return;
     }
-    if (object->GetEnabled() != enabled)
+    // Decided and recorded by the object's own flag, not the value in effect: under a disabled ancestor the
+    // two differ, and a change of the own flag there is an edit of the file like any other.
+    if (object->GetEnabledFlag() != enabled)
     {
-        // The object's own flag, not the value in effect: under a disabled ancestor the two differ, and
-        // writing the effective value back would switch the object's own flag off for good.
         RecordFlagChange(object, enabled, "Enable", "Disable", &UndoEnableDisableObject::enabledBefore,
                          &UndoEnableDisableObject::enabledAfter, object->GetEnabledFlag());
     }
     object->SetEnabled(enabled);
+}
+
+void SetObjectFlagsWithUndo(const Handle<GameObject>& object, uint64_t flags)
+{
+    if (!object.Valid() || object->GetFlags() == flags)
+    {
+        return;
+    }
+    Handle<UndoManager> manager = GetRecordingUndoManager();
+    if (manager.Valid())
+    {
+        Handle<UndoEnableDisableObject> record =
+            CreateCheckpoint<UndoEnableDisableObject>("Change Object Flags", GetCurrentInstancePool());
+        record->object = object;
+        record->flagsBefore = object->GetFlags();
+        record->flagsAfter = flags;
+        manager->AddCheckpoint(record);
+    }
+    object->SetFlags(flags);
 }
 
 void SetObjectLockedWithUndo(const Handle<GameObject>& object, bool locked)

@@ -31,6 +31,8 @@ struct LocalPlacement
     void Apply(GameObject& object) const;
 };
 
+class UndoChangeGameObjectLayer;
+
 class UndoCreateDeleteObject : public UndoManager::Checkpoint
 {
 public:
@@ -47,6 +49,11 @@ public:
     std::vector<Handle<GameObject>> objects;
     int32_t mode = kCreate;
 
+    // For a creator that renumbers the scene's layers to make room (a duplicate above its original): the
+    // layers of the objects already there, before and after, so that undo takes the room away again.
+    void KeepLayersBefore();
+    void KeepLayersAfter();
+
 private:
     struct RemovalEntry
     {
@@ -61,6 +68,7 @@ private:
 
     std::vector<RemovalEntry> mRemovalEntries;
     std::set<uint64_t> mRemovedIdentifiers;
+    Handle<UndoChangeGameObjectLayer> mLayers;
 };
 
 class UndoEnableDisableObject : public UndoManager::Checkpoint
@@ -77,9 +85,12 @@ public:
     uint8_t enabledAfter = 0;
     uint8_t lockedBefore = 0;
     uint8_t lockedAfter = 0;
+    // The object's other flags (such as the camera exemptions), applied like the two above.
+    uint64_t flagsBefore = 0;
+    uint64_t flagsAfter = 0;
 
 private:
-    void Apply(bool enabled, bool locked);
+    void Apply(bool enabled, bool locked, uint64_t flags);
 };
 
 class UndoChangeGameObjectParent : public UndoManager::Checkpoint
@@ -166,6 +177,7 @@ void RecordObjectsCreated(const std::vector<Handle<GameObject>>& objects, const 
 void DeleteObjectsWithUndo(const std::vector<Handle<GameObject>>& objects);
 // "Enable %s" / "Disable %s" when the value changes what takes effect.
 void SetObjectEnabledWithUndo(const Handle<GameObject>& object, bool enabled);
+void SetObjectFlagsWithUndo(const Handle<GameObject>& object, uint64_t flags);
 // "Lock %s" / "Unlock %s" when the flag changes.
 void SetObjectLockedWithUndo(const Handle<GameObject>& object, bool locked);
 // Scene::ChangeParent; on success "Change Parent", "Parent Object" or "Remove from Parent". False when

@@ -93,9 +93,10 @@ void UndoChangeTextDB::SetupTextChange(const char* database, const char* key, co
 }
 
 void UndoChangeTextDB::SetupCommentChange(const char* database, const char* key, const char* oldValue,
-                                          const char* newValue)
+                                          const char* newValue, bool hadComment)
 {
     SetupValueChange(kCommentChanged, database, key, oldValue, newValue);
+    mHadComment = hadComment;
 }
 
 void UndoChangeTextDB::SetupFolderChange(const char* database, const char* key, const char* oldValue,
@@ -319,7 +320,11 @@ void UndoChangeTextDB::Undo()
         }
         break;
     case kCommentChanged:
-        if (database.Valid() && mKey.Valid())
+        if (database.Valid() && mKey.Valid() && !mHadComment)
+        {
+            database->ClearComment(mKey->CString());
+        }
+        else if (database.Valid() && mKey.Valid())
         {
             database->SetComment(mKey->CString(), Text(mOldValue));
         }
@@ -415,7 +420,8 @@ void SetTextDatabaseCommentWithUndo(const char* name, const char* key, const cha
             CreateCheckpoint<UndoChangeTextDB>("Change comment", GetCurrentInstancePool());
         if (database->Exists(key))
         {
-            record->SetupCommentChange(name, key, Owned(database->GetCommentWithoutFallback(key)).c_str(), comment);
+            record->SetupCommentChange(name, key, Owned(database->GetCommentWithoutFallback(key)).c_str(), comment,
+                                       database->HasComment(key));
         }
         manager->AddCheckpoint(record);
     }

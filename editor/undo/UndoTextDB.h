@@ -33,7 +33,8 @@ public:
                         const char* folder, int64_t lineIndex);
     void SetupKeyRename(const char* database, const char* oldKey, const char* newKey);
     void SetupTextChange(const char* database, const char* key, const char* oldValue, const char* newValue);
-    void SetupCommentChange(const char* database, const char* key, const char* oldValue, const char* newValue);
+    void SetupCommentChange(const char* database, const char* key, const char* oldValue, const char* newValue,
+                            bool hadComment = true);
     void SetupFolderChange(const char* database, const char* key, const char* oldValue, const char* newValue);
     void SetNewValue(const char* text);
     // A key added by setting its comment or folder gets them back on redo.
@@ -78,6 +79,8 @@ private:
     Handle<StringObject> mRemovedKey;
     Handle<StringObject> mKey;
     Handle<StringObject> mOldValue;
+    // A comment change of a key that had none: undo takes the comment off rather than leaving an empty one.
+    bool mHadComment = true;
     Handle<StringObject> mNewValue;
     Handle<StringObject> mComment;
     Handle<StringObject> mFolder;

@@ -139,6 +139,21 @@ const SettingTable<FlipbookComponent>& FlipbookComponent::Settings()
                     {
                         kind.SetAsset(flipbook);
                     }
+                })
+            // An undo back to "(none)" takes the file off again; an edit to it is refused as above.
+            .Restores(
+                [](Kind& kind, const Row& row, const FieldInstance& field, int pool)
+                {
+                    const char* path = field.value.text;
+                    const bool none = path == nullptr || path[0] == '\0' || std::strcmp(path, "(none)") == 0;
+                    if (!none)
+                    {
+                        row.apply(kind, row, field, pool);
+                    }
+                    else if (kind.mFlipbook.Valid() && kind.mFlipbook->GetPath()[0] != '\0')
+                    {
+                        kind.SetAsset(Handle<FlipbookAsset>());
+                    }
                 }),
         Decoration<Kind>("FBFS", "Frame stats", FieldType::Label).Shows(ShowText<&Kind::mFrameStatistics>),
         Decoration<Kind>("FBCS", "Compression stats", FieldType::Label).Shows(ShowText<&Kind::mCompressionStatistics>),

@@ -92,6 +92,10 @@ struct FieldInstance
     int32_t entryCapacity;
     const char* const* dynamicChoices;
     int32_t dynamicChoicesSize; // in bytes: eight per entry
+    // FLOAT of a value with a literal: the literal at full precision as the object held it. It stands for
+    // the value while number still shows it, so that a write-back (an undo, an edit of a sibling field)
+    // keeps a setting of 0.1 exact; a number edited to anything else replaces it.
+    double literal;
 };
 
 // Arrays are copied byte for byte; nothing here may gain a constructor or destructor.

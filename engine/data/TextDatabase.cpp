@@ -838,6 +838,24 @@ void TextDatabase::SetComment(const char* key, const char* comment)
     SetLineString(key, comment, &Line::mComment, "Comment");
 }
 
+bool TextDatabase::HasComment(const char* key)
+{
+    const auto found = FindKey(key);
+    return found != mKeyMap.end() && found->second.mComment.Valid();
+}
+
+void TextDatabase::ClearComment(const char* key)
+{
+    const int32_t index = key != nullptr && HasComment(key) ? GetKeyLineIndex(key) : -1;
+    if (index < 0)
+    {
+        return;
+    }
+    mLines[static_cast<size_t>(index)].mComment = Handle<StringObject>();
+    RefreshMapAndKeyList();
+    UpdateAsset();
+}
+
 void TextDatabase::SetFolder(const char* key, const char* folder)
 {
     SetLineString(key, folder, &Line::mFolder, "Folder");

@@ -137,6 +137,10 @@ public:
     // True when the unique-character set grew.
     bool SetText(const char* key, const char* text);
     void SetComment(const char* key, const char* comment);
+    // Whether the key's line has a comment at all (an empty one still writes its separator).
+    bool HasComment(const char* key);
+    // Takes the comment off the key's line, separator and all.
+    void ClearComment(const char* key);
     void SetFolder(const char* key, const char* folder);
     void Remove(const char* key);
     bool RenameKey(const char* oldKey, const char* newKey);

@@ -276,6 +276,7 @@ void ValueReference::InitFieldInstance(FieldInstance* instance, const FieldInfo*
         {
             instance->value.number = NarrowToFloat(mLiteral);
         }
+        instance->literal = mLiteral;
         instance->variableScope = 0;
     }
     if (instance->valueMode == 1)
@@ -293,8 +294,12 @@ void ValueReference::UpdateByFieldInstance(const FieldInstance* instance, const 
     mVariableIdentifier = instance->variableId;
     if (mVariableIdentifier == 0)
     {
-        mLiteral = IsIntegerField(info) ? static_cast<double>(instance->value.integer)
-                                        : static_cast<double>(instance->value.number);
+        // The full-precision literal while the field still shows it: a field carries numbers as floats.
+        const bool shown = IsIntegerField(info) ? TruncateToInt32(instance->literal) == instance->value.integer
+                                                : NarrowToFloat(instance->literal) == instance->value.number;
+        mLiteral = shown                  ? instance->literal
+                   : IsIntegerField(info) ? static_cast<double>(instance->value.integer)
+                                          : static_cast<double>(instance->value.number);
         mObjectReference = Handle<GameObjectReference>();
         return;
     }

@@ -446,6 +446,21 @@ void VariableDatabase::UpdateValue(uint64_t identifier, double value)
     NotifyValueChanged(identifier);
 }
 
+double VariableDatabase::GetStoredValue(uint64_t identifier) const
+{
+    const Record* record = FindBuiltRecord(identifier);
+    return record != nullptr ? record->value : 0.0;
+}
+
+void VariableDatabase::SetStoredValue(uint64_t identifier, double value)
+{
+    Record* record = FindBuiltRecord(identifier);
+    if (record != nullptr)
+    {
+        record->value = value;
+    }
+}
+
 void VariableDatabase::UpdateName(uint64_t identifier, const char* name)
 {
     Record* record = FindBuiltRecord(identifier);

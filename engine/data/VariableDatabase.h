@@ -140,6 +140,10 @@ public:
     // The identifier must be new and not 0; anything else is refused, so that the indexes stay intact.
     void CreateExplicit(uint64_t identifier, const char* name, double value);
     void UpdateValue(uint64_t identifier, double value);
+    // The value the file holds, which for a variable with a getter (an object's built-in "This/..."
+    // variables) is not the value in effect; setting it calls no setter.
+    double GetStoredValue(uint64_t identifier) const;
+    void SetStoredValue(uint64_t identifier, double value);
     void UpdateName(uint64_t identifier, const char* name);
     void Remove(uint64_t identifier);
     void RemoveAll();

@@ -424,4 +424,27 @@ TEST_F(FlipbookBuildTest, AsepriteFileBecomesAFlipbookOfItsCompositedFramesThatP
     EXPECT_FALSE(StartFlipbookBuild(badPointers, 1, 0.7f).Valid());
     EXPECT_TRUE(log.Contains("Failed to parse Aseprite file anim/bad.aseprite."));
 }
+// A Flipbook component given its file through its field: the step's undo takes the file off again.
+TEST_F(FlipbookBuildTest, SettingAFlipbooksFileIsUndoneToNone)
+{
+    Handle<FlipbookAsset> flipbook = Build(WriteFrames({Frame(0), Frame(1)}), 0.0f);
+    ASSERT_TRUE(flipbook.Valid());
+    Handle<GameObject> object = AddObject("Player");
+    ASSERT_TRUE(AddComponentToObject(object->GetUniqueID(), MakeTypeID("FLIP")));
+    Handle<FlipbookComponent> player = object->GetComponent<FlipbookComponent>();
+    ASSERT_TRUE(player.Valid());
+    ASSERT_FALSE(player->GetAsset().Valid());
+    const std::string before = Saved();
+    const StructDescription* description = GetObjectComponentDescription(object->GetUniqueID(), 0);
+    FieldInstance* fields = GetObjectComponentFields(object->GetUniqueID(), 0);
+    FieldInstance* file = FindField(fields, *description, MakeTypeID("FBNM"));
+    ASSERT_NE(nullptr, file);
+    file->value.text = "anim.flip";
+    file->modified = true;
+    SetObjectComponentFields(object->GetUniqueID(), 0, fields);
+    ASSERT_EQ(flipbook.Get(), player->GetAsset().Get());
+    ExpectUndoRedo(before, "the flipbook's file");
+    mUndo->Undo();
+    EXPECT_FALSE(player->GetAsset().Valid());
+}
 } // namespace Tvr::Test

@@ -459,7 +459,7 @@ TEST_F(InterfaceDataTest, ListsMadeFromATextFileFollowIt)
     EXPECT_STREQ("Items", GetListName(list, 1, 0));
     EXPECT_TRUE(IsListLinkedToAsset(list, 1, 0));
     EXPECT_GE(GetListRowCount(list, 1, 0), 2);
-    EXPECT_EQ(0, Steps());
+    EXPECT_EQ(1, Steps());
     std::filesystem::remove_all(folder);
 }
 

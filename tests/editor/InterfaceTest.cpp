@@ -570,12 +570,9 @@ TEST_F(InterfaceTest, EnabledLockedAndParents)
     const uint64_t parent = AddObject("Parent");
     const uint64_t child = AddObject("Child", parent);
     Object(parent)->SetEnabled(false);
-    // The child's own switch is on, but under a disabled parent it counts as off: an enable step. Its
-    // Undo gives the child back its own switch as it was (on), not the value in effect.
+    // The child's own switch is on already: under a disabled parent nothing changes, nothing is recorded.
     SetObjectEnabled(child, true);
-    EXPECT_EQ("Enable Child", UndoTitle());
-    mUndo->Undo();
-    EXPECT_TRUE(Object(child)->GetEnabledFlag());
+    EXPECT_EQ(0, Steps());
     Object(parent)->SetEnabled(true);
     SetObjectEnabled(child, false);
     EXPECT_EQ("Disable Child", UndoTitle());

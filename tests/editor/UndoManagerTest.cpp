@@ -201,3 +201,26 @@ TEST_F(UndoManagerTest, AMergedEditKeepsNumberTitlesAndHook)
     mUndo->Redo();
     EXPECT_STREQ("Hello", mObject->GetName()->CString());
 }
+
+// A dropped redo tail is freed with everything only it held: the records, and the objects an undone
+// creation took out of the scene. The sanitizer's leak check over the run covers what is freed at the end.
+TEST_F(UndoManagerTest, ADroppedRedoTailIsFreedWithWhatOnlyItHeld)
+{
+    Tvr::ObjectTracker* tracker = Tvr::ObjectTracker::GetInstance();
+    Handle<Tvr::GameObject> made = AddObject("Made");
+    Tvr::RecordObjectsCreated({made}, "Create Empty Object");
+    const uint64_t madeID = made->GetUniqueID();
+    const uint64_t created = mUndo->GetCheckpoint(0)->GetUniqueID();
+    made = Handle<Tvr::GameObject>();
+    mUndo->AddCheckpoint(Toggle("B"));
+    const uint64_t toggled = mUndo->GetCheckpoint(1)->GetUniqueID();
+    mUndo->Undo();
+    mUndo->Undo();
+    EXPECT_TRUE(tracker->IsValid(created));
+    EXPECT_TRUE(tracker->IsValid(madeID)) << "the undone creation keeps its object for a redo";
+    mUndo->AddCheckpoint(Toggle("C"));
+    EXPECT_EQ(1, mUndo->GetCheckpointCount());
+    EXPECT_FALSE(tracker->IsValid(created));
+    EXPECT_FALSE(tracker->IsValid(toggled));
+    EXPECT_FALSE(tracker->IsValid(madeID));
+}

@@ -352,22 +352,6 @@ TEST_F(UndoPropertyTest, EveryEditOfTheSampleScenesUndoesAndRedoesExactly)
             Handle<Tvr::ActionSequence>(Tvr::ObjectTracker::CreateObject<Tvr::ActionSequence>(mRoot->GetPool()));
         mVariables.clear();
         mLists.clear();
-        // Field arrays carry numbers as floats, and writing a component's fields back writes every one of
-        // them: a setting the file holds as a double that no float represents (0.1) comes back rounded
-        // after any field edit, and so does its undo. Start from the scene as the inspector leaves it.
-        for (const Handle<GameObject>& object : mScene->GetObjects())
-        {
-            for (int i = 0; i < static_cast<int>(object->GetComponentList().size()); ++i)
-            {
-                const StructDescription* description = Tvr::GetComponentDescription(object, i);
-                FieldInstance* fields = Tvr::GetComponentFields(object, i, true);
-                if (description != nullptr && fields != nullptr)
-                {
-                    Tvr::UpdateComponentFields(object, fields, i);
-                    Tvr::FreeDuplicatedFields(fields, *description);
-                }
-            }
-        }
         // The state with the first n records applied, at n; edits merged into a record leave its last.
         std::vector<std::vector<unsigned char>> states{State()};
         std::vector<int> steps{-1};

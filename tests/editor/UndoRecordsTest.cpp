@@ -220,16 +220,17 @@ TEST_F(UndoRecordsTest, EnableAndLockRecordsTouchOnlyTheirFlag)
     Handle<GameObject> parent = AddObject("Parent");
     Handle<GameObject> child = AddObject("Child", parent);
     parent->SetEnabled(false);
-    // Enabled in effect is false while the parent is off, so "Enable" is recorded; undo gives the child its
-    // own flag back as it was (on), not the value that was in effect.
-    Tvr::SetObjectEnabledWithUndo(child, true);
+    // Decided by the child's own flag, not the value in effect: switching it off under a disabled parent is
+    // recorded, and its undo switches it back on.
+    Tvr::SetObjectEnabledWithUndo(child, false);
     ASSERT_EQ(1, mUndo->GetCheckpointCount());
-    EXPECT_STREQ("Enable Child", mUndo->GetUndoTitle());
+    EXPECT_STREQ("Disable Child", mUndo->GetUndoTitle());
     child->SetLocked(true);
     mUndo->Undo();
     EXPECT_TRUE(child->GetEnabledFlag());
     EXPECT_TRUE(child->GetLocked());
     mUndo->Redo();
+    EXPECT_FALSE(child->GetEnabledFlag());
     child->SetEnabled(false);
     Tvr::SetObjectEnabledWithUndo(child, true);
     mUndo->Undo();

@@ -1,0 +1,164 @@
+// Edits made through the MCP server of a windowed tavrel-editor (on a virtual X display) and undone with the
+// editor's own shortcut, Ctrl+Z, as real key events (xdotool): after each undo the saved scene is the file
+// saved before the edit, byte for byte, and Ctrl+Shift+Z brings back the file saved after it.
+//
+//   node McpUndoKeysTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StreamableHTTPClientTransport } from "@modelcontextprotocol/sdk/client/streamableHttp.js";
+import { execFileSync, spawn } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { freePort, serverAnswers } from "./McpEditorHarness.mjs";
+
+const [editorPath, switchPath, sampleFolder, workFolder] = process.argv.slice(2);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+let xvfb = null;
+let editor = null;
+let log = "";
+
+function fail(message) {
+    console.error(`McpUndoKeysTest: ${message}`);
+    console.error(log.split("\n").slice(-40).join("\n"));
+    editor?.kill("SIGKILL");
+    xvfb?.kill();
+    process.exit(1);
+}
+setTimeout(() => fail("took longer than 280 s"), 280_000).unref();
+
+function xdotool(...args) {
+    return execFileSync("xdotool", args, { env: process.env, encoding: "utf8", timeout: 30_000 }).trim();
+}
+
+// Waits for the condition with a deadline; false when it never held.
+async function until(condition, seconds) {
+    const deadline = Date.now() + seconds * 1000;
+    while (Date.now() < deadline) {
+        if (await condition()) {
+            return true;
+        }
+        await sleep(50);
+    }
+    return false;
+}
+
+async function startDisplay() {
+    let display = 150;
+    while (fs.existsSync(`/tmp/.X${display}-lock`)) {
+        display += 1;
+    }
+    xvfb = spawn("Xvfb", [`:${display}`, "-screen", "0", "1280x900x24", "-nolisten", "tcp"], { stdio: "ignore" });
+    process.env.DISPLAY = `:${display}`;
+    const up = await until(() => {
+        try {
+            xdotool("getmouselocation");
+            return true;
+        } catch {
+            return false;
+        }
+    }, 30);
+    if (!up) {
+        fail("the virtual display did not come up");
+    }
+}
+
+const projectFolder = path.join(workFolder, "sample-game");
+const sceneFile = path.join(projectFolder, "Shore.sne");
+
+await startDisplay();
+fs.rmSync(workFolder, { recursive: true, force: true });
+fs.cpSync(sampleFolder, projectFolder, { recursive: true });
+const port = await freePort();
+execFileSync(switchPath, [path.join(projectFolder, "sample-game.tvp"), String(port)], { stdio: "inherit" });
+editor = spawn(editorPath, [projectFolder, "--scene", "Shore.sne"], {
+    env: {
+        ...process.env,
+        XDG_CONFIG_HOME: path.join(workFolder, "config"),
+        SDL_AUDIODRIVER: "dummy",
+        // The X11 and GLX libraries keep allocations until exit that the sanitizer cannot attribute.
+        ASAN_OPTIONS: `${process.env.ASAN_OPTIONS ? process.env.ASAN_OPTIONS + ":" : ""}detect_leaks=0`,
+    },
+    stdio: ["ignore", "ignore", "pipe"],
+});
+editor.stderr.on("data", (chunk) => (log += chunk.toString()));
+const base = `http://127.0.0.1:${port}/mcp`;
+if (!(await serverAnswers(base, 120))) {
+    fail("no MCP server answered");
+}
+const window = xdotool("search", "--sync", "--onlyvisible", "--name", "Shore.sne").split("\n")[0];
+const client = new Client({ name: "McpUndoKeysTest", version: "1.0.0" });
+await client.connect(new StreamableHTTPClientTransport(new URL(base)));
+
+async function ok(tool, args = {}) {
+    const result = await client.callTool({ name: tool, arguments: args });
+    if (result.isError) {
+        fail(`${tool} ${JSON.stringify(args)}: ${result.content?.[0]?.text}`);
+    }
+    return result.content[0].text;
+}
+const lastWord = (text) => text.slice(text.lastIndexOf(" ") + 1);
+
+async function saved() {
+    await ok("save_scene");
+    return fs.readFileSync(sceneFile);
+}
+// A quick press and release, as xdotool's key gives it, into the focused editor window.
+function keys(combination) {
+    // Without a window manager the keyboard follows the pointer: the pointer rests on the stage, as a hand's.
+    xdotool("mousemove", "--window", window, "496", "396");
+    xdotool("mousemove", "--window", window, "500", "400");
+    xdotool("windowfocus", "--sync", window);
+    // Held in turn and let go in the other order, each for longer than a frame, as a hand presses them.
+    const held = combination.split("+");
+    for (const key of held) {
+        xdotool("keydown", key);
+        xdotool("sleep", "0.1");
+    }
+    for (const key of held.reverse()) {
+        xdotool("keyup", key);
+        xdotool("sleep", "0.1");
+    }
+}
+// Presses the shortcut until the saved file is the one expected (each press is one step), with a deadline.
+async function expectAfterKeys(combination, expected, what, other) {
+    keys(combination);
+    let last = null;
+    const reached = await until(async () => {
+        last = await saved();
+        return last.equals(expected);
+    }, 20);
+    if (!reached) {
+        fail(`${what}: the saved scene is not the expected file (${last?.length} bytes, expected ${expected.length}; ` +
+             `${last?.equals(other) ? "unchanged by the keys" : "changed by them"})`);
+    }
+}
+
+// Each edit is one step: undone by one Ctrl+Z and redone by one Ctrl+Shift+Z, compared byte for byte.
+const parent = lastWord(await ok("create_game_object", { name: "Gate" }));
+const child = lastWord(await ok("create_game_object", { name: "Latch" }));
+await ok("set_game_object_parent", { persistentIdentifier: child, parentIdentifier: parent });
+const list = (await ok("create_list", { name: "Keys" })).split(": ")[1];
+await ok("add_list_row", { listIdentifier: list });
+const edits = [
+    ["disable the parent", "set_game_object_enabled", { persistentIdentifier: parent, enabled: false }],
+    ["disable its child", "set_game_object_enabled", { persistentIdentifier: child, enabled: false }],
+    ["duplicate", "duplicate_game_object", { persistentIdentifier: parent }],
+    ["a named column", "add_list_column", { listIdentifier: list, name: "Count" }],
+    ["a column name", "set_list_column_name", { listIdentifier: list, column: 0, name: "first" }],
+];
+for (const [what, tool, args] of edits) {
+    const before = await saved();
+    await ok(tool, args);
+    const after = await saved();
+    if (before.equals(after)) {
+        fail(`${what}: the edit changed nothing`);
+    }
+    await expectAfterKeys("ctrl+z", before, `undo of ${what}`, after);
+    await expectAfterKeys("ctrl+shift+z", after, `redo of ${what}`, before);
+}
+
+await client.close();
+editor.kill("SIGTERM");
+await until(() => editor.exitCode !== null || editor.signalCode !== null, 60);
+xvfb.kill();
+console.log("McpUndoKeysTest: every edit undone and redone by its shortcut to the saved bytes");
+process.exit(0);
