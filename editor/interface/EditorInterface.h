@@ -234,6 +234,9 @@ inline constexpr int32_t kFileFailed = 7;
 int32_t MoveProjectFile(const char* path, const char* folder);
 int32_t RenameProjectFile(const char* path, const char* name);
 int32_t MoveProjectFileToTrash(const char* path);
+// A new empty folder "New Folder" ("New Folder 2", ... when taken) in the project folder or a folder inside
+// it (full path); its full path in `made`.
+int32_t MakeProjectFolder(const char* folder, std::string& made);
 // The message an alert shows for a result ("" for kFileDone).
 const char* GetFileOperationText(int32_t result);
 // A PNG of the pixels (width × height × channels bytes) in a new array freed with FreePng; false, a null

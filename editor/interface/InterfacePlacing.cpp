@@ -23,16 +23,22 @@
 #include "engine/components/SoundComponent.h"
 #include "engine/components/TextComponent.h"
 #include "engine/core/EventManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/Region.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SnippetAsset.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Tvr
 {
@@ -288,6 +294,97 @@ void AddFontToScene(const char* path, int32_t x, int32_t y)
     Finish(scene, object, "Create Text Box", true);
 }
 
+namespace
+{
+// The button picture a project without one of its own gets: a rounded slate plate, written into the
+// project beside its other files the first time a button is made, so that the game exports it as any other.
+constexpr char kDefaultButtonPicture[] = "Button.png";
+
+bool WriteDefaultButtonPicture(const std::string& path)
+{
+    constexpr int32_t kWidth = 240;
+    constexpr int32_t kHeight = 72;
+    constexpr float kRadius = 18.0f;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (int32_t y = 0; y < kHeight; ++y)
+    {
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            // Distance outside the rounded rectangle, for a one-pixel soft edge.
+            const float dx = std::max(0.0f, std::fabs(static_cast<float>(x) + 0.5f - kWidth * 0.5f) -
+                                                (kWidth * 0.5f - kRadius));
+            const float dy = std::max(0.0f, std::fabs(static_cast<float>(y) + 0.5f - kHeight * 0.5f) -
+                                                (kHeight * 0.5f - kRadius));
+            const float coverage = std::clamp(kRadius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            const bool rim = std::sqrt(dx * dx + dy * dy) > kRadius - 3.0f || y < 3 || y >= kHeight - 3 ||
+                             x < 3 || x >= kWidth - 3;
+            uint8_t* pixel = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
+            pixel[0] = rim ? 200 : 58;
+            pixel[1] = rim ? 210 : 74;
+            pixel[2] = rim ? 225 : 98;
+            pixel[3] = static_cast<uint8_t>(coverage * 255.0f);
+        }
+    }
+    uint8_t* png = nullptr;
+    int32_t size = 0;
+    if (!EncodePixelsAsPng(pixels.data(), kWidth, kHeight, 4, &png, size))
+    {
+        return false;
+    }
+    FILE* out = std::fopen(path.c_str(), "wb");
+    bool written = out != nullptr && std::fwrite(png, 1, static_cast<size_t>(size), out) == static_cast<size_t>(size);
+    written = out != nullptr && std::fclose(out) == 0 && written;
+    FreePng(png);
+    return written;
+}
+
+// The pictures of a new button's idle, hover and down states: the project's own button pictures when it has
+// them ("button-off.png" or "button.png", "button-hover.png", "button-down.png"; a state without one shows
+// the idle picture), else the default picture for all three, made when the project lacks it.
+std::array<Handle<ImageAsset>, 3> ButtonPictures()
+{
+    std::array<Handle<ImageAsset>, 3> pictures;
+    for (const char* idle : {"button-off.png", "button.png", "Button-Off.png", kDefaultButtonPicture})
+    {
+        pictures[0] = LoadNow<ImageAsset>(idle);
+        if (pictures[0].Valid())
+        {
+            break;
+        }
+    }
+    if (!pictures[0].Valid())
+    {
+        Handle<AssetDatabase> assets = CurrentAssets();
+        const std::string path = assets.Valid() ? assets->ConvertToAbsolutePath(kDefaultButtonPicture) : "";
+        if (path.empty() || !AssetDatabase::IsAbsolutePath(path.c_str()) || !WriteDefaultButtonPicture(path))
+        {
+            TVR_LOG_ERROR("Could not write the button picture %s", path.c_str());
+            return pictures;
+        }
+        pictures[0] = LoadNow<ImageAsset>(kDefaultButtonPicture);
+    }
+    pictures[1] = LoadNow<ImageAsset>("button-hover.png");
+    pictures[2] = LoadNow<ImageAsset>("button-down.png");
+    for (Handle<ImageAsset>& picture : pictures)
+    {
+        picture = picture.Valid() ? picture : pictures[0];
+    }
+    return pictures;
+}
+
+Handle<GameObject> AddButtonPart(const Handle<Scene>& scene, const Handle<GameObject>& button, const char* name)
+{
+    Handle<GameObject> part = NewObject(scene, 0, 0);
+    part->GetName()->Set(name);
+    part->SetParent(button, -1);
+    part->SetLocalPosition(Vector2(0.0f, 0.0f));
+    scene->AddObject(part);
+    return part;
+}
+} // namespace
+
+// As the sample game's buttons are made: the button object with three picture objects (idle, hover, down)
+// and a label above them as its children, the states pointing at the pictures.
 void AddButtonToScene(int32_t x, int32_t y)
 {
     TrackAnalyticsEvent("Scene_add_button");
@@ -296,12 +393,42 @@ void AddButtonToScene(int32_t x, int32_t y)
     {
         return;
     }
+    const std::array<Handle<ImageAsset>, 3> pictures = ButtonPictures();
     Handle<GameObject> object = NewObject(scene, x, y);
+    object->GetName()->Set("Button");
     AddRenderBounds(object, 2);
     scene->AddObject(object);
+    Handle<ButtonComponent> button = object->AddComponent<ButtonComponent>();
+    const char* const names[] = {"Idle", "Hover", "Down"};
+    const Handle<GameObjectReference>* references[] = {&button->GetIdleReference(), &button->GetHoverReference(),
+                                                       &button->GetDownReference()};
+    Vector2 size(240.0f, 72.0f);
+    for (size_t i = 0; i < pictures.size(); ++i)
+    {
+        Handle<GameObject> part = AddButtonPart(scene, object, names[i]);
+        if (pictures[i].Valid())
+        {
+            part->AddComponent<RenderImageComponent>()->SetImage(pictures[i]);
+            size = Vector2(static_cast<float>(pictures[i]->GetWidth()), static_cast<float>(pictures[i]->GetHeight()));
+        }
+        // Only the idle picture shows until the pointer comes over the button.
+        part->SetEnabled(i == 0);
+        if (references[i]->Valid())
+        {
+            (*references[i])->SetValue(part->GetPersistentIdentifier());
+        }
+    }
+    Handle<GameObject> label = AddButtonPart(scene, object, "Label");
+    Handle<TextComponent> text = label->AddComponent<TextComponent>();
+    text->SetFont(LoadNow<FontAsset>(kDefaultFontPath));
+    text->SetFontSize(28);
+    text->SetTextBoxSize(size);
+    text->SetJustification(1);
+    text->SetVerticalAlignment(1);
+    text->SetTextKey("Button");
     SelectOnly(object);
-    object->AddComponent<ButtonComponent>();
-    Finish(scene, object, "Add Button", false);
+    RecordObjectsCreated({object}, "Add Button");
+    NotifySceneChanged();
 }
 
 void AddSnippetToScene(const char* path, int32_t x, int32_t y)

@@ -1,6 +1,7 @@
 #include "editor/panes/AnimationEditorPane.h"
 
 #include "editor/shell/Alert.h"
+#include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/PaneWidgets.h"
@@ -138,12 +139,7 @@ void AnimationEditorPane::BeginWindow(const uint16_t*)
         visible = false;
         return;
     }
-    if (!mPlaced)
-    {
-        ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(mFirstUseWidth, mFirstUseHeight), ImGuiCond_FirstUseEver);
-        mPlaced = true;
-    }
+    FloatingPlacement::PlaceWindow(title, ImVec2(mFirstUseWidth, mFirstUseHeight));
     if (mFocusRequested)
     {
         ImGui::SetNextWindowFocus();

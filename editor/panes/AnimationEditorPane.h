@@ -168,7 +168,6 @@ private:
     static void CutDialogDone(const ModalDialogResult& result);
 
     char mTitle[96];
-    bool mPlaced = false;
     bool mFocusRequested = false;
     bool mBegun = false;
 };

@@ -4,6 +4,7 @@
 #include "editor/shell/Alert.h"
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorWidgets.h"
+#include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/MainMenu.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/ShakedownHarness.h"
@@ -418,6 +419,8 @@ void EditorShell::SetMcpServerHooks(const McpServerHooks& hooks)
 
 void EditorShell::CreatePanesAndMenu()
 {
+    // A new set of windows cascades from the corner again.
+    FloatingPlacement::Reset();
     for (Pane*& pane : fixedPanes)
     {
         delete pane;
@@ -1447,6 +1450,8 @@ void EditorShell::BuildMainMenu()
 
     undoItem = AddMenuItem(m, "Undo", "Edit", "CTRL+Z", &UndoCommand, this, false, kMenuNotPlaying);
     redoItem = AddMenuItem(m, "Redo", "Edit", "SHIFT+CTRL+Z", &RedoCommand, this, false, kMenuNotPlaying);
+    // The desktops' other redo key: a shortcut of its own, the item keeps its one label.
+    RegisterShortcut("CTRL+Y", &RedoCommand);
     Separator(m, "Edit", separator);
     AddMenuItem(m, "Cut", "Edit", "CTRL+X", &CutCommand, this, false, kMenuNotPlaying);
     AddMenuItem(m, "Copy", "Edit", "CTRL+C", &CopyCommand, this, false, kMenuNotPlaying);
