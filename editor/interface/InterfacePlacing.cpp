@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -311,13 +312,13 @@ bool WriteDefaultButtonPicture(const std::string& path)
         for (int32_t x = 0; x < kWidth; ++x)
         {
             // Distance outside the rounded rectangle, for a one-pixel soft edge.
-            const float dx = std::max(0.0f, std::fabs(static_cast<float>(x) + 0.5f - kWidth * 0.5f) -
-                                                (kWidth * 0.5f - kRadius));
-            const float dy = std::max(0.0f, std::fabs(static_cast<float>(y) + 0.5f - kHeight * 0.5f) -
-                                                (kHeight * 0.5f - kRadius));
+            const float dx =
+                std::max(0.0f, std::fabs(static_cast<float>(x) + 0.5f - kWidth * 0.5f) - (kWidth * 0.5f - kRadius));
+            const float dy =
+                std::max(0.0f, std::fabs(static_cast<float>(y) + 0.5f - kHeight * 0.5f) - (kHeight * 0.5f - kRadius));
             const float coverage = std::clamp(kRadius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
-            const bool rim = std::sqrt(dx * dx + dy * dy) > kRadius - 3.0f || y < 3 || y >= kHeight - 3 ||
-                             x < 3 || x >= kWidth - 3;
+            const bool rim =
+                std::sqrt(dx * dx + dy * dy) > kRadius - 3.0f || y < 3 || y >= kHeight - 3 || x < 3 || x >= kWidth - 3;
             uint8_t* pixel = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
             pixel[0] = rim ? 200 : 58;
             pixel[1] = rim ? 210 : 74;
@@ -338,54 +339,70 @@ bool WriteDefaultButtonPicture(const std::string& path)
     return written;
 }
 
-// The pictures of a new button's idle, hover and down states: the project's own button pictures when it has
-// them ("button-off.png" or "button.png", "button-hover.png", "button-down.png"; a state without one shows
-// the idle picture), else the default picture for all three, made when the project lacks it.
+// The pictures of a new button's idle, hover and down states: the project's own three when it has them
+// ("button-off.png", "button-hover.png", "button-down.png"), else its one button picture ("button.png") for
+// the idle state alone, else the default picture, made when the project lacks it. A state without a picture
+// of its own is left unset: the button shows its idle picture for it.
+// The project's picture of that name; empty when the project has none (tried only when the file is there,
+// so that no failed load is kept for a file written later).
+Handle<ImageAsset> ProjectPicture(const char* name)
+{
+    Handle<AssetDatabase> assets = CurrentAssets();
+    std::error_code error;
+    return assets.Valid() && std::filesystem::is_regular_file(assets->ConvertToAbsolutePath(name), error)
+               ? LoadNow<ImageAsset>(name)
+               : Handle<ImageAsset>();
+}
+
 std::array<Handle<ImageAsset>, 3> ButtonPictures()
 {
     std::array<Handle<ImageAsset>, 3> pictures;
-    for (const char* idle : {"button-off.png", "button.png", "Button-Off.png", kDefaultButtonPicture})
+    pictures[0] = ProjectPicture("button-off.png");
+    if (pictures[0].Valid())
     {
-        pictures[0] = LoadNow<ImageAsset>(idle);
+        pictures[1] = ProjectPicture("button-hover.png");
+        pictures[2] = ProjectPicture("button-down.png");
+        return pictures;
+    }
+    for (const char* idle : {"button.png", kDefaultButtonPicture})
+    {
+        pictures[0] = ProjectPicture(idle);
         if (pictures[0].Valid())
         {
-            break;
-        }
-    }
-    if (!pictures[0].Valid())
-    {
-        Handle<AssetDatabase> assets = CurrentAssets();
-        const std::string path = assets.Valid() ? assets->ConvertToAbsolutePath(kDefaultButtonPicture) : "";
-        if (path.empty() || !AssetDatabase::IsAbsolutePath(path.c_str()) || !WriteDefaultButtonPicture(path))
-        {
-            TVR_LOG_ERROR("Could not write the button picture %s", path.c_str());
             return pictures;
         }
-        pictures[0] = LoadNow<ImageAsset>(kDefaultButtonPicture);
     }
-    pictures[1] = LoadNow<ImageAsset>("button-hover.png");
-    pictures[2] = LoadNow<ImageAsset>("button-down.png");
-    for (Handle<ImageAsset>& picture : pictures)
+    Handle<AssetDatabase> assets = CurrentAssets();
+    const std::string path = assets.Valid() ? assets->ConvertToAbsolutePath(kDefaultButtonPicture) : "";
+    if (path.empty() || !AssetDatabase::IsAbsolutePath(path.c_str()) || !WriteDefaultButtonPicture(path))
     {
-        picture = picture.Valid() ? picture : pictures[0];
+        TVR_LOG_ERROR("Could not write the button picture %s", path.c_str());
+        return pictures;
     }
+    pictures[0] = ProjectPicture(kDefaultButtonPicture);
     return pictures;
-}
-
-Handle<GameObject> AddButtonPart(const Handle<Scene>& scene, const Handle<GameObject>& button, const char* name)
-{
-    Handle<GameObject> part = NewObject(scene, 0, 0);
-    part->GetName()->Set(name);
-    part->SetParent(button, -1);
-    part->SetLocalPosition(Vector2(0.0f, 0.0f));
-    scene->AddObject(part);
-    return part;
 }
 } // namespace
 
-// As the sample game's buttons are made: the button object with three picture objects (idle, hover, down)
-// and a label above them as its children, the states pointing at the pictures.
 void AddButtonToScene(int32_t x, int32_t y)
+{
+    TrackAnalyticsEvent("Scene_add_button");
+    Handle<Scene> scene = CurrentScene();
+    if (!scene.Valid())
+    {
+        return;
+    }
+    Handle<GameObject> object = NewObject(scene, x, y);
+    AddRenderBounds(object, 2);
+    scene->AddObject(object);
+    SelectOnly(object);
+    object->AddComponent<ButtonComponent>();
+    Finish(scene, object, "Add Button", false);
+}
+
+// As a button is made by hand: the button object with its state pictures as its children, each placed on
+// the button and named after its file, the idle one shown.
+void AddButtonObjectToScene(int32_t x, int32_t y)
 {
     TrackAnalyticsEvent("Scene_add_button");
     Handle<Scene> scene = CurrentScene();
@@ -395,37 +412,31 @@ void AddButtonToScene(int32_t x, int32_t y)
     }
     const std::array<Handle<ImageAsset>, 3> pictures = ButtonPictures();
     Handle<GameObject> object = NewObject(scene, x, y);
-    object->GetName()->Set("Button");
     AddRenderBounds(object, 2);
     scene->AddObject(object);
     Handle<ButtonComponent> button = object->AddComponent<ButtonComponent>();
-    const char* const names[] = {"Idle", "Hover", "Down"};
     const Handle<GameObjectReference>* references[] = {&button->GetIdleReference(), &button->GetHoverReference(),
                                                        &button->GetDownReference()};
-    Vector2 size(240.0f, 72.0f);
     for (size_t i = 0; i < pictures.size(); ++i)
     {
-        Handle<GameObject> part = AddButtonPart(scene, object, names[i]);
-        if (pictures[i].Valid())
+        if (!pictures[i].Valid())
         {
-            part->AddComponent<RenderImageComponent>()->SetImage(pictures[i]);
-            size = Vector2(static_cast<float>(pictures[i]->GetWidth()), static_cast<float>(pictures[i]->GetHeight()));
+            continue;
         }
+        Handle<GameObject> part = NewObject(scene, 0, 0);
+        part->AddComponent<RenderImageComponent>()->SetImage(pictures[i]);
+        AddRenderBounds(part, 4);
+        part->GetName()->Set(FileStemFromPath(pictures[i]->GetPath()).c_str());
+        part->SetParent(object, -1);
+        part->SetLocalPosition(Vector2(0.0f, 0.0f));
         // Only the idle picture shows until the pointer comes over the button.
         part->SetEnabled(i == 0);
+        scene->AddObject(part);
         if (references[i]->Valid())
         {
             (*references[i])->SetValue(part->GetPersistentIdentifier());
         }
     }
-    Handle<GameObject> label = AddButtonPart(scene, object, "Label");
-    Handle<TextComponent> text = label->AddComponent<TextComponent>();
-    text->SetFont(LoadNow<FontAsset>(kDefaultFontPath));
-    text->SetFontSize(28);
-    text->SetTextBoxSize(size);
-    text->SetJustification(1);
-    text->SetVerticalAlignment(1);
-    text->SetTextKey("Button");
     SelectOnly(object);
     RecordObjectsCreated({object}, "Add Button");
     NotifySceneChanged();

@@ -9,7 +9,6 @@
 #include "editor/shell/EditorWidgets.h"
 #include "editor/shell/FieldEditors.h"
 #include "editor/shell/FieldTable.h"
-#include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/PaneWidgets.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "engine/app/AppRoot.h"
@@ -173,21 +172,41 @@ ActionEditorPane* ActionEditorPane::FindActionEditorWindow(uint64_t sequence)
 
 void ActionEditorPane::RequestRefresh()
 {
+    mFirstBegin = true;
     refreshRequested = true;
 }
 
 void ActionEditorPane::BeginWindow(const uint16_t*)
 {
-    docked = DockHost::Get().IsDocked(title);
-    if (!docked)
+    if (mFirstBegin && mFirstPlacement[0] == 0.0f && mFirstPlacement[1] == 0.0f)
     {
-        ImVec2 placed;
-        if (FloatingPlacement::PlaceWindow(title, ImVec2(kWindowSide, kWindowSide), &placed))
+        // Each new window cascades from the one opened before it.
+        std::vector<Pane*> panes;
+        EditorShell::Get().FindPanesById(PaneId("ACTN"), panes);
+        float x = 50.0f;
+        float y = 75.0f;
+        if (panes.size() >= 2)
         {
-            mFirstPlacement[0] = placed.x;
-            mFirstPlacement[1] = placed.y;
+            const auto* previous = static_cast<const ActionEditorPane*>(panes[panes.size() - 2]);
+            x = previous->mFirstPlacement[0] + 50.0f;
+            y = previous->mFirstPlacement[1] + 75.0f;
         }
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        if (y + kWindowSide > display.y)
+        {
+            y = 0.0f;
+        }
+        if (x + kWindowSide > display.x)
+        {
+            x = 0.0f;
+            y = 0.0f;
+        }
+        mFirstPlacement[0] = x;
+        mFirstPlacement[1] = y;
     }
+    ImGui::SetNextWindowPos(ImVec2(mFirstPlacement[0], mFirstPlacement[1]), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(kWindowSide, kWindowSide), ImGuiCond_FirstUseEver);
+    docked = DockHost::Get().IsDocked(title);
     visible = BeginPaneWindow(title, docked ? nullptr : &open, mWindowFlags);
 }
 
@@ -195,6 +214,7 @@ void ActionEditorPane::DrawContents(const uint16_t*)
 {
     if (!visible)
     {
+        mFirstBegin = false;
         return;
     }
     drawnRows.clear();
@@ -236,6 +256,7 @@ void ActionEditorPane::DrawContents(const uint16_t*)
     }
     ImGui::Spacing();
     EditorWidgets::Toggle("Show sub-actions", &sShowSubActions);
+    mFirstBegin = false;
 }
 
 int32_t ActionEditorPane::DrawActionList(uint64_t sequence, int32_t depth)

@@ -1,7 +1,6 @@
 #include "editor/panes/AnimationEditorPane.h"
 
 #include "editor/shell/Alert.h"
-#include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/PaneWidgets.h"
@@ -139,7 +138,12 @@ void AnimationEditorPane::BeginWindow(const uint16_t*)
         visible = false;
         return;
     }
-    FloatingPlacement::PlaceWindow(title, ImVec2(mFirstUseWidth, mFirstUseHeight));
+    if (!mPlaced)
+    {
+        ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(mFirstUseWidth, mFirstUseHeight), ImGuiCond_FirstUseEver);
+        mPlaced = true;
+    }
     if (mFocusRequested)
     {
         ImGui::SetNextWindowFocus();

@@ -168,6 +168,7 @@ private:
     static void CutDialogDone(const ModalDialogResult& result);
 
     char mTitle[96];
+    bool mPlaced = false;
     bool mFocusRequested = false;
     bool mBegun = false;
 };

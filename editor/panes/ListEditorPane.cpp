@@ -4,7 +4,6 @@
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/FieldNumbers.h"
-#include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/PaneWidgets.h"
 
 #include <imgui/imgui_internal.h>
@@ -51,17 +50,47 @@ ListEditorPane::ListEditorPane(uint64_t listId, int32_t dataSource, uint64_t own
 void ListEditorPane::RequestRefresh()
 {
     refreshRequested = true;
+    mFirstPlacement = true;
+}
+
+void ListEditorPane::Place()
+{
+    std::vector<Pane*> panes;
+    EditorShell::Get().FindPanesById(PaneId("LSTE"), panes);
+    float x = 0.0f;
+    float y = 0.0f;
+    // Beside the window opened just before this one.
+    if (panes.size() >= 2)
+    {
+        const auto* previous = static_cast<const ListEditorPane*>(panes[panes.size() - 2]);
+        x = previous->placedX;
+        y = previous->placedY;
+    }
+    x += 50.0f;
+    y += 75.0f;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    if (y + kSize > display.y)
+    {
+        y = 0.0f;
+    }
+    if (x + kSize > display.x)
+    {
+        x = 0.0f;
+        y = 0.0f;
+    }
+    placedX = x;
+    placedY = y;
 }
 
 void ListEditorPane::BeginWindow(const uint16_t*)
 {
-    docked = DockHost::Get().IsDocked(title);
-    ImVec2 placed;
-    if (!docked && FloatingPlacement::PlaceWindow(title, ImVec2(kSize, kSize), &placed))
+    if (mFirstPlacement)
     {
-        placedX = placed.x;
-        placedY = placed.y;
+        Place();
     }
+    ImGui::SetNextWindowPos(ImVec2(placedX, placedY), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(kSize, kSize), ImGuiCond_FirstUseEver);
+    docked = DockHost::Get().IsDocked(title);
     visible = BeginPaneWindow(title, docked ? nullptr : &open, ImGuiWindowFlags_NoSavedSettings);
 }
 
@@ -78,6 +107,7 @@ void ListEditorPane::DrawContents(const uint16_t*)
     };
     if (!visible)
     {
+        mFirstPlacement = false;
         return;
     }
     mView.BeginRows();
@@ -103,6 +133,7 @@ void ListEditorPane::DrawContents(const uint16_t*)
     {
         Tvr::DeleteList(list, source, owner);
         open = false;
+        mFirstPlacement = false;
         return;
     }
     const char* listName = Tvr::GetListName(list, source, owner);
@@ -136,6 +167,7 @@ void ListEditorPane::DrawContents(const uint16_t*)
         }
         ImGui::EndTable();
     }
+    mFirstPlacement = false;
 }
 
 void ListEditorPane::DrawHeader(int32_t columns)

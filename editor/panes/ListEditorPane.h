@@ -50,10 +50,12 @@ public:
     const std::vector<DrawnRow>& DrawnButtons() const { return mDrawnButtons; }
 
 private:
+    void Place();
     void DrawHeader(int32_t columns);
     void DrawRow(int32_t row, int32_t columns, int32_t rows, const char* name);
 
     char mTitle[320];
+    bool mFirstPlacement = true;
     FolderTreeView mView;
     char mColumnBuffer[256] = {};
     std::vector<DrawnRow> mDrawnRows;

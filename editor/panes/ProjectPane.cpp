@@ -416,7 +416,8 @@ void ProjectPane::DrawContextMenu(DirectoryItem& item, const char* popupId)
     }
     if (PaneWidgets::ThemedMenuItem("New Folder"))
     {
-        const std::string root = EditorShell::Get().projectTree != nullptr ? EditorShell::Get().projectTree->fullPath : "";
+        const std::string root =
+            EditorShell::Get().projectTree != nullptr ? EditorShell::Get().projectTree->fullPath : "";
         mRequests.push_back({RequestKind::NewFolder, {}, WithoutSlash(FolderOf(item, root))});
     }
     if (PaneWidgets::ThemedMenuItem("Rename", "F2"))

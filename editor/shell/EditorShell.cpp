@@ -4,7 +4,6 @@
 #include "editor/shell/Alert.h"
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorWidgets.h"
-#include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/MainMenu.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/ShakedownHarness.h"
@@ -419,8 +418,6 @@ void EditorShell::SetMcpServerHooks(const McpServerHooks& hooks)
 
 void EditorShell::CreatePanesAndMenu()
 {
-    // A new set of windows cascades from the corner again.
-    FloatingPlacement::Reset();
     for (Pane*& pane : fixedPanes)
     {
         delete pane;
@@ -1548,7 +1545,8 @@ void EditorShell::BuildMainMenu()
         m, "Text Box", "Add", "", [](void*) { Tvr::AddFontToScene(nullptr, 0, 0); }, nullptr, false, kMenuNotRunning);
     AddMenuItem(m, "Region", "Add", "", &Run<&Tvr::CreateRegion>, nullptr, false, kMenuNotRunning);
     AddMenuItem(
-        m, "Button Object", "Add", "", [](void*) { Tvr::AddButtonToScene(0, 0); }, nullptr, false, kMenuNotRunning);
+        m, "Button Object", "Add", "", [](void*) { Tvr::AddButtonObjectToScene(0, 0); }, nullptr, false,
+        kMenuNotRunning);
     AddMenuItem(m, "Effect Layer", "Add", "", &Run<&Tvr::CreateEffectLayer>, nullptr, false, kMenuNotRunning);
     AddMenuItem(m, "Clipped View", "Add", "", &Run<&Tvr::CreateClippedView>, nullptr, false, kMenuNotRunning);
     AddMenuItem(m, "Particle Emitter", "Add", "", &Run<&Tvr::CreateParticleEmitter>, nullptr, false, kMenuNotRunning);

@@ -3,7 +3,6 @@
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
-#include "editor/shell/FloatingPlacement.h"
 #include "editor/windows/ImGui_BgFX.h"
 
 #include <cmath>
@@ -19,11 +18,9 @@ Pane::Pane(int32_t paneId, const char* paneTitle) : title(paneTitle), id(paneId)
 
 void Pane::BeginWindow(const uint16_t*)
 {
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(mFirstUseWidth, mFirstUseHeight), ImGuiCond_FirstUseEver);
     docked = DockHost::Get().IsDocked(title);
-    if (!docked)
-    {
-        FloatingPlacement::PlaceWindow(title, ImVec2(mFirstUseWidth, mFirstUseHeight));
-    }
     visible = BeginPaneWindow(title, docked ? nullptr : &open, mWindowFlags);
 }
 

@@ -5,7 +5,6 @@
 #include "editor/panes/ActionEditorPane.h"
 #include "editor/panes/ActionPalettePane.h"
 #include "editor/shell/FieldTable.h"
-#include "editor/shell/FloatingPlacement.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/GameObject.h"
@@ -548,29 +547,7 @@ TEST_F(ActionPanesTest, RowMenusCopyPasteDuplicateAndDisable)
 
 // Each new window opens 50 px right and 75 px down from the one before; one whose 512 px would pass the
 // display's bottom goes to the top.
-// Closed and opened again, a window is where it was left; one left over the menu bar comes back below it.
-TEST_F(ActionPanesTest, AReopenedWindowIsWhereItWasLastButNeverOverTheMenuBar)
-{
-    ActionEditorPane& pane = OpenEditor(mSequence);
-    const std::string title = pane.title;
-    ImGui::SetWindowPos(title.c_str(), ImVec2(420, 260));
-    Frame(2);
-    pane.open = false;
-    Frame(3);
-    ASSERT_EQ(nullptr, Editor(mSequence));
-    FieldTable::OpenActionEditor(mSequence, mObject, nullptr);
-    Frame(2);
-    ASSERT_NE(nullptr, Editor(mSequence));
-    EXPECT_EQ(420.0f, ImGui::FindWindowByName(title.c_str())->Pos.x);
-    EXPECT_EQ(260.0f, ImGui::FindWindowByName(title.c_str())->Pos.y);
-
-    ImGui::SetWindowPos(title.c_str(), ImVec2(420, 0));
-    Frame(2);
-    EXPECT_EQ(420.0f, ImGui::FindWindowByName(title.c_str())->Pos.x);
-    EXPECT_GE(ImGui::FindWindowByName(title.c_str())->Pos.y, ImGui::GetMainViewport()->WorkPos.y);
-}
-
-TEST_F(ActionPanesTest, NewWindowsCascadeInTheDockSpaceAndWrapAtItsEdge)
+TEST_F(ActionPanesTest, NewWindowsCascadeAndWrapAtTheDisplayEdge)
 {
     Tvr::Handle<Tvr::ActionLibraryComponent> library =
         Tvr::FindGameObjectByUniqueID(mObject)->GetComponent<Tvr::ActionLibraryComponent>();
@@ -588,25 +565,15 @@ TEST_F(ActionPanesTest, NewWindowsCascadeInTheDockSpaceAndWrapAtItsEdge)
         panes.push_back(Editor(sequence));
         ASSERT_NE(nullptr, panes.back());
     }
-    // From the dock space's central leaf, below the menu bar: each a step down and right of the one before,
-    // or back at the leaf's top (its left too) when it would not fit in the window.
-    const ImRect area = FloatingPlacement::Area();
-    EXPECT_GE(area.Min.y, ImGui::GetMainViewport()->WorkPos.y);
-    ImVec2 previous = area.Min;
-    for (size_t i = 0; i < panes.size(); ++i)
-    {
-        SCOPED_TRACE(i);
-        const ImVec2 at(panes[i]->FirstPlacementX(), panes[i]->FirstPlacementY());
-        EXPECT_EQ(at.x, ImGui::FindWindowByName(panes[i]->title)->Pos.x);
-        EXPECT_EQ(at.y, ImGui::FindWindowByName(panes[i]->title)->Pos.y);
-        EXPECT_GE(at.x, area.Min.x);
-        EXPECT_GE(at.y, area.Min.y);
-        const bool stepped = at.x == previous.x + FloatingPlacement::kStepX &&
-                             (at.y == previous.y + FloatingPlacement::kStepY || at.y == area.Min.y);
-        const bool wrapped = at.x == area.Min.x && at.y == area.Min.y;
-        EXPECT_TRUE(stepped || wrapped) << at.x << ", " << at.y << " after " << previous.x << ", " << previous.y;
-        previous = at;
-    }
-    EXPECT_NE(panes[0]->FirstPlacementX(), panes[1]->FirstPlacementX());
+    // 768 px high: the fourth window at y 300 would end at 812.
+    ASSERT_EQ(768.0f, ImGui::GetIO().DisplaySize.y);
+    EXPECT_EQ(50.0f, panes[0]->FirstPlacementX());
+    EXPECT_EQ(75.0f, panes[0]->FirstPlacementY());
+    EXPECT_EQ(100.0f, panes[1]->FirstPlacementX());
+    EXPECT_EQ(150.0f, panes[1]->FirstPlacementY());
+    EXPECT_EQ(150.0f, panes[2]->FirstPlacementX());
+    EXPECT_EQ(225.0f, panes[2]->FirstPlacementY());
+    EXPECT_EQ(200.0f, panes[3]->FirstPlacementX());
+    EXPECT_EQ(0.0f, panes[3]->FirstPlacementY());
 }
 } // namespace
