@@ -279,9 +279,9 @@ sleep 1
 shot 19-exported
 
 # A folder made in the Project pane: "New Folder" in the menu of the space below the rows, named at once.
-click 100 430 3
+click 100 320 3
 sleep 0.3
-click 140 442
+click 140 332
 sleep 0.3
 type_text "Sprites"
 shortcut Return
