@@ -216,6 +216,9 @@ void AddSoundToScene(const char* path, int32_t x, int32_t y);
 // Null path: the built-in font.
 void AddFontToScene(const char* path, int32_t x, int32_t y);
 void AddButtonToScene(int32_t x, int32_t y);
+// Add > Button Object: a button that works as it is made, its state pictures its children (the project's
+// button pictures, else a default one written into the project as "Button.png").
+void AddButtonObjectToScene(int32_t x, int32_t y);
 void AddSnippetToScene(const char* path, int32_t x, int32_t y);
 void CreateRegion();
 void CreateClippedView();
@@ -237,6 +240,9 @@ inline constexpr int32_t kFileFailed = 7;
 int32_t MoveProjectFile(const char* path, const char* folder);
 int32_t RenameProjectFile(const char* path, const char* name);
 int32_t MoveProjectFileToTrash(const char* path);
+// A new empty folder "New Folder" ("New Folder 2", ... when taken) in the project folder or a folder inside
+// it (full path); its full path in `made`.
+int32_t MakeProjectFolder(const char* folder, std::string& made);
 // The message an alert shows for a result ("" for kFileDone).
 const char* GetFileOperationText(int32_t result);
 // A PNG of the pixels (width × height × channels bytes) in a new array freed with FreePng; false, a null

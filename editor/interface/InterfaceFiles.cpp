@@ -269,6 +269,44 @@ int32_t MoveProjectFileToTrash(const char* path)
     return kFileFailed;
 }
 
+int32_t MakeProjectFolder(const char* folder, std::string& made)
+{
+    made.clear();
+    const fs::path project = Clean(ProjectFolder().string().c_str());
+    const fs::path target = Clean(folder);
+    if (ProjectFolder().empty())
+    {
+        return kFileNoProject;
+    }
+    std::error_code error;
+    // Through links too: a folder that only looks as if it were in the project is refused.
+    const fs::path real = fs::weakly_canonical(target, error);
+    const fs::path realProject = fs::weakly_canonical(project, error);
+    if (!IsInsideOrSame(target, project) || error || !IsInsideOrSame(real, realProject))
+    {
+        return kFileOutsideProject;
+    }
+    if (!fs::is_directory(target, error))
+    {
+        return kFileMissing;
+    }
+    std::string name = "New Folder";
+    for (int n = 2; fs::exists(fs::symlink_status(target / name, error)); ++n)
+    {
+        if (n > 999)
+        {
+            return kFileNameTaken;
+        }
+        name = "New Folder " + std::to_string(n);
+    }
+    if (!fs::create_directory(target / name, error) || error)
+    {
+        return kFileFailed;
+    }
+    made = (target / name).string();
+    return kFileDone;
+}
+
 const char* GetFileOperationText(int32_t result)
 {
     switch (result)

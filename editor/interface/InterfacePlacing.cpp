@@ -23,16 +23,23 @@
 #include "engine/components/SoundComponent.h"
 #include "engine/components/TextComponent.h"
 #include "engine/core/EventManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/Region.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SnippetAsset.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Tvr
 {
@@ -298,6 +305,95 @@ void AddFontToScene(const char* path, int32_t x, int32_t y)
     Finish(scene, object, "Create Text Box", true);
 }
 
+namespace
+{
+// The button picture a project without one of its own gets: a rounded slate plate, written into the
+// project beside its other files the first time a button is made, so that the game exports it as any other.
+constexpr char kDefaultButtonPicture[] = "Button.png";
+
+bool WriteDefaultButtonPicture(const std::string& path)
+{
+    constexpr int32_t kWidth = 240;
+    constexpr int32_t kHeight = 72;
+    constexpr float kRadius = 18.0f;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (int32_t y = 0; y < kHeight; ++y)
+    {
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            // Distance outside the rounded rectangle, for a one-pixel soft edge.
+            const float dx =
+                std::max(0.0f, std::fabs(static_cast<float>(x) + 0.5f - kWidth * 0.5f) - (kWidth * 0.5f - kRadius));
+            const float dy =
+                std::max(0.0f, std::fabs(static_cast<float>(y) + 0.5f - kHeight * 0.5f) - (kHeight * 0.5f - kRadius));
+            const float coverage = std::clamp(kRadius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            const bool rim =
+                std::sqrt(dx * dx + dy * dy) > kRadius - 3.0f || y < 3 || y >= kHeight - 3 || x < 3 || x >= kWidth - 3;
+            uint8_t* pixel = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
+            pixel[0] = rim ? 200 : 58;
+            pixel[1] = rim ? 210 : 74;
+            pixel[2] = rim ? 225 : 98;
+            pixel[3] = static_cast<uint8_t>(coverage * 255.0f);
+        }
+    }
+    uint8_t* png = nullptr;
+    int32_t size = 0;
+    if (!EncodePixelsAsPng(pixels.data(), kWidth, kHeight, 4, &png, size))
+    {
+        return false;
+    }
+    FILE* out = std::fopen(path.c_str(), "wb");
+    bool written = out != nullptr && std::fwrite(png, 1, static_cast<size_t>(size), out) == static_cast<size_t>(size);
+    written = out != nullptr && std::fclose(out) == 0 && written;
+    FreePng(png);
+    return written;
+}
+
+// The pictures of a new button's idle, hover and down states: the project's own three when it has them
+// ("button-off.png", "button-hover.png", "button-down.png"), else its one button picture ("button.png") for
+// the idle state alone, else the default picture, made when the project lacks it. A state without a picture
+// of its own is left unset: the button shows its idle picture for it.
+// The project's picture of that name; empty when the project has none (tried only when the file is there,
+// so that no failed load is kept for a file written later).
+Handle<ImageAsset> ProjectPicture(const char* name)
+{
+    Handle<AssetDatabase> assets = CurrentAssets();
+    std::error_code error;
+    return assets.Valid() && std::filesystem::is_regular_file(assets->ConvertToAbsolutePath(name), error)
+               ? LoadNow<ImageAsset>(name)
+               : Handle<ImageAsset>();
+}
+
+std::array<Handle<ImageAsset>, 3> ButtonPictures()
+{
+    std::array<Handle<ImageAsset>, 3> pictures;
+    pictures[0] = ProjectPicture("button-off.png");
+    if (pictures[0].Valid())
+    {
+        pictures[1] = ProjectPicture("button-hover.png");
+        pictures[2] = ProjectPicture("button-down.png");
+        return pictures;
+    }
+    for (const char* idle : {"button.png", kDefaultButtonPicture})
+    {
+        pictures[0] = ProjectPicture(idle);
+        if (pictures[0].Valid())
+        {
+            return pictures;
+        }
+    }
+    Handle<AssetDatabase> assets = CurrentAssets();
+    const std::string path = assets.Valid() ? assets->ConvertToAbsolutePath(kDefaultButtonPicture) : "";
+    if (path.empty() || !AssetDatabase::IsAbsolutePath(path.c_str()) || !WriteDefaultButtonPicture(path))
+    {
+        TVR_LOG_ERROR("Could not write the button picture %s", path.c_str());
+        return pictures;
+    }
+    pictures[0] = ProjectPicture(kDefaultButtonPicture);
+    return pictures;
+}
+} // namespace
+
 void AddButtonToScene(int32_t x, int32_t y)
 {
     TrackAnalyticsEvent("Scene_add_button");
@@ -312,6 +408,48 @@ void AddButtonToScene(int32_t x, int32_t y)
     SelectOnly(object);
     object->AddComponent<ButtonComponent>();
     Finish(scene, object, "Add Button", false);
+}
+
+// As a button is made by hand: the button object with its state pictures as its children, each placed on
+// the button and named after its file, the idle one shown.
+void AddButtonObjectToScene(int32_t x, int32_t y)
+{
+    TrackAnalyticsEvent("Scene_add_button");
+    Handle<Scene> scene = CurrentScene();
+    if (!scene.Valid())
+    {
+        return;
+    }
+    const std::array<Handle<ImageAsset>, 3> pictures = ButtonPictures();
+    Handle<GameObject> object = NewObject(scene, x, y);
+    AddRenderBounds(object, 2);
+    scene->AddObject(object);
+    Handle<ButtonComponent> button = object->AddComponent<ButtonComponent>();
+    const Handle<GameObjectReference>* references[] = {&button->GetIdleReference(), &button->GetHoverReference(),
+                                                       &button->GetDownReference()};
+    for (size_t i = 0; i < pictures.size(); ++i)
+    {
+        if (!pictures[i].Valid())
+        {
+            continue;
+        }
+        Handle<GameObject> part = NewObject(scene, 0, 0);
+        part->AddComponent<RenderImageComponent>()->SetImage(pictures[i]);
+        AddRenderBounds(part, 4);
+        part->GetName()->Set(FileStemFromPath(pictures[i]->GetPath()).c_str());
+        part->SetParent(object, -1);
+        part->SetLocalPosition(Vector2(0.0f, 0.0f));
+        // Only the idle picture shows until the pointer comes over the button.
+        part->SetEnabled(i == 0);
+        scene->AddObject(part);
+        if (references[i]->Valid())
+        {
+            (*references[i])->SetValue(part->GetPersistentIdentifier());
+        }
+    }
+    SelectOnly(object);
+    RecordObjectsCreated({object}, "Add Button");
+    NotifySceneChanged();
 }
 
 void AddSnippetToScene(const char* path, int32_t x, int32_t y)

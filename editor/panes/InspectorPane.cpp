@@ -9,6 +9,7 @@
 #include "editor/services/FlipbookLoaderJob.h"
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
+#include "editor/shell/EditorTheme.h"
 #include "editor/shell/EditorWidgets.h"
 #include "editor/shell/FieldNumbers.h"
 #include "editor/shell/FieldTable.h"
@@ -18,6 +19,7 @@
 #include "editor/windows/ProjectTree.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/FieldID.h"
+#include "engine/core/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -152,6 +154,7 @@ void InspectorPane::BeginWindow(const uint16_t* stageTextures)
 void InspectorPane::DrawContents(const uint16_t*)
 {
     mShownView = 0;
+    buttonWarning.clear();
     const int32_t frame = ImGui::GetFrameCount();
     const uint64_t selected = Tvr::GetSelectedObject(0);
     if (selected != mLastSelectedObject)
@@ -372,7 +375,36 @@ FieldChange InspectorPane::DrawComponent(uint64_t object, int32_t index, const S
     {
         DrawImageButtons(object, index);
     }
+    if (state != FieldChange::Closed && description->typeIdentifier == Tvr::MakeTypeID("BUTT"))
+    {
+        DrawButtonWarning(*description, fields);
+    }
     return state;
+}
+
+void InspectorPane::DrawButtonWarning(const StructDescription& description, const FieldInstance* fields)
+{
+    const auto unset = [&](int32_t tag)
+    {
+        const FieldInstance* field = Tvr::FindField(fields, description, tag);
+        return field == nullptr || field->value.objectID == 0;
+    };
+    if (unset(Tvr::MakeTypeID("IDLE")))
+    {
+        buttonWarning = "No Idle Object: the button draws nothing and cannot be clicked.";
+    }
+    else if (unset(Tvr::MakeTypeID("HOVR")) || unset(Tvr::MakeTypeID("DOWN")))
+    {
+        buttonWarning = "The Idle Object shows for the unset Hover or Down Object.";
+    }
+    else
+    {
+        return;
+    }
+    const ThemeColor c = EditorTheme::GetColor(17);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(c.r, c.g, c.b, c.a));
+    ImGui::TextWrapped("%s", buttonWarning.c_str());
+    ImGui::PopStyleColor();
 }
 
 void InspectorPane::DrawImageButtons(uint64_t object, int32_t index)

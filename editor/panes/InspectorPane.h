@@ -33,6 +33,8 @@ public:
     // What the pane showed in its last frame: 0 nothing, 1 the object view, 2 the file view.
     int32_t GetShownView() const { return mShownView; }
     uint64_t GetShownObject() const { return mLastSelectedObject; }
+    // The warning under the last Button drawn whose state objects are unset; empty when none showed.
+    std::string buttonWarning;
 
 private:
     void DrawObjectView(uint64_t object);
@@ -40,6 +42,7 @@ private:
     FieldChange DrawComponent(uint64_t object, int32_t index, const StructDescription* description,
                               FieldInstance* fields);
     void DrawImageButtons(uint64_t object, int32_t index);
+    void DrawButtonWarning(const StructDescription& description, const FieldInstance* fields);
     void DrawFileView(const FileDescription& file, bool chosenThisFrame);
     bool DrawImportSettings(const char* path);
     void DrawCompressionRow(const char* path);

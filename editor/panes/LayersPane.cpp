@@ -374,10 +374,18 @@ void LayersPane::DrawObjectRow(const std::string& parent, int32_t index, int32_t
         const bool starting = before == nullptr || before->DataFrameCount == -1;
         std::string full;
         mView.tree.GetChildPath(parent.c_str(), index, full);
+        // The row grabbed is the row moved: an unselected one becomes the selection (joins it with Ctrl).
         if (mView.BeginRowDrag(parent.c_str(), index, kLayerPayload, 0, id, full.c_str(), label) && starting &&
-            !selected && ImGui::GetIO().KeyCtrl)
+            !selected)
         {
-            Tvr::AddToSelection(id);
+            if (ImGui::GetIO().KeyCtrl)
+            {
+                Tvr::AddToSelection(id);
+            }
+            else
+            {
+                Tvr::SetSelection(id);
+            }
         }
         DrawZones(parent, index, depth, "", false);
     }

@@ -20,6 +20,7 @@ namespace
 constexpr float kLeafRootIndent = 25.0f;
 constexpr float kChildIndent = 10.0f;
 constexpr float kLockButtonHeight = 25.0f;
+constexpr int kF2 = 0x71;
 
 // The pane's rows all have the height of the lock button or of a frame, whichever is taller.
 float RowHeight()
@@ -286,6 +287,14 @@ void ObjectsPane::DrawRow(const Row& row)
         Tvr::GetSelectionCount() < 2 ? EditorWidgets::RenameOnSlowSecondClick : EditorWidgets::RenameNever;
     const bool activated = EditorWidgets::RenamableSelectable(
         label, selected, 0, renameMode, mNameBuffer, sizeof(mNameBuffer), ImVec2(nameWidth, 0), colours, false);
+    // A double click on the row or F2 on the one selected row renames it at once, as the desktops do.
+    if (renameMode != EditorWidgets::RenameNever && !EditorWidgets::IsRenaming(label) &&
+        ((ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0)) ||
+         (selected && ImGui::IsKeyPressed(kF2, false) && !ImGui::GetIO().WantTextInput &&
+          ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows))))
+    {
+        EditorWidgets::StartRenaming(label);
+    }
     if (EditorWidgets::IsRenaming(label))
     {
         mRenaming = id;

@@ -194,6 +194,30 @@ void ProjectPane::DrawContents(const uint16_t*)
             }
         }
     }
+    // The empty space below the rows has its own menu: a new folder at the project's top level.
+    if (ImGui::BeginPopupContextWindow("project_empty_menu",
+                                       ImGuiPopupFlags_MouseButtonRight | ImGuiPopupFlags_NoOpenOverItems))
+    {
+        if (PaneWidgets::ThemedMenuItem("New Folder"))
+        {
+            mRequests.push_back({RequestKind::NewFolder, {}, WithoutSlash(root->fullPath)});
+        }
+        ImGui::EndPopup();
+    }
+    if (!mPendingRename.empty() && mRenamingPath.empty())
+    {
+        BeginRename(mPendingRename.c_str());
+        if (!mRenamingPath.empty())
+        {
+            // Selected, so that the folders around it open and its row shows the name field.
+            SelectFile(mPendingRename.c_str());
+            shell.selectedProjectFile = selectedPath;
+        }
+        if (!mRenamingPath.empty() || --mPendingRenameFrames <= 0)
+        {
+            mPendingRename.clear();
+        }
+    }
     ImGuiWindow* region = ImGui::GetCurrentWindow();
     const ImRect regionRect = region->Rect();
     const bool mouseInRegion = regionRect.Contains(ImGui::GetIO().MousePos);
@@ -389,6 +413,12 @@ void ProjectPane::DrawContextMenu(DirectoryItem& item, const char* popupId)
     if (item.kind == 1 && PaneWidgets::ThemedMenuItem("Create Flipbook"))
     {
         mRequests.push_back({RequestKind::CreateFlipbook, item.fullPath, {}});
+    }
+    if (PaneWidgets::ThemedMenuItem("New Folder"))
+    {
+        const std::string root =
+            EditorShell::Get().projectTree != nullptr ? EditorShell::Get().projectTree->fullPath : "";
+        mRequests.push_back({RequestKind::NewFolder, {}, WithoutSlash(FolderOf(item, root))});
     }
     if (PaneWidgets::ThemedMenuItem("Rename", "F2"))
     {
@@ -656,6 +686,19 @@ void ProjectPane::RefuseDesktopDrop()
     Refuse("Files from the desktop are copied into the project when they are dropped on the Project pane.");
 }
 
+void ProjectPane::MakeFolder(const std::string& folder, const std::string& root)
+{
+    std::string made;
+    const int32_t result = Tvr::MakeProjectFolder(folder.c_str(), made);
+    Report(result);
+    if (result == Tvr::kFileDone && made.size() > root.size())
+    {
+        mPendingRename = made.substr(root.size()) + "/";
+        mPendingRenameFrames = 120;
+        EditorShell::Get().RequestProjectRefresh();
+    }
+}
+
 void ProjectPane::ApplyRequests()
 {
     EditorShell& shell = EditorShell::Get();
@@ -750,6 +793,9 @@ void ProjectPane::ApplyRequests()
             Report(result);
             break;
         }
+        case RequestKind::NewFolder:
+            MakeFolder(request.target, root);
+            break;
         case RequestKind::CopyDroppedFiles:
         {
             std::vector<std::string> files;

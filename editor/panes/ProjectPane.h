@@ -70,6 +70,7 @@ private:
         Rename,
         Trash,
         CopyDroppedFiles,
+        NewFolder,
     };
     struct Request
     {
@@ -97,6 +98,9 @@ private:
     void RefuseDesktopDrop();
     void DropObjectsAsSnippets(const void* data, int32_t size);
     void DrawThumbnailProgress();
+    // A "New Folder" in the folder (full path), named in place once the tree lists it; refused outside the
+    // project.
+    void MakeFolder(const std::string& folder, const std::string& root);
 
     std::vector<Request> mRequests;
     std::vector<Row> mRows;
@@ -108,6 +112,9 @@ private:
     std::string mHoveredFolder;
     std::string mRenamingPath;
     bool mRenameFocus = false;
+    // A folder just made, renamed in place once the rescanned tree shows it (relative path); frames left.
+    std::string mPendingRename;
+    int32_t mPendingRenameFrames = 0;
     char mRenameBuffer[256] = "";
     std::string mLastError;
     std::string mDebugLogFile;

@@ -40,6 +40,15 @@ const char* const kSectionNames[ProjectSettingsPane::kSectionCount] = {"General"
 const char* const kOrigins[] = {"Bottom Left", "Center"};
 const char* const kResizeBehaviours[] = {"Dont Resize", "Stretch To Fill", "Grow To Fit", "Preserve Aspect",
                                          "Match Window"};
+// A new target builds for the machine the editor runs on (the export types' numbers: 0 macOS, 1 Windows,
+// 5 Linux), the one it can test at once.
+#if defined(__APPLE__)
+constexpr uint32_t kOwnPlatformType = 0;
+#elif defined(_WIN32)
+constexpr uint32_t kOwnPlatformType = 1;
+#else
+constexpr uint32_t kOwnPlatformType = 5;
+#endif
 constexpr const char* kStoreCredentials = "xcrun notarytool store-credentials";
 constexpr const char* kHistory = "xcrun notarytool history --keychain-profile <name>";
 
@@ -477,7 +486,7 @@ bool ProjectSettingsPane::DrawTargets()
     Note("Add Target");
     if (add)
     {
-        Tvr::CreateExportPackage();
+        Tvr::SetExportPackageType(Tvr::CreateExportPackage(), kOwnPlatformType);
         finished = true;
     }
     if (doomed != 0)

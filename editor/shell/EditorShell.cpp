@@ -1456,6 +1456,8 @@ void EditorShell::BuildMainMenu()
 
     undoItem = AddMenuItem(m, "Undo", "Edit", "CTRL+Z", &UndoCommand, this, false, kMenuNotPlaying);
     redoItem = AddMenuItem(m, "Redo", "Edit", "SHIFT+CTRL+Z", &RedoCommand, this, false, kMenuNotPlaying);
+    // The desktops' other redo key: a shortcut of its own, the item keeps its one label.
+    RegisterShortcut("CTRL+Y", &RedoCommand);
     Separator(m, "Edit", separator);
     AddMenuItem(m, "Cut", "Edit", "CTRL+X", &CutCommand, this, false, kMenuNotPlaying);
     AddMenuItem(m, "Copy", "Edit", "CTRL+C", &CopyCommand, this, false, kMenuNotPlaying);
@@ -1552,7 +1554,8 @@ void EditorShell::BuildMainMenu()
         m, "Text Box", "Add", "", [](void*) { Tvr::AddFontToScene(nullptr, 0, 0); }, nullptr, false, kMenuNotRunning);
     AddMenuItem(m, "Region", "Add", "", &Run<&Tvr::CreateRegion>, nullptr, false, kMenuNotRunning);
     AddMenuItem(
-        m, "Button Object", "Add", "", [](void*) { Tvr::AddButtonToScene(0, 0); }, nullptr, false, kMenuNotRunning);
+        m, "Button Object", "Add", "", [](void*) { Tvr::AddButtonObjectToScene(0, 0); }, nullptr, false,
+        kMenuNotRunning);
     AddMenuItem(m, "Effect Layer", "Add", "", &Run<&Tvr::CreateEffectLayer>, nullptr, false, kMenuNotRunning);
     AddMenuItem(m, "Clipped View", "Add", "", &Run<&Tvr::CreateClippedView>, nullptr, false, kMenuNotRunning);
     AddMenuItem(m, "Particle Emitter", "Add", "", &Run<&Tvr::CreateParticleEmitter>, nullptr, false, kMenuNotRunning);

@@ -78,14 +78,13 @@ FieldChange EditButton(const FieldRowContext& context, FieldInstance& instance, 
     const bool labelled = FieldLabel(info.label, showLabel, true);
     char id[48];
     std::snprintf(id, sizeof(id), "Edit...##%d", context.fieldIndex);
-    FieldChange state = FieldChange::None;
+    // Opening the sequence's window changes nothing: the scene stays as saved.
     if (PaneWidgets::EditorButton(id, ImVec2(100, 25)))
     {
         OpenActionEditor(instance.value.identifier, context.objectId, labelled ? info.label : nullptr);
-        state = FieldChange::Committed;
     }
     PopLabelColumn();
-    return state;
+    return FieldChange::None;
 }
 } // namespace
 

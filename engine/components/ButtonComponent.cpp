@@ -26,6 +26,12 @@ void SetOwnEnabled(const Handle<GameObject>& object, bool enabled)
         object->SetEnabled(enabled);
     }
 }
+
+// Whether the state names an object of its own.
+bool HasOwn(const Handle<GameObjectReference>& reference)
+{
+    return reference.Valid() && reference->GetValue() != 0;
+}
 } // namespace
 
 const SettingTable<ButtonComponent>& ButtonComponent::Settings()
@@ -63,6 +69,11 @@ Handle<GameObject> ButtonComponent::Resolve(const Handle<GameObjectReference>& r
     return SceneManager::FindCurrentSceneObject(GetPool(), reference->GetValue());
 }
 
+Handle<GameObject> ButtonComponent::StateObject(const Handle<GameObjectReference>& reference) const
+{
+    return Resolve(HasOwn(reference) ? reference : mIdle);
+}
+
 bool ButtonComponent::InBounds(float x, float y) const
 {
     const Vector2 point(x, y);
@@ -80,15 +91,18 @@ bool ButtonComponent::InBounds(float x, float y) const
 
 void ButtonComponent::SetIdle(const Handle<GameObject>&)
 {
-    SetOwnEnabled(Resolve(mHover), false);
-    SetOwnEnabled(Resolve(mDown), false);
+    mPressed = false;
+    SetOwnEnabled(StateObject(mHover), false);
+    SetOwnEnabled(StateObject(mDown), false);
     SetOwnEnabled(Resolve(mIdle), true);
 }
 
 void ButtonComponent::SetHover(const Handle<GameObject>& object)
 {
-    const Handle<GameObject> down = Resolve(mDown);
-    if (down.Valid() && down->GetEnabled())
+    const Handle<GameObject> down = StateObject(mDown);
+    const bool pressed = HasOwn(mDown) ? down.Valid() && down->GetEnabled() : mPressed && down.Valid();
+    mPressed = false;
+    if (pressed)
     {
         const Handle<ActionMonitor> monitor = FindActionMonitor(GetPool());
         if (monitor.Valid() && mActions.Valid())
@@ -98,13 +112,14 @@ void ButtonComponent::SetHover(const Handle<GameObject>& object)
     }
     SetOwnEnabled(down, false);
     SetOwnEnabled(Resolve(mIdle), false);
-    SetOwnEnabled(Resolve(mHover), true);
+    SetOwnEnabled(StateObject(mHover), true);
 }
 
 void ButtonComponent::SetDown(const Handle<GameObject>&)
 {
+    mPressed = true;
     SetOwnEnabled(Resolve(mIdle), false);
-    SetOwnEnabled(Resolve(mHover), false);
-    SetOwnEnabled(Resolve(mDown), true);
+    SetOwnEnabled(StateObject(mHover), false);
+    SetOwnEnabled(StateObject(mDown), true);
 }
 } // namespace Tvr

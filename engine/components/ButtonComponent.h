@@ -11,8 +11,10 @@ class GameObjectReference;
 
 // A push button drawn by three other objects of the scene: it shows one of its idle, hover and down
 // objects at a time by writing their own enabled flags, and runs its sequence when a press completes. It
-// keeps no state of its own: the pressed state is the down object's enabled flag. State objects that are
-// unset or not in the current scene are skipped by every operation.
+// keeps no state of its own while it has a down object: the pressed state is the down object's enabled
+// flag. An unset hover or down object is the idle object for that state, so a button made of one picture
+// still clicks; without a down object of its own the press is remembered in a flag. State objects that are
+// not in the current scene are skipped by every operation.
 class ButtonComponent : public ComponentKind<ButtonComponent, MakeTypeID("BUTT")>
 {
 public:
@@ -44,10 +46,14 @@ public:
 private:
     // The referenced object in the current scene; empty when unset or absent.
     Handle<GameObject> Resolve(const Handle<GameObjectReference>& reference) const;
+    // The object shown for the hover or down state: its own, or the idle object when it has none set.
+    Handle<GameObject> StateObject(const Handle<GameObjectReference>& reference) const;
 
     Handle<GameObjectReference> mIdle;
     Handle<GameObjectReference> mHover;
     Handle<GameObjectReference> mDown;
     Handle<ActionSequence> mActions;
+    // A press in progress, for a button whose down object is the idle one.
+    bool mPressed = false;
 };
 } // namespace Tvr

@@ -114,17 +114,49 @@ TEST_F(ButtonTest, ADownObjectThatIsNotShownRunsNothing)
     mButton->SetHover(mButtonObject);
     EXPECT_TRUE(ProbeLog().empty());
 
-    // Without a down object a press never completes.
-    Point(mButton->GetDownReference(), Handle<GameObject>());
-    mButton->SetDown(mButtonObject);
-    mButton->SetHover(mButtonObject);
-    EXPECT_TRUE(ProbeLog().empty());
-
     // A down object shown when the scene starts runs the action the first time the pointer comes over.
     Point(mButton->GetDownReference(), mDown);
     mDown->SetParent(Handle<GameObject>(), -1);
     mDown->SetEnabled(true);
     mButton->SetHover(mButtonObject);
+    EXPECT_EQ(ProbeLog(), (Log{"press run"}));
+}
+
+// A button of one picture: the idle object stands in for the unset hover and down objects, is shown in
+// every state, and a press released over it runs the action once; hovering alone or a press dragged off
+// runs nothing.
+TEST_F(ButtonTest, UnsetHoverAndDownObjectsAreTheIdleObject)
+{
+    Point(mButton->GetHoverReference(), Handle<GameObject>());
+    Point(mButton->GetDownReference(), Handle<GameObject>());
+    mHover->SetEnabled(false);
+    mDown->SetEnabled(false);
+    mButton->SetIdle(mButtonObject);
+    mButton->SetHover(mButtonObject);
+    mButton->SetHover(mButtonObject);
+    EXPECT_EQ(Shown(), "i--");
+    EXPECT_TRUE(ProbeLog().empty()) << "hovering without a press runs nothing";
+    mButton->SetDown(mButtonObject);
+    EXPECT_EQ(Shown(), "i--");
+    mButton->SetHover(mButtonObject);
+    mButton->SetHover(mButtonObject);
+    EXPECT_EQ(ProbeLog(), (Log{"press run"}));
+    EXPECT_EQ(Shown(), "i--");
+    RunFrame();
+    RunFrame();
+
+    ProbeLog().clear();
+    mButton->SetDown(mButtonObject);
+    mButton->SetIdle(mButtonObject);
+    mButton->SetHover(mButtonObject);
+    EXPECT_TRUE(ProbeLog().empty()) << "dragged off while held";
+
+    // With a hover object but no down object, the idle object shows while pressed and the press completes.
+    Point(mButton->GetHoverReference(), mHover);
+    mButton->SetDown(mButtonObject);
+    EXPECT_EQ(Shown(), "i--");
+    mButton->SetHover(mButtonObject);
+    EXPECT_EQ(Shown(), "-h-");
     EXPECT_EQ(ProbeLog(), (Log{"press run"}));
 }
 

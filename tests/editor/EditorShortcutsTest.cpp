@@ -129,6 +129,11 @@ TEST_F(EditorShortcutsTest, CtrlZUndoesOnReleaseAndOnlyExactModifiersMatch)
     // Ctrl+Shift+Z redoes and does not undo as well (undo then redo would leave the first move).
     Chord({kControl, kShift}, 'Z');
     EXPECT_EQ(second, SceneBytes()) << "Ctrl+Shift+Z";
+    // Ctrl+Y redoes as well.
+    Chord({kControl}, 'Z');
+    ASSERT_EQ(first, SceneBytes());
+    Chord({kControl}, 'Y');
+    EXPECT_EQ(second, SceneBytes()) << "Ctrl+Y";
     Chord({kControl}, 'Z');
     Chord({kControl}, 'Z');
     EXPECT_EQ(start, SceneBytes()) << "Ctrl+Z twice";

@@ -16,6 +16,7 @@
 #include "engine/components/TextComponent.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
+#include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SnippetAsset.h"
 #include "engine/setup/AppRootSetup.h"
@@ -398,6 +399,69 @@ TEST_F(InterfacePlacingTest, ASnippetIsPlacedAsOneStepForItsRoot)
     EXPECT_EQ(1, mScene->GetObjectCount());
     mUndo->Redo();
     EXPECT_EQ(3, mScene->GetObjectCount());
+}
+
+// Add > Button Object: the project's three state pictures as the button's children; with only "button.png"
+// that one for the idle state; with none a default picture written into the project. One undo step takes
+// the button and its pictures away.
+TEST_F(InterfacePlacingTest, AButtonObjectComesWithItsPictures)
+{
+    CreateNewScene();
+    const auto child = [](const Handle<GameObject>& button, const Handle<Tvr::GameObjectReference>& reference)
+    {
+        for (const Handle<GameObject>& object : button->GetChildren())
+        {
+            if (reference.Valid() && object->GetPersistentIdentifier() == static_cast<uint64_t>(reference->GetValue()))
+            {
+                return object;
+            }
+        }
+        return Handle<GameObject>();
+    };
+    const int32_t steps = mRoot->GetUndoManager()->GetCheckpointCount();
+    AddButtonObjectToScene(0, 0);
+    Handle<GameObject> plain = Selected();
+    ASSERT_TRUE(plain.Valid());
+    Handle<ButtonComponent> button = plain->GetComponent<ButtonComponent>();
+    ASSERT_TRUE(button.Valid());
+    EXPECT_TRUE(std::filesystem::is_regular_file(mFolder / "Button.png"));
+    Handle<GameObject> idle = child(plain, button->GetIdleReference());
+    ASSERT_TRUE(idle.Valid());
+    EXPECT_STREQ("Button", idle->GetName()->CString());
+    ASSERT_TRUE(idle->GetComponent<RenderImageComponent>().Valid());
+    EXPECT_EQ(240, idle->GetComponent<RenderImageComponent>()->GetImage()->GetWidth());
+    EXPECT_EQ(0, button->GetHoverReference()->GetValue());
+    EXPECT_EQ(0, button->GetDownReference()->GetValue());
+    EXPECT_EQ(steps + 1, mRoot->GetUndoManager()->GetCheckpointCount());
+    EXPECT_EQ("Add Button", UndoTitle());
+    mRoot->GetUndoManager()->Undo();
+    EXPECT_FALSE(plain->GetScene().Valid());
+    EXPECT_FALSE(idle->GetScene().Valid());
+
+    std::filesystem::copy_file(Sample("button.png"), mFolder / "button.png");
+    AddButtonObjectToScene(0, 0);
+    button = Selected()->GetComponent<ButtonComponent>();
+    ASSERT_TRUE(child(Selected(), button->GetIdleReference()).Valid());
+    EXPECT_STREQ("button", child(Selected(), button->GetIdleReference())->GetName()->CString());
+
+    for (const char* state : {"off", "hover", "down"})
+    {
+        std::filesystem::copy_file(Sample((std::string("button-") + state + ".png").c_str()),
+                                   mFolder / (std::string("button-") + state + ".png"));
+    }
+    AddButtonObjectToScene(0, 0);
+    button = Selected()->GetComponent<ButtonComponent>();
+    const std::vector<std::pair<Handle<Tvr::GameObjectReference>, const char*>> states = {
+        {button->GetIdleReference(), "button-off"},
+        {button->GetHoverReference(), "button-hover"},
+        {button->GetDownReference(), "button-down"}};
+    for (const auto& [reference, name] : states)
+    {
+        const Handle<GameObject> picture = child(Selected(), reference);
+        ASSERT_TRUE(picture.Valid()) << name;
+        EXPECT_STREQ(name, picture->GetName()->CString());
+        EXPECT_EQ(std::string(name) == "button-off", picture->GetEnabledFlag()) << name;
+    }
 }
 
 TEST_F(InterfacePlacingTest, WithNoSceneOpenNothingIsBuilt)

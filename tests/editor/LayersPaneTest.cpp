@@ -231,6 +231,22 @@ TEST_F(LayersPaneTest, ADropBeforeARowOfAnotherGroupMovesIntoThatGroup)
     EXPECT_TRUE(LayersAreConsecutive());
 }
 
+// Pressed on a row that is not selected and dragged: that row moves, not the selected one, and the selection
+// follows it.
+TEST_F(LayersPaneTest, TheRowGrabbedIsTheRowMoved)
+{
+    OpenGroup("Enemies");
+    Tvr::SetSelection(mSurf);
+    Frame();
+    const std::string surfPath = PathOf(mSurf);
+    DragOntoGroup(mDirector, "Enemies");
+    EXPECT_EQ("Enemies", PathOf(mDirector));
+    EXPECT_EQ(surfPath, PathOf(mSurf)) << "the selected row moved instead";
+    EXPECT_TRUE(Tvr::IsObjectSelected(mDirector));
+    EXPECT_FALSE(Tvr::IsObjectSelected(mSurf));
+    EXPECT_TRUE(LayersAreConsecutive());
+}
+
 TEST_F(LayersPaneTest, AGroupDraggedWithNothingSelectedMovesWithItsObjects)
 {
     Tvr::ClearSelection();

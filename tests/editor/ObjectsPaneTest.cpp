@@ -122,22 +122,40 @@ TEST_F(ObjectsPaneTest, EscapeEndsARenameWithoutAChange)
     EXPECT_STREQ("Waves", Tvr::GetObjectName(mHero));
 }
 
-TEST_F(ObjectsPaneTest, RenamingNeedsASlowClickOnASingleSelection)
+// A double click on a row, or F2 on the selected row, opens its name field at once; with two objects selected
+// neither does, nor does a slow second click.
+TEST_F(ObjectsPaneTest, ADoubleClickOrF2RenamesASingleSelection)
 {
-    // A double click does not rename; neither does a second click while two objects are selected.
-    ClickWith(Name(mHero), {});
-    Wait(0.5);
     const ImVec2 at = Name(mHero);
+    MouseMove(at.x, at.y);
     MouseButton(at.x, at.y, true);
     MouseButton(at.x, at.y, false);
     MouseButton(at.x, at.y, true);
     MouseButton(at.x, at.y, false);
+    Frame();
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "a double click opens no name field";
+    Type("Tide Pool");
+    Key(kEnter, true);
+    Key(kEnter, false);
+    Frame();
+    EXPECT_STREQ("Tide Pool", Tvr::GetObjectName(mHero));
+
     Wait(0.5);
-    Type("X");
+    ASSERT_EQ(std::vector<uint64_t>{mHero}, Selection());
+    Key(0x71, true);
+    Key(0x71, false);
+    Frame();
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "F2 opens no name field";
+    Type("Waves");
+    Key(kEnter, true);
+    Key(kEnter, false);
+    Frame();
     EXPECT_STREQ("Waves", Tvr::GetObjectName(mHero));
 
     Tvr::AddToSelection(mDoor);
     Frame();
+    Key(0x71, true);
+    Key(0x71, false);
     ClickWith(Name(mDoor), {kControl});
     Wait(0.5);
     ClickWith(Name(mHero), {});

@@ -276,6 +276,69 @@ TEST_F(ProjectPaneTest, RenamingInPlaceRefusesANameTaken)
     DismissAlert();
 }
 
+// "New Folder" in a folder row's menu and in the menu of the space below the rows makes the folder there,
+// named in place at once: the name typed is the folder's name; a second one beside it takes the next number.
+TEST_F(ProjectPaneTest, NewFolderFromTheMenusIsNamedInPlace)
+{
+    const auto choose = [this](int index)
+    {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        ASSERT_FALSE(g.OpenPopupStack.empty());
+        ImGuiWindow* popup = g.OpenPopupStack.back().Window;
+        ASSERT_NE(nullptr, popup);
+        const float line = g.FontSize + g.Style.ItemSpacing.y;
+        ClickAt(ImVec2(popup->Pos.x + popup->WindowPadding.x + 20.0f,
+                       popup->Pos.y + popup->WindowPadding.y + line * (static_cast<float>(index) + 0.5f)));
+    };
+    // Fewer rows at the top level, so that space is left below them.
+    fs::create_directory(P("Scenes"));
+    for (const char* name : {"Lamp Room.sne", "Lighthouse.sne", "Keeper.txt", "waves.flip"})
+    {
+        fs::rename(P(name), P("Scenes") / name);
+    }
+    EditorShell::Get().RequestProjectRefresh();
+    Settle();
+    // The folder row's menu: Create Flipbook, New Folder, ...
+    Click(Row("Sounds/").x, Row("Sounds/").y, 1);
+    Frame();
+    choose(1);
+    Settle();
+    ASSERT_TRUE(fs::is_directory(P("Sounds/New Folder")));
+    Frame();
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the new folder is not being named";
+    TypeText("Music");
+    Key(kEnter, true);
+    Key(kEnter, false);
+    Settle();
+    EXPECT_TRUE(fs::is_directory(P("Sounds/Music")));
+    EXPECT_FALSE(fs::exists(P("Sounds/New Folder")));
+
+    // Below the rows (the sounds' folder closed by its arrow): the project's top level, twice, the second
+    // escaped with its default name.
+    const ProjectPane::Row* sounds = FindRow("Sounds/");
+    ASSERT_NE(nullptr, sounds);
+    ClickAt(ImVec2(sounds->rect[0] + 10.0f, (sounds->rect[1] + sounds->rect[3]) * 0.5f));
+    Frame();
+    ASSERT_EQ(nullptr, FindRow("Sounds/Music/"));
+    ImGuiWindow* region = Child("Project", "project_child_region");
+    ASSERT_NE(nullptr, region);
+    const ImVec2 empty(region->Pos.x + 40.0f, region->Pos.y + region->Size.y - 10.0f);
+    for (int i = 0; i < 2; ++i)
+    {
+        Click(empty.x, empty.y, 1);
+        Frame();
+        choose(0);
+        Settle();
+        Frame();
+        Key(0x1B, true);
+        Key(0x1B, false);
+        Settle();
+    }
+    EXPECT_TRUE(fs::is_directory(P("New Folder")));
+    EXPECT_TRUE(fs::is_directory(P("New Folder 2")));
+    EXPECT_TRUE(AlertMessage().empty()) << AlertMessage();
+}
+
 // Delete moves the selected file into the desktop's trash with the record the desktop restores it from (and
 // deletes no object selected on the stage); a
 // file removed behind the pane's back drops out of the rows at the rescan and leaves nothing dangling.
@@ -490,6 +553,15 @@ TEST_F(ProjectPaneTest, FileOperationsRefuseWhatWouldLeaveTheProjectOrOverwrite)
     {
         EXPECT_EQ(c.expected, c.result) << c.what;
     }
+    // A new folder: refused above the project, in a missing folder and through a link that leads out of it.
+    fs::create_directories(mRoot / "elsewhere");
+    fs::create_directory_symlink(mRoot / "elsewhere", P("Linked"));
+    std::string made;
+    EXPECT_EQ(Tvr::kFileOutsideProject, Tvr::MakeProjectFolder((root + "..").c_str(), made));
+    EXPECT_EQ(Tvr::kFileOutsideProject, Tvr::MakeProjectFolder((root + "Linked").c_str(), made));
+    EXPECT_EQ(Tvr::kFileMissing, Tvr::MakeProjectFolder((root + "Nowhere").c_str(), made));
+    EXPECT_TRUE(fs::is_empty(mRoot / "elsewhere"));
+    EXPECT_TRUE(made.empty());
     EXPECT_EQ("outside", ReadAll(outside));
     EXPECT_TRUE(fs::exists(P("Keeper.txt")));
     EXPECT_TRUE(fs::exists(P("Pictures/Old/crate.png")));

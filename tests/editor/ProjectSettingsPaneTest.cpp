@@ -346,9 +346,9 @@ TEST_F(ProjectSettingsPaneTest, AControllerOutOfRangeShowsAsTheFirstAndAChoiceSt
     EXPECT_STREQ("Fire", name);
 }
 
-// Targets: "Add Target" makes a package and saves; a publishing project name that breaks the rules shows the
-// rule in the error colour; a macOS package signing with an identity the host no longer lists takes the first
-// listed one and saves it.
+// Targets: "Add Target" makes a package for the machine's own platform and saves; a publishing project name that breaks
+// the rules shows the rule in the error colour; a macOS package signing with an identity the host no longer lists takes
+// the first listed one and saves it.
 TEST_F(ProjectSettingsPaneTest, TargetsAddPackagesAndKeepTheirSigningIdentityListed)
 {
     Tvr::SetSigningIdentityCallbacks([] { return 2; },
@@ -359,6 +359,7 @@ TEST_F(ProjectSettingsPaneTest, TargetsAddPackagesAndKeepTheirSigningIdentityLis
     Frame();
     ASSERT_EQ(before + 1, Tvr::GetExportPackageCount());
     const uint64_t package = Tvr::GetExportPackageId(before);
+    EXPECT_EQ(5u, Tvr::GetExportPackageType(package)) << "a new target is for this machine, Linux";
     Tvr::SetExportPackageType(package, 0);
     Tvr::SetExportPackageSignEnabled(package, true);
     Tvr::SetExportPackageSigningIdentity(package, "Developer ID Gone");

@@ -42,7 +42,7 @@ window_text_database=(269 234)
 browser_name=(410 523) browser_cancel=(286 573)
 no_project_new=(395 460) objects_empty=(920 700)
 inspector_splitter=(819 200) inspector_splitter_to=(600 200)
-row_button=(110 106) row_click=(110 127) row_hero=(110 169) row_sky=(110 190)
+row_click=(110 127) row_hero=(110 169) row_sky=(110 190)
 name=(845 69) position_x=(765 96) position_y=(883 96) scale_x=(765 142) scale_y=(883 142)
 stage_point=(400 400)
 
@@ -127,22 +127,13 @@ click 662 12
 # The clip plays when the game starts.
 click 622 354
 
-# The start button from the Add menu, placed; its picture is button.png on the stage, made its child by
-# dragging its row onto the button's in the Objects pane, at the button's own place.
+# The start button from the Add menu, placed: it comes with the project's button.png as its child picture,
+# which it shows in every state.
 click "${menu_add[@]}"
 click "${add_button[@]}"
 field "${name[@]}" Start
 field "${position_x[@]}" 0
 field "${position_y[@]}" -200
-drag "${row_button[@]}" 400 300
-drag 700 639 700 611
-field "${position_x[@]}" 0
-field "${position_y[@]}" 0
-# The picture is the button's idle, hover and down object: its row dropped on each field.
-click 700 611
-drag 720 639 850 250
-drag 720 639 850 281
-drag 720 639 850 312
 sleep 0.3
 shot 07-start-button
 
@@ -155,7 +146,7 @@ wait_title "Title.sne"
 [ -f "$game/Title.sne" ] || fail "Title.sne was not written"
 shot 08-title-saved
 
-# Undo takes the last three steps back (the button's down, hover and idle object), redo brings them again
+# Undo takes the last three steps back (the button's name and place), redo brings them again
 # (the shortcuts go to the panes, not to a text field: a click on the Objects pane's empty space first).
 click "${objects_empty[@]}"
 for _ in 1 2 3; do shortcut ctrl z; done
@@ -308,6 +299,20 @@ done
 [ -x "$export_to/Tide/Tide" ] && [ -f "$export_to/Tide/Assets/data.tvk" ] || fail "no exported game in $export_to/Tide"
 sleep 1
 shot 19-exported
+
+# A folder made in the Project pane: "New Folder" in the menu of the space below the rows, named at once.
+click 100 320 3
+sleep 0.3
+click 140 332
+sleep 0.3
+type_text "Sprites"
+shortcut Return
+for _ in $(seq 50); do
+    [ -d "$game/Sprites" ] && break
+    sleep 0.2
+done
+[ -d "$game/Sprites" ] || fail "no folder Sprites made in the Project pane: $(ls "$game")"
+shot 19b-new-folder
 
 # Saving the title under the shore's name: the browser asks before replacing it; cancelled, the shore is as
 # it was.

@@ -14,11 +14,11 @@ arrive() { # x y, in the window: the mouse comes to the point in two moves
     xdotool mousemove --window "$window" "$1" "$2"
     sleep 0.15
 }
-click() { # x y, in the window
+click() { # x y [button], in the window (the left button unless given)
     arrive "$1" "$2"
-    xdotool mousedown 1
+    xdotool mousedown "${3:-1}"
     sleep 0.1
-    xdotool mouseup 1
+    xdotool mouseup "${3:-1}"
     sleep 0.4
 }
 shortcut() { # keys held in turn, then let go in the other order: ctrl shift z
