@@ -517,6 +517,39 @@ TEST_F(EditorShellTest, AnEmptyOrCutLayoutFileGivesTheDefaultLayout)
     }
 }
 
+// A ratio too small to print in six decimals is saved as the smallest that leaves its pane the minimum size,
+// with the digits it needs: the next two starts keep the layout, not the default one.
+TEST_F(EditorShellTest, ATinyRatioIsSavedSoThatTheLayoutComesBack)
+{
+    Start();
+    Frame(2);
+    const std::string good = DockHost::Get().Serialize();
+    Stop();
+    std::string tiny = good;
+    const std::string from = "Node=1 0 1 0.200000 0";
+    ASSERT_NE(std::string::npos, tiny.find(from));
+    tiny.replace(tiny.find(from), from.size(), "Node=1 0 1 1e-07 0");
+    WriteLayoutFile("[TavrelDock][Layout]\n" + tiny);
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        Start();
+        EditorShell::Get().resetLayoutOnStart = false;
+        Frame(3);
+        const std::string layout = DockHost::Get().Serialize();
+        EXPECT_NE(good, layout) << "the default layout came back";
+        // The second start reads what the first one saved.
+        const DockHost::Node* split = DockHost::Get().FindNode(1);
+        ASSERT_NE(nullptr, split);
+        if (start == 1)
+        {
+            EXPECT_GT(split->ratio * (split->rect.GetWidth() - DockHost::kSplitterSize), DockHost::kMinimumSize - 1.0f);
+        }
+        Stop();
+        EXPECT_EQ(std::string::npos, ReadLayoutFile().find("Node=1 0 1 0.000000 0"));
+    }
+}
+
 TEST_F(EditorShellTest, GeneratedSubmenus)
 {
     Start();
