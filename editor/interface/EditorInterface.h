@@ -234,6 +234,10 @@ inline constexpr int32_t kFileFailed = 7;
 int32_t MoveProjectFile(const char* path, const char* folder);
 int32_t RenameProjectFile(const char* path, const char* name);
 int32_t MoveProjectFileToTrash(const char* path);
+// A move or rename repoints the asset database's entries and the open scene's Change Scene actions that
+// name the file (or the files below a folder), as one undo step named after it that moves the file back.
+// What the last one could not repoint (closed scenes that still name the old path), said once; else empty.
+std::string TakeFileMoveWarning();
 // The message an alert shows for a result ("" for kFileDone).
 const char* GetFileOperationText(int32_t result);
 // A PNG of the pixels (width × height × channels bytes) in a new array freed with FreePng; false, a null
