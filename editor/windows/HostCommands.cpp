@@ -185,9 +185,35 @@ void EditorClient_Windows::NewProjectCommand()
 
 void EditorClient_Windows::SaveProjectFileCommand()
 {
-    if (sOperations.saveProjectFile != nullptr && !mProjectFolder.empty())
+    if (sOperations.saveProjectFile == nullptr || mProjectFolder.empty() || mProjectFile.empty())
     {
-        sOperations.saveProjectFile(ProjectFilePath(mProjectFolder).c_str());
+        return;
+    }
+    if (mProjectFileDamage >= 0)
+    {
+        // What was read of a damaged file is only part of it: replacing the file is the author's choice.
+        const std::string question = mProjectFile + " is damaged; only its first " +
+                                     std::to_string(mProjectFileDamage) +
+                                     " entries were read. Replace it with the settings the editor has now?";
+        if (mDialogs == nullptr ||
+            mDialogs->AskYesNoCancel("Damaged Project File", question.c_str()) != HostDialogs::Answer::Yes)
+        {
+            Log_Warning("%s was not written over: it is damaged", mProjectFile.c_str());
+            return;
+        }
+        mProjectFileDamage = -1;
+    }
+    if (!sOperations.saveProjectFile(mProjectFile.c_str()))
+    {
+        // With the folder gone the scene's refused save has said so already.
+        if (mProjectFolderGone)
+        {
+            Log_Warning("The project file %s could not be written", mProjectFile.c_str());
+        }
+        else
+        {
+            TellUser("The project file " + mProjectFile + " could not be written.");
+        }
     }
 }
 
