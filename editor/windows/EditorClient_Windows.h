@@ -124,6 +124,10 @@ public:
     // "<defaultName>.<extension>"); done hears the chosen path, and nothing happens when it is cancelled
     // or no project is open.
     void NewAssetFileCommand(const char* extension, const char* defaultName, std::function<void(const char*)> done);
+    // The save of the unsaved-changes question before closing: true when the scene is in its file now. A
+    // scene never saved asks for a file first; when that dialog answers in a later frame, the editor then
+    // closes after a successful save and stays after a cancelled one.
+    bool SaveSceneBeforeClosing();
     // The open scene written to the file; when it cannot be (its folder gone or not writable) the user is told
     // and the scene keeps its unsaved changes. False then, and until the next save that succeeds.
     bool SaveSceneToFile(const std::string& file);

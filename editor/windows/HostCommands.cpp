@@ -183,6 +183,25 @@ void EditorClient_Windows::NewProjectCommand()
                          });
 }
 
+bool EditorClient_Windows::SaveSceneBeforeClosing()
+{
+    if (!mScenePath.empty())
+    {
+        return SaveSceneToFile(mProjectFolder + FileSystem_Windows::kSeparator + mScenePath);
+    }
+    // A scene never saved needs a file name first: the save dialog asks, and the editor closes once the
+    // scene is in its file (at once or frames later); a cancelled or failed save keeps it open.
+    const int32_t result = SaveSceneCommand(
+        [this](int32_t outcome)
+        {
+            if (outcome == 1)
+            {
+                ShutdownNow();
+            }
+        });
+    return result == 1;
+}
+
 void EditorClient_Windows::SaveProjectFileCommand()
 {
     if (sOperations.saveProjectFile == nullptr || mProjectFolder.empty() || mProjectFile.empty())

@@ -695,3 +695,61 @@ TEST_F(EditorShellTest, AnEditorClosedBeforeItsFirstFrameKeepsTheLayoutFile)
     Stop();
     EXPECT_NE(std::string::npos, Tvr::Test::ReadWholeFile(layout).find("[Window]"));
 }
+
+namespace
+{
+// Yes to the unsaved-changes question; the save browser left open until the test answers it.
+class LaterSaveDialogs : public HostDialogs
+{
+public:
+    Answer AskYesNoCancel(const char*, const char*) override { return Answer::Yes; }
+    void ChooseFile(const FileRequest&, FileAnswer answer) override { waiting = std::move(answer); }
+    bool IsChoosing() const override { return waiting != nullptr; }
+    FileAnswer waiting;
+};
+EditorClient_Windows* sClosing = nullptr;
+bool SaveBeforeClosing()
+{
+    return sClosing->SaveSceneBeforeClosing();
+}
+} // namespace
+
+// Quitting with changes to a scene never saved: Yes opens the save browser; once the scene is saved the editor
+// closes, and a cancelled browser leaves it open with the changes.
+TEST_F(EditorShellTest, QuittingSavesANeverSavedSceneThenCloses)
+{
+    Start();
+    Frame(2);
+    // What the editor program plugs in: the undo history's number tells unsaved changes.
+    sClosing = mClient.get();
+    ClientCommon_Windows::SetSaveScene(&SaveBeforeClosing);
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    EditorClient_Windows::SceneOperations operations;
+    operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+    EditorClient_Windows::SetSceneOperations(operations);
+    mClient->MarkSceneSaved();
+    auto owned = std::make_unique<LaterSaveDialogs>();
+    LaterSaveDialogs* dialogs = owned.get();
+    mClient->SetDialogs(std::move(owned));
+    ASSERT_TRUE(mClient->GetScenePath().empty());
+    ASSERT_NE(0u, Tvr::CreateEmptyObject());
+    ASSERT_TRUE(mClient->HasUnsavedChanges());
+
+    for (const std::string& chosen : {std::string(), mProject + "/Fresh.sne"})
+    {
+        SCOPED_TRACE(chosen);
+        mClient->QuitCommand();
+        Frame();
+        ASSERT_TRUE(dialogs->IsChoosing());
+        EXPECT_TRUE(mClient->IsRunning()) << "the editor waits for the browser";
+        HostDialogs::FileAnswer answer = std::move(dialogs->waiting);
+        dialogs->waiting = nullptr;
+        answer(chosen);
+        EXPECT_EQ(chosen.empty(), mClient->IsRunning());
+        EXPECT_EQ(chosen.empty(), mClient->HasUnsavedChanges());
+    }
+    EXPECT_TRUE(std::filesystem::exists(mProject + "/Fresh.sne"));
+    ClientCommon_Windows::SetSaveScene(nullptr);
+    ClientCommon_Windows::SetCheckpointSource(nullptr);
+    EditorClient_Windows::SetSceneOperations({});
+}
