@@ -177,6 +177,10 @@ public:
     // The export menu's commands, by deploy kind: a game folder named after the game inside a folder the
     // user picks; a package file from a save dialog; the temporary folder for the publishing service.
     void ExportGameToFolder(uint64_t target);
+    // Before an export, which packages the files on disk: true to go on. Unsaved changes are saved, after a
+    // question when ask is set (No goes on without them, Cancel stops); without asking, a scene never saved
+    // (which needs the save browser) stops the export.
+    bool SaveBeforeExport(bool ask);
     // The export menu's game export without its dialog: the game folder (named after the game) is made
     // inside parent and the deployment started. An existing game folder is written into only when
     // replaceExisting is set; a game folder inside the project is refused.
