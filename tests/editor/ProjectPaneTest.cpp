@@ -236,6 +236,9 @@ TEST_F(ProjectPaneTest, DraggingRowsOntoFoldersMovesThemButNeverIntoThemselves)
     EXPECT_FALSE(fs::exists(P("Keeper.txt")));
     EXPECT_EQ("Sounds/Keeper.txt", Project().selectedPath);
     EXPECT_EQ("", Project().GetLastError());
+    // The closed scene that shows the text file still names it where it was: said, not changed.
+    EXPECT_NE(std::string::npos, AlertMessage().find("Lighthouse.sne"));
+    DismissAlert();
 
     // Only the two folders and the picture in the inner one are shown.
     Project().filter = "crate";
