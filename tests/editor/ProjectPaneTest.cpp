@@ -268,6 +268,8 @@ TEST_F(ProjectPaneTest, RenamingInPlaceRefusesANameTaken)
     EXPECT_EQ(keeper, ReadAll(P("Guide.txt")));
     EXPECT_FALSE(fs::exists(P("Keeper.txt")));
     EXPECT_EQ("Guide.txt", Project().selectedPath);
+    EXPECT_NE(std::string::npos, AlertMessage().find("still name Keeper.txt"));
+    DismissAlert();
 
     Key(kF2, true);
     Key(kF2, false);
