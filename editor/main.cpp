@@ -72,18 +72,10 @@ void DrawWidgetSheetInterface()
     }
 }
 
-// The host's save for the unsaved-changes questions: a scene that has a file goes back to it through the
-// editor interface. A scene never saved has no file yet and is not saved here.
+// The host's save for the unsaved-changes questions (a scene never saved asks for its file first).
 bool SaveOpenScene()
 {
-    const std::string& path = gEditorClient.GetScenePath();
-    if (path.empty())
-    {
-        // It needs a file name first: the save dialog asks, and the editor stays open meanwhile.
-        gEditorClient.SaveSceneCommand();
-        return false;
-    }
-    return gEditorClient.SaveSceneToFile(gEditorClient.GetProjectFolder() + "/" + path);
+    return gEditorClient.SaveSceneBeforeClosing();
 }
 
 // The off-screen window's picture (headless runs only) as a PNG file.

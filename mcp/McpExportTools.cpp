@@ -2,6 +2,7 @@
 // one chosen in the folder dialog. It runs on the server's thread that took the call: the checks and the
 // start are one editor-thread step, then the export is polled, one editor frame per poll, until it has
 // finished (the package builds over several frames behind the progress window).
+#include "editor/engine_ext/EditorScene.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/StandaloneBuildLoader.h"
 #include "editor/shell/EditorShell.h"
@@ -42,8 +43,8 @@ std::string ReadFolder(const McpJson& arguments)
     return folder;
 }
 
-// The checks and the start, on the editor thread; the game folder's path.
-std::string StartExport(const McpJson& arguments)
+// The checks and the start, on the editor thread; the game folder's path, and what was saved first.
+std::string StartExport(const McpJson& arguments, std::string& savedFirst)
 {
     RejectInPlayMode("export_package");
     const uint64_t target =
@@ -75,6 +76,19 @@ std::string StartExport(const McpJson& arguments)
     {
         ThrowToolErrorPlain(kToolUnsupported, "This editor has no game export.");
     }
+    // The game is built from the files on disk: unsaved edits are saved first, never left out silently.
+    if (shell.hasUnsavedChanges != nullptr && shell.hasUnsavedChanges())
+    {
+        const std::string name = Tvr::GetCurrentScenePath();
+        if (shell.saveBeforeExport == nullptr || !shell.saveBeforeExport())
+        {
+            ThrowToolError(kToolStateError, "The open scene has unsaved changes that could not be saved.",
+                           "The export packages the files on disk, which would leave those changes out; a scene "
+                           "never saved needs a file first.",
+                           "Save the scene with save_scene (a path for a new scene), then retry.");
+        }
+        savedFirst = "Saved the open scene (" + name + ") first. ";
+    }
     std::string gameFolder;
     switch (shell.exportStandaloneInto(target, folder.c_str(), gameFolder))
     {
@@ -104,10 +118,11 @@ std::string StartExport(const McpJson& arguments)
 McpJson ExportPackageTool(const McpJson& arguments, const std::string&)
 {
     std::string gameFolder;
+    std::string savedFirst;
     RunOnEditorThread(
         [&]
         {
-            gameFolder = StartExport(arguments);
+            gameFolder = StartExport(arguments, savedFirst);
             return McpJson();
         });
     const auto deadline = std::chrono::steady_clock::now() + kExportLimit;
@@ -127,7 +142,7 @@ McpJson ExportPackageTool(const McpJson& arguments, const std::string&)
     switch (outcome)
     {
     case ExportOutcome::kSucceeded:
-        return TextContent("Exported the game to " + gameFolder);
+        return TextContent(savedFirst + "Exported the game to " + gameFolder);
     case ExportOutcome::kFailedOutcome:
         ThrowToolError(kToolInternalError, "The export failed: " + why,
                        "The package was built over several frames and the export stopped before the game was "

@@ -243,6 +243,10 @@ int32_t MoveProjectFileToTrash(const char* path);
 // A new empty folder "New Folder" ("New Folder 2", ... when taken) in the project folder or a folder inside
 // it (full path); its full path in `made`.
 int32_t MakeProjectFolder(const char* folder, std::string& made);
+// A move or rename repoints the asset database's entries and the open scene's Change Scene actions that
+// name the file (or the files below a folder), as one undo step named after it that moves the file back.
+// What the last one could not repoint (closed scenes that still name the old path), said once; else empty.
+std::string TakeFileMoveWarning();
 // The message an alert shows for a result ("" for kFileDone).
 const char* GetFileOperationText(int32_t result);
 // A PNG of the pixels (width × height × channels bytes) in a new array freed with FreePng; false, a null

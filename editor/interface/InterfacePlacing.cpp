@@ -26,6 +26,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/Region.h"
+#include "engine/data/TextDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
@@ -45,6 +47,8 @@ namespace Tvr
 {
 namespace
 {
+constexpr const char* kNewTextKey = "Lorem Ipsum";
+
 Handle<AssetDatabase> CurrentAssets()
 {
     Handle<AppRoot> root = CurrentRoot();
@@ -300,7 +304,17 @@ void AddFontToScene(const char* path, int32_t x, int32_t y)
     text->SetFont(font);
     text->SetFontSize(36);
     text->SetTextBoxSize(Vector2(700.0f, 300.0f));
-    text->SetTextKey("Lorem Ipsum");
+    // The key is made in the current text database when it has none: a text typed into the box is kept
+    // under it (a key the database lacks took nothing, and the box lost what was typed).
+    Handle<AppRoot> root = CurrentRoot();
+    Handle<TextDatabase> database = root.Valid() && root->GetTextDatabaseManager().Valid()
+                                        ? root->GetTextDatabaseManager()->GetCurrentTextDatabase()
+                                        : Handle<TextDatabase>();
+    if (database.Valid() && !database->Exists(kNewTextKey))
+    {
+        database->SetText(kNewTextKey, "");
+    }
+    text->SetTextKey(kNewTextKey);
     AddRenderBounds(object, 2);
     Finish(scene, object, "Create Text Box", true);
 }

@@ -661,6 +661,15 @@ void ProjectPane::Report(int32_t result)
     {
         Refuse(mLastError);
     }
+    else if (const std::string stale = Tvr::TakeFileMoveWarning(); !stale.empty())
+    {
+        // Closed scenes that still name the old path: said where the author looks, not only in a file.
+        if (gClient != nullptr)
+        {
+            gClient->Log_Warning("%s", stale.c_str());
+        }
+        ShowWarning(stale.c_str());
+    }
     EditorShell::Get().RequestProjectRefresh();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -17,6 +18,31 @@ constexpr int32_t kDeferMove = 3;
 bool ValidRatio(float ratio)
 {
     return std::isfinite(ratio) && ratio > 0.0f && ratio < 1.0f;
+}
+
+// Six decimals where they read back as the same ratio, else every digit a float needs: a ratio that printed
+// as 0.000000 made the next start throw the whole layout away.
+std::string RatioText(float ratio)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.6f", static_cast<double>(ratio));
+    if (std::strtof(text, nullptr) != ratio)
+    {
+        std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(ratio));
+    }
+    return text;
+}
+
+// Each side keeps at least the minimum pane size of the place the split last had.
+float SavedRatio(const DockHost::Node& node)
+{
+    const float total =
+        (node.split == DockHost::SplitX ? node.rect.GetWidth() : node.rect.GetHeight()) - DockHost::kSplitterSize;
+    if (node.split == DockHost::SplitNone || total < 2.0f * DockHost::kMinimumSize)
+    {
+        return node.ratio;
+    }
+    return std::clamp(node.ratio, DockHost::kMinimumSize / total, 1.0f - DockHost::kMinimumSize / total);
 }
 } // namespace
 
@@ -620,8 +646,8 @@ std::string DockHost::Serialize() const
             continue;
         }
         char line[128];
-        std::snprintf(line, sizeof(line), "Node=%u %u %d %.6f %d\n", node->id, node->parent, node->split,
-                      static_cast<double>(node->ratio), node->central ? 1 : 0);
+        std::snprintf(line, sizeof(line), "Node=%u %u %d %s %d\n", node->id, node->parent, node->split,
+                      RatioText(SavedRatio(*node)).c_str(), node->central ? 1 : 0);
         out << line;
         for (const std::string& name : node->windows)
         {

@@ -243,6 +243,9 @@ public:
     void (*exportPublish)(uint64_t id) = nullptr;
     // The standalone export without the folder dialog (for tools): see GameFolderExport.
     GameFolderExport (*exportStandaloneInto)(uint64_t id, const char* parentFolder, std::string& gameFolder) = nullptr;
+    // For tools: saves unsaved changes of the open scene without asking; false when they could not be.
+    bool (*saveBeforeExport)() = nullptr;
+    bool (*hasUnsavedChanges)() = nullptr;
     void (*exit)() = nullptr;
     void (*recordSnapshot)(int32_t index) = nullptr;
     void (*updateSnapshot)(int32_t index) = nullptr;

@@ -503,11 +503,12 @@ FieldChange MultilineFieldEditor(const char* label, const char* text, const Fiel
     const float w = width > 0.0f ? width : ImGui::GetContentRegionAvail().x - ImGui::GetStyle().WindowPadding.x;
     std::string edited;
     const bool changed = MultilineTextWithReferences(id, out.c_str(), false, w, 2, edited);
-    if (changed)
+    const bool committed = IsEditCommitted();
+    if (changed || committed)
     {
+        // The edit as typed, not the value the field was drawn with: the field commits what it shows.
         out = edited;
     }
-    const bool committed = IsEditCommitted();
     const bool dropped = AcceptTextReferenceDrop(id, referenceMode, out);
     PopLabelColumn();
     return CombineFieldChange(changed, committed || dropped);

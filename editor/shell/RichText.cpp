@@ -310,7 +310,7 @@ bool MultilineTextWithReferences(const char* id, const char* text, bool commitOn
         return result;
     }
     const bool result = TrackEditFocus(0, changed);
-    if (changed)
+    if (changed || ImGui::IsItemDeactivatedAfterEdit())
     {
         out = buffer;
     }

@@ -438,7 +438,11 @@ bool WrappedInputText(const char* label, std::string& text, const ImVec2& size)
     {
         ImGui::ClearActiveID();
     }
-    if (g.ActiveId == id && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+    // Escape, Tab and Ctrl+Enter end the edit, keeping it (Enter alone makes a new line).
+    const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+    if (g.ActiveId == id && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) ||
+                             ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Tab), false) || (io.KeyCtrl && enter)))
     {
         ImGui::ClearActiveID();
     }

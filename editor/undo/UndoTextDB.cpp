@@ -1,11 +1,16 @@
 #include "editor/undo/UndoTextDB.h"
 
+#include "editor/undo/UndoObjects.h"
 #include "engine/app/AppRoot.h"
+#include "engine/components/TextComponent.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Tvr
 {
@@ -28,6 +33,31 @@ Handle<TextDatabase> FindByName(int pool, const char* name)
         return Handle<TextDatabase>();
     }
     return manager->GetTextDatabase(name);
+}
+
+// The open scene's text boxes that show the key show it under its new name: a rename left them empty.
+void RepointTextBoxes(int pool, const char* from, const char* to)
+{
+    Handle<Scene> scene = GetCurrentSceneOfPool(pool);
+    if (!scene.Valid() || from == nullptr || to == nullptr)
+    {
+        return;
+    }
+    for (const Handle<GameObject>& object : scene->GetObjects())
+    {
+        std::vector<Handle<TextComponent>> boxes;
+        if (object.Valid())
+        {
+            object->GetComponents(boxes);
+        }
+        for (const Handle<TextComponent>& box : boxes)
+        {
+            if (box.Valid() && box->GetTextKey() == from)
+            {
+                box->SetTextKey(to);
+            }
+        }
+    }
 }
 
 const char* Text(const Handle<StringObject>& text)
@@ -240,6 +270,10 @@ void UndoChangeTextDB::Redo()
         break;
     case kKeyRenamed:
         mRenamedIn = RenameInEveryDatabase(mRemovedKey, mKey);
+        if (!mRenamedIn.empty())
+        {
+            RepointTextBoxes(GetPool(), Text(mRemovedKey), Text(mKey));
+        }
         break;
     case kTextChanged:
         if (database.Valid() && mKey.Valid())
@@ -311,6 +345,10 @@ void UndoChangeTextDB::Undo()
             {
                 holder->RenameKey(mKey->CString(), mRemovedKey->CString());
             }
+        }
+        if (!mRenamedIn.empty())
+        {
+            RepointTextBoxes(GetPool(), Text(mKey), Text(mRemovedKey));
         }
         break;
     case kTextChanged:

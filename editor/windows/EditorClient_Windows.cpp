@@ -23,12 +23,14 @@
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/StageViewHost.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/GenericStorage.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageDecoders.h"
 #include "engine/core/Archive.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
+#include "engine/game/Project.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/setup/AppRootSetup.h"
@@ -52,6 +54,7 @@
 #include <iterator>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -868,10 +871,76 @@ void EditorClient_Windows::OpenProjectFolder(const std::string& requested)
     {
         Log_Error("The project folder %s does not exist", folder.c_str());
     }
+    // The folder's own project file, whatever it is called: one opens, several are a question, none is said
+    // before anything is written (the first settings change then makes one named after the folder).
+    std::vector<std::string> projectFiles;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
+        if (entry.path().extension() == ".tvp" && entry.is_regular_file(error))
+        {
+            projectFiles.push_back(entry.path().string());
+        }
+    }
+    std::sort(projectFiles.begin(), projectFiles.end());
+    if (projectFiles.size() > 1)
+    {
+        if (mDialogs == nullptr)
+        {
+            TellUser("The folder " + folder + " holds several project files (.tvp): it was not opened.");
+            return;
+        }
+        FileRequest request;
+        request.kind = FileRequest::Kind::Open;
+        request.title = "Choose the project file to open";
+        request.folder = folder;
+        request.filters = {{"Project files", "*.tvp"}};
+        request.defaultExtension = "tvp";
+        mDialogs->ChooseFile(request,
+                             [this, folder, projectFiles](const std::string& chosen)
+                             {
+                                 if (std::find(projectFiles.begin(), projectFiles.end(), chosen) != projectFiles.end())
+                                 {
+                                     OpenProjectFile(folder, chosen);
+                                 }
+                             });
+        return;
+    }
+    if (projectFiles.empty())
+    {
+        projectFiles.push_back(ProjectFilePath(folder));
+        if (Exists(folder))
+        {
+            TellUser("The folder " + folder + " holds no project file (.tvp): its settings start empty, and " +
+                     std::filesystem::path(projectFiles[0]).filename().string() +
+                     " is written there at their first change.");
+        }
+    }
+    OpenProjectFile(folder, projectFiles[0]);
+}
+
+void EditorClient_Windows::OpenProjectFile(const std::string& folder, const std::string& projectFile)
+{
+    // What saves of processes killed while writing left behind, as the player sweeps its save folder.
+    SweepAbandonedTemporaries(folder);
     FileSystem_Windows* files = Files();
-    const std::string projectFile = ProjectFilePath(folder);
     const bool loaded = LoadProject(projectFile.c_str());
-    Log_Info("Project %s: %s", projectFile.c_str(), loaded ? "loaded" : "not loaded");
+    mProjectFile = projectFile;
+    mProjectFileDamage = -1;
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
+    if (loaded && root.Valid() && root->GetProject().Valid())
+    {
+        mProjectFileDamage = root->GetProject()->GetDamagedFileEntryCount();
+    }
+    if (mProjectFileDamage >= 0)
+    {
+        TellUser(projectFile + " is damaged; only its first " + std::to_string(mProjectFileDamage) +
+                 " entries were read. It is not written over without asking.");
+    }
+    else
+    {
+        Log_Info("Project %s: %s", projectFile.c_str(), loaded ? "loaded" : "not loaded");
+    }
     Texture::FreeAllTexturesOfType(kTextureTypeThumbnail);
     mThumbnails->Clear();
     if (files != nullptr)
@@ -894,6 +963,31 @@ void EditorClient_Windows::OpenProjectFolder(const std::string& requested)
     if (mProjectOpened)
     {
         mProjectOpened();
+    }
+}
+
+void EditorClient_Windows::SweepAbandonedTemporaries(const std::string& folder)
+{
+    std::vector<std::string> folders{folder};
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        if (it.depth() > 32)
+        {
+            it.disable_recursion_pending();
+        }
+        if (it->is_directory(error) && !it->is_symlink(error))
+        {
+            folders.push_back(it->path().string());
+        }
+    }
+    for (const std::string& each : folders)
+    {
+        for (const std::string& removed : Tvr::GenericStorage::RemoveAbandonedTemporaries(each.c_str()))
+        {
+            Log_Info("Removed %s, left behind by a save that did not finish", removed.c_str());
+        }
     }
 }
 

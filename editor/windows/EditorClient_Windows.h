@@ -71,13 +71,18 @@ public:
     bool WasDoubleClickThisFrame() const { return mDoubleClickThisFrame; }
 
     /* Projects */
-    // Loads "<folder>/<folder name>.tvp", watches and scans the folder and asks for its thumbnails. A
+    // Loads the folder's project file (the only .tvp in it; with several the user picks one, with none it is
+    // "<folder>/<folder name>.tvp", said first), watches and scans the folder and asks for its thumbnails. A
     // folder that does not exist is opened all the same (the engine reports the failed load; the tree
     // stays empty and nothing is watched); a path that names a file is refused.
     void OpenProjectFolder(const std::string& folder);
     // Rescans the project tree and asks for thumbnails again (found ones are reused).
     void RescanProjectFiles();
     void WatchProjectFolder(const std::string& folder);
+    // Opens the folder with that project file of it (OpenProjectFolder chose it).
+    void OpenProjectFile(const std::string& folder, const std::string& projectFile);
+    // Removes the temporaries of dead processes' saves from the folder and the folders below it.
+    void SweepAbandonedTemporaries(const std::string& folder);
     // Logs each change, rescans and reloads the changed files; a lost batch (the system's queue
     // overflowed) rescans only.
     void PollProjectFolderChanges();
@@ -100,14 +105,15 @@ public:
         void (*updateSnapshot)(int32_t index, const uint8_t* pixels, int32_t width, int32_t height) = nullptr;
     };
     static void SetSceneOperations(const SceneOperations& operations);
-    // "<folder>/<folder's name>.tvp".
+    // "<folder>/<folder's name>.tvp": a new project's file.
     static std::string ProjectFilePath(const std::string& folder);
     // With a path, opens that folder; without one, asks for a folder first.
     void OpenProjectCommand(const char* path);
     // A new project record, then a folder to keep it in: the project file is saved there and opened.
     void NewProjectCommand();
-    // The project file named after the project folder.
+    // The open project's file (a damaged one only once the user agreed to replace it).
     void SaveProjectFileCommand();
+    const std::string& GetProjectFile() const { return mProjectFile; }
     // False with no project open or a scene file that could not be read (the user is told; the scene open
     // before stays, saved to its own file); otherwise true (also when cancelled). Without a path, an open
     // dialog asks for the scene.
@@ -122,6 +128,10 @@ public:
     // "<defaultName>.<extension>"); done hears the chosen path, and nothing happens when it is cancelled
     // or no project is open.
     void NewAssetFileCommand(const char* extension, const char* defaultName, std::function<void(const char*)> done);
+    // The save of the unsaved-changes question before closing: true when the scene is in its file now. A
+    // scene never saved asks for a file first; when that dialog answers in a later frame, the editor then
+    // closes after a successful save and stays after a cancelled one.
+    bool SaveSceneBeforeClosing();
     // The open scene written to the file; when it cannot be (its folder gone or not writable) the user is told
     // and the scene keeps its unsaved changes. False then, and until the next save that succeeds.
     bool SaveSceneToFile(const std::string& file);
@@ -172,6 +182,10 @@ public:
     // The export menu's commands, by deploy kind: a game folder named after the game inside a folder the
     // user picks; a package file from a save dialog; the temporary folder for the publishing service.
     void ExportGameToFolder(uint64_t target);
+    // Before an export, which packages the files on disk: true to go on. Unsaved changes are saved, after a
+    // question when ask is set (No goes on without them, Cancel stops); without asking, a scene never saved
+    // (which needs the save browser) stops the export.
+    bool SaveBeforeExport(bool ask);
     // The export menu's game export without its dialog: the game folder (named after the game) is made
     // inside parent and the deployment started. An existing game folder is written into only when
     // replaceExisting is set; a game folder inside the project is refused.
@@ -331,4 +345,7 @@ private:
     // The project folder was moved or deleted by another program (and not yet put back).
     bool mProjectFolderGone = false;
     std::string mLocalDataFolder;
+    // The open project's file, and how many of its entries were read when it is damaged (-1: whole).
+    std::string mProjectFile;
+    int32_t mProjectFileDamage = -1;
 };

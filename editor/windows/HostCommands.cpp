@@ -7,12 +7,16 @@
 #include "client/backend/RenderSystem_Base.h"
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/setup/HostInterface.h"
 #include "gpu/Gpu.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -73,6 +77,44 @@ void OnSnapshotPixels(ImageReadInstruction_t& instruction)
     {
         sCapturing->OnFrameCaptured(pixels.get(), instruction.width, instruction.height);
     }
+}
+// The files the editor instance's assets name that are not on disk (moved or deleted by another program),
+// one a line; empty when all are there. Scenes made in this run have no file yet and are not counted.
+std::string MissingAssetFiles()
+{
+    Tvr::Handle<Tvr::AppRoot> editor = Tvr::AppRoot::GetInstance(0);
+    Tvr::Handle<Tvr::AssetDatabase> assets =
+        editor.Valid() ? editor->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
+    if (!assets.Valid())
+    {
+        return {};
+    }
+    std::vector<Tvr::Handle<Tvr::Asset>> all;
+    assets->GetAllAssets(all);
+    std::vector<std::string> missing;
+    for (const Tvr::Handle<Tvr::Asset>& asset : all)
+    {
+        const std::string path = asset.Valid() ? asset->GetPath() : "";
+        std::error_code error;
+        if (path.empty() || Tvr::AssetDatabase::IsInternalPath(path.c_str()) ||
+            std::filesystem::path(path).extension().empty() ||
+            std::filesystem::exists(assets->ConvertToAbsolutePath(path.c_str()), error))
+        {
+            continue;
+        }
+        missing.push_back(path);
+    }
+    std::sort(missing.begin(), missing.end());
+    std::string text;
+    for (size_t i = 0; i < missing.size() && i < 20; ++i)
+    {
+        text += "\n  " + missing[i];
+    }
+    if (missing.size() > 20)
+    {
+        text += "\n  and " + std::to_string(missing.size() - 20) + " more";
+    }
+    return text;
 }
 } // namespace
 
@@ -141,11 +183,56 @@ void EditorClient_Windows::NewProjectCommand()
                          });
 }
 
+bool EditorClient_Windows::SaveSceneBeforeClosing()
+{
+    if (!mScenePath.empty())
+    {
+        return SaveSceneToFile(mProjectFolder + FileSystem_Windows::kSeparator + mScenePath);
+    }
+    // A scene never saved needs a file name first: the save dialog asks, and the editor closes once the
+    // scene is in its file (at once or frames later); a cancelled or failed save keeps it open.
+    const int32_t result = SaveSceneCommand(
+        [this](int32_t outcome)
+        {
+            if (outcome == 1)
+            {
+                ShutdownNow();
+            }
+        });
+    return result == 1;
+}
+
 void EditorClient_Windows::SaveProjectFileCommand()
 {
-    if (sOperations.saveProjectFile != nullptr && !mProjectFolder.empty())
+    if (sOperations.saveProjectFile == nullptr || mProjectFolder.empty() || mProjectFile.empty())
     {
-        sOperations.saveProjectFile(ProjectFilePath(mProjectFolder).c_str());
+        return;
+    }
+    if (mProjectFileDamage >= 0)
+    {
+        // What was read of a damaged file is only part of it: replacing the file is the author's choice.
+        const std::string question = mProjectFile + " is damaged; only its first " +
+                                     std::to_string(mProjectFileDamage) +
+                                     " entries were read. Replace it with the settings the editor has now?";
+        if (mDialogs == nullptr ||
+            mDialogs->AskYesNoCancel("Damaged Project File", question.c_str()) != HostDialogs::Answer::Yes)
+        {
+            Log_Warning("%s was not written over: it is damaged", mProjectFile.c_str());
+            return;
+        }
+        mProjectFileDamage = -1;
+    }
+    if (!sOperations.saveProjectFile(mProjectFile.c_str()))
+    {
+        // With the folder gone the scene's refused save has said so already.
+        if (mProjectFolderGone)
+        {
+            Log_Warning("The project file %s could not be written", mProjectFile.c_str());
+        }
+        else
+        {
+            TellUser("The project file " + mProjectFile + " could not be written.");
+        }
     }
 }
 
@@ -170,6 +257,12 @@ bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
             mScenePath = scenePath;
             mSceneFolder = mProjectFolder;
             MarkSceneSaved();
+            if (const std::string missing = MissingAssetFiles(); !missing.empty())
+            {
+                TellUser("The scene \"" + scenePath + "\" names files that are not in the project (moved or " +
+                         "deleted outside the editor); they show as placeholders:" + missing +
+                         "\nEdit > Fix Broken Asset Paths finds files of the same name elsewhere in the project.");
+            }
             return true;
         };
         if (!requested.empty())

@@ -183,9 +183,38 @@ std::string EditorClient_Windows::GetGameName()
     return Tvr::SanitizeFileName(project.Valid() ? project->GetTitle() : nullptr);
 }
 
+bool EditorClient_Windows::SaveBeforeExport(bool ask)
+{
+    if (!HasUnsavedChanges())
+    {
+        return true;
+    }
+    const std::string scene = mScenePath.empty() ? std::string("Untitled Scene") : mScenePath;
+    if (!ask)
+    {
+        // A tool cannot answer a save browser: a scene never saved is refused, not exported stale.
+        return !mScenePath.empty() && SaveSceneCommand() == 1;
+    }
+    const std::string question =
+        "Save changes to " + scene + " before exporting? The game is built from the files as saved.";
+    switch (mDialogs != nullptr ? mDialogs->AskYesNoCancel("Unsaved Changes", question.c_str())
+                                : HostDialogs::Answer::Cancel)
+    {
+    case HostDialogs::Answer::Yes:
+        // A scene never saved asks for its file: the export is chosen again once it has one.
+        return SaveSceneCommand() == 1;
+    case HostDialogs::Answer::No:
+        Log_Warning("Exported without the unsaved changes to %s", scene.c_str());
+        return true;
+    case HostDialogs::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void EditorClient_Windows::ExportGameToFolder(uint64_t target)
 {
-    if (mDialogs == nullptr || RefuseWithoutStartScene())
+    if (mDialogs == nullptr || RefuseWithoutStartScene() || !SaveBeforeExport(true))
     {
         return;
     }
@@ -251,7 +280,7 @@ EditorClient_Windows::GameExportStart EditorClient_Windows::StartGameExport(uint
 
 void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
 {
-    if (mDialogs == nullptr || RefuseWithoutStartScene())
+    if (mDialogs == nullptr || RefuseWithoutStartScene() || !SaveBeforeExport(true))
     {
         return;
     }
@@ -284,7 +313,7 @@ void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
 
 void EditorClient_Windows::ExportForPublishingCommand(uint64_t target)
 {
-    if (RefuseWithoutStartScene())
+    if (RefuseWithoutStartScene() || !SaveBeforeExport(true))
     {
         return;
     }

@@ -253,8 +253,8 @@ const SettingTable<TextComponent>& TextComponent::Settings()
 {
     using Kind = TextComponent;
     using Row = SettingRow<Kind>;
-    static constexpr auto kKeySoundPath =
-        [](const Kind& kind) -> const char* { return kind.mKeySound.empty() ? nullptr : kind.mKeySound.c_str(); };
+    static constexpr auto kKeySoundPath = [](const Kind& kind) -> const char*
+    { return kind.mKeySound.empty() ? nullptr : kind.mKeySound.c_str(); };
     static constexpr auto kLoadKeySound = [](Kind& kind, const char* path, const SettingIO&)
     {
         if (path[0] != '\0')
@@ -545,7 +545,8 @@ const SettingTable<TextComponent>& TextComponent::Settings()
                     const int index = keyField.value.integer;
                     const std::string key = index >= 0 && index < static_cast<int>(keys.size()) ? keys[index] : "";
                     std::string text = textField.value.text != nullptr ? textField.value.text : "";
-                    if (key.empty() || text.empty())
+                    // An emptied text of the same key is kept (and undone) like any other.
+                    if (key.empty() || (text.empty() && key != kind.mTextKey))
                     {
                         return;
                     }

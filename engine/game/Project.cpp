@@ -938,10 +938,11 @@ bool Project::Load(const char* path, Handle<StorageInterface> storage)
     }
     Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(GetPool()));
     // The archive takes the buffer over; a damaged file still gives the entries before the damage.
+    mDamagedFileEntries = -1;
     if (!archive->DecodeBuffer(data, static_cast<size_t>(size)))
     {
-        TVR_LOG_MESSAGE("The project file %s is damaged; only its first %d entries were read.", path,
-                        archive->GetEntryCount());
+        mDamagedFileEntries = archive->GetEntryCount();
+        TVR_LOG_MESSAGE("%s is damaged; only its first %d entries were read", path, mDamagedFileEntries);
     }
     ReadArchive(archive);
     return true;

@@ -109,6 +109,9 @@ public:
     // Meant for a freshly initialised project: settings the file does not hold keep their values. False,
     // with nothing changed, when the storage cannot deliver the file.
     bool Load(const char* path, Handle<StorageInterface> storage);
+    // After a Load of a damaged file: how many of its entries were read (the rest were lost); -1 after a
+    // whole file. A caller must not write the partial project over the damaged file without asking.
+    int32_t GetDamagedFileEntryCount() const { return mDamagedFileEntries; }
     // A copy in another pool for a play-in-editor player; texts, names and settings objects are shared.
     Handle<Project> Duplicate(int pool) const;
 
@@ -274,6 +277,7 @@ private:
     int32_t mStageHeight = 0;
     uint32_t mOriginLocation = 0;
     uint32_t mResizeBehavior = 0;
+    int32_t mDamagedFileEntries = -1;
     Handle<StringObject> mTitle;
     Handle<StringObject> mCompany;
     Handle<StringObject> mCopyright;

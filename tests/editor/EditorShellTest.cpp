@@ -518,6 +518,39 @@ TEST_F(EditorShellTest, AnEmptyOrCutLayoutFileGivesTheDefaultLayout)
     }
 }
 
+// A ratio too small to print in six decimals is saved as the smallest that leaves its pane the minimum size,
+// with the digits it needs: the next two starts keep the layout, not the default one.
+TEST_F(EditorShellTest, ATinyRatioIsSavedSoThatTheLayoutComesBack)
+{
+    Start();
+    Frame(2);
+    const std::string good = DockHost::Get().Serialize();
+    Stop();
+    std::string tiny = good;
+    const std::string from = "Node=1 0 1 0.200000 0";
+    ASSERT_NE(std::string::npos, tiny.find(from));
+    tiny.replace(tiny.find(from), from.size(), "Node=1 0 1 1e-07 0");
+    WriteLayoutFile("[TavrelDock][Layout]\n" + tiny);
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        Start();
+        EditorShell::Get().resetLayoutOnStart = false;
+        Frame(3);
+        const std::string layout = DockHost::Get().Serialize();
+        EXPECT_NE(good, layout) << "the default layout came back";
+        // The second start reads what the first one saved.
+        const DockHost::Node* split = DockHost::Get().FindNode(1);
+        ASSERT_NE(nullptr, split);
+        if (start == 1)
+        {
+            EXPECT_GT(split->ratio * (split->rect.GetWidth() - DockHost::kSplitterSize), DockHost::kMinimumSize - 1.0f);
+        }
+        Stop();
+        EXPECT_EQ(std::string::npos, ReadLayoutFile().find("Node=1 0 1 0.000000 0"));
+    }
+}
+
 TEST_F(EditorShellTest, GeneratedSubmenus)
 {
     Start();
@@ -700,4 +733,62 @@ TEST_F(EditorShellTest, AnEditorClosedBeforeItsFirstFrameKeepsTheLayoutFile)
     EXPECT_TRUE(Fixed(EditorShell::kInspector)->open);
     Stop();
     EXPECT_NE(std::string::npos, Tvr::Test::ReadWholeFile(layout).find("[Window]"));
+}
+
+namespace
+{
+// Yes to the unsaved-changes question; the save browser left open until the test answers it.
+class LaterSaveDialogs : public HostDialogs
+{
+public:
+    Answer AskYesNoCancel(const char*, const char*) override { return Answer::Yes; }
+    void ChooseFile(const FileRequest&, FileAnswer answer) override { waiting = std::move(answer); }
+    bool IsChoosing() const override { return waiting != nullptr; }
+    FileAnswer waiting;
+};
+EditorClient_Windows* sClosing = nullptr;
+bool SaveBeforeClosing()
+{
+    return sClosing->SaveSceneBeforeClosing();
+}
+} // namespace
+
+// Quitting with changes to a scene never saved: Yes opens the save browser; once the scene is saved the editor
+// closes, and a cancelled browser leaves it open with the changes.
+TEST_F(EditorShellTest, QuittingSavesANeverSavedSceneThenCloses)
+{
+    Start();
+    Frame(2);
+    // What the editor program plugs in: the undo history's number tells unsaved changes.
+    sClosing = mClient.get();
+    ClientCommon_Windows::SetSaveScene(&SaveBeforeClosing);
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    EditorClient_Windows::SceneOperations operations;
+    operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+    EditorClient_Windows::SetSceneOperations(operations);
+    mClient->MarkSceneSaved();
+    auto owned = std::make_unique<LaterSaveDialogs>();
+    LaterSaveDialogs* dialogs = owned.get();
+    mClient->SetDialogs(std::move(owned));
+    ASSERT_TRUE(mClient->GetScenePath().empty());
+    ASSERT_NE(0u, Tvr::CreateEmptyObject());
+    ASSERT_TRUE(mClient->HasUnsavedChanges());
+
+    for (const std::string& chosen : {std::string(), mProject + "/Fresh.sne"})
+    {
+        SCOPED_TRACE(chosen);
+        mClient->QuitCommand();
+        Frame();
+        ASSERT_TRUE(dialogs->IsChoosing());
+        EXPECT_TRUE(mClient->IsRunning()) << "the editor waits for the browser";
+        HostDialogs::FileAnswer answer = std::move(dialogs->waiting);
+        dialogs->waiting = nullptr;
+        answer(chosen);
+        EXPECT_EQ(chosen.empty(), mClient->IsRunning());
+        EXPECT_EQ(chosen.empty(), mClient->HasUnsavedChanges());
+    }
+    EXPECT_TRUE(std::filesystem::exists(mProject + "/Fresh.sne"));
+    ClientCommon_Windows::SetSaveScene(nullptr);
+    ClientCommon_Windows::SetCheckpointSource(nullptr);
+    EditorClient_Windows::SetSceneOperations({});
 }

@@ -133,3 +133,61 @@ TEST_F(ExportMenuTest, AProjectWithoutAFirstSceneIsNotExported)
         EXPECT_TRUE(std::filesystem::is_empty(place)) << type;
     }
 }
+
+namespace
+{
+// The unsaved-changes question answered as set; file dialogs answer with the one path.
+class SaveFirstDialogs : public HostDialogs
+{
+public:
+    SaveFirstDialogs(Answer answer, std::string path) : mAnswer(answer), mPath(std::move(path)) {}
+    Answer AskYesNoCancel(const char*, const char*) override
+    {
+        ++asked;
+        return mAnswer;
+    }
+    void ChooseFile(const FileRequest&, FileAnswer answer) override { answer(mPath); }
+    int asked = 0;
+
+private:
+    Answer mAnswer;
+    std::string mPath;
+};
+} // namespace
+
+// Unsaved edits of the open scene are never left out of an export silently: Cancel exports nothing, Yes
+// saves the scene's file and then exports.
+TEST_F(ExportMenuTest, UnsavedChangesAreSavedBeforeAnExport)
+{
+    Start();
+    InstallExports();
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    EditorClient_Windows::SceneOperations operations;
+    operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+    EditorClient_Windows::SetSceneOperations(operations);
+    ASSERT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
+    const std::string before = Tvr::Test::ReadWholeFile(mProject + "/Shore.sne");
+    ASSERT_NE(0u, Tvr::CreateEmptyObject());
+    ASSERT_TRUE(mClient->HasUnsavedChanges());
+    const uint64_t web = Tvr::CreateExportPackage();
+    Tvr::SetExportPackageName(web, "Web");
+    Tvr::SetExportPackageType(web, 2);
+    const std::string package = mRoot / "Shore.tvk";
+
+    for (const HostDialogs::Answer answer : {HostDialogs::Answer::Cancel, HostDialogs::Answer::Yes})
+    {
+        auto owned = std::make_unique<SaveFirstDialogs>(answer, package);
+        SaveFirstDialogs* dialogs = owned.get();
+        mClient->SetDialogs(std::move(owned));
+        MenuItem* item = ExportItem("Web");
+        ASSERT_NE(nullptr, item);
+        item->action(item->userData);
+        const bool yes = answer == HostDialogs::Answer::Yes;
+        FramesUntilExported();
+        EXPECT_EQ(1, dialogs->asked);
+        EXPECT_EQ(yes, std::filesystem::exists(package));
+        EXPECT_EQ(!yes, before == Tvr::Test::ReadWholeFile(mProject + "/Shore.sne"));
+    }
+    ClientCommon_Windows::SetCheckpointSource(nullptr);
+    EditorClient_Windows::SetSceneOperations({});
+}

@@ -7,6 +7,8 @@
 #include "editor/windows/FileBrowser.h"
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
+#include "engine/app/AppRoot.h"
+#include "engine/game/Project.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
 #include "tests/support/TempFolder.h"
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <imgui/imgui.h>
 #include <imgui/imgui_internal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <deque>
@@ -510,4 +514,105 @@ TEST(FileBrowser, AnsweredThroughTheInterface)
     EXPECT_TRUE(frame(cancelled));
     EXPECT_TRUE(cancelled.Chosen().empty());
     ImGui_BgFX::destroy();
+}
+
+// A folder opens its own project file whatever it is called: the only one, the one chosen of several (none
+// when the question is cancelled), or, with none, a new one named after the folder that is said first and
+// written only by a settings change.
+TEST_F(HostCommandsTest, AFolderOpensItsOwnProjectFile)
+{
+    const std::string sample = mProject + "/sample-game.tvp";
+    const auto title = [] { return std::string(Tvr::GetEditorRoot(false)->GetProject()->GetTitle()); };
+    mClient->OpenProjectFolder(mProject);
+    EXPECT_EQ(sample, mClient->GetProjectFile());
+    EXPECT_FALSE(title().empty());
+    EXPECT_TRUE(sAlerts.empty());
+    mClient->SaveProjectFileCommand();
+    EXPECT_FALSE(std::filesystem::exists(mProject + "/game.tvp"));
+
+    std::filesystem::copy_file(sample, mProject + "/other.tvp");
+    mDialogs->files = {""};
+    mClient->OpenProjectFolder(mProject);
+    ASSERT_EQ(1u, mDialogs->requests.size());
+    EXPECT_EQ(FileRequest::Kind::Open, mDialogs->requests[0].kind);
+    EXPECT_EQ(mProject, mDialogs->requests[0].folder);
+    EXPECT_EQ(sample, mClient->GetProjectFile()) << "cancelled: the project open before stays";
+    mDialogs->files = {mProject + "/other.tvp"};
+    mClient->OpenProjectFolder(mProject);
+    EXPECT_EQ(mProject + "/other.tvp", mClient->GetProjectFile());
+
+    const std::string empty = mRoot / "empty";
+    std::filesystem::create_directory(empty);
+    mClient->OpenProjectFolder(empty);
+    ASSERT_EQ(1u, sAlerts.size());
+    EXPECT_NE(std::string::npos, sAlerts[0].find("holds no project file"));
+    EXPECT_TRUE(std::filesystem::is_empty(empty));
+    mClient->SaveProjectFileCommand();
+    EXPECT_TRUE(std::filesystem::exists(empty + "/empty.tvp"));
+}
+
+// Opening a project removes what saves of dead processes left behind, in every folder, and nothing else.
+TEST_F(HostCommandsTest, OpeningAProjectSweepsTheTemporariesOfDeadProcesses)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(child, waitpid(child, nullptr, 0));
+    const std::string dead = ".tmp-" + std::to_string(child) + "-0";
+    std::filesystem::create_directory(mProject + "/Scenes");
+    const std::vector<std::string> left = {mProject + "/Shore.sne" + dead, mProject + "/Scenes/Cave.sne" + dead};
+    const std::vector<std::string> kept = {mProject + "/Shore.sne.tmp-1-0", mProject + "/notes.tmp-x"};
+    for (const std::string& file : left)
+    {
+        WriteWholeFile(file, "partial");
+    }
+    for (const std::string& file : kept)
+    {
+        WriteWholeFile(file, "kept");
+    }
+    mClient->OpenProjectFolder(mProject);
+    for (const std::string& file : left)
+    {
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+    for (const std::string& file : kept)
+    {
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
+}
+
+// A project file cut short or with a flipped byte is said in an alert with how much was read, and is
+// written over by a settings change only when the user agrees.
+TEST_F(HostCommandsTest, ADamagedProjectFileIsSaidAndKeptUntilTheUserAgrees)
+{
+    const std::string sample = mProject + "/sample-game.tvp";
+    const std::string whole = Tvr::Test::ReadWholeFile(sample);
+    ASSERT_GT(whole.size(), 64u);
+    std::string flipped = whole;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0xFF);
+    for (const std::string& damaged : {whole.substr(0, whole.size() / 2), flipped})
+    {
+        WriteWholeFile(sample, damaged);
+        sAlerts.clear();
+        mClient->OpenProjectFolder(mProject);
+        if (damaged == flipped && sAlerts.empty())
+        {
+            // A flipped byte inside a text decodes as another text: nothing to say.
+            continue;
+        }
+        ASSERT_EQ(1u, sAlerts.size());
+        EXPECT_NE(std::string::npos, sAlerts[0].find("is damaged; only its first "));
+        EXPECT_NE(std::string::npos, sAlerts[0].find(" entries were read"));
+        mDialogs->answers = {HostDialogs::Answer::No};
+        mClient->SaveProjectFileCommand();
+        EXPECT_EQ(damaged, Tvr::Test::ReadWholeFile(sample));
+        mDialogs->answers = {HostDialogs::Answer::Yes};
+        mClient->SaveProjectFileCommand();
+        EXPECT_NE(damaged, Tvr::Test::ReadWholeFile(sample));
+        mClient->OpenProjectFolder(mProject);
+        EXPECT_EQ(1u, sAlerts.size()) << "the file written is whole";
+    }
 }

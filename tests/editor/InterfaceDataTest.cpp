@@ -4,6 +4,7 @@
 #include "tests/editor/InterfaceDataFixture.h"
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/components/TextComponent.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/data/TextMarkup.h"
@@ -596,6 +597,33 @@ TEST_F(InterfaceDataTest, RenamingAKeyNeverLosesAnEntryInAnyDatabase)
     EXPECT_STREQ("Neu", GetTextDatabaseText("German", "new"));
     mUndo->Redo();
     EXPECT_EQ(after, TextFiles());
+}
+
+// The open scene's text boxes that show a renamed key follow it, in the rename's own undo step; a box of
+// another key keeps its own.
+TEST_F(InterfaceDataTest, RenamingAKeyRepointsTheTextBoxesThatShowIt)
+{
+    SetTextDatabaseText("Default", "old", "Old");
+    SetTextDatabaseText("Default", "other", "Other");
+    Handle<TextComponent> boxes[2];
+    const char* keys[2] = {"old", "other"};
+    for (int i = 0; i < 2; ++i)
+    {
+        Handle<GameObject> object = FindGameObjectByUniqueID(AddObject(keys[i]));
+        boxes[i] = object->AddComponent<TextComponent>();
+        boxes[i]->SetTextKey(keys[i]);
+    }
+    const int32_t steps = Steps();
+    RenameTextKey("Default", "old", "new");
+    EXPECT_EQ(steps + 1, Steps());
+    EXPECT_EQ("new", boxes[0]->GetTextKey());
+    EXPECT_EQ("Old", boxes[0]->GetText());
+    EXPECT_EQ("other", boxes[1]->GetTextKey());
+    mUndo->Undo();
+    EXPECT_EQ("old", boxes[0]->GetTextKey());
+    EXPECT_EQ("Old", boxes[0]->GetText());
+    mUndo->Redo();
+    EXPECT_EQ("new", boxes[0]->GetTextKey());
 }
 
 TEST_F(InterfaceDataTest, TextDatabaseReadersRefuseEntriesOutsideTheDatabase)

@@ -7,9 +7,12 @@
 #include "editor/panes/InspectorPane.h"
 #include "editor/panes/ObjectsPane.h"
 #include "editor/shell/Alert.h"
+#include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
 #include "tests/editor/PaneFixture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -233,6 +236,9 @@ TEST_F(ProjectPaneTest, DraggingRowsOntoFoldersMovesThemButNeverIntoThemselves)
     EXPECT_FALSE(fs::exists(P("Keeper.txt")));
     EXPECT_EQ("Sounds/Keeper.txt", Project().selectedPath);
     EXPECT_EQ("", Project().GetLastError());
+    // The closed scene that shows the text file still names it where it was: said, not changed.
+    EXPECT_NE(std::string::npos, AlertMessage().find("Lighthouse.sne"));
+    DismissAlert();
 
     // Only the two folders and the picture in the inner one are shown.
     Project().filter = "crate";
@@ -262,6 +268,8 @@ TEST_F(ProjectPaneTest, RenamingInPlaceRefusesANameTaken)
     EXPECT_EQ(keeper, ReadAll(P("Guide.txt")));
     EXPECT_FALSE(fs::exists(P("Keeper.txt")));
     EXPECT_EQ("Guide.txt", Project().selectedPath);
+    EXPECT_NE(std::string::npos, AlertMessage().find("still name Keeper.txt"));
+    DismissAlert();
 
     Key(kF2, true);
     Key(kF2, false);
@@ -566,4 +574,110 @@ TEST_F(ProjectPaneTest, FileOperationsRefuseWhatWouldLeaveTheProjectOrOverwrite)
     EXPECT_TRUE(fs::exists(P("Keeper.txt")));
     EXPECT_TRUE(fs::exists(P("Pictures/Old/crate.png")));
     EXPECT_STRNE("", Tvr::GetFileOperationText(Tvr::kFileIntoItself));
+}
+
+// A picture dragged into a folder and a scene renamed in place take the open scene's references with them,
+// each as one undo step named after it that also moves the file back; a scene that other, closed scenes
+// name is renamed with an alert that lists them.
+TEST_F(ProjectPaneTest, MovesAndRenamesRepointTheOpenSceneInOneUndoStep)
+{
+    // The program's alert, as the editor program plugs it in.
+    EditorClient_Windows::SceneOperations operations;
+    operations.alert = [](const char* message) { ShowAlert(message, "OK", nullptr); };
+    EditorClient_Windows::SetSceneOperations(operations);
+    fs::rename(P("Pictures/sand.png"), P("sand.png"));
+    EditorShell::Get().OpenScene((mProject + "/Shore.sne").c_str(), true);
+    Frame(3);
+    // The fixture put the scene's other pictures into a folder: the scene says so when it opens.
+    EXPECT_NE(std::string::npos, AlertMessage().find("door.png"));
+    EXPECT_EQ(std::string::npos, AlertMessage().find("sand.png"));
+    DismissAlert();
+    Tvr::Handle<Tvr::AppRoot> editor = Tvr::GetEditorRoot(false);
+    Tvr::Handle<Tvr::AssetDatabase> assets = editor->GetAssetDatabase();
+    ASSERT_TRUE(assets->GetAsset("sand.png").Valid());
+    const auto saved = [&]
+    {
+        const std::string path = (fs::path(mProject).parent_path() / "check.sne").string();
+        EXPECT_TRUE(Tvr::SaveScene(path.c_str(), true));
+        return ReadAll(path);
+    };
+    // The path as a whole (not the end of a longer one, as sand.png is of Sounds/sand.png).
+    const auto names = [](const std::string& bytes, const std::string& path)
+    {
+        for (size_t at = bytes.find(path); at != std::string::npos; at = bytes.find(path, at + 1))
+        {
+            if (at == 0 || (bytes[at - 1] != '/' && !std::isalnum(static_cast<unsigned char>(bytes[at - 1]))))
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    struct Case
+    {
+        const char* row;
+        const char* target; // a folder's row to drag onto, or a new name typed after F2
+        const char* from;
+        const char* to;
+        const char* title;
+    };
+    const Case kCases[] = {{"sand.png", "Sounds/", "sand.png", "Sounds/sand.png", "Move sand.png"},
+                           {"Lighthouse.sne", "Beacon.sne", "Lighthouse.sne", "Beacon.sne", "Rename Lighthouse.sne"}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(names(saved(), c.from));
+        const int32_t steps = editor->GetUndoManager()->GetCheckpointCount();
+        if (std::string(c.target).back() == '/')
+        {
+            ClickAt(Row(c.row));
+            Drag(Row(c.row), Row(c.target));
+        }
+        else
+        {
+            // Brought into view first: the folder the picture went into opened above it.
+            Project().SelectFile(c.row);
+            Frame(2);
+            ClickAt(Row(c.row));
+            Key(kF2, true);
+            Key(kF2, false);
+            Frame();
+            TypeText(c.target);
+            Key(kEnter, true);
+            Key(kEnter, false);
+        }
+        Settle();
+        ASSERT_TRUE(fs::exists(P(c.to))) << Project().selectedPath << " " << Project().GetLastError() << " "
+                                         << AlertMessage();
+        EXPECT_EQ("", AlertMessage());
+        EXPECT_FALSE(assets->GetAsset(c.from).Valid());
+        EXPECT_TRUE(assets->GetAsset(c.to).Valid());
+        const std::string after = saved();
+        EXPECT_TRUE(names(after, c.to));
+        EXPECT_FALSE(names(after, c.from));
+        EXPECT_EQ(steps + 1, editor->GetUndoManager()->GetCheckpointCount());
+        EXPECT_STREQ(c.title, editor->GetUndoManager()->GetUndoTitle());
+
+        editor->GetUndoManager()->Undo();
+        Settle();
+        EXPECT_TRUE(fs::exists(P(c.from)));
+        EXPECT_FALSE(fs::exists(P(c.to)));
+        EXPECT_TRUE(names(saved(), c.from));
+        editor->GetUndoManager()->Redo();
+        Settle();
+        EXPECT_TRUE(fs::exists(P(c.to)));
+        EXPECT_TRUE(names(saved(), c.to));
+    }
+
+    // Two closed scenes name the lamp room: they are listed, and the file on disk of each is left alone.
+    const std::string title = ReadAll(P("Title.sne"));
+    ASSERT_EQ(Tvr::kFileDone, Tvr::RenameProjectFile((mProject + "/Lamp Room.sne").c_str(), "Lantern Room.sne"));
+    const std::string warning = Tvr::TakeFileMoveWarning();
+    EXPECT_NE(std::string::npos, warning.find("Lamp Room.sne"));
+    EXPECT_NE(std::string::npos, warning.find("Title.sne"));
+    EXPECT_NE(std::string::npos, warning.find("Beacon.sne"));
+    EXPECT_NE(std::string::npos, warning.find("Fix Broken Asset Paths"));
+    EXPECT_EQ(title, ReadAll(P("Title.sne")));
+    EXPECT_EQ("", Tvr::TakeFileMoveWarning());
 }

@@ -8,6 +8,7 @@
 #include "editor/shell/Alert.h"
 #include "editor/shell/EditorTheme.h"
 #include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/game/CameraManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -700,5 +702,88 @@ TEST_F(InspectorEditTest, EachTransformBoxTypedSetsItsOwnNumberOnly)
     Drag(ImVec2(window->Pos.x - 2.0f, window->Pos.y + 200.0f), ImVec2(window->Pos.x + 198.0f, window->Pos.y + 200.0f));
     Frame(2);
     EXPECT_NEAR(width, window->Size.x, 1.0f);
+}
+} // namespace
+
+namespace
+{
+// A text box's multi-line Text field keeps what was typed however the edit ends: a click on a label of
+// another pane, Tab or Ctrl+Enter. Each ending is one undo step, Enter alone adds a line, and the pane does
+// not scroll under the mouse when the field shrinks back.
+TEST_F(InspectorEditTest, MultilineTextIsKeptHoweverTheEditEnds)
+{
+    struct Case
+    {
+        const char* typed;
+        std::vector<int> ending; // the keys of a chord; empty: a click on the Objects pane's empty space
+    };
+    const Case kCases[] = {{"Start", {}}, {"Second", {0x09}}, {"Third", {kControl, 0x0D}}};
+    // The editor's own font, which a new text box shows.
+    const std::string internal = Tvr::AssetDatabase::GetInternalAssetDirectory();
+    Tvr::AssetDatabase::SetInternalAssetDirectory(TVR_SOURCE_DIR "/assets/internal/");
+    RunMenuItem("Add/Text Box");
+    Tvr::AssetDatabase::SetInternalAssetDirectory(internal.c_str());
+    Frame(2);
+    uint64_t object = 0;
+    for (const Tvr::Handle<Tvr::GameObject>& added : Editor()->GetSceneManager()->GetCurrentScene()->GetObjects())
+    {
+        const char* name = added.Valid() ? Tvr::GetObjectName(added->GetUniqueID()) : nullptr;
+        object = name != nullptr && std::strcmp(name, "Text Box") == 0 ? added->GetUniqueID() : object;
+    }
+    ASSERT_NE(0u, object);
+    Tvr::SetSelection(object);
+    Frame(2);
+    ASSERT_EQ(object, Inspector()->GetShownObject());
+    const int32_t component = ComponentIndex(object, "TEXT");
+    const int32_t field = FieldIndex(object, component, "TCTX");
+    ASSERT_GE(field, 0);
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.typed);
+        FieldInstance* fields = Tvr::GetObjectComponentFields(object, component);
+        const std::string before = fields[field].value.text != nullptr ? fields[field].value.text : "";
+        char label[96];
+        std::snprintf(label, sizeof(label), "##mls_%llu_%d_", static_cast<unsigned long long>(object), field);
+        ImVec2 at;
+        ASSERT_TRUE(FindItem(ComponentFieldId(component, fields, label), at));
+        const int32_t steps = Steps();
+        Click(at.x, at.y);
+        Chord({kControl}, 'A');
+        // Enter inside the text makes a second line, which the field grows to show.
+        Tvr::HostPlatform::HostEvent typed;
+        typed.type = Tvr::HostPlatform::HostEventType::TextInput;
+        typed.text = c.typed;
+        Send(typed);
+        Frame();
+        Key(0x0D, true);
+        Key(0x0D, false);
+        typed.text = "line";
+        Send(typed);
+        Frame();
+        ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
+        const float scroll = window->Scroll.y;
+        if (c.ending.empty())
+        {
+            ImGuiWindow* objects = ImGui::FindWindowByName("Objects");
+            ASSERT_NE(nullptr, objects);
+            Click(objects->InnerRect.GetCenter().x, objects->InnerRect.Max.y - 10.0f);
+        }
+        else
+        {
+            Chord(std::vector<int>(c.ending.begin(), c.ending.end() - 1), c.ending.back());
+        }
+        Frame(2);
+        fields = Tvr::GetObjectComponentFields(object, component);
+        EXPECT_EQ(std::string(c.typed) + "\nline", fields[field].value.text != nullptr ? fields[field].value.text : "");
+        EXPECT_NE(ImGui::GetActiveID(), ComponentFieldId(component, fields, label));
+        EXPECT_EQ(steps + 1, Steps());
+        EXPECT_EQ(scroll, window->Scroll.y);
+        Undo();
+        Frame();
+        fields = Tvr::GetObjectComponentFields(object, component);
+        EXPECT_EQ(before, fields[field].value.text != nullptr ? fields[field].value.text : "");
+        Editor()->GetUndoManager()->Redo();
+        Frame();
+    }
 }
 } // namespace

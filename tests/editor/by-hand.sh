@@ -9,7 +9,9 @@
 # button whose click sequence is dropped together from the Action Palette), saved through the save browser;
 # undo and redo by their shortcuts; the shore scene with a text box whose two lines come from the text
 # database; the project's settings and a Linux export target; the game played in the editor and its button
-# clicked on the stage; File > Export Package into a folder outside the project. Then what a hurried user
+# clicked on the stage; File > Export Package into a folder outside the project; a picture renamed in the
+# Project pane (the open scene follows, undo puts it back) and a new text box's text typed in the Inspector
+# and kept when a click elsewhere ends the edit. Then what a hurried user
 # does: the save browser given another scene's name (asked, then cancelled: nothing overwritten), and
 # File > Exit with unsaved changes (the question cancelled: the editor stays). SIGTERM ends it. Last, the
 # exported program itself plays tests/game/playthrough.txt headless: its reports must equal
@@ -300,6 +302,55 @@ done
 sleep 1
 shot 19-exported
 
+# The hero's picture renamed in the Project pane (F2, the new name, Return): the open title's reference
+# follows it, so the saved title names the new file only; undo (Ctrl+Z, the Objects pane focused) puts the
+# file back under its old name, and the title saved again names it.
+click "${row_hero[@]}"
+shortcut F2
+shortcut ctrl a
+type_text "hero.png"
+shortcut Return
+for _ in $(seq 50); do
+    [ -f "$game/hero.png" ] && break
+    sleep 0.1
+done
+[ -f "$game/hero.png" ] && [ ! -f "$game/hero-walk.png" ] || fail "hero-walk.png was not renamed"
+wait_title "Title.sne*"
+shot 20-renamed
+click "${menu_file[@]}"
+click "${file_save[@]}"
+wait_title "Title.sne"
+grep -qa "hero.png" "$game/Title.sne" && ! grep -qa "hero-walk.png" "$game/Title.sne" ||
+    fail "the saved title does not name the renamed picture"
+click "${objects_empty[@]}"
+shortcut ctrl z
+for _ in $(seq 50); do
+    [ -f "$game/hero-walk.png" ] && break
+    sleep 0.1
+done
+[ -f "$game/hero-walk.png" ] && [ ! -f "$game/hero.png" ] || fail "undo did not put hero-walk.png back"
+click "${menu_file[@]}"
+click "${file_save[@]}"
+wait_title "Title.sne"
+grep -qa "hero-walk.png" "$game/Title.sne" || fail "the title saved after the undo does not name hero-walk.png"
+
+# A new text box's Text typed in the Inspector: all of it replaced, then a click on the Objects pane's empty
+# space ends the edit and keeps it; saved, the text database holds it.
+click "${menu_add[@]}"
+click "${add_text_box[@]}"
+# The Inspector turned to its end, where the Text field is the last row above "Open in Text Database Editor".
+wheel_down 800 300 10
+click 865 318
+shortcut ctrl a
+type_text "Start"
+click "${objects_empty[@]}"
+sleep 0.3
+shot 21-text-kept
+click "${menu_file[@]}"
+click "${file_save[@]}"
+wait_title "Title.sne"
+grep -q "Start" "$game/Text Database.txt" || fail "the text typed into the text box was lost"
+
 # A folder made in the Project pane: "New Folder" in the menu of the space below the rows, named at once.
 click 100 320 3
 sleep 0.3
@@ -325,7 +376,7 @@ click "${browser_name[@]}"
 type_text "Shore"
 shortcut Return
 sleep 0.5
-shot 20-replace-asked
+shot 22-replace-asked
 click "${browser_cancel[@]}"
 sleep 0.5
 [ "$(md5sum <"$game/Shore.sne")" = "$before" ] || fail "Shore.sne was replaced"
@@ -334,7 +385,7 @@ sleep 0.5
 # File > Exit with unsaved changes asks; Cancel keeps the editor and the changes.
 sleep 0.5
 click "${menu_file[@]}"
-shot 21-file-menu
+shot 23-file-menu
 click "${file_exit[@]}"
 # The desktop's message box (SDL's own X11 window, which xdotool's search does not name): found by its
 # title in the window tree, answered with a click on its Cancel button.
@@ -346,7 +397,7 @@ for _ in $(seq 50); do
 done
 [ -n "$question" ] || fail "no question before closing with unsaved changes"
 sleep 0.5
-import -window root "$work/shots/22-unsaved-question.png"
+import -window root "$work/shots/24-unsaved-question.png"
 read -r box_x box_y < <(xwininfo -id "$question" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
 # Yes, No and Cancel side by side along the bottom; Cancel the last.
 xdotool mousemove $((box_x + 228)) $((box_y + 66))
