@@ -9,7 +9,7 @@
 // --frames closes the editor after N frames; --report-startup prints the seconds from start to the first
 // presented frame and, at the end, the peak memory; --widget-sheet shows the sheet of the themed widgets in
 // place of the editor's panes; --screenshot (headless only) writes a PNG of the window after the frames
-// (30 without --frames) and then closes the editor; --layout builds that dock layout at start. The editor is
+// (30 without --frames), once the Project pane has its thumbnails, and then closes the editor; --layout builds that dock layout at start. The editor is
 // light or dark as the desktop prefers (dark without a window); --light takes the light theme. SIGTERM and
 // SIGINT close the editor without asking.
 // The capture options play every scene file of the project's root folder and write a picture of each and a
@@ -274,8 +274,9 @@ int RunEditor(int argc, char** argv)
     std::signal(SIGTERM, OnTerminate);
     std::signal(SIGINT, OnTerminate);
 
-    // A screenshot is taken after the frames; the editor closes once it is written.
+    // A screenshot is taken after the frames and the thumbnails; the editor closes once it is written.
     const int screenshotFrame = options.frames >= 0 ? options.frames : 30;
+    constexpr int kScreenshotSettleFrames = 3000;
     if (!gScreenshotPath.empty())
     {
         options.frames = -1;
@@ -372,10 +373,16 @@ int RunEditor(int argc, char** argv)
             gEditorClient.Log_Info("Scene %s: opened", scene.c_str());
         }
     }
+    int settledFrames = 0;
     while (gClient->IsActive())
     {
         gClient->Update();
-        if (!gScreenshotPath.empty() && gEditorClient.GetFramesRun() >= screenshotFrame)
+        // The picture shows the project as it settles: once the thumbnails the Project pane waits for are
+        // drawn (two frames with none pending), or at the latest a bounded number of frames later.
+        settledFrames = gEditorClient.GetPendingThumbnailCount() == 0 ? settledFrames + 1 : 0;
+        const int framesRun = gEditorClient.GetFramesRun();
+        if (!gScreenshotPath.empty() && framesRun >= screenshotFrame &&
+            (settledFrames >= 2 || framesRun >= screenshotFrame + kScreenshotSettleFrames))
         {
             if (!WriteWindowPicture(gScreenshotPath))
             {
