@@ -9,9 +9,9 @@
 // --frames closes the editor after N frames; --report-startup prints the seconds from start to the first
 // presented frame and, at the end, the peak memory; --widget-sheet shows the sheet of the themed widgets in
 // place of the editor's panes; --screenshot (headless only) writes a PNG of the window after the frames
-// (30 without --frames), once the Project pane has its thumbnails, and then closes the editor; --layout builds that dock layout at start. The editor is
-// light or dark as the desktop prefers (dark without a window); --light takes the light theme. SIGTERM and
-// SIGINT close the editor without asking.
+// (30 without --frames), once the Project pane has its thumbnails, and then closes the editor; --layout
+// builds that dock layout at start. The editor is light or dark as the desktop prefers (dark without a
+// window); --light takes the light theme. SIGTERM and SIGINT close the editor without asking.
 // The capture options play every scene file of the project's root folder and write a picture of each and a
 // log into the output folder (see ShakedownHarness.h); the process then ends with 0, or 1 at a failure.
 #include "client/backend/RenderSystem_Base.h"
