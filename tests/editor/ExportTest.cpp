@@ -8,18 +8,22 @@
 #include "editor/services/PlayerZip.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "engine/actions/SpawnSnippetAction.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageBuilder.h"
 #include "engine/app/PackageStorage.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SoundAsset.h"
+#include "engine/components/ActionLibraryComponent.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/game/Project.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
 #include "tests/support/TempFolder.h"
@@ -515,16 +519,23 @@ TEST_F(ExportTest, AnExportedSceneLeavesTheEditorsFoldersAndPreviewsBehind)
     EXPECT_EQ(std::vector<int>{1}, ChunkCounts(exported, {Tvr::SceneFile::kTagVersion}));
 }
 
-// A snippet the game only places at run time (no scene holds an instance) goes into the package, and so does
-// the image only the snippet shows.
+// A snippet that no scene places, only spawns at run time (a scene's Spawn Snippet action names it), goes into
+// the package, and so does the image that only the snippet shows.
 TEST_F(ExportTest, ASnippetNoScenePlacesAndItsOwnImageAreInThePackage)
 {
     fs::copy_file(mProject + "/spark.png", mProject + "/lonely.png");
     Tvr::AddImageToScene((mProject + "/lonely.png").c_str(), 0, 0);
-    const uint64_t object = Tvr::GetSelectedObject(0);
-    ASSERT_NE(0u, object);
-    ASSERT_TRUE(Tvr::SaveObjectAsSnippet(object, (mProject + "/Lonely.snip").c_str()));
-    // The project opened anew: nothing in memory knows the image or the snippet, and no scene places it.
+    const uint64_t image = Tvr::GetSelectedObject(0);
+    ASSERT_NE(0u, image);
+    ASSERT_TRUE(Tvr::SaveObjectAsSnippet(image, (mProject + "/Lonely.snip").c_str()));
+    ASSERT_TRUE(Tvr::DeleteObject(image));
+    Tvr::Handle<Tvr::GameObject> spawner = Tvr::FindGameObjectByUniqueID(Tvr::CreateEmptyObject());
+    ASSERT_TRUE(spawner.Valid());
+    Tvr::Handle<Tvr::ActionLibraryComponent> library = spawner->AddComponent<Tvr::ActionLibraryComponent>();
+    library->AddAction("Spawn");
+    library->GetAction("Spawn")->AddAction<Tvr::SpawnSnippetAction>()->SetSnippetPath("Lonely.snip");
+    ASSERT_TRUE(Tvr::SaveScene((mProject + "/Shore.sne").c_str(), false));
+    // The project opened anew: nothing in memory knows the image or the snippet but the saved action.
     mClient->OpenProjectCommand(mProject.c_str());
     ASSERT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
     const std::string listing = ExportPlainPackage(mRoot / "out/Lighthouse.tvk");

@@ -16,6 +16,7 @@
 #include "engine/components/TextComponent.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
+#include "engine/core/TimeManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SnippetAsset.h"
 #include "engine/setup/AppRootSetup.h"

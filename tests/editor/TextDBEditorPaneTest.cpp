@@ -164,10 +164,7 @@ TEST_F(TextDBEditorPaneTest, AKeysCloseButtonRemovesItFromEveryLanguage)
     const int32_t steps = UndoSteps();
     const TextDBEditorPane::DrawnRow* row = Row("Game Title");
     ASSERT_NE(nullptr, row);
-    // The button is the last column's (40 pixels wide) first item, a little below the row's top.
-    const float side = ImGui::GetFontSize();
-    Click(row->rect[2] - ImGui::GetStyle().CellPadding.x - 40.0f + side * 0.5f,
-          row->rect[1] + 4.0f + 2.4f + side * 0.5f);
+    Click((row->remove[0] + row->remove[2]) * 0.5f, (row->remove[1] + row->remove[3]) * 0.5f);
     Frame(2);
     EXPECT_FALSE(Tvr::HasTextDatabaseKey("Default", "Game Title"));
     EXPECT_FALSE(Tvr::HasTextDatabaseKey("Japanese", "Game Title"));
