@@ -40,8 +40,10 @@ logged() { # a message the log must come to hold (waited for at most a minute)
     wait_log "$1"
 }
 listing() { # every file of the work folder but the pictures and the editor's own, with its checksum
+    # A file the editor is writing at that moment (its ".tmp-" file, renamed over the real one once whole) is
+    # no part of the project, and may be gone before its checksum is taken.
     (cd "$work" && find . -path ./shots -prune -o -path ./config -prune -o -type f ! -name 'editor.*' \
-        ! -name 'xvfb.log' -print0 | sort -z | xargs -0 md5sum)
+        ! -name 'xvfb.log' ! -name '*.tmp-*' -print0 | sort -z | xargs -0 md5sum)
 }
 
 "$editor" "$game" --scene Shore.sne >"$work/editor.out" 2>"$work/editor.log" &
