@@ -257,7 +257,7 @@ click 147 41
 settle 60
 shot 16-playing-title
 click 512 556
-run_log=$XDG_CONFIG_HOME/tavrel/Last Run Log.log
+run_log="$XDG_CONFIG_HOME/tavrel/Last Run Log.log"
 deadline=$((SECONDS + 60))
 until grep -qa "Change scene to Shore.sne" "$run_log" 2>/dev/null; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the click on Start did not change the scene"
