@@ -387,6 +387,8 @@ void TextDBEditorPane::DrawEntryRow(const std::string& parent, int32_t index, in
     std::memcpy(drawn.rect, rect, sizeof(rect));
     std::memcpy(drawn.text, mTextRect, sizeof(mTextRect));
     std::memset(mTextRect, 0, sizeof(mTextRect));
+    std::memcpy(drawn.remove, mRemoveRect, sizeof(mRemoveRect));
+    std::memset(mRemoveRect, 0, sizeof(mRemoveRect));
     mDrawnRows.push_back(drawn);
     mLastRowBottom = bottom;
     if (line.hasKey && keyOpen[line.key])
@@ -436,7 +438,9 @@ void TextDBEditorPane::DrawKeyCells(const std::string& parent, int32_t index, in
     ImGui::TableSetColumnIndex(3);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 2.4f));
-    if (PaneWidgets::CloseButton(Format("##%dParentBtn", entry).c_str(), false))
+    const bool remove = PaneWidgets::CloseButton(Format("##%dParentBtn", entry).c_str(), false);
+    LastItem(mRemoveRect);
+    if (remove)
     {
         mRemovals.emplace_back("", line.key);
     }

@@ -32,6 +32,8 @@ public:
         // A translation row's database (empty for the rows of "Default") and the text cell's rectangle.
         std::string database;
         float text[4] = {0, 0, 0, 0};
+        // A key row's close button (it removes the key from every language).
+        float remove[4] = {0, 0, 0, 0};
     };
     const std::vector<DrawnRow>& DrawnRows() const { return mDrawnRows; }
     // The buttons of the last frame ("key", "folder", "translation"), as rows with the name in key.
@@ -95,4 +97,5 @@ private:
     std::vector<DrawnRow> mDrawnRows;
     std::vector<DrawnRow> mDrawnButtons;
     float mTextRect[4] = {0, 0, 0, 0};
+    float mRemoveRect[4] = {0, 0, 0, 0};
 };

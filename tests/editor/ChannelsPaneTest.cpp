@@ -228,3 +228,24 @@ TEST_F(ChannelsPaneTest, CustomChannelsAreAddedRenamedAndDeleted)
     EXPECT_EQ(before, count);
     EXPECT_STREQ("Delete Custom Channel", Tvr::GetUndoTitle());
 }
+
+// A colour dropped onto a custom channel's colour editor (as from another colour swatch) is the channel's colour,
+// its components in their order, as one undo step.
+TEST_F(ChannelsPaneTest, ACustomChannelsColourKeepsItsComponentsInOrder)
+{
+    const int32_t slot = Tvr::AddCustomChannel();
+    Frame();
+    const int32_t* ids = nullptr;
+    int32_t count = 0;
+    Tvr::GetCustomChannelIds(ids, count);
+    ASSERT_EQ(slot, ids[count - 1]);
+    const float colour[4] = {0.2f, 0.4f, 0.6f, 0.8f};
+    DropOn(Cell(3, count + 1, count - 1, 1, 8.0f), IMGUI_PAYLOAD_TYPE_COLOR_4F, colour, sizeof(colour));
+    float rgba[4] = {};
+    Tvr::GetCustomChannelColor(slot, rgba);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(colour[i], rgba[i]) << "component " << i;
+    }
+    EXPECT_STREQ("Set Custom Channel Color", Tvr::GetUndoTitle());
+}

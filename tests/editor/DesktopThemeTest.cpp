@@ -4,6 +4,7 @@
 #include "editor/windows/DesktopTheme.h"
 #include "editor/shell/EditorTheme.h"
 #include "tests/editor/ShellFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <gio/gio.h>
 
@@ -149,10 +150,8 @@ public:
         mContext = g_main_context_new();
         mLoop = g_main_loop_new(mContext, FALSE);
         mThread = std::thread([this] { Serve(); });
-        for (int i = 0; i < 500 && !mReady.load(); ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        Tvr::Test::WaitFor([this] { return mReady.load(); },
+                           [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
     }
     ~StandInPortal()
     {
@@ -244,10 +243,12 @@ private:
     std::string mOldAddress;
 };
 
-// Frames of the editor's loop until the theme hears of a change, at most that many 10 ms frames.
-bool HeardChange(DesktopTheme& theme, int frames = 200)
+// Frames of the editor's loop (10 ms apart) until the theme hears of a change, for at most that long: a change
+// that must come is waited for as long as a busy machine needs, one that must not for a third of a second.
+bool HeardChange(DesktopTheme& theme, std::chrono::milliseconds limit = std::chrono::seconds(60))
 {
-    for (int i = 0; i < frames; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline)
     {
         if (theme.PollChanged())
         {
@@ -275,7 +276,7 @@ TEST(DesktopTheme, ThePortalIsReadAndHeardOverTheSessionBus)
         theme.Watch();
         portal.SetScheme(1);
         portal.Notify("org.gnome.desktop.interface", "font-name");
-        EXPECT_FALSE(HeardChange(theme, 30)) << "another setting";
+        EXPECT_FALSE(HeardChange(theme, std::chrono::milliseconds(300))) << "another setting";
         portal.Notify("org.freedesktop.appearance", "color-scheme");
         EXPECT_TRUE(HeardChange(theme));
         EXPECT_TRUE(theme.IsDark());

@@ -21,6 +21,7 @@
 #include "platform/HostEvents.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 
 #include <SDL2/SDL.h>
 #include <stb/stb_image_write.h>
@@ -456,11 +457,12 @@ TEST_F(EditorClientTest, UpdateFeedAsksThroughTheMainThreadAndClosesOnlyWhenAllo
         feed.SetShutdownRequestCallback(&ClientCommon_Windows::PostShutdownRequest);
         feed.Init();
         ASSERT_TRUE(feed.CheckUpdateWithUi());
-        for (int i = 0; i < 5000 && feed.GetLastResult() == UpdateFeed::CheckResult::NotChecked; ++i)
-        {
-            client.PumpMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        Tvr::Test::WaitFor([&] { return feed.GetLastResult() != UpdateFeed::CheckResult::NotChecked; },
+                           [&]
+                           {
+                               client.PumpMessages();
+                               std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                           });
         feed.Cleanup();
         client.PumpMessages();
         EXPECT_EQ(c.result, feed.GetLastResult());

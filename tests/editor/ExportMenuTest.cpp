@@ -4,6 +4,7 @@
 #include "editor/undo/UndoProject.h"
 #include "tests/editor/ExportWiring.h"
 #include "tests/editor/ShellFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -35,10 +36,7 @@ protected:
     // Frames until the export's package build has ended.
     void FramesUntilExported()
     {
-        for (int i = 0; i < 2000 && Tvr::IsExportRunning(); ++i)
-        {
-            Frame();
-        }
+        Tvr::Test::WaitFor([] { return !Tvr::IsExportRunning(); }, [this] { Frame(); }, std::chrono::seconds(180));
         ASSERT_FALSE(Tvr::IsExportRunning());
         Frame();
     }

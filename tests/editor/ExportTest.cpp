@@ -8,16 +8,23 @@
 #include "editor/services/PlayerZip.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "engine/actions/SpawnSnippetAction.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageBuilder.h"
 #include "engine/app/PackageStorage.h"
 #include "engine/assets/AsepriteAsset.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SoundAsset.h"
+#include "engine/components/ActionLibraryComponent.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/game/Project.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/sequence/ActionSequence.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
 #include "tests/support/AsepriteWriter.h"
@@ -182,6 +189,33 @@ protected:
         Tvr::ClearDeploymentFailure();
         EXPECT_FALSE(Tvr::HasDeploymentFailed());
         return text;
+    }
+
+    // Exports the project as a plain package into the file and returns tar's listing of it.
+    std::string ExportPlainPackage(const std::string& package)
+    {
+        fs::create_directories(fs::path(package).parent_path());
+        mDialogs->files = {package};
+        mClient->ExportPackageFileCommand(Target(Tvr::Project::ExportPackageType::Web));
+        RunExport();
+        EXPECT_EQ("", TakeFailure());
+        return RunCommand("tar -tf " + Quoted(package));
+    }
+    // How many chunks of each type the scene file's bytes hold (-1 each when they do not decode).
+    static std::vector<int> ChunkCounts(const std::string& bytes, const std::vector<int>& types)
+    {
+        auto* data = new unsigned char[bytes.size()];
+        std::copy(bytes.begin(), bytes.end(), data);
+        Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
+        std::vector<int> counts(types.size(), -1);
+        if (archive->DecodeBuffer(data, bytes.size()))
+        {
+            for (size_t i = 0; i < types.size(); ++i)
+            {
+                counts[i] = archive->GetCount(types[i]);
+            }
+        }
+        return counts;
     }
 
     static inline EditorClient_Windows* sClient = nullptr;
@@ -520,6 +554,87 @@ TEST_F(ExportTest, ACancelledExportLeavesNoPackage)
     EXPECT_EQ("", TakeFailure());
     EXPECT_FALSE(fs::exists(package));
     EXPECT_EQ("Shore.sne", Tvr::GetCurrentScenePath());
+}
+
+// A cancelled build writes nothing that stays: the package's file goes, and the project file is never added to
+// it (the file's contents are read through a second name that outlives the removal).
+TEST_F(ExportTest, ACancelledExportWritesNoProjectFileIntoThePackage)
+{
+    const std::string package = mRoot / "cancelled.tvk";
+    const std::string kept = mRoot / "kept.tvk";
+    mDialogs->files = {package};
+    mClient->ExportPackageFileCommand(Target(Tvr::Project::ExportPackageType::Web));
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+    ASSERT_TRUE(root->GetPackageBuilder()->IsBuildInProgress());
+    ASSERT_TRUE(fs::exists(package)) << "the package is opened as the build starts";
+    fs::create_hard_link(package, kept);
+    root->GetJobManager()->Update();
+    Tvr::CancelExternalDeployment();
+    RunExport();
+    EXPECT_FALSE(fs::exists(package));
+    int status = -1;
+    const std::string listing = RunCommand("tar -tf " + Quoted(kept), &status);
+    EXPECT_EQ(0, status) << listing;
+    EXPECT_EQ(std::string::npos, listing.find("project.tvp")) << listing;
+}
+
+// The scenes go out in the player's form: the editor's empty folders and the snapshots' preview pictures stay
+// behind.
+TEST_F(ExportTest, AnExportedSceneLeavesTheEditorsFoldersAndPreviewsBehind)
+{
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+    Tvr::Handle<Tvr::Scene> scene = root->GetSceneManager()->GetCurrentScene();
+    ASSERT_TRUE(scene.Valid());
+    scene->AddEmptyFolderData("Props/Empty", 0);
+    const int32_t snapshots = Tvr::GetSnapshotCount();
+    std::vector<uint8_t> picture(64u * 36u * 4u, 128);
+    Tvr::RecordSnapshot(picture.data(), 64, 36, false, 4, -1);
+    ASSERT_EQ(snapshots + 1, Tvr::GetSnapshotCount());
+    ASSERT_TRUE(Tvr::SaveScene((mProject + "/Shore.sne").c_str(), false));
+    const std::vector<int> editorOnly = {Tvr::SceneFile::kTagEmptyFolder, Tvr::SceneFile::kTagPreviewHeader,
+                                         Tvr::SceneFile::kTagPreviewData};
+    const std::vector<int> saved = ChunkCounts(ReadWholeFile(mProject + "/Shore.sne"), editorOnly);
+    for (size_t i = 0; i < saved.size(); ++i)
+    {
+        ASSERT_GT(saved[i], 0) << "the editor's own file holds chunk " << i;
+    }
+
+    const std::string package = mRoot / "out/Lighthouse.tvk";
+    ExportPlainPackage(package);
+    const std::string unpacked = mRoot / "unpacked";
+    fs::create_directories(unpacked);
+    int status = -1;
+    RunCommand("tar -xf " + Quoted(package) + " -C " + Quoted(unpacked), &status);
+    ASSERT_EQ(0, status);
+    const std::string exported = ReadWholeFile(unpacked + "/Shore.sne");
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), ChunkCounts(exported, editorOnly));
+    EXPECT_EQ(std::vector<int>{1}, ChunkCounts(exported, {Tvr::SceneFile::kTagVersion}));
+}
+
+// A snippet that no scene places, only spawns at run time (a scene's Spawn Snippet action names it), goes into
+// the package, and so does the image that only the snippet shows.
+TEST_F(ExportTest, ASnippetNoScenePlacesAndItsOwnImageAreInThePackage)
+{
+    fs::copy_file(mProject + "/spark.png", mProject + "/lonely.png");
+    Tvr::AddImageToScene((mProject + "/lonely.png").c_str(), 0, 0);
+    const uint64_t image = Tvr::GetSelectedObject(0);
+    ASSERT_NE(0u, image);
+    ASSERT_TRUE(Tvr::SaveObjectAsSnippet(image, (mProject + "/Lonely.snip").c_str()));
+    ASSERT_TRUE(Tvr::DeleteObject(image));
+    Tvr::Handle<Tvr::GameObject> spawner = Tvr::FindGameObjectByUniqueID(Tvr::CreateEmptyObject());
+    ASSERT_TRUE(spawner.Valid());
+    Tvr::Handle<Tvr::ActionLibraryComponent> library = spawner->AddComponent<Tvr::ActionLibraryComponent>();
+    library->AddAction("Spawn");
+    library->GetAction("Spawn")->AddAction<Tvr::SpawnSnippetAction>()->SetSnippetPath("Lonely.snip");
+    ASSERT_TRUE(Tvr::SaveScene((mProject + "/Shore.sne").c_str(), false));
+    // The project opened anew: nothing in memory knows the image or the snippet but the saved action.
+    mClient->OpenProjectCommand(mProject.c_str());
+    ASSERT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
+    const std::string listing = ExportPlainPackage(mRoot / "out/Lighthouse.tvk");
+    for (const char* member : {"Lonely.snip", "lonely.png"})
+    {
+        EXPECT_NE(std::string::npos, listing.find(std::string(member) + "\n")) << member << " missing:\n" << listing;
+    }
 }
 
 TEST(ExportTargetTest, KindsNamesAndPublishingAddresses)

@@ -10,6 +10,7 @@
 #include "engine/core/JobManager.h"
 #include "engine/game/Project.h"
 #include "tests/editor/InterfaceEditFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <chrono>
 #include <thread>
@@ -323,12 +324,13 @@ TEST_F(InterfaceAnimationTest, FlipbooksArePlacedAndTheirCompressionRead)
     const std::string late = (mFolder / "late.flip").string();
     EXPECT_FLOAT_EQ(-1.0f, GetFlipbookCompression(late.c_str()));
     float compression = -1.0f;
-    for (int i = 0; i < 5000 && compression < 0.0f; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        mRoot->GetJobManager()->Update();
-        compression = GetFlipbookCompression(late.c_str());
-    }
+    Tvr::Test::WaitFor([&] { return compression >= 0.0f; },
+                       [&]
+                       {
+                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                           mRoot->GetJobManager()->Update();
+                           compression = GetFlipbookCompression(late.c_str());
+                       });
     EXPECT_GE(compression, 0.0f);
     EXPECT_FLOAT_EQ(-1.0f, GetFlipbookCompression(nullptr));
 

@@ -17,6 +17,7 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/core/TimeManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SnippetAsset.h"
 #include "engine/setup/AppRootSetup.h"
@@ -246,12 +247,13 @@ TEST_F(InterfacePlacingTest, AsepriteFilesFillTheirSpriteAnimationOnceLoaded)
     animation = first->GetComponent<FrameAnimationComponent>();
     ASSERT_EQ(2, animation->GetSequenceCount());
 
-    // The scene plays the walk through its frames.
+    // The scene plays the walk through its frames, at a fixed sixtieth of a second a frame: the wall clock
+    // would count the undo's time before the first frame, and a slow frame on a busy machine would skip one.
+    mRoot->GetTimeManager()->SetFixedDelta(1.0f / 60.0f);
     animation->Play(0);
     std::vector<int> shown;
     for (int i = 0; i < 200 && shown.size() < 3; ++i)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         mScene->RunFrame();
         if (shown.empty() || shown.back() != animation->GetCurrentFrame())
         {

@@ -323,6 +323,21 @@ TEST_F(PreferencesFileTest, ChunksShorterThanTheirValueCountAsMissing)
     EXPECT_NE(std::string::npos, FileBytes().find(id + std::string(1, '\0')));
 }
 
+// The service may sign an account in without giving its e-mail: the account still comes back signed in.
+TEST_F(PreferencesFileTest, ASignedInAccountWithAnEmptyEmailStaysSignedIn)
+{
+    SetAccountCredentials(true, "tok-no-mail", "");
+    WritePreferencesFile(mPath, mValues, &mStore);
+    SetAccountCredentials(false, nullptr, nullptr);
+
+    ASSERT_TRUE(ReadPreferencesFile(mPath, mValues, &mStore));
+    std::string token;
+    std::string email = "unread";
+    EXPECT_TRUE(SignedIn(&token, &email));
+    EXPECT_EQ("tok-no-mail", token);
+    EXPECT_EQ("", email);
+}
+
 TEST_F(PreferencesFileTest, TheAccountNeedsTheFlagATokenAndAnEmail)
 {
     struct Case

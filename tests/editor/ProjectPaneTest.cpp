@@ -10,6 +10,7 @@
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "tests/editor/PaneFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -177,11 +178,12 @@ TEST_F(ProjectPaneTest, SelectFileOpensTheFoldersAroundIt)
     Project().SelectFile("Pictures/Old/crate.png");
     Frame();
     size_t most = 0;
-    for (int i = 0; i < 600 && (most == 0 || Project().thumbnailsPending > 0); ++i)
-    {
-        most = std::max(most, Project().thumbnailsPending);
-        Frame();
-    }
+    Tvr::Test::WaitFor([&] { return most != 0 && Project().thumbnailsPending == 0; },
+                       [&]
+                       {
+                           most = std::max(most, Project().thumbnailsPending);
+                           Frame();
+                       });
     EXPECT_GT(most, 1u);
     EXPECT_EQ(0u, Project().thumbnailsPending);
     Frame(3);
@@ -512,10 +514,8 @@ TEST_F(ProjectPaneTest, LooksLikeItsGolden)
     Project().filter = "long";
     Project().SelectFile("Sounds/");
     // The rescan asked for every picture's thumbnail: the picture is taken once they are all made.
-    for (int i = 0; i < 600 && (i < 3 || Project().thumbnailsPending > 0); ++i)
-    {
-        Frame();
-    }
+    Frame(3);
+    Tvr::Test::WaitFor([this] { return Project().thumbnailsPending == 0; }, [this] { Frame(); });
     const ProjectPane::Row* row = FindRow("Sounds/A very long name for a sound that does not fit the pane.txt");
     ASSERT_NE(nullptr, row);
     EXPECT_TRUE(row->shortened);

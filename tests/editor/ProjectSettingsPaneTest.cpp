@@ -6,10 +6,13 @@
 #include "editor/panes/NetworkPane.h"
 #include "editor/undo/UndoProject.h"
 #include "engine/app/AppRoot.h"
+#include "engine/core/Archive.h"
+#include "engine/core/ObjectTracker.h"
 #include "engine/network/SessionManager.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
 #include "tests/editor/PaneFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <fstream>
 #include <sstream>
@@ -73,6 +76,36 @@ protected:
         text << file.rdbuf();
         return text.str();
     }
+    // The saved project file's screen record: width, height, origin location, resize behaviour.
+    std::vector<int32_t> SavedScreen() const
+    {
+        const std::string bytes = SavedProject();
+        auto* data = new unsigned char[bytes.size()];
+        std::copy(bytes.begin(), bytes.end(), data);
+        Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
+        std::vector<int32_t> screen(4, -1);
+        if (archive->DecodeBuffer(data, bytes.size()))
+        {
+            const int index = archive->FindEntryIndex(Tvr::MakeTypeID("SCRN"), 0);
+            for (size_t i = 0; i < screen.size(); ++i)
+            {
+                archive->ReadValue(index, screen[i], 4 * i);
+            }
+        }
+        return screen;
+    }
+    // Opens the list of the combo drawn with the id and clicks its row.
+    void ChooseRow(const DrawnItems& items, const std::string& id, int row)
+    {
+        ClickOn(items, id);
+        Frame();
+        ImGuiWindow* popup = ImGui::FindWindowByName("##TvrCombo_00");
+        ASSERT_NE(nullptr, popup) << id;
+        const float rowHeight = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+        Click(popup->Pos.x + 30.0f, popup->Pos.y + ImGui::GetStyle().WindowPadding.y - popup->Scroll.y +
+                                        rowHeight * (static_cast<float>(row) + 0.5f));
+        Frame(2);
+    }
     static std::string Title()
     {
         const Tvr::ProjectInfo info = Tvr::GetProjectInfo();
@@ -106,6 +139,44 @@ TEST_F(ProjectSettingsPaneTest, GeneralEditsReachTheSavedProjectAndRefuseStageSi
     EXPECT_EQ(640, afterWidth);
     EXPECT_EQ(height, afterHeight);
     EXPECT_TRUE(PaneMatchesGolden("Project Settings", "project-settings-general"));
+}
+
+// "Origin Location" and "Resize Behavior" chosen from their lists: each lands in its own field of the project
+// and of the saved file's screen record, and the other keeps its value.
+TEST_F(ProjectSettingsPaneTest, OriginAndResizeChoicesAreSavedEachInItsOwnPlace)
+{
+    OpenSection("General");
+    const Tvr::ProjectInfo before = Tvr::GetProjectInfo();
+    const int origin = before.originLocation == 0 ? 1 : 0;
+    const int resize = before.resizeBehaviour == 3 ? 2 : 3;
+
+    ChooseRow(Settings().drawn, "##pset_oLocation", origin);
+    EXPECT_EQ(origin, static_cast<int>(Tvr::GetProjectInfo().originLocation));
+    EXPECT_EQ(before.resizeBehaviour, Tvr::GetProjectInfo().resizeBehaviour);
+    std::vector<int32_t> screen = SavedScreen();
+    EXPECT_EQ(origin, screen[2]);
+    EXPECT_EQ(static_cast<int32_t>(before.resizeBehaviour), screen[3]);
+
+    ChooseRow(Settings().drawn, "##pset_resizeBehav", resize);
+    EXPECT_EQ(origin, static_cast<int>(Tvr::GetProjectInfo().originLocation));
+    EXPECT_EQ(resize, static_cast<int>(Tvr::GetProjectInfo().resizeBehaviour));
+    screen = SavedScreen();
+    EXPECT_EQ(origin, screen[2]);
+    EXPECT_EQ(resize, screen[3]);
+}
+
+// Grid Units of 0 would draw the grid without end: typed into the pane it is not stored (nor saved), while a
+// plain number is.
+TEST_F(ProjectSettingsPaneTest, GridUnitsOfZeroAreRefused)
+{
+    OpenSection("General");
+    const uint32_t grid = Tvr::GetProjectInfo().gridUnits;
+    ASSERT_GE(grid, 1u);
+    TypeInto(Settings().drawn, "##pset_grUnits", "0");
+    EXPECT_EQ(grid, Tvr::GetProjectInfo().gridUnits);
+    const uint32_t other = grid == 24 ? 25 : 24;
+    TypeInto(Settings().drawn, "##pset_grUnits", std::to_string(other).c_str());
+    EXPECT_EQ(other, Tvr::GetProjectInfo().gridUnits);
 }
 
 // The first clock is the game's own: its fields are disabled and it has no delete button. A clock typed into
@@ -287,10 +358,7 @@ TEST_F(ProjectSettingsPaneTest, NetworkPaneKeepsThePeerAndShowsTheSession)
     first->EndSession();
     ASSERT_TRUE(second->Host(31881));
     ASSERT_TRUE(first->Join("31881"));
-    for (int i = 0; i < 100 && Network().shownStatus != 2; ++i)
-    {
-        Frame();
-    }
+    Tvr::Test::WaitFor([this] { return Network().shownStatus == 2; }, [this] { Frame(); });
     EXPECT_EQ(2, Network().shownStatus);
     first = Tvr::Handle<Tvr::SessionManager>();
     second = Tvr::Handle<Tvr::SessionManager>();

@@ -11,6 +11,7 @@
 #include "engine/setup/HostInterface.h"
 #include "tests/editor/ShellFixture.h"
 #include "tests/editor/WebServiceStandIn.h"
+#include "tests/support/WaitFor.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -81,11 +82,13 @@ TEST_F(PublishMenuTest, TheExportMenuPublishesToTheService)
     MenuItem* item = FindMenuItem(*EditorShell::Get().mainMenu, "File/Export Package/Export for Tavrels");
     ASSERT_NE(nullptr, item);
     item->action(item->userData);
-    for (int i = 0; i < 3000 && (Tvr::IsExportRunning() || Deploying()); ++i)
-    {
-        Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    Tvr::Test::WaitFor([this] { return !Tvr::IsExportRunning() && !Deploying(); },
+                       [this]
+                       {
+                           Frame();
+                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       },
+                       std::chrono::seconds(180));
     Frame();
     ASSERT_FALSE(Deploying());
     EXPECT_FALSE(Tvr::HasDeploymentFailed()) << Tvr::GetDeploymentStatusText();

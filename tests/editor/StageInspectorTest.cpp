@@ -16,6 +16,7 @@
 #include "engine/scene/SelectionManager.h"
 #include "tests/editor/ShellFixture.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/WaitFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,11 +81,12 @@ protected:
 
     void WaitForAssets()
     {
-        for (int frame = 0; frame < 600 && Tvr::GetAssetLoadingPercent() < 1.0f; ++frame)
-        {
-            usleep(5000);
-            Frame();
-        }
+        Tvr::Test::WaitFor([] { return Tvr::GetAssetLoadingPercent() >= 1.0f; },
+                           [this]
+                           {
+                               usleep(5000);
+                               Frame();
+                           });
     }
 
     static StageViewPane* Stage() { return dynamic_cast<StageViewPane*>(Fixed(EditorShell::kStage)); }

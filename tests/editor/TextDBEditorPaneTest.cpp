@@ -155,6 +155,26 @@ TEST_F(TextDBEditorPaneTest, ALanguageIsAddedAndTextsAreEditedInTwoLanguages)
     EXPECT_FALSE(Tvr::HasTextDatabaseKey("French", "Game Title"));
 }
 
+// The close button at the end of a key's row removes the key from every language, as one undo step.
+TEST_F(TextDBEditorPaneTest, AKeysCloseButtonRemovesItFromEveryLanguage)
+{
+    ASSERT_TRUE(Tvr::HasTextDatabaseKey("Default", "Game Title"));
+    ASSERT_TRUE(Tvr::HasTextDatabaseKey("Japanese", "Game Title"));
+    const std::string japanese = Text("Japanese", "Game Title");
+    const int32_t steps = UndoSteps();
+    const TextDBEditorPane::DrawnRow* row = Row("Game Title");
+    ASSERT_NE(nullptr, row);
+    Click((row->remove[0] + row->remove[2]) * 0.5f, (row->remove[1] + row->remove[3]) * 0.5f);
+    Frame(2);
+    EXPECT_FALSE(Tvr::HasTextDatabaseKey("Default", "Game Title"));
+    EXPECT_FALSE(Tvr::HasTextDatabaseKey("Japanese", "Game Title"));
+    EXPECT_EQ(nullptr, Row("Game Title"));
+    EXPECT_EQ(steps + 1, UndoSteps());
+    UndoSince(steps);
+    EXPECT_TRUE(Tvr::HasTextDatabaseKey("Default", "Game Title"));
+    EXPECT_EQ(japanese, Text("Japanese", "Game Title"));
+}
+
 TEST_F(TextDBEditorPaneTest, ALanguageNameThatIsNoFileNameIsRefused)
 {
     const std::vector<std::string> before = Databases();

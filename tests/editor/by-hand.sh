@@ -16,9 +16,9 @@
 # File > Exit with unsaved changes (the question cancelled: the editor stays). SIGTERM ends it. Last, the
 # exported program itself plays tests/game/playthrough.txt headless: its reports must equal
 # tests/game/expected/, and its pictures show the sky and the dialog.
-#   by-hand.sh EDITOR WORK_FOLDER
+#   by-hand.sh EDITOR WORK_FOLDER X_FRAMES
 set -euo pipefail
-editor=$1 work=$2
+editor=$1 work=$2 x_frames=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source_tree=$(cd "$here/../.." && pwd)
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
@@ -50,9 +50,9 @@ stage_point=(400 400)
 
 "$editor" >"$work/editor.out" 2>"$work/editor.log" &
 editor_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tavrel$' | head -n 1)
+window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Tavrel$' | head -n 1)
 [ -n "$window" ] || fail "no editor window"
-sleep 1
+settle 10
 shot 01-no-project
 
 # A new project in the empty folder: the folder browser is typed into.
@@ -65,7 +65,7 @@ wait_title "Untitled Scene"
 # The game's files, copied in from outside; the Project pane lists them once the editor has noticed them.
 cp "$source_tree"/examples/sample-game/{shore-sky.png,hero-walk.png,button.png,click.wav} "$game/"
 wait_log "Added: $game/click.wav"
-sleep 1
+settle 10
 # The Inspector made wide enough for a transform's X and Y boxes side by side.
 drag "${inspector_splitter[@]}" "${inspector_splitter_to[@]}"
 shot 02-new-project
@@ -94,7 +94,7 @@ click "${add_sprite_animation[@]}"
 # The animation's "Edit Clips..." below the image's settings: the Inspector scrolled down to it.
 wheel_down 800 300 5
 click 684 359
-sleep 0.5
+settle
 shot 04-animation-editor
 # Sprites tab: "Cut..." in a fixed 48 x 96 grid.
 click 47 674
@@ -103,7 +103,7 @@ click 373 394
 field 368 373 48
 field 532 373 96
 click 693 468
-sleep 0.3
+settle
 shot 05-sprites-cut
 # Animate tab: the clip "Walk" at 0.15 s a frame, the four sprites added in order, played in a loop.
 click 108 45
@@ -113,17 +113,17 @@ field 410 373 0.15
 click 693 468
 click 292 130
 xdotool keydown shift
-sleep 0.1
+frames 2
 click 508 130
 xdotool keyup shift
-sleep 0.2
+frames 2
 click 322 419
 # "Fit" zooms the time line in steps; the clip's play mode badge is clicked where it comes to rest.
 click 146 419
-sleep 1
+settle 40
 click 636 515
 click 684 552
-sleep 0.3
+settle
 shot 06-walk-clip
 click 662 12
 # The clip plays when the game starts.
@@ -136,7 +136,7 @@ click "${add_button[@]}"
 field "${name[@]}" Start
 field "${position_x[@]}" 0
 field "${position_y[@]}" -200
-sleep 0.3
+settle
 shot 07-start-button
 
 click "${menu_file[@]}"
@@ -166,7 +166,7 @@ shot 10-redone
 quick_click() { # x y, in the window
     arrive "$1" "$2"
     xdotool mousedown 1 mouseup 1
-    sleep 0.4
+    frames 3
 }
 quick_click "${objects_empty[@]}"
 xdotool key --delay 0 ctrl+z
@@ -195,7 +195,7 @@ field "${position_x[@]}" 0
 field "${position_y[@]}" -250
 click "${menu_window[@]}"
 click "${window_text_database[@]}"
-sleep 0.3
+settle
 click 28 487
 double_click 70 68
 shortcut ctrl a
@@ -212,7 +212,7 @@ click 750 12
 wheel_down 800 300 5
 click 868 263
 click 800 265
-sleep 0.3
+settle
 shot 12-dialog
 click "${menu_file[@]}"
 click "${file_save[@]}"
@@ -226,8 +226,7 @@ wait_title "Shore.sne"
 # Back to the title (a double click on its row in the Project pane): the start button's click sequence, in
 # the action editor its "Edit..." opens. Play Sound and Change Scene are dragged in from the Action Palette;
 # the sound and the scene are dropped on their fields from the Project pane.
-double_click 100 253
-wait_title "Title.sne"
+open_by_double_click 100 253 "Title.sne"
 click 683 611
 click 783 344
 click 736 37
@@ -237,7 +236,7 @@ drag 30 127 360 156
 click 812 89
 drag 700 227 300 380
 drag 30 211 360 361
-sleep 0.3
+settle
 shot 13-click-sequence
 click 544 87
 click 640 37
@@ -249,7 +248,7 @@ wait_title "Title.sne"
 # stage size, the first scene dropped from the Project pane; a Linux export target that starts at the title.
 click "${menu_file[@]}"
 click 68 200
-sleep 0.3
+settle
 drag 350 12 670 12
 field 795 76 Tide
 field 600 196 1280
@@ -269,13 +268,18 @@ click 1002 12
 # which the game's log ("Last Run Log") records. Run > Stop returns to the edited title.
 click "${menu_run[@]}"
 click 147 41
-sleep 3
+# The game's frames are the editor's: sixty of them show its title whatever the machine's load.
+settle 60
 shot 16-playing-title
 click 512 556
-sleep 3
+run_log="$XDG_CONFIG_HOME/tavrel/Last Run Log.log"
+deadline=$((SECONDS + 60))
+until grep -qa "Change scene to Shore.sne" "$run_log" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the click on Start did not change the scene"
+    sleep 0.1
+done
+settle 60
 shot 17-playing-shore
-grep -qa "Change scene to Shore.sne" "$XDG_CONFIG_HOME/tavrel/Last Run Log.log" ||
-    fail "the click on Start did not change the scene"
 [ "$(compare -metric AE -fuzz 10% "$work/shots/16-playing-title.png" "$work/shots/17-playing-shore.png" null: 2>&1 | cut -d' ' -f1)" -gt 2000 ] ||
     fail "the play shows the same picture after the click on Start"
 click "${menu_run[@]}"
@@ -294,12 +298,13 @@ click 328 221
 click "${browser_name[@]}"
 type_text "$export_to"
 shortcut Return
-for _ in $(seq 100); do
+deadline=$((SECONDS + 180))
+while [ "$SECONDS" -lt "$deadline" ]; do
     [ -x "$export_to/Tide/Tide" ] && [ -f "$export_to/Tide/Assets/data.tvk" ] && break
     sleep 0.3
 done
 [ -x "$export_to/Tide/Tide" ] && [ -f "$export_to/Tide/Assets/data.tvk" ] || fail "no exported game in $export_to/Tide"
-sleep 1
+settle 10
 shot 19-exported
 
 # The hero's picture renamed in the Project pane (F2, the new name, Return): the open title's reference
@@ -310,10 +315,7 @@ shortcut F2
 shortcut ctrl a
 type_text "hero.png"
 shortcut Return
-for _ in $(seq 50); do
-    [ -f "$game/hero.png" ] && break
-    sleep 0.1
-done
+wait_for '[ -f "$game/hero.png" ]' || true
 [ -f "$game/hero.png" ] && [ ! -f "$game/hero-walk.png" ] || fail "hero-walk.png was not renamed"
 wait_title "Title.sne*"
 shot 20-renamed
@@ -324,10 +326,7 @@ grep -qa "hero.png" "$game/Title.sne" && ! grep -qa "hero-walk.png" "$game/Title
     fail "the saved title does not name the renamed picture"
 click "${objects_empty[@]}"
 shortcut ctrl z
-for _ in $(seq 50); do
-    [ -f "$game/hero-walk.png" ] && break
-    sleep 0.1
-done
+wait_for '[ -f "$game/hero-walk.png" ]' || true
 [ -f "$game/hero-walk.png" ] && [ ! -f "$game/hero.png" ] || fail "undo did not put hero-walk.png back"
 click "${menu_file[@]}"
 click "${file_save[@]}"
@@ -344,7 +343,7 @@ click 865 318
 shortcut ctrl a
 type_text "Start"
 click "${objects_empty[@]}"
-sleep 0.3
+settle
 shot 21-text-kept
 click "${menu_file[@]}"
 click "${file_save[@]}"
@@ -353,15 +352,12 @@ grep -q "Start" "$game/Text Database.txt" || fail "the text typed into the text 
 
 # A folder made in the Project pane: "New Folder" in the menu of the space below the rows, named at once.
 click 100 320 3
-sleep 0.3
+settle
 click 140 332
-sleep 0.3
+settle
 type_text "Sprites"
 shortcut Return
-for _ in $(seq 50); do
-    [ -d "$game/Sprites" ] && break
-    sleep 0.2
-done
+wait_for '[ -d "$game/Sprites" ]' || true
 [ -d "$game/Sprites" ] || fail "no folder Sprites made in the Project pane: $(ls "$game")"
 shot 19b-new-folder
 
@@ -375,39 +371,39 @@ click "${file_save_as[@]}"
 click "${browser_name[@]}"
 type_text "Shore"
 shortcut Return
-sleep 0.5
+settle
 shot 22-replace-asked
 click "${browser_cancel[@]}"
-sleep 0.5
+settle
 [ "$(md5sum <"$game/Shore.sne")" = "$before" ] || fail "Shore.sne was replaced"
 [ "$(title)" = "Title.sne*" ] || fail "the title is \"$(title)\" after the cancelled save"
 
 # File > Exit with unsaved changes asks; Cancel keeps the editor and the changes.
-sleep 0.5
+settle
 click "${menu_file[@]}"
 shot 23-file-menu
 click "${file_exit[@]}"
 # The desktop's message box (SDL's own X11 window, which xdotool's search does not name): found by its
 # title in the window tree, answered with a click on its Cancel button.
+# The editor waits inside the box and draws nothing meanwhile: the box is waited for until it is shown.
 question=
-for _ in $(seq 50); do
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ]; do
     question=$(xwininfo -root -tree | awk '/"Unsaved Changes"/ { print $1; exit }')
-    [ -n "$question" ] && break
+    [ -n "$question" ] && xwininfo -id "$question" | grep -q 'Map State: IsViewable' && break
+    question=
     sleep 0.2
 done
 [ -n "$question" ] || fail "no question before closing with unsaved changes"
-sleep 0.5
 import -window root "$work/shots/24-unsaved-question.png"
 read -r box_x box_y < <(xwininfo -id "$question" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
-# Yes, No and Cancel side by side along the bottom; Cancel the last.
+# Yes, No and Cancel side by side along the bottom; Cancel the last. The box reads its events in order, by
+# their own positions, so they need no pauses; the editor draws again once it has the answer.
 xdotool mousemove $((box_x + 228)) $((box_y + 66))
-sleep 0.15
 xdotool mousemove $((box_x + 232)) $((box_y + 71))
-sleep 0.15
 xdotool mousedown 1
-sleep 0.1
 xdotool mouseup 1
-sleep 1
+frames 5
 kill -0 "$editor_pid" 2>/dev/null || fail "the editor closed although the question was cancelled"
 [ "$(title)" = "Title.sne*" ] || fail "the title is \"$(title)\" after the cancelled close"
 

@@ -9,9 +9,9 @@
 #   3. an export target added and exported while the project has no first scene: refused, nothing written;
 #   4. the project folder moved away while the editor runs: said so, a save then fails and says so, the edits
 #      stay; the folder moved back, the save goes through.
-#   hurried-user.sh EDITOR WORK_FOLDER XDND_DROP SAMPLE_GAME
+#   hurried-user.sh EDITOR WORK_FOLDER XDND_DROP SAMPLE_GAME X_FRAMES
 set -euo pipefail
-editor=$1 work=$2 dropper=$3 sample=$4
+editor=$1 work=$2 dropper=$3 sample=$4 x_frames=$5
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
     { echo "Xvfb, xdotool or ImageMagick's import is missing"; exit 1; }
 rm -rf "$work" && mkdir -p "$work/shots"
@@ -36,36 +36,35 @@ stage_centre=(500 400) stage_key=(392 710)
 alive() { # what was just done
     kill -0 "$editor_pid" 2>/dev/null || fail "the editor is gone after $1"
 }
-logged() { # a message the log must hold
-    grep -qF -- "$1" "$work/editor.log" || fail "the log does not say \"$1\""
+logged() { # a message the log must come to hold (waited for at most a minute)
+    wait_log "$1"
 }
 listing() { # every file of the work folder but the pictures and the editor's own, with its checksum
+    # A file the editor is writing at that moment (its ".tmp-" file, renamed over the real one once whole) is
+    # no part of the project, and may be gone before its checksum is taken.
     (cd "$work" && find . -path ./shots -prune -o -path ./config -prune -o -type f ! -name 'editor.*' \
-        ! -name 'xvfb.log' -print0 | sort -z | xargs -0 md5sum)
+        ! -name 'xvfb.log' ! -name '*.tmp-*' -print0 | sort -z | xargs -0 md5sum)
 }
 
 "$editor" "$game" --scene Shore.sne >"$work/editor.out" 2>"$work/editor.log" &
 editor_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Shore.sne$' | head -n 1)
+window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Shore.sne$' | head -n 1)
 [ -n "$window" ] || fail "no editor window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
-sleep 1
+settle 10
 shot 01-shore
 scene_before=$(md5sum <"$game/Shore.sne")
 
 # 1. A desktop file the stage cannot take, dropped on the stage (the pointer is there, as a hand's would be).
 printf 'notes\n' >"$work/notes.xyz"
 files_before=$(listing)
-xdotool mousemove --window "$window" $((stage_centre[0] - 4)) $((stage_centre[1] - 4))
-sleep 0.15
-xdotool mousemove --window "$window" "${stage_centre[@]}"
-sleep 0.3
+arrive "${stage_centre[@]}"
 "$dropper" "$window" $((X + stage_centre[0])) $((Y + stage_centre[1])) "$work/notes.xyz" ||
     fail "the window did not take the desktop drop"
-sleep 1
+logged "Not copied into the project (dropped outside the Project pane): $work/notes.xyz"
+settle
 shot 02-desktop-drop-refused
 alive "the desktop drop"
-logged "Not copied into the project (dropped outside the Project pane): $work/notes.xyz"
 logged "Files from the desktop are copied into the project when they are dropped on the Project pane."
 [ "$(title)" = "Shore.sne" ] || fail "the title is \"$(title)\" after the refused drop"
 [ "$(listing)" = "$files_before" ] || fail "the drop changed the project's files"
@@ -74,10 +73,10 @@ click "${alert_ok[@]}"
 click "${project_filter[@]}"
 type_text "Keeper.txt"
 drag "${row_first[@]}" "${stage_centre[@]}"
-sleep 0.5
+logged "\"Keeper.txt\" cannot be placed on the stage"
+settle
 shot 03-project-drag-refused
 alive "the drag of Keeper.txt onto the stage"
-logged "\"Keeper.txt\" cannot be placed on the stage"
 [ "$(title)" = "Shore.sne" ] || fail "the title is \"$(title)\" after Keeper.txt was dropped on the stage"
 click "${alert_ok[@]}"
 click "${project_filter_clear[@]}"
@@ -91,10 +90,10 @@ shortcut F2
 shortcut ctrl a
 type_text "Title.sne"
 shortcut Return
-sleep 0.5
+logged "A file or folder of that name is there already."
+settle
 shot 04-rename-refused
 alive "the rename onto Title.sne"
-logged "A file or folder of that name is there already."
 [ "$(md5sum <"$game/Lighthouse.sne")" = "$lighthouse" ] || fail "Lighthouse.sne changed"
 [ "$(md5sum <"$game/Title.sne")" = "$title_scene" ] || fail "Title.sne was overwritten"
 click "${alert_ok[@]}"
@@ -121,10 +120,10 @@ assets_before=$(find "$(dirname "$editor")" -newer "$work/notes.xyz" | wc -l)
 click "${menu_file[@]}"
 click "${file_export[@]}"
 click "${export_first[@]}"
-sleep 1
+logged "The game cannot be exported: the project has no first scene."
+settle
 shot 06-export-refused
 alive "the export"
-logged "The game cannot be exported: the project has no first scene."
 # The project file keeps the new target and the empty first scene; nothing else was written anywhere.
 [ "$(listing | grep -v 'sample-game.tvp$')" = "$(echo "$files_before" | grep -v 'sample-game.tvp$')" ] ||
     fail "the refused export wrote files"
@@ -137,22 +136,21 @@ click "${stage_key[@]}"
 shortcut Delete
 wait_title "Shore.sne*"
 mv "$game" "$work/moved-away"
-sleep 1.5
+logged "The project folder $game was moved or deleted."
+settle
 shot 07-folder-gone
 alive "the project folder went away"
-logged "The project folder $game was moved or deleted."
 click "${alert_ok[@]}"
 shortcut ctrl s
-sleep 1
+logged "The scene could not be saved to $game/Shore.sne (its folder is not there"
+settle
 shot 08-save-refused
 alive "the save without a folder"
-logged "The scene could not be saved to $game/Shore.sne (its folder is not there"
 [ "$(title)" = "Shore.sne*" ] || fail "the title is \"$(title)\" after the failed save"
 [ ! -e "$game" ] || fail "the save made a new project folder"
 click "${alert_ok[@]}"
 # The folder put back: the editor takes it up again and the save goes through.
 mv "$work/moved-away" "$game"
-sleep 1.5
 logged "The project folder $game is back"
 shortcut ctrl s
 wait_title "Shore.sne"

@@ -1,41 +1,48 @@
 # Sourced by the editor's window tests after virtual-display.sh: input as a hand gives it (xdotool) into the
 # editor's window $window, pictures of it into $work/shots, and the window's title. Needs $work, $window
-# (once the window is found) and the editor's log in $work/editor.log.
+# (once the window is found), the editor's log in $work/editor.log and $x_frames (tavrel-x-frames).
+# Nothing here waits for a guessed time: each step waits for the editor's own frames to reach the window (the
+# X server's DAMAGE reports), so a frame that takes a second on a busy machine is waited for, and a quick one
+# is not slept past; what comes from outside the frames (a title, a line of the log) is polled for with a
+# deadline.
 fail() {
     echo "$(basename "$0" .sh): $*"
     [ -n "${window:-}" ] && timeout 5 import -window "$window" "$work/shots/failed.png" 2>/dev/null || true
     tail -n 30 "$work/editor.log"
     exit 1
 }
+frames() { # count: waits until the editor has drawn that many more frames (at most a minute)
+    "$x_frames" "$window" "${1:-2}" 60 || fail "the editor drew no frame for a minute"
+}
 # The interface sees a press only between two moves and for longer than a frame, as from a hand.
-arrive() { # x y, in the window: the mouse comes to the point in two moves
+arrive() { # x y, in the window: the mouse comes to the point in two moves, each seen by a whole frame
     xdotool mousemove --window "$window" $(($1 - 4)) $(($2 - 4))
-    sleep 0.15
+    frames 2
     xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.15
+    frames 2
 }
 click() { # x y [button], in the window (the left button unless given)
     arrive "$1" "$2"
     xdotool mousedown "${3:-1}"
-    sleep 0.1
+    frames 2
     xdotool mouseup "${3:-1}"
-    sleep 0.4
+    frames 3
 }
 shortcut() { # keys held in turn, then let go in the other order: ctrl shift z
     local key
     for key in "$@"; do
         xdotool keydown "$key"
-        sleep 0.1
+        frames 2
     done
     for ((i = $#; i >= 1; i--)); do
         xdotool keyup "${!i}"
-        sleep 0.1
+        frames 1
     done
-    sleep 0.4
+    frames 3
 }
 type_text() {
     xdotool type --delay 40 "$1"
-    sleep 0.3
+    frames 3
 }
 shot() {
     timeout 5 import -window "$window" "$work/shots/$1.png"
@@ -43,8 +50,9 @@ shot() {
 title() {
     xdotool getwindowname "$window"
 }
-wait_title() { # expected title
-    for _ in $(seq 100); do
+wait_title() { # expected title: waited for at most a minute
+    local deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         [ "$(title)" = "$1" ] && return 0
         sleep 0.1
     done
@@ -54,41 +62,67 @@ drag() { # x0 y0 x1 y1, in the window: pressed, moved there in steps as a hand m
     local i
     arrive "$1" "$2"
     xdotool mousedown 1
-    sleep 0.2
+    frames 2
     for i in 1 2 3 4 5 6 7 8; do
         xdotool mousemove --window "$window" $(($1 + ($3 - $1) * i / 8)) $(($2 + ($4 - $2) * i / 8))
-        sleep 0.08
+        frames 1
     done
-    sleep 0.2
+    frames 2
     xdotool mouseup 1
-    sleep 0.4
+    frames 3
 }
 field() { # x y text: a field clicked, its text replaced by the one typed (a leading "-" too), Return
     click "$1" "$2"
     shortcut ctrl a
     xdotool type --delay 40 -- "$3"
-    sleep 0.3
+    frames 3
     shortcut Return
 }
-double_click() { # x y, in the window: two presses a tenth of a second apart
+double_click() { # x y, in the window: two quick presses, the second once a frame has taken the first
     arrive "$1" "$2"
-    xdotool click --repeat 2 --delay 100 1
-    sleep 0.4
+    xdotool click 1
+    frames 2
+    xdotool click 1
+    frames 3
+}
+open_by_double_click() { # x y title: a double click that opens what shows that title, given again until it does
+    # Two presses count as one double click only within the interface's double-click time, which frames slower
+    # than it (a busy machine) outlast; a press that came as two single clicks only selects.
+    local deadline=$((SECONDS + 120)) i
+    while :; do
+        double_click "$1" "$2"
+        for i in 1 2 3 4 5 6 7 8 9 10; do
+            [ "$(title)" = "$3" ] && return 0
+            frames 1
+        done
+        [ "$SECONDS" -lt "$deadline" ] || fail "no double click on ($1, $2) opened \"$3\": the title is \"$(title)\""
+    done
 }
 wheel_down() { # x y clicks: the mouse wheel turned towards the user over a point
     local i
     xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.2
+    frames 2
     for ((i = 0; i < $3; i++)); do
         xdotool click 5
-        sleep 0.1
+        frames 1
     done
-    sleep 0.4
+    frames 3
 }
-wait_log() { # text: waits at most 20 s for a line of the editor's log that holds it
-    for _ in $(seq 200); do
+wait_log() { # text: waits at most a minute for a line of the editor's log that holds it
+    local deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         grep -qF -- "$1" "$work/editor.log" && return 0
         sleep 0.1
     done
     fail "the editor never logged \"$1\""
+}
+wait_for() { # test: waits at most a minute until the shell test holds (false after that)
+    local deadline=$((SECONDS + 60))
+    until eval "$1"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+settle() { # after a step whose outcome comes over some frames (a pane opening, a file listed): a few of them
+    frames "${1:-5}"
 }

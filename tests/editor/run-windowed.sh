@@ -3,35 +3,38 @@
 # the window is titled "Tavrel"; Alt+Enter held with auto-repeat toggles full screen once per press; a
 # project named on the command line opens ("Untitled Scene"); SIGTERM closes the editor cleanly. The close
 # button's question is tested in-process (EditorClientTest): xdotool cannot ask a window to close.
-#   run-windowed.sh EDITOR SAMPLE_FOLDER WORK_FOLDER
+#   run-windowed.sh EDITOR SAMPLE_FOLDER WORK_FOLDER X_FRAMES
 set -euo pipefail
-editor=$1 sample=$2 work=$3
+editor=$1 sample=$2 work=$3 x_frames=$4
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool is missing"; exit 1; }
 rm -rf "$work" && mkdir -p "$work"
 
 . "$(dirname "$0")/virtual-display.sh" "$work" 110 1920x1080
 
 size_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+# Waits for the editor's own frames (tavrel-x-frames), never for a guessed time.
+frames() { "$x_frames" "$window" "$1" 60 || { echo "the editor drew no frame for a minute"; cat "$work/err1.txt"; exit 1; }; }
 
 # No project (a fresh local data folder): the title is the program's.
 "$editor" >"$work/out1.txt" 2>"$work/err1.txt" &
 editor_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tavrel$' | head -n 1)
+window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Tavrel$' | head -n 1)
 # Sized by the engine's stage: the default project's, since none is open.
 initial=$(size_of "$window")
 [ "$initial" != "1920x1080" ] || { echo "the window starts full screen"; exit 1; }
 xdotool windowfocus --sync "$window" || true
-sleep 0.3
-# One press held long enough to repeat, then a second press: full screen, then windowed again.
+frames 2
+# One press held long enough for the X server to repeat it (its own timer, in wall time: a second and more),
+# then a second press: full screen, then windowed again. Each is counted once the editor has drawn after it.
 xdotool keydown alt keydown Return
 sleep 1.2
 xdotool keyup Return keyup alt
-sleep 0.5
+frames 5
 # Without a window manager the X server does not resize a full-screen window, so the editor's own
 # record of the mode is read.
 [ "$(grep -c 'Window mode: full screen' "$work/err1.txt")" -eq 1 ] || { echo "not one toggle for a held press"; cat "$work/err1.txt"; exit 1; }
 xdotool key alt+Return
-sleep 0.5
+frames 5
 [ "$(grep -c 'Window mode:' "$work/err1.txt")" -eq 2 ] && grep -q 'Window mode: windowed' "$work/err1.txt" ||
     { echo "the second press did not return to a window"; cat "$work/err1.txt"; exit 1; }
 [ "$(size_of "$window")" = "$initial" ] || { echo "the window did not keep its size: $(size_of "$window")"; exit 1; }
@@ -45,7 +48,7 @@ grep -q 'Termination requested' "$work/err1.txt" || { echo "SIGTERM was not seen
 # A project folder: opened, so the title names the (new, unsaved) scene.
 "$editor" "$sample" >"$work/out2.txt" 2>"$work/err2.txt" &
 editor_pid=$!
-timeout 30 xdotool search --sync --name '^Untitled Scene$' >/dev/null || { echo "no project window"; cat "$work/err2.txt"; exit 1; }
+timeout 120 xdotool search --sync --name '^Untitled Scene$' >/dev/null || { echo "no project window"; cat "$work/err2.txt"; exit 1; }
 kill -TERM "$editor_pid"
 status=0
 wait "$editor_pid" || status=$?

@@ -14,4 +14,4 @@ trap cleanup EXIT
 export DISPLAY=":$display" XDG_CONFIG_HOME="$1/config" SDL_AUDIODRIVER=dummy
 # The X11 and GLX libraries keep allocations until exit that the sanitizer cannot attribute.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done

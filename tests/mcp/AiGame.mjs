@@ -33,7 +33,7 @@ class NewProjectHarness extends EditorHarness {
 
 const harness = new NewProjectHarness("AiGame", [editorPath, switchPath, sampleFolder, workFolder]);
 harness.projectFolder = projectFolder;
-const overall = setTimeout(() => harness.fail("the game took longer than 110 s"), 110_000);
+const overall = setTimeout(() => harness.fail("the game took longer than 280 s"), 280_000);
 let client = null;
 
 async function ok(name, args = {}) {

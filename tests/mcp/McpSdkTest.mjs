@@ -27,6 +27,19 @@ function fail(message) {
 }
 
 
+const stopsLogged = () => editorLog.split("MCP server stopped").length - 1;
+
+// Until the editor's log shows what the predicate looks for, or the test fails with the message.
+async function waitForLog(predicate, seconds, message) {
+    const deadline = Date.now() + seconds * 1000;
+    while (!predicate()) {
+        if (Date.now() > deadline) {
+            fail(`${message} within ${seconds} s`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+}
+
 async function waitForServer(url, seconds) {
     if (!(await serverAnswers(url, seconds))) {
         fail(`no MCP server answered at ${url} within ${seconds} s`);
@@ -100,11 +113,15 @@ async function openProjectRestartsAfterTheAnswer(base, projectFolder) {
     const client = new Client({ name: "tavrel-sdk-open-test", version: "1.0.0" });
     await client.connect(transport);
     const before = textOf(await client.callTool({ name: "get_scene_path", arguments: {} }));
+    const stopsBefore = stopsLogged();
     const opened = await client.callTool({ name: "open_project", arguments: { filename: `${projectFolder}/sample-game.TVP` } });
     assert.equal(opened.isError, false, JSON.stringify(opened));
     assert.equal(textOf(opened), "OK");
     await client.close();
-    await waitForServer(`${base}/mcp`, 30);
+    // The old server still answers for a while after the answer: a ping now could reach it just before it
+    // stops. Its stop is waited for first, then the new server.
+    await waitForLog(() => stopsLogged() > stopsBefore, 60, "the old MCP server did not stop after open_project");
+    await waitForServer(`${base}/mcp`, 60);
     const again = new Client({ name: "tavrel-sdk-open-test", version: "1.0.0" });
     await again.connect(new StreamableHTTPClientTransport(new URL(`${base}/mcp`)));
     const now = textOf(await again.callTool({ name: "get_scene_path", arguments: {} }));

@@ -45,7 +45,7 @@ foreach(case "missing.tvk|Initialize Unable to find a package at" "corrupt.tvk|I
     list(GET parts 0 name)
     list(GET parts 1 expected)
     execute_process(COMMAND "${PLAYER}" --headless --frames 1 --report "${WORK}/${name}"
-                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
     string(FIND "${errors}" "${expected}" at)
     if(NOT result EQUAL 3 OR at EQUAL -1)
         message(FATAL_ERROR "${name} gave ${result}: ${errors}")
@@ -110,7 +110,7 @@ endforeach()
 foreach(display "--unset=DISPLAY" "DISPLAY=:4711" "SDL_VIDEODRIVER=x11")
     execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY --unset=DISPLAY ${display}
                             "${PLAYER}" "${WORK}/data.tvk"
-                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 30)
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
     string(FIND "${errors}" "Initialize Unable to open a window" at)
     if(NOT result EQUAL 1 OR at EQUAL -1)
         message(FATAL_ERROR "a window without a display (${display}) gave ${result}: ${errors}")

@@ -2,9 +2,9 @@
 # Runs tavrel-player in a window on a virtual X display (Xvfb) and drives it with xdotool: the window must
 # open titled and sized by the sample game's stage, real key presses, typing and clicks must reach the
 # engine as the input calls they stand for, and SIGTERM must end it through the normal quit path.
-#   run-windowed.sh PLAYER SAMPLE_FOLDER WORK_FOLDER
+#   run-windowed.sh PLAYER SAMPLE_FOLDER WORK_FOLDER X_FRAMES
 set -euo pipefail
-player=$1 sample=$2 work=$3
+player=$1 sample=$2 work=$3 x_frames=$4
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool is missing"; exit 1; }
 cmake -DSAMPLE="$sample" -DWORK="$work" -P "$(dirname "$0")/../../cmake/PackSample.cmake"
 
@@ -23,23 +23,34 @@ export DISPLAY=":$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy
 # The X11 and GLX libraries keep allocations until exit that the sanitizer's fast unwinder cannot
 # attribute to them; leaks of the player's own code are checked by the in-process suites instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+# The player traces each input call as it makes it (line-buffered): a step is done once its line is there.
+wait_trace() { # fixed text of a trace line; at most a minute
+    local deadline=$((SECONDS + 60))
+    until grep -qF -- "$1" "$work/out.txt"; do
+        [ "$SECONDS" -lt "$deadline" ] || { echo "the player never traced \"$1\""; cat "$work/err.txt"; exit 1; }
+        sleep 0.05
+    done
+}
+frames() { # count: the player's window drawn that many more times (tavrel-x-frames), at most a minute
+    "$x_frames" "$window" "$1" 60 || { echo "the player drew no frame for a minute"; cat "$work/err.txt"; exit 1; }
+}
 
 "$player" --trace-input "$work/data.tvk" >"$work/out.txt" 2>"$work/err.txt" &
 player_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^The Lighthouse Keeper$' | head -n 1)
+window=$(timeout 120 xdotool search --sync --name '^The Lighthouse Keeper$' | head -n 1)
 geometry=$(xdotool getwindowgeometry "$window")
 echo "$geometry"
 grep -q 'Geometry: 1280x720' <<<"$geometry" || { echo "window is not 1280x720"; exit 1; }
 
 xdotool windowfocus --sync "$window"
-sleep 0.3
+frames 2
 xdotool mousemove --window "$window" 100 200
-sleep 0.2
+frames 2
 xdotool mousedown 1
-sleep 0.2
+wait_trace 'input: mouse-down 0 -540.0 160.0'
 xdotool mouseup 1
-sleep 0.2
+wait_trace 'input: mouse-up 0 -540.0 160.0'
 xdotool keydown a
 # Held until the player has seen it in two frames (its trace is line-buffered): a slow frame, under a
 # sanitizer on a busy machine, can outlast any fixed hold.
@@ -48,19 +59,19 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 xdotool keyup a
-sleep 0.2
+wait_trace 'input: key-up 0'
 xdotool type --delay 50 'hi'
 xdotool key BackSpace
-sleep 0.3
+wait_trace 'input: key-up 59'
 
 # Half the size: the engine's window becomes 640 x 360 pixels and the stage is drawn at half scale, so
 # window (100, 200) is 160 from the bottom and lands at ((100 - 320) / 0.5, (160 - 180) / 0.5).
 xdotool windowsize --sync "$window" 640 360
-sleep 0.3
+frames 3
 xdotool mousemove --window "$window" 100 200
-sleep 0.2
+frames 2
 xdotool click 1
-sleep 0.3
+wait_trace 'input: mouse-up 0 -440.0 -40.0'
 
 kill -TERM "$player_pid"
 status=0
