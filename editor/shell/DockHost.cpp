@@ -14,6 +14,54 @@ constexpr const char* kPayload = "TVR_DOCK_TAB";
 constexpr int32_t kDeferFloat = 1;
 constexpr int32_t kDeferClose = 2;
 constexpr int32_t kDeferMove = 3;
+// The share a window dropped on a side takes of its stack, and of the whole dock space.
+constexpr float kStackSplitRatio = 0.5f;
+constexpr float kOuterSplitRatio = 0.25f;
+
+// The part of a rectangle towards dir of the given share.
+ImRect SidePart(const ImRect& rect, ImGuiDir dir, float share)
+{
+    ImRect part = rect;
+    const float w = std::floor(rect.GetWidth() * share);
+    const float h = std::floor(rect.GetHeight() * share);
+    switch (dir)
+    {
+    case ImGuiDir_Left:
+        part.Max.x = rect.Min.x + w;
+        break;
+    case ImGuiDir_Right:
+        part.Min.x = rect.Max.x - w;
+        break;
+    case ImGuiDir_Up:
+        part.Max.y = rect.Min.y + h;
+        break;
+    case ImGuiDir_Down:
+        part.Min.y = rect.Max.y - h;
+        break;
+    default:
+        break;
+    }
+    return part;
+}
+
+ImVec2 DirOffset(ImGuiDir dir)
+{
+    switch (dir)
+    {
+    case ImGuiDir_Left:
+        return ImVec2(-1.0f, 0.0f);
+    case ImGuiDir_Right:
+        return ImVec2(1.0f, 0.0f);
+    case ImGuiDir_Up:
+        return ImVec2(0.0f, -1.0f);
+    case ImGuiDir_Down:
+        return ImVec2(0.0f, 1.0f);
+    default:
+        return ImVec2(0.0f, 0.0f);
+    }
+}
+
+constexpr ImGuiDir kSides[] = {ImGuiDir_Left, ImGuiDir_Right, ImGuiDir_Up, ImGuiDir_Down};
 
 bool ValidRatio(float ratio)
 {
@@ -60,6 +108,7 @@ void DockHost::Clear()
     mNextId = 1;
     mFullScreen = false;
     mDeferred.clear();
+    mDraggedWindow.clear();
     Changed();
 }
 
@@ -119,6 +168,30 @@ bool DockHost::SplitNode(uint32_t id, ImGuiDir dir, float ratio, uint32_t* atDir
     if (other != nullptr)
     {
         *other = b;
+    }
+    Changed();
+    return true;
+}
+
+bool DockHost::SplitDockSpace(ImGuiDir dir, float ratio, uint32_t* atDir)
+{
+    if (FindNode(mRoot) == nullptr || !ValidRatio(ratio) || dir == ImGuiDir_None)
+    {
+        return false;
+    }
+    const bool first = dir == ImGuiDir_Left || dir == ImGuiDir_Up;
+    const uint32_t split = NewNode(0).id;
+    const uint32_t leaf = NewNode(split).id;
+    Node& node = mNodes[split];
+    node.split = (dir == ImGuiDir_Left || dir == ImGuiDir_Right) ? SplitX : SplitY;
+    node.children[0] = first ? leaf : mRoot;
+    node.children[1] = first ? mRoot : leaf;
+    node.ratio = first ? ratio : 1.0f - ratio;
+    mNodes[mRoot].parent = split;
+    mRoot = split;
+    if (atDir != nullptr)
+    {
+        *atDir = leaf;
     }
     Changed();
     return true;
@@ -399,6 +472,8 @@ void DockHost::Draw(const ImRect& area)
         node.rect = ImRect();
         node.contentRect = ImRect();
     }
+    mArea = area;
+    mDroppedOnTarget = false;
     const uint32_t central = GetCentralNodeId();
     if (mFullScreen && central != 0)
     {
@@ -424,6 +499,7 @@ void DockHost::Draw(const ImRect& area)
             closeWindow(name);
         }
     }
+    UpdateWindowDrag();
 }
 
 void DockHost::DrawNode(uint32_t id)
@@ -553,7 +629,14 @@ void DockHost::DrawLeaf(Node& leaf)
 void DockHost::AcceptTabDrop(uint32_t node, const ImRect& rect)
 {
     ImGuiContext& g = *ImGui::GetCurrentContext();
-    if (!g.DragDropActive)
+    if (!g.DragDropActive || mDroppedOnTarget)
+    {
+        return;
+    }
+    // Over a drop target the tab goes where the target says, not into the stack under it.
+    DropTarget target;
+    if (g.DragDropPayload.IsDataType(kPayload) &&
+        FindDropTarget(static_cast<const char*>(g.DragDropPayload.Data), g.IO.MousePos, target))
     {
         return;
     }
@@ -570,6 +653,203 @@ void DockHost::AcceptTabDrop(uint32_t node, const ImRect& rect)
         }
         ImGui::EndDragDropTarget();
     }
+}
+
+// [SECTION] Drop targets
+
+uint32_t DockHost::LeafAt(const ImVec2& point) const
+{
+    for (const auto& [id, node] : mNodes)
+    {
+        if (node.split == SplitNone && node.rect.GetWidth() > 0.0f && node.rect.GetHeight() > 0.0f &&
+            node.rect.Contains(point))
+        {
+            return id;
+        }
+    }
+    return 0;
+}
+
+std::vector<DockHost::DropTarget> DockHost::GetDropTargets(const std::string& name, const ImVec2& mouse) const
+{
+    std::vector<DropTarget> targets;
+    if (mRoot == 0 || mFullScreen || ImGui::GetCurrentContext() == nullptr)
+    {
+        return targets;
+    }
+    const float size = std::floor(ImGui::GetFontSize() * 1.75f);
+    const float gap = std::floor(size * 0.25f);
+    const uint32_t leafId = LeafAt(mouse);
+    const Node* leaf = FindNode(leafId);
+    if (leaf != nullptr)
+    {
+        const bool own = GetWindowNode(name) == leafId;
+        const ImVec2 centre = ImFloor(leaf->rect.GetCenter());
+        const ImRect square(centre - ImVec2(size, size) * 0.5f, centre + ImVec2(size, size) * 0.5f);
+        if (!own)
+        {
+            targets.push_back({leafId, ImGuiDir_None, false, square});
+        }
+        // A stack too small for the cross, or whose only tab is the dragged one, offers no sides.
+        const bool roomy = std::min(leaf->rect.GetWidth(), leaf->rect.GetHeight()) >= 4.0f * size;
+        if (roomy && (!own || OpenTabs(*leaf).size() > 1))
+        {
+            for (const ImGuiDir dir : kSides)
+            {
+                const ImVec2 offset = DirOffset(dir) * (size + gap);
+                targets.push_back({leafId, dir, false, ImRect(square.Min + offset, square.Max + offset)});
+            }
+        }
+    }
+    if (std::min(mArea.GetWidth(), mArea.GetHeight()) >= 6.0f * size)
+    {
+        const ImVec2 centre = ImFloor(mArea.GetCenter());
+        for (const ImGuiDir dir : kSides)
+        {
+            ImVec2 at = centre;
+            const float half = size * 0.5f + gap;
+            if (dir == ImGuiDir_Left || dir == ImGuiDir_Right)
+            {
+                at.x = dir == ImGuiDir_Left ? mArea.Min.x + half : mArea.Max.x - half;
+            }
+            else
+            {
+                at.y = dir == ImGuiDir_Up ? mArea.Min.y + half : mArea.Max.y - half;
+            }
+            at = ImFloor(at);
+            targets.push_back(
+                {mRoot, dir, true, ImRect(at - ImVec2(size, size) * 0.5f, at + ImVec2(size, size) * 0.5f)});
+        }
+    }
+    return targets;
+}
+
+ImRect DockHost::GetDropPreview(const DropTarget& target) const
+{
+    if (target.outer)
+    {
+        return SidePart(mArea, target.dir, kOuterSplitRatio);
+    }
+    const Node* leaf = FindNode(target.node);
+    if (leaf == nullptr)
+    {
+        return ImRect();
+    }
+    return target.dir == ImGuiDir_None ? leaf->rect : SidePart(leaf->rect, target.dir, kStackSplitRatio);
+}
+
+bool DockHost::FindDropTarget(const std::string& name, const ImVec2& mouse, DropTarget& target) const
+{
+    for (const DropTarget& candidate : GetDropTargets(name, mouse))
+    {
+        if (candidate.marker.Contains(mouse))
+        {
+            target = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DockHost::DrawDropTargets(const std::string& name, const ImVec2& mouse) const
+{
+    // Over every window, the dragged one included.
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    DropTarget hovered;
+    if (FindDropTarget(name, mouse, hovered))
+    {
+        const ImRect preview = GetDropPreview(hovered);
+        draw->AddRectFilled(preview.Min, preview.Max, ImGui::GetColorU32(ImGuiCol_DragDropTarget, 0.25f));
+        draw->AddRect(preview.Min, preview.Max, ImGui::GetColorU32(ImGuiCol_DragDropTarget), 0.0f, 0, 2.0f);
+    }
+    const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+    for (const DropTarget& target : GetDropTargets(name, mouse))
+    {
+        const ImRect& box = target.marker;
+        const bool over = box.Contains(mouse);
+        draw->AddRectFilled(box.Min, box.Max, ImGui::GetColorU32(over ? ImGuiCol_ButtonActive : ImGuiCol_Button));
+        draw->AddRect(box.Min, box.Max, ImGui::GetColorU32(ImGuiCol_Border));
+        // The square's picture: the window's place in it, the whole for the centre, a band for a side.
+        ImRect inner = box;
+        inner.Expand(-std::floor(box.GetWidth() * 0.2f));
+        if (target.dir == ImGuiDir_None)
+        {
+            draw->AddRect(inner.Min, inner.Max, text);
+        }
+        else
+        {
+            const ImRect band = SidePart(inner, target.dir, 0.4f);
+            draw->AddRect(inner.Min, inner.Max, text);
+            draw->AddRectFilled(band.Min, band.Max, text);
+        }
+    }
+}
+
+void DockHost::Drop(const std::string& name, const DropTarget& target)
+{
+    uint32_t leaf = target.node;
+    if (target.outer)
+    {
+        if (!SplitDockSpace(target.dir, kOuterSplitRatio, &leaf))
+        {
+            return;
+        }
+    }
+    else if (target.dir != ImGuiDir_None && !SplitNode(target.node, target.dir, kStackSplitRatio, &leaf, nullptr))
+    {
+        return;
+    }
+    DockWindow(name, leaf);
+    SelectTab(name);
+    mFocusRequest = name;
+    mDroppedOnTarget = true;
+}
+
+void DockHost::UpdateWindowDrag()
+{
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImVec2 mouse = g.IO.MousePos;
+    if (g.DragDropActive && g.DragDropPayload.IsDataType(kPayload))
+    {
+        const std::string name(static_cast<const char*>(g.DragDropPayload.Data));
+        DropTarget target;
+        if (ImGui::IsMouseDown(g.DragDropMouseButton))
+        {
+            DrawDropTargets(name, mouse);
+        }
+        else if (ImGui::IsMouseReleased(g.DragDropMouseButton) && FindDropTarget(name, mouse, target))
+        {
+            Drop(name, target);
+        }
+        return;
+    }
+    // ImGui moves a window while its button is held and lets it go in the frame the button comes up.
+    ImGuiWindow* moving = g.MovingWindow != nullptr ? g.MovingWindow->RootWindow : nullptr;
+    if (moving != nullptr)
+    {
+        const std::string name(moving->Name);
+        if (mDraggedWindow.empty() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && isKnown && isKnown(name) &&
+            !IsDocked(name))
+        {
+            mDraggedWindow = name;
+        }
+        if (mDraggedWindow == name)
+        {
+            DrawDropTargets(name, mouse);
+        }
+        return;
+    }
+    if (mDraggedWindow.empty())
+    {
+        return;
+    }
+    DropTarget target;
+    if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) && !IsDocked(mDraggedWindow) &&
+        FindDropTarget(mDraggedWindow, mouse, target))
+    {
+        Drop(mDraggedWindow, target);
+    }
+    mDraggedWindow.clear();
 }
 
 void DockHost::DrawSplitter(Node& split)

@@ -5,7 +5,12 @@
 // the tabs. A tab dragged onto another stack moves its window there; a tab's context menu floats or
 // closes the window, and a floating window's title bar menu docks it back. The tree is kept in ImGui's
 // settings file as a "[TavrelDock][Layout]" section; a section that names an unknown window or holds an
-// impossible split is dropped as a whole. Dropping a floating window onto a stack's edge is not offered.
+// impossible split is dropped as a whole.
+//
+// A floating window dragged by its title bar, or a tab dragged out of its bar, shows drop targets over the
+// stack under the mouse (its centre docks into the stack, its four sides split the stack) and on the dock
+// space's outer edges (a split of the whole space); letting go on a target docks the window there, letting
+// go anywhere else leaves it where it was.
 //
 // The central leaf keeps the stage: it can hide its tab bar, and in full screen it takes the whole area.
 // Main thread only, inside the ImGui frame.
@@ -69,6 +74,8 @@ public:
     // leaf, the rest another leaf that keeps the windows and the central mark. Returns false for a node
     // that is not a leaf or a ratio outside (0, 1).
     bool SplitNode(uint32_t node, ImGuiDir dir, float ratio, uint32_t* atDir, uint32_t* other);
+    // Divides the whole dock space: a new leaf of the given ratio at its dir side, the old tree beside it.
+    bool SplitDockSpace(ImGuiDir dir, float ratio, uint32_t* atDir);
     // Moves the window to the end of the leaf's tabs (from wherever it was, floating included).
     void DockWindow(const std::string& name, uint32_t node);
     // The window floats; it remembers its leaf for DockBack.
@@ -105,6 +112,20 @@ public:
     // Inside a docked window: a tab dropped on it moves into its leaf.
     void AcceptTabDrop(uint32_t node, const ImRect& rect);
 
+    // A place a dragged window can be dropped: a leaf's centre (dir none) or side, or a side of the whole
+    // dock space (outer), with the square drawn for it.
+    struct DropTarget
+    {
+        uint32_t node = 0;
+        ImGuiDir dir = ImGuiDir_None;
+        bool outer = false;
+        ImRect marker;
+    };
+    // The targets offered to the named window with the mouse at a point, from this frame's layout.
+    std::vector<DropTarget> GetDropTargets(const std::string& name, const ImVec2& mouse) const;
+    // Where the window would go: the part of the leaf or of the dock space it would take.
+    ImRect GetDropPreview(const DropTarget& target) const;
+
     /* Settings */
     // Registers the "TavrelDock" section with the current ImGui context (once per context).
     void InstallSettingsHandler();
@@ -121,6 +142,12 @@ private:
     void RemoveFromLeaves(const std::string& name);
     void Changed();
     std::vector<std::string> OpenTabs(const Node& leaf) const;
+    uint32_t LeafAt(const ImVec2& point) const;
+    bool FindDropTarget(const std::string& name, const ImVec2& mouse, DropTarget& target) const;
+    void DrawDropTargets(const std::string& name, const ImVec2& mouse) const;
+    void Drop(const std::string& name, const DropTarget& target);
+    // Follows a floating window moved by the mouse and a dragged tab; docks them when let go on a target.
+    void UpdateWindowDrag();
 
     std::map<uint32_t, Node> mNodes;
     std::map<std::string, uint32_t> mLastNode;
@@ -131,4 +158,9 @@ private:
     std::vector<std::pair<std::string, int32_t>> mDeferred;
     std::string mSettingsText;
     std::string mFocusRequest;
+    ImRect mArea;
+    // The floating window being dragged past the drag threshold, until the button is let go.
+    std::string mDraggedWindow;
+    // A window was dropped on a target this frame: the stacks' own tab drops stand aside.
+    bool mDroppedOnTarget = false;
 };

@@ -3,7 +3,7 @@
 // as host events, as the desktop sends them.
 #include "editor/shell/Alert.h"
 #include "editor/windows/ImGui_BgFX.h"
-#include "tests/editor/ShellFixture.h"
+#include "tests/editor/PaneFixture.h"
 
 #include <algorithm>
 #include <fstream>
@@ -25,6 +25,21 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+    // The first tabs are selected again at every start: the arrangement without the selections.
+    static std::string WithoutSelections(const std::string& text)
+    {
+        std::istringstream in(text);
+        std::string line;
+        std::string kept;
+        while (std::getline(in, line))
+        {
+            if (line.rfind("Selected=", 0) != 0)
+            {
+                kept += line + "\n";
+            }
+        }
+        return kept;
     }
     void WriteLayoutFile(const std::string& text) const
     {
@@ -381,21 +396,6 @@ TEST_F(EditorShellTest, DraggedTabsSplittersAndClosedPanesSurviveARestart)
     Frame(2);
     EXPECT_EQ("Action Palette", FocusedWindow());
 
-    // The first tabs are selected again at every start: the arrangement without the selections.
-    const auto withoutSelections = [](const std::string& text)
-    {
-        std::istringstream in(text);
-        std::string line;
-        std::string kept;
-        while (std::getline(in, line))
-        {
-            if (line.rfind("Selected=", 0) != 0)
-            {
-                kept += line + "\n";
-            }
-        }
-        return kept;
-    };
     const std::string arrangement = host.Serialize();
     Stop();
     EXPECT_NE(std::string::npos, ReadLayoutFile().find("[TavrelDock][Layout]"));
@@ -404,7 +404,7 @@ TEST_F(EditorShellTest, DraggedTabsSplittersAndClosedPanesSurviveARestart)
     Start();
     EditorShell::Get().resetLayoutOnStart = false;
     Frame(3);
-    EXPECT_EQ(withoutSelections(arrangement), withoutSelections(host.Serialize()));
+    EXPECT_EQ(WithoutSelections(arrangement), WithoutSelections(host.Serialize()));
     EXPECT_EQ(host.GetCentralNodeId(), NodeOf(EditorShell::kLists));
 }
 
@@ -456,6 +456,234 @@ TEST_F(EditorShellTest, AFloatedPaneHasACloseButtonAndAShadowAndDocksBack)
     EXPECT_EQ(node, host.GetWindowNode("Inspector"));
     EXPECT_EQ("Inspector", Selected(EditorShell::kInspector));
     EXPECT_TRUE(Fixed(EditorShell::kInspector)->docked);
+}
+
+namespace
+{
+// A drop target asked for by where it is: a stack's centre or side, or a side of the whole dock space.
+struct DropCase
+{
+    const char* what;
+    ImGuiDir dir;
+    bool outer;
+};
+const DropCase kDropCases[] = {
+    {"the stack's centre", ImGuiDir_None, false}, {"the stack's left", ImGuiDir_Left, false},
+    {"the stack's right", ImGuiDir_Right, false}, {"the stack's top", ImGuiDir_Up, false},
+    {"the stack's bottom", ImGuiDir_Down, false}, {"the space's left", ImGuiDir_Left, true},
+    {"the space's right", ImGuiDir_Right, true},  {"the space's top", ImGuiDir_Up, true},
+    {"the space's bottom", ImGuiDir_Down, true},
+};
+
+bool TargetOver(const std::string& window, uint32_t leaf, const DropCase& drop, ImVec2& at)
+{
+    DockHost& host = DockHost::Get();
+    for (const DockHost::DropTarget& target : host.GetDropTargets(window, host.FindNode(leaf)->rect.GetCenter()))
+    {
+        if (target.dir == drop.dir && target.outer == drop.outer)
+        {
+            at = target.marker.GetCenter();
+            return true;
+        }
+    }
+    return false;
+}
+
+// After a drop: the window is alone in a new leaf beside what was there (the stack, or the whole old tree).
+void ExpectSplitBeside(const std::string& window, uint32_t before, const DropCase& drop)
+{
+    DockHost& host = DockHost::Get();
+    const DockHost::Node* leaf = host.FindNode(host.GetWindowNode(window));
+    ASSERT_NE(nullptr, leaf);
+    EXPECT_EQ(std::vector<std::string>{window}, leaf->windows);
+    const DockHost::Node* split = host.FindNode(leaf->parent);
+    ASSERT_NE(nullptr, split);
+    const bool first = drop.dir == ImGuiDir_Left || drop.dir == ImGuiDir_Up;
+    EXPECT_EQ(drop.dir == ImGuiDir_Left || drop.dir == ImGuiDir_Right ? DockHost::SplitX : DockHost::SplitY,
+              split->split);
+    EXPECT_EQ(leaf->id, split->children[first ? 0 : 1]);
+    if (drop.outer)
+    {
+        EXPECT_EQ(host.GetRootId(), split->id);
+        EXPECT_EQ(before, split->children[first ? 1 : 0]);
+    }
+    else
+    {
+        EXPECT_EQ(before, split->id) << "the stack's leaf became the split";
+    }
+}
+} // namespace
+
+TEST_F(EditorShellTest, AFloatingWindowDraggedOntoADropTargetDocksThere)
+{
+    Start();
+    Frame(3);
+    DockHost& host = DockHost::Get();
+    for (const DropCase& drop : kDropCases)
+    {
+        SCOPED_TRACE(drop.what);
+        RunMenuItem("Window/Layout/Default (Pro)");
+        Frame(3);
+        host.UndockWindow("Layers");
+        Frame(2);
+        ImGui::SetWindowPos("Layers", ImVec2(420, 160));
+        Frame();
+        const uint32_t stage = NodeOf(EditorShell::kStage);
+        const uint32_t root = host.GetRootId();
+        ImVec2 target;
+        ASSERT_TRUE(TargetOver("Layers", stage, drop, target));
+        const ImRect title = ImGui::FindWindowByName("Layers")->TitleBarRect();
+        Drag(title.GetCenter(), target);
+        Frame();
+        ASSERT_TRUE(host.IsDocked("Layers"));
+        EXPECT_TRUE(Fixed(EditorShell::kLayers)->docked);
+        EXPECT_EQ("Layers", Selected(EditorShell::kLayers));
+        if (drop.dir == ImGuiDir_None)
+        {
+            EXPECT_EQ(stage, NodeOf(EditorShell::kLayers));
+        }
+        else
+        {
+            ExpectSplitBeside("Layers", drop.outer ? root : stage, drop);
+            const ImRect shown = host.FindNode(NodeOf(EditorShell::kLayers))->rect;
+            EXPECT_GT(shown.GetWidth(), 0.0f);
+            EXPECT_GT(shown.GetHeight(), 0.0f);
+        }
+        EXPECT_NE(0u, host.GetCentralNodeId());
+        EXPECT_EQ(host.GetCentralNodeId(), NodeOf(EditorShell::kStage)) << "the stage keeps the central leaf";
+    }
+
+    // Let go away from the targets (over a stack, but not on its squares) the window stays floating.
+    host.UndockWindow("Layers");
+    Frame(2);
+    ImGui::SetWindowPos("Layers", ImVec2(420, 160));
+    Frame();
+    const ImRect title = ImGui::FindWindowByName("Layers")->TitleBarRect();
+    const ImRect stage = host.FindNode(NodeOf(EditorShell::kStage))->rect;
+    const ImVec2 away(stage.Min.x + 12.0f, stage.Max.y - 12.0f);
+    Drag(title.GetCenter(), away);
+    Frame();
+    EXPECT_FALSE(host.IsDocked("Layers"));
+    EXPECT_NEAR(away.x - title.GetCenter().x, ImGui::FindWindowByName("Layers")->Pos.x - 420.0f, 1.0f)
+        << "it moved with the mouse";
+    // A click on the title bar with no drag over a target leaves it floating too.
+    const ImRect moved = ImGui::FindWindowByName("Layers")->TitleBarRect();
+    Click(moved.GetCenter().x, moved.GetCenter().y);
+    Frame();
+    EXPECT_FALSE(host.IsDocked("Layers"));
+}
+
+TEST_F(EditorShellTest, ATabDroppedOnAStacksSideSplitsItAndTheLayoutIsKept)
+{
+    Start();
+    Frame(3);
+    DockHost& host = DockHost::Get();
+    std::string arrangement;
+    for (const DropCase& drop : kDropCases)
+    {
+        SCOPED_TRACE(drop.what);
+        RunMenuItem("Window/Layout/Default (Pro)");
+        Frame(3);
+        const uint32_t stage = NodeOf(EditorShell::kStage);
+        const uint32_t root = host.GetRootId();
+        const uint32_t from = NodeOf(EditorShell::kLists);
+        ImVec2 tab;
+        ImVec2 target;
+        ASSERT_TRUE(TabCenter("Lists", tab));
+        ASSERT_TRUE(TargetOver("Lists", stage, drop, target));
+        Drag(tab, target);
+        Frame();
+        if (drop.dir == ImGuiDir_None)
+        {
+            EXPECT_EQ(stage, NodeOf(EditorShell::kLists));
+        }
+        else
+        {
+            ExpectSplitBeside("Lists", drop.outer ? root : stage, drop);
+        }
+        EXPECT_EQ("Lists", Selected(EditorShell::kLists));
+        EXPECT_TRUE(std::find(host.FindNode(from)->windows.begin(), host.FindNode(from)->windows.end(), "Lists") ==
+                    host.FindNode(from)->windows.end());
+        Frame();
+        EXPECT_TRUE(WindowActive("Lists"));
+        EXPECT_EQ(drop.dir != ImGuiDir_None, WindowActive("Stage")) << "beside the stage, not over it";
+        arrangement = host.Serialize();
+    }
+
+    // A stack's only tab offers no sides of its own stack (it would leave an empty leaf beside itself).
+    const uint32_t lists = NodeOf(EditorShell::kLists);
+    for (const DockHost::DropTarget& target : host.GetDropTargets("Lists", host.FindNode(lists)->rect.GetCenter()))
+    {
+        EXPECT_TRUE(target.outer) << target.dir;
+    }
+
+    // The last arrangement (Lists split off the bottom of the whole space) comes back after a restart.
+    Stop();
+    Start();
+    EditorShell::Get().resetLayoutOnStart = false;
+    Frame(3);
+    EXPECT_EQ(WithoutSelections(arrangement), WithoutSelections(host.Serialize()));
+    const DockHost::Node* root = host.FindNode(host.GetRootId());
+    EXPECT_EQ(DockHost::SplitY, root->split);
+    EXPECT_EQ(root->children[1], NodeOf(EditorShell::kLists));
+}
+
+namespace
+{
+class DockTargetsGoldenTest : public PaneFixture
+{
+};
+} // namespace
+
+TEST_F(DockTargetsGoldenTest, DropTargetsOverAStackInBothLooks)
+{
+    StartEditor();
+    DockHost& host = DockHost::Get();
+    for (const auto& [dark, golden] : {std::pair{true, "dock_drop_targets_dark"}, {false, "dock_drop_targets_light"}})
+    {
+        SCOPED_TRACE(golden);
+        ApplyEditorStyle(dark);
+        RunMenuItem("Window/Layout/Default (Pro)");
+        Frame(3);
+        host.UndockWindow("Layers");
+        Frame(2);
+        ImGui::SetWindowPos("Layers", ImVec2(700, 420));
+        Frame();
+        // Held over the left square of the Inspector's stack: the cross, its hovered square and the preview's
+        // edge, over the dragged window.
+        const uint32_t inspector = host.GetWindowNode("Inspector");
+        const ImVec2 centre = host.FindNode(inspector)->rect.GetCenter();
+        ImVec2 left;
+        ASSERT_TRUE(TargetOver("Layers", inspector, {"left", ImGuiDir_Left, false}, left));
+        const ImVec2 title = ImGui::FindWindowByName("Layers")->TitleBarRect().GetCenter();
+        MouseMove(title.x, title.y);
+        MouseButton(title.x, title.y, true);
+        for (int i = 1; i <= 6; ++i)
+        {
+            const float t = static_cast<float>(i) / 6.0f;
+            MouseMove(title.x + (left.x - title.x) * t, title.y + (left.y - title.y) * t);
+        }
+        Frame(2);
+        const std::vector<uint8_t> pixels = RenderSystem_Base::GetInstance()->ReadHeadlessWindow();
+        ASSERT_FALSE(pixels.empty());
+        const int width = static_cast<int>(ImGui::GetIO().DisplaySize.x);
+        const int half = static_cast<int>(std::floor(ImGui::GetFontSize() * 1.75f * 2.0f));
+        Tvr::Test::Image image;
+        image.width = 2 * half;
+        image.height = 2 * half;
+        image.pixels.resize(size_t(image.width) * size_t(image.height) * 4);
+        const int x0 = static_cast<int>(centre.x) - half;
+        const int y0 = static_cast<int>(centre.y) - half;
+        for (int y = 0; y < image.height; ++y)
+        {
+            const uint8_t* row = pixels.data() + (size_t(y0 + y) * size_t(width) + size_t(x0)) * 4;
+            std::copy(row, row + size_t(image.width) * 4, image.pixels.begin() + size_t(y) * size_t(image.width) * 4);
+        }
+        EXPECT_TRUE(Tvr::Test::MatchesGolden(image, std::string(TVR_SOURCE_DIR) + "/tests/editor/data", golden));
+        MouseButton(left.x, left.y, false);
+        Frame();
+        EXPECT_EQ(inspector, host.FindNode(host.GetWindowNode("Layers"))->parent);
+    }
 }
 
 TEST_F(EditorShellTest, ALayoutFileThatCannotBeUsedGivesTheDefaultLayout)
