@@ -294,8 +294,10 @@ void ValueReference::UpdateByFieldInstance(const FieldInstance* instance, const 
     mVariableIdentifier = instance->variableId;
     if (mVariableIdentifier == 0)
     {
-        // The full-precision literal while the field still shows it: a field carries numbers as floats.
-        const bool shown = IsIntegerField(info) ? TruncateToInt32(instance->literal) == instance->value.integer
+        // The full-precision literal while the field still shows it: a field carries numbers as floats. An
+        // integer field keeps only a literal it shows exactly (a fraction or a number past its range is the
+        // integer it shows).
+        const bool shown = IsIntegerField(info) ? static_cast<double>(instance->value.integer) == instance->literal
                                                 : NarrowToFloat(instance->literal) == instance->value.number;
         mLiteral = shown                  ? instance->literal
                    : IsIntegerField(info) ? static_cast<double>(instance->value.integer)

@@ -538,8 +538,9 @@ TEST_F(FieldRowTest, EditButtonOpensOneWindowPerSequenceAndFocusesIt)
     Click(draw, button);
     EXPECT_EQ(sOpened, 1);
     EXPECT_EQ(sOpenEditors[77], "Then##editor");
-    EXPECT_EQ(mStrongest, FieldChange::Committed);
-    EXPECT_TRUE(fields[0].modified);
+    // Opening an editor changes nothing of the field: the scene is not marked modified by it.
+    EXPECT_EQ(mStrongest, FieldChange::None);
+    EXPECT_FALSE(fields[0].modified);
     Click(draw, button);
     Frame(draw);
     EXPECT_EQ(sOpened, 1);

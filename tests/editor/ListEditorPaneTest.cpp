@@ -68,6 +68,7 @@ protected:
 TEST_F(ListEditorPaneTest, RowsColumnsAndCellsAreEditedAndUndoneExactly)
 {
     const int32_t steps = UndoSteps();
+    const int32_t columnsBefore = Tvr::GetListColumnCount(mList, kProject, 0);
     Press(0);
     Press(0);
     EXPECT_EQ(2, Tvr::GetListRowCount(mList, kProject, 0));
@@ -103,7 +104,8 @@ TEST_F(ListEditorPaneTest, RowsColumnsAndCellsAreEditedAndUndoneExactly)
     }
     Frame(2);
     EXPECT_EQ(0, Tvr::GetListRowCount(mList, kProject, 0));
-    EXPECT_EQ(1, Tvr::GetListColumnCount(mList, kProject, 0));
+    // The list as it was made, column names too.
+    EXPECT_EQ(columnsBefore, Tvr::GetListColumnCount(mList, kProject, 0));
 }
 
 TEST_F(ListEditorPaneTest, DraggingTheFirstRowAboveTheFourthLandsItBeforeIt)

@@ -11,6 +11,9 @@ fail() {
     tail -n 30 "$work/editor.log"
     exit 1
 }
+# The tests pace their input by the editor's frames (above all the double click's), so the editor draws every
+# frame rather than sleeping while idle; its sleep has tests of its own.
+export TVR_EDITOR_DRAW_EVERY_FRAME=1
 frames() { # count: waits until the editor has drawn that many more frames (at most a minute)
     "$x_frames" "$window" "${1:-2}" 60 || fail "the editor drew no frame for a minute"
 }

@@ -242,8 +242,9 @@ async function main() {
         await ok("create_export_target", { name: "Linux", type: "Linux", firstScene: "Title.sne" }),
     ).identifier;
     fs.mkdirSync(exportFolder, { recursive: true });
-    assert.equal(await ok("export_package", { identifier: target, folder: exportFolder }),
-                 `Exported the game to ${path.join(exportFolder, "Tide")}`);
+    // Project edits made through the tools mark the open scene changed: the export saves it first and says so.
+    const exported = await ok("export_package", { identifier: target, folder: exportFolder });
+    assert.ok(exported.endsWith(`Exported the game to ${path.join(exportFolder, "Tide")}`), exported);
     await client.close();
     await harness.stop();
 

@@ -312,6 +312,27 @@ bool DrawsSomething(const FontAsset& font, int size, int codePoint)
     return r > l && high.x > low.x;
 }
 
+// The glyph of the code point at the size is the reference font's, pixel for pixel (both baked).
+void ExpectSameGlyph(const FontAsset& font, const FontAsset& reference, int size, int codePoint)
+{
+    const auto& record = font.GetRecords().at(size);
+    const auto& expectedRecord = reference.GetRecords().at(size);
+    const Handle<ImageAsset> atlas = font.GetTextureForCharacter(size, codePoint);
+    const Handle<ImageAsset> expected = reference.GetTextureForCharacter(size, codePoint);
+    const FontAsset::PackedGlyph& g = record.packedGlyphs[record.glyphIndex.at(codePoint)];
+    const FontAsset::PackedGlyph& r = expectedRecord.packedGlyphs[expectedRecord.glyphIndex.at(codePoint)];
+    ASSERT_EQ(g.x1 - g.x0, r.x1 - r.x0);
+    ASSERT_EQ(g.y1 - g.y0, r.y1 - r.y0);
+    for (int y = 0; y < g.y1 - g.y0; ++y)
+    {
+        EXPECT_EQ(std::memcmp(atlas->GetPixels() + (g.y0 + y) * atlas->GetWidth() + g.x0,
+                              expected->GetPixels() + (r.y0 + y) * expected->GetWidth() + r.x0,
+                              static_cast<size_t>(g.x1 - g.x0)),
+                  0)
+            << codePoint;
+    }
+}
+
 size_t BigEndian16(const std::vector<uint8_t>& bytes, size_t at)
 {
     return (static_cast<size_t>(bytes[at]) << 8) | bytes[at + 1];
@@ -491,24 +512,9 @@ TEST_F(FontAssetTest, CompositeGlyphsTheReaderCannotDrawAreLeftOutOfTheAtlas)
         EXPECT_TRUE(log.Contains("1 of 3 glyphs cannot be drawn safely"));
         EXPECT_FALSE(DrawsSomething(*font.Get(), 24, 0xE9));
         EXPECT_TRUE(DrawsSomething(*mFont.Get(), 24, 0xE9));
-        const Handle<ImageAsset> atlas = font->GetTextureForCharacter(24, 'A');
-        const Handle<ImageAsset> expected = mFont->GetTextureForCharacter(24, 'A');
         for (const int codePoint : {'e', 'A'})
         {
-            const auto& record = font->GetRecords().at(24);
-            const auto& reference = mFont->GetRecords().at(24);
-            const FontAsset::PackedGlyph& g = record.packedGlyphs[record.glyphIndex.at(codePoint)];
-            const FontAsset::PackedGlyph& r = reference.packedGlyphs[reference.glyphIndex.at(codePoint)];
-            ASSERT_EQ(g.x1 - g.x0, r.x1 - r.x0);
-            ASSERT_EQ(g.y1 - g.y0, r.y1 - r.y0);
-            for (int y = 0; y < g.y1 - g.y0; ++y)
-            {
-                EXPECT_EQ(std::memcmp(atlas->GetPixels() + (g.y0 + y) * atlas->GetWidth() + g.x0,
-                                      expected->GetPixels() + (r.y0 + y) * expected->GetWidth() + r.x0,
-                                      static_cast<size_t>(g.x1 - g.x0)),
-                          0)
-                    << codePoint;
-            }
+            ExpectSameGlyph(*font.Get(), *mFont.Get(), 24, codePoint);
         }
     }
 }
@@ -535,25 +541,13 @@ TEST_F(FontAssetTest, AGlyphTheRasteriserFindsDamagedDrawsEmpty)
     mFont->RenderCharacters(24, text);
     EXPECT_TRUE(log.Contains("the outlines of 1 of 3 glyphs are damaged; they draw empty"));
     EXPECT_FALSE(DrawsSomething(*font.Get(), 24, ','));
-    const auto& record = font->GetRecords().at(24);
     const auto& reference = mFont->GetRecords().at(24);
     const Handle<ImageAsset> atlas = font->GetTextureForCharacter(24, 'A');
     const Handle<ImageAsset> expected = mFont->GetTextureForCharacter(24, 'A');
     for (const int codePoint : {'A', 'e'})
     {
         ASSERT_TRUE(DrawsSomething(*font.Get(), 24, codePoint));
-        const FontAsset::PackedGlyph& g = record.packedGlyphs[record.glyphIndex.at(codePoint)];
-        const FontAsset::PackedGlyph& r = reference.packedGlyphs[reference.glyphIndex.at(codePoint)];
-        ASSERT_EQ(g.x1 - g.x0, r.x1 - r.x0);
-        ASSERT_EQ(g.y1 - g.y0, r.y1 - r.y0);
-        for (int y = 0; y < g.y1 - g.y0; ++y)
-        {
-            EXPECT_EQ(std::memcmp(atlas->GetPixels() + (g.y0 + y) * atlas->GetWidth() + g.x0,
-                                  expected->GetPixels() + (r.y0 + y) * expected->GetWidth() + r.x0,
-                                  static_cast<size_t>(g.x1 - g.x0)),
-                      0)
-                << codePoint;
-        }
+        ExpectSameGlyph(*font.Get(), *mFont.Get(), 24, codePoint);
     }
     // Nothing of the damaged glyph is left in the atlas: only the two good glyphs' pixels are set.
     size_t lit = 0;
