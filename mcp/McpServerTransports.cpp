@@ -211,6 +211,8 @@ void McpProtocolServer::installRoutes()
         {
             if (!admitRequest(request, response))
             {
+                // Refused before its body was read: the rest of the connection's bytes are no request.
+                McpHttpServer::CloseAfterResponse();
                 return httplib::Server::HandlerResponse::Handled;
             }
             // The HTTP layer would read a chunked body whole, whatever its size, before any route sees it:

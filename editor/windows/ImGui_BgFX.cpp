@@ -177,8 +177,7 @@ struct State
     uint16_t view = 0;
     // This interface version reads buttons and keys as they stand when a frame begins: every event waits in
     // the queue, and each frame takes what it can without a button or key changing twice (so a press and
-    // its release inside one frame are seen a frame apart), and without the pointer moving away from a
-    // press before the frame that sees it.
+    // its release inside one frame are seen a frame apart).
     InputTransitionQueue<InterfaceEvent> input;
 };
 
@@ -1012,7 +1011,9 @@ void ImGui_BgFX::AddMousePosEvent(float x, float y)
     event.kind = InterfaceEvent::Kind::MousePos;
     event.x = x;
     event.y = y;
-    QueueInterfaceEvent(event, {InterfaceQueue::kNoChannel, false, InterfaceQueue::kNoGroup, true});
+    // A move is applied in the frame it arrives in, also after a press or release in that frame: moves held
+    // back behind a press made quick drags from the Project pane end before the stage had seen them.
+    QueueInterfaceEvent(event, {InterfaceQueue::kNoChannel, false, InterfaceQueue::kNoGroup, false});
 }
 
 void ImGui_BgFX::AddMouseButtonEvent(int button, bool down)

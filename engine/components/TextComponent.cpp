@@ -545,16 +545,21 @@ const SettingTable<TextComponent>& TextComponent::Settings()
                     const int index = keyField.value.integer;
                     const std::string key = index >= 0 && index < static_cast<int>(keys.size()) ? keys[index] : "";
                     std::string text = textField.value.text != nullptr ? textField.value.text : "";
-                    // An emptied text of the same key is kept (and undone) like any other.
-                    if (key.empty() || (text.empty() && key != kind.mTextKey))
+                    if (key.empty())
                     {
                         return;
                     }
+                    // Another key that exists is taken as it is, whatever text the field held; an emptied
+                    // text of the same key is kept (and undone) like any other.
                     if (key != kind.mTextKey)
                     {
                         if (database->Exists(key.c_str()))
                         {
                             kind.SetTextKey(key.c_str());
+                            return;
+                        }
+                        if (text.empty())
+                        {
                             return;
                         }
                         text.clear();
