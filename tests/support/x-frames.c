@@ -1,12 +1,9 @@
 /* Waits until a window has been drawn a number of times more, as the X server sees it (the DAMAGE extension: each
  * frame the program presents lands in the window as new contents). For the editor's window tests: an input event
  * given now has been read by the program once two more frames have reached the window, whatever the machine's load.
- * The editor draws only while something changes: input brings a few frames, then it sleeps. A window that draws
- * nothing for a quiet spell (QUIET_SECONDS) has handled what it was given, so the wait ends there too, also when
- * its frames for the input came before this program started watching.
  *   x-frames WINDOW COUNT [SECONDS]     WINDOW decimal or 0x hex; SECONDS the deadline, 60 unless given
- * Exit status: 0 the frames came or the window went quiet, 1 the deadline passed while it kept drawing fewer
- * frames (or the window went), 2 usage, no display or no DAMAGE extension. */
+ * Exit status: 0 the frames came, 1 they did not within the deadline (or the window went), 2 usage, no display or no
+ * DAMAGE extension. */
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -16,9 +13,6 @@
 #include <time.h>
 
 static int sWindowGone = 0;
-
-/* Longer than any pause between an idle editor's frames for one input (it draws them at the display's rate). */
-#define QUIET_SECONDS 0.3
 
 static int OnError(Display* display, XErrorEvent* error)
 {
@@ -67,10 +61,8 @@ int main(int argc, char** argv)
     XDamageSubtract(display, damage, None, None);
     XSync(display, False);
     const double deadline = Now() + seconds;
-    double lastFrame = Now();
-    int quiet = 0;
     int seen = 0;
-    while (seen < count && !sWindowGone && !quiet)
+    while (seen < count && !sWindowGone)
     {
         while (XPending(display) > 0 && seen < count)
         {
@@ -80,7 +72,6 @@ int main(int argc, char** argv)
             {
                 XDamageSubtract(display, damage, None, None);
                 XFlush(display);
-                lastFrame = Now();
                 ++seen;
             }
         }
@@ -88,19 +79,10 @@ int main(int argc, char** argv)
         {
             break;
         }
-        if (Now() - lastFrame >= QUIET_SECONDS)
-        {
-            quiet = 1;
-            break;
-        }
-        double left = deadline - Now();
+        const double left = deadline - Now();
         if (left <= 0.0)
         {
             break;
-        }
-        if (left > lastFrame + QUIET_SECONDS - Now())
-        {
-            left = lastFrame + QUIET_SECONDS - Now();
         }
         const int fd = ConnectionNumber(display);
         fd_set readable;
@@ -111,7 +93,7 @@ int main(int argc, char** argv)
         /* Any error (the window gone) arrives through a round trip. */
         XSync(display, False);
     }
-    if (seen < count && !quiet)
+    if (seen < count)
     {
         fprintf(stderr, "x-frames: %d of %d frames of window 0x%lx within %.0f s%s\n", seen, count,
                 (unsigned long)window, seconds, sWindowGone ? " (the window is gone)" : "");
