@@ -382,7 +382,12 @@ settle
 settle
 click "${menu_file[@]}"
 shot 23-file-menu
-click "${file_exit[@]}"
+# The release opens the desktop's message box, inside which the editor draws nothing: no frames are waited
+# for after it.
+arrive "${file_exit[@]}"
+xdotool mousedown 1
+frames 2
+xdotool mouseup 1
 # The desktop's message box (SDL's own X11 window, which xdotool's search does not name): found by its
 # title in the window tree, answered with a click on its Cancel button.
 # The editor waits inside the box and draws nothing meanwhile: the box is waited for until it is shown.
