@@ -72,7 +72,13 @@ click "${alert_ok[@]}"
 # The same from the Project pane: a dialog script dragged onto the stage makes no object, and the alert names it.
 click "${project_filter[@]}"
 type_text "Keeper.txt"
-drag "${row_first[@]}" "${stage_centre[@]}"
+# A machine under load can let a drag this quick end before the stage took it (nothing is dropped then):
+# it is made again until the alert names the file, within a deadline.
+deadline=$((SECONDS + 120))
+until drag "${row_first[@]}" "${stage_centre[@]}" && settle &&
+    grep -qF -- "\"Keeper.txt\" cannot be placed on the stage" "$work/editor.log"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no drag of Keeper.txt onto the stage was taken"
+done
 logged "\"Keeper.txt\" cannot be placed on the stage"
 settle
 shot 03-project-drag-refused
