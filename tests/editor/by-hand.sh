@@ -216,9 +216,21 @@ settle
 shot 12-dialog
 click "${menu_file[@]}"
 click "${file_save[@]}"
-click "${browser_name[@]}"
-type_text "Shore"
-shortcut Return
+# Under load the browser can come up after the click meant for its name field: the name is typed again
+# until the scene is saved under it (the browser stays open until then).
+deadline=$((SECONDS + 120))
+while :; do
+    settle
+    click "${browser_name[@]}"
+    shortcut ctrl a
+    type_text "Shore"
+    shortcut Return
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        [ "$(title)" = "Shore.sne" ] && break 2
+        frames 1
+    done
+    [ "$SECONDS" -lt "$deadline" ] || break
+done
 wait_title "Shore.sne"
 [ -f "$game/Shore.sne" ] || fail "Shore.sne was not written"
 [ -f "$game/Text Database.txt" ] || fail "the text database was not written"
