@@ -299,7 +299,9 @@ TEST_F(AnimationEditorPaneTest, PreviewPlaysAndSurvivesItsClipBeingEmptied)
 // Position" then shows and puts the frame back, and hides while the clip plays.
 TEST_F(AnimationEditorPaneTest, PivotDragIsOneStepAndResetPositionPutsItBack)
 {
-    MakeClip("Walk", {0.2f, 0.2f});
+    // Long holds: the preview plays in real time, and a short clip could end between two frames of a busy
+    // machine, showing the button again before the test looks.
+    MakeClip("Walk", {30.0f, 30.0f});
     ShowTab("Animate");
     ImGuiWindow* preview = PaneChild("Preview_Child");
     ASSERT_NE(nullptr, preview);
