@@ -766,7 +766,7 @@ void EditorClient_Windows::FeedInterface(const Tvr::HostPlatform::HostEvent& eve
     case HostEventType::MouseDown:
     case HostEventType::MouseUp:
         ImGui_BgFX::AddMousePosEvent(event.x, event.y);
-        ImGui_BgFX::AddMouseButtonEvent(event.button, event.type == HostEventType::MouseDown);
+        ImGui_BgFX::AddMouseButtonEvent(event.button, event.type == HostEventType::MouseDown, event.clicks);
         break;
     case HostEventType::MouseWheel:
         ImGui_BgFX::AddMouseWheelEvent(event.wheelX, event.wheelY);

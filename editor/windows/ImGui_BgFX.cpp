@@ -145,7 +145,8 @@ struct InterfaceEvent
     };
     Kind kind = Kind::MousePos;
     bool down = false;
-    int code = 0; // the button or the native key code
+    int code = 0;   // the button or the native key code
+    int clicks = 0; // a press's click count from the window system
     float x = 0.0f;
     float y = 0.0f;
     std::string text;
@@ -953,6 +954,13 @@ void ApplyInterfaceEvent(const InterfaceEvent& event)
         break;
     case InterfaceEvent::Kind::MouseButton:
         io.MouseDown[event.code] = event.down;
+        if (event.down && event.clicks >= 2)
+        {
+            // The interface counts a double click by its own frame times, which a long frame (a busy machine)
+            // or a press held back a frame by the queue outlasts: the window system counted the presses when
+            // they came, so the last click is taken as just now.
+            io.MouseClickedTime[event.code] = ImGui::GetTime() + double(io.DeltaTime);
+        }
         break;
     case InterfaceEvent::Kind::MouseWheel:
         io.MouseWheelH += event.x;
@@ -1016,7 +1024,7 @@ void ImGui_BgFX::AddMousePosEvent(float x, float y)
     QueueInterfaceEvent(event, {InterfaceQueue::kNoChannel, false, InterfaceQueue::kNoGroup, false});
 }
 
-void ImGui_BgFX::AddMouseButtonEvent(int button, bool down)
+void ImGui_BgFX::AddMouseButtonEvent(int button, bool down, int clicks)
 {
     if (button < 0 || button >= int(IM_ARRAYSIZE(ImGuiIO::MouseDown)))
     {
@@ -1026,6 +1034,7 @@ void ImGui_BgFX::AddMouseButtonEvent(int button, bool down)
     event.kind = InterfaceEvent::Kind::MouseButton;
     event.down = down;
     event.code = button;
+    event.clicks = clicks;
     QueueInterfaceEvent(event, {button, down});
 }
 

@@ -91,7 +91,9 @@ public:
     // together: keys the editor presses itself as one chord all change in the same frame.
     static void AddKeyEvent(int key, bool down, int nativeCode, bool together = false);
     static void AddMousePosEvent(float x, float y);
-    static void AddMouseButtonEvent(int button, bool down);
+    // clicks is the window system's count of a press (2 for the second press of a double click, 0 when not
+    // known): a double click it counted is one for the interface too, however long the frames between.
+    static void AddMouseButtonEvent(int button, bool down, int clicks = 0);
     static void AddMouseWheelEvent(float x, float y);
     static void AddInputCharactersUTF8(const char* text);
     static void AddFocusEvent(bool focused);

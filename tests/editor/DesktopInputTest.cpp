@@ -9,7 +9,11 @@
 #include "tests/editor/ShellFixture.h"
 
 #include <array>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 using namespace ShellTest;
 using Tvr::HostPlatform::SystemCursor;
@@ -230,5 +234,41 @@ TEST_F(DesktopInputTest, TheInputMethodWindowSitsAtTheCaret)
     ASSERT_STREQ("abc", sText);
     EXPECT_NEAR(empty[0] + ImGui::CalcTextSize("abc").x, sDesktop.textRects.back()[0], 1.0f);
     EXPECT_EQ(empty[1], sDesktop.textRects.back()[1]);
+    mClient->SetInterfaceDrawer(&DrawShellFrame);
+}
+
+// A double click whose presses came together while frames were long (a busy machine): the queue hands the
+// interface one press a frame, so by the interface's own frame times the second press is too late; the
+// window system counted it as the second click, and the interface takes it so. Without that count, the same
+// slow frames make two single clicks.
+TEST_F(DesktopInputTest, ADoubleClickCountedByTheDesktopSurvivesLongFrames)
+{
+    static int sDoubleClicks = 0;
+    sDoubleClicks = 0;
+    mClient->SetInterfaceDrawer(
+        []
+        {
+            DrawShellFrame();
+            sDoubleClicks += ImGui::IsMouseDoubleClicked(0) ? 1 : 0;
+            // Longer than the interface's double-click time over the two frames between the presses.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        });
+    MouseMove(500, 400);
+    for (const int secondCount : {2, 1})
+    {
+        sDoubleClicks = 0;
+        for (const auto& [down, clicks] :
+             std::vector<std::pair<bool, int>>{{true, 1}, {false, 0}, {true, secondCount}, {false, 0}})
+        {
+            Tvr::HostPlatform::HostEvent event;
+            event.type = down ? Tvr::HostPlatform::HostEventType::MouseDown : Tvr::HostPlatform::HostEventType::MouseUp;
+            event.x = 500;
+            event.y = 400;
+            event.clicks = clicks;
+            Send(event);
+        }
+        Frame(6);
+        EXPECT_EQ(secondCount == 2 ? 1 : 0, sDoubleClicks) << "second press counted " << secondCount;
+    }
     mClient->SetInterfaceDrawer(&DrawShellFrame);
 }

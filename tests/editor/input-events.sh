@@ -81,11 +81,10 @@ field() { # x y text: a field clicked, its text replaced by the one typed (a lea
     frames 3
     shortcut Return
 }
-double_click() { # x y, in the window: two quick presses, the second once a frame has taken the first
+double_click() { # x y, in the window: two quick clicks as a hand makes them, 60 ms apart (the desktop counts
+    # the second as a double click; the editor takes its count however long its frames are)
     arrive "$1" "$2"
-    xdotool click 1
-    frames 2
-    xdotool click 1
+    xdotool click --repeat 2 --delay 60 1
     frames 3
 }
 open_by_double_click() { # x y title: a double click that opens what shows that title, given again until it does
