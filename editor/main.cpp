@@ -30,6 +30,8 @@
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/InputSystem_Windows.h"
 #include "editor/windows/ShakedownHarness.h"
+#include "engine/app/AppRoot.h"
+#include "engine/core/TimeManager.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
 
@@ -215,6 +217,17 @@ void StartShakedown()
         return renderer != nullptr && renderer->RequestScreenShot(&OnShakedownScreenshot, context);
     };
     host.clockNanoseconds = [] { return GetTimeInNanoseconds(); };
+    host.gameSeconds = []
+    {
+        if (!Tvr::IsPlayerInstanceRunning(0))
+        {
+            return 0.0;
+        }
+        const Tvr::Handle<Tvr::AppRoot> game = Tvr::AppRoot::GetInstance(Tvr::GetPlayerInstancePool(0));
+        const Tvr::Handle<Tvr::TimeManager> time =
+            game.Valid() ? game->GetTimeManager() : Tvr::Handle<Tvr::TimeManager>();
+        return time.Valid() ? double(time->SecondsSinceStart()) : 0.0;
+    };
     host.displayMetrics = [](float& width, float& height, float& scaleX, float& scaleY)
     {
         if (ImGui::GetCurrentContext() != nullptr)

@@ -137,6 +137,11 @@ uint64_t ShakedownHarness::Now() const
     return mHost.clockNanoseconds != nullptr ? mHost.clockNanoseconds() : SteadyNanoseconds();
 }
 
+double ShakedownHarness::GameSeconds() const
+{
+    return mHost.gameSeconds != nullptr ? mHost.gameSeconds() : double(Now()) / 1e9;
+}
+
 void ShakedownHarness::Exit(int code)
 {
     if (mLog != nullptr)
@@ -265,6 +270,7 @@ void ShakedownHarness::Step()
         mIntervalSum = 0;
         mIntervalCount = 0;
         std::fill(std::begin(mHistogram), std::end(mHistogram), 0);
+        mGameStart = GameSeconds();
         SetState(ShakedownState::Settling);
         break;
     case ShakedownState::Settling:
@@ -277,7 +283,11 @@ void ShakedownHarness::Step()
             const int bucket = ms < 12 ? 0 : ms < 20 ? 1 : ms < 28 ? 2 : ms < 40 ? 3 : ms < 60 ? 4 : 5;
             ++mHistogram[bucket];
         }
-        if ((now - mStateStart) / 1000000 >= kSettleMilliseconds)
+        // Ten seconds of the game's own time too: under load each frame's step is capped, and a fade or a
+        // walk that the picture should show finished would still be under way after ten wall seconds.
+        if (((now - mStateStart) / 1000000 >= kSettleMilliseconds &&
+             GameSeconds() - mGameStart >= double(kSettleMilliseconds) / 1000.0) ||
+            (now - mStateStart) / 1000000 >= kSettleLimitMilliseconds)
         {
             WriteReport();
             SetState(ShakedownState::Capturing);

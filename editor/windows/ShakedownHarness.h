@@ -1,6 +1,7 @@
 #pragma once
 // Unattended capture of a project: started with "--shakedown-test <project> --shakedown-out <folder>",
 // the editor plays every scene file of the project's root folder in turn, lets each run for ten seconds
+// (of the wall clock and of the game's own time, which falls behind when frames are long)
 // while it measures frame times, writes a 1280 x 720 PNG of each and a log ("shakedown.log") with the
 // timings and the costliest processors, and ends the process with 0 when every scene was captured or 1 at
 // the first failure. Main thread only; the host advances it once a frame and hands it the read-back.
@@ -44,6 +45,8 @@ struct ShakedownHost
     // Reads back the next rendered frame into ShakedownHarness::OnCapture; false when it cannot.
     bool (*captureNextFrame)() = nullptr;
     uint64_t (*clockNanoseconds)() = nullptr;
+    // The running game's own time in seconds (the sum of its capped frame steps); null: the wall clock only.
+    double (*gameSeconds)() = nullptr;
     // Ends the process; by default the standard exit.
     void (*exitProcess)(int code) = nullptr;
     // The interface's display size and frame-buffer scale, for the capture's log line.
@@ -59,12 +62,15 @@ public:
     static constexpr int32_t kCaptureWidth = 1280;
     static constexpr int32_t kCaptureHeight = 720;
     static constexpr uint64_t kSettleMilliseconds = 10000;
+    // A game whose time stands still (or crawls on a very busy machine) is captured after this much wall time.
+    static constexpr uint64_t kSettleLimitMilliseconds = 180000;
     static constexpr int32_t kCaptureFrameLimit = 600;
 
     static ShakedownHarness& Get();
     ~ShakedownHarness();
 
     void SetHost(const ShakedownHost& host) { mHost = host; }
+    const ShakedownHost& GetHost() const { return mHost; }
     // Opens the log in the output folder and lists the root's ".sne" files; fails when there are none.
     void Start();
     void Step();
@@ -84,6 +90,8 @@ public:
 
 private:
     uint64_t Now() const;
+    // The game's time; with no game clock, the wall clock's.
+    double GameSeconds() const;
     void Exit(int code);
 
     ShakedownHost mHost;
@@ -93,6 +101,8 @@ private:
     ShakedownState mState = ShakedownState::Idle;
     int32_t mFramesInState = 0;
     uint64_t mStateStart = 0;
+    // The game's time when the scene began to settle.
+    double mGameStart = 0.0;
     uint64_t mLastFrame = 0;
     uint64_t mLongestFrame = 0;
     uint64_t mShortestInterval = 0;

@@ -31,6 +31,7 @@ struct FakeHost
     int playStarts = 0;
     int playStops = 0;
     std::vector<ProfileSample> samples;
+    double game = 0.0;
 };
 FakeHost* sRun = nullptr;
 
@@ -189,6 +190,51 @@ TEST_F(ShakedownHarnessTest, EveryRootSceneIsPlayedSettledAndCaptured)
     }
     EXPECT_LT(log.find("RenderProcessor "), log.find("PhysicsProcessor")) << "costliest first";
     EXPECT_NE(std::string::npos, log.rfind("[Shakedown] Complete: 3 scenes captured\n"));
+}
+
+// Frames of 300 ms whose game steps are capped at 100 ms (a busy machine): ten wall seconds are only three of
+// the game's, and the picture waits for ten of those. A game whose time stands still is still captured, late.
+TEST_F(ShakedownHarnessTest, EachSceneSettlesForTenSecondsOfTheGamesOwnTime)
+{
+    ShakedownHost host = Harness().GetHost();
+    host.gameSeconds = [] { return sRun->game; };
+    Harness().SetHost(host);
+    const std::string root = mFolder.string() + "/";
+    mRun.files = {root + "Title.sne"};
+    for (const double step : {0.1, 0.0})
+    {
+        Harness().Reset();
+        mRun.game = 0.0;
+        StartWithOutput(mFolder.string());
+        const std::vector<uint8_t> pixels(static_cast<size_t>(mRun.width) * mRun.height * 4, 0x80);
+        double gameAtCapture = -1.0;
+        uint64_t wallAtCapture = 0;
+        for (int frame = 0; frame < 2000 && Harness().GetState() != ShakedownState::Done; ++frame)
+        {
+            mRun.clock += 300000000;
+            mRun.game += step;
+            if (mRun.capturePending)
+            {
+                mRun.capturePending = false;
+                Harness().OnCapture(pixels.data(), mRun.width, mRun.height, 4);
+            }
+            Harness().Step();
+            if (Harness().GetState() == ShakedownState::Capturing && gameAtCapture < 0.0)
+            {
+                gameAtCapture = mRun.game;
+                wallAtCapture = mRun.clock;
+            }
+        }
+        EXPECT_EQ(0, mRun.exitCode) << step;
+        if (step > 0.0)
+        {
+            EXPECT_GE(gameAtCapture, 10.0 - 1e-6);
+        }
+        else
+        {
+            EXPECT_GE(wallAtCapture / 1000000, ShakedownHarness::kSettleLimitMilliseconds);
+        }
+    }
 }
 
 TEST_F(ShakedownHarnessTest, TheFirstFailureEndsTheRunWithItsMessage)
