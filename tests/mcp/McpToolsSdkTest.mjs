@@ -63,9 +63,25 @@ async function objectsAndArrangement() {
     assert.match(await error("create_game_object", { objects: [], name: "x" }), /^USER_ERROR: Pass either 'objects' or a single 'name', not both\./);
     assert.equal(await ok("get_game_object_list", { includeDetails: true, includeTransform: true }), before);
     fs.mkdirSync(path.join(session.projectFolder, "Snippets"));
-    assert.equal(await ok("create_snippet", { persistentIdentifier: door, filename: "Snippets/" }), "Snippet saved.");
+    const saved = await ok("create_snippet", { persistentIdentifier: door, filename: "Snippets/" });
+    assert.match(saved, /^Snippet saved\. The object is now an instance of it, persistent ID: \d+$/);
+    const instance = lastWord(saved);
     assert.ok(fs.existsSync(path.join(session.projectFolder, "Snippets", "Door.snip")));
-    return door;
+    // The project folder's watcher sees the new file and the editor takes it in (the project tree lists it in
+    // the same frame); frames later the identifier answered still names the object, with its child.
+    for (let i = 0; i < 300 && !(await session.client.listResources()).resources.some((r) => r.uri === "file:///Snippets/Door.snip"); ++i) {
+        await sleep(50);
+    }
+    for (let frame = 0; frame < 5; ++frame) {
+        await ok("get_play_state");
+    }
+    const named = async (wanted) => (await json("get_game_object_list", { includeDetails: true, name: wanted })).items.filter((item) => item.name === wanted);
+    assert.deepEqual((await named("Door")).map((item) => item.persistentIdentifier), [instance]);
+    const hinges = async () => (await named("Hinge")).filter((item) => item.parentIdentifier === instance);
+    assert.equal((await hinges()).length, 1);
+    assert.equal(await ok("delete_game_object", { persistentIdentifiers: [instance] }), "Deleted 1 game objects.");
+    assert.deepEqual(await hinges(), [], "the child went with it");
+    return instance;
 }
 
 // The write form of a value a read gave: numbers as their decimal text, everything else as it was.
