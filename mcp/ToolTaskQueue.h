@@ -37,7 +37,6 @@ public:
     void BeginShutdown();
     void EndShutdown();
     size_t PendingCount();
-
 private:
     std::mutex mMutex;
     std::condition_variable mWake;
