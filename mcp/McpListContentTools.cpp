@@ -35,6 +35,25 @@ std::string RequireListIdentifier(const McpJson& arguments)
     return listIdentifier;
 }
 
+// A row or column the list does not have is refused, naming the argument and the list's size: the list
+// database would ignore the row or silently grow the list by the column, and the call would still read as
+// done.
+void RequireIndexInList(const std::string& argument, int32_t index, int32_t count, const char* addTool)
+{
+    if (index >= 0 && index < count)
+    {
+        return;
+    }
+    // "entries[2].row" counts rows as "row" does.
+    const std::string unit = argument.substr(argument.rfind('.') + 1);
+    const std::string last = std::to_string(count - 1);
+    ThrowToolError(kToolUserError, "'" + argument + "' (" + std::to_string(index) + ") is not in the list.",
+                   "the list has " + std::to_string(count) + " " + unit + (count == 1 ? "" : "s") +
+                       (count > 0 ? ", numbered from 0 to " + last : std::string()) + ".",
+                   (count > 0 ? "pass a " + unit + " from 0 to " + last + ", or add one with " : "add one with ") +
+                       std::string(addTool) + " first.");
+}
+
 // Names column `column`, first giving every column before it that has no name its number from 1.
 void NameColumn(int32_t column, const std::string& name, const ListAddress& at)
 {
@@ -91,13 +110,7 @@ McpJson RemoveListRowTool(const McpJson& arguments, const std::string&)
     }
     const ListAddress at = ResolveList(arguments, listIdentifier);
     const int32_t row = ReadInt32(arguments["row"]);
-    const int32_t rows = Tvr::GetListRowCount(at.list, at.kind, at.owner);
-    if (row < 0 || row >= rows)
-    {
-        ThrowToolError(kToolUserError, "Row " + std::to_string(row) + " is not in the list.",
-                       "the list has " + std::to_string(rows) + " rows, numbered from 0.",
-                       "pass a row from 0 to " + std::to_string(rows - 1) + ".");
-    }
+    RequireIndexInList("row", row, Tvr::GetListRowCount(at.list, at.kind, at.owner), "add_list_row");
     Tvr::RemoveListRow(row, at.list, at.kind, at.owner);
     return TextContent("OK");
 }
@@ -123,7 +136,9 @@ McpJson SetListColumnNameTool(const McpJson& arguments, const std::string&)
         FailInvalidParams("Missing or invalid 'column' parameter");
     }
     const ListAddress at = ResolveList(arguments, listIdentifier);
-    NameColumn(ReadInt32(arguments["column"]), name, at);
+    const int32_t column = ReadInt32(arguments["column"]);
+    RequireIndexInList("column", column, Tvr::GetListColumnCount(at.list, at.kind, at.owner), "add_list_column");
+    NameColumn(column, name, at);
     return TextContent("OK");
 }
 
@@ -206,6 +221,16 @@ McpJson SetListEntryTool(const McpJson& arguments, const std::string&)
                                             "Drop the top-level 'row'/'column' when using 'entries'."};
     const std::vector<const McpJson*> cells = CollectBatchEntries(arguments, kConflict, &ValidateListCell);
     const ListAddress at = ResolveList(arguments, listIdentifier);
+    // Every cell is checked against the list before the first is written: a refused batch changes nothing.
+    const int32_t rows = Tvr::GetListRowCount(at.list, at.kind, at.owner);
+    const int32_t columns = Tvr::GetListColumnCount(at.list, at.kind, at.owner);
+    const bool batch = cells.front() != &arguments;
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        const std::string prefix = batch ? "entries[" + std::to_string(i) + "]." : std::string();
+        RequireIndexInList(prefix + "row", ReadInt32((*cells[i])["row"]), rows, "add_list_row");
+        RequireIndexInList(prefix + "column", ReadInt32((*cells[i])["column"]), columns, "add_list_column");
+    }
     for (const McpJson* cell : cells)
     {
         ApplyListCell(*cell, at);

@@ -278,8 +278,12 @@ McpJson CreateSnippetTool(const McpJson& arguments, const std::string&)
     {
         ThrowInternal("Failed to save snippet");
     }
+    // The object becomes an instance of the snippet, and instances are rebuilt from it, under new
+    // identifiers: rebuilt here, once, the identifier answered is the one that lasts.
+    const uint64_t instance = Tvr::RebuildSnippetInstances(object);
     EditorShell::Get().RequestProjectRefresh();
-    return TextContent("Snippet saved.");
+    return TextContent("Snippet saved. The object is now an instance of it, persistent ID: " +
+                       PersistentIdText(instance));
 }
 } // namespace
 
@@ -346,7 +350,9 @@ void RegisterObjectCreationTools(McpProtocolServer& server)
     server.registerTool(
         McpToolSchemaBuilder("create_snippet")
             .setDescription("Save a game object (and its children) as a reusable snippet asset. The filename may be a "
-                            "project-relative .snip path or a directory (the object's name is used).")
+                            "project-relative .snip path or a directory (the object's name is used). The object "
+                            "becomes an instance of the snippet and is rebuilt from it under a new persistent ID, "
+                            "which the response gives: use that ID (and re-query its children's) from then on.")
             .addStringParam("persistentIdentifier", "The persistent identifier of the object to save", true)
             .addStringParam("filename", "Destination .snip path or directory within the project", true)
             .build(),

@@ -1,6 +1,7 @@
 #include "mcp/McpProjectFiles.h"
 
 #include "editor/windows/ProjectTree.h"
+#include "mcp/McpToolUtilities.h"
 
 void ListProjectFiles(const FolderDescription& folder, McpJson& records)
 {
@@ -19,7 +20,7 @@ void ListProjectFiles(const FolderDescription& folder, McpJson& records)
             continue;
         }
         McpJson record = McpJson::object();
-        record["uri"] = "file://" + file.relativePath;
+        record["uri"] = ProjectFileUri(file.relativePath);
         record["name"] = file.name;
         record["mimeType"] = MimeTypeForExtension(file.extension);
         records.push_back(std::move(record));
@@ -45,4 +46,76 @@ const char* MimeTypeForExtension(const std::string& extension)
         }
     }
     return "application/octet-stream";
+}
+
+std::string ProjectFileUri(const std::string& relativePath)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:///";
+    for (const char c : relativePath)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        // RFC 3986's unreserved characters stand as they are; "/" separates the segments.
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+            byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/')
+        {
+            uri += c;
+            continue;
+        }
+        uri += '%';
+        uri += kHex[byte >> 4];
+        uri += kHex[byte & 15];
+    }
+    return uri;
+}
+
+namespace
+{
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+    {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F')
+    {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f')
+    {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+} // namespace
+
+bool ProjectPathFromUri(const std::string& uri, std::string& path)
+{
+    path.clear();
+    if (uri.compare(0, 8, "file:///") == 0)
+    {
+        for (size_t i = 8; i < uri.size(); ++i)
+        {
+            if (uri[i] != '%')
+            {
+                path += uri[i];
+                continue;
+            }
+            const int high = i + 2 < uri.size() ? HexValue(uri[i + 1]) : -1;
+            const int low = high >= 0 ? HexValue(uri[i + 2]) : -1;
+            // A decoded NUL would cut the path short where the file system reads it.
+            if (low < 0 || (high == 0 && low == 0))
+            {
+                return false;
+            }
+            path += static_cast<char>(high * 16 + low);
+            i += 2;
+        }
+    }
+    else
+    {
+        // The older listings wrote "file://" and the path unencoded; a bare path is the path itself.
+        path = uri.compare(0, 7, "file://") == 0 ? uri.substr(7) : uri;
+    }
+    return !path.empty() && path.find('\0') == std::string::npos && IsProjectLocalPath(path);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The project's files as the file tools and the resource methods see them: one record per file of the
-// editor's project tree ("file://" and the project-local path, the name, the MIME type).
+// editor's project tree (a "file:///" URI of the project-local path, the name, the MIME type).
 
 #include "mcp/McpJson.h"
 
@@ -13,3 +13,10 @@ struct FolderDescription;
 void ListProjectFiles(const FolderDescription& folder, McpJson& records);
 // By the extension exactly as written (no dot); "application/octet-stream" for every other one.
 const char* MimeTypeForExtension(const std::string& extension);
+// "file:///" and the project-local path, percent-encoded but for its "/" separators: a valid URI with an
+// empty host, so that a file name never reads as a host and a space never ends the URI.
+std::string ProjectFileUri(const std::string& relativePath);
+// The project-local path a resource URI names, in every spelling the server has given: "file:///" and the
+// percent-encoded path, "file://" and the path as it stands (the older listings), or the bare path. False
+// for a broken escape and for a path that would leave the project (absolute, or ".." once decoded).
+bool ProjectPathFromUri(const std::string& uri, std::string& path);

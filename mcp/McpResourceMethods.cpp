@@ -38,8 +38,9 @@ McpJson ResourcesRead(const McpJson& params, const std::string&)
         throw mcp::mcp_exception(McpErrorCode::kInvalidParams, "Missing 'uri' parameter");
     }
     const std::string uri = params["uri"].get<std::string>();
-    const std::string path = uri.compare(0, 7, "file://") == 0 ? uri.substr(7) : uri;
-    const DirectoryItem* item = FindDirectoryItem(EditorShell::Get().projectTree, path.c_str());
+    std::string path;
+    const DirectoryItem* item =
+        ProjectPathFromUri(uri, path) ? FindDirectoryItem(EditorShell::Get().projectTree, path.c_str()) : nullptr;
     if (item == nullptr || item->kind != 0)
     {
         throw mcp::mcp_exception(McpErrorCode::kInvalidParams, "Resource not found: " + uri);

@@ -125,7 +125,9 @@ McpJson GetProjectFilesTool(const McpJson& arguments, const std::string&)
     McpJson kept = McpJson::array();
     for (McpJson& file : files)
     {
-        const std::string path = file["uri"].get<std::string>().substr(7);
+        // The pattern is matched against the relative path, as the file's URI names it.
+        std::string path;
+        ProjectPathFromUri(file["uri"].get<std::string>(), path);
         const std::string& type = file["mimeType"].get_ref<const std::string&>();
         if ((glob.empty() || MatchWildcard(glob, path)) && (mime.empty() || type.compare(0, mime.size(), mime) == 0))
         {

@@ -299,6 +299,11 @@ bool SaveCurrentScene(const char* path);
 // A path containing ".snip" is the file; otherwise a folder (or a file whose folder is meant) that gets
 // the object's name plus ".snip". The object and its subtree become an instance of the snippet.
 bool SaveObjectAsSnippet(uint64_t object, const char* path);
+// Rebuilds now, from the snippet in memory, every instance in the open scene of the snippet the object
+// belongs to, as a change of the snippet's file does on the next frame. The rebuilt objects take new
+// persistent identifiers (references in the scene follow them): answers the object's own identifier after
+// the rebuild, or the one given when it belongs to no snippet.
+uint64_t RebuildSnippetInstances(uint64_t object);
 bool IsSnippetRoot(uint64_t object);
 const char* GetObjectSnippetPath(uint64_t object);
 // The object and its descendants lose their snippet links and become ordinary objects.

@@ -15,6 +15,7 @@
 #include "engine/data/ListDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ReferenceMonitor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneManager.h"
@@ -149,6 +150,32 @@ bool SaveObjectAsSnippet(uint64_t identifier, const char* path)
     }
     snippet->ArchiveObjectHierarchy(object);
     return assets->SaveAsset(Handle<Asset>(snippet.Get()));
+}
+
+uint64_t RebuildSnippetInstances(uint64_t identifier)
+{
+    Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
+    Handle<SnippetAsset> snippet = object.Valid() ? SnippetOf(*object) : Handle<SnippetAsset>();
+    Handle<Scene> scene = CurrentScene();
+    Handle<AppRoot> root = CurrentRoot();
+    Handle<SceneManager> scenes = root.Valid() ? root->GetSceneManager() : Handle<SceneManager>();
+    if (!snippet.Valid() || !scene.Valid() || !scenes.Valid())
+    {
+        return identifier;
+    }
+    const uint64_t persistent = object->GetPersistentIdentifier();
+    snippet->RefreshSceneInstances(scene);
+    // The rebuild records every replaced object's identifier change with the scene's reference monitor.
+    Handle<ReferenceMonitor> monitor = scenes->GetReferenceMonitor();
+    if (!monitor.Valid())
+    {
+        return identifier;
+    }
+    const auto changed = monitor->GetIdentifierChanges().find(persistent);
+    Handle<GameObject> rebuilt = changed != monitor->GetIdentifierChanges().end()
+                                     ? scene->FindObjectByIdentifier(changed->second)
+                                     : Handle<GameObject>();
+    return rebuilt.Valid() ? rebuilt->GetUniqueID() : identifier;
 }
 
 bool IsSnippetRoot(uint64_t identifier)

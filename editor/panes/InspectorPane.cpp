@@ -264,7 +264,12 @@ void InspectorPane::DrawObjectView(uint64_t object)
             ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), (ImGui::GetWindowWidth() - width) * 0.5f));
             if (PaneWidgets::EditorButton(label))
             {
-                Tvr::SaveObjectAsSnippet(object, snippet);
+                // Every instance is rebuilt from the snippet now; the file watcher leaves the editor's own save
+                // alone.
+                if (Tvr::SaveObjectAsSnippet(object, snippet))
+                {
+                    Tvr::RebuildSnippetInstances(object);
+                }
             }
         }
     }

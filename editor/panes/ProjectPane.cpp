@@ -647,7 +647,11 @@ void ProjectPane::DropObjectsAsSnippets(const void* data, int32_t size)
             file = name + " " + std::to_string(n) + ".snip";
         }
         used.push_back(file);
-        Tvr::SaveObjectAsSnippet(object, (dropFolderPath + "/" + file).c_str());
+        // The instances of a snippet are rebuilt when it is saved, not when its file is seen to change.
+        if (Tvr::SaveObjectAsSnippet(object, (dropFolderPath + "/" + file).c_str()))
+        {
+            Tvr::RebuildSnippetInstances(object);
+        }
     }
     EditorShell::Get().RequestProjectRefresh();
 }

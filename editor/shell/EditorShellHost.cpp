@@ -90,8 +90,9 @@ void AttachShellToHost(EditorClient_Windows& client)
         EditorShell& self = EditorShell::Get();
         if (self.pendingReadBack != nullptr)
         {
-            sClient->SetPendingReadBack(self.pendingReadBack);
+            sClient->ReadBackStageFrame(self.pendingReadBack);
             self.pendingReadBack = nullptr;
+            return;
         }
         sClient->RecordSnapshotCommand(index);
     };

@@ -33,6 +33,7 @@
 #include "engine/game/Project.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SnippetAsset.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
 #include "gpu/Gpu.h"
@@ -124,6 +125,35 @@ long PeakResidentKilobytes()
 {
     rusage usage{};
     return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
+
+// True when the project file holds exactly what the editor's snippet asset of that path holds in memory:
+// the editor's own save, whose instances were rebuilt when it was made.
+bool SnippetFileMatchesMemory(Tvr::AssetDatabase& assets, const std::string& relativePath)
+{
+    const Tvr::Handle<Tvr::SnippetAsset> snippet = assets.GetAsset<Tvr::SnippetAsset>(relativePath.c_str());
+    if (!snippet.Valid() || !snippet->Loaded())
+    {
+        return false;
+    }
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    const bool kept = snippet->GetRawData(&data, size, false);
+    const std::string memory(reinterpret_cast<const char*>(data), data != nullptr ? size : 0);
+    if (!kept)
+    {
+        delete[] data;
+    }
+    std::ifstream file(assets.ConvertToAbsolutePath(relativePath.c_str()), std::ios::binary);
+    if (!file.is_open() || memory.empty())
+    {
+        return false;
+    }
+    // Read no further than the size in memory and one byte more: a longer file differs.
+    std::string bytes(memory.size() + 1, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    return bytes == memory;
 }
 } // namespace
 
@@ -1083,6 +1113,13 @@ void EditorClient_Windows::PollProjectFolderChanges()
             editor.Valid() ? editor->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
         if (assets.Valid() && assets->AssetExists(change.relativePath.c_str()))
         {
+            // A snippet the editor itself has just saved (and whose instances it rebuilt then) holds what is
+            // in memory: reloading it would rebuild the instances once more, under new identifiers.
+            if (SnippetFileMatchesMemory(*assets, change.relativePath))
+            {
+                assets->NotifyAssetChanged(assets->GetAsset(change.relativePath.c_str()));
+                continue;
+            }
             assets->RefreshAsset(change.relativePath.c_str());
         }
     }

@@ -147,6 +147,9 @@ public:
     // and cleared when the pixels arrive.
     using FrameConsumer = std::function<void(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels)>;
     void SetPendingReadBack(FrameConsumer consumer) { mPendingReadBack = std::move(consumer); }
+    // The next frame of the picture the stage pane shows (the running game's while a game plays in the
+    // editor, the editor's stage otherwise) goes to the consumer; false when no picture can be taken.
+    bool ReadBackStageFrame(FrameConsumer consumer);
     void OnFrameCaptured(const uint8_t* pixels, int32_t width, int32_t height);
     // Pixels that arrive after this client is gone go nowhere.
     void ForgetSnapshotCapture();

@@ -7,6 +7,7 @@
 #include "client/backend/RenderSystem_Base.h"
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/StageViewHost.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/setup/HostInterface.h"
@@ -490,6 +491,19 @@ bool EditorClient_Windows::RecordSnapshotCommand(int32_t base)
     RenderSystem_Base* renderer = RenderSystem_Base::GetInstance();
     sCapturing = this;
     return renderer != nullptr && renderer->RequestScreenShot(&OnSnapshotPixels);
+}
+
+bool EditorClient_Windows::ReadBackStageFrame(FrameConsumer consumer)
+{
+    mSnapshotToRecord = -1;
+    mSnapshotToUpdate = -1;
+    mPendingReadBack = std::move(consumer);
+    RenderSystem_Base* renderer = RenderSystem_Base::GetInstance();
+    sCapturing = this;
+    // The game draws into a render state of its own, named by its pool: reading back the editor's would
+    // hand over the edit-mode stage while the window shows the game.
+    const int32_t pool = StageViewHost::PoolForPlayer(0);
+    return renderer != nullptr && renderer->RequestScreenShot(&OnSnapshotPixels, pool > 0 ? pool : 0);
 }
 
 bool EditorClient_Windows::UpdateSnapshotCommand(int32_t index)

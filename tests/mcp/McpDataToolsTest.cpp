@@ -102,13 +102,35 @@ TEST_F(McpDataToolsTest, ListCellsUndoAsTheListDatabaseGroupsThem)
     EXPECT_EQ(Steps(), steps);
     EXPECT_TRUE(before == Saved());
 
-    // Rows and columns past the end change nothing; a column name past the names numbers those between.
-    EXPECT_EQ(Ok("set_list_entry", {{"listIdentifier", list}, {"row", 5}, {"column", 0}, {"value", 1}}),
-              "Set 1 list entry.");
-    // Removing a row that is not there is an error, never an "OK" that removed nothing; an index past 32
-    // bits is refused rather than wrapped onto row 0.
-    EXPECT_EQ(
-        Error("remove_list_row", {{"listIdentifier", list}, {"row", 99}}).rfind("USER_ERROR: Row 99 is not in", 0), 0u);
+    // A row or column the list does not have is an error naming the argument and the list's size, never a
+    // success that wrote nothing or grew the list; in a batch the good cells before it are not written
+    // either. An index past 32 bits is refused rather than wrapped onto row 0.
+    const struct
+    {
+        const char* tool;
+        McpJson arguments;
+        const char* refusal;
+    } kPastTheEnd[] = {
+        {"set_list_entry",
+         {{"row", 3}, {"column", 0}, {"value", 1}},
+         "USER_ERROR: 'row' (3) is not in the list.\nWhy: the list has 3 rows, numbered from 0 to 2.\nFix: pass a row "
+         "from 0 to 2, or add one with add_list_row first."},
+        {"set_list_entry",
+         {{"row", 0}, {"column", 3}, {"value", 1}},
+         "USER_ERROR: 'column' (3) is not in the list.\nWhy: the list has 3 columns, numbered from 0 to 2.\nFix: "
+         "pass a column from 0 to 2, or add one with add_list_column first."},
+        {"set_list_entry",
+         {{"entries", {{{"row", 0}, {"column", 0}, {"value", 7}}, {{"row", 0}, {"column", 9}, {"value", 7}}}}},
+         "USER_ERROR: 'entries[1].column' (9) is not in the list."},
+        {"remove_list_row", {{"row", 99}}, "USER_ERROR: 'row' (99) is not in the list.\nWhy: the list has 3 rows"},
+        {"set_list_column_name", {{"column", 3}, {"name", "D"}}, "USER_ERROR: 'column' (3) is not in the list."},
+    };
+    for (const auto& entry : kPastTheEnd)
+    {
+        McpJson arguments = entry.arguments;
+        arguments["listIdentifier"] = list;
+        EXPECT_EQ(Error(entry.tool, arguments).rfind(entry.refusal, 0), 0u) << entry.tool << " " << arguments.dump();
+    }
     for (const McpJson& row : {McpJson(-1), McpJson(4294967296LL), McpJson(0.5), McpJson("0")})
     {
         EXPECT_EQ(Error("remove_list_row", {{"listIdentifier", list}, {"row", row}})

@@ -92,6 +92,8 @@ async function lists(variableId) {
     assert.equal(await ok("add_list_row", { listIdentifier: id, value: 1 }), "OK");
     assert.equal(await ok("add_list_row", { listIdentifier: id, value: 2.5, beforeRow: 0 }), "OK");
     assert.equal(await ok("add_list_column", { listIdentifier: id, name: "Count" }), "OK");
+    assert.equal(await ok("add_list_column", { listIdentifier: id }), "OK");
+    assert.equal(await ok("add_list_column", { listIdentifier: id }), "OK");
     // A batch is checked whole first: the second cell fails and neither is written.
     assert.equal(
         await error("set_list_entry", { listIdentifier: id, entries: [{ row: 0, column: 0, value: 9 }, { row: 1 }] }),
@@ -104,10 +106,9 @@ async function lists(variableId) {
                 { row: 0, column: 0, entryType: "string", stringValue: "Key" },
                 { row: 1, column: 1, value: 3 },
                 { row: 1, column: 3, entryType: "variable", variableIdentifier: variableId, variableSource: "scene" },
-                { row: 7, column: 0, value: 1 },
             ],
         }),
-        "Set 4 list entries.",
+        "Set 3 list entries.",
     );
     assert.equal(await ok("set_list_column_name", { listIdentifier: id, column: 2, name: "Third" }), "OK");
     const contents = await json("get_list_contents", { listIdentifier: id });
@@ -116,7 +117,7 @@ async function lists(variableId) {
         identifier: id,
         columnNames: ["1", "Count", "Third", ""],
         rows: [
-            [{ type: "string", value: "Key" }, { type: "value", value: 0 }],
+            [{ type: "string", value: "Key" }, { type: "value", value: 0 }, { type: "value", value: 0 }, { type: "value", value: 0 }],
             [
                 { type: "value", value: 1 },
                 { type: "value", value: 3 },
@@ -139,6 +140,8 @@ async function lists(variableId) {
         ["remove_list_row", { listIdentifier: id, row: "1" }, "USER_ERROR: 'remove_list_row' argument 'row' must be a whole number, got a string.\nFix: pass a whole number for 'row' (see the tool's input schema in tools/list)."],
         ["remove_list_row", { listIdentifier: id, row: 4294967296 }, "USER_ERROR: 'remove_list_row' argument 'row' must be a number from 0 to 2147483647, got 4294967296.\nFix: pass a number from 0 to 2147483647 for 'row' (see the tool's input schema in tools/list)."],
         ["set_list_column_name", { listIdentifier: id }, "USER_ERROR: Missing or invalid 'column' parameter"],
+        ["set_list_entry", { listIdentifier: id, row: 1, column: 0, value: 1 }, "USER_ERROR: 'row' (1) is not in the list.\nWhy: the list has 1 row, numbered from 0 to 0.\nFix: pass a row from 0 to 0, or add one with add_list_row first."],
+        ["set_list_entry", { listIdentifier: id, row: 0, column: 4, value: 1 }, "USER_ERROR: 'column' (4) is not in the list.\nWhy: the list has 4 columns, numbered from 0 to 3.\nFix: pass a column from 0 to 3, or add one with add_list_column first."],
         ["set_list_entry", { listIdentifier: id, entries: [] }, "USER_ERROR: 'entries' must be a non-empty array."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "string" }, "USER_ERROR: The entry is missing 'stringValue' for entry type 'string'."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0 }, "USER_ERROR: The entry is missing a numeric 'value' for entry type 'value'."],
@@ -343,7 +346,7 @@ async function sceneFiles() {
     assert.match(await ok("get_scene_path"), /^New Scene \d+$/);
 
     const all = await json("get_project_files");
-    assert.ok(all.files.some((file) => file.uri === "file://Shore.sne" && file.name === "Shore.sne" && file.mimeType === "application/octet-stream"));
+    assert.ok(all.files.some((file) => file.uri === "file:///Shore.sne" && file.name === "Shore.sne" && file.mimeType === "application/octet-stream"));
     const images = await json("get_project_files", { mimeType: "image", glob: "*.png", limit: 2.9 });
     assert.equal(images.files.length, 2);
     assert.ok(images.files.every((file) => file.mimeType === "image/png"));
@@ -362,14 +365,27 @@ async function resources() {
     fs.writeFileSync(path.join(harness.projectFolder, "broken.txt"), Buffer.from([0x61, 0xed, 0xa0, 0x80]));
     fs.mkdirSync(path.join(harness.projectFolder, "Notes"));
     fs.writeFileSync(path.join(harness.projectFolder, "Notes", "gone.csv"), "x,y\n");
+    fs.writeFileSync(path.join(harness.projectFolder, "Notes", "Lamp Room.txt"), "lamp");
     // The project tree picks the new files up within a few frames.
     let listed = [];
-    for (let i = 0; i < 100 && !listed.some((resource) => resource.uri === "file://Notes/gone.csv"); ++i) {
+    for (let i = 0; i < 100 && !listed.some((resource) => resource.uri === "file:///Notes/Lamp%20Room.txt"); ++i) {
         listed = (await client.listResources()).resources;
         await new Promise((resolve) => setTimeout(resolve, 100));
     }
-    assert.ok(listed.some((resource) => resource.uri === "file://Notes/gone.csv" && resource.mimeType === "text/csv"), JSON.stringify(listed.slice(-5)));
-    assert.ok(!listed.some((resource) => resource.uri === "file://Notes" || resource.uri === "file://Notes/"), "folders are no resources");
+    assert.ok(listed.some((resource) => resource.uri === "file:///Notes/gone.csv" && resource.mimeType === "text/csv"), JSON.stringify(listed.slice(-5)));
+    assert.ok(!listed.some((resource) => resource.uri.startsWith("file:///Notes") && !resource.uri.startsWith("file:///Notes/")), "folders are no resources");
+    // Every URI listed is a valid URI with an empty host, whose path decodes to the file's own.
+    for (const resource of listed) {
+        const url = new URL(resource.uri);
+        assert.equal(url.protocol, "file:", resource.uri);
+        assert.equal(url.host, "", resource.uri);
+        assert.equal(url.href, resource.uri, "already in the URL standard's own form");
+        assert.ok(decodeURIComponent(url.pathname).endsWith("/" + resource.name), resource.uri);
+    }
+    // The listed spelling, and the one older listings gave, read the same file.
+    for (const uri of ["file:///Notes/Lamp%20Room.txt", "file://Notes/Lamp Room.txt"]) {
+        assert.deepEqual(await (async () => (await client.readResource({ uri })).contents[0])(), { uri, mimeType: "text/plain", text: "lamp" });
+    }
 
     const read = async (uri) => (await client.readResource({ uri })).contents[0];
     assert.deepEqual(await read("file://abc.bin"), { uri: "file://abc.bin", mimeType: "application/octet-stream", blob: "YWJj" });
@@ -383,6 +399,7 @@ async function resources() {
     const rejects = [
         ["file://Notes", -32602, "USER_ERROR: Resource not found: file://Notes"],
         ["FILE://Keeper.txt", -32602, "USER_ERROR: Resource not found: FILE://Keeper.txt"],
+        ["file:///Notes/%2E%2E/Keeper.txt", -32602, "USER_ERROR: Resource not found: file:///Notes/%2E%2E/Keeper.txt"],
     ];
     for (const [uri, code, message] of rejects) {
         await assert.rejects(client.readResource({ uri }), (e) => e.code === code && e.message.includes(message), uri);

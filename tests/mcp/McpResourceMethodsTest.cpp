@@ -114,8 +114,8 @@ TEST_F(McpResourceMethodsTest, ListingHoldsEveryFileAndReadingFailsForWhatIsNoFi
     AddFile("odd\xFF.txt", "not a UTF-8 name");
     const McpJson listed = Request("resources/list", McpJson::object())["result"];
     EXPECT_EQ(listed, McpJson::parse(R"({"resources":[
-        {"uri":"file://top.txt","name":"top.txt","mimeType":"text/plain"},
-        {"uri":"file://Scenes/Title.sne","name":"Title.sne","mimeType":"application/octet-stream"}]})"));
+        {"uri":"file:///top.txt","name":"top.txt","mimeType":"text/plain"},
+        {"uri":"file:///Scenes/Title.sne","name":"Title.sne","mimeType":"application/octet-stream"}]})"));
     EXPECT_EQ(Request("resources/list", {{"cursor", 3}})["result"]["nextCursor"], "");
     EXPECT_EQ(Read("Scenes/Title.sne")["result"]["contents"][0]["blob"], "c2NlbmU=");
 
@@ -145,6 +145,47 @@ TEST_F(McpResourceMethodsTest, ListingHoldsEveryFileAndReadingFailsForWhatIsNoFi
     EXPECT_EQ(Request("resources/templates/list", nullptr)["result"], McpJson::parse(R"({"resourceTemplates":[]})"));
 }
 
+// A listed URI is a valid URI (percent-encoded path, empty host); every spelling the server has given reads
+// the file back, and no spelling reaches outside the project.
+TEST_F(McpResourceMethodsTest, UrisAreEncodedAndEverySpellingGivenReadsBack)
+{
+    FolderDescription& rooms = AddFolder("Old Rooms");
+    AddFile("Lamp Room #2%.txt", "lamp", &rooms);
+    AddFile("caf\xC3\xA9.txt", "cafe");
+    const McpJson listed = Request("resources/list", McpJson::object())["result"]["resources"];
+    ASSERT_EQ(listed.size(), 2u) << listed.dump();
+    EXPECT_EQ(listed[0]["uri"], "file:///Old%20Rooms/Lamp%20Room%20%232%25.txt");
+    EXPECT_EQ(listed[1]["uri"], "file:///caf%C3%A9.txt");
+    for (const char* uri : {"file:///Old%20Rooms/Lamp%20Room%20%232%25.txt", "file:///Old%20rooms/../Old%20Rooms/x",
+                            "file://Old Rooms/Lamp Room #2%.txt", "Old Rooms/Lamp Room #2%.txt",
+                            "file:///Old Rooms/Lamp%20Room%20%232%25.txt"})
+    {
+        const McpJson reply = Read(uri);
+        const bool climbs = std::string(uri).find("..") != std::string::npos;
+        EXPECT_EQ(reply.contains("error"), climbs) << uri << " " << reply.dump();
+        if (!climbs)
+        {
+            EXPECT_EQ(reply["result"]["contents"][0]["text"], "lamp") << uri;
+            EXPECT_EQ(reply["result"]["contents"][0]["uri"], uri);
+        }
+    }
+    EXPECT_EQ(Read("file:///caf%c3%a9.txt")["result"]["contents"][0]["text"], "cafe");
+    // Outside the project however it is spelt, and escapes that are broken or hide a NUL: not found.
+    const std::filesystem::path outside = mFolder.string() + "-outside.txt";
+    std::ofstream(outside) << "secret";
+    for (const std::string& uri :
+         {"file:///%2E%2E/" + outside.filename().string(),
+          "file:///Old%20Rooms/%2e%2e/%2e%2e/" + outside.filename().string(),
+          "file:///..%2F" + outside.filename().string(), "file://../" + outside.filename().string(),
+          "file:///" + outside.string(), "file:////" + outside.string(), outside.string(),
+          std::string("file:///caf%C3%A9.txt%00"), std::string("file:///caf%C3%A9.tx%7"), std::string("file:///%")})
+    {
+        const McpJson reply = Read(uri);
+        EXPECT_EQ(reply["error"]["message"], "USER_ERROR: Resource not found: " + uri) << reply.dump();
+    }
+    std::filesystem::remove(outside);
+}
+
 TEST_F(McpResourceMethodsTest, ProjectFilesFilterAndPage)
 {
     for (const char* name : {"A.sne", "AB.sne", "Hero.png", "Hero.PNG", "notes.txt", "table.csv", "song.ogg"})
@@ -169,8 +210,11 @@ TEST_F(McpResourceMethodsTest, ProjectFilesFilterAndPage)
     EXPECT_EQ(
         page,
         McpJson::parse(
-            R"({"totalMatches":7,"offset":2,"files":[{"uri":"file://Hero.png","name":"Hero.png","mimeType":"image/png"}],"nextOffset":3})"));
+            R"({"totalMatches":7,"offset":2,"files":[{"uri":"file:///Hero.png","name":"Hero.png","mimeType":"image/png"}],"nextOffset":3})"));
     const McpJson end = McpJson::parse(Ok("get_project_files", {{"offset", 5000}}));
     EXPECT_EQ(end, McpJson::parse(R"({"totalMatches":7,"offset":5000,"files":[]})"));
+    // The pattern reads the path as it stands, not as its URI encodes it.
+    AddFile("Lamp Room.sne", "x");
+    EXPECT_EQ(names({{"glob", "Lamp R*"}}), (std::vector<std::string>{"Lamp Room.sne"}));
 }
 } // namespace

@@ -63,9 +63,25 @@ async function objectsAndArrangement() {
     assert.match(await error("create_game_object", { objects: [], name: "x" }), /^USER_ERROR: Pass either 'objects' or a single 'name', not both\./);
     assert.equal(await ok("get_game_object_list", { includeDetails: true, includeTransform: true }), before);
     fs.mkdirSync(path.join(session.projectFolder, "Snippets"));
-    assert.equal(await ok("create_snippet", { persistentIdentifier: door, filename: "Snippets/" }), "Snippet saved.");
+    const saved = await ok("create_snippet", { persistentIdentifier: door, filename: "Snippets/" });
+    assert.match(saved, /^Snippet saved\. The object is now an instance of it, persistent ID: \d+$/);
+    const instance = lastWord(saved);
     assert.ok(fs.existsSync(path.join(session.projectFolder, "Snippets", "Door.snip")));
-    return door;
+    // The project folder's watcher sees the new file and the editor takes it in (the project tree lists it in
+    // the same frame); frames later the identifier answered still names the object, with its child.
+    for (let i = 0; i < 300 && !(await session.client.listResources()).resources.some((r) => r.uri === "file:///Snippets/Door.snip"); ++i) {
+        await sleep(50);
+    }
+    for (let frame = 0; frame < 5; ++frame) {
+        await ok("get_play_state");
+    }
+    const named = async (wanted) => (await json("get_game_object_list", { includeDetails: true, name: wanted })).items.filter((item) => item.name === wanted);
+    assert.deepEqual((await named("Door")).map((item) => item.persistentIdentifier), [instance]);
+    const hinges = async () => (await named("Hinge")).filter((item) => item.parentIdentifier === instance);
+    assert.equal((await hinges()).length, 1);
+    assert.equal(await ok("delete_game_object", { persistentIdentifiers: [instance] }), "Deleted 1 game objects.");
+    assert.deepEqual(await hinges(), [], "the child went with it");
+    return instance;
 }
 
 // The write form of a value a read gave: numbers as their decimal text, everything else as it was.
@@ -133,15 +149,16 @@ async function componentsRoundTrip() {
     assert.equal(animation.sequences[0].length, 0.5);
 }
 
-// Width, height, mode and the rows in which anything differs from the top-left pixel, through PIL.
+// Width, height, mode, the top-left pixel (as r,g,b,a) and the rows in which anything differs from it, through
+// PIL.
 function inspectPng(file) {
     const script =
         "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGBA')\nw, h = im.size\npx = im.load()\n" +
         "bg = px[0, 0]\nrows = [y for y in range(h) if any(px[x, y] != bg for x in range(0, w, 2))]\n" +
-        "print(w, h, Image.open(sys.argv[1]).mode, min(rows) if rows else -1, max(rows) if rows else -1)\n";
+        "print(w, h, Image.open(sys.argv[1]).mode, min(rows) if rows else -1, max(rows) if rows else -1, ','.join(map(str, bg)))\n";
     const python = fs.existsSync("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    const [width, height, mode, first, last] = execFileSync(python, ["-c", script, file]).toString().trim().split(" ");
-    return { width: Number(width), height: Number(height), mode, first: Number(first), last: Number(last) };
+    const [width, height, mode, first, last, corner] = execFileSync(python, ["-c", script, file]).toString().trim().split(" ");
+    return { width: Number(width), height: Number(height), mode, first: Number(first), last: Number(last), corner, bytes: fs.readFileSync(file) };
 }
 
 async function screenshot(file) {
@@ -193,9 +210,22 @@ async function sceneBuildPlayAndLook() {
     assert.ok(around.entries.length <= 3);
     const playing = await screenshot(path.join(workFolder, "play.png"));
     assert.ok(playing.width > 0 && playing.height > 0 && playing.mode === "RGBA", JSON.stringify(playing));
+    // The running game's picture, not the edit-mode stage's: the game clears to black where the stage shows
+    // the editor's grey, and draws the scene's lantern in it.
+    const summary = (shot) => JSON.stringify({ ...shot, bytes: shot.bytes.length });
+    assert.ok(!playing.bytes.equals(stage.bytes), "the play picture is not the edit picture");
+    assert.notEqual(playing.corner, stage.corner, `${summary(playing)} ${summary(stage)}`);
+    assert.equal(playing.corner, "0,0,0,255", summary(playing));
+    assert.ok(playing.first >= 0 && playing.first < playing.height / 2, summary(playing));
     assert.equal(await ok("play_pause"), "Player paused.");
+    // Paused, it is still the game's picture (by now at the size of the stage pane it is shown in).
+    const paused = await screenshot(path.join(workFolder, "paused.png"));
+    assert.ok(paused.corner === playing.corner && paused.first >= 0 && !paused.bytes.equals(stage.bytes), summary(paused));
     assert.equal(await ok("play_step"), "Advanced one frame.");
     assert.equal(await ok("play_stop"), "Play mode stopped.");
+    // Back in edit mode the stage is what is captured again.
+    const after = await screenshot(path.join(workFolder, "edit-after.png"));
+    assert.equal(after.corner, stage.corner, `${summary(after)} ${summary(stage)}`);
     assert.equal(await ok("get_play_state"), JSON.stringify({ inPlayMode: false, paused: false }));
     assert.equal(await ok("get_log", { limit: 1 }).then((text) => "entries" in JSON.parse(text)), true);
 }
