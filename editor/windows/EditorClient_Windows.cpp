@@ -974,8 +974,8 @@ bool EditorClient_Windows::CanAskUser() const
 void EditorClient_Windows::OnDamagedFileRead(int pool, const char* path, int32_t read, const char* unit)
 {
     // Players inside the editor read the same files again: the author hears of each from the editor's own read.
-    Tvr::Handle<Tvr::AppRoot> root = Tvr::AppRoot::IsInstanceValid(pool) ? Tvr::AppRoot::GetInstance(pool)
-                                                                         : Tvr::Handle<Tvr::AppRoot>();
+    Tvr::Handle<Tvr::AppRoot> root =
+        Tvr::AppRoot::IsInstanceValid(pool) ? Tvr::AppRoot::GetInstance(pool) : Tvr::Handle<Tvr::AppRoot>();
     if (sDamagedFilesClient == nullptr || !root.Valid() || root->GetMode() != Tvr::AppRoot::Mode::Editor)
     {
         return;
@@ -984,8 +984,7 @@ void EditorClient_Windows::OnDamagedFileRead(int pool, const char* path, int32_t
                                   ". It is not written over without asking.");
 }
 
-bool EditorClient_Windows::AskToWriteOverDamagedFile(const char* path, int32_t read, const char* unit,
-                                                     bool unattended)
+bool EditorClient_Windows::AskToWriteOverDamagedFile(const char* path, int32_t read, const char* unit, bool unattended)
 {
     EditorClient_Windows* client = sDamagedFilesClient;
     const std::string damage = Tvr::DescribeDamagedFile(path, read, unit);
