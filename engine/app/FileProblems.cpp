@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace Tvr
@@ -18,6 +20,8 @@ struct DamagedFile
 {
     int32_t read = 0;
     std::string unit;
+    // The engine instances that read it so: the file stays listed while one of them is there.
+    std::set<int> pools;
 };
 
 // By path as the reader named the file; the writers name it the same way.
@@ -65,7 +69,10 @@ void NoteDamagedFile(int pool, const char* path, int32_t read, const char* unit)
 {
     const std::string text = DescribeDamagedFile(path, read, unit);
     TVR_LOG_MESSAGE("%s", text.c_str());
-    sDamagedFiles[PathOrEmpty(path)] = DamagedFile{read, unit != nullptr ? unit : "entries"};
+    DamagedFile& file = sDamagedFiles[PathOrEmpty(path)];
+    file.read = read;
+    file.unit = unit != nullptr ? unit : "entries";
+    file.pools.insert(pool);
     if (sNotice != nullptr)
     {
         sNotice(pool, path, read, unit);
@@ -75,6 +82,15 @@ void NoteDamagedFile(int pool, const char* path, int32_t read, const char* unit)
 void NoteWholeFile(const char* path)
 {
     sDamagedFiles.erase(PathOrEmpty(path));
+}
+
+void ForgetDamagedFilesOf(int pool)
+{
+    for (auto it = sDamagedFiles.begin(); it != sDamagedFiles.end();)
+    {
+        it->second.pools.erase(pool);
+        it = it->second.pools.empty() ? sDamagedFiles.erase(it) : std::next(it);
+    }
 }
 
 int32_t GetDamagedFileReadCount(const char* path)

@@ -32,6 +32,8 @@ std::string DescribeDamagedFile(const char* path, int32_t read, const char* unit
 void NoteDamagedFile(int pool, const char* path, int32_t read, const char* unit);
 // The file was read whole, or written: off the list.
 void NoteWholeFile(const char* path);
+// An engine instance goes: the files only it read in part are off the list (another may hold the path now).
+void ForgetDamagedFilesOf(int pool);
 // How much of a listed file was read; -1 for a file not on the list.
 int32_t GetDamagedFileReadCount(const char* path);
 // Whether a writer may put what it holds over the file at path: yes for a file not on the list; for a
