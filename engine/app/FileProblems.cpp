@@ -116,7 +116,10 @@ bool MayWriteOverDamagedFile(const char* path)
     }
     const std::string text = DescribeDamagedFile(file.c_str(), damage.read, damage.unit.c_str());
     TVR_LOG_MESSAGE("%s: it was not written over", text.c_str());
-    sRefusals.push_back(text);
+    if (sHeldBack)
+    {
+        sRefusals.push_back(text);
+    }
     return false;
 }
 

@@ -37,12 +37,12 @@ void ForgetDamagedFilesOf(int pool);
 // How much of a listed file was read; -1 for a file not on the list.
 int32_t GetDamagedFileReadCount(const char* path);
 // Whether a writer may put what it holds over the file at path: yes for a file not on the list; for a
-// listed one the host's question decides, and a file allowed is taken off the list. A refusal is kept for
-// TakeDamagedFileRefusals.
+// listed one the host's question decides, and a file allowed is taken off the list. A refusal while questions
+// are held back is kept for TakeDamagedFileRefusals.
 bool MayWriteOverDamagedFile(const char* path);
 // While held, writes over damaged files are refused as unattended ones (nobody is there to answer).
 void HoldBackDamagedFileQuestions(bool hold);
-// The descriptions of the files refused since the last call, oldest first.
+// The descriptions of the files refused while held back since the last call, oldest first.
 std::vector<std::string> TakeDamagedFileRefusals();
 } // namespace Tvr
 
