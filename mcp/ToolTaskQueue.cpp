@@ -1,6 +1,7 @@
 #include "mcp/ToolTaskQueue.h"
 
 #include "editor/windows/FramePacer.h"
+#include "engine/app/FileProblems.h"
 #include "mcp/McpException.h"
 #include "mcp/McpFwd.h"
 
@@ -42,6 +43,27 @@ McpJson ToolTaskQueue::RunOnEditorThread(std::function<McpJson()> call)
     return std::move(task.result);
 }
 
+namespace
+{
+// The call's changes stay; only its result is replaced, so that the caller learns which files kept their
+// damaged content instead of what it wrote.
+void FailForDamagedFiles(ToolTask& task, const std::vector<std::string>& refused)
+{
+    std::string files;
+    for (const std::string& each : refused)
+    {
+        files += (files.empty() ? "" : "; ") + each;
+    }
+    task.failed = true;
+    task.code = McpErrorCode::kInvalidParams;
+    task.message = std::string(ToolErrorCategoryName(kToolStateError)) + ": " + files +
+                   ": not written over.\nWhy: What was read of a damaged file is only part of it, and writing it would "
+                   "lose the rest; a tool cannot be asked whether to. Everything else in this call was applied.\nFix: "
+                   "Restore the file (from a copy or version control) and reopen the project, or save in the "
+                   "editor's window, which asks whether to write what was read over it.";
+}
+} // namespace
+
 void ToolTaskQueue::RunQueuedCalls()
 {
     std::vector<ToolTask*> taken;
@@ -51,7 +73,10 @@ void ToolTaskQueue::RunQueuedCalls()
     }
     for (ToolTask* task : taken)
     {
-        // The task is off the queue: only this thread touches its fields until done is set.
+        // The task is off the queue: only this thread touches its fields until done is set. A tool has no
+        // one to answer a question: a write over a damaged file during the call is refused, and said below.
+        Tvr::HoldBackDamagedFileQuestions(true);
+        Tvr::TakeDamagedFileRefusals();
         try
         {
             task->result = task->call();
@@ -81,6 +106,12 @@ void ToolTaskQueue::RunQueuedCalls()
             task->failed = true;
             task->code = McpErrorCode::kInternalError;
             task->message = CategorizeToolErrorMessage(McpErrorCode::kInternalError, "Unknown error");
+        }
+        Tvr::HoldBackDamagedFileQuestions(false);
+        const std::vector<std::string> refused = Tvr::TakeDamagedFileRefusals();
+        if (!task->failed && !refused.empty())
+        {
+            FailForDamagedFiles(*task, refused);
         }
         {
             std::lock_guard<std::mutex> lock(mMutex);

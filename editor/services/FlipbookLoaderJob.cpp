@@ -6,6 +6,7 @@
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/services/AsepriteFrameSource.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FlipbookAssetImportSettings.h"
@@ -433,7 +434,9 @@ void FlipbookLoaderJob::Finish()
                 assets->RenameAsset(Handle<Asset>(mFlipbook.Get()),
                                     mFlipbook->GetFlipbookNameFromInputFiles()->CString());
             }
-            if (!assets->SaveAsset(Handle<Asset>(mFlipbook.Get())))
+            // A damaged file is replaced only once the author agreed (the refusal is said where it is asked).
+            const std::string file = assets->ConvertToAbsolutePath(mFlipbook->GetPath());
+            if (MayWriteOverDamagedFile(file.c_str()) && !assets->SaveAsset(Handle<Asset>(mFlipbook.Get())))
             {
                 TVR_LOG_ERROR("Flipbook build: could not write %s", mFlipbook->GetPath());
             }

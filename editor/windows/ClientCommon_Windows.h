@@ -74,7 +74,12 @@ public:
     static bool HasHostRequests();
 
     /* Dialogs */
-    void SetDialogs(std::unique_ptr<HostDialogs> dialogs) { mDialogs = std::move(dialogs); }
+    // Dialogs given in place of the desktop's (a test answering as the user would).
+    void SetDialogs(std::unique_ptr<HostDialogs> dialogs)
+    {
+        mDialogs = std::move(dialogs);
+        mDesktopDialogs = false;
+    }
     HostDialogs* GetDialogs() const { return mDialogs.get(); }
     // The unsaved-changes question; kind "closing" or "quitting" chooses the text's ending.
     HostDialogs::Answer ConfirmUnsavedChanges(bool quitting);
@@ -132,6 +137,8 @@ protected:
     bool mModeChanging = false;
     std::string mWindowTitle;
     std::unique_ptr<HostDialogs> mDialogs;
+    // Still the desktop's own dialogs: a headless editor has no one at the desktop to answer them.
+    bool mDesktopDialogs = true;
     ThemeChoice mThemeChoice = ThemeChoice::Desktop;
     DesktopTheme mDesktopTheme;
     static std::atomic<bool> sTerminationRequested;

@@ -23,6 +23,7 @@
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/StageViewHost.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/app/GenericStorage.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageDecoders.h"
@@ -30,7 +31,6 @@
 #include "engine/core/JobManager.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
-#include "engine/game/Project.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SnippetAsset.h"
@@ -66,6 +66,8 @@ constexpr int32_t kChunkLastProject = Tvr::MakeTypeID("LPRJ");
 constexpr uint32_t kBackgroundColor = 0x202124ff;
 
 EditorClient_Windows* sInstance = nullptr;
+// The client that tells the author about damaged files and asks before one is written over.
+EditorClient_Windows* sDamagedFilesClient = nullptr;
 EditorClient_Windows::KeyQuery sAltKeyQuery = &Tvr::HostPlatform::IsAltKeyHeld;
 
 FileSystem_Windows* Files()
@@ -160,6 +162,9 @@ bool SnippetFileMatchesMemory(Tvr::AssetDatabase& assets, const std::string& rel
 EditorClient_Windows::EditorClient_Windows()
     : mThumbnails(std::make_unique<ThumbnailQueue>()), mStageViews(std::make_unique<StageViewHost>())
 {
+    // From the first project opened on, before Initialize: the project file is the first file read.
+    sDamagedFilesClient = this;
+    Tvr::SetDamagedFileHandlers(&OnDamagedFileRead, &AskToWriteOverDamagedFile);
 }
 
 // Releases only: Shutdown is the program's to call while the file system and the engine still exist.
@@ -168,6 +173,11 @@ EditorClient_Windows::~EditorClient_Windows()
     if (sInstance == this)
     {
         sInstance = nullptr;
+    }
+    if (sDamagedFilesClient == this)
+    {
+        sDamagedFilesClient = nullptr;
+        Tvr::SetDamagedFileHandlers(nullptr, nullptr);
     }
     ForgetSnapshotCapture();
 }
@@ -954,20 +964,10 @@ void EditorClient_Windows::OpenProjectFile(const std::string& folder, const std:
     // What saves of processes killed while writing left behind, as the player sweeps its save folder.
     SweepAbandonedTemporaries(folder);
     FileSystem_Windows* files = Files();
+    // A damaged file is said as it is read (OnDamagedFileRead).
     const bool loaded = LoadProject(projectFile.c_str());
     mProjectFile = projectFile;
-    mProjectFileDamage = -1;
-    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
-    if (loaded && root.Valid() && root->GetProject().Valid())
-    {
-        mProjectFileDamage = root->GetProject()->GetDamagedFileEntryCount();
-    }
-    if (mProjectFileDamage >= 0)
-    {
-        TellUser(projectFile + " is damaged; only its first " + std::to_string(mProjectFileDamage) +
-                 " entries were read. It is not written over without asking.");
-    }
-    else
+    if (Tvr::GetDamagedFileReadCount(projectFile.c_str()) < 0)
     {
         Log_Info("Project %s: %s", projectFile.c_str(), loaded ? "loaded" : "not loaded");
     }
@@ -994,6 +994,48 @@ void EditorClient_Windows::OpenProjectFile(const std::string& folder, const std:
     {
         mProjectOpened();
     }
+}
+
+bool EditorClient_Windows::CanAskUser() const
+{
+    return mDialogs != nullptr && !(mOptions.headless && mDesktopDialogs);
+}
+
+void EditorClient_Windows::OnDamagedFileRead(int pool, const char* path, int32_t read, const char* unit)
+{
+    // Players inside the editor read the same files again: the author hears of each from the editor's own read.
+    Tvr::Handle<Tvr::AppRoot> root =
+        Tvr::AppRoot::IsInstanceValid(pool) ? Tvr::AppRoot::GetInstance(pool) : Tvr::Handle<Tvr::AppRoot>();
+    if (sDamagedFilesClient == nullptr || !root.Valid() || root->GetMode() != Tvr::AppRoot::Mode::Editor)
+    {
+        return;
+    }
+    sDamagedFilesClient->TellUser(Tvr::DescribeDamagedFile(path, read, unit) +
+                                  ". It is not written over without asking.");
+}
+
+bool EditorClient_Windows::AskToWriteOverDamagedFile(const char* path, int32_t read, const char* unit, bool unattended)
+{
+    EditorClient_Windows* client = sDamagedFilesClient;
+    const std::string damage = Tvr::DescribeDamagedFile(path, read, unit);
+    if (client == nullptr)
+    {
+        return false;
+    }
+    if (unattended || !client->CanAskUser())
+    {
+        client->Log_Error("%s: it was not written over, as no one was there to agree", damage.c_str());
+        return false;
+    }
+    const std::string question = damage + ".\n\nWrite what the editor has now over it? Yes: what the file held " +
+                                 "past the damage is lost. No: the file is kept as it is, and the changes to it " +
+                                 "stay in the editor, unsaved.";
+    if (client->mDialogs->AskYesNoCancel("Damaged File", question.c_str()) == HostDialogs::Answer::Yes)
+    {
+        return true;
+    }
+    client->Log_Warning("%s was not written over: it is damaged", path);
+    return false;
 }
 
 void EditorClient_Windows::SweepAbandonedTemporaries(const std::string& folder)

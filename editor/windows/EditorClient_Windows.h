@@ -113,6 +113,9 @@ public:
     void NewProjectCommand();
     // The open project's file (a damaged one only once the user agreed to replace it).
     void SaveProjectFileCommand();
+    // Whether a question can be put to the user now: not in a headless editor left with the desktop's
+    // dialogs (nobody would answer), nor without dialogs.
+    bool CanAskUser() const;
     const std::string& GetProjectFile() const { return mProjectFile; }
     // False with no project open or a scene file that could not be read (the user is told; the scene open
     // before stays, saved to its own file); otherwise true (also when cancelled). Without a path, an open
@@ -348,7 +351,11 @@ private:
     // The project folder was moved or deleted by another program (and not yet put back).
     bool mProjectFolderGone = false;
     std::string mLocalDataFolder;
-    // The open project's file, and how many of its entries were read when it is damaged (-1: whole).
+    // The open project's file.
     std::string mProjectFile;
-    int32_t mProjectFileDamage = -1;
+
+    // The engine's word about files read only in part (the project file, text databases, flipbooks): the
+    // editor's own instance's reads are said to the author, and a write over such a file is asked first.
+    static void OnDamagedFileRead(int pool, const char* path, int32_t read, const char* unit);
+    static bool AskToWriteOverDamagedFile(const char* path, int32_t read, const char* unit, bool unattended);
 };

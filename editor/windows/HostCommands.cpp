@@ -9,6 +9,7 @@
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/StageViewHost.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/setup/HostInterface.h"
 #include "gpu/Gpu.h"
@@ -209,19 +210,11 @@ void EditorClient_Windows::SaveProjectFileCommand()
     {
         return;
     }
-    if (mProjectFileDamage >= 0)
+    // What was read of a damaged file is only part of it: replacing the file is the author's choice, asked
+    // here so that a refusal is not taken for a failed write.
+    if (!Tvr::MayWriteOverDamagedFile(mProjectFile.c_str()))
     {
-        // What was read of a damaged file is only part of it: replacing the file is the author's choice.
-        const std::string question = mProjectFile + " is damaged; only its first " +
-                                     std::to_string(mProjectFileDamage) +
-                                     " entries were read. Replace it with the settings the editor has now?";
-        if (mDialogs == nullptr ||
-            mDialogs->AskYesNoCancel("Damaged Project File", question.c_str()) != HostDialogs::Answer::Yes)
-        {
-            Log_Warning("%s was not written over: it is damaged", mProjectFile.c_str());
-            return;
-        }
-        mProjectFileDamage = -1;
+        return;
     }
     if (!sOperations.saveProjectFile(mProjectFile.c_str()))
     {

@@ -1,4 +1,5 @@
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/app/LoopbackBus.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
@@ -188,6 +189,7 @@ void AppRoot::Shutdown()
     Release(mSelectionManager);
     Release(mAssetDatabase);
     Release(mEventManager);
+    ForgetDamagedFilesOf(GetPool());
 }
 
 int GetPlayerPool(int player)

@@ -441,6 +441,13 @@ bool AssetDatabase::WriteAssetToDisk(const Handle<Asset>& asset, const char* pat
     {
         return false;
     }
+    // A file of the project that was read only in part (damaged) is replaced by what the asset holds only
+    // once the author agreed; an export into another storage leaves the file alone.
+    const bool projectFile = target.Get() == mStorage.Get();
+    if (projectFile && !MayWriteOverDamagedFile(path))
+    {
+        return false;
+    }
     uint8_t* data = nullptr;
     size_t size = 0;
     const bool assetKeepsBuffer = asset->GetRawData(&data, size, encode);
@@ -448,6 +455,10 @@ bool AssetDatabase::WriteAssetToDisk(const Handle<Asset>& asset, const char* pat
     if (!assetKeepsBuffer)
     {
         delete[] data;
+    }
+    if (saved && projectFile)
+    {
+        NoteWholeFile(path);
     }
     return saved;
 }

@@ -92,7 +92,8 @@ public:
     // Destroys every asset that nothing but the registry holds.
     void FlushAssets();
     bool SaveAsset(const Handle<Asset>& asset);
-    // Through the given storage, or this database's when that handle is empty.
+    // Through the given storage, or this database's when that handle is empty. Into this database's storage a
+    // file noted as damaged is written over only when MayWriteOverDamagedFile allows it (false otherwise).
     bool WriteAssetToDisk(const Handle<Asset>& asset, const char* path, bool encode,
                           const Handle<StorageInterface>& storage);
     bool AssetExists(const char* path);

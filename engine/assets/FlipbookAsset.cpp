@@ -109,6 +109,7 @@ void FlipbookAsset::AddFrame(unsigned char* data, uint64_t size)
 bool FlipbookAsset::DecodeRawData(const uint8_t* data, int size)
 {
     SetLoadFailed(false);
+    mDamaged = false;
     if (data == nullptr)
     {
         SetLoadFailed(true);
@@ -158,7 +159,8 @@ bool FlipbookAsset::DecodeRawData(const uint8_t* data, int size)
         largest = 0;
     }
     const int leftOut = DecodeFramesFromArchive(archive, -1, largest);
-    if (!whole || leftOut > 0)
+    mDamaged = !whole || leftOut > 0;
+    if (mDamaged)
     {
         TVR_REPORT_FILE_PROBLEM("Flipbook %s is damaged: %s%d of its frames cannot be read and are left out.",
                                 GetPath(), whole ? "" : "it is cut short or not a flipbook file; ", leftOut);
@@ -391,18 +393,30 @@ void FlipbookAsset::TakeDecodedData(Asset& decoded)
     mLegacyPending = source.mLegacyPending;
     mLegacyFramesPerSecond = source.mLegacyFramesPerSecond;
     mLegacyLoop = source.mLegacyLoop;
+    mDamaged = source.mDamaged;
     source.mLegacyPending = false;
     source.Discard();
 }
 
 void FlipbookAsset::CompleteDecode()
 {
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(GetPool());
+    // On the main thread, where the list of damaged files is kept: a build or a new tolerance written over
+    // a damaged file would replace the frames that could not be read.
+    const std::string file = database.Valid() ? database->ConvertToAbsolutePath(GetPath()) : std::string(GetPath());
+    if (mDamaged)
+    {
+        NoteDamagedFile(GetPool(), file.c_str(), GetFrameCount(), "frames");
+    }
+    else
+    {
+        NoteWholeFile(file.c_str());
+    }
     if (!mLegacyPending)
     {
         return;
     }
     mLegacyPending = false;
-    Handle<AssetDatabase> database = AssetDatabase::ForPool(GetPool());
     if (!database.Valid() || database->GetImportSettings(GetPath()).Valid())
     {
         // Settings the project already keeps for the file win over the file's own older values.

@@ -96,6 +96,9 @@ public:
     void SetLoop(bool loop) { mLoop = loop; }
     // Whether the last decode found the older speed entries whose settings are still to be stored.
     bool HasLegacySettingsPending() const { return mLegacyPending; }
+    // Whether the last decode found the file cut short or frames it could not read (CompleteDecode notes
+    // the file as damaged then).
+    bool WasDamaged() const { return mDamaged; }
 
 private:
     void AddFrame(unsigned char* data, uint64_t size);
@@ -116,5 +119,6 @@ private:
     bool mLegacyPending = false;
     float mLegacyFramesPerSecond = 0.0f;
     bool mLegacyLoop = false;
+    bool mDamaged = false;
 };
 } // namespace Tvr

@@ -11,6 +11,7 @@
 #include "engine/core/DebugManager.h"
 #include "engine/core/ExpressionUtils.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/core/Utf8.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/data/ValueReference.h"
@@ -179,47 +180,6 @@ uint64_t ReadU64(const Archive& archive, int entry)
         return 0;
     }
     return value;
-}
-
-// The first byte of a script that no text file holds (a zero byte, or one that breaks UTF-8: a stray
-// continuation byte, a sequence cut short, an overlong or out-of-range form); npos for text.
-size_t FirstByteNotText(const std::string& script)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(script.data());
-    const size_t size = script.size();
-    size_t i = 0;
-    while (i < size)
-    {
-        const unsigned char lead = bytes[i];
-        if (lead == 0)
-        {
-            return i;
-        }
-        const size_t length = lead < 0x80                   ? 1
-                              : lead >= 0xC2 && lead < 0xE0 ? 2
-                              : lead >= 0xE0 && lead < 0xF0 ? 3
-                              : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                            : 0;
-        if (length == 0 || i + length > size)
-        {
-            return i;
-        }
-        for (size_t k = 1; k < length; ++k)
-        {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-            {
-                return i;
-            }
-        }
-        // Overlong three- and four-byte forms, surrogates, and code points past U+10FFFF.
-        if ((lead == 0xE0 && bytes[i + 1] < 0xA0) || (lead == 0xED && bytes[i + 1] >= 0xA0) ||
-            (lead == 0xF0 && bytes[i + 1] < 0x90) || (lead == 0xF4 && bytes[i + 1] >= 0x90))
-        {
-            return i;
-        }
-        i += length;
-    }
-    return std::string::npos;
 }
 } // namespace
 
@@ -461,8 +421,8 @@ void DialogFlowComponent::ProcessText()
     const Handle<StringObject> text = mDialogText.Valid() ? mDialogText->GetText() : Handle<StringObject>();
     const std::string script =
         text.Valid() ? std::string(text->CString(), static_cast<size_t>(text->Length())) : std::string();
-    const size_t damage = FirstByteNotText(script);
-    if (damage != std::string::npos)
+    const size_t damage = FirstByteNotText(script.data(), script.size());
+    if (damage != script.size())
     {
         // Read all the same (the blocks around it may be what the author wants), but said.
         TVR_REPORT_FILE_PROBLEM("Dialog script %s is damaged: byte %zu is not part of UTF-8 text.",

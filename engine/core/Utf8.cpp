@@ -5,6 +5,44 @@
 
 namespace Tvr
 {
+size_t FirstByteNotText(const char* text, size_t length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0;
+    while (i < length)
+    {
+        const unsigned char lead = bytes[i];
+        if (lead == 0)
+        {
+            return i;
+        }
+        const size_t size = lead < 0x80                   ? 1
+                            : lead >= 0xC2 && lead < 0xE0 ? 2
+                            : lead >= 0xE0 && lead < 0xF0 ? 3
+                            : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                          : 0;
+        if (size == 0 || i + size > length)
+        {
+            return i;
+        }
+        for (size_t k = 1; k < size; ++k)
+        {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+            {
+                return i;
+            }
+        }
+        // Overlong three- and four-byte forms, surrogates, and code points past U+10FFFF.
+        if ((lead == 0xE0 && bytes[i + 1] < 0xA0) || (lead == 0xED && bytes[i + 1] >= 0xA0) ||
+            (lead == 0xF0 && bytes[i + 1] < 0x90) || (lead == 0xF4 && bytes[i + 1] >= 0x90))
+        {
+            return i;
+        }
+        i += size;
+    }
+    return length;
+}
+
 uint32_t Utf8Decode(const char* text, size_t length, size_t& position)
 {
     const uint32_t lead = static_cast<unsigned char>(text[position]);

@@ -16,6 +16,10 @@ namespace Tvr
 // that are there. The caller guarantees position < length.
 uint32_t Utf8Decode(const char* text, size_t length, size_t& position);
 
+// The first byte that no text file holds: a zero byte, or one that breaks UTF-8 (a stray continuation byte,
+// a sequence cut short, an overlong or out-of-range form, a surrogate); length when every byte is text.
+size_t FirstByteNotText(const char* text, size_t length);
+
 // Every code point of the buffer, in order.
 std::vector<uint32_t> Utf8DecodeAll(const char* text, size_t length);
 

@@ -1,6 +1,7 @@
 #include "engine/data/TextDatabase.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/assets/AssetChangedEvent.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/EventManager.h"
@@ -418,15 +419,43 @@ void TextDatabase::LoadText(const char* text, int32_t length)
         mKnownCharacters.clear();
     }
     length = length < 0 ? 0 : length;
-    std::string currentFolder;
-    for (int32_t offset = 0; offset < length;)
+    // The file is UTF-8 text: a zero byte or a byte that breaks UTF-8 (a flipped bit, a file cut inside a
+    // character, another encoding) is damage. Reading stops before the line that holds it, as nothing from
+    // there on can be trusted to be what the author wrote.
+    const size_t bad = FirstByteNotText(text, static_cast<size_t>(length));
+    int32_t end = length;
+    if (bad < static_cast<size_t>(length))
     {
-        offset = ParseLine(text, offset, length, currentFolder);
+        end = static_cast<int32_t>(bad);
+        while (end > 0 && text[end - 1] != '\n')
+        {
+            --end;
+        }
+    }
+    std::string currentFolder;
+    for (int32_t offset = 0; offset < end;)
+    {
+        offset = ParseLine(text, offset, end, currentFolder);
     }
     RefreshMapAndKeyList();
     mDirty = 0;
     mChangeFrame = CurrentFrame();
+    mDamagedEntries = end < length ? static_cast<int32_t>(mLines.size()) : -1;
+    NoteReadDamage(bad);
     QueueKeyChanged(nullptr);
+}
+
+void TextDatabase::NoteReadDamage(size_t bad) const
+{
+    const Handle<AssetDatabase> assets = FindAssetDatabase();
+    const std::string path = assets.Valid() ? assets->ConvertToAbsolutePath(GetAssetName()) : GetAssetName();
+    if (mDamagedEntries < 0)
+    {
+        NoteWholeFile(path.c_str());
+        return;
+    }
+    TVR_REPORT_FILE_PROBLEM("Text database %s is damaged: byte %zu is not part of UTF-8 text.", GetAssetName(), bad);
+    NoteDamagedFile(GetPool(), path.c_str(), mDamagedEntries, "entries");
 }
 
 void TextDatabase::Load(const Handle<TextAsset>& asset)

@@ -1,6 +1,7 @@
 #include "engine/game/Project.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetImportSettings.h"
 #include "engine/core/Archive.h"
@@ -757,10 +758,20 @@ bool Project::Save(const char* path, Handle<StorageInterface> storage, uint64_t 
     {
         return false;
     }
+    // What was read of a damaged project file is only part of it: the author decides whether it replaces the file.
+    if (!MayWriteOverDamagedFile(path))
+    {
+        return false;
+    }
     Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(GetPool()));
     WriteArchive(archive, packageIdentifier);
     // Storages that write plain files replace the old file only once the new one is complete.
-    return storage->SaveArchive(path, *archive);
+    const bool saved = storage->SaveArchive(path, *archive);
+    if (saved)
+    {
+        NoteWholeFile(path);
+    }
+    return saved;
 }
 
 void Project::WriteArchive(const Handle<Archive>& archive, uint64_t packageIdentifier) const
@@ -938,13 +949,16 @@ bool Project::Load(const char* path, Handle<StorageInterface> storage)
     }
     Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(GetPool()));
     // The archive takes the buffer over; a damaged file still gives the entries before the damage.
-    mDamagedFileEntries = -1;
-    if (!archive->DecodeBuffer(data, static_cast<size_t>(size)))
-    {
-        mDamagedFileEntries = archive->GetEntryCount();
-        TVR_LOG_MESSAGE("%s is damaged; only its first %d entries were read", path, mDamagedFileEntries);
-    }
+    mDamagedFileEntries = archive->DecodeBuffer(data, static_cast<size_t>(size)) ? -1 : archive->GetEntryCount();
     ReadArchive(archive);
+    if (mDamagedFileEntries >= 0)
+    {
+        NoteDamagedFile(GetPool(), path, mDamagedFileEntries, "entries");
+    }
+    else
+    {
+        NoteWholeFile(path);
+    }
     return true;
 }
 

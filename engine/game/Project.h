@@ -104,13 +104,14 @@ public:
     void Reset();
 
     // With a package identifier of 0 the whole project is written; with a package's identifier the file
-    // an export of that target ships: that package only, without the entries only the editor needs.
+    // an export of that target ships: that package only, without the entries only the editor needs. A file
+    // that loaded damaged is written over only once the host agreed (MayWriteOverDamagedFile): false otherwise.
     bool Save(const char* path, Handle<StorageInterface> storage, uint64_t packageIdentifier);
     // Meant for a freshly initialised project: settings the file does not hold keep their values. False,
     // with nothing changed, when the storage cannot deliver the file.
     bool Load(const char* path, Handle<StorageInterface> storage);
-    // After a Load of a damaged file: how many of its entries were read (the rest were lost); -1 after a
-    // whole file. A caller must not write the partial project over the damaged file without asking.
+    // After a Load of a damaged file (noted with NoteDamagedFile): how many of its entries were read (the rest
+    // were lost); -1 after a whole file.
     int32_t GetDamagedFileEntryCount() const { return mDamagedFileEntries; }
     // A copy in another pool for a play-in-editor player; texts, names and settings objects are shared.
     Handle<Project> Duplicate(int pool) const;

@@ -1,5 +1,6 @@
 #include "engine/app/AppRoot.h"
 
+#include "engine/app/FileProblems.h"
 #include "engine/app/LoopbackBus.h"
 #include "engine/app/ScreenEffects.h"
 #include "engine/app/StorageInterface.h"
@@ -474,3 +475,53 @@ TEST_F(AppRootTest, PlayerBuildEditorSetupsOnlySetTheMode)
 #endif
 } // namespace
 } // namespace Tvr
+
+// The list of files read only in part: a write over one asks the host (refused without a host, or while held
+// back, where the refusal is kept for the caller); a file read by two instances stays listed until both are gone.
+TEST(DamagedFiles, WritesOverThemAskAndTheListOutlivesOneOfItsReaders)
+{
+    static int sAsked = 0;
+    static bool sAnswer = false;
+    sAsked = 0;
+    Tvr::SetDamagedFileHandlers(nullptr, nullptr);
+    const char* path = "/nowhere/Text Database.txt";
+    Tvr::NoteDamagedFile(41, path, 3, "entries");
+    EXPECT_EQ(3, Tvr::GetDamagedFileReadCount(path));
+    EXPECT_FALSE(Tvr::MayWriteOverDamagedFile(path)) << "nobody to ask";
+    EXPECT_TRUE(Tvr::MayWriteOverDamagedFile("/nowhere/other.txt"));
+
+    Tvr::SetDamagedFileHandlers(nullptr,
+                                [](const char*, int32_t read, const char* unit, bool unattended)
+                                {
+                                    ++sAsked;
+                                    EXPECT_EQ(3, read);
+                                    EXPECT_STREQ("entries", unit);
+                                    return sAnswer && !unattended;
+                                });
+    Tvr::HoldBackDamagedFileQuestions(true);
+    sAnswer = true;
+    EXPECT_FALSE(Tvr::MayWriteOverDamagedFile(path));
+    Tvr::HoldBackDamagedFileQuestions(false);
+    EXPECT_EQ((std::vector<std::string>{"/nowhere/Text Database.txt is damaged; only its first 3 entries were read"}),
+              Tvr::TakeDamagedFileRefusals());
+    sAnswer = false;
+    EXPECT_FALSE(Tvr::MayWriteOverDamagedFile(path));
+    EXPECT_TRUE(Tvr::TakeDamagedFileRefusals().empty()) << "kept only while held back";
+
+    // A second instance reads it so too (a game played in the editor); its end keeps the file listed.
+    Tvr::NoteDamagedFile(42, path, 3, "entries");
+    Tvr::ForgetDamagedFilesOf(42);
+    EXPECT_EQ(3, Tvr::GetDamagedFileReadCount(path));
+    sAnswer = true;
+    EXPECT_TRUE(Tvr::MayWriteOverDamagedFile(path));
+    EXPECT_EQ(-1, Tvr::GetDamagedFileReadCount(path)) << "agreed once, the file is off the list";
+    EXPECT_EQ(3, sAsked);
+
+    Tvr::NoteDamagedFile(41, path, 3, "entries");
+    Tvr::ForgetDamagedFilesOf(41);
+    EXPECT_EQ(-1, Tvr::GetDamagedFileReadCount(path));
+    Tvr::NoteDamagedFile(41, path, 3, "entries");
+    Tvr::NoteWholeFile(path);
+    EXPECT_EQ(-1, Tvr::GetDamagedFileReadCount(path));
+    Tvr::SetDamagedFileHandlers(nullptr, nullptr);
+}

@@ -1,5 +1,6 @@
 #include "engine/data/TextDatabase.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TextAsset.h"
@@ -233,22 +234,36 @@ TEST_F(TextDatabaseTest, DamagedFilesReadWhatIsSoundWithoutReadingPastTheEnd)
     EXPECT_STREQ(mDatabase->GetText("\xEF\xBB\xBFkey"), "value");
     EXPECT_STREQ(mDatabase->GetText("next"), "one");
 
-    // NUL bytes end what a C string shows but never the line.
-    Load(std::string("a=x\0y\nb=2\n\0\n", 12));
-    EXPECT_STREQ(mDatabase->GetText("a"), "x");
-    EXPECT_STREQ(mDatabase->GetText("b"), "2");
-
-    // A cut-off multi-byte character at the very end, with and without a key.
-    for (const char* tail : {"k=caf\xC3", "k=\xF0\x9F", "\xE2", "###\xE2\x80", "k=a ##\xF0"})
+    // Bytes no text file holds (a zero byte, a flipped bit, a file cut inside a character, another encoding)
+    // are damage: the lines before the one that holds them are read, and the file is said once as a damaged
+    // file of the game that was read in part.
+    struct Row
     {
-        SCOPED_TRACE(tail);
-        Load(tail);
-        EXPECT_EQ(mDatabase->GetLines().size(), 1u);
-        std::unique_ptr<char[]> characters(mDatabase->GetUniqueCharacterString());
-        EXPECT_NE(characters, nullptr);
+        const char* name;
+        std::string bytes;
+        int32_t read;
+    };
+    const Row rows[] = {
+        {"a zero byte", std::string("a=1\nb=x\0y\nc=3\n", 14), 1},
+        {"cut inside a character", "a=1\n### F\nb=caf\xC3", 2},
+        {"another encoding", "a=1\nb=\xE9t\xE9\nc=3\n", 1},
+        {"cut inside the first line's character", "k=\xF0\x9F", 0},
+        {"a flipped top bit", "a=1\nb=2\xB2\n", 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const uint64_t problems = Tvr::GetFileProblemCount();
+        Load(row.bytes);
+        EXPECT_EQ(mDatabase->GetDamagedEntryCount(), row.read);
+        EXPECT_EQ(mDatabase->GetLines().size(), static_cast<size_t>(row.read));
+        EXPECT_STREQ(mDatabase->GetText("a"), row.read > 0 ? "1" : "");
+        EXPECT_FALSE(mDatabase->Exists("c"));
+        EXPECT_EQ(Tvr::GetFileProblemCount(), problems + 1);
     }
-    Load("k=caf\xC3");
-    EXPECT_STREQ(mDatabase->GetText("k"), "caf\xC3");
+    Load("k=caf\xC3\xA9");
+    EXPECT_EQ(mDatabase->GetDamagedEntryCount(), -1);
+    EXPECT_STREQ(mDatabase->GetText("k"), "caf\xC3\xA9");
 
     // A null text is not a file: the database stays as it was.
     mDatabase->LoadText(nullptr, 10);

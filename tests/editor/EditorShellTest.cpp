@@ -1,11 +1,14 @@
 // The shell drawn by the editor's own frame (headless EGL): its panes, the "No Project" screen, the dock
-// space with its layouts and saved arrangement, the generated menus and the shared alert. Input goes in
+// space with its layouts and saved arrangement, the generated menus, the shared alert and damaged files. Input goes in
 // as host events, as the desktop sends them.
+#include "editor/services/FlipbookLoaderJob.h"
 #include "editor/shell/Alert.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "tests/editor/PaneFixture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -1019,4 +1022,223 @@ TEST_F(EditorShellTest, QuittingSavesANeverSavedSceneThenCloses)
     ClientCommon_Windows::SetSaveScene(nullptr);
     ClientCommon_Windows::SetCheckpointSource(nullptr);
     EditorClient_Windows::SetSceneOperations({});
+}
+
+namespace
+{
+// Answers the editor's questions from a script and notes them; file dialogs are cancelled at once.
+class AnsweringDialogs : public HostDialogs
+{
+public:
+    Answer AskYesNoCancel(const char*, const char* text) override
+    {
+        asked.emplace_back(text);
+        const Answer answer = answers.empty() ? Answer::Cancel : answers.front();
+        if (!answers.empty())
+        {
+            answers.pop_front();
+        }
+        return answer;
+    }
+    std::deque<Answer> answers;
+    std::vector<std::string> asked;
+};
+std::vector<std::string> sAlerts;
+std::vector<std::string> sLogLines;
+
+// The editor as the program runs it, its alerts and log lines recorded and its questions answered by a
+// script once it has started.
+class DamagedFilesTest : public EditorShellTest
+{
+protected:
+    void TearDown() override
+    {
+        EditorShellTest::TearDown();
+        ClientCommon_Windows::SetLogSink(nullptr);
+        ClientCommon_Windows::SetCheckpointSource(nullptr);
+        EditorClient_Windows::SetSceneOperations({});
+    }
+    void StartRecording()
+    {
+        EditorClient_Windows::SceneOperations operations;
+        operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+        operations.saveProjectFile = &Tvr::SaveProjectFile;
+        operations.alert = [](const char* message) { sAlerts.emplace_back(message); };
+        EditorClient_Windows::SetSceneOperations(operations);
+        // What the editor program plugs in: the undo history's number tells unsaved changes.
+        ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+        ClientCommon_Windows::SetLogSink([](const char* line) { sLogLines.emplace_back(line); });
+        sAlerts.clear();
+        sLogLines.clear();
+        Start();
+        auto owned = std::make_unique<AnsweringDialogs>();
+        mDialogs = owned.get();
+        mClient->SetDialogs(std::move(owned));
+        Frame(2);
+    }
+    // Frames until done, within a deadline that only bounds a failure.
+    bool FramesUntil(const std::function<bool()>& done)
+    {
+        for (int frame = 0; frame < 2000 && !done(); ++frame)
+        {
+            Frame();
+            usleep(2000);
+        }
+        return done();
+    }
+    static size_t AlertsNaming(const std::string& text)
+    {
+        return static_cast<size_t>(std::count_if(sAlerts.begin(), sAlerts.end(),
+                                                 [&](const std::string& alert)
+                                                 { return alert.find(text) != std::string::npos; }));
+    }
+    // A line at WARNING or above holding the text.
+    static bool Logged(const std::string& text)
+    {
+        return std::any_of(sLogLines.begin(), sLogLines.end(),
+                           [&](const std::string& line) {
+                               return (line.rfind("WARNING: ", 0) == 0 || line.rfind("ERROR: ", 0) == 0) &&
+                                      line.find(text) != std::string::npos;
+                           });
+    }
+
+    AnsweringDialogs* mDialogs = nullptr;
+};
+} // namespace
+
+// Text databases cut inside a character or with a flipped bit are read up to the damaged entry, said once as the
+// project opens (the file and how much was read, in an alert and the log), and a save writes over one only when
+// the author says so; every language's file is covered, and the whole ones ask nothing.
+TEST_F(DamagedFilesTest, DamagedTextDatabasesAreSaidAndWrittenOverOnlyWhenTheUserAgrees)
+{
+    using Tvr::Test::ReadWholeFile;
+    const std::string japanese = mProject + "/Text Database (Japanese).txt";
+    const std::string english = mProject + "/Text Database.txt";
+    // Cut in the middle of the tagline's entry, inside its first (three-byte) character.
+    std::string cut = ReadWholeFile(japanese);
+    cut.resize(cut.find("Title Tagline=") + std::strlen("Title Tagline=") + 1);
+    // A flipped top bit in the middle of the greeting, the tenth entry.
+    std::string flipped = ReadWholeFile(english);
+    flipped[flipped.find("KeeperGreeting=") + 20] ^= static_cast<char>(0x80);
+    Tvr::Test::WriteWholeFile(japanese, cut);
+    Tvr::Test::WriteWholeFile(english, flipped);
+
+    StartRecording();
+    const std::string japaneseDamage = japanese + " is damaged; only its first 1 entries were read";
+    const std::string englishDamage = english + " is damaged; only its first 9 entries were read";
+    EXPECT_EQ(1u, AlertsNaming(japaneseDamage));
+    EXPECT_EQ(1u, AlertsNaming(englishDamage));
+    EXPECT_EQ(2u, sAlerts.size());
+    EXPECT_TRUE(Logged(japaneseDamage));
+    EXPECT_TRUE(Logged(englishDamage));
+    Frame(10);
+    EXPECT_EQ(2u, sAlerts.size()) << "said once, not every frame";
+    // The editor holds what was read, and nothing from the damage on.
+    EXPECT_STREQ("\xE7\x81\xAF\xE5\x8F\xB0\xE5\xAE\x88", Tvr::GetTextDatabaseText("Japanese", "Game Title"));
+    EXPECT_FALSE(Tvr::HasTextDatabaseKey("Japanese", "Title Start"));
+    EXPECT_STREQ("The Keeper", Tvr::GetTextDatabaseText("Default", "KeeperName"));
+    EXPECT_FALSE(Tvr::HasTextDatabaseKey("Default", "KeeperGreeting"));
+
+    // An edit of each, then a save: each damaged database asks first. No keeps the file as it is, Yes writes.
+    Tvr::SetTextDatabaseText("Default", "Fresh", "New text");
+    Tvr::SetTextDatabaseText("Japanese", "Fresh", "\xE6\x96\xB0");
+    mDialogs->answers = {HostDialogs::Answer::No, HostDialogs::Answer::Yes};
+    mClient->SaveSceneAsCommand((mProject + "/Fresh.sne").c_str());
+    ASSERT_EQ(2u, mDialogs->asked.size());
+    EXPECT_NE(std::string::npos, mDialogs->asked[0].find(englishDamage));
+    EXPECT_NE(std::string::npos, mDialogs->asked[1].find(japaneseDamage));
+    EXPECT_TRUE(std::filesystem::exists(mProject + "/Fresh.sne")) << "the scene is saved either way";
+    EXPECT_EQ(flipped, ReadWholeFile(english));
+    EXPECT_TRUE(Logged(english + " was not written over"));
+    const std::string written = ReadWholeFile(japanese);
+    EXPECT_NE(std::string::npos, written.find("Game Title=\xE7\x81\xAF\xE5\x8F\xB0\xE5\xAE\x88\n"));
+    EXPECT_NE(std::string::npos, written.find("Fresh=\xE6\x96\xB0\n"));
+    EXPECT_EQ(std::string::npos, written.find("Title Tagline")) << "what was read, and the edit";
+
+    // The next save asks about the kept file again, and no more about the one written over.
+    mDialogs->asked.clear();
+    Tvr::SetTextDatabaseText("Default", "Later", "Later text");
+    Tvr::SetTextDatabaseText("Japanese", "Later", "\xE6\x96\xB0\xE3\x81\x97");
+    mDialogs->answers = {HostDialogs::Answer::No};
+    EXPECT_EQ(1, mClient->SaveSceneCommand());
+    ASSERT_EQ(1u, mDialogs->asked.size());
+    EXPECT_NE(std::string::npos, mDialogs->asked[0].find(englishDamage));
+    EXPECT_EQ(flipped, ReadWholeFile(english));
+    EXPECT_NE(std::string::npos, ReadWholeFile(japanese).find("Later=\xE6\x96\xB0\xE3\x81\x97\n"));
+}
+
+// A flipbook cut short, with a flipped byte or of an unknown version is said once with the frames read when a
+// scene showing it opens, and a whole one is not; a build that would write over a damaged one asks first.
+TEST_F(DamagedFilesTest, DamagedFlipbooksAreSaidAndABuildWritesOverOneOnlyWhenTheUserAgrees)
+{
+    using Tvr::Test::ReadWholeFile;
+    const std::string flipbook = mProject + "/waves.flip";
+    const std::string whole = ReadWholeFile(flipbook);
+    ASSERT_GT(whole.size(), 1000u);
+    std::string flipped = whole;
+    flipped[whole.size() * 2 / 3] ^= 0x10;
+    std::string version = whole;
+    version[4] = 2;
+    struct Row
+    {
+        const char* name;
+        std::string bytes;
+        // -1: whole, no alert.
+        int32_t framesRead;
+    };
+    const Row rows[] = {
+        {"whole", whole, -1},
+        {"cut in the middle of an entry", whole.substr(0, whole.size() / 2), -2},
+        {"a flipped byte", flipped, -2},
+        {"an unknown version", version, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Tvr::Test::WriteWholeFile(flipbook, row.bytes);
+        StartRecording();
+        ASSERT_TRUE(mClient->OpenSceneCommand((mProject + "/Shore.sne").c_str(), true));
+        ASSERT_TRUE(FramesUntil([] { return Tvr::GetFlipbookCompression("waves.flip") >= 0.0f; }));
+        Frame(2);
+        const std::string said = flipbook + " is damaged; only its first ";
+        if (row.framesRead == -1)
+        {
+            EXPECT_TRUE(sAlerts.empty()) << sAlerts.front();
+            Stop();
+            continue;
+        }
+        ASSERT_EQ(1u, sAlerts.size());
+        EXPECT_NE(std::string::npos, sAlerts[0].find(said));
+        EXPECT_NE(std::string::npos, sAlerts[0].find(" frames were read"));
+        if (row.framesRead >= 0)
+        {
+            EXPECT_NE(std::string::npos, sAlerts[0].find(said + std::to_string(row.framesRead) + " frames"));
+        }
+        EXPECT_TRUE(Logged(said));
+        Stop();
+    }
+
+    // Pictures in a folder named like the damaged flipbook build "waves.flip": refused, the file stays; agreed,
+    // the build replaces it.
+    Tvr::Test::WriteWholeFile(flipbook, flipped);
+    std::filesystem::create_directory(mProject + "/waves");
+    const std::vector<std::string> pictures = {mProject + "/waves/a.png", mProject + "/waves/b.png"};
+    for (const std::string& picture : pictures)
+    {
+        std::filesystem::copy_file(mProject + "/button.png", picture);
+    }
+    const char* paths[] = {pictures[0].c_str(), pictures[1].c_str()};
+    StartRecording();
+    ASSERT_TRUE(mClient->OpenSceneCommand((mProject + "/Shore.sne").c_str(), true));
+    ASSERT_TRUE(FramesUntil([] { return Tvr::GetFlipbookCompression("waves.flip") >= 0.0f; }));
+    ASSERT_EQ(1u, sAlerts.size());
+    mDialogs->answers = {HostDialogs::Answer::No};
+    Tvr::BuildFlipbookFromImages(paths, 2, 0.7f);
+    ASSERT_TRUE(FramesUntil([this] { return !mDialogs->asked.empty(); }));
+    EXPECT_NE(std::string::npos, mDialogs->asked[0].find(flipbook + " is damaged; only its first "));
+    EXPECT_EQ(flipped, ReadWholeFile(flipbook));
+    mDialogs->answers = {HostDialogs::Answer::Yes};
+    Tvr::BuildFlipbookFromImages(paths, 2, 0.7f);
+    ASSERT_TRUE(FramesUntil([this] { return mDialogs->asked.size() == 2; }));
+    EXPECT_NE(flipped, ReadWholeFile(flipbook));
 }

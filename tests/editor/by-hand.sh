@@ -10,8 +10,9 @@
 # undo and redo by their shortcuts; the shore scene with a text box whose two lines come from the text
 # database; the project's settings and a Linux export target; the game played in the editor and its button
 # clicked on the stage; File > Export Package into a folder outside the project; a picture renamed in the
-# Project pane (the open scene follows, undo puts it back) and a new text box's text typed in the Inspector
-# and kept when a click elsewhere ends the edit. Then what a hurried user
+# Project pane (the open scene follows, undo puts it back), a new text box's text typed in the Inspector
+# and kept when a click elsewhere ends the edit, and the picture moved into a new folder by a drag in the
+# Project pane (the open scene follows again). Then what a hurried user
 # does: the save browser given another scene's name (asked, then cancelled: nothing overwritten), and
 # File > Exit with unsaved changes (the question cancelled: the editor stays). SIGTERM ends it. Last, the
 # exported program itself plays tests/game/playthrough.txt headless: its reports must equal
@@ -44,7 +45,7 @@ window_text_database=(269 234)
 browser_name=(410 523) browser_cancel=(286 573)
 no_project_new=(395 460) objects_empty=(920 700)
 inspector_splitter=(819 200) inspector_splitter_to=(600 200)
-row_click=(110 127) row_hero=(110 169) row_sky=(110 190)
+row_click=(110 127) row_hero=(110 169) row_sky=(110 190) row_sprites=(110 232)
 name=(845 69) position_x=(765 96) position_y=(883 96) scale_x=(765 142) scale_y=(883 142)
 stage_point=(400 400)
 
@@ -372,6 +373,18 @@ shortcut Return
 wait_for '[ -d "$game/Sprites" ]' || true
 [ -d "$game/Sprites" ] || fail "no folder Sprites made in the Project pane: $(ls "$game")"
 shot 19b-new-folder
+
+# The hero's picture dragged onto that folder's row (the rows in name order, the folder after Shore.sne): the
+# file moves into it, the open title's reference follows, and the saved title names the new path only.
+drag "${row_hero[@]}" "${row_sprites[@]}"
+wait_for '[ -f "$game/Sprites/hero-walk.png" ]' || true
+[ -f "$game/Sprites/hero-walk.png" ] && [ ! -f "$game/hero-walk.png" ] || fail "hero-walk.png was not moved into Sprites"
+wait_title "Title.sne*"
+shot 19c-moved
+click "${menu_file[@]}"
+click "${file_save[@]}"
+wait_title "Title.sne"
+grep -qa "Sprites/hero-walk.png" "$game/Title.sne" || fail "the saved title does not name the moved picture"
 
 # Saving the title under the shore's name: the browser asks before replacing it; cancelled, the shore is as
 # it was.

@@ -1,7 +1,7 @@
 // The editor's data and project tools through the official MCP SDK client against a running headless
 // tavrel-editor on a copy of the sample game: variables, lists and their contents, text databases, project
-// settings and clocks, virtual buttons and axes, achievements and export targets, scene files and the
-// project's files as resources.
+// settings and clocks, virtual buttons and axes, achievements and export targets, scene files, the project's
+// files as resources, and a text database damaged while the editor runs.
 //
 //   node McpProjectToolsSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 import assert from "node:assert/strict";
@@ -494,6 +494,26 @@ async function actionSequence() {
     assert.equal((await listing())[0][1].length, 2, "a batch with a bad kind adds nothing");
 }
 
+// A text database damaged by another program is read again up to the damage; a tool cannot be asked whether
+// to write what was read over it, so a save keeps the file and answers an error, the scene saved all the same.
+async function damagedTextDatabase() {
+    const file = path.join(harness.projectFolder, "Text Database (Japanese).txt");
+    const whole = fs.readFileSync(file);
+    const cut = whole.subarray(0, whole.indexOf("Title Tagline=") + "Title Tagline=".length + 1);
+    fs.writeFileSync(file, cut);
+    // The folder watch reads the file again within a few frames; the deadline only bounds a failure.
+    const deadline = Date.now() + 60_000;
+    while ((await json("get_text_database_list")).find((d) => d.name === "Japanese").entryCount !== 1) {
+        assert.ok(Date.now() < deadline, "the damaged file was not read again");
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    await ok("set_text_database_value", { databaseName: "Japanese", key: "Fresh", value: "新" });
+    const text = await error("save_scene", { filename: "Damaged.sne" });
+    assert.match(text, /^STATE_ERROR: .*Text Database \(Japanese\)\.txt is damaged; only its first 1 entries were read: not written over\.\nWhy: /);
+    assert.ok(fs.existsSync(path.join(harness.projectFolder, "Damaged.sne")), "the rest of the call was applied");
+    assert.deepEqual(fs.readFileSync(file), cut);
+}
+
 async function main() {
     await harness.start();
     client = await harness.connect();
@@ -507,6 +527,7 @@ async function main() {
     await achievementsAndTargets();
     await sceneFiles();
     await resources();
+    await damagedTextDatabase();
     await client.close();
     await harness.stop();
     clearTimeout(overall);
