@@ -341,7 +341,7 @@ int RunEditor(int argc, char** argv)
             EditorShell::Get().layoutState = gLayoutAtStart;
         }
     }
-    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber, &Tvr::StopUndoMerging);
     ClientCommon_Windows::SetSaveScene(&SaveOpenScene);
     EditorClient_Windows::SceneOperations scenes;
     scenes.saveCurrentScene = &Tvr::SaveCurrentScene;

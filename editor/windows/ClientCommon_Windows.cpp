@@ -19,6 +19,7 @@
 namespace
 {
 ClientCommon_Windows::CheckpointSource sCheckpointSource = nullptr;
+void (*sStopMerging)() = nullptr;
 ClientCommon_Windows::SaveScene sSaveScene = nullptr;
 ClientCommon_Windows::ThemeHandler sThemeHandler = nullptr;
 
@@ -239,9 +240,10 @@ void ClientCommon_Windows::ToggleFullscreen()
 
 // [SECTION] Closing
 
-void ClientCommon_Windows::SetCheckpointSource(CheckpointSource source)
+void ClientCommon_Windows::SetCheckpointSource(CheckpointSource source, void (*stopMerging)())
 {
     sCheckpointSource = source;
+    sStopMerging = stopMerging;
 }
 
 void ClientCommon_Windows::SetSaveScene(SaveScene save)
@@ -256,6 +258,10 @@ bool ClientCommon_Windows::HasUnsavedChanges() const
 
 void ClientCommon_Windows::MarkSceneSaved()
 {
+    if (sStopMerging != nullptr)
+    {
+        sStopMerging();
+    }
     mSavedCheckpoint = CurrentCheckpoint();
 }
 

@@ -87,7 +87,10 @@ public:
     /* The scene's saved state. The undo manager that numbers edits plugs in here; without it a scene
        never has unsaved changes. */
     using CheckpointSource = int32_t (*)();
-    static void SetCheckpointSource(CheckpointSource source);
+    // stopMerging ends the merging of the current record (a typed text's stream of edits): an edit made
+    // after a save must make a record of its own, or it would join the saved one and leave the scene
+    // looking saved.
+    static void SetCheckpointSource(CheckpointSource source, void (*stopMerging)() = nullptr);
     // Saves the scene; false when the save did not happen (cancelled, or saving is not available).
     using SaveScene = bool (*)();
     static void SetSaveScene(SaveScene save);

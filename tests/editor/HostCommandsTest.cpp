@@ -3,6 +3,7 @@
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/undo/UndoManager.h"
+#include "editor/undo/UndoTextDB.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileBrowser.h"
 #include "editor/windows/FileSystem_Windows.h"
@@ -22,6 +23,8 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,7 +100,7 @@ protected:
         operations.alert = [](const char* message) { sAlerts.push_back(message); };
         EditorClient_Windows::SetSceneOperations(operations);
         sAlerts.clear();
-        ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+        ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber, &Tvr::StopUndoMerging);
         mClient = std::make_unique<EditorClient_Windows>();
         Tvr::InstallEditorInterface(Tvr::GetEditorRoot(true));
         auto dialogs = std::make_unique<ScriptedDialogs>();
@@ -176,6 +179,27 @@ TEST_F(HostCommandsTest, ScenesOpenAndSaveThroughTheirDialogs)
     mDialogs->files = {""};
     mClient->SaveSceneAsCommand(nullptr);
     EXPECT_EQ("Scenes/Cave 2.sne", mClient->GetScenePath());
+}
+
+// Typing makes one record of a stream of edits of one text; a save ends the stream, so what is typed after
+// it is a change of its own (the scene asks to be saved again), and undo takes back only that.
+TEST_F(HostCommandsTest, AnEditTypedAfterASaveIsUnsavedAndUndoesAlone)
+{
+    mDialogs->files = {mProject};
+    mClient->OpenProjectCommand(nullptr);
+    ASSERT_TRUE(mClient->OpenSceneCommand((mProject + "/Shore.sne").c_str(), false));
+    Tvr::SetTextDatabaseTextWithUndo("Default", "Title Start", "Sta");
+    Tvr::SetTextDatabaseTextWithUndo("Default", "Title Start", "Star");
+    ASSERT_TRUE(mClient->HasUnsavedChanges());
+    ASSERT_EQ(1, mClient->SaveSceneCommand());
+    ASSERT_FALSE(mClient->HasUnsavedChanges());
+    Tvr::SetTextDatabaseTextWithUndo("Default", "Title Start", "Start!");
+    EXPECT_TRUE(mClient->HasUnsavedChanges()) << "the edit joined the saved record";
+    Tvr::UndoInCurrentInstance();
+    EXPECT_FALSE(mClient->HasUnsavedChanges());
+    std::ifstream file(mProject + "/Text Database.txt");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("Title Start=Star\n")) << text;
 }
 
 TEST_F(HostCommandsTest, UnsavedChangesAskFirstAndACancelledSaveKeepsTheScene)
