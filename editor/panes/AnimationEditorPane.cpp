@@ -3,6 +3,7 @@
 #include "editor/shell/Alert.h"
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
+#include "editor/shell/EditorTheme.h"
 #include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/PaneWidgets.h"
 #include "editor/windows/ImGui_BgFX.h"
@@ -204,15 +205,31 @@ void AnimationEditorPane::DrawContents(const uint16_t*)
         contentSize = ImVec2(free.x, free.y - ImGui::GetFrameHeight());
         if (ImGui::BeginTabBar("AnimationEditorTabs"))
         {
-            if (ImGui::BeginTabItem("Sprites"))
+            // The theme's selected tab is the colour of the window below it, and the other one stands out
+            // from it: the tab not shown has dimmed text, the shown one its accent line along the top.
+            const ThemeColor accent = EditorTheme::GetStyleColor(StyleColor::TabSelectedOverline);
+            const char* const names[] = {"Sprites", "Animate"};
+            for (int32_t tab = 0; tab < 2; ++tab)
             {
-                activeTab = 0;
-                ImGui::EndTabItem();
-            }
-            if (ImGui::BeginTabItem("Animate"))
-            {
-                activeTab = 1;
-                ImGui::EndTabItem();
+                const bool shown = activeTab == tab;
+                if (!shown)
+                {
+                    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+                }
+                const bool selected = ImGui::BeginTabItem(names[tab]);
+                if (!shown)
+                {
+                    ImGui::PopStyleColor();
+                }
+                if (selected)
+                {
+                    const ImRect rect = ImGui::GetCurrentContext()->LastItemData.Rect;
+                    ImGui::GetWindowDrawList()->AddRectFilled(
+                        rect.Min, ImVec2(rect.Max.x, rect.Min.y + 2.0f),
+                        ImGui::GetColorU32(ImVec4(accent.r, accent.g, accent.b, accent.a)));
+                    activeTab = tab;
+                    ImGui::EndTabItem();
+                }
             }
             ImGui::EndTabBar();
         }

@@ -248,9 +248,12 @@ bool BeginPaneWindow(const char* name, bool* open, ImGuiWindowFlags flags)
                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                         ImGuiWindowFlags_NoFocusOnAppearing;
+        // A docked window is the size of its stack however small: the style's minimum window size would
+        // let a thin strip (the Tools) reach over the stack below it.
         ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
         const bool shown = ImGui::Begin(name, nullptr, flags | docked);
-        ImGui::PopStyleVar();
+        ImGui::PopStyleVar(2);
         sBegun.push_back(true);
         // ImGui makes windows that never come to the front at the back of all, behind the dock space's
         // own window too: the dock space goes behind the pane, or the pane would never get the mouse.

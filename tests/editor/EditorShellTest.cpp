@@ -803,6 +803,28 @@ TEST_F(EditorShellTest, ASplitterIsTakenBesideItsGapWithTheResizePointer)
     }
 }
 
+// The Tools strip squeezed below the style's smallest window by its splitter stays inside its stack: it never
+// reaches over the Objects and Layers tabs below it.
+TEST_F(EditorShellTest, AStripSqueezedByItsSplitterStaysInItsStack)
+{
+    Start();
+    Frame(3);
+    DockHost& host = DockHost::Get();
+    const DockHost::Node* tools = host.FindNode(NodeOf(EditorShell::kTools));
+    const DockHost::Node* split = host.FindNode(tools->parent);
+    ASSERT_EQ(DockHost::SplitY, split->split);
+    ASSERT_EQ(tools->id, split->children[0]);
+    const ImVec2 splitter(tools->rect.GetCenter().x, tools->rect.Max.y + DockHost::kSplitterSize * 0.5f);
+    Drag(splitter, ImVec2(splitter.x, splitter.y - 200.0f));
+    Frame(2);
+    tools = host.FindNode(NodeOf(EditorShell::kTools));
+    const DockHost::Node* below = host.FindNode(host.FindNode(tools->parent)->children[1]);
+    ASSERT_LT(tools->rect.GetHeight(), ImGui::GetStyle().WindowMinSize.y) << "the strip was not squeezed";
+    const ImGuiWindow* window = ImGui::FindWindowByName("Tools");
+    EXPECT_LE(window->Pos.y + window->Size.y, tools->rect.Max.y);
+    EXPECT_LT(window->Pos.y + window->Size.y, below->rect.Min.y);
+}
+
 // Project Settings, a pane that floats when it opens, opens over the stage's part of the dock space: below the
 // menu bar, right of the panes at the left.
 TEST_F(EditorShellTest, AFloatingPaneOpensInTheStagesPartOfTheDockSpace)
