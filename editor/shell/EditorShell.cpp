@@ -528,9 +528,11 @@ Pane* EditorShell::FindDockablePane(const std::string& name)
             return pane;
         }
     }
+    // Of the editor windows only those kept by a "###" key dock: a layout naming another (a player's stage)
+    // could not be read back before that window exists.
     for (Pane* pane : editorWindows)
     {
-        if (!pane->IsModal() && DockHost::KeyOf(pane->title) == key)
+        if (!pane->IsModal() && key.compare(0, 3, "###") == 0 && DockHost::KeyOf(pane->title) == key)
         {
             return pane;
         }

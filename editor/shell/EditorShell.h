@@ -162,7 +162,8 @@ public:
     void NotifySceneEdited();
     void RegisterPane(Pane* pane) { editorWindows.push_back(pane); }
     void FindPanesById(int32_t id, std::vector<Pane*>& list) const;
-    // The open pane or editor window (not a modal one) the dock space knows by that name or key.
+    // The fixed pane (not a modal one), or the editor window kept by a "###" key, that the dock space knows by
+    // that name or key.
     Pane* FindDockablePane(const std::string& name);
     // The Snapshots pane's selected snapshot, -1 for none.
     int32_t GetSelectedSnapshot() const;

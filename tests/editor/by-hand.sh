@@ -210,9 +210,13 @@ click $(at 395 68)
 type_text "The tide is out."
 shortcut Return
 type_text "The boat waits at the pier."
+# The editor takes one key a frame: the text is all in before the click that ends the edit.
+settle 60
 click $(at 500 487)
+settle
 shot 11-text-database
 click $(at 750 12)
+settle
 wheel_down 800 300 5
 click 868 263
 click 800 265
@@ -244,12 +248,12 @@ wait_title "Shore.sne"
 # the sound and the scene are dropped on their fields from the Project pane.
 open_by_double_click 100 253 "Title.sne"
 click 683 611
+click 783 344
 settle
 window_place "Action Editor -  Start" floating
 # The Action Palette's rows are taken right of the action editor's window, which may reach over them.
 palette_x=$((wx + ww + 40 > 700 ? wx + ww + 40 : 700))
 [ "$palette_x" -lt 990 ] || fail "the action editor covers the Action Palette: $wx $wy $ww $wh"
-click 783 344
 click 736 37
 click 812 68
 drag "$palette_x" 180 $(at 250 75)
@@ -261,8 +265,9 @@ settle
 shot 13-click-sequence
 
 # Docking: the action editor's title bar dragged onto the left square of the drop targets over the Inspector's
-# stack (the Action Palette shows in it) and let go: it takes the stack's left half. Floated again from its
-# tab's menu, the stack is whole again, and the window floats where it was let go; its close button closes it.
+# stack (the Action Palette shows in it) and let go: it takes the stack's left half, the Inspector and the
+# palette the right. Floated again from its tab's menu, the stack is whole again, and the window floats where
+# it was let go; its close button closes it.
 window_place "Action Palette" docked
 stack_x=$wx stack_y=$wy stack_w=$ww stack_h=$wh
 window_place "Action Editor -  Start" floating
@@ -279,12 +284,12 @@ place_until() { # name state test: the window's reported place, waited for (at m
 }
 place_until "Action Editor -  Start" docked \
     '[ "$wx" -eq "$stack_x" ] && [ "$wy" -eq "$stack_y" ] && [ "$ww" -lt $((stack_w * 3 / 4)) ] && [ "$wh" -eq "$stack_h" ]'
-place_until "Action Palette" docked '[ "$wx" -gt "$stack_x" ]'
+place_until "Inspector" docked '[ "$wx" -gt "$stack_x" ] && [ "$wx" -lt $((stack_x + stack_w)) ]'
 shot 13b-action-editor-docked
 click $((stack_x + 40)) $((stack_y + 10)) 3
 click $((stack_x + 60)) $((stack_y + 28))
 window_place "Action Editor -  Start" floating
-place_until "Action Palette" docked '[ "$wx $wy $ww $wh" = "$stack_x $stack_y $stack_w $stack_h" ]'
+place_until "Inspector" docked '[ "$wx $wy $ww $wh" = "$stack_x $stack_y $stack_w $stack_h" ]'
 window_place "Action Editor -  Start" floating
 click $(at $((ww - 18)) 12)
 click 640 37
