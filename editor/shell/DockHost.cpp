@@ -96,7 +96,8 @@ float SavedRatio(const DockHost::Node& node)
 
 std::string DockHost::KeyOf(const std::string& window)
 {
-    const size_t id = window.find("###");
+    // As ImGui takes a window's id: from its last "###".
+    const size_t id = window.rfind("###");
     return id == std::string::npos ? window : window.substr(id);
 }
 

@@ -70,7 +70,7 @@ public:
     std::function<void(const std::string&)> closeWindow;
     // The ImGui name of an open window, whose shown part may change (the tab shows it); the name itself when unset.
     std::function<std::string(const std::string&)> labelOf;
-    // A window named "Shown Title###Kind/Item" is kept in the tree by the part from "###" on, which stays the
+    // A window named "Shown Title###Kind/Item" is kept in the tree by the part from its last "###" on, which stays the
     // same while the shown title changes (the item renamed, marked modified); any other name is its own key.
     // Every call that takes a window's name takes either form.
     static std::string KeyOf(const std::string& window);

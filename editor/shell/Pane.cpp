@@ -218,9 +218,12 @@ void ProgressBar::DrawContents(const uint16_t*)
 
 std::string ItemWindowTitle(const std::string& shown, const char* kind, const std::string& item)
 {
-    // ImGui takes a window's id from its last "###": the item's own "#" would cut the key short.
+    // ImGui takes a window's id from its last "###": the item's own "#" would cut the key short; the layout
+    // file keeps a key on one line.
     std::string key = std::string("###") + kind + "/" + item;
     std::replace(key.begin() + 3, key.end(), '#', '_');
+    std::replace(key.begin(), key.end(), '\n', ' ');
+    std::replace(key.begin(), key.end(), '\r', ' ');
     std::string unique = key;
     for (int32_t number = 2; EditorShell::Get().FindDockablePane(unique) != nullptr; ++number)
     {

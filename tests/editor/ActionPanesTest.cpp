@@ -682,5 +682,15 @@ TEST_F(ActionPanesTest, TwoEditorsOfTheSameTitleAreTwoWindows)
     ASSERT_NE(nullptr, Editor(other));
     EXPECT_NE(DockHost::KeyOf(first.title), DockHost::KeyOf(Editor(other)->title));
     EXPECT_NE(ImGui::FindWindowByName(first.title), ImGui::FindWindowByName(Editor(other)->title));
+
+    // A name with "#" and a line break makes a key of one "###" on one line, as the layout file keeps it.
+    Editor(other)->open = false;
+    Frame(3);
+    object->GetName()->Set("Odd###Name\nTwo");
+    FieldTable::OpenActionEditor(other, twin, nullptr);
+    Frame(2);
+    ASSERT_NE(nullptr, Editor(other));
+    const std::string key = DockHost::KeyOf(Editor(other)->title);
+    EXPECT_EQ("###Action Editor/Odd___Name Two/", key);
 }
 } // namespace
