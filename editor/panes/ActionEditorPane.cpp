@@ -9,6 +9,7 @@
 #include "editor/shell/EditorWidgets.h"
 #include "editor/shell/FieldEditors.h"
 #include "editor/shell/FieldTable.h"
+#include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/PaneWidgets.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "engine/app/AppRoot.h"
@@ -130,21 +131,12 @@ void OpenForFieldTable(uint64_t sequence, uint64_t owner, const char* subtitle)
 ActionEditorPane::ActionEditorPane(uint64_t sequence, uint64_t owner, const char* subtitle)
     : ActionPaneBase(PaneId("ACTN"), ""), mSequence(sequence), mOwner(owner)
 {
-    const char* name = owner != 0 ? Tvr::GetObjectName(owner) : nullptr;
-    char text[512];
-    const int32_t number = static_cast<int32_t>(static_cast<uint32_t>(sequence & 0xFFFFFFFFu));
-    if (subtitle != nullptr && subtitle[0] != '\0')
-    {
-        std::snprintf(text, sizeof(text), "Action Editor -  %s - %s##%d", name != nullptr ? name : "", subtitle,
-                      number);
-    }
-    else
-    {
-        std::snprintf(text, sizeof(text), "Action Editor -  %s##%d", name != nullptr ? name : "", number);
-    }
-    mTitle = text;
+    const char* found = owner != 0 ? Tvr::GetObjectName(owner) : nullptr;
+    const std::string name = found != nullptr ? found : "";
+    const bool hasSubtitle = subtitle != nullptr && subtitle[0] != '\0';
+    const std::string shown = "Action Editor -  " + name + (hasSubtitle ? std::string(" - ") + subtitle : "");
+    mTitle = ItemWindowTitle(shown, "Action Editor", name + "/" + (hasSubtitle ? subtitle : ""));
     title = mTitle.c_str();
-    mWindowFlags = ImGuiWindowFlags_NoSavedSettings;
 }
 
 void ActionEditorPane::InstallFieldTableHooks()
@@ -172,41 +164,21 @@ ActionEditorPane* ActionEditorPane::FindActionEditorWindow(uint64_t sequence)
 
 void ActionEditorPane::RequestRefresh()
 {
-    mFirstBegin = true;
     refreshRequested = true;
 }
 
 void ActionEditorPane::BeginWindow(const uint16_t*)
 {
-    if (mFirstBegin && mFirstPlacement[0] == 0.0f && mFirstPlacement[1] == 0.0f)
-    {
-        // Each new window cascades from the one opened before it.
-        std::vector<Pane*> panes;
-        EditorShell::Get().FindPanesById(PaneId("ACTN"), panes);
-        float x = 50.0f;
-        float y = 75.0f;
-        if (panes.size() >= 2)
-        {
-            const auto* previous = static_cast<const ActionEditorPane*>(panes[panes.size() - 2]);
-            x = previous->mFirstPlacement[0] + 50.0f;
-            y = previous->mFirstPlacement[1] + 75.0f;
-        }
-        const ImVec2 display = ImGui::GetIO().DisplaySize;
-        if (y + kWindowSide > display.y)
-        {
-            y = 0.0f;
-        }
-        if (x + kWindowSide > display.x)
-        {
-            x = 0.0f;
-            y = 0.0f;
-        }
-        mFirstPlacement[0] = x;
-        mFirstPlacement[1] = y;
-    }
-    ImGui::SetNextWindowPos(ImVec2(mFirstPlacement[0], mFirstPlacement[1]), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(kWindowSide, kWindowSide), ImGuiCond_FirstUseEver);
     docked = DockHost::Get().IsDocked(title);
+    if (!docked)
+    {
+        ImVec2 placed;
+        if (FloatingPlacement::PlaceWindow(title, ImVec2(kWindowSide, kWindowSide), &placed))
+        {
+            mFirstPlacement[0] = placed.x;
+            mFirstPlacement[1] = placed.y;
+        }
+    }
     visible = BeginPaneWindow(title, docked ? nullptr : &open, mWindowFlags);
 }
 
@@ -214,7 +186,6 @@ void ActionEditorPane::DrawContents(const uint16_t*)
 {
     if (!visible)
     {
-        mFirstBegin = false;
         return;
     }
     drawnRows.clear();
@@ -256,7 +227,6 @@ void ActionEditorPane::DrawContents(const uint16_t*)
     }
     ImGui::Spacing();
     EditorWidgets::Toggle("Show sub-actions", &sShowSubActions);
-    mFirstBegin = false;
 }
 
 int32_t ActionEditorPane::DrawActionList(uint64_t sequence, int32_t depth)

@@ -50,7 +50,6 @@ private:
     uint64_t mOwner = 0;
     int32_t mSelectedTypeIndex = 0;
     int32_t mSelectedTypeId = -1;
-    bool mFirstBegin = true;
     float mFirstPlacement[2] = {0.0f, 0.0f};
     std::vector<std::pair<uint64_t, int32_t>> mAncestry;
     std::map<std::pair<uint64_t, int32_t>, RowSize> mRowCache;

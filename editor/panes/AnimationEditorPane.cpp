@@ -3,6 +3,8 @@
 #include "editor/shell/Alert.h"
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
+#include "editor/shell/EditorTheme.h"
+#include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/PaneWidgets.h"
 #include "editor/windows/ImGui_BgFX.h"
 
@@ -71,9 +73,10 @@ Tvr::FrameAnimationRect RecordFromSprite(const SpriteRect& sprite)
 
 AnimationEditorPane::AnimationEditorPane(uint64_t object) : Pane(kPaneId, "Sprite Animation Tool"), objectId(object)
 {
-    // One window per object: the visible title is shared, the identity after "###" is the object's.
-    std::snprintf(mTitle, sizeof(mTitle), "Sprite Animation Tool###ANED%" PRIu64, object);
-    title = mTitle;
+    // One window per object: the visible title is shared, the key after "###" is the object's.
+    const char* name = Tvr::GetObjectName(object);
+    mTitle = ItemWindowTitle("Sprite Animation Tool", "Sprite Animation Tool", name != nullptr ? name : "");
+    title = mTitle.c_str();
     mFirstUseWidth = 680.0f;
     mFirstUseHeight = 740.0f;
     TimelineStyle::Get().headerWidth = 100.0f;
@@ -131,32 +134,38 @@ AnimationEditorPane* AnimationEditorPane::Open(uint64_t object)
 
 void AnimationEditorPane::BeginWindow(const uint16_t*)
 {
-    docked = false;
     mBegun = false;
     if (!windowOpen)
     {
         visible = false;
         return;
     }
-    if (!mPlaced)
+    docked = DockHost::Get().IsDocked(title);
+    if (!docked)
     {
-        ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(mFirstUseWidth, mFirstUseHeight), ImGuiCond_FirstUseEver);
-        mPlaced = true;
+        FloatingPlacement::PlaceWindow(title, ImVec2(mFirstUseWidth, mFirstUseHeight));
     }
     if (mFocusRequested)
     {
-        ImGui::SetNextWindowFocus();
+        if (docked)
+        {
+            DockHost::Get().FocusWindow(title);
+        }
+        else
+        {
+            ImGui::SetNextWindowFocus();
+        }
         mFocusRequested = false;
     }
-    // Never docked: the window is not one of the dock host's, so it stays floating.
-    visible = BeginPaneWindow(title, &windowOpen, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    visible = BeginPaneWindow(title, docked ? nullptr : &windowOpen,
+                              ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     mBegun = true;
 }
 
 void AnimationEditorPane::DrawContents(const uint16_t*)
 {
-    if (!mBegun || !windowOpen)
+    // A docked window whose stack shows another tab is not begun this frame.
+    if (!mBegun || !windowOpen || !IsPaneWindowBegun())
     {
         return;
     }
@@ -196,15 +205,31 @@ void AnimationEditorPane::DrawContents(const uint16_t*)
         contentSize = ImVec2(free.x, free.y - ImGui::GetFrameHeight());
         if (ImGui::BeginTabBar("AnimationEditorTabs"))
         {
-            if (ImGui::BeginTabItem("Sprites"))
+            // The theme's selected tab is the colour of the window below it, and the other one stands out
+            // from it: the tab not shown has dimmed text, the shown one its accent line along the top.
+            const ThemeColor accent = EditorTheme::GetStyleColor(StyleColor::TabSelectedOverline);
+            const char* const names[] = {"Sprites", "Animate"};
+            for (int32_t tab = 0; tab < 2; ++tab)
             {
-                activeTab = 0;
-                ImGui::EndTabItem();
-            }
-            if (ImGui::BeginTabItem("Animate"))
-            {
-                activeTab = 1;
-                ImGui::EndTabItem();
+                const bool shown = activeTab == tab;
+                if (!shown)
+                {
+                    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+                }
+                const bool selected = ImGui::BeginTabItem(names[tab]);
+                if (!shown)
+                {
+                    ImGui::PopStyleColor();
+                }
+                if (selected)
+                {
+                    const ImRect rect = ImGui::GetCurrentContext()->LastItemData.Rect;
+                    ImGui::GetWindowDrawList()->AddRectFilled(
+                        rect.Min, ImVec2(rect.Max.x, rect.Min.y + 2.0f),
+                        ImGui::GetColorU32(ImVec4(accent.r, accent.g, accent.b, accent.a)));
+                    activeTab = tab;
+                    ImGui::EndTabItem();
+                }
             }
             ImGui::EndTabBar();
         }
@@ -243,7 +268,14 @@ void AnimationEditorPane::EndWindow(const uint16_t*)
         continuousEdit = false;
     }
     firstFrame = false;
-    if (mBegun)
+    if (mBegun && !IsPaneWindowBegun())
+    {
+        mBegun = false;
+        hovered = false;
+        focused = false;
+        EndPaneWindow();
+    }
+    else if (mBegun)
     {
         mBegun = false;
         hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);

@@ -46,6 +46,8 @@ public:
     void BeginWindow(const uint16_t* stageTextures) override;
     void DrawContents(const uint16_t* stageTextures) override;
     void EndWindow(const uint16_t* stageTextures) override;
+    bool IsWindowOpen() const override { return open && windowOpen; }
+    void CloseWindow() override { windowOpen = false; }
 
     /* Sprites */
     void SelectSprite(int32_t index, bool rangeMode);
@@ -167,8 +169,7 @@ private:
     static void DrawCutDialog(void* pane);
     static void CutDialogDone(const ModalDialogResult& result);
 
-    char mTitle[96];
-    bool mPlaced = false;
+    std::string mTitle;
     bool mFocusRequested = false;
     bool mBegun = false;
 };

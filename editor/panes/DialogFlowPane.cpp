@@ -6,6 +6,7 @@
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
+#include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/PaneWidgets.h"
 #include "editor/shell/RichText.h"
 
@@ -52,11 +53,9 @@ void Pill(const char* text, float wrap, ImU32 fill, ImU32 outline)
 DialogFlowPane::DialogFlowPane(Pane* creator, uint64_t object, int32_t component)
     : Pane(PaneId("DGFL"), ""), mCreator(creator), mObject(object), mComponent(component)
 {
-    char text[512];
-    std::snprintf(text, sizeof(text), "Dialog Flow -  %s##%d", OrEmpty(Tvr::GetObjectName(object)), component);
-    mTitle = text;
+    const std::string name = OrEmpty(Tvr::GetObjectName(object));
+    mTitle = ItemWindowTitle("Dialog Flow -  " + name, "Dialog Flow", name + "/" + std::to_string(component));
     title = mTitle.c_str();
-    mWindowFlags = ImGuiWindowFlags_NoSavedSettings;
 }
 
 DialogFlowPane::~DialogFlowPane()
@@ -116,7 +115,6 @@ bool DialogFlowPane::DrawTargetLink(const char* target, const char* kind, int32_
 
 void DialogFlowPane::RequestRefresh()
 {
-    mFirstBegin = true;
     refreshRequested = true;
     if (mCreator != nullptr)
     {
@@ -126,18 +124,16 @@ void DialogFlowPane::RequestRefresh()
 
 void DialogFlowPane::BeginWindow(const uint16_t*)
 {
-    if (mFirstBegin)
-    {
-        ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
-        ImGui::SetNextWindowSize(ImVec2(512, 768), ImGuiCond_Always);
-    }
     docked = DockHost::Get().IsDocked(title);
+    if (!docked)
+    {
+        FloatingPlacement::PlaceWindow(title, ImVec2(512.0f, 768.0f));
+    }
     visible = BeginPaneWindow(title, docked ? nullptr : &open, mWindowFlags);
 }
 
 void DialogFlowPane::EndWindow(const uint16_t* stageTextures)
 {
-    mFirstBegin = false;
     Pane::EndWindow(stageTextures);
 }
 

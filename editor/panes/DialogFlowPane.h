@@ -48,6 +48,5 @@ private:
     uint64_t mObject = 0;
     int32_t mComponent = 0;
     std::string mTitle;
-    bool mFirstBegin = true;
     bool mEditing = false;
 };

@@ -4,6 +4,7 @@
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/FieldNumbers.h"
+#include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/PaneWidgets.h"
 
 #include <imgui/imgui_internal.h>
@@ -18,7 +19,6 @@ namespace
 constexpr float kSize = 512.0f;
 
 // Every window gets its own number so that lists of equal names stay apart.
-int32_t sWindowNumber = 0;
 } // namespace
 
 ListEditorPane* FindListEditor(uint64_t list, int32_t source, uint64_t owner)
@@ -41,8 +41,11 @@ ListEditorPane::ListEditorPane(uint64_t listId, int32_t dataSource, uint64_t own
     : Pane(PaneId("LSTE"), ""), list(listId), source(dataSource), owner(ownerObject)
 {
     const char* name = Tvr::GetListName(list, source, owner);
-    std::snprintf(mTitle, sizeof(mTitle), "List Editor -  %s##%d", name != nullptr ? name : "", ++sWindowNumber);
-    title = mTitle;
+    const char* ownerName = owner != 0 ? Tvr::GetObjectName(owner) : nullptr;
+    mTitle = ItemWindowTitle(std::string("List Editor -  ") + (name != nullptr ? name : ""), "List Editor",
+                             std::to_string(source) + "/" + (ownerName != nullptr ? ownerName : "") + "/" +
+                                 (name != nullptr ? name : ""));
+    title = mTitle.c_str();
     mFirstUseWidth = kSize;
     mFirstUseHeight = kSize;
 }
@@ -50,48 +53,18 @@ ListEditorPane::ListEditorPane(uint64_t listId, int32_t dataSource, uint64_t own
 void ListEditorPane::RequestRefresh()
 {
     refreshRequested = true;
-    mFirstPlacement = true;
-}
-
-void ListEditorPane::Place()
-{
-    std::vector<Pane*> panes;
-    EditorShell::Get().FindPanesById(PaneId("LSTE"), panes);
-    float x = 0.0f;
-    float y = 0.0f;
-    // Beside the window opened just before this one.
-    if (panes.size() >= 2)
-    {
-        const auto* previous = static_cast<const ListEditorPane*>(panes[panes.size() - 2]);
-        x = previous->placedX;
-        y = previous->placedY;
-    }
-    x += 50.0f;
-    y += 75.0f;
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    if (y + kSize > display.y)
-    {
-        y = 0.0f;
-    }
-    if (x + kSize > display.x)
-    {
-        x = 0.0f;
-        y = 0.0f;
-    }
-    placedX = x;
-    placedY = y;
 }
 
 void ListEditorPane::BeginWindow(const uint16_t*)
 {
-    if (mFirstPlacement)
-    {
-        Place();
-    }
-    ImGui::SetNextWindowPos(ImVec2(placedX, placedY), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(kSize, kSize), ImGuiCond_FirstUseEver);
     docked = DockHost::Get().IsDocked(title);
-    visible = BeginPaneWindow(title, docked ? nullptr : &open, ImGuiWindowFlags_NoSavedSettings);
+    ImVec2 placed;
+    if (!docked && FloatingPlacement::PlaceWindow(title, ImVec2(kSize, kSize), &placed))
+    {
+        placedX = placed.x;
+        placedY = placed.y;
+    }
+    visible = BeginPaneWindow(title, docked ? nullptr : &open, 0);
 }
 
 void ListEditorPane::DrawContents(const uint16_t*)
@@ -107,7 +80,6 @@ void ListEditorPane::DrawContents(const uint16_t*)
     };
     if (!visible)
     {
-        mFirstPlacement = false;
         return;
     }
     mView.BeginRows();
@@ -133,7 +105,6 @@ void ListEditorPane::DrawContents(const uint16_t*)
     {
         Tvr::DeleteList(list, source, owner);
         open = false;
-        mFirstPlacement = false;
         return;
     }
     const char* listName = Tvr::GetListName(list, source, owner);
@@ -167,7 +138,6 @@ void ListEditorPane::DrawContents(const uint16_t*)
         }
         ImGui::EndTable();
     }
-    mFirstPlacement = false;
 }
 
 void ListEditorPane::DrawHeader(int32_t columns)

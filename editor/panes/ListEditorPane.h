@@ -50,12 +50,10 @@ public:
     const std::vector<DrawnRow>& DrawnButtons() const { return mDrawnButtons; }
 
 private:
-    void Place();
     void DrawHeader(int32_t columns);
     void DrawRow(int32_t row, int32_t columns, int32_t rows, const char* name);
 
-    char mTitle[320];
-    bool mFirstPlacement = true;
+    std::string mTitle;
     FolderTreeView mView;
     char mColumnBuffer[256] = {};
     std::vector<DrawnRow> mDrawnRows;

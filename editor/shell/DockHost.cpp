@@ -94,6 +94,13 @@ float SavedRatio(const DockHost::Node& node)
 }
 } // namespace
 
+std::string DockHost::KeyOf(const std::string& window)
+{
+    // As ImGui takes a window's id: from its last "###".
+    const size_t id = window.rfind("###");
+    return id == std::string::npos ? window : window.substr(id);
+}
+
 DockHost& DockHost::Get()
 {
     static DockHost sHost;
@@ -109,6 +116,7 @@ void DockHost::Clear()
     mFullScreen = false;
     mDeferred.clear();
     mDraggedWindow.clear();
+    mRemoveEmptyLeaves = false;
     Changed();
 }
 
@@ -213,8 +221,9 @@ void DockHost::RemoveFromLeaves(const std::string& name)
     }
 }
 
-void DockHost::DockWindow(const std::string& name, uint32_t id)
+void DockHost::DockWindow(const std::string& window, uint32_t id)
 {
+    const std::string name = KeyOf(window);
     Node* node = FindNode(id);
     if (node == nullptr || node->split != SplitNone)
     {
@@ -229,8 +238,49 @@ void DockHost::DockWindow(const std::string& name, uint32_t id)
     Changed();
 }
 
-void DockHost::UndockWindow(const std::string& name)
+void DockHost::RemoveEmptyLeaves()
 {
+    // A stack left with no window at all (a closed window keeps its place in it) gives its room back: its
+    // sibling takes the place of the split that held both.
+    for (bool removed = true; removed;)
+    {
+        removed = false;
+        for (auto& [id, node] : mNodes)
+        {
+            if (node.split != SplitNone || !node.windows.empty() || node.central || node.parent == 0)
+            {
+                continue;
+            }
+            const uint32_t leaf = id;
+            const uint32_t splitId = node.parent;
+            Node& split = mNodes[splitId];
+            const uint32_t sibling = split.children[0] == leaf ? split.children[1] : split.children[0];
+            const uint32_t above = split.parent;
+            mNodes[sibling].parent = above;
+            if (above == 0)
+            {
+                mRoot = sibling;
+            }
+            else
+            {
+                Node& grand = mNodes[above];
+                grand.children[grand.children[0] == splitId ? 0 : 1] = sibling;
+            }
+            for (auto& [name, last] : mLastNode)
+            {
+                last = last == leaf ? sibling : last;
+            }
+            mNodes.erase(leaf);
+            mNodes.erase(splitId);
+            removed = true;
+            break;
+        }
+    }
+}
+
+void DockHost::UndockWindow(const std::string& window)
+{
+    const std::string name = KeyOf(window);
     const uint32_t node = GetWindowNode(name);
     if (node == 0)
     {
@@ -238,13 +288,15 @@ void DockHost::UndockWindow(const std::string& name)
     }
     RemoveFromLeaves(name);
     mLastNode[name] = node;
+    RemoveEmptyLeaves();
     // A window that leaves its stack comes to the front of the docked ones.
     mFocusRequest = name;
     Changed();
 }
 
-void DockHost::DockBack(const std::string& name)
+void DockHost::DockBack(const std::string& window)
 {
+    const std::string name = KeyOf(window);
     auto it = mLastNode.find(name);
     uint32_t target = it != mLastNode.end() ? it->second : 0;
     const Node* node = FindNode(target);
@@ -278,8 +330,9 @@ void DockHost::OrderTabs(uint32_t id, const std::vector<std::string>& names)
     Changed();
 }
 
-void DockHost::SelectTab(const std::string& name)
+void DockHost::SelectTab(const std::string& window)
 {
+    const std::string name = KeyOf(window);
     Node* node = FindNode(GetWindowNode(name));
     if (node != nullptr)
     {
@@ -288,17 +341,18 @@ void DockHost::SelectTab(const std::string& name)
     }
 }
 
-void DockHost::FocusWindow(const std::string& name)
+void DockHost::FocusWindow(const std::string& window)
 {
+    const std::string name = KeyOf(window);
     SelectTab(name);
     if (ImGui::GetCurrentContext() == nullptr)
     {
         return;
     }
-    ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
-    if (window != nullptr && window->WasActive && (!IsDocked(name) || GetSelectedTab(GetWindowNode(name)) == name))
+    ImGuiWindow* shown = ImGui::FindWindowByName(name.c_str());
+    if (shown != nullptr && shown->WasActive && (!IsDocked(name) || GetSelectedTab(GetWindowNode(name)) == name))
     {
-        ImGui::FocusWindow(window);
+        ImGui::FocusWindow(shown);
         mFocusRequest.clear();
     }
     else
@@ -307,8 +361,9 @@ void DockHost::FocusWindow(const std::string& name)
     }
 }
 
-void DockHost::TakeFocusRequest(const std::string& name)
+void DockHost::TakeFocusRequest(const std::string& window)
 {
+    const std::string name = KeyOf(window);
     if (!mFocusRequest.empty() && mFocusRequest == name)
     {
         ImGui::FocusWindow(ImGui::GetCurrentWindow());
@@ -361,8 +416,9 @@ uint32_t DockHost::GetCentralNodeId() const
     return 0;
 }
 
-uint32_t DockHost::GetWindowNode(const std::string& name) const
+uint32_t DockHost::GetWindowNode(const std::string& window) const
 {
+    const std::string name = KeyOf(window);
     for (const auto& [id, node] : mNodes)
     {
         if (std::find(node.windows.begin(), node.windows.end(), name) != node.windows.end())
@@ -373,8 +429,9 @@ uint32_t DockHost::GetWindowNode(const std::string& name) const
     return 0;
 }
 
-bool DockHost::GetShownRect(const std::string& name, ImRect& rect) const
+bool DockHost::GetShownRect(const std::string& window, ImRect& rect) const
 {
+    const std::string name = KeyOf(window);
     const Node* node = FindNode(GetWindowNode(name));
     if (node == nullptr || node->selected != name || (mFullScreen && !node->central) ||
         node->contentRect.GetWidth() <= 0.0f || node->contentRect.GetHeight() <= 0.0f)
@@ -474,6 +531,11 @@ void DockHost::Draw(const ImRect& area)
     }
     mArea = area;
     mDroppedOnTarget = false;
+    if (mRemoveEmptyLeaves)
+    {
+        RemoveEmptyLeaves();
+        mRemoveEmptyLeaves = false;
+    }
     const uint32_t central = GetCentralNodeId();
     if (mFullScreen && central != 0)
     {
@@ -498,6 +560,11 @@ void DockHost::Draw(const ImRect& area)
         {
             closeWindow(name);
         }
+    }
+    if (mRemoveEmptyLeaves)
+    {
+        RemoveEmptyLeaves();
+        mRemoveEmptyLeaves = false;
     }
     UpdateWindowDrag();
 }
@@ -567,7 +634,9 @@ void DockHost::DrawLeaf(Node& leaf)
             for (const std::string& name : tabs)
             {
                 const ImGuiTabItemFlags flags = name == pending ? ImGuiTabItemFlags_SetSelected : 0;
-                const bool selected = ImGui::BeginTabItem(name.c_str(), nullptr, flags);
+                // A window whose shown title changes keeps its tab: the label's id is the part after "###".
+                const std::string label = labelOf ? labelOf(name) : name;
+                const bool selected = ImGui::BeginTabItem(label.c_str(), nullptr, flags);
                 if (selected && pending.empty() && leaf.selected != name)
                 {
                     // A tab the user chose gets the focus, as a click into its window would; not one chosen
@@ -581,7 +650,7 @@ void DockHost::DrawLeaf(Node& leaf)
                 if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_None))
                 {
                     ImGui::SetDragDropPayload(kPayload, name.c_str(), name.size() + 1);
-                    ImGui::TextUnformatted(name.c_str());
+                    ImGui::TextUnformatted(label.c_str(), ImGui::FindRenderedTextEnd(label.c_str()));
                     ImGui::EndDragDropSource();
                 }
                 ImGui::PushID(name.c_str());
@@ -648,6 +717,8 @@ void DockHost::AcceptTabDrop(uint32_t node, const ImRect& rect)
             if (GetWindowNode(name) != node)
             {
                 DockWindow(name, node);
+                // The tree is being drawn: the stack the tab left is given up after the drawing.
+                mRemoveEmptyLeaves = true;
                 SelectTab(name);
             }
         }
@@ -670,8 +741,9 @@ uint32_t DockHost::LeafAt(const ImVec2& point) const
     return 0;
 }
 
-std::vector<DockHost::DropTarget> DockHost::GetDropTargets(const std::string& name, const ImVec2& mouse) const
+std::vector<DockHost::DropTarget> DockHost::GetDropTargets(const std::string& window, const ImVec2& mouse) const
 {
+    const std::string name = KeyOf(window);
     std::vector<DropTarget> targets;
     if (mRoot == 0 || mFullScreen || ImGui::GetCurrentContext() == nullptr)
     {
@@ -800,6 +872,7 @@ void DockHost::Drop(const std::string& name, const DropTarget& target)
         return;
     }
     DockWindow(name, leaf);
+    RemoveEmptyLeaves();
     SelectTab(name);
     mFocusRequest = name;
     mDroppedOnTarget = true;
@@ -827,7 +900,7 @@ void DockHost::UpdateWindowDrag()
     ImGuiWindow* moving = g.MovingWindow != nullptr ? g.MovingWindow->RootWindow : nullptr;
     if (moving != nullptr)
     {
-        const std::string name(moving->Name);
+        const std::string name = KeyOf(moving->Name);
         if (mDraggedWindow.empty() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && isKnown && isKnown(name) &&
             !IsDocked(name))
         {
@@ -875,11 +948,36 @@ void DockHost::DrawSplitter(Node& split)
     {
         return;
     }
+    // The mouse takes the splitter a little into the stacks on both sides, over their docked windows too
+    // (they lie above the dock space's own window): a gap of a few pixels is hard to hit.
+    ImRect grab = bar;
+    const float reach = std::max(0.0f, std::floor((kSplitterGrabSize - kSplitterSize) * 0.5f));
+    if (x)
+    {
+        grab.Min.x -= reach;
+        grab.Max.x += reach;
+    }
+    else
+    {
+        grab.Min.y -= reach;
+        grab.Max.y += reach;
+    }
+    grab.ClipWith(split.rect);
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ImGuiWindow* const hoveredWindow = g.HoveredWindow;
+    if (hoveredWindow != nullptr && hoveredWindow->RootWindow != nullptr &&
+        hoveredWindow->RootWindow != ImGui::GetCurrentWindow() && grab.Contains(g.IO.MousePos) &&
+        IsDocked(hoveredWindow->RootWindow->Name))
+    {
+        g.HoveredWindow = ImGui::GetCurrentWindow();
+    }
     ImGui::PushID(static_cast<int>(split.id));
-    ImGui::SetCursorScreenPos(bar.Min);
-    ImGui::InvisibleButton("##Splitter", bar.GetSize());
+    ImGui::SetCursorScreenPos(grab.Min);
+    ImGui::InvisibleButton("##Splitter", grab.GetSize());
     const bool active = ImGui::IsItemActive();
-    if (active || ImGui::IsItemHovered())
+    const bool hovered = ImGui::IsItemHovered();
+    g.HoveredWindow = hoveredWindow;
+    if (active || hovered)
     {
         ImGui::SetMouseCursor(x ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
     }
@@ -895,7 +993,7 @@ void DockHost::DrawSplitter(Node& split)
         }
     }
     const ImGuiCol colour =
-        active ? ImGuiCol_SeparatorActive : (ImGui::IsItemHovered() ? ImGuiCol_SeparatorHovered : ImGuiCol_Separator);
+        active ? ImGuiCol_SeparatorActive : (hovered ? ImGuiCol_SeparatorHovered : ImGuiCol_Separator);
     // The dock space has no background of its own: the bar lies on the window colour, so that a faint
     // separator colour shows as a line and not as whatever the frame was cleared to.
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -1027,7 +1125,10 @@ bool DockHost::Parse(const std::string& text)
         char* end = nullptr;
         const unsigned long id = std::strtoul(value.c_str(), &end, 10);
         const std::string name = value.substr(space + 1);
-        if (end != value.c_str() + space || name.empty() || (isKnown && !isKnown(name)))
+        // An editor window's key ("###Kind/Item") is kept while the window is not open: it comes back into
+        // its place when it opens again. Any other name must be a window the editor has.
+        const bool itemWindow = name.size() > 3 && name.compare(0, 3, "###") == 0;
+        if (end != value.c_str() + space || name.empty() || (isKnown && !isKnown(name) && !itemWindow))
         {
             return false;
         }

@@ -4,8 +4,10 @@
 // leaf shows a tab bar of the open windows docked into it and lends the selected one its rectangle below
 // the tabs. A tab dragged onto another stack moves its window there; a tab's context menu floats or
 // closes the window, and a floating window's title bar menu docks it back. The tree is kept in ImGui's
-// settings file as a "[TavrelDock][Layout]" section; a section that names an unknown window or holds an
-// impossible split is dropped as a whole.
+// settings file as a "[TavrelDock][Layout]" section. The editor's per-item windows (action editors, list
+// editors, dialog flows, sprite animation editors) dock as panes do, kept by their "###" keys: a key whose
+// window is not open now keeps its place and the window comes back there when it opens. A section that names
+// an unknown pane or holds an impossible split is dropped as a whole.
 //
 // A floating window dragged by its title bar, or a tab dragged out of its bar, shows drop targets over the
 // stack under the mouse (its centre docks into the stack, its four sides split the stack) and on the dock
@@ -55,6 +57,8 @@ public:
     };
     // The gap between two children, where the splitter is.
     static constexpr float kSplitterSize = 4.0f;
+    // The splitter's grab area across the gap, reaching into the stacks on both sides.
+    static constexpr float kSplitterGrabSize = 8.0f;
     static constexpr float kMinimumSize = 24.0f;
 
     static DockHost& Get();
@@ -64,6 +68,12 @@ public:
     std::function<bool(const std::string&)> isOpen;
     std::function<bool(const std::string&)> isKnown;
     std::function<void(const std::string&)> closeWindow;
+    // The ImGui name of an open window, whose shown part may change (the tab shows it); the name itself when unset.
+    std::function<std::string(const std::string&)> labelOf;
+    // A window named "Shown Title###Kind/Item" is kept in the tree by the part from its last "###" on, which stays the
+    // same while the shown title changes (the item renamed, marked modified); any other name is its own key.
+    // Every call that takes a window's name takes either form.
+    static std::string KeyOf(const std::string& window);
 
     /* Building */
     void Clear();
@@ -140,6 +150,7 @@ private:
     void DrawLeaf(Node& leaf);
     void DrawSplitter(Node& split);
     void RemoveFromLeaves(const std::string& name);
+    void RemoveEmptyLeaves();
     void Changed();
     std::vector<std::string> OpenTabs(const Node& leaf) const;
     uint32_t LeafAt(const ImVec2& point) const;
@@ -163,4 +174,6 @@ private:
     std::string mDraggedWindow;
     // A window was dropped on a target this frame: the stacks' own tab drops stand aside.
     bool mDroppedOnTarget = false;
+    // A tab dropped into a stack while the tree was drawn may have left another stack empty.
+    bool mRemoveEmptyLeaves = false;
 };

@@ -4,6 +4,7 @@
 #include "editor/shell/Alert.h"
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorWidgets.h"
+#include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/MainMenu.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/ShakedownHarness.h"
@@ -418,6 +419,8 @@ void EditorShell::SetMcpServerHooks(const McpServerHooks& hooks)
 
 void EditorShell::CreatePanesAndMenu()
 {
+    // A new set of windows cascades from the corner again.
+    FloatingPlacement::Reset();
     for (Pane*& pane : fixedPanes)
     {
         delete pane;
@@ -495,37 +498,46 @@ void EditorShell::CreatePanesAndMenu()
     host.Clear();
     host.isOpen = [](const std::string& name)
     {
-        for (Pane* pane : EditorShell::Get().fixedPanes)
-        {
-            if (pane != nullptr && name == pane->title)
-            {
-                return pane->open;
-            }
-        }
-        return false;
+        const Pane* pane = EditorShell::Get().FindDockablePane(name);
+        return pane != nullptr && pane->IsWindowOpen();
     };
-    host.isKnown = [](const std::string& name)
-    {
-        for (Pane* pane : EditorShell::Get().fixedPanes)
-        {
-            if (pane != nullptr && !pane->IsModal() && name == pane->title)
-            {
-                return true;
-            }
-        }
-        return false;
-    };
+    host.isKnown = [](const std::string& name) { return EditorShell::Get().FindDockablePane(name) != nullptr; };
     host.closeWindow = [](const std::string& name)
     {
-        for (Pane* pane : EditorShell::Get().fixedPanes)
+        Pane* pane = EditorShell::Get().FindDockablePane(name);
+        if (pane != nullptr)
         {
-            if (pane != nullptr && name == pane->title)
-            {
-                pane->open = false;
-            }
+            pane->CloseWindow();
         }
     };
+    host.labelOf = [](const std::string& name)
+    {
+        const Pane* pane = EditorShell::Get().FindDockablePane(name);
+        return pane != nullptr ? std::string(pane->title) : name;
+    };
     host.InstallSettingsHandler();
+}
+
+Pane* EditorShell::FindDockablePane(const std::string& name)
+{
+    const std::string key = DockHost::KeyOf(name);
+    for (Pane* pane : fixedPanes)
+    {
+        if (pane != nullptr && !pane->IsModal() && DockHost::KeyOf(pane->title) == key)
+        {
+            return pane;
+        }
+    }
+    // Of the editor windows only those kept by a "###" key dock: a layout naming another (a player's stage)
+    // could not be read back before that window exists.
+    for (Pane* pane : editorWindows)
+    {
+        if (!pane->IsModal() && key.compare(0, 3, "###") == 0 && DockHost::KeyOf(pane->title) == key)
+        {
+            return pane;
+        }
+    }
+    return nullptr;
 }
 
 void EditorShell::InstallInterfaceCallbacks()

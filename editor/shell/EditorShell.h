@@ -162,6 +162,9 @@ public:
     void NotifySceneEdited();
     void RegisterPane(Pane* pane) { editorWindows.push_back(pane); }
     void FindPanesById(int32_t id, std::vector<Pane*>& list) const;
+    // The fixed pane (not a modal one), or the editor window kept by a "###" key, that the dock space knows by
+    // that name or key.
+    Pane* FindDockablePane(const std::string& name);
     // The Snapshots pane's selected snapshot, -1 for none.
     int32_t GetSelectedSnapshot() const;
     void DeleteSelectedSnapshot();

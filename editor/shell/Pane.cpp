@@ -3,25 +3,61 @@
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
+#include "editor/shell/FloatingPlacement.h"
 #include "editor/windows/FramePacer.h"
 #include "editor/windows/ImGui_BgFX.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
 
 namespace
 {
 // Whether each pane window still open was begun (EndPaneWindow ends only those).
 std::vector<bool> sBegun;
+
+// With TVR_EDITOR_REPORT_WINDOWS=1 the editor says on stderr where each pane window is, whenever that changes
+// ("Window at X Y W H docked|floating NAME"; a docked window's rectangle is its whole stack): the window tests
+// that drive it by real input find the windows there instead of guessing where they open.
+void ReportWindowPlace(const char* name, const ImRect& rect, bool docked)
+{
+    static const bool sReport = []
+    {
+        const char* report = std::getenv("TVR_EDITOR_REPORT_WINDOWS");
+        return report != nullptr && std::strcmp(report, "1") == 0;
+    }();
+    if (!sReport)
+    {
+        return;
+    }
+    static std::map<std::string, std::string> sReported;
+    char line[160];
+    std::snprintf(line, sizeof(line), "%d %d %d %d %s", static_cast<int>(rect.Min.x), static_cast<int>(rect.Min.y),
+                  static_cast<int>(rect.GetWidth()), static_cast<int>(rect.GetHeight()),
+                  docked ? "docked" : "floating");
+    std::string& last = sReported[name];
+    if (last != line)
+    {
+        last = line;
+        std::fprintf(stderr, "Window at %s %s\n", line, name);
+        std::fflush(stderr);
+    }
+}
 } // namespace
 
 Pane::Pane(int32_t paneId, const char* paneTitle) : title(paneTitle), id(paneId) {}
 
 void Pane::BeginWindow(const uint16_t*)
 {
-    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(mFirstUseWidth, mFirstUseHeight), ImGuiCond_FirstUseEver);
     docked = DockHost::Get().IsDocked(title);
+    if (!docked)
+    {
+        FloatingPlacement::PlaceWindow(title, ImVec2(mFirstUseWidth, mFirstUseHeight));
+    }
     visible = BeginPaneWindow(title, docked ? nullptr : &open, mWindowFlags);
 }
 
@@ -180,6 +216,22 @@ void ProgressBar::DrawContents(const uint16_t*)
 
 // [SECTION] Pane windows
 
+std::string ItemWindowTitle(const std::string& shown, const char* kind, const std::string& item)
+{
+    // ImGui takes a window's id from its last "###": the item's own "#" would cut the key short; the layout
+    // file keeps a key on one line.
+    std::string key = std::string("###") + kind + "/" + item;
+    std::replace(key.begin() + 3, key.end(), '#', '_');
+    std::replace(key.begin(), key.end(), '\n', ' ');
+    std::replace(key.begin(), key.end(), '\r', ' ');
+    std::string unique = key;
+    for (int32_t number = 2; EditorShell::Get().FindDockablePane(unique) != nullptr; ++number)
+    {
+        unique = key + "/" + std::to_string(number);
+    }
+    return shown + unique;
+}
+
 bool BeginPaneWindow(const char* name, bool* open, ImGuiWindowFlags flags)
 {
     DockHost& host = DockHost::Get();
@@ -199,9 +251,12 @@ bool BeginPaneWindow(const char* name, bool* open, ImGuiWindowFlags flags)
                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                         ImGuiWindowFlags_NoFocusOnAppearing;
+        // A docked window is the size of its stack however small: the style's minimum window size would
+        // let a thin strip (the Tools) reach over the stack below it.
         ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
         const bool shown = ImGui::Begin(name, nullptr, flags | docked);
-        ImGui::PopStyleVar();
+        ImGui::PopStyleVar(2);
         sBegun.push_back(true);
         // ImGui makes windows that never come to the front at the back of all, behind the dock space's
         // own window too: the dock space goes behind the pane, or the pane would never get the mouse.
@@ -214,11 +269,13 @@ bool BeginPaneWindow(const char* name, bool* open, ImGuiWindowFlags flags)
         }
         host.TakeFocusRequest(name);
         host.AcceptTabDrop(host.GetWindowNode(name), ImGui::GetCurrentWindow()->Rect());
+        ReportWindowPlace(name, host.FindNode(host.GetWindowNode(name))->rect, true);
         return shown;
     }
     const bool shown = ImGui::Begin(name, open, flags);
     sBegun.push_back(true);
     host.TakeFocusRequest(name);
+    ReportWindowPlace(name, ImGui::GetCurrentWindow()->Rect(), false);
     if (shown)
     {
         float size = 0.0f;

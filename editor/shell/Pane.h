@@ -7,6 +7,7 @@
 #include "engine/core/CoreFwd.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 typedef int ImGuiWindowFlags;
@@ -34,6 +35,9 @@ public:
     // Records hovered, focused and the rectangle (framebuffer pixels), then ends the window.
     virtual void EndWindow(const uint16_t* stageTextures);
     virtual bool IsModal() const { return false; }
+    // Whether the window shows (a docked one has its tab), and closing it from its tab's menu.
+    virtual bool IsWindowOpen() const { return open; }
+    virtual void CloseWindow() { open = false; }
 
     bool open = true;
     bool hovered = false;
@@ -113,6 +117,11 @@ public:
 };
 
 /* Pane windows */
+// The ImGui name of an editor window that edits one item: the shown title, then "###" and the key the dock
+// space and the layout file keep it by (the kind and the item's names), which stays the same from one opening
+// to the next while the shown title may change. A key another open window has gets a number after it.
+std::string ItemWindowTitle(const std::string& shown, const char* kind, const std::string& item);
+
 // Begins the pane's window: a docked pane's window fills its tab stack below the tabs (no close button);
 // a floating one is an ordinary window. Floating windows that are visible get the drop shadow. The caller
 // calls EndPaneWindow in every case.

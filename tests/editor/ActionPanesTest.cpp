@@ -5,6 +5,7 @@
 #include "editor/panes/ActionEditorPane.h"
 #include "editor/panes/ActionPalettePane.h"
 #include "editor/shell/FieldTable.h"
+#include "editor/shell/FloatingPlacement.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/GameObject.h"
@@ -207,9 +208,9 @@ TEST_F(ActionPanesTest, CategoryButtonScrollsItsHeaderToTheTop)
 TEST_F(ActionPanesTest, EditButtonOpensOneWindowPerSequenceAndFocusesIt)
 {
     ActionEditorPane& pane = OpenEditor(mSequence);
-    EXPECT_EQ(std::string("Action Editor -  ") + Tvr::GetObjectName(mObject) + "##" +
-                  std::to_string(static_cast<int32_t>(mSequence & 0xFFFFFFFFu)),
-              pane.title);
+    // The shown title, then the key the dock space and the layout file keep the window by.
+    const std::string name = Tvr::GetObjectName(mObject);
+    EXPECT_EQ("Action Editor -  " + name + "###Action Editor/" + name + "/", pane.title);
     ClickAt(ImVec2(100, 300));
     Frame();
     ASSERT_NE(pane.title, FocusedWindow());
@@ -545,9 +546,31 @@ TEST_F(ActionPanesTest, RowMenusCopyPasteDuplicateAndDisable)
     EXPECT_EQ(1, Tvr::GetActionSequenceInfo(mSequence)->states[0].enabled);
 }
 
-// Each new window opens 50 px right and 75 px down from the one before; one whose 512 px would pass the
-// display's bottom goes to the top.
-TEST_F(ActionPanesTest, NewWindowsCascadeAndWrapAtTheDisplayEdge)
+// Closed and opened again, a window is where it was left; one left over the menu bar comes back below it.
+TEST_F(ActionPanesTest, AReopenedWindowIsWhereItWasLastButNeverOverTheMenuBar)
+{
+    ActionEditorPane& pane = OpenEditor(mSequence);
+    const std::string title = pane.title;
+    ImGui::SetWindowPos(title.c_str(), ImVec2(420, 260));
+    Frame(2);
+    pane.open = false;
+    Frame(3);
+    ASSERT_EQ(nullptr, Editor(mSequence));
+    FieldTable::OpenActionEditor(mSequence, mObject, nullptr);
+    Frame(2);
+    ASSERT_NE(nullptr, Editor(mSequence));
+    EXPECT_EQ(420.0f, ImGui::FindWindowByName(title.c_str())->Pos.x);
+    EXPECT_EQ(260.0f, ImGui::FindWindowByName(title.c_str())->Pos.y);
+
+    ImGui::SetWindowPos(title.c_str(), ImVec2(420, 0));
+    Frame(2);
+    EXPECT_EQ(420.0f, ImGui::FindWindowByName(title.c_str())->Pos.x);
+    EXPECT_GE(ImGui::FindWindowByName(title.c_str())->Pos.y, ImGui::GetMainViewport()->WorkPos.y);
+}
+
+// New windows open over the stage's part of the dock space, not over the menu bar or the panes at its left:
+// each a step right and down from the one before, back at the corner when one would not fit.
+TEST_F(ActionPanesTest, NewWindowsCascadeInTheDockSpaceAndWrapAtItsEdge)
 {
     Tvr::Handle<Tvr::ActionLibraryComponent> library =
         Tvr::FindGameObjectByUniqueID(mObject)->GetComponent<Tvr::ActionLibraryComponent>();
@@ -565,15 +588,109 @@ TEST_F(ActionPanesTest, NewWindowsCascadeAndWrapAtTheDisplayEdge)
         panes.push_back(Editor(sequence));
         ASSERT_NE(nullptr, panes.back());
     }
-    // 768 px high: the fourth window at y 300 would end at 812.
-    ASSERT_EQ(768.0f, ImGui::GetIO().DisplaySize.y);
-    EXPECT_EQ(50.0f, panes[0]->FirstPlacementX());
-    EXPECT_EQ(75.0f, panes[0]->FirstPlacementY());
-    EXPECT_EQ(100.0f, panes[1]->FirstPlacementX());
-    EXPECT_EQ(150.0f, panes[1]->FirstPlacementY());
-    EXPECT_EQ(150.0f, panes[2]->FirstPlacementX());
-    EXPECT_EQ(225.0f, panes[2]->FirstPlacementY());
-    EXPECT_EQ(200.0f, panes[3]->FirstPlacementX());
-    EXPECT_EQ(0.0f, panes[3]->FirstPlacementY());
+    // From the dock space's central leaf, below the menu bar: each a step down and right of the one before,
+    // or back at the leaf's top (its left too) when it would not fit in the window.
+    const ImRect area = FloatingPlacement::Area();
+    EXPECT_GE(area.Min.y, ImGui::GetMainViewport()->WorkPos.y);
+    ImVec2 previous = area.Min;
+    for (size_t i = 0; i < panes.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const ImVec2 at(panes[i]->FirstPlacementX(), panes[i]->FirstPlacementY());
+        EXPECT_EQ(at.x, ImGui::FindWindowByName(panes[i]->title)->Pos.x);
+        EXPECT_EQ(at.y, ImGui::FindWindowByName(panes[i]->title)->Pos.y);
+        EXPECT_GE(at.x, area.Min.x);
+        EXPECT_GE(at.y, area.Min.y);
+        const bool stepped = at.x == previous.x + FloatingPlacement::kStepX &&
+                             (at.y == previous.y + FloatingPlacement::kStepY || at.y == area.Min.y);
+        const bool wrapped = at.x == area.Min.x && at.y == area.Min.y;
+        EXPECT_TRUE(stepped || wrapped) << at.x << ", " << at.y << " after " << previous.x << ", " << previous.y;
+        previous = at;
+    }
+    EXPECT_NE(panes[0]->FirstPlacementX(), panes[1]->FirstPlacementX());
+}
+// An action editor docks as a pane does: its title bar dragged onto the left square over the Inspector's stack
+// splits the stack. Closed, it keeps its place in the layout under its key, and opened again it is back there;
+// floated out of the stack, the stack it made is given back.
+TEST_F(ActionPanesTest, AnActionEditorDocksBesideAStackAndComesBackThere)
+{
+    DockHost& host = DockHost::Get();
+    ActionEditorPane& pane = OpenEditor(mSequence);
+    const std::string key = DockHost::KeyOf(pane.title);
+    const uint32_t inspector = host.GetWindowNode("Inspector");
+    const ImRect stack = host.FindNode(inspector)->rect;
+    const uint32_t parent = host.FindNode(inspector)->parent;
+    ImVec2 left(0, 0);
+    for (const DockHost::DropTarget& target : host.GetDropTargets(pane.title, stack.GetCenter()))
+    {
+        if (target.dir == ImGuiDir_Left && !target.outer)
+        {
+            left = target.marker.GetCenter();
+        }
+    }
+    ASSERT_GT(left.x, 0.0f) << "no left square over the Inspector's stack";
+    Drag(ImGui::FindWindowByName(pane.title)->TitleBarRect().GetCenter(), left);
+    Frame(2);
+    const uint32_t leaf = host.GetWindowNode(pane.title);
+    ASSERT_NE(0u, leaf);
+    EXPECT_TRUE(pane.docked);
+    EXPECT_EQ(inspector, host.FindNode(leaf)->parent) << "the Inspector's stack became the split";
+    EXPECT_EQ(host.FindNode(inspector)->children[0], leaf);
+    EXPECT_TRUE(WindowActive(pane.title));
+    // Its tab shows the title, not the key.
+    ImVec2 tab;
+    EXPECT_TRUE(TabCenter(pane.title, tab));
+    EXPECT_EQ(stack.Min.x, ImGui::FindWindowByName(pane.title)->Pos.x);
+    EXPECT_NE(std::string::npos, host.Serialize().find("Tab=" + std::to_string(leaf) + " " + key + "\n"));
+
+    // Closed from its tab's menu: the window goes, its place stays.
+    host.closeWindow(key);
+    Frame(3);
+    ASSERT_EQ(nullptr, Editor(mSequence));
+    EXPECT_EQ(leaf, host.GetWindowNode(key));
+    FieldTable::OpenActionEditor(mSequence, mObject, nullptr);
+    Frame(3);
+    ASSERT_NE(nullptr, Editor(mSequence));
+    EXPECT_EQ(leaf, host.GetWindowNode(Editor(mSequence)->title));
+    EXPECT_TRUE(WindowActive(Editor(mSequence)->title));
+
+    // Floated: the Inspector's stack is whole again, as it was.
+    host.UndockWindow(key);
+    Frame(2);
+    EXPECT_FALSE(host.IsDocked(key));
+    EXPECT_EQ(nullptr, host.FindNode(leaf));
+    const DockHost::Node* whole = host.FindNode(host.GetWindowNode("Inspector"));
+    ASSERT_NE(nullptr, whole);
+    EXPECT_EQ(parent, whole->parent);
+    EXPECT_EQ(stack.Min.x, whole->rect.Min.x);
+    EXPECT_EQ(stack.GetWidth(), whole->rect.GetWidth());
+    EXPECT_EQ(stack.GetHeight(), whole->rect.GetHeight());
+}
+
+// Two editors whose titles read the same (two objects of one name) are two windows with two keys.
+TEST_F(ActionPanesTest, TwoEditorsOfTheSameTitleAreTwoWindows)
+{
+    const uint64_t twin = Tvr::CreateEmptyObject();
+    Tvr::Handle<Tvr::GameObject> object = Tvr::FindGameObjectByUniqueID(twin);
+    object->GetName()->Set(Tvr::GetObjectName(mObject));
+    Tvr::Handle<Tvr::ActionLibraryComponent> library = object->AddComponent<Tvr::ActionLibraryComponent>();
+    library->AddAction("Main");
+    const uint64_t other = library->GetAction("Main")->GetUniqueID();
+    ActionEditorPane& first = OpenEditor(mSequence);
+    FieldTable::OpenActionEditor(other, twin, nullptr);
+    Frame(2);
+    ASSERT_NE(nullptr, Editor(other));
+    EXPECT_NE(DockHost::KeyOf(first.title), DockHost::KeyOf(Editor(other)->title));
+    EXPECT_NE(ImGui::FindWindowByName(first.title), ImGui::FindWindowByName(Editor(other)->title));
+
+    // A name with "#" and a line break makes a key of one "###" on one line, as the layout file keeps it.
+    Editor(other)->open = false;
+    Frame(3);
+    object->GetName()->Set("Odd###Name\nTwo");
+    FieldTable::OpenActionEditor(other, twin, nullptr);
+    Frame(2);
+    ASSERT_NE(nullptr, Editor(other));
+    const std::string key = DockHost::KeyOf(Editor(other)->title);
+    EXPECT_EQ("###Action Editor/Odd___Name Two/", key);
 }
 } // namespace

@@ -19,6 +19,43 @@ protected:
 };
 } // namespace
 
+// The tab shown reads as the one shown: the accent line along its top, which the other tab lacks; choosing the
+// other tab moves the line.
+TEST_F(AnimationEditorPaneTest, TheShownTabCarriesTheAccentLine)
+{
+    const auto accented = [this](const char* name)
+    {
+        Frame();
+        const std::vector<uint8_t> pixels = RenderSystem_Base::GetInstance()->ReadHeadlessWindow();
+        const int width = static_cast<int>(ImGui::GetIO().DisplaySize.x);
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        for (int i = 0; i < g.TabBars.GetMapSize(); ++i)
+        {
+            ImGuiTabBar* bar = g.TabBars.TryGetMapData(i);
+            if (bar == nullptr || !PaneWindow()->Rect().Contains(bar->BarRect))
+            {
+                continue;
+            }
+            for (ImGuiTabItem& tab : bar->Tabs)
+            {
+                if (std::string(bar->GetTabName(&tab)) == name)
+                {
+                    const int x = static_cast<int>(bar->BarRect.Min.x + tab.Offset + tab.Width * 0.5f);
+                    const uint8_t* p = pixels.data() + (size_t(bar->BarRect.Min.y) * size_t(width) + size_t(x)) * 4;
+                    return p[2] > 200 && p[0] < 40;
+                }
+            }
+        }
+        ADD_FAILURE() << "no tab " << name;
+        return false;
+    };
+    EXPECT_TRUE(accented("Sprites"));
+    EXPECT_FALSE(accented("Animate"));
+    ShowTab("Animate");
+    EXPECT_FALSE(accented("Sprites"));
+    EXPECT_TRUE(accented("Animate"));
+}
+
 TEST_F(AnimationEditorPaneTest, BuildsTwoClipsFromTheSheetAndUndoesEveryEdit)
 {
     ASSERT_NE(nullptr, PaneWindow());

@@ -122,7 +122,7 @@ protected:
 TEST_F(DialogFlowPaneTest, ShowsTheKeepersBlocksWithLabelsChoicesAndLinks)
 {
     DialogFlowPane& pane = OpenPane(600.0f);
-    EXPECT_EQ(std::string("Dialog Flow -  Keeper Dialog##") + std::to_string(mComponent), pane.title);
+    EXPECT_EQ("Dialog Flow -  Keeper Dialog###Dialog Flow/Keeper Dialog/" + std::to_string(mComponent), pane.title);
     ASSERT_EQ(7, Tvr::GetDialogBlockCount(mObject, mComponent));
     EXPECT_STREQ("choices", Tvr::GetDialogBlockLabel(mObject, mComponent, 2));
     // The choices block's two options, the first text's block's link to the choices.

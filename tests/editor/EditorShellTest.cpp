@@ -731,6 +731,120 @@ TEST_F(EditorShellTest, ALayoutFileThatCannotBeUsedGivesTheDefaultLayout)
     }
 }
 
+// An editor window's key names a window that is not open at the start: the layout keeps its place (its tab
+// not shown) rather than throwing the layout away; a plain name the editor has no pane for still does.
+TEST_F(EditorShellTest, ALayoutKeepsThePlaceOfAnEditorWindowThatIsNotOpen)
+{
+    Start();
+    Frame(2);
+    std::string kept = DockHost::Get().Serialize();
+    Stop();
+    const std::string lists = "Tab=7 Lists\n";
+    ASSERT_NE(std::string::npos, kept.find(lists));
+    kept.insert(kept.find(lists) + lists.size(), "Tab=7 ###Action Editor/Start/Click\n");
+    kept += "Floating=7 ###List Editor/0//Spare\n";
+    WriteLayoutFile("[TavrelDock][Layout]\n" + kept);
+    Start();
+    EditorShell::Get().resetLayoutOnStart = false;
+    Frame(3);
+    EXPECT_EQ(WithoutSelections(kept), WithoutSelections(DockHost::Get().Serialize()));
+    EXPECT_EQ(7u, DockHost::Get().GetWindowNode("###Action Editor/Start/Click"));
+    ImVec2 tab;
+    EXPECT_TRUE(TabCenter("Lists", tab));
+    EXPECT_FALSE(TabCenter("###Action Editor/Start/Click", tab));
+}
+
+// A splitter is taken a few points into the stacks on both sides (over their windows), with the resize
+// pointer while the mouse is over it and while it drags.
+TEST_F(EditorShellTest, ASplitterIsTakenBesideItsGapWithTheResizePointer)
+{
+    Start();
+    Frame(3);
+    DockHost& host = DockHost::Get();
+    const float reach = (DockHost::kSplitterGrabSize - DockHost::kSplitterSize) * 0.5f - 0.5f;
+    const struct
+    {
+        const char* what;
+        int32_t pane; // the stack before the gap (left or above it)
+        bool across;  // a gap between two side by side
+    } cases[] = {{"the left column's right edge", EditorShell::kProject, true},
+                 {"below the Project pane", EditorShell::kProject, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RunMenuItem("Window/Layout/Default (Pro)");
+        Frame(3);
+        // The split whose first child holds the pane, splitting the way asked.
+        uint32_t child = NodeOf(c.pane);
+        const DockHost::Node* split = host.FindNode(host.FindNode(child)->parent);
+        while (split != nullptr &&
+               (split->split != (c.across ? DockHost::SplitX : DockHost::SplitY) || split->children[0] != child))
+        {
+            child = split->id;
+            split = host.FindNode(split->parent);
+        }
+        ASSERT_NE(nullptr, split);
+        const ImRect first = host.FindNode(split->children[0])->rect;
+        // Inside the stack before the gap, over its docked window.
+        const ImVec2 at = c.across ? ImVec2(first.Max.x - reach, first.Min.y + first.GetHeight() * 0.25f)
+                                   : ImVec2(first.GetCenter().x, first.Max.y - reach);
+        MouseMove(at.x, at.y);
+        Frame();
+        EXPECT_EQ(c.across ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS, ImGui::GetMouseCursor());
+        const float before = c.across ? first.GetWidth() : first.GetHeight();
+        const ImVec2 to = c.across ? ImVec2(at.x + 40.0f, at.y) : ImVec2(at.x, at.y + 40.0f);
+        MouseButton(at.x, at.y, true);
+        for (int i = 1; i <= 4; ++i)
+        {
+            MouseMove(at.x + (to.x - at.x) * i / 4.0f, at.y + (to.y - at.y) * i / 4.0f);
+            EXPECT_EQ(c.across ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS, ImGui::GetMouseCursor());
+        }
+        MouseButton(to.x, to.y, false);
+        Frame();
+        const ImRect after = host.FindNode(split->children[0])->rect;
+        EXPECT_NEAR(before + 40.0f, c.across ? after.GetWidth() : after.GetHeight(), 1.0f);
+    }
+}
+
+// The Tools strip squeezed below the style's smallest window by its splitter stays inside its stack: it never
+// reaches over the Objects and Layers tabs below it.
+TEST_F(EditorShellTest, AStripSqueezedByItsSplitterStaysInItsStack)
+{
+    Start();
+    Frame(3);
+    DockHost& host = DockHost::Get();
+    const DockHost::Node* tools = host.FindNode(NodeOf(EditorShell::kTools));
+    const DockHost::Node* split = host.FindNode(tools->parent);
+    ASSERT_EQ(DockHost::SplitY, split->split);
+    ASSERT_EQ(tools->id, split->children[0]);
+    const ImVec2 splitter(tools->rect.GetCenter().x, tools->rect.Max.y + DockHost::kSplitterSize * 0.5f);
+    Drag(splitter, ImVec2(splitter.x, splitter.y - 200.0f));
+    Frame(2);
+    tools = host.FindNode(NodeOf(EditorShell::kTools));
+    const DockHost::Node* below = host.FindNode(host.FindNode(tools->parent)->children[1]);
+    ASSERT_LT(tools->rect.GetHeight(), ImGui::GetStyle().WindowMinSize.y) << "the strip was not squeezed";
+    const ImGuiWindow* window = ImGui::FindWindowByName("Tools");
+    EXPECT_LE(window->Pos.y + window->Size.y, tools->rect.Max.y);
+    EXPECT_LT(window->Pos.y + window->Size.y, below->rect.Min.y);
+}
+
+// Project Settings, a pane that floats when it opens, opens over the stage's part of the dock space: below the
+// menu bar, right of the panes at the left.
+TEST_F(EditorShellTest, AFloatingPaneOpensInTheStagesPartOfTheDockSpace)
+{
+    Start();
+    Frame(3);
+    const ImRect stage = DockHost::Get().FindNode(DockHost::Get().GetCentralNodeId())->rect;
+    EditorShell::Get().OpenAndFocus(EditorShell::kProjectSettings);
+    Frame(3);
+    ASSERT_FALSE(DockHost::Get().IsDocked("Project Settings"));
+    const ImGuiWindow* window = ImGui::FindWindowByName("Project Settings");
+    ASSERT_TRUE(window != nullptr && window->Active);
+    EXPECT_GE(window->Pos.y, ImGui::GetMainViewport()->WorkPos.y);
+    EXPECT_GE(window->Pos.x, stage.Min.x);
+    EXPECT_GE(window->Pos.y, stage.Min.y);
+}
+
 // A layout file left empty or cut short (an editor killed while writing it) starts the default layout.
 TEST_F(EditorShellTest, AnEmptyOrCutLayoutFileGivesTheDefaultLayout)
 {

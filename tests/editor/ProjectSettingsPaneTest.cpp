@@ -43,10 +43,18 @@ protected:
     }
     ProjectSettingsPane& Settings() { return *static_cast<ProjectSettingsPane*>(Fixed(EditorShell::kProjectSettings)); }
     NetworkPane& Network() { return *static_cast<NetworkPane*>(Fixed(EditorShell::kNetwork)); }
+    // The window's pictures take in its rounded corners, so it is put where the dock space behind the corners
+    // is the tab bars and panes, not the stage's changing picture.
+    void ToWorkCorner(const char* title)
+    {
+        ImGui::SetWindowPos(title, ImGui::GetMainViewport()->WorkPos);
+        Frame(2);
+    }
     void OpenSection(const char* name)
     {
         EditorShell::Get().OpenAndFocus(EditorShell::kProjectSettings);
         Frame(3);
+        ToWorkCorner("Project Settings");
         ClickOn(Settings().drawn, name);
         Frame(2);
     }
@@ -317,6 +325,7 @@ TEST_F(ProjectSettingsPaneTest, NetworkPaneKeepsThePeerAndShowsTheSession)
     EditorShell::Get().OpenAndFocus(EditorShell::kNetwork);
     Network().lastRefresh = -10.0;
     Frame(3);
+    ToWorkCorner("Network");
     EXPECT_TRUE(Network().addresses.empty());
     EXPECT_TRUE(PaneMatchesGolden("Network", "network-pane"));
 

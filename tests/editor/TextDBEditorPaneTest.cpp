@@ -24,7 +24,8 @@ protected:
         StartWithPane("Layers");
         EditorShell::Get().OpenTextDatabaseEditor();
         Frame(2);
-        // Tall enough for every key of the sample game and a few more.
+        // Tall enough for every key of the sample game and a few more, and all of it inside the display.
+        ImGui::SetWindowPos(Pane().title, ImGui::GetMainViewport()->WorkPos);
         ImGui::SetWindowSize(Pane().title, ImVec2(900.0f, 1300.0f));
         Frame(3);
     }

@@ -96,9 +96,12 @@ click "${add_sprite_animation[@]}"
 wheel_down 800 300 5
 click 684 359
 settle
+# The editor's windows open where it places them (the dialogs it asks in stay in the middle of the window):
+# the clicks inside one are given from its corner, where the editor says it is.
+window_place "Sprite Animation Tool" floating
 shot 04-animation-editor
 # Sprites tab: "Cut..." in a fixed 48 x 96 grid.
-click 47 674
+click $(at 47 674)
 click 406 344
 click 373 394
 field 368 373 48
@@ -107,26 +110,26 @@ click 693 468
 settle
 shot 05-sprites-cut
 # Animate tab: the clip "Walk" at 0.15 s a frame, the four sprites added in order, played in a loop.
-click 108 45
-click 628 419
+click $(at 108 45)
+click $(at 628 419)
 field 420 344 Walk
 field 410 373 0.15
 click 693 468
-click 292 130
+click $(at 292 130)
 xdotool keydown shift
 frames 2
-click 508 130
+click $(at 508 130)
 xdotool keyup shift
 frames 2
-click 322 419
+click $(at 322 419)
 # "Fit" zooms the time line in steps; the clip's play mode badge is clicked where it comes to rest.
-click 146 419
+click $(at 146 419)
 settle 40
-click 636 515
-click 684 552
+click $(at 636 515)
+click $(at 684 552)
 settle
 shot 06-walk-clip
-click 662 12
+click $(at 662 12)
 # The clip plays when the game starts.
 click 622 354
 
@@ -197,19 +200,24 @@ field "${position_y[@]}" -250
 click "${menu_window[@]}"
 click "${window_text_database[@]}"
 settle
-click 28 487
-double_click 70 68
+window_place "Text Database Editor" floating
+click $(at 28 487)
+double_click $(at 70 68)
 shortcut ctrl a
 type_text Dialog
 shortcut Return
 # One click opens the text with the caret in it; Return breaks the line; a click outside ends the edit.
-click 395 68
+click $(at 395 68)
 type_text "The tide is out."
 shortcut Return
 type_text "The boat waits at the pier."
-click 500 487
+# The editor takes one key a frame: the text is all in before the click that ends the edit.
+settle 60
+click $(at 500 487)
+settle
 shot 11-text-database
-click 750 12
+click $(at 750 12)
+settle
 wheel_down 800 300 5
 click 868 263
 click 800 265
@@ -242,40 +250,74 @@ wait_title "Shore.sne"
 open_by_double_click 100 253 "Title.sne"
 click 683 611
 click 783 344
+settle
+window_place "Action Editor -  Start" floating
+# The Action Palette's rows are taken right of the action editor's window, which may reach over them.
+palette_x=$((wx + ww + 40 > 700 ? wx + ww + 40 : 700))
+[ "$palette_x" -lt 990 ] || fail "the action editor covers the Action Palette: $wx $wy $ww $wh"
 click 736 37
 click 812 68
-drag 700 180 300 150
-drag 30 127 360 156
+drag "$palette_x" 180 $(at 250 75)
+drag 30 127 $(at 310 81)
 click 812 89
-drag 700 227 300 380
-drag 30 211 360 361
+drag "$palette_x" 227 $(at 250 305)
+drag 30 211 $(at 310 286)
 settle
 shot 13-click-sequence
-click 544 87
+
+# Docking: the action editor's title bar dragged onto the left square of the drop targets over the Inspector's
+# stack (the Action Palette shows in it) and let go: it takes the stack's left half, the Inspector and the
+# palette the right. Floated again from its tab's menu, the stack is whole again, and the window floats where
+# it was let go; its close button closes it.
+window_place "Action Palette" docked
+stack_x=$wx stack_y=$wy stack_w=$ww stack_h=$wh
+window_place "Action Editor -  Start" floating
+# The left square's middle, 31 points left of the stack's middle for any of the editor's font sizes.
+drag $(at 200 12) $((stack_x + stack_w / 2 - 31)) $((stack_y + stack_h / 2))
+place_until() { # name state test: the window's reported place, waited for (at most a minute) until the test holds
+    local deadline=$((SECONDS + 60))
+    while :; do
+        window_place "$1" "$2"
+        eval "$3" && return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "$1: $wx $wy $ww $wh, not $3"
+        frames 1
+    done
+}
+place_until "Action Editor -  Start" docked \
+    '[ "$wx" -eq "$stack_x" ] && [ "$wy" -eq "$stack_y" ] && [ "$ww" -lt $((stack_w * 3 / 4)) ] && [ "$wh" -eq "$stack_h" ]'
+place_until "Inspector" docked '[ "$wx" -gt "$stack_x" ] && [ "$wx" -lt $((stack_x + stack_w)) ]'
+shot 13b-action-editor-docked
+click $((stack_x + 40)) $((stack_y + 10)) 3
+click $((stack_x + 60)) $((stack_y + 28))
+window_place "Action Editor -  Start" floating
+place_until "Inspector" docked '[ "$wx $wy $ww $wh" = "$stack_x $stack_y $stack_w $stack_h" ]'
+window_place "Action Editor -  Start" floating
+click $(at $((ww - 18)) 12)
 click 640 37
 click "${menu_file[@]}"
 click "${file_save[@]}"
 wait_title "Title.sne"
 
-# Project Settings (its window moved aside by its title bar, so that the Project pane shows): the title, the
-# stage size, the first scene dropped from the Project pane; a Linux export target that starts at the title.
+# Project Settings (it opens beside the Project pane, which shows): the title, the stage size, the first
+# scene dropped from the Project pane; a Linux export target that starts at the title.
 click "${menu_file[@]}"
 click 68 200
 settle
-drag 350 12 670 12
-field 795 76 Tide
-field 600 196 1280
-field 600 225 720
-drag 100 253 810 443
+window_place "Project Settings" floating
+[ "$wx" -ge 200 ] && [ "$wy" -ge 20 ] || fail "Project Settings opened over the Project pane or the menu bar: $wx $wy"
+field $(at 475 76) Tide
+field $(at 280 196) 1280
+field $(at 280 225) 720
+drag 100 253 $(at 490 443)
 shot 14-project-settings
-click 385 189
-click 539 45
-field 713 74 Linux
-click 646 103
-click 624 189
-drag 100 253 810 219
+click $(at 65 189)
+click $(at 219 45)
+field $(at 393 74) Linux
+click $(at 326 103)
+click $(at 304 189)
+drag 100 253 $(at 490 219)
 shot 15-export-target
-click 1002 12
+click $(at 682 12)
 
 # Run > Play: the title plays over the editor; a click on Start plays its sequence and the shore follows,
 # which the game's log ("Last Run Log") records. Run > Stop returns to the edited title.

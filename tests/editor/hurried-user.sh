@@ -24,8 +24,8 @@ cp -r "$sample" "$game"
 
 # Where things are in the window (1024 x 768, the default layout): the menu bar's File menu and its items, the
 # shared alert's OK button, the Project pane's filter, its first row and its rows while it shows the four scenes,
-# Project Settings' sidebar, its first scene field, the Targets page's first target and the window's close button,
-# the stage's middle and the object at its bottom left.
+# Project Settings' sidebar, its first scene field, the Targets page's first target and the window's close button
+# (from the window's corner, where the editor says it opened), the stage's middle and the object at its bottom left.
 menu_file=(23 12) file_settings=(68 200) file_export=(61 221) export_first=(336 221)
 alert_ok=(693 448)
 project_filter=(108 69) project_filter_clear=(182 69) row_first=(100 106) row_lighthouse=(120 127)
@@ -108,19 +108,21 @@ click "${project_filter_clear[@]}"
 # 3. No first scene (Project Settings > General), a Linux target (Targets), then File > Export Package.
 click "${menu_file[@]}"
 click "${file_settings[@]}"
-click "${settings_first_scene[@]}"
+settle
+window_place "Project Settings" floating
+click $(at "${settings_first_scene[@]}")
 shortcut ctrl a
 shortcut BackSpace
 shortcut Return
-click "${settings_targets[@]}"
-click "${target_add[@]}"
-click "${target_name[@]}"
+click $(at "${settings_targets[@]}")
+click $(at "${target_add[@]}")
+click $(at "${target_name[@]}")
 type_text "Desktop"
 shortcut Return
-click "${target_kind[@]}"
-click "${target_kind_linux[@]}"
+click $(at "${target_kind[@]}")
+click $(at "${target_kind_linux[@]}")
 shot 05-target
-click "${settings_close[@]}"
+click $(at "${settings_close[@]}")
 files_before=$(listing)
 assets_before=$(find "$(dirname "$editor")" -newer "$work/notes.xyz" | wc -l)
 click "${menu_file[@]}"

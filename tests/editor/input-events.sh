@@ -14,6 +14,26 @@ fail() {
 # The tests pace their input by the editor's frames (above all the double click's), so the editor draws every
 # frame rather than sleeping while idle; its sleep has tests of its own.
 export TVR_EDITOR_DRAW_EVERY_FRAME=1
+# The editor says on its log where each of its pane windows is whenever that changes ("Window at X Y W H
+# docked|floating NAME"): the tests find the windows it opens there, not where a guess puts them.
+export TVR_EDITOR_REPORT_WINDOWS=1
+window_place() { # name [docked|floating]: waits (at most a minute) until the editor's last report of the window
+    # says it is so, and sets wx, wy, ww and wh to its place (a docked window's whole stack)
+    local deadline=$((SECONDS + 60)) line state
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        line=$(grep -aE "^Window at -?[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ (docked|floating) " "$work/editor.log" |
+            grep -aF " $1" | tail -n 1 || true)
+        if [ -n "$line" ]; then
+            read -r _ _ wx wy ww wh state _ <<<"$line"
+            [ -z "${2:-}" ] || [ "$state" = "$2" ] && return 0
+        fi
+        sleep 0.1
+    done
+    fail "the editor never said the window \"$1\" is ${2:-anywhere}: ${line:-no report}"
+}
+at() { # x y inside the window window_place found last: the point in the editor's window
+    echo $((wx + $1)) $((wy + $2))
+}
 frames() { # count: waits until the editor has drawn that many more frames (at most a minute)
     "$x_frames" "$window" "${1:-2}" 60 || fail "the editor drew no frame for a minute"
 }
