@@ -47,6 +47,7 @@ no_project_new=(395 460) objects_empty=(920 700)
 inspector_splitter=(819 200) inspector_splitter_to=(600 200)
 row_click=(110 127) row_hero=(110 169) row_sky=(110 190)
 tab_objects=(634 481) tab_layers=(699 481) layers_sky=(660 641) layers_hero_top=(660 600)
+alert_ok=(694 449)
 name=(845 69) position_x=(765 96) position_y=(883 96) scale_x=(765 142) scale_y=(883 142)
 stage_point=(400 400)
 
@@ -345,6 +346,10 @@ done
 [ -x "$export_to/Tide/Tide" ] && [ -f "$export_to/Tide/Assets/data.tvk" ] || fail "no exported game in $export_to/Tide"
 settle 10
 shot 19-exported
+# The end of the export is said, with its folder to open; OK closes the word.
+click "${alert_ok[@]}"
+settle
+shot 19a-export-said
 
 # The hero's picture renamed in the Project pane (F2, the new name, Return): the open title's reference
 # follows it, so the saved title names the new file only; undo (Ctrl+Z, the Objects pane focused) puts the
