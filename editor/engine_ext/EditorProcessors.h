@@ -96,7 +96,15 @@ public:
     const char* GetName() const override { return "RenderBoundsProcessor"; }
 
 private:
+    // What an outline's vertices were built for, by mesh: a change after this frame's pass (an Inspector
+    // edit) is seen by the next pass, where change frames alone would miss it.
+    struct BuiltOutline
+    {
+        Vector2 scale;
+        uint64_t boundsRevision = 0;
+    };
     float mLastZoom = 0.0f;
+    std::unordered_map<uint64_t, BuiltOutline> mBuilt;
 };
 
 // Filled hit-region polygons.
@@ -107,6 +115,10 @@ public:
     ProcessPhase GetProcessPhase() const override { return ProcessPhase::Phase4; }
     uint32_t GetTypeIdentifier() const override;
     const char* GetName() const override { return "RenderHitRegionProcessor"; }
+
+private:
+    // The bounds revision each fill was built for, by mesh.
+    std::unordered_map<uint64_t, uint64_t> mBuiltRevision;
 };
 
 // Stage frame, rulers with tick labels, grid.

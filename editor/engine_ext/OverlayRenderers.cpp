@@ -115,21 +115,25 @@ void RenderBoundsProcessor::Process()
         const uint64_t meshId = bounds->GetUniqueID();
         int offset = context.GetVertexOffsetForMesh(meshId);
         int count = context.GetVertexCountForMesh(meshId);
-        const auto built = static_cast<int64_t>(bounds->GetMeshFrame());
-        if (zoomChanged || offset == -1 || built < static_cast<int64_t>(object->GetScaleChangeFrame()) ||
-            built < static_cast<int64_t>(object->GetBoundsChangeFrame()))
+        // The outline is the bounds at the world scale, as the game's hit test takes them; only rotation
+        // and position are left to the draw.
+        const DrawPlacement placement = PlaceAtPivot(*object);
+        BuiltOutline& built = mBuilt[meshId];
+        if (zoomChanged || offset == -1 || built.scale.x != placement.scale.x || built.scale.y != placement.scale.y ||
+            built.boundsRevision != object->GetBoundsRevision())
         {
-            const Region scaled = object->GetBounds().ApplyScale(object->GetScale());
+            const Region scaled = object->GetBounds().ApplyScale(placement.scale);
             const bool newBlock =
                 MeshUtils::CreateOrUpdateOutline(contextHandle, scaled, bounds->GetWidth() * unit, true, offset, count);
             PublishBuild(context, meshId, newBlock, offset, count);
             bounds->SetMeshFrame(static_cast<int32_t>(frame));
+            built.scale = placement.scale;
+            built.boundsRevision = object->GetBoundsRevision();
         }
         if (!shown || empty)
         {
             continue;
         }
-        const DrawPlacement placement = PlaceAtPivot(*object);
         static constexpr float kShifts[4][2] = {{-1.0f, 0.0f}, {0.0f, -1.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
         for (const auto& shift : kShifts)
         {
@@ -172,13 +176,14 @@ void RenderHitRegionProcessor::Process()
         const uint64_t meshId = region->GetUniqueID();
         int offset = context.GetVertexOffsetForMesh(meshId);
         int count = context.GetVertexCountForMesh(meshId);
-        if (offset == -1 ||
-            static_cast<int64_t>(region->GetMeshFrame()) < static_cast<int64_t>(object->GetBoundsChangeFrame()))
+        auto built = mBuiltRevision.find(meshId);
+        if (offset == -1 || built == mBuiltRevision.end() || built->second != object->GetBoundsRevision())
         {
             const bool newBlock =
                 MeshUtils::TesselatePolygon(contextHandle, Vector2(1.0f, 1.0f), object->GetBounds(), offset, count);
             PublishBuild(context, meshId, newBlock, offset, count);
             region->SetMeshFrame(static_cast<int32_t>(frame));
+            mBuiltRevision[meshId] = object->GetBoundsRevision();
         }
         const DrawPlacement placement = PlaceAtPivot(*object);
         Mesh fill = OverlayRecord(offset, count, white, kAlphaBlend);

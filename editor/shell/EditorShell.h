@@ -250,6 +250,8 @@ public:
     bool (*saveBeforeExport)() = nullptr;
     bool (*hasUnsavedChanges)() = nullptr;
     void (*exit)() = nullptr;
+    // The desktop's file manager on a folder (a finished export's "Open Folder").
+    bool (*openFolder)(const std::string& folder) = nullptr;
     void (*recordSnapshot)(int32_t index) = nullptr;
     void (*updateSnapshot)(int32_t index) = nullptr;
     // Set by CaptureNextFrame; the capture hook takes and clears it.
@@ -283,6 +285,8 @@ public:
     uint32_t paneDockIds[kFixedPaneCount] = {};
     std::string localDataFolder;
     std::string lastProjectPath;
+    // The host's folder for its New Project and Export browsers, kept in the preferences.
+    std::string* browseFolder = nullptr;
     int32_t colorScheme = 2;
     UIImage images[4];
 

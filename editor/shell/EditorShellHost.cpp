@@ -1,6 +1,7 @@
 // The editor's client as the shell's host: its hooks, and the shell drawn in the client's frame.
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/interface/EditorInterface.h"
+#include "editor/interface/StandaloneBuildLoader.h"
 #include "editor/shell/Alert.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/Pane.h"
@@ -15,6 +16,39 @@
 namespace
 {
 EditorClient_Windows* sClient = nullptr;
+std::string sExportedFolder;
+
+// A game export the menu started ends in a word: a failure in the deployment's alert, success here with
+// the game's folder to open.
+void ReportMenuExportEnd()
+{
+    if (sClient == nullptr || sClient->GetMenuExportFolder().empty())
+    {
+        return;
+    }
+    switch (Tvr::GetGameExportOutcome())
+    {
+    case Tvr::StandaloneBuildLoader::kSucceeded:
+        sExportedFolder = sClient->GetMenuExportFolder();
+        ShowAlert(("The game was exported to " + sExportedFolder + ".").c_str(), "OK",
+                  [](const AlertResult& result)
+                  {
+                      EditorShell& shell = EditorShell::Get();
+                      if (result.button == 1 && shell.openFolder != nullptr && !shell.openFolder(sExportedFolder))
+                      {
+                          ShowWarning(("The folder " + sExportedFolder + " could not be opened.").c_str());
+                      }
+                  });
+        AddAlertButton("Open Folder");
+        sClient->ClearMenuExportFolder();
+        break;
+    case Tvr::StandaloneBuildLoader::kRunning:
+        break;
+    default:
+        sClient->ClearMenuExportFolder();
+        break;
+    }
+}
 } // namespace
 
 void DrawShellFrame()
@@ -31,6 +65,7 @@ void DrawShellFrame()
         ShowAlert(Tvr::GetDeploymentStatusText(), "OK", nullptr);
         Tvr::ClearDeploymentFailure();
     }
+    ReportMenuExportEnd();
     // The host filled the textures of the frame record; the stage panes write their requests into it.
     const uint16_t* stageTextures = shell.stageView->viewTexture;
     shell.BeginDockSpace(stageTextures);
@@ -65,6 +100,7 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.projectTree = &client.GetProjectTree();
     shell.stageView = &client.GetStageViews().GetFrame();
     shell.localDataTree = &client.GetLocalDataTree();
+    shell.browseFolder = &client.BrowseFolder();
     shell.localDataFolder = client.GetLocalDataTree().fullPath;
     if (!shell.localDataFolder.empty() && shell.localDataFolder.back() != '/')
     {
@@ -111,6 +147,7 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.updateSnapshot = [](int32_t index) { sClient->UpdateSnapshotCommand(index); };
     shell.checkForUpdates = [] { sClient->CheckForUpdates(); };
     shell.exit = [] { sClient->QuitCommand(); };
+    shell.openFolder = &EditorClient_Windows::OpenFolderOnDesktop;
     shell.exportStandalone = [](uint64_t id) { sClient->ExportGameToFolder(id); };
     shell.exportPlainData = [](uint64_t id) { sClient->ExportPackageFileCommand(id); };
     shell.exportPublish = [](uint64_t id) { sClient->ExportForPublishingCommand(id); };
@@ -188,6 +225,7 @@ void DetachShellFromHost()
     shell.Shutdown();
     shell.projectTree = nullptr;
     shell.localDataTree = nullptr;
+    shell.browseFolder = nullptr;
     shell.UseOwnStageView();
     sClient = nullptr;
 }

@@ -23,6 +23,7 @@ Tvr::PreferenceValues ValuesOf(EditorShell& shell)
     }
     values.colorScheme = &shell.colorScheme;
     values.lastProjectPath = &shell.lastProjectPath;
+    values.browseFolder = shell.browseFolder;
     values.playInFullScreen = &shell.playInFullScreen;
     values.showFps = &shell.showFps;
     values.writeWindowPlacement = [&shell](Tvr::Archive& archive)

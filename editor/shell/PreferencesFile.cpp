@@ -15,6 +15,7 @@ namespace
 {
 constexpr int32_t kChunkColorScheme = MakeTypeID("COLR");
 constexpr int32_t kChunkLastProject = MakeTypeID("LPRJ");
+constexpr int32_t kChunkBrowseFolder = MakeTypeID("LBRF");
 constexpr int32_t kChunkClientId = MakeTypeID("ACID");
 constexpr int32_t kChunkPlayInFullScreen = MakeTypeID("PLFS");
 constexpr int32_t kChunkShowFps = MakeTypeID("SFPS");
@@ -157,6 +158,10 @@ bool ReadPreferencesFile(const std::string& path, const PreferenceValues& values
     {
         archive.ReadFirstString(kChunkLastProject, *values.lastProjectPath);
     }
+    if (values.browseFolder != nullptr)
+    {
+        archive.ReadFirstString(kChunkBrowseFolder, *values.browseFolder);
+    }
     ReadFlagInto(archive, kChunkPlayInFullScreen, values.playInFullScreen, values, "Play In Full Screen");
     ReadFlagInto(archive, kChunkShowFps, values.showFps, values, "Show FPS");
 
@@ -194,6 +199,10 @@ void WritePreferencesFile(const std::string& path, const PreferenceValues& value
     {
         // The text and its NUL, so an empty path is one byte.
         archive.Add(kChunkLastProject, -1, values.lastProjectPath->c_str(), values.lastProjectPath->size() + 1, true);
+    }
+    if (values.browseFolder != nullptr)
+    {
+        archive.Add(kChunkBrowseFolder, -1, values.browseFolder->c_str(), values.browseFolder->size() + 1, true);
     }
     char clientId[kClientIdSize] = {};
     std::strncpy(clientId, GetAnalyticsClientId(), kClientIdSize - 1);

@@ -1,7 +1,7 @@
 #pragma once
 // The editor's per-user preferences, "tavrel.prefs" in its local data folder: one engine archive of
 // four-character chunks at the top level, in this order: the window placement (written by the host),
-// one open flag per non-modal fixed pane, 'COLR', 'LPRJ', 'ACID', 'PLFS', 'SFPS', 'ACCD' and, when there is
+// one open flag per non-modal fixed pane, 'COLR', 'LPRJ', 'LBRF', 'ACID', 'PLFS', 'SFPS', 'ACCD' and, when there is
 // one or the account is signed in, 'ACCU'. The account's token goes to the credential store, never into the
 // file; a token found in an old file's 'ACCK' chunk is still read. The shell points the functions below at
 // its own values. Main thread only.
@@ -32,6 +32,8 @@ struct PreferenceValues
     std::array<bool*, kPreferencePaneIds.size()> paneOpen{};
     int32_t* colorScheme = nullptr;
     std::string* lastProjectPath = nullptr;
+    // Where the New Project and Export folder browsers open.
+    std::string* browseFolder = nullptr;
     bool* playInFullScreen = nullptr;
     bool* showFps = nullptr;
 

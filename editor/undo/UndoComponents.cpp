@@ -1,6 +1,7 @@
 #include "editor/undo/UndoComponents.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/components/TextComponent.h"
 #include "engine/core/DescribableObject.h"
 #include "engine/core/Fields.h"
 #include "engine/data/ValueReference.h"
@@ -102,6 +103,34 @@ void UndoChangeGameComponent::Redo()
 
 /* Reflected fields */
 
+namespace
+{
+// A text box's bounds follow its size. The text pass sizes bounds from the box only in the frame after a
+// size change, so a size set once this frame's text pass has run (the Inspector's edit, its undo) would leave
+// the old bounds standing: cleared bounds are sized from the box whenever the pass comes.
+void FitTextBoundsToBox(const Handle<GameObject>& object, const Handle<DescribableObject>& target)
+{
+    if (!object.Valid() || !target.Valid() || target->GetTypeIdentifier() != TextComponent::kTypeIdentifier)
+    {
+        return;
+    }
+    const TextComponent& text = static_cast<const TextComponent&>(*target);
+    const Region& bounds = object->GetBounds();
+    if (bounds.GetPointCount() >= 3)
+    {
+        const Vector2 p0 = bounds.GetPoints()[0];
+        const Vector2 p2 = bounds.GetPoints()[2];
+        const float padding = text.GetPadding() * 2.0f;
+        const Vector2 box = text.GetTextBoxSize();
+        if (std::fabs(p2.x - p0.x + padding - box.x) < 0.5f && std::fabs(p2.y - p0.y + padding - box.y) < 0.5f)
+        {
+            return;
+        }
+    }
+    object->SetBounds(Region());
+}
+} // namespace
+
 void UndoChangeFields::Init()
 {
     Checkpoint::Init();
@@ -146,6 +175,7 @@ void UndoChangeFields::Undo()
     if (mTarget.Valid() && mFieldsBefore != nullptr)
     {
         mTarget->RestoreInfo(mFieldsBefore);
+        FitTextBoundsToBox(mOwner, mTarget);
     }
 }
 
@@ -154,6 +184,7 @@ void UndoChangeFields::Redo()
     if (mTarget.Valid() && mFieldsAfter != nullptr)
     {
         mTarget->RestoreInfo(mFieldsAfter);
+        FitTextBoundsToBox(mOwner, mTarget);
     }
 }
 
@@ -408,6 +439,7 @@ void SetObjectComponentFieldsWithUndo(const Handle<GameObject>& object, int32_t 
             record->Setup(Handle<DescribableObject>(component.Get()), description,
                           GetComponentFields(object, index, true));
             record->SetAfter(after);
+            record->SetOwner(object);
             manager->AddMergeableCheckpoint(record, component->GetUniqueID(), 0);
         }
     }
@@ -415,6 +447,8 @@ void SetObjectComponentFieldsWithUndo(const Handle<GameObject>& object, int32_t 
     {
         UpdateComponentFields(object, applied, index);
         FreeDuplicatedFields(applied, *description);
+        FitTextBoundsToBox(object,
+                           Handle<DescribableObject>(object->GetComponentList()[static_cast<size_t>(index)].Get()));
     }
     ClearModified(fields, description->fieldCount);
 }

@@ -65,6 +65,8 @@ public:
                FieldInstance* fieldsBefore);
     // Takes ownership of the array, freeing the one held.
     void SetAfter(FieldInstance* fields);
+    // The game object a component target belongs to: its bounds are brought in line with what the fields set.
+    void SetOwner(const Handle<GameObject>& owner) { mOwner = owner; }
     void Undo() override;
     void Redo() override;
 
@@ -72,6 +74,7 @@ private:
     void Free(FieldInstance*& fields);
 
     Handle<DescribableObject> mTarget;
+    Handle<GameObject> mOwner;
     const StructDescription* mDescription = nullptr;
     FieldInstance* mFieldsBefore = nullptr;
     FieldInstance* mFieldsAfter = nullptr;

@@ -109,8 +109,13 @@ public:
     static std::string ProjectFilePath(const std::string& folder);
     // With a path, opens that folder; without one, asks for a folder first.
     void OpenProjectCommand(const char* path);
-    // A new project record, then a folder to keep it in: the project file is saved there and opened.
+    // A new project record, then a folder to keep it in: the project file and an empty default text
+    // database are written there and the folder opened.
     void NewProjectCommand();
+    // The folder the New Project and Export browsers last showed (the shell keeps it in the preferences),
+    // and where they open: that folder while it exists, else the home folder.
+    std::string& BrowseFolder() { return mBrowseFolder; }
+    std::string BrowseStartFolder() const;
     // The open project's file (a damaged one only once the user agreed to replace it).
     void SaveProjectFileCommand();
     // Whether a question can be put to the user now: not in a headless editor left with the desktop's
@@ -205,6 +210,13 @@ public:
     GameExportStart StartGameExport(uint64_t target, const std::string& parent, bool replaceExisting,
                                     std::string& gameFolder);
     void ExportPackageFileCommand(uint64_t target);
+    // The game folder of the export the menu started last, until the shell has told its end; then cleared.
+    const std::string& GetMenuExportFolder() const { return mMenuExportFolder; }
+    void ClearMenuExportFolder() { mMenuExportFolder.clear(); }
+    // Shows an absolute folder in the desktop's file manager (xdg-open, started without a shell, the path
+    // handed over as a file address so that no part of it reads as an option or another address); false
+    // when it could not be started.
+    static bool OpenFolderOnDesktop(const std::string& folder);
     void ExportForPublishingCommand(uint64_t target);
     // The standalone builder's assemble-game step for the package it wrote into the game folder.
     bool ExportPlayerForTarget(const char* packagePath, uint64_t target);
@@ -358,4 +370,6 @@ private:
     // editor's own instance's reads are said to the author, and a write over such a file is asked first.
     static void OnDamagedFileRead(int pool, const char* path, int32_t read, const char* unit);
     static bool AskToWriteOverDamagedFile(const char* path, int32_t read, const char* unit, bool unattended);
+    std::string mBrowseFolder;
+    std::string mMenuExportFolder;
 };

@@ -11,11 +11,14 @@
 #include "engine/app/AppRoot.h"
 #include "engine/app/FileProblems.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/data/TextDatabase.h"
 #include "engine/setup/HostInterface.h"
 #include "gpu/Gpu.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -61,12 +64,18 @@ FileRequest SceneRequest(FileRequest::Kind kind, const std::string& folder)
     return request;
 }
 
-FileRequest FolderRequest()
+FileRequest FolderRequest(const std::string& start)
 {
     FileRequest request;
     request.kind = FileRequest::Kind::Folder;
     request.title = "Select the project folder";
+    request.folder = start;
     return request;
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    return std::filesystem::path(path).lexically_normal().parent_path().string();
 }
 
 EditorClient_Windows* sCapturing = nullptr;
@@ -148,11 +157,12 @@ void EditorClient_Windows::OpenProjectCommand(const char* path)
     {
         return;
     }
-    mDialogs->ChooseFile(FolderRequest(),
+    mDialogs->ChooseFile(FolderRequest(BrowseStartFolder()),
                          [this](const std::string& folder)
                          {
                              if (!folder.empty())
                              {
+                                 mBrowseFolder = ParentFolder(folder);
                                  OpenProjectFolder(folder);
                              }
                          });
@@ -168,21 +178,47 @@ void EditorClient_Windows::NewProjectCommand()
     {
         return;
     }
-    mDialogs->ChooseFile(FolderRequest(),
+    mDialogs->ChooseFile(FolderRequest(BrowseStartFolder()),
                          [this](const std::string& folder)
                          {
                              if (folder.empty())
                              {
                                  return;
                              }
+                             // The next project is most likely made beside this one.
+                             mBrowseFolder = ParentFolder(folder);
                              const std::string projectFile = ProjectFilePath(folder);
                              if (sOperations.saveProjectFile != nullptr &&
                                  !sOperations.saveProjectFile(projectFile.c_str()))
                              {
                                  Log_Error("The project file %s could not be written", projectFile.c_str());
                              }
+                             // Every project reads its default text database at once: an empty one is what
+                             // a new project has, not a file that failed to load.
+                             const std::string textDatabase =
+                                 folder + FileSystem_Windows::kSeparator + Tvr::TextDatabase::kDefaultFileName;
+                             std::error_code error;
+                             if (!std::filesystem::exists(textDatabase, error))
+                             {
+                                 std::ofstream created(textDatabase, std::ios::binary);
+                                 if (!created)
+                                 {
+                                     Log_Error("The text database %s could not be written", textDatabase.c_str());
+                                 }
+                             }
                              OpenProjectFolder(folder);
                          });
+}
+
+std::string EditorClient_Windows::BrowseStartFolder() const
+{
+    std::error_code error;
+    if (!mBrowseFolder.empty() && std::filesystem::is_directory(mBrowseFolder, error))
+    {
+        return mBrowseFolder;
+    }
+    const char* home = std::getenv("HOME");
+    return home != nullptr && home[0] == '/' && std::filesystem::is_directory(home, error) ? home : "";
 }
 
 bool EditorClient_Windows::SaveSceneBeforeClosing()

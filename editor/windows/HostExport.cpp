@@ -11,7 +11,9 @@
 #include "engine/game/Project.h"
 #include "engine/setup/AppRootSetup.h"
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +23,10 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -29,6 +34,27 @@ namespace
 {
 EditorClient_Windows::ExportOperations sExport;
 std::string sPlayersFolder;
+
+// "file://" and the path with every byte outside the unreserved set and '/' percent-encoded.
+std::string FileAddress(const std::string& path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (const unsigned char c : path)
+    {
+        if (std::isalnum(c) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+        {
+            address += static_cast<char>(c);
+        }
+        else
+        {
+            address += '%';
+            address += kHex[c >> 4];
+            address += kHex[c & 15];
+        }
+    }
+    return address;
+}
 
 Tvr::Handle<Tvr::Project> EditorProject()
 {
@@ -221,6 +247,7 @@ void EditorClient_Windows::ExportGameToFolder(uint64_t target)
     FileRequest request;
     request.kind = FileRequest::Kind::Folder;
     request.title = "Choose where to create the game folder";
+    request.folder = BrowseStartFolder();
     mDialogs->ChooseFile(request,
                          [this, target](const std::string& parent)
                          {
@@ -228,6 +255,7 @@ void EditorClient_Windows::ExportGameToFolder(uint64_t target)
                              {
                                  return;
                              }
+                             mBrowseFolder = parent;
                              std::string gameFolder;
                              const char* message = nullptr;
                              switch (StartGameExport(target, parent, true, gameFolder))
@@ -240,6 +268,7 @@ void EditorClient_Windows::ExportGameToFolder(uint64_t target)
                                  message = "Could not create the export folder.";
                                  break;
                              case GameExportStart::Started:
+                                 mMenuExportFolder = gameFolder;
                                  break;
                              }
                              if (message != nullptr && sExport.alert != nullptr)
@@ -288,6 +317,7 @@ void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
     request.kind = FileRequest::Kind::Save;
     request.title = "Export Package";
     request.filters = {{"Tavrel Package", "*.tvk"}};
+    request.folder = BrowseStartFolder();
     mDialogs->ChooseFile(request,
                          [this, target](const std::string& path)
                          {
@@ -295,6 +325,7 @@ void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
                              {
                                  return;
                              }
+                             mBrowseFolder = fs::path(path).parent_path().string();
                              if (IsInsideFolder(path, mProjectFolder))
                              {
                                  Log_Error("The package %s would be inside the project folder.", path.c_str());
@@ -484,4 +515,27 @@ bool EditorClient_Windows::CopyFolderRecursive(const std::string& source, const 
         }
     }
     return result;
+}
+
+bool EditorClient_Windows::OpenFolderOnDesktop(const std::string& folder)
+{
+    std::error_code error;
+    if (folder.empty() || folder[0] != '/' || !fs::is_directory(folder, error))
+    {
+        TVR_LOG_ERROR("The folder %s could not be shown: it is not there", folder.c_str());
+        return false;
+    }
+    std::string program = "xdg-open";
+    std::string address = FileAddress(fs::path(folder).lexically_normal().string());
+    char* const argv[] = {program.data(), address.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0)
+    {
+        TVR_LOG_ERROR("The folder %s could not be shown: xdg-open could not be started", folder.c_str());
+        return false;
+    }
+    // The opener hands the folder to the file manager and exits; it is reaped aside so that it leaves no
+    // zombie and the editor does not wait on it.
+    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    return true;
 }

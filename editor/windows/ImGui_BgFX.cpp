@@ -406,6 +406,20 @@ void CancelFallbackBuild()
     sFallbackBuild.done.store(false);
 }
 
+// While the full atlas is built, a character only its fallback fonts have would show the quick atlas's
+// missing-glyph mark for a moment: it keeps its place in the line but draws nothing until the full atlas
+// is in (which brings the usual mark back for characters no font has).
+void HideMissingGlyphs(ImFontAtlas& atlas)
+{
+    for (ImFont* font : atlas.Fonts)
+    {
+        if (const ImFontGlyph* space = font->FindGlyphNoFallback(' '); space != nullptr)
+        {
+            font->FallbackGlyph = space;
+        }
+    }
+}
+
 // The context's atlas now: built again from the slots' sources without the fallback fonts (quick), and,
 // when there are fallback fonts, a full atlas started on the worker.
 void RebuildFontTexture()
@@ -419,6 +433,7 @@ void RebuildFontTexture()
     {
         return;
     }
+    HideMissingGlyphs(*io.Fonts);
     ImFontAtlas* atlas = IM_NEW(ImFontAtlas)();
     atlas->FontBuilderIO = io.Fonts->FontBuilderIO;
     atlas->FontBuilderFlags = io.Fonts->FontBuilderFlags;

@@ -17,6 +17,7 @@
 #include "tests/editor/UndoFixture.h"
 #include "tests/support/Instances.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -183,6 +184,49 @@ TEST_F(EditorOverlaysTest, BoundsOutlineFollowsSelectionFlagEnabledAndZoom)
     parent->SetEnabled(false);
     mScene->RunFrame();
     EXPECT_TRUE(Overlays().empty()) << "a disabled parent hides the outline";
+}
+
+// A scale or bounds change made after the frame's pass (as the Inspector's edits are) reaches the outline at
+// the next pass; the outline takes the world scale (a scaled parent too), the one the game's hit test uses.
+TEST_F(EditorOverlaysTest, BoundsOutlineFollowsScaleSetBetweenFramesAtTheWorldScale)
+{
+    Handle<GameObject> box = AddBox("Box");
+    box->AddComponent<RenderBoundsComponent>();
+    Selection().SetSelection(box);
+    const auto outlineRight = [this]
+    {
+        const std::vector<Mesh> drawn = Overlays();
+        EXPECT_EQ(drawn.size(), 5u);
+        float right = -1e9f;
+        if (drawn.size() == 5u)
+        {
+            const auto& vertices = mRoot->GetRenderContext()->GetVertexArray();
+            for (int k = 0; k < drawn[4].vertexCount; ++k)
+            {
+                right = std::max(right, vertices[static_cast<size_t>(drawn[4].vertexOffset + k)].x);
+            }
+        }
+        return right;
+    };
+    mScene->RunFrame();
+    const float unscaled = outlineRight();
+    EXPECT_NEAR(unscaled, 20.0f, 2.0f);
+    box->SetScale({1.5f, 1.5f});
+    mScene->RunFrame();
+    EXPECT_NEAR(outlineRight(), unscaled + 10.0f, 0.01f);
+    box->SetBounds(Region{{-10, -10}, {-10, 10}, {10, 10}, {10, -10}});
+    mScene->RunFrame();
+    EXPECT_NEAR(outlineRight(), unscaled - 5.0f, 0.01f);
+    Handle<GameObject> parent = AddObject("Parent");
+    box->SetParent(parent, -1);
+    parent->SetScale({2.0f, 2.0f});
+    mScene->RunFrame();
+    EXPECT_NEAR(outlineRight(), unscaled + 10.0f, 0.01f);
+    // Where the outline is drawn is where a click lands on the object.
+    const Region world = box->GetWorldBounds();
+    const Mesh outline = Overlays()[4];
+    EXPECT_TRUE(world.PointInRegion({outline.x + 29.0f, outline.y}));
+    EXPECT_FALSE(world.PointInRegion({outline.x + 31.0f, outline.y}));
 }
 
 TEST_F(EditorOverlaysTest, HitRegionsFillEveryEnabledObject)

@@ -1,14 +1,20 @@
 // The export reached from the editor's File menu: the "Export for" item of a target runs the host's export
-// command in whole editor frames, and the shell shows a failed export once in its alert.
+// command in whole editor frames, and the shell shows a failed export once in its alert and a finished one
+// with its folder to open; the desktop's opener gets that folder as a file address through a fixed argv.
 #include "editor/shell/Alert.h"
 #include "editor/undo/UndoProject.h"
 #include "tests/editor/ExportWiring.h"
-#include "tests/editor/ShellFixture.h"
+#include "tests/editor/PaneFixture.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WaitFor.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -24,14 +30,14 @@ private:
     std::string mPath;
 };
 
-class ExportMenuTest : public ShellTest::ShellFixture
+class ExportMenuTest : public ShellTest::PaneFixture
 {
 protected:
     void InstallExports() { ShellTest::InstallExportWiring(*mClient); }
     void TearDown() override
     {
         ShellTest::RemoveExportWiring();
-        ShellFixture::TearDown();
+        PaneFixture::TearDown();
     }
     // Frames until the export's package build has ended.
     void FramesUntilExported()
@@ -188,4 +194,76 @@ TEST_F(ExportMenuTest, UnsavedChangesAreSavedBeforeAnExport)
     }
     ClientCommon_Windows::SetCheckpointSource(nullptr);
     EditorClient_Windows::SetSceneOperations({});
+}
+
+// A game export from the menu that finishes says so after its progress, and its "Open Folder" hands the game's
+// folder to the desktop.
+TEST_F(ExportMenuTest, AFinishedGameExportSaysSoAndOffersItsFolder)
+{
+    static std::string sOpened;
+    sOpened.clear();
+    Start();
+    InstallExports();
+    Tvr::Test::WriteWholeFile(mRoot / "Players/Linux/tavrel-player", "#!/bin/sh\n");
+    ::chmod((mRoot / "Players/Linux/tavrel-player").c_str(), 0755);
+    Tvr::Test::WriteWholeFile(mRoot / "Players/Linux/Assets/shaders/sprite.vert", "void main() {}\n");
+    EditorClient_Windows::SetPlayersFolder(mRoot / "Players");
+    const std::string parent = mRoot / "exports";
+    std::filesystem::create_directories(parent);
+    mClient->SetDialogs(std::make_unique<AnswerDialogs>(parent));
+    EditorShell::Get().openFolder = [](const std::string& folder)
+    {
+        sOpened = folder;
+        return true;
+    };
+    const uint64_t linuxTarget = Tvr::CreateExportPackage();
+    Tvr::SetExportPackageName(linuxTarget, "Linux");
+    Tvr::SetExportPackageType(linuxTarget, 5);
+    MenuItem* item = ExportItem("Linux");
+    ASSERT_NE(nullptr, item);
+    item->action(item->userData);
+    FramesUntilExported();
+    Tvr::Test::WaitFor([] { return EditorShell::Get().GetAlert()->open; }, [this] { Frame(); },
+                       std::chrono::seconds(30));
+    EditorClient_Windows::SetPlayersFolder("");
+    ModalDialog* alert = EditorShell::Get().GetAlert();
+    ASSERT_TRUE(alert->open);
+    const std::string game = parent + "/" + EditorClient_Windows::GetGameName();
+    EXPECT_EQ("The game was exported to " + game + ".", alert->message);
+    ASSERT_EQ((std::vector<std::string>{"OK", "Open Folder"}), alert->buttons);
+    Frame(2);
+    ClickAt(AlertButton(1));
+    Frame();
+    EXPECT_FALSE(alert->open);
+    EXPECT_EQ(game, sOpened);
+    // Said once: later frames show nothing more.
+    Frame(3);
+    EXPECT_FALSE(alert->open);
+}
+
+// The opener runs without a shell: a folder whose name holds quotes, spaces and a command substitution
+// reaches it whole, percent-encoded as a file address; a relative or missing folder is refused.
+TEST(OpenFolderOnDesktopTest, TheFolderReachesTheOpenerAsOneFileAddress)
+{
+    Tvr::Test::TempFolder root{"tvr-open-folder"};
+    const std::string bin = root / "bin";
+    std::filesystem::create_directories(bin);
+    const std::string record = root / "argv.txt";
+    Tvr::Test::WriteWholeFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + record +
+                                                     ".part\"\nmv \"" + record + ".part\" \"" + record + "\"\n");
+    ::chmod((bin + "/xdg-open").c_str(), 0755);
+    const std::string folder = root / "My Game $(touch pwned) 'x'%";
+    std::filesystem::create_directories(folder);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    EXPECT_FALSE(EditorClient_Windows::OpenFolderOnDesktop("relative/folder"));
+    EXPECT_FALSE(EditorClient_Windows::OpenFolderOnDesktop(root / "missing"));
+    EXPECT_TRUE(EditorClient_Windows::OpenFolderOnDesktop(folder));
+    setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(Tvr::Test::WaitFor([&] { return std::filesystem::exists(record); }, [] { std::this_thread::yield(); },
+                                   std::chrono::seconds(30)));
+    const std::string expected = "1|file://" + root.Path() + "/My%20Game%20%24%28touch%20pwned%29%20%27x%27%25|";
+    EXPECT_EQ(expected, Tvr::Test::ReadWholeFile(record));
+    EXPECT_FALSE(std::filesystem::exists(root / "pwned"));
 }

@@ -436,6 +436,11 @@ TEST_F(ExportTest, ALinuxGameIsAFolderWithThePlayerRenamedAndItsPackageInAssets)
     const std::string listing = RunCommand("tar -tf " + Quoted((game / "Assets/data.tvk").string()), &status);
     EXPECT_EQ(0, status);
     EXPECT_NE(std::string::npos, listing.find("project.tvp\n"));
+    // The next export's browser opens where this one went.
+    mDialogs->files = {""};
+    mClient->ExportGameToFolder(target);
+    ASSERT_EQ(2u, mDialogs->requests.size());
+    EXPECT_EQ(parent, mDialogs->requests[1].folder);
 }
 
 TEST_F(ExportTest, WindowsAndMacGamesAreMadeFromTheirPlayerBuilds)

@@ -12,6 +12,7 @@
 #include "engine/game/Project.h"
 #include "engine/setup/AppRootSetup.h"
 #include "engine/setup/HostInterface.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -339,18 +340,40 @@ TEST_F(HostCommandsTest, AProjectFolderMovedAwayIsToldAndSavesFailWithoutLosingT
     EXPECT_NE(before, Tvr::Test::ReadWholeFile(mProject + "/Shore.sne"));
 }
 
+// The browser opens in the home folder, not the editor's own, and then where the last project was made; the
+// new project has an empty default text database rather than one that fails to load.
 TEST_F(HostCommandsTest, NewProjectIsSavedIntoTheChosenFolderAndOpened)
 {
+    const std::string home = mRoot / "home";
+    std::filesystem::create_directory(home);
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
     const std::string folder = mRoot / "Fresh Game";
     std::filesystem::create_directory(folder);
     mDialogs->files = {""};
     mClient->NewProjectCommand();
     EXPECT_TRUE(mClient->GetProjectFolder().empty()) << "a cancelled folder opens nothing";
+    ASSERT_EQ(1u, mDialogs->requests.size());
+    EXPECT_EQ(home, mDialogs->requests[0].folder);
     mDialogs->files = {folder};
+    Tvr::Test::LogCapture log;
     mClient->NewProjectCommand();
     EXPECT_TRUE(std::filesystem::exists(folder + "/Fresh Game.tvp"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Text Database.txt"));
+    EXPECT_FALSE(log.Contains("Loading of asset failed: Text Database.txt"));
     EXPECT_EQ(folder, mClient->GetProjectFolder());
     EXPECT_EQ(folder + "/Fresh Game.tvp", EditorClient_Windows::ProjectFilePath(folder + "/"));
+
+    mDialogs->files = {""};
+    mClient->NewProjectCommand();
+    ASSERT_EQ(3u, mDialogs->requests.size());
+    EXPECT_EQ(mRoot.Path(), mDialogs->requests[2].folder);
+    // A remembered folder that is gone falls back to the home folder.
+    mClient->BrowseFolder() = mRoot / "gone";
+    mClient->NewProjectCommand();
+    EXPECT_EQ(home, mDialogs->requests[3].folder);
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 // A captured frame: a one-off consumer takes it first and only once; otherwise it becomes a new snapshot,

@@ -291,6 +291,13 @@ TEST(ImGuiRendererTest, FallbackGlyphsArriveWithTheBackgroundAtlas)
     const uint16_t first = ImGui_BgFX::GetFontTexture();
     EXPECT_FALSE(HasJapanese(ImGui_BgFX::GetFont(ImGui_BgFX::kFontRegular)));
     EXPECT_TRUE(HasIcons(ImGui_BgFX::GetFont(ImGui_BgFX::kFontRegular)));
+    // Meanwhile a character waiting for the second atlas keeps its place but draws no missing-glyph mark.
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        const ImFontGlyph* waiting = ImGui_BgFX::GetFont(slot)->FindGlyph(0x65E5);
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_FALSE(waiting->Visible) << slot;
+    }
     int frames = 0;
     while (!HasJapanese(ImGui_BgFX::GetFont(ImGui_BgFX::kFontRegular)) && frames < 6000)
     {

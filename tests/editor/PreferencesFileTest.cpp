@@ -102,6 +102,7 @@ protected:
         }
         mValues.colorScheme = &mColorScheme;
         mValues.lastProjectPath = &mLastProject;
+        mValues.browseFolder = &mBrowseFolder;
         mValues.playInFullScreen = &mPlayInFullScreen;
         mValues.showFps = &mShowFps;
         mValues.writeWindowPlacement = [this](Archive& archive) { WriteWindowPlacement(archive, mWindow); };
@@ -147,6 +148,7 @@ protected:
                           false, false, false, false, false, true, false};
     int32_t mColorScheme = 2;
     std::string mLastProject;
+    std::string mBrowseFolder;
     bool mPlayInFullScreen = true;
     bool mShowFps = false;
     WindowPlacement mWindow{1280, 720, 40, 30};
@@ -170,6 +172,7 @@ TEST_F(PreferencesFileTest, AFirstStartWritesEveryChunkInOrderAndAsksForTheDefau
     }
     expected.push_back({"COLR", Int32Blob(2)});
     expected.push_back({"LPRJ", std::string(1, '\0')});
+    expected.push_back({"LBRF", std::string(1, '\0')});
     expected.push_back({"ACID", id + std::string(1, '\0')});
     expected.push_back({"PLFS", std::string(1, '\1')});
     expected.push_back({"SFPS", std::string(1, '\0')});
@@ -186,6 +189,7 @@ TEST_F(PreferencesFileTest, WrittenValuesComeBackAndTheTokenStaysOutOfTheFile)
     const std::string token = "tok-7f3a9c-secret";
     mColorScheme = 1;
     mLastProject = "/home/author/Lighthouse";
+    mBrowseFolder = "/home/author/Exports";
     mPlayInFullScreen = false;
     mShowFps = true;
     std::fill(std::begin(mPaneOpen), std::end(mPaneOpen), false);
@@ -206,6 +210,7 @@ TEST_F(PreferencesFileTest, WrittenValuesComeBackAndTheTokenStaysOutOfTheFile)
     // Everything changes in the running editor, then the file is read again.
     mColorScheme = 2;
     mLastProject.clear();
+    mBrowseFolder.clear();
     mPlayInFullScreen = true;
     mShowFps = false;
     std::fill(std::begin(mPaneOpen), std::end(mPaneOpen), true);
@@ -216,6 +221,7 @@ TEST_F(PreferencesFileTest, WrittenValuesComeBackAndTheTokenStaysOutOfTheFile)
     ASSERT_TRUE(ReadPreferencesFile(mPath, mValues, &mStore));
     EXPECT_EQ(1, mColorScheme);
     EXPECT_EQ("/home/author/Lighthouse", mLastProject);
+    EXPECT_EQ("/home/author/Exports", mBrowseFolder);
     EXPECT_FALSE(mPlayInFullScreen);
     EXPECT_TRUE(mShowFps);
     for (size_t i = 0; i < 15; ++i)

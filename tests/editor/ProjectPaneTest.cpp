@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace ShellTest;
@@ -680,4 +681,122 @@ TEST_F(ProjectPaneTest, MovesAndRenamesRepointTheOpenSceneInOneUndoStep)
     EXPECT_NE(std::string::npos, warning.find("Fix Broken Asset Paths"));
     EXPECT_EQ(title, ReadAll(P("Title.sne")));
     EXPECT_EQ("", Tvr::TakeFileMoveWarning());
+}
+
+namespace
+{
+// The point over a menu bar entry ("Add") or over an item of an open menu, found by moving the mouse until
+// ImGui hovers the item's id: the ids of the editor's menus are "###" and the name.
+bool FindHovered(ImGuiWindow* window, const ImRect& area, ImGuiID id, ImVec2& at, const std::function<void(ImVec2)>& move,
+                 const std::function<bool(ImVec2)>& wanted)
+{
+    for (float y = area.Min.y + 3.0f; y < area.Max.y; y += 6.0f)
+    {
+        for (float x = area.Min.x + 4.0f; x < area.Max.x; x += 12.0f)
+        {
+            if (!wanted(ImVec2(x, y)))
+            {
+                continue;
+            }
+            move(ImVec2(x, y));
+            if (ImGui::GetCurrentContext()->HoveredId == id)
+            {
+                at = ImVec2(x, y);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+} // namespace
+
+// A click that chooses a menu item lying over the Project pane's rows reaches the menu alone: the row under
+// the item is not selected, by a slow click or by a quick one (press and release in one frame).
+TEST_F(ProjectPaneTest, AMenuItemChosenOverTheRowsSelectsNoRow)
+{
+    ClickAt(Row("Lighthouse.sne"));
+    Frame();
+    ASSERT_EQ("Lighthouse.sne", Project().selectedPath);
+    // Edit > Reset Bounds acts on a selected object.
+    Tvr::SetSelection(Tvr::CreateEmptyObject());
+    Frame(2);
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ImGuiWindow* main = nullptr;
+    for (ImGuiWindow* window : g.Windows)
+    {
+        if (window->Active && (window->Flags & ImGuiWindowFlags_MenuBar) != 0 && window->ParentWindow == nullptr)
+        {
+            main = window;
+        }
+    }
+    ASSERT_NE(nullptr, main);
+    const auto move = [this](ImVec2 at) { MouseMove(at.x, at.y); };
+    const auto overRow = [this](ImVec2 at)
+    {
+        for (const ProjectPane::Row& row : Project().GetRows())
+        {
+            if (row.relativePath != "Lighthouse.sne" && at.x >= row.rect[0] + 40.0f && at.x < row.rect[2] &&
+                at.y >= row.rect[1] && at.y < row.rect[3])
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    enum class Way
+    {
+        Slow,
+        Quick,
+        Held,
+    };
+    for (const Way way : {Way::Slow, Way::Quick, Way::Held})
+    {
+        SCOPED_TRACE(static_cast<int>(way));
+        const bool quick = way == Way::Quick;
+        ImVec2 add;
+        const ImGuiID addId = ImHashStr("###Edit", 0, ImHashStr("##menubar", 0, main->ID));
+        ASSERT_TRUE(FindHovered(main, main->MenuBarRect(), addId, add, move, [](ImVec2) { return true; }));
+        if (way == Way::Held)
+        {
+            // Pressed on the menu's name, dragged down the open menu and let go over the item.
+            MouseButton(add.x, add.y, true);
+        }
+        else
+        {
+            ClickAt(add);
+        }
+        Frame();
+        ImGuiWindow* menu = ImGui::FindWindowByName("##Menu_00");
+        ASSERT_TRUE(menu != nullptr && menu->Active);
+        ImVec2 item;
+        const ImGuiID itemId = ImHashStr("###Reset Bounds", 0, menu->ID);
+        ASSERT_TRUE(FindHovered(menu, menu->Rect(), itemId, item, move, overRow))
+            << "menu at " << menu->Pos.x << "," << menu->Pos.y << " size " << menu->Size.x << "," << menu->Size.y
+            << " rows " << Project().GetRows().front().rect[0] << "," << Project().GetRows().front().rect[1] << " "
+            << Project().GetRows().back().rect[2] << "," << Project().GetRows().back().rect[3];
+        if (way == Way::Held)
+        {
+            MouseButton(item.x, item.y, false);
+            Frame(3);
+        }
+        else if (quick)
+        {
+            Tvr::HostPlatform::HostEvent press;
+            press.type = Tvr::HostPlatform::HostEventType::MouseDown;
+            press.x = item.x;
+            press.y = item.y;
+            Send(press);
+            press.type = Tvr::HostPlatform::HostEventType::MouseUp;
+            Send(press);
+            Frame(4);
+        }
+        else
+        {
+            MouseButton(item.x, item.y, true);
+            MouseButton(item.x, item.y, false);
+            Frame(3);
+        }
+        EXPECT_FALSE(menu->Active);
+        EXPECT_EQ("Lighthouse.sne", Project().selectedPath);
+    }
 }

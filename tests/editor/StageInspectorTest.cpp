@@ -9,6 +9,7 @@
 #include "editor/shell/EditorTheme.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/components/TextComponent.h"
 #include "engine/game/CameraManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -709,6 +710,74 @@ TEST_F(InspectorEditTest, EachTransformBoxTypedSetsItsOwnNumberOnly)
 
 namespace
 {
+// Typing a text box's Box width and height: the object's bounds (the stage's selection frame) follow each
+// typed size at once, the two edits of the one component are one undo step, and undoing it puts the bounds
+// back with the size.
+TEST_F(InspectorEditTest, TypedTextBoxSizeMovesTheBoundsInTheSameUndoStep)
+{
+    const std::string internal = Tvr::AssetDatabase::GetInternalAssetDirectory();
+    Tvr::AssetDatabase::SetInternalAssetDirectory(TVR_SOURCE_DIR "/assets/internal/");
+    RunMenuItem("Add/Text Box");
+    Tvr::AssetDatabase::SetInternalAssetDirectory(internal.c_str());
+    Frame(2);
+    Tvr::Handle<Tvr::GameObject> box;
+    for (const Tvr::Handle<Tvr::GameObject>& added : Editor()->GetSceneManager()->GetCurrentScene()->GetObjects())
+    {
+        if (added.Valid() && added->GetName()->Equals("Text Box"))
+        {
+            box = added;
+        }
+    }
+    ASSERT_TRUE(box.Valid());
+    const uint64_t object = box->GetUniqueID();
+    Tvr::SetSelection(object);
+    Frame(2);
+    ASSERT_EQ(object, Inspector()->GetShownObject());
+    const int32_t component = ComponentIndex(object, "TEXT");
+    const auto boundsSize = [&box]
+    {
+        const Tvr::Region& bounds = box->GetBounds();
+        return bounds.GetPointCount() >= 3 ? bounds.GetPoints()[2] - bounds.GetPoints()[0] : Tvr::Vector2();
+    };
+    const Tvr::Vector2 before = boundsSize();
+    const float padding = 2.0f * box->GetComponent<Tvr::TextComponent>()->GetPadding();
+    const struct
+    {
+        int32_t field;
+        const char* typed;
+        Tvr::Vector2 expected;
+    } kCases[] = {{2, "400", {400.0f - padding, before.y}}, {3, "120", {400.0f - padding, 120.0f - padding}}};
+    // The splitter left of the Inspector dragged until both boxes of the row show.
+    ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
+    const float width = window->Size.x;
+    Drag(ImVec2(window->Pos.x - 2.0f, window->Pos.y + 200.0f), ImVec2(window->Pos.x - 202.0f, window->Pos.y + 200.0f));
+    Frame(2);
+    ASSERT_GT(window->Size.x, width + 100.0f);
+    const int32_t steps = Steps();
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.typed);
+        FieldInstance* fields = Tvr::GetObjectComponentFields(object, component);
+        char label[32];
+        std::snprintf(label, sizeof(label), "##_%d_slider", c.field);
+        ImVec2 at;
+        ASSERT_TRUE(FindItem(ImHashStr(label, 0, ComponentFieldId(component, fields, "size_")), at));
+        TypeInto(at, c.typed);
+        Frame(2);
+        EXPECT_NEAR(c.expected.x, boundsSize().x, 0.5f);
+        EXPECT_NEAR(c.expected.y, boundsSize().y, 0.5f);
+    }
+    EXPECT_EQ(steps + 1, Steps());
+    Undo();
+    Frame(2);
+    EXPECT_NEAR(before.x, boundsSize().x, 0.5f);
+    EXPECT_NEAR(before.y, boundsSize().y, 0.5f);
+    // The layout as the later tests expect it.
+    Drag(ImVec2(window->Pos.x - 2.0f, window->Pos.y + 200.0f), ImVec2(window->Pos.x + 198.0f, window->Pos.y + 200.0f));
+    Frame(2);
+    EXPECT_NEAR(width, window->Size.x, 1.0f);
+}
+
 // A text box's multi-line Text field keeps what was typed however the edit ends: a click on a label of
 // another pane, Tab or Ctrl+Enter. Each ending is one undo step, Enter alone adds a line, and the pane does
 // not scroll under the mouse when the field shrinks back.

@@ -7,7 +7,7 @@
 # copied in as a file manager would; the title scene built on the stage and in the Inspector (images dragged
 # from the Project pane, names and places typed, a sprite animation cut and timed in the animation editor, a
 # button whose click sequence is dropped together from the Action Palette), saved through the save browser;
-# undo and redo by their shortcuts; the shore scene with a text box whose two lines come from the text
+# a row dragged in the Layers pane; undo and redo by their shortcuts; the shore scene with a text box whose two lines come from the text
 # database; the project's settings and a Linux export target; the game played in the editor and its button
 # clicked on the stage; File > Export Package into a folder outside the project; a picture renamed in the
 # Project pane (the open scene follows, undo puts it back), a new text box's text typed in the Inspector
@@ -37,7 +37,8 @@ game=$work/game export_to=$work/export
 # Where things are in the window (1024 x 768, the default layout with the Inspector widened by its splitter):
 # the menu bar's menus, the File, Add and Run menus' items, the file browser's name field (Return confirms it)
 # and Cancel button, the "No Project" screen's buttons, the Project pane's rows (in name order), the
-# Inspector's rows, the Objects pane's rows and its empty space.
+# Inspector's rows, the Objects pane's rows and its empty space, the Objects and Layers tabs and two rows of the
+# Layers pane.
 menu_file=(23 12) menu_add=(105 12) menu_run=(146 12) menu_window=(248 12)
 file_new_scene=(48 42) file_save=(33 154) file_save_as=(43 176) file_exit=(23 247)
 add_sprite_animation=(146 125) add_text_box=(120 487) add_button=(136 529)
@@ -46,6 +47,8 @@ browser_name=(410 523) browser_cancel=(286 573)
 no_project_new=(395 460) objects_empty=(920 700)
 inspector_splitter=(819 200) inspector_splitter_to=(600 200)
 row_click=(110 127) row_hero=(110 169) row_sky=(110 190) row_sprites=(110 232)
+tab_objects=(634 481) tab_layers=(699 481) layers_sky=(660 641) layers_hero_top=(660 600)
+alert_ok=(694 449)
 name=(845 69) position_x=(765 96) position_y=(883 96) scale_x=(765 142) scale_y=(883 142)
 stage_point=(400 400)
 
@@ -151,6 +154,31 @@ shortcut Return
 wait_title "Title.sne"
 [ -f "$game/Title.sne" ] || fail "Title.sne was not written"
 shot 08-title-saved
+
+# The Layers pane (the tab beside Objects, topmost first: button, Start, Hero, Sky), Start selected: Sky's row
+# pressed and dragged onto Hero's top edge. The row grabbed is the row moved and the selection follows it, so
+# Delete takes Sky and leaves Start. Undone twice and saved again, the title is as it was.
+click "${tab_layers[@]}"
+settle
+drag "${layers_sky[@]}" "${layers_hero_top[@]}"
+wait_title "Title.sne*"
+shot 08b-layers-dragged
+shortcut Delete
+click "${menu_file[@]}"
+click "${file_save[@]}"
+wait_title "Title.sne"
+! grep -qa "Sky" "$game/Title.sne" && grep -qa "Start" "$game/Title.sne" ||
+    fail "the Layers drag moved another row than the one grabbed (Delete did not take Sky alone)"
+click "${objects_empty[@]}"
+shortcut ctrl z
+shortcut ctrl z
+click "${menu_file[@]}"
+click "${file_save[@]}"
+wait_title "Title.sne"
+grep -qa "Sky" "$game/Title.sne" || fail "undo did not bring Sky back"
+click "${tab_objects[@]}"
+settle
+shot 08c-layers-undone
 
 # Undo takes the last three steps back (the button's name and place), redo brings them again
 # (the shortcuts go to the panes, not to a text field: a click on the Objects pane's empty space first).
@@ -361,6 +389,10 @@ done
 [ -x "$export_to/Tide/Tide" ] && [ -f "$export_to/Tide/Assets/data.tvk" ] || fail "no exported game in $export_to/Tide"
 settle 10
 shot 19-exported
+# The end of the export is said, with its folder to open; OK closes the word.
+click "${alert_ok[@]}"
+settle
+shot 19a-export-said
 
 # The hero's picture renamed in the Project pane (F2, the new name, Return): the open title's reference
 # follows it, so the saved title names the new file only; undo (Ctrl+Z, the Objects pane focused) puts the
