@@ -256,6 +256,27 @@ void UndoChangeGameObjectParent::Redo()
 
 /* Layers */
 
+std::vector<EmptyLayerFolder> CaptureEmptyLayerFolders(const Scene& scene)
+{
+    std::vector<EmptyLayerFolder> folders;
+    folders.reserve(static_cast<size_t>(scene.GetEmptyFolderCount()));
+    for (int i = 0; i < scene.GetEmptyFolderCount(); ++i)
+    {
+        const char* path = scene.GetEmptyFolderPath(i);
+        folders.push_back(EmptyLayerFolder{path != nullptr ? path : "", scene.GetEmptyFolderLayer(i)});
+    }
+    return folders;
+}
+
+void RestoreEmptyLayerFolders(Scene& scene, const std::vector<EmptyLayerFolder>& folders)
+{
+    scene.ClearEmptyFolderData();
+    for (const EmptyLayerFolder& folder : folders)
+    {
+        scene.AddEmptyFolderData(folder.path.c_str(), folder.layer);
+    }
+}
+
 void UndoChangeGameObjectLayer::SetBefore()
 {
     Handle<Scene> scene = GetCurrentSceneOfPool(GetPool());
@@ -268,6 +289,7 @@ void UndoChangeGameObjectLayer::SetBefore()
     {
         mEntries.push_back(Entry{object, object->GetLayer(), object->GetLayer()});
     }
+    mEmptyFoldersBefore = CaptureEmptyLayerFolders(*scene);
 }
 
 void UndoChangeGameObjectLayer::SetAfter()
@@ -276,28 +298,38 @@ void UndoChangeGameObjectLayer::SetAfter()
     {
         entry.layerAfter = entry.object.Get() != nullptr ? entry.object->GetLayer() : entry.layerBefore;
     }
+    if (Handle<Scene> scene = GetCurrentSceneOfPool(GetPool()); scene.Valid())
+    {
+        mEmptyFoldersAfter = CaptureEmptyLayerFolders(*scene);
+    }
+}
+
+void UndoChangeGameObjectLayer::Apply(bool after)
+{
+    for (const Entry& entry : mEntries)
+    {
+        if (entry.object.Get() != nullptr)
+        {
+            entry.object->SetLayer(after ? entry.layerAfter : entry.layerBefore);
+        }
+    }
+    // A record that never saw the folders (no scene when it was filled) leaves them alone.
+    const std::vector<EmptyLayerFolder>& folders = after ? mEmptyFoldersAfter : mEmptyFoldersBefore;
+    Handle<Scene> scene = GetCurrentSceneOfPool(GetPool());
+    if (scene.Valid() && (!mEmptyFoldersBefore.empty() || !mEmptyFoldersAfter.empty()))
+    {
+        RestoreEmptyLayerFolders(*scene, folders);
+    }
 }
 
 void UndoChangeGameObjectLayer::Undo()
 {
-    for (const Entry& entry : mEntries)
-    {
-        if (entry.object.Get() != nullptr)
-        {
-            entry.object->SetLayer(entry.layerBefore);
-        }
-    }
+    Apply(false);
 }
 
 void UndoChangeGameObjectLayer::Redo()
 {
-    for (const Entry& entry : mEntries)
-    {
-        if (entry.object.Get() != nullptr)
-        {
-            entry.object->SetLayer(entry.layerAfter);
-        }
-    }
+    Apply(true);
 }
 
 /* Layer-folder paths */
@@ -322,11 +354,7 @@ void UndoChangeGameObjectPath::SetBefore()
     {
         mPathEntries.push_back(PathEntry{object, LayerPathText(*object), {}, object->GetLayer(), object->GetLayer()});
     }
-    for (int i = 0; i < scene->GetEmptyFolderCount(); ++i)
-    {
-        const char* path = scene->GetEmptyFolderPath(i);
-        mEmptyFoldersBefore.push_back(FolderEntry{path != nullptr ? path : "", scene->GetEmptyFolderLayer(i)});
-    }
+    mEmptyFoldersBefore = CaptureEmptyLayerFolders(*scene);
 }
 
 void UndoChangeGameObjectPath::SetAfter()
@@ -339,15 +367,9 @@ void UndoChangeGameObjectPath::SetAfter()
             entry.layerAfter = entry.object->GetLayer();
         }
     }
-    Handle<Scene> scene = GetCurrentSceneOfPool(GetPool());
-    if (!scene.Valid())
+    if (Handle<Scene> scene = GetCurrentSceneOfPool(GetPool()); scene.Valid())
     {
-        return;
-    }
-    for (int i = 0; i < scene->GetEmptyFolderCount(); ++i)
-    {
-        const char* path = scene->GetEmptyFolderPath(i);
-        mEmptyFoldersAfter.push_back(FolderEntry{path != nullptr ? path : "", scene->GetEmptyFolderLayer(i)});
+        mEmptyFoldersAfter = CaptureEmptyLayerFolders(*scene);
     }
 }
 
@@ -362,15 +384,9 @@ void UndoChangeGameObjectPath::Apply(bool after)
         SetLayerPath(entry.object, after ? entry.layerPathAfter.c_str() : entry.layerPathBefore.c_str());
         entry.object->SetLayer(after ? entry.layerAfter : entry.layerBefore);
     }
-    Handle<Scene> scene = GetCurrentSceneOfPool(GetPool());
-    if (!scene.Valid())
+    if (Handle<Scene> scene = GetCurrentSceneOfPool(GetPool()); scene.Valid())
     {
-        return;
-    }
-    scene->ClearEmptyFolderData();
-    for (const FolderEntry& folder : after ? mEmptyFoldersAfter : mEmptyFoldersBefore)
-    {
-        scene->AddEmptyFolderData(folder.path.c_str(), folder.layer);
+        RestoreEmptyLayerFolders(*scene, after ? mEmptyFoldersAfter : mEmptyFoldersBefore);
     }
 }
 

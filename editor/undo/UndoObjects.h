@@ -116,6 +116,15 @@ private:
     LocalPlacement mPlacementAfter;
 };
 
+// The scene's empty layer folders with their layers, as a record keeps them to put them back.
+struct EmptyLayerFolder
+{
+    std::string path;
+    int32_t layer = 0;
+};
+std::vector<EmptyLayerFolder> CaptureEmptyLayerFolders(const Scene& scene);
+void RestoreEmptyLayerFolders(Scene& scene, const std::vector<EmptyLayerFolder>& folders);
+
 class UndoChangeGameObjectLayer : public UndoManager::Checkpoint
 {
 public:
@@ -134,7 +143,12 @@ private:
         int32_t layerBefore = 0;
         int32_t layerAfter = 0;
     };
+    void Apply(bool after);
+
     std::vector<Entry> mEntries;
+    // Renumbering the scene's layers numbers its empty folders too, and they are saved with their layers.
+    std::vector<EmptyLayerFolder> mEmptyFoldersBefore;
+    std::vector<EmptyLayerFolder> mEmptyFoldersAfter;
 };
 
 class UndoChangeGameObjectPath : public UndoManager::Checkpoint
@@ -156,16 +170,11 @@ private:
         int32_t layerBefore = 0;
         int32_t layerAfter = 0;
     };
-    struct FolderEntry
-    {
-        std::string path;
-        int32_t layer = 0;
-    };
     void Apply(bool after);
 
     std::vector<PathEntry> mPathEntries;
-    std::vector<FolderEntry> mEmptyFoldersBefore;
-    std::vector<FolderEntry> mEmptyFoldersAfter;
+    std::vector<EmptyLayerFolder> mEmptyFoldersBefore;
+    std::vector<EmptyLayerFolder> mEmptyFoldersAfter;
 };
 
 /* Edits recorded in the editor instance, as the editor interface makes them; each applies the change and

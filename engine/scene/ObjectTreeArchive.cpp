@@ -3,16 +3,27 @@
 #include "engine/app/AppRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/data/ValueReference.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectFinder.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/scene/ReferenceMonitor.h"
 #include "engine/scene/SceneManager.h"
 
+#include <array>
 #include <utility>
 
 namespace Tvr
 {
+namespace
+{
+std::array<ValueReference, 5> TransformChannels(GameObject& object)
+{
+    return {object.GetPositionXReference(), object.GetPositionYReference(), object.GetRotationReference(),
+            object.GetScaleXReference(), object.GetScaleYReference()};
+}
+} // namespace
+
 void SerializeObjectTree(Handle<Archive> archive, Handle<GameObject> object, int parent, bool playerForm)
 {
     if (!archive.Valid() || !object.Valid())
@@ -50,18 +61,27 @@ Handle<Archive> ArchiveGameObjects(const std::vector<Handle<GameObject>>& object
         {
             continue;
         }
-        // Detached while written, so that the root's record holds its world transform and no parent.
+        // Detached while written, so that the root's record holds its world transform and no parent. Its own
+        // channels are put back exactly afterwards: the way through the world transform and back rounds them,
+        // and copying an object must not change it.
         const Handle<GameObject> parent = object->GetParent();
         int index = -1;
+        std::array<ValueReference, 5> channels;
         if (parent.Valid())
         {
             index = parent->GetChildIndex(object);
+            channels = TransformChannels(*object);
             object->SetParent(Handle<GameObject>(), 0);
         }
         SerializeObjectTree(archive, object, -1, playerForm);
         if (parent.Valid())
         {
             object->SetParent(parent, index);
+            object->GetPositionXReference() = channels[0];
+            object->GetPositionYReference() = channels[1];
+            object->GetRotationReference() = channels[2];
+            object->GetScaleXReference() = channels[3];
+            object->GetScaleYReference() = channels[4];
         }
     }
     return archive;

@@ -11,6 +11,7 @@
 #include "engine/setup/AppRootSetup.h"
 #include "tests/editor/EditorInstanceFixture.h"
 #include "tests/support/SceneBuilder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,9 @@ protected:
     void SetUp() override
     {
         EditorInstanceTest::SetUp();
-        mProjectPath = ::testing::TempDir() + "tvr-interface-data-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tvp";
+        // In a folder of this run's own: suites of other trees run the same tests on the machine at once.
+        mProjectPath =
+            mFolder / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".tvp");
     }
     void TearDown() override
     {
@@ -101,6 +103,7 @@ protected:
         }
     }
 
+    TempFolder mFolder{"tvr-interface-data"};
     std::string mProjectPath;
 };
 } // namespace Tvr::Test

@@ -275,7 +275,7 @@ TEST_F(InterfaceUndoTest, ListsKeepTheirColumnNamesThroughEveryStep)
 
 TEST_F(InterfaceUndoTest, AListMadeFromAFileIsAStepAndComesBackLinked)
 {
-    const std::string folder = ::testing::TempDir() + "tvr-interface-undo-lists/";
+    const std::string folder = mFolder / "lists/";
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "items.csv") << "name,count\nrope,1\nlamp,2\n";
     mRoot->GetAssetDatabase()->SetAssetDirectory(folder.c_str());

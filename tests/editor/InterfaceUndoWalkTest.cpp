@@ -5,23 +5,45 @@
 #include "tests/editor/InterfaceDataFixture.h"
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/Fields.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLayers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator keeps its own count; its header is not installed with the compiler here.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace Tvr::Test
 {
 namespace
 {
+// Bytes handed out by the allocator and not yet freed: what the process holds, unlike its resident size,
+// which does not fall when memory is freed.
+long long HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+#endif
+}
+
 // One step of a walk: the kind of edit and the seed that picks its targets and values.
 struct Step
 {
@@ -29,7 +51,7 @@ struct Step
     uint32_t seed;
 };
 
-constexpr int kKinds = 16;
+constexpr int kKinds = 20;
 
 class InterfaceUndoWalkTest : public InterfaceDataTest
 {
@@ -193,9 +215,78 @@ protected:
                 SetObjectInfo(object, info);
             }
             break;
+        case 16:
+            if (object != 0)
+            {
+                SetSelection(object);
+                ChangeSelectionOrder(static_cast<int32_t>(random() % 4));
+            }
+            break;
+        case 17:
+            if (object != 0)
+            {
+                ChangeObjectsLayer(&object, 1, static_cast<int32_t>(random() % (mScene->GetObjectCount() + 1)));
+            }
+            break;
+        case 18:
+            MoveIntoLayerFolder(object, random, label);
+            break;
+        case 19:
+            if (object != 0)
+            {
+                SetSelection(object);
+                if (flip)
+                {
+                    CopySelectedObjects();
+                }
+                else if (mScene->GetObjectCount() > 3)
+                {
+                    CutSelectedObjects();
+                }
+                PasteObjects();
+            }
+            break;
         default:
             break;
         }
+    }
+
+    // The Layers pane's commit of a drag: every row bottom first, with the object put into a folder of the
+    // label (or taken out of its folder), and now and then an empty folder left inside that folder.
+    void MoveIntoLayerFolder(uint64_t object, std::mt19937& random, const std::string& label)
+    {
+        if (object == 0)
+        {
+            return;
+        }
+        GameObjectRecord* records = nullptr;
+        int count = 0;
+        mScene->GetGameObjectAndEmptyFolderRecordList(records, count);
+        std::vector<GameObjectRecord> rows(records, records + count);
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const GameObjectRecord& a, const GameObjectRecord& b) { return a.layer < b.layer; });
+        const std::string folder = random() % 3 == 0 ? std::string() : label;
+        const std::string emptyFolder = label + "/e";
+        std::vector<uint64_t> identifiers;
+        std::vector<std::string> paths;
+        for (const GameObjectRecord& row : rows)
+        {
+            identifiers.push_back(row.engineIdentifier);
+            paths.push_back(row.engineIdentifier == object   ? folder
+                            : row.layerFolderPath != nullptr ? row.layerFolderPath
+                                                             : "");
+        }
+        if (!folder.empty() && random() % 2 == 0)
+        {
+            identifiers.push_back(kNoObjectIdentifier);
+            paths.push_back(emptyFolder);
+        }
+        std::vector<const char*> texts;
+        for (const std::string& path : paths)
+        {
+            texts.push_back(path.c_str());
+        }
+        MoveObjectsToLayers(identifiers.data(), texts.data(), static_cast<int32_t>(identifiers.size()), 0);
     }
 
     // A number field of any component of the object, captioned or not, moved by a whole step.
@@ -344,31 +435,28 @@ protected:
         return states.back() == State() ? std::string() : std::string("redo to the end");
     }
 
-    // The shortest sequence, by dropping one step at a time, that still fails.
+    // A short sequence that still fails: runs of steps are dropped, halving the run length down to single
+    // steps.
     std::vector<Step> Shrink(const char* start, std::vector<Step> steps)
     {
-        // Bounded, so that a failing run still ends in reasonable time; the first cut halves the walk.
-        int budget = 80;
-        while (steps.size() > 1 && budget-- > 0)
+        // Bounded, so that a failing run still ends in reasonable time.
+        int budget = 160;
+        for (size_t run = std::max<size_t>(steps.size() / 2, 1); run >= 1 && budget > 0; run /= 2)
         {
-            std::vector<Step> half(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2));
-            if (Walk(start, half).empty())
+            for (size_t i = 0; i < steps.size() && steps.size() > 1 && budget-- > 0;)
             {
-                break;
-            }
-            steps = half;
-        }
-        for (size_t i = 0; i < steps.size() && budget-- > 0;)
-        {
-            std::vector<Step> shorter = steps;
-            shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
-            if (!Walk(start, shorter).empty())
-            {
-                steps = shorter;
-            }
-            else
-            {
-                ++i;
+                std::vector<Step> shorter = steps;
+                const size_t end = std::min(steps.size(), i + run);
+                shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i),
+                              shorter.begin() + static_cast<std::ptrdiff_t>(end));
+                if (!shorter.empty() && !Walk(start, shorter).empty())
+                {
+                    steps = shorter;
+                }
+                else
+                {
+                    i += run;
+                }
             }
         }
         return steps;
@@ -390,32 +478,51 @@ protected:
     std::vector<uint64_t> mLists;
 };
 
-// Walks that once failed, as the shrinking printed them: a list made and a transform set after it.
+// Walks that once failed, as the shrinking printed them: a list made and a transform set after it; a
+// duplicate renumbering the layers of empty layer folders, which its undo left renumbered; a duplicate of a
+// child whose copying rounded the child's own position through its world transform.
 const std::vector<Step> kKeptWalks[] = {
     {{0, 1308617692u}, {12, 2017596623u}, {7, 3321418821u}},
+    {{18, 1960187794u}, {2, 3250406782u}},
+    {{0, 2241610927u}, {18, 3275898794u}, {2, 2298882098u}},
+    {{0, 2818633190u},
+     {2, 4101270203u},
+     {7, 2519077894u},
+     {0, 785596766u},
+     {2, 1556760434u},
+     {7, 1145618196u},
+     {2, 45378184u}},
 };
 } // namespace
 
 TEST_F(InterfaceUndoWalkTest, RandomEditsUndoAndRedoToTheSavedBytes)
 {
-    constexpr int kStepsPerWalk = 64;
-    std::mt19937 seeds(80);
-    for (const char* start : {static_cast<const char*>(nullptr), "Shore.sne"})
+    constexpr int kStepsPerWalk = 120;
+    // A few seeds on every run; TVR_UNDO_WALK_SEEDS asks for more when hunting.
+    const char* wanted = std::getenv("TVR_UNDO_WALK_SEEDS");
+    const int seedCount = wanted != nullptr ? std::max(1, std::atoi(wanted)) : 3;
+    for (int seed = 80; seed < 80 + seedCount; ++seed)
     {
-        std::vector<Step> steps;
-        for (int i = 0; i < kStepsPerWalk; ++i)
+        std::mt19937 seeds(static_cast<uint32_t>(seed));
+        for (const char* start : {static_cast<const char*>(nullptr), "Shore.sne"})
         {
-            // Every kind in turn, with a random one now and then so that kinds meet in other orders.
-            const int kind = i % 5 == 4 ? static_cast<int>(seeds() % kKinds) : i % kKinds;
-            steps.push_back(Step{kind, static_cast<uint32_t>(seeds())});
-        }
-        const std::string failure = Walk(start, steps);
-        if (!failure.empty())
-        {
-            ADD_FAILURE() << (start != nullptr ? start : "empty scene") << ": " << failure << " in " << Describe(steps);
-            const std::vector<Step> shortest = Shrink(start, steps);
-            ADD_FAILURE() << (start != nullptr ? start : "empty scene") << ": " << failure
-                          << "; shortest failing walk: " << Describe(shortest) << " (" << Walk(start, shortest) << ")";
+            const std::string where =
+                std::string(start != nullptr ? start : "empty scene") + ", seed " + std::to_string(seed);
+            std::vector<Step> steps;
+            for (int i = 0; i < kStepsPerWalk; ++i)
+            {
+                // Every kind in turn, with a random one now and then so that kinds meet in other orders.
+                const int kind = i % 5 == 4 ? static_cast<int>(seeds() % kKinds) : i % kKinds;
+                steps.push_back(Step{kind, static_cast<uint32_t>(seeds())});
+            }
+            const std::string failure = Walk(start, steps);
+            if (!failure.empty())
+            {
+                ADD_FAILURE() << where << ": " << failure << " in " << Describe(steps);
+                const std::vector<Step> shortest = Shrink(start, steps);
+                ADD_FAILURE() << where << ": " << failure << "; shortest failing walk: " << Describe(shortest) << " ("
+                              << Walk(start, shortest) << ")";
+            }
         }
     }
 }
@@ -429,5 +536,56 @@ TEST_F(InterfaceUndoWalkTest, KeptWalksUndoAndRedoToTheSavedBytes)
             EXPECT_EQ("", Walk(start, steps)) << Describe(steps) << " from " << (start != nullptr ? start : "empty");
         }
     }
+}
+// The heap an edit history holds is given back: undo presses keep nothing beyond what their records take
+// for a redo, and a redo tail dropped by a new edit frees its records with all that only they held. The
+// walk runs three times and the last run is counted, so that caches filled once (loaded assets, tables
+// grown to their size) are not; the sanitizer's leak check at the end of the run covers what the editor
+// frees on exit.
+TEST_F(InterfaceUndoWalkTest, UndoAndADroppedRedoTailGiveTheHeapBack)
+{
+    Start("Shore.sne");
+    // Queued events (a text key changed) are the editor frame's to deliver; read in between, the heap
+    // would count them.
+    auto heapInUse = [this]
+    {
+        mRoot->GetEventManager()->FireQueuedEvents();
+        return HeapInUse();
+    };
+    std::mt19937 seeds(7);
+    std::vector<Step> steps;
+    for (int i = 0; i < 400; ++i)
+    {
+        steps.push_back(Step{i % kKinds, static_cast<uint32_t>(seeds())});
+    }
+    long long start = 0;
+    long long edited = 0;
+    long long undone = 0;
+    long long dropped = 0;
+    int records = 0;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        start = heapInUse();
+        for (const Step& step : steps)
+        {
+            Apply(step);
+        }
+        edited = heapInUse();
+        records = mUndo->GetCheckpointCount();
+        while (mUndo->GetCurrentIndex() >= 0)
+        {
+            mUndo->Undo();
+        }
+        undone = heapInUse();
+        CreateEmptyObject();
+        dropped = heapInUse();
+        ASSERT_EQ(1, mUndo->GetCheckpointCount());
+    }
+    ASSERT_GT(records, 300);
+    std::printf("in use per record: %.1f B made, %+.1f B by its undo, %+.1f B when dropped, %+.1f B left\n",
+                double(edited - start) / records, double(undone - edited) / records, double(dropped - undone) / records,
+                double(dropped - start) / records);
+    EXPECT_LT(undone - edited, 64LL * records) << "undo presses hold more than their records take for a redo";
+    EXPECT_LT(dropped - start, 16LL * records) << "a dropped redo tail keeps memory";
 }
 } // namespace Tvr::Test
