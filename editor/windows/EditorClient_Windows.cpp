@@ -265,6 +265,8 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
         else
         {
             mWindowTitle = title;
+            // A window test's tool marks its input and waits for the answer rather than for frames.
+            Tvr::HostPlatform::ListenForInputMarks();
             int drawableWidth = 0;
             int drawableHeight = 0;
             mRenderer->GetDrawableSize(drawableWidth, drawableHeight);
@@ -566,6 +568,12 @@ void EditorClient_Windows::NoteWhatComesNext()
     {
         mPacer.NoteMotion();
     }
+    const bool inputQueued = (ImGui_BgFX::IsCreated() && ImGui_BgFX::HasQueuedInput()) ||
+                             (gInputSystem != nullptr && gInputSystem->GetQueuedInputCount() > 0);
+    if (const std::optional<uint32_t> mark = mPacer.TakeAnsweredMark(inputQueued))
+    {
+        Tvr::HostPlatform::AnswerInputMark(GetWindowId(), *mark);
+    }
 }
 
 // [SECTION] Shutdown
@@ -665,6 +673,9 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& 
     using Tvr::HostPlatform::HostEventType;
     switch (event.type)
     {
+    case HostEventType::InputMark:
+        mPacer.NoteInputMark(event.mark, event.markFrames);
+        return false;
     case HostEventType::DropBegin:
         mDropTarget.DragEnter();
         return false;

@@ -6,6 +6,7 @@
 // the display's rate, never faster. Main thread only, except Wake.
 
 #include <cstdint>
+#include <optional>
 
 class FramePacer
 {
@@ -47,6 +48,15 @@ public:
     // Moves the requests above into this pacer.
     void TakeInterfaceRequests(int64_t now);
 
+    /* Input marks (a window test's tool waits for one to be answered): a mark is answered once the input
+       that came before it reached the interface, the frames for it were drawn and the interface settled,
+       and, while frames come anyway (something moves), `frames` frames were drawn after it. An idle editor
+       answers without further frames: a test that waits for frames would wait for ever. */
+    void NoteInputMark(uint32_t mark, int frames);
+    // After a frame and what it learned: the mark to answer now, if any. inputQueued: input still waits in
+    // the interface's or the engine's queue.
+    std::optional<uint32_t> TakeAnsweredMark(bool inputQueued);
+
 private:
     int64_t mFrameInterval = kDefaultFrameInterval;
     int64_t mLastFrame = 0;
@@ -54,4 +64,6 @@ private:
     int64_t mFramesDrawn = 0;
     int mSettleFrames = kSettleFrames;
     bool mMotion = false;
+    std::optional<uint32_t> mMark;
+    int mMarkFrames = 0;
 };
