@@ -4,7 +4,8 @@
 //                (its hand-off must wake the main loop at once);
 //   one client:  calls back to back, the editor awake from the call before;
 //   8 x 1000:    eight clients at once, each making its calls one after another.
-// Each prints p50, p99, p99.9 and the slowest call in milliseconds.
+// Each prints p50, p99, p99.9 and the slowest call in milliseconds. MCP_LATENCY_HEADLESS=1 runs the editor
+// headless instead, drawing every frame as fast as it can: the same calls beside an editor that never sleeps.
 //   node McpLatency.mjs EDITOR MCP_SWITCH SAMPLE_FOLDER WORK_FOLDER [IDLE_CALLS] [CLIENTS] [CALLS]
 import { freePort, serverAnswers } from "../../tests/mcp/McpEditorHarness.mjs";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
@@ -30,7 +31,8 @@ fs.rmSync(workFolder, { recursive: true, force: true });
 fs.cpSync(sampleFolder, project, { recursive: true });
 const port = await freePort();
 execFileSync(switchPath, [path.join(project, "sample-game.tvp"), String(port)], { stdio: "inherit" });
-const editor = spawn(editorPath, [project], {
+const headless = process.env.MCP_LATENCY_HEADLESS === "1";
+const editor = spawn(editorPath, [...(headless ? ["--headless"] : []), project], {
     env: { ...process.env, XDG_CONFIG_HOME: path.join(workFolder, "config"), SDL_AUDIODRIVER: "dummy" },
     stdio: ["ignore", "ignore", "pipe"],
 });
