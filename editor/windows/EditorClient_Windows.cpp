@@ -365,6 +365,9 @@ void EditorClient_Windows::Update()
     {
         return;
     }
+    // Frames are paced from one's start to the next one's: a frame that takes part of the interval does not
+    // push the next one back by as much.
+    mFrameStart = static_cast<int64_t>(GetTimeInNanoseconds());
     if (mFirstFrame)
     {
         Tvr::LogEventEditorOnly("App_launched");
@@ -532,7 +535,7 @@ void EditorClient_Windows::NoteWhatComesNext()
 {
     const int64_t now = static_cast<int64_t>(GetTimeInNanoseconds());
     // What this frame was for is done; what follows asks for the next one.
-    mPacer.FrameDrawn(now);
+    mPacer.FrameDrawn(mFrameStart);
     mPacer.TakeInterfaceRequests(now);
     // A game playing in the editor moves by itself; so does a stage whose pictures follow the time (a playing
     // animation, particles), main-thread work of the engine, a read-back under way and thumbnails to upload.

@@ -33,8 +33,8 @@ public:
     // The time the next frame is due: the frame interval after the last one while frames are wanted, the
     // earliest requested time otherwise; kNever when nothing asks for one.
     int64_t NextFrameTime() const;
-    // A frame was drawn then: it used up one settle frame, the motion it was drawn for and the requests due.
-    // What the frame learned about the next one is noted after this.
+    // A frame that began then was drawn: it used up one settle frame, the motion it was drawn for and the
+    // requests due by its start. What the frame learned about the next one is noted after this.
     void FrameDrawn(int64_t nanoseconds);
     int64_t GetFramesDrawn() const { return mFramesDrawn; }
 
