@@ -505,10 +505,6 @@ std::vector<std::string> DockHost::OpenTabs(const Node& leaf) const
 
 void DockHost::Changed()
 {
-    if (!mKeptName.empty() && this != &Get())
-    {
-        Get().mKept[mKeptName] = Serialize();
-    }
     if (ImGui::GetCurrentContext() != nullptr)
     {
         ImGui::MarkIniSettingsDirty();
@@ -615,6 +611,23 @@ void DockHost::Draw(const ImRect& area)
         mRemoveEmptyLeaves = false;
     }
     UpdateWindowDrag();
+    UpdateKeptLayout();
+}
+
+void DockHost::UpdateKeptLayout()
+{
+    // After the frame's drops and drags, so that the record is the tree as drawn next.
+    if (mKeptName.empty() || this == &Get())
+    {
+        return;
+    }
+    std::string text = Serialize();
+    std::string& kept = Get().mKept[mKeptName];
+    if (text != kept)
+    {
+        kept = std::move(text);
+        Changed();
+    }
 }
 
 void DockHost::DrawNode(uint32_t id)

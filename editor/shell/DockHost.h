@@ -159,8 +159,8 @@ public:
     std::string Serialize() const;
     // False (and the tree left as it was) for text that does not make a sound tree.
     bool Parse(const std::string& text);
-    // This host's tree is kept in the main host's settings section under the name ("[TavrelDock][name]") and
-    // written there whenever it changes.
+    // This host's tree is kept in the main host's settings section under the name ("[TavrelDock][name]"),
+    // recorded there after each Draw that changed it.
     void SetKeptName(const std::string& name) { mKeptName = name; }
     // The text kept under the name (read from the settings file or written by a host since); false without one.
     bool GetKeptLayout(const std::string& name, std::string& text) const;
@@ -181,6 +181,8 @@ private:
     void Drop(const std::string& name, const DropTarget& target);
     // Follows a floating window moved by the mouse and a dragged tab; docks them when let go on a target.
     void UpdateWindowDrag();
+    // A dock space inside a window: its tree as it now is, into the main host's record for the settings file.
+    void UpdateKeptLayout();
 
     bool OwnsHoveredWindow(ImGuiWindow* hovered, ImGuiWindow* host) const;
 
