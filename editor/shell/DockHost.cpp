@@ -621,11 +621,13 @@ void DockHost::UpdateKeptLayout()
     {
         return;
     }
+    // Compared with this host's own last record: two editors open with different arrangements do not take turns
+    // at the record every frame; the one rearranged last is the one kept.
     std::string text = Serialize();
-    std::string& kept = Get().mKept[mKeptName];
-    if (text != kept)
+    if (text != mKeptText)
     {
-        kept = std::move(text);
+        mKeptText = text;
+        Get().mKept[mKeptName] = std::move(text);
         Changed();
     }
 }
@@ -1245,6 +1247,8 @@ bool DockHost::Parse(const std::string& text)
                 return false;
             }
             it->second.selected = name;
+            // The tab bar, new after a start, would show its first tab.
+            it->second.pendingSelection = name;
         }
         else if (key == "Floating")
         {

@@ -199,6 +199,7 @@ private:
     // The main host's record of the dock spaces inside windows, by name (Serialize's text).
     std::map<std::string, std::string> mKept;
     std::string mKeptName;
+    std::string mKeptText;
     // Tab drags are this host's own: a tab of one dock space does not drop into another.
     std::string mPayloadType;
     std::string mFocusRequest;

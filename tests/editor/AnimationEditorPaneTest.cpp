@@ -739,9 +739,10 @@ TEST_F(AnimationEditorPaneTest, ThePanelsOpenInTheirDefaultDockLayout)
 }
 
 // The author rearranges the Animate tab's panels as the main dock space's: the splitter between the upper
-// panels and the time line dragged, the Sprite Library's tab dropped on the time line's right side. The
-// arrangement is written to the layout file under its own name and a new editor after a restart opens with it;
-// a layout file without that section, or with a damaged one, gives the default arrangement.
+// panels and the time line dragged, the Sprite Library's tab dropped on the time line's right side, the
+// preview's tab let go over the library's stack. The arrangement is written to the layout file under its own
+// name and a new editor after a restart opens with it; a layout file without that section, or with a damaged
+// one, gives the default arrangement.
 TEST_F(AnimationEditorPaneTest, TheAnimatePanelsAreRearrangedAndTheLayoutIsKept)
 {
     ShowTab("Animate");
@@ -790,6 +791,19 @@ TEST_F(AnimationEditorPaneTest, TheAnimatePanelsAreRearrangedAndTheLayoutIsKept)
     // The library still works from its new place: a click selects a sprite.
     ClickAt(LibraryCell(2));
     EXPECT_EQ((std::vector<int32_t>{2}), mPane->spriteSelection);
+    library = host.FindNode(host.GetWindowNode(AnimationEditorPane::kLibraryPanel));
+
+    // The preview's tab let go over the library's stack, away from its drop targets, joins that stack as a tab.
+    ASSERT_TRUE(TabCenter(AnimationEditorPane::kPreviewPanel, tab));
+    Drag(tab, ImVec2(library->contentRect.Min.x + 20.0f, library->contentRect.Min.y + 40.0f), 8);
+    Frame(2);
+    library = host.FindNode(host.GetWindowNode(AnimationEditorPane::kLibraryPanel));
+    EXPECT_EQ((std::vector<std::string>{AnimationEditorPane::kLibraryPanel, AnimationEditorPane::kPreviewPanel}),
+              library->windows);
+    EXPECT_EQ(AnimationEditorPane::kPreviewPanel, host.GetSelectedTab(library->id));
+    EXPECT_EQ(DockHost::SplitX, host.FindNode(host.GetRootId())->split) << "the emptied upper stack gave way";
+    ASSERT_NE(nullptr, PaneChild("Preview_Child"));
+    EXPECT_EQ(nullptr, PaneChild("SpriteNav_Child")) << "one tab of a stack shows";
 
     const std::string arrangement = host.Serialize();
     Stop();
