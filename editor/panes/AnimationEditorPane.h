@@ -2,11 +2,12 @@
 // The sprite animation editor ("Sprite Animation Tool"): one floating window per game object that edits the
 // object's sprite animation. The Sprites tab cuts the object's sheet into a library of sprites on a canvas;
 // the Animate tab builds clips from them on a time line, sets frame lengths, play modes, frame events and
-// pivot offsets, and previews the result. The pane holds no document data of its own: it reads and changes
-// the component through the editor interface, and every click, dialog or drag is one undo step (an edit
-// opened with its title, closed at the end of the frame or, for drags, when the button is released).
-// Closing the window hides it: the pane stays with the shell and the next "Edit Clips..." for the object
-// shows it again as it was. Main thread only.
+// pivot offsets, and previews the result. Each tab's panels are a dock space inside the window (the Animate
+// tab's arranged by the author and kept in the layout file). The pane holds no document data of its own: it reads and
+// changes the component through the editor interface, and every click, dialog or drag is one undo step (an edit opened
+// with its title, closed at the end of the frame or, for drags, when the button is released). Closing the window hides
+// it: the pane stays with the shell and the next "Edit Clips..." for the object shows it again as it was. Main thread
+// only.
 
 #include "editor/interface/EditorInterface.h"
 #include "editor/panes/SpriteCanvas.h"

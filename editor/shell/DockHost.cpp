@@ -21,26 +21,15 @@ constexpr size_t kMaxKeptLayouts = 32;
 constexpr size_t kMaxKeptLayoutText = 64 * 1024;
 constexpr const char* kMainEntry = "Layout";
 
-// A tab's drag payload: its host, then its name.
-std::vector<char> MakeTabPayload(const DockHost* host, const std::string& name)
+// A tab's drag payload is its name; read no further than the payload reaches.
+std::string TabPayloadName(const ImGuiPayload& payload)
 {
-    std::vector<char> data(sizeof(host) + name.size() + 1, 0);
-    std::memcpy(data.data(), &host, sizeof(host));
-    std::memcpy(data.data() + sizeof(host), name.c_str(), name.size());
-    return data;
-}
-
-bool ReadTabPayload(const ImGuiPayload& payload, const DockHost* host, std::string& name)
-{
-    if (payload.Data == nullptr || payload.DataSize <= static_cast<int>(sizeof(host)))
+    if (payload.Data == nullptr || payload.DataSize <= 0)
     {
-        return false;
+        return std::string();
     }
-    const DockHost* from = nullptr;
-    std::memcpy(&from, payload.Data, sizeof(from));
-    const char* text = static_cast<const char*>(payload.Data) + sizeof(from);
-    name.assign(text, strnlen(text, static_cast<size_t>(payload.DataSize) - sizeof(from)));
-    return from == host;
+    const char* text = static_cast<const char*>(payload.Data);
+    return std::string(text, strnlen(text, static_cast<size_t>(payload.DataSize)));
 }
 
 // The part of a rectangle towards dir of the given share.
@@ -712,8 +701,7 @@ void DockHost::DrawLeaf(Node& leaf)
                 }
                 if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_None))
                 {
-                    const std::vector<char> payload = MakeTabPayload(this, name);
-                    ImGui::SetDragDropPayload(mPayloadType.c_str(), payload.data(), payload.size());
+                    ImGui::SetDragDropPayload(mPayloadType.c_str(), name.c_str(), name.size() + 1);
                     ImGui::TextUnformatted(label.c_str(), ImGui::FindRenderedTextEnd(label.c_str()));
                     ImGui::EndDragDropSource();
                 }
@@ -768,18 +756,16 @@ void DockHost::AcceptTabDrop(uint32_t node, const ImRect& rect)
     }
     // Over a drop target the tab goes where the target says, not into the stack under it.
     DropTarget target;
-    std::string dragged;
-    if (g.DragDropPayload.IsDataType(mPayloadType.c_str()) && ReadTabPayload(g.DragDropPayload, this, dragged) &&
-        FindDropTarget(dragged, g.IO.MousePos, target))
+    if (g.DragDropPayload.IsDataType(mPayloadType.c_str()) &&
+        FindDropTarget(TabPayloadName(g.DragDropPayload), g.IO.MousePos, target))
     {
         return;
     }
     if (ImGui::BeginDragDropTargetCustom(rect, ImGui::GetCurrentWindow()->GetID(static_cast<int>(node) + 0x4000)))
     {
-        std::string name;
-        const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(mPayloadType.c_str());
-        if (payload != nullptr && ReadTabPayload(*payload, this, name))
+        if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(mPayloadType.c_str()))
         {
+            const std::string name = TabPayloadName(*payload);
             if (GetWindowNode(name) != node)
             {
                 DockWindow(name, node);
@@ -948,10 +934,9 @@ void DockHost::UpdateWindowDrag()
 {
     ImGuiContext& g = *ImGui::GetCurrentContext();
     const ImVec2 mouse = g.IO.MousePos;
-    std::string name;
-    if (g.DragDropActive && g.DragDropPayload.IsDataType(mPayloadType.c_str()) &&
-        ReadTabPayload(g.DragDropPayload, this, name))
+    if (g.DragDropActive && g.DragDropPayload.IsDataType(mPayloadType.c_str()))
     {
+        const std::string name = TabPayloadName(g.DragDropPayload);
         DropTarget target;
         if (ImGui::IsMouseDown(g.DragDropMouseButton))
         {
@@ -967,7 +952,7 @@ void DockHost::UpdateWindowDrag()
     ImGuiWindow* moving = g.MovingWindow != nullptr ? g.MovingWindow->RootWindow : nullptr;
     if (moving != nullptr)
     {
-        name = KeyOf(moving->Name);
+        const std::string name = KeyOf(moving->Name);
         if (mDraggedWindow.empty() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && isKnown && isKnown(name) &&
             !IsDocked(name))
         {
