@@ -7,6 +7,7 @@
 #include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/PaneWidgets.h"
 #include "editor/windows/ImGui_BgFX.h"
+#include "engine/core/Log.h"
 
 #include <imgui/imgui_internal.h>
 
@@ -233,13 +234,26 @@ void AnimationEditorPane::DrawContents(const uint16_t*)
             }
             ImGui::EndTabBar();
         }
+        if (!dockLayoutBuilt)
+        {
+            BuildDockLayouts();
+        }
         if (activeTab == 1)
         {
             DrawAnimateTab(info);
         }
         else
         {
-            DrawSpritesTab();
+            // The sheet fills its dock space; its tool palette lies inside the sheet's panel.
+            ImGui::PushID("AnimEditorSpritesDock");
+            spritesDock.Draw(DockArea());
+            if (spritesDock.BeginPanel(kSheetPanel, false,
+                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse))
+            {
+                DrawSpritesTab();
+                spritesDock.EndPanel();
+            }
+            ImGui::PopID();
         }
     }
     SyncClips();
@@ -711,24 +725,80 @@ void AnimationEditorPane::ResetPivot()
     EditorShell::Get().NotifySceneEdited();
 }
 
+// [SECTION] Dock spaces
+
+ImRect AnimationEditorPane::DockArea()
+{
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 free = ImGui::GetContentRegionAvail();
+    return ImRect(at, ImVec2(at.x + std::max(free.x, 0.0f), at.y + std::max(free.y, 0.0f)));
+}
+
+void AnimationEditorPane::BuildDefaultAnimateLayout()
+{
+    const uint32_t root = animateDock.ResetRoot();
+    uint32_t upper = 0;
+    uint32_t lower = 0;
+    uint32_t left = 0;
+    uint32_t right = 0;
+    animateDock.SplitNode(root, ImGuiDir_Up, 0.5f, &upper, &lower);
+    animateDock.SplitNode(upper, ImGuiDir_Left, 0.36f, &left, &right);
+    animateDock.DockWindow(kPreviewPanel, left);
+    animateDock.DockWindow(kLibraryPanel, right);
+    animateDock.DockWindow(kTimelinePanel, lower);
+}
+
+void AnimationEditorPane::BuildDockLayouts()
+{
+    dockLayoutBuilt = true;
+    for (DockHost* host : {&spritesDock, &animateDock})
+    {
+        // Panels are parts of this window: they neither float nor close, and no stack is kept empty.
+        host->hasCentral = false;
+        host->tabMenus = false;
+    }
+    spritesDock.isKnown = [](const std::string& name) { return name == kSheetPanel; };
+    animateDock.isKnown = [](const std::string& name)
+    { return name == kPreviewPanel || name == kLibraryPanel || name == kTimelinePanel; };
+    // One panel, nothing to rearrange: no tab bar over the sheet.
+    const uint32_t sheet = spritesDock.ResetRoot();
+    spritesDock.DockWindow(kSheetPanel, sheet);
+    spritesDock.SetHiddenTabBar(sheet, true);
+
+    animateDock.SetKeptName(kAnimateDock);
+    std::string kept;
+    if (animateDock.GetKeptLayout(kAnimateDock, kept))
+    {
+        if (animateDock.Parse(kept) && animateDock.IsDocked(kPreviewPanel) && animateDock.IsDocked(kLibraryPanel) &&
+            animateDock.IsDocked(kTimelinePanel))
+        {
+            return;
+        }
+        TVR_LOG_MESSAGE("%s",
+                        "The sprite animation editor's saved panel layout is damaged; its default layout is used");
+    }
+    BuildDefaultAnimateLayout();
+}
+
 void AnimationEditorPane::DrawAnimateTab(const Tvr::FrameAnimationInfo& info)
 {
-    const ImVec2 free = ImGui::GetContentRegionAvail();
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float upper = std::floor((free.y - style.ItemSpacing.y) * 0.5f);
-    const float previewWidth = std::floor((free.x - style.ItemSpacing.x) * 0.36f);
-    ImGui::BeginChild("Preview", ImVec2(previewWidth, upper), true,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    DrawPreview();
-    ImGui::EndChild();
-    ImGui::SameLine();
-    ImGui::BeginChild("Sprite Library", ImVec2(free.x - previewWidth - style.ItemSpacing.x, upper), true,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    DrawSpriteLibrary();
-    ImGui::EndChild();
-    ImGui::BeginChild("Timeline##AnimEditorTimeline",
-                      ImVec2(free.x, std::max(free.y - upper - style.ItemSpacing.y, 50.0f)), true,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    DrawTimeline(info);
-    ImGui::EndChild();
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+    ImGui::PushID("AnimEditorAnimateDock");
+    animateDock.Draw(DockArea());
+    if (animateDock.BeginPanel(kPreviewPanel, true, flags))
+    {
+        DrawPreview();
+        animateDock.EndPanel();
+    }
+    if (animateDock.BeginPanel(kLibraryPanel, true, flags))
+    {
+        DrawSpriteLibrary();
+        animateDock.EndPanel();
+    }
+    if (animateDock.BeginPanel(kTimelinePanel, true, flags))
+    {
+        DrawTimeline(info);
+        animateDock.EndPanel();
+    }
+    ImGui::PopID();
 }

@@ -2,16 +2,18 @@
 // The sprite animation editor ("Sprite Animation Tool"): one floating window per game object that edits the
 // object's sprite animation. The Sprites tab cuts the object's sheet into a library of sprites on a canvas;
 // the Animate tab builds clips from them on a time line, sets frame lengths, play modes, frame events and
-// pivot offsets, and previews the result. The pane holds no document data of its own: it reads and changes
-// the component through the editor interface, and every click, dialog or drag is one undo step (an edit
-// opened with its title, closed at the end of the frame or, for drags, when the button is released).
-// Closing the window hides it: the pane stays with the shell and the next "Edit Clips..." for the object
-// shows it again as it was. Main thread only.
+// pivot offsets, and previews the result. Each tab's panels are a dock space inside the window (the Animate
+// tab's arranged by the author and kept in the layout file). The pane holds no document data of its own: it reads and
+// changes the component through the editor interface, and every click, dialog or drag is one undo step (an edit opened
+// with its title, closed at the end of the frame or, for drags, when the button is released). Closing the window hides
+// it: the pane stays with the shell and the next "Edit Clips..." for the object shows it again as it was. Main thread
+// only.
 
 #include "editor/interface/EditorInterface.h"
 #include "editor/panes/SpriteCanvas.h"
 #include "editor/panes/SpriteSheetSlicer.h"
 #include "editor/panes/TimelineWidget.h"
+#include "editor/shell/DockHost.h"
 #include "editor/shell/Pane.h"
 
 #include <cstdint>
@@ -35,6 +37,13 @@ public:
         kCutAutomatic = 0,
         kCutFixedSize = 1,
     };
+
+    // The panels of the two tabs' dock spaces, and the name the Animate tab's arrangement is kept under.
+    static constexpr const char* kSheetPanel = "Sprite Sheet";
+    static constexpr const char* kPreviewPanel = "Preview";
+    static constexpr const char* kLibraryPanel = "Sprite Library";
+    static constexpr const char* kTimelinePanel = "Timeline##AnimEditorTimeline";
+    static constexpr const char* kAnimateDock = "AnimEditorAnimateDock";
 
     explicit AnimationEditorPane(uint64_t object);
     ~AnimationEditorPane() override;
@@ -108,6 +117,11 @@ public:
     bool spritesDirty = false;
     bool hoveredOrFocused = false;
     int32_t activeTab = 0;
+    // The Sprites tab's dock space holds the sheet alone; the Animate tab's is the one the author rearranges,
+    // kept in the layout file: the last arrangement made is the one a new editor opens with.
+    DockHost spritesDock;
+    DockHost animateDock;
+    bool dockLayoutBuilt = false;
     ImVec2 contentSize = ImVec2(0, 0);
     char addClipName[256] = "";
 
@@ -136,7 +150,14 @@ public:
     bool onionSkin = false;
     float spriteCellSize = 64.0f;
 
+    // The Animate tab's arrangement as it opens: split from the top at a half, the upper part from the left
+    // at 0.36; Preview upper left, Sprite Library upper right, Timeline below.
+    void BuildDefaultAnimateLayout();
+
 private:
+    void BuildDockLayouts();
+    // The part of the window below the tab bar, the dock spaces' area.
+    static ImRect DockArea();
     void FinishFrameEdits();
     void DrawAnimateTab(const Tvr::FrameAnimationInfo& info);
     void SyncClips();

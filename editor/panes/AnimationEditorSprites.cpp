@@ -22,8 +22,6 @@ constexpr int64_t kMaxCutCells = 65536;
 
 void AnimationEditorPane::DrawSpritesTab()
 {
-    const ImVec2 free = ImGui::GetContentRegionAvail();
-    ImGui::BeginChild("Sprite Sheet", free, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::BeginChild("SpriteCanvas_Child", ImGui::GetContentRegionAvail(), false,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     canvas.HandleInput();
@@ -74,7 +72,6 @@ void AnimationEditorPane::DrawSpritesTab()
         }
     }
     canvas.End();
-    ImGui::EndChild();
     ImGui::EndChild();
 }
 

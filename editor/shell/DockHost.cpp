@@ -10,13 +10,27 @@
 
 namespace
 {
-constexpr const char* kPayload = "TVR_DOCK_TAB";
 constexpr int32_t kDeferFloat = 1;
 constexpr int32_t kDeferClose = 2;
 constexpr int32_t kDeferMove = 3;
 // The share a window dropped on a side takes of its stack, and of the whole dock space.
 constexpr float kStackSplitRatio = 0.5f;
 constexpr float kOuterSplitRatio = 0.25f;
+// What the settings file may hold of the dock spaces inside windows: a few trees of a few lines each.
+constexpr size_t kMaxKeptLayouts = 32;
+constexpr size_t kMaxKeptLayoutText = 64 * 1024;
+constexpr const char* kMainEntry = "Layout";
+
+// A tab's drag payload is its name; read no further than the payload reaches.
+std::string TabPayloadName(const ImGuiPayload& payload)
+{
+    if (payload.Data == nullptr || payload.DataSize <= 0)
+    {
+        return std::string();
+    }
+    const char* text = static_cast<const char*>(payload.Data);
+    return std::string(text, strnlen(text, static_cast<size_t>(payload.DataSize)));
+}
 
 // The part of a rectangle towards dir of the given share.
 ImRect SidePart(const ImRect& rect, ImGuiDir dir, float share)
@@ -101,6 +115,13 @@ std::string DockHost::KeyOf(const std::string& window)
     return id == std::string::npos ? window : window.substr(id);
 }
 
+DockHost::DockHost()
+{
+    // Unique per host: a tab of one dock space is no payload for another's stacks.
+    static uint32_t sHosts = 0;
+    mPayloadType = "TVR_DOCK_TAB_" + std::to_string(++sHosts);
+}
+
 DockHost& DockHost::Get()
 {
     static DockHost sHost;
@@ -133,7 +154,7 @@ uint32_t DockHost::ResetRoot()
 {
     Clear();
     Node& root = NewNode(0);
-    root.central = true;
+    root.central = hasCentral;
     mRoot = root.id;
     return mRoot;
 }
@@ -479,6 +500,18 @@ void DockHost::Changed()
     }
 }
 
+bool DockHost::GetKeptLayout(const std::string& name, std::string& text) const
+{
+    const DockHost& main = Get();
+    auto it = main.mKept.find(name);
+    if (it == main.mKept.end())
+    {
+        return false;
+    }
+    text = it->second;
+    return true;
+}
+
 // [SECTION] Drawing
 
 void DockHost::Layout(uint32_t id, const ImRect& rect)
@@ -567,6 +600,25 @@ void DockHost::Draw(const ImRect& area)
         mRemoveEmptyLeaves = false;
     }
     UpdateWindowDrag();
+    UpdateKeptLayout();
+}
+
+void DockHost::UpdateKeptLayout()
+{
+    // After the frame's drops and drags, so that the record is the tree as drawn next.
+    if (mKeptName.empty() || this == &Get())
+    {
+        return;
+    }
+    // Compared with this host's own last record: two editors open with different arrangements do not take turns
+    // at the record every frame; the one rearranged last is the one kept.
+    std::string text = Serialize();
+    if (text != mKeptText)
+    {
+        mKeptText = text;
+        Get().mKept[mKeptName] = std::move(text);
+        Changed();
+    }
 }
 
 void DockHost::DrawNode(uint32_t id)
@@ -649,13 +701,13 @@ void DockHost::DrawLeaf(Node& leaf)
                 }
                 if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_None))
                 {
-                    ImGui::SetDragDropPayload(kPayload, name.c_str(), name.size() + 1);
+                    ImGui::SetDragDropPayload(mPayloadType.c_str(), name.c_str(), name.size() + 1);
                     ImGui::TextUnformatted(label.c_str(), ImGui::FindRenderedTextEnd(label.c_str()));
                     ImGui::EndDragDropSource();
                 }
                 ImGui::PushID(name.c_str());
                 const ImRect tabRect = ImGui::GetCurrentContext()->LastItemData.Rect;
-                if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) && ImGui::IsWindowHovered() &&
+                if (tabMenus && ImGui::IsMouseReleased(ImGuiMouseButton_Right) && ImGui::IsWindowHovered() &&
                     ImGui::IsMouseHoveringRect(tabRect.Min, tabRect.Max))
                 {
                     ImGui::OpenPopup("##TabMenu");
@@ -704,16 +756,16 @@ void DockHost::AcceptTabDrop(uint32_t node, const ImRect& rect)
     }
     // Over a drop target the tab goes where the target says, not into the stack under it.
     DropTarget target;
-    if (g.DragDropPayload.IsDataType(kPayload) &&
-        FindDropTarget(static_cast<const char*>(g.DragDropPayload.Data), g.IO.MousePos, target))
+    if (g.DragDropPayload.IsDataType(mPayloadType.c_str()) &&
+        FindDropTarget(TabPayloadName(g.DragDropPayload), g.IO.MousePos, target))
     {
         return;
     }
     if (ImGui::BeginDragDropTargetCustom(rect, ImGui::GetCurrentWindow()->GetID(static_cast<int>(node) + 0x4000)))
     {
-        if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kPayload))
+        if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(mPayloadType.c_str()))
         {
-            const std::string name(static_cast<const char*>(payload->Data));
+            const std::string name = TabPayloadName(*payload);
             if (GetWindowNode(name) != node)
             {
                 DockWindow(name, node);
@@ -882,9 +934,9 @@ void DockHost::UpdateWindowDrag()
 {
     ImGuiContext& g = *ImGui::GetCurrentContext();
     const ImVec2 mouse = g.IO.MousePos;
-    if (g.DragDropActive && g.DragDropPayload.IsDataType(kPayload))
+    if (g.DragDropActive && g.DragDropPayload.IsDataType(mPayloadType.c_str()))
     {
-        const std::string name(static_cast<const char*>(g.DragDropPayload.Data));
+        const std::string name = TabPayloadName(g.DragDropPayload);
         DropTarget target;
         if (ImGui::IsMouseDown(g.DragDropMouseButton))
         {
@@ -965,9 +1017,7 @@ void DockHost::DrawSplitter(Node& split)
     grab.ClipWith(split.rect);
     ImGuiContext& g = *ImGui::GetCurrentContext();
     ImGuiWindow* const hoveredWindow = g.HoveredWindow;
-    if (hoveredWindow != nullptr && hoveredWindow->RootWindow != nullptr &&
-        hoveredWindow->RootWindow != ImGui::GetCurrentWindow() && grab.Contains(g.IO.MousePos) &&
-        IsDocked(hoveredWindow->RootWindow->Name))
+    if (grab.Contains(g.IO.MousePos) && OwnsHoveredWindow(hoveredWindow, ImGui::GetCurrentWindow()))
     {
         g.HoveredWindow = ImGui::GetCurrentWindow();
     }
@@ -1000,6 +1050,39 @@ void DockHost::DrawSplitter(Node& split)
     draw->AddRectFilled(bar.Min, bar.Max, ImGui::GetColorU32(ImGuiCol_WindowBg));
     draw->AddRectFilled(bar.Min, bar.Max, ImGui::GetColorU32(colour));
     ImGui::PopID();
+}
+
+bool DockHost::OwnsHoveredWindow(ImGuiWindow* hovered, ImGuiWindow* host) const
+{
+    if (hovered == nullptr || hovered == host || hovered->RootWindow == nullptr)
+    {
+        return false;
+    }
+    // A panel of a dock space inside the window is a child of it; a docked window of the main one is a window of
+    // its own, known by name.
+    if (hovered->RootWindow == host->RootWindow)
+    {
+        return true;
+    }
+    return hovered->RootWindow != host && IsDocked(hovered->RootWindow->Name);
+}
+
+bool DockHost::BeginPanel(const std::string& name, bool border, ImGuiWindowFlags flags)
+{
+    ImRect rect;
+    if (!GetShownRect(name, rect))
+    {
+        return false;
+    }
+    ImGui::SetCursorScreenPos(rect.Min);
+    ImGui::BeginChild(name.c_str(), rect.GetSize(), border, flags);
+    TakeFocusRequest(name);
+    return true;
+}
+
+void DockHost::EndPanel()
+{
+    ImGui::EndChild();
 }
 
 // [SECTION] Settings
@@ -1149,6 +1232,8 @@ bool DockHost::Parse(const std::string& text)
                 return false;
             }
             it->second.selected = name;
+            // The tab bar, new after a start, would show its first tab.
+            it->second.pendingSelection = name;
         }
         else if (key == "Floating")
         {
@@ -1176,7 +1261,7 @@ bool DockHost::Parse(const std::string& text)
         }
         centrals += node.central && node.split == SplitNone ? 1 : 0;
     }
-    if (centrals != 1)
+    if (centrals > 1 || (hasCentral && centrals != 1))
     {
         return false;
     }
@@ -1194,21 +1279,46 @@ void DockHost::InstallSettingsHandler()
     {
         return;
     }
+    // A new context reads its own file: nothing kept from the last one.
+    mKept.clear();
     ImGuiSettingsHandler handler;
     handler.TypeName = "TavrelDock";
     handler.TypeHash = ImHashStr("TavrelDock");
     handler.UserData = this;
+    handler.ReadInitFn = [](ImGuiContext*, ImGuiSettingsHandler* h)
+    {
+        DockHost* host = static_cast<DockHost*>(h->UserData);
+        host->mKept.clear();
+        host->mSettingsText.clear();
+    };
     handler.ReadOpenFn = [](ImGuiContext*, ImGuiSettingsHandler* h, const char* name) -> void*
     {
         DockHost* host = static_cast<DockHost*>(h->UserData);
-        host->mSettingsText.clear();
-        return std::strcmp(name, "Layout") == 0 ? host : nullptr;
+        host->mSettingsEntry = name;
+        if (host->mSettingsEntry == kMainEntry)
+        {
+            host->mSettingsText.clear();
+            return host;
+        }
+        // Another entry is the tree of a dock space inside a window, read when that window first draws.
+        if (host->mSettingsEntry.empty() || host->mSettingsEntry.size() > 64 ||
+            (host->mKept.count(host->mSettingsEntry) == 0 && host->mKept.size() >= kMaxKeptLayouts))
+        {
+            return nullptr;
+        }
+        host->mKept[host->mSettingsEntry].clear();
+        return host;
     };
     handler.ReadLineFn = [](ImGuiContext*, ImGuiSettingsHandler*, void* entry, const char* line)
     {
         DockHost* host = static_cast<DockHost*>(entry);
-        host->mSettingsText += line;
-        host->mSettingsText += '\n';
+        std::string& text =
+            host->mSettingsEntry == kMainEntry ? host->mSettingsText : host->mKept[host->mSettingsEntry];
+        if (text.size() + std::strlen(line) + 1 <= kMaxKeptLayoutText)
+        {
+            text += line;
+            text += '\n';
+        }
     };
     handler.ApplyAllFn = [](ImGuiContext*, ImGuiSettingsHandler* h)
     {
@@ -1224,14 +1334,22 @@ void DockHost::InstallSettingsHandler()
     handler.WriteAllFn = [](ImGuiContext*, ImGuiSettingsHandler* h, ImGuiTextBuffer* out)
     {
         DockHost* host = static_cast<DockHost*>(h->UserData);
-        if (host->IsEmpty())
+        if (!host->IsEmpty())
         {
-            return;
+            out->appendf("[%s][%s]\n", h->TypeName, kMainEntry);
+            const std::string text = host->Serialize();
+            out->append(text.c_str(), text.c_str() + text.size());
+            out->append("\n");
         }
-        out->appendf("[%s][Layout]\n", h->TypeName);
-        const std::string text = host->Serialize();
-        out->append(text.c_str(), text.c_str() + text.size());
-        out->append("\n");
+        for (const auto& [name, text] : host->mKept)
+        {
+            if (!text.empty())
+            {
+                out->appendf("[%s][%s]\n", h->TypeName, name.c_str());
+                out->append(text.c_str(), text.c_str() + text.size());
+                out->append("\n");
+            }
+        }
     };
     context->SettingsHandlers.push_back(handler);
 }

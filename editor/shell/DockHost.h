@@ -15,6 +15,11 @@
 // go anywhere else leaves it where it was.
 //
 // The central leaf keeps the stage: it can hide its tab bar, and in full screen it takes the whole area.
+//
+// The same host lays out a dock space inside one window (the sprite animation editor's panels): its
+// panels are child windows of that window over their stacks (BeginPanel), it has no central leaf, its tabs
+// have no menu (a panel neither floats nor closes), its tabs are dragged only within it, and its tree is
+// kept in the settings file under a name of its own ("[TavrelDock][Name]"), apart from the main layout.
 // Main thread only, inside the ImGui frame.
 
 #ifndef IMGUI_DEFINE_MATH_OPERATORS
@@ -61,6 +66,8 @@ public:
     static constexpr float kSplitterGrabSize = 8.0f;
     static constexpr float kMinimumSize = 24.0f;
 
+    DockHost();
+    // The editor's main dock space.
     static DockHost& Get();
 
     // Asked while drawing: whether a window is open (only open windows get tabs), whether a name is a window
@@ -74,6 +81,12 @@ public:
     // same while the shown title changes (the item renamed, marked modified); any other name is its own key.
     // Every call that takes a window's name takes either form.
     static std::string KeyOf(const std::string& window);
+
+    // Whether the tree has a central leaf (the main dock space's, which keeps the stage): a dock space inside a
+    // window has none, and every stack emptied gives its room back.
+    bool hasCentral = true;
+    // Whether a tab's right button opens its menu (Float, Close).
+    bool tabMenus = true;
 
     /* Building */
     void Clear();
@@ -119,6 +132,10 @@ public:
 
     /* Drawing, inside the window that holds the dock space */
     void Draw(const ImRect& area);
+    // For a dock space inside a window, after Draw: begins the panel as a child window over its stack below the
+    // tabs; false (nothing begun) when another tab of its stack shows. EndPanel ends what BeginPanel began.
+    bool BeginPanel(const std::string& name, bool border, ImGuiWindowFlags flags);
+    void EndPanel();
     // Inside a docked window: a tab dropped on it moves into its leaf.
     void AcceptTabDrop(uint32_t node, const ImRect& rect);
 
@@ -142,6 +159,11 @@ public:
     std::string Serialize() const;
     // False (and the tree left as it was) for text that does not make a sound tree.
     bool Parse(const std::string& text);
+    // This host's tree is kept in the main host's settings section under the name ("[TavrelDock][name]"),
+    // recorded there after each Draw that changed it.
+    void SetKeptName(const std::string& name) { mKeptName = name; }
+    // The text kept under the name (read from the settings file or written by a host since); false without one.
+    bool GetKeptLayout(const std::string& name, std::string& text) const;
 
 private:
     Node& NewNode(uint32_t parent);
@@ -159,6 +181,10 @@ private:
     void Drop(const std::string& name, const DropTarget& target);
     // Follows a floating window moved by the mouse and a dragged tab; docks them when let go on a target.
     void UpdateWindowDrag();
+    // A dock space inside a window: its tree as it now is, into the main host's record for the settings file.
+    void UpdateKeptLayout();
+
+    bool OwnsHoveredWindow(ImGuiWindow* hovered, ImGuiWindow* host) const;
 
     std::map<uint32_t, Node> mNodes;
     std::map<std::string, uint32_t> mLastNode;
@@ -168,6 +194,14 @@ private:
     // What the tab menus asked for, done after the tab bars were drawn.
     std::vector<std::pair<std::string, int32_t>> mDeferred;
     std::string mSettingsText;
+    // The entry being read: "Layout" (this host's own) or another name kept for a dock space inside a window.
+    std::string mSettingsEntry;
+    // The main host's record of the dock spaces inside windows, by name (Serialize's text).
+    std::map<std::string, std::string> mKept;
+    std::string mKeptName;
+    std::string mKeptText;
+    // Tab drags are this host's own: a tab of one dock space does not drop into another.
+    std::string mPayloadType;
     std::string mFocusRequest;
     ImRect mArea;
     // The floating window being dragged past the drag threshold, until the button is let go.

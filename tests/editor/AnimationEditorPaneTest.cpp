@@ -1,8 +1,11 @@
 // The sprite animation editor in the editor's own frame, driven by simulated input: a sheet cut into
 // sprites, two clips built from them on the time line, frame lengths, events and play modes, the preview
-// playing, every edit undone exactly, and two editors on two objects side by side.
+// playing, every edit undone exactly, two editors on two objects side by side, and the panels' own dock space.
 #include "editor/shell/TextFunctions.h"
 #include "tests/editor/AnimationEditorFixture.h"
+
+#include <fstream>
+#include <sstream>
 
 using namespace ShellTest;
 
@@ -674,4 +677,181 @@ TEST_F(AnimationEditorPaneTest, FramesWithoutSpriteRecordsBecomeTheLibrary)
     ASSERT_EQ(2u, pane->slicer.Sprites().size());
     EXPECT_EQ(36, pane->slicer.Sprites()[1].x);
     EXPECT_EQ(24, pane->slicer.Sprites()[1].width);
+}
+
+namespace
+{
+std::string Text(const ImVec2& v)
+{
+    return std::to_string(v.x) + "," + std::to_string(v.y);
+}
+
+// The Animate tab's arrangement as it opens: split from the top at a half, the upper part from the left at
+// 0.36; Preview upper left, Sprite Library upper right, Timeline below, each alone in its stack.
+void ExpectDefaultAnimateLayout(const DockHost& host)
+{
+    const DockHost::Node* root = host.FindNode(host.GetRootId());
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(DockHost::SplitY, root->split);
+    EXPECT_FLOAT_EQ(0.5f, root->ratio);
+    const DockHost::Node* upper = host.FindNode(root->children[0]);
+    ASSERT_NE(nullptr, upper);
+    EXPECT_EQ(DockHost::SplitX, upper->split);
+    EXPECT_FLOAT_EQ(0.36f, upper->ratio);
+    const auto windows = [&host](uint32_t id) { return host.FindNode(id)->windows; };
+    EXPECT_EQ(std::vector<std::string>{AnimationEditorPane::kPreviewPanel}, windows(upper->children[0]));
+    EXPECT_EQ(std::vector<std::string>{AnimationEditorPane::kLibraryPanel}, windows(upper->children[1]));
+    EXPECT_EQ(std::vector<std::string>{AnimationEditorPane::kTimelinePanel}, windows(root->children[1]));
+    EXPECT_EQ(0u, host.GetCentralNodeId());
+}
+} // namespace
+
+// The panels are a dock space of their own inside the window: each panel a child of the window over its stack,
+// below the stack's tab; the sheet fills the Sprites tab with no tab bar over it.
+TEST_F(AnimationEditorPaneTest, ThePanelsOpenInTheirDefaultDockLayout)
+{
+    const DockHost& sprites = mPane->spritesDock;
+    const DockHost::Node* sheet = sprites.FindNode(sprites.GetWindowNode(AnimationEditorPane::kSheetPanel));
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ(sprites.GetRootId(), sheet->id);
+    ASSERT_NE(nullptr, PaneChild("Sprite Sheet"));
+    EXPECT_EQ(Text(sheet->rect.Min), Text(PaneChild("Sprite Sheet")->Pos)) << "no tab bar over the sheet";
+    EXPECT_EQ(Text(sheet->rect.GetSize()), Text(PaneChild("Sprite Sheet")->Size));
+
+    ShowTab("Animate");
+    const DockHost& host = mPane->animateDock;
+    ExpectDefaultAnimateLayout(host);
+    const ImRect window = PaneWindow()->InnerRect;
+    for (const char* panel :
+         {AnimationEditorPane::kPreviewPanel, AnimationEditorPane::kLibraryPanel, AnimationEditorPane::kTimelinePanel})
+    {
+        SCOPED_TRACE(panel);
+        const DockHost::Node* leaf = host.FindNode(host.GetWindowNode(panel));
+        ImGuiWindow* child = PaneChild(panel);
+        ASSERT_NE(nullptr, child);
+        EXPECT_EQ(Text(leaf->contentRect.Min), Text(child->Pos));
+        EXPECT_EQ(Text(leaf->contentRect.GetSize()), Text(child->Size));
+        EXPECT_NEAR(leaf->rect.Min.y + ImGui::GetFrameHeight(), child->Pos.y, 0.5f) << "below its tab";
+        EXPECT_TRUE(window.Contains(leaf->rect));
+    }
+    ImVec2 tab;
+    EXPECT_TRUE(TabCenter(AnimationEditorPane::kPreviewPanel, tab));
+}
+
+// The author rearranges the Animate tab's panels as the main dock space's: the splitter between the upper
+// panels and the time line dragged, the Sprite Library's tab dropped on the time line's right side, the
+// preview's tab let go over the library's stack. The arrangement is written to the layout file under its own
+// name and a new editor after a restart opens with it; a layout file without that section, or with a damaged
+// one, gives the default arrangement.
+TEST_F(AnimationEditorPaneTest, TheAnimatePanelsAreRearrangedAndTheLayoutIsKept)
+{
+    ShowTab("Animate");
+    DockHost& host = mPane->animateDock;
+    const DockHost::Node* root = host.FindNode(host.GetRootId());
+    const DockHost::Node* timeline = host.FindNode(host.GetWindowNode(AnimationEditorPane::kTimelinePanel));
+    const float before = timeline->rect.GetHeight();
+    const ImVec2 splitter(root->rect.GetCenter().x, timeline->rect.Min.y - DockHost::kSplitterSize * 0.5f);
+    Drag(splitter, ImVec2(splitter.x, splitter.y + 60.0f), 6);
+    Frame();
+    timeline = host.FindNode(host.GetWindowNode(AnimationEditorPane::kTimelinePanel));
+    EXPECT_NEAR(before - 60.0f, timeline->rect.GetHeight(), 1.5f);
+    EXPECT_NEAR(timeline->contentRect.Min.y, PaneChild(AnimationEditorPane::kTimelinePanel)->Pos.y, 0.5f);
+
+    const uint32_t stack = timeline->id;
+    ImVec2 tab;
+    ASSERT_TRUE(TabCenter(AnimationEditorPane::kLibraryPanel, tab));
+    ImVec2 right;
+    bool found = false;
+    for (const DockHost::DropTarget& target :
+         host.GetDropTargets(AnimationEditorPane::kLibraryPanel, timeline->rect.GetCenter()))
+    {
+        if (!target.outer && target.dir == ImGuiDir_Right && target.node == stack)
+        {
+            right = target.marker.GetCenter();
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found);
+    Drag(tab, right, 8);
+    Frame(2);
+    const DockHost::Node* library = host.FindNode(host.GetWindowNode(AnimationEditorPane::kLibraryPanel));
+    ASSERT_NE(nullptr, library);
+    const DockHost::Node* split = host.FindNode(library->parent);
+    ASSERT_NE(nullptr, split);
+    EXPECT_EQ(stack, split->id) << "the time line's stack became the split";
+    EXPECT_EQ(DockHost::SplitX, split->split);
+    EXPECT_EQ(library->id, split->children[1]);
+    // The stack the tab left gave its room to the preview, which now spans the upper part.
+    const DockHost::Node* preview = host.FindNode(host.GetWindowNode(AnimationEditorPane::kPreviewPanel));
+    EXPECT_EQ(host.GetRootId(), preview->parent);
+    EXPECT_NEAR(host.FindNode(host.GetRootId())->rect.GetWidth(), preview->rect.GetWidth(), 0.5f);
+    ImGuiWindow* cells = PaneChild("SpriteNav_Child");
+    ASSERT_NE(nullptr, cells);
+    EXPECT_TRUE(library->contentRect.Contains(cells->Rect()));
+    // The library still works from its new place: a click selects a sprite.
+    ClickAt(LibraryCell(2));
+    EXPECT_EQ((std::vector<int32_t>{2}), mPane->spriteSelection);
+    library = host.FindNode(host.GetWindowNode(AnimationEditorPane::kLibraryPanel));
+
+    // The preview's tab let go over the library's stack, away from its drop targets, joins that stack as a tab.
+    ASSERT_TRUE(TabCenter(AnimationEditorPane::kPreviewPanel, tab));
+    Drag(tab, ImVec2(library->contentRect.Min.x + 20.0f, library->contentRect.Min.y + 40.0f), 8);
+    Frame(2);
+    library = host.FindNode(host.GetWindowNode(AnimationEditorPane::kLibraryPanel));
+    EXPECT_EQ((std::vector<std::string>{AnimationEditorPane::kLibraryPanel, AnimationEditorPane::kPreviewPanel}),
+              library->windows);
+    EXPECT_EQ(AnimationEditorPane::kPreviewPanel, host.GetSelectedTab(library->id));
+    EXPECT_EQ(DockHost::SplitX, host.FindNode(host.GetRootId())->split) << "the emptied upper stack gave way";
+    ASSERT_NE(nullptr, PaneChild("Preview_Child"));
+    EXPECT_EQ(nullptr, PaneChild("SpriteNav_Child")) << "one tab of a stack shows";
+
+    const std::string arrangement = host.Serialize();
+    Stop();
+    std::string file;
+    {
+        std::ifstream in(LayoutFile());
+        std::stringstream text;
+        text << in.rdbuf();
+        file = text.str();
+    }
+    const std::string section = std::string("[TavrelDock][") + AnimationEditorPane::kAnimateDock + "]\n";
+    ASSERT_NE(std::string::npos, file.find(section + arrangement)) << file;
+    EXPECT_NE(std::string::npos, file.find("[TavrelDock][Layout]")) << "the main layout is kept beside it";
+
+    const auto reopen = [this]
+    {
+        Start(true, 1400, 900);
+        EditorShell::Get().resetLayoutOnStart = false;
+        Frame(2);
+        mObject = AddSheetObject();
+        ASSERT_NE(0u, mObject);
+        mPane = AnimationEditorPane::Open(mObject);
+        Frame(3);
+        ShowTab("Animate");
+    };
+    reopen();
+    EXPECT_EQ(arrangement, mPane->animateDock.Serialize());
+    Stop();
+
+    const size_t at = file.find(section);
+    const size_t end = file.find("\n\n", at);
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a file written before the section", std::string(file).erase(at, end + 2 - at)},
+        {"a damaged section",
+         std::string(file).replace(at + section.size(), end - at - section.size(), "Node=1 0 1 0.5 0\nTab=1 Preview")},
+        {"a section without the time line",
+         std::string(file).replace(at + section.size(), end - at - section.size(), "Node=1 0 0 0.5 0\nTab=1 Preview")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream(LayoutFile()) << c.text;
+        reopen();
+        ExpectDefaultAnimateLayout(mPane->animateDock);
+        Stop();
+    }
 }

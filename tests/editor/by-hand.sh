@@ -114,22 +114,22 @@ settle
 shot 05-sprites-cut
 # Animate tab: the clip "Walk" at 0.15 s a frame, the four sprites added in order, played in a loop.
 click $(at 108 45)
-click $(at 628 419)
+click $(at 628 444)
 field 420 344 Walk
 field 410 373 0.15
 click 693 468
-click $(at 292 130)
+click $(at 289 155)
 xdotool keydown shift
 frames 2
-click $(at 508 130)
+click $(at 505 155)
 xdotool keyup shift
 frames 2
-click $(at 322 419)
+click $(at 322 444)
 # "Fit" zooms the time line in steps; the clip's play mode badge is clicked where it comes to rest.
-click $(at 146 419)
+click $(at 146 444)
 settle 40
-click $(at 636 515)
-click $(at 684 552)
+click $(at 636 540)
+click $(at 684 577)
 settle
 shot 06-walk-clip
 click $(at 662 12)
