@@ -533,6 +533,26 @@ Handle<UndoChangeTextDB> AddLabelKey(std::string& key)
     return record;
 }
 
+// The largest size up to `size`, and at least the smallest legible one, at which the ASCII word fits on one
+// line of the width.
+int32_t SizeFittingWidth(const FontAsset& font, const char* word, int32_t size, float width)
+{
+    constexpr int32_t kSmallest = 8;
+    for (; size > kSmallest; --size)
+    {
+        float advance = 0.0f;
+        for (const char* c = word; *c != '\0'; ++c)
+        {
+            advance += font.GetAdvanceForCharacter(size, *c, c[1]);
+        }
+        if (advance <= width)
+        {
+            break;
+        }
+    }
+    return size;
+}
+
 // The label: a text box the size of the idle picture, its text centred on it and shown at once, drawn above
 // the pictures (made after them, it gets the next layer up).
 void AddButtonLabel(const Handle<Scene>& scene, const Handle<GameObject>& button, const Handle<ImageAsset>& idle,
@@ -548,8 +568,11 @@ void AddButtonLabel(const Handle<Scene>& scene, const Handle<GameObject>& button
     const Vector2 box = idle.Valid() && idle->GetWidth() > 0 && idle->GetHeight() > 0
                             ? Vector2(static_cast<float>(idle->GetWidth()), static_cast<float>(idle->GetHeight()))
                             : Vector2(240.0f, 72.0f);
-    // As the sample game's buttons: a label four tenths of the plate's height, smaller when the word is wider.
-    const auto size = static_cast<int32_t>(std::clamp(std::lround(box.y * 0.42f), 12L, 48L));
+    // As the sample game's buttons: a label four tenths of the plate's height, clear of its rim, and smaller
+    // when the word is wider than the plate (a box breaks a word too long for it in two).
+    const float padding = std::round(box.y * 0.1f);
+    const auto tall = static_cast<int32_t>(std::clamp(std::lround(box.y * 0.42f), 12L, 48L));
+    const int32_t size = SizeFittingWidth(*font, kButtonLabelText, tall, box.x - 2.0f * padding);
     Handle<GameObject> label = NewTextBox(scene, font, size, box, key.c_str(), 0, 0);
     label->GetName()->Set("Label");
     Handle<TextComponent> text = label->GetComponent<TextComponent>();
@@ -558,6 +581,7 @@ void AddButtonLabel(const Handle<Scene>& scene, const Handle<GameObject>& button
     text->SetTypeOutText(false);
     text->SetShrinkTextToFit(true);
     text->SetMinimumFontSize(8);
+    text->SetPadding(padding);
     label->SetParent(button, -1);
     label->SetLocalPosition(Vector2(0.0f, 0.0f));
     scene->AddObject(label);

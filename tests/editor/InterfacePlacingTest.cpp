@@ -467,6 +467,7 @@ TEST_F(InterfacePlacingTest, AButtonObjectComesWithItsPicturesAndALabel)
     EXPECT_EQ("Button", text->GetTextKey());
     EXPECT_STREQ("Button", GetTextDatabaseText("Default", "Button"));
     EXPECT_EQ(Vector2(240.0f, 72.0f), text->GetTextBoxSize());
+    EXPECT_EQ(30, text->GetFontSize());
     EXPECT_EQ(1, text->GetJustification());
     EXPECT_EQ(1, text->GetVerticalAlignment());
     EXPECT_FALSE(text->GetTypeOutText());
@@ -516,10 +517,15 @@ TEST_F(InterfacePlacingTest, AButtonObjectComesWithItsPicturesAndALabel)
         EXPECT_EQ(std::string(name) == "button-off", picture->GetEnabledFlag()) << name;
         EXPECT_GT(ChildNamed(Selected(), "Label")->GetLayer(), picture->GetLayer()) << name;
     }
-    // The sample's 64 x 64 plate: the label takes its size, and the word shrinks to fit it.
+    // The sample's 64 x 64 plate: the label takes its size, and the word is made small enough to stay on one
+    // line inside the plate's rim (the box would break it in two).
     const Handle<TextComponent> small = ChildNamed(Selected(), "Label")->GetComponent<TextComponent>();
     EXPECT_EQ(Vector2(64.0f, 64.0f), small->GetTextBoxSize());
-    EXPECT_TRUE(small->GetShrinkTextToFit());
+    EXPECT_FLOAT_EQ(6.0f, small->GetPadding());
+    EXPECT_LT(small->GetFontSize(), 27);
+    mScene->RunFrame();
+    ASSERT_EQ(1, small->GetPageCount());
+    EXPECT_EQ(1u, small->GetPageLineSizes()[0].size());
 }
 
 // Each button's label has a key of its own, one no database holds yet, so that retyping one label leaves the
