@@ -556,14 +556,8 @@ int32_t SizeFittingWidth(const FontAsset& font, const char* word, int32_t size, 
 // The label: a text box the size of the idle picture, its text centred on it and shown at once, drawn above
 // the pictures (made after them, it gets the next layer up).
 void AddButtonLabel(const Handle<Scene>& scene, const Handle<GameObject>& button, const Handle<ImageAsset>& idle,
-                    const std::string& key)
+                    const Handle<FontAsset>& font, const std::string& key)
 {
-    Handle<FontAsset> font = LoadNow<FontAsset>(kDefaultFontPath);
-    if (!font.Valid())
-    {
-        TVR_LOG_ERROR("The new button has no label: the font %s could not be read", kDefaultFontPath);
-        return;
-    }
     // The default picture's size when the button has none.
     const Vector2 box = idle.Valid() && idle->GetWidth() > 0 && idle->GetHeight() > 0
                             ? Vector2(static_cast<float>(idle->GetWidth()), static_cast<float>(idle->GetHeight()))
@@ -582,6 +576,11 @@ void AddButtonLabel(const Handle<Scene>& scene, const Handle<GameObject>& button
     text->SetShrinkTextToFit(true);
     text->SetMinimumFontSize(8);
     text->SetPadding(padding);
+    if (key.empty())
+    {
+        // No database to hold a key: the word is the box's own text.
+        text->SetTextDynamic(kButtonLabelText);
+    }
     label->SetParent(button, -1);
     label->SetLocalPosition(Vector2(0.0f, 0.0f));
     scene->AddObject(label);
@@ -599,8 +598,10 @@ void AddButtonObjectToScene(int32_t x, int32_t y)
         return;
     }
     const std::array<Handle<ImageAsset>, 3> pictures = ButtonPictures();
+    // The label's font before its key: a button without a label leaves no key behind.
+    Handle<FontAsset> font = LoadNow<FontAsset>(kDefaultFontPath);
     std::string key;
-    Handle<UndoChangeTextDB> keyRecord = AddLabelKey(key);
+    Handle<UndoChangeTextDB> keyRecord = font.Valid() ? AddLabelKey(key) : Handle<UndoChangeTextDB>();
     Handle<GameObject> object = NewObject(scene, x, y);
     AddRenderBounds(object, 2);
     scene->AddObject(object);
@@ -627,7 +628,14 @@ void AddButtonObjectToScene(int32_t x, int32_t y)
             (*references[i])->SetValue(part->GetPersistentIdentifier());
         }
     }
-    AddButtonLabel(scene, object, pictures[0], key);
+    if (font.Valid())
+    {
+        AddButtonLabel(scene, object, pictures[0], font, key);
+    }
+    else
+    {
+        TVR_LOG_ERROR("The new button has no label: the font %s could not be read", kDefaultFontPath);
+    }
     SelectOnly(object);
     const int pool = GetCurrentInstancePool();
     Handle<UndoAddButtonObject> record = CreateCheckpoint<UndoAddButtonObject>("Add Button", pool);

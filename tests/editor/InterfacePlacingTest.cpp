@@ -490,6 +490,8 @@ TEST_F(InterfacePlacingTest, AButtonObjectComesWithItsPicturesAndALabel)
     mRoot->GetUndoManager()->Redo();
     EXPECT_TRUE(label->GetScene().Valid());
     EXPECT_STREQ("Button", GetTextDatabaseText("Default", "Button"));
+    mRoot->GetEventManager()->FireQueuedEvents();
+    EXPECT_EQ("Button", text->GetText());
     mRoot->GetUndoManager()->Undo();
 
     std::filesystem::copy_file(Sample("button.png"), mFolder / "button.png");
