@@ -297,7 +297,7 @@ int RunEditor(int argc, char** argv)
     // A window's editor draws only while something changes; off-screen runs, the capture and a set number of
     // frames draw every frame, as fast as they can.
     // TVR_EDITOR_DRAW_EVERY_FRAME=1 keeps a window's editor drawing every frame, as headless runs do: for
-    // window tests that pace their input by the frames the window shows.
+    // tools that count the frames a window shows (the window tests mark their input and wait for the answer).
     const char* everyFrame = std::getenv("TVR_EDITOR_DRAW_EVERY_FRAME");
     options.sleepWhenIdle = !options.headless && !shakedown && options.frames < 0 &&
                             !(everyFrame != nullptr && std::strcmp(everyFrame, "1") == 0);

@@ -1,6 +1,8 @@
 // SDL2 events and game controllers for the player host.
 #include "platform/HostEvents.h"
 
+#include "platform/InputMarks.h"
+
 #include <SDL2/SDL.h>
 
 #include <atomic>
@@ -342,6 +344,12 @@ bool PollHostEvent(HostEvent& out)
         out.type = HostEventType::DropComplete;
         out.windowId = event.drop.windowID;
         break;
+    case SDL_SYSWMEVENT:
+        if (InputMarks::Read(event.syswm.msg, out.mark, out.markFrames))
+        {
+            out.type = HostEventType::InputMark;
+        }
+        break;
     case SDL_JOYDEVICEADDED:
         OpenController(event.jdevice.which);
         break;
@@ -390,6 +398,16 @@ void WakeHostLoop()
     SDL_Event event{};
     event.type = type;
     SDL_PushEvent(&event);
+}
+
+void ListenForInputMarks()
+{
+    InputMarks::Listen();
+}
+
+void AnswerInputMark(uint32_t windowId, uint32_t mark)
+{
+    InputMarks::Answer(SDL_GetWindowFromID(windowId), mark);
 }
 
 int GetWindowRefreshRate(uint32_t windowId)

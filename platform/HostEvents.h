@@ -33,7 +33,8 @@ enum class HostEventType
     DropBegin,
     DropFile, // text: one dropped path (a file or a folder), UTF-8 as the desktop gave it
     DropComplete,
-    Wake, // WakeHostLoop: work for the main thread came from another thread
+    Wake,      // WakeHostLoop: work for the main thread came from another thread
+    InputMark, // mark, markFrames: a tool that gave input asks to be told once it was handled (ListenForInputMarks)
     Other,
 };
 
@@ -74,6 +75,9 @@ struct HostEvent
     bool commandHeld = false; // the Command (Super) key
     // Typed text, or a dropped path.
     std::string text;
+    // An input mark's number, and the frames the tool asks to be drawn after it while frames come anyway.
+    uint32_t mark = 0;
+    int markFrames = 0;
 };
 
 // Starts SDL's event and controller subsystems (the video subsystem comes with the window).
@@ -90,6 +94,11 @@ void SleepMilliseconds(uint32_t milliseconds);
 bool WaitForHostEvent(uint32_t milliseconds);
 // Any thread: ends a WaitForHostEvent at once with a Wake event. Nothing while the events are not started.
 void WakeHostLoop();
+// Input marks (window tests, platform/InputMarks.h): from now on a mark set on a window comes as an InputMark
+// event, in its place among the input events; AnswerInputMark tells the tool that what came before it was
+// handled. Main thread, after StartHostEvents.
+void ListenForInputMarks();
+void AnswerInputMark(uint32_t windowId, uint32_t mark);
 // The refresh rate of the display the window is on, in hertz; 0 when the system does not say.
 int GetWindowRefreshRate(uint32_t windowId);
 

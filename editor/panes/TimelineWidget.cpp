@@ -1,5 +1,6 @@
 #include "editor/panes/TimelineWidget.h"
 
+#include "editor/windows/FramePacer.h"
 #include "editor/windows/ImGui_BgFX.h"
 
 #include <imgui/imgui_internal.h>
@@ -29,11 +30,16 @@ ImVec4 Scaled(const ImVec4& colour, float factor)
 {
     return ImVec4(colour.x * factor, colour.y * factor, colour.z * factor, colour.w);
 }
-// Moves a value a fifth of the way to its target each frame, and onto it once within the snap distance.
+// Moves a value a fifth of the way to its target each frame, and onto it once within the snap distance. An
+// editor that sleeps while idle draws the frames that take it there.
 void EaseTowards(float& value, float target, float snap, float factor)
 {
     const float difference = target - value;
     value = std::fabs(difference) < snap ? target : value + difference * factor;
+    if (value != target)
+    {
+        FramePacer::RequestAnimationFrame();
+    }
 }
 bool InRect(const ImVec2& p, float left, float top, float right, float bottom)
 {

@@ -7,6 +7,7 @@
 
 #include "editor/shell/EditorTheme.h"
 #include "editor/shell/TextFunctions.h"
+#include "editor/windows/FramePacer.h"
 
 #include <imgui/imgui_stdlib.h>
 #include <strings.h>
@@ -1293,6 +1294,11 @@ bool Toggle(const char* label, bool* value)
         t = *value ? 1.0f : 0.0f;
     }
     storage->SetFloat(animationId, t);
+    if (t != (*value ? 1.0f : 0.0f))
+    {
+        // Still sliding: an editor that sleeps while idle draws the frames that finish it.
+        FramePacer::RequestAnimationFrame();
+    }
     const ToggleStateStyle& state = *value ? config.on : config.off;
     auto color = [](const ThemeColor& c) { return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a)); };
     ImDrawList* list = window->DrawList;

@@ -305,6 +305,8 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
         else
         {
             mWindowTitle = title;
+            // A window test's tool marks its input and waits for the answer rather than for frames.
+            Tvr::HostPlatform::ListenForInputMarks();
             int drawableWidth = 0;
             int drawableHeight = 0;
             mRenderer->GetDrawableSize(drawableWidth, drawableHeight);
@@ -403,6 +405,9 @@ void EditorClient_Windows::Update()
     {
         return;
     }
+    // Frames are paced from one's start to the next one's: a frame that takes part of the interval does not
+    // push the next one back by as much.
+    mFrameStart = static_cast<int64_t>(GetTimeInNanoseconds());
     if (mFirstFrame)
     {
         Tvr::LogEventEditorOnly("App_launched");
@@ -570,7 +575,7 @@ void EditorClient_Windows::NoteWhatComesNext()
 {
     const int64_t now = static_cast<int64_t>(GetTimeInNanoseconds());
     // What this frame was for is done; what follows asks for the next one.
-    mPacer.FrameDrawn(now);
+    mPacer.FrameDrawn(mFrameStart);
     mPacer.TakeInterfaceRequests(now);
     // A game playing in the editor moves by itself; so does a stage whose pictures follow the time (a playing
     // animation, particles), main-thread work of the engine, a read-back under way and thumbnails to upload.
@@ -605,6 +610,12 @@ void EditorClient_Windows::NoteWhatComesNext()
     if (moving)
     {
         mPacer.NoteMotion();
+    }
+    const bool inputQueued = (ImGui_BgFX::IsCreated() && ImGui_BgFX::HasQueuedInput()) ||
+                             (gInputSystem != nullptr && gInputSystem->GetQueuedInputCount() > 0);
+    if (const std::optional<uint32_t> mark = mPacer.TakeAnsweredMark(inputQueued))
+    {
+        Tvr::HostPlatform::AnswerInputMark(GetWindowId(), *mark);
     }
 }
 
@@ -705,6 +716,9 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& 
     using Tvr::HostPlatform::HostEventType;
     switch (event.type)
     {
+    case HostEventType::InputMark:
+        mPacer.NoteInputMark(event.mark, event.markFrames);
+        return false;
     case HostEventType::DropBegin:
         mDropTarget.DragEnter();
         return false;

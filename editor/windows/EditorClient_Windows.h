@@ -355,6 +355,8 @@ private:
     std::vector<std::string> mDroppedFiles;
     bool mStartupComplete = false;
     int mFramesRun = 0;
+    // When the frame being drawn began (nanoseconds of the engine's clock).
+    int64_t mFrameStart = 0;
     int mExitCode = 0;
     uint64_t mStartNanoseconds = 0;
     bool mShutDown = false;

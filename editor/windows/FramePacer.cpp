@@ -50,6 +50,7 @@ void FramePacer::FrameDrawn(int64_t nanoseconds)
     mLastFrame = nanoseconds;
     ++mFramesDrawn;
     mSettleFrames = std::max(mSettleFrames - 1, 0);
+    mMarkFrames = std::max(mMarkFrames - 1, 0);
     mMotion = false;
     if (mRequestedAt <= nanoseconds)
     {
@@ -90,4 +91,23 @@ void FramePacer::TakeInterfaceRequests(int64_t now)
         RequestFrameAt(now + static_cast<int64_t>(std::ceil(seconds * 1e9)));
         sRequestedInSeconds = -1.0;
     }
+}
+
+void FramePacer::NoteInputMark(uint32_t mark, int frames)
+{
+    // A later mark stands for the earlier one too: it came after the same input.
+    mMark = mark;
+    mMarkFrames = std::max(frames, 0);
+    NoteActivity();
+}
+
+std::optional<uint32_t> FramePacer::TakeAnsweredMark(bool inputQueued)
+{
+    if (!mMark || inputQueued || mSettleFrames > 0 || (mMotion && mMarkFrames > 0))
+    {
+        return std::nullopt;
+    }
+    const std::optional<uint32_t> answered = mMark;
+    mMark.reset();
+    return answered;
 }

@@ -6,6 +6,7 @@
 // the display's rate, never faster. Main thread only, except Wake.
 
 #include <cstdint>
+#include <optional>
 
 class FramePacer
 {
@@ -32,8 +33,8 @@ public:
     // The time the next frame is due: the frame interval after the last one while frames are wanted, the
     // earliest requested time otherwise; kNever when nothing asks for one.
     int64_t NextFrameTime() const;
-    // A frame was drawn then: it used up one settle frame, the motion it was drawn for and the requests due.
-    // What the frame learned about the next one is noted after this.
+    // A frame that began then was drawn: it used up one settle frame, the motion it was drawn for and the
+    // requests due by its start. What the frame learned about the next one is noted after this.
     void FrameDrawn(int64_t nanoseconds);
     int64_t GetFramesDrawn() const { return mFramesDrawn; }
 
@@ -47,6 +48,15 @@ public:
     // Moves the requests above into this pacer.
     void TakeInterfaceRequests(int64_t now);
 
+    /* Input marks (a window test's tool waits for one to be answered): a mark is answered once the input
+       that came before it reached the interface, the frames for it were drawn and the interface settled,
+       and, while frames come anyway (something moves), `frames` frames were drawn after it. An idle editor
+       answers without further frames: a test that waits for frames would wait for ever. */
+    void NoteInputMark(uint32_t mark, int frames);
+    // After a frame and what it learned: the mark to answer now, if any. inputQueued: input still waits in
+    // the interface's or the engine's queue.
+    std::optional<uint32_t> TakeAnsweredMark(bool inputQueued);
+
 private:
     int64_t mFrameInterval = kDefaultFrameInterval;
     int64_t mLastFrame = 0;
@@ -54,4 +64,6 @@ private:
     int64_t mFramesDrawn = 0;
     int mSettleFrames = kSettleFrames;
     bool mMotion = false;
+    std::optional<uint32_t> mMark;
+    int mMarkFrames = 0;
 };

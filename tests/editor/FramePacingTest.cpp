@@ -47,6 +47,58 @@ TEST(FramePacer, FramesComeForActivityMotionAndRequestsAndNeverFasterThanTheInte
     EXPECT_EQ(FramePacer::kDefaultFrameInterval, pacer.GetFrameInterval());
 }
 
+// A window test's input mark: answered once the input before it is in, the interface settled and, while frames
+// come anyway, the frames asked for were drawn; an idle editor answers without them.
+TEST(FramePacer, AnInputMarkIsAnsweredOnceItsInputIsHandledAndTheFramesAskedForAreDrawn)
+{
+    FramePacer pacer;
+    pacer.SetFrameInterval(10);
+    int64_t now = 0;
+    const auto frame = [&pacer, &now](bool moving)
+    {
+        now += 10;
+        pacer.FrameDrawn(now);
+        if (moving)
+        {
+            pacer.NoteMotion();
+        }
+    };
+    EXPECT_FALSE(pacer.TakeAnsweredMark(false)) << "no mark, no answer";
+
+    // Idle: the settle frames, then the answer, although fewer frames than asked for come.
+    pacer.NoteInputMark(7, 60);
+    for (int settle = 0; settle < FramePacer::kSettleFrames; ++settle)
+    {
+        EXPECT_FALSE(pacer.TakeAnsweredMark(false)) << "settle frame " << settle;
+        frame(false);
+    }
+    EXPECT_FALSE(pacer.TakeAnsweredMark(true)) << "input still queued";
+    frame(false);
+    EXPECT_EQ(std::optional<uint32_t>(7), pacer.TakeAnsweredMark(false));
+    EXPECT_FALSE(pacer.TakeAnsweredMark(false)) << "answered once";
+    EXPECT_EQ(FramePacer::kNever, pacer.NextFrameTime()) << "the answer asks for no frame";
+
+    // Moving: the frames asked for (more than the settle frames), then the answer.
+    pacer.NoteInputMark(8, 10);
+    int frames = 0;
+    while (!pacer.TakeAnsweredMark(false))
+    {
+        ASSERT_LT(frames, 100) << "never answered while moving";
+        frame(true);
+        ++frames;
+    }
+    EXPECT_EQ(10, frames);
+
+    // A second mark before the first was answered: the later number, for the input before both.
+    pacer.NoteInputMark(9, 0);
+    pacer.NoteInputMark(10, 0);
+    for (int settle = 0; settle < FramePacer::kSettleFrames; ++settle)
+    {
+        frame(true);
+    }
+    EXPECT_EQ(std::optional<uint32_t>(10), pacer.TakeAnsweredMark(false));
+}
+
 namespace
 {
 class FramePacingTest : public ShellFixture

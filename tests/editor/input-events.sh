@@ -1,19 +1,18 @@
 # Sourced by the editor's window tests after virtual-display.sh: input as a hand gives it (xdotool) into the
 # editor's window $window, pictures of it into $work/shots, and the window's title. Needs $work, $window
 # (once the window is found), the editor's log in $work/editor.log and $x_frames (tavrel-x-frames).
-# Nothing here waits for a guessed time: each step waits for the editor's own frames to reach the window (the
-# X server's DAMAGE reports), so a frame that takes a second on a busy machine is waited for, and a quick one
-# is not slept past; what comes from outside the frames (a title, a line of the log) is polled for with a
-# deadline.
+# Nothing here waits for a guessed time: each step waits until the editor says it has handled the input given
+# before it (tavrel-x-frames --handled: the editor answers an input mark set on its window once that input reached
+# its interface and the interface settled), so a frame that takes a second on a busy machine is waited for, and
+# a quick one is not slept past. The editor sleeps while idle as it does for its users; while something moves
+# (a game playing) the answer also waits for the frames asked for. What comes from outside the input (a title,
+# a line of the log) is polled for with a deadline.
 fail() {
     echo "$(basename "$0" .sh): $*"
     [ -n "${window:-}" ] && timeout 5 import -window "$window" "$work/shots/failed.png" 2>/dev/null || true
     tail -n 30 "$work/editor.log"
     exit 1
 }
-# The tests pace their input by the editor's frames (above all the double click's), so the editor draws every
-# frame rather than sleeping while idle; its sleep has tests of its own.
-export TVR_EDITOR_DRAW_EVERY_FRAME=1
 # The editor says on its log where each of its pane windows is whenever that changes ("Window at X Y W H
 # docked|floating NAME"): the tests find the windows it opens there, not where a guess puts them.
 export TVR_EDITOR_REPORT_WINDOWS=1
@@ -34,8 +33,9 @@ window_place() { # name [docked|floating]: waits (at most a minute) until the ed
 at() { # x y inside the window window_place found last: the point in the editor's window
     echo $((wx + $1)) $((wy + $2))
 }
-frames() { # count: waits until the editor has drawn that many more frames (at most a minute)
-    "$x_frames" "$window" "${1:-2}" 60 || fail "the editor drew no frame for a minute"
+frames() { # count: waits until the editor has handled the input so far, and drawn that many more frames if it
+    # keeps drawing (at most a minute)
+    "$x_frames" --handled "$window" "${1:-2}" 60 || fail "the editor did not handle its input within a minute"
 }
 # The interface sees a press only between two moves and for longer than a frame, as from a hand.
 arrive() { # x y, in the window: the mouse comes to the point in two moves, each seen by a whole frame

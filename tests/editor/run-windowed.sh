@@ -12,10 +12,9 @@ rm -rf "$work" && mkdir -p "$work"
 . "$(dirname "$0")/virtual-display.sh" "$work" 110 1920x1080
 
 size_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
-# Waits for the editor's own frames (tavrel-x-frames), never for a guessed time; so the editor draws every
-# frame here rather than sleeping while idle.
-export TVR_EDITOR_DRAW_EVERY_FRAME=1
-frames() { "$x_frames" "$window" "$1" 60 || { echo "the editor drew no frame for a minute"; cat "$work/err1.txt"; exit 1; }; }
+# Waits until the editor says it has handled the input so far (tavrel-x-frames --handled), never for a guessed
+# time; the editor sleeps while idle, as it does for its users.
+frames() { "$x_frames" --handled "$window" "$1" 60 || { echo "the editor did not handle its input within a minute"; cat "$work/err1.txt"; exit 1; }; }
 
 # No project (a fresh local data folder): the title is the program's.
 "$editor" >"$work/out1.txt" 2>"$work/err1.txt" &

@@ -1,14 +1,21 @@
 /* Waits until a window has been drawn a number of times more, as the X server sees it (the DAMAGE extension: each
- * frame the program presents lands in the window as new contents). For the editor's window tests: an input event
- * given now has been read by the program once two more frames have reached the window, whatever the machine's load.
- *   x-frames WINDOW COUNT [SECONDS]     WINDOW decimal or 0x hex; SECONDS the deadline, 60 unless given
- * Exit status: 0 the frames came, 1 they did not within the deadline (or the window went), 2 usage, no display or no
- * DAMAGE extension. */
+ * frame the program presents lands in the window as new contents). For the window tests of a program that draws
+ * every frame (the player): an input event given now has been read by the program once two more frames have reached
+ * the window, whatever the machine's load.
+ * With --handled, for a program that answers input marks (the editor, which draws nothing while idle): the mark is
+ * set on the window (the property _TVR_INPUT_MARK: a new mark number and COUNT), which the X server delivers after
+ * all input given before now; the wait ends when the program answers with that number (_TVR_INPUT_HANDLED): it has
+ * handled that input, its interface has settled, and it drew COUNT frames after it unless it came to rest first.
+ *   x-frames [--handled] WINDOW COUNT [SECONDS]     WINDOW decimal or 0x hex; SECONDS the deadline, 60 unless given
+ * Exit status: 0 the frames came (the mark was answered), 1 not within the deadline (or the window went), 2 usage,
+ * no display or no DAMAGE extension. */
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/select.h>
 #include <time.h>
 
@@ -31,21 +38,103 @@ static double Now(void)
     return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
 }
 
+/* Waits for select() on the display's connection until the deadline; false once it has passed. Any error (the
+ * window gone) arrives through the round trip after it. */
+static int WaitForEvents(Display* display, double deadline)
+{
+    const double left = deadline - Now();
+    if (left <= 0.0)
+    {
+        return 0;
+    }
+    const int fd = ConnectionNumber(display);
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(fd, &readable);
+    struct timeval wait = {(time_t)left, (suseconds_t)((left - (double)(time_t)left) * 1e6)};
+    select(fd + 1, &readable, NULL, NULL, &wait);
+    XSync(display, False);
+    return 1;
+}
+
+/* The first CARDINAL of a window's property; 0 when it has none. */
+static unsigned long ReadCardinal(Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = NULL;
+    unsigned long value = 0;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 1 && data != NULL)
+    {
+        value = (unsigned long)((const long*)data)[0] & 0xffffffffUL;
+    }
+    if (data != NULL)
+    {
+        XFree(data);
+    }
+    return value;
+}
+
+static int WaitForAnswer(Display* display, Window window, int count, double seconds)
+{
+    const Atom markAtom = XInternAtom(display, "_TVR_INPUT_MARK", False);
+    const Atom handledAtom = XInternAtom(display, "_TVR_INPUT_HANDLED", False);
+    XSelectInput(display, window, PropertyChangeMask);
+    /* A number the program has not answered yet: one past the last mark on the window. */
+    const unsigned long mark = (ReadCardinal(display, window, markAtom) + 1) & 0xffffffffUL;
+    const long values[2] = {(long)mark, (long)count};
+    XChangeProperty(display, window, markAtom, XA_CARDINAL, 32, PropModeReplace, (const unsigned char*)values, 2);
+    XSync(display, False);
+    const double deadline = Now() + seconds;
+    int answered = 0;
+    while (!answered && !sWindowGone)
+    {
+        while (XPending(display) > 0 && !answered)
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            answered = event.type == PropertyNotify && event.xproperty.atom == handledAtom &&
+                       event.xproperty.state == PropertyNewValue && ReadCardinal(display, window, handledAtom) == mark;
+        }
+        if (answered || sWindowGone || !WaitForEvents(display, deadline))
+        {
+            break;
+        }
+    }
+    if (!answered)
+    {
+        fprintf(stderr, "x-frames: window 0x%lx did not answer input mark %lu within %.0f s%s\n", (unsigned long)window,
+                mark, seconds, sWindowGone ? " (the window is gone)" : "");
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 4)
+    const int handled = argc > 1 && strcmp(argv[1], "--handled") == 0;
+    if (argc - handled < 3 || argc - handled > 4)
     {
-        fprintf(stderr, "usage: %s WINDOW COUNT [SECONDS]\n", argv[0]);
+        fprintf(stderr, "usage: %s [--handled] WINDOW COUNT [SECONDS]\n", argv[0]);
         return 2;
     }
-    const Window window = (Window)strtoul(argv[1], NULL, 0);
-    const int count = atoi(argv[2]);
-    const double seconds = argc == 4 ? atof(argv[3]) : 60.0;
+    const Window window = (Window)strtoul(argv[1 + handled], NULL, 0);
+    const int count = atoi(argv[2 + handled]);
+    const double seconds = argc - handled == 4 ? atof(argv[3 + handled]) : 60.0;
     Display* display = XOpenDisplay(NULL);
     if (display == NULL)
     {
         fprintf(stderr, "x-frames: no display\n");
         return 2;
+    }
+    XSetErrorHandler(OnError);
+    if (handled)
+    {
+        return WaitForAnswer(display, window, count, seconds);
     }
     int damageEvent = 0;
     int damageError = 0;
@@ -54,7 +143,6 @@ int main(int argc, char** argv)
         fprintf(stderr, "x-frames: the X server has no DAMAGE extension\n");
         return 2;
     }
-    XSetErrorHandler(OnError);
     /* Reported when the window's damage goes from none to some: each report is subtracted at once, so the next one
      * comes with the next drawing. Whatever was drawn before this point does not count. */
     const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
@@ -79,19 +167,10 @@ int main(int argc, char** argv)
         {
             break;
         }
-        const double left = deadline - Now();
-        if (left <= 0.0)
+        if (!WaitForEvents(display, deadline))
         {
             break;
         }
-        const int fd = ConnectionNumber(display);
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(fd, &readable);
-        struct timeval wait = {(time_t)left, (suseconds_t)((left - (double)(time_t)left) * 1e6)};
-        select(fd + 1, &readable, NULL, NULL, &wait);
-        /* Any error (the window gone) arrives through a round trip. */
-        XSync(display, False);
     }
     if (seen < count)
     {
