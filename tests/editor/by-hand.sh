@@ -214,8 +214,8 @@ wait_title "Title.sne"
 shot 10-quick-input
 
 # The shore: a new scene with the sky again and a text box, whose two lines are the text database's key
-# "Dialog" (made in the Text Database Editor: "+", the key renamed by a double click, its text typed with a
-# line break) named by the box's Text Name.
+# "Dialog" (in the Text Database Editor: the box's own key renamed by a double click, which the box's Text
+# Name follows, and its text typed with a line break).
 click "${menu_file[@]}"
 click "${file_new_scene[@]}"
 wait_title "Untitled Scene"
@@ -229,12 +229,11 @@ click "${menu_window[@]}"
 click "${window_text_database[@]}"
 settle
 window_place "Text Database Editor" floating
-click $(at 28 487)
-double_click $(at 70 68)
-shortcut ctrl a
-type_text Dialog
-shortcut Return
-# One click opens the text with the caret in it; Return breaks the line; a click outside ends the edit.
+# The new text box's own key found by the editor's Quick Filter (the project holds other keys: the button's
+# label). One click opens its text with the caret in it; Return breaks the line; a click outside ends the
+# edit.
+click $(at 220 487)
+type_text "Lorem Ipsum"
 click $(at 395 68)
 type_text "The tide is out."
 shortcut Return
@@ -244,11 +243,15 @@ settle 60
 click $(at 500 487)
 settle
 shot 11-text-database
+# Then the key renamed by a double click: the text box follows the rename (and the filter no longer shows it).
+double_click $(at 70 68)
+shortcut ctrl a
+type_text Dialog
+shortcut Return
+settle
 click $(at 750 12)
 settle
 wheel_down 800 300 5
-click 868 263
-click 800 265
 settle
 shot 12-dialog
 click "${menu_file[@]}"
