@@ -216,8 +216,8 @@ void AddSoundToScene(const char* path, int32_t x, int32_t y);
 // Null path: the built-in font.
 void AddFontToScene(const char* path, int32_t x, int32_t y);
 void AddButtonToScene(int32_t x, int32_t y);
-// Add > Button Object: a button that works as it is made, its state pictures its children (the project's
-// button pictures, else a default one written into the project as "Button.png").
+// Add > Button Object: a working button, its children its state pictures (the project's or a default written as
+// "Button.png") and a label above them, its text key its own ("Button", "Button 2", ...): one undo step.
 void AddButtonObjectToScene(int32_t x, int32_t y);
 void AddSnippetToScene(const char* path, int32_t x, int32_t y);
 void CreateRegion();

@@ -5,6 +5,7 @@
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/undo/UndoObjects.h"
+#include "editor/undo/UndoTextDB.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AsepriteAsset.h"
 #include "engine/assets/AssetDatabase.h"
@@ -287,6 +288,24 @@ void AddSoundToScene(const char* path, int32_t x, int32_t y)
     Finish(scene, object, "Add Sound", true);
 }
 
+namespace
+{
+// A text box in the font showing the key's text; the key is the text database's to hold.
+Handle<GameObject> NewTextBox(const Handle<Scene>& scene, const Handle<FontAsset>& font, int32_t size,
+                              const Vector2& box, const char* key, int32_t x, int32_t y)
+{
+    Handle<GameObject> object = NewObject(scene, x, y);
+    object->GetName()->Set("Text Box");
+    Handle<TextComponent> text = object->AddComponent<TextComponent>();
+    text->SetFont(font);
+    text->SetFontSize(size);
+    text->SetTextBoxSize(box);
+    text->SetTextKey(key);
+    AddRenderBounds(object, 2);
+    return object;
+}
+} // namespace
+
 void AddFontToScene(const char* path, int32_t x, int32_t y)
 {
     // Without a font file this is Add > Text Box, in the built-in font.
@@ -298,12 +317,6 @@ void AddFontToScene(const char* path, int32_t x, int32_t y)
     {
         return;
     }
-    Handle<GameObject> object = NewObject(scene, x, y);
-    object->GetName()->Set("Text Box");
-    Handle<TextComponent> text = object->AddComponent<TextComponent>();
-    text->SetFont(font);
-    text->SetFontSize(36);
-    text->SetTextBoxSize(Vector2(700.0f, 300.0f));
     // The key is made in the current text database when it has none: a text typed into the box is kept
     // under it (a key the database lacks took nothing, and the box lost what was typed).
     Handle<AppRoot> root = CurrentRoot();
@@ -314,8 +327,7 @@ void AddFontToScene(const char* path, int32_t x, int32_t y)
     {
         database->SetText(kNewTextKey, "");
     }
-    text->SetTextKey(kNewTextKey);
-    AddRenderBounds(object, 2);
+    Handle<GameObject> object = NewTextBox(scene, font, 36, Vector2(700.0f, 300.0f), kNewTextKey, x, y);
     Finish(scene, object, "Create Text Box", true);
 }
 
@@ -424,8 +436,159 @@ void AddButtonToScene(int32_t x, int32_t y)
     Finish(scene, object, "Add Button", false);
 }
 
+namespace
+{
+// A new button's label reads this, under a key of its own ("Button", "Button 2", ...): a key shared by
+// every button would change them all when one of them is retyped.
+constexpr char kButtonLabelText[] = "Button";
+// Far beyond any project's count of buttons; bounds the search for a free key.
+constexpr int32_t kMaxLabelKeyNumber = 100000;
+
+// Add > Button Object as one step: the objects and the key their label shows come and go together.
+class UndoAddButtonObject : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UABO"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    void Shutdown() override
+    {
+        mObjects = Handle<UndoCreateDeleteObject>();
+        mKey = Handle<UndoChangeTextDB>();
+        UndoManager::Checkpoint::Shutdown();
+    }
+
+    Handle<UndoCreateDeleteObject> mObjects;
+    // Empty when the label has no key of its own (no text database to hold it).
+    Handle<UndoChangeTextDB> mKey;
+
+    // The objects go before their key, and come back after it, so that the label never shows a missing key.
+    void Undo() override
+    {
+        mObjects->Undo();
+        if (mKey.Valid())
+        {
+            mKey->Undo();
+        }
+    }
+    void Redo() override
+    {
+        if (mKey.Valid())
+        {
+            mKey->Redo();
+        }
+        mObjects->Redo();
+    }
+};
+
+// The first of "Button", "Button 2", ... that no loaded text database holds; empty when all are taken.
+std::string FreeLabelKey(TextDatabaseManager& manager)
+{
+    const int32_t count = manager.GetTextDatabaseCount();
+    const char** names = manager.GetTextDatabaseList();
+    // The list is valid only until a database is loaded; copy the names first.
+    std::vector<std::string> copies;
+    for (int32_t i = 0; names != nullptr && i < count; ++i)
+    {
+        copies.emplace_back(names[i] != nullptr ? names[i] : "");
+    }
+    std::vector<Handle<TextDatabase>> databases;
+    for (const std::string& name : copies)
+    {
+        databases.push_back(manager.GetTextDatabase(name.c_str()));
+    }
+    for (int32_t number = 1; number <= kMaxLabelKeyNumber; ++number)
+    {
+        const std::string key =
+            number == 1 ? std::string(kButtonLabelText) : std::string(kButtonLabelText) + " " + std::to_string(number);
+        const bool taken = std::any_of(databases.begin(), databases.end(),
+                                       [&](const Handle<TextDatabase>& database)
+                                       { return database.Valid() && database->Exists(key.c_str()); });
+        if (!taken)
+        {
+            return key;
+        }
+    }
+    return std::string();
+}
+
+// The label's key, added to the main text database (every language falls back to it) holding "Button", and
+// the record that takes it away again; no record when there is no database or no free key.
+Handle<UndoChangeTextDB> AddLabelKey(std::string& key)
+{
+    Handle<AppRoot> root = CurrentRoot();
+    Handle<TextDatabaseManager> manager = root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
+    if (!manager.Valid() || !manager->GetTextDatabase(TextDatabase::kDefaultName).Valid())
+    {
+        return Handle<UndoChangeTextDB>();
+    }
+    key = FreeLabelKey(*manager);
+    if (key.empty())
+    {
+        TVR_LOG_ERROR("No free text key for the new button's label");
+        return Handle<UndoChangeTextDB>();
+    }
+    Handle<UndoChangeTextDB> record = CreateCheckpoint<UndoChangeTextDB>("Add Button", GetCurrentInstancePool());
+    record->SetupAddKey(TextDatabase::kDefaultName, key.c_str(), kButtonLabelText);
+    record->Redo();
+    return record;
+}
+
+// The largest size up to `size`, and at least the smallest legible one, at which the ASCII word fits on one
+// line of the width.
+int32_t SizeFittingWidth(const FontAsset& font, const char* word, int32_t size, float width)
+{
+    constexpr int32_t kSmallest = 8;
+    for (; size > kSmallest; --size)
+    {
+        float advance = 0.0f;
+        for (const char* c = word; *c != '\0'; ++c)
+        {
+            advance += font.GetAdvanceForCharacter(size, *c, c[1]);
+        }
+        if (advance <= width)
+        {
+            break;
+        }
+    }
+    return size;
+}
+
+// The label: a text box the size of the idle picture, its text centred on it and shown at once, drawn above
+// the pictures (made after them, it gets the next layer up).
+void AddButtonLabel(const Handle<Scene>& scene, const Handle<GameObject>& button, const Handle<ImageAsset>& idle,
+                    const Handle<FontAsset>& font, const std::string& key)
+{
+    // The default picture's size when the button has none.
+    const Vector2 box = idle.Valid() && idle->GetWidth() > 0 && idle->GetHeight() > 0
+                            ? Vector2(static_cast<float>(idle->GetWidth()), static_cast<float>(idle->GetHeight()))
+                            : Vector2(240.0f, 72.0f);
+    // As the sample game's buttons: a label four tenths of the plate's height, clear of its rim, and smaller
+    // when the word is wider than the plate (a box breaks a word too long for it in two).
+    const float padding = std::round(box.y * 0.1f);
+    const auto tall = static_cast<int32_t>(std::clamp(std::lround(box.y * 0.42f), 12L, 48L));
+    const int32_t size = SizeFittingWidth(*font, kButtonLabelText, tall, box.x - 2.0f * padding);
+    Handle<GameObject> label = NewTextBox(scene, font, size, box, key.c_str(), 0, 0);
+    label->GetName()->Set("Label");
+    Handle<TextComponent> text = label->GetComponent<TextComponent>();
+    text->SetJustification(1);
+    text->SetVerticalAlignment(1);
+    text->SetTypeOutText(false);
+    text->SetShrinkTextToFit(true);
+    text->SetMinimumFontSize(8);
+    text->SetPadding(padding);
+    if (key.empty())
+    {
+        // No database to hold a key: the word is the box's own text.
+        text->SetTextDynamic(kButtonLabelText);
+    }
+    label->SetParent(button, -1);
+    label->SetLocalPosition(Vector2(0.0f, 0.0f));
+    scene->AddObject(label);
+}
+} // namespace
+
 // As a button is made by hand: the button object with its state pictures as its children, each placed on
-// the button and named after its file, the idle one shown.
+// the button and named after its file, the idle one shown, and a label above them reading "Button".
 void AddButtonObjectToScene(int32_t x, int32_t y)
 {
     TrackAnalyticsEvent("Scene_add_button");
@@ -435,6 +598,10 @@ void AddButtonObjectToScene(int32_t x, int32_t y)
         return;
     }
     const std::array<Handle<ImageAsset>, 3> pictures = ButtonPictures();
+    // The label's font before its key: a button without a label leaves no key behind.
+    Handle<FontAsset> font = LoadNow<FontAsset>(kDefaultFontPath);
+    std::string key;
+    Handle<UndoChangeTextDB> keyRecord = font.Valid() ? AddLabelKey(key) : Handle<UndoChangeTextDB>();
     Handle<GameObject> object = NewObject(scene, x, y);
     AddRenderBounds(object, 2);
     scene->AddObject(object);
@@ -461,8 +628,22 @@ void AddButtonObjectToScene(int32_t x, int32_t y)
             (*references[i])->SetValue(part->GetPersistentIdentifier());
         }
     }
+    if (font.Valid())
+    {
+        AddButtonLabel(scene, object, pictures[0], font, key);
+    }
+    else
+    {
+        TVR_LOG_ERROR("The new button has no label: the font %s could not be read", kDefaultFontPath);
+    }
     SelectOnly(object);
-    RecordObjectsCreated({object}, "Add Button");
+    const int pool = GetCurrentInstancePool();
+    Handle<UndoAddButtonObject> record = CreateCheckpoint<UndoAddButtonObject>("Add Button", pool);
+    record->mObjects = CreateCheckpoint<UndoCreateDeleteObject>("Add Button", pool);
+    record->mObjects->mode = UndoCreateDeleteObject::kCreate;
+    record->mObjects->objects = {object};
+    record->mKey = keyRecord;
+    AddToRecordingHistory(record);
     NotifySceneChanged();
 }
 

@@ -16,8 +16,9 @@
 #include "engine/components/TextComponent.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/JobManager.h"
-#include "engine/scene/GameObjectReference.h"
 #include "engine/core/TimeManager.h"
+#include "engine/render/RenderContext.h"
+#include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SnippetAsset.h"
 #include "engine/setup/AppRootSetup.h"
@@ -403,12 +404,34 @@ TEST_F(InterfacePlacingTest, ASnippetIsPlacedAsOneStepForItsRoot)
     EXPECT_EQ(3, mScene->GetObjectCount());
 }
 
+namespace
+{
+Handle<GameObject> ChildNamed(const Handle<GameObject>& parent, const char* name)
+{
+    for (const Handle<GameObject>& object : parent->GetChildren())
+    {
+        if (std::string(object->GetName()->CString()) == name)
+        {
+            return object;
+        }
+    }
+    return Handle<GameObject>();
+}
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
 // Add > Button Object: the project's three state pictures as the button's children; with only "button.png"
-// that one for the idle state; with none a default picture written into the project. One undo step takes
-// the button and its pictures away.
-TEST_F(InterfacePlacingTest, AButtonObjectComesWithItsPictures)
+// that one for the idle state; with none a default picture written into the project; and a label above them
+// reading "Button". One undo step takes the button, its pictures, its label and the label's key away.
+TEST_F(InterfacePlacingTest, AButtonObjectComesWithItsPicturesAndALabel)
 {
     CreateNewScene();
+    mScene = mRoot->GetSceneManager()->GetCurrentScene();
     const auto child = [](const Handle<GameObject>& button, const Handle<Tvr::GameObjectReference>& reference)
     {
         for (const Handle<GameObject>& object : button->GetChildren())
@@ -434,11 +457,42 @@ TEST_F(InterfacePlacingTest, AButtonObjectComesWithItsPictures)
     EXPECT_EQ(240, idle->GetComponent<RenderImageComponent>()->GetImage()->GetWidth());
     EXPECT_EQ(0, button->GetHoverReference()->GetValue());
     EXPECT_EQ(0, button->GetDownReference()->GetValue());
+
+    // The label: a text child the size of the picture, centred, above it, showing its key's "Button" on the
+    // stage from the first frame (no typing out).
+    Handle<GameObject> label = ChildNamed(plain, "Label");
+    ASSERT_TRUE(label.Valid());
+    Handle<TextComponent> text = label->GetComponent<TextComponent>();
+    ASSERT_TRUE(text.Valid());
+    EXPECT_EQ("Button", text->GetTextKey());
+    EXPECT_STREQ("Button", GetTextDatabaseText("Default", "Button"));
+    EXPECT_EQ(Vector2(240.0f, 72.0f), text->GetTextBoxSize());
+    EXPECT_EQ(30, text->GetFontSize());
+    EXPECT_EQ(1, text->GetJustification());
+    EXPECT_EQ(1, text->GetVerticalAlignment());
+    EXPECT_FALSE(text->GetTypeOutText());
+    EXPECT_EQ(Vector2(0.0f, 0.0f), label->GetPosition());
+    EXPECT_GT(label->GetLayer(), idle->GetLayer());
+    EXPECT_TRUE(label->GetEnabled());
+    mScene->RunFrame();
+    EXPECT_EQ("Button", text->GetText());
+    EXPECT_EQ(6u, text->GetDisplayCodes().size());
+    EXPECT_GE(mRoot->GetRenderContext()->GetVertexOffsetForMesh(text->GetUniqueID()), 0);
+
     EXPECT_EQ(steps + 1, mRoot->GetUndoManager()->GetCheckpointCount());
     EXPECT_EQ("Add Button", UndoTitle());
     mRoot->GetUndoManager()->Undo();
     EXPECT_FALSE(plain->GetScene().Valid());
     EXPECT_FALSE(idle->GetScene().Valid());
+    EXPECT_FALSE(label->GetScene().Valid());
+    EXPECT_FALSE(HasTextDatabaseKey("Default", "Button"));
+    // Redone, the label shows its key again.
+    mRoot->GetUndoManager()->Redo();
+    EXPECT_TRUE(label->GetScene().Valid());
+    EXPECT_STREQ("Button", GetTextDatabaseText("Default", "Button"));
+    mRoot->GetEventManager()->FireQueuedEvents();
+    EXPECT_EQ("Button", text->GetText());
+    mRoot->GetUndoManager()->Undo();
 
     std::filesystem::copy_file(Sample("button.png"), mFolder / "button.png");
     AddButtonObjectToScene(0, 0);
@@ -463,7 +517,67 @@ TEST_F(InterfacePlacingTest, AButtonObjectComesWithItsPictures)
         ASSERT_TRUE(picture.Valid()) << name;
         EXPECT_STREQ(name, picture->GetName()->CString());
         EXPECT_EQ(std::string(name) == "button-off", picture->GetEnabledFlag()) << name;
+        EXPECT_GT(ChildNamed(Selected(), "Label")->GetLayer(), picture->GetLayer()) << name;
     }
+    // The sample's 64 x 64 plate: the label takes its size, and the word is made small enough to stay on one
+    // line inside the plate's rim (the box would break it in two).
+    const Handle<TextComponent> small = ChildNamed(Selected(), "Label")->GetComponent<TextComponent>();
+    EXPECT_EQ(Vector2(64.0f, 64.0f), small->GetTextBoxSize());
+    EXPECT_FLOAT_EQ(6.0f, small->GetPadding());
+    EXPECT_LT(small->GetFontSize(), 27);
+    mScene->RunFrame();
+    ASSERT_EQ(1, small->GetPageCount());
+    EXPECT_EQ(1u, small->GetPageLineSizes()[0].size());
+}
+
+// Each button's label has a key of its own, one no database holds yet, so that retyping one label leaves the
+// others; undoing the buttons gives the project's text database files back their bytes.
+TEST_F(InterfacePlacingTest, EachButtonLabelHasAKeyOfItsOwnAndUndoLeavesTheTextFilesAsTheyWere)
+{
+    for (const char* file : {"Text Database.txt", "Text Database (Japanese).txt"})
+    {
+        std::filesystem::copy_file(Sample(file), mFolder / file);
+    }
+    // A key "Button" the game already uses, in the second language only: not taken for a label.
+    {
+        std::ofstream(mFolder / "Text Database (Japanese).txt", std::ios::app) << "Button=ボタン\n";
+    }
+    const std::string before = FileBytes(mFolder / "Text Database.txt");
+    const std::string beforeJapanese = FileBytes(mFolder / "Text Database (Japanese).txt");
+    LoadTextDatabaseByName("Default");
+    LoadTextDatabaseByName("Japanese");
+    CreateNewScene();
+    mScene = mRoot->GetSceneManager()->GetCurrentScene();
+    const int32_t steps = Steps();
+
+    AddButtonObjectToScene(0, 0);
+    const Handle<TextComponent> first = ChildNamed(Selected(), "Label")->GetComponent<TextComponent>();
+    AddButtonObjectToScene(0, 100);
+    const Handle<TextComponent> second = ChildNamed(Selected(), "Label")->GetComponent<TextComponent>();
+    EXPECT_EQ("Button 2", first->GetTextKey());
+    EXPECT_EQ("Button 3", second->GetTextKey());
+    EXPECT_EQ(steps + 2, Steps());
+    for (const char* key : {"Button 2", "Button 3"})
+    {
+        EXPECT_STREQ("Button", GetTextDatabaseText("Default", key)) << key;
+        EXPECT_FALSE(HasTextDatabaseKey("Japanese", key)) << key;
+    }
+
+    SetTextDatabaseText("Default", "Button 2", "Begin");
+    mRoot->GetEventManager()->FireQueuedEvents();
+    EXPECT_EQ("Begin", first->GetText());
+    EXPECT_EQ("Button", second->GetText());
+
+    ASSERT_TRUE(SaveCurrentScene(InFolder("Menu.sne").c_str()));
+    EXPECT_NE(std::string::npos, FileBytes(mFolder / "Text Database.txt").find("Button 3=Button"));
+    for (int i = 0; i < 3; ++i)
+    {
+        mUndo->Undo();
+    }
+    EXPECT_EQ(steps, mUndo->GetCurrentIndex() + 1);
+    ASSERT_TRUE(SaveCurrentScene(nullptr));
+    EXPECT_EQ(before, FileBytes(mFolder / "Text Database.txt"));
+    EXPECT_EQ(beforeJapanese, FileBytes(mFolder / "Text Database (Japanese).txt"));
 }
 
 TEST_F(InterfacePlacingTest, WithNoSceneOpenNothingIsBuilt)

@@ -47,7 +47,7 @@ browser_name=(410 523) browser_cancel=(286 573)
 no_project_new=(395 460) objects_empty=(920 700)
 inspector_splitter=(819 200) inspector_splitter_to=(600 200)
 row_click=(110 127) row_hero=(110 169) row_sky=(110 190) row_sprites=(110 232)
-tab_objects=(634 481) tab_layers=(699 481) layers_sky=(660 641) layers_hero_top=(660 600)
+tab_objects=(634 481) tab_layers=(699 481) layers_sky=(660 670) layers_hero_top=(660 629)
 alert_ok=(694 449)
 name=(845 69) position_x=(765 96) position_y=(883 96) scale_x=(765 142) scale_y=(883 142)
 stage_point=(400 400)
@@ -137,7 +137,7 @@ click $(at 662 12)
 click 622 354
 
 # The start button from the Add menu, placed: it comes with the project's button.png as its child picture,
-# which it shows in every state.
+# which it shows in every state, and a label above it reading "Button".
 click "${menu_add[@]}"
 click "${add_button[@]}"
 field "${name[@]}" Start
@@ -155,7 +155,7 @@ wait_title "Title.sne"
 [ -f "$game/Title.sne" ] || fail "Title.sne was not written"
 shot 08-title-saved
 
-# The Layers pane (the tab beside Objects, topmost first: button, Start, Hero, Sky), Start selected: Sky's row
+# The Layers pane (the tab beside Objects, topmost first: Label, button, Start, Hero, Sky), Start selected: Sky's row
 # pressed and dragged onto Hero's top edge. The row grabbed is the row moved and the selection follows it, so
 # Delete takes Sky and leaves Start. Undone twice and saved again, the title is as it was.
 click "${tab_layers[@]}"
@@ -214,8 +214,8 @@ wait_title "Title.sne"
 shot 10-quick-input
 
 # The shore: a new scene with the sky again and a text box, whose two lines are the text database's key
-# "Dialog" (made in the Text Database Editor: "+", the key renamed by a double click, its text typed with a
-# line break) named by the box's Text Name.
+# "Dialog" (in the Text Database Editor: the box's own key renamed by a double click, which the box's Text
+# Name follows, and its text typed with a line break).
 click "${menu_file[@]}"
 click "${file_new_scene[@]}"
 wait_title "Untitled Scene"
@@ -229,12 +229,11 @@ click "${menu_window[@]}"
 click "${window_text_database[@]}"
 settle
 window_place "Text Database Editor" floating
-click $(at 28 487)
-double_click $(at 70 68)
-shortcut ctrl a
-type_text Dialog
-shortcut Return
-# One click opens the text with the caret in it; Return breaks the line; a click outside ends the edit.
+# The new text box's own key found by the editor's Quick Filter (the project holds other keys: the button's
+# label). One click opens its text with the caret in it; Return breaks the line; a click outside ends the
+# edit.
+click $(at 220 487)
+type_text "Lorem Ipsum"
 click $(at 395 68)
 type_text "The tide is out."
 shortcut Return
@@ -244,11 +243,15 @@ settle 60
 click $(at 500 487)
 settle
 shot 11-text-database
+# Then the key renamed by a double click: the text box follows the rename (and the filter no longer shows it).
+double_click $(at 70 68)
+shortcut ctrl a
+type_text Dialog
+shortcut Return
+settle
 click $(at 750 12)
 settle
 wheel_down 800 300 5
-click 868 263
-click 800 265
 settle
 shot 12-dialog
 click "${menu_file[@]}"
@@ -540,11 +543,12 @@ near() { # "r g b" "r g b": every channel within 12
     done
 }
 sky=$(pixel "$source_tree/examples/sample-game/shore-sky.png" 320 65)
-button=$(pixel "$source_tree/examples/sample-game/button.png" 32 32)
+# The button is looked at below its label's word: its pixel 18 below the centre.
+button=$(pixel "$source_tree/examples/sample-game/button.png" 32 50)
 played=$work/played
 near "$(pixel "$played/title.png" 640 100)" "$sky" || fail "the title's sky is $(pixel "$played/title.png" 640 100), not $sky"
 near "$(pixel "$played/shore.png" 640 100)" "$sky" || fail "the shore's sky is $(pixel "$played/shore.png" 640 100), not $sky"
-near "$(pixel "$played/title.png" 640 560)" "$button" || fail "no button at the title's (0, -200)"
+near "$(pixel "$played/title.png" 640 578)" "$button" || fail "no button at the title's (0, -200)"
 near "$(pixel "$played/shore.png" 640 560)" "0 0 0" || fail "something at the shore's (0, -200)"
 ! near "$(pixel "$played/title.png" 240 560)" "0 0 0" || fail "no hero at the title's (-400, -200)"
 # Half a second in, the walk shows its last sprite, a stride: the ground shows between the hero's feet (the

@@ -113,6 +113,36 @@ async function title() {
         },
     });
 
+    // Its label, as Add > Button Object makes it: a text box on the picture, the picture's size, the word
+    // centred in it, shown at once and shrunk to fit, under a key of its own that holds "Button".
+    const [label] = await addToScene([
+        { type: "font", path: "__Internal/KleeOne-SemiBold.ttf", name: "Label", parentIdentifier: start, x: 0, y: 0 },
+    ]);
+    await ok("set_text_database_value", { key: "Button", value: "Button" });
+    const text = await catalogueEntry("get_component_list", "Text");
+    const labelFields = [
+        ["Text Name", "Button"],
+        ["Size", "24"],
+        ["Text Box Width", "64"],
+        ["Text Box Height", "64"],
+        ["Justification", "Center"],
+        ["Vertical Alignment", "Middle"],
+        ["Type Out Text", "false"],
+        ["Shrink Text to Fit", "true"],
+        ["Padding", "6"],
+    ];
+    await ok("update_components", {
+        persistentIdentifier: label,
+        components: {
+            items: [
+                {
+                    typeID: text.typeID,
+                    fields: labelFields.map(([name, value]) => ({ fieldID: fieldOf(text, name), value })),
+                },
+            ],
+        },
+    });
+
     // Its click sequence: the click, then the shore.
     const sequence = String(button.fields.find((field) => field.name === "Action").value);
     const playSound = await catalogueEntry("get_action_list", "Play Sound");
