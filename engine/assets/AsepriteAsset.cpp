@@ -274,6 +274,17 @@ bool AsepriteAsset::DecodeRawData(const uint8_t* data, int size)
     return true;
 }
 
+void AsepriteAsset::GetPictureSize(int32_t& width, int32_t& height) const
+{
+    if (mFrameWidth <= 0 || mFrameHeight <= 0)
+    {
+        ImageAsset::GetPictureSize(width, height);
+        return;
+    }
+    width = mFrameWidth;
+    height = mFrameHeight;
+}
+
 Handle<Asset> AsepriteAsset::CreateDecodeTarget()
 {
     Handle<Asset> target = MakeDecodeTarget(*this);

@@ -50,6 +50,8 @@ public:
     void TakeDecodedData(Asset& decoded) override;
     // The atlas is pixel art: an export keeps it exactly as the editor shows it.
     bool ExportsLosslessly() const override { return true; }
+    // One frame: the file's canvas, once the file has been read.
+    void GetPictureSize(int32_t& width, int32_t& height) const override;
 
     // The import option, set by the file's import settings before it decodes.
     bool GetImportEveryTopLevelGroup() const { return mImportEveryTopLevelGroup; }
