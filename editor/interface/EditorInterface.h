@@ -212,6 +212,9 @@ void ApplyAsepriteToSceneAnimations(const Handle<Asset>& asset);
 void ApplyAsepriteToFrameAnimation(const AsepriteAsset& asset, const Handle<FrameAnimationComponent>& component);
 // Whether the Aseprite file at the path, as last loaded, has tilemap layers, which its picture leaves out.
 bool AsepriteFileSkipsTilemaps(const char* path);
+// Why the Aseprite file at the path, as last loaded, shows a placeholder; empty when it was drawn (or was
+// never loaded).
+std::string AsepriteFileProblem(const char* path);
 void AddSoundToScene(const char* path, int32_t x, int32_t y);
 // Null path: the built-in font.
 void AddFontToScene(const char* path, int32_t x, int32_t y);

@@ -214,13 +214,27 @@ void ApplyAsepriteToFrameAnimation(const AsepriteAsset& asset, const Handle<Fram
     component->SetPlayOnStart(0);
 }
 
-bool AsepriteFileSkipsTilemaps(const char* path)
+namespace
+{
+// The Aseprite asset of the file at the path if it has been loaded; empty otherwise.
+Handle<AsepriteAsset> LoadedAseprite(const char* path)
 {
     Handle<AssetDatabase> assets = CurrentAssets();
-    Handle<AsepriteAsset> asset = assets.Valid() && path != nullptr
-                                      ? assets->GetAsset<AsepriteAsset>(RelativePath(path).c_str())
-                                      : Handle<AsepriteAsset>();
+    return assets.Valid() && path != nullptr ? assets->GetAsset<AsepriteAsset>(RelativePath(path).c_str())
+                                             : Handle<AsepriteAsset>();
+}
+} // namespace
+
+bool AsepriteFileSkipsTilemaps(const char* path)
+{
+    Handle<AsepriteAsset> asset = LoadedAseprite(path);
     return asset.Valid() && asset->HasSkippedTilemaps();
+}
+
+std::string AsepriteFileProblem(const char* path)
+{
+    Handle<AsepriteAsset> asset = LoadedAseprite(path);
+    return asset.Valid() ? asset->GetReadProblem() : std::string();
 }
 
 void ApplyAsepriteToSceneAnimations(const Handle<Asset>& asset)

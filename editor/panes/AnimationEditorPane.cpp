@@ -672,9 +672,9 @@ void AnimationEditorPane::DrawClipButtons()
     {
         width += shown[i] ? ImGui::CalcTextSize(labels[i]).x + style.FramePadding.x * 2.0f + style.ItemSpacing.x : 0.0f;
     }
+    const float right = ImGui::GetWindowContentRegionMax().x;
     ImGui::SameLine();
-    ImGui::SetCursorPosX(
-        std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width + style.ItemSpacing.x));
+    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - width + style.ItemSpacing.x));
     bool first = true;
     for (int i = 0; i < 4; ++i)
     {
@@ -685,6 +685,13 @@ void AnimationEditorPane::DrawClipButtons()
         if (!first)
         {
             ImGui::SameLine();
+        }
+        // A panel too narrow for the whole row takes the buttons that do not fit on the next line, where
+        // they can still be seen and clicked.
+        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize(labels[i]).x + style.FramePadding.x * 2.0f > right &&
+            ImGui::GetCursorPosX() > style.WindowPadding.x + 1.0f)
+        {
+            ImGui::NewLine();
         }
         first = false;
         if (!PaneWidgets::EditorButton(labels[i]))

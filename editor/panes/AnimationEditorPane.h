@@ -86,6 +86,8 @@ public:
     void RebuildTimeline();
     void RebuildTimelineKeepView();
     void FitTimelineToLength(float length);
+    // The target zoom that shows a length of time, and the badge after it, in the usable width.
+    void FitZoomToLength(float length);
     void ApplyTimelineEdits();
     void SelectTimelineItem(int32_t clip, int32_t event);
     void ClearTimelineSelection();

@@ -122,10 +122,7 @@ void AnimationEditorPane::RebuildTimeline()
     if (longest > 0.0f)
     {
         timeline.playhead = 0.0f;
-        if (usableWidth > 0.0f)
-        {
-            timeline.targetZoom = std::clamp(usableWidth * 0.9f / longest, 2.0f, TimelineWidget::kMaxZoom);
-        }
+        FitZoomToLength(longest);
     }
 }
 
@@ -143,10 +140,20 @@ void AnimationEditorPane::RebuildTimelineKeepView()
 void AnimationEditorPane::FitTimelineToLength(float length)
 {
     timeline.duration = length;
-    if (length > 0.0f && usableWidth > 0.0f)
+    FitZoomToLength(length);
+}
+
+void AnimationEditorPane::FitZoomToLength(float length)
+{
+    if (length <= 0.0f || usableWidth <= 0.0f)
     {
-        timeline.targetZoom = std::clamp(usableWidth * 0.9f / length, 2.0f, TimelineWidget::kMaxZoom);
+        return;
     }
+    // The clip's play-mode badge sits just past its last frame: the fitted clip leaves room for it, so that
+    // a narrow panel shows the last frame and the badge whole (a tenth of the width was too little there).
+    const float badge = 8.0f + std::max(timeline.targetTrackHeight, 1.0f) + 12.0f;
+    const float width = std::max(usableWidth - badge, usableWidth * 0.5f);
+    timeline.targetZoom = std::clamp(std::min(width, usableWidth * 0.9f) / length, 2.0f, TimelineWidget::kMaxZoom);
 }
 
 void AnimationEditorPane::SetBadges()

@@ -512,6 +512,11 @@ void InspectorPane::DrawFileView(const FileDescription& file, bool chosenThisFra
             ImGui::NewLine();
             ImGui::TextWrapped("%s", kTilemapsSkipped);
         }
+        if (const std::string problem = Tvr::AsepriteFileProblem(path); !problem.empty())
+        {
+            ImGui::NewLine();
+            ImGui::TextWrapped("This file is not drawn. %s", problem.c_str());
+        }
         break;
     default:
         break;

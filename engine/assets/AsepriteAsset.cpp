@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <unordered_map>
 
 namespace Tvr
@@ -59,7 +60,9 @@ std::vector<int32_t> TagFrames(const AsepriteTag& tag, int32_t first, int32_t la
     for (int64_t pass = 0; pass < passes; ++pass)
     {
         const bool reversed = pingPong && pass % 2 == 1 ? !backwards : backwards;
-        const int32_t skip = pingPong && pass > 0 ? 1 : 0;
+        // A pass turns at the frame the last one ended on, which is not shown twice; a tag of one frame has
+        // no turn, and each pass holds its frame again.
+        const int32_t skip = pingPong && pass > 0 && length > 1 ? 1 : 0;
         for (int32_t k = skip; k < length; ++k)
         {
             frames.push_back(reversed ? last - k : first + k);
@@ -131,6 +134,17 @@ void AsepriteAsset::Reset()
     mTags.clear();
     mGroupNames.clear();
     mSkippedTilemaps = false;
+    mReadProblem.clear();
+}
+
+bool AsepriteAsset::Refuse(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    mReadProblem = LogAsepriteProblem(format, arguments);
+    va_end(arguments);
+    ImageAsset::DecodeRawData(nullptr, 0);
+    return true;
 }
 
 void AsepriteAsset::Discard()
@@ -168,6 +182,7 @@ bool AsepriteAsset::DecodeRawData(const uint8_t* data, int size)
     if (data == nullptr || size <= 0 || !ReadAsepriteFile(data, static_cast<size_t>(size), document))
     {
         TVR_LOG_MESSAGE("Failed to parse Aseprite file %s.", GetPath());
+        mReadProblem = document.problem.empty() ? "The file is empty or could not be read." : document.problem;
         ImageAsset::DecodeRawData(nullptr, 0);
         return true;
     }
@@ -196,10 +211,8 @@ bool AsepriteAsset::DecodeRawData(const uint8_t* data, int size)
     // Refused before the layout is searched or the atlas allocated, as any image of that size would be.
     if (int64_t{frameCount} * rows * document.width * document.height > kMaxPixelCount)
     {
-        TVR_LOG_MESSAGE("Aseprite file %s has %d cells of %dx%d, more than one image may hold.", GetPath(),
-                        frameCount * rows, document.width, document.height);
-        ImageAsset::DecodeRawData(nullptr, 0);
-        return true;
+        return Refuse("Aseprite file %s has %d cells of %dx%d, more than one image may hold.", GetPath(),
+                      frameCount * rows, document.width, document.height);
     }
     const int32_t cells = frameCount * rows;
     const int32_t columns = AtlasColumns(cells, document.width, document.height);
@@ -212,10 +225,8 @@ bool AsepriteAsset::DecodeRawData(const uint8_t* data, int size)
     }
     if (atlasWidth > kMaxDimension || atlasHeight > kMaxDimension || atlasWidth * atlasHeight > kMaxPixelCount)
     {
-        TVR_LOG_MESSAGE("Aseprite file %s would need a %dx%d atlas, larger than an image may be.", GetPath(),
-                        static_cast<int>(atlasWidth), static_cast<int>(atlasHeight));
-        ImageAsset::DecodeRawData(nullptr, 0);
-        return true;
+        return Refuse("Aseprite file %s would need a %dx%d atlas, larger than an image may be.", GetPath(),
+                      static_cast<int>(atlasWidth), static_cast<int>(atlasHeight));
     }
 
     AtlasLayout layout;
@@ -263,6 +274,17 @@ bool AsepriteAsset::DecodeRawData(const uint8_t* data, int size)
     return true;
 }
 
+void AsepriteAsset::GetPictureSize(int32_t& width, int32_t& height) const
+{
+    if (mFrameWidth <= 0 || mFrameHeight <= 0)
+    {
+        ImageAsset::GetPictureSize(width, height);
+        return;
+    }
+    width = mFrameWidth;
+    height = mFrameHeight;
+}
+
 Handle<Asset> AsepriteAsset::CreateDecodeTarget()
 {
     Handle<Asset> target = MakeDecodeTarget(*this);
@@ -286,6 +308,7 @@ void AsepriteAsset::TakeDecodedData(Asset& decoded)
     mTags = std::move(source.mTags);
     mGroupNames = std::move(source.mGroupNames);
     mSkippedTilemaps = source.mSkippedTilemaps;
+    mReadProblem = std::move(source.mReadProblem);
     mImportEveryTopLevelGroup = source.mImportEveryTopLevelGroup;
     source.Reset();
 }

@@ -50,6 +50,8 @@ public:
     void TakeDecodedData(Asset& decoded) override;
     // The atlas is pixel art: an export keeps it exactly as the editor shows it.
     bool ExportsLosslessly() const override { return true; }
+    // One frame: the file's canvas, once the file has been read.
+    void GetPictureSize(int32_t& width, int32_t& height) const override;
 
     // The import option, set by the file's import settings before it decodes.
     bool GetImportEveryTopLevelGroup() const { return mImportEveryTopLevelGroup; }
@@ -67,6 +69,8 @@ public:
     const std::vector<std::string>& GetGroupNames() const { return mGroupNames; }
     // Whether the file has tilemap layers, which the atlas leaves out.
     bool HasSkippedTilemaps() const { return mSkippedTilemaps; }
+    // Why the file shows the image's placeholder (as the log said it); empty when its frames were drawn.
+    const std::string& GetReadProblem() const { return mReadProblem; }
 
     // The sprite animation the atlas makes: one rectangle per cell and one sequence per tag (or one "All
     // Frames") for each layer-group row. False, with nothing filled, when the asset has no frames.
@@ -77,6 +81,9 @@ public:
 
 private:
     void Reset();
+    // Logs the reason, keeps it as the read problem and gives the image its placeholder; true, as a decode
+    // that ends there returns.
+    bool Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     int32_t mFrameWidth = 0;
     int32_t mFrameHeight = 0;
@@ -87,6 +94,7 @@ private:
     std::vector<AsepriteTag> mTags;
     std::vector<std::string> mGroupNames;
     bool mSkippedTilemaps = false;
+    std::string mReadProblem;
     bool mImportEveryTopLevelGroup = false;
 };
 } // namespace Tvr

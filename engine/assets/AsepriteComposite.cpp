@@ -46,18 +46,14 @@ constexpr unsigned kMaxThreads = 8;
 
 const AsepriteCel* FindAsepriteCel(const AsepriteFile& document, int frame, int layer)
 {
-    const size_t frames = document.frames.size();
-    int current = frame;
-    for (size_t lookup = 0; lookup <= frames; ++lookup)
+    const AsepriteCel* found = FrameCel(document, frame, layer);
+    if (found == nullptr || found->linkedFrame < 0)
     {
-        const AsepriteCel* found = FrameCel(document, current, layer);
-        if (found == nullptr || found->linkedFrame < 0)
-        {
-            return found;
-        }
-        current = found->linkedFrame;
+        return found;
     }
-    return nullptr;
+    // The reader has followed the links already.
+    const AsepriteCel* source = FrameCel(document, found->sourceFrame, layer);
+    return source != nullptr && source->linkedFrame < 0 ? source : nullptr;
 }
 
 void CompositeAsepriteFrame(const AsepriteFile& document, int frame, int first, int end, uint8_t* destination,
@@ -142,12 +138,13 @@ void BlendAsepriteCel(const AsepriteFile& document, int frame, const AsepriteLay
     const int bytes = document.BytesPerPixel();
     const int x = placed.x;
     const int y = placed.y;
-    const int firstRow = std::max(0, -y);
-    const int endRow = std::min<int>(cel.height, document.height - y);
-    const int firstColumn = std::max(0, -x);
-    const int endColumn = std::min<int>(cel.width, document.width - x);
+    // Only the kept part of the cel holds pixels; rows and columns are counted in the whole cel.
+    const int firstRow = std::max<int>(cel.keptTop, -y);
+    const int endRow = std::min<int>(cel.keptTop + cel.keptHeight, document.height - y);
+    const int firstColumn = std::max<int>(cel.keptLeft, -x);
+    const int endColumn = std::min<int>(cel.keptLeft + cel.keptWidth, document.width - x);
     if (firstRow >= endRow || firstColumn >= endColumn ||
-        cel.pixels.size() < static_cast<size_t>(cel.width) * cel.height * static_cast<size_t>(bytes))
+        cel.pixels.size() < static_cast<size_t>(cel.keptWidth) * cel.keptHeight * static_cast<size_t>(bytes))
     {
         return;
     }
@@ -156,13 +153,13 @@ void BlendAsepriteCel(const AsepriteFile& document, int frame, const AsepriteLay
     const size_t paletteSize = palette.size();
     for (int j = firstRow; j < endRow; ++j)
     {
-        const uint8_t* row = cel.pixels.data() + static_cast<size_t>(j) * cel.width * bytes;
+        const uint8_t* row = cel.pixels.data() + static_cast<size_t>(j - cel.keptTop) * cel.keptWidth * bytes;
         // Columns are counted from the canvas edge: a cel that starts left of it has no pixel address there.
         uint8_t* target = destination + static_cast<size_t>(y + j) * stride * 4;
         for (int i = firstColumn; i < endColumn; ++i)
         {
             uint8_t source[4];
-            const uint8_t* pixel = row + static_cast<size_t>(i) * bytes;
+            const uint8_t* pixel = row + static_cast<size_t>(i - cel.keptLeft) * bytes;
             if (bytes == 4)
             {
                 std::memcpy(source, pixel, 4);

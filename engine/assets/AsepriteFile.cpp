@@ -3,8 +3,9 @@
 // parse then ends as a truncated file.
 //
 //   [Cursor]   bounded little-endian reads
+//   [Budget]   what a file's cels may decode to, and the reasons a file is refused
 //   [Chunks]   layer, cel, old and new palette, tags, slice pivot
-//   [File]     header and frames
+//   [File]     header and frames; links followed, the drawn parts of cels kept and decoded
 #include "engine/assets/AsepriteFile.h"
 
 #include "engine/assets/AsepriteBlending.h"
@@ -14,7 +15,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace Tvr
 {
@@ -88,25 +92,22 @@ struct AsepriteByteCursor
     }
 };
 
-// What the reader accepts in decoded cel pixels over the whole file: a small file whose cels claim to
-// inflate to gigabytes is refused instead of exhausting memory.
-constexpr uint64_t kMaxCelBytes = uint64_t{1} << 30;
-// A cel may reach past its canvas (the art beyond the edges is kept), but not by more than this: a cel of
-// more pixels than this many canvases, and than kMaxCelPixels, is refused before it is inflated.
-constexpr uint64_t kMaxCelCanvases = 4;
-constexpr uint64_t kMaxCelPixels = uint64_t{1} << 22;
+/* [Budget] */
+
 // Deflate cannot expand its input by more than this factor, so a cel that claims more is broken.
 constexpr uint64_t kMaxInflateRatio = 1032;
 // Palettes are indexed by bytes in indexed files; a larger size only ever serves RGB files' swatches.
 constexpr uint32_t kMaxPaletteSize = 65536;
 
-// A compressed cel whose stream is inflated once the whole file has been read, side by side with the others.
-struct PendingInflate
+// A cel whose pixels are copied or inflated once the whole file has been read and found within its
+// budget, the compressed ones side by side.
+struct PendingCel
 {
     size_t frame = 0;
     size_t cel = 0;
     size_t input = 0;
     size_t inputLength = 0;
+    bool compressed = false;
     int result = Z_OK;
 };
 
@@ -119,10 +120,56 @@ struct ReadState
     bool newPaletteRead = false;
     // A palette chunk of the current frame changed the palette.
     bool paletteChanged = false;
-    uint64_t celBytes = 0;
-    bool celBudgetExceeded = false;
-    std::vector<PendingInflate> inflates;
+    // What the cels claim to decode to, and the palettes kept, as they are read.
+    uint64_t decodeBytes = 0;
+    std::vector<PendingCel> cels;
 };
+
+// Logs why the file is refused and keeps it in the document for the editor to show.
+bool Refuse(AsepriteFile& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool Refuse(AsepriteFile& out, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    out.problem = LogAsepriteProblem(format, arguments);
+    va_end(arguments);
+    return false;
+}
+
+uint64_t SaturatingProduct(uint64_t a, uint64_t b, uint64_t limit)
+{
+    return a != 0 && b > limit / a ? limit : std::min(a * b, limit);
+}
+
+uint64_t DecodeBudgetOf(const AsepriteFile& file, uint64_t frames, uint64_t imageLayers)
+{
+    const uint64_t limit = AsepriteFile::kMaxDecodeBytes;
+    const uint64_t canvas = uint64_t(file.width) * uint64_t(file.height) * uint64_t(file.BytesPerPixel());
+    const uint64_t drawn =
+        SaturatingProduct(SaturatingProduct(canvas, frames, limit), std::max<uint64_t>(imageLayers, 1), limit);
+    return std::clamp(SaturatingProduct(drawn, AsepriteFile::kDecodeCanvases, limit), AsepriteFile::kMinDecodeBytes,
+                      limit);
+}
+
+uint64_t ImageLayerCount(const AsepriteFile& file)
+{
+    return static_cast<uint64_t>(std::count_if(file.layers.begin(), file.layers.end(),
+                                               [](const AsepriteLayer& layer)
+                                               { return layer.type == AsepriteLayer::kImage; }));
+}
+
+bool RefuseOverBudget(AsepriteFile& out, uint64_t decodeBytes, uint64_t frames)
+{
+    const uint64_t layers = std::max<uint64_t>(ImageLayerCount(out), 1);
+    const auto megabytes = [](uint64_t bytes)
+    { return static_cast<unsigned long long>((bytes + (1u << 20) - 1) >> 20); };
+    return Refuse(out,
+                  "Aseprite file's cels decode to %llu MB, more than the %llu MB allowed for what it draws (%llu "
+                  "frames of %dx%d, %llu image layers); it was not read.",
+                  megabytes(decodeBytes), megabytes(DecodeBudgetOf(out, frames, layers)),
+                  static_cast<unsigned long long>(frames), out.width, out.height,
+                  static_cast<unsigned long long>(layers));
+}
 
 /* [Chunks] */
 
@@ -152,31 +199,6 @@ void ReadAsepriteLayer(AsepriteByteCursor& cursor, AsepriteFile& out)
         out.hasTilemap = true;
     }
     out.layers.push_back(std::move(layer));
-}
-
-// Inflates the zlib stream into exactly `length` bytes; the inflater's result code on failure (a stream
-// that yields fewer or more bytes counts as a buffer error).
-int InflateCel(const uint8_t* input, size_t inputLength, uint8_t* output, size_t length)
-{
-    z_stream stream;
-    std::memset(&stream, 0, sizeof(stream));
-    int result = inflateInit(&stream);
-    if (result != Z_OK)
-    {
-        return result;
-    }
-    stream.next_in = const_cast<Bytef*>(input);
-    stream.avail_in = static_cast<uInt>(std::min<size_t>(inputLength, 0xFFFFFFFFu));
-    stream.next_out = output;
-    stream.avail_out = static_cast<uInt>(length);
-    result = inflate(&stream, Z_FINISH);
-    const uLong produced = stream.total_out;
-    inflateEnd(&stream);
-    if (result == Z_STREAM_END)
-    {
-        return produced == length ? Z_OK : Z_BUF_ERROR;
-    }
-    return result == Z_OK ? Z_BUF_ERROR : result;
 }
 
 void ReadAsepriteCel(AsepriteByteCursor& cursor, AsepriteFile& out, uint64_t chunkEnd, AsepriteFrame& frame,
@@ -216,15 +238,6 @@ void ReadAsepriteCel(AsepriteByteCursor& cursor, AsepriteFile& out, uint64_t chu
     {
         return;
     }
-    const uint64_t canvasPixels = uint64_t(out.width) * uint64_t(out.height);
-    if (uint64_t{cel.width} * cel.height > std::max(canvasPixels * kMaxCelCanvases, kMaxCelPixels))
-    {
-        TVR_LOG_MESSAGE("Aseprite cel of layer %d in frame %d is %dx%d pixels, far more than its %dx%d canvas "
-                        "shows; it was skipped.",
-                        cel.layer, static_cast<int>(out.frames.size()) - 1, cel.width, cel.height, out.width,
-                        out.height);
-        return;
-    }
     // Everything the cel's data may use lies between the cursor and the end of its chunk, within the file.
     const size_t available = static_cast<size_t>(std::min<uint64_t>(chunkEnd, cursor.end)) - cursor.position;
     if (type == 0)
@@ -239,21 +252,11 @@ void ReadAsepriteCel(AsepriteByteCursor& cursor, AsepriteFile& out, uint64_t chu
         TVR_LOG_MESSAGE("Aseprite cel decompression failed (decompression result %d).", Z_DATA_ERROR);
         return;
     }
-    if (state.celBytes + length > kMaxCelBytes)
-    {
-        state.celBudgetExceeded = true;
-        return;
-    }
-    cel.pixels.resize(static_cast<size_t>(length));
-    if (type == 0)
-    {
-        std::memcpy(cel.pixels.data(), cursor.data + cursor.position, cel.pixels.size());
-    }
-    else
-    {
-        state.inflates.push_back(PendingInflate{out.frames.size() - 1, frame.cels.size(), cursor.position, available});
-    }
-    state.celBytes += length;
+    cel.keptWidth = cel.width;
+    cel.keptHeight = cel.height;
+    state.decodeBytes += length;
+    state.cels.push_back(PendingCel{out.frames.size() - 1, frame.cels.size(), cursor.position,
+                                    type == 0 ? static_cast<size_t>(length) : available, type == 2});
     frame.cels.push_back(std::move(cel));
 }
 
@@ -391,7 +394,7 @@ void KeepFramePalette(AsepriteFile& out, ReadState& state)
     state.paletteChanged = false;
     const size_t kept = std::min<size_t>(out.palette.size(), 256);
     out.palettes.emplace_back(out.palette.begin(), out.palette.begin() + static_cast<long>(kept));
-    state.celBytes += kept * sizeof(uint32_t);
+    state.decodeBytes += kept * sizeof(uint32_t);
     frame.palette = static_cast<int32_t>(out.palettes.size()) - 1;
 }
 
@@ -411,37 +414,255 @@ bool ReadHeader(AsepriteByteCursor& cursor, AsepriteFile& out, uint16_t& frameCo
     if (magic != 0xA5E0 || frameCount == 0 || out.width <= 0 || out.height <= 0 ||
         (out.colourDepth != 8 && out.colourDepth != 16 && out.colourDepth != 32))
     {
+        out.problem = "The file is not an Aseprite file.";
         return false;
     }
     // Refused before anything is sized by it: every frame is composited onto a canvas of this size.
     if (out.width > AsepriteFile::kMaxDimension || out.height > AsepriteFile::kMaxDimension ||
         int64_t{out.width} * out.height > AsepriteFile::kMaxPixelCount)
     {
-        TVR_LOG_MESSAGE("Aseprite file has a %dx%d canvas, larger than an image may be.", out.width, out.height);
-        return false;
+        return Refuse(out, "Aseprite file has a %dx%d canvas, larger than an image may be.", out.width, out.height);
     }
     return true;
 }
 
-// Fills the compressed cels from their streams; a stream that does not inflate to exactly the cel's pixels
-// drops its cel.
-void InflateCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
+// The first cel of each layer in each frame: the one a frame draws for that layer.
+using FirstCels = std::vector<std::unordered_map<uint16_t, size_t>>;
+
+FirstCels IndexFirstCels(const AsepriteFile& out)
 {
-    RunInParallel(state.inflates.size(), state.celBytes < kParallelInflateBytes ? 1u : kInflateThreads,
+    FirstCels first(out.frames.size());
+    for (size_t f = 0; f < out.frames.size(); ++f)
+    {
+        const std::vector<AsepriteCel>& cels = out.frames[f].cels;
+        for (size_t c = 0; c < cels.size(); ++c)
+        {
+            first[f].try_emplace(cels[c].layer, c);
+        }
+    }
+    return first;
+}
+
+// Follows every linked cel's links to the frame whose cel holds its pixels, each (frame, layer) once, so
+// that a long chain or a loop of links costs no more than the frames it passes.
+void ResolveLinks(AsepriteFile& out, const FirstCels& first)
+{
+    const int64_t frameCount = static_cast<int64_t>(out.frames.size());
+    std::unordered_map<uint64_t, int32_t> known;
+    std::vector<uint64_t> path;
+    for (AsepriteFrame& frame : out.frames)
+    {
+        for (AsepriteCel& cel : frame.cels)
+        {
+            if (cel.linkedFrame < 0)
+            {
+                continue;
+            }
+            path.clear();
+            int32_t found = -1;
+            int64_t current = cel.linkedFrame;
+            for (int64_t step = 0; step <= frameCount; ++step)
+            {
+                const uint64_t key = static_cast<uint64_t>(current) << 16 | cel.layer;
+                if (const auto seen = known.find(key); seen != known.end())
+                {
+                    found = seen->second;
+                    break;
+                }
+                if (current >= frameCount)
+                {
+                    break;
+                }
+                const auto& layers = first[static_cast<size_t>(current)];
+                const auto shown = layers.find(cel.layer);
+                if (shown == layers.end())
+                {
+                    break;
+                }
+                path.push_back(key);
+                const AsepriteCel& next = out.frames[static_cast<size_t>(current)].cels[shown->second];
+                if (next.linkedFrame < 0)
+                {
+                    found = static_cast<int32_t>(current);
+                    break;
+                }
+                current = next.linkedFrame;
+            }
+            for (const uint64_t key : path)
+            {
+                known[key] = found;
+            }
+            cel.sourceFrame = found;
+        }
+    }
+}
+
+// A cel larger than its canvas keeps only the columns and rows that the frames showing it (its own and
+// those linking to it, each placing it where its own cel says) put on the canvas: art moved off the
+// canvas is never drawn, and keeping it would let a small file hold many canvases' worth of pixels.
+void KeepDrawnParts(AsepriteFile& out, const FirstCels& first)
+{
+    const int width = out.width;
+    const int height = out.height;
+    const auto larger = [&](const AsepriteCel& cel) { return cel.width > width || cel.height > height; };
+    for (AsepriteFrame& frame : out.frames)
+    {
+        for (AsepriteCel& cel : frame.cels)
+        {
+            if (cel.linkedFrame < 0 && larger(cel))
+            {
+                cel.keptWidth = cel.keptHeight = 0;
+            }
+        }
+    }
+    for (size_t f = 0; f < out.frames.size(); ++f)
+    {
+        for (const auto& [layer, index] : first[f])
+        {
+            const AsepriteCel& placed = out.frames[f].cels[index];
+            const int32_t source = placed.linkedFrame < 0 ? static_cast<int32_t>(f) : placed.sourceFrame;
+            if (source < 0)
+            {
+                continue;
+            }
+            AsepriteCel& cel =
+                out.frames[static_cast<size_t>(source)].cels[first[static_cast<size_t>(source)].at(layer)];
+            if (!larger(cel))
+            {
+                continue;
+            }
+            const int left = std::max(0, -placed.x);
+            const int top = std::max(0, -placed.y);
+            const int right = std::min<int>(cel.width, width - placed.x);
+            const int bottom = std::min<int>(cel.height, height - placed.y);
+            if (left >= right || top >= bottom)
+            {
+                continue;
+            }
+            if (cel.keptWidth == 0)
+            {
+                cel.keptLeft = static_cast<uint16_t>(left);
+                cel.keptTop = static_cast<uint16_t>(top);
+                cel.keptWidth = static_cast<uint16_t>(right - left);
+                cel.keptHeight = static_cast<uint16_t>(bottom - top);
+                continue;
+            }
+            const int keptRight = std::max(cel.keptLeft + cel.keptWidth, right);
+            const int keptBottom = std::max(cel.keptTop + cel.keptHeight, bottom);
+            cel.keptLeft = static_cast<uint16_t>(std::min<int>(cel.keptLeft, left));
+            cel.keptTop = static_cast<uint16_t>(std::min<int>(cel.keptTop, top));
+            cel.keptWidth = static_cast<uint16_t>(keptRight - cel.keptLeft);
+            cel.keptHeight = static_cast<uint16_t>(keptBottom - cel.keptTop);
+        }
+    }
+}
+
+// Inflates the zlib stream of a cel into its kept pixels; the inflater's result code on failure (a stream
+// that yields fewer or more bytes than the whole cel counts as a buffer error). The whole stream is
+// inflated even where only part of the cel is kept, so that a damaged stream fails the same either way.
+int InflateCel(const uint8_t* input, size_t inputLength, const AsepriteCel& cel, size_t bytesPerPixel, uint8_t* output)
+{
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    int result = inflateInit(&stream);
+    if (result != Z_OK)
+    {
+        return result;
+    }
+    stream.next_in = const_cast<Bytef*>(input);
+    stream.avail_in = static_cast<uInt>(std::min<size_t>(inputLength, 0xFFFFFFFFu));
+    const size_t rowBytes = cel.width * bytesPerPixel;
+    const size_t keptRowBytes = cel.keptWidth * bytesPerPixel;
+    if (cel.keptWidth == cel.width && cel.keptHeight == cel.height)
+    {
+        // The whole cel in one call, straight into its pixels.
+        stream.next_out = output;
+        stream.avail_out = static_cast<uInt>(rowBytes * cel.height);
+        result = inflate(&stream, Z_FINISH);
+        result = result == Z_STREAM_END ? (stream.avail_out == 0 ? Z_OK : Z_BUF_ERROR)
+                                        : (result == Z_OK ? Z_BUF_ERROR : result);
+        inflateEnd(&stream);
+        return result;
+    }
+    // Row by row through a row of scratch, the kept columns of the kept rows copied out.
+    std::vector<uint8_t> row(rowBytes);
+    result = Z_OK;
+    for (size_t y = 0; y < cel.height && result == Z_OK; ++y)
+    {
+        stream.next_out = row.data();
+        stream.avail_out = static_cast<uInt>(rowBytes);
+        while (stream.avail_out > 0 && result == Z_OK)
+        {
+            result = inflate(&stream, Z_NO_FLUSH);
+            if (result == Z_STREAM_END && stream.avail_out > 0)
+            {
+                result = Z_BUF_ERROR;
+            }
+        }
+        if (result == Z_STREAM_END && y + 1 < cel.height)
+        {
+            result = Z_BUF_ERROR;
+        }
+        const size_t keptRow = y - cel.keptTop;
+        if (y >= cel.keptTop && keptRow < cel.keptHeight && (result == Z_OK || result == Z_STREAM_END))
+        {
+            std::memcpy(output + keptRow * keptRowBytes, row.data() + cel.keptLeft * bytesPerPixel, keptRowBytes);
+        }
+    }
+    if (result == Z_OK)
+    {
+        // Every row is in: the stream must end here, with nothing more to give.
+        uint8_t spare = 0;
+        stream.next_out = &spare;
+        stream.avail_out = 1;
+        result = inflate(&stream, Z_FINISH);
+        result = result == Z_STREAM_END && stream.avail_out == 1 ? Z_STREAM_END : (result < 0 ? result : Z_BUF_ERROR);
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? Z_OK : result;
+}
+
+// Gives every cel its kept pixels, copied or inflated; a compressed cel whose stream does not inflate to
+// exactly its pixels is dropped. A cel that keeps nothing (it lies off the canvas in every frame showing
+// it) is left without pixels and draws nothing.
+void FillCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
+{
+    const size_t bytesPerPixel = static_cast<size_t>(out.BytesPerPixel());
+    std::vector<PendingCel*> inflates;
+    for (PendingCel& pending : state.cels)
+    {
+        AsepriteCel& cel = out.frames[pending.frame].cels[pending.cel];
+        cel.pixels.resize(size_t{cel.keptWidth} * cel.keptHeight * bytesPerPixel);
+        if (cel.pixels.empty())
+        {
+            continue;
+        }
+        if (pending.compressed)
+        {
+            inflates.push_back(&pending);
+            continue;
+        }
+        const size_t keptRowBytes = cel.keptWidth * bytesPerPixel;
+        for (size_t y = 0; y < cel.keptHeight; ++y)
+        {
+            const size_t from = ((cel.keptTop + y) * cel.width + cel.keptLeft) * bytesPerPixel;
+            std::memcpy(cel.pixels.data() + y * keptRowBytes, bytes + pending.input + from, keptRowBytes);
+        }
+    }
+    RunInParallel(inflates.size(), state.decodeBytes < kParallelInflateBytes ? 1u : kInflateThreads,
                   [&](size_t i)
                   {
-                      PendingInflate& pending = state.inflates[i];
-                      std::vector<uint8_t>& pixels = out.frames[pending.frame].cels[pending.cel].pixels;
+                      PendingCel& pending = *inflates[i];
+                      AsepriteCel& cel = out.frames[pending.frame].cels[pending.cel];
                       pending.result =
-                          InflateCel(bytes + pending.input, pending.inputLength, pixels.data(), pixels.size());
+                          InflateCel(bytes + pending.input, pending.inputLength, cel, bytesPerPixel, cel.pixels.data());
                   });
     bool failed = false;
-    for (const PendingInflate& pending : state.inflates)
+    for (const PendingCel& pending : state.cels)
     {
         if (pending.result != Z_OK)
         {
             TVR_LOG_MESSAGE("Aseprite cel decompression failed (decompression result %d).", pending.result);
-            out.frames[pending.frame].cels[pending.cel].pixels.clear();
             failed = true;
         }
     }
@@ -449,11 +670,17 @@ void InflateCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
     {
         return;
     }
-    // Only a failed cel is left without pixels: linked cels have none, and empty cels were never kept.
-    for (AsepriteFrame& frame : out.frames)
+    // Dropped from the last, so that the indices of the cels still to drop stay as they are; the links
+    // are followed again over the cels that are left.
+    for (auto pending = state.cels.rbegin(); pending != state.cels.rend(); ++pending)
     {
-        std::erase_if(frame.cels, [](const AsepriteCel& cel) { return cel.linkedFrame < 0 && cel.pixels.empty(); });
+        if (pending->result != Z_OK)
+        {
+            std::vector<AsepriteCel>& cels = out.frames[pending->frame].cels;
+            cels.erase(cels.begin() + static_cast<long>(pending->cel));
+        }
     }
+    ResolveLinks(out, IndexFirstCels(out));
 }
 
 // Cels that name a layer the file lacks, or link to a frame it lacks, draw nothing; the file is still used.
@@ -490,6 +717,19 @@ const std::vector<uint32_t>& AsepriteFile::FramePalette(int frame) const
     }
     const int32_t index = frames[static_cast<size_t>(frame)].palette;
     return index >= 0 && static_cast<size_t>(index) < palettes.size() ? palettes[static_cast<size_t>(index)] : kNone;
+}
+
+std::string LogAsepriteProblem(const char* format, va_list arguments)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    TVR_LOG_MESSAGE("%s", text);
+    return text;
+}
+
+uint64_t AsepriteFile::DecodeBudget() const
+{
+    return DecodeBudgetOf(*this, frames.size(), ImageLayerCount(*this));
 }
 
 int32_t AsepriteFile::FrameDuration(int frame) const
@@ -531,8 +771,7 @@ bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
         }
         if (magic != 0xF1FA || frameBytes <= 15)
         {
-            TVR_LOG_MESSAGE("Aseprite frame %d has a bad header.", i);
-            return false;
+            return Refuse(out, "Aseprite frame %d has a bad header.", i);
         }
         out.frames.push_back(AsepriteFrame{duration, {}});
         AsepriteFrame& frame = out.frames.back();
@@ -548,8 +787,7 @@ bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
             }
             if (size < 6)
             {
-                TVR_LOG_MESSAGE("Aseprite chunk %d in frame %d has an impossible length.", static_cast<int>(j), i);
-                return false;
+                return Refuse(out, "Aseprite chunk %d in frame %d has an impossible length.", static_cast<int>(j), i);
             }
             const uint64_t chunkEnd = uint64_t{chunkStart} + size;
             switch (type)
@@ -581,10 +819,10 @@ bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
                 break;
             }
             cursor.Seek(chunkEnd);
-            if (state.celBudgetExceeded)
+            // No budget reaches past the ceiling: the rest of the file need not be read.
+            if (state.decodeBytes > AsepriteFile::kMaxDecodeBytes)
             {
-                TVR_LOG_MESSAGE("%s", "Aseprite file's cels hold more pixels than the reader accepts.");
-                return false;
+                return RefuseOverBudget(out, state.decodeBytes, frameCount);
             }
         }
         KeepFramePalette(out, state);
@@ -592,10 +830,17 @@ bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
     }
     if (cursor.overflow)
     {
-        TVR_LOG_MESSAGE("%s", "Aseprite file is truncated or malformed.");
-        return false;
+        return Refuse(out, "%s", "Aseprite file is truncated or malformed.");
     }
-    InflateCels(bytes, state, out);
+    // Checked before a single cel is decoded: a refused file costs no more than its own bytes.
+    if (state.decodeBytes > out.DecodeBudget())
+    {
+        return RefuseOverBudget(out, state.decodeBytes, out.frames.size());
+    }
+    const FirstCels first = IndexFirstCels(out);
+    ResolveLinks(out, first);
+    KeepDrawnParts(out, first);
+    FillCels(bytes, state, out);
     ReportDanglingCels(out);
     return true;
 }

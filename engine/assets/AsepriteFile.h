@@ -2,6 +2,7 @@
 // An Aseprite file read into memory: canvas, layers, frames with their cels, palette, tags and the first
 // slice pivot. Only what the editor composites and animates is kept; every other chunk is skipped.
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,7 +41,16 @@ struct AsepriteCel
     uint16_t height = 0;
     // The frame whose cel of the same layer this one shows; -1 when the cel holds its own pixels.
     int32_t linkedFrame = -1;
-    // width * height pixels, rows from the top, 4, 2 or 1 bytes each by the file's colour depth.
+    // A linked cel's links followed: the frame whose cel of this layer holds the pixels it shows; -1 when
+    // no frame does (a link past the last frame, to a frame without a cel of the layer, or a loop).
+    int32_t sourceFrame = -1;
+    // The part of the cel whose pixels are kept, in cel pixels: the whole cel, unless the cel is larger
+    // than its canvas; then only the columns and rows that some frame showing it puts on the canvas.
+    uint16_t keptLeft = 0;
+    uint16_t keptTop = 0;
+    uint16_t keptWidth = 0;
+    uint16_t keptHeight = 0;
+    // keptWidth * keptHeight pixels, rows from the top, 4, 2 or 1 bytes each by the file's colour depth.
     std::vector<uint8_t> pixels;
 };
 
@@ -73,6 +83,12 @@ struct AsepriteFile
     // The largest canvas side and pixel count the reader accepts, the image asset's own limits.
     static constexpr int32_t kMaxDimension = 16384;
     static constexpr int64_t kMaxPixelCount = int64_t{1} << 26;
+    // What the cels of a file may decode to in all, checked before any is decoded: this many times what the
+    // file draws (its canvas, for every frame and every image layer), at least kMinDecodeBytes and at most
+    // kMaxDecodeBytes. A small file whose cels claim far more is refused instead of exhausting memory.
+    static constexpr uint64_t kDecodeCanvases = 4;
+    static constexpr uint64_t kMinDecodeBytes = uint64_t{64} << 20;
+    static constexpr uint64_t kMaxDecodeBytes = uint64_t{1} << 30;
 
     int32_t width = 0;
     int32_t height = 0;
@@ -94,17 +110,25 @@ struct AsepriteFile
     int32_t pivotX = 0;
     int32_t pivotY = 0;
     bool hasTilemap = false;
+    // Why the reader refused the file, as its log said it; empty when the file was read.
+    std::string problem;
 
     int32_t BytesPerPixel() const { return colourDepth / 8; }
     // The palette frame f draws with; empty when none applies (every index then draws nothing).
     const std::vector<uint32_t>& FramePalette(int frame) const;
     // Frame f's duration in milliseconds, the header's speed standing in for a frame that gives none.
     int32_t FrameDuration(int frame) const;
+    // The decoded cel bytes this document's canvas, frames and layers allow (kDecodeCanvases above).
+    uint64_t DecodeBudget() const;
 };
 
 // Parses the whole buffer into a fresh document; false (problems logged, a header that is no Aseprite file
-// silently) when the bytes are not a usable file. A document left by a false result is to be discarded.
+// silently) when the bytes are not a usable file. A document left by a false result is to be discarded,
+// once its problem has been read.
 bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out);
+
+// Formats one of the reader's problems, logs it and returns its text, for the editor to show.
+std::string LogAsepriteProblem(const char* format, va_list arguments);
 
 // A palette entry's bytes in memory order.
 inline void UnpackAsepriteColour(uint32_t entry, uint8_t rgba[4])

@@ -53,6 +53,13 @@ public:
     bool GetRawData(uint8_t** data, size_t& size, bool encode) override;
     // Whether an export stores this image without loss whatever its content (pixel art made elsewhere).
     virtual bool ExportsLosslessly() const { return false; }
+    // The size of one picture as the image's file draws it, for the editor to show: the image's own size,
+    // unless the image is an atlas composed from a file of several frames (an Aseprite file's canvas).
+    virtual void GetPictureSize(int32_t& width, int32_t& height) const
+    {
+        width = GetWidth();
+        height = GetHeight();
+    }
     Handle<Asset> CreateDecodeTarget() override;
     void TakeDecodedData(Asset& decoded) override;
 

@@ -574,8 +574,14 @@ void RenderImageComponent::FormatLabel()
 {
     if (GetDimensionsLabel().Valid() && mImage.Valid())
     {
-        const Vector2 pixels = PixelSize();
-        Parts()->dimensionsLabel->Format("%d x %d", static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+        // The picture as its file draws it: an Aseprite file's canvas, not the atlas of its frames.
+        int32_t width = 0;
+        int32_t height = 0;
+        if (!mImage->GetLevels().empty())
+        {
+            mImage->GetPictureSize(width, height);
+        }
+        Parts()->dimensionsLabel->Format("%d x %d", static_cast<int>(width), static_cast<int>(height));
     }
 }
 
@@ -650,11 +656,13 @@ void RenderImageComponent::ImageSizeChanged()
     if (loaded)
     {
         mAuthoredSize = PixelSize();
+        // The label tells the image's size whatever size the object shows it at: a sized or sliced
+        // picture of a scene just opened would otherwise keep the size of its image before it loaded.
+        FormatLabel();
     }
     if (mSizeFollowsImage && loaded)
     {
         SetSize(PixelSize());
-        FormatLabel();
         mNineSliceFrame = CurrentFrame();
     }
     NinePatchUpdated();

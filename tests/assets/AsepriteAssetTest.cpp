@@ -9,6 +9,7 @@
 #include "engine/game/Project.h"
 #include "engine/setup/RegisterTypes.h"
 #include "tests/support/AsepriteWriter.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MemoryStorage.h"
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 
 namespace Tvr
@@ -350,7 +352,9 @@ TEST_F(AsepriteAssetTest, CountedTagsPlayTheirPassesAndFramesWithoutDurationTake
                          {"Bounce3", 0, 2, 2, 3},
                          {"BackBounce2", 0, 2, 3, 2},
                          {"Bounce", 0, 2, 2, 0},
-                         {"Long", 0, 2, 0, 5000}});
+                         {"Long", 0, 2, 0, 5000},
+                         {"Hold2", 1, 1, 2, 2},
+                         {"Hold3", 1, 1, 3, 3}});
         }
     }
     Handle<AsepriteAsset> asset = Decode(writer.Finish());
@@ -369,6 +373,9 @@ TEST_F(AsepriteAssetTest, CountedTagsPlayTheirPassesAndFramesWithoutDurationTake
         {{0, 1, 2}, 2},
         // Too many passes to spell out: it loops.
         {{0, 1, 2}, 1},
+        // One frame has no turn: each pass holds it again.
+        {{1, 1}, 0},
+        {{1, 1, 1}, 0},
     };
     ASSERT_EQ(sequences.size(), std::size(expected));
     for (size_t i = 0; i < sequences.size(); ++i)
@@ -466,24 +473,127 @@ TEST_F(AsepriteAssetTest, GroupsOfFilesThatFlagThemCompositeInIsolation)
     }
 }
 
-TEST_F(AsepriteAssetTest, ACelFarLargerThanItsCanvasIsRefusedBeforeItIsInflated)
+// Art moved off the canvas is ordinary: a cel larger than its canvas is drawn where it meets the canvas,
+// and only that part of it is kept, so the decode holds little more than the canvas and the atlas.
+TEST_F(AsepriteAssetTest, CelsLargerThanTheCanvasAreDrawnWhereTheyMeetIt)
 {
+    // Every cel pixel tells where in the cel it lies.
+    const auto shade = [](int x, int y) { return Rgba{x & 255, y & 255, (x >> 8 & 15) | (y >> 8 & 15) << 4, 255}; };
+    const struct
+    {
+        int canvasWidth;
+        int canvasHeight;
+        int celWidth;
+        int celHeight;
+        int x;
+        int y;
+        // Where a second frame, linked to the first one's cel, places it (-1: no second frame).
+        int linkX;
+        int linkY;
+    } cases[] = {
+        {1100, 1000, 2201, 2000, -550, -500, -1, -1},
+        {320, 240, 2100, 2100, -900, -1000, -1, -1},
+        {16, 16, 32, 32, -16, -16, -1, -1},
+        // The second frame shows another corner of the same cel: both parts are kept.
+        {8, 8, 40, 40, 0, 0, -32, -30},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(std::to_string(row.celWidth) + "x" + std::to_string(row.celHeight) + " over " +
+                     std::to_string(row.canvasWidth) + "x" + std::to_string(row.canvasHeight));
+        Bytes pixels(size_t(row.celWidth) * row.celHeight * 4);
+        for (int y = 0; y < row.celHeight; ++y)
+        {
+            for (int x = 0; x < row.celWidth; ++x)
+            {
+                const Rgba c = shade(x, y);
+                uint8_t* p = &pixels[(size_t(y) * row.celWidth + x) * 4];
+                p[0] = uint8_t(c.r);
+                p[1] = uint8_t(c.g);
+                p[2] = uint8_t(c.b);
+                p[3] = uint8_t(c.a);
+            }
+        }
+        AsepriteWriter writer(row.canvasWidth, row.canvasHeight);
+        writer.BeginFrame();
+        writer.Layer("moved");
+        writer.Cel(0, int16_t(row.x), int16_t(row.y), uint16_t(row.celWidth), uint16_t(row.celHeight), pixels);
+        const bool linked = row.linkX != -1;
+        if (linked)
+        {
+            writer.BeginFrame();
+            writer.LinkedCel(0, 0, int16_t(row.linkX), int16_t(row.linkY));
+        }
+        const Bytes bytes = writer.Finish();
+        pixels = Bytes();
+        Tvr::Test::LogCapture log;
+        Handle<AsepriteAsset> asset;
+        size_t held = 0;
+        {
+            Tvr::Test::HeapPeak peak;
+            asset = Decode(bytes);
+            held = peak.Bytes();
+        }
+        ASSERT_FALSE(asset->IsLoadFailed());
+        EXPECT_TRUE(log.Messages().empty());
+        const int frames = linked ? 2 : 1;
+        ASSERT_EQ(asset->GetWidth() * asset->GetHeight(), row.canvasWidth * row.canvasHeight * frames);
+        int wrong = 0;
+        for (int f = 0; f < frames; ++f)
+        {
+            const int left = (f % asset->GetColumns()) * row.canvasWidth;
+            const int top = (f / asset->GetColumns()) * row.canvasHeight;
+            const int x = f == 0 ? row.x : row.linkX;
+            const int y = f == 0 ? row.y : row.linkY;
+            for (int j = 0; j < row.canvasHeight; ++j)
+            {
+                for (int i = 0; i < row.canvasWidth; ++i)
+                {
+                    const Rgba wanted = shade(i - x, j - y);
+                    if (!(At(asset, left + i, top + j) == wanted) && ++wrong < 4)
+                    {
+                        ADD_FAILURE() << "frame " << f << " pixel " << i << "," << j << ": "
+                                      << At(asset, left + i, top + j) << ", not " << wanted;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        if (Tvr::Test::HeapPeak::Available() && !linked)
+        {
+            // The kept part and the atlas, each a canvas, and the inflater's own few kilobytes.
+            EXPECT_LT(held, size_t(row.canvasWidth) * row.canvasHeight * 4 * 2 + (size_t{1} << 20));
+        }
+    }
+}
+
+// The file's refusal reaches the asset, so that the editor can say why the image shows its placeholder.
+TEST_F(AsepriteAssetTest, AFileOverItsDecodeBudgetIsRefusedWithTheReason)
+{
+    const Bytes stream = AsepriteWriter::Deflate(Bytes(size_t(2048) * 2048 * 4, 0));
     AsepriteWriter writer(16, 16);
-    writer.BeginFrame();
-    writer.Layer("bomb");
-    writer.Layer("off canvas");
-    // 16384 x 16384 pixels claimed on a 16 x 16 canvas; the stream is never read.
-    Bytes stream(1 << 16, 0);
-    writer.CelStream(0, 16384, 16384, stream);
-    // A cel twice the canvas's size (art kept beyond the edges) is drawn where it meets the canvas.
-    writer.Cel(1, -16, -16, 32, 32, Solid(32, 32, 7, 8, 9, 255));
+    for (int f = 0; f < 64; ++f)
+    {
+        writer.BeginFrame();
+        if (f == 0)
+        {
+            writer.Layer("a");
+        }
+        writer.CelStream(0, 2048, 2048, stream);
+    }
     Tvr::Test::LogCapture log;
     Handle<AsepriteAsset> asset = Decode(writer.Finish());
-    EXPECT_TRUE(log.Contains("Aseprite cel of layer 0 in frame 0 is 16384x16384 pixels, far more than its 16x16 "
-                             "canvas shows; it was skipped."));
-    EXPECT_FALSE(log.Contains("decompression failed"));
-    EXPECT_FALSE(asset->IsLoadFailed());
-    EXPECT_EQ(At(asset, 15, 15), (Rgba{7, 8, 9, 255}));
+    EXPECT_TRUE(asset->IsLoadFailed());
+    EXPECT_TRUE(asset->GetFrameDurations().empty());
+    EXPECT_EQ(asset->GetReadProblem(), "Aseprite file's cels decode to 1024 MB, more than the 64 MB allowed for what "
+                                       "it draws (64 frames of 16x16, 1 image layers); it was not read.");
+    EXPECT_TRUE(log.Contains("Failed to parse Aseprite file test.aseprite."));
+    // Read again as a good file, the reason goes.
+    AsepriteWriter good(2, 2);
+    good.BeginFrame();
+    const Bytes bytes = good.Finish();
+    asset->DecodeRawData(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_TRUE(asset->GetReadProblem().empty());
 }
 
 #ifdef TVR_EDITOR_BUILD

@@ -1,11 +1,13 @@
 #include "engine/assets/AsepriteFile.h"
 
 #include "tests/support/AsepriteWriter.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace Tvr
 {
@@ -193,12 +195,7 @@ TEST(AsepriteFileTest, CelsThatCannotBeUsedAreDroppedAndTheRestIsRead)
     writer.BeginFrame();
     writer.Layer("a");
     writer.Cel(0, 0, 0, 0, 4, {}, false);
-    Bytes shortStream = Rgba(3, 1, 1, 1, 1);
-    uLongf size = compressBound(static_cast<uLong>(shortStream.size()));
-    Bytes packed(size);
-    compress(packed.data(), &size, shortStream.data(), static_cast<uLong>(shortStream.size()));
-    packed.resize(size);
-    writer.CelStream(0, 2, 2, packed);
+    writer.CelStream(0, 2, 2, AsepriteWriter::Deflate(Rgba(3, 1, 1, 1, 1)));
     writer.CelStream(0, 2, 2, Bytes{1, 2, 3, 4, 5, 6, 7, 8});
     writer.TilemapCel(0);
     writer.Cel(0, 1, 1, 1, 1, Rgba(1, 9, 9, 9, 9), true);
@@ -280,7 +277,7 @@ TEST(AsepriteFileTest, DamagedFilesFailWithTheirReasonAndNeverReadPastTheBuffer)
     }
 }
 
-TEST(AsepriteFileTest, HugeCelsAreRefusedBeforeTheirPixelsAreAllocated)
+TEST(AsepriteFileTest, CelsTheirBytesCannotHoldAreDroppedBeforeTheirPixelsAreAllocated)
 {
     AsepriteWriter writer(8, 8);
     writer.BeginFrame();
@@ -288,13 +285,91 @@ TEST(AsepriteFileTest, HugeCelsAreRefusedBeforeTheirPixelsAreAllocated)
     // 65535 x 65535 RGBA claimed by a raw cel of a few bytes and by a compressed one.
     writer.Cel(0, 0, 0, 0xFFFF, 0xFFFF, Rgba(4, 1, 1, 1, 1), false);
     writer.CelStream(0, 0xFFFF, 0xFFFF, Bytes{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    const Bytes bytes = writer.Finish();
     Tvr::Test::LogCapture log;
     AsepriteFile file;
-    ASSERT_TRUE(Read(writer.Finish(), file));
+    Tvr::Test::HeapPeak peak;
+    ASSERT_TRUE(Read(bytes, file));
     EXPECT_TRUE(file.frames[0].cels.empty());
-    EXPECT_TRUE(log.Contains("Aseprite cel of layer 0 in frame 0 is 65535x65535 pixels, far more than its 8x8 canvas "
-                             "shows; it was skipped."));
-    EXPECT_FALSE(log.Contains("decompression failed"));
+    EXPECT_TRUE(log.Contains("Aseprite cel decompression failed (decompression result -3)."));
+    if (Tvr::Test::HeapPeak::Available())
+    {
+        EXPECT_LT(peak.Bytes(), size_t{1} << 20);
+    }
+}
+
+// What a file's cels may decode to in all is bounded by what it draws, and checked before any cel is
+// decoded: a small file claiming gigabytes is refused at the cost of its own bytes, with the figures.
+TEST(AsepriteFileTest, WhatTheCelsMayDecodeToIsBoundedByWhatTheFileDraws)
+{
+    // One stream for every cel of a size: 2048 x 2048 (16 MB) of a colour, and 1024 x 1024 (4 MB).
+    const Bytes big = AsepriteWriter::Deflate(Rgba(2048 * 2048, 9, 8, 7, 255));
+    const Bytes canvas = AsepriteWriter::Deflate(Rgba(1024 * 1024, 9, 8, 7, 255));
+    const struct
+    {
+        int canvas;
+        int frames;
+        int cel;
+        bool read;
+        const char* message;
+    } cases[] = {
+        // The floor of 64 MB holds four of them, not five.
+        {16, 4, 2048, true, nullptr},
+        {16, 5, 2048, false,
+         "Aseprite file's cels decode to 80 MB, more than the 64 MB allowed for what it draws (5 frames of 16x16, 1 "
+         "image layers); it was not read."},
+        // 1 GB, a little over a megabyte of file: refused before a byte is inflated.
+        {16, 64, 2048, false, "cels decode to 1024 MB, more than the 64 MB allowed"},
+        // Past the ceiling the rest of the file is not read.
+        {16, 65, 2048, false, "cels decode to 1040 MB, more than the 64 MB allowed"},
+        // A large canvas drawn whole in every frame is within four times what it draws.
+        {1024, 17, 1024, true, nullptr},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(std::to_string(row.frames) + " frames of " + std::to_string(row.cel));
+        AsepriteWriter writer(row.canvas, row.canvas);
+        for (int f = 0; f < row.frames; ++f)
+        {
+            writer.BeginFrame();
+            if (f == 0)
+            {
+                writer.Layer("a");
+            }
+            writer.CelStream(0, static_cast<uint16_t>(row.cel), static_cast<uint16_t>(row.cel),
+                             row.cel == 2048 ? big : canvas);
+        }
+        const Bytes bytes = writer.Finish();
+        Tvr::Test::LogCapture log;
+        AsepriteFile file;
+        size_t held = 0;
+        bool read = false;
+        {
+            Tvr::Test::HeapPeak peak;
+            read = Read(bytes, file);
+            held = peak.Bytes();
+        }
+        ASSERT_EQ(read, row.read);
+        const size_t canvasBytes = size_t(row.canvas) * row.canvas * 4;
+        if (!row.read)
+        {
+            EXPECT_TRUE(log.Contains(row.message)) << file.problem;
+            EXPECT_NE(file.problem.find(row.message), std::string::npos);
+            EXPECT_FALSE(log.Contains("decompression"));
+        }
+        else
+        {
+            ASSERT_EQ(file.frames.size(), size_t(row.frames));
+            const AsepriteCel& cel = file.frames.back().cels.at(0);
+            EXPECT_EQ(cel.pixels.size(), canvasBytes);
+            EXPECT_EQ(cel.pixels.back(), 255);
+        }
+        // What is held is what the file draws, however much its cels claim.
+        if (Tvr::Test::HeapPeak::Available())
+        {
+            EXPECT_LT(held, (row.read ? canvasBytes * row.frames : 0) + (size_t{1} << 20));
+        }
+    }
 }
 } // namespace
 } // namespace Tvr

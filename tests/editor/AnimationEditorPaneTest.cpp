@@ -5,6 +5,7 @@
 #include "tests/editor/AnimationEditorFixture.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace ShellTest;
@@ -853,5 +854,53 @@ TEST_F(AnimationEditorPaneTest, TheAnimatePanelsAreRearrangedAndTheLayoutIsKept)
         reopen();
         ExpectDefaultAnimateLayout(mPane->animateDock);
         Stop();
+    }
+}
+
+// A narrow time line still shows what the author works with: the fit button fits the whole clip and its
+// play-mode badge after its last frame, and the clip buttons that do not fit beside the play controls go
+// to the line below, inside the panel.
+TEST_F(AnimationEditorPaneTest, ANarrowTimelineShowsTheFittedClipAndEveryButton)
+{
+    MakeClip("Walk", {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f});
+    ShowTab("Animate");
+    // The window as it opens, and narrower (wider, it would reach under the panes docked at the right).
+    for (const float width : {680.0f, 450.0f, 330.0f})
+    {
+        SCOPED_TRACE(width);
+        ImGui::SetWindowSize(PaneWindow()->Name, ImVec2(width, 600.0f));
+        Frame(10);
+        ASSERT_TRUE(ClickTimelineButton((Icons::Icon(Icons::kExpand) + "##_fit").c_str()));
+        Frame(80);
+        const TimelineWidget& timeline = mPane->timeline;
+        ASSERT_NEAR(timeline.zoom, timeline.targetZoom, 0.1f);
+        ImGuiWindow* child = PaneChild("TimeLine_Child");
+        const float right = child->Pos.x + child->Size.x;
+        const float end = timeline.TimeToScreen(0.8f);
+        EXPECT_LT(end + 8.0f + timeline.trackHeight, right);
+        // Not fitted by shrinking it to nothing: the clip takes most of the width.
+        EXPECT_GT(end - timeline.TimeToScreen(0.0f), (right - timeline.TimeToScreen(0.0f)) * 0.5f);
+
+        // What the mouse meets along the header line and the line below it; each button is met, and ends
+        // before the panel's edge.
+        ImGuiWindow* panel = PaneChild("Timeline##AnimEditorTimeline");
+        const float line = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.y;
+        const float edge = panel->Pos.x + panel->Size.x - 3.0f;
+        std::map<ImGuiID, float> rightmost;
+        for (int row = 0; row < 2; ++row)
+        {
+            const float y = panel->DC.CursorStartPos.y + ImGui::GetFrameHeight() * 0.5f + line * float(row);
+            for (float x = panel->Pos.x + 4.0f; x <= edge; x += 8.0f)
+            {
+                MouseMove(x, y);
+                rightmost[ImGui::GetCurrentContext()->HoveredId] = x;
+            }
+        }
+        for (const char* label : {"Add Clip", "Duplicate Clip", "Delete Clip"})
+        {
+            const auto met = rightmost.find(ImHashStr(label, 0, panel->ID));
+            ASSERT_NE(met, rightmost.end()) << label;
+            EXPECT_LT(met->second, edge - 7.0f) << label << " runs past the panel";
+        }
     }
 }

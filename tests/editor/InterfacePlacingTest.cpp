@@ -237,6 +237,8 @@ TEST_F(InterfacePlacingTest, AsepriteFilesFillTheirSpriteAnimationOnceLoaded)
     EXPECT_EQ(0, animation->GetPlayOnStart());
     EXPECT_FLOAT_EQ(16.0f, animation->GetAuthoredImageSize().x);
     EXPECT_FLOAT_EQ(16.0f, animation->GetAuthoredImageSize().y);
+    // The Inspector's Dimensions tell the file's 8 x 8 canvas, not the 16 x 16 atlas of its four frames.
+    EXPECT_STREQ("8 x 8", first->GetComponent<RenderImageComponent>()->GetDimensionsLabel()->CString());
 
     // Undone and redone, the object comes back with its filled animation.
     const uint64_t identifier = first->GetUniqueID();

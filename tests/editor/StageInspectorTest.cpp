@@ -9,6 +9,8 @@
 #include "editor/shell/EditorTheme.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ImageAsset.h"
+#include "engine/components/RenderImageComponent.h"
 #include "engine/components/TextComponent.h"
 #include "engine/game/CameraManager.h"
 #include "engine/scene/GameObject.h"
@@ -856,5 +858,40 @@ TEST_F(InspectorEditTest, MultilineTextIsKeptHoweverTheEditEnds)
         Editor()->GetUndoManager()->Redo();
         Frame();
     }
+}
+
+// The Inspector's Dimensions row tells each image's own size once it has loaded, whether the object shows
+// it at that size or at one of its own (sized, sliced): no "0 x 0" left from before the load.
+TEST_F(StageInspectorTest, DimensionsOfEveryImageOfASceneJustOpened)
+{
+    int checked = 0;
+    for (const char* scene : {"Shore.sne", "Lighthouse.sne"})
+    {
+        SCOPED_TRACE(scene);
+        EditorShell::Get().OpenScene((mProject + "/" + scene).c_str(), true);
+        Frame(2);
+        WaitForAssets();
+        Frame(2);
+        for (const Tvr::Handle<Tvr::GameObject>& object : Editor()->GetSceneManager()->GetCurrentScene()->GetObjects())
+        {
+            const uint64_t id = object->GetUniqueID();
+            const int32_t component = ComponentIndex(id, "RDIM");
+            const auto picture = object->GetComponent<Tvr::RenderImageComponent>();
+            if (component < 0 || !picture.Valid() || !picture->GetImage().Valid() ||
+                picture->GetImage()->IsLoadFailed())
+            {
+                continue;
+            }
+            const int32_t row = FieldIndex(id, component, "RDLB");
+            const FieldInstance* fields = Tvr::GetObjectComponentFields(id, component);
+            ASSERT_TRUE(row >= 0 && fields != nullptr && fields[row].value.text != nullptr);
+            const Tvr::Handle<Tvr::ImageAsset> image = picture->GetImage();
+            EXPECT_EQ(std::to_string(image->GetWidth()) + " x " + std::to_string(image->GetHeight()),
+                      fields[row].value.text)
+                << Tvr::GetObjectName(id);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
 }
 } // namespace

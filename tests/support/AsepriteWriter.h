@@ -52,10 +52,8 @@ public:
         Word(b, height);
         if (compressed)
         {
-            uLongf size = compressBound(static_cast<uLong>(pixels.size()));
-            Bytes packed(size);
-            compress(packed.data(), &size, pixels.data(), static_cast<uLong>(pixels.size()));
-            b.insert(b.end(), packed.begin(), packed.begin() + static_cast<long>(size));
+            const Bytes packed = Deflate(pixels);
+            b.insert(b.end(), packed.begin(), packed.end());
         }
         else
         {
@@ -64,7 +62,17 @@ public:
         Chunk(0x2005, b);
     }
 
-    // A compressed cel whose stream is given as it stands (broken streams for tests).
+    // The zlib stream of a compressed cel's pixels, for cels that share one stream (CelStream).
+    static ByteVector Deflate(const ByteVector& pixels)
+    {
+        uLongf size = compressBound(static_cast<uLong>(pixels.size()));
+        Bytes packed(size);
+        compress(packed.data(), &size, pixels.data(), static_cast<uLong>(pixels.size()));
+        packed.resize(size);
+        return packed;
+    }
+
+    // A compressed cel whose stream is given as it stands (broken streams for tests, shared ones).
     void CelStream(uint16_t layer, uint16_t width, uint16_t height, const ByteVector& stream)
     {
         Bytes b = CelHeader(layer, 0, 0, 255, 2, 0);
