@@ -21,6 +21,9 @@
 namespace
 {
 constexpr float kZoneIndent = 12.5f;
+// A text's cell is as tall as its text, up to as many lines as its edit box grows to: a dialogue line of
+// three or four lines is read whole in the table, not cut after two.
+constexpr int32_t kShownTextLines = 20;
 
 std::string Join(const std::string& parent, const std::string& name)
 {
@@ -408,8 +411,8 @@ void TextDBEditorPane::DrawKeyCells(const std::string& parent, int32_t index, in
     std::string text;
     std::snprintf(id, sizeof(id), "##childA1_%s/%d", parent.c_str(), index);
     const char* current = Tvr::GetTextDatabaseText(kDefault, key);
-    const bool edited =
-        CollapsibleRichTextField(id, current != nullptr ? current : "", kRichReferenceMode, -1.0f, 2, 20, text);
+    const bool edited = CollapsibleRichTextField(id, current != nullptr ? current : "", kRichReferenceMode, -1.0f, 2,
+                                                 20, text, kShownTextLines);
     LastItem(mTextRect);
     if (edited || AcceptTextReferenceDrop(id, kRichReferenceMode, text))
     {
@@ -468,8 +471,8 @@ void TextDBEditorPane::DrawTranslations(int32_t entry)
         const char* current = Tvr::GetTextDatabaseText(database.c_str(), key.c_str());
         std::string text;
         std::snprintf(id, sizeof(id), "##childB1_%d_%d", entry, static_cast<int32_t>(d));
-        const bool edited =
-            CollapsibleRichTextField(id, current != nullptr ? current : "", kRichReferenceMode, -1.0f, 2, 20, text);
+        const bool edited = CollapsibleRichTextField(id, current != nullptr ? current : "", kRichReferenceMode, -1.0f,
+                                                     2, 20, text, kShownTextLines);
         DrawnRow drawn;
         drawn.key = key;
         drawn.database = database;

@@ -30,6 +30,7 @@ void ModalDialog::Prepare(const char* text, AlertCallback done)
     height = 170.0f;
     contents = nullptr;
     userData = nullptr;
+    mark = AlertMark::Warning;
 }
 
 void ModalDialog::AddButton(const char* label)
@@ -126,7 +127,7 @@ void ModalDialog::DrawContents(const uint16_t*)
         const ImVec2 below = ImGui::GetCursorPos();
         ImGui::SetCursorPos(ImVec2(blockLeft, messageStart.y));
         ImGui_BgFX::PushFontScaled(ImGui_BgFX::kFontLarge, 2.0f);
-        ImGui::TextUnformatted(Icons::Icon(Icons::kWarning).c_str());
+        ImGui::TextUnformatted(Icons::Icon(mark == AlertMark::Done ? Icons::kCircleCheck : Icons::kWarning).c_str());
         ImGui::PopFont();
         ImGui::SetCursorPos(below);
     }
@@ -277,6 +278,14 @@ void SetAlertDetail(const char* text)
     if (ModalDialog* alert = Alert(); alert != nullptr)
     {
         alert->SetDetail(text);
+    }
+}
+
+void SetAlertMark(AlertMark mark)
+{
+    if (ModalDialog* alert = Alert(); alert != nullptr)
+    {
+        alert->mark = mark;
     }
 }
 

@@ -20,6 +20,13 @@ struct ModalDialogResult
     std::vector<std::string> inputs;
     void* userData = nullptr;
 };
+// The mark beside the message: most alerts warn or ask; one that reports work done says so.
+enum class AlertMark
+{
+    Warning,
+    Done,
+};
+
 // The alert wrappers' name for the same record.
 using AlertResult = ModalDialogResult;
 using AlertCallback = void (*)(const ModalDialogResult& result);
@@ -52,6 +59,7 @@ public:
     std::vector<std::string> inputTexts;
     std::vector<bool> checkStates;
     AlertCallback callback = nullptr;
+    AlertMark mark = AlertMark::Warning;
     void (*contents)(void* userData) = nullptr;
     // Handed to the contents callback and in the result.
     void* userData = nullptr;
@@ -67,5 +75,6 @@ void AddAlertButton(const char* label);
 void AddAlertCheckBox(const char* label);
 void AddAlertTextInput(const char* hint);
 void SetAlertDetail(const char* text);
+void SetAlertMark(AlertMark mark);
 void SetAlertSize(float width, float height);
 void SetAlertContents(void (*callback)(void* userData), void* userData);

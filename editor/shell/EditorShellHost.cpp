@@ -40,6 +40,7 @@ void ReportMenuExportEnd()
                       }
                   });
         AddAlertButton("Open Folder");
+        SetAlertMark(AlertMark::Done);
         sClient->ClearMenuExportFolder();
         break;
     case Tvr::StandaloneBuildLoader::kRunning:

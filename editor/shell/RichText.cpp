@@ -398,7 +398,7 @@ bool RichTextInput(const char* id, int32_t referenceMode, float width, int32_t e
 }
 
 bool CollapsibleRichTextField(const char* id, const char* text, int32_t referenceMode, float width,
-                              int32_t previewLines, int32_t editLines, std::string& out)
+                              int32_t previewLines, int32_t editLines, std::string& out, int32_t growToLines)
 {
     Housekeeping();
     out = text != nullptr ? text : "";
@@ -410,7 +410,15 @@ bool CollapsibleRichTextField(const char* id, const char* text, int32_t referenc
     const float w = std::max(1.0f, width > 0.0f ? width : ImGui::GetContentRegionAvail().x);
     Layout& layout = LayoutFor(id, out.c_str());
     const float lineHeight = ImGui::GetFontSize() * layout.scale;
-    const float previewHeight = static_cast<float>(previewLines) * lineHeight + 2.0f * ImGui::GetStyle().FramePadding.y;
+    int32_t shownLines = previewLines;
+    if (growToLines > previewLines)
+    {
+        const int32_t needed =
+            DrawRichTextPreview(nullptr, out.c_str(), layout.spans.data(), static_cast<int32_t>(layout.spans.size()),
+                                ImVec2(), w, lineHeight, growToLines + 1);
+        shownLines = std::clamp(needed, previewLines, growToLines);
+    }
+    const float previewHeight = static_cast<float>(shownLines) * lineHeight + 2.0f * ImGui::GetStyle().FramePadding.y;
     if (sStartRequests.count(id) != 0 && !(sActive.id != 0 && sActive.idText == id))
     {
         BeginRichTextEdit(id, out.c_str());
@@ -430,31 +438,39 @@ bool CollapsibleRichTextField(const char* id, const char* text, int32_t referenc
     }
     DrawRichTextPreview(ImGui::GetWindowDrawList(), out.c_str(), layout.spans.data(),
                         static_cast<int32_t>(layout.spans.size()),
-                        ImVec2(topLeft.x, topLeft.y + ImGui::GetStyle().FramePadding.y), w, lineHeight, previewLines);
+                        ImVec2(topLeft.x, topLeft.y + ImGui::GetStyle().FramePadding.y), w, lineHeight, shownLines);
     return false;
 }
 
-void DrawRichTextPreview(ImDrawList* list, const char* text, const MarkupSpanRecord* spans, int32_t spanCount,
-                         const ImVec2& topLeft, float width, float lineHeight, int32_t maximumLines)
+int32_t DrawRichTextPreview(ImDrawList* list, const char* text, const MarkupSpanRecord* spans, int32_t spanCount,
+                            const ImVec2& topLeft, float width, float lineHeight, int32_t maximumLines)
 {
     if (text == nullptr || spans == nullptr)
     {
-        return;
+        return 0;
     }
     const size_t length = std::strlen(text);
     const float baseSize = ImGui::GetFontSize();
     const ImU32 textColour = ImGui::GetColorU32(ImGuiCol_Text);
     int32_t line = 0;
     float x = 0.0f;
+    // Where the last line shown ends, for the "..." of a text cut short.
+    float lastLineEnd = 0.0f;
     bool stopped = false;
+    // A line break alone cuts nothing: the text is cut only when something is left to draw below the last line.
     auto newLine = [&]
     {
+        if (line == maximumLines - 1)
+        {
+            lastLineEnd = x;
+        }
         ++line;
         x = 0.0f;
-        if (line >= maximumLines)
-        {
-            stopped = true;
-        }
+    };
+    auto beyond = [&]
+    {
+        stopped = line >= maximumLines;
+        return stopped;
     };
     for (int32_t s = 0; s < spanCount && !stopped; ++s)
     {
@@ -498,13 +514,16 @@ void DrawRichTextPreview(ImDrawList* list, const char* text, const MarkupSpanRec
             if (x + w > width && x > 0.0f)
             {
                 newLine();
-                if (stopped)
-                {
-                    break;
-                }
             }
-            list->AddText(font, size, ImVec2(topLeft.x + x, topLeft.y + line * lineHeight + lineHeight - size),
-                          ImGui::GetColorU32(ThemeVec(42)), icon);
+            if (beyond())
+            {
+                break;
+            }
+            if (list != nullptr)
+            {
+                list->AddText(font, size, ImVec2(topLeft.x + x, topLeft.y + line * lineHeight + lineHeight - size),
+                              ImGui::GetColorU32(ThemeVec(42)), icon);
+            }
             x += w;
             continue;
         }
@@ -536,10 +555,17 @@ void DrawRichTextPreview(ImDrawList* list, const char* text, const MarkupSpanRec
                 // A piece that fits nowhere is drawn by the character.
                 wrap = p + std::max(1, ImTextCountUtf8BytesFromChar(p, lineEnd));
             }
+            if (beyond())
+            {
+                break;
+            }
             const bool last = wrap >= spanEnd || (wrap == lineEnd && lineEnd == spanEnd);
-            DrawRun(list, font, size, colour, span, p, wrap,
-                    ImVec2(topLeft.x + x, topLeft.y + static_cast<float>(line) * lineHeight), lineHeight, first, last,
-                    pill);
+            if (list != nullptr)
+            {
+                DrawRun(list, font, size, colour, span, p, wrap,
+                        ImVec2(topLeft.x + x, topLeft.y + static_cast<float>(line) * lineHeight), lineHeight, first,
+                        last, pill);
+            }
             x += font->CalcTextSizeA(size, FLT_MAX, 0.0f, p, wrap).x;
             first = false;
             p = wrap;
@@ -557,12 +583,13 @@ void DrawRichTextPreview(ImDrawList* list, const char* text, const MarkupSpanRec
             x += 6.0f;
         }
     }
-    if (stopped)
+    if (stopped && list != nullptr)
     {
         const float dots = ImGui::CalcTextSize("...").x;
-        const float at = std::min(x, width - dots);
+        const float at = std::min(lastLineEnd, width - dots);
         list->AddText(
             ImVec2(topLeft.x + std::max(0.0f, at), topLeft.y + static_cast<float>(maximumLines - 1) * lineHeight),
             textColour, "...");
     }
+    return stopped ? maximumLines : line + 1;
 }

@@ -22,8 +22,10 @@ struct MarkupSpanRecord;
 // ends); any other value plain (drops inserted as they are, changes reported every frame).
 inline constexpr int32_t kRichReferenceMode = 1;
 
+// Shown (not being edited) the text takes previewLines lines; with growToLines above that, as many lines as
+// the text needs up to growToLines. A text cut short ends in "...".
 bool CollapsibleRichTextField(const char* id, const char* text, int32_t referenceMode, float width,
-                              int32_t previewLines, int32_t editLines, std::string& out);
+                              int32_t previewLines, int32_t editLines, std::string& out, int32_t growToLines = 0);
 bool RichTextInput(const char* id, int32_t referenceMode, float width, int32_t editLines, float previewHeight,
                    std::string& out);
 bool MultilineTextWithReferences(const char* id, const char* text, bool commitOnDeactivation, float width,
@@ -38,8 +40,10 @@ void InsertIntoRichTextEdit(const char* id, int32_t position, const char* insert
 int32_t RichTextDropCaret(const char* id, const char* text);
 // Height of an input showing the text at that width, at least the given number of lines.
 float RichTextHeight(const char* text, float width, int32_t lines);
-void DrawRichTextPreview(ImDrawList* list, const char* text, const Tvr::MarkupSpanRecord* spans, int32_t spanCount,
-                         const ImVec2& topLeft, float width, float lineHeight, int32_t maximumLines);
+// Draws at most maximumLines lines and returns how many the text took of them (all of them when it was cut);
+// with no draw list it only counts.
+int32_t DrawRichTextPreview(ImDrawList* list, const char* text, const Tvr::MarkupSpanRecord* spans, int32_t spanCount,
+                            const ImVec2& topLeft, float width, float lineHeight, int32_t maximumLines);
 // The edit buffer of an id (empty when it has none).
 std::string GetRichTextBuffer(const char* id);
 // Forgets every buffer, edit, request and cached layout (tests, and a new ImGui context).

@@ -17,11 +17,12 @@ namespace
 constexpr std::pair<uint32_t, uint32_t> kSubstitutes[] = {{kFileCsv, kFileText},   {kSitemap, 0xF0E8}, {kFilm, 0xF008},
                                                           {kFolderClosed, 0xF07B}, {kTargets, 0xF135}, {kPen, 0xF040}};
 
-constexpr uint32_t kAll[] = {kCheck,     kFont,       kVolume,     kArrowLeft,      kArrowRight, kFile,      kFileText,
-                             kFilePdf,   kFileWord,   kFileExcel,  kFilePowerpoint, kFileImage,  kFileAudio, kFileVideo,
-                             kFileCode,  kFileCsv,    kSquare,     kExpand,         kImage,      kSitemap,   kFilm,
-                             kCodeFork,  kPointer,    kFolderOpen, kFolderClosed,   kLock,       kUnlock,    kWarning,
-                             kPenSquare, kTextCursor, kSearch,     kTargets,        kLink,       kPen,       kComment};
+constexpr uint32_t kAll[] = {kCheck,        kFont,      kVolume,   kArrowLeft, kArrowRight,     kFile,
+                             kFileText,     kFilePdf,   kFileWord, kFileExcel, kFilePowerpoint, kFileImage,
+                             kFileAudio,    kFileVideo, kFileCode, kFileCsv,   kSquare,         kExpand,
+                             kImage,        kSitemap,   kFilm,     kCodeFork,  kPointer,        kFolderOpen,
+                             kFolderClosed, kLock,      kUnlock,   kWarning,   kPenSquare,      kTextCursor,
+                             kSearch,       kTargets,   kLink,     kPen,       kComment,        kCircleCheck};
 } // namespace
 
 uint32_t Available(uint32_t codePoint)

@@ -40,8 +40,9 @@ constexpr uint32_t kFolderOpen = 0xF07C;
 constexpr uint32_t kFolderClosed = 0xE185;
 constexpr uint32_t kLock = 0xF023;
 constexpr uint32_t kUnlock = 0xF09C;
-// The alert's mark and the stage tools.
+// The alert's marks (a warning, a finished piece of work) and the stage tools.
 constexpr uint32_t kWarning = 0xF071;
+constexpr uint32_t kCircleCheck = 0xF058;
 constexpr uint32_t kPenSquare = 0xF14B;
 constexpr uint32_t kTextCursor = 0xF246;
 constexpr uint32_t kSearch = 0xF002;

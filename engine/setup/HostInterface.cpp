@@ -135,7 +135,6 @@ bool SetPlayerPackageFromURL(const char* url)
 
 bool LoadProject(const char* path)
 {
-    Tvr::LogEventEditorOnly("Project_load");
     if (Handle<Tvr::TextDatabaseManager> texts = FromCurrent(&AppRoot::GetTextDatabaseManager); texts.Valid())
     {
         texts->ResetAllTextDBs();
@@ -168,6 +167,13 @@ bool LoadProject(const char* path)
     if (root.Valid() && root->GetProject().Valid() && path != nullptr)
     {
         loaded = root->GetProject()->Load(path, root->GetPackageStorage());
+    }
+    // Said once the project is in: its own statistics switch decides, and the instance that sends it is the
+    // project's (before the load it was the previous project's, or at start-up none, so a project opened at
+    // start-up was never counted).
+    if (loaded)
+    {
+        Tvr::LogEventEditorOnly("Project_load");
     }
 
     root = Tvr::GetAppRoot();

@@ -231,6 +231,8 @@ TEST_F(ExportMenuTest, AFinishedGameExportSaysSoAndOffersItsFolder)
     const std::string game = parent + "/" + EditorClient_Windows::GetGameName();
     EXPECT_EQ("The game was exported to " + game + ".", alert->message);
     ASSERT_EQ((std::vector<std::string>{"OK", "Open Folder"}), alert->buttons);
+    // Work done is not a warning; the next alert warns again.
+    EXPECT_EQ(AlertMark::Done, alert->mark);
     Frame(2);
     ClickAt(AlertButton(1));
     Frame();
@@ -239,6 +241,9 @@ TEST_F(ExportMenuTest, AFinishedGameExportSaysSoAndOffersItsFolder)
     // Said once: later frames show nothing more.
     Frame(3);
     EXPECT_FALSE(alert->open);
+    ShowWarning("Something else");
+    EXPECT_EQ(AlertMark::Warning, alert->mark);
+    alert->open = false;
 }
 
 // The opener runs without a shell: a folder whose name holds quotes, spaces and a command substitution

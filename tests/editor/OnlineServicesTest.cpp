@@ -474,6 +474,44 @@ TEST_F(OnlineServicesTest, TheSessionIsNewAtEveryStartAndOutlivesTheInstance)
     EXPECT_NE(std::string::npos, events[0].find("\"$session_id\":\"" + second + "\""));
 }
 
+// A project opened (at start-up as later) is counted under its own switch: the event comes from the instance
+// that holds it, once it is in. A project whose switch is off sends nothing (the event after it shows the
+// nothing would have arrived first).
+TEST_F(OnlineServicesTest, AProjectOpenedIsCountedUnderItsOwnSwitch)
+{
+    MakeTestFolder("tvr-project-load-event");
+    StartAnalytics("0000000001.0000000002");
+    const auto save = [this](const char* name, bool counted)
+    {
+        mRoot->GetProject()->SetUsageStatisticsEnabled(counted);
+        const std::string path = (mFolder / name).string();
+        EXPECT_TRUE(mRoot->GetProject()->Save(path.c_str(), mRoot->GetPackageStorage(), 0));
+        return path;
+    };
+    const std::string off = save("Quiet.tvp", false);
+    const std::string on = save("Counted.tvp", true);
+    // The instance the test made has its switch off, as an editor that has just started has.
+    mRoot->GetProject()->SetUsageStatisticsEnabled(false);
+    const auto open = [this](const std::string& path)
+    {
+        mScene = Handle<Scene>();
+        mUndo = Handle<UndoManager>();
+        mRoot = Handle<AppRoot>();
+        ASSERT_TRUE(::LoadProject(path.c_str()));
+        mRoot = GetEditorRoot(false);
+        ASSERT_TRUE(mRoot.Valid());
+    };
+    open(off);
+    EXPECT_FALSE(mRoot->GetProject()->GetUsageStatisticsEnabled());
+    open(on);
+    EXPECT_TRUE(mRoot->GetProject()->GetUsageStatisticsEnabled());
+    TrackAnalyticsEvent("Scene_new");
+    const std::vector<std::string> events = mService.WaitForEvents(2);
+    ASSERT_EQ(2u, events.size());
+    EXPECT_NE(std::string::npos, events[0].find("\"event\":\"Project_load\"")) << events[0];
+    EXPECT_NE(std::string::npos, events[1].find("\"event\":\"Scene_new\"")) << events[1];
+}
+
 /* Publishing */
 
 class PublishingTest : public OnlineServicesTest

@@ -156,6 +156,41 @@ TEST_F(TextDBEditorPaneTest, ALanguageIsAddedAndTextsAreEditedInTwoLanguages)
     EXPECT_FALSE(Tvr::HasTextDatabaseKey("French", "Game Title"));
 }
 
+// A text's cell shows the whole text: as many lines as it has (at least two, at most twenty), in the main
+// language's row as in a translation's.
+TEST_F(TextDBEditorPaneTest, ATextsCellIsAsTallAsItsLines)
+{
+    struct Case
+    {
+        int32_t lines;
+        int32_t shown;
+    };
+    const Case kCases[] = {{1, 2}, {3, 3}, {5, 5}, {26, 20}};
+    ShowTranslations("Game Title");
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.lines);
+        std::string text = "Line 1";
+        for (int32_t i = 2; i <= c.lines; ++i)
+        {
+            text += "\nLine " + std::to_string(i);
+        }
+        Tvr::SetTextDatabaseText("Default", "Game Title", text.c_str());
+        Tvr::SetTextDatabaseText("Japanese", "Game Title", text.c_str());
+        Frame(2);
+        for (const char* database : {"", "Japanese"})
+        {
+            SCOPED_TRACE(database);
+            const TextDBEditorPane::DrawnRow* row = Row("Game Title", database);
+            ASSERT_NE(nullptr, row);
+            const float height = row->text[3] - row->text[1];
+            const float line = ImGui::GetFontSize();
+            const float padding = 2.0f * ImGui::GetStyle().FramePadding.y;
+            EXPECT_NEAR(static_cast<float>(c.shown) * line + padding, height, 0.5f);
+        }
+    }
+}
+
 // The close button at the end of a key's row removes the key from every language, as one undo step.
 TEST_F(TextDBEditorPaneTest, AKeysCloseButtonRemovesItFromEveryLanguage)
 {
