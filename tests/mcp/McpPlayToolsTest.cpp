@@ -208,7 +208,11 @@ TEST_F(McpPlayToolsTest, TheLogIsReadNewestFirstInWindowsAndByTag)
 TEST_F(McpPlayToolsTest, AScreenshotIsThePngOfTheNextFrame)
 {
     SetScreenshotTimeout(std::chrono::milliseconds(200));
-    EXPECT_EQ(Error("take_screenshot"), "Screenshot timed out after 10 seconds");
+    // No host to read the stage back: a failure at once, never an empty picture.
+    EXPECT_EQ(Error("take_screenshot"),
+              "INTERNAL_ERROR: The stage's picture could not be read back or encoded as PNG.");
+    EditorShell::Get().recordSnapshot = [](int32_t) {};
+    EXPECT_EQ(Error("take_screenshot").rfind("INTERNAL_ERROR: No picture of the stage arrived within 200 ms.", 0), 0u);
     EditorShell::Get().recordSnapshot = [](int32_t)
     {
         EditorShell& shell = EditorShell::Get();
