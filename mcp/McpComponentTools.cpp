@@ -64,7 +64,7 @@ void CheckRegistered(int32_t typeIdentifier)
 }
 
 // The kind's fields checked against its description (only when the description is the kind's own).
-void CheckFields(int32_t typeIdentifier, const McpJson& fields)
+void CheckFields(int32_t typeIdentifier, const McpJson& fields, uint64_t object)
 {
     if (!fields.is_array())
     {
@@ -73,7 +73,7 @@ void CheckFields(int32_t typeIdentifier, const McpJson& fields)
     const StructDescription* description = Tvr::GetComponentTypeDescription(static_cast<uint32_t>(typeIdentifier));
     if (description != nullptr && description->typeIdentifier == typeIdentifier)
     {
-        ValidateFieldEntries(description, fields);
+        ValidateFieldEntries(description, fields, object);
     }
 }
 
@@ -135,7 +135,7 @@ McpJson AddComponentsTool(const McpJson& arguments, const std::string&)
         }
         if (item.contains("fields"))
         {
-            CheckFields(type, item["fields"]);
+            CheckFields(type, item["fields"], object);
         }
     }
     int32_t count = 0;
@@ -268,7 +268,7 @@ McpJson UpdateComponentsTool(const McpJson& arguments, const std::string&)
         }
         const int32_t type = ReadInt32(item["typeID"]);
         CheckRegistered(type);
-        CheckFields(type, item["fields"]);
+        CheckFields(type, item["fields"], object);
         const int32_t index = item.contains("index") ? ReadInt32(item["index"]) : -1;
         if (!HasComponentOfType(object, static_cast<uint32_t>(type), index))
         {
