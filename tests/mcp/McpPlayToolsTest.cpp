@@ -83,9 +83,13 @@ uint32_t BigEndian(const std::string& bytes, size_t at)
 TEST_F(McpPlayToolsTest, ControlToolsAnswerEveryStateWithItsSentence)
 {
     EXPECT_EQ(Ok("get_play_state"), R"({"inPlayMode":false,"paused":false})");
-    for (const char* tool : {"play_stop", "play_pause", "play_resume", "play_step"})
+    EXPECT_EQ(Ok("play_stop"), "Not in play mode.");
+    // Without a game nothing is paused, resumed or stepped: a failure, not a sentence of success.
+    for (const char* tool : {"play_pause", "play_resume", "play_step"})
     {
-        EXPECT_EQ(Ok(tool), "Not in play mode.") << tool;
+        EXPECT_EQ(Error(tool), "STATE_ERROR: Not in play mode.\nWhy: There is no running game to control.\nFix: Call "
+                               "play_start first.")
+            << tool;
     }
     EXPECT_EQ(Error("submit_input", {{"type", "key"}, {"action", "tap"}, {"key", "Space"}}),
               "STATE_ERROR: submit_input requires play mode.\nWhy: Input is delivered to the running game; there is "
@@ -94,7 +98,7 @@ TEST_F(McpPlayToolsTest, ControlToolsAnswerEveryStateWithItsSentence)
     EXPECT_EQ(Ok("play_start"), "Already in play mode.");
     EXPECT_TRUE(Tvr::IsPlayerInstanceRunning(0));
     EXPECT_EQ(Ok("play_resume"), "Player is not paused.");
-    EXPECT_EQ(Ok("play_step"), "Player must be paused to step.");
+    EXPECT_EQ(Error("play_step").rfind("STATE_ERROR: Player must be paused to step.\n", 0), 0u);
     EXPECT_EQ(Ok("play_pause"), "Player paused.");
     EXPECT_EQ(Ok("play_pause"), "Player is already paused.");
     EXPECT_EQ(Ok("get_play_state"), R"({"inPlayMode":true,"paused":true})");
