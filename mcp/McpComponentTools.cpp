@@ -83,6 +83,26 @@ std::string NoComponentMessage(uint64_t object, int32_t typeIdentifier, int32_t 
            (index >= 0 ? " at index " + std::to_string(index) : std::string()) + ".";
 }
 
+// What the kinds without a field table (and so without a description of their own) give an object.
+const char* UndescribedKindDescription(uint32_t typeIdentifier)
+{
+    switch (typeIdentifier)
+    {
+    case 0x48545247u: // HTRG
+        return "Marks the object's bounds region as a hit region, which the editor draws as a translucent shape; "
+               "left out of exported games.";
+    case 0x52424E44u: // RBND
+        return "Makes the editor draw the object's bounds outline and lets its bounds tools edit it; left out of "
+               "exported games.";
+    case 0x534E4950u: // SNIP
+        return "Marks the object as part of an instance of a snippet file; left out of exported games.";
+    case 0x4E564348u: // NVCH
+        return "A route request of a character: plans a route across a navigation space into a path object.";
+    default:
+        return nullptr;
+    }
+}
+
 McpJson GetComponentListTool(const McpJson& arguments, const std::string&)
 {
     Tvr::ComponentCatalogue catalogue;
@@ -102,6 +122,11 @@ McpJson GetComponentListTool(const McpJson& arguments, const std::string&)
         record["typeID"] = type;
         records.push_back(std::move(record));
         DescribeFields(Tvr::GetComponentTypeDescription(type), nullptr, 0, records);
+        if (const char* description = UndescribedKindDescription(type);
+            description != nullptr && !records.back().contains("description"))
+        {
+            records.back()["description"] = description;
+        }
         CatalogueSpecialCaseNotes(records.back(), type);
     }
     return TextContent(ApplyPaging(records, arguments, 25).dump());

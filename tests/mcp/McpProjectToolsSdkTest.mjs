@@ -432,7 +432,7 @@ async function actions() {
     const configurable = (await json("get_action_list", { limit: 1000 })).items.filter((item) => item.waitType === "configurable");
     assert.ok(configurable.length > 0);
     for (const item of configurable) {
-        assert.deepEqual(item.fields.at(-1), { name: "Wait for completion", id: 1463896404, type: "BOOLEAN" }, item.name);
+        assert.deepEqual(item.fields.filter((field) => field.id === 1463896404), [{ name: "Wait for completion", id: 1463896404, type: "BOOLEAN" }], item.name);
     }
     const notASequence = (value) =>
         `USER_ERROR: 'actionID' ${value} is not an action sequence.\nWhy: Action-sequence ids are their own kind of identifier: they are not game object persistent identifiers, and they are transient -- they change across a save/load and whenever an object is rebuilt.\nFix: Read the current id from get_game_object_components_list (an Event component's sequence) or from get_action_sequence, and re-query rather than caching it.`;
