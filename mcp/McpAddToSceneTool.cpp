@@ -346,7 +346,12 @@ void RegisterAddToSceneTool(McpProtocolServer& server)
 {
     McpJson item = McpJson::object();
     item["type"] = "object";
-    item["properties"] = {{"type", {{"type", "string"}}}, {"path", {{"type", "string"}}},
+    std::vector<std::string> types;
+    for (const Builder& builder : kBuilders)
+    {
+        types.emplace_back(builder.type);
+    }
+    item["properties"] = {{"type", EnumSchema(types)},    {"path", {{"type", "string"}}},
                           {"x", {{"type", "number"}}},    {"y", {{"type", "number"}}},
                           {"name", {{"type", "string"}}}, {"parentIdentifier", {{"type", "string"}}}};
     item["required"] = McpJson::array({"type"});

@@ -332,10 +332,13 @@ void RegisterComponentTools(McpProtocolServer& server)
                             "\"name\"/\"typeID\" rather than paging through everything -- this catalogue is large. A "
                             "field carrying \"appliesWhen\" is only live when the field it names holds one of the "
                             "listed values -- writing to it in any other mode is accepted but does nothing.")
-            .addStringParam("name", "Only return components whose name contains this text (case-insensitive)", false)
+            .addStringParam("name",
+                            "Only return components whose name contains this text (case-insensitive); omitted, null or "
+                            "empty: no filter",
+                            false)
             .addIntegerParam("typeID", "Only return the component with this typeID", 0, UINT32_MAX, false)
             .addSchemaParam("limit", "Maximum entries to return (default 25)",
-                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
+                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),

@@ -223,13 +223,13 @@ void RegisterPlayTools(McpProtocolServer& server)
                 "starts. Returns a bounded, oldest-first window; every entry has an absolute 'index' for paging and "
                 "context lookups. The default filter omits high-volume Idle and Network events -- request them "
                 "explicitly via 'tags'. Filtering never changes the editor's log view.")
-            .addArrayParam("tags",
-                           "Include only these tag names, e.g. [\"Error\",\"Trigger\"]. Omit for all tags except Idle "
-                           "and Network.",
-                           "string", false)
+            .addEnumArrayParam("tags",
+                               "Include only these tag names, e.g. [\"Error\",\"Trigger\"]. Omit for all tags except "
+                               "Idle and Network.",
+                               std::vector<std::string>(kTagNames + 1, kTagNames + kTagCount), false)
             .addStringParam("text", "Case-insensitive substring; return only entries containing it.", false)
             .addSchemaParam("limit", "Max entries to return (default 200, max 1000).",
-                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000}}, false)
+                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000}}, false)
             .addIntegerParam("beforeIndex", "Page older: return only entries with index < this. Omit for the newest.",
                              0, INT64_MAX, false)
             .addIntegerParam("aroundIndex",

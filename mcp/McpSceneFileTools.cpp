@@ -234,7 +234,7 @@ void RegisterSceneFileTools(McpProtocolServer& server)
                             "Only return files whose MIME type starts with this string (e.g. 'image' or 'audio/wav')",
                             false)
             .addSchemaParam("limit", "Maximum files to return (default 500)",
-                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
+                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
             .addIntegerParam("offset",
                              "Index of the first match to return (default 0); pass back 'nextOffset' to "
                              "continue",
