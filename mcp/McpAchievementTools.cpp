@@ -239,7 +239,7 @@ McpToolSchemaBuilder& AddExportTargetParameters(McpToolSchemaBuilder& builder)
 {
     const std::string service = PublishingServiceDisplayName();
     return builder.addStringParam("name", "Target name", false)
-        .addStringParam("type", "One of: " + JoinQuotedNames(ListExportPlatformNames()), false)
+        .addEnumParam("type", "One of: " + JoinQuotedNames(ListExportPlatformNames()), ListExportPlatformNames(), false)
         .addStringParam("firstScene",
                         "Project-local .sne path that overrides the project's first scene, or \"\" for none", false)
         .addBooleanParam("clampImages", "Clamp image size on export", false)
@@ -261,14 +261,15 @@ void RegisterAchievementTools(McpProtocolServer& server)
                             .setDescription("Add an achievement and save the project. Its associated variable is "
                                             "read-only here.")
                             .addStringParam("name", "Achievement name", true)
-                            .addStringParam("type", "One of: " + types + " (default \"All or Nothing\")", false)
+                            .addEnumParam("type", "One of: " + types + " (default \"All or Nothing\")",
+                                          TableNames(kAchievementTypeNames), false)
                             .build(),
                         QueuedToolHandler(&CreateAchievementTool));
     server.registerTool(McpToolSchemaBuilder("update_achievement")
                             .setDescription("Rename an achievement or change its type, and save the project.")
                             .addStringParam("identifier", "Achievement identifier from get_project_settings", true)
                             .addStringParam("name", "Achievement name", false)
-                            .addStringParam("type", "One of: " + types, false)
+                            .addEnumParam("type", "One of: " + types, TableNames(kAchievementTypeNames), false)
                             .build(),
                         QueuedToolHandler(&UpdateAchievementTool));
     server.registerTool(McpToolSchemaBuilder("delete_achievement")

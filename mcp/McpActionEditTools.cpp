@@ -122,7 +122,7 @@ const McpJson& ActionItems(const McpJson& edit, McpJson& holder)
     return holder["items"];
 }
 
-void ValidateFields(const McpJson& element, uint32_t type)
+void ValidateFields(const McpJson& element, uint32_t type, uint64_t contextObject)
 {
     if (!element.contains("fields"))
     {
@@ -132,7 +132,7 @@ void ValidateFields(const McpJson& element, uint32_t type)
     {
         FailInvalidParams("Invalid 'fields' parameter: expected array.");
     }
-    ValidateFieldEntries(Tvr::GetActionTypeName(type), element["fields"]);
+    ValidateFieldEntries(Tvr::GetActionTypeName(type), element["fields"], contextObject);
 }
 
 McpJson AddActionsToSequence(const McpJson& edit)
@@ -153,7 +153,7 @@ McpJson AddActionsToSequence(const McpJson& edit)
         {
             FailInvalidParams("'" + std::to_string(static_cast<int32_t>(type)) + "' is not a valid action ID.");
         }
-        ValidateFields(element, type);
+        ValidateFields(element, type, target.object);
     }
     int32_t count = 0;
     std::vector<std::string> unstored;
@@ -249,7 +249,7 @@ McpJson UpdateSequenceActions(const McpJson& edit)
                                                  : nullptr;
         if (kind != nullptr && kind->description != nullptr)
         {
-            ValidateFields(element, static_cast<uint32_t>(kind->description->typeIdentifier));
+            ValidateFields(element, static_cast<uint32_t>(kind->description->typeIdentifier), target.object);
         }
     }
     int32_t count = 0;

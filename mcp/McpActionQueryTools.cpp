@@ -12,6 +12,7 @@
 #include "mcp/McpToolSchemaBuilder.h"
 #include "mcp/McpToolUtilities.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -41,11 +42,14 @@ McpJson GetActionListTool(const McpJson& arguments, const std::string&)
         McpJson& last = records.back();
         const int32_t mode = Tvr::GetActionBlockingMode(type);
         last["waitType"] = mode == 0 ? "always" : mode == 2 ? "configurable" : "never";
-        if (mode == 2)
+        const McpJson fields = last.value("fields", McpJson::array());
+        const bool listed =
+            std::any_of(fields.begin(), fields.end(), [](const McpJson& field) { return field["id"] == kWaitFieldId; });
+        if (mode == 2 && !listed)
         {
-            // The choice lives in a field without a caption, which the field records leave out.
+            // The choice lives in a field that the kind's table gives no record.
             McpJson wait = McpJson::object();
-            wait["name"] = "Wait for completion";
+            wait["name"] = kWaitForCompletionName;
             wait["id"] = kWaitFieldId;
             wait["type"] = "BOOLEAN";
             if (!last.contains("fields"))
@@ -161,10 +165,13 @@ void RegisterActionQueryTools(McpProtocolServer& server)
                             "with \"name\"/\"typeID\" rather than paging through everything -- this catalogue is "
                             "large. A field carrying \"appliesWhen\" is only live when the field it names holds one "
                             "of the listed values -- writing to it in any other mode is accepted but does nothing.")
-            .addStringParam("name", "Only return actions whose name contains this text (case-insensitive)", false)
+            .addStringParam("name",
+                            "Only return actions whose name contains this text (case-insensitive); omitted, null or "
+                            "empty: no filter",
+                            false)
             .addIntegerParam("typeID", "Only return the action with this typeID", 0, UINT32_MAX, false)
             .addSchemaParam("limit", "Maximum entries to return (default 25)",
-                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
+                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),

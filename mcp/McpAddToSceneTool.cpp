@@ -4,6 +4,7 @@
 // then each new sprite animation is polled, one editor frame per poll, until its Aseprite file has loaded.
 #include "editor/interface/EditorInterface.h"
 #include "engine/app/AppRoot.h"
+#include "engine/assets/AsepriteFile.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/GameObjectRecord.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <strings.h>
 #include <unordered_set>
 
@@ -98,9 +100,9 @@ bool IsAsepritePath(const std::string& path)
            (strcasecmp(path.c_str() + point + 1, "aseprite") == 0 || strcasecmp(path.c_str() + point + 1, "ase") == 0);
 }
 
-// An Aseprite image loads in the background, so a file that is not there or holds nothing would only show
-// as an animation that never arrives: such a file is refused before anything is built. Empty when the file
-// is usable, else why not.
+// An Aseprite image loads in the background, so a file that is not there, holds nothing or is damaged would
+// only show as the placeholder and an animation that never arrives: such a file is read here, the way the
+// import reads it, and refused before anything is built. Empty when the file is usable, else why not.
 std::string AsepriteFileProblem(const std::string& path)
 {
     Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
@@ -111,13 +113,32 @@ std::string AsepriteFileProblem(const std::string& path)
         return std::string();
     }
     std::error_code error;
-    const std::filesystem::path file(database->ConvertToAbsolutePath(path.c_str()));
+    const std::string file = database->ConvertToAbsolutePath(path.c_str());
     if (!std::filesystem::is_regular_file(file, error))
     {
         return "does not exist in the project";
     }
     const uintmax_t size = std::filesystem::file_size(file, error);
-    return error || size == 0 ? "is empty" : std::string();
+    if (error || size == 0)
+    {
+        return "is empty";
+    }
+    // The reader's own limit on a canvas bounds what a usable file can hold; a larger one is read by the
+    // import, which refuses it there.
+    constexpr uintmax_t kLargestChecked = uintmax_t{1} << 28;
+    if (size > kLargestChecked)
+    {
+        return std::string();
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    std::ifstream stream(file, std::ios::binary);
+    Tvr::AsepriteFile document;
+    if (!stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())) ||
+        !Tvr::ReadAsepriteFile(bytes.data(), bytes.size(), document))
+    {
+        return "cannot be read: it is cut short, damaged or not an Aseprite file";
+    }
+    return document.frames.empty() ? "has no frames" : std::string();
 }
 
 struct Animated
@@ -179,7 +200,8 @@ McpJson BuildAddToSceneItems(const McpJson& arguments, std::vector<Animated>& an
                 ThrowToolError(kToolUserError, label + " (image '" + path + "'): the Aseprite file " + problem + ".",
                                "An Aseprite image is composited from the file's frames; without them there is "
                                "nothing to show or animate.",
-                               "Check the path with get_project_files. Nothing was created by this call.");
+                               "Check the path with get_project_files, or restore the file from a copy. Nothing "
+                               "was created by this call.");
             }
         }
     }
@@ -273,12 +295,15 @@ McpJson BuildAddToSceneItems(const McpJson& arguments, std::vector<Animated>& an
 McpJson AddToSceneTool(const McpJson& arguments, const std::string&)
 {
     std::vector<Animated> animated;
+    std::vector<std::string> alerts;
     McpJson entries = RunOnEditorThread(
         [&]
         {
             animated.clear();
             return BuildAddToSceneItems(arguments, animated);
-        });
+        },
+        &alerts);
+    std::string unanimated;
     for (const Animated& item : animated)
     {
         int32_t sequences = 0;
@@ -295,10 +320,25 @@ McpJson AddToSceneTool(const McpJson& arguments, const std::string&)
         entries[item.entry]["animationSequences"] = sequences;
         if (sequences == 0)
         {
-            entries[item.entry]["animationImportTimedOut"] = true;
+            const McpJson& entry = entries[item.entry];
+            unanimated += (unanimated.empty() ? "" : ", ") + std::string("items[") + std::to_string(item.entry) +
+                          "] (object " + entry["persistentIdentifier"].get<std::string>() + ")";
         }
     }
-    return TextContent(entries.dump());
+    if (!unanimated.empty())
+    {
+        // The objects are in the scene: the answer says which, and what they lack.
+        ThrowToolError(
+            kToolStateError,
+            "The sprite animation of " + unanimated + " did not import; every item was created: " + entries.dump(),
+            "The Aseprite file was read, but its animation had not arrived " + std::to_string(kPollBudget / 1000) +
+                " seconds later: the object shows the image without its frames.",
+            "Read it with get_frame_animation a little later, or delete the object (delete_game_object) "
+            "and add the file again.");
+    }
+    McpJson content = TextContent(entries.dump());
+    AppendEditorAlerts(content, alerts);
+    return content;
 }
 } // namespace
 
@@ -306,7 +346,12 @@ void RegisterAddToSceneTool(McpProtocolServer& server)
 {
     McpJson item = McpJson::object();
     item["type"] = "object";
-    item["properties"] = {{"type", {{"type", "string"}}}, {"path", {{"type", "string"}}},
+    std::vector<std::string> types;
+    for (const Builder& builder : kBuilders)
+    {
+        types.emplace_back(builder.type);
+    }
+    item["properties"] = {{"type", EnumSchema(types)},    {"path", {{"type", "string"}}},
                           {"x", {{"type", "number"}}},    {"y", {{"type", "number"}}},
                           {"name", {{"type", "string"}}}, {"parentIdentifier", {{"type", "string"}}}};
     item["required"] = McpJson::array({"type"});

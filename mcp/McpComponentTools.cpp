@@ -64,7 +64,7 @@ void CheckRegistered(int32_t typeIdentifier)
 }
 
 // The kind's fields checked against its description (only when the description is the kind's own).
-void CheckFields(int32_t typeIdentifier, const McpJson& fields)
+void CheckFields(int32_t typeIdentifier, const McpJson& fields, uint64_t object)
 {
     if (!fields.is_array())
     {
@@ -73,7 +73,7 @@ void CheckFields(int32_t typeIdentifier, const McpJson& fields)
     const StructDescription* description = Tvr::GetComponentTypeDescription(static_cast<uint32_t>(typeIdentifier));
     if (description != nullptr && description->typeIdentifier == typeIdentifier)
     {
-        ValidateFieldEntries(description, fields);
+        ValidateFieldEntries(description, fields, object);
     }
 }
 
@@ -81,6 +81,26 @@ std::string NoComponentMessage(uint64_t object, int32_t typeIdentifier, int32_t 
 {
     return "'" + ObjectName(object) + "' has no component with typeID " + std::to_string(typeIdentifier) +
            (index >= 0 ? " at index " + std::to_string(index) : std::string()) + ".";
+}
+
+// What the kinds without a field table (and so without a description of their own) give an object.
+const char* UndescribedKindDescription(uint32_t typeIdentifier)
+{
+    switch (typeIdentifier)
+    {
+    case 0x48545247u: // HTRG
+        return "Marks the object's bounds region as a hit region, which the editor draws as a translucent shape; "
+               "left out of exported games.";
+    case 0x52424E44u: // RBND
+        return "Makes the editor draw the object's bounds outline and lets its bounds tools edit it; left out of "
+               "exported games.";
+    case 0x534E4950u: // SNIP
+        return "Marks the object as part of an instance of a snippet file; left out of exported games.";
+    case 0x4E564348u: // NVCH
+        return "A route request of a character: plans a route across a navigation space into a path object.";
+    default:
+        return nullptr;
+    }
 }
 
 McpJson GetComponentListTool(const McpJson& arguments, const std::string&)
@@ -102,6 +122,11 @@ McpJson GetComponentListTool(const McpJson& arguments, const std::string&)
         record["typeID"] = type;
         records.push_back(std::move(record));
         DescribeFields(Tvr::GetComponentTypeDescription(type), nullptr, 0, records);
+        if (const char* description = UndescribedKindDescription(type);
+            description != nullptr && !records.back().contains("description"))
+        {
+            records.back()["description"] = description;
+        }
         CatalogueSpecialCaseNotes(records.back(), type);
     }
     return TextContent(ApplyPaging(records, arguments, 25).dump());
@@ -135,7 +160,7 @@ McpJson AddComponentsTool(const McpJson& arguments, const std::string&)
         }
         if (item.contains("fields"))
         {
-            CheckFields(type, item["fields"]);
+            CheckFields(type, item["fields"], object);
         }
     }
     int32_t count = 0;
@@ -268,7 +293,7 @@ McpJson UpdateComponentsTool(const McpJson& arguments, const std::string&)
         }
         const int32_t type = ReadInt32(item["typeID"]);
         CheckRegistered(type);
-        CheckFields(type, item["fields"]);
+        CheckFields(type, item["fields"], object);
         const int32_t index = item.contains("index") ? ReadInt32(item["index"]) : -1;
         if (!HasComponentOfType(object, static_cast<uint32_t>(type), index))
         {
@@ -307,10 +332,13 @@ void RegisterComponentTools(McpProtocolServer& server)
                             "\"name\"/\"typeID\" rather than paging through everything -- this catalogue is large. A "
                             "field carrying \"appliesWhen\" is only live when the field it names holds one of the "
                             "listed values -- writing to it in any other mode is accepted but does nothing.")
-            .addStringParam("name", "Only return components whose name contains this text (case-insensitive)", false)
+            .addStringParam("name",
+                            "Only return components whose name contains this text (case-insensitive); omitted, null or "
+                            "empty: no filter",
+                            false)
             .addIntegerParam("typeID", "Only return the component with this typeID", 0, UINT32_MAX, false)
             .addSchemaParam("limit", "Maximum entries to return (default 25)",
-                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
+                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),

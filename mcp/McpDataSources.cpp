@@ -40,6 +40,16 @@ const char* VariableSourceName(int32_t source)
     return source >= 0 && source <= kVariableSourceNetwork ? kNames[source] : "unknown";
 }
 
+std::vector<std::string> VariableSourceWords()
+{
+    return {"scene", "project", "system", "game_object", "network"};
+}
+
+std::vector<std::string> ListSourceWords()
+{
+    return {"scene", "project", "game_object"};
+}
+
 int32_t ParseListSource(const std::string& word)
 {
     if (word == "scene")

@@ -27,6 +27,10 @@ VariableSource ParseVariableSource(const std::string& word);
 // The word of a source, "unknown" for any other value.
 const char* VariableSourceName(int32_t source);
 
+// The words of the variable sources a tool takes, and of the list sources.
+std::vector<std::string> VariableSourceWords();
+std::vector<std::string> ListSourceWords();
+
 // "scene" 0, "project" 1, "game_object" 3 (exactly); throws the invalid-list-source text.
 int32_t ParseListSource(const std::string& word);
 // 0 for every kind but 3; for 3 the editor object that the persistent identifier names in the open scene,

@@ -86,8 +86,19 @@ McpToolHandler QueuedToolHandler(McpToolFunction function)
     return [function](const McpJson& arguments, const std::string& sessionId)
     {
         // The caller waits until the call has run, so the arguments outlive it.
-        return RunOnEditorThread([&] { return function(arguments, sessionId); });
+        std::vector<std::string> alerts;
+        McpJson content = RunOnEditorThread([&] { return function(arguments, sessionId); }, &alerts);
+        AppendEditorAlerts(content, alerts);
+        return content;
     };
+}
+
+void AppendEditorAlerts(McpJson& content, const std::vector<std::string>& alerts)
+{
+    for (const std::string& alert : alerts)
+    {
+        content.push_back(TextContent("The editor also said: " + alert)[0]);
+    }
 }
 
 McpJson TextContent(const std::string& text)

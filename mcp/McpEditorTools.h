@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 using McpToolFunction = McpJson (*)(const McpJson& arguments, const std::string& sessionId);
 
@@ -39,6 +40,9 @@ void RegisterResourceMethods(McpProtocolServer& server);
 McpToolHandler QueuedToolHandler(McpToolFunction function);
 // [{"type": "text", "text": text}]
 McpJson TextContent(const std::string& text);
+// One text item more for each alert the editor raised during a call that succeeded (a warning the call's
+// own answer does not carry).
+void AppendEditorAlerts(McpJson& content, const std::vector<std::string>& alerts);
 // Once per editor frame, after the queued calls: delivers the input submit_input queued to the running game.
 void ApplyQueuedInput();
 // How long take_screenshot waits for the frame (10 s); tests shorten it.

@@ -1,6 +1,7 @@
 #include "mcp/McpFieldRecords.h"
 
 #include "editor/interface/EditorInterface.h"
+#include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
 #include "mcp/McpToolUtilities.h"
 
@@ -24,6 +25,45 @@ constexpr CatalogueSpecialCase kSpecialCases[] = {
      "Disabled settings are not fields either. update_components cannot change any of it. Read it with "
      "get_frame_animation and write it with set_frame_animation."},
 };
+
+// Fields the editor's inspector shows without a caption (the action row's wait switch, a notes box of its
+// own) or computes: a client tells them apart by these names.
+struct UncaptionedField
+{
+    int32_t identifier;
+    const char* name;
+};
+constexpr UncaptionedField kUncaptionedFields[] = {
+    {Tvr::MakeTypeID("WAIT"), kWaitForCompletionName},
+    {Tvr::MakeTypeID("HCOL"), "Animates a color (computed from the target; not written)"},
+    {Tvr::MakeTypeID("COLN"), "Column by name"},
+    {Tvr::MakeTypeID("APLX"), "Apply X"},
+    {Tvr::MakeTypeID("APLY"), "Apply Y"},
+    {Tvr::MakeTypeID("NOTE"), "Notes text"},
+};
+
+// The field's caption, else its name from the table above, else its four-character identifier.
+std::string FieldName(const FieldInfo& info)
+{
+    if (info.label != nullptr && info.label[0] != '\0')
+    {
+        return info.label;
+    }
+    for (const UncaptionedField& field : kUncaptionedFields)
+    {
+        if (field.identifier == info.id)
+        {
+            return field.name;
+        }
+    }
+    std::string letters;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        const char letter = static_cast<char>((static_cast<uint32_t>(info.id) >> shift) & 0xFFu);
+        letters += letter >= ' ' && letter <= '~' ? letter : '?';
+    }
+    return letters;
+}
 
 bool IsChannelReference(int64_t reference)
 {
@@ -57,7 +97,7 @@ bool IsEmptyElement(const McpJson& value)
 McpJson FieldRecord(const FieldInfo& info, const FieldInstance* instance, uint64_t contextObject)
 {
     McpJson record = McpJson::object();
-    record["name"] = info.label;
+    record["name"] = FieldName(info);
     record["id"] = info.id;
     record["type"] = Tvr::FieldTypeToString(info.type);
     if (instance != nullptr)
@@ -153,7 +193,8 @@ void DescribeFields(const StructDescription* description, const FieldInstance* v
     for (int32_t k = 0; description->fields != nullptr && k < description->fieldCount; ++k)
     {
         const FieldInfo& info = description->fields[k];
-        if (info.label == nullptr)
+        // Layout marks (a rule, two fields on one line) hold no value.
+        if (info.label == nullptr || info.type == FieldType::HorizontalRule || info.type == FieldType::SameLine)
         {
             continue;
         }

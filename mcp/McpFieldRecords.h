@@ -17,6 +17,9 @@ struct FieldInstance;
 struct StructDescription;
 enum class FieldType : int32_t;
 
+// How the catalogue names an action's 'WAIT' field, which the editor shows as the row's wait switch.
+constexpr char kWaitForCompletionName[] = "Wait for completion";
+
 // One row of the catalogue's special cases: a kind that is not attached as a bare component, or one whose
 // behaviour is commonly misread.
 struct CatalogueSpecialCase

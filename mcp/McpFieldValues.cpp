@@ -17,7 +17,6 @@
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <stdexcept>
 #include <type_traits>
 
 namespace
@@ -32,8 +31,8 @@ std::deque<std::string>& FieldTexts()
     return texts;
 }
 
-/* Number texts. The tools report these errors by their text, so the parsing and the texts are our own:
-   leading white space, an optional sign, then at least one digit; anything after the number is ignored. */
+/* Number texts. The tools name the field a text does not fit, so the parsing is our own: leading white
+   space, an optional sign, then at least one digit; anything after the number is ignored. */
 
 size_t SkipSpace(const std::string& text)
 {
@@ -45,8 +44,9 @@ size_t SkipSpace(const std::string& text)
     return at;
 }
 
-// The number at the start of the text (after white space and a sign); the conversion's name in the errors.
-template <class Number> Number ParseNumber(const std::string& text, const char* conversion)
+// The number at the start of the text (after white space and a sign); false when there is none, with
+// outOfRange when there is one too large for the kind.
+template <class Number> bool ParseNumber(const std::string& text, Number& number, bool& outOfRange)
 {
     size_t at = SkipSpace(text);
     bool negative = false;
@@ -57,31 +57,57 @@ template <class Number> Number ParseNumber(const std::string& text, const char* 
     }
     Number value = 0;
     const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
-    if (error == std::errc::result_out_of_range)
-    {
-        throw std::out_of_range(std::string(conversion) + " argument out of range");
-    }
+    outOfRange = error == std::errc::result_out_of_range;
     if (error != std::errc() || end == text.data() + at)
     {
-        throw std::invalid_argument(std::string("invalid ") + conversion + " argument");
+        return false;
     }
     // As the C conversion does: a minus sign before an unsigned number negates it in unsigned arithmetic.
-    return negative ? static_cast<Number>(0 - value) : value;
+    number = negative ? static_cast<Number>(0 - value) : value;
+    return true;
 }
 
-int32_t ParseInt(const std::string& text)
+std::string FieldWords(const FieldInfo& info)
 {
-    return ParseNumber<int32_t>(text, "stoi");
+    return "'" + std::string(info.label != nullptr ? info.label : "") + "' (fieldID " + std::to_string(info.id) + ", " +
+           Tvr::FieldTypeToString(info.type) + ")";
 }
 
-float ParseFloat(const std::string& text)
+// The refusal of a text that a number field (INTEGER, FLOAT) or an identifier field cannot read.
+[[noreturn]] void RefuseFieldText(const FieldInfo& info, const std::string& text, bool outOfRange)
 {
-    return ParseNumber<float>(text, "stof");
+    if (info.type == FieldType::Integer || info.type == FieldType::Float)
+    {
+        const bool integer = info.type == FieldType::Integer;
+        ThrowToolError(kToolUserError,
+                       "'" + text + "' is not a value for " + FieldWords(info) + ": " +
+                           (outOfRange ? "it is out of range"
+                                       : "it is not a number, nor the name of a variable this field can be linked to") +
+                           ".",
+                       std::string("This field takes ") +
+                           (integer ? "a whole number from -2147483648 to 2147483647" : "a number") +
+                           ", or the name of a variable where the field can be linked to one.",
+                       std::string("Pass ") +
+                           (integer ? "a number such as \"12\" or 12" : "a number such as \"0.5\" or 0.5") +
+                           ", or a variable's name.");
+    }
+    const bool tokens = info.type == FieldType::ObjectReference || info.type == FieldType::ChannelList;
+    ThrowToolError(kToolUserError, "'" + text + "' is not an identifier for " + FieldWords(info) + ".",
+                   std::string("This field holds a 64-bit identifier, as decimal digits") +
+                       (tokens ? " or one of its tokens (\"(none)\", \"channel:<name>\")." : "."),
+                   "Pass the identifier as a decimal string, as a read of the field returns it.");
 }
 
-uint64_t ParseUnsigned(const std::string& text)
+// The text as the field's number; refused as above when it holds none the kind can take.
+template <class Number> Number FieldNumber(const FieldInfo& info, const std::string& text)
 {
-    return ParseNumber<uint64_t>(text, "stoull");
+    Number number = 0;
+    bool outOfRange = false;
+    if (!ParseNumber(text, number, outOfRange))
+    {
+        RefuseFieldText(info, text, outOfRange);
+    }
+    return number;
 }
 
 bool EqualsNoCase(const char* a, const std::string& b)
@@ -127,7 +153,33 @@ struct EntryValue
     int32_t fieldId = 0;
     bool arrayMode = false;
     std::vector<std::string> texts;
+    // Whether a value came as a JSON number that cannot be a 64-bit identifier as sent: a fraction, or a
+    // whole number past 2^53, which a client's double has already rounded.
+    bool impreciseNumber = false;
 };
+
+// A JSON number as the text the write reads: a whole number exactly, a fraction in the shortest fixed
+// form that reads back the same (fixed: an exponent would stop the integer reading at its first digit).
+std::string NumberText(const McpJson& value, bool& imprecise)
+{
+    constexpr uint64_t kLargestExact = uint64_t{1} << 53;
+    if (value.is_number_unsigned())
+    {
+        imprecise = imprecise || value.get<uint64_t>() > kLargestExact;
+        return std::to_string(value.get<uint64_t>());
+    }
+    if (value.is_number_integer())
+    {
+        const int64_t number = value.get<int64_t>();
+        imprecise =
+            imprecise || number > static_cast<int64_t>(kLargestExact) || number < -static_cast<int64_t>(kLargestExact);
+        return std::to_string(number);
+    }
+    imprecise = true;
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof(buffer), value.get<double>(), std::chars_format::fixed);
+    return written.ec == std::errc() ? std::string(buffer, written.ptr) : std::string("nan");
+}
 
 // Steps shared by the check and the write: the entry's shape, its field identifier and its value texts.
 EntryValue ReadEntry(const McpJson& entry)
@@ -165,6 +217,11 @@ EntryValue ReadEntry(const McpJson& entry)
     {
         read.texts.push_back(value.get<std::string>());
     }
+    else if (value.is_number())
+    {
+        // A read gives numbers as numbers: written back as they are.
+        read.texts.push_back(NumberText(value, read.impreciseNumber));
+    }
     else if (value.is_boolean())
     {
         read.texts.push_back(value.get<bool>() ? "true" : "false");
@@ -178,35 +235,80 @@ EntryValue ReadEntry(const McpJson& entry)
         read.arrayMode = true;
         for (const McpJson& element : value)
         {
+            if (element.is_number())
+            {
+                read.texts.push_back(NumberText(element, read.impreciseNumber));
+                continue;
+            }
             if (!element.is_string())
             {
-                ThrowInvalidParams("Array elements must be strings.");
+                ThrowInvalidParams("Array elements must be strings or numbers.");
             }
             read.texts.push_back(element.get<std::string>());
         }
     }
-    else if (value.is_number())
-    {
-        ThrowToolError(kToolUserError, "Field 'value' was passed as a JSON number.",
-                       "Field values are passed as strings; a JSON number loses precision above 2^53, which would "
-                       "corrupt 64-bit identifiers (object and sub-sequence references).",
-                       "Pass the value as a string, e.g. \"12345\".");
-    }
     else
     {
         ThrowToolError(kToolUserError, "'value' is not a form this field accepts.",
-                       "A value is a string, an array of strings, a JSON boolean for a BOOLEAN field, or the "
+                       "A value is a string, a number, an array of them, a JSON boolean for a BOOLEAN field, or the "
                        "{\"variable\": ..., \"variableIdentifier\": ...} object that reads return for a piped "
                        "field.",
-                       "Pass one of those forms; numbers must be quoted so 64-bit identifiers keep their precision.");
+                       "Pass one of those forms, as a read of the field returns it.");
     }
     return read;
 }
 
-void ValidateText(const FieldInfo& info, const std::string& text, bool arrayMode)
+// A number field takes a number or, where it can be linked, a variable's name (whether this instance can be
+// is known only when it is written, which refuses the name then).
+template <class Number> void ValidateNumberText(const FieldInfo& info, const std::string& text, uint64_t contextObject)
+{
+    Number number = 0;
+    bool outOfRange = false;
+    if (ParseNumber(text, number, outOfRange))
+    {
+        return;
+    }
+    uint64_t variable = 0;
+    int32_t scope = -1;
+    Tvr::FindVariableByName(text.c_str(), contextObject, variable, scope);
+    if (variable == 0)
+    {
+        RefuseFieldText(info, text, outOfRange);
+    }
+}
+
+// The identifier fields hold 64-bit numbers, which JSON numbers past 2^53 no longer carry exactly.
+void ValidateIdentifierText(const FieldInfo& info, const std::string& text, bool impreciseNumber)
+{
+    if (impreciseNumber)
+    {
+        ThrowToolError(kToolUserError,
+                       "The identifier for " + FieldWords(info) + " was passed as an inexact JSON number.",
+                       "A fraction, or a whole number past 2^53, is rounded by the client's JSON before it is sent, "
+                       "so it may name another object or sequence than the one read.",
+                       "Pass the identifier as a decimal string, e.g. \"12345\".");
+    }
+    if (!IsAllDigits(text))
+    {
+        RefuseFieldText(info, text, false);
+    }
+    FieldNumber<uint64_t>(info, text);
+}
+
+void ValidateText(const FieldInfo& info, const std::string& text, bool arrayMode, bool impreciseNumber,
+                  uint64_t contextObject)
 {
     switch (info.type)
     {
+    case FieldType::Integer:
+        ValidateNumberText<int32_t>(info, text, contextObject);
+        break;
+    case FieldType::Float:
+        ValidateNumberText<float>(info, text, contextObject);
+        break;
+    case FieldType::ListReference:
+        ValidateIdentifierText(info, text, impreciseNumber);
+        break;
     case FieldType::Color:
     case FieldType::ColorHSV:
     {
@@ -237,9 +339,13 @@ void ValidateText(const FieldInfo& info, const std::string& text, bool arrayMode
     case FieldType::ObjectReference:
     {
         int64_t reference = 0;
-        if (!ParseObjectReferenceToken(text, reference) && Tvr::FindObjectByPersistentId(ParseUnsigned(text)) == 0)
+        if (!ParseObjectReferenceToken(text, reference))
         {
-            ThrowInvalidParams("Invalid object reference ID parameter, no such object: '" + text + "'.");
+            ValidateIdentifierText(info, text, impreciseNumber);
+            if (Tvr::FindObjectByPersistentId(FieldNumber<uint64_t>(info, text)) == 0)
+            {
+                ThrowInvalidParams("Invalid object reference ID parameter, no such object: '" + text + "'.");
+            }
         }
         break;
     }
@@ -258,6 +364,7 @@ void ValidateText(const FieldInfo& info, const std::string& text, bool arrayMode
                            "Array action-sequence elements are sub-sequence ids.",
                            "Pass an existing sub-sequence id as a string, or \"0\" for one the engine should create.");
         }
+        ValidateIdentifierText(info, text, impreciseNumber);
         break;
     case FieldType::AssetReference:
         // An asset is a file of the project: a path outside it would make the editor read any file there is.
@@ -268,15 +375,29 @@ void ValidateText(const FieldInfo& info, const std::string& text, bool arrayMode
                            "file outside the project.",
                            "Pass a project-relative path, as get_project_files lists them.");
         }
+        // A missing file would load as the placeholder while the call said the field was set. "(none)" is
+        // how a field shows that it names no file.
+        if (text != "(none)" && !ProjectAssetExists(text))
+        {
+            ThrowToolError(kToolUserError, "'" + text + "' for " + FieldWords(info) + " does not exist in the project.",
+                           "An asset field names a file of the project; one that is not there shows as a "
+                           "placeholder.",
+                           "Check the path with get_project_files (paths are case-sensitive). Nothing was changed "
+                           "by this call.");
+        }
         break;
     case FieldType::ChannelList:
     {
         int64_t reference = 0;
-        if (!ParseObjectReferenceToken(text, reference) && !IsAllDigits(text))
+        if (!ParseObjectReferenceToken(text, reference))
         {
-            ThrowToolError(kToolUserError, "Invalid channel value '" + text + "'.",
-                           "Channel fields take a prefixed token, not a bare channel name.",
-                           "Write it as \"channel:" + text + "\". The channel must already exist.");
+            if (!IsAllDigits(text))
+            {
+                ThrowToolError(kToolUserError, "Invalid channel value '" + text + "'.",
+                               "Channel fields take a prefixed token, not a bare channel name.",
+                               "Write it as \"channel:" + text + "\". The channel must already exist.");
+            }
+            ValidateIdentifierText(info, text, impreciseNumber);
         }
         break;
     }
@@ -363,7 +484,7 @@ bool IsPipedVariableValue(const McpJson& value)
     return variable != value.end() && variable->is_string() && !variable->get_ref<const std::string&>().empty();
 }
 
-void ValidateFieldEntries(const StructDescription* description, const McpJson& entries)
+void ValidateFieldEntries(const StructDescription* description, const McpJson& entries, uint64_t contextObject)
 {
     if (!entries.is_array())
     {
@@ -406,7 +527,7 @@ void ValidateFieldEntries(const StructDescription* description, const McpJson& e
             {
                 if (!text.empty())
                 {
-                    ValidateText(info, text, read.arrayMode);
+                    ValidateText(info, text, read.arrayMode, read.impreciseNumber, contextObject);
                 }
             }
         }
@@ -481,11 +602,11 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
     {
     case FieldType::Integer:
         WriteNumber(instance, text, contextObject, contextPersistentId,
-                    [&] { instance.value.integer = ParseInt(text); });
+                    [&] { instance.value.integer = FieldNumber<int32_t>(info, text); });
         return;
     case FieldType::Float:
         WriteNumber(instance, text, contextObject, contextPersistentId,
-                    [&] { instance.value.number = ParseFloat(text); });
+                    [&] { instance.value.number = FieldNumber<float>(info, text); });
         return;
     case FieldType::String:
     case FieldType::AssetReference:
@@ -522,7 +643,8 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
         }
         else
         {
-            instance.value.objectID = static_cast<int64_t>(Tvr::FindObjectByPersistentId(ParseUnsigned(text)));
+            instance.value.objectID =
+                static_cast<int64_t>(Tvr::FindObjectByPersistentId(FieldNumber<uint64_t>(info, text)));
         }
         break;
     }
@@ -531,16 +653,17 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
         {
             return;
         }
-        instance.value.identifier = ParseUnsigned(text);
+        instance.value.identifier = FieldNumber<uint64_t>(info, text);
         break;
     case FieldType::ListReference:
-        instance.value.identifier = ParseUnsigned(text);
+        instance.value.identifier = FieldNumber<uint64_t>(info, text);
         break;
     case FieldType::ChannelList:
     {
         int64_t reference = 0;
-        instance.value.objectID =
-            ParseObjectReferenceToken(text, reference) ? reference : static_cast<int64_t>(ParseUnsigned(text));
+        instance.value.objectID = ParseObjectReferenceToken(text, reference)
+                                      ? reference
+                                      : static_cast<int64_t>(FieldNumber<uint64_t>(info, text));
         break;
     }
     case FieldType::DynamicStringList:

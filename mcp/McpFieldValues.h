@@ -3,13 +3,12 @@
 // update_components, add_actions and update_action_sequence take ({"typeID", "index", "fields": [{"fieldID",
 // "value"}]}), their schema, the check of a list of entries against a kind before anything changes, and
 // the writing of the entries into one component or one action through the editor interface (which records
-// the undo step). Every value a read returns (McpFieldRecords.h) is accepted back, numbers as their decimal
-// text: a JSON number is refused, since 64-bit identifiers would lose precision.
+// the undo step). Every value a read returns (McpFieldRecords.h) is accepted back as it is, numbers as JSON
+// numbers or as their decimal text; only an identifier that a JSON number cannot carry exactly (a fraction,
+// or past 2^53) is refused, since the client has rounded it.
 //
-// Errors are thrown as tool errors (mcp::mcp_exception); a number text that does not parse throws the
-// standard invalid_argument or out_of_range error with the texts "invalid stoi argument", "stoi argument
-// out of range" (and the same for stof and stoull), which the tool queue reports as INTERNAL_ERROR.
-// Editor thread only.
+// Errors are thrown as tool errors (mcp::mcp_exception) that name the field and what it takes; the check
+// refuses every text the write could not read. Editor thread only.
 
 #include "mcp/McpJson.h"
 
@@ -26,8 +25,8 @@ struct StructDescription;
 McpJson MakeActionItemsSchema(bool withTypeId, bool withIndex);
 
 // Throws on the first entry that is malformed, names no field of the kind or holds a value the field
-// cannot take. Changes nothing.
-void ValidateFieldEntries(const StructDescription* description, const McpJson& entries);
+// cannot take (variable names looked up from contextObject). Changes nothing.
+void ValidateFieldEntries(const StructDescription* description, const McpJson& entries, uint64_t contextObject);
 // Writes the entries into instances (the kind's field array, one instance per field); names of variables
 // are looked up from contextObject. Records no undo and does not apply the array to its object.
 void ApplyFieldEntries(const StructDescription* description, FieldInstance* instances, const McpJson& entries,

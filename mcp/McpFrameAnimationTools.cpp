@@ -13,6 +13,8 @@
 
 #include <cctype>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -404,18 +406,20 @@ void RegisterFrameAnimationTools(McpProtocolServer& server)
     frame["properties"] = {{"holdTime", number}, {"rect", rect}};
     McpJson event = McpJson::object();
     event["type"] = "object";
-    event["properties"] = {{"type", {{"type", "string"}}}, {"time", number}};
+    const McpJson modes = EnumSchema(std::vector<std::string>(std::begin(kPlayModes), std::end(kPlayModes)));
+    event["properties"] = {
+        {"type", EnumSchema(std::vector<std::string>(std::begin(kEventTypes), std::end(kEventTypes)))},
+        {"time", number}};
     McpJson sequence = McpJson::object();
     sequence["type"] = "object";
     sequence["properties"] = {{"name", {{"type", "string"}}},
-                              {"mode", {{"type", "string"}}},
+                              {"mode", modes},
                               {"frames", {{"type", "array"}, {"items", frame}}},
                               {"events", {{"type", "array"}, {"items", event}}}};
     sequence["required"] = McpJson::array({"name"});
     McpJson update = McpJson::object();
     update["type"] = "object";
-    update["properties"] = {
-        {"index", {{"type", "integer"}}}, {"name", {{"type", "string"}}}, {"mode", {{"type", "string"}}}};
+    update["properties"] = {{"index", {{"type", "integer"}}}, {"name", {{"type", "string"}}}, {"mode", modes}};
     server.registerTool(
         McpToolSchemaBuilder("set_frame_animation")
             .setDescription(

@@ -197,12 +197,13 @@ McpJson DeleteVirtualAxisTool(const McpJson& arguments, const std::string&)
 McpToolSchemaBuilder& AddButtonInputs(McpToolSchemaBuilder& builder)
 {
     return builder
-        .addArrayParam("buttons", "Controller buttons, from: " + JoinQuotedNames(TableNames(kControllerButtonNames)),
-                       "string", false)
-        .addArrayParam("keys", "Keyboard keys, from: " + JoinQuotedNames(TableNames(kKeyboardKeyNames)), "string",
-                       false)
-        .addArrayParam("mouseButtons", "Mouse buttons, from: " + JoinQuotedNames(TableNames(kMouseButtonNames)),
-                       "string", false)
+        .addEnumArrayParam("buttons",
+                           "Controller buttons, from: " + JoinQuotedNames(TableNames(kControllerButtonNames)),
+                           TableNames(kControllerButtonNames), false)
+        .addEnumArrayParam("keys", "Keyboard keys, from: " + JoinQuotedNames(TableNames(kKeyboardKeyNames)),
+                           TableNames(kKeyboardKeyNames), false)
+        .addEnumArrayParam("mouseButtons", "Mouse buttons, from: " + JoinQuotedNames(TableNames(kMouseButtonNames)),
+                           TableNames(kMouseButtonNames), false)
         .addBooleanParam("requireAllButtons", "Require all the inputs to be pressed together", false);
 }
 } // namespace
@@ -235,7 +236,7 @@ void RegisterInputBindingTools(McpProtocolServer& server)
                             .setDescription("Add a virtual axis (Project Settings > Controller) and save the project.")
                             .addStringParam("name", "Axis name", true)
                             .addIntegerParam("controller", "Controller 1 to 4 (default 1)", INT32_MIN, INT32_MAX, false)
-                            .addArrayParam("axes", axes, "string", false)
+                            .addEnumArrayParam("axes", axes, TableNames(kControllerAxisNames), false)
                             .build(),
                         QueuedToolHandler(&CreateVirtualAxisTool));
     server.registerTool(McpToolSchemaBuilder("update_virtual_axis")
@@ -244,7 +245,7 @@ void RegisterInputBindingTools(McpProtocolServer& server)
                             .addStringParam("identifier", "Virtual axis identifier from get_project_settings", true)
                             .addStringParam("name", "Axis name", false)
                             .addIntegerParam("controller", "Controller 1 to 4", INT32_MIN, INT32_MAX, false)
-                            .addArrayParam("axes", axes, "string", false)
+                            .addEnumArrayParam("axes", axes, TableNames(kControllerAxisNames), false)
                             .build(),
                         QueuedToolHandler(&UpdateVirtualAxisTool));
     server.registerTool(McpToolSchemaBuilder("delete_virtual_axis")

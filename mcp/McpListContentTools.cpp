@@ -17,6 +17,7 @@ namespace
 const char kOwnerDescription[] =
     "The persistent identifier of the owning game object. Required when source is 'game_object'.";
 const char kSourceDescription[] = "The list source: 'scene', 'project', or 'game_object'. Defaults to 'scene'.";
+const std::vector<std::string> kEntryTypes = {"value", "string", "variable"};
 
 bool HasNumber(const McpJson& arguments, const char* name)
 {
@@ -246,7 +247,7 @@ void RegisterListContentTools(McpProtocolServer& server)
         McpToolSchemaBuilder("add_list_row")
             .setDescription("Insert a new row into a list")
             .addStringParam("listIdentifier", "The unique identifier of the list", true)
-            .addStringParam("source", kSourceDescription, false)
+            .addEnumParam("source", kSourceDescription, ListSourceWords(), false)
             .addStringParam("persistentIdentifier", kOwnerDescription, false)
             .addIntegerParam("beforeRow", "Insert before this row index. -1 or omit to append at the end.", INT32_MIN,
                              INT32_MAX, false)
@@ -257,14 +258,14 @@ void RegisterListContentTools(McpProtocolServer& server)
                             .setDescription("Remove a row from a list")
                             .addStringParam("listIdentifier", "The unique identifier of the list", true)
                             .addIntegerParam("row", "The zero-based row index to remove", 0, INT32_MAX, true)
-                            .addStringParam("source", kSourceDescription, false)
+                            .addEnumParam("source", kSourceDescription, ListSourceWords(), false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
                             .build(),
                         QueuedToolHandler(&RemoveListRowTool));
     server.registerTool(McpToolSchemaBuilder("add_list_column")
                             .setDescription("Add a new column to all rows in a list")
                             .addStringParam("listIdentifier", "The unique identifier of the list", true)
-                            .addStringParam("source", kSourceDescription, false)
+                            .addEnumParam("source", kSourceDescription, ListSourceWords(), false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
                             .addStringParam("name", "Optional name for the new column", false)
                             .build(),
@@ -274,7 +275,7 @@ void RegisterListContentTools(McpProtocolServer& server)
                             .addStringParam("listIdentifier", "The unique identifier of the list", true)
                             .addIntegerParam("column", "The zero-based column index", 0, INT32_MAX, true)
                             .addStringParam("name", "The new column name", true)
-                            .addStringParam("source", kSourceDescription, false)
+                            .addEnumParam("source", kSourceDescription, ListSourceWords(), false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
                             .build(),
                         QueuedToolHandler(&SetListColumnNameTool));
@@ -282,11 +283,11 @@ void RegisterListContentTools(McpProtocolServer& server)
     McpJson cell = McpJson::object();
     cell["row"] = TypeSchema("integer");
     cell["column"] = TypeSchema("integer");
-    cell["entryType"] = TypeSchema("string");
+    cell["entryType"] = EnumSchema(kEntryTypes);
     cell["value"] = TypeSchema("number");
     cell["stringValue"] = TypeSchema("string");
     cell["variableIdentifier"] = TypeSchema("string");
-    cell["variableSource"] = TypeSchema("string");
+    cell["variableSource"] = EnumSchema(VariableSourceWords());
     server.registerTool(
         McpToolSchemaBuilder("set_list_entry")
             .setDescription("Set one or more cells in a list. Entry type can be 'value' (numeric), 'string', or "
@@ -299,17 +300,17 @@ void RegisterListContentTools(McpProtocolServer& server)
                             ObjectArraySchema(cell), false)
             .addIntegerParam("row", "The zero-based row index. Omit when using 'entries'.", 0, INT32_MAX, false)
             .addIntegerParam("column", "The zero-based column index. Omit when using 'entries'.", 0, INT32_MAX, false)
-            .addStringParam("entryType", "The type of entry: 'value', 'string', or 'variable'. Defaults to 'value'.",
-                            false)
-            .addStringParam("source", kSourceDescription, false)
+            .addEnumParam("entryType", "The type of entry: 'value', 'string', or 'variable'. Defaults to 'value'.",
+                          kEntryTypes, false)
+            .addEnumParam("source", kSourceDescription, ListSourceWords(), false)
             .addStringParam("persistentIdentifier", kOwnerDescription, false)
             .addNumberParam("value", "The numeric value (when entryType is 'value')", false)
             .addStringParam("stringValue", "The string value (when entryType is 'string')", false)
             .addStringParam("variableIdentifier", "The variable identifier (when entryType is 'variable')", false)
-            .addStringParam("variableSource",
-                            "The variable source (when entryType is 'variable'): 'scene', 'project', 'system', or "
-                            "'game_object'",
-                            false)
+            .addEnumParam("variableSource",
+                          "The variable source (when entryType is 'variable'): 'scene', 'project', 'system', "
+                          "'game_object', or 'network'",
+                          VariableSourceWords(), false)
             .build(),
         QueuedToolHandler(&SetListEntryTool));
 }

@@ -176,7 +176,7 @@ void RegisterListTools(McpProtocolServer& server)
     server.registerTool(McpToolSchemaBuilder("get_list_names")
                             .setDescription("Returns a list of all lists in the specified scope, with row and column "
                                             "counts")
-                            .addStringParam("source", kSourceDescription, false)
+                            .addEnumParam("source", kSourceDescription, ListSourceWords(), false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
                             .build(),
                         QueuedToolHandler(&GetListNamesTool));
@@ -184,24 +184,24 @@ void RegisterListTools(McpProtocolServer& server)
                             .setDescription("Returns the full contents of a list including column names and all row "
                                             "data")
                             .addStringParam("listIdentifier", "The unique identifier of the list", true)
-                            .addStringParam("source", kSourceDescription, false)
+                            .addEnumParam("source", kSourceDescription, ListSourceWords(), false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
                             .build(),
                         QueuedToolHandler(&GetListContentsTool));
     server.registerTool(McpToolSchemaBuilder("create_list")
                             .setDescription("Create a new list in the specified scope")
                             .addStringParam("name", "The name of the list to create", true)
-                            .addStringParam("source",
-                                            "Where to create the list: 'scene', 'project', or 'game_object'. Defaults "
-                                            "to 'scene'.",
-                                            false)
+                            .addEnumParam("source",
+                                          "Where to create the list: 'scene', 'project', or 'game_object'. Defaults "
+                                          "to 'scene'.",
+                                          ListSourceWords(), false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
                             .build(),
                         QueuedToolHandler(&CreateListTool));
     server.registerTool(McpToolSchemaBuilder("delete_list")
                             .setDescription("Delete a list")
                             .addStringParam("listIdentifier", "The unique identifier of the list to delete", true)
-                            .addStringParam("source", kSourceDescription, false)
+                            .addEnumParam("source", kSourceDescription, ListSourceWords(), false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
                             .build(),
                         QueuedToolHandler(&DeleteListTool));
@@ -209,7 +209,7 @@ void RegisterListTools(McpProtocolServer& server)
                             .setDescription("Rename an existing list")
                             .addStringParam("listIdentifier", "The unique identifier of the list to rename", true)
                             .addStringParam("name", "The new name for the list", true)
-                            .addStringParam("source", kSourceDescription, false)
+                            .addEnumParam("source", kSourceDescription, ListSourceWords(), false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
                             .build(),
                         QueuedToolHandler(&RenameListTool));

@@ -352,7 +352,10 @@ void RegisterObjectCreationTools(McpProtocolServer& server)
             .setDescription("Save a game object (and its children) as a reusable snippet asset. The filename may be a "
                             "project-relative .snip path or a directory (the object's name is used). The object "
                             "becomes an instance of the snippet and is rebuilt from it under a new persistent ID, "
-                            "which the response gives: use that ID (and re-query its children's) from then on.")
+                            "which the response gives: use that ID (and re-query its children's) from then on, "
+                            "until the scene is opened again. Saving keeps it, but opening a scene (open_scene, or "
+                            "reopening the project) rebuilds every snippet instance from its file under new "
+                            "persistent IDs: find the instance again by name with get_game_object_list.")
             .addStringParam("persistentIdentifier", "The persistent identifier of the object to save", true)
             .addStringParam("filename", "Destination .snip path or directory within the project", true)
             .build(),

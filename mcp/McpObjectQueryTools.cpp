@@ -224,9 +224,12 @@ void RegisterObjectQueryTools(McpProtocolServer& server)
                              "'transformVariables' naming any channel driven by a variable (absent when none are "
                              "bound)",
                              false)
-            .addStringParam("name", "Only return objects whose name contains this text (case-insensitive)", false)
+            .addStringParam("name",
+                            "Only return objects whose name contains this text (case-insensitive); omitted, null or "
+                            "empty: no filter",
+                            false)
             .addSchemaParam("limit", "Maximum entries to return (default 200)",
-                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
+                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),

@@ -1,12 +1,14 @@
 // Play control and the play log: starting, stopping, pausing and stepping the game in the editor's embedded
-// player, and reading what it logged. Editor thread only (queued); the control tools answer a wrong state
-// with a sentence instead of failing.
+// player, and reading what it logged. Editor thread only (queued). A control tool answers a state that is
+// already as asked with a sentence; one that leaves the player otherwise than asked (pausing, resuming or
+// stepping without a game, stepping a running one) fails with the same sentence.
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
 #include "engine/core/DebugManager.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpToolSchemaBuilder.h"
 #include "mcp/McpToolUtilities.h"
+#include "mcp/ToolTaskQueue.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +26,12 @@ constexpr uint32_t kDefaultTags = ((1u << kTagCount) - 1) & ~(1u << 2) & ~(0x1Fu
 bool Playing()
 {
     return EditorShell::Get().playing;
+}
+
+[[noreturn]] void RefuseWithoutGame()
+{
+    ThrowToolError(kToolStateError, "Not in play mode.", "There is no running game to control.",
+                   "Call play_start first.");
 }
 
 McpJson PlayStartTool(const McpJson&, const std::string&)
@@ -50,7 +58,7 @@ McpJson PlayPauseTool(const McpJson&, const std::string&)
 {
     if (!Playing())
     {
-        return TextContent("Not in play mode.");
+        RefuseWithoutGame();
     }
     if (Tvr::IsPlayerPaused())
     {
@@ -64,7 +72,7 @@ McpJson PlayResumeTool(const McpJson&, const std::string&)
 {
     if (!Playing())
     {
-        return TextContent("Not in play mode.");
+        RefuseWithoutGame();
     }
     if (!Tvr::IsPlayerPaused())
     {
@@ -78,11 +86,13 @@ McpJson PlayStepTool(const McpJson&, const std::string&)
 {
     if (!Playing())
     {
-        return TextContent("Not in play mode.");
+        RefuseWithoutGame();
     }
     if (!Tvr::IsPlayerPaused())
     {
-        return TextContent("Player must be paused to step.");
+        ThrowToolError(kToolStateError, "Player must be paused to step.",
+                       "A step advances a paused game by one frame; a running game advances by itself.",
+                       "Call play_pause first.");
     }
     Tvr::StepPlayer();
     return TextContent("Advanced one frame.");
@@ -213,13 +223,13 @@ void RegisterPlayTools(McpProtocolServer& server)
                 "starts. Returns a bounded, oldest-first window; every entry has an absolute 'index' for paging and "
                 "context lookups. The default filter omits high-volume Idle and Network events -- request them "
                 "explicitly via 'tags'. Filtering never changes the editor's log view.")
-            .addArrayParam("tags",
-                           "Include only these tag names, e.g. [\"Error\",\"Trigger\"]. Omit for all tags except Idle "
-                           "and Network.",
-                           "string", false)
+            .addEnumArrayParam("tags",
+                               "Include only these tag names, e.g. [\"Error\",\"Trigger\"]. Omit for all tags except "
+                               "Idle and Network.",
+                               std::vector<std::string>(kTagNames + 1, kTagNames + kTagCount), false)
             .addStringParam("text", "Case-insensitive substring; return only entries containing it.", false)
             .addSchemaParam("limit", "Max entries to return (default 200, max 1000).",
-                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000}}, false)
+                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000}}, false)
             .addIntegerParam("beforeIndex", "Page older: return only entries with index < this. Omit for the newest.",
                              0, INT64_MAX, false)
             .addIntegerParam("aroundIndex",

@@ -18,6 +18,32 @@
 
 namespace
 {
+bool IsSceneFile(const DirectoryItem& item)
+{
+    return item.kind == 0 && static_cast<const FileDescription&>(item).extension == "sne";
+}
+
+// Depth first, in the tree's order: the first scene file below the folder; null without one.
+const DirectoryItem* FindFirstScene(const FolderDescription* folder)
+{
+    if (folder == nullptr)
+    {
+        return nullptr;
+    }
+    for (const std::unique_ptr<DirectoryItem>& child : folder->children)
+    {
+        const DirectoryItem* found = child->kind == 1
+                                         ? FindFirstScene(static_cast<const FolderDescription*>(child.get()))
+                                     : IsSceneFile(*child) ? child.get()
+                                                           : nullptr;
+        if (found != nullptr)
+        {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 const char* const kOrigins[] = {"Bottom Left", "Center"};
 const char* const kResizes[] = {"Dont Resize", "Stretch To Fill", "Grow To Fit", "Preserve Aspect", "Match Window"};
 const char* const kAchievementTypes[] = {"All or Nothing", "Percentage", "Incremental"};
@@ -206,13 +232,17 @@ uint64_t ParseProjectItemId(const McpJson& arguments, const char* kindWord, int3
 void ParseScenePathArgument(const std::string& path)
 {
     const DirectoryItem* item = FindDirectoryItem(EditorShell::Get().projectTree, path.c_str());
-    if (item != nullptr && item->kind == 0 && static_cast<const FileDescription*>(item)->extension == "sne")
+    if (item != nullptr && item->kind == 0 && IsSceneFile(*item))
     {
         return;
     }
+    // The example is one of the project's own scenes: a made-up one could name a folder that is not there.
+    const DirectoryItem* scene = FindFirstScene(EditorShell::Get().projectTree);
     ThrowToolError(kToolUserError, "'" + path + "' is not a scene in this project.",
                    "Scenes are .sne files, given as project-local paths.",
-                   "Pass a scene path from get_project_files, e.g. \"Scenes/Title.sne\".");
+                   scene != nullptr ? "Pass a scene path from get_project_files, e.g. \"" + scene->relativePath + "\"."
+                                    : std::string("The project has no scene yet: save_scene makes one, e.g. "
+                                                  "\"Title.sne\"."));
 }
 
 int32_t ParseClockIndex(const McpJson& arguments)

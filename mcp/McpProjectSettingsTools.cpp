@@ -169,8 +169,10 @@ void RegisterProjectSettingsTools(McpProtocolServer& server)
             .addStringParam("firstScene", "Project-local path of the .sne scene the Player opens on launch", false)
             .addIntegerParam("stageWidth", "Stage width in pixels", INT32_MIN, INT32_MAX, false)
             .addIntegerParam("stageHeight", "Stage height in pixels", INT32_MIN, INT32_MAX, false)
-            .addStringParam("originLocation", "One of: " + JoinQuotedNames(TableNames(kOriginLocationNames)), false)
-            .addStringParam("resizeBehavior", "One of: " + JoinQuotedNames(TableNames(kResizeBehaviourNames)), false)
+            .addEnumParam("originLocation", "One of: " + JoinQuotedNames(TableNames(kOriginLocationNames)),
+                          TableNames(kOriginLocationNames), false)
+            .addEnumParam("resizeBehavior", "One of: " + JoinQuotedNames(TableNames(kResizeBehaviourNames)),
+                          TableNames(kResizeBehaviourNames), false)
             .addNumberParam("gridUnits", "Editor grid spacing", false)
             .addNumberParam("rulerUnits", "Editor ruler spacing", false)
             .addBooleanParam("antiAliasing", "Use anti-aliasing", false)

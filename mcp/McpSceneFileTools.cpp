@@ -1,6 +1,7 @@
 // The scene file tools: a new scene, opening and saving scenes without a prompt, and the project's files
 // with their MIME types. Scene paths are project-local: a save never leaves the project folder.
 #include "editor/engine_ext/EditorScene.h"
+#include "editor/shell/Alert.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/windows/ProjectTree.h"
 #include "mcp/McpDataSources.h"
@@ -18,6 +19,17 @@
 
 namespace
 {
+// What the editor said of the failure (the alerts it raised during the call), else the fallback.
+std::string EditorSaid(const std::string& fallback)
+{
+    std::string said;
+    for (const std::string& alert : TakeHeldAlerts())
+    {
+        said += (said.empty() ? "" : "\n") + alert;
+    }
+    return said.empty() ? fallback : said;
+}
+
 bool EndsWithSceneExtension(const std::string& path)
 {
     if (path.size() < 4)
@@ -49,7 +61,18 @@ McpJson OpenSceneTool(const McpJson& arguments, const std::string&)
     }
     ParseScenePathArgument(filename);
     const DirectoryItem* item = FindDirectoryItem(EditorShell::Get().projectTree, filename.c_str());
-    EditorShell::Get().OpenScene(item->fullPath.c_str(), true);
+    const std::string before = Tvr::GetCurrentScenePath();
+    if (!EditorShell::Get().OpenScene(item->fullPath.c_str(), true))
+    {
+        // The file is in the project (checked above): what stopped it is its content.
+        ThrowToolError(kToolUserError, EditorSaid("The scene '" + filename + "' could not be opened."),
+                       "The file is there but cannot be read as a scene: it is cut short, corrupt or not a scene "
+                       "file. " +
+                           (before.empty() ? std::string("The scene open before is still open.")
+                                           : "The scene open before, '" + before + "', is still open."),
+                       "Restore the file from a copy or version control, or open another scene (get_project_files "
+                       "lists them).");
+    }
     return TextContent("OK");
 }
 
@@ -75,13 +98,19 @@ McpJson SaveSceneTool(const McpJson& arguments, const std::string&)
                                                  "saved in.");
         }
         const std::string target = folder + path;
-        shell.SaveSceneAs(target.c_str());
-        // The shell reports nothing back: a file that is not there afterwards (a missing folder, a read-only
-        // one) was not written.
         std::error_code error;
-        if (!std::filesystem::is_regular_file(target, error))
+        const bool folderThere = std::filesystem::is_directory(std::filesystem::path(target).parent_path(), error);
+        if (!shell.SaveSceneAs(target.c_str()) || !std::filesystem::is_regular_file(target, error))
         {
-            ThrowToolErrorPlain(kToolInternalError, "The scene could not be written to '" + path + "'.");
+            ThrowToolError(folderThere ? kToolStateError : kToolUserError,
+                           EditorSaid("The scene could not be written to '" + path + "'."),
+                           folderThere ? "The file cannot be written: it or its folder is read-only, or the disk "
+                                         "is full."
+                                       : "Its folder is not in the project, and save_scene makes no folders.",
+                           folderThere ? "Make the file writable, or save to another path."
+                                       : "Save into a folder that is there (get_project_files lists the project's "
+                                         "files), or at the project's top level, e.g. \"" +
+                                             std::filesystem::path(path).filename().string() + "\".");
         }
         return TextContent("OK");
     }
@@ -99,7 +128,8 @@ McpJson SaveSceneTool(const McpJson& arguments, const std::string&)
         message = "'" + filename + "' is not a project-local path: it is absolute or leaves the project folder.";
     }
     ThrowToolError(kToolUserError, message, "A scene is saved to a project-local .sne file.",
-                   "Pass 'filename' as a project-local path ending in .sne, e.g. \"Scenes/Intro.sne\".");
+                   "Pass 'filename' as a project-local path ending in .sne, e.g. \"Intro.sne\" (save_scene makes "
+                   "no folders: a path in a folder needs the folder to be there).");
 }
 
 // A JSON number as a 32-bit count (a fraction cut toward zero); false for any other kind.
@@ -204,7 +234,7 @@ void RegisterSceneFileTools(McpProtocolServer& server)
                             "Only return files whose MIME type starts with this string (e.g. 'image' or 'audio/wav')",
                             false)
             .addSchemaParam("limit", "Maximum files to return (default 500)",
-                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
+                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
             .addIntegerParam("offset",
                              "Index of the first match to return (default 0); pass back 'nextOffset' to "
                              "continue",

@@ -1,6 +1,8 @@
-// The screenshot tool: a PNG of the next frame the editor renders. It runs on the server's thread that took
-// the call (registered without the editor-thread wrapper), asks the editor thread for the capture, and waits
-// on a condition of its own for the host to deliver the frame's pixels.
+// The screenshot tool: a PNG of the picture the Stage pane shows, once the editor's host has read it back.
+// It runs on the server's thread that took the call (registered without the editor-thread wrapper), asks
+// the editor thread for the capture, and waits on a condition of its own for the host to deliver the
+// frame's pixels. Calls from several sessions are served one after another: the host reads back one
+// picture at a time, and each call waits for its own.
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
 #include "mcp/McpEditorTools.h"
@@ -17,6 +19,8 @@ namespace
 {
 struct ScreenshotState
 {
+    // Held for a whole call; the mutex below only guards the delivery.
+    std::mutex turn;
     std::mutex mutex;
     std::condition_variable delivered;
     bool ready = false;
@@ -54,7 +58,10 @@ void ReceiveToolScreenshot(const uint8_t* pixels, int32_t width, int32_t height,
 {
     uint8_t* png = nullptr;
     int32_t size = 0;
-    const bool encoded = Tvr::EncodePixelsAsPng(pixels, width, height, channels, &png, size) && png != nullptr;
+    // No pixels (the host could not read the stage back) is a failure, never an empty picture.
+    const bool encoded = pixels != nullptr && width > 0 && height > 0 &&
+                         Tvr::EncodePixelsAsPng(pixels, width, height, channels, &png, size) && png != nullptr &&
+                         size > 0;
     ScreenshotState& state = State();
     {
         std::lock_guard<std::mutex> lock(state.mutex);
@@ -66,7 +73,7 @@ void ReceiveToolScreenshot(const uint8_t* pixels, int32_t width, int32_t height,
     {
         Tvr::FreePng(png);
     }
-    state.delivered.notify_one();
+    state.delivered.notify_all();
 }
 
 McpJson RequestToolScreenshot()
@@ -84,16 +91,25 @@ McpJson RequestToolScreenshot()
 
 McpJson TakeScreenshotTool(const McpJson&, const std::string&)
 {
-    RunOnEditorThread([] { return RequestToolScreenshot(); });
     ScreenshotState& state = State();
+    std::lock_guard<std::mutex> turn(state.turn);
+    // The request is made, and the state cleared, on the editor thread, which also delivers: a picture of
+    // an earlier call that ran out of time cannot be taken for this one's.
+    RunOnEditorThread([] { return RequestToolScreenshot(); });
     std::unique_lock<std::mutex> lock(state.mutex);
     if (!state.delivered.wait_for(lock, state.timeout, [&] { return state.ready; }))
     {
-        throw mcp::mcp_exception(McpErrorCode::kInternalError, "Screenshot timed out after 10 seconds");
+        const long long waited = static_cast<long long>(state.timeout.count());
+        const std::string limit =
+            waited % 1000 == 0 ? std::to_string(waited / 1000) + " s" : std::to_string(waited) + " ms";
+        ThrowToolError(kToolInternalError, "No picture of the stage arrived within " + limit + ".",
+                       "The editor draws the stage and reads it back in its own frames; none came in that time.",
+                       "Call take_screenshot again; if it keeps failing, the editor's window may not be drawing "
+                       "(see get_log).");
     }
     if (state.failed)
     {
-        throw mcp::mcp_exception(McpErrorCode::kInternalError, "Failed to encode screenshot as PNG");
+        ThrowToolErrorPlain(kToolInternalError, "The stage's picture could not be read back or encoded as PNG.");
     }
     McpJson item = McpJson::object();
     item["type"] = "image";

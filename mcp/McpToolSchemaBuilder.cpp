@@ -45,6 +45,27 @@ McpToolSchemaBuilder& McpToolSchemaBuilder::addStringParam(const std::string& na
     return addParam(name, description, "string", required);
 }
 
+McpToolSchemaBuilder& McpToolSchemaBuilder::addEnumParam(const std::string& name, const std::string& description,
+                                                         const std::vector<std::string>& values, bool required)
+{
+    return addSchemaParam(name, description, EnumSchema(values), required);
+}
+
+McpJson EnumSchema(const std::vector<std::string>& values)
+{
+    McpJson schema = McpJson::object();
+    schema["type"] = "string";
+    schema["enum"] = McpJson::array();
+    for (const std::string& value : values)
+    {
+        if (!value.empty())
+        {
+            schema["enum"].push_back(value);
+        }
+    }
+    return schema;
+}
+
 McpToolSchemaBuilder& McpToolSchemaBuilder::addNumberParam(const std::string& name, const std::string& description,
                                                            bool required)
 {
@@ -78,6 +99,15 @@ McpToolSchemaBuilder& McpToolSchemaBuilder::addArrayParam(const std::string& nam
     items["type"] = itemType;
     schema["items"] = std::move(items);
     return addParameter(name, std::move(schema), required);
+}
+
+McpToolSchemaBuilder& McpToolSchemaBuilder::addEnumArrayParam(const std::string& name, const std::string& description,
+                                                              const std::vector<std::string>& values, bool required)
+{
+    McpJson schema = McpJson::object();
+    schema["type"] = "array";
+    schema["items"] = EnumSchema(values);
+    return addSchemaParam(name, description, schema, required);
 }
 
 McpToolSchemaBuilder& McpToolSchemaBuilder::addObjectParam(const std::string& name, const std::string& description,
@@ -283,17 +313,7 @@ public:
                 refuse(path, "a whole number from -2147483648 to 2147483647", value);
             }
         }
-        const auto choices = schema.find("enum");
-        if (!nested && choices != schema.end() && choices->is_array() &&
-            std::find(choices->begin(), choices->end(), value) == choices->end())
-        {
-            std::string listed;
-            for (const McpJson& choice : *choices)
-            {
-                listed += (listed.empty() ? "" : ", ") + choice.dump();
-            }
-            refuse(path, "one of " + listed);
-        }
+        // An enum is left to the handler, which refuses any other value with the reason and the choices.
         const auto items = schema.find("items");
         if (value.is_array() && items != schema.end())
         {

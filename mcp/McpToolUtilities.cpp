@@ -1,13 +1,17 @@
 #include "mcp/McpToolUtilities.h"
 
 #include "editor/interface/EditorInterface.h"
+#include "engine/app/AppRoot.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/GameObjectRecord.h"
+#include "engine/setup/AppRootSetup.h"
 #include "mcp/McpException.h"
 #include "mcp/McpFwd.h"
 #include "mcp/ToolTaskQueue.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <unordered_set>
 
@@ -327,6 +331,20 @@ uint64_t FindSubtreeRoot(const std::vector<uint64_t>& objects)
         }
     }
     return 0;
+}
+
+bool ProjectAssetExists(const std::string& path)
+{
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+    Tvr::Handle<Tvr::AssetDatabase> database =
+        root.Valid() ? root->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
+    if (!database.Valid() || database->GetAssetDirectory()[0] == '\0' ||
+        Tvr::AssetDatabase::IsInternalPath(path.c_str()))
+    {
+        return true;
+    }
+    std::error_code error;
+    return std::filesystem::is_regular_file(database->ConvertToAbsolutePath(path.c_str()), error);
 }
 
 bool IsProjectLocalPath(const std::string& path)

@@ -53,6 +53,9 @@ std::vector<uint64_t> ListSceneObjectIds();
 uint64_t FindSubtreeRoot(const std::vector<uint64_t>& objects);
 // A project file name that stays inside the project: not absolute and without a ".." part.
 bool IsProjectLocalPath(const std::string& path);
+// Whether an asset path names a file that is there (one of the engine's internal assets, or a file of the
+// project); true without a project to look in.
+bool ProjectAssetExists(const std::string& path);
 
 // Ends a call with the uncategorized -32602 error (the client reads it behind "USER_ERROR: ").
 [[noreturn]] void ThrowInvalidParams(const std::string& message);

@@ -287,10 +287,10 @@ void RegisterVariableTools(McpProtocolServer& server)
                             "'identifier' required by update_variable and delete_variable, and by transform "
                             "variable bindings. The response is an object: \"totalMatches\", \"offset\", "
                             "\"items\", and \"nextOffset\" when more remain.")
-            .addStringParam("source",
-                            "Filter by variable source: 'scene', 'project', 'system', 'game_object', or "
-                            "'network'",
-                            false)
+            .addEnumParam("source",
+                          "Filter by variable source: 'scene', 'project', 'system', 'game_object', or "
+                          "'network'",
+                          VariableSourceWords(), false)
             .addStringParam("persistentIdentifier",
                             "The persistent identifier of a game object. Required to see game_object-scoped "
                             "variables.",
@@ -300,9 +300,12 @@ void RegisterVariableTools(McpProtocolServer& server)
                              "value, because they only have one while an action sequence is executing. Defaults "
                              "to false.",
                              false)
-            .addStringParam("name", "Only return variables whose name contains this text (case-insensitive)", false)
+            .addStringParam("name",
+                            "Only return variables whose name contains this text (case-insensitive); omitted, null or "
+                            "empty: no filter",
+                            false)
             .addSchemaParam("limit", "Maximum entries to return (default 200)",
-                            {{"type", "number"}, {"minimum", INT32_MIN}, {"maximum", 1000000}}, false)
+                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),
@@ -320,10 +323,10 @@ void RegisterVariableTools(McpProtocolServer& server)
                             "a folder. Created at exactly this path: an existing variable with the same bare name "
                             "in a different folder is not reused.",
                             false)
-            .addStringParam("source",
-                            "Where to create the variable: 'scene', 'project', 'game_object', or 'network'. "
-                            "Defaults to 'scene'.",
-                            false)
+            .addEnumParam("source",
+                          "Where to create the variable: 'scene', 'project', 'game_object', or 'network'. "
+                          "Defaults to 'scene'.",
+                          VariableSourceWords(), false)
             .addStringParam("persistentIdentifier",
                             "The persistent identifier of the owning game object. Required when source is "
                             "'game_object'.",
@@ -344,7 +347,7 @@ void RegisterVariableTools(McpProtocolServer& server)
                                             "form. Not atomic across entries. Omit when updating one.",
                                             ObjectArraySchema(McpJson()), false)
                             .addStringParam("identifier", kIdentifierDescription, false)
-                            .addStringParam("source", kSourceDescription, false)
+                            .addEnumParam("source", kSourceDescription, VariableSourceWords(), false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
                             .addNumberParam("value", "The new numeric value for the variable", false)
                             .addStringParam("name", "A new name for the variable", false)
@@ -359,7 +362,7 @@ void RegisterVariableTools(McpProtocolServer& server)
                                             "form. Not atomic across entries. Omit when deleting one.",
                                             ObjectArraySchema(McpJson()), false)
                             .addStringParam("identifier", kIdentifierDescription, false)
-                            .addStringParam("source", kSourceDescription, false)
+                            .addEnumParam("source", kSourceDescription, VariableSourceWords(), false)
                             .addStringParam("persistentIdentifier", kOwnerDescription, false)
                             .build(),
                         QueuedToolHandler(&DeleteVariableTool));

@@ -1,5 +1,6 @@
 #include "mcp/ToolTaskQueue.h"
 
+#include "editor/shell/Alert.h"
 #include "editor/windows/FramePacer.h"
 #include "engine/app/FileProblems.h"
 #include "mcp/McpException.h"
@@ -20,7 +21,7 @@ ToolTaskQueue& ToolTaskQueue::Get()
     return queue;
 }
 
-McpJson ToolTaskQueue::RunOnEditorThread(std::function<McpJson()> call)
+McpJson ToolTaskQueue::RunOnEditorThread(std::function<McpJson()> call, std::vector<std::string>* alerts)
 {
     ToolTask task;
     task.call = std::move(call);
@@ -39,6 +40,10 @@ McpJson ToolTaskQueue::RunOnEditorThread(std::function<McpJson()> call)
     if (task.failed)
     {
         throw mcp::mcp_exception(task.code, task.message);
+    }
+    if (alerts != nullptr)
+    {
+        *alerts = std::move(task.alerts);
     }
     return std::move(task.result);
 }
@@ -77,6 +82,9 @@ void ToolTaskQueue::RunQueuedCalls()
         // one to answer a question: a write over a damaged file during the call is refused, and said below.
         Tvr::HoldBackDamagedFileQuestions(true);
         Tvr::TakeDamagedFileRefusals();
+        // Nor can it see or dismiss an alert: what one would say goes into the answer.
+        HoldAlerts(true);
+        TakeHeldAlerts();
         try
         {
             task->result = task->call();
@@ -108,10 +116,23 @@ void ToolTaskQueue::RunQueuedCalls()
             task->message = CategorizeToolErrorMessage(McpErrorCode::kInternalError, "Unknown error");
         }
         Tvr::HoldBackDamagedFileQuestions(false);
+        task->alerts = TakeHeldAlerts();
+        HoldAlerts(false);
         const std::vector<std::string> refused = Tvr::TakeDamagedFileRefusals();
         if (!task->failed && !refused.empty())
         {
             FailForDamagedFiles(*task, refused);
+        }
+        if (task->failed)
+        {
+            for (const std::string& alert : task->alerts)
+            {
+                if (task->message.find(alert) == std::string::npos)
+                {
+                    task->message += "\nThe editor said: " + alert;
+                }
+            }
+            task->alerts.clear();
         }
         {
             std::lock_guard<std::mutex> lock(mMutex);
@@ -206,7 +227,7 @@ void ThrowToolErrorPlain(int32_t category, const std::string& message)
     ThrowToolError(category, message, "", "");
 }
 
-McpJson RunOnEditorThread(std::function<McpJson()> call)
+McpJson RunOnEditorThread(std::function<McpJson()> call, std::vector<std::string>* alerts)
 {
-    return ToolTaskQueue::Get().RunOnEditorThread(std::move(call));
+    return ToolTaskQueue::Get().RunOnEditorThread(std::move(call), alerts);
 }

@@ -20,6 +20,9 @@ struct ToolTask
     bool failed = false;
     std::string message;
     int32_t code = 0;
+    // What alerts the editor raised during a call that succeeded (see HoldAlerts); a failed call's are in
+    // its message.
+    std::vector<std::string> alerts;
 };
 
 class ToolTaskQueue
@@ -29,14 +32,16 @@ public:
 
     // Server threads only (the editor thread would wait for itself). Returns the call's result once the
     // pump has run it, without time-out; throws mcp::mcp_exception when it failed or the server is stopping.
-    McpJson RunOnEditorThread(std::function<McpJson()> call);
+    // The texts of the alerts the editor raised during a call that succeeded go to alerts when given.
+    McpJson RunOnEditorThread(std::function<McpJson()> call, std::vector<std::string>* alerts = nullptr);
     // Editor thread: runs every call queued when it starts, oldest first; calls queued meanwhile wait for
-    // the next frame.
+    // the next frame. No call opens an alert: a failed call's answer ends with what the alert would say.
     void RunQueuedCalls();
     // Fails every queued call with "Server is shutting down" and refuses new ones until EndShutdown.
     void BeginShutdown();
     void EndShutdown();
     size_t PendingCount();
+
 private:
     std::mutex mMutex;
     std::condition_variable mWake;
@@ -63,4 +68,4 @@ std::string CategorizeToolErrorMessage(int32_t code, const std::string& message)
                                  const std::string& fix);
 [[noreturn]] void ThrowToolErrorPlain(int32_t category, const std::string& message);
 // ToolTaskQueue::Get().RunOnEditorThread.
-McpJson RunOnEditorThread(std::function<McpJson()> call);
+McpJson RunOnEditorThread(std::function<McpJson()> call, std::vector<std::string>* alerts = nullptr);

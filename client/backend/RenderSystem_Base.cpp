@@ -610,8 +610,10 @@ void RenderSystem_Base::RestoreScreenshotCamera()
         main->zoom = mSavedZoom;
         main->panX = mSavedPanX;
         main->panY = mSavedPanY;
-        mScreenshotCountdown = -1;
     }
+    // A render state that went during the countdown (the game stopped) leaves no camera to restore, and
+    // must not keep every later request waiting.
+    mScreenshotCountdown = -1;
 }
 
 void RenderSystem_Base::RequestScreenShot_Internal(ImageReadInstruction_t& request)
@@ -619,6 +621,12 @@ void RenderSystem_Base::RequestScreenShot_Internal(ImageReadInstruction_t& reque
     PlayerRenderState* main = GetPlayerRenderState(mScreenshotContext);
     if (main == nullptr)
     {
+        // Nothing left to read: the request is answered at once without pixels, rather than never.
+        delete[] request.pixels;
+        request.pixels = nullptr;
+        request.width = 0;
+        request.height = 0;
+        request.frameNumber = int32_t(mFrameNumber);
         return;
     }
     if (mColorBlitProgram == nullptr)

@@ -217,7 +217,8 @@ public:
     /* Screenshots */
     // False without state 0 or while one is under way. Otherwise draws three frames at zoom 1 without
     // pan, reads the third back before the camera is restored, and calls back inside a later EndFrame.
-    // The context names the render state to read (0 the main one, another a play-in-editor player's).
+    // The context names the render state to read (0 the main one, another a play-in-editor player's); one
+    // that goes before its frame is read is answered without pixels (width and height 0).
     bool RequestScreenShot(void (*callback)(ImageReadInstruction_t& instruction), int context = 0);
     void RequestScreenShot_Internal(ImageReadInstruction_t& instruction);
     void DestroyImageReadInstruction(ImageReadInstruction_t& instruction);

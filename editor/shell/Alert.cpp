@@ -224,14 +224,71 @@ void ModalDialog::EndWindow(const uint16_t*)
 
 namespace
 {
+struct HeldAlerts
+{
+    bool holding = false;
+    // The alert being prepared while held, and the texts of those before it.
+    ModalDialog* last = nullptr;
+    std::vector<std::string> texts;
+};
+
+HeldAlerts& Held()
+{
+    static HeldAlerts held;
+    return held;
+}
+
+ModalDialog& HeldDialog()
+{
+    static ModalDialog dialog;
+    return dialog;
+}
+
+void KeepHeldAlertText()
+{
+    HeldAlerts& held = Held();
+    if (held.last == nullptr)
+    {
+        return;
+    }
+    std::string text = held.last->message;
+    if (!held.last->detail.empty())
+    {
+        text += (text.empty() ? "" : "\n") + held.last->detail;
+    }
+    held.texts.push_back(std::move(text));
+    held.last = nullptr;
+}
+
 ModalDialog* Alert()
 {
-    return EditorShell::Get().GetAlert();
+    return Held().holding ? &HeldDialog() : EditorShell::Get().GetAlert();
 }
 } // namespace
 
+void HoldAlerts(bool hold)
+{
+    KeepHeldAlertText();
+    Held().holding = hold;
+}
+
+std::vector<std::string> TakeHeldAlerts()
+{
+    KeepHeldAlertText();
+    std::vector<std::string> texts = std::move(Held().texts);
+    Held().texts.clear();
+    return texts;
+}
+
 void ShowAlert(const char* message, const char* firstButton, AlertCallback callback)
 {
+    if (Held().holding)
+    {
+        KeepHeldAlertText();
+        HeldDialog().Prepare(message, nullptr);
+        Held().last = &HeldDialog();
+        return;
+    }
     if (ModalDialog* alert = Alert(); alert != nullptr)
     {
         alert->Prepare(message, callback);

@@ -78,3 +78,11 @@ void SetAlertDetail(const char* text);
 void SetAlertMark(AlertMark mark);
 void SetAlertSize(float width, float height);
 void SetAlertContents(void (*callback)(void* userData), void* userData);
+
+// While alerts are held (a tool call of the MCP server runs), the alert functions above open nothing: no
+// one at the window asked for it, and the caller cannot see or dismiss it. What each alert says is kept
+// for the call's answer instead, and its callback is never called, as for an alert another replaced.
+void HoldAlerts(bool hold);
+// The texts of the alerts raised while held since the last call (message, then detail, on lines of their
+// own), oldest first.
+std::vector<std::string> TakeHeldAlerts();

@@ -971,12 +971,9 @@ void EditorShell::OpenProject(const char* path, bool skipPrompt)
     }
 }
 
-void EditorShell::OpenScene(const char* path, bool skipPrompt)
+bool EditorShell::OpenScene(const char* path, bool skipPrompt)
 {
-    if (openScene != nullptr)
-    {
-        openScene(path, skipPrompt);
-    }
+    const bool opened = openScene == nullptr || openScene(path, skipPrompt);
     for (Pane* pane : fixedPanes)
     {
         if (pane != nullptr)
@@ -984,6 +981,7 @@ void EditorShell::OpenScene(const char* path, bool skipPrompt)
             pane->OnSceneOpened();
         }
     }
+    return opened;
 }
 
 void EditorShell::OpenSceneAndNotifyPanes(const char* path)
@@ -1008,12 +1006,9 @@ void EditorShell::SaveProject()
     RefreshExportMenu();
 }
 
-void EditorShell::SaveSceneAs(const char* path)
+bool EditorShell::SaveSceneAs(const char* path)
 {
-    if (saveSceneAs != nullptr)
-    {
-        saveSceneAs(path);
-    }
+    return saveSceneAs != nullptr && saveSceneAs(path);
 }
 
 void EditorShell::RequestSnapshotRecord(const int32_t* index)
@@ -1035,8 +1030,14 @@ void EditorShell::RequestSnapshotUpdate(const int32_t* index)
 
 void EditorShell::CaptureNextFrame(FrameReceiver receiver)
 {
-    if (receiver == nullptr || recordSnapshot == nullptr)
+    if (receiver == nullptr)
     {
+        return;
+    }
+    // Without a host there is no picture to wait for.
+    if (recordSnapshot == nullptr)
+    {
+        receiver(nullptr, 0, 0, 4);
         return;
     }
     pendingReadBack = receiver;

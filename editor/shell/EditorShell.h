@@ -137,15 +137,17 @@ public:
 
     /* Requests */
     void OpenProject(const char* path, bool skipPrompt);
-    void OpenScene(const char* path, bool skipPrompt);
+    // False when the scene at path was asked for and could not be opened (the host said why).
+    bool OpenScene(const char* path, bool skipPrompt);
     void OpenSceneAndNotifyPanes(const char* path);
     void NewScene(bool skipPrompt);
     void SaveProject();
-    void SaveSceneAs(const char* path);
+    // False when the scene was not written to path (the host said why).
+    bool SaveSceneAs(const char* path);
     void RequestSnapshotRecord(const int32_t* index);
     void RequestSnapshotUpdate(const int32_t* index);
-    // The next rendered frame goes to the receiver once, instead of becoming a snapshot; nothing without a
-    // receiver or a capture hook.
+    // The next rendered frame goes to the receiver once, instead of becoming a snapshot; without a capture
+    // hook the receiver is told at once that no picture comes (no pixels).
     void CaptureNextFrame(FrameReceiver receiver);
     // False without the host's timings hook.
     bool GetRenderTimings(RenderTimings& out) const;
@@ -235,12 +237,12 @@ public:
     // Whether one of the host's own modal dialogs (a file browser) has the keyboard: no shortcut acts then.
     bool (*hostDialogOpen)() = nullptr;
     void (*openProject)(const char* path, bool skipPrompt) = nullptr;
-    void (*openScene)(const char* path, bool skipPrompt) = nullptr;
+    bool (*openScene)(const char* path, bool skipPrompt) = nullptr;
     void (*newProject)() = nullptr;
     void (*checkForUpdates)() = nullptr;
     bool (*newScene)(bool skipPrompt) = nullptr;
     void (*save)() = nullptr;
-    void (*saveSceneAs)(const char* path) = nullptr;
+    bool (*saveSceneAs)(const char* path) = nullptr;
     void (*exportPlainData)(uint64_t id) = nullptr;
     void (*exportStandalone)(uint64_t id) = nullptr;
     void (*exportPublish)(uint64_t id) = nullptr;

@@ -114,10 +114,10 @@ void AttachShellToHost(EditorClient_Windows& client)
     client.SetProjectChangedHandler([] { EditorShell::Get().RequestProjectRefresh(); });
     shell.openProject = [](const char* path, bool) { sClient->OpenProjectCommand(path); };
     shell.newProject = [] { sClient->NewProjectCommand(); };
-    shell.openScene = [](const char* path, bool skipPrompt) { sClient->OpenSceneCommand(path, skipPrompt); };
+    shell.openScene = [](const char* path, bool skipPrompt) { return sClient->OpenSceneCommand(path, skipPrompt); };
     shell.newScene = [](bool skipPrompt) { return sClient->NewSceneCommand(skipPrompt); };
     shell.save = [] { sClient->SaveSceneCommand(); };
-    shell.saveSceneAs = [](const char* path) { sClient->SaveSceneAsCommand(path); };
+    shell.saveSceneAs = [](const char* path) { return sClient->SaveSceneAsCommand(path); };
     shell.saveProjectFile = [](EditorShell&) { sClient->SaveProjectFileCommand(); };
     shell.newAssetFile = [](const char* extension, const char* defaultName, void (*done)(const char*))
     { sClient->NewAssetFileCommand(extension, defaultName, done); };

@@ -483,6 +483,7 @@ void EditorClient_Windows::Update()
     }
     mStageBuffersStale = false;
     mStageViews->ApplyResizes(mRenderer->GetRenderSystem());
+    RequestStageReadBack();
     // A picture uploaded after the panes were drawn shows in the next frame.
     if (UploadOneThumbnail())
     {

@@ -130,8 +130,8 @@ public:
     // 1 done (saved, or nothing to save), 2 cancelled; 0 while its save dialog shows, and then done hears
     // 1 or 2 when it closes. The project file is saved after the scene either way.
     int32_t SaveSceneCommand(std::function<void(int32_t)> done = nullptr);
-    // Without a path, the save dialog asks for one.
-    void SaveSceneAsCommand(const char* path);
+    // Without a path, the save dialog asks for one. True once the scene was written to the path given.
+    bool SaveSceneAsCommand(const char* path);
     // Asks for a new file of that extension in the project folder (the name field holding
     // "<defaultName>.<extension>"); done hears the chosen path, and nothing happens when it is cancelled
     // or no project is open.
@@ -155,10 +155,13 @@ public:
     // and cleared when the pixels arrive.
     using FrameConsumer = std::function<void(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels)>;
     void SetPendingReadBack(FrameConsumer consumer) { mPendingReadBack = std::move(consumer); }
-    // The next frame of the picture the stage pane shows (the running game's while a game plays in the
-    // editor, the editor's stage otherwise) goes to the consumer; false when no picture can be taken.
+    // The picture the stage pane shows (the running game's while a game plays in the editor, the editor's
+    // stage otherwise) goes to the consumer once the render target is the pane's size: one taken while the
+    // pane or its target changed size is taken again. A later call replaces an unanswered consumer; false
+    // (the consumer called with no pixels) when no picture can be taken.
     bool ReadBackStageFrame(FrameConsumer consumer);
     void OnFrameCaptured(const uint8_t* pixels, int32_t width, int32_t height);
+    void OnStageFrameCaptured(const uint8_t* pixels, int32_t width, int32_t height);
     // Pixels that arrive after this client is gone go nowhere.
     void ForgetSnapshotCapture();
     // Runs after a captured frame became a new or updated snapshot (the Snapshots pane reloads then).
@@ -313,6 +316,8 @@ private:
     // After a frame: what asks for the next one.
     void NoteWhatComesNext();
     void HandOverDrops();
+    // Once a frame: asks the renderer for the waiting stage read-back when it can be taken as the pane shows it.
+    void RequestStageReadBack();
     // Mouse, keys, text and focus into the interface.
     void FeedInterface(const Tvr::HostPlatform::HostEvent& event);
     void FeedInterfaceKey(int virtualKey, bool down);
@@ -348,6 +353,12 @@ private:
     std::function<void(const std::vector<std::string>&)> mDroppedFilesHandler;
     std::function<void()> mInterfaceDrawer;
     FrameConsumer mPendingReadBack;
+    // The stage read-back waiting for its picture: asked of the renderer (in flight) or waiting until the
+    // renderer is free and the stage's target matches its pane; a stale one in flight was replaced.
+    FrameConsumer mStageReadBack;
+    bool mStageReadBackInFlight = false;
+    bool mStageReadBackStale = false;
+    int32_t mStageReadBackTries = 0;
     std::function<void()> mSnapshotsChanged;
     std::function<void()> mProjectOpened;
     std::function<void()> mProjectChanged;

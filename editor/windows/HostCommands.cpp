@@ -89,6 +89,31 @@ void OnSnapshotPixels(ImageReadInstruction_t& instruction)
         sCapturing->OnFrameCaptured(pixels.get(), instruction.width, instruction.height);
     }
 }
+
+void OnStageReadBackPixels(ImageReadInstruction_t& instruction)
+{
+    std::unique_ptr<unsigned char[]> pixels(instruction.pixels);
+    instruction.pixels = nullptr;
+    if (sCapturing != nullptr)
+    {
+        sCapturing->OnStageFrameCaptured(pixels.get(), instruction.width, instruction.height);
+    }
+}
+
+// The render state that draws what the Stage pane shows: the game's own while one plays in the editor.
+int32_t StagePool()
+{
+    const int32_t pool = StageViewHost::PoolForPlayer(0);
+    return pool > 0 ? pool : 0;
+}
+
+// Whether the stage's render target is the size its pane shows it at; a pane that never sized it (no
+// interface, the capture mode) leaves the target as it is.
+bool StageTargetMatchesPane(const StageViewFrame& frame, int32_t width, int32_t height)
+{
+    return frame.viewWidth[0] <= 0 || frame.viewHeight[0] <= 0 ||
+           (frame.viewWidth[0] == width && frame.viewHeight[0] == height);
+}
 // The files the editor instance's assets name that are not on disk (moved or deleted by another program),
 // one a line; empty when all are there. Scenes made in this run have no file yet and are not counted.
 std::string MissingAssetFiles()
@@ -465,25 +490,27 @@ void EditorClient_Windows::TellUser(const std::string& message)
     }
 }
 
-void EditorClient_Windows::SaveSceneAsCommand(const char* path)
+bool EditorClient_Windows::SaveSceneAsCommand(const char* path)
 {
     auto save = [this](const std::string& chosen)
     {
         if (!chosen.empty() && sOperations.saveCurrentScene != nullptr && SaveSceneToFile(chosen))
         {
             mScenePath = RelativeTo(chosen, mSceneFolder);
+            return true;
         }
+        return false;
     };
     if (path != nullptr && path[0] != '\0')
     {
-        save(path);
-        return;
+        return save(path);
     }
     if (path == nullptr && mDialogs != nullptr)
     {
         mDialogs->ChooseFile(
             SceneRequest(FileRequest::Kind::Save, mSceneFolder.empty() ? mProjectFolder : mSceneFolder), save);
     }
+    return false;
 }
 
 void EditorClient_Windows::NewAssetFileCommand(const char* extension, const char* defaultName,
@@ -524,15 +551,70 @@ bool EditorClient_Windows::RecordSnapshotCommand(int32_t base)
 
 bool EditorClient_Windows::ReadBackStageFrame(FrameConsumer consumer)
 {
-    mSnapshotToRecord = -1;
-    mSnapshotToUpdate = -1;
-    mPendingReadBack = std::move(consumer);
+    if (!consumer)
+    {
+        return false;
+    }
+    if (RenderSystem_Base::GetInstance() == nullptr)
+    {
+        consumer(nullptr, 0, 0, 4);
+        return false;
+    }
+    // The picture already asked for was meant for the consumer replaced here: it is dropped when it comes.
+    mStageReadBackStale = mStageReadBackInFlight;
+    mStageReadBack = std::move(consumer);
+    mStageReadBackTries = 0;
+    RequestStageReadBack();
+    return true;
+}
+
+void EditorClient_Windows::RequestStageReadBack()
+{
     RenderSystem_Base* renderer = RenderSystem_Base::GetInstance();
-    sCapturing = this;
+    if (!mStageReadBack || mStageReadBackInFlight || renderer == nullptr)
+    {
+        return;
+    }
+    // Frames keep coming until the picture is taken, even in an editor that sleeps while idle.
+    mPacer.NoteActivity();
     // The game draws into a render state of its own, named by its pool: reading back the editor's would
-    // hand over the edit-mode stage while the window shows the game.
-    const int32_t pool = StageViewHost::PoolForPlayer(0);
-    return renderer != nullptr && renderer->RequestScreenShot(&OnSnapshotPixels, pool > 0 ? pool : 0);
+    // hand over the edit-mode stage while the window shows the game. Right after play starts or pauses the
+    // pane changes size and its target follows frames later; a picture of the target meanwhile would be
+    // squeezed or cut where the window shows it whole.
+    const PlayerRenderState* state = renderer->GetPlayerRenderState(StagePool());
+    if (state == nullptr || renderer->GetScreenshotCountdown() != -1 ||
+        !StageTargetMatchesPane(mStageViews->GetFrame(), state->width, state->height))
+    {
+        return;
+    }
+    sCapturing = this;
+    mStageReadBackInFlight = renderer->RequestScreenShot(&OnStageReadBackPixels, StagePool());
+}
+
+void EditorClient_Windows::OnStageFrameCaptured(const uint8_t* pixels, int32_t width, int32_t height)
+{
+    // A few layout changes in a row are waited out, and a picture whose render state went (the game
+    // stopped meanwhile) is taken again of what the pane shows now; a stage that never settles hands over
+    // what it has.
+    constexpr int32_t kMaximumRetakes = 30;
+    mStageReadBackInFlight = false;
+    if (mStageReadBackStale)
+    {
+        mStageReadBackStale = false;
+        return;
+    }
+    if (!mStageReadBack)
+    {
+        return;
+    }
+    if ((pixels == nullptr || !StageTargetMatchesPane(mStageViews->GetFrame(), width, height)) &&
+        ++mStageReadBackTries < kMaximumRetakes)
+    {
+        return;
+    }
+    FrameConsumer consumer = std::move(mStageReadBack);
+    mStageReadBack = nullptr;
+    consumer(pixels, width, height, 4);
 }
 
 bool EditorClient_Windows::UpdateSnapshotCommand(int32_t index)

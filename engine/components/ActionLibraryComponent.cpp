@@ -147,7 +147,10 @@ const SettingTable<ActionLibraryComponent>& ActionLibraryComponent::Settings()
     };
     static const SettingTable<ActionLibraryComponent> table(
         // Reading a record replaces both lists, even with a record that cannot be read.
-        WithResetBeforeRead(ComponentFacts(MakeTypeID("ACTL"), "Action Library", nullptr)), rows);
+        WithResetBeforeRead(ComponentFacts(MakeTypeID("ACTL"), "Action Library",
+                                           "Holds named action sequences that triggers, remote calls, dialog flows and "
+                                           "sprite-animation events run by name.")),
+        rows);
     return table;
 }
 

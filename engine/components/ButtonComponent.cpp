@@ -42,7 +42,11 @@ const SettingTable<ButtonComponent>& ButtonComponent::Settings()
         Setting<&ButtonComponent::mDown>(kTagDown).Shown("Down Object", FieldType::ObjectReference),
         SequenceSetting<&ButtonComponent::mActions>(kTagActions).ShownAs("CLAT", "Action", FieldType::ActionObject),
     };
-    static const SettingTable<ButtonComponent> table(ComponentFacts(MakeTypeID("BUTT"), "Button", nullptr), rows);
+    static const SettingTable<ButtonComponent> table(
+        ComponentFacts(MakeTypeID("BUTT"), "Button",
+                       "Turns the object into a push button shown by an idle, a hover and a down object, and runs its "
+                       "actions when a press completes."),
+        rows);
     return table;
 }
 
@@ -107,7 +111,7 @@ void ButtonComponent::SetHover(const Handle<GameObject>& object)
         const Handle<ActionMonitor> monitor = FindActionMonitor(GetPool());
         if (monitor.Valid() && mActions.Valid())
         {
-            monitor->RunAction(mActions, Settings().Description()->name, object, DebugTag::Hover);
+            monitor->RunAction(mActions, Settings().Description()->name, object, DebugTag::Click);
         }
     }
     SetOwnEnabled(down, false);

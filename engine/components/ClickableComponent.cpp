@@ -40,7 +40,11 @@ const SettingTable<ClickableComponent>& ClickableComponent::Settings()
             .Flags(kSettingKeepWhenMissing),
     };
     static const SettingTable<ClickableComponent> table(
-        ComponentFacts(MakeTypeID("CLIK"), "Clickable", nullptr, SettingEntryForm::Payload), rows);
+        ComponentFacts(MakeTypeID("CLIK"), "Clickable",
+                       "Runs an action sequence when a pointer event of the chosen type (click, double click, button "
+                       "down or up, hover on or off, drag) reaches the object.",
+                       SettingEntryForm::Payload),
+        rows);
     return table;
 }
 

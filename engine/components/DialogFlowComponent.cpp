@@ -357,7 +357,10 @@ const SettingTable<DialogFlowComponent>& DialogFlowComponent::Settings()
                     kind.mChoiceObjects.resize(std::min(kind.mChoiceObjects.size(), static_cast<size_t>(count)));
                 }),
     };
-    static const SettingTable<Kind> table(ComponentFacts(MakeTypeID("DGFL"), "Dialog Flow", nullptr), rows);
+    static const SettingTable<Kind> table(
+        ComponentFacts(MakeTypeID("DGFL"), "Dialog Flow",
+                       "Runs a branching dialog that the author writes as a dialog script file."),
+        rows);
     return table;
 }
 

@@ -57,7 +57,11 @@ const SettingTable<DraggableComponent>& DraggableComponent::Settings()
                     ReadSequenceAt(io.archive, holder, 1, kind.mDragEndActions);
                 }),
     };
-    static const SettingTable<DraggableComponent> table(ComponentFacts(MakeTypeID("DRAG"), "Draggable", nullptr), rows);
+    static const SettingTable<DraggableComponent> table(
+        ComponentFacts(MakeTypeID("DRAG"), "Draggable",
+                       "Makes the object draggable with the pointer, optionally kept within a region, and runs actions "
+                       "when a drag starts and ends."),
+        rows);
     return table;
 }
 

@@ -33,7 +33,11 @@ const SettingTable<EventComponent>& EventComponent::Settings()
             .ShownAs("ENAT", "Actions", FieldType::ActionObject),
     };
     static const SettingTable<EventComponent> table(
-        ComponentFacts(MakeTypeID("EVNT"), "Event Receiver", nullptr, SettingEntryForm::Payload), rows);
+        ComponentFacts(MakeTypeID("EVNT"), "Event Receiver",
+                       "Runs an action sequence when a chosen event happens to the object: start, idle, trigger, "
+                       "enabled, disabled or a network event.",
+                       SettingEntryForm::Payload),
+        rows);
     return table;
 }
 

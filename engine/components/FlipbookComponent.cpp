@@ -170,7 +170,9 @@ const SettingTable<FlipbookComponent>& FlipbookComponent::Settings()
                 }),
     };
     static const SettingTable<FlipbookComponent> table(
-        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Flipbook", nullptr), rows);
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Flipbook",
+                       "Plays a flipbook file, frame by frame, into the object's image."),
+        rows);
     return table;
 }
 

@@ -75,7 +75,11 @@ const SettingTable<FocusableComponent>& FocusableComponent::Settings()
         NeighbourSetting<Left>().Shown("Object Left", FieldType::ObjectReference),
         NeighbourSetting<Right>().Shown("Object Right", FieldType::ObjectReference),
     };
-    static const SettingTable<FocusableComponent> table(ComponentFacts(MakeTypeID("FOCS"), "Focusable", nullptr), rows);
+    static const SettingTable<FocusableComponent> table(
+        ComponentFacts(MakeTypeID("FOCS"), "Focusable",
+                       "Lets the object hold the keyboard focus, names the objects the focus moves to from it, and "
+                       "runs actions when it gains or loses the focus."),
+        rows);
     return table;
 }
 

@@ -80,8 +80,10 @@ const SettingTable<NavigationSpaceComponent>& NavigationSpaceComponent::Settings
                 }),
         SettingMissingAs<&Self::mMinimumGap, 0>("NSGP", 20.0).Shown("Minimum Gap", FieldType::Float),
     };
-    static const SettingTable<Self> table(
-        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Navigation Space", nullptr), rows);
+    static const SettingTable<Self> table(ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Navigation Space",
+                                                         "Marks a walkable area, made of the bounds of region objects, "
+                                                         "across which navigation plans characters' routes."),
+                                          rows);
     return table;
 }
 

@@ -12,7 +12,11 @@ const SettingTable<NotesComponent>& NotesComponent::Settings()
             "NOTE", "", FieldType::MultilineString),
     };
     static const SettingTable<NotesComponent> table(
-        ComponentFacts(MakeTypeID("NTSC"), "Notes", nullptr, SettingEntryForm::Payload), rows);
+        ComponentFacts(
+            MakeTypeID("NTSC"), "Notes",
+            "An author's note on the object; it does nothing while the game runs and is left out of exported games.",
+            SettingEntryForm::Payload),
+        rows);
     return table;
 }
 

@@ -28,7 +28,10 @@ const SettingTable<OutlineComponent>& OutlineComponent::Settings()
         LowBitFlagSetting<&OutlineComponent::mIncludeChildren>("OCHL").Shown("Include children", FieldType::Boolean),
     };
     static const SettingTable<OutlineComponent> table(
-        WithResetBeforeRead(ComponentFacts(MakeTypeID("OUTL"), "Outline and Drop Shadow", nullptr)), rows);
+        WithResetBeforeRead(
+            ComponentFacts(MakeTypeID("OUTL"), "Outline and Drop Shadow",
+                           "Draws the object, optionally with its children, with an outline and/or a drop shadow.")),
+        rows);
     return table;
 }
 

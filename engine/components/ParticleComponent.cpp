@@ -280,7 +280,10 @@ const SettingTable<ParticleComponent>& ParticleComponent::Settings()
                 }),
     };
     static const SettingTable<ParticleComponent> table(
-        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Particle Emitter", nullptr), rows);
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Particle Emitter",
+                       "Emits a pool of particles drawn with one image, each born with a random place, velocity, spin, "
+                       "scale and lifetime and coloured by a gradient over its life."),
+        rows);
     return table;
 }
 

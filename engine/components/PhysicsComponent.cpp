@@ -84,7 +84,10 @@ const SettingTable<PhysicsComponent>& PhysicsComponent::Settings()
             .Flags(kSettingLowBit),
     };
     static const SettingTable<PhysicsComponent> table(
-        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Physics Body", nullptr), rows);
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Physics Body",
+                       "Makes the object a rigid body (static, kinematic or dynamic) that the physics simulation "
+                       "moves, with the collision shapes of the object and its children."),
+        rows);
     return table;
 }
 

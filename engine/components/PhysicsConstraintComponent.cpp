@@ -131,7 +131,9 @@ const SettingTable<PhysicsConstraintComponent>& PhysicsConstraintComponent::Sett
                 }),
     };
     static const SettingTable<PhysicsConstraintComponent> table(
-        WithAbsentRecordReadEmpty(ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Physics Constraint", nullptr)),
+        WithAbsentRecordReadEmpty(ComponentFacts(
+            static_cast<int32_t>(kTypeIdentifier), "Physics Constraint",
+            "Joins the physics bodies of two objects with a distance joint (rigid or a spring) or a hinge.")),
         rows);
     return table;
 }

@@ -48,7 +48,10 @@ const SettingTable<PhysicsShapeComponent>& PhysicsShapeComponent::Settings()
         SettingMissingAs<&Self::mRadius, 1>("RADS", 1.0).Shown("Radius", FieldType::Float).When("SHAP", kRoundShapes),
     };
     static const SettingTable<Self> table(
-        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Physics Shape", nullptr), rows);
+        ComponentFacts(static_cast<int32_t>(kTypeIdentifier), "Physics Shape",
+                       "Gives the object a collision shape (circle, rectangle, rounded rectangle or capsule) with a "
+                       "weight, friction and bounciness, for the physics body on it or on an ancestor."),
+        rows);
     return table;
 }
 

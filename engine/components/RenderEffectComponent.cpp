@@ -131,7 +131,10 @@ const SettingTable<RenderEffectComponent>& RenderEffectComponent::Settings()
         Setting<&Self::mSphereMode>("RSPM").Choices("Mode", kSphereModes).When(kEffect, kSphere).WrittenAt(28),
         Number<&Self::mSphereAmount>("RSPA", "Amount", kSphere, 29, 0.5, 0.0f, 1.0f, 0.01f),
     };
-    static const SettingTable<Self> table(ComponentFacts(kEffect, "Effect Layer", nullptr), rows);
+    static const SettingTable<Self> table(
+        ComponentFacts(kEffect, "Effect Layer",
+                       "Applies a post-processing effect (chosen from a fixed list) over the area of the object."),
+        rows);
     return table;
 }
 

@@ -442,7 +442,10 @@ const SettingTable<RenderImageComponent>& RenderImageComponent::Settings()
                     kind.DropNeutralValues();
                 }),
     };
-    static const SettingTable<Kind> table(ComponentFacts(MakeTypeID("RDIM"), "Image", nullptr), rows);
+    static const SettingTable<Kind> table(ComponentFacts(MakeTypeID("RDIM"), "Image",
+                                                         "Shows one image on the object, with its size, tint, opacity, "
+                                                         "blending, nine-slice insets and sprite-sheet cell."),
+                                          rows);
     return table;
 }
 

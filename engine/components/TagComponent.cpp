@@ -10,7 +10,10 @@ const SettingTable<TagComponent>& TagComponent::Settings()
         SetterTextSetting<&TagComponent::mTag, &TagComponent::SetTag>(kTagText).ShownAs("TAGS", "Tag Name",
                                                                                         FieldType::String),
     };
-    static const SettingTable<TagComponent> table(ComponentFacts(MakeTypeID("TAGS"), "Tag", nullptr), rows);
+    static const SettingTable<TagComponent> table(
+        ComponentFacts(MakeTypeID("TAGS"), "Tag",
+                       "A tag text that actions search for, compared without case or surrounding spaces."),
+        rows);
     return table;
 }
 

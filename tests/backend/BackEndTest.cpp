@@ -817,6 +817,28 @@ TEST_F(BackEndTest, ScreenshotShowsTheStageAtZoomOneWithoutPan)
     EXPECT_TRUE(BackEnd().RequestScreenShot(&Shot::Take)) << "the next request is accepted";
 }
 
+// A player's render state that goes during the countdown (its game stopped) answers the request without
+// pixels, and the next request is taken: nothing waits for a picture that cannot come.
+TEST_F(BackEndTest, AScreenshotOfAStateThatWentIsAnsweredWithoutPixels)
+{
+    Shot::calls = 0;
+    constexpr int kGone = 77;
+    RenderSystem_Base::Tvr_Callback_OnContextCreated(kGone);
+    ASSERT_NE(BackEnd().GetPlayerRenderState(kGone), nullptr);
+    ASSERT_TRUE(BackEnd().RequestScreenShot(&Shot::Take, kGone));
+    mRender.Frame([] {});
+    RenderSystem_Base::Tvr_Callback_OnContextDestroyed(kGone);
+    for (int frame = 0; frame < 8 && Shot::calls == 0; ++frame)
+    {
+        mRender.Frame([] {});
+    }
+    EXPECT_EQ(Shot::calls, 1);
+    EXPECT_EQ(Shot::width, 0);
+    EXPECT_TRUE(Shot::pixels.empty());
+    EXPECT_EQ(BackEnd().GetScreenshotCountdown(), -1);
+    EXPECT_TRUE(BackEnd().RequestScreenShot(&Shot::Take)) << "the next request is accepted";
+}
+
 // [SECTION] Engine callbacks
 
 TEST_F(BackEndTest, EngineFrameReachesTheBackEndThroughTheHostCallbacks)

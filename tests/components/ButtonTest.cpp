@@ -81,10 +81,10 @@ TEST_F(ButtonTest, ReleaseOverTheButtonRunsItsActionThroughTheMonitor)
     mButton->SetHover(mButtonObject);
     EXPECT_EQ(Shown(), "-h-");
     EXPECT_EQ(ProbeLog(), (Log{"press run"}));
-    // Still running: the monitor holds it with the button's object and the Hover tag.
+    // Still running: the monitor holds it with the button's object, logged as a click.
     ASSERT_EQ(mMonitor->GetStartedActions().size(), 1u);
     EXPECT_EQ(mMonitor->GetStartedActions()[0].context.ownerObject, mButtonObject->GetPersistentIdentifier());
-    EXPECT_EQ(mMonitor->GetStartedActions()[0].context.debugTag, DebugTag::Hover);
+    EXPECT_EQ(mMonitor->GetStartedActions()[0].context.debugTag, DebugTag::Click);
     RunFrame();
     EXPECT_EQ(ProbeLog(), (Log{"press run", "press update"}));
     RunFrame();

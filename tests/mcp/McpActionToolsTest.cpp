@@ -65,8 +65,17 @@ TEST_F(McpActionToolsTest, CatalogueFiltersByTypeAndNameAndMarksConfigurableWait
     const McpJson& record = animate["items"][0];
     EXPECT_EQ(record["typeID"], kAnimate);
     EXPECT_EQ(record["waitType"], "configurable");
-    EXPECT_EQ(record["fields"].back(),
-              McpJson::parse(R"({"name":"Wait for completion","id":1463896404,"type":"BOOLEAN"})"));
+    // The wait switch is the kind's own 'WAIT' field, listed once under its name.
+    std::vector<McpJson> waits;
+    for (const McpJson& field : record["fields"])
+    {
+        if (field["id"] == 1463896404)
+        {
+            waits.push_back(field);
+        }
+    }
+    ASSERT_EQ(waits.size(), 1u) << record.dump();
+    EXPECT_EQ(waits[0], McpJson::parse(R"({"name":"Wait for completion","id":1463896404,"type":"BOOLEAN"})"));
 
     const McpJson quit = McpJson::parse(Ok("get_action_list", {{"typeID", kQuit}}));
     ASSERT_EQ(quit["totalMatches"], 1);

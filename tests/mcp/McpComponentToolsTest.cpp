@@ -220,8 +220,11 @@ TEST_F(McpComponentToolsTest, UpdatesCheckEveryItemBeforeWritingAny)
           {{"typeID", kText}, {"index", 99}, {"fields", McpJson::array()}}},
          "USER_ERROR: '" + std::string(Tvr::GetObjectInfo(mObject).name) + "' has no component with typeID " +
              std::to_string(kText) + " at index 99."},
-        {{{{"typeID", kText}, {"fields", {{{"fieldID", kTextSize}, {"value", 5}}}}}},
-         "USER_ERROR: Field 'value' was passed as a JSON number."},
+        // A text an integer field cannot read is refused before anything changes, naming the field.
+        {{{{"typeID", kText}, {"fields", {{{"fieldID", kTextSize}, {"value", "huge"}}}}}},
+         "USER_ERROR: 'huge' is not a value for 'Size' (fieldID " + std::to_string(kTextSize) +
+             ", INTEGER): it is not "
+             "a number, nor the name of a variable this field can be linked to."},
         {{{{"typeID", kText}, {"fields", {{{"fieldID", kTextSize}}}}}},
          "USER_ERROR: Missing 'value' parameter for field initialization."},
     };
@@ -233,11 +236,13 @@ TEST_F(McpComponentToolsTest, UpdatesCheckEveryItemBeforeWritingAny)
     }
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(size(second - 1), original);
-    EXPECT_EQ(Error("update_components",
-                    {{"persistentIdentifier", mId},
-                     {"components",
-                      Components({{{"typeID", kText}, {"fields", {{{"fieldID", kTextSize}, {"value", "abc"}}}}}})}}),
-              "INTERNAL_ERROR: invalid stoi argument");
+    // A number is taken as a read gives it.
+    EXPECT_EQ(
+        Ok("update_components",
+           {{"persistentIdentifier", mId},
+            {"components", Components({{{"typeID", kText}, {"fields", {{{"fieldID", kTextSize}, {"value", 5}}}}}})}}),
+        R"(["Updated 1 components."])");
+    EXPECT_EQ(size(second - 1), 5);
 }
 
 TEST_F(McpComponentToolsTest, EditingToolsRefusePlayModeBeforeReadingArguments)

@@ -3,6 +3,7 @@
 // step, a value read back written back unchanged).
 #include "mcp/McpFieldValues.h"
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/GameComponent.h"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace
@@ -98,7 +102,7 @@ protected:
     void Write(int32_t field, const McpJson& value, uint64_t context = 0)
     {
         const McpJson entries = Entry(field, value);
-        ValidateFieldEntries(&kKind, entries);
+        ValidateFieldEntries(&kKind, entries, context);
         ApplyFieldEntries(&kKind, mFields, entries, context);
     }
 
@@ -108,6 +112,11 @@ protected:
 
 TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
 {
+    // Asset paths are looked up in the project's folder.
+    Tvr::Handle<Tvr::AssetDatabase> assets = mRoot->GetAssetDatabase();
+    assets->SetAssetDirectory((mFolder.string() + "/").c_str());
+    std::filesystem::create_directories(mFolder / "Images");
+    std::ofstream(mFolder / "Images" / "lamp.png") << "png";
     const uint64_t object = Tvr::CreateEmptyObject();
     const std::string persistent = std::to_string(Tvr::GetObjectPersistentId(object));
     struct Case
@@ -120,16 +129,19 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         {R"([{"value": "1"}])", "Missing 'fieldID' parameter for field initialization."},
         {R"([{"fieldID": "1", "value": "1"}])", "'fieldID' must be an integer."},
         {R"([{"fieldID": 1}])", "Missing 'value' parameter for field initialization."},
-        {R"([{"fieldID": 12, "value": ["a", 2]}])", "Array elements must be strings."},
-        {R"([{"fieldID": 1, "value": 5}])",
-         "USER_ERROR: Field 'value' was passed as a JSON number.\nWhy: Field values are passed as strings; a JSON "
-         "number loses precision above 2^53, which would corrupt 64-bit identifiers (object and sub-sequence "
-         "references).\nFix: Pass the value as a string, e.g. \"12345\"."},
+        {R"([{"fieldID": 12, "value": ["a", true]}])", "Array elements must be strings or numbers."},
         {R"([{"fieldID": 1, "value": null}])",
-         "USER_ERROR: 'value' is not a form this field accepts.\nWhy: A value is a string, an array of strings, a "
-         "JSON boolean for a BOOLEAN field, or the {\"variable\": ..., \"variableIdentifier\": ...} object that "
-         "reads return for a piped field.\nFix: Pass one of those forms; numbers must be quoted so 64-bit "
-         "identifiers keep their precision."},
+         "USER_ERROR: 'value' is not a form this field accepts.\nWhy: A value is a string, a number, an array of "
+         "them, a JSON boolean for a BOOLEAN field, or the {\"variable\": ..., \"variableIdentifier\": ...} object "
+         "that reads return for a piped field.\nFix: Pass one of those forms, as a read of the field returns it."},
+        // An identifier a client's double has rounded could name another object.
+        {R"([{"fieldID": 7, "value": 12.5}])",
+         "USER_ERROR: The identifier for 'Target' (fieldID 7, OBJECT_REFERENCE) was passed as an inexact JSON "
+         "number.\nWhy: A fraction, or a whole number past 2^53, is rounded by the client's JSON before it is sent"},
+        {R"([{"fieldID": 11, "value": 18014398509481985}])",
+         "USER_ERROR: The identifier for 'List' (fieldID 11, LIST_REFERENCE) was passed as an inexact JSON number."},
+        {R"([{"fieldID": 8, "value": [12, 18014398509481985]}])",
+         "USER_ERROR: The identifier for 'Steps' (fieldID 8, ACTION_OBJECT) was passed as an inexact JSON number."},
         {R"([{"fieldID": 1, "value": {"variable": ""}}])", "USER_ERROR: 'value' is not a form this field accepts."},
         {R"([{"fieldID": 1, "value": ["1"]}])", "'value' array provided for a non-array field."},
         {R"([{"fieldID": 12, "value": ["a", "b", "c", "d", "e"]}])", "Too many array elements (max 4)."},
@@ -164,6 +176,10 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         {R"([{"fieldID": 15, "value": "/etc/passwd"}])", "USER_ERROR: '/etc/passwd' is not a path inside the project."},
         {R"([{"fieldID": 15, "value": "../../../../x.png"}])",
          "USER_ERROR: '../../../../x.png' is not a path inside the project."},
+        // A file that is not there would show as the placeholder.
+        {R"([{"fieldID": 15, "value": "Images/missing.png"}])",
+         "USER_ERROR: 'Images/missing.png' for 'Picture' (fieldID 15, ASSET_REFERENCE) does not exist in the "
+         "project.\nWhy: An asset field names a file of the project"},
         // The first bad entry is reported, after good ones.
         {R"([{"fieldID": 1, "value": "2"}, {"fieldID": 6, "value": "no"}])",
          "Invalid boolean parameter, must be 'true' or 'false': 'no'."},
@@ -171,7 +187,7 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
     for (const Case& c : cases)
     {
         const McpJson entries = McpJson::parse(c.entries);
-        const std::string error = ErrorOf([&] { ValidateFieldEntries(&kKind, entries); });
+        const std::string error = ErrorOf([&] { ValidateFieldEntries(&kKind, entries, 0); });
         EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.entries;
     }
     // A bad entry fails the check before anything was written: the array is as it was.
@@ -195,12 +211,19 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         Entry(kName, ""),
         Entry(kAnimation, "anything"),
         Entry(kPicture, "Images/lamp.png"),
+        Entry(kPicture, "(none)"),
         Entry(kPicture, ""),
+        // Numbers as a read gives them.
+        Entry(kCount, 5),
+        Entry(kCount, -2.5),
+        Entry(kSpeed, 0.10000000149011612),
+        Entry(kList, 9007199254740992u),
+        Entry(kSteps, McpJson::array({0, 12})),
         McpJson::parse(R"([{"fieldID": 2.9, "value": "1.5"}])"),
     };
     for (const McpJson& entries : accepted)
     {
-        EXPECT_EQ(ErrorOf([&] { ValidateFieldEntries(&kKind, entries); }), "") << entries.dump();
+        EXPECT_EQ(ErrorOf([&] { ValidateFieldEntries(&kKind, entries, 0); }), "") << entries.dump();
     }
 }
 
@@ -266,7 +289,7 @@ TEST_F(McpFieldValuesTest, TextsAreWrittenByTheFieldsType)
               std::string::npos);
 }
 
-TEST_F(McpFieldValuesTest, NumberTextsThatDoNotParseFailWithTheConversionsText)
+TEST_F(McpFieldValuesTest, NumberTextsThatDoNotParseAreRefusedNamingTheField)
 {
     struct Case
     {
@@ -275,25 +298,31 @@ TEST_F(McpFieldValuesTest, NumberTextsThatDoNotParseFailWithTheConversionsText)
         const char* error;
     };
     const Case cases[] = {
-        {kCount, "abc", "invalid stoi argument"},    {kCount, "99999999999", "stoi argument out of range"},
-        {kSpeed, "fast", "invalid stof argument"},   {kSpeed, "1e999", "stof argument out of range"},
-        {kList, "x", "invalid stoull argument"},     {kList, "99999999999999999999999", "stoull argument out of range"},
-        {kTarget, "abc", "invalid stoull argument"},
+        {kCount, "abc",
+         "USER_ERROR: 'abc' is not a value for 'Count' (fieldID 1, INTEGER): it is not a number, nor the name of a "
+         "variable this field can be linked to.\nWhy: This field takes a whole number from -2147483648 to "
+         "2147483647, or the name of a variable where the field can be linked to one.\nFix: Pass a number such as "
+         "\"12\" or 12, or a variable's name."},
+        {kCount, "99999999999",
+         "USER_ERROR: '99999999999' is not a value for 'Count' (fieldID 1, INTEGER): it is out "
+         "of range.\n"},
+        {kSpeed, "fast", "USER_ERROR: 'fast' is not a value for 'Speed' (fieldID 2, FLOAT): it is not a number"},
+        {kSpeed, "1e999", "USER_ERROR: '1e999' is not a value for 'Speed' (fieldID 2, FLOAT): it is out of range."},
+        {kList, "x",
+         "USER_ERROR: 'x' is not an identifier for 'List' (fieldID 11, LIST_REFERENCE).\nWhy: This field holds a "
+         "64-bit identifier, as decimal digits.\nFix: Pass the identifier as a decimal string, as a read of the "
+         "field returns it."},
+        {kList, "99999999999999999999999", "USER_ERROR: '99999999999999999999999' is not an identifier for 'List'"},
+        {kTarget, "abc", "USER_ERROR: 'abc' is not an identifier for 'Target' (fieldID 7, OBJECT_REFERENCE)."},
     };
     for (const Case& c : cases)
     {
-        try
+        // Refused by the check, before anything is written, and by the write itself.
+        const McpJson entries = Entry(c.field, c.text);
+        for (const std::string& error : {ErrorOf([&] { ValidateFieldEntries(&kKind, entries, 0); }),
+                                         ErrorOf([&] { ApplyFieldEntries(&kKind, mFields, entries, 0); })})
         {
-            Write(c.field, c.text);
-            ADD_FAILURE() << c.text;
-        }
-        catch (const mcp::mcp_exception& e)
-        {
-            ADD_FAILURE() << c.text << ": " << e.what();
-        }
-        catch (const std::exception& e)
-        {
-            EXPECT_EQ(std::string(e.what()), c.error) << c.text;
+            EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error) << c.text;
         }
     }
     // Leading digits are the number; a sign is read.
@@ -317,8 +346,8 @@ TEST_F(McpFieldValuesTest, AVariablesNameLinksANumberThatCanBeLinked)
     Write(kLinked, "9");
     EXPECT_EQ(Field(kLinked).variableId, 0u);
     EXPECT_EQ(Field(kLinked).value.integer, 9);
-    // A field that takes literals only reads the name as a number.
-    EXPECT_EQ(ErrorOf([&] { Write(kCount, "speed"); }), "invalid stoi argument");
+    // A field that takes literals only reads the name as a number, and refuses it.
+    EXPECT_EQ(ErrorOf([&] { Write(kCount, "speed"); }).rfind("USER_ERROR: 'speed' is not a value for 'Count'", 0), 0u);
 
     // An object's own variable is scoped to the object the edit is for.
     const uint64_t owner = Tvr::CreateEmptyObject();
@@ -421,7 +450,7 @@ TEST_F(McpFieldValuesTest, EveryComponentKindTakesBackWhatItsReadGave)
         }
         const McpJson entries = ReadBack(object, index);
         std::vector<std::string> unstored;
-        EXPECT_EQ(ErrorOf([&] { ValidateFieldEntries(description, entries); }), "") << catalogue.names[i];
+        EXPECT_EQ(ErrorOf([&] { ValidateFieldEntries(description, entries, 0); }), "") << catalogue.names[i];
         EXPECT_EQ(ErrorOf([&] { ApplyComponentFieldEntries(object, type, entries, -1, unstored); }), "")
             << catalogue.names[i] << " " << entries.dump();
         EXPECT_TRUE(unstored.empty()) << catalogue.names[i];
@@ -447,7 +476,7 @@ TEST_F(McpFieldValuesTest, AComponentsFieldsChangeAsOneUndoStep)
     const McpJson entries = McpJson::parse(R"j([{"fieldID": 1413698394, "value": "40"},
                                                 {"fieldID": 1413694284, "value": "(1, 0, 0, 1)"},
                                                 {"fieldID": 1413693774, "value": true}])j");
-    ValidateFieldEntries(Tvr::GetComponentTypeDescription(text), entries);
+    ValidateFieldEntries(Tvr::GetComponentTypeDescription(text), entries, 0);
     // Once written through its fields the component keeps its numbers at field precision (see above), so
     // that is the state undo gives back.
     ASSERT_TRUE(ApplyComponentFieldEntries(object, text, ReadBack(object, index), -1, unstored));
@@ -484,8 +513,9 @@ TEST_F(McpFieldValuesTest, AComponentsFieldsChangeAsOneUndoStep)
                                                  McpJson::parse(R"j([{"fieldID": 1413698394, "value": "30"},
                                                                  {"fieldID": 1413698394, "value": "x"}])j"),
                                                  -1, unstored);
-                  }),
-              "invalid stoi argument");
+                  })
+                  .rfind("USER_ERROR: 'x' is not a value for 'Size'", 0),
+              0u);
     EXPECT_EQ(Steps(), keptSteps);
     EXPECT_TRUE(kept == Saved());
 }
@@ -505,7 +535,7 @@ TEST_F(McpFieldValuesTest, AnActionsFieldsChangeThroughItsSequence)
 
     const std::string before = Saved();
     const McpJson entries = Entry(Tvr::MakeTypeID("SETO"), std::to_string(target->GetPersistentIdentifier()));
-    ValidateFieldEntries(Tvr::GetActionSequenceInfo(sequence)->descriptions[0]->description, entries);
+    ValidateFieldEntries(Tvr::GetActionSequenceInfo(sequence)->descriptions[0]->description, entries, 0);
     ASSERT_TRUE(ApplyActionFieldEntries(sequence, 0, hero->GetUniqueID(), entries, unstored));
     EXPECT_TRUE(unstored.empty());
     Tvr::ActionList* list = Tvr::GetActionSequenceInfo(sequence);

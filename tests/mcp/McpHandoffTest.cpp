@@ -1,10 +1,14 @@
 // Tool calls handed to the editor thread and back, the editor's server holder (start, stop, the pump,
 // a restart asked for from inside a call), the tool error texts, the schema builder and its check, the
 // task pool and the logger.
+#include "editor/shell/Alert.h"
+#include "editor/shell/EditorShell.h"
+#include "mcp/McpEditorTools.h"
 #include "mcp/McpException.h"
 #include "mcp/McpLogger.h"
 #include "mcp/McpTaskPool.h"
 #include "mcp/McpToolSchemaBuilder.h"
+#include "mcp/ToolTaskQueue.h"
 #include "tests/mcp/McpTestServer.h"
 #include "tests/support/LogCapture.h"
 
@@ -20,10 +24,31 @@ namespace
 {
 McpServerHolder* sHolder = nullptr;
 
-// A tool that restarts the holder's server from inside its call, as opening a project does.
+// An editor alert raised inside a call, as the host raises one for a file it could not write.
+void RaiseAlert()
+{
+    ShowAlert("The disk is full.", "OK", [](const AlertResult&) { ADD_FAILURE() << "no one answered the alert"; });
+    SetAlertDetail("Free some space and try again.");
+}
+
+// A tool that restarts the holder's server from inside its call, as opening a project does; tools that
+// raise an alert and then fail or succeed.
 void RegisterRestartTool(McpProtocolServer& server)
 {
     McpTest::RegisterTestTools(server);
+    server.registerTool(McpToolSchemaBuilder("alert_then_fail").build(),
+                        QueuedToolHandler(
+                            [](const McpJson&, const std::string&) -> McpJson
+                            {
+                                RaiseAlert();
+                                ThrowToolErrorPlain(kToolStateError, "Nothing was written.");
+                            }));
+    server.registerTool(McpToolSchemaBuilder("alert_then_succeed").build(), QueuedToolHandler(
+                                                                                [](const McpJson&, const std::string&)
+                                                                                {
+                                                                                    RaiseAlert();
+                                                                                    return TextContent("OK");
+                                                                                }));
     server.registerTool(McpToolSchemaBuilder("restart").setDescription("Restarts the server").build(),
                         QueuedToolHandler(
                             [](const McpJson&, const std::string&)
@@ -140,6 +165,34 @@ TEST_F(HolderTest, ARestartAskedForInsideACallComesAfterItsAnswer)
     fresh.Handshake();
     auto again = std::async(std::launch::async, [&] { return fresh.CallTool("noop"); });
     EXPECT_EQ(PumpUntil(again)["result"]["isError"], false);
+}
+
+// A call never leaves an alert open in the editor, where no client can see or close it: what it says ends a
+// failure's text, and follows a success's answer. Outside calls the alert opens as before.
+TEST_F(HolderTest, AnAlertRaisedInACallIsAnsweredNotOpened)
+{
+    ModalDialog alert;
+    Pane* const shown = EditorShell::Get().fixedPanes[EditorShell::kAlert];
+    EditorShell::Get().fixedPanes[EditorShell::kAlert] = &alert;
+    TestClient client(Port());
+    client.Handshake();
+    auto failed = std::async(std::launch::async, [&] { return client.CallTool("alert_then_fail"); });
+    const McpJson failure = PumpUntil(failed);
+    EXPECT_EQ(failure["result"]["isError"], true);
+    EXPECT_EQ(failure["result"]["content"][0]["text"],
+              "STATE_ERROR: Nothing was written.\nThe editor said: The disk is "
+              "full.\nFree some space and try again.");
+    auto succeeded = std::async(std::launch::async, [&] { return client.CallTool("alert_then_succeed"); });
+    const McpJson success = PumpUntil(succeeded);
+    EXPECT_EQ(success["result"]["isError"], false);
+    ASSERT_EQ(success["result"]["content"].size(), 2u) << success.dump();
+    EXPECT_EQ(success["result"]["content"][1]["text"],
+              "The editor also said: The disk is full.\nFree some space and try again.");
+    EXPECT_FALSE(alert.open);
+    ShowAlert("Shown at the window.", "OK", nullptr);
+    EXPECT_TRUE(alert.open);
+    EXPECT_EQ(alert.message, "Shown at the window.");
+    EditorShell::Get().fixedPanes[EditorShell::kAlert] = shown;
 }
 
 TEST_F(HolderTest, ManyClientsAtOnceLoseNoCall)

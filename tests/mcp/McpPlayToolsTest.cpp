@@ -83,9 +83,13 @@ uint32_t BigEndian(const std::string& bytes, size_t at)
 TEST_F(McpPlayToolsTest, ControlToolsAnswerEveryStateWithItsSentence)
 {
     EXPECT_EQ(Ok("get_play_state"), R"({"inPlayMode":false,"paused":false})");
-    for (const char* tool : {"play_stop", "play_pause", "play_resume", "play_step"})
+    EXPECT_EQ(Ok("play_stop"), "Not in play mode.");
+    // Without a game nothing is paused, resumed or stepped: a failure, not a sentence of success.
+    for (const char* tool : {"play_pause", "play_resume", "play_step"})
     {
-        EXPECT_EQ(Ok(tool), "Not in play mode.") << tool;
+        EXPECT_EQ(Error(tool), "STATE_ERROR: Not in play mode.\nWhy: There is no running game to control.\nFix: Call "
+                               "play_start first.")
+            << tool;
     }
     EXPECT_EQ(Error("submit_input", {{"type", "key"}, {"action", "tap"}, {"key", "Space"}}),
               "STATE_ERROR: submit_input requires play mode.\nWhy: Input is delivered to the running game; there is "
@@ -94,7 +98,7 @@ TEST_F(McpPlayToolsTest, ControlToolsAnswerEveryStateWithItsSentence)
     EXPECT_EQ(Ok("play_start"), "Already in play mode.");
     EXPECT_TRUE(Tvr::IsPlayerInstanceRunning(0));
     EXPECT_EQ(Ok("play_resume"), "Player is not paused.");
-    EXPECT_EQ(Ok("play_step"), "Player must be paused to step.");
+    EXPECT_EQ(Error("play_step").rfind("STATE_ERROR: Player must be paused to step.\n", 0), 0u);
     EXPECT_EQ(Ok("play_pause"), "Player paused.");
     EXPECT_EQ(Ok("play_pause"), "Player is already paused.");
     EXPECT_EQ(Ok("get_play_state"), R"({"inPlayMode":true,"paused":true})");
@@ -189,7 +193,12 @@ TEST_F(McpPlayToolsTest, TheLogIsReadNewestFirstInWindowsAndByTag)
     EXPECT_EQ(indexes(McpJson::object()), (std::vector<int>{0, 2, 4, 6, 8, 9}));
     EXPECT_EQ(indexes({{"tags", {"Idle"}}}), (std::vector<int>{1, 3, 7}));
     EXPECT_EQ(indexes({{"tags", {"error"}}}), std::vector<int>{});
-    EXPECT_EQ(indexes({{"limit", 0}}), std::vector<int>{9});
+    EXPECT_EQ(indexes({{"limit", 1}}), std::vector<int>{9});
+    EXPECT_EQ(Error("get_log", {{"limit", 0}})
+                  .rfind("USER_ERROR: 'get_log' argument 'limit' must be a number from 1 "
+                         "to 1000, got 0.",
+                         0),
+              0u);
     EXPECT_EQ(indexes({{"limit", 2}, {"beforeIndex", 8}}), (std::vector<int>{4, 6}));
     EXPECT_EQ(indexes({{"beforeIndex", 0}}), std::vector<int>{});
     EXPECT_EQ(indexes({{"text", "ENTRY 8"}}), std::vector<int>{8});
@@ -208,7 +217,11 @@ TEST_F(McpPlayToolsTest, TheLogIsReadNewestFirstInWindowsAndByTag)
 TEST_F(McpPlayToolsTest, AScreenshotIsThePngOfTheNextFrame)
 {
     SetScreenshotTimeout(std::chrono::milliseconds(200));
-    EXPECT_EQ(Error("take_screenshot"), "Screenshot timed out after 10 seconds");
+    // No host to read the stage back: a failure at once, never an empty picture.
+    EXPECT_EQ(Error("take_screenshot"),
+              "INTERNAL_ERROR: The stage's picture could not be read back or encoded as PNG.");
+    EditorShell::Get().recordSnapshot = [](int32_t) {};
+    EXPECT_EQ(Error("take_screenshot").rfind("INTERNAL_ERROR: No picture of the stage arrived within 200 ms.", 0), 0u);
     EditorShell::Get().recordSnapshot = [](int32_t)
     {
         EditorShell& shell = EditorShell::Get();

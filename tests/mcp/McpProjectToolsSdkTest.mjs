@@ -226,7 +226,7 @@ async function projectSettings() {
         ["set_project_settings", { stageWidth: 0, title: "Changed" }, "USER_ERROR: The stage size must be positive.\nWhy: stageWidth and stageHeight are the game's resolution in pixels.\nFix: Pass positive integers, e.g. stageWidth 1920 and stageHeight 1080."],
         ["set_project_settings", { stageWidth: 1280.5 }, typeError("stageWidth", "an integer")],
         ["set_project_settings", { originLocation: "Middle" }, "USER_ERROR: 'Middle' is not a valid originLocation.\nWhy: originLocation is one of a fixed set of choices.\nFix: Use one of: \"Bottom Left\", \"Center\"."],
-        ["set_project_settings", { firstScene: "Title.SNE" }, "USER_ERROR: 'Title.SNE' is not a scene in this project.\nWhy: Scenes are .sne files, given as project-local paths.\nFix: Pass a scene path from get_project_files, e.g. \"Scenes/Title.sne\"."],
+        ["set_project_settings", { firstScene: "Title.SNE" }, "USER_ERROR: 'Title.SNE' is not a scene in this project.\nWhy: Scenes are .sne files, given as project-local paths.\nFix: Pass a scene path from get_project_files, e.g. \"Lamp Room.sne\"."],
         ["create_clock", { name: "" }, "USER_ERROR: A new clock needs a 'name'."],
         ["create_clock", { name: "Slow", timeScale: "2" }, typeError("timeScale", "a number")],
         ["delete_clock", { index: 1.5 }, typeError("index", "an integer")],
@@ -306,7 +306,7 @@ async function achievementsAndTargets() {
         ["create_export_target", { maxImageDimension: 0 }, "USER_ERROR: 'maxImageDimension' must be a positive number of pixels."],
         ["create_export_target", { steamAppID: -1 }, "USER_ERROR: 'steamAppID' cannot be negative."],
         ["create_export_target", { signEnabled: true }, noCertificates],
-        ["create_export_target", { firstScene: "Missing.sne" }, "USER_ERROR: 'Missing.sne' is not a scene in this project.\nWhy: Scenes are .sne files, given as project-local paths.\nFix: Pass a scene path from get_project_files, e.g. \"Scenes/Title.sne\"."],
+        ["create_export_target", { firstScene: "Missing.sne" }, "USER_ERROR: 'Missing.sne' is not a scene in this project.\nWhy: Scenes are .sne files, given as project-local paths.\nFix: Pass a scene path from get_project_files, e.g. \"Lamp Room.sne\"."],
         ["delete_export_target", { identifier: explorer.identifier }, `USER_ERROR: '${explorer.identifier}' is not an export target identifier.\nWhy: Project items are addressed by the 64-bit identifier get_project_settings returns, passed as a string.\nFix: Read the current identifiers with get_project_settings.`],
     ];
     for (const [name, args, text] of rows) {
@@ -325,7 +325,7 @@ async function achievementsAndTargets() {
 }
 
 async function sceneFiles() {
-    assert.equal(await error("save_scene"), "USER_ERROR: This scene has never been saved, so it has no file yet.\nWhy: A scene is saved to a project-local .sne file.\nFix: Pass 'filename' as a project-local path ending in .sne, e.g. \"Scenes/Intro.sne\".");
+    assert.equal(await error("save_scene"), "USER_ERROR: This scene has never been saved, so it has no file yet.\nWhy: A scene is saved to a project-local .sne file.\nFix: Pass 'filename' as a project-local path ending in .sne, e.g. \"Intro.sne\" (save_scene makes no folders: a path in a folder needs the folder to be there).");
     assert.match(await error("save_scene", { filename: "New.txt" }), /^USER_ERROR: 'New\.txt' does not end in \.sne\.\nWhy: /);
     for (const filename of ["/tmp/Outside.sne", "../Outside.sne", "Scenes/../../Outside.sne", "a\\..\\..\\Outside.sne"]) {
         assert.match(await error("save_scene", { filename }), /is not a project-local path/, filename);
@@ -432,7 +432,7 @@ async function actions() {
     const configurable = (await json("get_action_list", { limit: 1000 })).items.filter((item) => item.waitType === "configurable");
     assert.ok(configurable.length > 0);
     for (const item of configurable) {
-        assert.deepEqual(item.fields.at(-1), { name: "Wait for completion", id: 1463896404, type: "BOOLEAN" }, item.name);
+        assert.deepEqual(item.fields.filter((field) => field.id === 1463896404), [{ name: "Wait for completion", id: 1463896404, type: "BOOLEAN" }], item.name);
     }
     const notASequence = (value) =>
         `USER_ERROR: 'actionID' ${value} is not an action sequence.\nWhy: Action-sequence ids are their own kind of identifier: they are not game object persistent identifiers, and they are transient -- they change across a save/load and whenever an object is rebuilt.\nFix: Read the current id from get_game_object_components_list (an Event component's sequence) or from get_action_sequence, and re-query rather than caching it.`;

@@ -146,18 +146,25 @@ TEST_F(McpSceneToolsTest, AnAsepriteImageIsPolledUntilItsAnimationLoaded)
         McpJson::parse(Ok("get_frame_animation", {{"persistentIdentifier", entries[0]["persistentIdentifier"]}}));
     EXPECT_EQ(animation["sequences"][0]["name"], "Blink");
 
-    // A missing or empty file is refused at once, before anything is built, not polled until it times out.
+    // A missing, empty or cut-short file is refused at once, before anything is built, not polled until it
+    // times out.
     std::ofstream(mFolder / "empty.aseprite", std::ios::binary).flush();
+    std::ofstream(mFolder / "cut.aseprite", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() / 2));
     const int32_t steps = Steps();
     const size_t objects = ListSceneObjectIds().size();
-    for (const char* path : {"gone.aseprite", "empty.aseprite"})
+    const std::pair<const char*, const char*> refused[] = {
+        {"gone.aseprite", "does not exist in the project"},
+        {"empty.aseprite", "is empty"},
+        {"cut.aseprite", "cannot be read: it is cut short, damaged or not an Aseprite file"},
+    };
+    for (const auto& [path, problem] : refused)
     {
-        const std::string problem = std::string(path) == "gone.aseprite" ? "does not exist in the project" : "is empty";
         EXPECT_EQ(Error("add_to_scene", {{"items", {{{"type", "button"}}, {{"type", "image"}, {"path", path}}}}}),
                   "USER_ERROR: items[1] (image '" + std::string(path) + "'): the Aseprite file " + problem +
                       ".\nWhy: An Aseprite image is composited from the file's frames; without them there is nothing "
-                      "to show or animate.\nFix: Check the path with get_project_files. Nothing was created by this "
-                      "call.");
+                      "to show or animate.\nFix: Check the path with get_project_files, or restore the file from a "
+                      "copy. Nothing was created by this call.");
     }
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(ListSceneObjectIds().size(), objects);

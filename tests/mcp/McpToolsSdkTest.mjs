@@ -84,7 +84,8 @@ async function objectsAndArrangement() {
     return instance;
 }
 
-// The write form of a value a read gave: numbers as their decimal text, everything else as it was.
+// The string form of a 64-bit identifier a read gave (its record says requires64BitString): numbers as their
+// decimal text, everything else as it was.
 const writeForm = (value) => (Array.isArray(value) ? value.map(writeForm) : typeof value === "number" ? String(value) : value);
 
 async function componentsRoundTrip() {
@@ -109,14 +110,14 @@ async function componentsRoundTrip() {
     for (const kind of insertable.filter((kind) => "fields" in kind)) {
         assert.ok(types.has(kind.typeID), `${kind.name} was added`);
     }
-    // Every field of every kind, written back as read.
+    // Every field of every kind, written back as read: numbers as numbers, the identifiers as strings.
     const items = [];
     for (const component of read) {
         const fields = (component.fields ?? [])
             .filter((field) => "value" in field && field.value !== null)
             .filter((field) => !(field.type === "ACTION_OBJECT" && field.maxArraySize === undefined))
             .filter((field) => !(field.type === "STRINGLIST" && field.value === -1))
-            .map((field) => ({ fieldID: field.id, value: writeForm(field.value) }));
+            .map((field) => ({ fieldID: field.id, value: field.requires64BitString ? writeForm(field.value) : field.value }));
         items.push({ typeID: component.typeID, index: component.index, fields });
     }
     assert.equal(await ok("update_components", { persistentIdentifier: probe, components: { items } }), JSON.stringify([`Updated ${items.length} components.`]));
@@ -124,7 +125,7 @@ async function componentsRoundTrip() {
 
     // Bad input changes nothing.
     const text = read.find((component) => component.typeID === 1413830740);
-    assert.match(await error("update_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1413830740, index: text.index, fields: [{ fieldID: 1413698394, value: 40 }] }] } }), /^USER_ERROR: Field 'value' was passed as a JSON number\./);
+    assert.match(await error("update_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1413830740, index: text.index, fields: [{ fieldID: 1413698394, value: "huge" }] }] } }), /^USER_ERROR: 'huge' is not a value for 'Size'/);
     assert.match(await error("update_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1413830740, fields: [{ fieldID: 1, value: "x" }] }] } }), /^USER_ERROR: 'Text Box' has no field with fieldID 1\./);
     assert.match(await error("update_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1413830740, index: 999, fields: [] }] } }), / at index 999\./);
     assert.match(await error("add_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1112888404 }] } }), /^USER_ERROR: Component 'Button' cannot be added directly\./);
