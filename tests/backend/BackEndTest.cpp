@@ -821,6 +821,9 @@ TEST_F(BackEndTest, ScreenshotShowsTheStageAtZoomOneWithoutPan)
 // pixels, and the next request is taken: nothing waits for a picture that cannot come.
 TEST_F(BackEndTest, AScreenshotOfAStateThatWentIsAnsweredWithoutPixels)
 {
+#if !defined(TVR_EDITOR_BUILD) || !TVR_EDITOR_BUILD
+    GTEST_SKIP() << "a player has one render state, which every context names";
+#endif
     Shot::calls = 0;
     constexpr int kGone = 77;
     RenderSystem_Base::Tvr_Callback_OnContextCreated(kGone);
