@@ -296,6 +296,20 @@ void SetImportSettingsFields(const char* path, const FieldInstance* fields)
     }
 }
 
+std::string RefuseImportSettingsFields(const char* path, const FieldInstance* fields)
+{
+    Handle<AssetImportSettings> settings = SettingsOf(path);
+    return settings.Valid() && fields != nullptr ? settings->RefuseSettings(fields) : std::string();
+}
+
+void CommitImportSettings(const char* path)
+{
+    if (Handle<AssetImportSettings> settings = SettingsOf(path); settings.Valid())
+    {
+        settings->CommitSettings();
+    }
+}
+
 std::string CreateAudioSetAsset(const char* path)
 {
     Handle<AssetDatabase> assets = CurrentAssets();
