@@ -359,6 +359,7 @@ int RunEditor(int argc, char** argv)
     exports.startDeployment = &Tvr::StartExternalDeployment;
     exports.updatePlayerZip = &UpdatePlayerZip;
     exports.alert = [](const char* message) { ShowAlert(message, "OK", nullptr); };
+    exports.describeUnstartable = &Tvr::DescribeUnstartableExport;
     EditorClient_Windows::SetExportOperations(exports);
     Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target)
                                  { return gEditorClient.ExportPlayerForTarget(packagePath, target); });

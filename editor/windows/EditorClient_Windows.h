@@ -185,6 +185,9 @@ public:
                                 const std::string& memberName, std::string& failure) = nullptr;
         // Tells the user why an export did not start.
         void (*alert)(const char* message) = nullptr;
+        // Why the target's game could not start (its first scene missing or unreadable); empty when it can.
+        // Asked before anything is chosen or made.
+        std::string (*describeUnstartable)(uint64_t target) = nullptr;
     };
     static void SetExportOperations(const ExportOperations& operations);
     // Where the player builds are; "<program folder>/Players" unless set (tests).
@@ -193,6 +196,8 @@ public:
     // The export menu's commands, by deploy kind: a game folder named after the game inside a folder the
     // user picks; a package file from a save dialog; the temporary folder for the publishing service.
     void ExportGameToFolder(uint64_t target);
+    // The deployment started for the target into the location (ExportOperations::startDeployment).
+    void StartDeployment(const char* location, uint64_t target);
     // Before an export, which packages the files on disk: true to go on. Unsaved changes are saved, after a
     // question when ask is set (No goes on without them, Cancel stops); without asking, a scene never saved
     // (which needs the save browser) stops the export.
