@@ -345,7 +345,7 @@ int RunEditor(int argc, char** argv)
     ClientCommon_Windows::SetSaveScene(&SaveOpenScene);
     EditorClient_Windows::SceneOperations scenes;
     scenes.saveCurrentScene = &Tvr::SaveCurrentScene;
-    scenes.alert = [](const char* message) { ShowAlert(message, "OK", nullptr); };
+    scenes.alert = &TellInAlert;
     scenes.newProject = &Tvr::NewProject;
     scenes.saveProjectFile = &Tvr::SaveProjectFile;
     scenes.recordSnapshot = [](const uint8_t* pixels, int32_t width, int32_t height, int32_t base)

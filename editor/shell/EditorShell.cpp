@@ -6,6 +6,7 @@
 #include "editor/shell/EditorWidgets.h"
 #include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/MainMenu.h"
+#include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/ShakedownHarness.h"
 
@@ -514,6 +515,14 @@ void EditorShell::CreatePanesAndMenu()
     {
         const Pane* pane = EditorShell::Get().FindDockablePane(name);
         return pane != nullptr ? std::string(pane->title) : name;
+    };
+    // Said where the author looks, the Debug Log; the default layout that replaces it shows for itself.
+    host.tellDamagedLayout = [](const char* message)
+    {
+        if (gClient != nullptr)
+        {
+            gClient->Log_Warning("%s", message);
+        }
     };
     host.InstallSettingsHandler();
 }

@@ -143,7 +143,8 @@ public:
     // The open scene written to the file; when it cannot be (its folder gone or not writable) the user is told
     // and the scene keeps its unsaved changes. False then, and until the next save that succeeds.
     bool SaveSceneToFile(const std::string& file);
-    // An error the user must see: in the log and in the shared alert.
+    // An error the user must see: in the log and in the shared alert. Told before the alert is there (a project
+    // opened at start-up, before the program attached its shell), it waits for the first frame after.
     void TellUser(const std::string& message);
     // The window's close path: the unsaved-changes question, then the end of the editor.
     void QuitCommand() { RequestClose(); }
@@ -279,6 +280,13 @@ public:
     static std::string ReadLastProjectPath(const std::string& localDataFolder);
     // The preferences file decoded; empty when it is missing, empty or damaged.
     static Tvr::Handle<Tvr::Archive> ReadPreferencesArchive(const std::string& localDataFolder);
+    // The preferences file opens with a checksum chunk ('PSUM') over every chunk after it, so that a changed
+    // byte anywhere (a flag's value as much as a chunk's type or the count of chunks) is told from the
+    // preferences the editor wrote. Seal writes the checksum and then the top-level chunks into sealed;
+    // IsSealedWhole is false for an archive whose checksum does not match or is not first, true for one that
+    // matches or (a file from before checksums) has none.
+    static void SealPreferencesArchive(const Tvr::Archive& chunks, Tvr::Archive& sealed);
+    static bool IsSealedWhole(const Tvr::Archive& archive);
     // At start-up: the window where the preferences file left it, inside the nearest display's work area.
     void RestoreWindowPlacement();
     // The windowed placement (the one kept from before full screen while full screen), and the preferences'
@@ -318,6 +326,8 @@ private:
     // After a frame: what asks for the next one.
     void NoteWhatComesNext();
     void HandOverDrops();
+    // Says in one alert what TellUser was told while there was no alert.
+    void TellUntold();
     // Mouse, keys, text and focus into the interface.
     void FeedInterface(const Tvr::HostPlatform::HostEvent& event);
     void FeedInterfaceKey(int virtualKey, bool down);
@@ -375,8 +385,10 @@ private:
 
     // The engine's word about files read only in part (the project file, text databases, flipbooks): the
     // editor's own instance's reads are said to the author, and a write over such a file is asked first.
-    static void OnDamagedFileRead(int pool, const char* path, int32_t read, const char* unit);
-    static bool AskToWriteOverDamagedFile(const char* path, int32_t read, const char* unit, bool unattended);
+    static void OnDamagedFileRead(int pool, const char* path, const char* description);
+    static bool AskToWriteOverDamagedFile(const char* path, const char* description, bool unattended);
     std::string mBrowseFolder;
     std::string mMenuExportFolder;
+    // What TellUser could not say yet, oldest first.
+    std::vector<std::string> mUntold;
 };

@@ -462,7 +462,24 @@ void EditorClient_Windows::TellUser(const std::string& message)
     if (sOperations.alert != nullptr)
     {
         sOperations.alert(message.c_str());
+        return;
     }
+    mUntold.push_back(message);
+}
+
+void EditorClient_Windows::TellUntold()
+{
+    if (mUntold.empty() || sOperations.alert == nullptr)
+    {
+        return;
+    }
+    std::string message;
+    for (const std::string& each : mUntold)
+    {
+        message += (message.empty() ? "" : "\n\n") + each;
+    }
+    mUntold.clear();
+    sOperations.alert(message.c_str());
 }
 
 void EditorClient_Windows::SaveSceneAsCommand(const char* path)
