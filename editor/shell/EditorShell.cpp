@@ -944,6 +944,12 @@ void EditorShell::DispatchShortcuts()
     {
         return;
     }
+    if (mDeferredShortcut != nullptr && --mDeferredFrames <= 0)
+    {
+        void (*action)(void*) = mDeferredShortcut;
+        mDeferredShortcut = nullptr;
+        action(nullptr);
+    }
     const bool ctrl =
         ImGui::IsKeyDown(kKeyControl) || ImGui::IsKeyDown(kKeyLeftControl) || ImGui::IsKeyDown(kKeyRightControl);
     const bool shift =
@@ -965,6 +971,15 @@ void EditorShell::DispatchShortcuts()
             {
                 mKeysToRelease.insert(mKeysToRelease.end(), {kKeyShift, kKeyLeftShift, kKeyRightShift});
             }
+        }
+        // A save while a field is being edited ends the edit first: the field keeps its text as the panes draw
+        // in the next frame, and the save runs in the one after.
+        if (shortcut.key == 'S' && ImGui::GetIO().WantTextInput && ImGui::GetActiveID() != 0)
+        {
+            ImGui::ClearActiveID();
+            mDeferredShortcut = shortcut.action;
+            mDeferredFrames = 2;
+            continue;
         }
         shortcut.action(nullptr);
     }
