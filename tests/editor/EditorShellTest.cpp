@@ -1115,6 +1115,52 @@ bool SaveBeforeClosing()
 }
 } // namespace
 
+// A new project, made with File > New Project (which writes an empty text database) or by a tool that writes only
+// the project file: it opens with an empty default text database, and no load of one fails on the way.
+TEST_F(EditorShellTest, ANewProjectLoadsItsTextDatabaseWithoutAFailure)
+{
+    static std::vector<std::string> lines;
+    ClientCommon_Windows::SetLogSink([](const char* line) { lines.emplace_back(line); });
+    EditorClient_Windows::SceneOperations operations;
+    operations.newProject = &Tvr::NewProject;
+    operations.saveProjectFile = &Tvr::SaveProjectFile;
+    EditorClient_Windows::SetSceneOperations(operations);
+    Start();
+    Frame(2);
+    auto owned = std::make_unique<LaterSaveDialogs>();
+    LaterSaveDialogs* dialogs = owned.get();
+    mClient->SetDialogs(std::move(owned));
+    const std::string made = mRoot / "Fresh Game";
+    const std::string bare = mRoot / "Bare Game";
+    for (const std::string& folder : {made, bare})
+    {
+        SCOPED_TRACE(folder);
+        lines.clear();
+        mClient->NewProjectCommand();
+        Frame(3);
+        ASSERT_TRUE(dialogs->IsChoosing());
+        HostDialogs::FileAnswer answer = std::move(dialogs->waiting);
+        dialogs->waiting = nullptr;
+        answer(folder);
+        if (folder == bare)
+        {
+            // As a tool leaves it: the project file alone, opened again.
+            std::filesystem::remove(folder + "/Text Database.txt");
+            mClient->OpenProjectCommand(folder.c_str());
+        }
+        Frame(3);
+        EXPECT_EQ(folder, mClient->GetProjectFolder());
+        EXPECT_EQ(0, Tvr::GetTextDatabaseEntryCount("Default"));
+        for (const std::string& line : lines)
+        {
+            EXPECT_EQ(std::string::npos, line.find("Loading of asset failed: Text Database.txt")) << line;
+        }
+    }
+    Stop();
+    EditorClient_Windows::SetSceneOperations({});
+    ClientCommon_Windows::SetLogSink(nullptr);
+}
+
 // Quitting with changes to a scene never saved: Yes opens the save browser; once the scene is saved the editor
 // closes, and a cancelled browser leaves it open with the changes.
 TEST_F(EditorShellTest, QuittingSavesANeverSavedSceneThenCloses)
