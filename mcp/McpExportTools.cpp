@@ -59,6 +59,16 @@ std::string StartExport(const McpJson& arguments, std::string& savedFirst)
                        "targets write a package file or publish online.",
                        "Use File > Export Package in the editor for this target, or export a standalone target.");
     }
+    // A game that cannot start is not exported: its first scene (the target's own, else the project's) must be
+    // there and read as a scene.
+    const std::string unstartable = Tvr::DescribeUnstartableExport(target);
+    if (!unstartable.empty())
+    {
+        ThrowToolError(kToolStateError, unstartable,
+                       "An exported game opens its first scene when it starts; without it the game exits at once.",
+                       "Mend or restore the scene, or set another first scene with set_project_settings (firstScene) "
+                       "or update_export_target (firstScene), then retry.");
+    }
     if (Tvr::IsExportRunning() || Tvr::GetGameExportOutcome() == ExportOutcome::kRunning)
     {
         ThrowToolError(kToolStateError, "An export is already running.", "The editor builds one package at a time.",
@@ -81,16 +91,6 @@ std::string StartExport(const McpJson& arguments, std::string& savedFirst)
                            "Save the scene with save_scene (a path for a new scene), then retry.");
         }
         savedFirst = "Saved the open scene (" + name + ") first. ";
-    }
-    // A game that cannot start is not exported: its first scene (the target's own, else the project's) must be
-    // there and read as a scene.
-    const std::string unstartable = Tvr::DescribeUnstartableExport(target);
-    if (!unstartable.empty())
-    {
-        ThrowToolError(kToolStateError, savedFirst + unstartable,
-                       "An exported game opens its first scene when it starts; without it the game exits at once.",
-                       "Mend or restore the scene, or set another first scene with set_project_settings (firstScene) "
-                       "or update_export_target (firstScene), then retry.");
     }
     std::string gameFolder;
     switch (shell.exportStandaloneInto(target, folder.c_str(), gameFolder))

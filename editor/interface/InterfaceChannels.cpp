@@ -6,6 +6,7 @@
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoProject.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/assets/AsepriteAssetImportSettings.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetDatabase.h"
@@ -318,12 +319,15 @@ std::string CreateAudioSetAsset(const char* path)
         return std::string();
     }
     const std::string relative = assets->ConvertToRelativePath(path);
-    Handle<AudioSetAsset> asset = assets->LoadAsset<AudioSetAsset>(relative.c_str(), true);
+    // The author chose to replace what the file holds (the browser asked): it is not read, and a damaged one
+    // is no longer what a write would lose.
+    Handle<AudioSetAsset> asset = assets->GetOrCreateAsset<AudioSetAsset>(relative.c_str());
     if (!asset.Valid())
     {
         return std::string();
     }
     asset->Reset();
+    NoteWholeFile(assets->ConvertToAbsolutePath(relative.c_str()).c_str());
     assets->SaveAsset(HandleCast<AudioSetAsset, Asset>(asset));
     return asset->GetPath();
 }

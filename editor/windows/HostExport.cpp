@@ -254,7 +254,7 @@ void EditorClient_Windows::StartDeployment(const char* location, uint64_t target
 
 void EditorClient_Windows::ExportGameToFolder(uint64_t target)
 {
-    if (mDialogs == nullptr || !SaveBeforeExport(true) || RefuseUnstartableGame(target))
+    if (mDialogs == nullptr || RefuseUnstartableGame(target) || !SaveBeforeExport(true))
     {
         return;
     }
@@ -320,7 +320,7 @@ EditorClient_Windows::GameExportStart EditorClient_Windows::StartGameExport(uint
 
 void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
 {
-    if (mDialogs == nullptr || !SaveBeforeExport(true) || RefuseUnstartableGame(target))
+    if (mDialogs == nullptr || RefuseUnstartableGame(target) || !SaveBeforeExport(true))
     {
         return;
     }
@@ -352,7 +352,7 @@ void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
 
 void EditorClient_Windows::ExportForPublishingCommand(uint64_t target)
 {
-    if (!SaveBeforeExport(true) || RefuseUnstartableGame(target))
+    if (RefuseUnstartableGame(target) || !SaveBeforeExport(true))
     {
         return;
     }

@@ -99,6 +99,7 @@ void AudioSetAsset::Clear()
 void AudioSetAsset::Reset()
 {
     Clear();
+    mLoaded = true;
 }
 
 void AudioSetAsset::Discard()

@@ -54,7 +54,7 @@ public:
     bool GetRawData(uint8_t** data, size_t& size, bool encode) override;
     Handle<Asset> CreateDecodeTarget() override { return MakeDecodeTarget(*this); }
     void TakeDecodedData(Asset& decoded) override;
-    // Empties the set but keeps the loaded flag (the editor's new set).
+    // Empties the set and marks it loaded: the editor's new set, whatever its file held.
     void Reset();
 
     /* The list */

@@ -471,9 +471,13 @@ TEST_F(StageInspectorTest, ADamagedAudioSetIsSaidAndWrittenOverOnlyWithTheAuthor
     const std::string file = mProject + "/Waves.aset";
     Tvr::Test::WriteWholeFile(file, damaged);
     mClient->RescanProjectFiles();
+    // Chosen as the Project pane chooses a file (the frame numbers are this editor's: an object chosen by an
+    // earlier test's editor counts for nothing here).
     EditorShell::Get().selectedProjectFile = "Waves.aset";
-    Frame(3);
-    ASSERT_EQ(2, Inspector()->GetShownView());
+    InspectorPane::sObjectChosenFrame = 0;
+    InspectorPane::sFileChosenFrame = ImGui::GetFrameCount() + 1;
+    ASSERT_TRUE(Tvr::Test::WaitFor([] { return Inspector()->GetShownView() == 2; }, [this] { Frame(); }));
+    Frame(2);
     const std::string said = file + " is damaged: an entry of it was changed; 1 sound path was read";
     ASSERT_EQ(1u, alerts.size());
     EXPECT_EQ(said + ". It is not written over without asking.", alerts[0]);
