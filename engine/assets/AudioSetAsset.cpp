@@ -151,7 +151,7 @@ bool AudioSetAsset::DecodeRawData(const uint8_t* data, int size)
     mDamage.clear();
     if (!whole || strange > 0 || unreadable > 0)
     {
-        mDamage = std::string(whole ? "an entry of it was changed" : "it is cut short or corrupt") + "; " +
+        mDamage = std::string(whole ? "it holds an entry no audio set has" : "it is cut short or corrupt") + "; " +
                   std::to_string(mSoundPaths.size()) +
                   (mSoundPaths.size() == 1 ? " sound path was" : " sound paths were") + " read";
         TVR_REPORT_FILE_PROBLEM("Audio set %s is damaged: %s", GetPath(), mDamage.c_str());

@@ -478,7 +478,7 @@ TEST_F(StageInspectorTest, ADamagedAudioSetIsSaidAndWrittenOverOnlyWithTheAuthor
     InspectorPane::sFileChosenFrame = ImGui::GetFrameCount() + 1;
     ASSERT_TRUE(Tvr::Test::WaitFor([] { return Inspector()->GetShownView() == 2; }, [this] { Frame(); }));
     Frame(2);
-    const std::string said = file + " is damaged: an entry of it was changed; 1 sound path was read";
+    const std::string said = file + " is damaged: it holds an entry no audio set has; 1 sound path was read";
     ASSERT_EQ(1u, alerts.size());
     EXPECT_EQ(said + ". It is not written over without asking.", alerts[0]);
     EXPECT_EQ(1, std::count_if(errors.begin(), errors.end(),

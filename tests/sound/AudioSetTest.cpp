@@ -184,8 +184,8 @@ TEST_F(AudioSetTest, DamagedSetsAreUsedAsReadAndListedAsDamaged)
     } rows[] = {
         {"whole", whole, nullptr},
         {"cut short", whole.substr(0, whole.size() - 20), "it is cut short or corrupt; 2 sound paths were read"},
-        {"a changed type", changed, "an entry of it was changed; 1 sound path was read"},
-        {"an entry under another", below, "an entry of it was changed; 2 sound paths were read"},
+        {"a changed type", changed, "it holds an entry no audio set has; 1 sound path was read"},
+        {"an entry under another", below, "it holds an entry no audio set has; 2 sound paths were read"},
     };
     const std::string path = mRoot->GetAssetDatabase()->ConvertToAbsolutePath("steps.aset");
     for (const auto& row : rows)
