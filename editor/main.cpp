@@ -62,6 +62,8 @@ int gLayoutAtStart = 0; // 0 as saved, 1 default, 3 simple
 bool gLightTheme = false;
 // A scene of the project opened once the project has loaded (--scene, a path inside the project folder).
 std::string gSceneAtStart;
+// The same path taken from the folder the editor was started in.
+std::string gSceneFromStartFolder;
 
 void DrawWidgetSheetInterface()
 {
@@ -72,6 +74,43 @@ void DrawWidgetSheetInterface()
         gWidgetSheet.quitRequested = false;
         gEditorClient.RequestClose();
     }
+}
+
+// The file --scene names, when it is a file inside the project folder: a path relative to the project folder,
+// one relative to the folder the editor was started in (fromStartFolder, made absolute then) or an absolute one;
+// inside is its path in the project. Empty, with the
+// reason in why, otherwise.
+std::string ResolveSceneAtStart(const std::string& given, const std::string& fromStartFolder,
+                                const std::string& projectFolder, std::string& inside, std::string& why)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (projectFolder.empty())
+    {
+        why = "no project is open";
+        return std::string();
+    }
+    const fs::path project = fs::weakly_canonical(projectFolder, error);
+    const fs::path named(given);
+    fs::path file = named.is_absolute() ? named : fs::path(projectFolder) / named;
+    if (!named.is_absolute() && !fs::is_regular_file(file, error) && fs::is_regular_file(fromStartFolder, error))
+    {
+        file = fromStartFolder;
+    }
+    file = fs::weakly_canonical(file, error);
+    const fs::path relative = file.lexically_relative(project);
+    if (error || relative.empty() || relative == "." || relative.is_absolute() || *relative.begin() == "..")
+    {
+        why = "it is outside the project folder " + projectFolder + " (--scene opens a scene of the open project)";
+        return std::string();
+    }
+    if (!fs::is_regular_file(file, error))
+    {
+        why = "there is no such file in the project folder " + projectFolder;
+        return std::string();
+    }
+    inside = relative.generic_string();
+    return file.string();
 }
 
 // The host's save for the unsaved-changes questions (a scene never saved asks for its file first).
@@ -154,6 +193,10 @@ bool ParseOptions(int argc, char** argv, EditorOptions& options)
         else if (argument == "--scene" && i + 1 < argc)
         {
             gSceneAtStart = argv[++i];
+            // The editor works from its own folder once it has started: a path from the current folder is
+            // taken now.
+            std::error_code error;
+            gSceneFromStartFolder = std::filesystem::absolute(gSceneAtStart, error).string();
         }
         else if (!argument.empty() && argument[0] != '-' && options.projectFolder.empty())
         {
@@ -345,7 +388,7 @@ int RunEditor(int argc, char** argv)
     ClientCommon_Windows::SetSaveScene(&SaveOpenScene);
     EditorClient_Windows::SceneOperations scenes;
     scenes.saveCurrentScene = &Tvr::SaveCurrentScene;
-    scenes.alert = [](const char* message) { ShowAlert(message, "OK", nullptr); };
+    scenes.alert = &TellInAlert;
     scenes.newProject = &Tvr::NewProject;
     scenes.saveProjectFile = &Tvr::SaveProjectFile;
     scenes.recordSnapshot = [](const uint8_t* pixels, int32_t width, int32_t height, int32_t base)
@@ -359,6 +402,7 @@ int RunEditor(int argc, char** argv)
     exports.startDeployment = &Tvr::StartExternalDeployment;
     exports.updatePlayerZip = &UpdatePlayerZip;
     exports.alert = [](const char* message) { ShowAlert(message, "OK", nullptr); };
+    exports.describeUnstartable = &Tvr::DescribeUnstartableExport;
     EditorClient_Windows::SetExportOperations(exports);
     Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target)
                                  { return gEditorClient.ExportPlayerForTarget(packagePath, target); });
@@ -372,22 +416,22 @@ int RunEditor(int argc, char** argv)
     int exitCode = 0;
     if (!gSceneAtStart.empty())
     {
-        const std::filesystem::path scene = std::filesystem::path(gSceneAtStart).lexically_normal();
-        const std::filesystem::path file = std::filesystem::path(gEditorClient.GetProjectFolder()) / scene;
+        std::string inside;
+        std::string why;
+        const std::string file =
+            ResolveSceneAtStart(gSceneAtStart, gSceneFromStartFolder, gEditorClient.GetProjectFolder(), inside, why);
         // Only a scene of the open project, opened as File > Open Scene opens one (the window's title and
         // Save then name it).
-        std::error_code error;
-        if (gEditorClient.GetProjectFolder().empty() || scene.is_absolute() || scene.empty() ||
-            *scene.begin() == ".." || !std::filesystem::is_regular_file(file, error) ||
-            !gEditorClient.OpenSceneCommand(file.c_str(), true))
+        if (file.empty() || !gEditorClient.OpenSceneCommand(file.c_str(), true))
         {
-            std::fprintf(stderr, "tavrel-editor: the scene \"%s\" was not opened\n", gSceneAtStart.c_str());
+            std::fprintf(stderr, "tavrel-editor: the scene \"%s\" was not opened: %s\n", gSceneAtStart.c_str(),
+                         why.empty() ? "it could not be read as a scene" : why.c_str());
             exitCode = 3;
             gEditorClient.ShutdownNow();
         }
         else
         {
-            gEditorClient.Log_Info("Scene %s: opened", scene.c_str());
+            gEditorClient.Log_Info("Scene %s: opened", inside.c_str());
         }
     }
     int settledFrames = 0;

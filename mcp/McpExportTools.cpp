@@ -59,12 +59,15 @@ std::string StartExport(const McpJson& arguments, std::string& savedFirst)
                        "targets write a package file or publish online.",
                        "Use File > Export Package in the editor for this target, or export a standalone target.");
     }
-    const Tvr::ProjectInfo info = Tvr::GetProjectInfo();
-    if (info.firstScenePath == nullptr || info.firstScenePath[0] == '\0')
+    // A game that cannot start is not exported: its first scene (the target's own, else the project's) must be
+    // there and read as a scene.
+    const std::string unstartable = Tvr::DescribeUnstartableExport(target);
+    if (!unstartable.empty())
     {
-        ThrowToolError(kToolStateError, "The project has no first scene.",
-                       "An exported game opens the project's first scene when it starts.",
-                       "Set it with set_project_settings (firstScene), then retry.");
+        ThrowToolError(kToolStateError, unstartable,
+                       "An exported game opens its first scene when it starts; without it the game exits at once.",
+                       "Mend or restore the scene, or set another first scene with set_project_settings (firstScene) "
+                       "or update_export_target (firstScene), then retry.");
     }
     if (Tvr::IsExportRunning() || Tvr::GetGameExportOutcome() == ExportOutcome::kRunning)
     {
@@ -134,7 +137,8 @@ McpJson ExportPackageTool(const McpJson& arguments, const std::string&)
             [&]
             {
                 const int32_t now = Tvr::GetGameExportOutcome();
-                why = now == ExportOutcome::kFailedOutcome ? Tvr::GetGameExportError() : "";
+                why = now == ExportOutcome::kFailedOutcome || now == ExportOutcome::kRefused ? Tvr::GetGameExportError()
+                                                                                             : "";
                 return McpJson(now);
             });
         outcome = state.get<int32_t>();
@@ -148,6 +152,12 @@ McpJson ExportPackageTool(const McpJson& arguments, const std::string&)
                        "The package was built over several frames and the export stopped before the game was "
                        "complete.",
                        "The editor's log says why; mend that and export again into a new folder.");
+    case ExportOutcome::kRefused:
+        ThrowToolError(kToolStateError, why,
+                       "A game stops where it opens a scene it cannot read, so nothing was exported; the project's "
+                       "files are as they were.",
+                       "Mend or restore the scenes named, or change what names them, then export again into a new "
+                       "folder.");
     case ExportOutcome::kCancelled:
         ThrowToolErrorPlain(kToolStateError, "The export was cancelled in the editor.");
     default:
@@ -162,8 +172,10 @@ void RegisterExportTools(McpProtocolServer& server)
         McpToolSchemaBuilder("export_package")
             .setDescription("Export the game for a standalone export target (macOS, Windows or Linux), the same as "
                             "File > Export Package but without the folder dialog: a folder named after the project's "
-                            "title is made inside 'folder' and holds the runnable game. Answers when the export has "
-                            "finished. An existing game folder is not replaced.")
+                            "title is made inside 'folder' and holds the runnable game, which starts on the target's "
+                            "firstScene when it has one, else on the project's first scene. Answers when the export "
+                            "has finished; a game whose first scene or any scene it packs cannot be read is not "
+                            "exported. An existing game folder is not replaced.")
             .addStringParam("identifier", "Export target identifier from get_project_settings", true)
             .addStringParam("folder",
                             "Absolute path of an existing folder outside the project folder, in which the game's "

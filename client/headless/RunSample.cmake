@@ -33,3 +33,23 @@ string(FIND "${errors}" "cannot open the data package" at)
 if(NOT result EQUAL 3 OR at EQUAL -1)
     message(FATAL_ERROR "a missing package gave ${result}: ${errors}")
 endif()
+
+# One Latin-1 "é" in the second line of the text database (the title's tagline): that line shows a mark in its
+# place and every other text is there, in the folder's game as in the editor.
+file(COPY "${SAMPLE}/" DESTINATION "${WORK}/latin1")
+file(READ "${WORK}/latin1/Text Database.txt" texts)
+string(ASCII 233 latin1)
+string(REPLACE "short tale" "short t${latin1}le" texts "${texts}")
+file(WRITE "${WORK}/latin1/Text Database.txt" "${texts}")
+execute_process(COMMAND "${HEADLESS}" --frames 5 --report "${WORK}/latin1"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+foreach(expected "  text \"A short t�le of the sea at night\"\n" "  text \"Start\"\n")
+    string(FIND "${output}" "${expected}" at)
+    if(NOT result EQUAL 0 OR at EQUAL -1)
+        message(FATAL_ERROR "the game with a stray byte lacks ${expected} (${result}):\n${output}${errors}")
+    endif()
+endforeach()
+string(FIND "${errors}" "Text Database.txt is damaged: line 2 holds a byte" said)
+if(said EQUAL -1)
+    message(FATAL_ERROR "the stray byte was not said:\n${errors}")
+endif()

@@ -1,6 +1,7 @@
 #include "client/host/SceneReport.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/components/TextComponent.h"
 #include "engine/core/StringObject.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/game/Project.h"
@@ -176,6 +177,15 @@ std::string DescribeCurrentScene()
             out += " -";
         }
         out += '\n';
+        for (const Tvr::Handle<Tvr::GameComponent>& component : object->GetComponentList())
+        {
+            if (const auto* text = dynamic_cast<const Tvr::TextComponent*>(component.Get()); text != nullptr)
+            {
+                out += "  text ";
+                AppendQuoted(out, text->GetText().c_str());
+                out += '\n';
+            }
+        }
     }
     return out;
 }

@@ -726,6 +726,10 @@ const StructDescription* GetImportSettingsDescription(const char* path);
 FieldInstance* GetImportSettingsFields(const char* path);
 // Stored at once; applied (and the file reloaded when the kind needs it) only to an asset that has loaded.
 void SetImportSettingsFields(const char* path, const FieldInstance* fields);
+// Why the settings refuse the fields as they are (a minimum above its maximum); empty when they take them.
+std::string RefuseImportSettingsFields(const char* path, const FieldInstance* fields);
+// The change has been finished: files of the settings' own (an audio set's) are written.
+void CommitImportSettings(const char* path);
 // The new, empty audio set's path relative to the asset folder; empty when none was made.
 std::string CreateAudioSetAsset(const char* path);
 
@@ -916,6 +920,15 @@ void SetExportPackageType(uint64_t package, uint32_t type);
 // Null when the package sets none.
 const char* GetExportPackageStartScenePath(uint64_t package);
 void SetExportPackageStartScenePath(uint64_t package, const char* path);
+// The scene the game exported for the package starts on: the package's own first scene, else the project's
+// (the editor instance's project; empty without one).
+std::string GetExportStartScene(uint64_t package);
+// Why the scene file at the project path could not go into a package ("is not in the project folder", "is
+// damaged (cut short or corrupt)", ...); empty when it reads as a scene.
+std::string DescribeUnreadableScene(const char* path);
+// Why the game exported for the package could not start (no first scene, or one that cannot be read), as one
+// sentence that says where to mend it; empty when its first scene is there and reads as a scene.
+std::string DescribeUnstartableExport(uint64_t package);
 void GetExportPackageQualitySettings(uint64_t package, ExportQualitySettings* settings);
 void SetExportPackageQualitySettings(uint64_t package, const ExportQualitySettings& settings);
 uint32_t GetExportPackageSteamAppId(uint64_t package);

@@ -1,5 +1,6 @@
 #include "editor/interface/ExternalDeploymentManager.h"
 
+#include "editor/interface/EditorInterface.h"
 #include "editor/interface/StandaloneBuildLoader.h"
 #include "editor/interface/TavrelWebLoader.h"
 #include "engine/app/AppRoot.h"
@@ -96,9 +97,9 @@ void ExternalDeploymentManager::Deploy(const char* location, uint64_t target)
 bool ExternalDeploymentManager::ExportPackage(const char* packagePath, uint64_t target)
 {
     Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    Handle<Project> project = root.Valid() ? root->GetProject() : Handle<Project>();
-    const char* startScene = project.Valid() ? project->GetStartScenePath() : nullptr;
-    if (startScene == nullptr || startScene[0] == '\0')
+    // The game starts on the target's own first scene when it has one: that scene is the one packed first.
+    const std::string startScene = GetExportStartScene(target);
+    if (startScene.empty())
     {
         return false;
     }
@@ -114,7 +115,7 @@ bool ExternalDeploymentManager::ExportPackage(const char* packagePath, uint64_t 
         return false;
     }
     mPackagePath = packagePath;
-    builder->BuildPackage(target, startScene, Handle<StorageInterface>(storage.Get()), GetPool());
+    builder->BuildPackage(target, startScene.c_str(), Handle<StorageInterface>(storage.Get()), GetPool());
     return true;
 }
 
@@ -166,6 +167,20 @@ void ExternalDeploymentManager::ExportCancelled()
     TVR_LOG_MESSAGE("The export into %s was cancelled", mPackagePath.c_str());
 }
 
+void ExternalDeploymentManager::ExportRefused(const std::string& why)
+{
+    std::error_code ignored;
+    std::filesystem::remove(mPackagePath, ignored);
+    TVR_LOG_ERROR("%s", why.c_str());
+    if (mStandaloneLoader->IsExporting())
+    {
+        mStandaloneLoader->Refuse(why.c_str());
+        return;
+    }
+    mPublishingLoader->ExportFailed();
+    mRefusal = why;
+}
+
 void ExternalDeploymentManager::Update()
 {
     mStandaloneLoader->UpdateStatus();
@@ -175,11 +190,15 @@ void ExternalDeploymentManager::Update()
 bool ExternalDeploymentManager::NeedsAttention() const
 {
     return mStandaloneLoader->HasFailed() || mPublishingLoader->GetState() == TavrelWebLoader::kFailed ||
-           !mPublishingLoader->GetOfflineNotice().empty();
+           !mPublishingLoader->GetOfflineNotice().empty() || !mRefusal.empty();
 }
 
 std::string ExternalDeploymentManager::GetStatusText() const
 {
+    if (!mRefusal.empty())
+    {
+        return mRefusal;
+    }
     if (mStandaloneLoader->HasFailed())
     {
         return mStandaloneLoader->GetErrorText();
@@ -193,7 +212,11 @@ std::string ExternalDeploymentManager::GetStatusText() const
 
 void ExternalDeploymentManager::Reset()
 {
-    if (mStandaloneLoader->HasFailed())
+    if (!mRefusal.empty())
+    {
+        mRefusal.clear();
+    }
+    else if (mStandaloneLoader->HasFailed())
     {
         mStandaloneLoader->ClearFailure();
     }

@@ -39,6 +39,9 @@ public:
     void CancelExport();
     // The build stopped before it was complete: its file is deleted and the loaders go back to idle quietly.
     void ExportCancelled();
+    // The build found the game incomplete (a scene it needs cannot be read): its file is deleted and the
+    // export fails with the reason, which the shell shows once.
+    void ExportRefused(const std::string& why);
     void Update();
 
     bool NeedsAttention() const;
@@ -63,5 +66,8 @@ private:
     Handle<TavrelWebLoader> mPublishingLoader;
     // The package file of the last export that was started.
     std::string mPackagePath;
+    // Why the last plain or publishing export was refused, until the shell has shown it (a standalone
+    // game's refusal is its loader's failure).
+    std::string mRefusal;
 };
 } // namespace Tvr

@@ -6,6 +6,7 @@
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoProject.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/assets/AsepriteAssetImportSettings.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetDatabase.h"
@@ -296,6 +297,20 @@ void SetImportSettingsFields(const char* path, const FieldInstance* fields)
     }
 }
 
+std::string RefuseImportSettingsFields(const char* path, const FieldInstance* fields)
+{
+    Handle<AssetImportSettings> settings = SettingsOf(path);
+    return settings.Valid() && fields != nullptr ? settings->RefuseSettings(fields) : std::string();
+}
+
+void CommitImportSettings(const char* path)
+{
+    if (Handle<AssetImportSettings> settings = SettingsOf(path); settings.Valid())
+    {
+        settings->CommitSettings();
+    }
+}
+
 std::string CreateAudioSetAsset(const char* path)
 {
     Handle<AssetDatabase> assets = CurrentAssets();
@@ -304,12 +319,15 @@ std::string CreateAudioSetAsset(const char* path)
         return std::string();
     }
     const std::string relative = assets->ConvertToRelativePath(path);
-    Handle<AudioSetAsset> asset = assets->LoadAsset<AudioSetAsset>(relative.c_str(), true);
+    // The author chose to replace what the file holds (the browser asked): it is not read, and a damaged one
+    // is no longer what a write would lose.
+    Handle<AudioSetAsset> asset = assets->GetOrCreateAsset<AudioSetAsset>(relative.c_str());
     if (!asset.Valid())
     {
         return std::string();
     }
     asset->Reset();
+    NoteWholeFile(assets->ConvertToAbsolutePath(relative.c_str()).c_str());
     assets->SaveAsset(HandleCast<AudioSetAsset, Asset>(asset));
     return asset->GetPath();
 }

@@ -6,9 +6,13 @@
 #include "editor/undo/UndoManager.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageBuilder.h"
+#include "engine/app/StorageInterface.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/game/Project.h"
+#include "engine/scene/SceneAsset.h"
 
+#include <climits>
 #include <string>
 
 namespace Tvr
@@ -119,6 +123,69 @@ TVR_EXPORT_SETTER(const char*, SetExternalDeploymentAddress, SetExternalDeployme
 TVR_EXPORT_SETTER(const ExportQualitySettings&, SetExportPackageQualitySettings, SetExportPackageQualitySettings)
 #undef TVR_EXPORT_GETTER
 #undef TVR_EXPORT_SETTER
+
+std::string GetExportStartScene(uint64_t package)
+{
+    Handle<AppRoot> root = EditorRoot();
+    Handle<Project> project = root.Valid() ? root->GetProject() : Handle<Project>();
+    if (!project.Valid())
+    {
+        return std::string();
+    }
+    const char* own = project->GetExportPackageStartScenePath(package);
+    const char* scene = own != nullptr && own[0] != '\0' ? own : project->GetStartScenePath();
+    return scene != nullptr ? scene : "";
+}
+
+std::string DescribeUnreadableScene(const char* path)
+{
+    Handle<AppRoot> root = EditorRoot();
+    Handle<AssetDatabase> database = root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
+    if (path == nullptr || path[0] == '\0' || !database.Valid() || !database->GetStorage().Valid())
+    {
+        return "cannot be read";
+    }
+    if (!database->AssetExists(path))
+    {
+        return "is not in the project folder";
+    }
+    // The file as it is on disk, read into a scene of its own: the game is built from the files as saved.
+    uint8_t* data = nullptr;
+    uint64_t size = 0;
+    if (!database->GetStorage()->Load(database->ConvertToAbsolutePath(path).c_str(), &data, &size) || data == nullptr ||
+        size == 0 || size > static_cast<uint64_t>(INT_MAX))
+    {
+        delete[] data;
+        return size == 0 ? "is empty" : "cannot be read";
+    }
+    Handle<SceneAsset> scene(ObjectTracker::CreateObject<SceneAsset>(root->GetPool()));
+    scene->SetPath(path);
+    if (scene->DecodeRawData(data, static_cast<int>(size)))
+    {
+        delete[] data;
+    }
+    return scene->Loaded() ? std::string() : "is damaged (cut short or corrupt, or not a scene file)";
+}
+
+std::string DescribeUnstartableExport(uint64_t package)
+{
+    const std::string scene = GetExportStartScene(package);
+    if (scene.empty())
+    {
+        return "The game cannot be exported: the project has no first scene. Choose one in Project Settings > "
+               "General.";
+    }
+    const std::string why = DescribeUnreadableScene(scene.c_str());
+    if (why.empty())
+    {
+        return std::string();
+    }
+    const char* own = GetExportPackageStartScenePath(package);
+    const bool targets = own != nullptr && own[0] != '\0';
+    return "The game cannot be exported: its first scene, " + scene + ", " + why +
+           (targets ? ". Mend or restore it, or choose another in Project Settings > Targets > Override First Scene."
+                    : ". Mend or restore it, or choose another first scene in Project Settings > General.");
+}
 
 uint32_t GetExportPackageType(uint64_t package)
 {

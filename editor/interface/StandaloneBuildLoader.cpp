@@ -119,6 +119,12 @@ void StandaloneBuildLoader::Fail(const char* message)
     mOutcome = kFailedOutcome;
 }
 
+void StandaloneBuildLoader::Refuse(const char* message)
+{
+    Fail(message);
+    mOutcome = kRefused;
+}
+
 void StandaloneBuildLoader::Cancelled()
 {
     mState = kIdle;

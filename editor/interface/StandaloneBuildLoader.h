@@ -30,6 +30,8 @@ public:
         kSucceeded = 2,
         kFailedOutcome = 3,
         kCancelled = 4,
+        // Not exported: the game would not run as built (a scene it needs cannot be read).
+        kRefused = 5,
     };
 
     // The host's function that builds the game around the written package; empty until a host installs
@@ -47,6 +49,8 @@ public:
     void NotarizationFinished(bool success, const char* message);
     void UpdateStatus();
     void Fail(const char* message);
+    // A failure of the author's files rather than of the export: shown as a failure, answered as kRefused.
+    void Refuse(const char* message);
     void ClearFailure() { mState = kIdle; }
     // The package build was cancelled: back to idle quietly.
     void Cancelled();

@@ -7,6 +7,7 @@
 #include "editor/interface/EditorInterface.h"
 #include "editor/panes/InspectorEditors.h"
 #include "editor/services/FlipbookLoaderJob.h"
+#include "editor/shell/Alert.h"
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/EditorTheme.h"
@@ -537,9 +538,21 @@ bool InspectorPane::DrawImportSettings(const char* path)
     {
         return false;
     }
+    // Refused fields are not taken: the next frame shows the settings as they are again, and the finished
+    // change says why.
+    const std::string refusal = Tvr::RefuseImportSettingsFields(path, fields);
+    if (!refusal.empty())
+    {
+        if (state == FieldChange::Committed)
+        {
+            ShowWarning(refusal.c_str());
+        }
+        return false;
+    }
     Tvr::SetImportSettingsFields(path, fields);
     if (state == FieldChange::Committed)
     {
+        Tvr::CommitImportSettings(path);
         EditorShell::Get().SaveProject();
     }
     return true;

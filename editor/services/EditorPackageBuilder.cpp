@@ -17,6 +17,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/setup/AppRootSetup.h"
 
+#include <vector>
+
 namespace Tvr
 {
 Handle<EditorPackageBuilder> EditorPackageBuilder::ForRoot(const Handle<AppRoot>& root)
@@ -125,7 +127,21 @@ void EditorPackageBuilder::FinishPackageBuild(int /*pool*/, const Handle<Storage
     root->GetAssetDatabase()->SetSynchronousLoading(false);
     ReopenScene();
     const bool cancelled = mCancelRequested.load();
-    if (!cancelled && root->GetProject().Valid())
+    // A package without a scene the game opens would stop the game there: it is not finished, and the
+    // deployment says which scenes and why.
+    std::string refusal;
+    const std::vector<std::string> unreadable =
+        mScenesJob.Valid() ? mScenesJob->GetUnreadableScenes() : std::vector<std::string>();
+    if (!cancelled && !unreadable.empty())
+    {
+        refusal = "The game was not exported: it needs scenes that cannot be read. ";
+        for (size_t i = 0; i < unreadable.size(); ++i)
+        {
+            refusal += unreadable[i] + (i + 1 < unreadable.size() ? "; " : ". ");
+        }
+        refusal += "Mend or restore them, or change what names them, and export again.";
+    }
+    if (!cancelled && refusal.empty() && root->GetProject().Valid())
     {
         root->GetProject()->Save("project.tvp", storage, mTarget);
     }
@@ -143,6 +159,10 @@ void EditorPackageBuilder::FinishPackageBuild(int /*pool*/, const Handle<Storage
     if (cancelled)
     {
         deployment->ExportCancelled();
+    }
+    else if (!refusal.empty())
+    {
+        deployment->ExportRefused(refusal);
     }
     else
     {

@@ -1,6 +1,7 @@
 #include "editor/services/ExportScenesJob.h"
 
 #include "editor/engine_ext/Editor.h"
+#include "editor/interface/EditorInterface.h"
 #include "editor/services/EditorPackageBuilder.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/StorageInterface.h"
@@ -79,7 +80,10 @@ void ExportScenesJob::ExportNextScene(const Handle<AppRoot>& root)
     Handle<SceneAsset> scene = database->LoadAsset<SceneAsset>(path.c_str(), true);
     if (!scene.Valid() || !scene->Loaded())
     {
-        // Counted as exported so that the build ends, but nothing is written for it.
+        // Counted as exported so that the build ends, but nothing is written for it; the builder refuses the
+        // package, as the game would stop where it opens the scene.
+        const std::string why = DescribeUnreadableScene(path.c_str());
+        mUnreadableScenes.push_back(path + " " + (why.empty() ? "could not be read" : why));
         TVR_LOG_ERROR("The scene %s could not be read and is not in the exported package", path.c_str());
         return;
     }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Tvr
 {
@@ -33,6 +34,8 @@ public:
 
     const ExportAssetsJob::PathSet& GetExportedScenes() const { return mExportedScenes; }
     const ExportAssetsJob::PathSet& GetCopiedAssets() const { return mCopiedAssets; }
+    // The scenes the game needs that could not be read, each as "<path> <why>", in the order they were met.
+    const std::vector<std::string>& GetUnreadableScenes() const { return mUnreadableScenes; }
 
 private:
     bool NothingLeft() const;
@@ -49,6 +52,7 @@ private:
     Handle<ExportAssetsJob> mAssetsJob;
     ExportAssetsJob::PathSet mInstancedSnippets;
     ExportAssetsJob::PathSet mPendingSnippets;
+    std::vector<std::string> mUnreadableScenes;
     bool mFinished = false;
 };
 } // namespace Tvr

@@ -8,6 +8,7 @@
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
 
+#include <algorithm>
 #include <cstdio>
 
 ModalDialog::ModalDialog() : ModalPane(PaneId("MODL"), "Alert")
@@ -304,6 +305,22 @@ void ShowWarning(const char* message)
     {
         gClient->Log_Warning("%s", message != nullptr ? message : "");
     }
+}
+
+void TellInAlert(const char* message)
+{
+    ModalDialog* alert = Alert();
+    const bool plain = alert != nullptr && alert->open && alert->callback == nullptr && alert->contents == nullptr &&
+                       alert->checkBoxes.empty() && alert->textInputs.empty() &&
+                       (alert->buttons.empty() || (alert->buttons.size() == 1 && alert->buttons[0] == "OK"));
+    if (!plain)
+    {
+        ShowAlert(message, "OK", nullptr);
+        return;
+    }
+    constexpr float kLargestHeight = 520.0f;
+    alert->detail += (alert->detail.empty() ? "" : "\n\n") + std::string(message != nullptr ? message : "");
+    alert->height = std::min(kLargestHeight, alert->height + 70.0f);
 }
 
 void AddAlertButton(const char* label)

@@ -71,6 +71,10 @@ private:
 void ShowAlert(const char* message, const char* firstButton, AlertCallback callback);
 // An alert with an OK button whose message goes to the log as a warning too (a refused request).
 void ShowWarning(const char* message);
+// A message for the author with an OK button: while such a plain alert is still open, unanswered, the message is
+// added to it below the others, so that several things said in one step (two damaged files read as a project
+// opens) are all seen; otherwise a new alert.
+void TellInAlert(const char* message);
 void AddAlertButton(const char* label);
 void AddAlertCheckBox(const char* label);
 void AddAlertTextInput(const char* hint);

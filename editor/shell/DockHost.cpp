@@ -1325,8 +1325,17 @@ void DockHost::InstallSettingsHandler()
         DockHost* host = static_cast<DockHost*>(h->UserData);
         if (!host->mSettingsText.empty() && !host->Parse(host->mSettingsText))
         {
-            std::fprintf(stderr, "WARNING: The saved dock layout is damaged or names unknown windows; the default "
-                                 "layout is used\n");
+            constexpr const char* kMessage =
+                "The saved dock layout (layout.ini) is damaged or names windows the editor does not have: the default "
+                "layout is used.";
+            if (host->tellDamagedLayout)
+            {
+                host->tellDamagedLayout(kMessage);
+            }
+            else
+            {
+                std::fprintf(stderr, "WARNING: %s\n", kMessage);
+            }
             host->Clear();
         }
         host->mSettingsText.clear();

@@ -77,6 +77,8 @@ public:
     std::function<void(const std::string&)> closeWindow;
     // The ImGui name of an open window, whose shown part may change (the tab shows it); the name itself when unset.
     std::function<std::string(const std::string&)> labelOf;
+    // Says that the saved layout could not be used (the default one is used instead); standard error when unset.
+    std::function<void(const char* message)> tellDamagedLayout;
     // A window named "Shown Title###Kind/Item" is kept in the tree by the part from its last "###" on, which stays the
     // same while the shown title changes (the item renamed, marked modified); any other name is its own key.
     // Every call that takes a window's name takes either form.

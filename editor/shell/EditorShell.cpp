@@ -6,6 +6,7 @@
 #include "editor/shell/EditorWidgets.h"
 #include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/MainMenu.h"
+#include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/ShakedownHarness.h"
 
@@ -515,6 +516,14 @@ void EditorShell::CreatePanesAndMenu()
         const Pane* pane = EditorShell::Get().FindDockablePane(name);
         return pane != nullptr ? std::string(pane->title) : name;
     };
+    // Said where the author looks, the Debug Log; the default layout that replaces it shows for itself.
+    host.tellDamagedLayout = [](const char* message)
+    {
+        if (gClient != nullptr)
+        {
+            gClient->Log_Warning("%s", message);
+        }
+    };
     host.InstallSettingsHandler();
 }
 
@@ -935,6 +944,12 @@ void EditorShell::DispatchShortcuts()
     {
         return;
     }
+    if (mDeferredShortcut != nullptr && --mDeferredFrames <= 0)
+    {
+        void (*action)(void*) = mDeferredShortcut;
+        mDeferredShortcut = nullptr;
+        action(nullptr);
+    }
     const bool ctrl =
         ImGui::IsKeyDown(kKeyControl) || ImGui::IsKeyDown(kKeyLeftControl) || ImGui::IsKeyDown(kKeyRightControl);
     const bool shift =
@@ -956,6 +971,15 @@ void EditorShell::DispatchShortcuts()
             {
                 mKeysToRelease.insert(mKeysToRelease.end(), {kKeyShift, kKeyLeftShift, kKeyRightShift});
             }
+        }
+        // A save while a field is being edited ends the edit first: the field keeps its text as the panes draw
+        // in the next frame, and the save runs in the one after.
+        if (shortcut.key == 'S' && ImGui::GetIO().WantTextInput && ImGui::GetActiveID() != 0)
+        {
+            ImGui::ClearActiveID();
+            mDeferredShortcut = shortcut.action;
+            mDeferredFrames = 2;
+            continue;
         }
         shortcut.action(nullptr);
     }

@@ -306,6 +306,10 @@ private:
     StageViewFrame mOwnStageView;
     std::vector<std::unique_ptr<char[]>> mScratch;
     std::vector<int> mKeysToRelease;
+    // A save asked for while a text field was being edited: run once the field has ended its edit (it keeps
+    // its text in the frame after it lost the keyboard), so that the save holds what was typed.
+    void (*mDeferredShortcut)(void*) = nullptr;
+    int mDeferredFrames = 0;
     std::string mUndoTitle;
     std::string mRedoTitle;
     bool mLayoutBuiltThisFrame = false;

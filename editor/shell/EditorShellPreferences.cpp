@@ -1,10 +1,12 @@
 // The shell's values in the preferences file: the panes' open flags, the colour scheme, the last project,
 // the play options, the statistics identifier and the account (its token in the credential store).
+#include "editor/shell/Alert.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/MainMenu.h"
 #include "editor/shell/Pane.h"
 #include "editor/shell/PreferencesFile.h"
 #include "editor/windows/CredentialStore.h"
+#include "editor/windows/EditorClient_Windows.h"
 
 namespace
 {
@@ -41,6 +43,17 @@ Tvr::PreferenceValues ValuesOf(EditorShell& shell)
         {
             SetMenuToggleState(*shell.mainMenu, name, state);
         }
+    };
+    values.tellDamaged = [](const std::string& path)
+    {
+        const std::string message = "The editor's preferences file " + path +
+                                    " is damaged and was not used: the panes, their layout, the window's place and "
+                                    "the other preferences are back to their defaults.";
+        if (gClient != nullptr)
+        {
+            gClient->Log_Error("%s", message.c_str());
+        }
+        TellInAlert(message.c_str());
     };
     return values;
 }

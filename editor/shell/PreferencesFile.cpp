@@ -2,6 +2,7 @@
 
 #include "editor/interface/EditorInterface.h"
 #include "editor/windows/CredentialStore.h"
+#include "editor/windows/EditorClient_Windows.h"
 #include "engine/core/Archive.h"
 
 #include <cstdio>
@@ -28,38 +29,52 @@ constexpr size_t kClientIdSize = 22;
 // Far beyond any real preferences file: a larger one is not read into memory.
 constexpr long kLargestFile = 16L * 1024 * 1024;
 
-// The whole file, handed to the archive (which frees the buffer whether it decodes or not).
-bool DecodeFile(const std::string& path, Archive& archive)
+enum class FileState
+{
+    Missing,
+    Damaged,
+    Whole,
+};
+
+// The whole file, handed to the archive (which frees the buffer whether it decodes or not). A file that is
+// there but does not decode, or whose checksum does not match, is damaged; a missing or empty one is not.
+FileState DecodeFile(const std::string& path, Archive& archive)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
     {
-        return false;
+        return FileState::Missing;
     }
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0)
     {
         size = std::ftell(file);
     }
-    if (size <= 0 || size > kLargestFile || std::fseek(file, 0, SEEK_SET) != 0)
+    if (size == 0)
     {
         std::fclose(file);
-        return false;
+        return FileState::Missing;
+    }
+    if (size < 0 || size > kLargestFile || std::fseek(file, 0, SEEK_SET) != 0)
+    {
+        std::fclose(file);
+        return FileState::Damaged;
     }
     auto* buffer = new (std::nothrow) unsigned char[static_cast<size_t>(size)];
     if (buffer == nullptr)
     {
         std::fclose(file);
-        return false;
+        return FileState::Damaged;
     }
     const size_t read = std::fread(buffer, 1, static_cast<size_t>(size), file);
     std::fclose(file);
     if (read != static_cast<size_t>(size))
     {
         delete[] buffer;
-        return false;
+        return FileState::Damaged;
     }
-    return archive.DecodeBuffer(buffer, read);
+    return archive.DecodeBuffer(buffer, read) && EditorClient_Windows::IsSealedWhole(archive) ? FileState::Whole
+                                                                                              : FileState::Damaged;
 }
 
 void StartNewAnalyticsClient()
@@ -132,8 +147,14 @@ std::string PreferencesFilePath(const std::string& localDataFolder)
 bool ReadPreferencesFile(const std::string& path, const PreferenceValues& values, CredentialStore* credentials)
 {
     Archive archive;
-    if (!DecodeFile(path, archive))
+    const FileState state = DecodeFile(path, archive);
+    if (state != FileState::Whole)
     {
+        // Nothing of a damaged file is used: a changed byte may have closed panes or moved the window anywhere.
+        if (state == FileState::Damaged && values.tellDamaged)
+        {
+            values.tellDamaged(path);
+        }
         StartNewAnalyticsClient();
         return false;
     }
@@ -238,9 +259,11 @@ void WritePreferencesFile(const std::string& path, const PreferenceValues& value
         archive.Add(kChunkEmail, -1, email, std::strlen(email) + 1, true);
     }
 
+    Archive sealed;
+    EditorClient_Windows::SealPreferencesArchive(archive, sealed);
     unsigned char* buffer = nullptr;
     size_t length = 0;
-    archive.EncodeBuffer(&buffer, length);
+    sealed.EncodeBuffer(&buffer, length);
     const std::unique_ptr<unsigned char[]> owned(buffer);
     if (buffer != nullptr && length > 0)
     {

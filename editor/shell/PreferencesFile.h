@@ -1,10 +1,10 @@
 #pragma once
 // The editor's per-user preferences, "tavrel.prefs" in its local data folder: one engine archive of
-// four-character chunks at the top level, in this order: the window placement (written by the host),
-// one open flag per non-modal fixed pane, 'COLR', 'LPRJ', 'LBRF', 'ACID', 'PLFS', 'SFPS', 'ACCD' and, when there is
-// one or the account is signed in, 'ACCU'. The account's token goes to the credential store, never into the
-// file; a token found in an old file's 'ACCK' chunk is still read. The shell points the functions below at
-// its own values. Main thread only.
+// four-character chunks at the top level, in this order: 'PSUM', a checksum of all the others; the window
+// placement (written by the host), one open flag per non-modal fixed pane, 'COLR', 'LPRJ', 'LBRF', 'ACID',
+// 'PLFS', 'SFPS', 'ACCD' and, when there is one or the account is signed in, 'ACCU'. The account's token goes
+// to the credential store, never into the file; a token found in an old file's 'ACCK' chunk is still read. The
+// shell points the functions below at its own values. Main thread only.
 
 #include "engine/core/CoreFwd.h"
 
@@ -43,6 +43,8 @@ struct PreferenceValues
     std::function<bool(const Archive& archive)> readWindowPlacement;
     // Sets a menu toggle ("Play In Full Screen", "Show FPS") to the state read.
     std::function<void(const char* name, bool state)> setMenuToggle;
+    // Says that the file at the path is damaged and was not used: every value keeps what it held.
+    std::function<void(const std::string& path)> tellDamaged;
 };
 
 // localDataFolder + "tavrel.prefs" (the folder ends in a separator).
@@ -50,7 +52,8 @@ std::string PreferencesFilePath(const std::string& localDataFolder);
 
 // Reads the file into the values and starts the usage statistics with its client identifier (a new one when
 // it holds none). False, with every value left as it was and a new identifier, for a missing, empty or
-// undecodable file. A chunk shorter than its value counts as missing; a pane without its chunk is closed.
+// damaged file (one that does not decode, or whose checksum does not match: tellDamaged hears of it). A chunk
+// shorter than its value counts as missing; a pane without its chunk is closed.
 bool ReadPreferencesFile(const std::string& path, const PreferenceValues& values, CredentialStore* credentials);
 
 // Writes the values, the statistics identifier and the account to the file (replacing it as a whole) and

@@ -62,6 +62,7 @@ namespace
 constexpr int kTextureTypeThumbnail = 2;
 constexpr int kTextureTypeInterface = 3;
 constexpr int32_t kChunkLastProject = Tvr::MakeTypeID("LPRJ");
+constexpr int32_t kChunkChecksum = Tvr::MakeTypeID("PSUM");
 // A dark grey: the editor's frame while no interface is drawn over it.
 constexpr uint32_t kBackgroundColor = 0x202124ff;
 
@@ -413,6 +414,7 @@ void EditorClient_Windows::Update()
         Tvr::LogEventEditorOnly("App_launched");
         mFirstFrame = false;
     }
+    TellUntold();
     mDoubleClickThisFrame = false;
     HandOverDrops();
     mRenderer->GetRenderSystem().BeginFrame(false);
@@ -982,7 +984,7 @@ void EditorClient_Windows::OpenProjectFile(const std::string& folder, const std:
     // A damaged file is said as it is read (OnDamagedFileRead).
     const bool loaded = LoadProject(projectFile.c_str());
     mProjectFile = projectFile;
-    if (Tvr::GetDamagedFileReadCount(projectFile.c_str()) < 0)
+    if (Tvr::GetDamagedFileDescription(projectFile.c_str()).empty())
     {
         Log_Info("Project %s: %s", projectFile.c_str(), loaded ? "loaded" : "not loaded");
     }
@@ -1016,7 +1018,7 @@ bool EditorClient_Windows::CanAskUser() const
     return mDialogs != nullptr && !(mOptions.headless && mDesktopDialogs);
 }
 
-void EditorClient_Windows::OnDamagedFileRead(int pool, const char* path, int32_t read, const char* unit)
+void EditorClient_Windows::OnDamagedFileRead(int pool, const char* /*path*/, const char* description)
 {
     // Players inside the editor read the same files again: the author hears of each from the editor's own read.
     Tvr::Handle<Tvr::AppRoot> root =
@@ -1025,14 +1027,13 @@ void EditorClient_Windows::OnDamagedFileRead(int pool, const char* path, int32_t
     {
         return;
     }
-    sDamagedFilesClient->TellUser(Tvr::DescribeDamagedFile(path, read, unit) +
-                                  ". It is not written over without asking.");
+    sDamagedFilesClient->TellUser(std::string(description) + ". It is not written over without asking.");
 }
 
-bool EditorClient_Windows::AskToWriteOverDamagedFile(const char* path, int32_t read, const char* unit, bool unattended)
+bool EditorClient_Windows::AskToWriteOverDamagedFile(const char* path, const char* description, bool unattended)
 {
     EditorClient_Windows* client = sDamagedFilesClient;
-    const std::string damage = Tvr::DescribeDamagedFile(path, read, unit);
+    const std::string damage = description;
     if (client == nullptr)
     {
         return false;
@@ -1042,9 +1043,10 @@ bool EditorClient_Windows::AskToWriteOverDamagedFile(const char* path, int32_t r
         client->Log_Error("%s: it was not written over, as no one was there to agree", damage.c_str());
         return false;
     }
-    const std::string question = damage + ".\n\nWrite what the editor has now over it? Yes: what the file held " +
-                                 "past the damage is lost. No: the file is kept as it is, and the changes to it " +
-                                 "stay in the editor, unsaved.";
+    const std::string question =
+        damage + ".\n\nWrite what the editor has now over it? Yes: what the file held " +
+        "that the editor could not read is lost. No: the file is kept as it is, and the changes to it " +
+        "stay in the editor, unsaved.";
     if (client->mDialogs->AskYesNoCancel("Damaged File", question.c_str()) == HostDialogs::Answer::Yes)
     {
         return true;
@@ -1392,11 +1394,58 @@ Tvr::Handle<Tvr::Archive> EditorClient_Windows::ReadPreferencesArchive(const std
     Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
     auto* data = new unsigned char[bytes.size()];
     std::memcpy(data, bytes.data(), bytes.size());
-    if (!archive->DecodeBuffer(data, bytes.size()))
+    if (!archive->DecodeBuffer(data, bytes.size()) || !IsSealedWhole(*archive))
     {
         return Tvr::Handle<Tvr::Archive>();
     }
     return archive;
+}
+
+namespace
+{
+// FNV-1a over each chunk's type, parent, length and bytes, in file order, from the first one on.
+uint64_t PreferencesChecksum(const Tvr::Archive& archive, int first)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](const void* bytes, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+        {
+            hash = (hash ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+        }
+    };
+    for (int i = first; i < archive.GetEntryCount(); ++i)
+    {
+        const int32_t type = archive.GetType(i);
+        const int32_t parent = archive.GetParent(i);
+        const uint64_t length = archive.GetLength(i);
+        mix(&type, sizeof(type));
+        mix(&parent, sizeof(parent));
+        mix(&length, sizeof(length));
+        mix(archive.Get(i), static_cast<size_t>(length));
+    }
+    return hash;
+}
+} // namespace
+
+void EditorClient_Windows::SealPreferencesArchive(const Tvr::Archive& chunks, Tvr::Archive& sealed)
+{
+    sealed.AddValue(kChunkChecksum, -1, PreferencesChecksum(chunks, 0));
+    for (int i = 0; i < chunks.GetEntryCount(); ++i)
+    {
+        sealed.Add(chunks.GetType(i), -1, chunks.Get(i), static_cast<size_t>(chunks.GetLength(i)), true);
+    }
+}
+
+bool EditorClient_Windows::IsSealedWhole(const Tvr::Archive& archive)
+{
+    const int entry = archive.FindEntryIndex(kChunkChecksum, 0);
+    uint64_t stored = 0;
+    if (entry < 0)
+    {
+        return true;
+    }
+    return entry == 0 && archive.ReadValue(entry, stored) && stored == PreferencesChecksum(archive, 1);
 }
 
 std::string EditorClient_Windows::ReadLastProjectPath(const std::string& localDataFolder)

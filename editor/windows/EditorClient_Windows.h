@@ -143,7 +143,8 @@ public:
     // The open scene written to the file; when it cannot be (its folder gone or not writable) the user is told
     // and the scene keeps its unsaved changes. False then, and until the next save that succeeds.
     bool SaveSceneToFile(const std::string& file);
-    // An error the user must see: in the log and in the shared alert.
+    // An error the user must see: in the log and in the shared alert. Told before the alert is there (a project
+    // opened at start-up, before the program attached its shell), it waits for the first frame after.
     void TellUser(const std::string& message);
     // The window's close path: the unsaved-changes question, then the end of the editor.
     void QuitCommand() { RequestClose(); }
@@ -188,6 +189,9 @@ public:
                                 const std::string& memberName, std::string& failure) = nullptr;
         // Tells the user why an export did not start.
         void (*alert)(const char* message) = nullptr;
+        // Why the target's game could not start (its first scene missing or unreadable); empty when it can.
+        // Asked before anything is chosen or made.
+        std::string (*describeUnstartable)(uint64_t target) = nullptr;
     };
     static void SetExportOperations(const ExportOperations& operations);
     // Where the player builds are; "<program folder>/Players" unless set (tests).
@@ -196,6 +200,8 @@ public:
     // The export menu's commands, by deploy kind: a game folder named after the game inside a folder the
     // user picks; a package file from a save dialog; the temporary folder for the publishing service.
     void ExportGameToFolder(uint64_t target);
+    // The deployment started for the target into the location (ExportOperations::startDeployment).
+    void StartDeployment(const char* location, uint64_t target);
     // Before an export, which packages the files on disk: true to go on. Unsaved changes are saved, after a
     // question when ask is set (No goes on without them, Cancel stops); without asking, a scene never saved
     // (which needs the save browser) stops the export.
@@ -277,6 +283,13 @@ public:
     static std::string ReadLastProjectPath(const std::string& localDataFolder);
     // The preferences file decoded; empty when it is missing, empty or damaged.
     static Tvr::Handle<Tvr::Archive> ReadPreferencesArchive(const std::string& localDataFolder);
+    // The preferences file opens with a checksum chunk ('PSUM') over every chunk after it, so that a changed
+    // byte anywhere (a flag's value as much as a chunk's type or the count of chunks) is told from the
+    // preferences the editor wrote. Seal writes the checksum and then the top-level chunks into sealed;
+    // IsSealedWhole is false for an archive whose checksum does not match or is not first, true for one that
+    // matches or (a file from before checksums) has none.
+    static void SealPreferencesArchive(const Tvr::Archive& chunks, Tvr::Archive& sealed);
+    static bool IsSealedWhole(const Tvr::Archive& archive);
     // At start-up: the window where the preferences file left it, inside the nearest display's work area.
     void RestoreWindowPlacement();
     // The windowed placement (the one kept from before full screen while full screen), and the preferences'
@@ -318,6 +331,8 @@ private:
     void HandOverDrops();
     // Once a frame: asks the renderer for the waiting stage read-back when it can be taken as the pane shows it.
     void RequestStageReadBack();
+    // Says in one alert what TellUser was told while there was no alert.
+    void TellUntold();
     // Mouse, keys, text and focus into the interface.
     void FeedInterface(const Tvr::HostPlatform::HostEvent& event);
     void FeedInterfaceKey(int virtualKey, bool down);
@@ -381,8 +396,10 @@ private:
 
     // The engine's word about files read only in part (the project file, text databases, flipbooks): the
     // editor's own instance's reads are said to the author, and a write over such a file is asked first.
-    static void OnDamagedFileRead(int pool, const char* path, int32_t read, const char* unit);
-    static bool AskToWriteOverDamagedFile(const char* path, int32_t read, const char* unit, bool unattended);
+    static void OnDamagedFileRead(int pool, const char* path, const char* description);
+    static bool AskToWriteOverDamagedFile(const char* path, const char* description, bool unattended);
     std::string mBrowseFolder;
     std::string mMenuExportFolder;
+    // What TellUser could not say yet, oldest first.
+    std::vector<std::string> mUntold;
 };

@@ -183,7 +183,12 @@ bool FileBrowser::Confirm()
     switch (mRequest.kind)
     {
     case FileRequest::Kind::Folder:
-        if (!IsFolderPath(path))
+        if (IsFilePath(path))
+        {
+            mMessage = "A file of that name is there: choose another name.";
+            return false;
+        }
+        if (!IsFolderPath(path) && !(mRequest.newFolder && !mName.empty() && IsFolderPath(path.parent_path())))
         {
             mMessage = "The folder does not exist.";
             return false;

@@ -36,6 +36,9 @@ struct FileRequest
     bool requireExtension = false;
     // Save: when set, a path outside this folder is refused (a file the project cannot reach).
     std::string insideFolder;
+    // Folder: a name typed for a folder that does not exist yet is chosen too, when its parent folder exists
+    // (the caller makes it: a new project's folder).
+    bool newFolder = false;
 };
 
 class FileBrowser

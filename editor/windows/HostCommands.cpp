@@ -195,44 +195,69 @@ void EditorClient_Windows::OpenProjectCommand(const char* path)
 
 void EditorClient_Windows::NewProjectCommand()
 {
-    if (sOperations.newProject != nullptr)
-    {
-        sOperations.newProject();
-    }
     if (mDialogs == nullptr)
     {
         return;
     }
-    mDialogs->ChooseFile(FolderRequest(BrowseStartFolder()),
-                         [this](const std::string& folder)
-                         {
-                             if (folder.empty())
-                             {
-                                 return;
-                             }
-                             // The next project is most likely made beside this one.
-                             mBrowseFolder = ParentFolder(folder);
-                             const std::string projectFile = ProjectFilePath(folder);
-                             if (sOperations.saveProjectFile != nullptr &&
-                                 !sOperations.saveProjectFile(projectFile.c_str()))
-                             {
-                                 Log_Error("The project file %s could not be written", projectFile.c_str());
-                             }
-                             // Every project reads its default text database at once: an empty one is what
-                             // a new project has, not a file that failed to load.
-                             const std::string textDatabase =
-                                 folder + FileSystem_Windows::kSeparator + Tvr::TextDatabase::kDefaultFileName;
-                             std::error_code error;
-                             if (!std::filesystem::exists(textDatabase, error))
-                             {
-                                 std::ofstream created(textDatabase, std::ios::binary);
-                                 if (!created)
-                                 {
-                                     Log_Error("The text database %s could not be written", textDatabase.c_str());
-                                 }
-                             }
-                             OpenProjectFolder(folder);
-                         });
+    FileRequest request = FolderRequest(BrowseStartFolder());
+    request.title = "Choose or name the new project's folder";
+    request.newFolder = true;
+    mDialogs->ChooseFile(
+        request,
+        [this](const std::string& folder)
+        {
+            if (folder.empty())
+            {
+                return;
+            }
+            // A new project never replaces one: its file would be written over.
+            std::error_code error;
+            for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            {
+                if (it->path().extension() == ".tvp")
+                {
+                    TellUser("The folder " + folder + " holds a project already (" + it->path().filename().string() +
+                             "): choose another folder for the new project, or open that one "
+                             "with File > Open Project.");
+                    return;
+                }
+            }
+            // A name typed for a folder that is not there yet is the new project's folder.
+            std::error_code made;
+            std::filesystem::create_directory(folder, made);
+            if (made && !std::filesystem::is_directory(folder))
+            {
+                TellUser("The folder " + folder + " could not be made: " + made.message() + ".");
+                return;
+            }
+            // Only now, with a folder for it: a cancelled browser leaves the open project as it
+            // was, and no frame runs between the reset and the opening (a frame would look up
+            // texts in the old folder's text database, which the reset forgot).
+            if (sOperations.newProject != nullptr)
+            {
+                sOperations.newProject();
+            }
+            // The next project is most likely made beside this one.
+            mBrowseFolder = ParentFolder(folder);
+            const std::string projectFile = ProjectFilePath(folder);
+            if (sOperations.saveProjectFile != nullptr && !sOperations.saveProjectFile(projectFile.c_str()))
+            {
+                Log_Error("The project file %s could not be written", projectFile.c_str());
+            }
+            // Every project reads its default text database at once: an empty one is what
+            // a new project has, not a file that failed to load.
+            const std::string textDatabase =
+                folder + FileSystem_Windows::kSeparator + Tvr::TextDatabase::kDefaultFileName;
+            if (!std::filesystem::exists(textDatabase, error))
+            {
+                std::ofstream created(textDatabase, std::ios::binary);
+                if (!created)
+                {
+                    Log_Error("The text database %s could not be written", textDatabase.c_str());
+                }
+            }
+            OpenProjectFolder(folder);
+        });
 }
 
 std::string EditorClient_Windows::BrowseStartFolder() const
@@ -487,7 +512,24 @@ void EditorClient_Windows::TellUser(const std::string& message)
     if (sOperations.alert != nullptr)
     {
         sOperations.alert(message.c_str());
+        return;
     }
+    mUntold.push_back(message);
+}
+
+void EditorClient_Windows::TellUntold()
+{
+    if (mUntold.empty() || sOperations.alert == nullptr)
+    {
+        return;
+    }
+    std::string message;
+    for (const std::string& each : mUntold)
+    {
+        message += (message.empty() ? "" : "\n\n") + each;
+    }
+    mUntold.clear();
+    sOperations.alert(message.c_str());
 }
 
 bool EditorClient_Windows::SaveSceneAsCommand(const char* path)

@@ -74,25 +74,23 @@ std::string PlatformOf(uint64_t target)
     return project.Valid() ? Tvr::Project::GetExportPackagePlatform(project->GetExportPackageType(target)) : "";
 }
 
-// An export without a first scene would end only after its browser had been answered and the game's folder made,
-// leaving an empty folder behind: it is refused before either, with the place to set the scene.
-bool RefuseWithoutStartScene()
+// An export of a game that cannot start (no first scene, or one missing or unreadable) would end only after its
+// browser had been answered and the game's folder made, leaving a game that exits at once: it is refused before
+// either, with the place to mend it.
+bool RefuseUnstartableGame(uint64_t target)
 {
-    Tvr::Handle<Tvr::Project> project = EditorProject();
-    const char* scene = project.Valid() ? project->GetStartScenePath() : nullptr;
-    if (scene != nullptr && scene[0] != '\0')
+    const std::string message = sExport.describeUnstartable != nullptr ? sExport.describeUnstartable(target) : "";
+    if (message.empty())
     {
         return false;
     }
-    constexpr const char* kMessage =
-        "The game cannot be exported: the project has no first scene. Choose one in Project Settings > General.";
     if (gClient != nullptr)
     {
-        gClient->Log_Error("%s", kMessage);
+        gClient->Log_Error("%s", message.c_str());
     }
     if (sExport.alert != nullptr)
     {
-        sExport.alert(kMessage);
+        sExport.alert(message.c_str());
     }
     return true;
 }
@@ -238,9 +236,25 @@ bool EditorClient_Windows::SaveBeforeExport(bool ask)
     return false;
 }
 
+void EditorClient_Windows::StartDeployment(const char* location, uint64_t target)
+{
+    if (sExport.startDeployment == nullptr)
+    {
+        return;
+    }
+    // The build opens the game's scenes in the editor's instance, and each scene it opens starts the undo
+    // history afresh: a scene saved before is still what its file holds, and stays counted as saved.
+    const bool saved = !HasUnsavedChanges();
+    sExport.startDeployment(location, target);
+    if (saved)
+    {
+        MarkSceneSaved();
+    }
+}
+
 void EditorClient_Windows::ExportGameToFolder(uint64_t target)
 {
-    if (mDialogs == nullptr || RefuseWithoutStartScene() || !SaveBeforeExport(true))
+    if (mDialogs == nullptr || RefuseUnstartableGame(target) || !SaveBeforeExport(true))
     {
         return;
     }
@@ -300,16 +314,13 @@ EditorClient_Windows::GameExportStart EditorClient_Windows::StartGameExport(uint
         Log_Error("%s", "Could not create the export folder.");
         return GameExportStart::CannotCreate;
     }
-    if (sExport.startDeployment != nullptr)
-    {
-        sExport.startDeployment(gameFolder.c_str(), target);
-    }
+    StartDeployment(gameFolder.c_str(), target);
     return GameExportStart::Started;
 }
 
 void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
 {
-    if (mDialogs == nullptr || RefuseWithoutStartScene() || !SaveBeforeExport(true))
+    if (mDialogs == nullptr || RefuseUnstartableGame(target) || !SaveBeforeExport(true))
     {
         return;
     }
@@ -335,16 +346,13 @@ void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
                                  }
                                  return;
                              }
-                             if (sExport.startDeployment != nullptr)
-                             {
-                                 sExport.startDeployment(path.c_str(), target);
-                             }
+                             StartDeployment(path.c_str(), target);
                          });
 }
 
 void EditorClient_Windows::ExportForPublishingCommand(uint64_t target)
 {
-    if (RefuseWithoutStartScene() || !SaveBeforeExport(true))
+    if (RefuseUnstartableGame(target) || !SaveBeforeExport(true))
     {
         return;
     }
@@ -366,10 +374,7 @@ void EditorClient_Windows::ExportForPublishingCommand(uint64_t target)
         TVR_LOG_ERROR("The package for publishing has no folder in %s", folder.c_str());
         return;
     }
-    if (sExport.startDeployment != nullptr)
-    {
-        sExport.startDeployment(made.c_str(), target);
-    }
+    StartDeployment(made.c_str(), target);
 }
 
 bool EditorClient_Windows::ExportPlayerForTarget(const char* packagePath, uint64_t target)

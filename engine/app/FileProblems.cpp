@@ -18,8 +18,7 @@ std::atomic<uint64_t> sProblems{0};
 
 struct DamagedFile
 {
-    int32_t read = 0;
-    std::string unit;
+    std::string description;
     // The engine instances that read it so: the file stays listed while one of them is there.
     std::set<int> pools;
 };
@@ -67,15 +66,18 @@ std::string DescribeDamagedFile(const char* path, int32_t read, const char* unit
 
 void NoteDamagedFile(int pool, const char* path, int32_t read, const char* unit)
 {
-    const std::string text = DescribeDamagedFile(path, read, unit);
-    TVR_LOG_MESSAGE("%s", text.c_str());
+    NoteDamagedFile(pool, path, DescribeDamagedFile(path, read, unit));
+}
+
+void NoteDamagedFile(int pool, const char* path, const std::string& description)
+{
+    TVR_LOG_MESSAGE("%s", description.c_str());
     DamagedFile& file = sDamagedFiles[PathOrEmpty(path)];
-    file.read = read;
-    file.unit = unit != nullptr ? unit : "entries";
+    file.description = description;
     file.pools.insert(pool);
     if (sNotice != nullptr)
     {
-        sNotice(pool, path, read, unit);
+        sNotice(pool, path, description.c_str());
     }
 }
 
@@ -93,10 +95,10 @@ void ForgetDamagedFilesOf(int pool)
     }
 }
 
-int32_t GetDamagedFileReadCount(const char* path)
+std::string GetDamagedFileDescription(const char* path)
 {
     const auto found = sDamagedFiles.find(PathOrEmpty(path));
-    return found != sDamagedFiles.end() ? found->second.read : -1;
+    return found != sDamagedFiles.end() ? found->second.description : std::string();
 }
 
 bool MayWriteOverDamagedFile(const char* path)
@@ -108,17 +110,16 @@ bool MayWriteOverDamagedFile(const char* path)
     }
     // Copies: the question may run code that changes the list.
     const std::string file = found->first;
-    const DamagedFile damage = found->second;
-    if (sQuestion != nullptr && sQuestion(file.c_str(), damage.read, damage.unit.c_str(), sHeldBack))
+    const std::string description = found->second.description;
+    if (sQuestion != nullptr && sQuestion(file.c_str(), description.c_str(), sHeldBack))
     {
         sDamagedFiles.erase(file);
         return true;
     }
-    const std::string text = DescribeDamagedFile(file.c_str(), damage.read, damage.unit.c_str());
-    TVR_LOG_MESSAGE("%s: it was not written over", text.c_str());
+    TVR_LOG_MESSAGE("%s: it was not written over", description.c_str());
     if (sHeldBack)
     {
-        sRefusals.push_back(text);
+        sRefusals.push_back(description);
     }
     return false;
 }

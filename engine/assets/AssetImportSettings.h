@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 struct FieldInstance;
 struct StructDescription;
@@ -28,6 +29,12 @@ public:
     virtual void Apply(const Handle<Asset>& asset) {}
     // Whether a change of the settings needs the file decoded again.
     virtual bool SettingsChangeRequiresReload() const { return true; }
+    // Why the inspector's fields cannot be taken as they are (a minimum above its maximum); empty when they
+    // can. UpdateInfo takes nothing of fields it refuses.
+    virtual std::string RefuseSettings(const FieldInstance* /*fields*/) const { return std::string(); }
+    // The author has finished a change: what the settings keep in a file of their own (an audio set's file)
+    // is written now, not at every step of a drag.
+    virtual void CommitSettings() {}
     // Writes one entry, typed by the kind, under the parent entry.
     virtual void Serialize(Handle<Archive> archive, int parent, bool forPlay) const = 0;
     // Reads the record from its entry; what the entry lacks keeps its default.
@@ -97,7 +104,7 @@ public:
 
     void UpdateInfo(const FieldInstance* fields) override
     {
-        if (fields != nullptr && CheckFieldIntegrity(Kind::Description(), fields))
+        if (fields != nullptr && CheckFieldIntegrity(Kind::Description(), fields) && RefuseSettings(fields).empty())
         {
             Self().TakeSettings(fields);
         }

@@ -1,6 +1,7 @@
 #include "engine/assets/AudioSetAsset.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SoundAsset.h"
 #include "engine/core/Archive.h"
@@ -86,6 +87,7 @@ void AudioSetAsset::Init()
 
 void AudioSetAsset::Clear()
 {
+    mDamage.clear();
     mPlayMode = PlaySequentially;
     mMinimumPitch = mMaximumPitch = mMinimumVolume = mMaximumVolume = 1.0f;
     mPosition = 0;
@@ -97,6 +99,7 @@ void AudioSetAsset::Clear()
 void AudioSetAsset::Reset()
 {
     Clear();
+    mLoaded = true;
 }
 
 void AudioSetAsset::Discard()
@@ -117,18 +120,41 @@ bool AudioSetAsset::DecodeRawData(const uint8_t* data, int size)
     const int pool = GetPool();
     Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(pool));
     // A file cut short still gives the entries before the cut.
-    archive->DecodeBuffer(data, static_cast<size_t>(size));
+    const bool whole = archive->DecodeBuffer(data, static_cast<size_t>(size));
     mSoundPaths.clear();
     mSounds.clear();
     mOrder.clear();
     mPosition = 0;
     const int count = archive->GetCount(kTagSound);
+    int unreadable = 0;
     for (int i = 0; i < count; ++i)
     {
         std::string text;
-        archive->ReadString(archive->FindEntryIndex(kTagSound, i), text);
+        if (!archive->ReadString(archive->FindEntryIndex(kTagSound, i), text))
+        {
+            ++unreadable;
+            continue;
+        }
         mSoundPaths.push_back(StringObject::CreateFromStdString(text, pool));
         mSounds.emplace_back();
+    }
+    // The set's writer puts every entry at the top level and knows each kind: an entry of another kind, or
+    // one below another, is a changed byte of the file (and a write of what was read would drop it).
+    int strange = 0;
+    for (int i = 0; i < archive->GetEntryCount(); ++i)
+    {
+        const int type = archive->GetType(i);
+        const bool known = type == kTagSound || type == kTagMinimumPitch || type == kTagMaximumPitch ||
+                           type == kTagMinimumVolume || type == kTagMaximumVolume || type == kTagPlayMode;
+        strange += known && archive->GetParent(i) < 0 ? 0 : 1;
+    }
+    mDamage.clear();
+    if (!whole || strange > 0 || unreadable > 0)
+    {
+        mDamage = std::string(whole ? "it holds an entry no audio set has" : "it is cut short or corrupt") + "; " +
+                  std::to_string(mSoundPaths.size()) +
+                  (mSoundPaths.size() == 1 ? " sound path was" : " sound paths were") + " read";
+        TVR_REPORT_FILE_PROBLEM("Audio set %s is damaged: %s", GetPath(), mDamage.c_str());
     }
     const bool finite =
         ReadBound(archive, kTagMinimumPitch, mMinimumPitch) && ReadBound(archive, kTagMaximumPitch, mMaximumPitch) &&
@@ -199,9 +225,24 @@ void AudioSetAsset::TakeDecodedData(Asset& decoded)
     mMaximumVolume = source.mMaximumVolume;
     mPosition = source.mPosition;
     mLoaded = source.mLoaded;
+    mDamage = std::move(source.mDamage);
     source.Discard();
     // The loader job queued by the decode served the decode target; this set asks for its own sounds.
     LoadSounds();
+}
+
+void AudioSetAsset::CompleteDecode()
+{
+    // On the main thread, where the list of damaged files is kept: a change made in the Inspector would write
+    // what was read over the paths that could not be.
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(GetPool());
+    const std::string file = database.Valid() ? database->ConvertToAbsolutePath(GetPath()) : std::string(GetPath());
+    if (mDamage.empty())
+    {
+        NoteWholeFile(file.c_str());
+        return;
+    }
+    NoteDamagedFile(GetPool(), file.c_str(), file + " is damaged: " + mDamage);
 }
 
 /* The list */

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Tvr
@@ -42,15 +43,18 @@ public:
 
     void Init() override;
     // Reads the entries that can be read (the rest keep their defaults) and marks the set loaded; no data
-    // marks the load as failed. Never keeps the buffer in the asset (the archive takes it over).
+    // marks the load as failed. Never keeps the buffer in the asset (the archive takes it over). A file cut
+    // short or with entries the set never writes is damaged: what could be read is used, and CompleteDecode
+    // notes the file (NoteDamagedFile), so that nothing writes it over without the author's word.
     bool DecodeRawData(const uint8_t* data, int size) override;
+    void CompleteDecode() override;
     void Discard() override;
     bool Loaded() const override { return mLoaded; }
     // The file in a new buffer that the caller frees (false).
     bool GetRawData(uint8_t** data, size_t& size, bool encode) override;
     Handle<Asset> CreateDecodeTarget() override { return MakeDecodeTarget(*this); }
     void TakeDecodedData(Asset& decoded) override;
-    // Empties the set but keeps the loaded flag (the editor's new set).
+    // Empties the set and marks it loaded: the editor's new set, whatever its file held.
     void Reset();
 
     /* The list */
@@ -99,5 +103,7 @@ private:
     float mMaximumVolume = 1.0f;
     uint32_t mPosition = 0;
     bool mLoaded = false;
+    // What was wrong with the file last decoded; empty for a whole one.
+    std::string mDamage;
 };
 } // namespace Tvr

@@ -6,6 +6,7 @@
 #include "engine/core/Fields.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -108,8 +109,39 @@ void AudioSetAssetImportSettings::TakeSettings(const FieldInstance* fields)
     mAudioSet->SetVolumeBounds(FieldOf(fields, kFieldMinimumVolume)->value.number,
                                FieldOf(fields, kFieldMaximumVolume)->value.number);
     mAudioSet->SetPlayMode(static_cast<uint32_t>(FieldOf(fields, kFieldOrder)->value.integer));
+}
+
+std::string AudioSetAssetImportSettings::RefuseSettings(const FieldInstance* fields) const
+{
+    // A set whose minimum lies above its maximum would play every sound at the same pitch or volume (1.0),
+    // whatever the author meant: refused, so that the fields go back to what the set holds.
+    const struct
+    {
+        int32_t minimum;
+        int32_t maximum;
+        const char* name;
+    } bounds[] = {{kFieldMinimumVolume, kFieldMaximumVolume, "Volume"},
+                  {kFieldMinimumPitch, kFieldMaximumPitch, "Play Speed"}};
+    for (const auto& bound : bounds)
+    {
+        const FieldInstance* minimum = fields != nullptr ? FieldOf(fields, bound.minimum) : nullptr;
+        const FieldInstance* maximum = fields != nullptr ? FieldOf(fields, bound.maximum) : nullptr;
+        if (minimum != nullptr && maximum != nullptr && minimum->value.number > maximum->value.number)
+        {
+            char text[160];
+            std::snprintf(text, sizeof(text), "Min %s (%.2f) cannot be above Max %s (%.2f): the change was not made.",
+                          bound.name, static_cast<double>(minimum->value.number), bound.name,
+                          static_cast<double>(maximum->value.number));
+            return text;
+        }
+    }
+    return std::string();
+}
+
+void AudioSetAssetImportSettings::CommitSettings()
+{
     Handle<AssetDatabase> database = AssetDatabase::ForPool(GetPool());
-    if (database.Valid())
+    if (database.Valid() && mAudioSet.Valid() && mAudioSet->Loaded())
     {
         database->SaveAsset(Handle<Asset>(mAudioSet.Get()));
     }

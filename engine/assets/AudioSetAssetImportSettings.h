@@ -6,13 +6,14 @@
 #include "engine/core/StringObject.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Tvr
 {
 class AudioSetAsset;
 
 // The editor's window onto an audio set ('ASIS'): its fields are the set's own contents (order, volume and
-// speed bounds, the sounds), and taking edited fields back rewrites and saves the set's file.
+// speed bounds, the sounds); edited fields go into the set, and a finished change saves the set's file.
 class AudioSetAssetImportSettings : public ImportSettingsKind<AudioSetAssetImportSettings, MakeTypeID("ASIS")>
 {
 public:
@@ -36,8 +37,12 @@ public:
     void ResetSettings() {}
     // Filled from the set only while it is loaded.
     void ShowSettings(FieldInstance* fields);
-    // Copies the fields into the set and saves its file.
+    // Copies the fields into the set.
     void TakeSettings(const FieldInstance* fields);
+    // A minimum above its maximum, of the volume or the play speed.
+    std::string RefuseSettings(const FieldInstance* fields) const override;
+    // Saves the set's file (asked first when the file is damaged).
+    void CommitSettings() override;
     // An 'ASAP' child holding the set's path when there is one.
     void WriteSettings(const Handle<Archive>& archive, int entry) const;
     void ReadSettings(const Handle<Archive>& archive, int entry);

@@ -43,6 +43,37 @@ size_t FirstByteNotText(const char* text, size_t length)
     return length;
 }
 
+std::string ReplaceBytesNotText(const char* text, size_t length, std::vector<size_t>* replacedAt)
+{
+    std::string out;
+    out.reserve(length);
+    size_t position = 0;
+    while (position < length)
+    {
+        const size_t bad = position + FirstByteNotText(text + position, length - position);
+        out.append(text + position, bad - position);
+        if (bad >= length)
+        {
+            break;
+        }
+        if (replacedAt != nullptr)
+        {
+            replacedAt->push_back(bad);
+        }
+        out.append("\xEF\xBF\xBD");
+        position = bad + 1;
+        // A lead byte whose character is broken takes the continuation bytes it began with it.
+        const auto lead = static_cast<unsigned char>(text[bad]);
+        const int continuations = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        for (int k = 0;
+             k < continuations && position < length && (static_cast<unsigned char>(text[position]) & 0xC0) == 0x80; ++k)
+        {
+            ++position;
+        }
+    }
+    return out;
+}
+
 uint32_t Utf8Decode(const char* text, size_t length, size_t& position)
 {
     const uint32_t lead = static_cast<unsigned char>(text[position]);

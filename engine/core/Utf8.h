@@ -20,6 +20,11 @@ uint32_t Utf8Decode(const char* text, size_t length, size_t& position);
 // a sequence cut short, an overlong or out-of-range form, a surrogate); length when every byte is text.
 size_t FirstByteNotText(const char* text, size_t length);
 
+// The text with each piece that FirstByteNotText finds replaced by U+FFFD: a byte that breaks UTF-8 together
+// with the continuation bytes that follow it (one mark for one broken character), or a zero byte. The byte
+// offsets of the pieces replaced are appended to replacedAt when it is given.
+std::string ReplaceBytesNotText(const char* text, size_t length, std::vector<size_t>* replacedAt);
+
 // Every code point of the buffer, in order.
 std::vector<uint32_t> Utf8DecodeAll(const char* text, size_t length);
 

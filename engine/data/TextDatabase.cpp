@@ -11,6 +11,7 @@
 #include "engine/core/Utf8.h"
 #include "engine/data/TextKeyChangedEvent.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -419,43 +420,65 @@ void TextDatabase::LoadText(const char* text, int32_t length)
         mKnownCharacters.clear();
     }
     length = length < 0 ? 0 : length;
-    // The file is UTF-8 text: a zero byte or a byte that breaks UTF-8 (a flipped bit, a file cut inside a
-    // character, another encoding) is damage. Reading stops before the line that holds it, as nothing from
-    // there on can be trusted to be what the author wrote.
-    const size_t bad = FirstByteNotText(text, static_cast<size_t>(length));
-    int32_t end = length;
-    if (bad < static_cast<size_t>(length))
-    {
-        end = static_cast<int32_t>(bad);
-        while (end > 0 && text[end - 1] != '\n')
-        {
-            --end;
-        }
-    }
+    // The file is UTF-8 text. A byte no text file holds (a zero byte, a flipped bit, another encoding, a file
+    // cut inside a character) is read as U+FFFD in its own line: one stray byte costs one character, never the
+    // entries after it.
+    std::vector<size_t> replaced;
+    const std::string read = ReplaceBytesNotText(text, static_cast<size_t>(length), &replaced);
+    const auto readLength = static_cast<int32_t>(read.size());
     std::string currentFolder;
-    for (int32_t offset = 0; offset < end;)
+    for (int32_t offset = 0; offset < readLength;)
     {
-        offset = ParseLine(text, offset, end, currentFolder);
+        offset = ParseLine(read.c_str(), offset, readLength, currentFolder);
     }
     RefreshMapAndKeyList();
     mDirty = 0;
     mChangeFrame = CurrentFrame();
-    mDamagedEntries = end < length ? static_cast<int32_t>(mLines.size()) : -1;
-    NoteReadDamage(bad);
+    mDamagedLines.clear();
+    for (const size_t at : replaced)
+    {
+        const auto line = static_cast<int32_t>(std::count(text, text + at, '\n')) + 1;
+        if (mDamagedLines.empty() || mDamagedLines.back() != line)
+        {
+            mDamagedLines.push_back(line);
+        }
+    }
+    NoteReadDamage(replaced.size());
     QueueKeyChanged(nullptr);
 }
 
-void TextDatabase::NoteReadDamage(size_t bad) const
+void TextDatabase::NoteReadDamage(size_t replacedBytes) const
 {
     const Handle<AssetDatabase> assets = FindAssetDatabase();
     const std::string path = assets.Valid() ? assets->ConvertToAbsolutePath(GetAssetName()) : GetAssetName();
-    if (mDamagedEntries < 0)
+    if (mDamagedLines.empty())
     {
         NoteWholeFile(path.c_str());
         return;
     }
-    TVR_REPORT_FILE_PROBLEM("Text database %s is damaged: byte %zu is not part of UTF-8 text.", GetAssetName(), bad);
-    NoteDamagedFile(GetPool(), path.c_str(), mDamagedEntries, "entries");
+    // Written back, the lines would hold the marks in place of the bytes: the file is on the damaged list, so
+    // that a save asks first.
+    constexpr size_t kLinesNamed = 5;
+    std::string lines;
+    for (size_t i = 0; i < mDamagedLines.size() && i < kLinesNamed; ++i)
+    {
+        const bool last = i + 1 == mDamagedLines.size() || i + 1 == kLinesNamed;
+        lines += (i == 0                                        ? ""
+                  : last && mDamagedLines.size() <= kLinesNamed ? " and "
+                                                                : ", ") +
+                 std::to_string(mDamagedLines[i]);
+    }
+    if (mDamagedLines.size() > kLinesNamed)
+    {
+        lines += " and " + std::to_string(mDamagedLines.size() - kLinesNamed) + " more";
+    }
+    const bool one = mDamagedLines.size() == 1;
+    const std::string description =
+        path + " is damaged: line" + (one ? " " : "s ") + lines + (one ? " holds " : " hold ") +
+        (replacedBytes == 1 ? "a byte that is" : "bytes that are") + " not UTF-8 text, read as \xEF\xBF\xBD (U+FFFD)";
+    TVR_REPORT_FILE_PROBLEM("Text database %s: %zu %s not UTF-8 text", GetAssetName(), replacedBytes,
+                            replacedBytes == 1 ? "byte is" : "bytes are");
+    NoteDamagedFile(GetPool(), path.c_str(), description);
 }
 
 void TextDatabase::Load(const Handle<TextAsset>& asset)

@@ -94,8 +94,8 @@ public:
     // the database as it was.
     void Load(const Handle<TextAsset>& asset);
     // Replaces the content with the file's bytes (length bytes, no terminating zero needed). A null text
-    // leaves the database as it was. Bytes that are not UTF-8 text are damage: the lines before the one that
-    // holds them are read, and the file is noted as damaged (NoteDamagedFile), so that saving asks first.
+    // leaves the database as it was. Bytes that are not UTF-8 text are damage: every line is read, each such
+    // byte as U+FFFD, and the file is noted as damaged (NoteDamagedFile), so that saving asks first.
     void LoadText(const char* text, int32_t length);
     // Reads the line that begins at byte start and returns the index just past its line feed.
     int32_t ParseLine(const char* text, int32_t start, int32_t length, std::string& currentFolder);
@@ -109,8 +109,8 @@ public:
     // Creates and binds an empty text asset for a new database and saves it.
     void CreateAsset();
     Handle<TextAsset> GetTextAsset() const { return mTextAsset; }
-    // After a load of a damaged file: how many of its entries were read; -1 after a whole one.
-    int32_t GetDamagedEntryCount() const { return mDamagedEntries; }
+    // After a load: the lines (counted from 1) that held bytes read as U+FFFD; empty after a whole file.
+    const std::vector<int32_t>& GetDamagedLines() const { return mDamagedLines; }
     // The bound text asset's text; empty handle while none is bound.
     Handle<StringObject> GetAssetText() const;
     // Empty unless the pool's root runs in editor mode.
@@ -190,7 +190,7 @@ private:
     // Registered with the asset database under the asset name when there is one.
     Handle<TextAsset> NewTextAsset() const;
     // Reports the last load's damage (bad: the first byte that is not text), or that the file was whole.
-    void NoteReadDamage(size_t bad) const;
+    void NoteReadDamage(size_t replacedBytes) const;
     // Rebinds the text asset, moving the update receiver's subscription to the new asset's identifier.
     void BindAsset(const Handle<TextAsset>& asset);
 
@@ -208,7 +208,7 @@ private:
     uint8_t mSaveAsAsset = 0;
     uint8_t mDirty = 0;
     int32_t mChangeFrame = -1;
-    int32_t mDamagedEntries = -1;
+    std::vector<int32_t> mDamagedLines;
     std::vector<int32_t> mPathLineList;
     std::vector<const char*> mKeyList;
     std::vector<const char*> mEntryKeyList;

@@ -114,7 +114,10 @@ void TextDatabaseManager::LoadTextDatabase(const char* name)
     }
 
     const Handle<AssetDatabase> assets = AssetDatabase::ForPool(GetPool());
-    if (assets.Valid())
+    // A project without its default file (a new one, or one without texts) has an empty database, not a failed
+    // load: its first saved text makes the file. A language named without its file is still said (a game's
+    // switch to it shows the default texts).
+    if (assets.Valid() && (!isDefault || assets->AssetExists(database->GetAssetName())))
     {
         // A text asset kept from an earlier load may predate edits saved since: read the file afresh.
         const Handle<TextAsset> cached = assets->GetAsset<TextAsset>(database->GetAssetName());

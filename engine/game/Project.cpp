@@ -86,6 +86,7 @@ constexpr int kTypeEPSG = MakeTypeID("EPSG");
 constexpr int kTypeEPNZ = MakeTypeID("EPNZ");
 constexpr int kTypeEPSI = MakeTypeID("EPSI");
 constexpr int kTypeEPNP = MakeTypeID("EPNP");
+constexpr int kTypeEPSS = MakeTypeID("EPSS");
 
 constexpr char kDefaultClockName[] = "Default";
 constexpr char kNewChannelName[] = "New Custom Channel";
@@ -803,9 +804,13 @@ void Project::WriteArchive(const Handle<Archive>& archive, uint64_t packageIdent
     {
         CopyStringToArchive(archive, kTypeCOPY, mCopyright, -1);
     }
-    if (HasText(mStartScenePath))
+    // The game exported for a package starts on the package's own first scene when it has one.
+    const ExportPackage* exported = wholeProject ? nullptr : FindPackage(packageIdentifier);
+    const Handle<StringObject>& startScene =
+        exported != nullptr && HasText(exported->startScenePath) ? exported->startScenePath : mStartScenePath;
+    if (HasText(startScene))
     {
-        CopyStringToArchive(archive, kTypeSTRT, mStartScenePath, -1);
+        CopyStringToArchive(archive, kTypeSTRT, startScene, -1);
     }
     // The endpoint is the editor's own setting, stored whether or not a start scene is chosen; an
     // exported file leaves it out.
@@ -916,6 +921,11 @@ void Project::WriteArchive(const Handle<Archive>& archive, uint64_t packageIdent
         CopyStringToArchive(archive, kTypeEPNM, package.name, entry);
         if (wholeProject)
         {
+            // Kept with the project, so that the target's first scene outlives the session it was chosen in.
+            if (HasText(package.startScenePath))
+            {
+                CopyStringToArchive(archive, kTypeEPSS, package.startScenePath, entry);
+            }
             if (HasText(package.externalDeploymentAddress))
             {
                 CopyStringToArchive(archive, kTypeEPAD, package.externalDeploymentAddress, entry);
@@ -1242,6 +1252,11 @@ void Project::ReadExportPackages(const Handle<Archive>& archive, uint32_t legacy
         readText(entry, kTypeEPSI, package.signingIdentity);
         ReadChildBit(archive, entry, kTypeEPNZ, package.notarizeEnabled);
         readText(entry, kTypeEPNP, package.notarizationProfile);
+        // Absent, the target has no first scene of its own (null, not the empty text).
+        if (archive->FindChildIDByType(kTypeEPSS, entry) >= 0)
+        {
+            readText(entry, kTypeEPSS, package.startScenePath);
+        }
         mExportPackages.push_back(package);
     }
 }

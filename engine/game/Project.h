@@ -80,7 +80,8 @@ public:
         ExportQualitySettings qualitySettings;
         Handle<StringObject> name;
         uint64_t identifier = 0;
-        // Held in memory only: the project file does not store it.
+        // The target's own first scene (the project's when unset); the project file keeps it, and the file
+        // exported for the target names it as the game's first scene.
         Handle<StringObject> startScenePath;
         // The project name under which the package is published on the web service.
         Handle<StringObject> externalDeploymentAddress;

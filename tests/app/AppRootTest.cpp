@@ -485,25 +485,26 @@ TEST(DamagedFiles, WritesOverThemAskAndTheListOutlivesOneOfItsReaders)
     sAsked = 0;
     Tvr::SetDamagedFileHandlers(nullptr, nullptr);
     const char* path = "/nowhere/Text Database.txt";
+    const std::string described = "/nowhere/Text Database.txt is damaged; only its first 3 entries were read";
     Tvr::NoteDamagedFile(41, path, 3, "entries");
-    EXPECT_EQ(3, Tvr::GetDamagedFileReadCount(path));
+    EXPECT_EQ(described, Tvr::GetDamagedFileDescription(path));
     EXPECT_FALSE(Tvr::MayWriteOverDamagedFile(path)) << "nobody to ask";
     EXPECT_TRUE(Tvr::MayWriteOverDamagedFile("/nowhere/other.txt"));
 
     Tvr::SetDamagedFileHandlers(nullptr,
-                                [](const char*, int32_t read, const char* unit, bool unattended)
+                                [](const char*, const char* description, bool unattended)
                                 {
                                     ++sAsked;
-                                    EXPECT_EQ(3, read);
-                                    EXPECT_STREQ("entries", unit);
+                                    EXPECT_STREQ("/nowhere/Text Database.txt is damaged; only its first 3 entries "
+                                                 "were read",
+                                                 description);
                                     return sAnswer && !unattended;
                                 });
     Tvr::HoldBackDamagedFileQuestions(true);
     sAnswer = true;
     EXPECT_FALSE(Tvr::MayWriteOverDamagedFile(path));
     Tvr::HoldBackDamagedFileQuestions(false);
-    EXPECT_EQ((std::vector<std::string>{"/nowhere/Text Database.txt is damaged; only its first 3 entries were read"}),
-              Tvr::TakeDamagedFileRefusals());
+    EXPECT_EQ((std::vector<std::string>{described}), Tvr::TakeDamagedFileRefusals());
     sAnswer = false;
     EXPECT_FALSE(Tvr::MayWriteOverDamagedFile(path));
     EXPECT_TRUE(Tvr::TakeDamagedFileRefusals().empty()) << "kept only while held back";
@@ -511,17 +512,19 @@ TEST(DamagedFiles, WritesOverThemAskAndTheListOutlivesOneOfItsReaders)
     // A second instance reads it so too (a game played in the editor); its end keeps the file listed.
     Tvr::NoteDamagedFile(42, path, 3, "entries");
     Tvr::ForgetDamagedFilesOf(42);
-    EXPECT_EQ(3, Tvr::GetDamagedFileReadCount(path));
+    EXPECT_EQ(described, Tvr::GetDamagedFileDescription(path));
     sAnswer = true;
     EXPECT_TRUE(Tvr::MayWriteOverDamagedFile(path));
-    EXPECT_EQ(-1, Tvr::GetDamagedFileReadCount(path)) << "agreed once, the file is off the list";
+    EXPECT_EQ("", Tvr::GetDamagedFileDescription(path)) << "agreed once, the file is off the list";
     EXPECT_EQ(3, sAsked);
 
     Tvr::NoteDamagedFile(41, path, 3, "entries");
     Tvr::ForgetDamagedFilesOf(41);
-    EXPECT_EQ(-1, Tvr::GetDamagedFileReadCount(path));
-    Tvr::NoteDamagedFile(41, path, 3, "entries");
+    EXPECT_EQ("", Tvr::GetDamagedFileDescription(path));
+    // Damage said in its reader's own words is listed the same way.
+    Tvr::NoteDamagedFile(41, path, std::string(path) + " is damaged: a byte in line 2 is not text");
+    EXPECT_EQ(std::string(path) + " is damaged: a byte in line 2 is not text", Tvr::GetDamagedFileDescription(path));
     Tvr::NoteWholeFile(path);
-    EXPECT_EQ(-1, Tvr::GetDamagedFileReadCount(path));
+    EXPECT_EQ("", Tvr::GetDamagedFileDescription(path));
     Tvr::SetDamagedFileHandlers(nullptr, nullptr);
 }

@@ -332,6 +332,7 @@ protected:
         PutByte(a, "CLMP", web, 0);
         Put32(a, "IMAX", web, 0);
         PutText(a, "EPNM", web, "Web");
+        PutText(a, "EPSS", web, "Scenes/Web.scene");
         PutByte(a, "EPSG", web, 0);
         PutByte(a, "EPNZ", web, 1);
         PutText(a, "EPNP", web, "notary");
@@ -433,8 +434,9 @@ void ExpectPopulated(const Handle<Project>& loaded, uint64_t slowClock, uint64_t
     EXPECT_EQ(loaded->GetExportPackageType(web), Project::ExportPackageType::Web);
     EXPECT_TRUE(loaded->GetExportPackageNotarizeEnabled(web));
     EXPECT_STREQ(loaded->GetExportPackageNotarizationProfile(web), "notary");
-    // Never stored.
-    EXPECT_EQ(loaded->GetExportPackageStartScenePath(web), nullptr);
+    // The target's own first scene is kept; the other has none (null, not the empty text).
+    EXPECT_STREQ(loaded->GetExportPackageStartScenePath(web), "Scenes/Web.scene");
+    EXPECT_EQ(loaded->GetExportPackageStartScenePath(windows), nullptr);
 }
 
 TEST_F(ProjectFileTest, FullProjectMatchesTheDocumentedLayoutAndRoundTrips)
@@ -454,13 +456,19 @@ TEST_F(ProjectFileTest, ExportFormHoldsOnePackageAndNoEditorEntries)
     Populate();
     const Bytes exportedBytes = SaveBytes(mProject, mWeb);
     Handle<Archive> archive = Decode(exportedBytes);
-    const char editorOnly[][5] = {"EPEP", "EPAD", "EPSG", "EPNZ", "EPSI", "EPNP"};
+    const char editorOnly[][5] = {"EPEP", "EPAD", "EPSG", "EPNZ", "EPSI", "EPNP", "EPSS"};
     for (const auto& type : editorOnly)
     {
         EXPECT_EQ(archive->GetCount(MakeTypeID(type)), 0) << type;
     }
     EXPECT_EQ(archive->GetCount(MakeTypeID("EPKG")), 1);
     EXPECT_EQ(archive->GetCount(MakeTypeID("STRT")), 1);
+    // The game exported for the web target starts on that target's own first scene.
+    std::string start;
+    EXPECT_TRUE(archive->ReadFirstString(MakeTypeID("STRT"), start));
+    EXPECT_EQ("Scenes/Web.scene", start);
+    EXPECT_TRUE(Decode(SaveBytes(mProject, mWindows))->ReadFirstString(MakeTypeID("STRT"), start));
+    EXPECT_EQ("Scenes/Start.scene", start) << "a target without one starts on the project's";
 
     Handle<Project> exported = LoadBytes(exportedBytes);
     ASSERT_EQ(exported->GetExportPackageCount(), 1);

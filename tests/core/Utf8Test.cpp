@@ -134,3 +134,33 @@ TEST(Utf8, ValidTextSurvivesARoundTripAndAStrayByteDoesNot)
     }
     EXPECT_EQ(out, "a\xC2\x80");
 }
+
+// One mark for each broken character, in its place: the bytes around it are kept as they are.
+TEST(Utf8, BytesThatAreNotTextBecomeOneReplacementMarkEach)
+{
+    const std::string mark = "\xEF\xBF\xBD";
+    struct Row
+    {
+        const char* name;
+        std::string bytes;
+        std::string text;
+        std::vector<size_t> at;
+    } rows[] = {
+        {"whole text", "caf\xC3\xA9\n", "caf\xC3\xA9\n", {}},
+        {"another encoding", "d\xE9j\xE0 vu", "d" + mark + "j" + mark + " vu", {1, 3}},
+        {"a zero byte", std::string("a\0b", 3), "a" + mark + "b", {1}},
+        {"a stray continuation byte", "x\xB2y", "x" + mark + "y", {1}},
+        {"cut inside a character", "caf\xE2\x82", "caf" + mark, {3}},
+        {"an overlong form", "\xE0\x80\x80z", mark + "z", {0}},
+        {"a broken character before a whole one", "\xF0\x9F\xC3\xA9", mark + "\xC3\xA9", {0}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<size_t> at;
+        const std::string text = Tvr::ReplaceBytesNotText(row.bytes.data(), row.bytes.size(), &at);
+        EXPECT_EQ(text, row.text);
+        EXPECT_EQ(at, row.at);
+        EXPECT_EQ(Tvr::FirstByteNotText(text.data(), text.size()), text.size());
+    }
+}

@@ -246,7 +246,9 @@ TEST_F(TextDatabaseManagerTest, RemovedFilesDropTheirDatabasesAndDefaultComesBac
     EXPECT_STREQ(mManager->GetCurrentTextDatabaseName(), "French");
     EXPECT_EQ(Remapped("images/door.png"), remappedBefore);
 
+    // Without its file the default database is empty, as a new project's is, and no load of it fails.
     const Handle<TextDatabase> recreated = mManager->GetTextDatabase("Default");
+    EXPECT_FALSE(mLog.Contains("Loading of asset failed: Text Database.txt"));
     ASSERT_TRUE(recreated.Valid());
     EXPECT_TRUE(recreated->GetKeyList().empty());
     EXPECT_STREQ(recreated->GetText("greeting"), "");

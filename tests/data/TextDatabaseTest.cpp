@@ -235,34 +235,37 @@ TEST_F(TextDatabaseTest, DamagedFilesReadWhatIsSoundWithoutReadingPastTheEnd)
     EXPECT_STREQ(mDatabase->GetText("next"), "one");
 
     // Bytes no text file holds (a zero byte, a flipped bit, a file cut inside a character, another encoding)
-    // are damage: the lines before the one that holds them are read, and the file is said once as a damaged
-    // file of the game that was read in part.
+    // are damage: every line is read, each such byte as U+FFFD in its own line, and the file is said once as a
+    // damaged file of the game.
+    const std::string mark = "\xEF\xBF\xBD";
     struct Row
     {
         const char* name;
         std::string bytes;
-        int32_t read;
+        std::string b;
+        std::vector<int32_t> lines;
     };
     const Row rows[] = {
-        {"a zero byte", std::string("a=1\nb=x\0y\nc=3\n", 14), 1},
-        {"cut inside a character", "a=1\n### F\nb=caf\xC3", 2},
-        {"another encoding", "a=1\nb=\xE9t\xE9\nc=3\n", 1},
-        {"cut inside the first line's character", "k=\xF0\x9F", 0},
-        {"a flipped top bit", "a=1\nb=2\xB2\n", 1},
+        {"a zero byte", std::string("a=1\nb=x\0y\nc=3\n", 14), "x" + mark + "y", {2}},
+        {"cut inside a character", "a=1\nc=3\nb=caf\xC3", "caf" + mark, {3}},
+        {"another encoding", "a=1\nb=\xE9t\xE9\nc=3\n", mark + "t" + mark, {2}},
+        {"a flipped top bit", "a=1\nb=2\xB2\nc=3\n", "2" + mark, {2}},
+        {"two damaged lines", "a=1\nb=\xFF\nc=3\xFE\n", mark, {2, 3}},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         const uint64_t problems = Tvr::GetFileProblemCount();
         Load(row.bytes);
-        EXPECT_EQ(mDatabase->GetDamagedEntryCount(), row.read);
-        EXPECT_EQ(mDatabase->GetLines().size(), static_cast<size_t>(row.read));
-        EXPECT_STREQ(mDatabase->GetText("a"), row.read > 0 ? "1" : "");
-        EXPECT_FALSE(mDatabase->Exists("c"));
+        EXPECT_EQ(mDatabase->GetDamagedLines(), row.lines);
+        EXPECT_EQ(mDatabase->GetLines().size(), 3u);
+        EXPECT_STREQ(mDatabase->GetText("a"), "1");
+        EXPECT_EQ(mDatabase->GetText("b"), row.b);
+        EXPECT_TRUE(mDatabase->Exists("c"));
         EXPECT_EQ(Tvr::GetFileProblemCount(), problems + 1);
     }
     Load("k=caf\xC3\xA9");
-    EXPECT_EQ(mDatabase->GetDamagedEntryCount(), -1);
+    EXPECT_TRUE(mDatabase->GetDamagedLines().empty());
     EXPECT_STREQ(mDatabase->GetText("k"), "caf\xC3\xA9");
 
     // A null text is not a file: the database stays as it was.

@@ -4,6 +4,7 @@
 #include "editor/services/FlipbookLoaderJob.h"
 #include "editor/shell/Alert.h"
 #include "editor/windows/ImGui_BgFX.h"
+#include "engine/core/Archive.h"
 #include "tests/editor/PaneFixture.h"
 
 #include <algorithm>
@@ -719,16 +720,32 @@ TEST_F(EditorShellTest, ALayoutFileThatCannotBeUsedGivesTheDefaultLayout)
         {"no central stack", replace("Node=5 3 0 0.500000 1", "Node=5 3 0 0.500000 0")},
         {"a line of another kind", good + "Bogus=1\n"},
     };
+    static std::vector<std::string> warnings;
+    ClientCommon_Windows::SetLogSink(
+        [](const char* line)
+        {
+            if (std::strncmp(line, "WARNING: ", 9) == 0)
+            {
+                warnings.emplace_back(line);
+            }
+        });
     for (const auto& c : cases)
     {
+        warnings.clear();
         WriteLayoutFile("[TavrelDock][Layout]\n" + c.section + "\n");
         Start();
         EditorShell::Get().resetLayoutOnStart = false;
         Frame(3);
         EXPECT_EQ(good, DockHost::Get().Serialize()) << c.what;
         EXPECT_EQ("Inspector", FocusedWindow()) << c.what;
+        // Said in the Debug Log, once.
+        EXPECT_EQ((std::vector<std::string>{"WARNING: The saved dock layout (layout.ini) is damaged or names windows "
+                                            "the editor does not have: the default layout is used."}),
+                  warnings)
+            << c.what;
         Stop();
     }
+    ClientCommon_Windows::SetLogSink(nullptr);
 }
 
 // An editor window's key names a window that is not open at the start: the layout keeps its place (its tab
@@ -1098,6 +1115,52 @@ bool SaveBeforeClosing()
 }
 } // namespace
 
+// A new project, made with File > New Project (which writes an empty text database) or by a tool that writes only
+// the project file: it opens with an empty default text database, and no load of one fails on the way.
+TEST_F(EditorShellTest, ANewProjectLoadsItsTextDatabaseWithoutAFailure)
+{
+    static std::vector<std::string> lines;
+    ClientCommon_Windows::SetLogSink([](const char* line) { lines.emplace_back(line); });
+    EditorClient_Windows::SceneOperations operations;
+    operations.newProject = &Tvr::NewProject;
+    operations.saveProjectFile = &Tvr::SaveProjectFile;
+    EditorClient_Windows::SetSceneOperations(operations);
+    Start();
+    Frame(2);
+    auto owned = std::make_unique<LaterSaveDialogs>();
+    LaterSaveDialogs* dialogs = owned.get();
+    mClient->SetDialogs(std::move(owned));
+    const std::string made = mRoot / "Fresh Game";
+    const std::string bare = mRoot / "Bare Game";
+    for (const std::string& folder : {made, bare})
+    {
+        SCOPED_TRACE(folder);
+        lines.clear();
+        mClient->NewProjectCommand();
+        Frame(3);
+        ASSERT_TRUE(dialogs->IsChoosing());
+        HostDialogs::FileAnswer answer = std::move(dialogs->waiting);
+        dialogs->waiting = nullptr;
+        answer(folder);
+        if (folder == bare)
+        {
+            // As a tool leaves it: the project file alone, opened again.
+            std::filesystem::remove(folder + "/Text Database.txt");
+            mClient->OpenProjectCommand(folder.c_str());
+        }
+        Frame(3);
+        EXPECT_EQ(folder, mClient->GetProjectFolder());
+        EXPECT_EQ(0, Tvr::GetTextDatabaseEntryCount("Default"));
+        for (const std::string& line : lines)
+        {
+            EXPECT_EQ(std::string::npos, line.find("Loading of asset failed: Text Database.txt")) << line;
+        }
+    }
+    Stop();
+    EditorClient_Windows::SetSceneOperations({});
+    ClientCommon_Windows::SetLogSink(nullptr);
+}
+
 // Quitting with changes to a scene never saved: Yes opens the save browser; once the scene is saved the editor
 // closes, and a cancelled browser leaves it open with the changes.
 TEST_F(EditorShellTest, QuittingSavesANeverSavedSceneThenCloses)
@@ -1140,23 +1203,6 @@ TEST_F(EditorShellTest, QuittingSavesANeverSavedSceneThenCloses)
 
 namespace
 {
-// Answers the editor's questions from a script and notes them; file dialogs are cancelled at once.
-class AnsweringDialogs : public HostDialogs
-{
-public:
-    Answer AskYesNoCancel(const char*, const char* text) override
-    {
-        asked.emplace_back(text);
-        const Answer answer = answers.empty() ? Answer::Cancel : answers.front();
-        if (!answers.empty())
-        {
-            answers.pop_front();
-        }
-        return answer;
-    }
-    std::deque<Answer> answers;
-    std::vector<std::string> asked;
-};
 std::vector<std::string> sAlerts;
 std::vector<std::string> sLogLines;
 
@@ -1220,26 +1266,30 @@ protected:
 };
 } // namespace
 
-// Text databases cut inside a character or with a flipped bit are read up to the damaged entry, said once as the
-// project opens (the file and how much was read, in an alert and the log), and a save writes over one only when
-// the author says so; every language's file is covered, and the whole ones ask nothing.
+// Text databases cut inside a character or with a flipped bit are read whole, each broken character as U+FFFD in its
+// own line, said once as the project opens (the file and the line, in an alert and the log), and a save writes over
+// one only when the author says so; every language's file is covered, and the whole ones ask nothing.
 TEST_F(DamagedFilesTest, DamagedTextDatabasesAreSaidAndWrittenOverOnlyWhenTheUserAgrees)
 {
     using Tvr::Test::ReadWholeFile;
     const std::string japanese = mProject + "/Text Database (Japanese).txt";
     const std::string english = mProject + "/Text Database.txt";
+    const std::string mark = "\xEF\xBF\xBD";
     // Cut in the middle of the tagline's entry, inside its first (three-byte) character.
     std::string cut = ReadWholeFile(japanese);
     cut.resize(cut.find("Title Tagline=") + std::strlen("Title Tagline=") + 1);
     // A flipped top bit in the middle of the greeting, the tenth entry.
     std::string flipped = ReadWholeFile(english);
-    flipped[flipped.find("KeeperGreeting=") + 20] ^= static_cast<char>(0x80);
+    const size_t flip = flipped.find("KeeperGreeting=") + 20;
+    flipped[flip] ^= static_cast<char>(0x80);
     Tvr::Test::WriteWholeFile(japanese, cut);
     Tvr::Test::WriteWholeFile(english, flipped);
 
     StartRecording();
-    const std::string japaneseDamage = japanese + " is damaged; only its first 1 entries were read";
-    const std::string englishDamage = english + " is damaged; only its first 9 entries were read";
+    const std::string japaneseDamage =
+        japanese + " is damaged: line 2 holds a byte that is not UTF-8 text, read as " + mark + " (U+FFFD)";
+    const std::string englishDamage =
+        english + " is damaged: line 10 holds a byte that is not UTF-8 text, read as " + mark + " (U+FFFD)";
     EXPECT_EQ(1u, AlertsNaming(japaneseDamage));
     EXPECT_EQ(1u, AlertsNaming(englishDamage));
     EXPECT_EQ(2u, sAlerts.size());
@@ -1247,11 +1297,16 @@ TEST_F(DamagedFilesTest, DamagedTextDatabasesAreSaidAndWrittenOverOnlyWhenTheUse
     EXPECT_TRUE(Logged(englishDamage));
     Frame(10);
     EXPECT_EQ(2u, sAlerts.size()) << "said once, not every frame";
-    // The editor holds what was read, and nothing from the damage on.
+    // The editor holds every line, the broken characters as marks, and nothing more.
     EXPECT_STREQ("\xE7\x81\xAF\xE5\x8F\xB0\xE5\xAE\x88", Tvr::GetTextDatabaseText("Japanese", "Game Title"));
+    EXPECT_EQ(mark, Tvr::GetTextDatabaseText("Japanese", "Title Tagline"));
     EXPECT_FALSE(Tvr::HasTextDatabaseKey("Japanese", "Title Start"));
-    EXPECT_STREQ("The Keeper", Tvr::GetTextDatabaseText("Default", "KeeperName"));
-    EXPECT_FALSE(Tvr::HasTextDatabaseKey("Default", "KeeperGreeting"));
+    std::string greeting = flipped.substr(flipped.find("KeeperGreeting=") + 15);
+    greeting = greeting.substr(0, greeting.find('\n'));
+    greeting.replace(5, 1, mark);
+    EXPECT_EQ(greeting, Tvr::GetTextDatabaseText("Default", "KeeperGreeting"));
+    EXPECT_STREQ("Will you help an old man tonight?", Tvr::GetTextDatabaseText("Default", "KeeperAsk"));
+    EXPECT_EQ(21, Tvr::GetTextDatabaseEntryCount("Default"));
 
     // An edit of each, then a save: each damaged database asks first. No keeps the file as it is, Yes writes.
     Tvr::SetTextDatabaseText("Default", "Fresh", "New text");
@@ -1266,8 +1321,8 @@ TEST_F(DamagedFilesTest, DamagedTextDatabasesAreSaidAndWrittenOverOnlyWhenTheUse
     EXPECT_TRUE(Logged(english + " was not written over"));
     const std::string written = ReadWholeFile(japanese);
     EXPECT_NE(std::string::npos, written.find("Game Title=\xE7\x81\xAF\xE5\x8F\xB0\xE5\xAE\x88\n"));
+    EXPECT_NE(std::string::npos, written.find("Title Tagline=" + mark + "\n")) << "what was read, and the edit";
     EXPECT_NE(std::string::npos, written.find("Fresh=\xE6\x96\xB0\n"));
-    EXPECT_EQ(std::string::npos, written.find("Title Tagline")) << "what was read, and the edit";
 
     // The next save asks about the kept file again, and no more about the one written over.
     mDialogs->asked.clear();
@@ -1279,6 +1334,75 @@ TEST_F(DamagedFilesTest, DamagedTextDatabasesAreSaidAndWrittenOverOnlyWhenTheUse
     EXPECT_NE(std::string::npos, mDialogs->asked[0].find(englishDamage));
     EXPECT_EQ(flipped, ReadWholeFile(english));
     EXPECT_NE(std::string::npos, ReadWholeFile(japanese).find("Later=\xE6\x96\xB0\xE3\x81\x97\n"));
+}
+
+// Damage found while the project opens at start-up, from the command line or as the last project, before the
+// program has given the client its alert: said all the same, in the one alert the first frame shows, as a later
+// open says it.
+TEST_F(DamagedFilesTest, DamageReadAtStartUpIsSaidInTheAlert)
+{
+    using Tvr::Test::ReadWholeFile;
+    const std::string english = mProject + "/Text Database.txt";
+    std::string text = ReadWholeFile(english);
+    text.replace(text.find("short tale") + 7, 1, "\xE9");
+    Tvr::Test::WriteWholeFile(english, text);
+    const std::string said = english + " is damaged: line 2 holds a byte that is not UTF-8 text";
+    for (const bool lastProject : {false, true})
+    {
+        SCOPED_TRACE(lastProject ? "the last project" : "the command line's project");
+        sLogLines.clear();
+        ClientCommon_Windows::SetLogSink([](const char* line) { sLogLines.emplace_back(line); });
+        // As the program does it: the client starts (and opens the project), then gets its alert.
+        Start(!lastProject, 1280, 720, lastProject);
+        EXPECT_EQ(mProject, mClient->GetProjectFolder());
+        EditorClient_Windows::SceneOperations operations;
+        operations.alert = &TellInAlert;
+        EditorClient_Windows::SetSceneOperations(operations);
+        Frame(2);
+        ModalDialog* alert = EditorShell::Get().GetAlert();
+        ASSERT_NE(nullptr, alert);
+        EXPECT_TRUE(alert->open);
+        EXPECT_NE(std::string::npos, (alert->message + alert->detail).find(said)) << alert->message;
+        EXPECT_TRUE(Logged(said));
+        EXPECT_STREQ("A short t\xEF\xBF\xBDle of the sea at night",
+                     Tvr::GetTextDatabaseText("Default", "Title Tagline"));
+        EditorClient_Windows::SetSceneOperations({});
+        Stop();
+    }
+}
+
+// A preferences file with one changed bit (the Project pane's open flag) is not used: the editor says so and
+// starts with every pane as it is by default, the Project pane and the Objects tab among them.
+TEST_F(DamagedFilesTest, AChangedBitInThePreferencesIsSaidAndThePanesAreTheDefaultOnes)
+{
+    Start();
+    Frame(3);
+    ASSERT_TRUE(Fixed(EditorShell::kProject)->open);
+    ASSERT_TRUE(Fixed(EditorShell::kObjects)->open);
+    Stop();
+    const std::string prefs = mRoot / "config/tavrel/tavrel.prefs";
+    std::string bytes = Tvr::Test::ReadWholeFile(prefs);
+    ASSERT_FALSE(bytes.empty());
+    auto* copy = new unsigned char[bytes.size()];
+    std::memcpy(copy, bytes.data(), bytes.size());
+    Tvr::Archive archive;
+    ASSERT_TRUE(archive.DecodeBuffer(copy, bytes.size()));
+    const int flag = archive.FindEntryIndex(Tvr::MakeTypeID("PROJ"), 0);
+    ASSERT_GE(flag, 0);
+    bytes[static_cast<const unsigned char*>(archive.Get(flag)) - copy] ^= 0x01;
+    Tvr::Test::WriteWholeFile(prefs, bytes);
+
+    sLogLines.clear();
+    ClientCommon_Windows::SetLogSink([](const char* line) { sLogLines.emplace_back(line); });
+    Start();
+    Frame(3);
+    EXPECT_TRUE(Fixed(EditorShell::kProject)->open);
+    EXPECT_TRUE(Fixed(EditorShell::kObjects)->open);
+    const std::string said = "The editor's preferences file " + prefs + " is damaged and was not used";
+    ModalDialog* alert = EditorShell::Get().GetAlert();
+    EXPECT_TRUE(alert->open);
+    EXPECT_NE(std::string::npos, (alert->message + alert->detail).find(said)) << alert->message;
+    EXPECT_TRUE(Logged(said));
 }
 
 // A flipbook cut short, with a flipped byte or of an unknown version is said once with the frames read when a

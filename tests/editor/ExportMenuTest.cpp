@@ -107,6 +107,7 @@ TEST_F(ExportMenuTest, AProjectWithoutAFirstSceneIsNotExported)
     EditorClient_Windows::ExportOperations exports;
     exports.startDeployment = &Tvr::StartExternalDeployment;
     exports.alert = [](const char* message) { ShowAlert(message, "OK", nullptr); };
+    exports.describeUnstartable = &Tvr::DescribeUnstartableExport;
     EditorClient_Windows::SetExportOperations(exports);
     Tvr::ProjectInfo info = Tvr::GetProjectInfo();
     info.firstScenePath = "";

@@ -4,6 +4,7 @@
 #include "editor/engine_ext/Editor.h"
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/interface/EditorInterface.h"
+#include "editor/interface/StandaloneBuildLoader.h"
 #include "editor/services/EditorPackageBuilder.h"
 #include "editor/services/PlayerZip.h"
 #include "editor/windows/EditorClient_Windows.h"
@@ -16,6 +17,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SoundAsset.h"
 #include "engine/components/ActionLibraryComponent.h"
+#include "engine/core/Archive.h"
 #include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
@@ -42,6 +44,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,7 +87,8 @@ std::string Quoted(const std::string& path)
 class ScriptedFileDialogs : public HostDialogs
 {
 public:
-    Answer AskYesNoCancel(const char*, const char*) override { return Answer::No; }
+    Answer AskYesNoCancel(const char*, const char*) override { return answer; }
+    Answer answer = Answer::No;
     void ChooseFile(const FileRequest& request, FileAnswer answer) override
     {
         requests.push_back(request);
@@ -127,6 +131,7 @@ protected:
         exports.startDeployment = &Tvr::StartExternalDeployment;
         exports.updatePlayerZip = &UpdatePlayerZip;
         exports.alert = [](const char* message) { sAlerts.push_back(message); };
+        exports.describeUnstartable = &Tvr::DescribeUnstartableExport;
         EditorClient_Windows::SetExportOperations(exports);
         sClient = mClient.get();
         Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target)
@@ -216,6 +221,49 @@ protected:
             }
         }
         return counts;
+    }
+
+    // The first scene a package's project file names.
+    static std::string PackagedFirstScene(const std::string& package)
+    {
+        const std::string bytes = ReadWholeFile(package);
+        Tvr::Handle<Tvr::PackageStorage> storage(Tvr::ObjectTracker::CreateObject<Tvr::PackageStorage>(0));
+        uint8_t* data = nullptr;
+        uint64_t size = 0;
+        if (!storage->AddSourcePackageFromBuffer(bytes.data(), bytes.size()) ||
+            !storage->Load("project.tvp", &data, &size))
+        {
+            return "(no project file)";
+        }
+        Tvr::Handle<Tvr::Archive> archive(Tvr::ObjectTracker::CreateObject<Tvr::Archive>(0));
+        archive->DecodeBuffer(data, size);
+        std::string scene;
+        archive->ReadFirstString(Tvr::MakeTypeID("STRT"), scene);
+        return scene;
+    }
+    // With the editor's own player build (TVR_EXPORT_PLAYERS), the exported Linux game's report after a few
+    // frames of its first scene, and its exit status; empty without one.
+    std::string PlayExportedGame(const fs::path& game, int* status)
+    {
+        if (std::getenv("TVR_EXPORT_PLAYERS") == nullptr)
+        {
+            return "";
+        }
+        const std::string data = mRoot / "game-data";
+        return RunCommand("cd " + Quoted(game.string()) + " && XDG_DATA_HOME=" + Quoted(data) +
+                              " SDL_AUDIODRIVER=dummy ./" + Quoted(kGame) + " --headless --frames 3 --report 2>&1",
+                          status);
+    }
+    void UseRealPlayers()
+    {
+        if (const char* players = std::getenv("TVR_EXPORT_PLAYERS"))
+        {
+            EditorClient_Windows::SetPlayersFolder(players);
+        }
+        else
+        {
+            WriteExecutable(mRoot / "Players/Linux/tavrel-player", "#!/bin/sh\n");
+        }
     }
 
     static inline EditorClient_Windows* sClient = nullptr;
@@ -704,4 +752,172 @@ TEST_F(ExportTest, AnEditorClosedDuringAnExportLetsItsInstanceGo)
     Tvr::AppRoot::DeleteInstance(0);
     Tvr::AppRoot::SetReleaseObserverForTesting(nullptr);
     EXPECT_TRUE(released);
+}
+
+// A game that cannot start is not exported, and no export says it was: a first scene renamed away or cut short is
+// refused before the folder browser opens (nothing made), and a scene the game changes to that cannot be read fails
+// the export with its name, leaving no package behind.
+TEST_F(ExportTest, AGameThatCannotStartIsRefusedWithTheReason)
+{
+    UseRealPlayers();
+    const uint64_t target = Target(Tvr::Project::ExportPackageType::Linux);
+    const std::string title = mProject + "/Title.sne";
+    const std::string whole = ReadWholeFile(title);
+    const std::string out = mRoot / "out";
+    fs::create_directories(out);
+    const struct
+    {
+        const char* name;
+        std::function<void()> damage;
+        std::string said;
+    } rows[] = {
+        {"the first scene renamed away", [&] { fs::rename(title, mProject + "/Opening.sne"); },
+         "The game cannot be exported: its first scene, Title.sne, is not in the project folder. Mend or restore it, "
+         "or choose another first scene in Project Settings > General."},
+        {"the first scene cut short", [&] { WriteWholeFile(title, whole.substr(0, whole.size() / 2)); },
+         "The game cannot be exported: its first scene, Title.sne, is damaged (cut short or corrupt, or not a scene "
+         "file). Mend or restore it, or choose another first scene in Project Settings > General."},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        row.damage();
+        sAlerts.clear();
+        mDialogs->files = {out};
+        mClient->ExportGameToFolder(target);
+        EXPECT_EQ(1u, mDialogs->files.size()) << "no browser was asked";
+        EXPECT_EQ(std::vector<std::string>{row.said}, sAlerts);
+        EXPECT_EQ(row.said, Tvr::DescribeUnstartableExport(target));
+        EXPECT_FALSE(Tvr::GetEditorRoot(false)->GetPackageBuilder()->IsBuildInProgress());
+        EXPECT_TRUE(fs::is_empty(out));
+        fs::remove(mProject + "/Opening.sne");
+        WriteWholeFile(title, whole);
+    }
+
+    // The lamp room, which the lighthouse's door changes to, cut short: the build finds it and fails.
+    const std::string lamp = mProject + "/Lamp Room.sne";
+    WriteWholeFile(lamp, ReadWholeFile(lamp).substr(0, 300));
+    mDialogs->files = {out};
+    mClient->ExportGameToFolder(target);
+    RunExport();
+    EXPECT_EQ("The game was not exported: it needs scenes that cannot be read. Lamp Room.sne is damaged (cut short or "
+              "corrupt, or not a scene file). Mend or restore them, or change what names them, and export again.",
+              TakeFailure());
+    EXPECT_EQ(Tvr::StandaloneBuildLoader::kRefused, Tvr::GetGameExportOutcome());
+    EXPECT_FALSE(fs::exists(fs::path(out) / kGame / "data.tvk"));
+    EXPECT_FALSE(fs::exists(fs::path(out) / kGame / kGame)) << "no game was assembled";
+    EXPECT_EQ("Shore.sne", Tvr::GetCurrentScenePath()) << "the open scene is open again";
+}
+
+// An export target with a first scene of its own packs that scene, though nothing else reaches it, and its game
+// starts there; the project file keeps the choice for the next session.
+TEST_F(ExportTest, AnExportedGameStartsOnItsTargetsOwnFirstScene)
+{
+    UseRealPlayers();
+    fs::copy_file(mProject + "/Shore.sne", mProject + "/Cove.sne");
+    const uint64_t target = Target(Tvr::Project::ExportPackageType::Linux);
+    Tvr::SetExportPackageStartScenePath(target, "Cove.sne");
+    ASSERT_TRUE(Tvr::SaveProjectFile((mProject + "/sample-game.tvp").c_str()));
+    mClient->OpenProjectCommand(mProject.c_str());
+    ASSERT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
+    EXPECT_STREQ("Cove.sne", Tvr::GetExportPackageStartScenePath(target)) << "kept in the project file";
+    EXPECT_EQ("Cove.sne", Tvr::GetExportStartScene(target));
+
+    const std::string out = mRoot / "out";
+    fs::create_directories(out);
+    mDialogs->files = {out};
+    mClient->ExportGameToFolder(target);
+    RunExport();
+    EXPECT_EQ("", TakeFailure());
+    const fs::path game = fs::path(out) / kGame;
+    const std::string package = (game / "Assets/data.tvk").string();
+    EXPECT_EQ("Cove.sne", PackagedFirstScene(package));
+    int status = -1;
+    const std::string listing = RunCommand("tar -tf " + Quoted(package), &status);
+    EXPECT_NE(std::string::npos, listing.find("Cove.sne\n")) << listing;
+    const std::string report = PlayExportedGame(game, &status);
+    if (!report.empty())
+    {
+        EXPECT_EQ(0, status) << report;
+        EXPECT_NE(std::string::npos, report.find("\nscene: Cove.sne\n")) << report;
+    }
+
+    // The target's scene renamed away: refused with where to choose it again.
+    fs::rename(mProject + "/Cove.sne", mProject + "/Bay.sne");
+    sAlerts.clear();
+    mDialogs->files = {out};
+    mClient->ExportGameToFolder(target);
+    EXPECT_EQ((std::vector<std::string>{"The game cannot be exported: its first scene, Cove.sne, is not in the project "
+                                        "folder. Mend or restore it, or choose another in Project Settings > Targets "
+                                        "> Override First Scene."}),
+              sAlerts);
+}
+
+// Yes to saving before an export saves the scene, and the editor then counts it as saved: the export's reopening of
+// the scene is no change of the author's.
+TEST_F(ExportTest, SavingBeforeAnExportLeavesTheSceneSaved)
+{
+    // As the program has it: the undo history's number tells unsaved changes, and the interface saves scenes.
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber, &Tvr::StopUndoMerging);
+    EditorClient_Windows::SceneOperations operations;
+    operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+    operations.saveProjectFile = &Tvr::SaveProjectFile;
+    EditorClient_Windows::SetSceneOperations(operations);
+    mClient->OpenSceneCommand("Shore.sne", true);
+    const std::string package = mRoot / "out/Lighthouse.tvk";
+    fs::create_directories(mRoot / "out");
+    ASSERT_FALSE(mClient->HasUnsavedChanges());
+    ASSERT_NE(0u, Tvr::CreateEmptyObject());
+    ASSERT_TRUE(mClient->HasUnsavedChanges());
+    const std::string before = ReadWholeFile(mProject + "/Shore.sne");
+    mDialogs->answer = HostDialogs::Answer::Yes;
+    mDialogs->files = {package};
+    mClient->ExportPackageFileCommand(Target(Tvr::Project::ExportPackageType::Web));
+    EXPECT_FALSE(mClient->HasUnsavedChanges()) << "saved before the export";
+    EXPECT_NE(before, ReadWholeFile(mProject + "/Shore.sne"));
+    RunExport();
+    EXPECT_EQ("", TakeFailure());
+    EXPECT_FALSE(mClient->HasUnsavedChanges()) << "the export changed nothing of the author's";
+    mClient->UpdateWindowTitle();
+    EXPECT_EQ("Shore.sne", mClient->GetWindowTitle());
+    EditorClient_Windows::SetSceneOperations({});
+    ClientCommon_Windows::SetCheckpointSource(nullptr, nullptr);
+}
+
+// One Latin-1 byte in the second line of the text database costs that line one character, in the editor and in the
+// exported game: every other text is there.
+TEST_F(ExportTest, AStrayByteInTheTextDatabaseCostsOneCharacterInTheExportedGame)
+{
+    UseRealPlayers();
+    const std::string file = mProject + "/Text Database.txt";
+    std::string text = ReadWholeFile(file);
+    const size_t tale = text.find("short tale");
+    ASSERT_NE(std::string::npos, tale);
+    text.replace(tale + 7, 1, "\xE9");
+    WriteWholeFile(file, text);
+    mClient->OpenProjectCommand(mProject.c_str());
+    ASSERT_TRUE(mClient->OpenSceneCommand("Title.sne", true));
+    EXPECT_STREQ("A short t\xEF\xBF\xBDle of the sea at night", Tvr::GetTextDatabaseText("Default", "Title Tagline"));
+    EXPECT_STREQ("Start", Tvr::GetTextDatabaseText("Default", "Title Start"));
+    EXPECT_EQ(21, Tvr::GetTextDatabaseEntryCount("Default"));
+
+    const std::string out = mRoot / "out";
+    fs::create_directories(out);
+    mDialogs->files = {out};
+    mClient->ExportGameToFolder(Target(Tvr::Project::ExportPackageType::Linux));
+    RunExport();
+    EXPECT_EQ("", TakeFailure());
+    int status = -1;
+    const std::string report = PlayExportedGame(fs::path(out) / kGame, &status);
+    if (report.empty())
+    {
+        return;
+    }
+    // A run that checks the game ends with an error while one of its files is damaged, and says which.
+    EXPECT_EQ(7, status) << report;
+    EXPECT_NE(std::string::npos, report.find("Text Database.txt is damaged: line 2 holds a byte")) << report;
+    for (const char* shown : {"  text \"A short t\xEF\xBF\xBDle of the sea at night\"\n", "  text \"Start\"\n"})
+    {
+        EXPECT_NE(std::string::npos, report.find(shown)) << shown << "\n" << report;
+    }
 }

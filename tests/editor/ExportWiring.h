@@ -16,6 +16,7 @@ inline void InstallExportWiring(EditorClient_Windows& client)
     EditorClient_Windows::ExportOperations exports;
     exports.startDeployment = &Tvr::StartExternalDeployment;
     exports.updatePlayerZip = &UpdatePlayerZip;
+    exports.describeUnstartable = &Tvr::DescribeUnstartableExport;
     EditorClient_Windows::SetExportOperations(exports);
     sExportClient = &client;
     Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target)

@@ -3,6 +3,7 @@
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/undo/UndoManager.h"
+#include "editor/undo/UndoProject.h"
 #include "editor/undo/UndoTextDB.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FileBrowser.h"
@@ -373,7 +374,37 @@ TEST_F(HostCommandsTest, NewProjectIsSavedIntoTheChosenFolderAndOpened)
     mClient->BrowseFolder() = mRoot / "gone";
     mClient->NewProjectCommand();
     EXPECT_EQ(home, mDialogs->requests[3].folder);
+    EXPECT_EQ(folder, mClient->GetProjectFolder()) << "a cancelled browser leaves the open project as it was";
     setenv("HOME", savedHome.c_str(), 1);
+
+    // The browser takes a name for a folder that is not there yet, and the new project is made in it.
+    EXPECT_TRUE(mDialogs->requests[0].newFolder);
+    const std::string named = mRoot / "Named Game";
+    mDialogs->files = {named};
+    mClient->NewProjectCommand();
+    EXPECT_TRUE(std::filesystem::exists(named + "/Named Game.tvp"));
+    EXPECT_EQ(named, mClient->GetProjectFolder());
+
+    // A folder that holds a project already is refused: its file is never written over.
+    // Cancelled, the browser leaves the open project as it was, settings and all.
+    mClient->OpenProjectCommand(mProject.c_str());
+    const std::string title = Tvr::GetProjectInfo().title;
+    ASSERT_FALSE(title.empty());
+    mDialogs->files = {""};
+    mClient->NewProjectCommand();
+    EXPECT_EQ(title, Tvr::GetProjectInfo().title);
+    sAlerts.clear();
+    const std::string sample = Tvr::Test::ReadWholeFile(mProject + "/sample-game.tvp");
+    mDialogs->files = {mProject};
+    mClient->NewProjectCommand();
+    EXPECT_EQ(sample, Tvr::Test::ReadWholeFile(mProject + "/sample-game.tvp"));
+    EXPECT_EQ(mProject, mClient->GetProjectFolder());
+    EXPECT_EQ(title, Tvr::GetProjectInfo().title);
+    ASSERT_EQ(1u, sAlerts.size());
+    EXPECT_EQ("The folder " + mProject +
+                  " holds a project already (sample-game.tvp): choose another folder for the "
+                  "new project, or open that one with File > Open Project.",
+              sAlerts[0]);
 }
 
 // A captured frame: a one-off consumer takes it first and only once; otherwise it becomes a new snapshot,
@@ -458,6 +489,32 @@ TEST(FileBrowser, ListsChecksAndCompletesNames)
     save.SetName("level");
     ASSERT_TRUE(save.Confirm());
     EXPECT_EQ(root / "Scenes/level.sne", save.Chosen());
+
+    // Folders: an existing one; a new name only where the caller makes the folder, and only in a folder that
+    // is there; never the name of a file.
+    for (const bool newFolder : {false, true})
+    {
+        SCOPED_TRACE(newFolder);
+        FileRequest folders;
+        folders.kind = FileRequest::Kind::Folder;
+        folders.folder = root.Path();
+        folders.newFolder = newFolder;
+        FileBrowser folder(folders);
+        folder.SetName("Scenes");
+        ASSERT_TRUE(folder.Confirm());
+        EXPECT_EQ(root / "Scenes", folder.Chosen());
+        FileBrowser fresh(folders);
+        fresh.SetName("Fresh Game");
+        EXPECT_EQ(newFolder, fresh.Confirm());
+        EXPECT_EQ(newFolder ? "" : "The folder does not exist.", fresh.GetMessage());
+        FileBrowser deep(folders);
+        deep.SetName("gone/Fresh Game");
+        EXPECT_FALSE(deep.Confirm());
+        FileBrowser file(folders);
+        file.SetName("notes.TXT");
+        EXPECT_FALSE(file.Confirm());
+        EXPECT_EQ("A file of that name is there: choose another name.", file.GetMessage());
+    }
 
     // Saving over an existing file asks first; only the same name confirmed again replaces it.
     FileBrowser replace(request);

@@ -31,17 +31,6 @@ protected:
         EditorClient_Windows::SetSceneOperations({});
     }
 
-    // The centre of the alert's button i, in the order added (the first at the right).
-    static ImVec2 AlertButton(int i)
-    {
-        ImGuiWindow* window = ImGui::FindWindowByName("Alert");
-        const ImGuiStyle& style = ImGui::GetStyle();
-        const float right = window->Pos.x + window->Size.x - style.WindowPadding.x;
-        return ImVec2(right - ModalDialog::kButtonWidth * 0.5f -
-                          (ModalDialog::kButtonWidth + style.ItemSpacing.x) * static_cast<float>(i),
-                      window->Pos.y + window->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight() * 0.5f);
-    }
-
     // Starts the editor on the sample game in the editor's dark look, as the program does.
     void StartEditor()
     {

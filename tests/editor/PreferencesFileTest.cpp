@@ -13,6 +13,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -81,6 +82,32 @@ std::string ArchiveBytes(const std::vector<Chunk>& chunks)
         data += std::string((8 - chunks[i].blob.size() % 8) % 8, '\xEF');
     }
     return out + data;
+}
+
+// The preferences' checksum chunk over the chunks after it, computed here from its description: FNV-1a 64 over
+// each chunk's type, parent (-1 at the top level) and length, little-endian, and its bytes.
+Chunk ChecksumOf(const std::vector<Chunk>& chunks)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](const std::string& bytes)
+    {
+        for (const char c : bytes)
+        {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+    };
+    for (const Chunk& chunk : chunks)
+    {
+        std::string fields;
+        PutU32(fields, TypeOf(chunk.type));
+        PutU32(fields, 0xFFFFFFFFu);
+        PutU64(fields, chunk.blob.size());
+        mix(fields);
+        mix(chunk.blob);
+    }
+    std::string blob;
+    PutU64(blob, hash);
+    return {"PSUM", blob};
 }
 
 constexpr const char* kPanes[] = {"STAG", "INSP", "PROJ", "SNAP", "TOOL", "OBJS", "LAYR", "VARS",
@@ -177,6 +204,7 @@ TEST_F(PreferencesFileTest, AFirstStartWritesEveryChunkInOrderAndAsksForTheDefau
     expected.push_back({"PLFS", std::string(1, '\1')});
     expected.push_back({"SFPS", std::string(1, '\0')});
     expected.push_back({"ACCD", std::string(1, '\0')});
+    expected.insert(expected.begin(), ChecksumOf(expected));
     EXPECT_TRUE(ArchiveBytes(expected) == FileBytes());
 
     // The next start reads that file: no new identifier, the layout as saved.
@@ -288,6 +316,72 @@ TEST_F(PreferencesFileTest, AnUnreadableFileKeepsTheValuesMakesANewIdAndIsRewrit
         EXPECT_EQ(id, ClientId());
         mPlacementReads = 0;
     }
+}
+
+// One changed bit anywhere in the file (a pane's flag as much as a chunk's type or a record) either changes
+// nothing read or makes the whole file damaged: said, nothing of it used, and a new one written. A file from
+// before checksums is still read.
+TEST_F(PreferencesFileTest, AFileWithAChangedBitIsSaidAndNotUsed)
+{
+    static int sTold = 0;
+    mValues.tellDamaged = [](const std::string&) { ++sTold; };
+    mLastProject = "/projects/quest";
+    WritePreferencesFile(mPath, mValues, &mStore);
+    const std::string good = FileBytes();
+    const std::vector<bool> open(std::begin(mPaneOpen), std::end(mPaneOpen));
+    int damaged = 0;
+    size_t lastDamaged = 0;
+    for (size_t at = 0; at < good.size(); ++at)
+    {
+        SCOPED_TRACE(at);
+        std::string flipped = good;
+        flipped[at] ^= 0x01;
+        WriteFileBytes(flipped);
+        // Values the file would change if it were used.
+        for (bool& pane : mPaneOpen)
+        {
+            pane = !pane;
+        }
+        mLastProject = "/elsewhere";
+        sTold = 0;
+        const bool read = ReadPreferencesFile(mPath, mValues, &mStore);
+        if (!read)
+        {
+            ++damaged;
+            lastDamaged = at;
+            EXPECT_EQ(1, sTold);
+            EXPECT_EQ("/elsewhere", mLastProject) << "nothing of a damaged file is used";
+            EXPECT_FALSE(mPaneOpen[0] == open[0]);
+        }
+        else
+        {
+            EXPECT_EQ(0, sTold);
+            EXPECT_EQ("/projects/quest", mLastProject);
+            EXPECT_TRUE(std::equal(open.begin(), open.end(), std::begin(mPaneOpen)));
+        }
+        std::copy(open.begin(), open.end(), std::begin(mPaneOpen));
+        mLastProject = "/projects/quest";
+    }
+    EXPECT_GT(damaged, static_cast<int>(good.size()) / 2) << "only padding may change unseen";
+
+    // At start-up a damaged file is rewritten at once and the layout goes back to its default.
+    std::string flipped = good;
+    flipped[lastDamaged] ^= 0x01;
+    WriteFileBytes(flipped);
+    sTold = 0;
+    EXPECT_TRUE(InitPreferencesFile(mPath, mValues, &mStore));
+    EXPECT_EQ(1, sTold);
+    EXPECT_TRUE(ReadPreferencesFile(mPath, mValues, &mStore));
+    EXPECT_EQ(1, sTold);
+
+    // A file without the checksum chunk (an older editor's) is read as it is.
+    std::vector<Chunk> old = {{"PROJ", std::string(1, '\1')}, {"LPRJ", std::string("/old") + '\0'}};
+    WriteFileBytes(ArchiveBytes(old));
+    mPaneOpen[2] = false;
+    EXPECT_TRUE(ReadPreferencesFile(mPath, mValues, &mStore));
+    EXPECT_TRUE(mPaneOpen[2]);
+    EXPECT_EQ("/old", mLastProject);
+    EXPECT_EQ(1, sTold);
 }
 
 TEST_F(PreferencesFileTest, ChunksShorterThanTheirValueCountAsMissing)

@@ -5,7 +5,10 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/exports")
 set(ENV{TVR_EXPORT_OUT} "${WORK}/exports")
 set(ENV{TVR_EXPORT_PLAYERS} "${PLAYERS}")
-execute_process(COMMAND "${TESTS}" --gtest_filter=ExportTest.ALinuxGame*
+# The tests that play the games they export (a target's own first scene, a stray byte in the texts) run with the
+# same player build.
+execute_process(COMMAND "${TESTS}"
+                        --gtest_filter=ExportTest.ALinuxGame*:ExportTest.AnExportedGameStarts*:ExportTest.AStrayByte*
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 set(game "${WORK}/exports/The Lighthouse Keeper")
 if(NOT result EQUAL 0 OR NOT EXISTS "${game}/The Lighthouse Keeper")

@@ -3,6 +3,7 @@
 // editor interface installed and the shell attached to the client's frame. Input goes in as host events
 // through the client's event handler, and each Frame() is one whole editor frame.
 #include "editor/interface/EditorInterface.h"
+#include "editor/shell/Alert.h"
 #include "editor/shell/DockHost.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/shell/MainMenu.h"
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,6 +52,24 @@ inline void DrawShellWithField()
     DrawFieldWindow();
     DrawShellFrame();
 }
+
+// Answers the editor's questions from a script and notes them; file dialogs are cancelled at once.
+class AnsweringDialogs : public HostDialogs
+{
+public:
+    Answer AskYesNoCancel(const char*, const char* text) override
+    {
+        asked.emplace_back(text);
+        const Answer answer = answers.empty() ? Answer::Cancel : answers.front();
+        if (!answers.empty())
+        {
+            answers.pop_front();
+        }
+        return answer;
+    }
+    std::deque<Answer> answers;
+    std::vector<std::string> asked;
+};
 
 class ShellFixture : public ::testing::Test
 {
@@ -149,6 +169,16 @@ protected:
         }
     }
     void Send(const Tvr::HostPlatform::HostEvent& event) { mClient->HandleEvent(event); }
+    // The centre of the alert's button i, in the order added (the first at the right).
+    static ImVec2 AlertButton(int i)
+    {
+        ImGuiWindow* window = ImGui::FindWindowByName("Alert");
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float right = window->Pos.x + window->Size.x - style.WindowPadding.x;
+        return ImVec2(right - ModalDialog::kButtonWidth * 0.5f -
+                          (ModalDialog::kButtonWidth + style.ItemSpacing.x) * static_cast<float>(i),
+                      window->Pos.y + window->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight() * 0.5f);
+    }
     // One key event, then one editor frame.
     void Key(int key, bool down)
     {

@@ -12,6 +12,7 @@
 #include "engine/assets/ImageAsset.h"
 #include "engine/components/RenderImageComponent.h"
 #include "engine/components/TextComponent.h"
+#include "engine/core/Archive.h"
 #include "engine/game/CameraManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -426,6 +428,109 @@ TEST_F(StageInspectorTest, InspectorShowsTheLastChosenOfObjectAndFile)
     Frame(2);
     EXPECT_EQ(2, Inspector()->GetShownView());
     EditorShell::Get().selectedProjectFile.clear();
+}
+
+// An audio set with a changed byte (its second sound's entry) is said when the Inspector shows it, in the alert and
+// as an error in the log; a minimum typed above its maximum is refused with the reason; a change the Inspector takes
+// reaches the file only with the author's Yes, and then the file holds what was read and the change.
+TEST_F(StageInspectorTest, ADamagedAudioSetIsSaidAndWrittenOverOnlyWithTheAuthorsYes)
+{
+    static std::vector<std::string> alerts;
+    static std::vector<std::string> errors;
+    alerts.clear();
+    errors.clear();
+    EditorClient_Windows::SceneOperations operations;
+    operations.alert = [](const char* message) { alerts.emplace_back(message); };
+    EditorClient_Windows::SetSceneOperations(operations);
+    ClientCommon_Windows::SetLogSink(
+        [](const char* line)
+        {
+            if (std::strncmp(line, "ERROR: ", 7) == 0)
+            {
+                errors.emplace_back(line);
+            }
+        });
+    auto owned = std::make_unique<AnsweringDialogs>();
+    AnsweringDialogs* dialogs = owned.get();
+    mClient->SetDialogs(std::move(owned));
+
+    Tvr::Archive set;
+    const int32_t sound = Tvr::MakeTypeID("SND!");
+    set.Add(sound, -1, "click.wav", 10, true);
+    set.Add(sound, -1, "unlock.wav", 11, true);
+    set.AddValue(Tvr::MakeTypeID("MINV"), -1, 0.8f);
+    set.AddValue(Tvr::MakeTypeID("MAXV"), -1, 1.0f);
+    unsigned char* bytes = nullptr;
+    size_t length = 0;
+    set.EncodeBuffer(&bytes, length);
+    std::string damaged(reinterpret_cast<const char*>(bytes), length);
+    delete[] bytes;
+    // One bit of the second sound's type: its path is no sound path any more.
+    const std::string type(reinterpret_cast<const char*>(&sound), 4);
+    const size_t second = damaged.find(type, damaged.find(type) + 1);
+    ASSERT_NE(std::string::npos, second);
+    damaged[second] ^= 0x01;
+    const std::string file = mProject + "/Waves.aset";
+    Tvr::Test::WriteWholeFile(file, damaged);
+    mClient->RescanProjectFiles();
+    // Chosen as the Project pane chooses a file (the frame numbers are this editor's: an object chosen by an
+    // earlier test's editor counts for nothing here).
+    EditorShell::Get().selectedProjectFile = "Waves.aset";
+    InspectorPane::sObjectChosenFrame = 0;
+    InspectorPane::sFileChosenFrame = ImGui::GetFrameCount() + 1;
+    ASSERT_TRUE(Tvr::Test::WaitFor([] { return Inspector()->GetShownView() == 2; }, [this] { Frame(); }));
+    Frame(2);
+    const std::string said = file + " is damaged: it holds an entry no audio set has; 1 sound path was read";
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_EQ(said + ". It is not written over without asking.", alerts[0]);
+    EXPECT_EQ(1, std::count_if(errors.begin(), errors.end(),
+                               [&](const std::string& line) { return line.find(said) != std::string::npos; }));
+
+    FieldInstance* fields = Tvr::GetImportSettingsFields("Waves.aset");
+    ASSERT_NE(nullptr, fields);
+    ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
+    const ImGuiID section = ImHashData(&fields, sizeof(fields), window->ID);
+    ImVec2 maximum;
+    ASSERT_TRUE(FindItem(ImHashStr("##_2_slider", 0, section), maximum));
+
+    // Below the minimum: refused, said, nothing asked or written.
+    TypeInto(maximum, "0.5");
+    ModalDialog* alert = EditorShell::Get().GetAlert();
+    EXPECT_TRUE(alert->open);
+    EXPECT_EQ("Min Volume (0.80) cannot be above Max Volume (0.50): the change was not made.", alert->message);
+    Frame();
+    const ImVec2 ok = AlertButton(0);
+    Click(ok.x, ok.y);
+    Frame(2);
+    EXPECT_FALSE(alert->open);
+    EXPECT_FLOAT_EQ(1.0f, Tvr::GetImportSettingsFields("Waves.aset")[2].value.number);
+    EXPECT_TRUE(dialogs->asked.empty());
+    EXPECT_EQ(damaged, Tvr::Test::ReadWholeFile(file));
+
+    // A change the set takes asks first: No keeps the file, Yes writes what was read and the change.
+    dialogs->answers = {HostDialogs::Answer::No};
+    TypeInto(maximum, "0.9");
+    ASSERT_EQ(1u, dialogs->asked.size());
+    EXPECT_NE(std::string::npos, dialogs->asked[0].find(said));
+    EXPECT_EQ(damaged, Tvr::Test::ReadWholeFile(file)) << "not written over without a yes";
+    dialogs->answers = {HostDialogs::Answer::Yes};
+    TypeInto(maximum, "0.95");
+    ASSERT_EQ(2u, dialogs->asked.size());
+    const std::string written = Tvr::Test::ReadWholeFile(file);
+    auto* copy = new unsigned char[written.size()];
+    std::memcpy(copy, written.data(), written.size());
+    Tvr::Archive read;
+    ASSERT_TRUE(read.DecodeBuffer(copy, written.size()));
+    ASSERT_EQ(1, read.GetCount(sound));
+    std::string path;
+    read.ReadString(read.FindEntryIndex(sound, 0), path);
+    EXPECT_EQ("click.wav", path);
+    float written_maximum = 0.0f;
+    EXPECT_TRUE(read.ReadFirstValue(Tvr::MakeTypeID("MAXV"), written_maximum));
+    EXPECT_NEAR(0.95f, written_maximum, 1e-4f);
+    EditorShell::Get().selectedProjectFile.clear();
+    ClientCommon_Windows::SetLogSink(nullptr);
+    EditorClient_Windows::SetSceneOperations({});
 }
 
 // A player added during play gets a floating stage of its own ("Player 2", 'STG1') at (80, 80) with half

@@ -191,6 +191,39 @@ TEST_F(TextDBEditorPaneTest, ATextsCellIsAsTallAsItsLines)
     }
 }
 
+// Ctrl+S while the editor has the focus saves its texts: an edit finished before, and one still being typed in
+// its field (the save ends the edit first, as a click elsewhere would).
+TEST_F(TextDBEditorPaneTest, CtrlSSavesTheTextsWhileTheEditorHasTheFocus)
+{
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber, &Tvr::StopUndoMerging);
+    EditorClient_Windows::SceneOperations operations;
+    operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+    operations.saveProjectFile = &Tvr::SaveProjectFile;
+    EditorClient_Windows::SetSceneOperations(operations);
+    const std::string file = mProject + "/Text Database.txt";
+    EditText("Title Start", "", "Begin");
+    Chord({kControl}, 'S');
+    Frame(2);
+    EXPECT_NE(std::string::npos, Tvr::Test::ReadWholeFile(file).find("Title Start=Begin\n"));
+    EXPECT_FALSE(mClient->HasUnsavedChanges());
+
+    // Typed, the field still open: the save takes what is typed.
+    const TextDBEditorPane::DrawnRow* row = Row("Title Continue");
+    ASSERT_NE(nullptr, row);
+    Click(row->text[0] + 10.0f, row->text[1] + 6.0f);
+    Frame(2);
+    Chord({kControl}, 'A');
+    Type("Go on");
+    ASSERT_NE(0u, ImGui::GetActiveID()) << "the field is still being edited";
+    Chord({kControl}, 'S');
+    Frame(3);
+    EXPECT_EQ("Go on", Text("Default", "Title Continue"));
+    EXPECT_NE(std::string::npos, Tvr::Test::ReadWholeFile(file).find("Title Continue=Go on\n"));
+    EXPECT_FALSE(mClient->HasUnsavedChanges());
+    EditorClient_Windows::SetSceneOperations({});
+    ClientCommon_Windows::SetCheckpointSource(nullptr, nullptr);
+}
+
 // The close button at the end of a key's row removes the key from every language, as one undo step.
 TEST_F(TextDBEditorPaneTest, AKeysCloseButtonRemovesItFromEveryLanguage)
 {

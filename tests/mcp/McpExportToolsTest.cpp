@@ -152,7 +152,9 @@ TEST_F(McpExportToolsTest, AnswersWithTheFailureOfAnExportThatStops)
     Tvr::SetProjectInfo(&info);
     const auto [none, noScene] = Call(Arguments(mTarget, mRoot / "out"));
     EXPECT_TRUE(none);
-    EXPECT_EQ("STATE_ERROR: The project has no first scene.", noScene.substr(0, noScene.find('\n')));
+    EXPECT_EQ("STATE_ERROR: The game cannot be exported: the project has no first scene. Choose one in Project "
+              "Settings > General.",
+              noScene.substr(0, noScene.find('\n')));
     EXPECT_TRUE(fs::is_empty(mRoot / "out"));
 
     // Without a player build the package is written but no game is made around it. The shell shows the

@@ -503,13 +503,14 @@ async function damagedTextDatabase() {
     fs.writeFileSync(file, cut);
     // The folder watch reads the file again within a few frames; the deadline only bounds a failure.
     const deadline = Date.now() + 60_000;
-    while ((await json("get_text_database_list")).find((d) => d.name === "Japanese").entryCount !== 1) {
+    // Every line is read, the broken character of the last one as U+FFFD.
+    while ((await json("get_text_database_list")).find((d) => d.name === "Japanese").entryCount !== 2) {
         assert.ok(Date.now() < deadline, "the damaged file was not read again");
         await new Promise((resolve) => setTimeout(resolve, 50));
     }
     await ok("set_text_database_value", { databaseName: "Japanese", key: "Fresh", value: "新" });
     const text = await error("save_scene", { filename: "Damaged.sne" });
-    assert.match(text, /^STATE_ERROR: .*Text Database \(Japanese\)\.txt is damaged; only its first 1 entries were read: not written over\.\nWhy: /);
+    assert.match(text, /^STATE_ERROR: .*Text Database \(Japanese\)\.txt is damaged: line 2 holds a byte that is not UTF-8 text, read as \uFFFD \(U\+FFFD\): not written over\.\nWhy: /);
     assert.ok(fs.existsSync(path.join(harness.projectFolder, "Damaged.sne")), "the rest of the call was applied");
     assert.deepEqual(fs.readFileSync(file), cut);
 }

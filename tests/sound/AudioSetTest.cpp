@@ -155,6 +155,97 @@ TEST_F(AudioSetTest, ShortFilesReadAsDefaultsAndWriteBackInFull)
     EXPECT_FALSE(empty->Loaded());
 }
 
+// A set cut short, or with an entry its writer never makes (a changed type, one entry under another), is damaged:
+// what could be read is used, the file goes on the list of damaged files (so that no write replaces it unasked)
+// and the damage is counted; a whole set, even one without bounds, is not.
+TEST_F(AudioSetTest, DamagedSetsAreUsedAsReadAndListedAsDamaged)
+{
+    Handle<AudioSetAsset> full = NewSet({"a.wav", "b.wav"});
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    full->GetRawData(&bytes, size, false);
+    const std::string whole(reinterpret_cast<const char*>(bytes), size);
+    delete[] bytes;
+    const int32_t sound = MakeTypeID("SND!");
+    const std::string type(reinterpret_cast<const char*>(&sound), 4);
+    std::string changed = whole;
+    changed[changed.find(type, changed.find(type) + 1)] ^= 0x01;
+    Handle<Archive> nested(ObjectTracker::CreateObject<Archive>(mPool));
+    nested->Add(sound, nested->Add(sound, -1, "a.wav", 6, true), "b.wav", 6, true);
+    unsigned char* nestedBytes = nullptr;
+    nested->EncodeBuffer(&nestedBytes, size);
+    const std::string below(reinterpret_cast<const char*>(nestedBytes), size);
+    delete[] nestedBytes;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } rows[] = {
+        {"whole", whole, nullptr},
+        {"cut short", whole.substr(0, whole.size() - 20), "it is cut short or corrupt; 2 sound paths were read"},
+        {"a changed type", changed, "it holds an entry no audio set has; 1 sound path was read"},
+        {"an entry under another", below, "it holds an entry no audio set has; 2 sound paths were read"},
+    };
+    const std::string path = mRoot->GetAssetDatabase()->ConvertToAbsolutePath("steps.aset");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const uint64_t problems = GetFileProblemCount();
+        auto* copy = new uint8_t[row.bytes.size()];
+        std::memcpy(copy, row.bytes.data(), row.bytes.size());
+        Handle<AudioSetAsset> set(ObjectTracker::CreateObject<AudioSetAsset>(mPool));
+        set->SetPath("steps.aset");
+        EXPECT_FALSE(set->DecodeRawData(copy, static_cast<int>(row.bytes.size())));
+        set->CompleteDecode();
+        EXPECT_TRUE(set->Loaded());
+        EXPECT_STREQ(set->GetSoundPath(0), "a.wav");
+        if (row.said == nullptr)
+        {
+            EXPECT_EQ("", GetDamagedFileDescription(path.c_str()));
+            EXPECT_EQ(problems, GetFileProblemCount());
+            continue;
+        }
+        EXPECT_EQ(path + " is damaged: " + row.said, GetDamagedFileDescription(path.c_str()));
+        EXPECT_EQ(problems + 1, GetFileProblemCount());
+        NoteWholeFile(path.c_str());
+    }
+}
+
+// The Inspector's fields are refused as a whole while a minimum lies above its maximum, the reason given.
+TEST_F(AudioSetTest, AMinimumAboveItsMaximumIsRefused)
+{
+    Handle<AudioSetAssetImportSettings> settings(
+        static_cast<AudioSetAssetImportSettings*>(AudioSetAssetImportSettings::Factory(mPool)));
+    FieldInstance fields[6] = {};
+    const int32_t ids[6] = {MakeTypeID("ORDR"), MakeTypeID("MINV"), MakeTypeID("MAXV"),
+                            MakeTypeID("MINP"), MakeTypeID("MAXP"), MakeTypeID("SNDS")};
+    for (int i = 0; i < 6; ++i)
+    {
+        fields[i].id = ids[i];
+    }
+    const struct
+    {
+        float volume[2];
+        float pitch[2];
+        const char* refusal;
+    } rows[] = {
+        {{0.5f, 0.5f}, {1.0f, 2.0f}, ""},
+        {{0.8f, 0.5f}, {1.0f, 1.0f}, "Min Volume (0.80) cannot be above Max Volume (0.50): the change was not made."},
+        {{0.2f, 0.5f},
+         {1.5f, 1.2f},
+         "Min Play Speed (1.50) cannot be above Max Play Speed (1.20): the change was not made."},
+    };
+    for (const auto& row : rows)
+    {
+        fields[1].value.number = row.volume[0];
+        fields[2].value.number = row.volume[1];
+        fields[3].value.number = row.pitch[0];
+        fields[4].value.number = row.pitch[1];
+        EXPECT_EQ(row.refusal, settings->RefuseSettings(fields));
+    }
+}
+
 // A bound that is not a finite number would make every pitch or volume drawn NaN (found by fuzzing: pitch
 // bounds of -inf and 2.7e-14): such a set is refused, says why, and counts as a damaged file of the game.
 TEST_F(AudioSetTest, SetsWithABoundThatIsNotAFiniteNumberAreRefused)
@@ -278,15 +369,16 @@ TEST_F(AudioSetTest, AudioSetNamesEndInLowerCaseAset)
     EXPECT_FALSE(AudioSetAsset::IsFileAnAudioSet(nullptr));
 }
 
-// The editor's settings edit the set and save its file: five sounds cut to two leave two paths and two
-// sound handles on disk.
+// The editor's settings edit the set, and a finished change saves its file: five sounds cut to two leave two paths
+// and two sound handles on disk.
 TEST_F(AudioSetTest, EditedSettingsRewriteAndSaveTheSet)
 {
     Handle<AudioSetAsset> source = NewSet({"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"});
     uint8_t* bytes = nullptr;
     size_t size = 0;
     source->GetRawData(&bytes, size, false);
-    mStorage->Put("steps.aset", Fx::Bytes(bytes, bytes + size));
+    const Fx::Bytes before(bytes, bytes + size);
+    mStorage->Put("steps.aset", before);
     delete[] bytes;
 
     Handle<AudioSetAssetImportSettings> settings(
@@ -320,6 +412,8 @@ TEST_F(AudioSetTest, EditedSettingsRewriteAndSaveTheSet)
     fields[5].value.entries = sounds;
     fields[5].entryCount = 2;
     settings->UpdateInfo(fields);
+    EXPECT_EQ(mStorage->BytesOf("steps.aset"), before) << "written once the change is finished, not at every step";
+    settings->CommitSettings();
 
     ASSERT_EQ(set->GetSoundCount(), 2);
     EXPECT_TRUE(set->GetSound(1).Valid());
