@@ -3,6 +3,7 @@
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/windows/ProjectTree.h"
+#include "editor/windows/SceneFileCheck.h"
 #include "mcp/McpDataSources.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpException.h"
@@ -50,6 +51,15 @@ McpJson OpenSceneTool(const McpJson& arguments, const std::string&)
     ParseScenePathArgument(filename);
     const DirectoryItem* item = FindDirectoryItem(EditorShell::Get().projectTree, filename.c_str());
     EditorShell::Get().OpenScene(item->fullPath.c_str(), true);
+    // What the editor's alert says on opening, the answer says too.
+    const std::string missing =
+        ListOfMissingFiles(MissingFilesOfScene(EditorShell::Get().projectTree->fullPath, filename));
+    if (!missing.empty())
+    {
+        return TextContent("OK. The scene names files that are not in the project (moved or deleted outside the "
+                           "editor); they show as placeholders:" +
+                           missing);
+    }
     return TextContent("OK");
 }
 
