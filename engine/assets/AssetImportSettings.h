@@ -28,6 +28,8 @@ public:
     virtual void Apply(const Handle<Asset>& asset) {}
     // Whether a change of the settings needs the file decoded again.
     virtual bool SettingsChangeRequiresReload() const { return true; }
+    // The file the record belongs to got another project path; the base keeps no path of its own.
+    virtual void FollowFile(const char* path) {}
     // Writes one entry, typed by the kind, under the parent entry.
     virtual void Serialize(Handle<Archive> archive, int parent, bool forPlay) const = 0;
     // Reads the record from its entry; what the entry lacks keeps its default.

@@ -345,6 +345,10 @@ int Project::RepointImportSettings(const char* from, const char* to)
     {
         Handle<StringObject> key = StringObject::CreateFromStdString(path, GetPool());
         mImportSettings[key] = settings;
+        if (settings.Valid())
+        {
+            settings->FollowFile(path.c_str());
+        }
     }
     return static_cast<int>(moved.size());
 }

@@ -107,7 +107,8 @@ protected:
 
 // Every kind of reference, in closed files and in the open scene, follows a rename or a move of a file or of a
 // folder holding it, made by F2 or by a drag in the Project pane: Play Sound and Change Scene actions, images,
-// a sound, a snippet's file, an audio set, the project's first scene and an export target's. The selection
+// a sound, a snippet's file, an audio set and its import settings, the project's first scene and an export
+// target's. The selection
 // follows the row. Undoing every step gives each file exactly its bytes back, the redo writes the same
 // bytes again, and then every scene opens naming no missing file.
 TEST_F(ProjectReferencesTest, RenamesAndMovesReachEveryFileThatNamesThem)
@@ -135,6 +136,7 @@ TEST_F(ProjectReferencesTest, RenamesAndMovesReachEveryFileThatNamesThem)
     set->GetRawData(&data, size, false);
     std::ofstream(P("Waves.aset"), std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
     delete[] data;
+    Tvr::EnsureAudioSetImportSettings("Waves.aset");
     Tvr::Handle<Tvr::Project> project = Editor()->GetProject();
     const uint64_t target = project->CreateNewExportPackage();
     project->SetExportPackageStartScenePath(target, "Lamp Room.sne");
@@ -161,6 +163,8 @@ TEST_F(ProjectReferencesTest, RenamesAndMovesReachEveryFileThatNamesThem)
         {"panel.png", "board.png", "panel.png", "board.png", {"Opening.sne", "Panel.snip", "Shore.sne"}},
         {"Audio/", "Media", "Audio", "Media", {"Waves.aset", "Shore.sne"}},
         {"Media/", "Sounds/", "Media", "Sounds/Media", {"Waves.aset", "Shore.sne"}},
+        // Its import settings name the audio set in the project file.
+        {"Waves.aset", "Sea.aset", "Waves.aset", "Sea.aset", {"sample-game.tvp"}},
     };
     for (const Case& c : kCases)
     {
