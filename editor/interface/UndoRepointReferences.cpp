@@ -662,6 +662,11 @@ void UndoRepointReferences::RepointFiles(const std::vector<ReferenceChange>& cha
     {
         return;
     }
+    Handle<AppRoot> root = EditorRoot();
+    Handle<SceneAsset> open = root.Valid() && root->GetSceneManager().Valid()
+                                  ? root->GetSceneManager()->GetCurrentSceneAsset()
+                                  : Handle<SceneAsset>();
+    const fs::path openFile = open.Valid() ? (project / open->GetPath()).lexically_normal() : fs::path();
     for (const fs::path& file : ReferringFiles(project))
     {
         const std::string relative = file.lexically_relative(project).generic_string();
@@ -698,7 +703,7 @@ void UndoRepointReferences::RepointFiles(const std::vector<ReferenceChange>& cha
             continue;
         }
         FollowFileInMemory(file, rewritten);
-        mFiles.push_back({file.string(), std::move(bytes), std::move(rewritten)});
+        mFiles.push_back({file.string(), std::move(bytes), std::move(rewritten), file.lexically_normal() == openFile});
         mRewritten.push_back(relative);
     }
 }
@@ -757,7 +762,7 @@ void UndoRepointReferences::RepointProject(const std::vector<ReferenceChange>& c
                              " (the project file cannot be written now; File > Save writes it with the scene)");
         return;
     }
-    mProjectFile = {file, std::move(before), std::move(after)};
+    mProjectFile = {file, std::move(before), std::move(after), true};
 }
 
 void UndoRepointReferences::SaveTextDatabases(const std::vector<ReferenceChange>& changes)
@@ -799,7 +804,7 @@ void UndoRepointReferences::SaveTextDatabases(const std::vector<ReferenceChange>
         }
         if (had)
         {
-            mFiles.push_back({file.string(), std::move(before), std::move(after)});
+            mFiles.push_back({file.string(), std::move(before), std::move(after), true});
         }
     }
 }
@@ -847,10 +852,14 @@ void UndoRepointReferences::ApplyFiles(bool after)
         {
             return;
         }
-        // A file another program changed since is left as it is.
+        // A file another program changed since is left as it is, and said; one the editor saved since as well,
+        // unsaid: what it holds in memory now is written by the next save.
         if (now != expected || !WriteBytes(file.path, wanted))
         {
-            changedSince.push_back(fs::path(file.path).filename().string());
+            if (!file.saved || now == expected)
+            {
+                changedSince.push_back(fs::path(file.path).filename().string());
+            }
             return;
         }
         FollowFileInMemory(file.path, wanted);

@@ -75,6 +75,10 @@ private:
         std::string path; // absolute
         std::string before;
         std::string after;
+        // The file of what the editor holds in memory and writes on a save (the open scene, the project, a text
+        // database): one saved since keeps what was saved, unsaid, and the next save writes what the undo or
+        // redo left in memory.
+        bool saved = false;
     };
     struct ProjectChange
     {

@@ -231,7 +231,7 @@ TEST_F(ProjectReferencesTest, RenamesAndMovesReachEveryFileThatNamesThem)
 
 // The open scene renamed in place or dragged into a folder, then undone: it stays open with its objects and
 // its variables, unsaved edits included, and Ctrl+S writes it where it now is; the redo takes it back to the
-// new place, where Ctrl+S writes it again.
+// new place, where Ctrl+S writes it again. A rename undone after the scene was saved keeps the saved file.
 TEST_F(ProjectReferencesTest, TheOpenScenesRenameOrMoveUndoneKeepsItOpenWithEverythingInIt)
 {
     fs::create_directories(P("Scenes"));
@@ -295,6 +295,22 @@ TEST_F(ProjectReferencesTest, TheOpenScenesRenameOrMoveUndoneKeepsItOpenWithEver
         Settle();
         ASSERT_TRUE(fs::exists(P("Shore.sne")));
     }
+
+    // A picture of the open scene renamed, the scene saved, the rename undone: the saved file is kept, unsaid,
+    // and the next save writes the scene naming the picture where it is again.
+    Open("Shore.sne");
+    RenameRow("door.png", "gate.png");
+    Chord({kControl}, 'S');
+    Frame(2);
+    ASSERT_TRUE(Names(ReadAll(P("Shore.sne")), "gate.png"));
+    Chord({kControl}, 'Z');
+    Settle();
+    EXPECT_EQ("", AlertMessage());
+    EXPECT_TRUE(Names(ReadAll(P("Shore.sne")), "gate.png"));
+    Chord({kControl}, 'S');
+    Frame(2);
+    EXPECT_TRUE(Names(ReadAll(P("Shore.sne")), "door.png"));
+    EXPECT_FALSE(Names(ReadAll(P("Shore.sne")), "gate.png"));
 }
 
 // Another program put a file or folder where a renamed file or a moved folder was: undoing the rename or
