@@ -4,6 +4,7 @@
 #include "editor/shell/Alert.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/windows/ProjectTree.h"
+#include "editor/windows/SceneFileCheck.h"
 #include "mcp/McpDataSources.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpException.h"
@@ -72,6 +73,15 @@ McpJson OpenSceneTool(const McpJson& arguments, const std::string&)
                                            : "The scene open before, '" + before + "', is still open."),
                        "Restore the file from a copy or version control, or open another scene (get_project_files "
                        "lists them).");
+    }
+    // What the editor's alert says on opening, the answer says too.
+    const std::string missing =
+        ListOfMissingFiles(MissingFilesOfScene(EditorShell::Get().projectTree->fullPath, filename));
+    if (!missing.empty())
+    {
+        return TextContent("OK. The scene names files that are not in the project (moved or deleted outside the "
+                           "editor); they show as placeholders:" +
+                           missing);
     }
     return TextContent("OK");
 }

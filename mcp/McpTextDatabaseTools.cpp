@@ -195,7 +195,10 @@ McpJson RenameTextDatabaseKeyTool(const McpJson& arguments, const std::string&)
         FailInvalidParams("Key '" + newKey + "' already exists in database '" + database + "'");
     }
     Tvr::RenameTextKey(database.c_str(), oldKey.c_str(), newKey.c_str());
-    return TextContent("Renamed key '" + oldKey + "' to '" + newKey + "' in database '" + database + "'");
+    // The scenes, snippets and actions that named the key follow it; those that could not be rewritten are said.
+    const std::string left = Tvr::TakeFileMoveWarning();
+    return TextContent("Renamed key '" + oldKey + "' to '" + newKey + "' in database '" + database + "'" +
+                       (left.empty() ? std::string() : "\n" + left));
 }
 } // namespace
 

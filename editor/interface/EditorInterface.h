@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct FieldInstance;
 struct ProfileSample;
@@ -246,10 +247,31 @@ int32_t MoveProjectFileToTrash(const char* path);
 // A new empty folder "New Folder" ("New Folder 2", ... when taken) in the project folder or a folder inside
 // it (full path); its full path in `made`.
 int32_t MakeProjectFolder(const char* folder, std::string& made);
-// A move or rename repoints the asset database's entries and the open scene's Change Scene actions that
-// name the file (or the files below a folder), as one undo step named after it that moves the file back.
-// What the last one could not repoint (closed scenes that still name the old path), said once; else empty.
+// A move or rename repoints everything in the project that names the file (or the files below a folder): the
+// asset database's entries, the open scene's components and actions, the files of every scene, snippet and
+// audio set, the project's first scene, its export targets' first scenes and its import settings; one undo
+// step named after it that also moves the file back. What the last rename, move, repair, undo or redo could
+// not do (files that could not be rewritten, a place taken since) or what a repair changed, said once (and
+// in the Debug Log); else empty.
 std::string TakeFileMoveWarning();
+// What the host does for the interface's renames and moves: follows the open scene's file to its new place
+// (project paths), and names the project file to write once the project's references changed ("" for
+// none). The shell installs it when it attaches to the host.
+struct FileMoveHost
+{
+    void (*openSceneMoved)(const char* from, const char* to) = nullptr;
+    std::string (*projectFile)() = nullptr;
+};
+void SetFileMoveHost(const FileMoveHost& host);
+// A project path that a rename, move, or the undo or redo of one, moved (paths relative to the project, a
+// folder's without a trailing '/').
+struct ProjectFileMove
+{
+    std::string from;
+    std::string to;
+};
+// The moves since the last call, in the order they were made: what shows a project file follows them.
+std::vector<ProjectFileMove> TakeProjectFileMoves();
 // The message an alert shows for a result ("" for kFileDone).
 const char* GetFileOperationText(int32_t result);
 // A PNG of the pixels (width × height × channels bytes) in a new array freed with FreePng; false, a null

@@ -3,18 +3,11 @@
 // a file outside it; nothing is overwritten.
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
+#include "editor/interface/UndoRepointReferences.h"
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoProject.h"
-#include "engine/actions/ChangeSceneAction.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/Fields.h"
-#include "engine/core/Log.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneAsset.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/sequence/ActionSequence.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -87,31 +80,6 @@ bool IsPlainName(const std::string& name)
     return true;
 }
 
-// Moves by renaming, else (another file system) by copying and removing the original.
-bool MovePath(const fs::path& from, const fs::path& to)
-{
-    std::error_code error;
-    fs::rename(from, to, error);
-    if (!error)
-    {
-        return true;
-    }
-    if (error != std::errc::cross_device_link)
-    {
-        TVR_LOG_MESSAGE("Could not move %s to %s: %s", from.c_str(), to.c_str(), error.message().c_str());
-        return false;
-    }
-    error.clear();
-    fs::copy(from, to, fs::copy_options::recursive, error);
-    if (error)
-    {
-        fs::remove_all(to);
-        return false;
-    }
-    fs::remove_all(from, error);
-    return !error;
-}
-
 // The desktop's trash folder: $XDG_DATA_HOME/Trash, else ~/.local/share/Trash.
 fs::path TrashFolder()
 {
@@ -153,161 +121,8 @@ std::string ProjectRelative(const fs::path& path, const fs::path& project)
     return IsInside(path, project) ? path.lexically_relative(project).generic_string() : std::string();
 }
 
-// The path a reference to `path` takes after `from` became `to`: the same path for the file itself, the path
-// below the new folder for a file inside a moved folder; empty when the reference is not affected.
-std::string Repointed(const std::string& path, const std::string& from, const std::string& to)
-{
-    if (path == from)
-    {
-        return to;
-    }
-    if (path.size() > from.size() && path.compare(0, from.size(), from) == 0 && path[from.size()] == '/')
-    {
-        return to + path.substr(from.size());
-    }
-    return {};
-}
-
-// Every Change Scene action of the open scene, in the sequences its components hold and the sequences
-// nested in their actions. A sequence is visited once, however many fields name it.
-void CollectChangeSceneActions(const Handle<Scene>& scene, std::vector<Handle<ChangeSceneAction>>& found)
-{
-    std::vector<uint64_t> pending;
-    std::set<uint64_t> seen;
-    const auto sequencesOf = [&](const StructDescription* description, const FieldInstance* fields)
-    {
-        for (int32_t f = 0; description != nullptr && fields != nullptr && f < description->fieldCount; ++f)
-        {
-            if (description->fields[f].type == FieldType::ActionObject && fields[f].value.identifier != 0 &&
-                seen.insert(fields[f].value.identifier).second)
-            {
-                pending.push_back(fields[f].value.identifier);
-            }
-        }
-    };
-    for (const Handle<GameObject>& object : scene->GetObjects())
-    {
-        if (!object.Valid())
-        {
-            continue;
-        }
-        const uint64_t id = object->GetUniqueID();
-        for (int32_t i = 0; i < GetObjectInfo(id).componentCount; ++i)
-        {
-            sequencesOf(GetObjectComponentDescription(id, i), GetObjectComponentFields(id, i));
-        }
-    }
-    // Bounded: a damaged scene may nest sequences without end.
-    for (size_t visited = 0; !pending.empty() && visited < 100000; ++visited)
-    {
-        const uint64_t sequence = pending.back();
-        pending.pop_back();
-        const ActionList* list = GetActionSequenceInfo(sequence);
-        for (int32_t a = 0; list != nullptr && a < list->count; ++a)
-        {
-            Handle<Object> action = FindObjectByUniqueID(GetActionObjectId(a, sequence));
-            if (action.Valid() && dynamic_cast<ChangeSceneAction*>(action.Get()) != nullptr)
-            {
-                found.push_back(HandleCast<Object, ChangeSceneAction>(action));
-            }
-            const ActionDescription* kind = list->descriptions != nullptr ? list->descriptions[a] : nullptr;
-            sequencesOf(kind != nullptr ? kind->description : nullptr,
-                        list->fields != nullptr ? list->fields[a] : nullptr);
-            // The list is rebuilt by the next GetActionSequenceInfo of the same sequence only.
-        }
-    }
-}
-
-// A move or rename made in the editor as one undo step: the file goes back and forth with the asset
-// database's entries and the open scene's Change Scene actions that name it.
-class UndoMoveProjectFile : public UndoManager::Checkpoint
-{
-public:
-    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UMVF"));
-    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
-    void Shutdown() override
-    {
-        mPaths = Handle<UndoChangeAssetPath>();
-        mActions.clear();
-        UndoManager::Checkpoint::Shutdown();
-    }
-
-    std::string from;
-    std::string to;
-    Handle<UndoChangeAssetPath> mPaths;
-    struct ActionPath
-    {
-        Handle<ChangeSceneAction> action;
-        std::string before;
-        std::string after;
-    };
-    std::vector<ActionPath> mActions;
-
-    void Undo() override { Apply(to, from, true); }
-    void Redo() override { Apply(from, to, false); }
-
-private:
-    void Apply(const std::string& source, const std::string& target, bool undo)
-    {
-        std::error_code error;
-        // Only onto a free place: a file made there since is never overwritten.
-        if (fs::exists(fs::symlink_status(source, error)) && !fs::exists(fs::symlink_status(target, error)) &&
-            !MovePath(source, target))
-        {
-            TVR_LOG_MESSAGE("Could not move %s back to %s", source.c_str(), target.c_str());
-        }
-        if (mPaths.Valid())
-        {
-            undo ? mPaths->Undo() : mPaths->Redo();
-        }
-        for (const ActionPath& entry : mActions)
-        {
-            if (entry.action.Valid())
-            {
-                entry.action->SetScenePath((undo ? entry.before : entry.after).c_str());
-            }
-        }
-    }
-};
-
-// The scene files of the project, other than the open one, whose bytes hold the old path: their references
-// are not changed behind the author's back.
-std::vector<std::string> ScenesNaming(const fs::path& project, const std::string& path, const std::string& open)
-{
-    std::vector<std::string> scenes;
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(project, fs::directory_options::skip_permission_denied, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error))
-    {
-        if (it.depth() > 32)
-        {
-            it.disable_recursion_pending();
-        }
-        const fs::path& file = it->path();
-        if (!it->is_regular_file(error) || file.extension() != ".sne")
-        {
-            continue;
-        }
-        const std::string relative = ProjectRelative(file, project);
-        if (relative == open || fs::file_size(file, error) > (64u << 20))
-        {
-            continue;
-        }
-        std::ifstream in(file, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.find(path) != std::string::npos)
-        {
-            scenes.push_back(relative);
-        }
-    }
-    std::sort(scenes.begin(), scenes.end());
-    return scenes;
-}
-
-std::string sMoveWarning;
-
 // After `source` became `destination` inside the project: repoints what refers to it, as one undo step
-// titled after the move, and notes the closed scenes that still name it.
+// titled after the move, and says which files still name the old path.
 void RepointMoved(const fs::path& source, const fs::path& destination, const fs::path& project, const char* verb)
 {
     const std::string from = ProjectRelative(source, project);
@@ -319,23 +134,23 @@ void RepointMoved(const fs::path& source, const fs::path& destination, const fs:
         return;
     }
     const std::string title = std::string(verb) + " " + source.filename().string();
-    Handle<UndoMoveProjectFile> record = CreateCheckpoint<UndoMoveProjectFile>(title.c_str(), root->GetPool());
-    record->from = source.string();
-    record->to = destination.string();
-    record->mPaths = CreateCheckpoint<UndoChangeAssetPath>(title.c_str(), root->GetPool());
+    Handle<UndoRepointReferences> record = CreateCheckpoint<UndoRepointReferences>(title.c_str(), root->GetPool());
+    record->SetMove(source.string(), destination.string());
+    Handle<UndoChangeAssetPath> paths = CreateCheckpoint<UndoChangeAssetPath>(title.c_str(), root->GetPool());
+    const ReferenceChange change{ReferenceKind::FilePath, from, to};
     std::vector<Handle<Asset>> all;
     assets->GetAllAssets(all);
     std::vector<std::string> refreshed;
     for (const Handle<Asset>& asset : all)
     {
         const std::string old = asset.Valid() ? asset->GetPath() : "";
-        const std::string moved = Repointed(old, from, to);
+        const std::string moved = change.Apply(old);
         if (moved.empty() || assets->GetAsset(moved.c_str()).Valid())
         {
             continue;
         }
         assets->RenameAsset(asset, moved.c_str());
-        record->mPaths->AddChange(asset, old.c_str(), moved.c_str());
+        paths->AddChange(asset, old.c_str(), moved.c_str());
         refreshed.push_back(moved);
     }
     for (const std::string& path : refreshed)
@@ -346,39 +161,23 @@ void RepointMoved(const fs::path& source, const fs::path& destination, const fs:
             assets->RefreshAsset(path.c_str());
         }
     }
-    std::string open;
-    if (Handle<Scene> scene = CurrentScene(); scene.Valid())
-    {
-        std::vector<Handle<ChangeSceneAction>> actions;
-        CollectChangeSceneActions(scene, actions);
-        for (const Handle<ChangeSceneAction>& action : actions)
-        {
-            const std::string before = action->GetScenePath() != nullptr ? action->GetScenePath() : "";
-            const std::string after = Repointed(before, from, to);
-            if (!after.empty())
-            {
-                action->SetScenePath(after.c_str());
-                record->mActions.push_back({action, before, after});
-            }
-        }
-        Handle<SceneAsset> asset =
-            root->GetSceneManager().Valid() ? root->GetSceneManager()->GetCurrentSceneAsset() : Handle<SceneAsset>();
-        open = asset.Valid() ? asset->GetPath() : "";
-    }
-    if ((record->mPaths->GetChangeCount() > 0 || !record->mActions.empty()) && root->GetUndoManager().Valid())
+    record->SetAssetPaths(paths);
+    record->Repoint({change});
+    if (root->GetUndoManager().Valid())
     {
         root->GetUndoManager()->AddCheckpoint(record);
     }
-    const std::vector<std::string> stale = ScenesNaming(project, from, open);
-    if (!stale.empty())
+    const std::vector<std::string>& unwritten = record->GetUnwritten();
+    if (!unwritten.empty())
     {
-        sMoveWarning = "These scenes still name " + from + ", which is now " + to + ":";
-        for (const std::string& scene : stale)
+        std::string text = "These files still name " + from + ", which is now " + to + ":";
+        for (const std::string& file : unwritten)
         {
-            sMoveWarning += "\n  " + scene;
+            text += "\n  " + file;
         }
-        sMoveWarning += "\nOpen each of them and choose Edit > Fix Broken Asset Paths to repoint them.";
-        TVR_LOG_MESSAGE("%s", sMoveWarning.c_str());
+        text += "\nOpen each scene named here, choose Edit > Fix Broken Asset Paths and save it; for the others, "
+                "choose Edit > Fix Broken Asset Paths once they can be written.";
+        AddFileMoveWarning(text);
     }
 }
 
@@ -433,7 +232,7 @@ int32_t MoveProjectFile(const char* path, const char* folder)
     {
         return kFileNameTaken;
     }
-    if (!MovePath(source, destination))
+    if (!MovePathOnDisk(source.string(), destination.string()))
     {
         return kFileFailed;
     }
@@ -465,19 +264,12 @@ int32_t RenameProjectFile(const char* path, const char* name)
     {
         return kFileNameTaken;
     }
-    if (!MovePath(source, destination))
+    if (!MovePathOnDisk(source.string(), destination.string()))
     {
         return kFileFailed;
     }
     RepointMoved(source, destination, project, "Rename");
     return kFileDone;
-}
-
-std::string TakeFileMoveWarning()
-{
-    std::string warning;
-    warning.swap(sMoveWarning);
-    return warning;
 }
 
 int32_t MoveProjectFileToTrash(const char* path)
@@ -525,7 +317,7 @@ int32_t MoveProjectFileToTrash(const char* path)
         const bool written = std::fprintf(file, "[Trash Info]\nPath=%s\nDeletionDate=%s\n",
                                           PercentEncoded(source.string()).c_str(), date) > 0;
         const bool closed = std::fclose(file) == 0;
-        if (!written || !closed || !MovePath(source, trash / "files" / name))
+        if (!written || !closed || !MovePathOnDisk(source.string(), (trash / "files" / name).string()))
         {
             fs::remove(info, error);
             return kFileFailed;

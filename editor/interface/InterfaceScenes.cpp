@@ -4,6 +4,7 @@
 #include "editor/engine_ext/Editor.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
+#include "editor/interface/UndoRepointReferences.h"
 #include "editor/undo/UndoData.h"
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoProject.h"
@@ -241,17 +242,58 @@ bool FixBrokenAssetPaths()
     {
         return false;
     }
-    Handle<UndoChangeAssetPath> record;
-    if (editor->GetUndoManager().Valid())
+    const char* title = "Fix Broken Asset Paths";
+    Handle<UndoChangeAssetPath> paths = CreateCheckpoint<UndoChangeAssetPath>(title, editor->GetPool());
+    editor->GetEditor()->FixBrokenAssetPaths(paths);
+    // What the assets were repointed to, and what files that could not be rewritten before still wait for:
+    // the open scene's references and every file of the project follow both.
+    std::vector<ReferenceChange> changes;
+    std::string report;
+    for (size_t i = 0; i < paths->GetChangeCount(); ++i)
     {
-        record = CreateCheckpoint<UndoChangeAssetPath>("Fix Broken Asset Paths", editor->GetPool());
+        changes.push_back({ReferenceKind::FilePath, paths->GetOldPath(i), paths->GetNewPath(i)});
+        report += std::string("\n  ") + paths->GetOldPath(i) + " -> " + paths->GetNewPath(i);
     }
-    const bool repointed = editor->GetEditor()->FixBrokenAssetPaths(record) == 1;
-    if (repointed && record.Valid())
+    for (const ReferenceChange& change : TakePendingReferenceChanges())
+    {
+        changes.push_back(change);
+        report += "\n  " + change.from + " -> " + change.to;
+    }
+    Handle<UndoRepointReferences> record = CreateCheckpoint<UndoRepointReferences>(title, editor->GetPool());
+    record->SetAssetPaths(paths);
+    record->Repoint(changes);
+    const bool repointed =
+        paths->GetChangeCount() > 0 || record->GetLiveChangeCount() > 0 || !record->GetRewritten().empty();
+    if (repointed && editor->GetUndoManager().Valid())
     {
         editor->GetUndoManager()->AddCheckpoint(record);
     }
-    return repointed;
+    if (!repointed)
+    {
+        AddFileMoveWarning("Fix Broken Asset Paths found nothing to repoint: every file the open scene's assets "
+                           "name is where they say, or no file of the same name is in the project.",
+                           false);
+        return false;
+    }
+    std::string text = "Fix Broken Asset Paths repointed:" + report;
+    if (!record->GetRewritten().empty())
+    {
+        text += "\nFiles rewritten:";
+        for (const std::string& file : record->GetRewritten())
+        {
+            text += "\n  " + file;
+        }
+    }
+    if (!record->GetUnwritten().empty())
+    {
+        text += "\nStill naming the old paths (they could not be rewritten):";
+        for (const std::string& file : record->GetUnwritten())
+        {
+            text += "\n  " + file;
+        }
+    }
+    AddFileMoveWarning(text, !record->GetUnwritten().empty());
+    return true;
 }
 
 void RefreshAssetFile(const char* path)

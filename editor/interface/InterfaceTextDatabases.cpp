@@ -2,6 +2,7 @@
 // texts, comments, folders and keys with undo, the characters typed text needs, markup and addressable strings.
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
+#include "editor/interface/UndoRepointReferences.h"
 #include "editor/undo/UndoTextDB.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/TextUtilities.h"
@@ -268,11 +269,42 @@ void RemoveTextKeyFromAllDatabases(const char* key)
 void RenameTextKey(const char* name, const char* oldKey, const char* newKey)
 {
     TrackAnalyticsEvent("TextDB_rename_key");
-    if (Database(name).Valid() && oldKey != nullptr && newKey != nullptr && newKey[0] != 0)
+    if (!Database(name).Valid() || oldKey == nullptr || newKey == nullptr || newKey[0] == 0)
     {
-        const std::string from = oldKey;
-        const std::string to = newKey;
+        return;
+    }
+    const std::string from = oldKey;
+    const std::string to = newKey;
+    if (!IsEditorInstance())
+    {
         RenameTextKeyWithUndo(name, from.c_str(), to.c_str());
+        return;
+    }
+    // The key's rename and every scene, snippet and action that names it, as one step.
+    Handle<UndoChangeTextDB> rename = RenameTextKeyUnrecorded(name, from.c_str(), to.c_str());
+    if (!rename.Valid())
+    {
+        return;
+    }
+    Handle<UndoRepointReferences> record = CreateCheckpoint<UndoRepointReferences>("Change key", rename->GetPool());
+    record->SetInner(Handle<UndoManager::Checkpoint>(rename.Get()));
+    std::vector<std::string> renamedIn;
+    for (const Handle<StringObject>& database : rename->GetRenamedIn())
+    {
+        renamedIn.push_back(database.Valid() ? database->GetStdString() : std::string());
+    }
+    record->SetKeyDatabases(renamedIn);
+    record->Repoint({{ReferenceKind::TextKey, from, to}});
+    AddToRecordingHistory(record);
+    if (!record->GetUnwritten().empty())
+    {
+        std::string text = "These files still name the key \"" + from + "\", which is now \"" + to + "\":";
+        for (const std::string& file : record->GetUnwritten())
+        {
+            text += "\n  " + file;
+        }
+        text += "\nOpen each scene named here, choose Edit > Fix Broken Asset Paths and save it.";
+        AddFileMoveWarning(text);
     }
 }
 

@@ -126,9 +126,35 @@ void ProjectPane::BeginRename(const char* path)
     }
 }
 
+void ProjectPane::FollowMovedFiles()
+{
+    for (const Tvr::ProjectFileMove& move : Tvr::TakeProjectFileMoves())
+    {
+        // The selection is the file itself, or a file or folder inside a moved folder ("Sounds/" for a folder).
+        const std::string plain = WithoutSlash(selectedPath);
+        std::string followed;
+        if (!plain.empty() && plain == move.from)
+        {
+            followed = move.to + (selectedPath.back() == '/' ? "/" : "");
+        }
+        else if (selectedPath.size() > move.from.size() && selectedPath.compare(0, move.from.size(), move.from) == 0 &&
+                 selectedPath[move.from.size()] == '/')
+        {
+            followed = move.to + selectedPath.substr(move.from.size());
+        }
+        if (!followed.empty())
+        {
+            SelectFile(followed.c_str());
+            EditorShell::Get().selectedProjectFile = selectedPath;
+        }
+    }
+}
+
 void ProjectPane::DrawContents(const uint16_t*)
 {
     EditorShell& shell = EditorShell::Get();
+    // Moves made elsewhere (an undo, a redo) take the selection along as the pane's own do.
+    FollowMovedFiles();
     mPreviousDrawn.clear();
     mSelectedItem = nullptr;
     mRows.clear();
@@ -265,7 +291,7 @@ void ProjectPane::DrawContents(const uint16_t*)
                 DropObjectsAsSnippets(objects->Data, objects->DataSize);
             }
         }
-        if (std::string relative; AcceptProjectFileDrop(relative))
+        if (std::string relative; TakeProjectFileDrop(relative))
         {
             // Onto a file's row: into that file's folder; below the rows: into the root.
             const std::string folder = mHoveredFolder.empty() ? WithoutSlash(root->fullPath) : mHoveredFolder;
@@ -597,13 +623,27 @@ void ProjectPane::BeginRowDrag(DirectoryItem& item, const char* tooltip)
     mPendingClick.clear();
 }
 
+bool ProjectPane::TakeProjectFileDrop(std::string& relative)
+{
+    // The row's target and the region's both see the payload; ImGui delivers it to the one it chose, but a
+    // target asked later in the same frame takes the delivery mark off again, so the drop would come once
+    // more in the next frame: each drag is taken once.
+    const ImGuiPayload* payload = ImGui::GetDragDropPayload();
+    if (!AcceptProjectFileDrop(relative) || payload == nullptr || payload->DataFrameCount == mTakenDrop)
+    {
+        return false;
+    }
+    mTakenDrop = payload->DataFrameCount;
+    return true;
+}
+
 void ProjectPane::AcceptRowDrops(FolderDescription& folder)
 {
     if (!ImGui::BeginDragDropTarget())
     {
         return;
     }
-    if (std::string relative; AcceptProjectFileDrop(relative))
+    if (std::string relative; TakeProjectFileDrop(relative))
     {
         const FolderDescription* root = EditorShell::Get().projectTree;
         mRequests.push_back(
@@ -761,39 +801,13 @@ void ProjectPane::ApplyRequests()
             break;
         }
         case RequestKind::Move:
-        {
-            const int32_t result = Tvr::MoveProjectFile(request.path.c_str(), request.target.c_str());
-            if (result == Tvr::kFileDone && !selectedPath.empty() && root.size() <= request.path.size() &&
-                request.path.compare(root.size(), std::string::npos, selectedPath) == 0)
-            {
-                // The selection moves with its file.
-                const std::string moved =
-                    request.target + "/" + WithoutSlash(request.path).substr(WithoutSlash(request.path).rfind('/') + 1);
-                if (moved.size() > root.size())
-                {
-                    SelectFile((moved.substr(root.size()) + (selectedPath.back() == '/' ? "/" : "")).c_str());
-                    shell.selectedProjectFile = selectedPath;
-                }
-            }
-            Report(result);
+            Report(Tvr::MoveProjectFile(request.path.c_str(), request.target.c_str()));
+            FollowMovedFiles();
             break;
-        }
         case RequestKind::Rename:
-        {
-            const int32_t result = Tvr::RenameProjectFile(request.path.c_str(), request.target.c_str());
-            const std::string renamed = request.path.size() >= root.size() ? request.path.substr(root.size()) : "";
-            if (result == Tvr::kFileDone && !renamed.empty() && renamed == selectedPath)
-            {
-                // The selection keeps its file under the new name.
-                const std::string plain = WithoutSlash(renamed);
-                const size_t cut = plain.rfind('/');
-                const std::string parent = cut == std::string::npos ? std::string() : plain.substr(0, cut + 1);
-                SelectFile((parent + request.target + (renamed.back() == '/' ? "/" : "")).c_str());
-                shell.selectedProjectFile = selectedPath;
-            }
-            Report(result);
+            Report(Tvr::RenameProjectFile(request.path.c_str(), request.target.c_str()));
+            FollowMovedFiles();
             break;
-        }
         case RequestKind::Trash:
         {
             const int32_t result = Tvr::MoveProjectFileToTrash(request.path.c_str());

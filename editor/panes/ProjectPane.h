@@ -87,10 +87,15 @@ private:
     void HandleArrowKeys(DirectoryItem& item);
     void TrackRowHover(DirectoryItem& item);
     void AcceptRowDrops(FolderDescription& folder);
+    // A project file's row dropped here: true once per drag.
+    bool TakeProjectFileDrop(std::string& relative);
     void BeginRowDrag(DirectoryItem& item, const char* tooltip);
     void RecordRow(DirectoryItem& item, bool shortened);
     bool IsShown(const DirectoryItem& item) const;
     void ApplyRequests();
+    // The selection follows files and folders that renames and moves (and their undo and redo) took
+    // elsewhere.
+    void FollowMovedFiles();
     void Report(int32_t result);
     // The message in an alert and in the log.
     void Refuse(const std::string& message);
@@ -118,4 +123,6 @@ private:
     char mRenameBuffer[256] = "";
     std::string mLastError;
     std::string mDebugLogFile;
+    // The frame at which the last drag taken began (its payload's).
+    int mTakenDrop = -1;
 };

@@ -740,5 +740,10 @@ void TextDBEditorPane::ApplyPending()
     {
         mRenameKey = false;
         Tvr::RenameTextKey(kDefault, mRenameOld.c_str(), mRenameNew.c_str());
+        // Scenes and snippets that name the key follow it; those that could not be rewritten are said.
+        if (const std::string left = Tvr::TakeFileMoveWarning(); !left.empty())
+        {
+            ShowWarning(left.c_str());
+        }
     }
 }

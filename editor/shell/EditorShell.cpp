@@ -101,6 +101,16 @@ void SetMemo(const char*& memo, std::string& storage, const char* title)
     memo = storage.c_str();
 }
 
+// An undone or redone rename or move that could not go that way (its place was taken since), or files it
+// left as they were: said where the author looks.
+void SayWhatAMoveLeft()
+{
+    if (const std::string left = Tvr::TakeFileMoveWarning(); !left.empty())
+    {
+        ShowWarning(left.c_str());
+    }
+}
+
 void UndoCommand(void* argument)
 {
     EditorShell& shell = EditorShell::Get();
@@ -116,6 +126,7 @@ void UndoCommand(void* argument)
     LetGoOfTextField();
     SetMemo(shell.redoTitleMemo, sRedoMemo, shell.undoTitleMemo);
     Tvr::PerformUndo();
+    SayWhatAMoveLeft();
     SetMemo(shell.undoTitleMemo, sUndoMemo, Tvr::GetUndoTitle());
     if (shell.updateUndoLabels != nullptr)
     {
@@ -138,6 +149,7 @@ void RedoCommand(void* argument)
     LetGoOfTextField();
     SetMemo(shell.undoTitleMemo, sUndoMemo, shell.redoTitleMemo);
     Tvr::PerformRedo();
+    SayWhatAMoveLeft();
     SetMemo(shell.redoTitleMemo, sRedoMemo, Tvr::GetRedoTitle());
     if (shell.updateUndoLabels != nullptr)
     {
@@ -1546,7 +1558,13 @@ void EditorShell::BuildMainMenu()
         m, "Fix Broken Asset Paths", "Edit", "",
         [](void*)
         {
-            if (Tvr::FixBrokenAssetPaths())
+            const bool repointed = Tvr::FixBrokenAssetPaths();
+            // What it repointed and rewrote, or that it found nothing: the command always answers.
+            if (const std::string report = Tvr::TakeFileMoveWarning(); !report.empty())
+            {
+                ShowAlert(report.c_str(), "OK", nullptr);
+            }
+            if (repointed)
             {
                 EditRefreshUnlessPlaying();
             }

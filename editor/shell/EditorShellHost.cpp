@@ -181,6 +181,11 @@ void AttachShellToHost(EditorClient_Windows& client)
         progress->cancel = &Tvr::CancelExternalDeployment;
     }
     shell.rescanProject = [] { sClient->RescanProjectFiles(); };
+    // A rename or move of the open scene's file (or its undo) takes the host's save path with it at once.
+    Tvr::FileMoveHost moves;
+    moves.openSceneMoved = [](const char* from, const char* to) { sClient->FollowRenamedSceneFile(from, to); };
+    moves.projectFile = [] { return sClient->GetProjectFile(); };
+    Tvr::SetFileMoveHost(moves);
     // Files dropped on the window wait for the Project pane, which copies them into the folder under the mouse.
     client.SetDroppedFilesHandler(
         [](const std::vector<std::string>& paths)
@@ -222,6 +227,7 @@ void DetachShellFromHost()
         sClient->SetSnapshotsChangedHandler(nullptr);
     }
     ImGuiPlatform::SetStageQueries({nullptr, nullptr});
+    Tvr::SetFileMoveHost({});
     EditorShell& shell = EditorShell::Get();
     shell.Shutdown();
     shell.projectTree = nullptr;

@@ -8,7 +8,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneAsset.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Snapshot.h"
+#include "engine/scene/SnippetAsset.h"
 
 #include <cstring>
 
@@ -199,6 +202,16 @@ void UndoChangeAssetPath::AddChange(const Handle<Asset>& asset, const char* oldP
     mNewPaths.push_back(StringObject::CreateFromCString(newPath != nullptr ? newPath : "", GetPool()));
 }
 
+const char* UndoChangeAssetPath::GetOldPath(size_t index) const
+{
+    return index < mOldPaths.size() ? Text(mOldPaths[index]) : "";
+}
+
+const char* UndoChangeAssetPath::GetNewPath(size_t index) const
+{
+    return index < mNewPaths.size() ? Text(mNewPaths[index]) : "";
+}
+
 void UndoChangeAssetPath::Apply(const std::vector<Handle<StringObject>>& paths) const
 {
     Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
@@ -214,9 +227,19 @@ void UndoChangeAssetPath::Apply(const std::vector<Handle<StringObject>>& paths) 
             database->RenameAsset(mAssets[i], Text(paths[i]));
         }
     }
+    // Each asset is read again where it now is, except the open scene, which keeps every edit in memory,
+    // and a snippet that holds its data: reading it again would rebuild its instances in the scene.
+    Handle<SceneManager> scenes = root->GetSceneManager();
+    const Asset* open = scenes.Valid() ? scenes->GetCurrentSceneAsset().Get() : nullptr;
     for (size_t i = 0; i < mAssets.size(); ++i)
     {
-        database->RefreshAsset(Text(paths[i]));
+        const Handle<Asset>& asset = mAssets[i];
+        const bool heldSnippet =
+            asset.Valid() && asset->Loaded() && dynamic_cast<SnippetAsset*>(asset.Get()) != nullptr;
+        if (asset.Valid() && asset.Get() != open && !heldSnippet)
+        {
+            database->RefreshAsset(Text(paths[i]));
+        }
     }
 }
 

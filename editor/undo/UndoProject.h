@@ -78,6 +78,9 @@ public:
     void Undo() override;
     void Redo() override;
     size_t GetChangeCount() const { return mAssets.size(); }
+    // The index-th change's paths; empty texts outside the range.
+    const char* GetOldPath(size_t index) const;
+    const char* GetNewPath(size_t index) const;
 
 private:
     void Apply(const std::vector<Handle<StringObject>>& paths) const;

@@ -520,19 +520,25 @@ void RemoveTextKeyFromAllDatabasesWithUndo(const char* key)
     }
 }
 
-void RenameTextKeyWithUndo(const char* name, const char* oldKey, const char* newKey)
+Handle<UndoChangeTextDB> RenameTextKeyUnrecorded(const char* name, const char* oldKey, const char* newKey)
 {
     Handle<TextDatabase> database = FindByName(GetCurrentInstancePool(), name);
     if (!database.Valid() || oldKey == nullptr || newKey == nullptr || !database->Exists(oldKey) ||
         database->Exists(newKey))
     {
-        return;
+        return Handle<UndoChangeTextDB>();
     }
     Handle<UndoChangeTextDB> record = CreateCheckpoint<UndoChangeTextDB>("Change key", GetCurrentInstancePool());
     record->SetupKeyRename(name, oldKey, newKey);
     record->Redo();
+    return record;
+}
+
+void RenameTextKeyWithUndo(const char* name, const char* oldKey, const char* newKey)
+{
+    Handle<UndoChangeTextDB> record = RenameTextKeyUnrecorded(name, oldKey, newKey);
     Handle<UndoManager> manager = GetRecordingUndoManager();
-    if (manager.Valid())
+    if (record.Valid() && manager.Valid())
     {
         manager->AddCheckpoint(record);
     }

@@ -41,6 +41,8 @@ public:
     void SetAddedKeyComment(const char* comment);
     void SetAddedKeyFolder(const char* folder);
     bool IsKey(const char* key) const;
+    // A key's rename: the databases it was renamed in by the last redo.
+    const std::vector<Handle<StringObject>>& GetRenamedIn() const { return mRenamedIn; }
     void AddRemovedKey(const char* database, const char* key, const char* text, const char* comment, const char* folder,
                        int32_t lineIndex);
     void SetupMove(const char* database, const int32_t* lineIndexesBefore, const char* const* keysBefore,
@@ -99,6 +101,9 @@ void SetTextDatabaseCommentWithUndo(const char* database, const char* key, const
 void RemoveTextKeyWithUndo(const char* database, const char* key);
 void RemoveTextKeyFromAllDatabasesWithUndo(const char* key);
 void RenameTextKeyWithUndo(const char* database, const char* oldKey, const char* newKey);
+// The rename made as RenameTextKeyWithUndo makes it, its record handed back instead of added (for a step
+// that holds more); empty, with nothing renamed, where that refuses.
+Handle<UndoChangeTextDB> RenameTextKeyUnrecorded(const char* database, const char* oldKey, const char* newKey);
 // A new order of "Default": line i of the result is the current line order[i].
 // New folders, one per new line, when given; else every line keeps its folder.
 void ReorderTextDatabaseWithUndo(const std::vector<int32_t>& order, const std::vector<std::string>* folders = nullptr);

@@ -1200,7 +1200,10 @@ void EditorClient_Windows::FollowRenamedSceneFile(const std::string& from, const
     {
         moved = to + mScenePath.substr(from.size());
     }
-    if (moved.empty())
+    std::error_code error;
+    const std::string folder = mProjectFolder + FileSystem_Windows::kSeparator;
+    if (moved.empty() || std::filesystem::exists(std::filesystem::symlink_status(folder + from, error)) ||
+        !std::filesystem::exists(std::filesystem::symlink_status(folder + to, error)))
     {
         return;
     }

@@ -122,6 +122,11 @@ public:
     // dialogs (nobody would answer), nor without dialogs.
     bool CanAskUser() const;
     const std::string& GetProjectFile() const { return mProjectFile; }
+    // The open scene's file, or a folder holding it, renamed or moved within the project (paths relative to
+    // it): the scene keeps its edits and is saved to the file where it now is. A move reported after the
+    // file went on elsewhere (the folder watch reports the editor's own moves and their undo late) changes
+    // nothing: it is followed only while the file is where the move took it.
+    void FollowRenamedSceneFile(const std::string& from, const std::string& to);
     // False with no project open or a scene file that could not be read (the user is told; the scene open
     // before stays, saved to its own file); otherwise true (also when cancelled). Without a path, an open
     // dialog asks for the scene.
@@ -339,9 +344,6 @@ private:
     void ReleaseDeferredModifiers();
     // The open scene's own file, by its path relative to the project folder.
     bool IsOpenSceneFile(const std::string& relativePath) const;
-    // The open scene's file, or a folder holding it, renamed or moved within the project: the scene keeps
-    // its edits and is saved to the file where it now is.
-    void FollowRenamedSceneFile(const std::string& from, const std::string& to);
 
     EditorOptions mOptions;
     UpdateFeed mUpdateFeed;

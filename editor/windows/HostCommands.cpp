@@ -7,6 +7,7 @@
 #include "client/backend/RenderSystem_Base.h"
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/windows/FileSystem_Windows.h"
+#include "editor/windows/SceneFileCheck.h"
 #include "editor/windows/StageViewHost.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/FileProblems.h"
@@ -113,44 +114,6 @@ bool StageTargetMatchesPane(const StageViewFrame& frame, int32_t width, int32_t 
 {
     return frame.viewWidth[0] <= 0 || frame.viewHeight[0] <= 0 ||
            (frame.viewWidth[0] == width && frame.viewHeight[0] == height);
-}
-// The files the editor instance's assets name that are not on disk (moved or deleted by another program),
-// one a line; empty when all are there. Scenes made in this run have no file yet and are not counted.
-std::string MissingAssetFiles()
-{
-    Tvr::Handle<Tvr::AppRoot> editor = Tvr::AppRoot::GetInstance(0);
-    Tvr::Handle<Tvr::AssetDatabase> assets =
-        editor.Valid() ? editor->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
-    if (!assets.Valid())
-    {
-        return {};
-    }
-    std::vector<Tvr::Handle<Tvr::Asset>> all;
-    assets->GetAllAssets(all);
-    std::vector<std::string> missing;
-    for (const Tvr::Handle<Tvr::Asset>& asset : all)
-    {
-        const std::string path = asset.Valid() ? asset->GetPath() : "";
-        std::error_code error;
-        if (path.empty() || Tvr::AssetDatabase::IsInternalPath(path.c_str()) ||
-            std::filesystem::path(path).extension().empty() ||
-            std::filesystem::exists(assets->ConvertToAbsolutePath(path.c_str()), error))
-        {
-            continue;
-        }
-        missing.push_back(path);
-    }
-    std::sort(missing.begin(), missing.end());
-    std::string text;
-    for (size_t i = 0; i < missing.size() && i < 20; ++i)
-    {
-        text += "\n  " + missing[i];
-    }
-    if (missing.size() > 20)
-    {
-        text += "\n  and " + std::to_string(missing.size() - 20) + " more";
-    }
-    return text;
 }
 } // namespace
 
@@ -337,7 +300,8 @@ bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
             mScenePath = scenePath;
             mSceneFolder = mProjectFolder;
             MarkSceneSaved();
-            if (const std::string missing = MissingAssetFiles(); !missing.empty())
+            if (const std::string missing = ListOfMissingFiles(MissingFilesOfScene(mProjectFolder, scenePath));
+                !missing.empty())
             {
                 TellUser("The scene \"" + scenePath + "\" names files that are not in the project (moved or " +
                          "deleted outside the editor); they show as placeholders:" + missing +

@@ -78,6 +78,7 @@ const SettingTable<PaginateTextAction>& PaginateTextAction::Settings()
         // Describe offers the current text database's keys; the text field after it edits the key's text.
         WithOlderRecord<&Self::mKey, kOlderRecordDefault>(kFieldKey)
             .Shown("Text key", FieldType::AutocompleteString)
+            .Flags(kSettingNamesTextKey)
             .When("PTST", kWhenSetText)
             .Writes(NonEmptyTextSetting<&Self::mKey>(kFieldKey).write)
             .Applies([](Self& kind, const Row&, const FieldInstance& field, int pool)

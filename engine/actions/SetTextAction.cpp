@@ -69,6 +69,7 @@ const SettingTable<SetTextAction>& SetTextAction::Settings()
         // Describe offers the current text database's keys; the text field after it edits the key's text.
         NonEmptyTextSetting<&Self::mKey>("STTI")
             .ShownAs(kFieldKey, "Text key", FieldType::AutocompleteString)
+            .Flags(kSettingNamesTextKey)
             .Reads(
                 [](Self& kind, const Row& self, const SettingIO& io, int index)
                 {

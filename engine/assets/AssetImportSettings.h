@@ -35,6 +35,8 @@ public:
     // The author has finished a change: what the settings keep in a file of their own (an audio set's file)
     // is written now, not at every step of a drag.
     virtual void CommitSettings() {}
+    // The file the record belongs to got another project path; the base keeps no path of its own.
+    virtual void FollowFile(const char* path) {}
     // Writes one entry, typed by the kind, under the parent entry.
     virtual void Serialize(Handle<Archive> archive, int parent, bool forPlay) const = 0;
     // Reads the record from its entry; what the entry lacks keeps its default.

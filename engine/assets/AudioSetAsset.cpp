@@ -20,7 +20,7 @@ namespace Tvr
 {
 namespace
 {
-constexpr int kTagSound = MakeTypeID("SND!");
+constexpr int kTagSound = AudioSetAsset::kTagSoundPath;
 constexpr int kTagMinimumPitch = MakeTypeID("MINP");
 constexpr int kTagMaximumPitch = MakeTypeID("MAXP");
 constexpr int kTagMinimumVolume = MakeTypeID("MINV");

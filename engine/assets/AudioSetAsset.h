@@ -41,6 +41,9 @@ public:
         bool mFinished = false;
     };
 
+    // Each sound's path is one root entry of this tag, in list order.
+    static constexpr int kTagSoundPath = MakeTypeID("SND!");
+
     void Init() override;
     // Reads the entries that can be read (the rest keep their defaults) and marks the set loaded; no data
     // marks the load as failed. Never keeps the buffer in the asset (the archive takes it over). A file cut

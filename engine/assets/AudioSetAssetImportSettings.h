@@ -30,6 +30,7 @@ public:
 
     // Holds the set at the path, loaded at once; a null or empty path holds none.
     void SetAudioSetAssetPath(const char* path);
+    void FollowFile(const char* path) override { SetAudioSetAssetPath(path); }
     Handle<AudioSetAsset> GetAudioSet() const { return mAudioSet; }
 
     static const StructDescription& Description();

@@ -19,6 +19,7 @@ const SettingTable<SnippetComponent>& SnippetComponent::Settings()
             .Writes([](const SnippetComponent& kind, const Row&, const SettingIO& io, int parent, int32_t type) -> int
                     { return io.forPlay ? -1 : io.archive->AddValue(type, parent, kind.mSnippetObjectIdentifier); }),
         CustomSetting<SnippetComponent>(kTagAssetPath)
+            .Flags(kSettingNamesFile)
             .Resets([](SnippetComponent& kind, const Row&) { kind.mSnippetAsset.Clear(); })
             .Writes(
                 [](const SnippetComponent& kind, const Row&, const SettingIO& io, int parent, int32_t tag) -> int

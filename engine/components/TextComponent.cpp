@@ -482,6 +482,7 @@ const SettingTable<TextComponent>& TextComponent::Settings()
                 }),
         // The font's path, or "none"; a missing, empty or "none" entry keeps the font, in either form.
         CustomSetting<Kind>(Tag("TXFP"))
+            .Flags(kSettingNamesFile)
             .WrittenAt(28)
             .Writes(
                 [](const Kind& kind, const Row&, const SettingIO& io, int parent, int32_t tag)
@@ -509,6 +510,7 @@ const SettingTable<TextComponent>& TextComponent::Settings()
         // Its choices are the current database's names; its edit is taken with the text's, below.
         TextSetting<&Kind::mTextKey>(Tag("TXST"))
             .ShownAs(Tag("TKEY"), "Text Name", FieldType::StringList)
+            .Flags(kSettingNamesTextKey)
             .WrittenAt(29)
             .Reads(
                 [](Kind& kind, const Row&, const SettingIO& io, int index)

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The web service's display name is a setting of the build.
 #ifndef TVR_WEB_SERVICE_DISPLAY_NAME
@@ -316,6 +318,40 @@ void Project::SetImportSettingsForFile(const char* path, Handle<AssetImportSetti
 {
     Handle<StringObject> key = StringObject::CreateFromCString(path != nullptr ? path : "", GetPool());
     mImportSettings[key] = settings;
+}
+
+int Project::RepointImportSettings(const char* from, const char* to)
+{
+    const std::string source = from != nullptr ? from : "";
+    const std::string target = to != nullptr ? to : "";
+    if (source.empty() || target.empty() || source == target)
+    {
+        return 0;
+    }
+    std::vector<std::pair<std::string, Handle<AssetImportSettings>>> moved;
+    for (auto it = mImportSettings.begin(); it != mImportSettings.end();)
+    {
+        const std::string path = it->first.Valid() ? it->first->GetStdString() : std::string();
+        const bool inside =
+            path.size() > source.size() && path.compare(0, source.size(), source) == 0 && path[source.size()] == '/';
+        if (path != source && !inside)
+        {
+            ++it;
+            continue;
+        }
+        moved.emplace_back(target + path.substr(source.size()), it->second);
+        it = mImportSettings.erase(it);
+    }
+    for (const auto& [path, settings] : moved)
+    {
+        Handle<StringObject> key = StringObject::CreateFromStdString(path, GetPool());
+        mImportSettings[key] = settings;
+        if (settings.Valid())
+        {
+            settings->FollowFile(path.c_str());
+        }
+    }
+    return static_cast<int>(moved.size());
 }
 
 /* Clocks */

@@ -180,6 +180,9 @@ public:
     /* Import settings, keyed by project file path, matched exactly */
     Handle<AssetImportSettings> GetImportSettingsForFile(const char* path) const;
     void SetImportSettingsForFile(const char* path, Handle<AssetImportSettings> settings);
+    // The settings of the file at from, and of every file below it when it is a folder, go with the file to
+    // to (replacing any left there by an earlier file of that name); the number of files whose settings moved.
+    int RepointImportSettings(const char* from, const char* to);
     size_t GetImportSettingsCount() const { return mImportSettings.size(); }
 
     /* Clocks: index 0 is the default clock */

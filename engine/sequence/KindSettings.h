@@ -20,6 +20,7 @@
 #include "engine/core/StringObject.h"
 #include "engine/data/ValueReference.h"
 #include "engine/scene/GameObjectReference.h"
+#include "engine/sequence/KindReferences.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -239,6 +240,11 @@ enum SettingFlag : uint32_t
     kSettingKeepWhenMissing = 1u << 2,
     // The flag byte counts only by its lowest bit.
     kSettingLowBit = 1u << 3,
+    // The entry holds a project file's path though no asset field shows it (a row shown as an asset
+    // reference counts without the flag).
+    kSettingNamesFile = 1u << 4,
+    // The entry holds a text database key.
+    kSettingNamesTextKey = 1u << 5,
 };
 
 // A default of any codec type, kept in the row so that tables stay constant data.
@@ -760,6 +766,18 @@ constexpr SettingKindFacts WithAbsentRecordReadEmpty(SettingKindFacts facts)
     return facts;
 }
 
+// Reads one row of a kind from its record: the reader of the kind's references (KindReferences.h).
+template <class Kind>
+void ReadReferenceRow(Object& object, const void* row, const Handle<Archive>& archive, int entry, int index, int pool)
+{
+    Kind* kind = dynamic_cast<Kind*>(&object);
+    const auto* setting = static_cast<const SettingRow<Kind>*>(row);
+    if (kind != nullptr && setting != nullptr && setting->read != nullptr && archive.Valid())
+    {
+        setting->read(*kind, *setting, SettingIO{archive, entry, false, pool}, index);
+    }
+}
+
 template <class Kind> class SettingTable
 {
 public:
@@ -791,6 +809,7 @@ public:
                          [rows](int a, int b) { return rows[a].writeRank < rows[b].writeRank; });
         mDescription = StructDescription{facts.type, facts.name, facts.description,
                                          static_cast<int32_t>(mFields.size()), mFields.data()};
+        RegisterKindReferences(facts.type, References(rows, count));
     }
     SettingTable(const SettingTable&) = delete;
     SettingTable& operator=(const SettingTable&) = delete;
@@ -946,7 +965,24 @@ private:
     {
         return type == FieldType::Label || type == FieldType::HorizontalRule || type == FieldType::SameLine;
     }
-
+    // The rows whose entry names a file or a text key.
+    static std::vector<KindReference> References(const Row* rows, size_t count)
+    {
+        std::vector<KindReference> references;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const Row& row = rows[i];
+            const bool key = (row.flags & kSettingNamesTextKey) != 0;
+            const bool file = (row.flags & kSettingNamesFile) != 0 ||
+                              (row.field.id != 0 && row.field.type == FieldType::AssetReference);
+            if (row.tag != 0 && (key || file))
+            {
+                references.push_back(
+                    {row.tag, key ? ReferenceKind::TextKey : ReferenceKind::FilePath, &ReadReferenceRow<Kind>, &row});
+            }
+        }
+        return references;
+    }
     SettingKindFacts mFacts;
     const Row* mRows;
     size_t mCount;

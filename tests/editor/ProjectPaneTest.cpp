@@ -9,7 +9,7 @@
 #include "editor/shell/Alert.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
-#include "tests/editor/PaneFixture.h"
+#include "tests/editor/ProjectPaneFixture.h"
 #include "tests/support/WaitFor.h"
 
 #include <algorithm>
@@ -23,21 +23,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int kDown = 0x28;
-constexpr int kUp = 0x26;
-constexpr int kEnter = 0x0D;
-constexpr int kF2 = 0x71;
-constexpr int kDelete = 0x2E;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-class ProjectPaneTest : public PaneFixture
+class ProjectPaneTest : public ProjectPaneFixture
 {
 protected:
     void SetUp() override
@@ -59,56 +45,8 @@ protected:
             }
         }
         fs::rename(fs::path(mProject) / "Pictures/crate.png", fs::path(mProject) / "Pictures/Old/crate.png");
-        setenv("XDG_DATA_HOME", (mRoot / "data").c_str(), 1);
-        StartWithPane(EditorShell::kProject);
-        ImGui::GetIO().MouseDoubleClickTime = 0.0f;
+        StartProjectPane();
     }
-    void TearDown() override
-    {
-        PaneFixture::TearDown();
-        unsetenv("XDG_DATA_HOME");
-    }
-    ProjectPane& Project() { return *static_cast<ProjectPane*>(Fixed(EditorShell::kProject)); }
-    const ProjectPane::Row* FindRow(const std::string& path)
-    {
-        for (const ProjectPane::Row& row : Project().GetRows())
-        {
-            if (row.relativePath == path)
-            {
-                return &row;
-            }
-        }
-        return nullptr;
-    }
-    ImVec2 Row(const std::string& path)
-    {
-        const ProjectPane::Row* row = FindRow(path);
-        EXPECT_NE(nullptr, row) << path;
-        // Right of the arrow, so that a press selects rather than opens a folder.
-        return row != nullptr ? ImVec2(row->rect[0] + 60.0f, (row->rect[1] + row->rect[3]) * 0.5f) : ImVec2(-1, -1);
-    }
-    std::vector<std::string> RowPaths()
-    {
-        std::vector<std::string> paths;
-        for (const ProjectPane::Row& row : Project().GetRows())
-        {
-            paths.push_back(row.relativePath);
-        }
-        return paths;
-    }
-    // Waits for the rescan that follows a file operation.
-    void Settle() { Frame(3); }
-    std::string AlertMessage()
-    {
-        ModalDialog* alert = EditorShell::Get().GetAlert();
-        return alert != nullptr && alert->open ? alert->message : std::string();
-    }
-    void DismissAlert()
-    {
-        EditorShell::Get().GetAlert()->open = false;
-        Frame(2);
-    }
-    fs::path P(const char* relative) const { return fs::path(mProject) / relative; }
 };
 } // namespace
 
@@ -239,9 +177,9 @@ TEST_F(ProjectPaneTest, DraggingRowsOntoFoldersMovesThemButNeverIntoThemselves)
     EXPECT_FALSE(fs::exists(P("Keeper.txt")));
     EXPECT_EQ("Sounds/Keeper.txt", Project().selectedPath);
     EXPECT_EQ("", Project().GetLastError());
-    // The closed scene that shows the text file still names it where it was: said, not changed.
-    EXPECT_NE(std::string::npos, AlertMessage().find("Lighthouse.sne"));
-    DismissAlert();
+    // The closed scene whose dialog shows the text file names it where it now is.
+    EXPECT_EQ("", AlertMessage());
+    EXPECT_NE(std::string::npos, ReadAll(P("Lighthouse.sne")).find("Sounds/Keeper.txt"));
 
     // Only the two folders and the picture in the inner one are shown.
     Project().filter = "crate";
@@ -271,8 +209,8 @@ TEST_F(ProjectPaneTest, RenamingInPlaceRefusesANameTaken)
     EXPECT_EQ(keeper, ReadAll(P("Guide.txt")));
     EXPECT_FALSE(fs::exists(P("Keeper.txt")));
     EXPECT_EQ("Guide.txt", Project().selectedPath);
-    EXPECT_NE(std::string::npos, AlertMessage().find("still name Keeper.txt"));
-    DismissAlert();
+    EXPECT_EQ("", AlertMessage());
+    EXPECT_NE(std::string::npos, ReadAll(P("Lighthouse.sne")).find("Guide.txt"));
 
     Key(kF2, true);
     Key(kF2, false);
@@ -578,8 +516,8 @@ TEST_F(ProjectPaneTest, FileOperationsRefuseWhatWouldLeaveTheProjectOrOverwrite)
 }
 
 // A picture dragged into a folder and a scene renamed in place take the open scene's references with them,
-// each as one undo step named after it that also moves the file back; a scene that other, closed scenes
-// name is renamed with an alert that lists them.
+// each as one undo step named after it that also moves the file back; the closed scenes that name a renamed
+// scene are rewritten in the same step, and its undo gives them back their bytes.
 TEST_F(ProjectPaneTest, MovesAndRenamesRepointTheOpenSceneInOneUndoStep)
 {
     // The program's alert, as the editor program plugs it in.
@@ -671,24 +609,28 @@ TEST_F(ProjectPaneTest, MovesAndRenamesRepointTheOpenSceneInOneUndoStep)
         EXPECT_TRUE(names(saved(), c.to));
     }
 
-    // Two closed scenes name the lamp room: they are listed, and the file on disk of each is left alone.
+    // Two closed scenes name the lamp room: both are rewritten, and the undo gives each its bytes back.
     const std::string title = ReadAll(P("Title.sne"));
+    const std::string beacon = ReadAll(P("Beacon.sne"));
     ASSERT_EQ(Tvr::kFileDone, Tvr::RenameProjectFile((mProject + "/Lamp Room.sne").c_str(), "Lantern Room.sne"));
-    const std::string warning = Tvr::TakeFileMoveWarning();
-    EXPECT_NE(std::string::npos, warning.find("Lamp Room.sne"));
-    EXPECT_NE(std::string::npos, warning.find("Title.sne"));
-    EXPECT_NE(std::string::npos, warning.find("Beacon.sne"));
-    EXPECT_NE(std::string::npos, warning.find("Fix Broken Asset Paths"));
-    EXPECT_EQ(title, ReadAll(P("Title.sne")));
     EXPECT_EQ("", Tvr::TakeFileMoveWarning());
+    for (const char* scene : {"Title.sne", "Beacon.sne"})
+    {
+        EXPECT_TRUE(names(ReadAll(P(scene)), "Lantern Room.sne")) << scene;
+        EXPECT_FALSE(names(ReadAll(P(scene)), "Lamp Room.sne")) << scene;
+    }
+    editor->GetUndoManager()->Undo();
+    EXPECT_EQ(title, ReadAll(P("Title.sne")));
+    EXPECT_EQ(beacon, ReadAll(P("Beacon.sne")));
+    EXPECT_TRUE(fs::exists(P("Lamp Room.sne")));
 }
 
 namespace
 {
 // The point over a menu bar entry ("Add") or over an item of an open menu, found by moving the mouse until
 // ImGui hovers the item's id: the ids of the editor's menus are "###" and the name.
-bool FindHovered(ImGuiWindow* window, const ImRect& area, ImGuiID id, ImVec2& at, const std::function<void(ImVec2)>& move,
-                 const std::function<bool(ImVec2)>& wanted)
+bool FindHovered(ImGuiWindow* window, const ImRect& area, ImGuiID id, ImVec2& at,
+                 const std::function<void(ImVec2)>& move, const std::function<bool(ImVec2)>& wanted)
 {
     for (float y = area.Min.y + 3.0f; y < area.Max.y; y += 6.0f)
     {

@@ -1,7 +1,7 @@
 // The editor's data and project tools through the official MCP SDK client against a running headless
 // tavrel-editor on a copy of the sample game: variables, lists and their contents, text databases, project
-// settings and clocks, virtual buttons and axes, achievements and export targets, scene files, the project's
-// files as resources, and a text database damaged while the editor runs.
+// settings and clocks, virtual buttons and axes, achievements and export targets, scene files, a key renamed
+// that closed scenes name, the project's files as resources, and a text database damaged while the editor runs.
 //
 //   node McpProjectToolsSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 import assert from "node:assert/strict";
@@ -360,6 +360,28 @@ async function sceneFiles() {
     assert.ok(!("nextOffset" in last));
 }
 
+// A key renamed through the server while no scene that names it is open: the closed scene's file names the new
+// key, as do both databases' files, and the scene opens naming nothing missing.
+async function keyRenames() {
+    const title = path.join(harness.projectFolder, "Title.sne");
+    assert.ok(fs.readFileSync(title).includes("Title Start\0"));
+    assert.equal(
+        await ok("rename_text_database_key", { oldKey: "Title Start", newKey: "Title Begin" }),
+        "Renamed key 'Title Start' to 'Title Begin' in database 'Default'",
+    );
+    const bytes = fs.readFileSync(title);
+    assert.ok(bytes.includes("Title Begin\0") && !bytes.includes("Title Start\0"), "the closed scene follows the key");
+    for (const file of ["Text Database.txt", "Text Database (Japanese).txt"]) {
+        const text = fs.readFileSync(path.join(harness.projectFolder, file), "utf8");
+        assert.match(text, /^Title Begin=/m, file);
+        assert.doesNotMatch(text, /^Title Start=/m, file);
+    }
+    assert.equal(await ok("open_scene", { filename: "Title.sne" }), "OK");
+    assert.equal(await ok("rename_text_database_key", { oldKey: "Title Begin", newKey: "Title Start" }), "Renamed key 'Title Begin' to 'Title Start' in database 'Default'");
+    assert.ok(fs.readFileSync(title).includes("Title Start\0"), "the open scene's own file follows too");
+    assert.equal(await ok("new_scene"), "OK");
+}
+
 async function resources() {
     fs.writeFileSync(path.join(harness.projectFolder, "abc.bin"), "abc");
     fs.writeFileSync(path.join(harness.projectFolder, "broken.txt"), Buffer.from([0x61, 0xed, 0xa0, 0x80]));
@@ -527,6 +549,7 @@ async function main() {
     await bindings();
     await achievementsAndTargets();
     await sceneFiles();
+    await keyRenames();
     await resources();
     await damagedTextDatabase();
     await client.close();
