@@ -683,7 +683,8 @@ void UndoRepointReferences::RepointFiles(const std::vector<ReferenceChange>& cha
         {
             why = "it cannot be read whole";
         }
-        else if (GetDamagedFileReadCount(file.c_str()) >= 0 || GetDamagedFileReadCount(relative.c_str()) >= 0)
+        else if (!GetDamagedFileDescription(file.c_str()).empty() ||
+                 !GetDamagedFileDescription(relative.c_str()).empty())
         {
             why = "it is damaged, and only part of it was read";
         }
