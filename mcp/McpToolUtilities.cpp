@@ -5,6 +5,7 @@
 #include "engine/scene/GameObjectRecord.h"
 #include "mcp/McpException.h"
 #include "mcp/McpFwd.h"
+#include "mcp/McpProjectFiles.h"
 #include "mcp/ToolTaskQueue.h"
 
 #include <algorithm>
@@ -349,7 +350,8 @@ bool IsProjectLocalPath(const std::string& path)
         }
         start = end + 1;
     }
-    return true;
+    // A link in the project may lead out of it.
+    return ResolvesInsideProject(path);
 }
 
 void ThrowInvalidParams(const std::string& message)
