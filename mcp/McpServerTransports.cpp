@@ -295,11 +295,23 @@ void McpProtocolServer::installRoutes()
                                          { return admitRequest(request, response) ? 100 : response.status; });
     http.set_error_handler(&DescribeLibraryRefusal);
     http.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr)
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure)
         {
-            McpLogger::instance().error("Exception while answering a request");
+            std::string what = "an unknown failure";
+            try
+            {
+                std::rethrow_exception(failure);
+            }
+            catch (const std::exception& e)
+            {
+                what = e.what();
+            }
+            catch (...)
+            {
+            }
+            McpLogger::instance().error("Exception while answering a request: ", what);
             response.status = 500;
-            response.set_content(McpErrorBody(nullptr, McpErrorCode::kInternalError, "Internal error"),
+            response.set_content(McpErrorBody(nullptr, McpErrorCode::kInternalError, "Internal error: " + what),
                                  "application/json");
         });
     using Handler = void (McpProtocolServer::*)(const httplib::Request&, httplib::Response&);

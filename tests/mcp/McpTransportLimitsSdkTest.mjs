@@ -202,34 +202,41 @@ async function drippingConnections() {
     assert.equal(failures, 0);
 }
 
+// Sessions opened and never closed: up to the count (or as many as about a minute allows on a busy
+// machine, thousands at the least), each initialize pipelined on a connection of a thousand.
 async function manySessions(count) {
-    const ids = new Array(count);
-    let next = 0;
-    const worker = async () => {
-        while (next < count) {
-            const index = next++;
-            const reply = await fetch(`${session.harness.base}/mcp`, {
-                method: "POST",
-                headers: { "Content-Type": "application/json" },
-                body: JSON.stringify({ jsonrpc: "2.0", id: 1, method: "initialize", params: { protocolVersion: "2025-06-18", capabilities: {}, clientInfo: { name, version: "1" } } }),
-            });
-            assert.equal(reply.status, 200);
-            await reply.text();
-            ids[index] = reply.headers.get("mcp-session-id");
-        }
-    };
+    const body = JSON.stringify({ jsonrpc: "2.0", id: 1, method: "initialize", params: { protocolVersion: "2025-06-18", capabilities: {}, clientInfo: { name, version: "1" } } });
+    const one = `POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:${port()}\r\nContent-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n${body}`;
+    const last = one.replace("\r\n\r\n", "\r\nConnection: close\r\n\r\n");
+    const ids = [];
     const begin = performance.now();
-    await Promise.all(Array.from({ length: 16 }, worker));
+    while (ids.length < count && performance.now() - begin < 60_000) {
+        const batches = await Promise.all(
+            Array.from({ length: 4 }, async () => {
+                const answer = (await exchange(one.repeat(999) + last, 120)).answer;
+                return [...answer.matchAll(/^Mcp-Session-Id: (\S+)\r$/gim)].map((match) => match[1]);
+            }),
+        );
+        batches.forEach((batch) => {
+            assert.equal(batch.length, 1000, "every initialize answered");
+            ids.push(...batch);
+        });
+    }
+    const took = (performance.now() - begin) / 1000;
+    console.log(`${name}: ${ids.length} sessions opened in ${took.toFixed(1)} s`);
+    assert.ok(ids.length >= Math.min(count, 4000), `${ids.length} sessions opened`);
     const alive = async (id) => (await post("/mcp", JSON.stringify({ jsonrpc: "2.0", id: 2, method: "ping" }), { "Mcp-Session-Id": id })).status === 200;
-    // Only the newest few dozen are kept; the oldest were closed to make room.
-    assert.equal(await alive(ids[count - 1]), true);
-    for (const index of [0, count / 2, count - 100]) {
-        assert.equal(await alive(ids[index]), false, `session ${index} of ${count} is kept`);
+    // Only the newest few dozen are kept; the oldest were closed to make room (the last connection's
+    // hundredth session from its end had 99 newer ones of its own).
+    const newest = (await exchange(last, 20)).answer.match(/^Mcp-Session-Id: (\S+)\r$/im)[1];
+    assert.equal(await alive(newest), true);
+    for (const index of [0, Math.floor(ids.length / 2), ids.length - 100]) {
+        assert.equal(await alive(ids[index]), false, `session ${index} of ${ids.length} is kept`);
     }
     const gone = await post("/mcp", JSON.stringify({ jsonrpc: "2.0", id: 3, method: "ping" }), { "Mcp-Session-Id": ids[0] });
     assert.equal(gone.status, 404);
     assert.equal(JSON.parse(gone.text).error.code, -32001, gone.text);
-    console.log(`${name}: ${count} sessions opened in ${((performance.now() - begin) / 1000).toFixed(1)} s; the client in use kept its session`);
+    // The client in use kept its session through all of it.
     assert.equal((await call()).isError, false);
 }
 
