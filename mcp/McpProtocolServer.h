@@ -52,6 +52,9 @@ public:
     // Sessions kept at once, of both transports: opening one more closes the one idle longest (one that
     // never asked for anything past its handshake before one in use).
     static constexpr size_t kMaxSessions = 64;
+    // Messages posted to the event-stream transport that wait for a worker; one more is refused (503) until
+    // some have been answered.
+    static constexpr size_t kMaxQueuedMessages = 256;
     // A session without a message from its client for this long is closed (an open event stream does not
     // count: the server writes it). The environment variable TVR_MCP_IDLE_SECONDS sets another limit
     // (tests).

@@ -858,6 +858,16 @@ void McpProtocolServer::handleMessagePost(const httplib::Request& request, httpl
         response.set_content(refusal, "application/json");
         return;
     }
+    if (mTaskPool->queuedCount() >= kMaxQueuedMessages)
+    {
+        logger.warning("Message refused: ", kMaxQueuedMessages, " messages wait to be answered");
+        response.status = 503;
+        response.set_content(McpErrorBody(message.id, McpTransportError::kServerError,
+                                          "Service Unavailable: " + std::to_string(kMaxQueuedMessages) +
+                                              " messages wait to be answered; send this one again once some are"),
+                             "application/json");
+        return;
+    }
     if (!message.isNotification())
     {
         mTaskPool->enqueue([this, message, sessionId, dispatcher] { answerOverSse(message, sessionId, dispatcher); });

@@ -480,3 +480,59 @@ TEST(McpServerHardening, EveryRefusalIsAJsonRpcErrorNamingTheProblem)
         EXPECT_NE(body["error"]["message"].get<std::string>().find(row.names), std::string::npos) << first;
     }
 }
+
+// Messages posted to an event stream faster than they are answered wait in a bounded queue: past it they
+// are refused (503, a JSON-RPC error) instead of piling up, and every one taken is answered.
+TEST(McpServerHardening, MessagesPostedFasterThanAnsweredAreBounded)
+{
+    ServerFixture fixture;
+    RawConnection stream(fixture.port());
+    ASSERT_TRUE(stream.Send("GET /sse HTTP/1.1\r\nHost: localhost\r\n\r\n"));
+    std::string events;
+    const auto until = [&](const std::string& part, size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Count(events, part) < count && !stream.Ended() && std::chrono::steady_clock::now() < deadline)
+        {
+            events += stream.ReadAvailable();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return Count(events, part) >= count;
+    };
+    ASSERT_TRUE(until("?session_id=", 1));
+    const size_t at = events.find("?session_id=") + 12;
+    const std::string path = "/message?session_id=" + events.substr(at, 36);
+    TestClient client(fixture.port());
+    ASSERT_EQ(
+        client.Post(path, R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})")
+            .status,
+        202);
+    ASSERT_TRUE(until("\"id\":0,", 1));
+    ASSERT_EQ(client.Post(path, R"({"jsonrpc":"2.0","method":"notifications/initialized"})").status, 202);
+    while (!fixture.server->isSessionInitialized(events.substr(at, 36)))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // No pump runs: the workers wait on the editor thread, the rest of the calls queue behind them.
+    const size_t posted = McpProtocolServer::kMaxQueuedMessages + 64;
+    size_t accepted = 0;
+    size_t refused = 0;
+    for (size_t i = 1; i <= posted; ++i)
+    {
+        const Reply reply = client.Post(path, R"({"jsonrpc":"2.0","id":)" + std::to_string(i) +
+                                                  R"(,"method":"tools/call","params":{"name":"noop"}})");
+        if (reply.status == 503)
+        {
+            ++refused;
+            EXPECT_EQ(reply.json["error"]["code"], -32000) << reply.body;
+            EXPECT_EQ(reply.json["id"], i);
+            continue;
+        }
+        ASSERT_EQ(reply.status, 202) << reply.body;
+        ++accepted;
+    }
+    EXPECT_GT(refused, 0u);
+    EXPECT_LE(accepted, McpProtocolServer::kMaxQueuedMessages + std::thread::hardware_concurrency());
+    McpTest::PumpThread pump;
+    EXPECT_TRUE(until("\"text\":\"done\"", accepted)) << Count(events, "\"text\":\"done\"") << " of " << accepted;
+}
