@@ -1,21 +1,78 @@
 #include "mcp/McpProjectFiles.h"
 
+#include "editor/shell/EditorShell.h"
 #include "editor/windows/ProjectTree.h"
 #include "mcp/McpToolUtilities.h"
 
-void ListProjectFiles(const FolderDescription& folder, McpJson& records)
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace
+{
+// The path with every link followed; empty when it does not resolve (missing, a broken link, a loop).
+std::string RealPath(const std::string& path)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+    {
+        return std::string();
+    }
+    std::string text = resolved;
+    std::free(resolved);
+    return text;
+}
+
+bool IsWithin(const std::string& realPath, const std::string& realFolder)
+{
+    if (realFolder == "/")
+    {
+        return true;
+    }
+    return realPath.compare(0, realFolder.size(), realFolder) == 0 &&
+           (realPath.size() == realFolder.size() || realPath[realFolder.size()] == '/');
+}
+
+// Whether the path, its links followed, stays in the folder (given with its links followed). A path not
+// there yet is judged by the deepest part that is: what is missing holds no link. Something there that does
+// not resolve (a broken link, which a write would follow, or a loop) is outside.
+bool ResolvesWithin(std::string path, const std::string& realFolder)
+{
+    while (path.size() > 1 && path.back() == '/')
+    {
+        path.pop_back();
+    }
+    for (;;)
+    {
+        const std::string real = RealPath(path);
+        if (!real.empty())
+        {
+            return IsWithin(real, realFolder);
+        }
+        struct stat info;
+        const size_t cut = path.find_last_of('/');
+        if (lstat(path.c_str(), &info) == 0 || cut == std::string::npos || cut == 0)
+        {
+            return false;
+        }
+        path.resize(cut);
+    }
+}
+
+void ListFilesWithin(const FolderDescription& folder, const std::string& realProject, McpJson& records)
 {
     for (const auto& child : folder.children)
     {
         if (child->kind == 1)
         {
-            ListProjectFiles(static_cast<const FolderDescription&>(*child), records);
+            ListFilesWithin(static_cast<const FolderDescription&>(*child), realProject, records);
             continue;
         }
         const auto& file = static_cast<const FileDescription&>(*child);
         // A path that is not UTF-8 cannot be written into a JSON answer (nor named in a request): leaving it
-        // out keeps the rest of the listing.
-        if (SanitizeUtf8(file.relativePath) != file.relativePath)
+        // out keeps the rest of the listing. A link to a file outside the project is no project file.
+        if (SanitizeUtf8(file.relativePath) != file.relativePath ||
+            (!realProject.empty() && !ResolvesWithin(file.fullPath, realProject)))
         {
             continue;
         }
@@ -25,6 +82,24 @@ void ListProjectFiles(const FolderDescription& folder, McpJson& records)
         record["mimeType"] = MimeTypeForExtension(file.extension);
         records.push_back(std::move(record));
     }
+}
+} // namespace
+
+void ListProjectFiles(const FolderDescription& folder, McpJson& records)
+{
+    // A folder that is not there (any more) holds no link to follow.
+    ListFilesWithin(folder, RealPath(folder.fullPath), records);
+}
+
+bool ResolvesInsideProject(const std::string& relativePath)
+{
+    const FolderDescription* project = EditorShell::Get().projectTree;
+    if (project == nullptr || project->fullPath.empty())
+    {
+        return true;
+    }
+    const std::string realProject = RealPath(project->fullPath);
+    return realProject.empty() || ResolvesWithin(project->fullPath + relativePath, realProject);
 }
 
 const char* MimeTypeForExtension(const std::string& extension)

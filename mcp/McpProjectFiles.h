@@ -8,9 +8,12 @@
 
 struct FolderDescription;
 
-// Appends the record of every file below the folder, depth first in the tree's order; a file whose path is
-// not UTF-8 is left out.
+// Appends the record of every file below the folder (the project's), depth first in the tree's order; a
+// file whose path is not UTF-8, and a link that leads out of the folder, are left out.
 void ListProjectFiles(const FolderDescription& folder, McpJson& records);
+// Whether a project-local path, its links followed, stays in the open project's folder (links within it
+// are fine); a path not there yet is judged by the part that is. True when no project is open.
+bool ResolvesInsideProject(const std::string& relativePath);
 // By the extension exactly as written (no dot); "application/octet-stream" for every other one.
 const char* MimeTypeForExtension(const std::string& extension);
 // "file:///" and the project-local path, percent-encoded but for its "/" separators: a valid URI with an

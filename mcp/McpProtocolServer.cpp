@@ -33,6 +33,8 @@ McpProtocolServer::McpProtocolServer(std::string hostName, int32_t port, std::st
 {
     // A client that vanishes mid-write must make the write fail, not end the editor.
     std::signal(SIGPIPE, SIG_IGN);
+    mIdleLimit = McpSecondsFromEnvironment("TVR_MCP_IDLE_SECONDS", std::chrono::seconds(kDefaultIdleSeconds),
+                                           std::chrono::seconds(kDefaultIdleSeconds));
 }
 
 McpProtocolServer::~McpProtocolServer()
@@ -246,6 +248,7 @@ void McpProtocolServer::stop()
         mRetiredThreads.clear();
         mSessionInitialized.clear();
         mSessionProtocols.clear();
+        mSessionsUsed.clear();
     }
     for (const auto& dispatcher : dispatchers)
     {
@@ -328,6 +331,10 @@ McpJson McpProtocolServer::processRequest(const McpRequest& request, const std::
             if (found != mMethodTable.end())
             {
                 handler = found->second;
+                if (mSessionDispatchers.count(sessionId) != 0)
+                {
+                    mSessionsUsed.insert(sessionId);
+                }
             }
         }
         if (!handler)

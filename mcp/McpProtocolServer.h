@@ -11,12 +11,14 @@
 #include "mcp/McpTool.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -47,6 +49,16 @@ public:
     static constexpr const char* kFallbackProtocolVersion = "2025-06-18";
     // Request bodies above this are refused (413) before any handler reads them.
     static constexpr size_t kMaxBodyBytes = 8u * 1024u * 1024u;
+    // Sessions kept at once, of both transports: opening one more closes the one idle longest (one that
+    // never asked for anything past its handshake before one in use).
+    static constexpr size_t kMaxSessions = 64;
+    // Messages posted to the event-stream transport that wait for a worker; one more is refused (503) until
+    // some have been answered.
+    static constexpr size_t kMaxQueuedMessages = 256;
+    // A session without a message from its client for this long is closed (an open event stream does not
+    // count: the server writes it). The environment variable TVR_MCP_IDLE_SECONDS sets another limit
+    // (tests).
+    static constexpr int32_t kDefaultIdleSeconds = 3600;
 
     /* Creation */
     // Port 0 lets the system choose a free port (tests); the editor passes 1 to 65535.
@@ -108,8 +120,10 @@ private:
     void handleSseGet(const httplib::Request& request, httplib::Response& response);
     void handleMessagePost(const httplib::Request& request, httplib::Response& response,
                            const httplib::ContentReader& reader);
-    // False (with a 403 answer filled in) for a request from a page of another origin or for a Host name
-    // that is not the loopback address's.
+    // The checks a request passes before its body is read; false with the refusal filled in: a Host that is
+    // missing or not the loopback address's (400, 403), an Origin of another page (403), a path or method
+    // no endpoint serves (404, 405), a body on a route that takes none (411), a body that is not JSON (415)
+    // or longer than the limit (413).
     bool admitRequest(const httplib::Request& request, httplib::Response& response);
     void runListener();
     bool bindListener();
@@ -121,6 +135,8 @@ private:
     void answerOverSse(const McpRequest& request, const std::string& sessionId,
                        const std::shared_ptr<mcp::event_dispatcher>& dispatcher);
     std::shared_ptr<mcp::event_dispatcher> findSession(const std::string& sessionId) const;
+    // Enters a new session (stamped active), closing the sessions idle longest when past kMaxSessions.
+    void openSession(const std::string& sessionId, std::shared_ptr<mcp::event_dispatcher> dispatcher);
     void joinSessionThreads(std::vector<std::unique_ptr<SessionThread>> threads);
     // The protocol version the session negotiated; empty before its initialize.
     std::string sessionProtocol(const std::string& sessionId) const;
@@ -153,6 +169,9 @@ private:
     std::unique_ptr<McpTaskPool> mTaskPool;
     std::map<std::string, bool> mSessionInitialized;
     std::map<std::string, std::string> mSessionProtocols;
+    // Sessions that have asked for something past initialize and ping.
+    std::set<std::string> mSessionsUsed;
+    std::chrono::milliseconds mIdleLimit{std::chrono::seconds(kDefaultIdleSeconds)};
     std::thread mMaintenanceThread;
     std::mutex mMaintenanceMutex;
     std::condition_variable mMaintenanceWake;

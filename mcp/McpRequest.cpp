@@ -10,9 +10,12 @@ namespace
     throw mcp::mcp_exception(McpErrorCode::kInvalidRequest, "Invalid Request: " + why);
 }
 
+// A number id must be a whole number of at most 64 bits: one past that (or with a fraction or an exponent)
+// is read as a double, whose text would come back as another number, and the client could not match
+// its answer.
 bool IsValidId(const McpJson& id)
 {
-    return id.is_string() || id.is_number();
+    return id.is_string() || id.is_number_integer();
 }
 } // namespace
 
@@ -39,7 +42,7 @@ McpRequest McpRequest::fromJson(const McpJson& message)
         // A null id would read as a notification, which it is not: MCP forbids it.
         if (!IsValidId(*id))
         {
-            Refuse("\"id\" must be a string or a number");
+            Refuse("\"id\" must be a string or an integer of at most 64 bits");
         }
         request.id = *id;
     }

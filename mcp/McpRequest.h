@@ -1,6 +1,7 @@
 #pragma once
 // One incoming JSON-RPC message. A message without an "id" member is a notification, which gets no
-// response; an id is a string or a number and is copied unchanged into the response.
+// response; an id is a string or a whole number of at most 64 bits, and is copied unchanged into the
+// response.
 
 #include "mcp/McpJson.h"
 
@@ -18,10 +19,10 @@ struct McpRequest
     bool isNotification() const { return id.is_null(); }
 
     // The message must be an object with "jsonrpc" exactly "2.0", a string "method", an id (when present)
-    // that is a string or a number, and params (when present) that are an object or an array. Throws
-    // mcp::mcp_exception with -32600 naming what is wrong otherwise.
+    // that is a string or a whole number within 64 bits, and params (when present) that are an object or an array.
+    // Throws mcp::mcp_exception with -32600 naming what is wrong otherwise.
     static McpRequest fromJson(const McpJson& message);
-    // The id of a message that may be malformed, for its error response: null unless a string or number.
+    // The id of a message that may be malformed, for its error response: null unless a valid id.
     static McpJson idOf(const McpJson& message);
     // A client's answer to a request of the server ({"jsonrpc", "id", "result" or "error"}, no method).
     static bool isResponse(const McpJson& message);

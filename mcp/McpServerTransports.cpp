@@ -19,17 +19,41 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <tuple>
+
+std::string McpErrorBody(const McpJson& id, int32_t code, const std::string& message)
+{
+    // A message may quote what the client sent (a header, a path): bytes that are not UTF-8 are replaced.
+    return McpResponse::makeError(id, code, message).toJson().dump(-1, ' ', false, McpJson::error_handler_t::replace);
+}
 
 namespace
 {
-const char kSessionNotFoundBody[] = "{\"error\":\"Session not found\"}";
-const char kForbiddenBody[] = "{\"error\":\"Forbidden\"}";
 constexpr auto kFirstEventDelay = std::chrono::milliseconds(500);
 constexpr int kHeartbeatMilliseconds = 5000;
-constexpr auto kWriterWait = std::chrono::milliseconds(10000);
-constexpr auto kIdleLimit = std::chrono::seconds(3600);
-constexpr auto kMaintenancePeriod = std::chrono::seconds(60);
+// A stream's writer looks at its client this often: one that has gone ends its session within a second,
+// not at the next heartbeat.
+constexpr auto kWriterWait = std::chrono::milliseconds(1000);
+
+// The idle sweep looks often enough to close a session soon after its limit: every minute, more often for
+// a limit shorter than a few minutes.
+std::chrono::milliseconds MaintenancePeriod(std::chrono::milliseconds idleLimit)
+{
+    return std::clamp<std::chrono::milliseconds>(idleLimit / 4, std::chrono::milliseconds(100),
+                                                 std::chrono::seconds(60));
+}
+
 constexpr int32_t kParseError = -32700;
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string TooLargeText()
+{
+    return "Payload Too Large: the body is larger than " + std::to_string(McpProtocolServer::kMaxBodyBytes) + " bytes";
+}
 
 std::string Lowered(std::string text)
 {
@@ -48,7 +72,7 @@ bool IsLoopbackAuthority(const std::string& authority)
     if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket))
     {
         const std::string port = host.substr(colon + 1);
-        if (port.empty() || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
+        if (!AllDigits(port))
         {
             return false;
         }
@@ -82,9 +106,12 @@ void AllowOrigin(const httplib::Request& request, httplib::Response& response)
     }
 }
 
-std::string ErrorText(const McpJson& id, int32_t code, const std::string& message)
+// The answer to a request naming a session that is not (or no longer) open: 404, as the transport asks, so
+// that a client knows to begin a new session.
+std::string SessionNotFound(const McpJson& id)
 {
-    return McpResponse::makeError(id, code, message).toJson().dump();
+    return McpErrorBody(id, McpTransportError::kSessionNotFound,
+                        "Session not found: it has ended or never existed; send initialize to begin a new session");
 }
 
 bool IsSupportedProtocol(const std::string& version)
@@ -113,9 +140,9 @@ bool ParseBody(const std::string& text, McpJson& body, std::string& refusal)
     if (!McpNestingWithin(text, kMcpMaxNesting))
     {
         McpLogger::instance().error("Refused a request nested deeper than ", kMcpMaxNesting, " levels");
-        refusal = ErrorText(nullptr, McpErrorCode::kInvalidRequest,
-                            "Invalid Request: arrays and objects nest deeper than " + std::to_string(kMcpMaxNesting) +
-                                " levels");
+        refusal = McpErrorBody(nullptr, McpErrorCode::kInvalidRequest,
+                               "Invalid Request: arrays and objects nest deeper than " +
+                                   std::to_string(kMcpMaxNesting) + " levels");
         return false;
     }
     try
@@ -126,7 +153,7 @@ bool ParseBody(const std::string& text, McpJson& body, std::string& refusal)
     catch (const McpJson::exception& e)
     {
         McpLogger::instance().error("Failed to parse JSON request: ", e.what());
-        refusal = ErrorText(nullptr, kParseError, "Parse error: the body is not valid JSON");
+        refusal = McpErrorBody(nullptr, kParseError, "Parse error: the body is not valid JSON");
         return false;
     }
 }
@@ -142,24 +169,15 @@ bool ReadMessage(const McpJson& body, McpRequest& message, std::string& refusal)
     catch (const mcp::mcp_exception& e)
     {
         McpLogger::instance().error("Failed to create request object: ", e.what());
-        refusal = ErrorText(McpRequest::idOf(body), e.code(), e.what());
+        refusal = McpErrorBody(McpRequest::idOf(body), e.code(), e.what());
         return false;
     }
 }
 
 // Reads a POST body whatever its transfer coding, up to the size limit; false with the refusal filled in
 // (the connection then closes, its unread rest being no request).
-bool ReadBoundedBody(const httplib::Request& request, const httplib::ContentReader& reader, httplib::Response& response,
-                     std::string& body)
+bool ReadBoundedBody(const httplib::ContentReader& reader, httplib::Response& response, std::string& body)
 {
-    if (request.is_multipart_form_data())
-    {
-        response.status = 415;
-        response.set_content(ErrorText(nullptr, McpErrorCode::kInvalidRequest, "Expected an application/json body"),
-                             "application/json");
-        McpHttpServer::CloseAfterResponse();
-        return false;
-    }
     bool tooLarge = false;
     const bool read = reader(
         [&](const char* data, size_t length)
@@ -179,12 +197,71 @@ bool ReadBoundedBody(const httplib::Request& request, const httplib::ContentRead
     tooLarge = tooLarge || response.status == 413;
     response.status = tooLarge ? 413 : 400;
     response.set_content(
-        ErrorText(nullptr, McpErrorCode::kInvalidRequest,
-                  tooLarge ? "Request body larger than " + std::to_string(McpProtocolServer::kMaxBodyBytes) + " bytes"
-                           : std::string("The request body could not be read")),
+        McpErrorBody(nullptr, McpErrorCode::kInvalidRequest,
+                     tooLarge ? TooLargeText() : std::string("Bad Request: the body did not arrive whole in time")),
         "application/json");
-    McpHttpServer::CloseAfterResponse();
+    McpHttpServer::CloseAfterRefusal();
     return false;
+}
+
+// A refusal before the request's body (if any) was read: the connection closes after it, once what the
+// client still sends of that body has been dropped.
+void Refuse(const httplib::Request& request, httplib::Response& response, int status, int32_t code,
+            const std::string& message)
+{
+    response.status = status;
+    response.set_header("Connection", "close");
+    response.set_content(McpErrorBody(nullptr, code, message), "application/json");
+    const std::string length = request.get_header_value("Content-Length");
+    if (request.has_header("Transfer-Encoding") || (!length.empty() && length != "0"))
+    {
+        McpHttpServer::CloseAfterRefusal();
+    }
+    else
+    {
+        McpHttpServer::CloseAfterResponse();
+    }
+}
+
+// "application/json", with or without parameters (a charset).
+bool IsJsonMediaType(const std::string& contentType)
+{
+    std::string type = Lowered(contentType.substr(0, contentType.find(';')));
+    type.erase(std::remove(type.begin(), type.end(), ' '), type.end());
+    return type == "application/json";
+}
+
+// What the HTTP layer answers by itself (a request it could not read, a body past the limit, a handler
+// that failed) is answered with a JSON-RPC error too; the request may be half read, so the connection
+// closes after it.
+void DescribeLibraryRefusal(const httplib::Request&, httplib::Response& response)
+{
+    if (!response.body.empty())
+    {
+        return;
+    }
+    std::string message;
+    int32_t code = McpErrorCode::kInvalidRequest;
+    switch (response.status)
+    {
+    case 400:
+        message = "Bad Request: the request line or its headers could not be read";
+        break;
+    case 413:
+        message = TooLargeText();
+        break;
+    case 414:
+        message = "URI Too Long: the request line is longer than " + std::to_string(McpHttpServer::kMaxHeadLineBytes) +
+                  " bytes";
+        break;
+    default:
+        code = McpTransportError::kServerError;
+        message = "HTTP " + std::to_string(response.status) + ": the request could not be answered";
+        break;
+    }
+    response.set_header("Connection", "close");
+    response.set_content(McpErrorBody(nullptr, code, message), "application/json");
+    McpHttpServer::CloseAfterRefusal();
 }
 
 void ReuseAddressOnly(socket_t sock)
@@ -206,33 +283,35 @@ void McpProtocolServer::installRoutes()
     // A reply's head and body are written apart: without this the body waits for the client's delayed
     // acknowledgement (tens of milliseconds per call).
     http.set_tcp_nodelay(true);
+    // Every check that needs no body comes before the body is read, and before a client that asked to be
+    // told ("Expect: 100-continue") sends it.
     http.set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response)
         {
-            if (!admitRequest(request, response))
-            {
-                // Refused before its body was read: the rest of the connection's bytes are no request.
-                McpHttpServer::CloseAfterResponse();
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            // The HTTP layer would read a chunked body whole, whatever its size, before any route sees it:
-            // only the two POST routes read bodies, and they read them bounded.
-            const bool bodyRoute =
-                request.method == "POST" && (request.path == mStreamableEndpoint || request.path == mMessageEndpoint);
-            if (!bodyRoute && request.has_header("Transfer-Encoding"))
-            {
-                response.status = 411;
-                McpHttpServer::CloseAfterResponse();
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            return httplib::Server::HandlerResponse::Unhandled;
+            return admitRequest(request, response) ? httplib::Server::HandlerResponse::Unhandled
+                                                   : httplib::Server::HandlerResponse::Handled;
         });
+    http.set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response)
+                                         { return admitRequest(request, response) ? 100 : response.status; });
+    http.set_error_handler(&DescribeLibraryRefusal);
     http.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr)
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure)
         {
-            McpLogger::instance().error("Exception while answering a request");
+            std::string what = "an unknown failure";
+            try
+            {
+                std::rethrow_exception(failure);
+            }
+            catch (const std::exception& e)
+            {
+                what = e.what();
+            }
+            catch (...)
+            {
+            }
+            McpLogger::instance().error("Exception while answering a request: ", what);
             response.status = 500;
-            response.set_content(ErrorText(nullptr, McpErrorCode::kInternalError, "Internal error"),
+            response.set_content(McpErrorBody(nullptr, McpErrorCode::kInternalError, "Internal error: " + what),
                                  "application/json");
         });
     using Handler = void (McpProtocolServer::*)(const httplib::Request&, httplib::Response&);
@@ -297,25 +376,90 @@ bool McpProtocolServer::bindListener()
 
 bool McpProtocolServer::admitRequest(const httplib::Request& request, httplib::Response& response)
 {
+    McpLogger& logger = McpLogger::instance();
+    // A Host that is empty (the HTTP layer drops it) or missing names no loopback address either: a page
+    // whose name was made to point here must not get past the check by leaving it out.
     const std::string host = request.get_header_value("Host");
     const std::string origin = request.get_header_value("Origin");
-    const bool hostAllowed = host.empty() || IsLoopbackAuthority(host);
-    const bool originAllowed = origin.empty() || IsLoopbackOrigin(origin);
-    if (hostAllowed && originAllowed)
+    if (host.empty())
+    {
+        logger.warning("Request refused, no Host header");
+        Refuse(request, response, 400, McpErrorCode::kInvalidRequest,
+               "Bad Request: a Host header naming localhost, 127.0.0.1 or [::1] is required");
+        return false;
+    }
+    if (!IsLoopbackAuthority(host))
+    {
+        logger.warning("Request refused, Host not allowed: ", host);
+        Refuse(request, response, 403, McpTransportError::kServerError,
+               "Forbidden: the Host header '" + host + "' names neither localhost, 127.0.0.1 nor [::1]");
+        return false;
+    }
+    if (!origin.empty() && !IsLoopbackOrigin(origin))
+    {
+        logger.warning("Request refused, Origin not allowed: ", origin);
+        Refuse(request, response, 403, McpTransportError::kServerError,
+               "Forbidden: requests from the origin '" + origin + "' are not allowed");
+        return false;
+    }
+    // A preflight is answered on any path (it reads no body).
+    if (request.method == "OPTIONS" && !request.has_header("Transfer-Encoding"))
     {
         return true;
     }
-    if (!originAllowed)
+    const char* allowed = request.path == mStreamableEndpoint ? "GET, POST, DELETE, OPTIONS"
+                          : request.path == mMessageEndpoint  ? "POST, OPTIONS"
+                          : request.path == mSseEndpoint      ? "GET, OPTIONS"
+                                                              : nullptr;
+    if (allowed == nullptr)
     {
-        McpLogger::instance().warning("Request refused, Origin not allowed: ", origin);
+        Refuse(request, response, 404, McpTransportError::kServerError,
+               "Not Found: nothing is served at " + request.path + "; the MCP endpoint is " + mStreamableEndpoint);
+        return false;
     }
-    else
+    const std::string methods = std::string(", ") + allowed + ",";
+    if (request.method.empty() || methods.find(", " + request.method + ",") == std::string::npos)
     {
-        McpLogger::instance().warning("Request refused, Host not allowed: ", host);
+        response.set_header("Allow", allowed);
+        Refuse(request, response, 405, McpTransportError::kServerError,
+               "Method Not Allowed: " + request.path + " takes " + allowed + ", not " + request.method);
+        return false;
     }
-    response.status = 403;
-    response.set_content(kForbiddenBody, "application/json");
-    return false;
+    // The HTTP layer would read a chunked body whole, whatever its size, before any route sees it: only the
+    // two POST routes read bodies, and they read them bounded.
+    const bool bodyRoute =
+        request.method == "POST" && (request.path == mStreamableEndpoint || request.path == mMessageEndpoint);
+    if (!bodyRoute)
+    {
+        if (request.has_header("Transfer-Encoding"))
+        {
+            Refuse(request, response, 411, McpErrorCode::kInvalidRequest,
+                   "Length Required: only POST to " + mStreamableEndpoint + " or " + mMessageEndpoint +
+                       " takes a body");
+            return false;
+        }
+        return true;
+    }
+    if (request.has_header("Content-Type") && !IsJsonMediaType(request.get_header_value("Content-Type")))
+    {
+        Refuse(request, response, 415, McpErrorCode::kInvalidRequest,
+               "Unsupported Media Type: the body must be application/json, not " +
+                   request.get_header_value("Content-Type"));
+        return false;
+    }
+    const std::string length = request.get_header_value("Content-Length");
+    if (request.has_header("Content-Length") && !AllDigits(length))
+    {
+        Refuse(request, response, 400, McpErrorCode::kInvalidRequest,
+               "Bad Request: Content-Length must be a decimal number of bytes");
+        return false;
+    }
+    if (!length.empty() && (length.size() > 18 || std::stoull(length) > kMaxBodyBytes))
+    {
+        Refuse(request, response, 413, McpErrorCode::kInvalidRequest, TooLargeText());
+        return false;
+    }
+    return true;
 }
 
 void McpProtocolServer::handleCorsPreflight(const httplib::Request& request, httplib::Response& response)
@@ -335,7 +479,7 @@ void McpProtocolServer::handleStreamablePost(const httplib::Request& request, ht
     AllowOrigin(request, response);
     response.set_header("Access-Control-Expose-Headers", "Mcp-Session-Id");
     std::string body;
-    if (!ReadBoundedBody(request, reader, response, body))
+    if (!ReadBoundedBody(reader, response, body))
     {
         return;
     }
@@ -364,7 +508,7 @@ std::string ReplyText(const McpJson& reply, const McpJson& id)
     catch (const McpJson::exception& e)
     {
         McpLogger::instance().error("Failed to serialize response: ", e.what());
-        return ErrorText(id, McpErrorCode::kInternalError, "Failed to serialize the response");
+        return McpErrorBody(id, McpErrorCode::kInternalError, "Failed to serialize the response");
     }
 }
 } // namespace
@@ -379,8 +523,8 @@ McpProtocolServer::HttpAnswer McpProtocolServer::answerStreamableBody(const std:
     if (!protocolVersionHeader.empty() && !IsSupportedProtocol(protocolVersionHeader))
     {
         logger.error("Unsupported MCP-Protocol-Version: ", protocolVersionHeader);
-        answer.body = ErrorText(nullptr, McpErrorCode::kInvalidRequest,
-                                "Bad Request: unsupported MCP-Protocol-Version " + protocolVersionHeader);
+        answer.body = McpErrorBody(nullptr, McpErrorCode::kInvalidRequest,
+                                   "Bad Request: unsupported MCP-Protocol-Version " + protocolVersionHeader);
         return answer;
     }
     McpJson body;
@@ -398,16 +542,12 @@ McpProtocolServer::HttpAnswer McpProtocolServer::answerStreamableBody(const std:
     {
         if (message.isNotification())
         {
-            answer.body = ErrorText(nullptr, McpErrorCode::kInvalidRequest, "Invalid Request: initialize needs an id");
+            answer.body =
+                McpErrorBody(nullptr, McpErrorCode::kInvalidRequest, "Invalid Request: initialize needs an id");
             return answer;
         }
         const std::string newId = newSessionId();
-        auto dispatcher = std::make_shared<mcp::event_dispatcher>();
-        dispatcher->update_activity();
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mSessionDispatchers[newId] = dispatcher;
-        }
+        openSession(newId, std::make_shared<mcp::event_dispatcher>());
         const McpJson reply = processRequest(message, newId);
         answer.newSessionId = newId;
         answer.status = 200;
@@ -418,7 +558,7 @@ McpProtocolServer::HttpAnswer McpProtocolServer::answerStreamableBody(const std:
     if (sessionId.empty())
     {
         logger.error("Request without Mcp-Session-Id");
-        answer.body = ErrorText(id, McpErrorCode::kInvalidRequest, "Bad Request: Mcp-Session-Id header is required");
+        answer.body = McpErrorBody(id, McpErrorCode::kInvalidRequest, "Bad Request: Mcp-Session-Id header is required");
         return answer;
     }
     const std::shared_ptr<mcp::event_dispatcher> dispatcher = findSession(sessionId);
@@ -426,7 +566,7 @@ McpProtocolServer::HttpAnswer McpProtocolServer::answerStreamableBody(const std:
     {
         logger.error("Session not found: ", sessionId);
         answer.status = 404;
-        answer.body = kSessionNotFoundBody;
+        answer.body = SessionNotFound(id);
         return answer;
     }
     dispatcher->update_activity();
@@ -436,12 +576,12 @@ McpProtocolServer::HttpAnswer McpProtocolServer::answerStreamableBody(const std:
         {
             return answerBatch(body, sessionId);
         }
-        answer.body = ErrorText(nullptr, McpErrorCode::kInvalidRequest, "Expected a single JSON-RPC message");
+        answer.body = McpErrorBody(nullptr, McpErrorCode::kInvalidRequest, "Expected a single JSON-RPC message");
         return answer;
     }
     if (!single)
     {
-        answer.body = ErrorText(nullptr, McpErrorCode::kInvalidRequest, "Expected a single JSON-RPC message");
+        answer.body = McpErrorBody(nullptr, McpErrorCode::kInvalidRequest, "Expected a single JSON-RPC message");
         return answer;
     }
     if (McpRequest::isResponse(body) || message.isNotification())
@@ -456,6 +596,8 @@ McpProtocolServer::HttpAnswer McpProtocolServer::answerStreamableBody(const std:
     }
     answer.status = 200;
     answer.body = ReplyText(processRequest(message, sessionId), message.id);
+    // A call that took long (waiting for the editor) counts as activity until it was answered.
+    dispatcher->update_activity();
     return answer;
 }
 
@@ -465,7 +607,7 @@ McpProtocolServer::HttpAnswer McpProtocolServer::answerBatch(const McpJson& batc
     if (batch.empty())
     {
         answer.status = 400;
-        answer.body = ErrorText(nullptr, McpErrorCode::kInvalidRequest, "Invalid Request: an empty batch");
+        answer.body = McpErrorBody(nullptr, McpErrorCode::kInvalidRequest, "Invalid Request: an empty batch");
         return answer;
     }
     McpJson replies = McpJson::array();
@@ -513,16 +655,28 @@ void McpProtocolServer::handleStreamableGet(const httplib::Request&, httplib::Re
     // This server never opens an event stream on the streamable path.
     response.set_header("Allow", "POST, DELETE");
     response.status = 405;
+    response.set_content(McpErrorBody(nullptr, McpTransportError::kServerError,
+                                      "Method Not Allowed: this server opens no event stream on " +
+                                          mStreamableEndpoint + "; POST each message"),
+                         "application/json");
 }
 
 void McpProtocolServer::handleStreamableDelete(const httplib::Request& request, httplib::Response& response)
 {
     AllowOrigin(request, response);
     const std::string sessionId = request.get_header_value("Mcp-Session-Id");
+    if (sessionId.empty())
+    {
+        response.status = 400;
+        response.set_content(
+            McpErrorBody(nullptr, McpErrorCode::kInvalidRequest, "Bad Request: Mcp-Session-Id header is required"),
+            "application/json");
+        return;
+    }
     if (!findSession(sessionId))
     {
         response.status = 404;
-        response.set_content(kSessionNotFoundBody, "application/json");
+        response.set_content(SessionNotFound(nullptr), "application/json");
         return;
     }
     closeSession(sessionId);
@@ -540,11 +694,6 @@ void McpProtocolServer::handleSseGet(const httplib::Request& request, httplib::R
     response.set_header("Connection", "keep-alive");
     AllowOrigin(request, response);
     auto dispatcher = std::make_shared<mcp::event_dispatcher>();
-    dispatcher->update_activity();
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mSessionDispatchers[sessionId] = dispatcher;
-    }
     auto entry = std::make_unique<SessionThread>();
     SessionThread* record = entry.get();
     record->thread = std::thread(
@@ -561,19 +710,31 @@ void McpProtocolServer::handleSseGet(const httplib::Request& request, httplib::R
         std::lock_guard<std::mutex> lock(mMutex);
         mSseThreads[sessionId] = std::move(entry);
     }
+    // Entered once its thread is in the table, so that a close (which may come at once, to admit another
+    // session) finds both.
+    openSession(sessionId, dispatcher);
     response.set_chunked_content_provider(
         "text/event-stream",
         [this, sessionId, dispatcher](size_t, httplib::DataSink& sink)
         {
             try
             {
+                // What is written here is the server's, not the client's: it does not keep the session
+                // from being idle.
                 if (dispatcher->is_closed())
                 {
-                    // Closed elsewhere (a DELETE, the sweep, a stop): the stream ends in good order.
+                    // Closed elsewhere (a DELETE, the sweep, a stop, another session's admission): the
+                    // stream ends in good order, and its connection with it.
                     sink.done();
+                    McpHttpServer::CloseAfterResponse();
                     return true;
                 }
-                dispatcher->update_activity();
+                if (!sink.is_writable())
+                {
+                    McpLogger::instance().info("Event stream closed by its client: ", sessionId);
+                    closeSession(sessionId);
+                    return false;
+                }
                 bool writeFailed = false;
                 const auto write = [&sink, &writeFailed](const std::string& text)
                 {
@@ -582,12 +743,12 @@ void McpProtocolServer::handleSseGet(const httplib::Request& request, httplib::R
                 };
                 if (dispatcher->wait_event(write, kWriterWait))
                 {
-                    dispatcher->update_activity();
                     return true;
                 }
                 if (!writeFailed && dispatcher->is_closed())
                 {
                     sink.done();
+                    McpHttpServer::CloseAfterResponse();
                     return true;
                 }
                 McpLogger::instance().warning("Failed to wait for event, closing connection: ", sessionId);
@@ -613,7 +774,6 @@ void McpProtocolServer::runSseSession(const std::string& sessionId, const std::s
         if (!dispatcher->wait_closed_for(kFirstEventDelay))
         {
             dispatcher->send_event("event: endpoint\r\ndata: " + endpointText + "\r\n\r\n");
-            dispatcher->update_activity();
             for (int64_t n = 0; mRunning && !dispatcher->is_closed(); ++n)
             {
                 const auto interval = std::chrono::milliseconds(kHeartbeatMilliseconds + std::rand() % 500);
@@ -634,7 +794,6 @@ void McpProtocolServer::runSseSession(const std::string& sessionId, const std::s
                     logger.error("Failed to send heartbeat: ", e.what());
                     break;
                 }
-                dispatcher->update_activity();
             }
         }
         closeSession(sessionId);
@@ -655,7 +814,7 @@ void McpProtocolServer::handleMessagePost(const httplib::Request& request, httpl
     response.set_header("Access-Control-Allow-Methods", "POST, OPTIONS");
     response.set_header("Access-Control-Allow-Headers", "Content-Type");
     std::string text;
-    if (!ReadBoundedBody(request, reader, response, text))
+    if (!ReadBoundedBody(reader, response, text))
     {
         return;
     }
@@ -673,7 +832,7 @@ void McpProtocolServer::handleMessagePost(const httplib::Request& request, httpl
         logger.error("Message without session_id");
         response.status = 400;
         response.set_content(
-            ErrorText(McpRequest::idOf(body), McpErrorCode::kInvalidRequest, "Bad Request: session_id is required"),
+            McpErrorBody(McpRequest::idOf(body), McpErrorCode::kInvalidRequest, "Bad Request: session_id is required"),
             "application/json");
         return;
     }
@@ -682,7 +841,7 @@ void McpProtocolServer::handleMessagePost(const httplib::Request& request, httpl
     {
         logger.error("Session not found: ", sessionId);
         response.status = 404;
-        response.set_content(kSessionNotFoundBody, "application/json");
+        response.set_content(SessionNotFound(McpRequest::idOf(body)), "application/json");
         return;
     }
     dispatcher->update_activity();
@@ -697,6 +856,16 @@ void McpProtocolServer::handleMessagePost(const httplib::Request& request, httpl
     {
         response.status = 400;
         response.set_content(refusal, "application/json");
+        return;
+    }
+    if (mTaskPool->queuedCount() >= kMaxQueuedMessages)
+    {
+        logger.warning("Message refused: ", kMaxQueuedMessages, " messages wait to be answered");
+        response.status = 503;
+        response.set_content(McpErrorBody(message.id, McpTransportError::kServerError,
+                                          "Service Unavailable: " + std::to_string(kMaxQueuedMessages) +
+                                              " messages wait to be answered; send this one again once some are"),
+                             "application/json");
         return;
     }
     if (!message.isNotification())
@@ -715,6 +884,7 @@ void McpProtocolServer::answerOverSse(const McpRequest& request, const std::stri
                                       const std::shared_ptr<mcp::event_dispatcher>& dispatcher)
 {
     const McpJson reply = processRequest(request, sessionId);
+    dispatcher->update_activity();
     if (!dispatcher->send_event("event: message\r\ndata: " + ReplyText(reply, request.id) + "\r\n\r\n"))
     {
         McpLogger::instance().error("Failed to send response via SSE: session_id=", sessionId);
@@ -722,6 +892,41 @@ void McpProtocolServer::answerOverSse(const McpRequest& request, const std::stri
 }
 
 // [SECTION] Sessions
+
+void McpProtocolServer::openSession(const std::string& sessionId, std::shared_ptr<mcp::event_dispatcher> dispatcher)
+{
+    dispatcher->update_activity();
+    std::vector<std::string> evicted;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        // At the bound the sessions idle longest make room, those that never asked for anything past their
+        // handshake before those in use.
+        const size_t count = mSessionDispatchers.size() + 1;
+        if (count > kMaxSessions)
+        {
+            using Rank = std::tuple<bool, mcp::event_dispatcher::Clock::time_point, std::string>;
+            std::vector<Rank> ranked;
+            ranked.reserve(mSessionDispatchers.size());
+            for (const auto& [id, session] : mSessionDispatchers)
+            {
+                ranked.emplace_back(mSessionsUsed.count(id) != 0, session->last_activity(), id);
+            }
+            const size_t over = std::min(count - kMaxSessions, ranked.size());
+            std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(over), ranked.end());
+            for (size_t i = 0; i < over; ++i)
+            {
+                evicted.push_back(std::get<2>(ranked[i]));
+            }
+        }
+        mSessionDispatchers[sessionId] = std::move(dispatcher);
+    }
+    for (const std::string& id : evicted)
+    {
+        McpLogger::instance().info("Closing session ", id, " to open another: at most ", kMaxSessions,
+                                   " sessions are kept");
+        closeSession(id);
+    }
+}
 
 std::shared_ptr<mcp::event_dispatcher> McpProtocolServer::findSession(const std::string& sessionId) const
 {
@@ -753,6 +958,7 @@ void McpProtocolServer::closeSession(const std::string& sessionId)
             }
             mSessionInitialized.erase(sessionId);
             mSessionProtocols.erase(sessionId);
+            mSessionsUsed.erase(sessionId);
             // Threads of earlier sessions that have ended are joined now, so that the list stays short.
             for (auto it = mRetiredThreads.begin(); it != mRetiredThreads.end();)
             {
@@ -804,7 +1010,7 @@ void McpProtocolServer::closeIdleSessions()
         std::lock_guard<std::mutex> lock(mMutex);
         for (const auto& [id, dispatcher] : mSessionDispatchers)
         {
-            if (now - dispatcher->last_activity() > kIdleLimit)
+            if (now - dispatcher->last_activity() > mIdleLimit)
             {
                 idle.push_back(id);
             }
@@ -823,7 +1029,7 @@ void McpProtocolServer::runMaintenance()
     {
         {
             std::unique_lock<std::mutex> lock(mMaintenanceMutex);
-            mMaintenanceWake.wait_for(lock, kMaintenancePeriod, [this] { return !mRunning; });
+            mMaintenanceWake.wait_for(lock, MaintenancePeriod(mIdleLimit), [this] { return !mRunning; });
         }
         if (!mRunning)
         {

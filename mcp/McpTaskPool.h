@@ -43,6 +43,12 @@ public:
     }
 
     size_t workerCount() const { return mWorkers.size(); }
+    // Tasks queued that no worker has begun.
+    size_t queuedCount()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mQueue.size();
+    }
 
 private:
     void runWorker();

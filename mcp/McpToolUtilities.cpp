@@ -8,6 +8,7 @@
 #include "engine/setup/AppRootSetup.h"
 #include "mcp/McpException.h"
 #include "mcp/McpFwd.h"
+#include "mcp/McpProjectFiles.h"
 #include "mcp/ToolTaskQueue.h"
 
 #include <algorithm>
@@ -367,7 +368,8 @@ bool IsProjectLocalPath(const std::string& path)
         }
         start = end + 1;
     }
-    return true;
+    // A link in the project may lead out of it.
+    return ResolvesInsideProject(path);
 }
 
 void ThrowInvalidParams(const std::string& message)

@@ -51,7 +51,8 @@ std::string PersistentIdText(uint64_t object);
 std::vector<uint64_t> ListSceneObjectIds();
 // The root of a set of objects: the first scene record in the set whose parent is not in it; 0 for none.
 uint64_t FindSubtreeRoot(const std::vector<uint64_t>& objects);
-// A project file name that stays inside the project: not absolute and without a ".." part.
+// A project file name that stays inside the project: not absolute, without a ".." part, and not through a
+// link that leads out of the open project's folder.
 bool IsProjectLocalPath(const std::string& path);
 // Whether an asset path names a file that is there (one of the engine's internal assets, or a file of the
 // project); true without a project to look in.

@@ -40,6 +40,9 @@ struct Fixture
                                        R"("params":{"protocolVersion":")" + version + R"("}})";
         const std::string id = server->answerStreamableBody(initialize, "", "").newSessionId;
         server->answerStreamableBody(R"({"jsonrpc":"2.0","method":"notifications/initialized"})", id, "");
+        // In use: the sessions the inputs open (an initialize body) make room among themselves, not by
+        // closing these.
+        server->answerStreamableBody(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})", id, "");
         return id;
     }
 

@@ -24,3 +24,20 @@ export async function stopEditor(session) {
     await session.client.close();
     await session.harness.stop();
 }
+
+// Runs a test's steps against an editor of its own: starts it, runs the steps with the session, ends the
+// editor cleanly and says "ok"; any failure (or 280 s passing) ends the test with the editor's log.
+export async function runEditorTest(options, steps) {
+    let session = null;
+    const overall = setTimeout(() => (session ? session.fail("took longer than 280 s") : process.exit(1)), 280_000);
+    try {
+        session = await startEditor(options);
+        await steps(session);
+        await stopEditor(session);
+        clearTimeout(overall);
+        console.log(`${options.name}: ok`);
+    } catch (error) {
+        session ? session.fail(error.stack) : console.error(error);
+        process.exit(1);
+    }
+}

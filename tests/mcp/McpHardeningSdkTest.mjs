@@ -97,15 +97,25 @@ async function malformedMessages() {
     assert.equal(batch.status, 200, batch.text.slice(0, 200));
     assert.deepEqual(batch.json.map((reply) => reply.id), [1, 2]);
 
-    // A chunked body past the limit is refused once past it, not read whole.
-    const chunk = " ".repeat(1 << 16);
+    // A chunked body past the limit is refused once past it, not read whole. The chunks are written as the
+    // connection takes them: queued all at once, building them would keep the client from sending for
+    // longer than the server waits for a stalled body.
+    const chunk = `${(1 << 16).toString(16)}\r\n${" ".repeat(1 << 16)}\r\n`;
     const tooLarge = await raw(
         `POST /mcp HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\nMcp-Session-Id: ${id}\r\nTransfer-Encoding: chunked\r\n\r\n`,
         30,
         (socket) => {
-            for (let i = 0; i < 1024 && !socket.destroyed; ++i) {
-                socket.write(`${chunk.length.toString(16)}\r\n${chunk}\r\n`);
-            }
+            let sent = 0;
+            const more = () => {
+                while (sent < 1024 && !socket.destroyed) {
+                    ++sent;
+                    if (!socket.write(chunk)) {
+                        socket.once("drain", more);
+                        return;
+                    }
+                }
+            };
+            more();
         },
     );
     assert.match(tooLarge, /^HTTP\/1\.1 413/, tooLarge.slice(0, 100));

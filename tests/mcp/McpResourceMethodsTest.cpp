@@ -3,6 +3,7 @@
 // not found, and a file deleted after the tree listed it failing to open.
 #include "editor/shell/EditorShell.h"
 #include "editor/windows/ProjectTree.h"
+#include "mcp/McpToolUtilities.h"
 #include "tests/mcp/McpToolFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,15 @@ protected:
     // A file on disk and in the tree (in the folder when one is given), as the host's scan makes it.
     void AddFile(const std::string& name, const std::string& bytes, FolderDescription* folder = nullptr)
     {
+        std::ofstream(AddEntry(name, folder).fullPath, std::ios::binary) << bytes;
+    }
+    // A link in the project folder and its entry in the tree (the scan lists a link to a file as a file).
+    void AddLink(const std::string& name, const std::filesystem::path& target)
+    {
+        std::filesystem::create_symlink(target, AddEntry(name, nullptr).fullPath);
+    }
+    FileDescription& AddEntry(const std::string& name, FolderDescription* folder)
+    {
         FolderDescription& parent = folder != nullptr ? *folder : mTree;
         auto file = std::make_unique<FileDescription>();
         file->name = name;
@@ -39,8 +49,9 @@ protected:
         const size_t dot = name.rfind('.');
         file->extension = dot == std::string::npos ? name : name.substr(dot + 1);
         file->parent = &parent;
-        std::ofstream(file->fullPath, std::ios::binary) << bytes;
+        FileDescription& added = *file;
         parent.children.push_back(std::move(file));
+        return added;
     }
     FolderDescription& AddFolder(const std::string& name)
     {
@@ -184,6 +195,56 @@ TEST_F(McpResourceMethodsTest, UrisAreEncodedAndEverySpellingGivenReadsBack)
         EXPECT_EQ(reply["error"]["message"], "USER_ERROR: Resource not found: " + uri) << reply.dump();
     }
     std::filesystem::remove(outside);
+}
+
+// A link in the project to a file outside it is no project file: neither listed nor read, and no tool takes
+// a path through it; a link to a file inside stays one.
+TEST_F(McpResourceMethodsTest, LinksLeadingOutOfTheProjectAreNeitherListedNorRead)
+{
+    AddFile("inside.txt", "inside");
+    const std::filesystem::path outside = mFolder.string() + "-outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "secret.txt") << "secret";
+    AddLink("to-inside.txt", mFolder / "inside.txt");
+    AddLink("relative-inside.txt", "inside.txt");
+    AddLink("to-secret.txt", outside / "secret.txt");
+    AddLink("climbs.txt", std::filesystem::path("..") / outside.filename() / "secret.txt");
+    AddLink("dangling.txt", outside / "missing.txt");
+    std::filesystem::create_directory_symlink(outside, mFolder / "OutDir");
+
+    std::vector<std::string> listed;
+    const McpJson resources = Request("resources/list", McpJson::object())["result"]["resources"];
+    for (const McpJson& resource : resources)
+    {
+        listed.push_back(resource["name"]);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"inside.txt", "to-inside.txt", "relative-inside.txt"}));
+    std::vector<std::string> files;
+    const McpJson projectFiles = McpJson::parse(Ok("get_project_files", McpJson::object()))["files"];
+    for (const McpJson& file : projectFiles)
+    {
+        files.push_back(file["name"]);
+    }
+    EXPECT_EQ(files, listed);
+    EXPECT_EQ(Read("file:///to-inside.txt")["result"]["contents"][0]["text"], "inside");
+    for (const char* uri : {"file:///to-secret.txt", "climbs.txt", "file:///dangling.txt", "file:///OutDir/secret.txt"})
+    {
+        McpJson reply = Read(uri);
+        EXPECT_EQ(reply["error"]["message"], std::string("USER_ERROR: Resource not found: ") + uri) << reply.dump();
+    }
+    // The paths tools take: through a link out (to a file, a folder, or one not there yet) is outside; a
+    // path inside that is not there yet is inside.
+    const struct
+    {
+        const char* path;
+        bool inside;
+    } rows[] = {{"to-inside.txt", true}, {"Scenes/New.sne", true},     {"to-secret.txt", false},
+                {"dangling.txt", false}, {"OutDir/secret.txt", false}, {"OutDir/New/Intro.sne", false}};
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(IsProjectLocalPath(row.path), row.inside) << row.path;
+    }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(McpResourceMethodsTest, ProjectFilesFilterAndPage)

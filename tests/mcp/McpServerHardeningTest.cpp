@@ -1,5 +1,6 @@
 // What an outside process can send the server: bodies nested to any depth, numbers past a double, chunked
-// bodies of any size, connections that stall or idle, protocol headers and batches by version.
+// bodies of any size, heads past their bounds, connections that stall, idle or trickle past their deadline,
+// protocol headers and batches by version, and more sessions than are kept.
 #include "tests/mcp/McpTestServer.h"
 
 #include <arpa/inet.h>
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 using McpTest::Reply;
@@ -57,12 +61,32 @@ public:
             const ssize_t got = recv(mSocket, buffer, sizeof(buffer), 0);
             if (got <= 0)
             {
+                mEnded = true;
                 break;
             }
             text.append(buffer, size_t(got));
         }
         return text;
     }
+    // What has arrived, without waiting.
+    std::string ReadAvailable()
+    {
+        std::string text;
+        char buffer[4096];
+        for (;;)
+        {
+            const ssize_t got = recv(mSocket, buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (got > 0)
+            {
+                text.append(buffer, size_t(got));
+                continue;
+            }
+            mEnded = mEnded || got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            return text;
+        }
+    }
+    // Whether a read has met the end of the connection.
+    bool Ended() const { return mEnded; }
     // Still open from the server's side: nothing to read and no end of stream.
     bool StillOpen()
     {
@@ -74,7 +98,25 @@ public:
 private:
     int mSocket = -1;
     bool mConnected = false;
+    bool mEnded = false;
 };
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    {
+        ++count;
+    }
+    return count;
+}
+
+// The JSON-RPC body of the only response in an answer that ends with its body.
+McpJson BodyOf(const std::string& answer)
+{
+    const size_t start = answer.find("\r\n\r\n");
+    return McpJson::parse(start == std::string::npos ? std::string() : answer.substr(start + 4), nullptr, false);
+}
 
 std::string Nested(size_t depth)
 {
@@ -201,10 +243,296 @@ TEST(McpServerHardening, ProtocolVersionHeaderAndBatchesFollowTheNegotiatedVersi
     EXPECT_EQ(
         answered.body,
         R"([{"jsonrpc":"2.0","id":1,"result":{}},)"
-        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: \"id\" must be a string or a number"}},)"
+        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: \"id\" must be a string or an integer of at most 64 bits"}},)"
         R"({"jsonrpc":"2.0","id":"b","error":{"code":-32601,"message":"Method not found: nope"}}])");
     const Reply onlyNotes =
         older.Post("/mcp", R"([{"jsonrpc":"2.0","method":"notifications/x"}])", {{"Mcp-Session-Id", older.session}});
     EXPECT_EQ(onlyNotes.status, 202);
     EXPECT_EQ(older.Post("/mcp", "[]", {{"Mcp-Session-Id", older.session}}).json["error"]["code"], -32600);
+}
+
+TEST(McpServerHardening, HeadsPastTheirBoundsAreRefusedAndTheirConnectionsClosed)
+{
+    ServerFixture fixture;
+    const std::string ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+    const auto request = [&](const std::string& target, const std::string& headers)
+    {
+        return "POST " + target + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n" + headers +
+               "Content-Length: " + std::to_string(ping.size()) + "\r\n\r\n" + ping;
+    };
+    // A header line of exactly n bytes with its line end; a request line of n bytes.
+    const auto line = [](size_t n) { return "X-Pad: " + std::string(n - 9, 'a') + "\r\n"; };
+    const auto target = [](size_t n) { return "/mcp?" + std::string(n - 21, 'q'); };
+    std::string manyLines;
+    for (int i = 0; i < 5; ++i)
+    {
+        manyLines += line(8000);
+    }
+    const struct
+    {
+        std::string head;
+        int status; // 400: answered (a ping without a session), the next request on the connection too
+    } rows[] = {
+        {request("/mcp", line(8192)), 400}, {request("/mcp", line(8193)), 431}, {request(target(8192), ""), 400},
+        {request(target(8193), ""), 414},   {request("/mcp", manyLines), 431},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.status);
+        RawConnection connection(fixture.port());
+        // A good request follows on the same connection: answered after a head that fits, never read after a
+        // refused one.
+        ASSERT_TRUE(connection.Send(row.head + request("/mcp", "Connection: close\r\n")));
+        const std::string answer = connection.ReadAll(10);
+        EXPECT_TRUE(connection.Ended()) << answer.substr(0, 300);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(row.status), 0), 0u) << answer.substr(0, 300);
+        if (row.status == 400)
+        {
+            EXPECT_EQ(Count(answer, "HTTP/1.1 "), 2u) << answer;
+            continue;
+        }
+        EXPECT_EQ(Count(answer, "HTTP/1.1 "), 1u) << answer;
+        McpJson body = BodyOf(answer);
+        EXPECT_EQ(body["error"]["code"], -32600) << answer;
+        EXPECT_TRUE(body["id"].is_null());
+    }
+}
+
+// The limit's exact edge, over both transports and in a tool's argument text.
+TEST(McpServerHardening, NestingOfExactlyTheLimitIsAnsweredAndOnePastItRefused)
+{
+    ServerFixture fixture;
+    TestClient client(fixture.port());
+    client.Handshake();
+    // The message is one level and its params another.
+    const auto message = [](size_t depth)
+    { return R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"a":)" + Nested(depth - 2) + "}}"; };
+    const httplib::Headers session = {{"Mcp-Session-Id", client.session}};
+    EXPECT_EQ(client.Post("/mcp", message(kMcpMaxNesting), session).status, 200);
+    EXPECT_EQ(client.Post("/mcp", message(kMcpMaxNesting + 1), session).json["error"]["code"], -32600);
+    // The message endpoint checks nesting before it looks the session up.
+    EXPECT_EQ(client.Post("/message?session_id=x", message(kMcpMaxNesting)).status, 404);
+    EXPECT_EQ(client.Post("/message?session_id=x", message(kMcpMaxNesting + 1)).json["error"]["code"], -32600);
+    const std::string tooDeep = "Invalid JSON arguments: nested too deeply";
+    EXPECT_NE(client.CallTool("echo", Nested(kMcpMaxNesting)).dump().find("echo"), std::string::npos);
+    EXPECT_EQ(client.CallTool("echo", Nested(kMcpMaxNesting)).dump().find(tooDeep), std::string::npos);
+    EXPECT_EQ(client.CallTool("echo", Nested(kMcpMaxNesting + 1))["error"]["message"], tooDeep);
+}
+
+TEST(McpServerHardening, ARequestTricklingPastItsDeadlineIsEnded)
+{
+    ServerFixture fixture;
+    RawConnection connection(fixture.port());
+    ASSERT_TRUE(connection.Send("POST /mcp HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
+                                "Content-Length: 1000\r\n\r\n"));
+    // A byte every 200 ms never stalls, and would finish the body only after 200 s.
+    const auto begin = std::chrono::steady_clock::now();
+    std::string answer;
+    while (!connection.Ended() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(30))
+    {
+        connection.Send(" ");
+        answer += connection.ReadAvailable();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const auto took = std::chrono::steady_clock::now() - begin;
+    EXPECT_TRUE(connection.Ended());
+    EXPECT_GE(took, std::chrono::seconds(9));
+    EXPECT_LT(took, std::chrono::seconds(30));
+    EXPECT_EQ(answer.find("200 OK"), std::string::npos) << answer;
+}
+
+// Sessions opened and never closed stay within the bound: those that never asked for anything go first,
+// then those idle longest; a session in use outlives any number of abandoned ones.
+TEST(McpServerHardening, SessionsPastTheBoundCloseTheIdlestAbandonedFirst)
+{
+    ServerFixture fixture;
+    TestClient inUse(fixture.port());
+    inUse.Handshake();
+    ASSERT_EQ(inUse.Request("tools/list").status, 200);
+    std::vector<std::string> abandoned;
+    for (size_t i = 0; i < McpProtocolServer::kMaxSessions + 40; ++i)
+    {
+        TestClient client(fixture.port());
+        client.Handshake();
+        abandoned.push_back(client.session);
+    }
+    EXPECT_EQ(fixture.server->sessionCount(), McpProtocolServer::kMaxSessions);
+    EXPECT_EQ(inUse.Request("ping").status, 200);
+    TestClient probe(fixture.port());
+    const auto alive = [&](const std::string& id)
+    {
+        probe.session = id;
+        return probe.Request("ping").status == 200;
+    };
+    // The oldest 41 made room (for 40 more and the one in use).
+    EXPECT_FALSE(alive(abandoned[0]));
+    EXPECT_FALSE(alive(abandoned[40]));
+    EXPECT_TRUE(alive(abandoned[41]));
+    EXPECT_TRUE(alive(abandoned.back()));
+    const Reply gone = [&]
+    {
+        probe.session = abandoned[0];
+        return probe.Request("ping");
+    }();
+    EXPECT_EQ(gone.status, 404);
+    EXPECT_EQ(gone.json["error"]["code"], -32001) << gone.body;
+    EXPECT_EQ(gone.json["id"], 1);
+
+    // Once every session is in use, the one idle longest goes.
+    for (size_t i = 41; i < abandoned.size(); ++i)
+    {
+        probe.session = abandoned[i];
+        ASSERT_EQ(probe.Request("tools/list").status, 200);
+    }
+    ASSERT_EQ(inUse.Request("tools/list").status, 200);
+    TestClient newest(fixture.port());
+    newest.Handshake();
+    EXPECT_FALSE(alive(abandoned[41]));
+    EXPECT_TRUE(alive(abandoned[42]));
+    EXPECT_EQ(inUse.Request("ping").status, 200);
+    EXPECT_EQ(fixture.server->sessionCount(), McpProtocolServer::kMaxSessions);
+}
+
+// With a short idle limit: a streamable session and an event stream left alone are closed (the stream's
+// own heartbeats do not keep it), a session whose client keeps talking is not.
+TEST(McpServerHardening, IdleSessionsAndStreamsAreClosed)
+{
+    setenv("TVR_MCP_IDLE_SECONDS", "1", 1);
+    ServerFixture fixture;
+    unsetenv("TVR_MCP_IDLE_SECONDS");
+    TestClient idle(fixture.port());
+    idle.Handshake();
+    TestClient talking(fixture.port());
+    talking.Handshake();
+    RawConnection stream(fixture.port());
+    ASSERT_TRUE(stream.Send("GET /sse HTTP/1.1\r\nHost: localhost\r\n\r\n"));
+    const auto begin = std::chrono::steady_clock::now();
+    std::string events;
+    while (!stream.Ended() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(20))
+    {
+        ASSERT_EQ(talking.Request("ping").status, 200);
+        events += stream.ReadAvailable();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(stream.Ended()) << events;
+    EXPECT_NE(events.find("event: endpoint"), std::string::npos) << events;
+    EXPECT_EQ(idle.Request("ping").status, 404);
+    EXPECT_EQ(talking.Request("ping").status, 200);
+}
+
+// Every refusal of the transport is a JSON-RPC error naming the problem, and a refusal before the body was
+// read closes the connection (what followed is no request).
+TEST(McpServerHardening, EveryRefusalIsAJsonRpcErrorNamingTheProblem)
+{
+    ServerFixture fixture;
+    const std::string json = "Content-Type: application/json\r\n";
+    const struct
+    {
+        std::string request;
+        int status;
+        int code;
+        const char* names;
+    } rows[] = {
+        {"POST /mcp HTTP/1.1\r\n" + json + "Content-Length: 2\r\n\r\n{}", 400, -32600, "a Host header naming"},
+        {"POST /mcp HTTP/1.1\r\nHost:\r\n" + json + "Content-Length: 2\r\n\r\n{}", 400, -32600,
+         "a Host header naming localhost"},
+        {"POST /mcp HTTP/1.1\r\nHost: tavrel.example\r\n" + json + "Content-Length: 2\r\n\r\n{}", 403, -32000,
+         "'tavrel.example' names neither"},
+        {"POST /mcp HTTP/1.1\r\nHost: localhost\r\nOrigin: http://example.com\r\n\r\n", 403, -32000,
+         "origin 'http://example.com'"},
+        {"GET /nowhere HTTP/1.1\r\nHost: localhost\r\n\r\n", 404, -32000, "nothing is served at /nowhere"},
+        {"PUT /mcp HTTP/1.1\r\nHost: localhost\r\nContent-Length: 2\r\n\r\n{}", 405, -32000, "not PUT"},
+        {"GET /message HTTP/1.1\r\nHost: localhost\r\n\r\n", 405, -32000, "not GET"},
+        {"GET /mcp HTTP/1.1\r\nHost: localhost\r\n\r\n", 405, -32000, "opens no event stream"},
+        {"POST /mcp HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\n{}", 415,
+         -32600, "must be application/json, not text/plain"},
+        // Asked before the body is sent: refused without "100 Continue", so the body never comes.
+        {"POST /mcp HTTP/1.1\r\nHost: localhost\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+         "Expect: 100-continue\r\nContent-Length: 100000000\r\n\r\n",
+         415, -32600, "must be application/json"},
+        {"POST /mcp HTTP/1.1\r\nHost: localhost\r\n" + json + "Content-Length: 9000000\r\n\r\n", 413, -32600,
+         "larger than 8388608 bytes"},
+        {"POST /mcp HTTP/1.1\r\nHost: localhost\r\n" + json + "Content-Length: x\r\n\r\n", 400, -32600,
+         "Content-Length must be"},
+        {"DELETE /mcp HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n", 411, -32600,
+         "Length Required"},
+        {"DELETE /mcp HTTP/1.1\r\nHost: localhost\r\n\r\n", 400, -32600, "Mcp-Session-Id header is required"},
+        {"DELETE /mcp HTTP/1.1\r\nHost: localhost\r\nMcp-Session-Id: gone\r\n\r\n", 404, -32001, "Session not found"},
+        {"POST /mcp HTTP/1.1\r\nHost: localhost\r\n" + json + "Content-Length: 5\r\n\r\n{oops", 400, -32700,
+         "not valid JSON"},
+        {"BREW /mcp HTTP/9\r\nHost: localhost\r\n\r\n", 400, -32600, "could not be read"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.request.substr(0, row.request.find("\r\n")));
+        RawConnection connection(fixture.port());
+        // A second request follows the first on the connection, "Connection: close" ends it.
+        ASSERT_TRUE(connection.Send(row.request + "GET /mcp HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n"));
+        const std::string answer = connection.ReadAll(10);
+        EXPECT_TRUE(connection.Ended());
+        EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(row.status), 0), 0u) << answer.substr(0, 300);
+        EXPECT_EQ(answer.find("100 Continue"), std::string::npos);
+        const std::string first = answer.substr(0, answer.find("HTTP/1.1 ", 1));
+        EXPECT_NE(first.find("Content-Type: application/json"), std::string::npos) << first;
+        McpJson body = BodyOf(first);
+        EXPECT_EQ(body["jsonrpc"], "2.0") << first;
+        EXPECT_EQ(body["error"]["code"], row.code) << first;
+        EXPECT_NE(body["error"]["message"].get<std::string>().find(row.names), std::string::npos) << first;
+    }
+}
+
+// Messages posted to an event stream faster than they are answered wait in a bounded queue: past it they
+// are refused (503, a JSON-RPC error) instead of piling up, and every one taken is answered.
+TEST(McpServerHardening, MessagesPostedFasterThanAnsweredAreBounded)
+{
+    ServerFixture fixture;
+    RawConnection stream(fixture.port());
+    ASSERT_TRUE(stream.Send("GET /sse HTTP/1.1\r\nHost: localhost\r\n\r\n"));
+    std::string events;
+    const auto until = [&](const std::string& part, size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Count(events, part) < count && !stream.Ended() && std::chrono::steady_clock::now() < deadline)
+        {
+            events += stream.ReadAvailable();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return Count(events, part) >= count;
+    };
+    ASSERT_TRUE(until("?session_id=", 1));
+    const size_t at = events.find("?session_id=") + 12;
+    const std::string path = "/message?session_id=" + events.substr(at, 36);
+    TestClient client(fixture.port());
+    ASSERT_EQ(
+        client.Post(path, R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})")
+            .status,
+        202);
+    ASSERT_TRUE(until("\"id\":0,", 1));
+    ASSERT_EQ(client.Post(path, R"({"jsonrpc":"2.0","method":"notifications/initialized"})").status, 202);
+    while (!fixture.server->isSessionInitialized(events.substr(at, 36)))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // No pump runs: the workers wait on the editor thread, the rest of the calls queue behind them.
+    const size_t posted = McpProtocolServer::kMaxQueuedMessages + 64;
+    size_t accepted = 0;
+    size_t refused = 0;
+    for (size_t i = 1; i <= posted; ++i)
+    {
+        const Reply reply = client.Post(path, R"({"jsonrpc":"2.0","id":)" + std::to_string(i) +
+                                                  R"(,"method":"tools/call","params":{"name":"noop"}})");
+        if (reply.status == 503)
+        {
+            ++refused;
+            EXPECT_EQ(reply.json["error"]["code"], -32000) << reply.body;
+            EXPECT_EQ(reply.json["id"], i);
+            continue;
+        }
+        ASSERT_EQ(reply.status, 202) << reply.body;
+        ++accepted;
+    }
+    EXPECT_GT(refused, 0u);
+    EXPECT_LE(accepted, McpProtocolServer::kMaxQueuedMessages + std::thread::hardware_concurrency());
+    McpTest::PumpThread pump;
+    EXPECT_TRUE(until("\"text\":\"done\"", accepted)) << Count(events, "\"text\":\"done\"") << " of " << accepted;
 }

@@ -142,6 +142,7 @@ TEST(McpServerHttp, RequestsFromOtherOriginsAndRebindingHostsAreRefused)
         {"look-alike origin", {{"Origin", "http://localhost.example.com"}}, 403},
         {"null origin", {{"Origin", "null"}}, 403},
         {"rebinding host", {{"Host", "attacker.example:" + port}}, 403},
+        {"empty host", {{"Host", ""}}, 400},
         {"loopback host", {{"Host", "localhost:" + port}}, 200},
     };
     for (const auto& row : cases)
@@ -150,6 +151,11 @@ TEST(McpServerHttp, RequestsFromOtherOriginsAndRebindingHostsAreRefused)
         TestClient client(fixture.port());
         const Reply reply = client.Post("/mcp", kInitialize, row.headers);
         EXPECT_EQ(reply.status, row.status);
+        if (row.status != 200)
+        {
+            EXPECT_EQ(reply.json.value("/error/code"_json_pointer, 0), row.status == 403 ? -32000 : -32600)
+                << reply.body;
+        }
     }
 }
 
@@ -234,7 +240,7 @@ TEST(McpStreamable, MethodsWaitForTheInitializedNotification)
 const char kParseError[] =
     R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the body is not valid JSON"}})";
 const char kBadId[] =
-    R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: \"id\" must be a string or a number"}})";
+    R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: \"id\" must be a string or an integer of at most 64 bits"}})";
 
 TEST(McpStreamable, BadMessagesGetTheTransportsAnswers)
 {
@@ -266,6 +272,15 @@ TEST(McpStreamable, BadMessagesGetTheTransportsAnswers)
         {R"({"jsonrpc":"2.0","id":null,"method":"ping"})", 400, kBadId},
         {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":3})", 400,
          R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Invalid Request: \"params\" must be an object or an array"}})"},
+        // Ids past 64 bits would come back as other numbers; the largest that fit come back as sent.
+        {R"({"jsonrpc":"2.0","id":99999999999999999999,"method":"ping"})", 400, kBadId},
+        {R"({"jsonrpc":"2.0","id":-9223372036854775809,"method":"ping"})", 400, kBadId},
+        {R"({"jsonrpc":"2.0","id":1.5,"method":"ping"})", 400, kBadId},
+        {R"({"jsonrpc":"2.0","id":1e3,"method":"ping"})", 400, kBadId},
+        {R"({"jsonrpc":"2.0","id":18446744073709551615,"method":"ping"})", 200,
+         R"({"jsonrpc":"2.0","id":18446744073709551615,"result":{}})"},
+        {R"({"jsonrpc":"2.0","id":-9223372036854775808,"method":"ping"})", 200,
+         R"({"jsonrpc":"2.0","id":-9223372036854775808,"result":{}})"},
         {R"({"jsonrpc":"2.0","id":0,"method":"ping"})", 200, R"({"jsonrpc":"2.0","id":0,"result":{}})"},
         {R"({"jsonrpc":"2.0","id":"a","method":"ping"})", 200, R"({"jsonrpc":"2.0","id":"a","result":{}})"},
         {R"({"jsonrpc":"2.0","method":"notifications/cancelled"})", 202, ""},
@@ -297,7 +312,8 @@ TEST(McpStreamable, SessionsAreFoundByTheirHeaderAndEndedByDelete)
     stranger.session = "no-such-session";
     const Reply lost = stranger.Request("tools/list");
     EXPECT_EQ(lost.status, 404);
-    EXPECT_EQ(lost.body, R"({"error":"Session not found"})");
+    EXPECT_EQ(lost.json["error"]["code"], -32001) << lost.body;
+    EXPECT_EQ(lost.json["id"], 1);
     EXPECT_EQ(stranger.Request("ping").status, 404);
     stranger.session.clear();
     const Reply bare = stranger.Request("ping");
@@ -314,7 +330,11 @@ TEST(McpStreamable, SessionsAreFoundByTheirHeaderAndEndedByDelete)
     EXPECT_EQ(client.client.Delete("/mcp", headers)->status, 200);
     const auto again = client.client.Delete("/mcp", headers);
     EXPECT_EQ(again->status, 404);
-    EXPECT_EQ(again->body, R"({"error":"Session not found"})");
+    EXPECT_EQ(McpJson::parse(again->body)["error"]["code"], -32001) << again->body;
+    const auto unnamed = client.client.Delete("/mcp");
+    EXPECT_EQ(unnamed->status, 400);
+    EXPECT_EQ(unnamed->body, R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Bad Request: )"
+                             R"(Mcp-Session-Id header is required"}})");
     EXPECT_EQ(client.Request("tools/list").status, 404);
 }
 
@@ -440,6 +460,10 @@ private:
 };
 } // namespace
 
+const char kSessionNotFound[] =
+    R"({"jsonrpc":"2.0","id":1,"error":{"code":-32001,"message":"Session not found: it has ended or never existed; )"
+    R"(send initialize to begin a new session"}})";
+
 TEST(McpEventStream, SessionsTalkThroughTheMessageEndpoint)
 {
     ServerFixture fixture;
@@ -478,14 +502,14 @@ TEST(McpEventStream, SessionsTalkThroughTheMessageEndpoint)
         int status;
         const char* answer;
     } cases[] = {
-        {"/message?session_id=gone", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", 404,
-         R"({"error":"Session not found"})"},
+        {"/message?session_id=gone", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", 404, kSessionNotFound},
         {"/message", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", 400,
          R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Bad Request: session_id is required"}})"},
-        {"/message?session_id=gone", R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})", 404,
-         R"({"error":"Session not found"})"},
+        {"/message?session_id=gone", R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})", 404, kSessionNotFound},
         {"/message?session_id=gone", "{oops", 400, kParseError},
-        {"/message?session_id=gone", "[1]", 404, R"({"error":"Session not found"})"},
+        {"/message?session_id=gone", "[1]", 404,
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32001,"message":"Session not found: it has ended or never )"
+         R"(existed; send initialize to begin a new session"}})"},
         {path.c_str(), "[1]", 400,
          R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: a message is a JSON object"}})"},
     };
