@@ -278,8 +278,8 @@ McpJson CreateSnippetTool(const McpJson& arguments, const std::string&)
     {
         ThrowInternal("Failed to save snippet");
     }
-    // The object becomes an instance of the snippet, and instances are rebuilt from it, under new
-    // identifiers: rebuilt here, once, the identifier answered is the one that lasts.
+    // The object becomes an instance of the snippet and keeps its identifier; the snippet's other instances
+    // are rebuilt from it here, once.
     const uint64_t instance = Tvr::RebuildSnippetInstances(object);
     EditorShell::Get().RequestProjectRefresh();
     return TextContent("Snippet saved. The object is now an instance of it, persistent ID: " +

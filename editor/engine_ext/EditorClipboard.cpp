@@ -341,6 +341,9 @@ void Editor::DuplicateObjects()
             if (Handle<GameObject> parent = source->GetParent(); parent.Valid())
             {
                 copy->SetParent(parent, parent->GetChildCount());
+                // Through its world place and back the copy's own values would round, and a value bound to
+                // a variable reads differently as a root: it takes the source's values as they are.
+                TakeTransformValues(*copy, *source);
             }
             MakeUniqueName(copy);
             copies.push_back(copy);

@@ -168,10 +168,9 @@ ObjectInfo GetObjectInfo(uint64_t object);
 void SetObjectInfo(uint64_t object, const ObjectInfo& info);
 const char* GetObjectName(uint64_t object);
 void GetObjectTransform(uint64_t object, float& x, float& y, float& rotation, float& scaleX, float& scaleY);
-// The world values set directly, recording no step: for set-up and for callers that record their own.
+// The world values as one undoable step ("Change Position", "Change Rotation" or "Change Scale"), recorded
+// as the local values they come to under the object's parent. Both names do the same.
 void SetObjectTransform(uint64_t object, float x, float y, float rotation, float scaleX, float scaleY);
-// The same world values as one undoable step ("Change Position", "Change Rotation" or "Change Scale"),
-// recorded as the local values they come to under the object's parent.
 void SetObjectWorldTransform(uint64_t object, float x, float y, float rotation, float scaleX, float scaleY);
 uint64_t GetObjectFlags(uint64_t object);
 void SetObjectFlags(uint64_t object, uint64_t flags);
@@ -179,6 +178,8 @@ void SetObjectEnabled(uint64_t object, bool enabled);
 void SetObjectLocked(uint64_t object, bool locked);
 // Position counts from the end of the new parent's children. False for a loop, a stale object or no scene.
 bool SetObjectParent(uint64_t object, uint64_t parent, int32_t position);
+// Each one undoable step ("Fit To Bounds", "Reset Bounds", "Center Pivot", "Flip Horizontal", "Flip
+// Vertical") when it changes anything.
 void FitObjectBounds(uint64_t object);
 void ResetObjectBounds(uint64_t object);
 void CenterObjectPivot(uint64_t object);
@@ -322,16 +323,17 @@ bool SaveScene(const char* path, bool forPlay);
 // Null or empty: the scene's own path. Otherwise "save as": the scene asset takes the new path first.
 bool SaveCurrentScene(const char* path);
 // A path containing ".snip" is the file; otherwise a folder (or a file whose folder is meant) that gets
-// the object's name plus ".snip". The object and its subtree become an instance of the snippet.
+// the object's name plus ".snip". The object and its subtree become an instance of the snippet: one undo
+// step "Save as Snippet" (its undo takes the links off; the file stays).
 bool SaveObjectAsSnippet(uint64_t object, const char* path);
-// Rebuilds now, from the snippet in memory, every instance in the open scene of the snippet the object
-// belongs to, as a change of the snippet's file does on the next frame. The rebuilt objects take new
-// persistent identifiers (references in the scene follow them): answers the object's own identifier after
-// the rebuild, or the one given when it belongs to no snippet.
+// Rebuilds now, from the snippet in memory, every other instance in the open scene of the snippet the
+// object's tree was just saved as, as a change of the snippet's file does on the next frame; the object's
+// own tree holds the snippet's contents already and keeps its identifiers. The rebuilt objects take new
+// persistent identifiers (references in the scene follow them). Answers the object's identifier.
 uint64_t RebuildSnippetInstances(uint64_t object);
 bool IsSnippetRoot(uint64_t object);
 const char* GetObjectSnippetPath(uint64_t object);
-// The object and its descendants lose their snippet links and become ordinary objects.
+// The object and its descendants lose their snippet links and become ordinary objects: one undo step.
 void BreakSnippetConnection(uint64_t object);
 // Scene-owned arrays valid until the next request; null and 0 without a scene.
 void GetSceneObjectRecords(GameObjectRecord*& records, int& count);
@@ -391,7 +393,8 @@ uint64_t GetActionCatalogueSequenceId();
 
 /* Dialog flow and action libraries. A dialog is named by its game object and the index of its dialog
    flow component there; any other pair gives counts of 0, -1 and null. Block and item indexes outside
-   their lists give the same. No undo steps. */
+   their lists give the same. Typing into a block's text or action name is one undo step ("Change Dialog
+   Text", "Change Dialog Action"). */
 
 int32_t GetDialogBlockCount(uint64_t object, int32_t component);
 const char* GetDialogBlockLabel(uint64_t object, int32_t component, int32_t block);

@@ -300,16 +300,14 @@ void SetActionSequenceInfo(ActionList* list, uint64_t sequenceIdentifier)
                 // edited values before asking for the old ones, and apply the copy.
                 FieldInstance* after = DuplicateFields(fields, *description);
                 FieldInstance* before = action->GetInfo(true);
+                Handle<UndoChangeFields> record;
                 if (history.Valid() && after != nullptr && before != nullptr)
                 {
                     const char* label = description->fields[first].label;
                     const std::string title =
                         std::string("Change ") + (several ? "Object" : (label != nullptr ? label : ""));
-                    Handle<UndoChangeFields> record =
-                        CreateCheckpoint<UndoChangeFields>(title.c_str(), history->GetPool());
+                    record = CreateCheckpoint<UndoChangeFields>(title.c_str(), history->GetPool());
                     record->Setup(Handle<DescribableObject>(action.Get()), description, before);
-                    record->SetAfter(DuplicateFields(after, *description));
-                    history->AddCheckpoint(record);
                 }
                 else if (before != nullptr)
                 {
@@ -319,6 +317,15 @@ void SetActionSequenceInfo(ActionList* list, uint64_t sequenceIdentifier)
                 {
                     action->UpdateInfo(after);
                     FreeDuplicatedFields(after, *description);
+                }
+                // The record redoes what the action took, read back; a change it refused whole is no step.
+                if (record.Valid())
+                {
+                    record->SetAfter(action->GetInfo(true));
+                    if (!record->ChangesNothing())
+                    {
+                        history->AddCheckpoint(record);
+                    }
                 }
                 ClearModified(fields, description->fieldCount);
             }

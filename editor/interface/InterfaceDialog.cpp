@@ -177,14 +177,92 @@ const char* GetDialogVariableAssignmentValue(uint64_t object, int32_t component,
                     [](const DialogFlowComponent::VariableAssignment& assignment) { return assignment.expression; });
 }
 
+namespace
+{
+// A block's text (part 0) or action name (part 1) before and after a run of edits of it: the blocks live in
+// the dialog's script, not in the scene's record of the component.
+class UndoChangeDialogBlock : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UDLB"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    void Undo() override { Apply(mBefore); }
+    void Redo() override { Apply(mAfter); }
+
+    Handle<DialogFlowComponent> mDialog;
+    int32_t mBlock = 0;
+    int32_t mPart = 0;
+    std::string mBefore;
+    std::string mAfter;
+
+private:
+    void Apply(const std::string& value) const
+    {
+        if (FindBlock(mDialog, mBlock) == nullptr)
+        {
+            return;
+        }
+        if (mPart == 0)
+        {
+            mDialog->SetBlockText(mBlock, value.c_str());
+        }
+        else
+        {
+            mDialog->SetBlockActionName(mBlock, value.c_str());
+        }
+    }
+};
+
+// One step for a run of edits of one block's text or action name (typing), titled by what changed.
+void SetDialogBlockPartWithUndo(const Handle<DialogFlowComponent>& dialog, int32_t block, int32_t part,
+                                const char* value)
+{
+    const Block* found = FindBlock(dialog, block);
+    const char* current = Text(part == 0 ? found->text : found->actionName);
+    const std::string before = current != nullptr ? current : "";
+    const std::string after = value != nullptr ? value : "";
+    if (before == after)
+    {
+        return;
+    }
+    if (part == 0)
+    {
+        dialog->SetBlockText(block, after.c_str());
+    }
+    else
+    {
+        dialog->SetBlockActionName(block, after.c_str());
+    }
+    Handle<UndoManager> manager = GetRecordingUndoManager();
+    if (!manager.Valid())
+    {
+        return;
+    }
+    const int32_t field = block * 2 + part;
+    Handle<UndoChangeDialogBlock> record = manager->FindMergeable<UndoChangeDialogBlock>(dialog->GetUniqueID(), field);
+    if (!record.Valid())
+    {
+        record = CreateCheckpoint<UndoChangeDialogBlock>(part == 0 ? "Change Dialog Text" : "Change Dialog Action",
+                                                         GetCurrentInstancePool());
+        record->mDialog = dialog;
+        record->mBlock = block;
+        record->mPart = part;
+        record->mBefore = before;
+        record->mAfter = after;
+        manager->AddMergeableCheckpoint(record, dialog->GetUniqueID(), field);
+        return;
+    }
+    record->mAfter = after;
+}
+} // namespace
+
 void SetDialogBlockText(const char* text, uint64_t object, int32_t component, int32_t block)
 {
     TrackAnalyticsEvent("Dialog_block_set_text");
     Handle<DialogFlowComponent> dialog = FindDialog(object, component);
     if (FindBlock(dialog, block) != nullptr)
     {
-        dialog->SetBlockText(block, text != nullptr ? text : "");
-        NoteChangeWithoutUndo();
+        SetDialogBlockPartWithUndo(dialog, block, 0, text);
     }
 }
 
@@ -194,8 +272,7 @@ void SetDialogBlockActionName(const char* name, uint64_t object, int32_t compone
     Handle<DialogFlowComponent> dialog = FindDialog(object, component);
     if (FindBlock(dialog, block) != nullptr)
     {
-        dialog->SetBlockActionName(block, name != nullptr ? name : "");
-        NoteChangeWithoutUndo();
+        SetDialogBlockPartWithUndo(dialog, block, 1, name);
     }
 }
 

@@ -1,6 +1,6 @@
 // Game objects as a whole through the interface: creating and deleting, the info record with merged name
-// edits, the world transform, flags, enabled and locked switches, parents, bounds, pivot and flips, and
-// the two kinds of identifier.
+// edits, the world transform, flags, enabled and locked switches, parents, bounds, pivot and flips (each
+// change one undo step), and the two kinds of identifier.
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/undo/UndoComponents.h"
@@ -15,6 +15,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SelectionManager.h"
+
+#include <vector>
 
 namespace Tvr
 {
@@ -96,14 +98,7 @@ void GetObjectTransform(uint64_t identifier, float& x, float& y, float& rotation
 
 void SetObjectTransform(uint64_t identifier, float x, float y, float rotation, float scaleX, float scaleY)
 {
-    Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
-    if (!object.Valid())
-    {
-        return;
-    }
-    object->SetPosition(Vector2(x, y));
-    object->SetRotation(rotation);
-    object->SetScale(Vector2(scaleX, scaleY));
+    SetObjectWorldTransform(identifier, x, y, rotation, scaleX, scaleY);
 }
 
 void SetObjectWorldTransform(uint64_t identifier, float x, float y, float rotation, float scaleX, float scaleY)
@@ -113,24 +108,31 @@ void SetObjectWorldTransform(uint64_t identifier, float x, float y, float rotati
     {
         return;
     }
-    const ObjectInfo before = GetObjectInfo(object);
-    object->SetPosition(Vector2(x, y));
-    object->SetRotation(rotation);
-    object->SetScale(Vector2(scaleX, scaleY));
+    // The local values the world ones come to under the parent, as GameObject::SetPosition, SetRotation and
+    // SetScale work them out, applied through the info record as one step. A value bound to a variable keeps
+    // its variable's value: the variable is the author's, and no step of the object's would give it back.
+    const Handle<GameObject> parent = object->GetParent();
+    const Vector2 position = object->WorldToLocalSpace(Vector2(x, y));
+    const float parentRotation = parent.Valid() && object->GetInheritRotation() ? parent->GetRotation() : 0.0f;
+    const Vector2 parentScale = parent.Valid() ? parent->GetScale() : Vector2::ONE;
+    const float computed[GameObject::kTransformValueCount] = {position.x, position.y, rotation - parentRotation,
+                                                              parentScale.x != 0.0f ? scaleX / parentScale.x : scaleX,
+                                                              parentScale.y != 0.0f ? scaleY / parentScale.y : scaleY};
     ObjectInfo after = GetObjectInfo(object);
     // The texts are the object's own; the record keeps copies while the object is written.
     const std::string name = after.name != nullptr ? after.name : "";
     const std::string path = after.layerFolderPath != nullptr ? after.layerFolderPath : "";
     after.name = after.name != nullptr ? name.c_str() : nullptr;
     after.layerFolderPath = after.layerFolderPath != nullptr ? path.c_str() : nullptr;
-    // Back to the values before, so that the step records the change from them like any edit of the info.
-    ObjectInfo restored = after;
-    restored.positionX = before.positionX;
-    restored.positionY = before.positionY;
-    restored.rotation = before.rotation;
-    restored.scaleX = before.scaleX;
-    restored.scaleY = before.scaleY;
-    UpdateObjectInfo(object, restored);
+    float* values[GameObject::kTransformValueCount] = {&after.positionX, &after.positionY, &after.rotation,
+                                                       &after.scaleX, &after.scaleY};
+    for (int i = 0; i < GameObject::kTransformValueCount; ++i)
+    {
+        if (after.variableIdentifiers[i] == 0)
+        {
+            *values[i] = computed[i];
+        }
+    }
     SetObjectInfoWithUndo(object, after);
 }
 
@@ -176,6 +178,59 @@ bool SetObjectParent(uint64_t identifier, uint64_t parentIdentifier, int32_t pos
     return SetObjectParentWithUndo(object, parent, index);
 }
 
+namespace
+{
+// Runs the change on the object and records the placement (transform, pivot, bounds) of the object and of
+// its children, which a pivot move carries along, as one step under the title: each one the change altered,
+// the object first, so that its undo puts the object back before its children.
+template <class Change> void ChangePlacementWithUndo(const Handle<GameObject>& object, const char* title, Change change)
+{
+    std::vector<Handle<GameObject>> placed{object};
+    placed.insert(placed.end(), object->GetChildren().begin(), object->GetChildren().end());
+    std::vector<TransformState> before(placed.size());
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        UndoChangeTransform::CaptureTransform(before[i], placed[i]);
+    }
+    change(*object);
+    Handle<UndoManager> manager = GetRecordingUndoManager();
+    if (!manager.Valid())
+    {
+        return;
+    }
+    Handle<UndoChangeTransform> record = CreateCheckpoint<UndoChangeTransform>(title, GetCurrentInstancePool());
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        TransformState after;
+        UndoChangeTransform::CaptureTransform(after, placed[i]);
+        if (!SameTransformState(before[i], after))
+        {
+            record->AddEntry(before[i], after, placed[i]);
+        }
+    }
+    if (record->GetEntryCount() > 0)
+    {
+        manager->AddCheckpoint(record);
+    }
+}
+
+void Flip(uint64_t identifier, bool horizontal)
+{
+    Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
+    if (!object.Valid())
+    {
+        return;
+    }
+    ChangePlacementWithUndo(object, horizontal ? "Flip Horizontal" : "Flip Vertical",
+                            [horizontal](GameObject& flipped)
+                            {
+                                Vector2 scale = flipped.GetScale();
+                                (horizontal ? scale.x : scale.y) = -(horizontal ? scale.x : scale.y);
+                                flipped.SetScale(scale);
+                            });
+}
+} // namespace
+
 void FitObjectBounds(uint64_t identifier)
 {
     TrackAnalyticsEvent("Object_fit_bounds");
@@ -192,20 +247,12 @@ void FitObjectBounds(uint64_t identifier)
     {
         return;
     }
-    TransformState before;
-    UndoChangeTransform::CaptureTransform(before, object);
-    object->SetBounds(outline);
-    SetRenderBoundsValue(object, 1);
-    Handle<UndoManager> manager = GetRecordingUndoManager();
-    if (manager.Valid())
-    {
-        TransformState after;
-        UndoChangeTransform::CaptureTransform(after, object);
-        Handle<UndoChangeTransform> record =
-            CreateCheckpoint<UndoChangeTransform>("Fit To Bounds", GetCurrentInstancePool());
-        record->AddEntry(before, after, object);
-        manager->AddCheckpoint(record);
-    }
+    ChangePlacementWithUndo(object, "Fit To Bounds",
+                            [&outline, &object](GameObject& fitted)
+                            {
+                                fitted.SetBounds(outline);
+                                SetRenderBoundsValue(object, 1);
+                            });
 }
 
 void ResetObjectBounds(uint64_t identifier)
@@ -215,7 +262,7 @@ void ResetObjectBounds(uint64_t identifier)
     if (object.Valid())
     {
         // SetBounds stamps the bounds-change frame.
-        object->SetBounds(Region());
+        ChangePlacementWithUndo(object, "Reset Bounds", [](GameObject& reset) { reset.SetBounds(Region()); });
     }
 }
 
@@ -223,31 +270,22 @@ void CenterObjectPivot(uint64_t identifier)
 {
     TrackAnalyticsEvent("Object_pivot_center");
     Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
-    if (!object.Valid())
+    // A pivot in the middle already stays: moving it there again would only round the position.
+    if (!object.Valid() || (object->GetOffsetFromPivot().x == 0.0f && object->GetOffsetFromPivot().y == 0.0f))
     {
         return;
     }
-    const Vector2 offset = object->GetOffsetFromPivot();
-    const Vector2 scale = object->GetScale();
-    const Vector2 turned = GameObject::Rotate(Vector2(offset.x * scale.x, offset.y * scale.y), object->GetRotation());
-    const Vector2 position = object->GetPosition();
-    object->MovePivot(Vector2(position.x + turned.x, position.y + turned.y));
+    ChangePlacementWithUndo(object, "Center Pivot",
+                            [](GameObject& centred)
+                            {
+                                const Vector2 offset = centred.GetOffsetFromPivot();
+                                const Vector2 scale = centred.GetScale();
+                                const Vector2 turned = GameObject::Rotate(
+                                    Vector2(offset.x * scale.x, offset.y * scale.y), centred.GetRotation());
+                                const Vector2 position = centred.GetPosition();
+                                centred.MovePivot(Vector2(position.x + turned.x, position.y + turned.y));
+                            });
 }
-
-namespace
-{
-void Flip(uint64_t identifier, bool horizontal)
-{
-    Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
-    if (!object.Valid())
-    {
-        return;
-    }
-    Vector2 scale = object->GetScale();
-    (horizontal ? scale.x : scale.y) = -(horizontal ? scale.x : scale.y);
-    object->SetScale(scale);
-}
-} // namespace
 
 void FlipObjectHorizontally(uint64_t identifier)
 {

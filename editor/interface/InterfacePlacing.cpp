@@ -616,6 +616,11 @@ void AddButtonObjectToScene(int32_t x, int32_t y)
     Handle<FontAsset> font = LoadNow<FontAsset>(kDefaultFontPath);
     std::string key;
     Handle<UndoChangeTextDB> keyRecord = font.Valid() ? AddLabelKey(key) : Handle<UndoChangeTextDB>();
+    const int pool = GetCurrentInstancePool();
+    Handle<UndoAddButtonObject> record = CreateCheckpoint<UndoAddButtonObject>("Add Button", pool);
+    record->mObjects = CreateCheckpoint<UndoCreateDeleteObject>("Add Button", pool);
+    record->mObjects->mode = UndoCreateDeleteObject::kCreate;
+    record->mObjects->KeepLayersBefore();
     Handle<GameObject> object = NewObject(scene, x, y);
     AddRenderBounds(object, 2);
     scene->AddObject(object);
@@ -650,11 +655,10 @@ void AddButtonObjectToScene(int32_t x, int32_t y)
     {
         TVR_LOG_ERROR("The new button has no label: the font %s could not be read", kDefaultFontPath);
     }
+    // The button and its parts are numbered with the rest of the scene, without a gap.
+    scene->RecomputeAllSceneLayers();
+    record->mObjects->KeepLayersAfter();
     SelectOnly(object);
-    const int pool = GetCurrentInstancePool();
-    Handle<UndoAddButtonObject> record = CreateCheckpoint<UndoAddButtonObject>("Add Button", pool);
-    record->mObjects = CreateCheckpoint<UndoCreateDeleteObject>("Add Button", pool);
-    record->mObjects->mode = UndoCreateDeleteObject::kCreate;
     record->mObjects->objects = {object};
     record->mKey = keyRecord;
     AddToRecordingHistory(record);

@@ -5,6 +5,7 @@
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/interface/UndoRepointReferences.h"
+#include "editor/undo/UndoComponents.h"
 #include "editor/undo/UndoData.h"
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoProject.h"
@@ -149,8 +150,23 @@ bool SaveObjectAsSnippet(uint64_t identifier, const char* path)
     {
         return false;
     }
+    // The tree becomes an instance through the links it gains: one step, taken back when the file could not
+    // be written (the file itself stays when the step is undone).
+    Handle<UndoChangeTreeComponents> record =
+        CreateCheckpoint<UndoChangeTreeComponents>("Save as Snippet", GetCurrentInstancePool());
+    record->SetBefore(object);
     snippet->ArchiveObjectHierarchy(object);
-    return assets->SaveAsset(Handle<Asset>(snippet.Get()));
+    record->SetAfter();
+    if (!assets->SaveAsset(Handle<Asset>(snippet.Get())))
+    {
+        record->Undo();
+        return false;
+    }
+    if (!record->ChangesNothing())
+    {
+        AddToRecordingHistory(record);
+    }
+    return true;
 }
 
 uint64_t RebuildSnippetInstances(uint64_t identifier)
@@ -165,7 +181,9 @@ uint64_t RebuildSnippetInstances(uint64_t identifier)
         return identifier;
     }
     const uint64_t persistent = object->GetPersistentIdentifier();
-    snippet->RefreshSceneInstances(scene);
+    // The object's own tree is what the snippet holds: only the other instances are rebuilt, and the object
+    // keeps its identifiers.
+    snippet->RefreshSceneInstances(scene, object.Get());
     // The rebuild records every replaced object's identifier change with the scene's reference monitor.
     Handle<ReferenceMonitor> monitor = scenes->GetReferenceMonitor();
     if (!monitor.Valid())
@@ -207,9 +225,18 @@ void BreakSnippetConnection(uint64_t identifier)
 {
     TrackAnalyticsEvent("Object_break_snippet_connection");
     Handle<GameObject> object = FindGameObjectByUniqueID(identifier);
-    if (object.Valid())
+    if (!object.Valid())
     {
-        RemoveSnippetLinks(object);
+        return;
+    }
+    Handle<UndoChangeTreeComponents> record =
+        CreateCheckpoint<UndoChangeTreeComponents>("Break Snippet Connection", GetCurrentInstancePool());
+    record->SetBefore(object);
+    RemoveSnippetLinks(object);
+    record->SetAfter();
+    if (!record->ChangesNothing())
+    {
+        AddToRecordingHistory(record);
     }
 }
 

@@ -265,7 +265,7 @@ void InspectorPane::DrawObjectView(uint64_t object)
             ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), (ImGui::GetWindowWidth() - width) * 0.5f));
             if (PaneWidgets::EditorButton(label))
             {
-                // Every instance is rebuilt from the snippet now; the file watcher leaves the editor's own save
+                // Every other instance is rebuilt from the snippet now; the file watcher leaves the editor's own save
                 // alone.
                 if (Tvr::SaveObjectAsSnippet(object, snippet))
                 {

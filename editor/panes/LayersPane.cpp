@@ -13,6 +13,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -324,9 +325,10 @@ void LayersPane::DrawObjectRow(const std::string& parent, int32_t index, int32_t
     EditorWidgets::RowColors colours = PaneWidgets::ThemeColorSet(7, 8, 9, 10, 11, 12);
     colours.text = drawn ? ThemeVec(7) : ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled);
     const bool selected = Tvr::IsObjectSelected(id);
-    char label[512];
-    std::snprintf(label, sizeof(label), "%s   %s##_i_%" PRIu64, glyph.c_str(),
-                  record.name != nullptr ? record.name : "", id);
+    char shown[512];
+    std::snprintf(shown, sizeof(shown), "%s   %s", glyph.c_str(), record.name != nullptr ? record.name : "");
+    char label[540];
+    std::snprintf(label, sizeof(label), "%s##_i_%" PRIu64, shown, id);
     ImGui::AlignTextToFramePadding();
     if (EditorWidgets::Selectable(label, EditorWidgets::LabelPlain, selected, ImGuiSelectableFlags_SpanAvailWidth,
                                   colours))
@@ -375,7 +377,8 @@ void LayersPane::DrawObjectRow(const std::string& parent, int32_t index, int32_t
         std::string full;
         mView.tree.GetChildPath(parent.c_str(), index, full);
         // The row grabbed is the row moved: an unselected one becomes the selection (joins it with Ctrl).
-        if (mView.BeginRowDrag(parent.c_str(), index, kLayerPayload, 0, id, full.c_str(), label) && starting &&
+        // The tooltip shows the row as it reads, without the label's identifying suffix.
+        if (mView.BeginRowDrag(parent.c_str(), index, kLayerPayload, 0, id, full.c_str(), shown) && starting &&
             !selected)
         {
             if (ImGui::GetIO().KeyCtrl)
@@ -586,21 +589,40 @@ void LayersPane::ApplyDrop()
 
 bool LayersPane::IsSceneOrder(const std::vector<uint64_t>& identifiers, const std::vector<std::string>& paths) const
 {
-    if (identifiers.size() != mRowTable.size())
-    {
-        return false;
-    }
-    // The row table is topmost first; the order bottom first.
+    // The order as meant, bottom first: objects and empty folders, without the entries of folders that hold
+    // objects (which mean nothing more than their objects). The numbers do not count: the same order numbered
+    // with a gap is the same order, and committing it would only renumber the scene.
+    std::set<std::string> occupied;
     for (size_t i = 0; i < identifiers.size(); ++i)
     {
-        const GameObjectRecord& record = *mRowTable[mRowTable.size() - 1 - i];
-        const char* path = record.layerFolderPath != nullptr ? record.layerFolderPath : "";
-        if (record.layer != static_cast<int32_t>(i) || record.engineIdentifier != identifiers[i] || paths[i] != path)
+        for (std::string folder = identifiers[i] != Tvr::kNoObjectIdentifier ? paths[i] : std::string();
+             !folder.empty(); folder = Tvr::GetParentFolder(folder))
         {
-            return false;
+            occupied.insert(folder);
         }
     }
-    return true;
+    const auto meant = [&occupied](uint64_t identifier, const std::string& path)
+    { return identifier != Tvr::kNoObjectIdentifier || (!path.empty() && occupied.count(path) == 0); };
+    std::vector<std::pair<uint64_t, std::string>> wanted;
+    for (size_t i = 0; i < identifiers.size(); ++i)
+    {
+        if (meant(identifiers[i], paths[i]))
+        {
+            wanted.emplace_back(identifiers[i], paths[i]);
+        }
+    }
+    // The row table is topmost first.
+    std::vector<std::pair<uint64_t, std::string>> scene;
+    for (size_t r = mRowTable.size(); r-- > 0;)
+    {
+        const GameObjectRecord& record = *mRowTable[r];
+        const std::string path = record.layerFolderPath != nullptr ? record.layerFolderPath : "";
+        if (meant(IsGroupRecord(record) ? Tvr::kNoObjectIdentifier : record.engineIdentifier, path))
+        {
+            scene.emplace_back(record.engineIdentifier, path);
+        }
+    }
+    return wanted == scene;
 }
 
 void LayersPane::Commit()

@@ -32,6 +32,8 @@ public:
     };
     const std::vector<DrawnRow>& DrawnRows() const { return mDrawnRows; }
     const std::vector<uint64_t>& VisibleRows() const { return mVisibleRows; }
+    // What a dragged row shows beside the pointer.
+    const std::string& DragTooltip() const { return mView.dragTooltip; }
 
 private:
     struct NewGroupRequest

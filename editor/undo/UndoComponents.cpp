@@ -2,19 +2,100 @@
 
 #include "engine/app/AppRoot.h"
 #include "engine/components/TextComponent.h"
+#include "engine/core/Archive.h"
 #include "engine/core/DescribableObject.h"
 #include "engine/core/Fields.h"
+#include "engine/core/ObjectTracker.h"
 #include "engine/data/ValueReference.h"
 #include "engine/data/VariableScopes.h"
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObject.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
 namespace Tvr
 {
+/* Components' saved forms */
+
+namespace
+{
+std::string EncodeComponent(const GameComponent& component)
+{
+    Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(component.GetPool()));
+    component.Serialize(archive, -1, false);
+    unsigned char* buffer = nullptr;
+    size_t length = 0;
+    archive->EncodeBuffer(&buffer, length);
+    std::string bytes(reinterpret_cast<const char*>(buffer), buffer != nullptr ? length : 0);
+    delete[] buffer;
+    return bytes;
+}
+} // namespace
+
+void ComponentForms::Capture(const GameObject& object, const GameComponent* except)
+{
+    mForms.clear();
+    for (const Handle<GameComponent>& component : object.GetComponentList())
+    {
+        if (component.Valid() && component.Get() != except)
+        {
+            mForms.push_back(Form{component, EncodeComponent(*component)});
+        }
+    }
+}
+
+bool ComponentForms::Matches(const GameObject& object) const
+{
+    size_t count = 0;
+    for (const Handle<GameComponent>& component : object.GetComponentList())
+    {
+        count += component.Valid() ? 1 : 0;
+    }
+    if (count != mForms.size())
+    {
+        return false;
+    }
+    for (const Form& form : mForms)
+    {
+        if (form.component.Get() == nullptr || EncodeComponent(*form.component) != form.bytes)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ComponentForms::operator==(const ComponentForms& other) const
+{
+    return std::equal(mForms.begin(), mForms.end(), other.mForms.begin(), other.mForms.end(),
+                      [](const Form& a, const Form& b)
+                      { return a.component.Get() == b.component.Get() && a.bytes == b.bytes; });
+}
+
+void ComponentForms::Restore() const
+{
+    for (const Form& form : mForms)
+    {
+        if (form.component.Get() == nullptr || form.bytes.empty() || EncodeComponent(*form.component) == form.bytes)
+        {
+            continue;
+        }
+        // The archive takes the copy over.
+        auto* data = new unsigned char[form.bytes.size()];
+        std::memcpy(data, form.bytes.data(), form.bytes.size());
+        Handle<Archive> archive(ObjectTracker::CreateObject<Archive>(form.component->GetPool()));
+        archive->DecodeBuffer(data, form.bytes.size());
+        const int entry = archive->GetChildID(-1, 0);
+        if (entry >= 0)
+        {
+            form.component->Deserialize(archive, entry);
+        }
+    }
+}
+
 /* Components added and removed */
 
 void UndoChangeGameComponent::AddComponent(const Handle<GameObject>& object, int32_t index)
@@ -28,6 +109,7 @@ void UndoChangeGameComponent::AddComponent(const Handle<GameObject>& object, int
     if (object.Valid())
     {
         entry.boundsBefore = object->GetBounds();
+        entry.others.Capture(*object, component.Get());
     }
     mEntries.push_back(entry);
 }
@@ -66,19 +148,23 @@ void UndoChangeGameComponent::Remove()
 
 void UndoChangeGameComponent::Undo()
 {
-    if (mode != kAdded)
+    if (mode == kAdded)
+    {
+        Remove();
+    }
+    else
     {
         Insert();
-        return;
     }
-    Remove();
-    // Every later step is undone by now: what the bounds gained since the add came from the component.
+    // Every later step is undone by now: what the bounds and the other components gained since came from
+    // the component added or taken away.
     for (Entry& entry : mEntries)
     {
         if (entry.object.Get() != nullptr)
         {
             entry.boundsAtUndo = entry.object->GetBounds();
             entry.hasBoundsAtUndo = true;
+            entry.others.Restore();
             entry.object->SetBounds(entry.boundsBefore);
         }
     }
@@ -86,17 +172,121 @@ void UndoChangeGameComponent::Undo()
 
 void UndoChangeGameComponent::Redo()
 {
-    if (mode != kAdded)
+    if (mode == kAdded)
+    {
+        Insert();
+    }
+    else
     {
         Remove();
-        return;
     }
-    Insert();
     for (const Entry& entry : mEntries)
     {
         if (entry.object.Get() != nullptr && entry.hasBoundsAtUndo)
         {
             entry.object->SetBounds(entry.boundsAtUndo);
+        }
+    }
+}
+
+/* The components of a tree */
+
+UndoChangeTreeComponents::State UndoChangeTreeComponents::Capture(const GameObject& object)
+{
+    State state;
+    for (const Handle<GameComponent>& component : object.GetComponentList())
+    {
+        if (component.Valid())
+        {
+            state.components.push_back(component);
+        }
+    }
+    state.forms.Capture(object);
+    return state;
+}
+
+void UndoChangeTreeComponents::SetBefore(const Handle<GameObject>& root)
+{
+    mEntries.clear();
+    VisitSubtree(root,
+                 [this](const Handle<GameObject>& object)
+                 {
+                     mEntries.push_back(Entry{object, Capture(*object), State()});
+                     return true;
+                 });
+}
+
+void UndoChangeTreeComponents::SetAfter()
+{
+    for (Entry& entry : mEntries)
+    {
+        if (entry.object.Get() != nullptr)
+        {
+            entry.after = Capture(*entry.object);
+        }
+    }
+}
+
+namespace
+{
+template <class List> bool Holds(const List& list, const Handle<GameComponent>& component)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&component](const Handle<GameComponent>& held) { return held.Get() == component.Get(); });
+}
+} // namespace
+
+bool UndoChangeTreeComponents::ChangesNothing() const
+{
+    return std::all_of(mEntries.begin(), mEntries.end(),
+                       [](const Entry& entry)
+                       {
+                           return entry.before.components.size() == entry.after.components.size() &&
+                                  std::all_of(entry.after.components.begin(), entry.after.components.end(),
+                                              [&entry](const Handle<GameComponent>& component)
+                                              { return Holds(entry.before.components, component); }) &&
+                                  entry.before.forms == entry.after.forms;
+                       });
+}
+
+void UndoChangeTreeComponents::Apply(GameObject& object, const State& state)
+{
+    const GameObject::ComponentList current = object.GetComponentList();
+    for (const Handle<GameComponent>& component : current)
+    {
+        if (component.Valid() && !Holds(state.components, component))
+        {
+            object.RemoveComponent(component);
+        }
+    }
+    for (size_t i = 0; i < state.components.size(); ++i)
+    {
+        if (!Holds(object.GetComponentList(), state.components[i]))
+        {
+            object.InsertComponent(state.components[i], static_cast<int>(i));
+        }
+    }
+    state.forms.Restore();
+}
+
+void UndoChangeTreeComponents::Undo()
+{
+    for (const Entry& entry : mEntries)
+    {
+        if (entry.object.Get() != nullptr)
+        {
+            Apply(*entry.object, entry.before);
+        }
+    }
+}
+
+void UndoChangeTreeComponents::Redo()
+{
+    for (const Entry& entry : mEntries)
+    {
+        if (entry.object.Get() != nullptr)
+        {
+            Apply(*entry.object, entry.after);
         }
     }
 }
@@ -170,21 +360,105 @@ void UndoChangeFields::SetAfter(FieldInstance* fields)
     mFieldsAfter = fields;
 }
 
+namespace
+{
+bool IsTextField(FieldType type)
+{
+    return type == FieldType::String || type == FieldType::AssetReference || type == FieldType::AutocompleteString ||
+           type == FieldType::MultilineString || type == FieldType::Label;
+}
+
+bool SameValue(FieldType type, bool array, const FieldInstance& a, const FieldInstance& b)
+{
+    if (a.variableId != b.variableId || a.variableScope != b.variableScope || a.entryCount != b.entryCount)
+    {
+        return false;
+    }
+    if (array)
+    {
+        for (int32_t i = 0; i < a.entryCount; ++i)
+        {
+            if (a.value.entries == nullptr || b.value.entries == nullptr ||
+                !SameValue(type, false, a.value.entries[i], b.value.entries[i]))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (IsTextField(type) || (type == FieldType::ObjectReference && a.referenceIsText != 0))
+    {
+        const char* x = a.value.text != nullptr ? a.value.text : "";
+        const char* y = b.value.text != nullptr ? b.value.text : "";
+        return std::strcmp(x, y) == 0;
+    }
+    return std::memcmp(&a.value, &b.value, sizeof(a.value)) == 0 &&
+           std::memcmp(&a.literal, &b.literal, sizeof(a.literal)) == 0;
+}
+} // namespace
+
+bool UndoChangeFields::ChangesNothing() const
+{
+    if (mDescription == nullptr || mFieldsBefore == nullptr || mFieldsAfter == nullptr)
+    {
+        return false;
+    }
+    for (int32_t i = 0; i < mDescription->fieldCount; ++i)
+    {
+        const FieldInfo& info = mDescription->fields[i];
+        if (!SameValue(info.type, info.arraySize > 0, mFieldsBefore[i], mFieldsAfter[i]))
+        {
+            return false;
+        }
+    }
+    // A change a field does not show (a picture's size) still counts.
+    return !mOwner.Valid() ||
+           (mOwnerForms.Matches(*mOwner) && mOwner->GetBounds().GetPoints() == mBoundsBefore.GetPoints());
+}
+
+void UndoChangeFields::SetOwner(const Handle<GameObject>& owner)
+{
+    mOwner = owner;
+    if (owner.Valid())
+    {
+        mOwnerForms.Capture(*owner);
+        mBoundsBefore = owner->GetBounds();
+    }
+}
+
 void UndoChangeFields::Undo()
 {
-    if (mTarget.Valid() && mFieldsBefore != nullptr)
+    if (!mTarget.Valid() || mFieldsBefore == nullptr)
     {
-        mTarget->RestoreInfo(mFieldsBefore);
-        FitTextBoundsToBox(mOwner, mTarget);
+        return;
+    }
+    if (mOwner.Valid())
+    {
+        mBoundsAtUndo = mOwner->GetBounds();
+        mHasBoundsAtUndo = true;
+    }
+    mTarget->RestoreInfo(mFieldsBefore);
+    FitTextBoundsToBox(mOwner, mTarget);
+    if (mOwner.Valid())
+    {
+        // What the fields do not carry (a picture's size, a text box's empty key, another component the
+        // change reached) comes back from the forms, and the bounds that went with them.
+        mOwnerForms.Restore();
+        mOwner->SetBounds(mBoundsBefore);
     }
 }
 
 void UndoChangeFields::Redo()
 {
-    if (mTarget.Valid() && mFieldsAfter != nullptr)
+    if (!mTarget.Valid() || mFieldsAfter == nullptr)
     {
-        mTarget->RestoreInfo(mFieldsAfter);
-        FitTextBoundsToBox(mOwner, mTarget);
+        return;
+    }
+    mTarget->RestoreInfo(mFieldsAfter);
+    FitTextBoundsToBox(mOwner, mTarget);
+    if (mOwner.Valid() && mHasBoundsAtUndo)
+    {
+        mOwner->SetBounds(mBoundsAtUndo);
     }
 }
 
@@ -422,25 +696,20 @@ void SetObjectComponentFieldsWithUndo(const Handle<GameObject>& object, int32_t 
     const char* label = description->fields[changed].label;
     const char* kindName = description->name != nullptr ? description->name : "Component";
     const char* word = multiple ? "Object" : label != nullptr ? label : kindName;
+    Handle<UndoChangeFields> recorded;
+    bool created = false;
     if (manager.Valid())
     {
         const Handle<GameComponent> component = object->GetComponentList()[static_cast<size_t>(index)];
-        FieldInstance* after = DuplicateFields(applied, *description);
-        Handle<UndoChangeFields> merged = manager->FindMergeable<UndoChangeFields>(component->GetUniqueID(), 0);
-        if (merged.Valid())
-        {
-            merged->SetAfter(after);
-        }
-        else
+        recorded = manager->FindMergeable<UndoChangeFields>(component->GetUniqueID(), 0);
+        if (!recorded.Valid())
         {
             const std::string title = std::string("Change ") + word;
-            Handle<UndoChangeFields> record =
-                CreateCheckpoint<UndoChangeFields>(title.c_str(), GetCurrentInstancePool());
-            record->Setup(Handle<DescribableObject>(component.Get()), description,
-                          GetComponentFields(object, index, true));
-            record->SetAfter(after);
-            record->SetOwner(object);
-            manager->AddMergeableCheckpoint(record, component->GetUniqueID(), 0);
+            recorded = CreateCheckpoint<UndoChangeFields>(title.c_str(), GetCurrentInstancePool());
+            recorded->Setup(Handle<DescribableObject>(component.Get()), description,
+                            GetComponentFields(object, index, true));
+            recorded->SetOwner(object);
+            created = true;
         }
     }
     if (applied != nullptr)
@@ -449,6 +718,18 @@ void SetObjectComponentFieldsWithUndo(const Handle<GameObject>& object, int32_t 
         FreeDuplicatedFields(applied, *description);
         FitTextBoundsToBox(object,
                            Handle<DescribableObject>(object->GetComponentList()[static_cast<size_t>(index)].Get()));
+    }
+    if (recorded.Valid())
+    {
+        // The record redoes what the component took, read back: a value it refused (a text written in the
+        // call that changes its key) is not in it. A change refused whole leaves no step.
+        FieldInstance* taken = GetComponentFields(object, index, true);
+        recorded->SetAfter(taken);
+        if (created && (taken == nullptr || !recorded->ChangesNothing()))
+        {
+            manager->AddMergeableCheckpoint(recorded,
+                                            object->GetComponentList()[static_cast<size_t>(index)]->GetUniqueID(), 0);
+        }
     }
     ClearModified(fields, description->fieldCount);
 }

@@ -18,6 +18,29 @@ class DescribableObject;
 class GameComponent;
 class GameObject;
 
+// The saved form of each component of an object: a change of one component can alter another (a flipbook
+// shows its frames through the object's picture), and what a component derives from an asset (a picture's
+// size) is no field of its own. Put back, each component still held whose form has changed since is read
+// back from its form; the others are left as they are.
+class ComponentForms
+{
+public:
+    // Every component of the object but the one left out.
+    void Capture(const GameObject& object, const GameComponent* except = nullptr);
+    void Restore() const;
+    // The object holds the captured components (no others) in the captured forms.
+    bool Matches(const GameObject& object) const;
+    bool operator==(const ComponentForms& other) const;
+
+private:
+    struct Form
+    {
+        Handle<GameComponent> component;
+        std::string bytes;
+    };
+    std::vector<Form> mForms;
+};
+
 class UndoChangeGameComponent : public UndoManager::Checkpoint
 {
 public:
@@ -41,13 +64,48 @@ private:
         int32_t index = 0;
         Handle<GameComponent> component;
         // An added component's processor may give the object bounds (an image its picture's size): undo
-        // puts back the bounds from before the add, redo those it found.
+        // puts back the bounds from before the change, redo those it found.
         Region boundsBefore;
         Region boundsAtUndo;
         bool hasBoundsAtUndo = false;
+        // The object's other components, which the added or removed one may have changed since.
+        ComponentForms others;
     };
     void Insert();
     void Remove();
+
+    std::vector<Entry> mEntries;
+};
+
+// The components of every object of a tree before and after a change that adds, removes or rewrites some of
+// them (a tree saved as a snippet gains its links, one broken off loses them).
+class UndoChangeTreeComponents : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UTRC"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+
+    void SetBefore(const Handle<GameObject>& root);
+    void SetAfter();
+    // Every object holds the same components in the same forms after as before.
+    bool ChangesNothing() const;
+    void Undo() override;
+    void Redo() override;
+
+private:
+    struct State
+    {
+        std::vector<Handle<GameComponent>> components;
+        ComponentForms forms;
+    };
+    struct Entry
+    {
+        Handle<GameObject> object;
+        State before;
+        State after;
+    };
+    static State Capture(const GameObject& object);
+    static void Apply(GameObject& object, const State& state);
 
     std::vector<Entry> mEntries;
 };
@@ -65,8 +123,12 @@ public:
                FieldInstance* fieldsBefore);
     // Takes ownership of the array, freeing the one held.
     void SetAfter(FieldInstance* fields);
-    // The game object a component target belongs to: its bounds are brought in line with what the fields set.
-    void SetOwner(const Handle<GameObject>& owner) { mOwner = owner; }
+    // The fields after show what they did before, and the owner (when set) holds its components and
+    // bounds as they were: a change refused whole. False while either array is missing.
+    bool ChangesNothing() const;
+    // The game object a component target belongs to, before the change: undo puts back its components' forms
+    // and its bounds from then (an asset field's old picture comes back with its size), redo the bounds it found.
+    void SetOwner(const Handle<GameObject>& owner);
     void Undo() override;
     void Redo() override;
 
@@ -75,6 +137,10 @@ private:
 
     Handle<DescribableObject> mTarget;
     Handle<GameObject> mOwner;
+    ComponentForms mOwnerForms;
+    Region mBoundsBefore;
+    Region mBoundsAtUndo;
+    bool mHasBoundsAtUndo = false;
     const StructDescription* mDescription = nullptr;
     FieldInstance* mFieldsBefore = nullptr;
     FieldInstance* mFieldsAfter = nullptr;

@@ -1,6 +1,7 @@
 #include "editor/undo/UndoData.h"
 
 #include "editor/undo/UndoObjects.h"
+#include "editor/undo/UndoTransform.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/EventManager.h"
@@ -8,7 +9,10 @@
 #include "engine/game/Project.h"
 #include "engine/network/NetworkSync.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectReference.h"
+#include "engine/scene/ProxyVariables.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 #include <cmath>
 
@@ -186,6 +190,12 @@ void UndoChangeVariable::Redo()
         database->Remove(variableIdentifier);
         break;
     case kValueChanged:
+        if (placement.Valid())
+        {
+            placement->Redo();
+            database->SetStoredValue(variableIdentifier, storedAfter);
+            break;
+        }
         database->UpdateValue(variableIdentifier, valueAfter);
         break;
     case kNameChanged:
@@ -218,12 +228,23 @@ void UndoChangeVariable::Undo()
     case kRemoved:
         // The same identifier, so that value references linked to it find it again, in its former place.
         database->CreateExplicit(variableIdentifier, name.Valid() ? name->CString() : "", value);
+        if (source == 3 && GetProxyVariableName(variableIdentifier) != nullptr)
+        {
+            // An object's built-in transform variable reads and writes the object again.
+            database->SetCustomGetterSetter(variableIdentifier, GetGameObjectProxyVariable, SetGameObjectProxyVariable);
+        }
         if (!mIdentifiersBefore.empty())
         {
             ApplyOrder(*database, mIdentifiersBefore, mNamesBefore);
         }
         break;
     case kValueChanged:
+        if (placement.Valid())
+        {
+            placement->Undo();
+            database->SetStoredValue(variableIdentifier, storedBefore);
+            break;
+        }
         database->UpdateValue(variableIdentifier, value);
         if (hasStoredBefore)
         {
@@ -487,17 +508,35 @@ void SetVariableValueWithUndo(int32_t source, const Handle<GameObjectReference>&
         return;
     }
     const double old = database->Get(identifier);
-    if (std::fabs(static_cast<float>(value) - static_cast<float>(old)) >= 1e-5f)
+    if (std::fabs(static_cast<float>(value) - static_cast<float>(old)) < 1e-5f)
     {
-        Handle<UndoChangeVariable> record =
-            CreateCheckpoint<UndoChangeVariable>("Change Value", GetCurrentInstancePool());
-        record->Setup(identifier, database->GetName(identifier), old, UndoChangeVariable::kValueChanged, source, owner);
-        record->valueAfter = value;
-        record->hasStoredBefore = database->GetStoredValue(identifier) != old;
-        record->storedBefore = database->GetStoredValue(identifier);
-        AddToRecordingHistory(record);
+        database->UpdateValue(identifier, value);
+        return;
     }
+    Handle<UndoChangeVariable> record = CreateCheckpoint<UndoChangeVariable>("Change Value", GetCurrentInstancePool());
+    record->Setup(identifier, database->GetName(identifier), old, UndoChangeVariable::kValueChanged, source, owner);
+    record->valueAfter = value;
+    record->hasStoredBefore = database->GetStoredValue(identifier) != old;
+    record->storedBefore = database->GetStoredValue(identifier);
+    // The object an own built-in transform variable moves.
+    const Handle<GameObject> moved =
+        source == 3 && GetProxyVariableName(identifier) != nullptr && owner.Valid()
+            ? SceneManager::FindCurrentSceneObject(GetCurrentInstancePool(), owner->GetValue())
+            : Handle<GameObject>();
+    TransformState before;
+    UndoChangeTransform::CaptureTransform(before, moved);
     database->UpdateValue(identifier, value);
+    if (moved.Valid())
+    {
+        TransformState after;
+        UndoChangeTransform::CaptureTransform(after, moved);
+        Handle<UndoChangeTransform> placement =
+            CreateCheckpoint<UndoChangeTransform>("Change Value", GetCurrentInstancePool());
+        placement->AddEntry(before, after, moved);
+        record->placement = placement;
+        record->storedAfter = database->GetStoredValue(identifier);
+    }
+    AddToRecordingHistory(record);
 }
 
 void RenameVariableWithUndo(int32_t source, const Handle<GameObjectReference>& owner, uint64_t identifier,

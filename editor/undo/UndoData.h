@@ -12,6 +12,7 @@
 namespace Tvr
 {
 class GameObjectReference;
+class UndoChangeTransform;
 class TextAsset;
 class VariableDatabase;
 
@@ -63,6 +64,10 @@ public:
     // after the value in effect.
     bool hasStoredBefore = false;
     double storedBefore = 0.0;
+    // A value change of an object's built-in transform variable moves the object: its placement before and
+    // after, put back exactly (through the setter and world terms it would round), with the stored values.
+    Handle<UndoChangeTransform> placement;
+    double storedAfter = 0.0;
     Handle<StringObject> name;
     Handle<StringObject> newName;
     int32_t source = kSourceScene;

@@ -2,10 +2,41 @@
 
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/core/Region.h"
+#include "engine/data/ValueReference.h"
 #include "engine/scene/GameObject.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace Tvr
 {
+namespace
+{
+bool Same(const Vector2& a, const Vector2& b)
+{
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+}
+} // namespace
+
+bool SameTransformState(const TransformState& a, const TransformState& b)
+{
+    return Same(a.worldPosition, b.worldPosition) && Same(a.worldScale, b.worldScale) &&
+           std::bit_cast<uint32_t>(a.worldRotation) == std::bit_cast<uint32_t>(b.worldRotation) &&
+           Same(a.pivotOffset, b.pivotOffset) && a.boundsEditMode == b.boundsEditMode &&
+           a.boundsPoints.size() == b.boundsPoints.size() &&
+           std::equal(a.boundsPoints.begin(), a.boundsPoints.end(), b.boundsPoints.begin(), Same) &&
+           a.hasLocal == b.hasLocal && a.parentIdentifier == b.parentIdentifier &&
+           Same(a.localPosition, b.localPosition) && Same(a.localScale, b.localScale) &&
+           std::bit_cast<uint32_t>(a.localRotation) == std::bit_cast<uint32_t>(b.localRotation) &&
+           std::equal(a.boundValues.begin(), a.boundValues.end(), b.boundValues.begin(), b.boundValues.end(),
+                      [](const TransformState::Bound& x, const TransformState::Bound& y) {
+                          return x.index == y.index &&
+                                 std::bit_cast<uint64_t>(x.value) == std::bit_cast<uint64_t>(y.value);
+                      });
+}
+
 void UndoChangeTransform::CaptureTransform(TransformState& state, const Handle<GameObject>& object)
 {
     state = TransformState();
@@ -25,6 +56,13 @@ void UndoChangeTransform::CaptureTransform(TransformState& state, const Handle<G
     state.localPosition = object->GetLocalPosition();
     state.localScale = object->GetLocalScale();
     state.localRotation = object->GetLocalRotation();
+    for (int i = 0; i < GameObject::kTransformValueCount; ++i)
+    {
+        if (object->GetTransformVariable(i) != 0)
+        {
+            state.boundValues.push_back({i, object->GetTransformReference(i).Get(object->GetPool())});
+        }
+    }
 }
 
 void UndoChangeTransform::AddEntry(const TransformState& beforeState, const TransformState& afterState,
@@ -58,6 +96,14 @@ void UndoChangeTransform::Apply(const TransformState& state, const Handle<GameOb
     if (offset.x != state.pivotOffset.x || offset.y != state.pivotOffset.y)
     {
         object->SetOffsetFromPivot(state.pivotOffset);
+    }
+    for (const TransformState::Bound& bound : state.boundValues)
+    {
+        ValueReference& value = object->GetTransformReference(bound.index);
+        if (!value.IsLiteral() && value.Get(object->GetPool()) != bound.value)
+        {
+            value.Set(bound.value, object->GetPool());
+        }
     }
     object->SetBounds(Region(state.boundsPoints));
     Handle<RenderBoundsComponent> bounds = object->GetComponent<RenderBoundsComponent>();

@@ -30,7 +30,18 @@ struct TransformState
     Vector2 localPosition;
     Vector2 localScale;
     float localRotation = 0.0f;
+    // Each value bound to a variable, with the variable's value as it stood (a double, which the float the
+    // object reads would round): a change that wrote the variable gives it back exactly.
+    struct Bound
+    {
+        int index = 0;
+        double value = 0.0;
+    };
+    std::vector<Bound> boundValues;
 };
+
+// Every part equal, the floats bit for bit.
+bool SameTransformState(const TransformState& a, const TransformState& b);
 
 class UndoChangeTransform : public UndoManager::Checkpoint
 {

@@ -2,6 +2,7 @@
 
 #include "platform/HostServices.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -14,7 +15,7 @@ public:
 
     Answer AskYesNoCancel(const char* caption, const char* text) override
     {
-        switch (Tvr::HostPlatform::ShowYesNoCancel(caption, text))
+        switch (Tvr::HostPlatform::ShowYesNoCancel(caption, WrapMessage(text).c_str()))
         {
         case Tvr::HostPlatform::MessageBoxAnswer::Yes:
             return Answer::Yes;
@@ -62,6 +63,64 @@ private:
     FileAnswer mAnswer;
 };
 } // namespace
+
+std::string HostDialogs::WrapMessage(const char* text, size_t width)
+{
+    const std::string source = text != nullptr ? text : "";
+    // Characters, not bytes: a continuation byte of UTF-8 adds none.
+    const auto length = [](const std::string& part)
+    {
+        size_t count = 0;
+        for (const char c : part)
+        {
+            count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        }
+        return count;
+    };
+    std::string wrapped;
+    size_t start = 0;
+    while (start <= source.size())
+    {
+        const size_t end = std::min(source.find('\n', start), source.size());
+        std::string line;
+        size_t at = start;
+        while (at < end)
+        {
+            const size_t space = std::min(source.find(' ', at), end);
+            std::string word = source.substr(at, space - at);
+            at = space + 1;
+            if (!line.empty() && length(line) + 1 + length(word) > width)
+            {
+                wrapped += line + '\n';
+                line.clear();
+            }
+            // A word longer than a line is cut at the width, on a character's first byte.
+            while (length(word) > width && width > 0)
+            {
+                size_t cut = 0;
+                for (size_t count = 0; cut < word.size(); ++cut)
+                {
+                    if ((static_cast<unsigned char>(word[cut]) & 0xC0) != 0x80 && count++ == width)
+                    {
+                        break;
+                    }
+                }
+                wrapped += (line.empty() ? "" : line + ' ') + word.substr(0, cut) + '\n';
+                line.clear();
+                word.erase(0, cut);
+            }
+            line += (line.empty() ? "" : " ") + word;
+        }
+        wrapped += line;
+        if (end == source.size())
+        {
+            break;
+        }
+        wrapped += '\n';
+        start = end + 1;
+    }
+    return wrapped;
+}
 
 std::unique_ptr<HostDialogs> HostDialogs::CreateDesktop(bool interface)
 {

@@ -5,6 +5,7 @@
 
 #include "editor/windows/FileBrowser.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,4 +36,9 @@ public:
     // The desktop's message box (SDL) and the editor's file browser; with interface false (no interface
     // is drawn, as when running headless) every file dialog is cancelled at once.
     static std::unique_ptr<HostDialogs> CreateDesktop(bool interface = true);
+    // The text broken into lines of at most width characters, at spaces where it can be and inside a word
+    // longer than a line; its own line breaks are kept. The desktop's message box is as wide as its longest
+    // line: a paragraph on one line would make it wider than the screen and put its buttons out of sight.
+    static std::string WrapMessage(const char* text, size_t width = kMessageWidth);
+    static constexpr size_t kMessageWidth = 64;
 };

@@ -108,7 +108,7 @@ const SettingTable<FlipbookComponent>& FlipbookComponent::Settings()
                     {
                         kind.mFlipbook = database->LoadAsset<FlipbookAsset>(path.c_str(), false);
                     }
-                    kind.mOutputImage.Clear();
+                    kind.mOutputImage = Handle<ImageAsset>();
                 })
             .Shows(
                 [](const Kind& kind, const Row&, FieldInstance& field, int)
@@ -194,7 +194,9 @@ void FlipbookComponent::SetAsset(const Handle<FlipbookAsset>& flipbook)
         return;
     }
     mFlipbook = flipbook;
-    mOutputImage.Clear();
+    // Emptied with its identifier: a cleared handle still equals the picture's handle to the last frame,
+    // and the picture would go on showing that frame.
+    mOutputImage = Handle<ImageAsset>();
     Reset();
 }
 

@@ -545,10 +545,21 @@ void GameObject::SetParent(const Handle<GameObject>& parent, int index)
         SetStoredParentIdentifier(0);
     }
 
-    SetLocalPosition(WorldToLocalSpace(world.position));
+    // A value bound to a variable keeps what its variable holds: the variable is the author's and other
+    // objects may read it, so the move changes only the values that are the object's own.
+    const Vector2 position = WorldToLocalSpace(world.position);
+    SetLocalPosition(Vector2(OwnOrBound(kPositionXValue, position.x), OwnOrBound(kPositionYValue, position.y)));
     const WorldTransform parentWorld = newParent != nullptr ? WorldTransformOf(*newParent) : WorldTransform{};
-    SetLocalRotation(world.rotation - (newParent != nullptr && mInheritRotation == 1 ? parentWorld.rotation : 0.0f));
-    SetLocalScale(DivideNonZero(world.scale, parentWorld.scale));
+    SetLocalRotation(
+        OwnOrBound(kRotationValue,
+                   world.rotation - (newParent != nullptr && mInheritRotation == 1 ? parentWorld.rotation : 0.0f)));
+    const Vector2 scale = DivideNonZero(world.scale, parentWorld.scale);
+    SetLocalScale(Vector2(OwnOrBound(kScaleXValue, scale.x), OwnOrBound(kScaleYValue, scale.y)));
+}
+
+float GameObject::OwnOrBound(int index, float computed) const
+{
+    return GetTransformVariable(index) != 0 ? ReadTransformValue(index) : computed;
 }
 
 void GameObject::RemoveChildren(const Handle<Scene>& scene)
@@ -717,6 +728,12 @@ void GameObject::WriteTransformValue(int index, float v)
         // the cycle reads.
         ReportTransformCycle();
         value.SetLiteralOfBinding(v);
+        return;
+    }
+    // Writing back what the variable already gives leaves it alone: the variable holds a double, and the
+    // float it reads as would round it.
+    if (ReadBoundTransformValue(value, mark) == v)
+    {
         return;
     }
     mTransformEvaluation |= mark;

@@ -198,7 +198,8 @@ public:
     void DetachChild(const Handle<GameObject>& child);
     void MoveChild(const Handle<GameObject>& child, int index);
     // Re-parents the object (an empty handle makes it a root) keeping its world position, rotation and
-    // scale. Objects outside the hierarchy are left alone.
+    // scale, except for values bound to variables: those keep their variables' values, and no variable is
+    // written. Objects outside the hierarchy are left alone.
     void SetParent(const Handle<GameObject>& parent, int index);
     void RemoveChildren(const Handle<Scene>& scene);
     // Rebuilds the parent link from the stored parent identifier after loading.
@@ -276,6 +277,8 @@ private:
                                  : ReadBoundTransformValue(value, static_cast<uint8_t>(1u << index));
     }
     float ReadBoundTransformValue(const ValueReference& value, uint8_t mark) const;
+    // The value as it stands when it is bound to a variable, else the one computed for it.
+    float OwnOrBound(int index, float computed) const;
     void WriteTransformValue(int index, float v);
     // Keeps the literal inline when there is no block and a float holds it exactly; false otherwise.
     bool StoreInlineLiteral(int index, double literal);

@@ -96,6 +96,23 @@ Handle<Archive> ArchiveGameObject(Handle<GameObject> object)
     return ArchiveGameObjects({object}, object->GetPool());
 }
 
+void TakeTransformValues(GameObject& copy, const GameObject& source)
+{
+    for (int i = 0; i < GameObject::kTransformValueCount; ++i)
+    {
+        const uint64_t variable = source.GetTransformVariable(i);
+        if (variable == 0)
+        {
+            copy.UpdateTransformValue(i, 0, 0, source.GetTransformLiteral(i));
+            continue;
+        }
+        const ValueReference::Info info = source.GetTransformInfo(i);
+        const uint64_t scope =
+            info.value == source.GetPersistentIdentifier() ? copy.GetPersistentIdentifier() : info.value;
+        copy.UpdateTransformValue(i, variable, scope, 0.0);
+    }
+}
+
 void CollectGameObjectRecords(const Archive& archive, std::vector<int>& entries)
 {
     entries.clear();

@@ -31,6 +31,10 @@ Handle<Archive> ArchiveGameObject(Handle<GameObject> object);
 // references to objects outside the archive keep their values. The new objects join no scene.
 void UnarchiveGameObject(Handle<Archive> archive, std::vector<Handle<GameObject>>& objects, bool individualize,
                          int pool);
+// A copy put where its source stands, under the same parent (a duplicate, a rebuilt snippet instance),
+// takes the source's own transform values exactly: its literals, and its bindings to variables, a binding
+// to the source's own variable naming the copy instead. No variable is written.
+void TakeTransformValues(GameObject& copy, const GameObject& source);
 // The entry index of every 'GOBJ' record of the archive, in entry order: record position i of the
 // archive is the i-th object UnarchiveGameObject creates.
 void CollectGameObjectRecords(const Archive& archive, std::vector<int>& entries);

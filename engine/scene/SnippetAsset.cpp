@@ -204,7 +204,7 @@ Handle<GameObject> SnippetAsset::CreateInstance(const Handle<Scene>& scene, cons
 
 /* Refreshing */
 
-void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene)
+void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene, const GameObject* kept)
 {
     // A snippet that lost all its records leaves its instances as they are: there is no new root to put
     // in an old one's place, and removing the instances would throw away what the scene holds.
@@ -230,7 +230,7 @@ void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene)
         }
         // Only the root of each instance is rebuilt; its inner objects come back with it.
         const Handle<GameObject> parent = oldRoot->GetParent();
-        if (NamesAsset(parent, this))
+        if (NamesAsset(parent, this) || oldRoot.Get() == kept)
         {
             continue;
         }
@@ -245,10 +245,6 @@ void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene)
         MatchObjects(oldRoot, fresh, monitor);
 
         const int childIndex = parent.Valid() ? parent->GetChildIndex(oldRoot) : -1;
-        Vector2 worldPosition;
-        float worldRotation = 0.0f;
-        Vector2 worldScale;
-        oldRoot->GetWorldTransform(worldPosition, worldRotation, worldScale);
         const int32_t layer = oldRoot->GetLayer();
         const uint64_t identifier = oldRoot->GetPersistentIdentifier();
         const bool enabled = oldRoot->GetEnabledFlag();
@@ -257,11 +253,6 @@ void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene)
         toAdd.insert(toAdd.end(), fresh.begin(), fresh.end());
         const Handle<GameObject> newRoot = fresh.front();
         newRoot->SetLayer(layer);
-        // The new root has no parent yet: its world placement is set directly, and attaching it below
-        // keeps it.
-        newRoot->SetPosition(worldPosition);
-        newRoot->SetRotation(worldRotation);
-        newRoot->SetScale(worldScale);
         newRoot->SetEnabled(enabled);
         if (monitor.Valid())
         {
@@ -275,6 +266,7 @@ void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene)
         {
             newRoot->SetParent(parent, childIndex);
         }
+        TakeTransformValues(*newRoot, *oldRoot);
     }
 
     for (const Handle<GameObject>& object : toRemove)
@@ -291,7 +283,11 @@ void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene)
     {
         monitor->BringReferencesUpToDate();
     }
-    scene->RecomputeAllSceneLayers();
+    // Numbered anew only when instances were rebuilt: a refresh that rebuilt none changes nothing.
+    if (!toRemove.empty())
+    {
+        scene->RecomputeAllSceneLayers();
+    }
     SetRefreshPending(false);
 }
 

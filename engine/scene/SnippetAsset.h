@@ -56,8 +56,9 @@ public:
     Handle<GameObject> CreateInstance(const Handle<Scene>& scene, const char* folderPath);
     // Rebuilds every instance of this snippet in the scene from the current contents, keeping each
     // instance root's placement, layer, enabled flag, parent, sibling position and selection, and the
-    // identity of matched objects in the eyes of references.
-    void RefreshSceneInstances(const Handle<Scene>& scene);
+    // identity of matched objects in the eyes of references. The instance whose root is kept (the tree the
+    // snippet was just made from, which holds its contents already) is left as it is.
+    void RefreshSceneInstances(const Handle<Scene>& scene, const GameObject* kept = nullptr);
     // Pairs the old instance's objects (from oldObject down, while they carry snippet components) with
     // the fresh copy by source identifier: each counterpart takes the old layer, and the monitor (may be
     // empty) learns that the old identifier became the counterpart's.

@@ -103,6 +103,21 @@ protected:
         mWindowWidth = 400.0f;
         Tvr::CreateList("Inventory", 0, Tvr::kNoObjectIdentifier);
         BuildForms();
+        // The text box's text is kept under its key: without one an edit of it is refused and makes no step.
+        Tvr::SetTextDatabaseText("Default", "Sheet", "Text");
+        for (size_t f = 0; f < mComponentForms; ++f)
+        {
+            const StructDescription* d = mForms[f].description;
+            const int key =
+                d->typeIdentifier == Tvr::MakeTypeID("TEXT") ? Tvr::GetFieldIndex(*d, Tvr::MakeTypeID("TKEY")) : -1;
+            if (key >= 0)
+            {
+                FieldInstance* fields = Tvr::GetObjectComponentFields(mObject, mComponentIndex[f]);
+                fields[key].value.integer = 0;
+                fields[key].modified = true;
+                Tvr::SetObjectComponentFields(mObject, mComponentIndex[f], fields);
+            }
+        }
         for (size_t f = 0; f < mForms.size(); ++f)
         {
             const StructDescription* d = mForms[f].description;
@@ -207,12 +222,18 @@ TEST_F(FieldTypeEditTest, EveryEditableTypeEditsThroughInputAsOneUndoStep)
         Press(kKeyDown, draw);
         Press(kKeyEnter, draw);
     };
-    const Edit pickRow = [&](const std::function<void()>& draw)
+    const auto pickRowAt = [&](int row)
     {
-        Click(draw, mItem.GetCenter());
-        Frame(draw);
-        ClickPopupRow(draw, 1);
+        return [&, row](const std::function<void()>& draw)
+        {
+            Click(draw, mItem.GetCenter());
+            Frame(draw);
+            ClickPopupRow(draw, row);
+        };
     };
+    const Edit pickRow = pickRowAt(1);
+    // The first channel is the one the action starts with: choosing it again changes nothing and is no step.
+    const Edit pickOtherChannel = pickRowAt(2);
     const struct
     {
         FieldType type;
@@ -240,7 +261,7 @@ TEST_F(FieldTypeEditTest, EveryEditableTypeEditsThroughInputAsOneUndoStep)
              Frame(draw);
              ClickPopupRow(draw, 0);
          }},
-        {FieldType::ChannelList, pickRow},
+        {FieldType::ChannelList, pickOtherChannel},
     };
     for (const auto& c : cases)
     {

@@ -32,6 +32,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -447,6 +448,20 @@ TEST_F(InterfacePlacingTest, AButtonObjectComesWithItsPicturesAndALabel)
     };
     const int32_t steps = mRoot->GetUndoManager()->GetCheckpointCount();
     AddButtonObjectToScene(0, 0);
+    // The button and its parts numbered with the scene, without a gap.
+    GameObjectRecord* records = nullptr;
+    int count = 0;
+    GetSceneObjectRecords(records, count);
+    std::vector<int32_t> layers;
+    for (int i = 0; i < count; ++i)
+    {
+        layers.push_back(records[i].layer);
+    }
+    std::sort(layers.begin(), layers.end());
+    for (size_t i = 0; i < layers.size(); ++i)
+    {
+        EXPECT_EQ(static_cast<int32_t>(i), layers[i]);
+    }
     Handle<GameObject> plain = Selected();
     ASSERT_TRUE(plain.Valid());
     Handle<ButtonComponent> button = plain->GetComponent<ButtonComponent>();

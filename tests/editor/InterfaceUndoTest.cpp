@@ -6,11 +6,13 @@
 #include "engine/assets/ImageAsset.h"
 #include "engine/components/RenderImageComponent.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Region.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectRecord.h"
 #include "tests/support/ComponentScene.h"
 
 #include <filesystem>
@@ -99,20 +101,32 @@ TEST_F(InterfaceUndoTest, CameraExemptionsAndUnlabeledFieldsAreSteps)
 
 TEST_F(InterfaceUndoTest, MovedAndDeletedChildrenComeBackWithTheirOwnRotation)
 {
+    // Under a parent turned and stretched unevenly the way through world terms and back rounds the child's
+    // own values: only values kept as they were come back as the saved bytes.
     const uint64_t turned = AddObject("Turned");
     const uint64_t plain = AddObject("Plain");
-    Object(turned)->SetRotation(30.0f);
+    Object(turned)->SetPosition(Vector2(100.25f, -7.5f));
+    Object(turned)->SetRotation(33.3f);
+    Object(turned)->SetScale(Vector2(1.7f, 0.6f));
+    Object(plain)->SetRotation(-21.7f);
     const uint64_t child = AddObject("Child", turned);
-    Object(child)->SetRotation(10.0f);
-    Object(child)->SetPosition(Vector2(5.0f, 7.0f));
+    Object(child)->SetLocalPosition(Vector2(12.3456f, -3.21f));
+    Object(child)->SetLocalRotation(17.7f);
+    Object(child)->SetLocalScale(Vector2(0.8f, 1.3f));
     // Kept in place in the world, the child's local rotation under the other parent is another one.
     ExpectOneStep("a move to another parent", [&] { ASSERT_TRUE(SetObjectParent(child, plain, 0)); });
+    EXPECT_NEAR(51.0f - -21.7f, Object(child)->GetLocalRotation(), 1e-3f);
     mUndo->Undo();
     EXPECT_EQ(turned, Object(child)->GetParent()->GetUniqueID());
-    EXPECT_FLOAT_EQ(10.0f, Object(child)->GetRotation());
-    ExpectOneStep("a deletion", [&] { ASSERT_TRUE(DeleteObject(child)); });
+    EXPECT_NEAR(17.7f, Object(child)->GetLocalRotation(), 1e-4f);
+    ExpectOneStep("a deletion of the child", [&] { ASSERT_TRUE(DeleteObject(child)); });
     mUndo->Undo();
-    EXPECT_FLOAT_EQ(10.0f, Object(child)->GetRotation());
+    EXPECT_NEAR(17.7f, Object(child)->GetLocalRotation(), 1e-4f);
+    // The parent's deletion takes the child along; its undo brings both back.
+    ExpectOneStep("a deletion of the parent", [&] { ASSERT_TRUE(DeleteObject(turned)); });
+    mUndo->Undo();
+    EXPECT_EQ(turned, Object(child)->GetParent()->GetUniqueID());
+    EXPECT_NEAR(17.7f, Object(child)->GetLocalRotation(), 1e-4f);
 }
 
 TEST_F(InterfaceUndoTest, AWorldRotationIsUndoneAndRedoneExactly)
@@ -195,6 +209,12 @@ TEST_F(InterfaceUndoTest, BuiltInObjectVariablesUndoToTheStoredValue)
     EXPECT_FLOAT_EQ(-300.0f, Object(key)->GetPosition().y);
     mUndo->Redo();
     ExpectOneStep("a deletion", [&] { DeleteVariable(y, 3); });
+    // Brought back, it follows its object again, both ways.
+    mUndo->Undo();
+    Object(key)->SetPosition(Vector2(25.0f, 40.0f));
+    EXPECT_FLOAT_EQ(40.0f, static_cast<float>(GetVariableValue(y, 3)));
+    SetVariableValue(y, 3, 90.0);
+    EXPECT_FLOAT_EQ(90.0f, Object(key)->GetPosition().y);
 }
 
 TEST_F(InterfaceUndoTest, FieldEditsAndTheirUndoKeepADoubleSettingExact)
@@ -332,4 +352,255 @@ TEST_F(InterfaceUndoTest, EditsWithoutAStepStillMarkTheSceneChanged)
     EXPECT_EQ(now, GetCurrentCheckpointNumber());
     EXPECT_NE(0, changed);
 }
+
+/* Placement commands, copies and the links of snippets */
+
+TEST_F(InterfaceUndoTest, PlacementCommandsAreStepsThatUndoToTheBytes)
+{
+    const uint64_t shore = AddObject("Shore");
+    // A walkable area of four points, a pivot away from the middle and a child the pivot move carries.
+    Object(shore)->SetBounds(
+        Region{Vector2(-50.0f, -20.0f), Vector2(-40.0f, 30.0f), Vector2(60.0f, 25.0f), Vector2(55.0f, -30.0f)});
+    Object(shore)->SetOffsetFromPivot(Vector2(12.0f, -4.0f));
+    Object(shore)->SetRotation(20.0f);
+    const uint64_t rock = AddObject("Rock", shore);
+    Object(rock)->SetLocalPosition(Vector2(7.0f, 3.0f));
+    struct Case
+    {
+        const char* title;
+        void (*command)(uint64_t);
+    };
+    const Case cases[] = {{"Reset Bounds", ResetObjectBounds},
+                          {"Center Pivot", CenterObjectPivot},
+                          {"Flip Horizontal", FlipObjectHorizontally},
+                          {"Flip Vertical", FlipObjectVertically}};
+    for (const Case& c : cases)
+    {
+        ExpectOneStep(c.title, [&] { c.command(shore); });
+        EXPECT_EQ(c.title, UndoTitle());
+    }
+    EXPECT_EQ(0u, Object(shore)->GetBounds().GetPointCount());
+    // Nothing left to change: no step.
+    const int32_t steps = Steps();
+    ResetObjectBounds(shore);
+    CenterObjectPivot(shore);
+    EXPECT_EQ(steps, Steps());
+    ExpectOneStep("a world transform", [&] { SetObjectTransform(rock, 5.0f, 6.0f, 45.0f, 2.0f, 2.0f); });
+}
+
+namespace
+{
+// A scene variable and a parent turned and stretched, with a child whose X is bound to the variable.
+class BoundChannelTest : public InterfaceUndoTest
+{
+protected:
+    void SetUp() override
+    {
+        InterfaceUndoTest::SetUp();
+        mRoot->GetAssetDatabase()->SetAssetDirectory((mFolder.Path() + "/").c_str());
+        mVariable = CreateVariable("px", 0);
+        SetVariableValue(mVariable, 0, 12.3456);
+        mParent = AddObject("P");
+        Object(mParent)->SetPosition(Vector2(100.25f, 0.0f));
+        Object(mParent)->SetRotation(33.3f);
+        Object(mParent)->SetScale(Vector2(1.7f, 1.0f));
+        mChild = AddObject("C", mParent);
+        ObjectInfo info = GetObjectInfo(mChild);
+        info.name = "C";
+        info.variableIdentifiers[GameObject::kPositionXValue] = mVariable;
+        SetObjectInfo(mChild, info);
+        mOther = AddObject("Other");
+        Object(mOther)->SetRotation(-40.0f);
+        Object(mOther)->SetScale(Vector2(0.5f, 2.0f));
+        mWorld = Object(mChild)->GetPosition();
+    }
+    double Bound() { return GetVariableValue(mVariable, 0); }
+
+    uint64_t mVariable = 0;
+    uint64_t mParent = 0;
+    uint64_t mChild = 0;
+    uint64_t mOther = 0;
+    Vector2 mWorld;
+};
+} // namespace
+
+TEST_F(BoundChannelTest, CopiesSnippetsAndMovesNeverWriteTheVariable)
+{
+    ASSERT_NEAR(12.3456f, Object(mChild)->GetLocalPosition().x, 1e-5f);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        // The child stays where it is in the world (a move keeps its bound X instead).
+        bool childStays;
+    };
+    const Case cases[] = {
+        {"a duplicate", [&] { DuplicateObject(mChild); }, true},
+        {"a duplicate moved under the parent",
+         [&]
+         {
+             DuplicateObject(mChild);
+             SetObjectParent(GetSelectedObject(0), mParent, 0);
+         },
+         true},
+        {"Ctrl+D",
+         [&]
+         {
+             SetSelection(mChild);
+             DuplicateSelectedObjects();
+             // A copy beside its source stands where the source stands.
+             EXPECT_NEAR(mWorld.x, FindGameObjectByUniqueID(GetSelectedObject(0))->GetPosition().x, 1e-3f);
+             EXPECT_NEAR(mWorld.y, FindGameObjectByUniqueID(GetSelectedObject(0))->GetPosition().y, 1e-3f);
+         },
+         true},
+        {"copy and paste",
+         [&]
+         {
+             SetSelection(mChild);
+             CopySelectedObjects();
+             PasteObjects();
+         },
+         true},
+        {"a snippet of the parent",
+         [&]
+         {
+             ASSERT_TRUE(SaveObjectAsSnippet(mParent, (mFolder / "P.snip").c_str()));
+             // The saved tree is the snippet's instance as it stands: its identifiers last.
+             EXPECT_EQ(mParent, RebuildSnippetInstances(mParent));
+         },
+         true},
+        {"the parent deleted", [&] { DeleteObject(mParent); }, false},
+        {"a move to another parent", [&] { SetObjectParent(mChild, mOther, 0); }, false},
+        {"a move to the root", [&] { SetObjectParent(mChild, 0, 0); }, false},
+        {"cut and paste",
+         [&]
+         {
+             SetSelection(mChild);
+             CutSelectedObjects();
+             PasteObjects();
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Bytes before = Save();
+        const int32_t current = mUndo->GetCurrentIndex();
+        c.change();
+        EXPECT_DOUBLE_EQ(12.3456, Bound());
+        if (c.childStays)
+        {
+            EXPECT_NEAR(mWorld.x, Object(mChild)->GetPosition().x, 1e-3f);
+            EXPECT_NEAR(mWorld.y, Object(mChild)->GetPosition().y, 1e-3f);
+        }
+        EXPECT_NEAR(12.3456f, Object(mChild)->GetLocalPosition().x, 1e-5f);
+        const Bytes after = Save();
+        EXPECT_GT(mUndo->GetCurrentIndex(), current);
+        while (mUndo->GetCurrentIndex() > current)
+        {
+            mUndo->Undo();
+        }
+        EXPECT_TRUE(before == Save());
+        EXPECT_DOUBLE_EQ(12.3456, Bound());
+        while (mUndo->GetCurrentIndex() + 1 < Steps())
+        {
+            mUndo->Redo();
+        }
+        EXPECT_TRUE(after == Save());
+        while (mUndo->GetCurrentIndex() > current)
+        {
+            mUndo->Undo();
+        }
+    }
+}
+
+TEST_F(BoundChannelTest, SavingAsASnippetAndBreakingItOffAreSteps)
+{
+    ExpectOneStep("Save as Snippet", [&] { ASSERT_TRUE(SaveObjectAsSnippet(mParent, (mFolder / "P.snip").c_str())); });
+    EXPECT_EQ("Save as Snippet", UndoTitle());
+    EXPECT_TRUE(IsSnippetRoot(mParent));
+    ExpectOneStep("Break Snippet Connection", [&] { BreakSnippetConnection(mParent); });
+    EXPECT_FALSE(IsSnippetRoot(mParent));
+    mUndo->Undo();
+    EXPECT_TRUE(IsSnippetRoot(mParent));
+    mUndo->Undo();
+    EXPECT_FALSE(IsSnippetRoot(mParent));
+    // A snippet that cannot be written leaves the tree as it was and no step.
+    const int32_t steps = Steps();
+    EXPECT_FALSE(SaveObjectAsSnippet(mParent, (mFolder / "missing/folder/P.snip").c_str()));
+    EXPECT_FALSE(IsSnippetRoot(mParent));
+    EXPECT_EQ(steps, Steps());
+}
+
+/* Fields */
+
+TEST_F(InterfaceUndoTest, ATextTheBoxRefusedIsNotRedone)
+{
+    SetTextDatabaseText("Default", "KeeperAsk", "Where is the lamp?");
+    SetTextDatabaseText("Default", "Other", "Elsewhere");
+    const uint64_t box = AddObject("Box");
+    ASSERT_TRUE(AddComponentToObject(box, MakeTypeID("TEXT")));
+    const StructDescription* description = GetObjectComponentDescription(box, 0);
+    ASSERT_NE(nullptr, description);
+    const int key = GetFieldIndex(*description, MakeTypeID("TKEY"));
+    const int text = GetFieldIndex(*description, MakeTypeID("TCTX"));
+    ASSERT_GE(key, 0);
+    ASSERT_GE(text, 0);
+    Handle<TextDatabase> texts = mRoot->GetTextDatabaseManager()->GetTextDatabase("Default");
+    const std::string database = texts->WriteText();
+    const Bytes withoutKey = Save();
+    // The key and a text in one call, as a tool sends them: the key is taken, the text refused.
+    FieldInstance* fields = GetObjectComponentFields(box, 0);
+    fields[key].value.integer = texts->GetKeyIndex("KeeperAsk");
+    fields[key].modified = true;
+    fields[text].value.text = "dusk";
+    fields[text].modified = true;
+    SetObjectComponentFields(box, 0, fields);
+    EXPECT_STREQ("Where is the lamp?", GetTextDatabaseText("Default", "KeeperAsk"));
+    const Bytes keyed = Save();
+    mUndo->Undo();
+    EXPECT_TRUE(withoutKey == Save()) << "the key stays after the undo";
+    mUndo->Undo();
+    mUndo->Redo();
+    mUndo->Redo();
+    EXPECT_TRUE(keyed == Save());
+    EXPECT_EQ(database, texts->WriteText());
+    // A change refused whole (a text without a key) is no step.
+    mUndo->Undo();
+    const int32_t steps = Steps();
+    fields = GetObjectComponentFields(box, 0);
+    fields[text].value.text = "dusk";
+    fields[text].modified = true;
+    SetObjectComponentFields(box, 0, fields);
+    EXPECT_EQ(steps, Steps());
+    EXPECT_EQ(database, texts->WriteText());
+}
+
+// The blocks live in the dialog's script, which the window writes when it closes: the steps give the texts back.
+TEST_F(InterfaceUndoTest, TypingADialogBlocksTextOrActionIsOneStepEach)
+{
+    const uint64_t keeper = AddObject("Keeper");
+    ASSERT_TRUE(AddComponentToObject(keeper, MakeTypeID("DGFL")));
+    ASSERT_EQ(0, AddDialogBlock(keeper, 0));
+    const int32_t steps = Steps();
+    SetDialogBlockText("Wh", keeper, 0, 0);
+    SetDialogBlockText("Where is the lamp?", keeper, 0, 0);
+    EXPECT_EQ(steps + 1, Steps());
+    EXPECT_EQ("Change Dialog Text", UndoTitle());
+    SetDialogBlockActionName("Light", keeper, 0, 0);
+    EXPECT_EQ(steps + 2, Steps());
+    EXPECT_EQ("Change Dialog Action", UndoTitle());
+    SetDialogBlockActionName("Light", keeper, 0, 0);
+    EXPECT_EQ(steps + 2, Steps());
+    mUndo->Undo();
+    EXPECT_STREQ("", GetDialogBlockActionName(keeper, 0, 0));
+    EXPECT_STREQ("Where is the lamp?", GetDialogBlockText(keeper, 0, 0));
+    mUndo->Undo();
+    EXPECT_STREQ("", GetDialogBlockText(keeper, 0, 0));
+    mUndo->Redo();
+    mUndo->Redo();
+    EXPECT_STREQ("Where is the lamp?", GetDialogBlockText(keeper, 0, 0));
+    EXPECT_STREQ("Light", GetDialogBlockActionName(keeper, 0, 0));
+}
+
 } // namespace Tvr::Test

@@ -5,16 +5,22 @@
 #include "tests/editor/InterfaceDataFixture.h"
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/FlipbookAsset.h"
+#include "engine/assets/ImageAsset.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Region.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
+#include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLayers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <malloc.h>
@@ -51,7 +57,7 @@ struct Step
     uint32_t seed;
 };
 
-constexpr int kKinds = 20;
+constexpr int kKinds = 26;
 
 class InterfaceUndoWalkTest : public InterfaceDataTest
 {
@@ -78,6 +84,8 @@ protected:
             made.clear();
         }
         mLists.clear();
+        mBoundVariable = mBoundParent = mBoundChild = 0;
+        mFault.clear();
         if (sampleScene == nullptr)
         {
             return;
@@ -160,12 +168,13 @@ protected:
             }
             break;
         case 7:
+        case 21:
             if (object != 0)
             {
                 const float value = static_cast<float>(random() % 400) - 200.0f;
-                // The plain transform setter records nothing by design (no pane or tool edits through it):
-                // the world variant is the edit.
-                SetObjectWorldTransform(object, value, -value, value / (flip ? 4.0f : 8.0f), flip ? 1.0f : 0.5f, 1.5f);
+                // Both names of the world setter, each one step.
+                (step.kind == 7 ? SetObjectWorldTransform : SetObjectTransform)(
+                    object, value, -value, value / (flip ? 4.0f : 8.0f), flip ? 1.0f : 0.5f, 1.5f);
             }
             break;
         case 8:
@@ -246,9 +255,193 @@ protected:
                 PasteObjects();
             }
             break;
+        case 20:
+            if (object != 0)
+            {
+                void (*const commands[])(uint64_t) = {ResetObjectBounds, CenterObjectPivot, FlipObjectHorizontally,
+                                                      FlipObjectVertically};
+                commands[random() % 4](object);
+            }
+            break;
+        case 22:
+            EditBoundChannels(random, step.seed);
+            break;
+        case 23:
+            ChangePicture(object, random);
+            break;
+        case 24:
+            WriteRefusedText(object, random, label);
+            break;
+        case 25:
+            EditBuiltInVariable(object, random);
+            break;
         default:
             break;
         }
+    }
+
+    // A parent turned and stretched, its child's X bound to a scene variable, made once (by steps of their
+    // own) and then copied, duplicated, saved as a snippet or moved: none of these may write the variable.
+    void EditBoundChannels(std::mt19937& random, uint32_t seed)
+    {
+        Handle<VariableDatabase> variables = GetVariableDatabaseForSource(0);
+        Handle<GameObject> parent = FindGameObjectByUniqueID(mBoundParent);
+        Handle<GameObject> child = FindGameObjectByUniqueID(mBoundChild);
+        if (!variables.Valid() || !variables->Exists(mBoundVariable) || !parent.Valid() ||
+            parent->GetScene().Get() != mScene.Get() || !child.Valid() || child->GetParent().Get() != parent.Get() ||
+            child->GetTransformVariable(GameObject::kPositionXValue) != mBoundVariable)
+        {
+            mBoundVariable = CreateVariable("px", 0);
+            SetVariableValue(mBoundVariable, 0, 12.3456);
+            mBoundParent = CreateEmptyObject();
+            SetObjectWorldTransform(mBoundParent, 100.25f, 0.0f, 33.3f, 1.7f, 1.0f);
+            mBoundChild = CreateEmptyObject();
+            SetObjectParent(mBoundChild, mBoundParent, 0);
+            ObjectInfo info = GetObjectInfo(mBoundChild);
+            const std::string name = info.name != nullptr ? info.name : "";
+            info.name = name.c_str();
+            info.rotation = 12.5f;
+            info.scaleX = 0.8f;
+            info.variableIdentifiers[GameObject::kPositionXValue] = mBoundVariable;
+            SetObjectInfo(mBoundChild, info);
+            StopUndoMerging();
+            return;
+        }
+        const double value = GetVariableValue(mBoundVariable, 0);
+        const int operation = static_cast<int>(random() % 6);
+        switch (operation)
+        {
+        case 0:
+            DuplicateObject(mBoundChild);
+            break;
+        case 1:
+            SetSelection(mBoundChild);
+            DuplicateSelectedObjects();
+            break;
+        case 2:
+            SetSelection(mBoundChild);
+            CopySelectedObjects();
+            PasteObjects();
+            break;
+        case 3:
+            if (SaveObjectAsSnippet(mBoundParent, (mFolder / ("w" + std::to_string(seed % 1000) + ".snip")).c_str()))
+            {
+                RebuildSnippetInstances(mBoundParent);
+                if (random() % 2 == 0)
+                {
+                    BreakSnippetConnection(mBoundParent);
+                }
+            }
+            break;
+        case 4:
+            SetObjectParent(mBoundChild, random() % 2 == 0 ? 0 : AnyObject(random), 0);
+            break;
+        default:
+            // A copy moved under the parent, as a tool's duplicate with a parent makes it.
+            DuplicateObject(mBoundChild);
+            if (GetSelectionCount() == 1)
+            {
+                SetObjectParent(GetSelectedObject(0), mBoundParent, 0);
+            }
+            break;
+        }
+        if (GetVariableValue(mBoundVariable, 0) != value)
+        {
+            mFault = "operation " + std::to_string(operation) + " on a bound child wrote its variable";
+        }
+    }
+
+    // An object's picture pointed at another file of the sample game, which brings its own size.
+    void ChangePicture(uint64_t object, std::mt19937& random)
+    {
+        static const char* const pictures[] = {"crate.png", "panel.png", "door.png"};
+        Handle<GameObject> target = FindGameObjectByUniqueID(object);
+        const int32_t count = target.Valid() ? static_cast<int32_t>(target->GetComponentList().size()) : 0;
+        for (int32_t index = 0; index < count; ++index)
+        {
+            const StructDescription* description = GetObjectComponentDescription(object, index);
+            if (description == nullptr || description->typeIdentifier != MakeTypeID("RDIM"))
+            {
+                continue;
+            }
+            FieldInstance* fields = GetObjectComponentFields(object, index);
+            fields[0].value.text = pictures[random() % 3];
+            fields[0].modified = true;
+            SetObjectComponentFields(object, index, fields);
+            StopUndoMerging();
+            return;
+        }
+    }
+
+    // A text box's key and its text in one call: the key is taken and the text refused.
+    void WriteRefusedText(uint64_t object, std::mt19937& random, const std::string& label)
+    {
+        if (object == 0)
+        {
+            return;
+        }
+        if (GetTextDatabaseKeyCount("Default") == 0)
+        {
+            SetTextDatabaseText("Default", label.c_str(), "Said once");
+            return;
+        }
+        Handle<GameObject> target = FindGameObjectByUniqueID(object);
+        int32_t index = -1;
+        for (int32_t i = 0; i < static_cast<int32_t>(target->GetComponentList().size()) && index < 0; ++i)
+        {
+            const StructDescription* description = GetObjectComponentDescription(object, i);
+            index = description != nullptr && description->typeIdentifier == MakeTypeID("TEXT") ? i : -1;
+        }
+        if (index < 0)
+        {
+            AddComponentToObject(object, static_cast<uint32_t>(MakeTypeID("TEXT")));
+            return;
+        }
+        const StructDescription* description = GetObjectComponentDescription(object, index);
+        FieldInstance* fields = GetObjectComponentFields(object, index);
+        const std::string text = "refused " + label;
+        for (int i = 0; i < description->fieldCount; ++i)
+        {
+            if (description->fields[i].id == MakeTypeID("TKEY"))
+            {
+                fields[i].value.integer = static_cast<int32_t>(random() % GetTextDatabaseKeyCount("Default"));
+                fields[i].modified = true;
+            }
+            else if (description->fields[i].id == MakeTypeID("TCTX"))
+            {
+                fields[i].value.text = text.c_str();
+                fields[i].modified = true;
+            }
+        }
+        SetObjectComponentFields(object, index, fields);
+        StopUndoMerging();
+    }
+
+    // One of the object's built-in "This/..." variables deleted, or set.
+    void EditBuiltInVariable(uint64_t object, std::mt19937& random)
+    {
+        static const char* const names[] = {"This/X Position", "This/Rotation", "This/Local Y Scale"};
+        if (object == 0)
+        {
+            return;
+        }
+        SetSelection(object);
+        uint64_t variable = 0;
+        int32_t scope = 0;
+        FindVariableByName(names[random() % 3], object, variable, scope);
+        if (variable == 0)
+        {
+            return;
+        }
+        if (random() % 2 == 0)
+        {
+            DeleteVariable(variable, 3);
+        }
+        else
+        {
+            SetVariableValue(variable, 3, static_cast<double>(random() % 50));
+        }
+        StopUndoMerging();
     }
 
     // The Layers pane's commit of a drag: every row bottom first, with the object put into a folder of the
@@ -412,6 +605,10 @@ protected:
         for (const Step& step : steps)
         {
             Apply(step);
+            if (!mFault.empty())
+            {
+                return mFault;
+            }
             const size_t applied = static_cast<size_t>(mUndo->GetCurrentIndex() + 1);
             states.resize(applied + 1);
             known.resize(applied + 1, false);
@@ -431,6 +628,11 @@ protected:
         while (mUndo->GetCurrentIndex() + 1 < mUndo->GetCheckpointCount())
         {
             mUndo->Redo();
+            const size_t index = static_cast<size_t>(mUndo->GetCurrentIndex() + 1);
+            if (index < known.size() && known[index] && !(states[index] == State()))
+            {
+                return "redo of \"" + UndoTitle() + "\"";
+            }
         }
         return states.back() == State() ? std::string() : std::string("redo to the end");
     }
@@ -476,11 +678,24 @@ protected:
 
     std::vector<uint64_t> mObjectVariables[4];
     std::vector<uint64_t> mLists;
+    uint64_t mBoundVariable = 0;
+    uint64_t mBoundParent = 0;
+    uint64_t mBoundChild = 0;
+    // A fault a step saw as it was made.
+    std::string mFault;
 };
 
 // Walks that once failed, as the shrinking printed them: a list made and a transform set after it; a
 // duplicate renumbering the layers of empty layer folders, which its undo left renumbered; a duplicate of a
 // child whose copying rounded the child's own position through its world transform.
+//
+// Then the bound child (the first step of kind 22 builds it, each later one copies or moves it): a world
+// transform or a built-in variable's value written through its bound X, whose undo could not give the
+// variable back; a duplicate, alone or after another copy, and a duplicate (seed 1011), a duplicate moved
+// under the parent (1001), Ctrl+D (1003), copy and paste (1009), a snippet of the parent (1000) and a move
+// to another parent (1010), each of which wrote the variable. And, from the shore: a placement command after
+// a cut, which left no step; a picture changed and a picture's current cell set, whose undo left the size the
+// change gave; a text box given a key and a text in one call, whose redo wrote the refused text.
 const std::vector<Step> kKeptWalks[] = {
     {{0, 1308617692u}, {12, 2017596623u}, {7, 3321418821u}},
     {{18, 1960187794u}, {2, 3250406782u}},
@@ -492,6 +707,19 @@ const std::vector<Step> kKeptWalks[] = {
      {2, 1556760434u},
      {7, 1145618196u},
      {2, 45378184u}},
+    {{22, 3492871945u}, {7, 1456162340u}},
+    {{22, 997005446u}, {2, 2743872934u}, {7, 1682827854u}},
+    {{0, 337903846u}, {22, 2041183864u}, {25, 1285946877u}},
+    {{19, 2649343095u}, {21, 3467332183u}, {22, 706178822u}, {25, 1273558385u}},
+    {{22, 3549360079u}, {22, 674629740u}},
+    {{22, 373824157u}, {2, 1860801597u}},
+    {{22, 997005446u}, {21, 3807461510u}},
+    {{22, 1u}, {22, 1011u}, {22, 1001u}, {22, 1003u}},
+    {{22, 1u}, {22, 1009u}, {22, 1000u}, {22, 1010u}},
+    {{19, 1652351053u}, {20, 386984235u}},
+    {{23, 4239424356u}},
+    {{9, 3478206640u}},
+    {{0, 1u}, {24, 1u}, {24, 2u}, {24, 3u}, {24, 4u}},
 };
 } // namespace
 
@@ -537,6 +765,103 @@ TEST_F(InterfaceUndoWalkTest, KeptWalksUndoAndRedoToTheSavedBytes)
         }
     }
 }
+
+// A picture or a flipbook set on an object of the sample game's shore, with frames drawn in between as in
+// the editor: the undo puts back the old picture with its own size and the bounds that went with it, and
+// the redo the new ones.
+TEST_F(InterfaceUndoWalkTest, AnAssetFieldUndoesWithItsSizeAndBounds)
+{
+    Start("Shore.sne");
+    const auto named = [this](const char* name)
+    {
+        for (const Handle<GameObject>& object : mScene->GetObjects())
+        {
+            if (object->GetName().Valid() && std::strcmp(object->GetName()->CString(), name) == 0)
+            {
+                return object->GetUniqueID();
+            }
+        }
+        return uint64_t{0};
+    };
+    // Frames until every file asked for has loaded, as the editor draws them.
+    const auto settle = [this]
+    {
+        for (int frame = 0; frame < 3 || (IsAssetLoadingInProgress() && frame < 2000); ++frame)
+        {
+            mScene->RunFrame();
+        }
+    };
+    const auto size = [](uint64_t object)
+    {
+        const Region& bounds = FindGameObjectByUniqueID(object)->GetBounds();
+        return bounds.GetPointCount() < 3 ? Vector2::ZERO : bounds.GetPoints()[2] - bounds.GetPoints()[0];
+    };
+    const auto setAsset = [](uint64_t object, int32_t index, const char* path)
+    {
+        const StructDescription* description = GetObjectComponentDescription(object, index);
+        FieldInstance* fields = GetObjectComponentFields(object, index);
+        for (int i = 0; i < description->fieldCount; ++i)
+        {
+            if (description->fields[i].type == FieldType::AssetReference)
+            {
+                fields[i].value.text = path;
+                fields[i].modified = true;
+            }
+        }
+        SetObjectComponentFields(object, index, fields);
+        StopUndoMerging();
+    };
+    // Both files load first: a load finished in between would give other objects showing them bounds.
+    mRoot->GetAssetDatabase()->LoadAsset<ImageAsset>("crate.png", true);
+    mRoot->GetAssetDatabase()->LoadAsset<FlipbookAsset>("waves.flip", true);
+    settle();
+    struct Case
+    {
+        const char* object;
+        // The flipbook comes on a component of its own, added first.
+        bool flipbook;
+        const char* asset;
+    };
+    for (const Case& c : {Case{"Hint Panel", false, "crate.png"}, Case{"Door", true, "waves.flip"}})
+    {
+        SCOPED_TRACE(c.object);
+        const uint64_t object = named(c.object);
+        ASSERT_NE(0u, object);
+        const Vector2 sizeBefore = size(object);
+        int32_t index = 0;
+        if (c.flipbook)
+        {
+            ASSERT_TRUE(AddComponentToObject(object, MakeTypeID("FLIP")));
+            index = GetObjectInfo(object).componentCount - 1;
+            settle();
+        }
+        const Bytes before = State();
+        setAsset(object, index, c.asset);
+        settle();
+        const Vector2 sizeAfter = size(object);
+        EXPECT_GT(std::fabs(sizeAfter.x - sizeBefore.x), 1.0f);
+        const Bytes after = State();
+        mUndo->Undo();
+        settle();
+        EXPECT_NEAR(sizeBefore.x, size(object).x, 0.01f);
+        EXPECT_NEAR(sizeBefore.y, size(object).y, 0.01f);
+        EXPECT_TRUE(before == State());
+        mUndo->Redo();
+        settle();
+        EXPECT_NEAR(sizeAfter.x, size(object).x, 0.01f);
+        EXPECT_TRUE(after == State());
+        mUndo->Undo();
+        if (c.flipbook)
+        {
+            // Taking the flipbook's component away gives the picture back the file it showed before.
+            mUndo->Undo();
+            settle();
+            EXPECT_NEAR(sizeBefore.x, size(object).x, 0.01f);
+            EXPECT_STREQ("door.png", GetObjectComponentFields(object, 0)[0].value.text);
+        }
+    }
+}
+
 // The heap an edit history holds is given back: undo presses keep nothing beyond what their records take
 // for a redo, and a redo tail dropped by a new edit frees its records with all that only they held. The
 // walk runs three times and the last run is counted, so that caches filled once (loaded assets, tables

@@ -1,6 +1,7 @@
 // The Layers pane in the running editor on the sample game's shore, whose objects are first put into the
 // groups "Enemies" and "EnemiesOld" at the top of the draw order: opening, selecting, dragging objects and
 // groups between groups, creating, renaming and deleting groups, each committed as one undo step.
+#include "engine/scene/GameObject.h"
 #include "tests/editor/PaneShellFixture.h"
 
 #include <algorithm>
@@ -229,6 +230,32 @@ TEST_F(LayersPaneTest, ADropBeforeARowOfAnotherGroupMovesIntoThatGroup)
     EXPECT_GT(Tvr::GetObjectLayer(mWaves), Tvr::GetObjectLayer(mSand));
     EXPECT_GT(Tvr::GetObjectLayer(mSand), Tvr::GetObjectLayer(mDoorway));
     EXPECT_TRUE(LayersAreConsecutive());
+}
+
+// A row dropped back where it was changes nothing, also in a scene whose layers have a gap (as one saved
+// by an older editor has): no renumbering and no step. What the drag shows beside the pointer is the row's
+// own text.
+TEST_F(LayersPaneTest, ARowDroppedWhereItWasChangesNothing)
+{
+    Tvr::FindGameObjectByUniqueID(mSurf)->SetLayer(Tvr::GetObjectLayer(mSurf) + 1000);
+    Frame(2);
+    const std::vector<std::string> before = SceneLines();
+    const int32_t steps = UndoSteps();
+    const ImVec2 from = Row(mDirector);
+    MouseMove(from.x, from.y);
+    MouseButton(from.x, from.y, true);
+    for (int i = 1; i <= 6; ++i)
+    {
+        MouseMove(from.x + 3.0f * static_cast<float>(i), from.y + 2.0f * static_cast<float>(i));
+    }
+    EXPECT_EQ(std::string::npos, Layers().DragTooltip().find("##"));
+    EXPECT_NE(std::string::npos, Layers().DragTooltip().find("Director"));
+    const ImVec2 to = TopEdge(Layers().DrawnRows(), mDirector);
+    MouseMove(to.x, to.y);
+    MouseButton(to.x, to.y, false);
+    Frame(2);
+    EXPECT_EQ(before, SceneLines());
+    EXPECT_EQ(steps, UndoSteps());
 }
 
 // Pressed on a row that is not selected and dragged: that row moves, not the selected one, and the selection

@@ -6,6 +6,7 @@
 #include "editor/shell/Alert.h"
 #include "editor/shell/TextFunctions.h"
 #include "editor/windows/StageViewFrame.h"
+#include "engine/scene/GameObject.h"
 #include "tests/editor/PaneFixture.h"
 
 using namespace ShellTest;
@@ -136,7 +137,8 @@ TEST_F(SnapshotsPaneTest, TakesPreviewsAndRestoresSnapshots)
     ClickAt(Tile(0));
     EXPECT_EQ(-1, mPane->selected);
     EXPECT_FALSE(EditorShell::Get().IsInSelectedSnapshot(Tvr::GetObjectPersistentId(mObject)));
-    Tvr::SetObjectTransform(mObject, 300, 20, 0, 1, 1);
+    // Moved outside the history, so that the recording stays the newest step.
+    Tvr::FindGameObjectByUniqueID(mObject)->SetPosition(Tvr::Vector2(300.0f, 20.0f));
     ClickAt(Tile(0));
     EXPECT_EQ(0, mPane->selected);
     EXPECT_FLOAT_EQ(10.0f, X());
