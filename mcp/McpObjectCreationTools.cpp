@@ -351,9 +351,9 @@ void RegisterObjectCreationTools(McpProtocolServer& server)
         McpToolSchemaBuilder("create_snippet")
             .setDescription("Save a game object (and its children) as a reusable snippet asset. The filename may be a "
                             "project-relative .snip path or a directory (the object's name is used). The object "
-                            "becomes an instance of the snippet and is rebuilt from it under a new persistent ID, "
-                            "which the response gives: use that ID (and re-query its children's) from then on, "
-                            "until the scene is opened again. Saving keeps it, but opening a scene (open_scene, or "
+                            "becomes an instance of the snippet and keeps its persistent ID, which the response gives "
+                            "(its children keep theirs too); other instances of the same snippet are rebuilt from "
+                            "it. Saving keeps the IDs, but opening a scene (open_scene, or "
                             "reopening the project) rebuilds every snippet instance from its file under new "
                             "persistent IDs: find the instance again by name with get_game_object_list.")
             .addStringParam("persistentIdentifier", "The persistent identifier of the object to save", true)
