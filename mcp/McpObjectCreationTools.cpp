@@ -353,8 +353,8 @@ void RegisterObjectCreationTools(McpProtocolServer& server)
                             "project-relative .snip path or a directory (the object's name is used). The object "
                             "becomes an instance of the snippet and keeps its persistent ID, which the response gives "
                             "(its children keep theirs too); other instances of the same snippet are rebuilt from "
-                            "it. Saving keeps the IDs, but opening a scene (open_scene, or "
-                            "reopening the project) rebuilds every snippet instance from its file under new "
+                            "it. Saving keeps the IDs, but once the scene is opened again (open_scene, or "
+                            "reopening the project) every snippet instance is rebuilt from its file under new "
                             "persistent IDs: find the instance again by name with get_game_object_list.")
             .addStringParam("persistentIdentifier", "The persistent identifier of the object to save", true)
             .addStringParam("filename", "Destination .snip path or directory within the project", true)
