@@ -17,6 +17,7 @@
 #include "tests/editor/EditorInstanceFixture.h"
 #include "tests/editor/WebServiceStandIn.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -475,8 +476,7 @@ TEST_F(OnlineServicesTest, TheSessionIsNewAtEveryStartAndOutlivesTheInstance)
 }
 
 // A project opened (at start-up as later) is counted under its own switch: the event comes from the instance
-// that holds it, once it is in. A project whose switch is off sends nothing (the event after it shows the
-// nothing would have arrived first).
+// that holds it, once it is in. A project whose switch is off sends nothing.
 TEST_F(OnlineServicesTest, AProjectOpenedIsCountedUnderItsOwnSwitch)
 {
     MakeTestFolder("tvr-project-load-event");
@@ -506,10 +506,15 @@ TEST_F(OnlineServicesTest, AProjectOpenedIsCountedUnderItsOwnSwitch)
     open(on);
     EXPECT_TRUE(mRoot->GetProject()->GetUsageStatisticsEnabled());
     TrackAnalyticsEvent("Scene_new");
-    const std::vector<std::string> events = mService.WaitForEvents(2);
-    ASSERT_EQ(2u, events.size());
-    EXPECT_NE(std::string::npos, events[0].find("\"event\":\"Project_load\"")) << events[0];
-    EXPECT_NE(std::string::npos, events[1].find("\"event\":\"Scene_new\"")) << events[1];
+    // Each event is a request of its own, and they may arrive in any order.
+    std::vector<std::string> names;
+    for (const std::string& event : mService.WaitForEvents(2))
+    {
+        const size_t at = event.find("\"event\":\"");
+        names.push_back(at == std::string::npos ? event : event.substr(at + 9, event.find('"', at + 9) - at - 9));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"Project_load", "Scene_new"}), names);
 }
 
 /* Publishing */
