@@ -17,9 +17,9 @@
 #include "tests/editor/EditorInstanceFixture.h"
 #include "tests/editor/WebServiceStandIn.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
