@@ -233,7 +233,7 @@ TEST_F(NetworkSyncTest, MalformedBatchesAndForeignSnapshotsChangeNothing)
     batch.Reset();
     for (uint32_t index : {5u, 1u})
     {
-        batch.Write(uint8_t{index == 5 ? 10 : 11});
+        batch.Write(static_cast<uint8_t>(index == 5 ? 10 : 11));
         batch.Write(list);
         batch.Write(index);
         batch.Write(uint16_t{1});
