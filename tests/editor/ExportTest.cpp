@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -405,6 +406,32 @@ TEST_F(ExportTest, ExportedPixelArtShowsEveryPixelAsTheEditorDoes)
     ASSERT_EQ(shown->GetChannels(), 4);
     Tvr::Handle<Tvr::ImageAsset> painted = Tvr::LoadImageAsset("keeper.png", true, root->GetPool());
     ASSERT_TRUE(painted.Valid());
+    // A smoothly shaded Aseprite picture under fine grain, larger than the pictures stored losslessly for
+    // their size: lossy coding would be chosen for it from a PNG, and it is smaller, but an Aseprite file is
+    // always stored exactly.
+    Tvr::Test::AsepriteWriter shadedWriter(200, 150);
+    shadedWriter.BeginFrame();
+    shadedWriter.Layer("backdrop");
+    std::vector<uint8_t> shadedPixels;
+    uint32_t seed = 11;
+    for (int y = 0; y < 150; ++y)
+    {
+        for (int x = 0; x < 200; ++x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = static_cast<int>(seed >> 28) - 8;
+            const double shade = 0.5 + 0.5 * std::sin(x * 0.03) * std::cos(y * 0.04);
+            shadedPixels.insert(shadedPixels.end(), {static_cast<uint8_t>(40 + shade * 180 + grain),
+                                                     static_cast<uint8_t>(60 + shade * 120 - grain),
+                                                     static_cast<uint8_t>(90 + shade * 90 + grain), 255});
+        }
+    }
+    shadedWriter.Cel(0, 0, 0, 200, 150, shadedPixels);
+    const std::vector<uint8_t> shadedFile = shadedWriter.Finish();
+    WriteWholeFile(mProject + "/shaded.aseprite", std::string(shadedFile.begin(), shadedFile.end()));
+    Tvr::Handle<Tvr::ImageAsset> shaded = Tvr::LoadImageAsset("shaded.aseprite", true, root->GetPool());
+    ASSERT_TRUE(shaded.Valid());
+    ASSERT_EQ(shaded->GetWidth(), 200);
     const struct
     {
         const char* name;
@@ -416,6 +443,7 @@ TEST_F(ExportTest, ExportedPixelArtShowsEveryPixelAsTheEditorDoes)
         {"keeper.png", painted,
          std::vector<uint8_t>(painted->GetPixels(),
                               painted->GetPixels() + size_t(painted->GetWidth()) * painted->GetHeight() * 4)},
+        {"shaded.aseprite", shaded, std::vector<uint8_t>(shaded->GetPixels(), shaded->GetPixels() + 200 * 150 * 4)},
     };
 
     const std::string package = mRoot / "out/Sprite.tvk";
