@@ -467,7 +467,8 @@ TEST_F(OnlineServicesTest, AnAddressEndingInASlashPostsToTheEventPath)
         SCOPED_TRACE(ending);
         loader->SetServiceAddress((mService.Url() + ending).c_str());
         TrackAnalyticsEvent("Snapshot_record");
-        EXPECT_EQ(++sent, mService.WaitForEvents(sent).size());
+        ++sent;
+        EXPECT_EQ(sent, mService.WaitForEvents(sent).size());
     }
     for (const WebServiceStandIn::Seen& seen : mService.Requests())
     {
