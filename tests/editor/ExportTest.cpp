@@ -432,6 +432,27 @@ TEST_F(ExportTest, ExportedPixelArtShowsEveryPixelAsTheEditorDoes)
     Tvr::Handle<Tvr::ImageAsset> shaded = Tvr::LoadImageAsset("shaded.aseprite", true, root->GetPool());
     ASSERT_TRUE(shaded.Valid());
     ASSERT_EQ(shaded->GetWidth(), 200);
+    // A cut-out whose fully transparent pixels hold a colour of their own, as painting programs leave it:
+    // filtering reads that colour at the edges of the opaque part, so it is kept under the transparency.
+    std::vector<uint8_t> cutoutPixels;
+    for (int y = 0; y < 24; ++y)
+    {
+        for (int x = 0; x < 24; ++x)
+        {
+            const bool inside = x >= 6 && x < 18 && y >= 6 && y < 18;
+            cutoutPixels.insert(cutoutPixels.end(), inside ? std::initializer_list<uint8_t>{20, 60, 200, 255}
+                                                           : std::initializer_list<uint8_t>{180, 90, 40, 0});
+        }
+    }
+    uint8_t* cutoutPng = nullptr;
+    int32_t cutoutSize = 0;
+    ASSERT_TRUE(Tvr::EncodePixelsAsPng(cutoutPixels.data(), 24, 24, 4, &cutoutPng, cutoutSize));
+    WriteWholeFile(mProject + "/cutout.png", std::string(reinterpret_cast<const char*>(cutoutPng), size_t(cutoutSize)));
+    Tvr::FreePng(cutoutPng);
+    Tvr::Handle<Tvr::ImageAsset> cutout = Tvr::LoadImageAsset("cutout.png", true, root->GetPool());
+    ASSERT_TRUE(cutout.Valid());
+    ASSERT_EQ(cutout->GetChannels(), 4);
+    ASSERT_EQ(0, std::memcmp(cutout->GetPixels(), cutoutPixels.data(), cutoutPixels.size())) << "as painted";
     const struct
     {
         const char* name;
@@ -444,6 +465,7 @@ TEST_F(ExportTest, ExportedPixelArtShowsEveryPixelAsTheEditorDoes)
          std::vector<uint8_t>(painted->GetPixels(),
                               painted->GetPixels() + size_t(painted->GetWidth()) * painted->GetHeight() * 4)},
         {"shaded.aseprite", shaded, std::vector<uint8_t>(shaded->GetPixels(), shaded->GetPixels() + 200 * 150 * 4)},
+        {"cutout.png", cutout, cutoutPixels},
     };
 
     const std::string package = mRoot / "out/Sprite.tvk";
