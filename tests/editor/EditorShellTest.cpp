@@ -4,6 +4,7 @@
 #include "editor/services/FlipbookLoaderJob.h"
 #include "editor/shell/Alert.h"
 #include "editor/windows/ImGui_BgFX.h"
+#include "engine/app/FileProblems.h"
 #include "engine/core/Archive.h"
 #include "tests/editor/PaneFixture.h"
 
@@ -1334,6 +1335,21 @@ TEST_F(DamagedFilesTest, DamagedTextDatabasesAreSaidAndWrittenOverOnlyWhenTheUse
     EXPECT_NE(std::string::npos, mDialogs->asked[0].find(englishDamage));
     EXPECT_EQ(flipped, ReadWholeFile(english));
     EXPECT_NE(std::string::npos, ReadWholeFile(japanese).find("Later=\xE6\x96\xB0\xE3\x81\x97\n"));
+
+    // A save while questions are held back, as during a tool call of the MCP server: the author at the window
+    // is not asked (a Yes ready or not), the file is kept, the log says why, and the refusal is kept for the
+    // call's answer.
+    mDialogs->asked.clear();
+    mDialogs->answers = {HostDialogs::Answer::Yes};
+    Tvr::SetTextDatabaseText("Default", "Unattended", "Tool text");
+    Tvr::HoldBackDamagedFileQuestions(true);
+    Tvr::TakeDamagedFileRefusals();
+    mClient->SaveSceneCommand();
+    Tvr::HoldBackDamagedFileQuestions(false);
+    EXPECT_TRUE(mDialogs->asked.empty());
+    EXPECT_EQ(flipped, ReadWholeFile(english));
+    EXPECT_TRUE(Logged(englishDamage + ": it was not written over, as no one was there to agree"));
+    EXPECT_EQ(std::vector<std::string>{englishDamage}, Tvr::TakeDamagedFileRefusals());
 }
 
 // Damage found while the project opens at start-up, from the command line or as the last project, before the

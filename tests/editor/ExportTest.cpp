@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -405,6 +406,53 @@ TEST_F(ExportTest, ExportedPixelArtShowsEveryPixelAsTheEditorDoes)
     ASSERT_EQ(shown->GetChannels(), 4);
     Tvr::Handle<Tvr::ImageAsset> painted = Tvr::LoadImageAsset("keeper.png", true, root->GetPool());
     ASSERT_TRUE(painted.Valid());
+    // A smoothly shaded Aseprite picture under fine grain, larger than the pictures stored losslessly for
+    // their size: lossy coding would be chosen for it from a PNG, and it is smaller, but an Aseprite file is
+    // always stored exactly.
+    Tvr::Test::AsepriteWriter shadedWriter(200, 150);
+    shadedWriter.BeginFrame();
+    shadedWriter.Layer("backdrop");
+    std::vector<uint8_t> shadedPixels;
+    uint32_t seed = 11;
+    for (int y = 0; y < 150; ++y)
+    {
+        for (int x = 0; x < 200; ++x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = static_cast<int>(seed >> 28) - 8;
+            const double shade = 0.5 + 0.5 * std::sin(x * 0.03) * std::cos(y * 0.04);
+            shadedPixels.insert(shadedPixels.end(), {static_cast<uint8_t>(40 + shade * 180 + grain),
+                                                     static_cast<uint8_t>(60 + shade * 120 - grain),
+                                                     static_cast<uint8_t>(90 + shade * 90 + grain), 255});
+        }
+    }
+    shadedWriter.Cel(0, 0, 0, 200, 150, shadedPixels);
+    const std::vector<uint8_t> shadedFile = shadedWriter.Finish();
+    WriteWholeFile(mProject + "/shaded.aseprite", std::string(shadedFile.begin(), shadedFile.end()));
+    Tvr::Handle<Tvr::ImageAsset> shaded = Tvr::LoadImageAsset("shaded.aseprite", true, root->GetPool());
+    ASSERT_TRUE(shaded.Valid());
+    ASSERT_EQ(shaded->GetWidth(), 200);
+    // A cut-out whose fully transparent pixels hold a colour of their own, as painting programs leave it:
+    // filtering reads that colour at the edges of the opaque part, so it is kept under the transparency.
+    std::vector<uint8_t> cutoutPixels;
+    for (int y = 0; y < 24; ++y)
+    {
+        for (int x = 0; x < 24; ++x)
+        {
+            const bool inside = x >= 6 && x < 18 && y >= 6 && y < 18;
+            cutoutPixels.insert(cutoutPixels.end(), inside ? std::initializer_list<uint8_t>{20, 60, 200, 255}
+                                                           : std::initializer_list<uint8_t>{180, 90, 40, 0});
+        }
+    }
+    uint8_t* cutoutPng = nullptr;
+    int32_t cutoutSize = 0;
+    ASSERT_TRUE(Tvr::EncodePixelsAsPng(cutoutPixels.data(), 24, 24, 4, &cutoutPng, cutoutSize));
+    WriteWholeFile(mProject + "/cutout.png", std::string(reinterpret_cast<const char*>(cutoutPng), size_t(cutoutSize)));
+    Tvr::FreePng(cutoutPng);
+    Tvr::Handle<Tvr::ImageAsset> cutout = Tvr::LoadImageAsset("cutout.png", true, root->GetPool());
+    ASSERT_TRUE(cutout.Valid());
+    ASSERT_EQ(cutout->GetChannels(), 4);
+    ASSERT_EQ(0, std::memcmp(cutout->GetPixels(), cutoutPixels.data(), cutoutPixels.size())) << "as painted";
     const struct
     {
         const char* name;
@@ -416,6 +464,8 @@ TEST_F(ExportTest, ExportedPixelArtShowsEveryPixelAsTheEditorDoes)
         {"keeper.png", painted,
          std::vector<uint8_t>(painted->GetPixels(),
                               painted->GetPixels() + size_t(painted->GetWidth()) * painted->GetHeight() * 4)},
+        {"shaded.aseprite", shaded, std::vector<uint8_t>(shaded->GetPixels(), shaded->GetPixels() + 200 * 150 * 4)},
+        {"cutout.png", cutout, cutoutPixels},
     };
 
     const std::string package = mRoot / "out/Sprite.tvk";

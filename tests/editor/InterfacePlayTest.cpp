@@ -7,6 +7,7 @@
 #include "editor/interface/EditorInterface.h"
 #include "editor/undo/UndoManager.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
 #include "engine/core/DebugManager.h"
 #include "engine/core/TimeManager.h"
 #include "engine/game/CameraManager.h"
@@ -154,6 +155,29 @@ TEST_F(InterfacePlayTest, PlayStopAndPlayAgainReuseThePoolWithAFreshInstance)
     EXPECT_TRUE(FindObjectNamed(PlayerScene(0), "Hero").Valid());
     EXPECT_FALSE(FindObjectNamed(PlayerScene(0), "Changed").Valid());
     DisposePlayer();
+}
+
+// A file read only in part by the editor, and read so again by the game played in it, stays listed when the
+// game stops: the editor still holds what it read, so a write over the file still needs the author's word. A
+// file only the game read goes off the list with it.
+TEST_F(InterfacePlayTest, AStoppedGameLeavesTheDamagedFilesTheEditorHoldsListed)
+{
+    const std::string both = (mFolder / "Text Database.txt").string();
+    const std::string gameOnly = (mFolder / "Waves.aset").string();
+    NoteDamagedFile(mRoot->GetPool(), both.c_str(), 3, "entries");
+    StartPlayer(mPath.c_str());
+    ASSERT_TRUE(IsPlayerInstanceRunning(0));
+    ASSERT_NE(mRoot->GetPool(), Player(0)->GetPool());
+    // As the game's readers say it when they load the files.
+    NoteDamagedFile(Player(0)->GetPool(), both.c_str(), 3, "entries");
+    NoteDamagedFile(Player(0)->GetPool(), gameOnly.c_str(), 1, "sound paths");
+    RunEditorFrame();
+    PausePlayer();
+    DisposePlayer();
+    ASSERT_FALSE(IsPlayerInstanceRunning(0));
+    EXPECT_EQ(both + " is damaged; only its first 3 entries were read", GetDamagedFileDescription(both.c_str()));
+    EXPECT_EQ("", GetDamagedFileDescription(gameOnly.c_str()));
+    NoteWholeFile(both.c_str());
 }
 
 TEST_F(InterfacePlayTest, BadRequestsChangeNothing)

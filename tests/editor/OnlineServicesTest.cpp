@@ -3,6 +3,7 @@
 // switch, and the publishing client's resumable upload, publish and address checks. Poll intervals run on a
 // clock the test moves, so no test waits for them.
 #include "editor/interface/AccountManager.h"
+#include "editor/interface/AnalyticsLoader.h"
 #include "editor/interface/AnalyticsManager.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/ExternalDeploymentManager.h"
@@ -13,6 +14,7 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/game/Project.h"
+#include "engine/network/NetworkManager.h"
 #include "engine/setup/HostInterface.h"
 #include "tests/editor/EditorInstanceFixture.h"
 #include "tests/editor/WebServiceStandIn.h"
@@ -440,11 +442,39 @@ TEST_F(OnlineServicesTest, EveryOperationSendsItsEventOnlyWhileTheSwitchIsOn)
     ASSERT_TRUE(loader.Valid());
     ASSERT_TRUE(Pump([&] { return loader->GetPendingCount() == 0; }));
     ASSERT_EQ(sent, loader->GetFinishedRequests().size());
+    Handle<NetworkManager> network = mRoot->GetNetworkManager();
+    ASSERT_TRUE(network.Valid());
     for (const int request : loader->GetFinishedRequests())
     {
         EXPECT_TRUE(loader->IsRequestFinished(request));
+        // Released: the network layer holds neither the answer nor its status any more.
+        EXPECT_EQ(0, network->GetRequestStatusCode(request)) << request;
+        EXPECT_EQ(0u, network->GetRequestDataSize(request)) << request;
     }
     EXPECT_FALSE(loader->IsRequestFinished(-1));
+}
+
+// An address given with a closing "/" (or two) posts to the service's event path, not to "//i/v0/e/".
+TEST_F(OnlineServicesTest, AnAddressEndingInASlashPostsToTheEventPath)
+{
+    StartAnalytics("0000000001.0000000002");
+    mRoot->GetProject()->SetUsageStatisticsEnabled(true);
+    Handle<AnalyticsLoader> loader = mRoot->GetAnalyticsManager()->GetLoader();
+    ASSERT_TRUE(loader.Valid());
+    size_t sent = 0;
+    for (const char* ending : {"/", "//"})
+    {
+        SCOPED_TRACE(ending);
+        loader->SetServiceAddress((mService.Url() + ending).c_str());
+        TrackAnalyticsEvent("Snapshot_record");
+        ++sent;
+        EXPECT_EQ(sent, mService.WaitForEvents(sent).size());
+    }
+    for (const WebServiceStandIn::Seen& seen : mService.Requests())
+    {
+        EXPECT_EQ("/i/v0/e/", seen.path);
+    }
+    loader->SetServiceAddress("");
 }
 
 // Every start makes a new session identifier; within one run it stays, through the preferences read again
