@@ -42,23 +42,20 @@ async function until(condition, seconds) {
 }
 
 async function startDisplay() {
-    let display = 150;
-    while (fs.existsSync(`/tmp/.X${display}-lock`)) {
-        display += 1;
-    }
-    xvfb = spawn("Xvfb", [`:${display}`, "-screen", "0", "1280x900x24", "-nolisten", "tcp"], { stdio: "ignore" });
-    process.env.DISPLAY = `:${display}`;
-    const up = await until(() => {
-        try {
-            xdotool("getmouselocation");
-            return true;
-        } catch {
-            return false;
-        }
-    }, 30);
+    // Xvfb takes the first display number no other server holds and writes it once it listens: choosing a
+    // number by its lock file races with the window tests starting beside this one.
+    xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x900x24", "-nolisten", "tcp"], {
+        stdio: ["ignore", "ignore", "ignore", "pipe"],
+    });
+    let written = "";
+    xvfb.stdio[3].on("data", (chunk) => {
+        written += chunk.toString();
+    });
+    const up = await until(() => written.endsWith("\n"), 30);
     if (!up) {
         fail("the virtual display did not come up");
     }
+    process.env.DISPLAY = `:${written.trim()}`;
 }
 
 const projectFolder = path.join(workFolder, "sample-game");

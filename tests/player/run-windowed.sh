@@ -8,11 +8,14 @@ player=$1 sample=$2 work=$3 x_frames=$4
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool is missing"; exit 1; }
 cmake -DSAMPLE="$sample" -DWORK="$work" -P "$(dirname "$0")/../../cmake/PackSample.cmake"
 
-# A free display number: the lock file says which are taken.
-display=90
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb takes the first display number no other server holds and writes it once it listens (-displayfd):
+# choosing a number by its lock file races with the other window tests starting beside this one.
+rm -f "$work/xvfb.display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
+for _ in $(seq 600); do [ -s "$work/xvfb.display" ] && break; sleep 0.05; done
+display=$(tr -d '\n' <"$work/xvfb.display")
+[ -n "$display" ] || { kill "$xvfb" 2>/dev/null; echo "the virtual display did not come up"; cat "$work/xvfb.log"; exit 1; }
 player_pid=
 cleanup() {
     [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null || true
