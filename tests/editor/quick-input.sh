@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Input as quick hands, remote desktops and slow frames give it, by hand: tavrel-editor in a window on a virtual X
+# display (Xvfb), on a copy of the sample game with its shore scene open, driven only by real input events
+# (xdotool). Several events given in one xdotool call reach the editor together, as in one slow frame:
+#   1. a pointer jump and a click in one batch, from over the stage to another pane and from one place of the
+#      stage to an object: the press is taken where it lands, nothing moves; a jump, a press, a move and a
+#      release in one batch drag the object the press landed on, as one undo step;
+#   2. a shortcut tapped in well under a millisecond after the editor slept 1, 5 and 30 seconds: each lands;
+#   3. thirty characters typed at thirty a second: all in the field two frames after the last;
+#   4. menu items clicked over a Project pane row: the row stays unselected.
+# Each step's picture is kept in WORK/shots.
+#   quick-input.sh EDITOR WORK_FOLDER SAMPLE_GAME X_FRAMES
+set -euo pipefail
+editor=$1 work=$2 sample=$3 x_frames=$4
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null &&
+    command -v compare >/dev/null || { echo "Xvfb, xdotool or ImageMagick's import or compare is missing"; exit 1; }
+rm -rf "$work" && mkdir -p "$work/shots"
+game=$work/sample-game
+cp -r "$sample" "$game"
+
+. "$(dirname "$0")/virtual-display.sh" "$work" 160 1600x900
+
+. "$(dirname "$0")/input-events.sh"
+
+# Where things are in the window (1024 x 768, the default layout): the stage's picture and, on it, the object
+# at its bottom left and an empty place of the sky; an empty place of the Inspector; the Project pane's
+# filter and its button that clears it, its rows; the Add menu and its items Sprite Animation and Tag, which
+# open over the Project pane's rows.
+stage_rect=(240 48 540 700) stage_key=(392 710) stage_sky=(600 200)
+inspector_empty=(900 600)
+project_filter=(108 69) project_filter_clear=(182 69) rows_rect=(2 90 230 300)
+menu_add=(105 12) add_sprite_animation=(146 125) add_tag=(146 146)
+
+picture() { # name x y w h: that part of the window, kept as shots/name.png
+    timeout 10 import -window "$window" -crop "$4x$5+$2+$3" +repage "$work/shots/$1.png"
+}
+same_pictures() { # a b what [pixels]: the two pictures differ in no more than that many pixels (0 unless given)
+    local differ
+    differ=$(compare -metric AE -fuzz 3% "$work/shots/$1.png" "$work/shots/$2.png" null: 2>&1 || true)
+    differ=${differ%% *}
+    [ "${differ%.*}" -le "${4:-0}" ] 2>/dev/null || fail "$3: $1.png and $2.png differ in $differ pixels"
+}
+batch() { # xdotool commands given in one call: they reach the editor together
+    xdotool "$@"
+    frames 3
+}
+
+"$editor" "$game" --scene Shore.sne >"$work/editor.out" 2>"$work/editor.log" &
+editor_pid=$!
+window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Shore.sne$' | head -n 1)
+[ -n "$window" ] || fail "no editor window"
+settle 10
+shot 01-shore
+
+# 1. The object selected, the pointer resting on it; then a jump to the Inspector and a click there, in one batch.
+click "${stage_key[@]}"
+settle
+picture 02-stage-before "${stage_rect[@]}"
+batch mousemove --window "$window" "${inspector_empty[@]}" click 1
+[ "$(title)" = "Shore.sne" ] || fail "a click on the Inspector that came with a jump changed the scene"
+arrive "${stage_key[@]}"
+settle
+picture 03-stage-after-jump-away "${stage_rect[@]}"
+same_pictures 02-stage-before 03-stage-after-jump-away "a click on the Inspector that came with a jump"
+# From the sky onto the selected object, pressed and let go there: a click, not a drag over the jump.
+arrive "${stage_sky[@]}"
+batch mousemove --window "$window" "${stage_key[@]}" click 1
+settle
+[ "$(title)" = "Shore.sne" ] || fail "a click on the stage that came with a jump changed the scene"
+picture 04-stage-after-jump-click "${stage_rect[@]}"
+same_pictures 02-stage-before 04-stage-after-jump-click "a click on the stage that came with a jump"
+# The jump, a press, a move and the release in one batch: the object the press landed on is dragged by the move,
+# one undo step, which brings it back.
+arrive "${stage_sky[@]}"
+batch mousemove --window "$window" "${stage_key[@]}" mousedown 1 \
+    mousemove --window "$window" $((stage_key[0] + 60)) $((stage_key[1] - 40)) mouseup 1
+wait_title "Shore.sne*"
+picture 05-stage-dragged "${stage_rect[@]}"
+! same_pictures 02-stage-before 05-stage-dragged "" 2>/dev/null >&2 || fail "the batched drag moved nothing"
+shortcut ctrl z
+wait_title "Shore.sne"
+arrive "${stage_key[@]}"
+settle
+picture 06-stage-undone "${stage_rect[@]}"
+same_pictures 02-stage-before 06-stage-undone "the batched drag undone"
+
+# 2. A change to undo and redo: the object deleted. Then quick taps (the whole chord given at once) after sleeps.
+click "${stage_key[@]}"
+shortcut Delete
+wait_title "Shore.sne*"
+frames 3
+sleep 1 # the editor sleeps while idle: the tap has to wake it
+xdotool key --delay 0 ctrl+z
+wait_title "Shore.sne"
+frames 3
+sleep 5
+xdotool key --delay 0 ctrl+y
+wait_title "Shore.sne*"
+frames 3
+sleep 30
+xdotool key --delay 0 ctrl+z
+wait_title "Shore.sne"
+shot 07-taps-after-sleep
+
+# 3. Thirty characters at thirty a second into the Project pane's filter: all there two frames after the last
+# (as the X server saw them drawn), the same as once the editor has settled (but for the caret's blink).
+click "${project_filter[@]}"
+xdotool type --delay 33 "abcdefghijklmnopqrstuvwxyzMMMM"
+"$x_frames" "$window" 2 60 || fail "the editor drew no two frames after the typing"
+picture 08-typed-at-once 0 56 240 26
+frames 3
+picture 09-typed-settled 0 56 240 26
+same_pictures 08-typed-at-once 09-typed-settled "thirty characters typed at thirty a second" 40
+click "${project_filter_clear[@]}"
+settle
+
+# 4. Menu items over the Project pane's rows, for the object selected: its rows as they were. The pointer
+# rests in the same place for both pictures (a hovered row shows so).
+click "${stage_key[@]}"
+for item in add_sprite_animation add_tag; do
+    arrive "${stage_sky[@]}"
+    settle
+    picture "10-rows-before-$item" "${rows_rect[@]}"
+    place="$item[@]"
+    click "${menu_add[@]}"
+    click ${!place}
+    arrive "${stage_sky[@]}"
+    settle
+    picture "11-rows-after-$item" "${rows_rect[@]}"
+    same_pictures "10-rows-before-$item" "11-rows-after-$item" "the menu item $item selected a row under it"
+    # The same item with the pointer's jump and the click in one batch.
+    click "${menu_add[@]}"
+    batch mousemove --window "$window" ${!place} click 1
+    arrive "${stage_sky[@]}"
+    settle
+    picture "12-rows-after-batched-$item" "${rows_rect[@]}"
+    same_pictures "10-rows-before-$item" "12-rows-after-batched-$item" "the menu item $item (one batch) selected a row"
+done
+shot 13-after-menus
+
+kill -TERM "$editor_pid"
+status=0
+wait "$editor_pid" || status=$?
+editor_pid=
+[ "$status" -eq 0 ] || fail "the editor exited with $status after SIGTERM"
+! grep -q "AddressSanitizer\|runtime error" "$work/editor.log" || fail "the sanitizers reported a fault"
+echo "quick input: ok ($(ls "$work/shots" | wc -l) pictures in $work/shots)"
