@@ -51,9 +51,8 @@ public:
         for (auto it = mQueue.begin(); it != mQueue.end();)
         {
             const Transition& change = it->transition;
-            const bool blocked =
-                std::any_of(waiting.begin(), waiting.end(), [&change](const Transition& held)
-                            { return !MayPass(change, held); });
+            const bool blocked = std::any_of(waiting.begin(), waiting.end(),
+                                             [&change](const Transition& held) { return !MayPass(change, held); });
             const bool changes = change.channel == kNoChannel || isHeld(change.channel) != change.held;
             const bool waits = changes && ((change.channel != kNoChannel && Contains(mChanged, change.channel)) ||
                                            (change.waitsAfter & mAppliedKinds) != 0);

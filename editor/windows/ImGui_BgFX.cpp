@@ -1043,8 +1043,8 @@ bool IsModifierCode(int nativeCode)
 // Keys whose press only types (letters, digits, punctuation, the space bar, the keypad's digits and signs).
 bool IsTypingCode(int nativeCode)
 {
-    return (nativeCode >= '0' && nativeCode <= '9') || (nativeCode >= 'A' && nativeCode <= 'Z') ||
-           nativeCode == 0x20 || (nativeCode >= 0x60 && nativeCode <= 0x6F && nativeCode != 0x6C) ||
+    return (nativeCode >= '0' && nativeCode <= '9') || (nativeCode >= 'A' && nativeCode <= 'Z') || nativeCode == 0x20 ||
+           (nativeCode >= 0x60 && nativeCode <= 0x6F && nativeCode != 0x6C) ||
            (nativeCode >= 0xBA && nativeCode <= 0xC0) || (nativeCode >= 0xDB && nativeCode <= 0xDF) ||
            nativeCode == 0xE2;
 }
