@@ -369,9 +369,13 @@ TEST_F(DesktopInputTest, TypingThatComesTogetherArrivesTogetherAndInOrder)
         }
         Frame(c.frames);
         EXPECT_STREQ(c.text, sText) << c.what;
-        Frame(4);
-        EXPECT_STREQ(c.text, sText) << c.what;
+        // The keys' releases trail behind (a key goes down again only after it went up): they all come.
+        for (int frame = 0; frame < 40 && ImGui_BgFX::HasQueuedInput(); ++frame)
+        {
+            Frame();
+        }
         EXPECT_FALSE(ImGui_BgFX::HasQueuedInput()) << c.what;
+        EXPECT_STREQ(c.text, sText) << c.what;
         // Out of the field, so that the next case's click starts afresh.
         Send(KeyEvent(0x1B, true));
         Send(KeyEvent(0x1B, false));

@@ -22,23 +22,27 @@ cp -r "$sample" "$game"
 
 . "$(dirname "$0")/input-events.sh"
 
-# Where things are in the window (1024 x 768, the default layout): the stage's picture and, on it, the object
-# at its bottom left and an empty place of the sky; an empty place of the Inspector; the Project pane's
-# filter and its button that clears it, its rows; the Add menu and its items Sprite Animation and Tag, which
-# open over the Project pane's rows.
-stage_rect=(240 48 540 700) stage_key=(392 710) stage_sky=(600 200)
-inspector_empty=(900 600)
-project_filter=(108 69) project_filter_clear=(182 69) rows_rect=(2 90 230 300)
-menu_add=(105 12) add_sprite_animation=(146 125) add_tag=(146 146)
+# Where things are in the window (1024 x 768, the default layout): the stage's picture and three places of its
+# full-screen sky, an empty place of the Tools pane's tab bar; the Project pane's filter and its button that clears it, its
+# rows; the Add menu and four of its items, which open over the Project pane's rows.
+stage_rect=(210 52 605 714) sky=(600 350) sky_far=(750 170)
+tools_empty=(950 410)
+project_filter=(108 69) project_filter_clear=(182 69) field_rect=(48 58 122 22) rows_rect=(2 95 185 290)
+menu_add=(105 12) add_sprite_animation=(146 125) add_tag=(104 146) add_event_receiver=(140 104) add_notes=(111 314)
 
 picture() { # name x y w h: that part of the window, kept as shots/name.png
     timeout 10 import -window "$window" -crop "$4x$5+$2+$3" +repage "$work/shots/$1.png"
 }
+differing() { # a b: how many pixels of the two pictures differ
+    local count
+    count=$(compare -metric AE -fuzz 3% "$work/shots/$1.png" "$work/shots/$2.png" null: 2>&1 || true)
+    count=${count%% *}
+    echo "${count%.*}"
+}
 same_pictures() { # a b what [pixels]: the two pictures differ in no more than that many pixels (0 unless given)
-    local differ
-    differ=$(compare -metric AE -fuzz 3% "$work/shots/$1.png" "$work/shots/$2.png" null: 2>&1 || true)
-    differ=${differ%% *}
-    [ "${differ%.*}" -le "${4:-0}" ] 2>/dev/null || fail "$3: $1.png and $2.png differ in $differ pixels"
+    local count
+    count=$(differing "$1" "$2")
+    [ "$count" -le "${4:-0}" ] 2>/dev/null || fail "$3: $1.png and $2.png differ in $count pixels"
 }
 batch() { # xdotool commands given in one call: they reach the editor together
     xdotool "$@"
@@ -52,40 +56,41 @@ window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Shore.sne$' | 
 settle 10
 shot 01-shore
 
-# 1. The object selected, the pointer resting on it; then a jump to the Inspector and a click there, in one batch.
-click "${stage_key[@]}"
+# 1. The sky selected, the pointer resting on it; then a jump to the Tools pane and a click there, in one batch.
+click "${sky[@]}"
 settle
 picture 02-stage-before "${stage_rect[@]}"
-batch mousemove --window "$window" "${inspector_empty[@]}" click 1
-[ "$(title)" = "Shore.sne" ] || fail "a click on the Inspector that came with a jump changed the scene"
-arrive "${stage_key[@]}"
+batch mousemove --window "$window" "${tools_empty[@]}" click 1
+[ "$(title)" = "Shore.sne" ] || fail "a click on the Tools pane that came with a jump changed the scene"
+arrive "${sky[@]}"
 settle
 picture 03-stage-after-jump-away "${stage_rect[@]}"
-same_pictures 02-stage-before 03-stage-after-jump-away "a click on the Inspector that came with a jump"
-# From the sky onto the selected object, pressed and let go there: a click, not a drag over the jump.
-arrive "${stage_sky[@]}"
-batch mousemove --window "$window" "${stage_key[@]}" click 1
+same_pictures 02-stage-before 03-stage-after-jump-away "a click on the Tools pane that came with a jump"
+# From elsewhere on the stage onto the selected sky, pressed and let go there: a click, not a drag over the jump.
+arrive "${sky_far[@]}"
+batch mousemove --window "$window" "${sky[@]}" click 1
 settle
 [ "$(title)" = "Shore.sne" ] || fail "a click on the stage that came with a jump changed the scene"
 picture 04-stage-after-jump-click "${stage_rect[@]}"
 same_pictures 02-stage-before 04-stage-after-jump-click "a click on the stage that came with a jump"
-# The jump, a press, a move and the release in one batch: the object the press landed on is dragged by the move,
+# The jump, a press, a move and the release in one batch: the sky the press landed on is dragged by the move,
 # one undo step, which brings it back.
-arrive "${stage_sky[@]}"
-batch mousemove --window "$window" "${stage_key[@]}" mousedown 1 \
-    mousemove --window "$window" $((stage_key[0] + 60)) $((stage_key[1] - 40)) mouseup 1
+arrive "${sky_far[@]}"
+batch mousemove --window "$window" "${sky[@]}" mousedown 1 \
+    mousemove --window "$window" $((sky[0] + 60)) $((sky[1] - 40)) mouseup 1
 wait_title "Shore.sne*"
+arrive "${sky[@]}"
+settle
 picture 05-stage-dragged "${stage_rect[@]}"
-! same_pictures 02-stage-before 05-stage-dragged "" 2>/dev/null >&2 || fail "the batched drag moved nothing"
+[ "$(differing 02-stage-before 05-stage-dragged)" -gt 1000 ] || fail "the batched drag moved nothing"
 shortcut ctrl z
 wait_title "Shore.sne"
-arrive "${stage_key[@]}"
 settle
 picture 06-stage-undone "${stage_rect[@]}"
 same_pictures 02-stage-before 06-stage-undone "the batched drag undone"
 
 # 2. A change to undo and redo: the object deleted. Then quick taps (the whole chord given at once) after sleeps.
-click "${stage_key[@]}"
+click "${sky[@]}"
 shortcut Delete
 wait_title "Shore.sne*"
 frames 3
@@ -107,34 +112,31 @@ shot 07-taps-after-sleep
 click "${project_filter[@]}"
 xdotool type --delay 33 "abcdefghijklmnopqrstuvwxyzMMMM"
 "$x_frames" "$window" 2 60 || fail "the editor drew no two frames after the typing"
-picture 08-typed-at-once 0 56 240 26
+picture 08-typed-at-once "${field_rect[@]}"
 frames 3
-picture 09-typed-settled 0 56 240 26
+picture 09-typed-settled "${field_rect[@]}"
 same_pictures 08-typed-at-once 09-typed-settled "thirty characters typed at thirty a second" 40
 click "${project_filter_clear[@]}"
 settle
 
-# 4. Menu items over the Project pane's rows, for the object selected: its rows as they were. The pointer
-# rests in the same place for both pictures (a hovered row shows so).
-click "${stage_key[@]}"
-for item in add_sprite_animation add_tag; do
-    arrive "${stage_sky[@]}"
+# 4. Menu items over the Project pane's rows, for the sky selected: the rows as they were. The pointer rests in
+# the same place for both pictures (a hovered row shows so). Two items clicked as a hand clicks, two with the
+# pointer's jump and the click in one batch.
+click "${sky[@]}"
+for item in add_sprite_animation add_tag add_event_receiver add_notes; do
+    arrive "${sky[@]}"
     settle
     picture "10-rows-before-$item" "${rows_rect[@]}"
     place="$item[@]"
     click "${menu_add[@]}"
-    click ${!place}
-    arrive "${stage_sky[@]}"
+    case $item in
+    add_sprite_animation | add_tag) click ${!place} ;;
+    *) batch mousemove --window "$window" ${!place} click 1 ;;
+    esac
+    arrive "${sky[@]}"
     settle
     picture "11-rows-after-$item" "${rows_rect[@]}"
     same_pictures "10-rows-before-$item" "11-rows-after-$item" "the menu item $item selected a row under it"
-    # The same item with the pointer's jump and the click in one batch.
-    click "${menu_add[@]}"
-    batch mousemove --window "$window" ${!place} click 1
-    arrive "${stage_sky[@]}"
-    settle
-    picture "12-rows-after-batched-$item" "${rows_rect[@]}"
-    same_pictures "10-rows-before-$item" "12-rows-after-batched-$item" "the menu item $item (one batch) selected a row"
 done
 shot 13-after-menus
 
