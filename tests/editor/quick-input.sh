@@ -119,7 +119,8 @@ same_pictures 08-typed-at-once 09-typed-settled "thirty characters typed at thir
 click "${project_filter_clear[@]}"
 settle
 
-# 4. Menu items over the Project pane's rows, for the sky selected: the rows as they were. The pointer rests in
+# 4. Menu items over the Project pane's rows, for the sky selected: each adds its component, and the rows are as
+# they were. The pointer rests in
 # the same place for both pictures (a hovered row shows so). Two items clicked as a hand clicks, two with the
 # pointer's jump and the click in one batch.
 click "${sky[@]}"
@@ -133,6 +134,10 @@ for item in add_sprite_animation add_tag add_event_receiver add_notes; do
     add_sprite_animation | add_tag) click ${!place} ;;
     *) batch mousemove --window "$window" ${!place} click 1 ;;
     esac
+    # The item did its work (a component added to the sky), and undoing it leaves the scene as it was.
+    wait_title "Shore.sne*"
+    shortcut ctrl z
+    wait_title "Shore.sne"
     arrive "${sky[@]}"
     settle
     picture "11-rows-after-$item" "${rows_rect[@]}"
