@@ -94,10 +94,13 @@ click "${sky[@]}"
 shortcut Delete
 wait_title "Shore.sne*"
 frames 3
-sleep 1 # the editor sleeps while idle: the tap has to wake it
-xdotool key --delay 0 ctrl+z
-wait_title "Shore.sne"
-frames 3
+# The editor sleeps while idle: each tap has to wake it. After a second, several times over: undo, redo, ...
+for tap in ctrl+z ctrl+y ctrl+z ctrl+y ctrl+z; do
+    sleep 1
+    xdotool key --delay 0 "$tap"
+    if [ "$tap" = ctrl+z ]; then wait_title "Shore.sne"; else wait_title "Shore.sne*"; fi
+    frames 3
+done
 sleep 5
 xdotool key --delay 0 ctrl+y
 wait_title "Shore.sne*"
