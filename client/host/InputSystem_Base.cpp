@@ -39,6 +39,7 @@ void InputSystem_Base::ApplyQueuedInput()
         return channel < kKeyChannel ? ButtonFlag(mCurrent, channel) != 0
                                      : mCurrent.platformKeys[channel - kKeyChannel] != 0;
     };
+    mQueuedPresses = 0;
     mQueue.Drain(isHeld,
                  [this](const QueuedInput& input)
                  {
@@ -47,6 +48,7 @@ void InputSystem_Base::ApplyQueuedInput()
                          uint8_t& now = ButtonFlag(mCurrent, input.code);
                          if (input.held != 0 && now == 0)
                          {
+                             mQueuedPresses |= static_cast<uint8_t>(1u << input.code);
                              if (input.code == 0)
                              {
                                  mCurrent.leftDoubleClick = input.clicks == 2 ? 1 : 0;
@@ -98,6 +100,28 @@ void InputSystem_Base::GenerateMouseFrame()
     Tvr::Vector2 p{now.pointerX, now.pointerY};
     TransformToWindowSpace(p);
 
+    // A frame's moves came before its presses and releases (the queue holds a move made after a press back
+    // for the next frame): the pointer travels first, and only with the buttons held as the frame began,
+    // so a press at a new place is never a drag from the old one, and a drag's last step comes before its
+    // release.
+    const float dx = now.pointerX - before.pointerX;
+    const float dy = now.pointerY - before.pointerY;
+    if (dx != 0.0f || dy != 0.0f)
+    {
+        mEngine.mouseMoved(p.x, p.y, dx, dy);
+        if (before.left != 0 && mDragging != 0)
+        {
+            mEngine.mouseDrag(p.x, p.y, dx, dy, 0);
+        }
+        // Two fingers on a trackpad hold the middle button and move in one frame: that is a drag.
+        if (now.middle != 0 && (mQueuedPresses & (1u << 2)) == 0)
+        {
+            mEngine.mouseDrag(p.x, p.y, dx, dy, 2);
+        }
+        mVirtualCursor[0] = now.pointerX;
+        mVirtualCursor[1] = now.pointerY;
+    }
+
     // The queue lets the left button change at most once a frame: pressed or released, never both.
     const bool pressed = now.left != 0 && before.left == 0;
     if (pressed)
@@ -119,24 +143,6 @@ void InputSystem_Base::GenerateMouseFrame()
     {
         mEngine.mouseScrolled(static_cast<float>(now.wheel - before.wheel));
     }
-
-    const float dx = now.pointerX - before.pointerX;
-    const float dy = now.pointerY - before.pointerY;
-    if (dx == 0.0f && dy == 0.0f)
-    {
-        return;
-    }
-    mEngine.mouseMoved(p.x, p.y, dx, dy);
-    if (now.left != 0 && mDragging != 0)
-    {
-        mEngine.mouseDrag(p.x, p.y, dx, dy, 0);
-    }
-    if (now.middle != 0)
-    {
-        mEngine.mouseDrag(p.x, p.y, dx, dy, 2);
-    }
-    mVirtualCursor[0] = now.pointerX;
-    mVirtualCursor[1] = now.pointerY;
 }
 
 void InputSystem_Base::GenerateKeyboardFrame()
@@ -220,7 +226,8 @@ void InputSystem_Base::QueuePointer(float x, float y)
     input.kind = QueuedInput::Kind::Pointer;
     input.x = x;
     input.y = y;
-    mQueue.Push(input);
+    // A move after a press or release waits for the next frame: the press is taken where it was made.
+    mQueue.Push(input, {InputQueue::kNoChannel, false, kPointerKind, kButtonKind});
 }
 
 void InputSystem_Base::QueueMouseButton(int button, bool held, float x, float y, int clicks)
@@ -232,7 +239,7 @@ void InputSystem_Base::QueueMouseButton(int button, bool held, float x, float y,
     input.clicks = static_cast<uint8_t>(clicks >= 0 && clicks <= 255 ? clicks : 0);
     input.x = x;
     input.y = y;
-    mQueue.Push(input, {input.code, held});
+    mQueue.Push(input, {input.code, held, kButtonKind, mPressesFollowPointer ? kPointerKind : 0u});
 }
 
 void InputSystem_Base::QueuePlatformKey(int platformKey, bool held)
@@ -245,7 +252,7 @@ void InputSystem_Base::QueuePlatformKey(int platformKey, bool held)
     input.kind = QueuedInput::Kind::Key;
     input.code = platformKey;
     input.held = held ? 1 : 0;
-    mQueue.Push(input, {kKeyChannel + platformKey, held});
+    mQueue.Push(input, {kKeyChannel + platformKey, held, kKeyKind});
 }
 
 void InputSystem_Base::AppendTypedText(const char* text)

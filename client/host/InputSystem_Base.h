@@ -125,6 +125,10 @@ public:
     /* Settings */
     void SetEngineInput(const EngineInput& calls) { mEngine = calls; }
     void SetSuspended(bool suspended) { mSuspended = suspended; }
+    // A press or release that comes after a pointer move in one frame waits for the next frame, so that a
+    // host which routes presses by what was under the pointer in the frame before (the editor's stages) has
+    // seen the pointer at the press's place first.
+    void SetPressesFollowPointer(bool follow) { mPressesFollowPointer = follow; }
     void SetLeftStickScale(float x, float y);
     void SetRightStickScale(float x, float y);
     void SetCursorSpeed(float speed) { mCursorSpeed = speed; }
@@ -153,14 +157,21 @@ private:
 
     static bool ButtonOf(const InputFrame& frame, int button);
     static uint8_t& ButtonFlag(InputFrame& frame, int button);
-    // Moves queued input into the current frame up to the first change that has to wait for the next frame.
+    // Moves queued input into the current frame, but for the changes that have to wait for the next frame.
     void ApplyQueuedInput();
 
     EngineInput mEngine;
 
     // Channels: the mouse buttons 0 to 2, then the platform keys from kKeyChannel.
     static constexpr int kKeyChannel = 8;
-    InputTransitionQueue<QueuedInput> mQueue;
+    using InputQueue = InputTransitionQueue<QueuedInput>;
+    static constexpr uint32_t kPointerKind = 1;
+    static constexpr uint32_t kButtonKind = 2;
+    static constexpr uint32_t kKeyKind = 4;
+    InputQueue mQueue;
+    bool mPressesFollowPointer = false;
+    // The buttons the queue pressed in this frame (bit per button).
+    uint8_t mQueuedPresses = 0;
     InputFrame mCurrent;
     InputFrame mPrevious;
     ControllerBlock mController;

@@ -3,13 +3,17 @@
 // (the engine's input frame, the editor's interface): a press and its release that both come before the
 // next frame (a quick click, a tap, a synthetic click, a frame that took long) would cancel out. The queue
 // keeps them apart: each button or key (a channel) changes at most once per frame, and an event that would
-// change one a second time waits, with everything that came after it, for the next frame. A reader that
-// reads some channels together (a shortcut: its key released while the modifiers are still held) puts
-// them in one group, whose channels then change one per frame.
+// change one a second time waits for the next frame. Everything else that came in one frame is handed over
+// in that frame, unless the reader's meaning depends on the order: the reader names what each event is (its
+// kinds) and after which kinds it waits for the next frame (a press after a pointer move: the pointer is seen
+// at the new place first; a modifier after a key: the key keeps the modifiers it was pressed with).
+// An event that waits holds back the events after it, except those that may pass it (typed characters past
+// the releases of the keys that typed them), so several characters typed within one frame all arrive in it.
 // One thread only (the one that reads the frames).
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -17,7 +21,6 @@ template <class Event> class InputTransitionQueue
 {
 public:
     static constexpr int kNoChannel = -1;
-    static constexpr int kNoGroup = -1;
 
     struct Transition
     {
@@ -25,11 +28,13 @@ public:
         // typed text).
         int channel = kNoChannel;
         bool held = false;
-        // At most one channel of the group changes per frame.
-        int group = kNoGroup;
-        // The event waits for the next frame once anything changed in this one (a pointer move after a
-        // press: the press is seen where it happened).
-        bool waitsAfterChange = false;
+        // What the event is, as bits the reader defines; 0: nothing that other events' rules look at, and
+        // nothing may pass it while it waits.
+        uint32_t kinds = 0;
+        // The event waits for the next frame once an event of one of these kinds was applied in this one.
+        uint32_t waitsAfter = 0;
+        // The event may go ahead of waiting events of these kinds only (on another channel than its own).
+        uint32_t passes = 0;
     };
 
     void Push(const Event& event, const Transition& transition = Transition())
@@ -37,34 +42,36 @@ public:
         mQueue.push_back(Entry{event, transition});
     }
 
-    // Hands this frame's events to apply, oldest first, up to the first that has to wait. isHeld(channel)
-    // is the reader's state of a channel now; an event that leaves its channel as it is (a key repeat)
-    // never waits.
+    // Hands this frame's events to apply, oldest first: all but those that have to wait and those they hold
+    // back. isHeld(channel) is the reader's state of a channel now; an event that leaves its channel as it is
+    // (a key repeat) waits only behind an event it may not pass, and counts as nothing applied.
     template <class IsHeld, class Apply> void Drain(IsHeld isHeld, Apply apply)
     {
-        while (!mQueue.empty())
+        std::vector<Transition> waiting;
+        for (auto it = mQueue.begin(); it != mQueue.end();)
         {
-            const Entry& entry = mQueue.front();
-            const Transition& change = entry.transition;
-            if (change.waitsAfterChange && !mChanged.empty())
+            const Transition& change = it->transition;
+            const bool blocked = std::any_of(waiting.begin(), waiting.end(),
+                                             [&change](const Transition& held) { return !MayPass(change, held); });
+            const bool changes = change.channel == kNoChannel || isHeld(change.channel) != change.held;
+            const bool waits = changes && ((change.channel != kNoChannel && Contains(mChanged, change.channel)) ||
+                                           (change.waitsAfter & mAppliedKinds) != 0);
+            if (blocked || waits)
             {
-                return;
+                waiting.push_back(change);
+                ++it;
+                continue;
             }
-            if (change.channel != kNoChannel && isHeld(change.channel) != change.held)
+            if (changes)
             {
-                if (Contains(mChanged, change.channel) ||
-                    (change.group != kNoGroup && Contains(mChangedGroups, change.group)))
+                if (change.channel != kNoChannel)
                 {
-                    return;
+                    mChanged.push_back(change.channel);
                 }
-                mChanged.push_back(change.channel);
-                if (change.group != kNoGroup)
-                {
-                    mChangedGroups.push_back(change.group);
-                }
+                mAppliedKinds |= change.kinds;
             }
-            apply(entry.event);
-            mQueue.pop_front();
+            apply(it->event);
+            it = mQueue.erase(it);
         }
     }
 
@@ -72,7 +79,7 @@ public:
     void FrameRead()
     {
         mChanged.clear();
-        mChangedGroups.clear();
+        mAppliedKinds = 0;
     }
 
     bool Empty() const { return mQueue.empty(); }
@@ -93,8 +100,13 @@ private:
     {
         return std::find(list.begin(), list.end(), value) != list.end();
     }
+    static bool MayPass(const Transition& later, const Transition& held)
+    {
+        const bool sameChannel = later.channel != kNoChannel && later.channel == held.channel;
+        return held.kinds != 0 && (held.kinds & ~later.passes) == 0 && !sameChannel;
+    }
     std::deque<Entry> mQueue;
-    // Channels and groups changed since the last FrameRead.
+    // Channels changed and kinds applied since the last FrameRead.
     std::vector<int> mChanged;
-    std::vector<int> mChangedGroups;
+    uint32_t mAppliedKinds = 0;
 };

@@ -253,6 +253,7 @@ void Editor::OnMouseDown(float x, float y, int button)
     {
     case kSelectionTool:
     {
+        mSelectionDragArmed = false;
         if (!selection.Valid())
         {
             return;
@@ -273,6 +274,7 @@ void Editor::OnMouseDown(float x, float y, int button)
             }
         }
         CaptureSelectionBefore();
+        mSelectionDragArmed = true;
         break;
     }
     case kTextBoxTool:
@@ -351,7 +353,8 @@ void Editor::OnMouseDrag(float x, float y, float dx, float dy, int button)
     }
     if (mTool == kSelectionTool)
     {
-        if (Handle<SelectionManager> selection = root->GetSelectionManager(); selection.Valid())
+        // A press that chose nothing (on empty space, a Shift+press beside the objects) drags nothing.
+        if (Handle<SelectionManager> selection = root->GetSelectionManager(); selection.Valid() && mSelectionDragArmed)
         {
             selection->DragSelection(Vector2(dx, dy), Vector2(x, y));
         }
@@ -395,6 +398,7 @@ void Editor::OnMouseUp(float x, float y, bool doubleClick, int button)
         {
             return;
         }
+        mSelectionDragArmed = false;
         if (selection->IsDragging())
         {
             selection->StopDraggingSelection();

@@ -185,6 +185,9 @@ private:
     Handle<Archive> mComponentClipboard;
     bool mNudging = false;
     std::vector<TransformState> mBeforeStates;
+    // The last press of the selection tool took the selection's places before (mBeforeStates): only then
+    // does a drag move it, so that every move is recorded.
+    bool mSelectionDragArmed = false;
     std::optional<FrameAnimationEdit> mAnimationEdit;
     Handle<ActionSequence> mActionCatalogue;
     std::vector<Handle<GameObject>> mNudgedObjects;

@@ -354,8 +354,11 @@ void EditorClient_Windows::Initialize(ClientDescription& description, ClientInpu
         ImGui_BgFX::SetSettingsFile((mLocalDataFolder + "layout.ini").c_str());
         if (gInputSystem != nullptr)
         {
-            // The engine's mouse goes to the stage pane under it, measured in that stage's picture.
+            // The engine's mouse goes to the stage pane under it, measured in that stage's picture. What is under
+            // it is known from the interface's last frame: a press that comes with a move waits for the frame
+            // that drew the pointer at its place, so a press beside the stage never lands on it.
             gInputSystem->SetEngineInput(StageViewHost::RoutedInput());
+            gInputSystem->SetPressesFollowPointer(true);
         }
     }
     // The editor's core object, its panes and menus start here once they exist.

@@ -151,9 +151,23 @@ struct InterfaceEvent
     float y = 0.0f;
     std::string text;
 };
-// Channels of the queue: the mouse buttons, then the native key codes from here; the keys are one group.
+// Channels of the queue: the mouse buttons, then the native key codes from here.
 constexpr int kKeyChannel = 8;
-constexpr int kKeyGroup = 0;
+// What the interface's events are to the queue. The interface reads a frame's input all at once, so events
+// whose order it would lose wait for the next frame: a press after a pointer move (seen at the new place
+// first), a move after a press or release (the press is taken where it was made), a modifier after a key,
+// a click or a wheel turn (each keeps the modifiers it came with), a command key (Return, an arrow, a key
+// held with Control) after text, a click or another command key, text after a command key or a click (the
+// text field takes a frame's characters before its keys, and a click may move the keyboard elsewhere), and
+// a click after text or a command key. Keys that only type, and the text they type, pass the releases
+// that have to wait, so a whole burst of typing arrives in one frame.
+constexpr uint32_t kMoveKind = 1u << 0;
+constexpr uint32_t kButtonKind = 1u << 1;
+constexpr uint32_t kWheelKind = 1u << 2;
+constexpr uint32_t kModifierKind = 1u << 3;
+constexpr uint32_t kTypingKeyKind = 1u << 4;
+constexpr uint32_t kCommandKeyKind = 1u << 5;
+constexpr uint32_t kTextKind = 1u << 6;
 
 struct State
 {
@@ -180,6 +194,11 @@ struct State
     // the queue, and each frame takes what it can without a button or key changing twice (so a press and
     // its release inside one frame are seen a frame apart).
     InputTransitionQueue<InterfaceEvent> input;
+    // As queued (not yet as applied): the pointer's last place and the modifiers held.
+    float queuedX = -1.0f;
+    float queuedY = -1.0f;
+    bool queuedPointer = false;
+    std::vector<int> queuedModifiers;
 };
 
 State sState;
@@ -1013,6 +1032,32 @@ void QueueInterfaceEvent(const InterfaceEvent& event, const InterfaceQueue::Tran
 }
 } // namespace
 
+namespace
+{
+bool IsModifierCode(int nativeCode)
+{
+    return (nativeCode >= 0x10 && nativeCode <= 0x12) || (nativeCode >= 0xA0 && nativeCode <= 0xA5) ||
+           nativeCode == 0x5B || nativeCode == 0x5C;
+}
+
+// Keys whose press only types (letters, digits, punctuation, the space bar, the keypad's digits and signs).
+bool IsTypingCode(int nativeCode)
+{
+    return (nativeCode >= '0' && nativeCode <= '9') || (nativeCode >= 'A' && nativeCode <= 'Z') || nativeCode == 0x20 ||
+           (nativeCode >= 0x60 && nativeCode <= 0x6F && nativeCode != 0x6C) ||
+           (nativeCode >= 0xBA && nativeCode <= 0xC0) || (nativeCode >= 0xDB && nativeCode <= 0xDF) ||
+           nativeCode == 0xE2;
+}
+
+// Control, Alt or a Windows key held (as queued): a typing key then is a shortcut. Shift only changes
+// what is typed.
+bool CommandModifierQueued()
+{
+    return std::any_of(sState.queuedModifiers.begin(), sState.queuedModifiers.end(),
+                       [](int code) { return !(code == 0x10 || code == 0xA0 || code == 0xA1); });
+}
+} // namespace
+
 void ImGui_BgFX::AddKeyEvent(int /*key*/, bool down, int nativeCode, bool together)
 {
     if (nativeCode < 0 || nativeCode >= int(IM_ARRAYSIZE(ImGuiIO::KeysDown)))
@@ -1023,20 +1068,52 @@ void ImGui_BgFX::AddKeyEvent(int /*key*/, bool down, int nativeCode, bool togeth
     event.kind = InterfaceEvent::Kind::Key;
     event.down = down;
     event.code = nativeCode;
-    // The shortcuts read a key's release with the modifiers held then: keys change one per frame, so a
-    // quick Ctrl+S still has Control down when the S goes up.
-    QueueInterfaceEvent(event, {kKeyChannel + nativeCode, down, together ? InterfaceQueue::kNoGroup : kKeyGroup});
+    InterfaceQueue::Transition transition{kKeyChannel + nativeCode, down};
+    // Keys pressed for a text field between frames are applied as they come.
+    if (!together)
+    {
+        if (IsModifierCode(nativeCode))
+        {
+            // The shortcuts read a key's release with the modifiers held then: a quick Ctrl+S still has
+            // Control down when the S goes up.
+            transition.kinds = kModifierKind;
+            transition.waitsAfter = kButtonKind | kWheelKind | kTypingKeyKind | kCommandKeyKind;
+            auto& held = sState.queuedModifiers;
+            held.erase(std::remove(held.begin(), held.end(), nativeCode), held.end());
+            if (down)
+            {
+                held.push_back(nativeCode);
+            }
+        }
+        else if (IsTypingCode(nativeCode) && !CommandModifierQueued())
+        {
+            transition.kinds = kTypingKeyKind;
+            transition.passes = kTypingKeyKind | kTextKind;
+        }
+        else
+        {
+            transition.kinds = kCommandKeyKind;
+            transition.waitsAfter = kCommandKeyKind | kTextKind | kButtonKind;
+        }
+    }
+    QueueInterfaceEvent(event, transition);
 }
 
 void ImGui_BgFX::AddMousePosEvent(float x, float y)
 {
+    // A place the pointer is at already changes nothing: it holds no press back.
+    if (sState.context == nullptr || (sState.queuedPointer && x == sState.queuedX && y == sState.queuedY))
+    {
+        return;
+    }
+    sState.queuedPointer = true;
+    sState.queuedX = x;
+    sState.queuedY = y;
     InterfaceEvent event;
     event.kind = InterfaceEvent::Kind::MousePos;
     event.x = x;
     event.y = y;
-    // A move is applied in the frame it arrives in, also after a press or release in that frame: moves held
-    // back behind a press made quick drags from the Project pane end before the stage had seen them.
-    QueueInterfaceEvent(event, {InterfaceQueue::kNoChannel, false, InterfaceQueue::kNoGroup, false});
+    QueueInterfaceEvent(event, {InterfaceQueue::kNoChannel, false, kMoveKind, kButtonKind});
 }
 
 void ImGui_BgFX::AddMouseButtonEvent(int button, bool down, int clicks)
@@ -1050,7 +1127,7 @@ void ImGui_BgFX::AddMouseButtonEvent(int button, bool down, int clicks)
     event.down = down;
     event.code = button;
     event.clicks = clicks;
-    QueueInterfaceEvent(event, {button, down});
+    QueueInterfaceEvent(event, {button, down, kButtonKind, kMoveKind | kCommandKeyKind | kTextKind});
 }
 
 void ImGui_BgFX::AddMouseWheelEvent(float x, float y)
@@ -1059,7 +1136,7 @@ void ImGui_BgFX::AddMouseWheelEvent(float x, float y)
     event.kind = InterfaceEvent::Kind::MouseWheel;
     event.x = x;
     event.y = y;
-    QueueInterfaceEvent(event);
+    QueueInterfaceEvent(event, {InterfaceQueue::kNoChannel, false, kWheelKind});
 }
 
 void ImGui_BgFX::AddInputCharactersUTF8(const char* text)
@@ -1071,7 +1148,8 @@ void ImGui_BgFX::AddInputCharactersUTF8(const char* text)
     InterfaceEvent event;
     event.kind = InterfaceEvent::Kind::Text;
     event.text = text;
-    QueueInterfaceEvent(event);
+    QueueInterfaceEvent(event, {InterfaceQueue::kNoChannel, false, kTextKind, kCommandKeyKind | kButtonKind,
+                                kTypingKeyKind | kModifierKind});
 }
 
 void ImGui_BgFX::AddFocusEvent(bool focused)
@@ -1079,6 +1157,8 @@ void ImGui_BgFX::AddFocusEvent(bool focused)
     InterfaceEvent event;
     event.kind = InterfaceEvent::Kind::Focus;
     event.down = focused;
+    // The interface lets go of every key when the focus goes.
+    sState.queuedModifiers.clear();
     QueueInterfaceEvent(event);
 }
 

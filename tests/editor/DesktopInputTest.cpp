@@ -2,6 +2,7 @@
 // asks the desktop for and where the input method's window goes. The calls to the desktop are recorded.
 #include "editor/engine_ext/EditorProcessors.h"
 #include "editor/windows/ImGuiPlatform.h"
+#include "editor/windows/ImGui_BgFX.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/StringObject.h"
 #include "engine/game/InputManager.h"
@@ -9,6 +10,7 @@
 #include "tests/editor/ShellFixture.h"
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -269,6 +271,115 @@ TEST_F(DesktopInputTest, ADoubleClickCountedByTheDesktopSurvivesLongFrames)
         }
         Frame(6);
         EXPECT_EQ(secondCount == 2 ? 1 : 0, sDoubleClicks) << "second press counted " << secondCount;
+    }
+    mClient->SetInterfaceDrawer(&DrawShellFrame);
+}
+
+namespace
+{
+Tvr::HostPlatform::HostEvent KeyEvent(int key, bool down)
+{
+    Tvr::HostPlatform::HostEvent event;
+    event.type = down ? Tvr::HostPlatform::HostEventType::KeyDown : Tvr::HostPlatform::HostEventType::KeyUp;
+    event.virtualKey = key;
+    return event;
+}
+
+// What the desktop sends for text typed as a hand types it: each character's key down, the character, the key
+// up; Shift around capitals.
+std::vector<Tvr::HostPlatform::HostEvent> Typed(const std::string& text)
+{
+    std::vector<Tvr::HostPlatform::HostEvent> events;
+    for (const char c : text)
+    {
+        const bool capital = c >= 'A' && c <= 'Z';
+        const int key = c == ' ' ? 0x20 : std::toupper(static_cast<unsigned char>(c));
+        if (capital)
+        {
+            events.push_back(KeyEvent(kShift, true));
+        }
+        events.push_back(KeyEvent(key, true));
+        Tvr::HostPlatform::HostEvent character;
+        character.type = Tvr::HostPlatform::HostEventType::TextInput;
+        character.text = std::string(1, c);
+        events.push_back(character);
+        events.push_back(KeyEvent(key, false));
+        if (capital)
+        {
+            events.push_back(KeyEvent(kShift, false));
+        }
+    }
+    return events;
+}
+
+// A key tapped with modifiers, all at once.
+std::vector<Tvr::HostPlatform::HostEvent> Tapped(const std::vector<int>& modifiers, int key)
+{
+    std::vector<Tvr::HostPlatform::HostEvent> events;
+    for (const int modifier : modifiers)
+    {
+        events.push_back(KeyEvent(modifier, true));
+    }
+    events.push_back(KeyEvent(key, true));
+    events.push_back(KeyEvent(key, false));
+    for (const int modifier : modifiers)
+    {
+        events.push_back(KeyEvent(modifier, false));
+    }
+    return events;
+}
+} // namespace
+
+// Everything a slow frame gathered reaches the interface without a frame per key: typing in a burst shows
+// within two frames, while what depends on its order still comes in order (a Backspace after the letters it
+// takes back, Control+A with Control held, the text typed after it replacing the selection).
+TEST_F(DesktopInputTest, TypingThatComesTogetherArrivesTogetherAndInOrder)
+{
+    mClient->SetInterfaceDrawer(&DrawShellWithFieldAndShape);
+    using Events = std::vector<Tvr::HostPlatform::HostEvent>;
+    const auto join = [](std::initializer_list<Events> parts)
+    {
+        Events all;
+        for (const Events& part : parts)
+        {
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        return all;
+    };
+    const struct
+    {
+        const char* what;
+        Events events;
+        int frames;
+        const char* text;
+    } cases[] = {
+        {"thirty characters", Typed("The quick brown fox jumps over"), 2, "The quick brown fox jumps over"},
+        {"a Backspace between letters", join({Typed("abd"), Tapped({}, 0x08), Typed("c")}), 6, "abc"},
+        {"Control+A, then a letter", join({Typed("old"), Tapped({kControl}, 'A'), Typed("new")}), 8, "new"},
+        {"the same letter twice", Typed("aab"), 2, "aab"},
+    };
+    for (const auto& c : cases)
+    {
+        sText[0] = '\0';
+        Click(440, 312);
+        Frame(2);
+        for (const Tvr::HostPlatform::HostEvent& event : c.events)
+        {
+            Send(event);
+        }
+        Frame(c.frames);
+        EXPECT_STREQ(c.text, sText) << c.what;
+        // The keys' releases trail behind (a key goes down again only after it went up): they all come.
+        for (int frame = 0; frame < 40 && ImGui_BgFX::HasQueuedInput(); ++frame)
+        {
+            Frame();
+        }
+        EXPECT_FALSE(ImGui_BgFX::HasQueuedInput()) << c.what;
+        EXPECT_STREQ(c.text, sText) << c.what;
+        // Out of the field, so that the next case's click starts afresh.
+        Send(KeyEvent(0x1B, true));
+        Send(KeyEvent(0x1B, false));
+        Frame(4);
     }
     mClient->SetInterfaceDrawer(&DrawShellFrame);
 }

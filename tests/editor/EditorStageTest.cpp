@@ -202,6 +202,24 @@ TEST_F(EditorStageTest, ADragIsOneUndoStepUnlessReleasedWhereItStarted)
     EXPECT_NE(nullptr, mUndo->GetRedoTitle()) << "the redo tail is kept too";
 }
 
+// A press that chose nothing (Shift held beside the selection) drags nothing: the selection moves only from a
+// press that took its places before, so that every move is an undo step.
+TEST_F(EditorStageTest, APressThatChoseNothingDragsNothing)
+{
+    Handle<GameObject> a = Box("A", Vector2(0, 0));
+    mSelection->SetSelection(a);
+    const int32_t before = Steps();
+    mInput->KeyDownEvent(Key(Keycode::Shift));
+    Press(Vector2(200, 200));
+    DragTo(Vector2(200, 200), Vector2(260, 200));
+    Release(Vector2(260, 200));
+    mInput->KeyUpEvent(Key(Keycode::Shift));
+    RunEditorFrame();
+    EXPECT_FLOAT_EQ(0.0f, a->GetPosition().x);
+    EXPECT_EQ(before, Steps());
+    EXPECT_EQ(1, mSelection->GetSelectedCount());
+}
+
 TEST_F(EditorStageTest, DraggingAControlIsTitledByTheControlsName)
 {
     const struct

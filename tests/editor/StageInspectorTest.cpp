@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -675,6 +676,74 @@ TEST_F(StageInspectorTest, DraggingOnTheStageMovesTheObjectInOneUndoStep)
     Drag(from, ImVec2(from.x + 40.0f, from.y + 30.0f));
     const Tvr::Vector2 after = object->GetPosition();
     EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.y - before.y), 20.0f);
+    EXPECT_EQ(steps + 1, Steps());
+    Undo();
+    Frame();
+    EXPECT_NEAR(before.x, object->GetPosition().x, 1e-3);
+    EXPECT_NEAR(before.y, object->GetPosition().y, 1e-3);
+}
+
+// A pointer move and a press that come in one batch (a slow frame, a remote desktop) are a move, then a press
+// where it lands: a jump with a click moves nothing, whether it leaves the stage for the Inspector or lands on
+// the selected object from elsewhere on the stage; a jump with a press, a move and a release drags the object
+// the press landed on by the move alone, in one undo step.
+TEST_F(StageInspectorTest, APressThatComesWithAJumpIsTakenWhereItLands)
+{
+    Tvr::Vector2 point;
+    Tvr::Handle<Tvr::GameObject> object;
+    ASSERT_TRUE(PickTarget(point, object));
+    const ImVec2 on = WindowPoint(point);
+    Click(on.x, on.y);
+    Frame(2);
+    ASSERT_EQ(object->GetUniqueID(), Tvr::GetSelectedObject(0));
+    const Tvr::Vector2 before = object->GetPosition();
+    const int32_t steps = Steps();
+    using Tvr::HostPlatform::HostEventType;
+    const auto batch = [this](std::initializer_list<std::tuple<HostEventType, float, float>> events)
+    {
+        for (const auto& [type, x, y] : events)
+        {
+            Tvr::HostPlatform::HostEvent event;
+            event.type = type;
+            event.x = x;
+            event.y = y;
+            Send(event);
+        }
+        Frame(8);
+    };
+    const auto unmoved = [&](const char* what)
+    {
+        EXPECT_NEAR(before.x, object->GetPosition().x, 1e-3) << what;
+        EXPECT_NEAR(before.y, object->GetPosition().y, 1e-3) << what;
+        EXPECT_EQ(steps, Steps()) << what;
+    };
+
+    const Pane* inspector = Inspector();
+    const ImVec2 aside(inspector->rect[0] + inspector->rect[2] * 0.5f, inspector->rect[1] + inspector->rect[3] - 20.0f);
+    batch({{HostEventType::MouseMove, aside.x, aside.y},
+           {HostEventType::MouseDown, aside.x, aside.y},
+           {HostEventType::MouseUp, aside.x, aside.y}});
+    unmoved("a click on the Inspector that came with a jump from the stage");
+
+    const float* rect = EditorShell::Get().stageView->imageRect[0];
+    const ImVec2 elsewhere(on.x < rect[0] + rect[2] * 0.5f ? on.x + 100.0f : on.x - 100.0f, on.y);
+    MouseMove(elsewhere.x, elsewhere.y);
+    batch({{HostEventType::MouseMove, on.x, on.y},
+           {HostEventType::MouseDown, on.x, on.y},
+           {HostEventType::MouseUp, on.x, on.y}});
+    unmoved("a click on the object that came with a jump across the stage");
+    EXPECT_EQ(object->GetUniqueID(), Tvr::GetSelectedObject(0));
+
+    MouseMove(elsewhere.x, elsewhere.y);
+    batch({{HostEventType::MouseMove, on.x, on.y},
+           {HostEventType::MouseDown, on.x, on.y},
+           {HostEventType::MouseMove, on.x + 40.0f, on.y + 30.0f},
+           {HostEventType::MouseUp, on.x + 40.0f, on.y + 30.0f}});
+    const float zoom = Editor()->GetCameraManager()->GetZoom();
+    const Tvr::Vector2 moved = object->GetPosition() - before;
+    // Window points down are stage units up; the zoom and the window's pixel scale both shrink a point.
+    EXPECT_GT(std::fabs(moved.x), 20.0f) << "dragged by the move after the press";
+    EXPECT_LT(std::fabs(moved.x), 40.0f / zoom * 2.0f + 1.0f) << "and not by the jump before it";
     EXPECT_EQ(steps + 1, Steps());
     Undo();
     Frame();

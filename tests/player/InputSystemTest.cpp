@@ -369,6 +369,7 @@ TEST_F(InputSystemTest, ClickMoveAndDragArriveInWindowSpaceWithYUpward)
     PushButton(SDL_BUTTON_RIGHT, false, 15, 20);
     PushButton(SDL_BUTTON_MIDDLE, true, 15, 20);
     PushMotion(16, 20);
+    EXPECT_EQ(Frame(), Calls());
     EXPECT_EQ(Frame(), Calls({"move 16 80 1 0", "drag 2 16 80 1 0"}));
     EXPECT_TRUE(mInput.IsMouseButtonHeld(2));
 }
@@ -377,7 +378,7 @@ TEST_F(InputSystemTest, DoubleClickIsReportedOnceOnTheFrameOfItsPress)
 {
     PushButton(SDL_BUTTON_LEFT, true, 5, 50, 1);
     PushButton(SDL_BUTTON_LEFT, false, 5, 50, 1);
-    EXPECT_EQ(Frame(), Calls({"down 0 5 50", "move 5 50 5 50", "drag 0 5 50 5 50"}));
+    EXPECT_EQ(Frame(), Calls({"move 5 50 5 50", "down 0 5 50"}));
     EXPECT_EQ(Frame(), Calls({"up 0 5 50"}));
     PushButton(SDL_BUTTON_LEFT, true, 5, 50, 2);
     EXPECT_EQ(Frame(), Calls({"down 0 5 50", "up 0 5 50 double"}));
@@ -389,7 +390,8 @@ TEST_F(InputSystemTest, DoubleClickIsReportedOnceOnTheFrameOfItsPress)
 
 // Everything that arrives within one frame reaches the engine, in order: each button and key changes at
 // most once a frame, and what would undo a change of this frame waits for the next one, together with
-// everything that came after it (the pointer moves with the clicks it belongs to).
+// everything that came after it. A move made after a press waits too, so the press is taken where it was
+// made; the moves a frame takes come before its press, which is then no drag from the old place.
 TEST_F(InputSystemTest, InputWithinOneFrameIsSpreadOverFramesInOrder)
 {
     PushMotion(10, 30);
@@ -400,12 +402,21 @@ TEST_F(InputSystemTest, InputWithinOneFrameIsSpreadOverFramesInOrder)
     PushKey(SDL_SCANCODE_A, true);
     PushButton(SDL_BUTTON_LEFT, false, 20, 30);
     PushKey(SDL_SCANCODE_A, false);
-    EXPECT_EQ(Frame(), Calls({"down 0 10 70", "move 10 70 10 70", "drag 0 10 70 10 70"}));
-    EXPECT_EQ(Frame(), Calls({"up 0 20 70", "move 20 70 10 0"}));
-    EXPECT_EQ(Frame(), Calls({"down 0 20 70", "keydown 0"}));
+    EXPECT_EQ(Frame(), Calls({"move 10 70 10 70", "down 0 10 70"}));
+    EXPECT_EQ(Frame(), Calls({"up 0 10 70"}));
+    EXPECT_EQ(Frame(), Calls({"move 20 70 10 0", "down 0 20 70", "keydown 0"}));
     EXPECT_EQ(Frame(), Calls({"up 0 20 70", "keyup 0"}));
     EXPECT_EQ(Frame(), Calls());
     EXPECT_EQ(mInput.GetQueuedInputCount(), 0u);
+
+    // A press, a move and a release in one batch: pressed where it was made, dragged a frame later, and
+    // released after the drag's last step.
+    PushButton(SDL_BUTTON_LEFT, true, 20, 30);
+    PushMotion(30, 30);
+    PushMotion(40, 30);
+    PushButton(SDL_BUTTON_LEFT, false, 40, 30);
+    EXPECT_EQ(Frame(), Calls({"down 0 20 70"}));
+    EXPECT_EQ(Frame(), Calls({"move 40 70 20 0", "drag 0 40 70 20 0", "up 0 40 70"}));
 
     // A press that changes nothing (a key repeat, a second press of a held button) never holds the queue.
     PushKey(SDL_SCANCODE_A, true);
@@ -413,8 +424,24 @@ TEST_F(InputSystemTest, InputWithinOneFrameIsSpreadOverFramesInOrder)
     PushKey(SDL_SCANCODE_A, true, true);
     PushKey(SDL_SCANCODE_A, true);
     PushMotion(30, 30);
-    EXPECT_EQ(Frame(), Calls({"move 30 70 10 0", "keydown 0"}));
+    EXPECT_EQ(Frame(), Calls({"move 30 70 -10 0", "keydown 0"}));
     EXPECT_EQ(mInput.GetQueuedInputCount(), 0u);
+}
+
+// A host that routes presses by what was under the pointer a frame before (the editor) has a press that comes
+// with a move wait for the next frame: the pointer is seen at the new place first.
+TEST_F(InputSystemTest, PressesCanFollowThePointerByAFrame)
+{
+    mInput.SetPressesFollowPointer(true);
+    PushMotion(10, 30);
+    PushMotion(50, 30);
+    PushButton(SDL_BUTTON_LEFT, true, 50, 30);
+    PushButton(SDL_BUTTON_LEFT, false, 50, 30);
+    EXPECT_EQ(Frame(), Calls({"move 50 70 50 70"}));
+    EXPECT_EQ(Frame(), Calls({"down 0 50 70"}));
+    EXPECT_EQ(Frame(), Calls({"up 0 50 70"}));
+    EXPECT_EQ(Frame(), Calls());
+    mInput.SetPressesFollowPointer(false);
 }
 
 TEST_F(InputSystemTest, WheelNotchesScrollByTheirCount)
