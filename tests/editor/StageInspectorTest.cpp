@@ -13,6 +13,7 @@
 #include "engine/components/RenderImageComponent.h"
 #include "engine/components/TextComponent.h"
 #include "engine/core/Archive.h"
+#include "engine/core/ObjectTracker.h"
 #include "engine/game/CameraManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -699,14 +700,26 @@ TEST_F(StageInspectorTest, ADragMovesTheObjectThePressLandsOnAndAButtonAsOne)
     Tvr::AddButtonObjectToScene(150, 0);
     Tvr::Handle<Tvr::GameObject> button = selection->GetSelected(0);
     ASSERT_TRUE(keeper.Valid() && button.Valid());
-    ASSERT_GE(button->GetChildCount(), 2);
+    if (button->GetChildCount() < 4)
+    {
+        // No font for the label here: one as Add > Button Object lays it, a box over the pictures.
+        Tvr::Handle<Tvr::GameObject> label(Tvr::ObjectTracker::CreateObject<Tvr::GameObject>(button->GetPool()));
+        label->GetName()->Set("Label");
+        label->SetBounds(Tvr::Region{{-30, -30}, {30, -30}, {30, 30}, {-30, 30}});
+        label->SetParent(button, -1);
+        label->SetLocalPosition(Tvr::Vector2(0.0f, 0.0f));
+        Editor()->GetSceneManager()->GetCurrentScene()->AddObject(label);
+        Editor()->GetSceneManager()->GetCurrentScene()->RecomputeAllSceneLayers();
+    }
     WaitForAssets();
     Frame(2);
+    // What the window's title marks the scene changed by.
+    int32_t mark = 0;
     const auto dragAfterChoosingTheSky = [&](Tvr::Vector2 from)
     {
         selection->SetSelection(sky);
         Frame();
-        mClient->MarkSceneSaved();
+        mark = Tvr::GetCurrentCheckpointNumber();
         const ImVec2 at = WindowPoint(from);
         Drag(at, ImVec2(at.x + 40.0f, at.y + 30.0f));
     };
@@ -721,11 +734,12 @@ TEST_F(StageInspectorTest, ADragMovesTheObjectThePressLandsOnAndAButtonAsOne)
     EXPECT_LT(moved(sky->GetPosition(), skyAt), 1e-3f) << "the backdrop stays";
     EXPECT_TRUE(selection->IsSelected(keeper));
     EXPECT_EQ(steps + 1, Steps());
-    EXPECT_TRUE(mClient->HasUnsavedChanges());
+    EXPECT_NE(mark, Tvr::GetCurrentCheckpointNumber());
 
     // The press lands on a part of the button (its label lies over its pictures).
     Tvr::Handle<Tvr::GameObject> part = ObjectUnder(button->GetPosition());
     ASSERT_TRUE(part.Valid() && part->GetParent().Equal(button));
+    EXPECT_TRUE(part->GetName()->Equals("Label"));
     std::vector<Tvr::Vector2> partsAt;
     for (const Tvr::Handle<Tvr::GameObject>& child : button->GetChildren())
     {
@@ -742,7 +756,7 @@ TEST_F(StageInspectorTest, ADragMovesTheObjectThePressLandsOnAndAButtonAsOne)
     ASSERT_EQ(1, selection->GetSelectedCount());
     EXPECT_TRUE(selection->GetSelected(0).Equal(button));
     EXPECT_EQ(steps + 1, Steps());
-    EXPECT_TRUE(mClient->HasUnsavedChanges());
+    EXPECT_NE(mark, Tvr::GetCurrentCheckpointNumber());
     Undo();
     Frame();
     EXPECT_LT(moved(button->GetPosition(), before), 1e-3f);

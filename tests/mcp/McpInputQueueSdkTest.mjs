@@ -34,7 +34,7 @@ await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, 
     assert.ok(schema.key.enum.includes("Space") && schema.key.enum.includes("Left Arrow"), JSON.stringify(schema.key));
 
     await ok("new_scene");
-    const setVariable = await catalogueEntry("get_action_list", "Set Variable Action");
+    const setVariable = await catalogueEntry("get_action_list", "Set Variable");
     // A button at x whose picture is its idle, hover and down picture and whose click adds one to the variable.
     const counter = async (variable, x) => {
         await ok("create_variable", { name: variable, value: 0 });

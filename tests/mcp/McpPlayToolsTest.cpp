@@ -194,7 +194,7 @@ TEST_F(McpPlayToolsTest, InputSentBackToBackReachesTheGameOneEventAFrame)
     int32_t accepted = 0;
     for (; accepted < 4000 && refusal.empty(); ++accepted)
     {
-        const ToolResult result = Call("submit_input", {{"type", "key"}, {"action", "tap"}, {"key", "B"}});
+        const McpTest::ToolResult result = Call("submit_input", {{"type", "key"}, {"action", "tap"}, {"key", "B"}});
         refusal = result.isError ? result.text : "";
     }
     EXPECT_EQ(0u, refusal.rfind("STATE_ERROR: Too much input is waiting: this input was not queued.\n", 0)) << refusal;
