@@ -1,7 +1,11 @@
 // Input injection into the game running in the embedded player. The engine's input is event-driven, so the
-// tool queues events and the editor's pump hands them to the player's input manager once per frame; a tap
-// is a press now and a release three frames later. The input goes to the instance the editor interface
-// works on (player 0 while it runs). Editor thread only: the queues need no lock.
+// tool queues events and the editor's pump hands them to the player's input manager. The game reads its
+// input once a frame (a press is "down this frame" against the frame before), so the queue hands over at
+// most one event a frame: taps sent back to back stay that many taps, a tap's press and release stay in
+// different frames, and the next event waits for the frame after the release. A tap is a press now and a
+// release three frames later. The input goes to the instance the editor interface works on (player 0 while
+// it runs). Editor thread only: the queue needs no lock.
+#include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
 #include "engine/actions/CheckKeyAction.h"
 #include "engine/app/AppRoot.h"
@@ -13,13 +17,18 @@
 #include "mcp/ToolTaskQueue.h"
 
 #include <cstring>
+#include <deque>
+#include <string>
 #include <vector>
 
 namespace
 {
 constexpr int32_t kKeyCount = 60;
-// Frames a tap's release waits: the key is down for three player frames.
-constexpr int32_t kTapReleaseFrames = 4;
+// Frames from a tap's press to its release: the key is down for three player frames.
+constexpr int32_t kTapReleaseFrames = 3;
+// Events waiting at once. One goes a frame, so this is about a minute of taps at 60 frames a second; a
+// client that sends more is told to wait rather than have the game fall ever further behind.
+constexpr size_t kMaxQueuedEvents = 1024;
 
 struct InputEvent
 {
@@ -31,22 +40,24 @@ struct InputEvent
     float y = 0.0f;
 };
 
-struct DelayedRelease
+struct QueuedEvent
 {
-    int32_t framesLeft = 0;
+    // Frames that must have begun since the event before was delivered.
+    int32_t framesAfterPrevious = 1;
     InputEvent event;
 };
 
-std::vector<InputEvent>& PendingInput()
+struct InputQueue
 {
-    static std::vector<InputEvent> events;
-    return events;
-}
+    std::deque<QueuedEvent> events;
+    // Frames begun since the last delivery; the first event of an idle queue goes at once.
+    int32_t framesSinceDelivery = kTapReleaseFrames;
+};
 
-std::vector<DelayedRelease>& DelayedReleases()
+InputQueue& QueuedInput()
 {
-    static std::vector<DelayedRelease> releases;
-    return releases;
+    static InputQueue queue;
+    return queue;
 }
 
 void ApplyInputEvent(Tvr::InputManager& input, const InputEvent& event)
@@ -71,6 +82,11 @@ void ApplyInputEvent(Tvr::InputManager& input, const InputEvent& event)
     {
         input.KeyUpEvent(event.keys);
     }
+}
+
+std::vector<std::string> KeyNames()
+{
+    return std::vector<std::string>(Tvr::CheckKeyAction::kKeyNames, Tvr::CheckKeyAction::kKeyNames + kKeyCount);
 }
 
 uint64_t VirtualButtonKeys(const std::string& name)
@@ -155,12 +171,21 @@ McpJson SubmitInputTool(const McpJson& arguments, const std::string&)
         ThrowToolError(kToolUserError, "Invalid 'type'.", "type must be key, mouse, or virtual_button.",
                        "Use one of: key, mouse, virtual_button.");
     }
-    PendingInput().push_back(event);
+    InputQueue& queue = QueuedInput();
+    const size_t count = action == "tap" ? 2 : 1;
+    if (queue.events.size() + count > kMaxQueuedEvents)
+    {
+        ThrowToolError(kToolStateError, "Too much input is waiting: this input was not queued.",
+                       std::to_string(queue.events.size()) +
+                           " events wait to reach the game, which takes one event a frame.",
+                       "Wait a few seconds for the game to take the queued input, then send this again.");
+    }
+    queue.events.push_back({1, event});
     if (action == "tap")
     {
         InputEvent release = event;
         release.isDown = false;
-        DelayedReleases().push_back({kTapReleaseFrames, release});
+        queue.events.push_back({kTapReleaseFrames, release});
     }
     return TextContent("OK");
 }
@@ -168,10 +193,16 @@ McpJson SubmitInputTool(const McpJson& arguments, const std::string&)
 
 void ApplyQueuedInput()
 {
+    InputQueue& queue = QueuedInput();
     if (!EditorShell::Get().playing)
     {
-        PendingInput().clear();
-        DelayedReleases().clear();
+        queue.events.clear();
+        queue.framesSinceDelivery = kTapReleaseFrames;
+        return;
+    }
+    // A paused game runs no frame that could read the input: it waits for the game to go on.
+    if (Tvr::IsPlayerPaused())
+    {
         return;
     }
     Tvr::Handle<Tvr::AppRoot> root = Tvr::FindCurrentAppRoot();
@@ -180,24 +211,16 @@ void ApplyQueuedInput()
     {
         return;
     }
-    for (const InputEvent& event : PendingInput())
+    if (queue.framesSinceDelivery < kTapReleaseFrames)
     {
-        ApplyInputEvent(*input, event);
+        ++queue.framesSinceDelivery;
     }
-    PendingInput().clear();
-    std::vector<DelayedRelease> kept;
-    for (DelayedRelease& release : DelayedReleases())
+    if (!queue.events.empty() && queue.framesSinceDelivery >= queue.events.front().framesAfterPrevious)
     {
-        if (--release.framesLeft > 0)
-        {
-            kept.push_back(release);
-        }
-        else
-        {
-            ApplyInputEvent(*input, release.event);
-        }
+        ApplyInputEvent(*input, queue.events.front().event);
+        queue.events.pop_front();
+        queue.framesSinceDelivery = 0;
     }
-    DelayedReleases() = std::move(kept);
 }
 
 void RegisterInputTools(McpProtocolServer& server)
@@ -208,12 +231,13 @@ void RegisterInputTools(McpProtocolServer& server)
                             "for a click or single keypress (down, then up a few frames later), or 'press'/'release' "
                             "to hold and release (e.g. hold an arrow to keep moving). 'type' is 'key' (needs 'key' "
                             "name), 'mouse' (needs 'x'/'y' stage coords, optional 'button'), or 'virtual_button' "
-                            "(needs 'name').")
-            .addStringParam("type", "key, mouse, or virtual_button", true)
-            .addStringParam("action", "press, release, or tap", true)
-            .addStringParam("key", "Key name for type=key (e.g. \"Space\", \"Left Arrow\")", false)
+                            "(needs 'name'). Calls queue in the order sent and the game takes one event a frame, so "
+                            "taps sent back to back stay separate taps.")
+            .addEnumParam("type", "key, mouse, or virtual_button", {"key", "mouse", "virtual_button"}, true)
+            .addEnumParam("action", "press, release, or tap", {"press", "release", "tap"}, true)
+            .addEnumParam("key", "Key name for type=key (e.g. \"Space\", \"Left Arrow\")", KeyNames(), false)
             .addStringParam("name", "Virtual button name for type=virtual_button", false)
-            .addStringParam("button", "Mouse button for type=mouse: left or right", false)
+            .addEnumParam("button", "Mouse button for type=mouse: left or right", {"left", "right"}, false)
             .addNumberParam("x", "Stage-space X for type=mouse", false)
             .addNumberParam("y", "Stage-space Y for type=mouse", false)
             .build(),

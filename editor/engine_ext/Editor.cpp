@@ -8,6 +8,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FontAsset.h"
 #include "engine/assets/ImageAsset.h"
+#include "engine/components/ButtonComponent.h"
 #include "engine/components/HitRegionComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/RenderImageComponent.h"
@@ -71,6 +72,54 @@ bool ContainsIgnoreCase(const std::string& text, const char* part)
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     }
     return lower.find(wanted) != std::string::npos;
+}
+
+// The object a press at the point takes hold of: the one it lands on, or, for a part of a button (its
+// pictures and its label), the button, so that the button moves as one; a part that is itself selected is
+// taken on its own. Empty for no object and for an editor handle, which the selection manager grabs.
+Handle<GameObject> PressedObject(const SelectionManager& selection, const Vector2& point)
+{
+    const Handle<GameObject> hit = selection.FindObjectAtPoint(point);
+    const Handle<StringObject> name = hit.Valid() ? hit->GetName() : Handle<StringObject>();
+    if (!hit.Valid() || (name.Valid() && name->StartsWith("__")))
+    {
+        return Handle<GameObject>();
+    }
+    if (selection.IsSelected(hit))
+    {
+        return hit;
+    }
+    for (Handle<GameObject> owner = hit->GetParent(); owner.Valid(); owner = owner->GetParent())
+    {
+        if (owner->GetComponent<ButtonComponent>().Valid())
+        {
+            return owner;
+        }
+    }
+    return hit;
+}
+
+// Selects what a press or a click at the point takes hold of (added to the selection or in its place).
+// Returns it, or an empty handle when nothing was taken.
+Handle<GameObject> TakeHold(SelectionManager& selection, const Vector2& point, bool add)
+{
+    const Handle<GameObject> target = PressedObject(selection, point);
+    if (!target.Valid() || target.Equal(selection.FindObjectAtPoint(point)))
+    {
+        return add ? selection.AddSelection(point) : selection.SetSelection(point);
+    }
+    if (!add)
+    {
+        selection.SetSelection(target);
+        return target;
+    }
+    if (selection.IsSelected(target))
+    {
+        return Handle<GameObject>();
+    }
+    selection.AddSelection(target);
+    selection.ClearSelectedControl();
+    return target;
 }
 } // namespace
 
@@ -258,7 +307,10 @@ void Editor::OnMouseDown(float x, float y, int button)
         {
             return;
         }
-        const bool onSelected = selection->IsObjectAtPointSelected(point);
+        // The selection is kept (and dragged) only when the press lands on a selected object: a press on an
+        // object lying over a selected one, such as a character on a selected backdrop, takes that object.
+        const Handle<GameObject> pressed = PressedObject(*selection, point);
+        const bool onSelected = pressed.Valid() && selection->IsSelected(pressed);
         const bool shift = input.Valid() && input->GetKey(Keycode::Shift);
         if (shift && onSelected)
         {
@@ -267,7 +319,7 @@ void Editor::OnMouseDown(float x, float y, int button)
         }
         if (shift || !onSelected)
         {
-            Handle<GameObject> hit = shift ? selection->AddSelection(point) : selection->SetSelection(point);
+            Handle<GameObject> hit = TakeHold(*selection, point, shift);
             if (!hit.Valid())
             {
                 return;
@@ -414,7 +466,7 @@ void Editor::OnMouseUp(float x, float y, bool doubleClick, int button)
         }
         else if (selection->GetSelectedCount() > 0 && !(input.Valid() && input->GetKey(Keycode::Shift)))
         {
-            selection->SetSelection(point);
+            TakeHold(*selection, point, false);
         }
         selection->ClearSelectedControl();
         break;

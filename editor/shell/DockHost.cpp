@@ -137,6 +137,7 @@ void DockHost::Clear()
     mFullScreen = false;
     mDeferred.clear();
     mDraggedWindow.clear();
+    mFocusAfterPress.clear();
     mRemoveEmptyLeaves = false;
     Changed();
 }
@@ -600,6 +601,15 @@ void DockHost::Draw(const ImRect& area)
         mRemoveEmptyLeaves = false;
     }
     UpdateWindowDrag();
+    if (!mFocusAfterPress.empty() && !ImGui::IsMouseDown(ImGuiMouseButton_Left))
+    {
+        // A drop has asked for its own focus already.
+        if (mFocusRequest.empty())
+        {
+            mFocusRequest = mFocusAfterPress;
+        }
+        mFocusAfterPress.clear();
+    }
     UpdateKeptLayout();
 }
 
@@ -694,7 +704,16 @@ void DockHost::DrawLeaf(Node& leaf)
                     // A tab the user chose gets the focus, as a click into its window would; not one chosen
                     // with the right button, which opens the tab's menu (a focus change would close it).
                     leaf.selected = name;
-                    if (!ImGui::IsMouseDown(ImGuiMouseButton_Right) && !ImGui::IsMouseReleased(ImGuiMouseButton_Right))
+                    if (ImGui::IsMouseDown(ImGuiMouseButton_Left))
+                    {
+                        // Still held, the press may become a drag of the tab. Focusing another window now
+                        // would make ImGui let go of the tab (it drops the active item of an unfocused
+                        // window) before the pointer passed the drag threshold: the focus waits for the
+                        // button to come up.
+                        mFocusAfterPress = name;
+                    }
+                    else if (!ImGui::IsMouseDown(ImGuiMouseButton_Right) &&
+                             !ImGui::IsMouseReleased(ImGuiMouseButton_Right))
                     {
                         mFocusRequest = name;
                     }

@@ -205,6 +205,8 @@ private:
     // Tab drags are this host's own: a tab of one dock space does not drop into another.
     std::string mPayloadType;
     std::string mFocusRequest;
+    // A tab chosen by a press that is still held: its window takes the focus once the button is up.
+    std::string mFocusAfterPress;
     ImRect mArea;
     // The floating window being dragged past the drag threshold, until the button is let go.
     std::string mDraggedWindow;

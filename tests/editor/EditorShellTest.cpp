@@ -413,6 +413,47 @@ TEST_F(EditorShellTest, DraggedTabsSplittersAndClosedPanesSurviveARestart)
     EXPECT_EQ(host.GetCentralNodeId(), NodeOf(EditorShell::kLists));
 }
 
+// A hand that presses a tab and starts moving slowly: the press selects the tab first, and the drag passes
+// its threshold only frames later. Lists is not the shown tab of its stack; Variables is.
+TEST_F(EditorShellTest, AnUnshownTabPressedAndHeldDragsOntoADropTarget)
+{
+    Start();
+    Frame(3);
+    DockHost& host = DockHost::Get();
+    ASSERT_EQ("Variables", Selected(EditorShell::kLists));
+    ImVec2 tab;
+    ASSERT_TRUE(TabCenter("Lists", tab));
+    const ImVec2 target = host.FindNode(host.GetCentralNodeId())->rect.GetCenter();
+    MouseMove(tab.x, tab.y);
+    MouseButton(tab.x, tab.y, true);
+    // Under the drag threshold for a few frames: the tab is chosen and its window drawn meanwhile.
+    for (int i = 1; i <= 3; ++i)
+    {
+        MouseMove(tab.x + static_cast<float>(i), tab.y);
+    }
+    EXPECT_EQ("Lists", Selected(EditorShell::kLists));
+    for (int i = 1; i <= 6; ++i)
+    {
+        const float t = static_cast<float>(i) / 6.0f;
+        MouseMove(tab.x + (target.x - tab.x) * t, tab.y + (target.y - tab.y) * t);
+    }
+    EXPECT_TRUE(ImGui::GetCurrentContext()->DragDropActive) << "the tab is being dragged";
+    EXPECT_FALSE(host.GetDropTargets("Lists", target).empty()) << "drop targets are offered";
+    MouseButton(target.x, target.y, false);
+    Frame();
+    EXPECT_EQ(host.GetCentralNodeId(), NodeOf(EditorShell::kLists));
+    EXPECT_EQ("Lists", Selected(EditorShell::kLists));
+    Frame();
+    EXPECT_EQ("Lists", FocusedWindow()) << "the moved window takes the focus";
+
+    // A plain click on an unshown tab still gives its window the focus once the button is up.
+    ASSERT_TRUE(TabCenter("Channels", tab));
+    Click(tab.x, tab.y);
+    Frame(2);
+    EXPECT_EQ("Channels", Selected(EditorShell::kChannels));
+    EXPECT_EQ("Channels", FocusedWindow());
+}
+
 TEST_F(EditorShellTest, AFloatedPaneHasACloseButtonAndAShadowAndDocksBack)
 {
     Start();

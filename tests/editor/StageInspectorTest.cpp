@@ -13,6 +13,7 @@
 #include "engine/components/RenderImageComponent.h"
 #include "engine/components/TextComponent.h"
 #include "engine/core/Archive.h"
+#include "engine/core/ObjectTracker.h"
 #include "engine/game/CameraManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -749,6 +750,94 @@ TEST_F(StageInspectorTest, APressThatComesWithAJumpIsTakenWhereItLands)
     Frame();
     EXPECT_NEAR(before.x, object->GetPosition().x, 1e-3);
     EXPECT_NEAR(before.y, object->GetPosition().y, 1e-3);
+}
+
+// A drag moves what the press lands on, whatever is selected beneath it; a button moves with its parts.
+// Each is one undo step that marks the scene changed.
+TEST_F(StageInspectorTest, ADragMovesTheObjectThePressLandsOnAndAButtonAsOne)
+{
+    EditorShell::Get().NewScene(true);
+    Frame(2);
+    Tvr::Handle<Tvr::SelectionManager> selection = Editor()->GetSelectionManager();
+    Tvr::AddImageToScene((mProject + "/shore-sky.png").c_str(), 0, 0);
+    Tvr::Handle<Tvr::GameObject> sky = selection->GetSelected(0);
+    ASSERT_TRUE(sky.Valid());
+    // Over the whole stage the pane shows.
+    sky->SetScale(Tvr::Vector2(8.0f, 8.0f));
+    Tvr::AddImageToScene((mProject + "/keeper.png").c_str(), -150, 0);
+    Tvr::Handle<Tvr::GameObject> keeper = selection->GetSelected(0);
+    Tvr::AddButtonObjectToScene(150, 0);
+    Tvr::Handle<Tvr::GameObject> button = selection->GetSelected(0);
+    ASSERT_TRUE(keeper.Valid() && button.Valid());
+    if (button->GetChildCount() < 4)
+    {
+        // No font for the label here: one as Add > Button Object lays it, a box over the pictures.
+        Tvr::Handle<Tvr::GameObject> label(Tvr::ObjectTracker::CreateObject<Tvr::GameObject>(button->GetPool()));
+        label->GetName()->Set("Label");
+        label->SetBounds(Tvr::Region{{-30, -30}, {30, -30}, {30, 30}, {-30, 30}});
+        label->SetParent(button, -1);
+        label->SetLocalPosition(Tvr::Vector2(0.0f, 0.0f));
+        Editor()->GetSceneManager()->GetCurrentScene()->AddObject(label);
+        Editor()->GetSceneManager()->GetCurrentScene()->RecomputeAllSceneLayers();
+    }
+    WaitForAssets();
+    Frame(2);
+    // What the window's title marks the scene changed by.
+    int32_t mark = 0;
+    const auto dragAfterChoosingTheSky = [&](Tvr::Vector2 from)
+    {
+        selection->SetSelection(sky);
+        Frame();
+        mark = Tvr::GetCurrentCheckpointNumber();
+        const ImVec2 at = WindowPoint(from);
+        Drag(at, ImVec2(at.x + 40.0f, at.y + 30.0f));
+    };
+    const auto moved = [](Tvr::Vector2 a, Tvr::Vector2 b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y); };
+
+    ASSERT_TRUE(ObjectUnder(keeper->GetPosition()).Equal(keeper));
+    const Tvr::Vector2 skyAt = sky->GetPosition();
+    Tvr::Vector2 before = keeper->GetPosition();
+    int32_t steps = Steps();
+    dragAfterChoosingTheSky(before);
+    EXPECT_GT(moved(keeper->GetPosition(), before), 20.0f) << "the character moves";
+    EXPECT_LT(moved(sky->GetPosition(), skyAt), 1e-3f) << "the backdrop stays";
+    EXPECT_TRUE(selection->IsSelected(keeper));
+    EXPECT_EQ(steps + 1, Steps());
+    EXPECT_NE(mark, Tvr::GetCurrentCheckpointNumber());
+
+    // The press lands on a part of the button (its label lies over its pictures).
+    Tvr::Handle<Tvr::GameObject> part = ObjectUnder(button->GetPosition());
+    ASSERT_TRUE(part.Valid() && part->GetParent().Equal(button));
+    EXPECT_TRUE(part->GetName()->Equals("Label"));
+    std::vector<Tvr::Vector2> partsAt;
+    for (const Tvr::Handle<Tvr::GameObject>& child : button->GetChildren())
+    {
+        partsAt.push_back(child->GetLocalPosition());
+    }
+    before = button->GetPosition();
+    steps = Steps();
+    dragAfterChoosingTheSky(before);
+    EXPECT_GT(moved(button->GetPosition(), before), 20.0f) << "the button moves";
+    for (size_t i = 0; i < partsAt.size(); ++i)
+    {
+        EXPECT_LT(moved(button->GetChildren()[i]->GetLocalPosition(), partsAt[i]), 1e-3f) << "its parts stay on it";
+    }
+    ASSERT_EQ(1, selection->GetSelectedCount());
+    EXPECT_TRUE(selection->GetSelected(0).Equal(button));
+    EXPECT_EQ(steps + 1, Steps());
+    EXPECT_NE(mark, Tvr::GetCurrentCheckpointNumber());
+    Undo();
+    Frame();
+    EXPECT_LT(moved(button->GetPosition(), before), 1e-3f);
+
+    // A click on a part chooses the button too.
+    selection->SetSelection(sky);
+    Frame();
+    const ImVec2 at = WindowPoint(button->GetPosition());
+    Click(at.x, at.y);
+    Frame();
+    ASSERT_EQ(1, selection->GetSelectedCount());
+    EXPECT_TRUE(selection->GetSelected(0).Equal(button));
 }
 
 TEST_F(StageInspectorTest, TypingANameInTheInspectorRenamesInOneUndoStep)

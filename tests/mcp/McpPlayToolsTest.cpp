@@ -167,6 +167,40 @@ TEST_F(McpPlayToolsTest, InputReachesThePlayerAndATapReleasesThreeFramesLater)
     EXPECT_EQ(PlayerKeys() & 2u, 2u);
 }
 
+// The game reads a press against the frame before: every press and release gets a frame of its own.
+TEST_F(McpPlayToolsTest, InputSentBackToBackReachesTheGameOneEventAFrame)
+{
+    Ok("play_start");
+    const uint64_t space = uint64_t{1} << 44;
+    // Two taps in two frames, then a press of another key: one pump a frame, as the editor runs.
+    std::string seen;
+    const auto look = [&] { seen += (PlayerKeys() & space) != 0 ? 'S' : '-'; };
+    Ok("submit_input", {{"type", "key"}, {"action", "tap"}, {"key", "Space"}});
+    look();
+    Ok("submit_input", {{"type", "key"}, {"action", "tap"}, {"key", "Space"}});
+    look();
+    Ok("submit_input", {{"type", "key"}, {"action", "press"}, {"key", "A"}});
+    look();
+    for (int i = 0; i < 7; ++i)
+    {
+        Pump();
+        look();
+    }
+    EXPECT_EQ("SSS-SSS---", seen) << "each tap held three frames and released before the next";
+    EXPECT_EQ(PlayerKeys() & 1u, 1u) << "the press after them";
+
+    // A client that floods the queue is told so, and what was queued before still arrives.
+    std::string refusal;
+    int32_t accepted = 0;
+    for (; accepted < 4000 && refusal.empty(); ++accepted)
+    {
+        const McpTest::ToolResult result = Call("submit_input", {{"type", "key"}, {"action", "tap"}, {"key", "B"}});
+        refusal = result.isError ? result.text : "";
+    }
+    EXPECT_EQ(0u, refusal.rfind("STATE_ERROR: Too much input is waiting: this input was not queued.\n", 0)) << refusal;
+    EXPECT_GT(accepted, 100);
+}
+
 TEST_F(McpPlayToolsTest, TheLogIsReadNewestFirstInWindowsAndByTag)
 {
     EXPECT_EQ(Ok("get_log"), R"({"entries":[],"totalLog":0})");
