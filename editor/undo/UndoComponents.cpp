@@ -4,10 +4,12 @@
 #include "engine/components/TextComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/DescribableObject.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/Fields.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
+#include "engine/data/TextKeyChangedEvent.h"
 #include "engine/data/ValueReference.h"
 #include "engine/data/VariableScopes.h"
 #include "engine/scene/GameComponent.h"
@@ -372,6 +374,23 @@ void UndoChangeFields::Setup(const Handle<DescribableObject>& target, const Stru
     }
 }
 
+namespace
+{
+// A key a database gains announces nothing of itself: the other boxes of the key, which showed its text from
+// further down the fallback chain, are told here.
+void AnnounceKey(int pool, const std::string& key)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    if (!root.Valid() || !root->GetEventManager().Valid())
+    {
+        return;
+    }
+    Handle<TextKeyChangedEvent> event(ObjectTracker::CreateObject<TextKeyChangedEvent>(pool));
+    event->mKey = StringObject::CreateFromCString(key.c_str(), pool);
+    root->GetEventManager()->BroadcastEvent(Handle<Event>(event.Get()));
+}
+} // namespace
+
 Handle<TextDatabase> UndoChangeFields::KeyDatabase() const
 {
     Handle<AppRoot> root = mTarget.Valid() ? AppRoot::GetInstance(mTarget->GetPool()) : Handle<AppRoot>();
@@ -391,6 +410,7 @@ void UndoChangeFields::SetAfter(FieldInstance* fields)
     {
         const char* text = database->GetTextWithoutFallback(mMissingKey.c_str());
         mAddedText = text != nullptr ? text : "";
+        AnnounceKey(mTarget->GetPool(), mMissingKey);
     }
 }
 
@@ -497,6 +517,7 @@ void UndoChangeFields::Redo()
     if (Handle<TextDatabase> database = KeyDatabase(); mKeyAdded && database.Valid())
     {
         database->SetText(mMissingKey.c_str(), mAddedText.c_str());
+        AnnounceKey(mTarget->GetPool(), mMissingKey);
     }
     mTarget->RestoreInfo(mFieldsAfter);
     FitTextBoundsToBox(mOwner, mTarget);

@@ -851,8 +851,6 @@ bool TextDatabase::SetText(const char* key, const char* text)
         line.mFolder = NewString("");
         mLines.push_back(line);
         wasPath = isPath;
-        // Boxes that showed the key from further down the fallback chain now show this text.
-        changed = IsEditorRoot();
     }
     else
     {
