@@ -691,6 +691,10 @@ const char* GetTextDatabaseEntryComment(const char* name, int32_t index);
 const char* GetTextDatabaseText(const char* name, const char* key);
 const char* GetTextDatabaseComment(const char* name, const char* key);
 bool HasTextDatabaseKey(const char* name, const char* key);
+// A text box whose key the current database does not hold shows that key's text from further down the
+// fallback chain: the key, and the current database's name in `database`. Empty for any other component,
+// a box without a key, or a key the current database holds.
+std::string GetTextBoxKeyMissingFromDatabase(uint64_t object, int32_t componentIndex, std::string& database);
 void AddTextDatabaseFolder(const char* name, const char* folder);
 // Typing into one key's text is one step; a missing key is added.
 void SetTextDatabaseText(const char* name, const char* key, const char* text);

@@ -331,16 +331,8 @@ void AddFontToScene(const char* path, int32_t x, int32_t y)
     {
         return;
     }
-    // The key is made in the current text database when it has none: a text typed into the box is kept
-    // under it (a key the database lacks took nothing, and the box lost what was typed).
-    Handle<AppRoot> root = CurrentRoot();
-    Handle<TextDatabase> database = root.Valid() && root->GetTextDatabaseManager().Valid()
-                                        ? root->GetTextDatabaseManager()->GetCurrentTextDatabase()
-                                        : Handle<TextDatabase>();
-    if (database.Valid() && !database->Exists(kNewTextKey))
-    {
-        database->SetText(kNewTextKey, "");
-    }
+    // The key's text comes from the built-in database at the end of the fallback chain until the author
+    // retypes it: the author's own database gains the key only then.
     Handle<GameObject> object = NewTextBox(scene, font, 36, Vector2(700.0f, 300.0f), kNewTextKey, x, y);
     Finish(scene, object, "Create Text Box", true);
 }

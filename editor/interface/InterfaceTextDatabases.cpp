@@ -5,10 +5,13 @@
 #include "editor/interface/UndoRepointReferences.h"
 #include "editor/undo/UndoTextDB.h"
 #include "engine/app/AppRoot.h"
+#include "engine/components/TextComponent.h"
 #include "engine/core/TextUtilities.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/data/TextMarkup.h"
+#include "engine/scene/GameComponent.h"
+#include "engine/scene/GameObject.h"
 #include "engine/setup/AppRootSetup.h"
 
 #include <cstring>
@@ -183,6 +186,31 @@ bool HasTextDatabaseKey(const char* name, const char* key)
 {
     Handle<TextDatabase> database = Database(name);
     return database.Valid() && key != nullptr && database->Exists(key);
+}
+
+std::string GetTextBoxKeyMissingFromDatabase(uint64_t object, int32_t componentIndex, std::string& database)
+{
+    database.clear();
+    Handle<GameObject> owner = FindGameObjectByUniqueID(object);
+    Handle<TextDatabaseManager> manager = Manager();
+    if (!owner.Valid() || !manager.Valid() || componentIndex < 0 ||
+        componentIndex >= static_cast<int32_t>(owner->GetComponentList().size()))
+    {
+        return std::string();
+    }
+    const Handle<GameComponent>& component = owner->GetComponentList()[static_cast<size_t>(componentIndex)];
+    Handle<TextDatabase> current = manager->GetCurrentTextDatabase();
+    if (!component.Valid() || component->GetTypeIdentifier() != TextComponent::kTypeIdentifier || !current.Valid())
+    {
+        return std::string();
+    }
+    const std::string key = static_cast<const TextComponent&>(*component).GetTextKey();
+    if (key.empty() || current->Exists(key.c_str()))
+    {
+        return std::string();
+    }
+    database = Owned(current->GetName());
+    return key;
 }
 
 void AddTextDatabaseFolder(const char* name, const char* folder)

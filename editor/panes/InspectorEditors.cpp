@@ -657,7 +657,7 @@ FieldChange InspectorEditors::Path(FieldRowContext& context, const StructDescrip
 // [SECTION] Text box
 
 FieldChange InspectorEditors::TextBox(FieldRowContext& context, const StructDescription* description,
-                                      FieldInstance* fields, int32_t)
+                                      FieldInstance* fields, int32_t componentIndex)
 {
     FieldChange state = FieldChange::None;
     if (!BeginEditorSection(context, description, fields, 6, state))
@@ -754,10 +754,34 @@ FieldChange InspectorEditors::TextBox(FieldRowContext& context, const StructDesc
     PopLabelColumn();
     ImGui::PopID();
 
+    const int32_t key = FindField(description, "TKEY");
     const int32_t text = FindField(description, "TCTX");
+    // A key the current database does not hold yet (a new box's "Lorem Ipsum") shows its text from the
+    // built-in database: the key is named all the same, and the text said to be shared and not yet the author's.
+    std::string database;
+    const std::string missingKey = Tvr::GetTextBoxKeyMissingFromDatabase(context.objectId, componentIndex, database);
     for (int32_t i = 6; i < description->fieldCount; ++i)
     {
+        if (i == key && !missingKey.empty())
+        {
+            FieldRowContext row = context;
+            row.fieldIndex = i;
+            const FieldInfo& info = description->fields[i];
+            const FieldChange changed = ChoiceFieldEditor(info.label, &fields[i].value.integer, row, info.choices,
+                                                          info.choiceCount, true, missingKey.c_str());
+            fields[i].modified = fields[i].modified || changed != FieldChange::None;
+            state = StrongerChange(state, changed);
+            continue;
+        }
         state = StrongerChange(state, Row(context, description, fields, i));
+        if (i == text && !missingKey.empty())
+        {
+            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x);
+            ImGui::TextDisabled("The text of the key \"%s\", shared by every text box that shows it. The key is not "
+                                "in the text database \"%s\" yet: typing here adds it.",
+                                missingKey.c_str(), database.c_str());
+            ImGui::PopTextWrapPos();
+        }
         if (i == text &&
             PaneWidgets::EditorButton("Open in Text Database Editor", ImVec2(ImGui::GetContentRegionAvail().x, 25.0f)))
         {

@@ -515,11 +515,13 @@ FieldChange MultilineFieldEditor(const char* label, const char* text, const Fiel
 }
 
 FieldChange ChoiceFieldEditor(const char* label, int32_t* index, const FieldRowContext& context,
-                              const char* const* choices, int32_t count, bool show)
+                              const char* const* choices, int32_t count, bool show, const char* unlisted)
 {
     const bool hasChoices = choices != nullptr && count > 0;
     const int32_t current = *index;
-    const char* preview = hasChoices && current >= 0 && current < count ? choices[current] : "";
+    const char* preview = hasChoices && current >= 0 && current < count ? choices[current]
+                          : unlisted != nullptr                         ? unlisted
+                                                                        : "";
     ImGui::BeginDisabled(!hasChoices);
     FieldLabel(label, show, true);
     ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x);

@@ -164,8 +164,9 @@ FieldChange AutocompleteFieldEditor(const char* label, const char* const* text, 
 FieldChange LabelFieldView(const char* label, const char* text, const FieldRowContext& context, bool show);
 FieldChange MultilineFieldEditor(const char* label, const char* text, const FieldRowContext& context, std::string& out,
                                  bool show, float width = 0.0f, int32_t referenceMode = 0);
+// `unlisted` is shown while the index names none of the choices (a value the list does not hold).
 FieldChange ChoiceFieldEditor(const char* label, int32_t* index, const FieldRowContext& context,
-                              const char* const* choices, int32_t count, bool show);
+                              const char* const* choices, int32_t count, bool show, const char* unlisted = "");
 FieldChange BoolFieldEditor(const char* label, bool* value, const FieldRowContext& context, bool show);
 FieldChange ColorFieldEditor(const char* label, float* color, const FieldRowContext& context, bool hsv, bool show);
 

@@ -4,8 +4,12 @@
 #include "engine/components/TextComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/DescribableObject.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/Fields.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/data/TextDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
+#include "engine/data/TextKeyChangedEvent.h"
 #include "engine/data/ValueReference.h"
 #include "engine/data/VariableScopes.h"
 #include "engine/scene/GameComponent.h"
@@ -352,12 +356,62 @@ void UndoChangeFields::Setup(const Handle<DescribableObject>& target, const Stru
     mTarget = target;
     mDescription = description;
     mFieldsBefore = fieldsBefore;
+    mKeyDatabase.clear();
+    mMissingKey.clear();
+    mKeyAdded = false;
+    if (!target.Valid() || target->GetTypeIdentifier() != TextComponent::kTypeIdentifier)
+    {
+        return;
+    }
+    Handle<AppRoot> root = AppRoot::GetInstance(target->GetPool());
+    Handle<TextDatabaseManager> manager = root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
+    Handle<TextDatabase> database = manager.Valid() ? manager->GetCurrentTextDatabase() : Handle<TextDatabase>();
+    const std::string& key = static_cast<const TextComponent&>(*target).GetTextKey();
+    if (database.Valid() && !key.empty() && !database->Exists(key.c_str()))
+    {
+        mKeyDatabase = database->GetName() != nullptr ? database->GetName() : "";
+        mMissingKey = key;
+    }
+}
+
+namespace
+{
+// A key a database gains announces nothing of itself: the other boxes of the key, which showed its text from
+// further down the fallback chain, are told here.
+void AnnounceKey(int pool, const std::string& key)
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    if (!root.Valid() || !root->GetEventManager().Valid())
+    {
+        return;
+    }
+    Handle<TextKeyChangedEvent> event(ObjectTracker::CreateObject<TextKeyChangedEvent>(pool));
+    event->mKey = StringObject::CreateFromCString(key.c_str(), pool);
+    root->GetEventManager()->BroadcastEvent(Handle<Event>(event.Get()));
+}
+} // namespace
+
+Handle<TextDatabase> UndoChangeFields::KeyDatabase() const
+{
+    Handle<AppRoot> root = mTarget.Valid() ? AppRoot::GetInstance(mTarget->GetPool()) : Handle<AppRoot>();
+    Handle<TextDatabaseManager> manager = root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
+    return manager.Valid() && !mMissingKey.empty() && manager->HasTextDatabase(mKeyDatabase.c_str())
+               ? manager->GetTextDatabase(mKeyDatabase.c_str())
+               : Handle<TextDatabase>();
 }
 
 void UndoChangeFields::SetAfter(FieldInstance* fields)
 {
     Free(mFieldsAfter);
     mFieldsAfter = fields;
+    Handle<TextDatabase> database = KeyDatabase();
+    mKeyAdded = database.Valid() && database->Exists(mMissingKey.c_str());
+    if (mKeyAdded)
+    {
+        const char* text = database->GetTextWithoutFallback(mMissingKey.c_str());
+        mAddedText = text != nullptr ? text : "";
+        AnnounceKey(mTarget->GetPool(), mMissingKey);
+    }
 }
 
 namespace
@@ -399,7 +453,7 @@ bool SameValue(FieldType type, bool array, const FieldInstance& a, const FieldIn
 
 bool UndoChangeFields::ChangesNothing() const
 {
-    if (mDescription == nullptr || mFieldsBefore == nullptr || mFieldsAfter == nullptr)
+    if (mDescription == nullptr || mFieldsBefore == nullptr || mFieldsAfter == nullptr || mKeyAdded)
     {
         return false;
     }
@@ -446,6 +500,11 @@ void UndoChangeFields::Undo()
         mOwnerForms.Restore();
         mOwner->SetBounds(mBoundsBefore);
     }
+    if (Handle<TextDatabase> database = KeyDatabase(); mKeyAdded && database.Valid())
+    {
+        database->Remove(mMissingKey.c_str());
+        static_cast<TextComponent&>(*mTarget).SetTextKey(mMissingKey.c_str());
+    }
 }
 
 void UndoChangeFields::Redo()
@@ -453,6 +512,12 @@ void UndoChangeFields::Redo()
     if (!mTarget.Valid() || mFieldsAfter == nullptr)
     {
         return;
+    }
+    // The key first: the fields after name it by its place in the database's list.
+    if (Handle<TextDatabase> database = KeyDatabase(); mKeyAdded && database.Valid())
+    {
+        database->SetText(mMissingKey.c_str(), mAddedText.c_str());
+        AnnounceKey(mTarget->GetPool(), mMissingKey);
     }
     mTarget->RestoreInfo(mFieldsAfter);
     FitTextBoundsToBox(mOwner, mTarget);

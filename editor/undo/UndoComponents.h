@@ -16,6 +16,7 @@ namespace Tvr
 {
 class DescribableObject;
 class GameComponent;
+class TextDatabase;
 class GameObject;
 
 // The saved form of each component of an object: a change of one component can alter another (a flipbook
@@ -134,8 +135,15 @@ public:
 
 private:
     void Free(FieldInstance*& fields);
+    Handle<TextDatabase> KeyDatabase() const;
 
     Handle<DescribableObject> mTarget;
+    // A text box's key that the current database lacked before the change (shown from further down the
+    // fallback chain) and held after it: undo takes the key out again, redo puts it back before the fields.
+    std::string mKeyDatabase;
+    std::string mMissingKey;
+    bool mKeyAdded = false;
+    std::string mAddedText;
     Handle<GameObject> mOwner;
     ComponentForms mOwnerForms;
     Region mBoundsBefore;

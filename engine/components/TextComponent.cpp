@@ -529,7 +529,9 @@ const SettingTable<TextComponent>& TextComponent::Settings()
                 })
             .Applies(nullptr),
         // The text under the key, edited in the current database: a new key that exists shows its own text;
-        // one that does not is made empty. No database, key or text: nothing changes.
+        // one that does not is made empty. The box's own key, shown from further down the fallback chain (a
+        // new box's "Lorem Ipsum"), is made in the current database once its text is retyped. No database,
+        // key or text: nothing changes.
         CustomSetting<Kind>(0)
             .ShownAs(Tag("TCTX"), "Text", FieldType::MultilineString)
             .Shows([](const Kind& kind, const Row&, FieldInstance& field, int)
@@ -545,8 +547,19 @@ const SettingTable<TextComponent>& TextComponent::Settings()
                     }
                     const std::vector<const char*>& keys = database->GetKeyList();
                     const int index = keyField.value.integer;
-                    const std::string key = index >= 0 && index < static_cast<int>(keys.size()) ? keys[index] : "";
                     std::string text = textField.value.text != nullptr ? textField.value.text : "";
+                    if (index < 0 && !kind.mTextKey.empty() && !database->Exists(kind.mTextKey.c_str()))
+                    {
+                        // Every field is applied with any edit: only a retyped text makes the key.
+                        const std::string own = kind.mTextKey;
+                        if (text != kind.mText)
+                        {
+                            database->SetText(own.c_str(), text.c_str());
+                            kind.SetTextKey(own.c_str());
+                        }
+                        return;
+                    }
+                    const std::string key = index >= 0 && index < static_cast<int>(keys.size()) ? keys[index] : "";
                     if (key.empty())
                     {
                         return;

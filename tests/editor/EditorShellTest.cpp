@@ -9,6 +9,7 @@
 #include "tests/editor/PaneFixture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -1193,9 +1194,20 @@ TEST_F(EditorShellTest, ANewProjectLoadsItsTextDatabaseWithoutAFailure)
         Frame(3);
         EXPECT_EQ(folder, mClient->GetProjectFolder());
         EXPECT_EQ(0, Tvr::GetTextDatabaseEntryCount("Default"));
+        // Nothing of a new project's own files is said to have failed, nor any warning or error at all. The
+        // editor's own files ("__Internal/") lie beside the program, which this test tree does not copy.
         for (const std::string& line : lines)
         {
-            EXPECT_EQ(std::string::npos, line.find("Loading of asset failed: Text Database.txt")) << line;
+            if (line.find("__Internal/") != std::string::npos)
+            {
+                continue;
+            }
+            std::string lower = line;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            EXPECT_EQ(std::string::npos, lower.find("fail")) << line;
+            EXPECT_NE(0u, line.rfind("WARNING: ", 0)) << line;
+            EXPECT_NE(0u, line.rfind("ERROR: ", 0)) << line;
         }
     }
     Stop();

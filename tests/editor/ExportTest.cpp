@@ -971,3 +971,37 @@ TEST_F(ExportTest, AStrayByteInTheTextDatabaseCostsOneCharacterInTheExportedGame
         EXPECT_NE(std::string::npos, report.find(shown)) << shown << "\n" << report;
     }
 }
+
+// A new text box shows the built-in text of its key in the exported game as in the editor: the author's text
+// database, packed as it is, holds no entry of the key, and the player reads the same fallback chain.
+TEST_F(ExportTest, ANewTextBoxShowsTheBuiltInTextInTheExportedGame)
+{
+    UseRealPlayers();
+    const std::string database = ReadWholeFile(mProject + "/Text Database.txt");
+    ASSERT_TRUE(mClient->OpenSceneCommand("Title.sne", true));
+    Tvr::AddFontToScene(nullptr, 200, 200);
+    ASSERT_TRUE(Tvr::SaveCurrentScene((mProject + "/Title.sne").c_str()));
+    ASSERT_TRUE(Tvr::SaveProjectFile((mProject + "/sample-game.tvp").c_str()));
+    EXPECT_EQ(database, ReadWholeFile(mProject + "/Text Database.txt"));
+
+    const std::string out = mRoot / "out";
+    fs::create_directories(out);
+    mDialogs->files = {out};
+    mClient->ExportGameToFolder(Target(Tvr::Project::ExportPackageType::Linux));
+    RunExport();
+    EXPECT_EQ("", TakeFailure());
+    const fs::path game = fs::path(out) / kGame;
+    int status = -1;
+    const std::string packed =
+        RunCommand("tar -xOf " + Quoted((game / "Assets/data.tvk").string()) + " 'Text Database.txt'", &status);
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(database, packed);
+    EXPECT_EQ(std::string::npos, packed.find("Lorem Ipsum"));
+    const std::string report = PlayExportedGame(game, &status);
+    if (report.empty())
+    {
+        return;
+    }
+    EXPECT_EQ(0, status) << report;
+    EXPECT_NE(std::string::npos, report.find("  text \"Lorem ipsum dolor sit amet")) << report;
+}

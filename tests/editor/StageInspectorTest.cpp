@@ -14,6 +14,8 @@
 #include "engine/components/TextComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/data/TextDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
 #include "engine/game/CameraManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -1121,6 +1123,97 @@ TEST_F(InspectorEditTest, MultilineTextIsKeptHoweverTheEditEnds)
         Editor()->GetUndoManager()->Redo();
         Frame();
     }
+}
+
+// A new text box shows the built-in text under its key "Lorem Ipsum", which the author's text database
+// does not hold until the text is typed: the Inspector names the shared key and says so, the typing adds
+// the key in one step that every box of the key shows, and undo gives the database back byte for byte.
+TEST_F(InspectorEditTest, ANewTextBoxShowsTheBuiltInTextUntilItsKeyIsTyped)
+{
+    Tvr::Handle<Tvr::TextDatabase> database = Editor()->GetTextDatabaseManager()->GetTextDatabase("Default");
+    ASSERT_TRUE(database.Valid());
+    ASSERT_FALSE(database->Exists("Lorem Ipsum"));
+    const std::string bytes = database->WriteText();
+    const std::string internal = Tvr::AssetDatabase::GetInternalAssetDirectory();
+    Tvr::AssetDatabase::SetInternalAssetDirectory(TVR_SOURCE_DIR "/assets/internal/");
+    RunMenuItem("Add/Text Box");
+    RunMenuItem("Add/Text Box");
+    Tvr::AssetDatabase::SetInternalAssetDirectory(internal.c_str());
+    Frame(2);
+    EXPECT_EQ(bytes, database->WriteText()) << "no empty entry is written for the new boxes";
+    std::vector<Tvr::Handle<Tvr::TextComponent>> boxes;
+    uint64_t object = 0;
+    for (const Tvr::Handle<Tvr::GameObject>& added : Editor()->GetSceneManager()->GetCurrentScene()->GetObjects())
+    {
+        const char* name = added.Valid() ? Tvr::GetObjectName(added->GetUniqueID()) : nullptr;
+        if (name != nullptr && std::strcmp(name, "Text Box") == 0)
+        {
+            boxes.push_back(added->GetComponent<Tvr::TextComponent>());
+            object = object == 0 ? added->GetUniqueID() : object;
+        }
+    }
+    ASSERT_EQ(2u, boxes.size());
+    const std::string builtIn = boxes[0]->GetText();
+    EXPECT_EQ(0u, builtIn.rfind("Lorem ipsum dolor sit amet", 0)) << builtIn;
+    EXPECT_EQ(builtIn, boxes[1]->GetText());
+
+    Tvr::SetSelection(object);
+    Frame(2);
+    ASSERT_EQ(object, Inspector()->GetShownObject());
+    const int32_t component = ComponentIndex(object, "TEXT");
+    const int32_t field = FieldIndex(object, component, "TCTX");
+    ASSERT_GE(field, 0);
+    // What the Inspector's note under the text names: the shared key, not yet in the author's database.
+    std::string named;
+    EXPECT_EQ("Lorem Ipsum", Tvr::GetTextBoxKeyMissingFromDatabase(object, component, named));
+    EXPECT_EQ("Default", named);
+    Frame();
+
+    FieldInstance* fields = Tvr::GetObjectComponentFields(object, component);
+    char label[96];
+    std::snprintf(label, sizeof(label), "##mls_%llu_%d_", static_cast<unsigned long long>(object), field);
+    ImVec2 at;
+    ASSERT_TRUE(FindItem(ComponentFieldId(component, fields, label), at));
+    const int32_t steps = Steps();
+    Click(at.x, at.y);
+    Chord({kControl}, 'A');
+    Tvr::HostPlatform::HostEvent typed;
+    typed.type = Tvr::HostPlatform::HostEventType::TextInput;
+    typed.text = "Dusk falls";
+    Send(typed);
+    Frame();
+    Chord({}, 0x09);
+    Frame(2);
+    EXPECT_EQ(steps + 1, Steps());
+    EXPECT_STREQ("Dusk falls", database->GetTextWithoutFallback("Lorem Ipsum"));
+    EXPECT_EQ("Dusk falls", boxes[0]->GetText());
+    EXPECT_EQ("Dusk falls", boxes[1]->GetText()) << "every box of the key shows the typed text";
+    EXPECT_EQ("", Tvr::GetTextBoxKeyMissingFromDatabase(object, component, named)) << "the key is held now";
+    const std::string typedBytes = database->WriteText();
+
+    Undo();
+    Frame(2);
+    EXPECT_EQ(bytes, database->WriteText());
+    EXPECT_FALSE(database->Exists("Lorem Ipsum"));
+    EXPECT_EQ(builtIn, boxes[0]->GetText());
+    EXPECT_EQ(builtIn, boxes[1]->GetText());
+    Editor()->GetUndoManager()->Redo();
+    Frame(2);
+    EXPECT_EQ(typedBytes, database->WriteText());
+    EXPECT_EQ("Dusk falls", boxes[0]->GetText());
+    EXPECT_EQ("Dusk falls", boxes[1]->GetText());
+    // Another field's edit of a box whose key is not yet held adds no key.
+    Undo();
+    Frame(2);
+    fields = Tvr::GetObjectComponentFields(object, component);
+    const int32_t size = FieldIndex(object, component, "TCSZ");
+    ASSERT_GE(size, 0);
+    fields[size].value.integer = 48;
+    fields[size].modified = true;
+    Tvr::SetObjectComponentFields(object, component, fields);
+    Frame(2);
+    EXPECT_EQ(48, boxes[0]->GetFontSize());
+    EXPECT_EQ(bytes, database->WriteText());
 }
 
 // The Inspector's Dimensions row tells each image's own size once it has loaded, whether the object shows
