@@ -1233,7 +1233,12 @@ bool UndoRepointReferences::ApplyTextEdit(const TextEdit& edit, bool after)
         return false;
     }
     const std::string& text = after ? edit.textAfter : edit.textBefore;
-    return edit.textBefore == edit.textAfter || database->SetText(to.c_str(), text.c_str());
+    if (edit.textBefore != edit.textAfter)
+    {
+        database->SetText(to.c_str(), text.c_str());
+    }
+    const char* now = database->GetTextWithoutFallback(to.c_str());
+    return now != nullptr && text == now;
 }
 
 void UndoRepointReferences::SetProjectValue(Project& project, const ProjectChange& change, bool after)

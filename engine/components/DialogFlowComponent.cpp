@@ -434,17 +434,14 @@ void DialogFlowComponent::ProcessText()
         TVR_REPORT_FILE_PROBLEM("Dialog script %s is damaged: byte %zu is not part of UTF-8 text.",
                                 mDialogText->GetPath(), damage);
         // Kept on the list of damaged files, once for every component that reads the script: a block edit
-        // writes the composed script over it only with the author's word.
+        // writes the composed script over it only with the author's word. Only a write takes it off the list:
+        // the blocks parsed again after an edit may read whole while the file is still damaged.
         const std::string description =
             file + " is damaged: byte " + std::to_string(damage) + " is not part of UTF-8 text";
         if (!file.empty() && GetDamagedFileDescription(file.c_str()) != description)
         {
             NoteDamagedFile(GetPool(), file.c_str(), description);
         }
-    }
-    else if (!file.empty())
-    {
-        NoteWholeFile(file.c_str());
     }
     ParseScript(script);
 }
