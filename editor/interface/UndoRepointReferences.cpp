@@ -11,10 +11,13 @@
 #include "engine/app/FileProblems.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AudioSetAsset.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/core/StringObject.h"
+#include "engine/data/ListDatabase.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
 #include "engine/game/Project.h"
@@ -156,7 +159,16 @@ enum class FileKind
     // Scenes and snippets: archives of game objects.
     Objects,
     AudioSet,
+    // Its source pictures' paths, read again by a rebuild.
+    Flipbook,
+    // A text file other than a text database (a dialog script): its markup names keys and sounds.
+    Script,
+    // A list's text or CSV file: its cells may name files and keys.
+    ListFile,
 };
+
+// The entry of a flipbook's file that names one of its source pictures.
+constexpr int32_t kFlipbookSourceTag = MakeTypeID("APID");
 
 FileKind KindOfFile(const fs::path& path)
 {
@@ -165,10 +177,23 @@ FileKind KindOfFile(const fs::path& path)
     {
         return FileKind::Objects;
     }
+    if (extension == ".flip")
+    {
+        return FileKind::Flipbook;
+    }
+    if (extension == ".csv")
+    {
+        return FileKind::ListFile;
+    }
+    // The text databases are rewritten through the databases the editor holds.
+    if (extension == ".txt" && path.filename().string().rfind("Text Database", 0) != 0)
+    {
+        return FileKind::Script;
+    }
     return extension == ".aset" ? FileKind::AudioSet : FileKind::Other;
 }
 
-// Every scene, snippet and audio set of the project, in path order.
+// Every scene, snippet, audio set, flipbook, dialog script and list file of the project, in path order.
 std::vector<fs::path> ReferringFiles(const fs::path& project)
 {
     std::vector<fs::path> files;
@@ -187,6 +212,183 @@ std::vector<fs::path> ReferringFiles(const fs::path& project)
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// A list cell's text after the changes: a file's path, or a text key as "text:<key>"; empty when unchanged.
+std::string RepointedCell(const std::vector<ReferenceChange>& changes, const std::string& text)
+{
+    static const std::string kKeyPrefix = "text:";
+    if (text.compare(0, kKeyPrefix.size(), kKeyPrefix) == 0)
+    {
+        const std::string key = ApplyAll(changes, ReferenceKind::TextKey, text.substr(kKeyPrefix.size()));
+        return key.empty() ? std::string() : kKeyPrefix + key;
+    }
+    return ApplyAll(changes, ReferenceKind::FilePath, text);
+}
+
+// A command word is the keyword as the text box reads it: the whole word, ignoring ASCII case.
+bool MatchesKeyword(const std::string& word, const char* keyword)
+{
+    const size_t length = std::strlen(keyword);
+    if (word.size() != length)
+    {
+        return false;
+    }
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (std::tolower(static_cast<unsigned char>(word[i])) != std::tolower(static_cast<unsigned char>(keyword[i])))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text with the markup commands that name what changed rewritten: a reference to another text by its key
+// (<ref Key>, <ref="text:Key">) and a page's voice-over sound (<p vo=Voice/a.wav>); empty when nothing
+// changed. Words
+// are split at white space and '=', a quote after an '=' opening a word that holds white space.
+std::string RepointedMarkup(const std::vector<ReferenceChange>& changes, const std::string& text)
+{
+    struct Word
+    {
+        size_t start = 0;
+        size_t end = 0;
+        bool quoted = false;
+    };
+    // Replacements from the end backwards, so that earlier offsets stay where they are.
+    std::vector<std::pair<Word, std::string>> replacements;
+    for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1))
+    {
+        const size_t close = text.find('>', open + 1);
+        if (close == std::string::npos)
+        {
+            break;
+        }
+        std::vector<Word> words;
+        bool equals = false;
+        for (size_t i = open + 1; i < close;)
+        {
+            const char c = text[i];
+            if (c == '=' || std::isspace(static_cast<unsigned char>(c)))
+            {
+                equals = equals || c == '=';
+                ++i;
+                continue;
+            }
+            if ((c == '"' || c == '\'') && equals)
+            {
+                const size_t end = text.find_first_of("\"'", i + 1);
+                if (end == std::string::npos || end > close)
+                {
+                    break;
+                }
+                words.push_back({i + 1, end, true});
+                equals = false;
+                i = end + 1;
+                continue;
+            }
+            const size_t end = std::min(text.find_first_of(" \t\r\n=", i), close);
+            words.push_back({i, end, false});
+            i = end;
+        }
+        const auto word = [&](size_t n) { return text.substr(words[n].start, words[n].end - words[n].start); };
+        if (words.size() >= 2 && MatchesKeyword(word(0), "ref"))
+        {
+            // A plain name is a key as well: the text box shows the text stored under what the name gives.
+            static const std::string kKeyPrefix = "text:";
+            const std::string name = word(1);
+            const bool prefixed = name.compare(0, kKeyPrefix.size(), kKeyPrefix) == 0;
+            const std::string key =
+                ApplyAll(changes, ReferenceKind::TextKey, prefixed ? name.substr(kKeyPrefix.size()) : name);
+            if (!key.empty())
+            {
+                replacements.emplace_back(words[1], prefixed ? kKeyPrefix + key : key);
+            }
+        }
+        else if (words.size() >= 3 && MatchesKeyword(word(0), "p") && MatchesKeyword(word(1), "vo"))
+        {
+            if (const std::string path = ApplyAll(changes, ReferenceKind::FilePath, word(2)); !path.empty())
+            {
+                replacements.emplace_back(words[2], path);
+            }
+        }
+        open = close;
+    }
+    if (replacements.empty())
+    {
+        return {};
+    }
+    std::string result = text;
+    for (auto it = replacements.rbegin(); it != replacements.rend(); ++it)
+    {
+        const Word& place = it->first;
+        // A new name with white space or '>' in it is quoted, as the editor writes references.
+        const bool quote = !place.quoted && it->second.find_first_of(" \t\r\n=>") != std::string::npos;
+        result.replace(place.start, place.end - place.start, quote ? "\"" + it->second + "\"" : it->second);
+    }
+    return result;
+}
+
+// A list file's text with the cells that name what changed rewritten, read as a list reads it (fields split at
+// commas outside quotes and at line ends, a doubled quote inside quotes standing for one); every other byte
+// stays as it is. Empty when nothing changed.
+std::string RepointedListFile(const std::vector<ReferenceChange>& changes, const std::string& text)
+{
+    std::vector<std::pair<std::pair<size_t, size_t>, std::string>> replacements;
+    std::string value;
+    bool quoted = false;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i)
+    {
+        const char c = i < text.size() ? text[i] : '\n';
+        if (c == '"')
+        {
+            if (quoted && i + 1 < text.size() && text[i + 1] == '"')
+            {
+                value += '"';
+                ++i;
+            }
+            else
+            {
+                quoted = !quoted;
+            }
+            continue;
+        }
+        const bool lineEnd = c == '\r' || c == '\n';
+        if ((c == ',' && !quoted) || lineEnd)
+        {
+            if (const std::string after = value.empty() ? std::string() : RepointedCell(changes, value); !after.empty())
+            {
+                std::string raw = after;
+                if (after.find_first_of(",\"\r\n") != std::string::npos)
+                {
+                    raw.clear();
+                    for (const char a : after)
+                    {
+                        raw += a == '"' ? std::string("\"\"") : std::string(1, a);
+                    }
+                    raw = "\"" + raw + "\"";
+                }
+                replacements.push_back({{start, std::min(i, text.size())}, raw});
+            }
+            value.clear();
+            start = i + 1;
+            quoted = quoted && !lineEnd;
+            continue;
+        }
+        value += c;
+    }
+    if (replacements.empty())
+    {
+        return {};
+    }
+    std::string result = text;
+    for (auto it = replacements.rbegin(); it != replacements.rend(); ++it)
+    {
+        result.replace(it->first.first, it->first.second - it->first.first, it->second);
+    }
+    return result;
 }
 
 // [SECTION] Archives rewritten entry by entry
@@ -246,11 +448,17 @@ enum class Rewrite
     Unreadable,
 };
 
-// The file's bytes with its references changed, for a scene or snippet (through the kinds' lists) or an
-// audio set (its sound paths).
+// The file's bytes with its references changed, for a scene or snippet (through the kinds' lists and its
+// lists' cells and links), an audio set (its sound paths), a flipbook (its source pictures) or a dialog
+// script (its markup).
 Rewrite RewriteReferences(const std::string& bytes, FileKind kind, const std::vector<ReferenceChange>& changes,
                           std::string& out)
 {
+    if (kind == FileKind::Script || kind == FileKind::ListFile)
+    {
+        out = kind == FileKind::Script ? RepointedMarkup(changes, bytes) : RepointedListFile(changes, bytes);
+        return out.empty() ? Rewrite::Unchanged : Rewrite::Changed;
+    }
     const int pool = Pool();
     Handle<Archive> archive = Decoded(bytes, pool);
     if (!archive.Valid())
@@ -258,12 +466,13 @@ Rewrite RewriteReferences(const std::string& bytes, FileKind kind, const std::ve
         return Rewrite::Unreadable;
     }
     std::map<int, std::string> texts;
-    if (kind == FileKind::AudioSet)
+    if (kind == FileKind::AudioSet || kind == FileKind::Flipbook)
     {
+        const int32_t tag = kind == FileKind::AudioSet ? AudioSetAsset::kTagSoundPath : kFlipbookSourceTag;
         for (int i = 0; i < archive->GetEntryCount(); ++i)
         {
             std::string path;
-            if (archive->GetType(i) == AudioSetAsset::kTagSoundPath && archive->ReadString(i, path))
+            if (archive->GetType(i) == tag && archive->ReadString(i, path))
             {
                 if (const std::string moved = ApplyAll(changes, ReferenceKind::FilePath, path); !moved.empty())
                 {
@@ -282,6 +491,15 @@ Rewrite RewriteReferences(const std::string& bytes, FileKind kind, const std::ve
                 texts[reference.index] = moved;
             }
         }
+        for (const ArchiveListText& cell : CollectArchiveListTexts(*archive))
+        {
+            const std::string moved =
+                cell.link ? ApplyAll(changes, ReferenceKind::FilePath, cell.text) : RepointedCell(changes, cell.text);
+            if (!moved.empty())
+            {
+                texts[cell.index] = moved;
+            }
+        }
     }
     if (texts.empty())
     {
@@ -291,8 +509,69 @@ Rewrite RewriteReferences(const std::string& bytes, FileKind kind, const std::ve
     return Rewrite::Changed;
 }
 
-// A snippet or audio set the asset database holds takes the file's new bytes too: a snippet's instances
-// were repointed in the scene already and are not rebuilt, an audio set reads its list again.
+// The files lists are linked to (relative paths), as the scenes and snippets on disk, the project and the open
+// scene name them: such a text file is a list's, not a dialog script.
+std::set<std::string> ListFilesOf(const std::vector<fs::path>& files)
+{
+    std::set<std::string> found;
+    const int pool = Pool();
+    const auto fromFile = [&](const fs::path& file)
+    {
+        std::string bytes;
+        Handle<Archive> archive = ReadBytes(file, bytes) ? Decoded(bytes, pool) : Handle<Archive>();
+        for (const ArchiveListText& text :
+             archive.Valid() ? CollectArchiveListTexts(*archive) : std::vector<ArchiveListText>())
+        {
+            if (text.link)
+            {
+                found.insert(text.text);
+            }
+        }
+    };
+    for (const fs::path& file : files)
+    {
+        if (KindOfFile(file) == FileKind::Objects)
+        {
+            fromFile(file);
+        }
+    }
+    if (sHost.projectFile != nullptr)
+    {
+        fromFile(sHost.projectFile());
+    }
+    const auto fromLists = [&found](const Handle<ListDatabase>& lists)
+    {
+        std::vector<uint64_t> identifiers;
+        if (lists.Valid())
+        {
+            lists->GetLists(identifiers);
+        }
+        for (const uint64_t list : identifiers)
+        {
+            if (Handle<TextAsset> asset = lists->GetTextAsset(list); asset.Valid())
+            {
+                found.insert(asset->GetPath());
+            }
+        }
+    };
+    Handle<AppRoot> root = EditorRoot();
+    if (root.Valid() && root->GetProject().Valid())
+    {
+        fromLists(root->GetProject()->GetProjectLists());
+    }
+    if (Handle<Scene> scene = CurrentScene(); scene.Valid())
+    {
+        fromLists(scene->GetListDatabase());
+        for (const Handle<GameObject>& object : scene->GetObjects())
+        {
+            fromLists(object.Valid() ? object->GetLists() : Handle<ListDatabase>());
+        }
+    }
+    return found;
+}
+
+// A snippet, audio set or flipbook the asset database holds takes the file's new bytes too: a snippet's
+// instances were repointed in the scene already and are not rebuilt, the others read their files again.
 void FollowFileInMemory(const fs::path& path, const std::string& bytes)
 {
     Handle<AssetDatabase> assets = Assets();
@@ -316,7 +595,7 @@ void FollowFileInMemory(const fs::path& path, const std::string& bytes)
         }
         snippet->SetRefreshPending(false);
     }
-    else if (dynamic_cast<AudioSetAsset*>(asset.Get()) != nullptr)
+    else if (KindOfFile(path) != FileKind::Objects)
     {
         assets->RefreshAsset(relative.c_str());
     }
@@ -550,6 +829,7 @@ void UndoRepointReferences::Shutdown()
     mAssetPaths = Handle<UndoChangeAssetPath>();
     mInner = Handle<UndoManager::Checkpoint>();
     mLive.clear();
+    mCells.clear();
     UndoManager::Checkpoint::Shutdown();
 }
 
@@ -576,8 +856,8 @@ void UndoRepointReferences::SetKeyDatabases(const std::vector<std::string>& name
 
 bool UndoRepointReferences::HasChanges() const
 {
-    return !mMovedFrom.empty() || mInner.Valid() || !mLive.empty() || !mFiles.empty() || !mProjectChanges.empty() ||
-           (mAssetPaths.Valid() && mAssetPaths->GetChangeCount() > 0);
+    return !mMovedFrom.empty() || mInner.Valid() || !mLive.empty() || !mCells.empty() || !mTextEdits.empty() ||
+           !mFiles.empty() || !mProjectChanges.empty() || (mAssetPaths.Valid() && mAssetPaths->GetChangeCount() > 0);
 }
 
 void UndoRepointReferences::Repoint(const std::vector<ReferenceChange>& changes)
@@ -608,6 +888,7 @@ void UndoRepointReferences::Repoint(const std::vector<ReferenceChange>& changes)
     RepointLive(changes);
     RepointFiles(changes);
     RepointProject(changes);
+    RepointTextDatabases(changes);
     SaveTextDatabases(changes);
     FollowOpenScene(true);
 }
@@ -618,6 +899,14 @@ void UndoRepointReferences::RepointLive(const std::vector<ReferenceChange>& chan
     if (!scene.Valid() || !IsEditorInstance())
     {
         return;
+    }
+    RepointLists(scene->GetListDatabase(), changes);
+    for (const Handle<GameObject>& object : scene->GetObjects())
+    {
+        if (object.Valid())
+        {
+            RepointLists(object->GetLists(), changes);
+        }
     }
     for (const Handle<Object>& kind : LiveKinds(scene))
     {
@@ -667,13 +956,16 @@ void UndoRepointReferences::RepointFiles(const std::vector<ReferenceChange>& cha
                                   ? root->GetSceneManager()->GetCurrentSceneAsset()
                                   : Handle<SceneAsset>();
     const fs::path openFile = open.Valid() ? (project / open->GetPath()).lexically_normal() : fs::path();
-    for (const fs::path& file : ReferringFiles(project))
+    const std::vector<fs::path> files = ReferringFiles(project);
+    const std::set<std::string> listFiles = ListFilesOf(files);
+    for (const fs::path& file : files)
     {
         const std::string relative = file.lexically_relative(project).generic_string();
+        const FileKind kind = listFiles.count(relative) != 0 ? FileKind::ListFile : KindOfFile(file);
         std::string bytes;
         std::string rewritten;
-        Rewrite result = ReadBytes(file, bytes) ? RewriteReferences(bytes, KindOfFile(file), changes, rewritten)
-                                                : Rewrite::Unreadable;
+        Rewrite result =
+            ReadBytes(file, bytes) ? RewriteReferences(bytes, kind, changes, rewritten) : Rewrite::Unreadable;
         if (result == Rewrite::Unchanged)
         {
             continue;
@@ -736,6 +1028,7 @@ void UndoRepointReferences::RepointProject(const std::vector<ReferenceChange>& c
     {
         SetProjectValue(*project, change, true);
     }
+    const size_t cells = RepointLists(project->GetProjectLists(), changes);
     // Which files' import settings go with them is known only by moving them.
     for (const ReferenceChange& change : changes)
     {
@@ -745,7 +1038,7 @@ void UndoRepointReferences::RepointProject(const std::vector<ReferenceChange>& c
             mProjectChanges.push_back({2, 0, change.from, change.to});
         }
     }
-    if (mProjectChanges.empty())
+    if (mProjectChanges.empty() && cells == 0)
     {
         return;
     }
@@ -773,7 +1066,7 @@ void UndoRepointReferences::SaveTextDatabases(const std::vector<ReferenceChange>
     Handle<AppRoot> root = EditorRoot();
     Handle<TextDatabaseManager> manager = root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
     Handle<AssetDatabase> assets = Assets();
-    if (!keys || !manager.Valid() || !assets.Valid() || ProjectFolderPath().empty())
+    if ((!keys && mTextEdits.empty()) || !manager.Valid() || !assets.Valid() || ProjectFolderPath().empty())
     {
         return;
     }
@@ -808,6 +1101,144 @@ void UndoRepointReferences::SaveTextDatabases(const std::vector<ReferenceChange>
             mFiles.push_back({file.string(), std::move(before), std::move(after), true});
         }
     }
+}
+
+size_t UndoRepointReferences::RepointLists(const Handle<ListDatabase>& lists,
+                                           const std::vector<ReferenceChange>& changes)
+{
+    if (!lists.Valid())
+    {
+        return 0;
+    }
+    const size_t before = mCells.size();
+    std::vector<uint64_t> identifiers;
+    lists->GetLists(identifiers);
+    for (const uint64_t list : identifiers)
+    {
+        for (int32_t row = 0; row < lists->GetListRowCount(list); ++row)
+        {
+            for (int32_t column = 0; column < lists->GetRowColumnCount(list, row); ++column)
+            {
+                const ListDatabase::ListItem& item = lists->Get(list, row, column);
+                if (item.mKind == static_cast<uint32_t>(ListDatabase::ItemKind::Value) || !item.mText.Valid())
+                {
+                    continue;
+                }
+                const std::string text = item.mText->CString();
+                if (const std::string after = RepointedCell(changes, text); !after.empty())
+                {
+                    mCells.push_back({lists, list, row, column, text, after});
+                    SetCell(mCells.back(), true);
+                }
+            }
+        }
+    }
+    // A list linked to a file that moved reads it where it is now: the text asset took its new path with
+    // the asset database's entries, and the list's link is that asset.
+    return mCells.size() - before;
+}
+
+void UndoRepointReferences::SetCell(const LiveCell& cell, bool after)
+{
+    if (!cell.lists.Valid())
+    {
+        return;
+    }
+    ListDatabase::ListItem item = cell.lists->Get(cell.list, cell.row, cell.column);
+    item.mText = StringObject::CreateFromStdString(after ? cell.after : cell.before, cell.lists->GetPool());
+    item.mAsset = Handle<Asset>();
+    item.mKind = static_cast<uint32_t>(ListDatabase::ItemKind::String);
+    // An asset cell again where its text names a file that is there.
+    cell.lists->CheckItemForAssetString(item);
+    cell.lists->Set(cell.list, item, cell.row, cell.column);
+}
+
+void UndoRepointReferences::RepointTextDatabases(const std::vector<ReferenceChange>& changes)
+{
+    Handle<AppRoot> root = EditorRoot();
+    Handle<TextDatabaseManager> manager = root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
+    if (!manager.Valid() || !IsEditorInstance())
+    {
+        return;
+    }
+    std::vector<std::string> names;
+    const char** list = manager->GetTextDatabaseList();
+    for (int32_t i = 0; list != nullptr && i < manager->GetTextDatabaseCount(); ++i)
+    {
+        names.emplace_back(list[i] != nullptr ? list[i] : "");
+    }
+    const size_t before = mTextEdits.size();
+    for (const std::string& name : names)
+    {
+        Handle<TextDatabase> database = manager->GetTextDatabase(name.c_str());
+        if (!database.Valid())
+        {
+            continue;
+        }
+        // A copy: each edit rebuilds the database's lines.
+        const std::vector<TextDatabase::Line> lines = database->GetLines();
+        for (const TextDatabase::Line& line : lines)
+        {
+            const std::string key = line.mKey.Valid() ? line.mKey->CString() : "";
+            const std::string text = line.mText.Valid() ? line.mText->CString() : "";
+            std::string newKey;
+            std::string newText;
+            if (line.mKind == TextDatabase::LineKind::PathRemapping)
+            {
+                newKey = ApplyAll(changes, ReferenceKind::FilePath, key);
+                newText = ApplyAll(changes, ReferenceKind::FilePath, text);
+            }
+            else if (line.mKind == TextDatabase::LineKind::Text)
+            {
+                newText = RepointedMarkup(changes, text);
+            }
+            if (key.empty() || (newKey.empty() && newText.empty()))
+            {
+                continue;
+            }
+            const TextEdit edit{name, key, newKey.empty() ? key : newKey, text, newText.empty() ? text : newText};
+            if (ApplyTextEdit(edit, true))
+            {
+                mTextEdits.push_back(edit);
+            }
+            else
+            {
+                mUnwritten.push_back(database->GetAssetName() + std::string(" (its line \"") + key +
+                                     "\" cannot take the change)");
+            }
+        }
+    }
+    if (mTextEdits.size() != before)
+    {
+        // The remappings of the current database are read again.
+        manager->ResetAssetRemaps();
+    }
+}
+
+bool UndoRepointReferences::ApplyTextEdit(const TextEdit& edit, bool after)
+{
+    Handle<AppRoot> root = EditorRoot();
+    Handle<TextDatabaseManager> manager = root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
+    Handle<TextDatabase> database = manager.Valid() && manager->HasTextDatabase(edit.database.c_str())
+                                        ? manager->GetTextDatabase(edit.database.c_str())
+                                        : Handle<TextDatabase>();
+    if (!database.Valid())
+    {
+        return false;
+    }
+    const std::string& from = after ? edit.keyBefore : edit.keyAfter;
+    const std::string& to = after ? edit.keyAfter : edit.keyBefore;
+    if (from != to && !database->RenameKey(from.c_str(), to.c_str()))
+    {
+        return false;
+    }
+    const std::string& text = after ? edit.textAfter : edit.textBefore;
+    if (edit.textBefore != edit.textAfter)
+    {
+        database->SetText(to.c_str(), text.c_str());
+    }
+    const char* now = database->GetTextWithoutFallback(to.c_str());
+    return now != nullptr && text == now;
 }
 
 void UndoRepointReferences::SetProjectValue(Project& project, const ProjectChange& change, bool after)
@@ -895,13 +1326,34 @@ void UndoRepointReferences::ApplyLive(bool after)
             WriteLive(*live.kind, *live.reference, after ? live.after : live.before);
         }
     };
+    const auto cell = [after](const LiveCell& live) { SetCell(live, after); };
+    const auto text = [after](const TextEdit& edit)
+    {
+        if (!ApplyTextEdit(edit, after))
+        {
+            TVR_LOG_ERROR("The text database \"%s\" did not take back its line \"%s\"", edit.database.c_str(),
+                          (after ? edit.keyBefore : edit.keyAfter).c_str());
+        }
+    };
     if (after)
     {
         std::for_each(mLive.begin(), mLive.end(), apply);
+        std::for_each(mCells.begin(), mCells.end(), cell);
+        std::for_each(mTextEdits.begin(), mTextEdits.end(), text);
     }
     else
     {
+        std::for_each(mTextEdits.rbegin(), mTextEdits.rend(), text);
+        std::for_each(mCells.rbegin(), mCells.rend(), cell);
         std::for_each(mLive.rbegin(), mLive.rend(), apply);
+    }
+    if (!mTextEdits.empty())
+    {
+        Handle<AppRoot> root = EditorRoot();
+        if (root.Valid() && root->GetTextDatabaseManager().Valid())
+        {
+            root->GetTextDatabaseManager()->ResetAssetRemaps();
+        }
     }
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // A rename, move or repair as one undo step over everything in the project that names the file, folder or
-// text key: the open scene's components and actions, the files of every scene, snippet and audio set (the
-// open scene's own file among them), the project's first scene, its export targets' first scenes and its
-// import settings. Files are rewritten entry by entry through the kinds' own lists of what they name
-// (engine/sequence/KindReferences.h); undo puts back each file's bytes exactly, unless another program
-// changed the file since. An undo or redo whose place was taken since (a file of the old name made again,
-// a key of the old name added) changes nothing and says why.
+// text key: the open scene's components, actions and lists, the files of every scene, snippet, audio set and
+// flipbook (the open scene's own file among them), the project's first scene, its export targets' first
+// scenes, its lists and its import settings, and the text databases' path remappings and the markup of their
+// texts (references to other texts, voice-over sounds). Files are rewritten entry by entry through the kinds' own lists
+// of what they name (engine/sequence/KindReferences.h); undo puts back each file's bytes exactly, unless another
+// program changed the file since. An undo or redo whose place was taken since (a file of the old name made again, a key
+// of the old name added) changes nothing and says why.
 
 #include "editor/undo/UndoManager.h"
 #include "engine/sequence/KindReferences.h"
@@ -16,6 +17,7 @@
 
 namespace Tvr
 {
+class ListDatabase;
 class Object;
 class Project;
 class UndoChangeAssetPath;
@@ -57,7 +59,10 @@ public:
     const std::vector<std::string>& GetRewritten() const { return mRewritten; }
     const std::vector<std::string>& GetUnwritten() const { return mUnwritten; }
     // How many references of the open scene and the project changed.
-    size_t GetLiveChangeCount() const { return mLive.size() + mProjectChanges.size(); }
+    size_t GetLiveChangeCount() const
+    {
+        return mLive.size() + mProjectChanges.size() + mCells.size() + mTextEdits.size();
+    }
 
     void Undo() override;
     void Redo() override;
@@ -69,6 +74,25 @@ private:
         const KindReference* reference = nullptr;
         std::string before;
         std::string after;
+    };
+    // A cell of a list of the open scene, one of its objects or the project.
+    struct LiveCell
+    {
+        Handle<ListDatabase> lists;
+        uint64_t list = 0;
+        int32_t row = 0;
+        int32_t column = 0;
+        std::string before;
+        std::string after;
+    };
+    // A line of a text database: a path remapping's two paths, or a text's markup.
+    struct TextEdit
+    {
+        std::string database;
+        std::string keyBefore;
+        std::string keyAfter;
+        std::string textBefore;
+        std::string textAfter;
     };
     struct FileBytes
     {
@@ -90,6 +114,11 @@ private:
     };
 
     void RepointLive(const std::vector<ReferenceChange>& changes);
+    // The cells of the lists that name what changed; how many changed.
+    size_t RepointLists(const Handle<ListDatabase>& lists, const std::vector<ReferenceChange>& changes);
+    void RepointTextDatabases(const std::vector<ReferenceChange>& changes);
+    static void SetCell(const LiveCell& cell, bool after);
+    static bool ApplyTextEdit(const TextEdit& edit, bool after);
     void RepointFiles(const std::vector<ReferenceChange>& changes);
     void RepointProject(const std::vector<ReferenceChange>& changes);
     void SaveTextDatabases(const std::vector<ReferenceChange>& changes);
@@ -108,6 +137,8 @@ private:
     Handle<UndoManager::Checkpoint> mInner;
     std::vector<std::string> mKeyDatabases;
     std::vector<LiveReference> mLive;
+    std::vector<LiveCell> mCells;
+    std::vector<TextEdit> mTextEdits;
     std::vector<FileBytes> mFiles;
     std::vector<ProjectChange> mProjectChanges;
     // The project file, when the project's references changed and it was written.

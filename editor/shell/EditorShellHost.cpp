@@ -17,6 +17,9 @@ namespace
 {
 EditorClient_Windows* sClient = nullptr;
 std::string sExportedFolder;
+// A game export a tool started is running: how it ends is the tool's answer, and no alert is left behind for
+// nobody to dismiss.
+bool sToolExport = false;
 
 // A game export the menu started ends in a word: a failure in the deployment's alert, success here with
 // the game's folder to open.
@@ -63,8 +66,16 @@ void DrawShellFrame()
     Tvr::UpdateExternalDeployment();
     if (Tvr::HasDeploymentFailed())
     {
-        ShowAlert(Tvr::GetDeploymentStatusText(), "OK", nullptr);
+        // The failure's reason is in the log either way.
+        if (!sToolExport)
+        {
+            ShowAlert(Tvr::GetDeploymentStatusText(), "OK", nullptr);
+        }
         Tvr::ClearDeploymentFailure();
+    }
+    if (sToolExport && Tvr::GetGameExportOutcome() != Tvr::StandaloneBuildLoader::kRunning)
+    {
+        sToolExport = false;
     }
     ReportMenuExportEnd();
     // The host filled the textures of the frame record; the stage panes write their requests into it.
@@ -160,6 +171,7 @@ void AttachShellToHost(EditorClient_Windows& client)
         switch (sClient->StartGameExport(id, parent, false, gameFolder))
         {
         case EditorClient_Windows::GameExportStart::Started:
+            sToolExport = true;
             return GameFolderExport::Started;
         case EditorClient_Windows::GameExportStart::InsideProject:
             return GameFolderExport::InsideProject;

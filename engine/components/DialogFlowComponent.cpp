@@ -425,11 +425,23 @@ void DialogFlowComponent::ProcessText()
     const std::string script =
         text.Valid() ? std::string(text->CString(), static_cast<size_t>(text->Length())) : std::string();
     const size_t damage = FirstByteNotText(script.data(), script.size());
+    const Handle<AssetDatabase> assets = AssetDatabase::ForPool(GetPool());
+    const std::string file =
+        text.Valid() && assets.Valid() ? assets->ConvertToAbsolutePath(mDialogText->GetPath()) : std::string();
     if (damage != script.size())
     {
         // Read all the same (the blocks around it may be what the author wants), but said.
         TVR_REPORT_FILE_PROBLEM("Dialog script %s is damaged: byte %zu is not part of UTF-8 text.",
                                 mDialogText->GetPath(), damage);
+        // Kept on the list of damaged files, once for every component that reads the script: a block edit
+        // writes the composed script over it only with the author's word. Only a write takes it off the list:
+        // the blocks parsed again after an edit may read whole while the file is still damaged.
+        const std::string description =
+            file + " is damaged: byte " + std::to_string(damage) + " is not part of UTF-8 text";
+        if (!file.empty() && GetDamagedFileDescription(file.c_str()) != description)
+        {
+            NoteDamagedFile(GetPool(), file.c_str(), description);
+        }
     }
     ParseScript(script);
 }

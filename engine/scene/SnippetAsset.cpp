@@ -1,6 +1,8 @@
 #include "engine/scene/SnippetAsset.h"
 
 #include "engine/app/AppRoot.h"
+#include "engine/app/FileProblems.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
@@ -54,6 +56,7 @@ void SnippetAsset::Init()
 bool SnippetAsset::DecodeRawData(const uint8_t* data, int size)
 {
     SetLoadFailed(false);
+    mDamaged = false;
     mRecordIndexByIdentifier.clear();
     Handle<Archive> archive;
     bool release = true;
@@ -65,7 +68,7 @@ bool SnippetAsset::DecodeRawData(const uint8_t* data, int size)
     {
         archive = Handle<Archive>(ObjectTracker::CreateObject<Archive>(GetPool()));
         // A damaged file still gives the records that could be read; the archive owns the bytes either way.
-        archive->DecodeBuffer(data, size > 0 ? static_cast<size_t>(size) : 0);
+        mDamaged = !archive->DecodeBuffer(data, size > 0 ? static_cast<size_t>(size) : 0);
         release = false;
     }
     mArchive = archive;
@@ -125,6 +128,25 @@ void SnippetAsset::TakeDecodedData(Asset& decoded)
     source.mArchive.Clear();
     source.mRecordIndexByIdentifier.clear();
     SetRefreshPending(source.GetRefreshPending());
+    mDamaged = source.mDamaged;
+}
+
+void SnippetAsset::CompleteDecode()
+{
+    if (!mArchive.Valid())
+    {
+        return;
+    }
+    Handle<AssetDatabase> database = AssetDatabase::ForPool(GetPool());
+    const std::string file = database.Valid() ? database->ConvertToAbsolutePath(GetPath()) : std::string(GetPath());
+    if (mDamaged)
+    {
+        NoteDamagedFile(GetPool(), file.c_str(), mArchive->GetEntryCount(), "entries");
+    }
+    else
+    {
+        NoteWholeFile(file.c_str());
+    }
 }
 
 /* Saving */

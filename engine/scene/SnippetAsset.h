@@ -41,8 +41,11 @@ public:
     // The encoded archive in a new buffer the caller owns (false); null and 0 without an archive.
     bool GetRawData(uint8_t** data, size_t& size, bool unused) override;
     Handle<Asset> CreateDecodeTarget() override { return MakeDecodeTarget(*this); }
-    // Takes the target's archive, index and refresh flag.
+    // Takes the target's archive, index, refresh flag and what the decode found damaged.
     void TakeDecodedData(Asset& decoded) override;
+    // Notes a file read only in part as damaged (so that nothing writes what was read over it unasked), and
+    // one read whole as whole.
+    void CompleteDecode() override;
 
     // Makes the tree under root the snippet's contents, tagging it first: the saved tree itself becomes an
     // instance. The caller writes GetRawData's buffer to the file.
@@ -79,5 +82,7 @@ private:
     std::map<uint64_t, int32_t> mRecordIndexByIdentifier;
     // A decode may set it on a worker while the main thread reads it.
     std::atomic<uint8_t> mRefreshPending{0};
+    // The last decode's archive rejected the bytes: only the entries before the damage were read.
+    bool mDamaged = false;
 };
 } // namespace Tvr

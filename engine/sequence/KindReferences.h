@@ -55,4 +55,16 @@ struct ArchiveReference
 // actions of the sequences ('ATSQ') of an archive of game objects (a scene, a snippet), in entry order. An
 // entry that holds no text is skipped.
 std::vector<ArchiveReference> CollectArchiveReferences(const Archive& archive, int pool);
+
+// A text of a list database an archive holds (a scene's lists, its objects', the project's): a cell ('LSTR',
+// which may name a file, or a text key as "text:<key>"), or a list's link to the text or CSV file it is read
+// from ('LAST'). Not kinds' references: a cell's text is a file's path only while that file exists.
+struct ArchiveListText
+{
+    int index = -1;
+    bool link = false;
+    std::string text;
+};
+// Every such text of the archive, in entry order; an entry that holds no text is skipped.
+std::vector<ArchiveListText> CollectArchiveListTexts(const Archive& archive);
 } // namespace Tvr

@@ -161,7 +161,7 @@ private:
 } // namespace
 
 // Unsaved edits of the open scene are never left out of an export silently: Cancel exports nothing, Yes
-// saves the scene's file and then exports.
+// saves the scene's file and then exports, the scene counted as saved afterwards.
 TEST_F(ExportMenuTest, UnsavedChangesAreSavedBeforeAnExport)
 {
     Start();
@@ -192,6 +192,10 @@ TEST_F(ExportMenuTest, UnsavedChangesAreSavedBeforeAnExport)
         EXPECT_EQ(1, dialogs->asked);
         EXPECT_EQ(yes, std::filesystem::exists(package));
         EXPECT_EQ(!yes, before == Tvr::Test::ReadWholeFile(mProject + "/Shore.sne"));
+        // The scene saved for the export is saved in the title too, once the package is built.
+        Frame();
+        EXPECT_EQ(!yes, mClient->HasUnsavedChanges());
+        EXPECT_EQ(!yes, mClient->GetWindowTitle().find('*') != std::string::npos) << mClient->GetWindowTitle();
     }
     ClientCommon_Windows::SetCheckpointSource(nullptr);
     EditorClient_Windows::SetSceneOperations({});

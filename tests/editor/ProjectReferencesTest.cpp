@@ -3,13 +3,16 @@
 // one undo step that gives every file its bytes back and whose redo writes the same bytes again; the open
 // scene renamed or moved and undone stays open with its edits and saves where it now is; an undo whose old
 // place was taken since changes nothing and says so; a closed scene that cannot be rewritten is said and
-// mended by Edit > Fix Broken Asset Paths; and the missing-file alert of a scene names only its own files.
+// mended by Edit > Fix Broken Asset Paths; the missing-file alert of a scene names only its own files; lists,
+// list files, flipbooks, dialog scripts and text databases follow renames of files and keys; and damaged
+// snippets and dialog scripts are written over only with the author's word.
 #include "editor/windows/SceneFileCheck.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/FileProblems.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AudioSetAsset.h"
 #include "engine/assets/FontAsset.h"
+#include "engine/components/DialogFlowComponent.h"
 #include "engine/components/TextComponent.h"
 #include "engine/core/Archive.h"
 #include "engine/core/ObjectTracker.h"
@@ -18,11 +21,15 @@
 #include "engine/scene/ObjectTreeArchive.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SnippetAsset.h"
 #include "engine/sequence/KindReferences.h"
 #include "tests/editor/ProjectPaneFixture.h"
 #include "tests/support/WaitFor.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <functional>
 #include <map>
 
 using namespace ShellTest;
@@ -454,4 +461,271 @@ TEST_F(ProjectReferencesTest, OpeningASceneNamesOnlyItsOwnMissingFiles)
     Open("Title.sne");
     EXPECT_EQ("", AlertMessage());
     EXPECT_TRUE(MissingFilesOfScene(mProject, "Title.sne").empty());
+}
+
+namespace
+{
+// The texts of the lists an archive file holds: cells, and links to list files.
+std::vector<std::string> ListTexts(const fs::path& file)
+{
+    const std::string bytes = ReadAll(file);
+    auto* copy = new unsigned char[bytes.size() + 1];
+    std::memcpy(copy, bytes.data(), bytes.size());
+    Tvr::Archive archive;
+    EXPECT_TRUE(archive.DecodeBuffer(copy, bytes.size())) << file;
+    std::vector<std::string> texts;
+    for (const Tvr::ArchiveListText& text : Tvr::CollectArchiveListTexts(archive))
+    {
+        texts.push_back(text.text);
+    }
+    return texts;
+}
+
+bool Holds(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+} // namespace
+
+// Lists name files and keys in their cells and are linked to list files; a flipbook names its source pictures;
+// a text database's lines map one file to another and name keys and sounds in their markup, as dialog scripts
+// do. A rename or move of any of them, made in the Project pane, and a key's rename reach all of these, in the
+// closed scene, the open scene and the project, each as one undo step that gives every file its bytes back;
+// the redo writes the same bytes again, and the lists and texts in memory follow.
+TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenamesOfFilesAndKeys)
+{
+    std::ofstream(P("Rows.csv")) << "door.png,2\n\"crate.png\",text:Shore Hint\n";
+    {
+        Tvr::Archive flip;
+        flip.Add(Tvr::MakeTypeID("APID"), -1, "gull.png", 9, true);
+        unsigned char* bytes = nullptr;
+        size_t length = 0;
+        flip.EncodeBuffer(&bytes, length);
+        std::ofstream(P("Gulls.flip"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+        delete[] bytes;
+    }
+    std::ofstream(P("Text Database.txt"), std::ios::app)
+        << "crate.png=barrel.png\nDoor Words=Look: <ref=\"Shore Hint\"> <p vo=click.wav>\n";
+    fs::create_directories(P("Birds"));
+    Refresh();
+    ASSERT_TRUE(
+        Tvr::Test::WaitFor([] { return Tvr::HasTextDatabaseKey("Default", "Door Words"); }, [this] { Frame(); }));
+
+    // The closed scene's list: a picture, a key and a linked list file.
+    Open("Shore.sne");
+    DismissAlert();
+    const uint64_t props = Tvr::CreateList("Props", 0, 0);
+    Tvr::InsertListRow(-1, 0.0, props, 0, 0);
+    Tvr::SetListItemText(0, 0, "door.png", props, 0, 0);
+    Tvr::SetListItemText(0, 1, "text:Shore Hint", props, 0, 0);
+    Tvr::CreateListFromTextAsset("Rows.csv", "Rows", true, false, 0, 0);
+    Chord({kControl}, 'S');
+    Frame(2);
+    ASSERT_TRUE(Holds(ListTexts(P("Shore.sne")), "Rows.csv"));
+    // The open scene's list and the project's.
+    Open("Title.sne");
+    const uint64_t signs = Tvr::CreateList("Signs", 0, 0);
+    Tvr::InsertListRow(-1, 0.0, signs, 0, 0);
+    Tvr::SetListItemText(0, 0, "door.png", signs, 0, 0);
+    const uint64_t inventory = Tvr::CreateList("Inventory", 1, 0);
+    Tvr::InsertListRow(-1, 0.0, inventory, 1, 0);
+    Tvr::SetListItemText(0, 0, "door.png", inventory, 1, 0);
+    ASSERT_TRUE(Tvr::SaveProjectFile(mClient->GetProjectFile().c_str()));
+
+    const auto files = [this]
+    {
+        std::map<std::string, std::string> all = Files();
+        for (const char* file : {"Rows.csv", "Table.csv", "Gulls.flip", "Text Database.txt", "Keeper.txt"})
+        {
+            if (fs::exists(P(file)))
+            {
+                all[file] = ReadAll(P(file));
+            }
+        }
+        return all;
+    };
+    const std::map<std::string, std::string> before = files();
+    const int32_t steps = Steps();
+    const std::string project = fs::path(mClient->GetProjectFile()).filename().string();
+
+    struct Case
+    {
+        const char* row; // the row renamed or dragged, or a key
+        const char* target;
+        // In text files ('T': the bytes hold it), the text database's line of a key ('L': as written, quotes
+        // escaped) and archives' lists ('A'; without a file, the project's).
+        std::vector<std::pair<const char*, std::string>> found;
+    };
+    const Case kCases[] = {
+        {"door.png", "gate.png", {{"AShore.sne", "gate.png"}, {"A", "gate.png"}, {"TRows.csv", "gate.png,2"}}},
+        {"crate.png", "box.png", {{"TText Database.txt", "box.png=barrel.png"}, {"TRows.csv", "box.png,text:"}}},
+        {"barrel.png", "Birds/", {{"TText Database.txt", "box.png=Birds/barrel.png"}}},
+        {"gull.png", "Birds/", {{"TGulls.flip", std::string("Birds/gull.png\0", 15)}}},
+        {"click.wav", "tap.wav", {{"LDoor Words", "<p vo=tap.wav>"}}},
+        {"Rows.csv", "Table.csv", {{"AShore.sne", "Table.csv"}}},
+        {"=Shore Hint",
+         "Shore Clue",
+         {{"AShore.sne", "text:Shore Clue"},
+          {"TTable.csv", ",text:Shore Clue\n"},
+          {"LDoor Words", "<ref=\\\"Shore Clue\\\">"}}},
+        {"=KeeperGreeting", "KeeperHello", {{"TKeeper.txt", "<ref KeeperHello>"}}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.row);
+        if (c.row[0] == '=')
+        {
+            Tvr::RenameTextKey("Default", c.row + 1, c.target);
+            Frame(2);
+        }
+        else if (std::string(c.target).back() == '/')
+        {
+            DragRow(c.row, c.target);
+        }
+        else
+        {
+            RenameRow(c.row, c.target);
+        }
+        EXPECT_EQ("", AlertMessage());
+        DismissAlert();
+        for (const auto& [where, text] : c.found)
+        {
+            const std::string file = where[1] != '\0' ? std::string(where + 1) : project;
+            if (where[0] == 'A')
+            {
+                EXPECT_TRUE(Holds(ListTexts(P(file.c_str())), text)) << file << ": " << text;
+            }
+            else if (where[0] == 'L')
+            {
+                const std::string database = "\n" + ReadAll(P("Text Database.txt"));
+                const size_t line = database.find("\n" + file + "=");
+                ASSERT_NE(std::string::npos, line) << file;
+                EXPECT_NE(std::string::npos, database.substr(line, database.find('\n', line + 1) - line).find(text))
+                    << file << ": " << text;
+            }
+            else
+            {
+                EXPECT_NE(std::string::npos, ReadAll(P(file.c_str())).find(text)) << file << ": " << text;
+            }
+        }
+    }
+    ASSERT_EQ(steps + static_cast<int32_t>(std::size(kCases)), Steps());
+    // In memory: the open scene's list, the project's, the linked list and the texts.
+    EXPECT_STREQ("gate.png", Tvr::GetListItemText(0, 0, signs, 0, 0));
+    EXPECT_STREQ("gate.png", Tvr::GetListItemText(0, 0, inventory, 1, 0));
+    EXPECT_STREQ("Birds/barrel.png", Tvr::GetTextDatabaseText("Default", "box.png"));
+    EXPECT_STREQ("Look: <ref=\"Shore Clue\"> <p vo=tap.wav>", Tvr::GetTextDatabaseText("Default", "Door Words"));
+    const std::map<std::string, std::string> after = files();
+
+    for (size_t i = 0; i < std::size(kCases); ++i)
+    {
+        Chord({kControl}, 'Z');
+        Settle();
+        EXPECT_EQ("", AlertMessage()) << i;
+    }
+    EXPECT_EQ(before, files());
+    EXPECT_STREQ("door.png", Tvr::GetListItemText(0, 0, signs, 0, 0));
+    EXPECT_STREQ("door.png", Tvr::GetListItemText(0, 0, inventory, 1, 0));
+    EXPECT_STREQ("barrel.png", Tvr::GetTextDatabaseText("Default", "crate.png"));
+    EXPECT_STREQ("Look: <ref=\"Shore Hint\"> <p vo=click.wav>", Tvr::GetTextDatabaseText("Default", "Door Words"));
+    for (size_t i = 0; i < std::size(kCases); ++i)
+    {
+        Chord({kControl}, 'Y');
+        Settle();
+    }
+    EXPECT_EQ(after, files());
+
+    // The closed scene opened again holds its list as it was rewritten, linked to the list file where it is.
+    Open("Shore.sne");
+    DismissAlert();
+    EXPECT_STREQ("gate.png", Tvr::GetListItemText(0, 0, props, 0, 0));
+    EXPECT_STREQ("text:Shore Clue", Tvr::GetListItemText(0, 1, props, 0, 0));
+}
+
+// A snippet cut short and a dialog script holding a byte that is not UTF-8 are said when they are read, and
+// what the editor holds goes over them only with the author's Yes: No keeps the file as it is.
+TEST_F(ProjectReferencesTest, ADamagedSnippetOrDialogScriptIsWrittenOverOnlyWithAYes)
+{
+    auto owned = std::make_unique<AnsweringDialogs>();
+    AnsweringDialogs* dialogs = owned.get();
+    mClient->SetDialogs(std::move(owned));
+    Open("Shore.sne");
+    DismissAlert();
+    const uint64_t crate = Tvr::CreateEmptyObject();
+    const std::string snippet = P("Crate.snip");
+    ASSERT_TRUE(Tvr::SaveObjectAsSnippet(crate, snippet.c_str()));
+
+    // The dialog flow of the keeper and its script.
+    Open("Lighthouse.sne");
+    DismissAlert();
+    uint64_t keeper = 0;
+    int32_t component = -1;
+    for (const Tvr::Handle<Tvr::GameObject>& object : Scene()->GetObjects())
+    {
+        const auto components = object->GetComponentList();
+        for (size_t i = 0; keeper == 0 && i < components.size(); ++i)
+        {
+            if (dynamic_cast<Tvr::DialogFlowComponent*>(components[i].Get()) != nullptr)
+            {
+                keeper = object->GetUniqueID();
+                component = static_cast<int32_t>(i);
+            }
+        }
+    }
+    ASSERT_NE(0u, keeper);
+    std::string script = ReadAll(P("Keeper.txt"));
+    const size_t at = script.find("<ref KeeperGreeting>");
+    ASSERT_NE(std::string::npos, at);
+    script.insert(at, "Caf\xE9! ");
+    const std::string cut = ReadAll(snippet).substr(0, ReadAll(snippet).size() / 2);
+
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+        std::function<bool()> write;
+    } kCases[] = {
+        // An object of the open scene, which holds no instance of the snippet.
+        {"Crate.snip", cut, [&] { return Tvr::SaveObjectAsSnippet(Tvr::CreateEmptyObject(), snippet.c_str()); }},
+        {"Keeper.txt", script,
+         [&]
+         {
+             // Another edit each time: a dialog flow writes only what changed.
+             static int edits = 0;
+             Tvr::SetDialogBlockText(("Welcome, " + std::to_string(++edits) + ".").c_str(), keeper, component, 0);
+             Tvr::SaveDialogFlow(keeper, component);
+             return true;
+         }},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string file = P(c.file);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        // Read again: the script by the scene's dialog flow, the snippet (which no open scene holds) as placing
+        // it reads it.
+        Tvr::Handle<Tvr::AssetDatabase> assets = Editor()->GetAssetDatabase();
+        const Tvr::Handle<Tvr::SnippetAsset> read = assets->GetAsset(c.file).Valid()
+                                                        ? Tvr::Handle<Tvr::SnippetAsset>()
+                                                        : assets->LoadAsset<Tvr::SnippetAsset>(c.file, true);
+        assets->RefreshAsset(c.file);
+        ASSERT_TRUE(Tvr::Test::WaitFor([&] { return !Tvr::GetDamagedFileDescription(file.c_str()).empty(); },
+                                       [this] { Frame(); }));
+        Frame(2);
+        EXPECT_NE(std::string::npos, AlertMessage().find(file + " is damaged")) << AlertMessage();
+        EXPECT_NE(std::string::npos, AlertMessage().find("It is not written over without asking.")) << AlertMessage();
+        DismissAlert();
+        dialogs->asked.clear();
+        dialogs->answers = {HostDialogs::Answer::No};
+        c.write();
+        ASSERT_EQ(1u, dialogs->asked.size());
+        EXPECT_NE(std::string::npos, dialogs->asked[0].find(file + " is damaged"));
+        EXPECT_EQ(c.bytes, ReadAll(file)) << "not written over without a yes";
+        dialogs->answers = {HostDialogs::Answer::Yes};
+        c.write();
+        EXPECT_EQ(2u, dialogs->asked.size());
+        EXPECT_NE(c.bytes, ReadAll(file));
+        EXPECT_EQ("", Tvr::GetDamagedFileDescription(file.c_str()));
+    }
 }

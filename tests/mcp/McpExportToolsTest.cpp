@@ -9,6 +9,7 @@
 #include "tests/editor/ExportWiring.h"
 #include "tests/editor/ShellFixture.h"
 #include "tests/mcp/McpTestServer.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -168,4 +169,20 @@ TEST_F(McpExportToolsTest, AnswersWithTheFailureOfAnExportThatStops)
               "See the debug log for the reason.",
               text.substr(0, text.find('\n')));
     EXPECT_FALSE(Tvr::HasDeploymentFailed());
+    // The answer carries the failure: no alert is left in the editor for nobody to dismiss.
+    Frame(2);
+    EXPECT_FALSE(EditorShell::Get().GetAlert()->open) << EditorShell::Get().GetAlert()->message;
+
+    // A scene the game changes to, cut short, refuses the export while the package is built: the answer says
+    // so, and again no alert is left behind.
+    EditorClient_Windows::SetPlayersFolder(mRoot / "players");
+    const fs::path lamp = fs::path(mProject) / "Lamp Room.sne";
+    const std::string whole = Tvr::Test::ReadWholeFile(lamp);
+    std::ofstream(lamp, std::ios::binary | std::ios::trunc) << whole.substr(0, 300);
+    fs::create_directories(mRoot / "out2");
+    const auto [refused, why] = Call(Arguments(mTarget, mRoot / "out2"));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(0u, why.find("STATE_ERROR: The game was not exported: it needs scenes that cannot be read.")) << why;
+    Frame(2);
+    EXPECT_FALSE(EditorShell::Get().GetAlert()->open) << EditorShell::Get().GetAlert()->message;
 }
