@@ -794,7 +794,8 @@ int32_t AddDialogBlock(uint64_t object, int32_t componentIndex);
 void AddMissingRenderBounds();
 bool IsAssetLoadingInProgress();
 
-/* Project settings of the current instance. Only the general information records undo steps. */
+/* Project settings of the current instance: every edit is one undo step (a name typed a character at a time
+   merges into one). */
 
 struct ProjectInfo;
 void AddClock(const char* name, float timeScale);
@@ -906,7 +907,7 @@ int32_t GetEditorTool();
 void SetStageZoom(double zoom);
 void SetGridVisible(bool visible);
 void SetRulerVisible(bool visible);
-// The project's stage size in pixels; sizes below 1 are refused.
+// The project's stage size in pixels, an undo step; sizes below 1 are refused.
 void SetViewportSize(int32_t width, int32_t height);
 bool IsMouseInStage();
 float GetAssetLoadingPercent();
@@ -929,10 +930,12 @@ const char* GetSigningIdentityName(int32_t index);
 namespace Tvr
 {
 /* Export targets (the project's export packages) and deployment. The package operations work on the
-   current instance's project and record no undo step; an identifier that names no package reads as a new
-   package's defaults and changes nothing. */
+   current instance's project, each edit one undo step (a name typed a character at a time merges into one);
+   an identifier that names no package reads as a new package's defaults and changes nothing. */
 
 uint64_t CreateExportPackage();
+// A new package of the type, as one undo step.
+uint64_t CreateExportPackage(uint32_t type);
 void DeleteExportPackage(uint64_t package);
 int32_t GetExportPackageCount();
 // 0 and null for an index out of range.

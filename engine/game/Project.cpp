@@ -416,6 +416,18 @@ void Project::UpdateClock(int index, const ClockRecord& record)
     RebuildClockNames();
 }
 
+void Project::SetClocks(const std::vector<ClockRecord>& clocks)
+{
+    if (clocks.empty())
+    {
+        ResetClocks();
+        return;
+    }
+    mClocks = clocks;
+    RebuildClockNames();
+    SyncClocksToTimeManager();
+}
+
 void Project::SyncClocksToTimeManager()
 {
     Handle<TimeManager> timeManager = GetTimeManagerOf(GetPool());
