@@ -295,11 +295,36 @@ void AddPathPoint(uint64_t objectIdentifier, int32_t index)
 
 void RemovePathPoint(uint64_t objectIdentifier, int32_t index, int32_t point)
 {
-    Handle<GameComponent> component = ComponentAt(FindGameObjectByUniqueID(objectIdentifier), index);
-    if (component.Valid() && component->GetTypeIdentifier() == PathComponent::kTypeIdentifier)
+    Handle<GameObject> object = FindGameObjectByUniqueID(objectIdentifier);
+    Handle<GameComponent> component = ComponentAt(object, index);
+    if (!component.Valid() || component->GetTypeIdentifier() != PathComponent::kTypeIdentifier)
     {
-        HandleCast<GameComponent, PathComponent>(component)->RemovePoint(point);
+        return;
     }
+    Handle<PathComponent> path = HandleCast<GameComponent, PathComponent>(component);
+    // A path keeps at least two points.
+    if (point < 0 || point >= path->GetPointCount() || path->GetPointCount() < 3)
+    {
+        return;
+    }
+    Handle<SplinePoint> removed = path->GetPoint(point);
+    Handle<GameObject> pointObject = removed.Valid() ? removed->FindObject() : Handle<GameObject>();
+    if (!pointObject.Valid())
+    {
+        path->RemovePoint(point);
+        return;
+    }
+    // The point is its object: deleting that is the step, and undo brings the point back with it.
+    DeleteObjectsWithUndo({pointObject});
+    std::vector<uint64_t> remaining;
+    for (const Handle<GameObject>& child : object->GetChildren())
+    {
+        if (child.Valid())
+        {
+            remaining.push_back(child->GetPersistentIdentifier());
+        }
+    }
+    path->UpdatePoints(remaining);
 }
 
 void RegisterComponentName(const char* displayName, uint32_t typeIdentifier)
