@@ -323,7 +323,8 @@ int32_t AddDialogBlock(uint64_t object, int32_t componentIndex)
         return -1;
     }
     const int32_t block = dialog->AddBlock("", "", "");
-    Handle<UndoAddDialogBlock> record = CreateCheckpoint<UndoAddDialogBlock>("Add Dialog Block", GetCurrentInstancePool());
+    Handle<UndoAddDialogBlock> record =
+        CreateCheckpoint<UndoAddDialogBlock>("Add Dialog Block", GetCurrentInstancePool());
     record->mDialog = dialog;
     AddToRecordingHistory(record);
     return block;

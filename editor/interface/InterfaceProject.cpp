@@ -59,7 +59,8 @@ template <class Change> void ChangeClock(int32_t index, const char* title, int32
     Project::ClockRecord record = project->GetClock(clock);
     ProjectSettingsEdit step(title, record.identifier, field);
     // A name of its own: the record shares its string object with the project's list until it is set.
-    record.name = StringObject::CreateFromCString(record.name.Valid() ? record.name->CString() : "", project->GetPool());
+    record.name =
+        StringObject::CreateFromCString(record.name.Valid() ? record.name->CString() : "", project->GetPool());
     change(record, project->GetPool());
     project->UpdateClock(clock, record);
 }

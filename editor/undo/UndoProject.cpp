@@ -339,8 +339,8 @@ std::unique_ptr<ProjectSettingsState> ProjectSettingsState::Capture(int pool)
         kept.name = KeptText::Of(package.name);
         kept.startScenePath = KeptText::Of(package.startScenePath);
         kept.externalDeploymentAddress = KeptText::Of(package.externalDeploymentAddress);
-        kept.fields.signingIdentity = kept.fields.notarizationProfile = kept.fields.name =
-            kept.fields.startScenePath = kept.fields.externalDeploymentAddress = Handle<StringObject>();
+        kept.fields.signingIdentity = kept.fields.notarizationProfile = kept.fields.name = kept.fields.startScenePath =
+            kept.fields.externalDeploymentAddress = Handle<StringObject>();
         state->packages.push_back(std::move(kept));
     }
     state->stageWidth = project->GetStageWidth();
