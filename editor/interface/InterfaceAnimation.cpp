@@ -84,9 +84,7 @@ public:
     AnimationStep(uint64_t object, const char* title)
     {
         Handle<Editor> editor = EditorStageTool();
-        // Nothing is recorded while the edit runs against a play-in-editor player.
-        if (editor.Valid() && !editor->HasFrameAnimationEdit() && GetRecordingUndoManager().Valid() &&
-            FindAnimation(object).Valid())
+        if (editor.Valid() && !editor->HasFrameAnimationEdit() && FindAnimation(object).Valid())
         {
             editor->BeginFrameAnimationEdit(object, title);
             mOwn = editor->HasFrameAnimationEdit();

@@ -94,6 +94,9 @@ TEST_F(InterfaceAnimationTest, PendingEditsGroupAGestureIntoOneStep)
     BeginFrameAnimationEdit(id, "Edit Idle");
     SetFrameAnimationFrameHoldTime(id, 1, 0, 0.75f);
     SetFrameAnimationPlayOnStart(id, -1);
+    // The gesture stays open until its own end.
+    EXPECT_EQ(steps + 3, Steps());
+    EndFrameAnimationEdit();
     EXPECT_EQ(steps + 4, Steps());
     EXPECT_EQ("Edit Idle", UndoTitle());
     FrameAnimationInfo state;
@@ -115,7 +118,7 @@ TEST_F(InterfaceAnimationTest, AnOperationOutsideAGestureIsAStepOfItsOwn)
         const char* title;
         std::function<void()> edit;
     } cases[] = {
-        {"Add Animation Sequence", [id] { CreateFrameAnimationSequence(id, "Run"); }},
+        {"Add Frame", [id] { AddFrameAnimationFrame(id, 0, 1, 0.2f); }},
         {"Rename Animation Sequence", [id] { RenameFrameAnimationSequence(id, 0, "Stroll"); }},
         {"Remove Frame", [id] { RemoveFrameAnimationFrame(id, 0, 0); }},
         {"Add Animation Event", [id] { AddFrameAnimationEvent(id, 0, 0, 0.1f); }},
@@ -421,6 +424,6 @@ TEST_F(InterfaceAnimationTest, EditsWhileAGamePlaysRecordInTheEditor)
     mUndo->Undo();
     mUndo->Undo();
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), Frames(0));
-    EXPECT_EQ("", UndoTitle());
+    EXPECT_EQ(steps, mUndo->GetCurrentIndex() + 1);
 }
 } // namespace Tvr::Test
