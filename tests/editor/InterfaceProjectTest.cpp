@@ -9,6 +9,7 @@
 #include "engine/assets/ImageAssetImportSettings.h"
 #include "engine/components/DialogFlowComponent.h"
 #include "engine/components/HitRegionComponent.h"
+#include "engine/components/PathComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/TagComponent.h"
 #include "engine/core/Fields.h"
@@ -285,6 +286,35 @@ TEST_F(InterfaceProjectTest, DialogBlocksAndRenderBoundsAreAddedWhereTheyBelong)
     EXPECT_FALSE(IsRegisteredComponentType(MakeTypeID("NONE")));
     EXPECT_TRUE(IsRegisteredActionType(static_cast<uint32_t>(MakeTypeID("ANAC"))));
     EXPECT_FALSE(IsRegisteredActionType(TagComponent::kTypeIdentifier));
+}
+
+// A path's point added or taken away is one step of the point's object and the path's own list of points.
+TEST_F(InterfaceProjectTest, PathPointsAddedAndRemovedUndoToTheSavedBytes)
+{
+    const uint64_t track = AddObject("Track");
+    SetSelection(track);
+    AddPathComponentToSelection();
+    Handle<PathComponent> path = FindGameObjectByUniqueID(track)->GetComponent<PathComponent>();
+    ASSERT_TRUE(path.Valid());
+    ASSERT_EQ(2, path->GetPointCount());
+    Bytes before = Save();
+    int32_t steps = Steps();
+    AddPathPoint(track, 0);
+    EXPECT_EQ(3, path->GetPointCount());
+    EXPECT_EQ(steps + 1, Steps());
+    ExpectRoundTrip(before);
+
+    before = Save();
+    steps = Steps();
+    RemovePathPoint(track, 0, 1);
+    EXPECT_EQ(2, path->GetPointCount());
+    EXPECT_EQ(2u, FindGameObjectByUniqueID(track)->GetChildren().size());
+    EXPECT_EQ(steps + 1, Steps());
+    EXPECT_EQ("Delete Path Point", UndoTitle());
+    ExpectRoundTrip(before);
+    // A path keeps two points.
+    RemovePathPoint(track, 0, 0);
+    EXPECT_EQ(steps + 1, Steps());
 }
 
 /* Project settings */

@@ -57,7 +57,7 @@ struct Step
     uint32_t seed;
 };
 
-constexpr int kKinds = 28;
+constexpr int kKinds = 27;
 
 class InterfaceUndoWalkTest : public InterfaceDataTest
 {
@@ -277,9 +277,6 @@ protected:
             break;
         case 26:
             EditProjectSettings(random, label);
-            break;
-        case 27:
-            RunSceneCommand(object, random);
             break;
         default:
             break;
@@ -511,42 +508,6 @@ protected:
             break;
         }
         StopUndoMerging();
-    }
-
-    // Commands that change the scene's components: a path given points and one taken away, or render
-    // bounds added to every object without them.
-    void RunSceneCommand(uint64_t object, std::mt19937& random)
-    {
-        if (random() % 3 == 0)
-        {
-            AddMissingRenderBounds();
-            return;
-        }
-        Handle<GameObject> target = FindGameObjectByUniqueID(object);
-        if (!target.Valid())
-        {
-            return;
-        }
-        int32_t index = -1;
-        for (int32_t i = 0; i < static_cast<int32_t>(target->GetComponentList().size()) && index < 0; ++i)
-        {
-            const StructDescription* description = GetObjectComponentDescription(object, i);
-            index = description != nullptr && description->typeIdentifier == MakeTypeID("PTHC") ? i : -1;
-        }
-        if (index < 0)
-        {
-            SetSelection(object);
-            AddPathComponentToSelection();
-            return;
-        }
-        if (random() % 2 == 0)
-        {
-            AddPathPoint(object, index);
-        }
-        else
-        {
-            RemovePathPoint(object, index, static_cast<int32_t>(random() % 4));
-        }
     }
 
     // One of the object's built-in "This/..." variables deleted, or set.
