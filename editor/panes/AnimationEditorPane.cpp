@@ -312,9 +312,10 @@ void AnimationEditorPane::OpenEdit(const char* editTitle, bool continuous)
 {
     if (!editOpen)
     {
+        // Sprites cut since the last step go into this one, not into a step of their own before it.
+        Tvr::BeginFrameAnimationEdit(objectId, editTitle);
         CommitSprites();
         spritesDirty = false;
-        Tvr::BeginFrameAnimationEdit(objectId, editTitle);
         editOpen = true;
     }
     if (continuous)
