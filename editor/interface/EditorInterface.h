@@ -431,8 +431,9 @@ ActionLibraryNames& GetActionLibraryActionNames(ActionLibraryNames& names, uint6
 
 /* Sprite animation and flipbooks. Each sprite animation operation takes the game object and works on its
    sprite animation; an object without one, and sequence, frame, event and rectangle indexes outside their
-   lists, change nothing and answer 0, -1 or a record of zeros. Only the two settings record a step of
-   their own: a gesture's changes are grouped by BeginFrameAnimationEdit and EndFrameAnimationEdit. */
+   lists, change nothing and answer 0, -1 or a record of zeros. A gesture's changes are grouped into one step
+   by BeginFrameAnimationEdit and EndFrameAnimationEdit; an operation made outside a gesture is a step of
+   its own. */
 
 // Pivot, top-left and bottom-right corners in sheet pixels.
 using FrameAnimationRect = FrameAnimationComponent::FrameRect;

@@ -89,8 +89,8 @@ public:
 
     // 0 with nothing current.
     int32_t GetCurrentCheckpointNumber() const;
-    // An edit that the history does not keep (project clocks, buttons, export targets and the like) still
-    // changes what a save writes: counted until the next Clear, so that the host asks before closing.
+    // An edit that the history does not keep still changes what a save writes: counted until the next Clear,
+    // so that the host asks before closing.
     void NoteChangeWithoutUndo() { ++mChangesWithoutUndo; }
     int32_t GetChangesWithoutUndo() const { return mChangesWithoutUndo; }
     // Null with nothing to undo or redo.
