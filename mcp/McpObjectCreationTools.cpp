@@ -3,6 +3,7 @@
 // undo step.
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
+#include "editor/undo/UndoManager.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpException.h"
@@ -138,9 +139,19 @@ uint64_t CheckDuplicateSource(const McpJson& item, const std::string& label)
     return object;
 }
 
+// The copy, its name and its parent are one undo step, also when a later part is refused.
+struct UndoGroupScope
+{
+    UndoGroupScope() { Tvr::BeginUndoGroup(); }
+    ~UndoGroupScope() { Tvr::EndUndoGroup(); }
+    UndoGroupScope(const UndoGroupScope&) = delete;
+    UndoGroupScope& operator=(const UndoGroupScope&) = delete;
+};
+
 uint64_t DuplicateOneGameObject(const McpJson& item, const std::string& label)
 {
     const uint64_t source = CheckDuplicateSource(item, label);
+    const UndoGroupScope step;
     const std::vector<uint64_t> before = ListSceneObjectIds();
     Tvr::DuplicateObject(source);
     std::vector<uint64_t> created;

@@ -159,6 +159,7 @@ public:
     void BeginFrameAnimationEdit(uint64_t objectId, const char* title);
     void EndFrameAnimationEdit();
     void CancelFrameAnimationEdit() { mAnimationEdit.reset(); }
+    bool HasFrameAnimationEdit() const { return mAnimationEdit.has_value(); }
 
 private:
     Handle<AppRoot> Root() const;

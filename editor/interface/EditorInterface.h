@@ -431,8 +431,9 @@ ActionLibraryNames& GetActionLibraryActionNames(ActionLibraryNames& names, uint6
 
 /* Sprite animation and flipbooks. Each sprite animation operation takes the game object and works on its
    sprite animation; an object without one, and sequence, frame, event and rectangle indexes outside their
-   lists, change nothing and answer 0, -1 or a record of zeros. Only the two settings record a step of
-   their own: a gesture's changes are grouped by BeginFrameAnimationEdit and EndFrameAnimationEdit. */
+   lists, change nothing and answer 0, -1 or a record of zeros. A gesture's changes are grouped into one step
+   by BeginFrameAnimationEdit and EndFrameAnimationEdit; an operation made outside a gesture is a step of
+   its own. */
 
 // Pivot, top-left and bottom-right corners in sheet pixels.
 using FrameAnimationRect = FrameAnimationComponent::FrameRect;
@@ -798,7 +799,8 @@ int32_t AddDialogBlock(uint64_t object, int32_t componentIndex);
 void AddMissingRenderBounds();
 bool IsAssetLoadingInProgress();
 
-/* Project settings of the current instance. Only the general information records undo steps. */
+/* Project settings of the current instance: every edit is one undo step (a name typed a character at a time
+   merges into one). */
 
 struct ProjectInfo;
 void AddClock(const char* name, float timeScale);
@@ -910,7 +912,7 @@ int32_t GetEditorTool();
 void SetStageZoom(double zoom);
 void SetGridVisible(bool visible);
 void SetRulerVisible(bool visible);
-// The project's stage size in pixels; sizes below 1 are refused.
+// The project's stage size in pixels, an undo step; sizes below 1 are refused.
 void SetViewportSize(int32_t width, int32_t height);
 bool IsMouseInStage();
 float GetAssetLoadingPercent();
@@ -933,10 +935,12 @@ const char* GetSigningIdentityName(int32_t index);
 namespace Tvr
 {
 /* Export targets (the project's export packages) and deployment. The package operations work on the
-   current instance's project and record no undo step; an identifier that names no package reads as a new
-   package's defaults and changes nothing. */
+   current instance's project, each edit one undo step (a name typed a character at a time merges into one);
+   an identifier that names no package reads as a new package's defaults and changes nothing. */
 
 uint64_t CreateExportPackage();
+// A new package of the type, as one undo step.
+uint64_t CreateExportPackage(uint32_t type);
 void DeleteExportPackage(uint64_t package);
 int32_t GetExportPackageCount();
 // 0 and null for an index out of range.

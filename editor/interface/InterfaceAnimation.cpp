@@ -76,7 +76,35 @@ bool ValidEventType(int32_t type)
     return type == ClipFrameEventType_Trigger || type == ClipFrameEventType_ActionLibrary;
 }
 
-// A setting written as its own pending edit, which joins the tool's when one is open.
+// An operation made outside a tool's gesture is a step of its own; inside one it joins the gesture's step,
+// which it leaves open.
+class AnimationStep
+{
+public:
+    AnimationStep(uint64_t object, const char* title)
+    {
+        Handle<Editor> editor = EditorStageTool();
+        if (editor.Valid() && !editor->HasFrameAnimationEdit() && FindAnimation(object).Valid())
+        {
+            editor->BeginFrameAnimationEdit(object, title);
+            mOwn = editor->HasFrameAnimationEdit();
+        }
+    }
+    ~AnimationStep()
+    {
+        if (Handle<Editor> editor = EditorStageTool(); mOwn && editor.Valid())
+        {
+            editor->EndFrameAnimationEdit();
+        }
+    }
+    AnimationStep(const AnimationStep&) = delete;
+    AnimationStep& operator=(const AnimationStep&) = delete;
+
+private:
+    bool mOwn = false;
+};
+
+// A setting written as its own step, which joins the tool's when one is open.
 template <class Write> void SettingAsEdit(uint64_t object, const char* title, Write write)
 {
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
@@ -84,9 +112,8 @@ template <class Write> void SettingAsEdit(uint64_t object, const char* title, Wr
     {
         return;
     }
-    BeginFrameAnimationEdit(object, title);
+    const AnimationStep step(object, title);
     write(*animation);
-    EndFrameAnimationEdit();
 }
 
 Handle<AssetDatabase> CurrentAssets()
@@ -151,6 +178,7 @@ FrameAnimationInfo& GetFrameAnimationInfo(FrameAnimationInfo& info, uint64_t obj
 
 void ClearFrameAnimation(uint64_t object)
 {
+    const AnimationStep step(object, "Clear Animation");
     TrackAnalyticsEvent("FrameAnimation_clear");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     if (animation.Valid())
@@ -161,6 +189,7 @@ void ClearFrameAnimation(uint64_t object)
 
 int32_t CreateFrameAnimationSequence(uint64_t object, const char* name)
 {
+    const AnimationStep step(object, "Add Animation Sequence");
     TrackAnalyticsEvent("FrameAnimation_create");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     return animation.Valid() && ValidName(name) ? animation->CreateSequence(name) : -1;
@@ -168,6 +197,7 @@ int32_t CreateFrameAnimationSequence(uint64_t object, const char* name)
 
 void DeleteFrameAnimationSequence(uint64_t object, int32_t sequence)
 {
+    const AnimationStep step(object, "Delete Animation Sequence");
     TrackAnalyticsEvent("FrameAnimation_sequence_destroy");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     if (animation.Valid())
@@ -178,6 +208,7 @@ void DeleteFrameAnimationSequence(uint64_t object, int32_t sequence)
 
 void RenameFrameAnimationSequence(uint64_t object, int32_t sequence, const char* name)
 {
+    const AnimationStep step(object, "Rename Animation Sequence");
     TrackAnalyticsEvent("FrameAnimation_sequence_rename");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     Sequence* found = FindSequence(animation, sequence);
@@ -194,6 +225,7 @@ void RenameFrameAnimationSequence(uint64_t object, int32_t sequence, const char*
 
 void CopyFrameAnimationSequence(uint64_t object, int32_t target, int32_t source)
 {
+    const AnimationStep step(object, "Copy Animation Sequence");
     TrackAnalyticsEvent("FrameAnimation_sequence_copy");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     Sequence* from = FindSequence(animation, source);
@@ -219,6 +251,7 @@ void CopyFrameAnimationSequence(uint64_t object, int32_t target, int32_t source)
 
 void SetFrameAnimationSequencePlayMode(uint64_t object, int32_t sequence, int32_t mode)
 {
+    const AnimationStep step(object, "Change Play Mode");
     TrackAnalyticsEvent("FrameAnimation_sequence_setPlayMode");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     if (animation.Valid() && mode >= ClipPlayMode_Once && mode <= ClipPlayMode_Clamp)
@@ -244,6 +277,7 @@ FrameAnimationSequenceInfo& GetFrameAnimationSequenceInfo(FrameAnimationSequence
 
 int32_t AddFrameAnimationRect(uint64_t object, const FrameAnimationRect& rect)
 {
+    const AnimationStep step(object, "Add Sprite");
     TrackAnalyticsEvent("FrameAnimation_addRect");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     return animation.Valid() ? animation->AddRect(rect) : -1;
@@ -265,6 +299,7 @@ FrameAnimationRect& GetFrameAnimationFrameRect(FrameAnimationRect& rect, uint64_
 
 void SetFrameAnimationSprites(uint64_t object, const FrameAnimationRect* sprites, int32_t count)
 {
+    const AnimationStep step(object, "Change Sprites");
     TrackAnalyticsEvent("FrameAnimation_addRect");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     if (!animation.Valid() || count < 0 || (count > 0 && sprites == nullptr))
@@ -293,6 +328,7 @@ FrameAnimationRect& GetFrameAnimationSpriteRect(FrameAnimationRect& rect, uint64
 
 void AddFrameAnimationFrame(uint64_t object, int32_t sequence, int32_t rect, float hold)
 {
+    const AnimationStep step(object, "Add Frame");
     TrackAnalyticsEvent("FrameAnimation_sequence_addFrame");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     // A frame must show a rectangle that exists.
@@ -304,6 +340,7 @@ void AddFrameAnimationFrame(uint64_t object, int32_t sequence, int32_t rect, flo
 
 void RemoveFrameAnimationFrame(uint64_t object, int32_t sequence, int32_t frame)
 {
+    const AnimationStep step(object, "Remove Frame");
     TrackAnalyticsEvent("FrameAnimation_sequence_removeFrame");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     if (animation.Valid())
@@ -314,6 +351,7 @@ void RemoveFrameAnimationFrame(uint64_t object, int32_t sequence, int32_t frame)
 
 void MoveFrameAnimationFrame(uint64_t object, int32_t sequence, int32_t from, int32_t to)
 {
+    const AnimationStep step(object, "Move Frame");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     if (animation.Valid())
     {
@@ -324,6 +362,7 @@ void MoveFrameAnimationFrame(uint64_t object, int32_t sequence, int32_t from, in
 void MoveFrameAnimationFrameToSequence(uint64_t object, int32_t fromSequence, int32_t frame, int32_t toSequence,
                                        int32_t toFrame)
 {
+    const AnimationStep step(object, "Move Frame");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     if (animation.Valid())
     {
@@ -345,6 +384,7 @@ float GetFrameAnimationFrameHoldTime(uint64_t object, int32_t sequence, int32_t 
 
 void SetFrameAnimationFrameHoldTime(uint64_t object, int32_t sequence, int32_t frame, float hold)
 {
+    const AnimationStep step(object, "Change Frame Hold Time");
     Sequence* found = FindSequence(FindAnimation(object), sequence);
     if (HasFrame(found, frame))
     {
@@ -364,6 +404,7 @@ FrameAnimationRect& GetFrameAnimationSequenceFrameRect(FrameAnimationRect& rect,
 void SetFrameAnimationSequenceFrameRect(uint64_t object, int32_t sequence, int32_t frame,
                                         const FrameAnimationRect& rect)
 {
+    const AnimationStep step(object, "Change Frame");
     FrameAnimationRect* found = FrameRectOf(FindAnimation(object), sequence, frame);
     if (found != nullptr)
     {
@@ -389,6 +430,7 @@ FrameAnimationRect& GetFrameAnimationSequenceFrameUV(FrameAnimationRect& rect, u
 
 void AddFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t type, float time)
 {
+    const AnimationStep step(object, "Add Animation Event");
     TrackAnalyticsEvent("FrameAnimation_sequence_addEvent");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     if (animation.Valid() && ValidEventType(type))
@@ -399,6 +441,7 @@ void AddFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t type, flo
 
 void RemoveFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t event)
 {
+    const AnimationStep step(object, "Remove Animation Event");
     TrackAnalyticsEvent("FrameAnimation_sequence_removeEvent");
     Sequence* found = FindSequence(FindAnimation(object), sequence);
     if (FindEvent(found, event) != nullptr)
@@ -433,6 +476,7 @@ FrameAnimationEventInfo& GetFrameAnimationEvent(FrameAnimationEventInfo& info, u
 
 void SetFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t event, const FrameAnimationEventInfo& info)
 {
+    const AnimationStep step(object, "Change Animation Event");
     Handle<FrameAnimationComponent> animation = FindAnimation(object);
     FrameAnimationComponent::FrameEvent* found = FindEvent(FindSequence(animation, sequence), event);
     if (found == nullptr || !ValidEventType(info.type))
@@ -456,6 +500,7 @@ void SetFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t event, co
 
 void SetFrameAnimationEventTime(uint64_t object, int32_t sequence, int32_t event, float time)
 {
+    const AnimationStep step(object, "Change Animation Event");
     TrackAnalyticsEvent("FrameAnimation_sequence_setEventTime");
     FrameAnimationComponent::FrameEvent* found = FindEvent(FindSequence(FindAnimation(object), sequence), event);
     if (found != nullptr)

@@ -3,6 +3,7 @@
 // operations.
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
+#include "editor/undo/UndoComponents.h"
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoProject.h"
 #include "engine/app/AppRoot.h"
@@ -471,22 +472,6 @@ bool IsRegisteredComponentType(uint32_t typeIdentifier)
     return Lists(GetSortedComponentNameRegistry(kinds), typeIdentifier);
 }
 
-int32_t AddDialogBlock(uint64_t object, int32_t componentIndex)
-{
-    TrackAnalyticsEvent("Dialog_block_add");
-    Handle<GameObject> owner = FindGameObjectByUniqueID(object);
-    if (!owner.Valid() || componentIndex < 0 || static_cast<size_t>(componentIndex) >= owner->GetComponentList().size())
-    {
-        return -1;
-    }
-    const Handle<GameComponent>& component = owner->GetComponentList()[static_cast<size_t>(componentIndex)];
-    if (!component.Valid() || component->GetTypeIdentifier() != DialogFlowComponent::kTypeIdentifier)
-    {
-        return -1;
-    }
-    return HandleCast<GameComponent, DialogFlowComponent>(component)->AddBlock("", "", "");
-}
-
 void AddMissingRenderBounds()
 {
     Handle<Scene> scene = CurrentScene();
@@ -496,6 +481,9 @@ void AddMissingRenderBounds()
     }
     // A copy: adding components must not disturb the walk.
     const std::vector<Handle<GameObject>> objects = scene->GetObjects();
+    Handle<UndoChangeTreeComponents> record =
+        CreateCheckpoint<UndoChangeTreeComponents>("Add Missing Render Bounds", GetCurrentInstancePool());
+    record->SetBeforeObjects(objects);
     for (const Handle<GameObject>& object : objects)
     {
         if (!object.Valid() || object->GetComponent<RenderBoundsComponent>().Valid())
@@ -511,6 +499,11 @@ void AddMissingRenderBounds()
         {
             object->AddComponent<HitRegionComponent>();
         }
+    }
+    record->SetAfter();
+    if (!record->ChangesNothing())
+    {
+        AddToRecordingHistory(record);
     }
     NotifySceneChanged();
 }

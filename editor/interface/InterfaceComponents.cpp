@@ -68,20 +68,74 @@ template <class T> void AddKindToSelection(const char* event, const char* title)
     AddComponentToSelection(T::kTypeIdentifier, title);
 }
 
-// The new point's object becomes its own creation step, as a point placed on the stage does.
-void AddPathPointWithUndo(const Handle<PathComponent>& path, const Handle<GameObject>& object)
+// A path's points are objects of their own that the path also lists (its saved record names them): a point
+// added or taken away is one step of both, the point object's creation or deletion and the path's list.
+class UndoChangePathPoints : public UndoManager::Checkpoint
 {
-    const int before = path->GetPointCount();
-    path->AddPoint(object);
-    if (path->GetPointCount() > before)
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UPTP"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    void Undo() override
     {
-        Handle<SplinePoint> point = path->GetPoint(path->GetPointCount() - 1);
-        Handle<GameObject> pointObject = point.Valid() ? point->FindObject() : Handle<GameObject>();
-        if (pointObject.Valid())
+        mObjects->Undo();
+        mPath->Undo();
+    }
+    void Redo() override
+    {
+        mObjects->Redo();
+        mPath->Redo();
+    }
+
+    Handle<UndoCreateDeleteObject> mObjects;
+    Handle<UndoChangeTreeComponents> mPath;
+};
+
+// The children the path lists, in order, as the editor's path pass keeps them.
+void ListChildrenAsPoints(const Handle<PathComponent>& path, const GameObject& object)
+{
+    std::vector<uint64_t> identifiers;
+    for (const Handle<GameObject>& child : object.GetChildren())
+    {
+        if (child.Valid())
         {
-            RecordObjectsCreated({pointObject}, "Create Path Point Object");
+            identifiers.push_back(child->GetPersistentIdentifier());
         }
     }
+    path->UpdatePoints(identifiers);
+}
+
+// Runs the change of the path's points (creating or deleting point objects through the record) as one step.
+template <class Change>
+void ChangePathPointsWithUndo(const Handle<PathComponent>& path, const Handle<GameObject>& object, const char* title,
+                              int32_t mode, Change change)
+{
+    Handle<UndoChangePathPoints> record = CreateCheckpoint<UndoChangePathPoints>(title, GetCurrentInstancePool());
+    record->mPath = CreateCheckpoint<UndoChangeTreeComponents>(title, GetCurrentInstancePool());
+    record->mPath->SetBeforeObjects({object});
+    record->mObjects = CreateCheckpoint<UndoCreateDeleteObject>(title, GetCurrentInstancePool());
+    record->mObjects->mode = mode;
+    if (!change(*record->mObjects))
+    {
+        return;
+    }
+    record->mPath->SetAfter();
+    AddToRecordingHistory(record);
+}
+
+void AddPathPointWithUndo(const Handle<PathComponent>& path, const Handle<GameObject>& object)
+{
+    ChangePathPointsWithUndo(path, object, "Create Path Point Object", UndoCreateDeleteObject::kCreate,
+                             [&](UndoCreateDeleteObject& objects)
+                             {
+                                 const int before = path->GetPointCount();
+                                 path->AddPoint(object);
+                                 Handle<SplinePoint> point = path->GetPointCount() > before
+                                                                 ? path->GetPoint(path->GetPointCount() - 1)
+                                                                 : Handle<SplinePoint>();
+                                 Handle<GameObject> made = point.Valid() ? point->FindObject() : Handle<GameObject>();
+                                 objects.objects = {made};
+                                 return made.Valid();
+                             });
 }
 
 } // namespace
@@ -295,11 +349,33 @@ void AddPathPoint(uint64_t objectIdentifier, int32_t index)
 
 void RemovePathPoint(uint64_t objectIdentifier, int32_t index, int32_t point)
 {
-    Handle<GameComponent> component = ComponentAt(FindGameObjectByUniqueID(objectIdentifier), index);
-    if (component.Valid() && component->GetTypeIdentifier() == PathComponent::kTypeIdentifier)
+    Handle<GameObject> object = FindGameObjectByUniqueID(objectIdentifier);
+    Handle<GameComponent> component = ComponentAt(object, index);
+    if (!component.Valid() || component->GetTypeIdentifier() != PathComponent::kTypeIdentifier)
     {
-        HandleCast<GameComponent, PathComponent>(component)->RemovePoint(point);
+        return;
     }
+    Handle<PathComponent> path = HandleCast<GameComponent, PathComponent>(component);
+    // A path keeps at least two points.
+    if (point < 0 || point >= path->GetPointCount() || path->GetPointCount() < 3)
+    {
+        return;
+    }
+    Handle<SplinePoint> removed = path->GetPoint(point);
+    Handle<GameObject> pointObject = removed.Valid() ? removed->FindObject() : Handle<GameObject>();
+    if (!pointObject.Valid())
+    {
+        path->RemovePoint(point);
+        return;
+    }
+    ChangePathPointsWithUndo(path, object, "Delete Path Point", UndoCreateDeleteObject::kDelete,
+                             [&](UndoCreateDeleteObject& objects)
+                             {
+                                 objects.objects = {pointObject};
+                                 objects.Redo();
+                                 ListChildrenAsPoints(path, *object);
+                                 return true;
+                             });
 }
 
 void RegisterComponentName(const char* displayName, uint32_t typeIdentifier)

@@ -2,6 +2,7 @@
 // action library that runs its block actions. No undo steps: the pane saves with the scene.
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
+#include "editor/undo/UndoComponents.h"
 #include "editor/undo/UndoManager.h"
 #include "engine/components/ActionLibraryComponent.h"
 #include "engine/components/DialogFlowComponent.h"
@@ -286,6 +287,49 @@ void SaveDialogFlow(uint64_t object, int32_t component)
     }
 }
 
+namespace
+{
+// A block added at the end of a dialog's script, taken back from the end.
+class UndoAddDialogBlock : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UDLA"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    void Undo() override
+    {
+        if (mDialog.Valid())
+        {
+            mDialog->RemoveLastBlock();
+        }
+    }
+    void Redo() override
+    {
+        if (mDialog.Valid())
+        {
+            mDialog->AddBlock("", "", "");
+        }
+    }
+
+    Handle<DialogFlowComponent> mDialog;
+};
+} // namespace
+
+int32_t AddDialogBlock(uint64_t object, int32_t componentIndex)
+{
+    TrackAnalyticsEvent("Dialog_block_add");
+    Handle<DialogFlowComponent> dialog = FindDialog(object, componentIndex);
+    if (!dialog.Valid())
+    {
+        return -1;
+    }
+    const int32_t block = dialog->AddBlock("", "", "");
+    Handle<UndoAddDialogBlock> record =
+        CreateCheckpoint<UndoAddDialogBlock>("Add Dialog Block", GetCurrentInstancePool());
+    record->mDialog = dialog;
+    AddToRecordingHistory(record);
+    return block;
+}
+
 bool AddMissingDialogActions(uint64_t object, int32_t component)
 {
     Handle<DialogFlowComponent> dialog = FindDialog(object, component);
@@ -296,11 +340,13 @@ bool AddMissingDialogActions(uint64_t object, int32_t component)
     }
     // The first set reference that names an object of the scene with an action library.
     Handle<ActionLibraryComponent> library;
+    Handle<GameObject> libraryObject;
     for (const Handle<GameObjectReference>& reference : dialog->GetActionLibraries())
     {
         if (reference.Valid() && reference->GetValue() != 0)
         {
-            library = FindLibrary(scene->FindObjectByReference(reference));
+            libraryObject = scene->FindObjectByReference(reference);
+            library = FindLibrary(libraryObject);
             if (library.Valid())
             {
                 break;
@@ -311,6 +357,9 @@ bool AddMissingDialogActions(uint64_t object, int32_t component)
     {
         return false;
     }
+    Handle<UndoChangeTreeComponents> record =
+        CreateCheckpoint<UndoChangeTreeComponents>("Add Missing Dialog Actions", GetCurrentInstancePool());
+    record->SetBeforeObjects({libraryObject});
     for (const Block& block : dialog->GetBlocks())
     {
         const char* name = Text(block.actionName);
@@ -318,6 +367,11 @@ bool AddMissingDialogActions(uint64_t object, int32_t component)
         {
             library->AddAction(name);
         }
+    }
+    record->SetAfter();
+    if (!record->ChangesNothing())
+    {
+        AddToRecordingHistory(record);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/interface/StandaloneBuildLoader.h"
 #include "editor/undo/UndoManager.h"
+#include "editor/undo/UndoProject.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageBuilder.h"
 #include "engine/app/StorageInterface.h"
@@ -51,16 +52,28 @@ uint64_t CreateExportPackage()
     {
         return 0;
     }
-    NoteChangeWithoutUndo();
+    ProjectSettingsEdit step("Add Export Target");
     return project->CreateNewExportPackage();
+}
+
+uint64_t CreateExportPackage(uint32_t type)
+{
+    // The new target and its type are one step: undo takes the target away.
+    ProjectSettingsEdit step("Add Export Target");
+    const uint64_t package = CreateExportPackage();
+    if (package != 0)
+    {
+        SetExportPackageType(package, type);
+    }
+    return package;
 }
 
 void DeleteExportPackage(uint64_t package)
 {
     if (Handle<Project> project = CurrentProject(); project.Valid())
     {
+        ProjectSettingsEdit step("Delete Export Target");
         project->DeleteExportPackage(package);
-        NoteChangeWithoutUndo();
     }
 }
 
@@ -94,33 +107,39 @@ const char* GetExportPackageNameAt(int32_t index)
         Handle<Project> project = CurrentProject();                                                                    \
         return project.Valid() ? project->Member(package) : Default;                                                   \
     }
-#define TVR_EXPORT_SETTER(Type, Name, Member)                                                                          \
+// Fields typed a character at a time merge into one step per target and field; switches are steps of their own.
+#define TVR_EXPORT_SETTER(Type, Name, Member, Field)                                                                   \
     void Name(uint64_t package, Type value)                                                                            \
     {                                                                                                                  \
         if (Handle<Project> project = CurrentProject(); project.Valid())                                               \
         {                                                                                                              \
+            ProjectSettingsEdit step("Change Export Target", package, Field);                                          \
             project->Member(package, value);                                                                           \
-            NoteChangeWithoutUndo();                                                                                   \
         }                                                                                                              \
     }
 
 TVR_EXPORT_GETTER(const char*, GetExportPackageName, GetExportPackageName, nullptr)
-TVR_EXPORT_SETTER(const char*, SetExportPackageName, SetExportPackageName)
+TVR_EXPORT_SETTER(const char*, SetExportPackageName, SetExportPackageName, ProjectSettingsEdit::kPackageName)
 TVR_EXPORT_GETTER(const char*, GetExportPackageStartScenePath, GetExportPackageStartScenePath, nullptr)
-TVR_EXPORT_SETTER(const char*, SetExportPackageStartScenePath, SetExportPackageStartScenePath)
+TVR_EXPORT_SETTER(const char*, SetExportPackageStartScenePath, SetExportPackageStartScenePath,
+                  ProjectSettingsEdit::kPackageStartScene)
 TVR_EXPORT_GETTER(uint32_t, GetExportPackageSteamAppId, GetExportPackageSteamAppID, 0)
-TVR_EXPORT_SETTER(uint32_t, SetExportPackageSteamAppId, SetExportPackageSteamAppID)
+TVR_EXPORT_SETTER(uint32_t, SetExportPackageSteamAppId, SetExportPackageSteamAppID,
+                  ProjectSettingsEdit::kPackageSteamAppId)
 TVR_EXPORT_GETTER(bool, GetExportPackageSignEnabled, GetExportPackageSignEnabled, false)
-TVR_EXPORT_SETTER(bool, SetExportPackageSignEnabled, SetExportPackageSignEnabled)
+TVR_EXPORT_SETTER(bool, SetExportPackageSignEnabled, SetExportPackageSignEnabled, 0)
 TVR_EXPORT_GETTER(const char*, GetExportPackageSigningIdentity, GetExportPackageSigningIdentity, "")
-TVR_EXPORT_SETTER(const char*, SetExportPackageSigningIdentity, SetExportPackageSigningIdentity)
+TVR_EXPORT_SETTER(const char*, SetExportPackageSigningIdentity, SetExportPackageSigningIdentity,
+                  ProjectSettingsEdit::kPackageSigningIdentity)
 TVR_EXPORT_GETTER(bool, GetExportPackageNotarizeEnabled, GetExportPackageNotarizeEnabled, false)
-TVR_EXPORT_SETTER(bool, SetExportPackageNotarizeEnabled, SetExportPackageNotarizeEnabled)
+TVR_EXPORT_SETTER(bool, SetExportPackageNotarizeEnabled, SetExportPackageNotarizeEnabled, 0)
 TVR_EXPORT_GETTER(const char*, GetExportPackageNotarizationProfile, GetExportPackageNotarizationProfile, "")
-TVR_EXPORT_SETTER(const char*, SetExportPackageNotarizationProfile, SetExportPackageNotarizationProfile)
+TVR_EXPORT_SETTER(const char*, SetExportPackageNotarizationProfile, SetExportPackageNotarizationProfile,
+                  ProjectSettingsEdit::kPackageNotarizationProfile)
 TVR_EXPORT_GETTER(const char*, GetExternalDeploymentAddress, GetExternalDeploymentAddress, "")
-TVR_EXPORT_SETTER(const char*, SetExternalDeploymentAddress, SetExternalDeploymentAddress)
-TVR_EXPORT_SETTER(const ExportQualitySettings&, SetExportPackageQualitySettings, SetExportPackageQualitySettings)
+TVR_EXPORT_SETTER(const char*, SetExternalDeploymentAddress, SetExternalDeploymentAddress,
+                  ProjectSettingsEdit::kPackageDeploymentAddress)
+TVR_EXPORT_SETTER(const ExportQualitySettings&, SetExportPackageQualitySettings, SetExportPackageQualitySettings, 0)
 #undef TVR_EXPORT_GETTER
 #undef TVR_EXPORT_SETTER
 
@@ -196,8 +215,8 @@ void SetExportPackageType(uint64_t package, uint32_t type)
 {
     if (Handle<Project> project = CurrentProject(); project.Valid())
     {
+        ProjectSettingsEdit step("Change Export Target Type");
         project->SetExportPackageType(package, static_cast<Project::ExportPackageType>(type));
-        NoteChangeWithoutUndo();
     }
 }
 

@@ -1,5 +1,5 @@
 // Project settings: clocks, virtual axes and buttons, achievements, the MCP server switch and port, the general
-// project information (the only one recorded for undo), a new project, saving it and deleting the save games.
+// project information, each edit one undo step; a new project, saving it and deleting the save games.
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/undo/UndoManager.h"
@@ -48,7 +48,7 @@ int32_t ClockIndex(const Project& project, int32_t index)
     return index >= 0 && index < project.GetClockCount() ? index : 0;
 }
 
-template <class Change> void ChangeClock(int32_t index, Change change)
+template <class Change> void ChangeClock(int32_t index, const char* title, int32_t field, Change change)
 {
     Handle<Project> project = CurrentProject();
     const int32_t clock = project.Valid() ? ClockIndex(*project, index) : -1;
@@ -57,14 +57,12 @@ template <class Change> void ChangeClock(int32_t index, Change change)
         return;
     }
     Project::ClockRecord record = project->GetClock(clock);
-    const std::string name = record.name.Valid() ? record.name->GetStdString() : std::string();
-    const float timeScale = record.timeScale;
+    ProjectSettingsEdit step(title, record.identifier, field);
+    // A name of its own: the record shares its string object with the project's list until it is set.
+    record.name =
+        StringObject::CreateFromCString(record.name.Valid() ? record.name->CString() : "", project->GetPool());
     change(record, project->GetPool());
     project->UpdateClock(clock, record);
-    if (timeScale != record.timeScale || name != (record.name.Valid() ? record.name->GetStdString() : std::string()))
-    {
-        NoteChangeWithoutUndo();
-    }
 }
 
 // The input manager when it has registered the axis; the input manager answers anything else with a scratch
@@ -94,11 +92,6 @@ void SetName(Handle<StringObject>& name, const char* text, int pool)
     }
 }
 
-bool SameName(const Handle<StringObject>& name, const char* text)
-{
-    return (name.Valid() ? name->GetStdString() : std::string()) == (text != nullptr ? text : "");
-}
-
 Handle<AchievementManager> AchievementsWith(uint64_t achievement)
 {
     Handle<AchievementManager> achievements = CurrentAchievements();
@@ -114,8 +107,8 @@ void AddClock(const char* name, float timeScale)
     Handle<Project> project = CurrentProject();
     if (project.Valid())
     {
+        ProjectSettingsEdit step("Add Clock");
         project->AddClock(name, timeScale);
-        NoteChangeWithoutUndo();
     }
 }
 
@@ -124,8 +117,8 @@ void DeleteClock(int32_t index)
     Handle<Project> project = CurrentProject();
     if (project.Valid() && index >= 0 && index < project->GetClockCount())
     {
+        ProjectSettingsEdit step("Delete Clock");
         project->RemoveClock(index);
-        NoteChangeWithoutUndo();
     }
 }
 
@@ -168,12 +161,14 @@ float GetProjectClockTime(int32_t index)
 
 void SetClockName(int32_t index, const char* name)
 {
-    ChangeClock(index, [&](Project::ClockRecord& record, int pool) { SetName(record.name, name, pool); });
+    ChangeClock(index, "Rename Clock", ProjectSettingsEdit::kClockName,
+                [&](Project::ClockRecord& record, int pool) { SetName(record.name, name, pool); });
 }
 
 void SetClockTimeScale(int32_t index, float timeScale)
 {
-    ChangeClock(index, [&](Project::ClockRecord& record, int) { record.timeScale = timeScale; });
+    ChangeClock(index, "Change Clock Time Scale", ProjectSettingsEdit::kClockTimeScale,
+                [&](Project::ClockRecord& record, int) { record.timeScale = timeScale; });
 }
 
 /* Virtual axes and buttons */
@@ -187,7 +182,7 @@ uint64_t CreateVirtualAxis()
     }
     InputManager::VirtualAxis axis;
     axis.mName = StringObject::CreateFromCString("", input->GetPool());
-    NoteChangeWithoutUndo();
+    ProjectSettingsEdit step("Add Axis");
     return input->RegisterVirtualAxis(axis);
 }
 
@@ -196,8 +191,8 @@ void DeleteVirtualAxis(uint64_t axis)
     Handle<InputManager> input = InputWithAxis(axis);
     if (input.Valid())
     {
+        ProjectSettingsEdit step("Delete Axis");
         input->RemoveVirtualAxis(axis);
-        NoteChangeWithoutUndo();
     }
 }
 
@@ -241,11 +236,8 @@ void SetVirtualAxisDefinition(uint64_t axis, const char* name, int32_t controlle
         return;
     }
     InputManager::VirtualAxis record = input->GetRegisteredVirtualAxis(axis);
-    if (record.mController != static_cast<uint32_t>(controller) || record.mInvert != invert || record.mAxes != axes ||
-        !SameName(record.mName, name))
-    {
-        NoteChangeWithoutUndo();
-    }
+    ProjectSettingsEdit step("Change Axis", axis, ProjectSettingsEdit::kAxisDefinition);
+    record.mName = Handle<StringObject>();
     record.mController = static_cast<uint32_t>(controller);
     record.mInvert = invert;
     record.mAxes = axes;
@@ -262,7 +254,7 @@ uint64_t CreateVirtualButton()
     }
     InputManager::VirtualButton button;
     button.mName = StringObject::CreateFromCString("Untitled Button", input->GetPool());
-    NoteChangeWithoutUndo();
+    ProjectSettingsEdit step("Add Button");
     return input->RegisterVirtualButton(button);
 }
 
@@ -271,8 +263,8 @@ void DeleteVirtualButton(uint64_t button)
     Handle<InputManager> input = InputWithButton(button);
     if (input.Valid())
     {
+        ProjectSettingsEdit step("Delete Button");
         input->RemoveVirtualButton(button);
-        NoteChangeWithoutUndo();
     }
 }
 
@@ -314,11 +306,8 @@ void SetVirtualButtonDefinition(uint64_t button, const char* name, int32_t contr
         return;
     }
     InputManager::VirtualButton record = input->GetRegisteredVirtualButton(button);
-    if (record.mController != static_cast<uint32_t>(controller) || (record.mRequireAll == 1) != requireAll ||
-        !SameName(record.mName, name))
-    {
-        NoteChangeWithoutUndo();
-    }
+    ProjectSettingsEdit step("Change Button", button, ProjectSettingsEdit::kButtonDefinition);
+    record.mName = Handle<StringObject>();
     record.mController = static_cast<uint32_t>(controller);
     record.mRequireAll = requireAll ? 1 : 0;
     SetName(record.mName, name, input->GetPool());
@@ -348,10 +337,7 @@ void SetVirtualButtonInputs(uint64_t button, uint64_t controllerButtons, uint64_
         return;
     }
     InputManager::VirtualButton record = input->GetRegisteredVirtualButton(button);
-    if (record.mControllerButtons != controllerButtons || record.mKeys != keys || record.mMouseButtons != mouseButtons)
-    {
-        NoteChangeWithoutUndo();
-    }
+    ProjectSettingsEdit step("Change Button Inputs");
     record.mControllerButtons = controllerButtons;
     record.mKeys = keys;
     record.mMouseButtons = mouseButtons;
@@ -367,7 +353,7 @@ uint64_t CreateAchievement(const char* name)
     {
         return 0;
     }
-    NoteChangeWithoutUndo();
+    ProjectSettingsEdit step("Add Achievement");
     return achievements->CreateNewAchievement(name, AchievementManager::AchievementType::AllOrNothing);
 }
 
@@ -376,8 +362,8 @@ void DeleteAchievement(uint64_t achievement)
     Handle<AchievementManager> achievements = AchievementsWith(achievement);
     if (achievements.Valid())
     {
+        ProjectSettingsEdit step("Delete Achievement");
         achievements->DeleteAchievement(achievement);
-        NoteChangeWithoutUndo();
     }
 }
 
@@ -412,11 +398,7 @@ void SetAchievementName(uint64_t achievement, const char* name)
     Handle<AchievementManager> achievements = AchievementsWith(achievement);
     if (achievements.Valid() && name != nullptr)
     {
-        const char* old = achievements->GetAchievementName(achievement);
-        if (old == nullptr || std::strcmp(old, name) != 0)
-        {
-            NoteChangeWithoutUndo();
-        }
+        ProjectSettingsEdit step("Rename Achievement", achievement, ProjectSettingsEdit::kAchievementName);
         achievements->SetAchievementName(achievement, name);
     }
 }
@@ -427,10 +409,7 @@ void SetAchievementType(uint64_t achievement, int32_t type)
     if (achievements.Valid() && type >= 0 &&
         type <= static_cast<int32_t>(AchievementManager::AchievementType::Incremental))
     {
-        if (static_cast<int32_t>(achievements->GetAchievementType(achievement)) != type)
-        {
-            NoteChangeWithoutUndo();
-        }
+        ProjectSettingsEdit step("Change Achievement Type");
         achievements->SetAchievementType(achievement, static_cast<AchievementManager::AchievementType>(type));
     }
 }
@@ -454,10 +433,7 @@ void SetMcpServerEnabled(bool enabled)
     Handle<Project> project = CurrentProject();
     if (project.Valid())
     {
-        if (project->GetMCPServerEnabled() != enabled)
-        {
-            NoteChangeWithoutUndo();
-        }
+        ProjectSettingsEdit step(enabled ? "Enable MCP Server" : "Disable MCP Server");
         project->SetMCPServerEnabled(enabled);
     }
 }
@@ -467,10 +443,7 @@ void SetMcpServerPort(uint32_t port)
     Handle<Project> project = CurrentProject();
     if (project.Valid())
     {
-        if (project->GetMCPServerPort() != port)
-        {
-            NoteChangeWithoutUndo();
-        }
+        ProjectSettingsEdit step("Change MCP Server Port", 0, ProjectSettingsEdit::kMcpPort);
         project->SetMCPServerPort(port);
     }
 }

@@ -4,6 +4,7 @@
 #include "editor/interface/EditorInterface.h"
 #include "editor/interface/InterfaceInternal.h"
 #include "editor/undo/UndoManager.h"
+#include "editor/undo/UndoProject.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/DebugManager.h"
@@ -110,8 +111,8 @@ void SetViewportSize(int32_t width, int32_t height)
     }
     if (Handle<Project> project = CurrentProject(); project.Valid())
     {
+        ProjectSettingsEdit step("Change Stage Size", 0, ProjectSettingsEdit::kStageSize);
         project->SetViewportSize({static_cast<float>(width), static_cast<float>(height)});
-        NoteChangeWithoutUndo();
     }
 }
 

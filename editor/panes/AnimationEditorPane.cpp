@@ -189,7 +189,9 @@ void AnimationEditorPane::DrawContents(const uint16_t*)
         revision = now;
         Tvr::GetFrameAnimationInfo(info, objectId);
         currentClip = std::min(currentClip, info.sequenceCount - 1);
-        LoadSprites(false);
+        // As a pane opened now shows it: an undo back to before the first stored sprites shows the sheet's
+        // own cut again, which the component does not hold until an edit stores it.
+        LoadSprites(true);
         ClearTimelineSelection();
         if (currentClip >= 0)
         {
@@ -312,9 +314,10 @@ void AnimationEditorPane::OpenEdit(const char* editTitle, bool continuous)
 {
     if (!editOpen)
     {
+        // Sprites cut since the last step go into this one, not into a step of their own before it.
+        Tvr::BeginFrameAnimationEdit(objectId, editTitle);
         CommitSprites();
         spritesDirty = false;
-        Tvr::BeginFrameAnimationEdit(objectId, editTitle);
         editOpen = true;
     }
     if (continuous)

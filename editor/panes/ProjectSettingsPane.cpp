@@ -486,7 +486,7 @@ bool ProjectSettingsPane::DrawTargets()
     Note("Add Target");
     if (add)
     {
-        Tvr::SetExportPackageType(Tvr::CreateExportPackage(), kOwnPlatformType);
+        Tvr::CreateExportPackage(kOwnPlatformType);
         finished = true;
     }
     if (doomed != 0)

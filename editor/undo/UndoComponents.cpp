@@ -220,6 +220,18 @@ void UndoChangeTreeComponents::SetBefore(const Handle<GameObject>& root)
                  });
 }
 
+void UndoChangeTreeComponents::SetBeforeObjects(const std::vector<Handle<GameObject>>& objects)
+{
+    mEntries.clear();
+    for (const Handle<GameObject>& object : objects)
+    {
+        if (object.Valid())
+        {
+            mEntries.push_back(Entry{object, Capture(*object), State()});
+        }
+    }
+}
+
 void UndoChangeTreeComponents::SetAfter()
 {
     for (Entry& entry : mEntries)

@@ -87,6 +87,8 @@ public:
     uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
 
     void SetBefore(const Handle<GameObject>& root);
+    // The objects themselves, without their descendants (a pass over a whole scene).
+    void SetBeforeObjects(const std::vector<Handle<GameObject>>& objects);
     void SetAfter();
     // Every object holds the same components in the same forms after as before.
     bool ChangesNothing() const;

@@ -228,7 +228,11 @@ void UndoChangeVariable::Undo()
     case kRemoved:
         // The same identifier, so that value references linked to it find it again, in its former place.
         database->CreateExplicit(variableIdentifier, name.Valid() ? name->CString() : "", value);
-        if (source == 3 && GetProxyVariableName(variableIdentifier) != nullptr)
+        if (getter != nullptr || setter != nullptr)
+        {
+            database->SetCustomGetterSetter(variableIdentifier, getter, setter);
+        }
+        else if (source == 3 && GetProxyVariableName(variableIdentifier) != nullptr)
         {
             // An object's built-in transform variable reads and writes the object again.
             database->SetCustomGetterSetter(variableIdentifier, GetGameObjectProxyVariable, SetGameObjectProxyVariable);
@@ -495,6 +499,7 @@ void DeleteVariableWithUndo(int32_t source, const Handle<GameObjectReference>& o
     record->Setup(identifier, database->GetName(identifier), database->GetStoredValue(identifier),
                   UndoChangeVariable::kRemoved, source, owner);
     record->KeepDisplayOrder(*database);
+    database->GetCustomGetterSetter(identifier, record->getter, record->setter);
     database->Remove(identifier);
     AddToRecordingHistory(record);
 }

@@ -4,6 +4,7 @@
 
 #include "editor/undo/UndoManager.h"
 #include "engine/data/ListDatabase.h"
+#include "engine/data/VariableDatabase.h"
 
 #include <functional>
 #include <string>
@@ -72,6 +73,10 @@ public:
     Handle<StringObject> newName;
     int32_t source = kSourceScene;
     Handle<GameObjectReference> owner;
+    // A removed variable that read and wrote through a getter and setter (a system variable, an object's
+    // built-in one) reads through them again once its removal is undone.
+    VariableDatabase::CustomGetter getter = nullptr;
+    VariableDatabase::CustomSetter setter = nullptr;
 
 private:
     void ApplyOrder(VariableDatabase& database, const std::vector<uint64_t>& identifiers,

@@ -28,6 +28,37 @@ public:
         }
     }
 };
+
+// The records of one group, undone last to first.
+class GroupCheckpoint : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UGRP"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    bool CanMerge(int32_t) const override { return false; }
+    void Undo() override
+    {
+        for (auto record = records.rbegin(); record != records.rend(); ++record)
+        {
+            if (record->Valid())
+            {
+                (*record)->Undo();
+            }
+        }
+    }
+    void Redo() override
+    {
+        for (const Handle<UndoManager::Checkpoint>& record : records)
+        {
+            if (record.Valid())
+            {
+                record->Redo();
+            }
+        }
+    }
+
+    std::vector<Handle<UndoManager::Checkpoint>> records;
+};
 } // namespace
 
 void UndoManager::Checkpoint::Init()
@@ -53,6 +84,11 @@ void UndoManager::AddCheckpoint(const HandleBase& checkpoint)
         return;
     }
     Handle<Checkpoint> record(static_cast<Checkpoint*>(checkpoint.Get()));
+    if (mGroupDepth > 0)
+    {
+        mGroupRecords.push_back(record);
+        return;
+    }
     if (mCurrentIndex >= 0 && mCurrentIndex < GetCheckpointCount() && mCheckpoints[mCurrentIndex].Valid())
     {
         mCheckpoints[mCurrentIndex]->ClearMergeable();
@@ -85,7 +121,7 @@ void UndoManager::AddMergeableCheckpoint(const HandleBase& checkpoint, uint64_t 
 Handle<UndoManager::Checkpoint> UndoManager::FindMergeable(uint32_t kind, uint64_t mergeObject,
                                                            int32_t mergeField) const
 {
-    if (mCurrentIndex < 0 || mCurrentIndex >= GetCheckpointCount())
+    if (mGroupDepth > 0 || mCurrentIndex < 0 || mCurrentIndex >= GetCheckpointCount())
     {
         return Handle<Checkpoint>();
     }
@@ -95,6 +131,39 @@ Handle<UndoManager::Checkpoint> UndoManager::FindMergeable(uint32_t kind, uint64
         return current;
     }
     return Handle<Checkpoint>();
+}
+
+void UndoManager::BeginGroup()
+{
+    if (mGroupDepth++ == 0)
+    {
+        StopMerging();
+        mGroupRecords.clear();
+    }
+}
+
+void UndoManager::EndGroup()
+{
+    if (mGroupDepth == 0 || --mGroupDepth > 0)
+    {
+        return;
+    }
+    std::vector<Handle<Checkpoint>> records;
+    records.swap(mGroupRecords);
+    if (records.size() == 1)
+    {
+        AddCheckpoint(records.front());
+        // A record of its own again: it stays closed, as a group would be.
+        records.front()->ClearMergeable();
+        return;
+    }
+    if (records.empty())
+    {
+        return;
+    }
+    Handle<GroupCheckpoint> group = CreateCheckpoint<GroupCheckpoint>(records.front()->GetTitle(), GetPool());
+    group->records = std::move(records);
+    AddCheckpoint(group);
 }
 
 void UndoManager::StopMerging()
@@ -162,6 +231,7 @@ void UndoManager::Clear()
     std::vector<Handle<Checkpoint>> released;
     released.swap(mCheckpoints);
     released.clear();
+    mGroupRecords.clear();
     mRunningCounter = 0;
     mChangesWithoutUndo = 0;
 }
@@ -298,6 +368,24 @@ void StopUndoMerging()
     if (manager.Valid())
     {
         manager->StopMerging();
+    }
+}
+
+void BeginUndoGroup()
+{
+    Handle<UndoManager> manager = GetRecordingUndoManager();
+    if (manager.Valid())
+    {
+        manager->BeginGroup();
+    }
+}
+
+void EndUndoGroup()
+{
+    Handle<UndoManager> manager = GetRecordingUndoManager();
+    if (manager.Valid())
+    {
+        manager->EndGroup();
     }
 }
 } // namespace Tvr

@@ -77,6 +77,11 @@ public:
         return HandleCast<Checkpoint, T>(FindMergeable(T::kTypeIdentifier, mergeObject, mergeField));
     }
     void StopMerging();
+    // The records added between a Begin and its End are one step (a tool's duplicate, renamed and moved):
+    // pairs nest and the outermost End adds it; a run of one record adds that record, an empty run nothing.
+    // The step takes its first record's title. Nothing merges into a record outside the run meanwhile.
+    void BeginGroup();
+    void EndGroup();
     // Both do nothing, and notify nobody, without a current scene or with nothing to undo or redo.
     void Undo();
     void Redo();
@@ -84,8 +89,8 @@ public:
 
     // 0 with nothing current.
     int32_t GetCurrentCheckpointNumber() const;
-    // An edit that the history does not keep (project clocks, buttons, export targets and the like) still
-    // changes what a save writes: counted until the next Clear, so that the host asks before closing.
+    // An edit that the history does not keep still changes what a save writes: counted until the next Clear,
+    // so that the host asks before closing.
     void NoteChangeWithoutUndo() { ++mChangesWithoutUndo; }
     int32_t GetChangesWithoutUndo() const { return mChangesWithoutUndo; }
     // Null with nothing to undo or redo.
@@ -107,6 +112,8 @@ private:
     void NotifySceneChanged();
 
     std::vector<Handle<Checkpoint>> mCheckpoints;
+    int32_t mGroupDepth = 0;
+    std::vector<Handle<Checkpoint>> mGroupRecords;
     int32_t mCurrentIndex = -1;
     int32_t mRunningCounter = 0;
     int32_t mChangesWithoutUndo = 0;
@@ -146,4 +153,7 @@ void NoteChangeWithoutUndo();
 void UndoInCurrentInstance();
 void RedoInCurrentInstance();
 void StopUndoMerging();
+// BeginGroup and EndGroup on the recording history; nothing without one.
+void BeginUndoGroup();
+void EndUndoGroup();
 } // namespace Tvr

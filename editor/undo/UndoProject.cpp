@@ -4,6 +4,9 @@
 #include "engine/app/AppRoot.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/data/VariableDatabase.h"
+#include "engine/game/AchievementManager.h"
+#include "engine/game/InputManager.h"
 #include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
@@ -13,6 +16,7 @@
 #include "engine/scene/Snapshot.h"
 #include "engine/scene/SnippetAsset.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tvr
@@ -191,6 +195,407 @@ void SetProjectInfoWithUndo(const ProjectInfo& info)
     project->SetGridUnits(static_cast<int32_t>(info.gridUnits));
     project->SetAntiAliasing(info.antiAliasing);
     project->SetUsageStatisticsEnabled(info.usageStatistics);
+}
+
+/* Clocks, inputs, achievements, export targets, stage size and MCP settings */
+
+namespace
+{
+// Texts are kept as copies: the setters change a name's string object in place, which the records share.
+std::string Copy(const Handle<StringObject>& text)
+{
+    return text.Valid() ? text->GetStdString() : std::string();
+}
+
+Handle<StringObject> Fresh(const std::string& text, bool valid, int pool)
+{
+    return valid ? StringObject::CreateFromStdString(text, pool) : Handle<StringObject>();
+}
+
+// A text handle as kept: whether it existed, and what it said (a missing text is written differently).
+struct KeptText
+{
+    bool valid = false;
+    std::string text;
+
+    static KeptText Of(const Handle<StringObject>& handle) { return KeptText{handle.Valid(), Copy(handle)}; }
+    Handle<StringObject> Make(int pool) const { return Fresh(text, valid, pool); }
+    bool operator==(const KeptText& other) const { return valid == other.valid && text == other.text; }
+};
+
+bool SameQuality(const ExportQualitySettings& a, const ExportQualitySettings& b)
+{
+    return a.clampImages == b.clampImages && a.maxImageDimension == b.maxImageDimension;
+}
+} // namespace
+
+struct ProjectSettingsState
+{
+    struct Clock
+    {
+        KeptText name;
+        uint64_t identifier = 0;
+        float timeScale = 1.0f;
+        bool operator==(const Clock& o) const
+        {
+            return name == o.name && identifier == o.identifier && timeScale == o.timeScale;
+        }
+    };
+    struct Package
+    {
+        Project::ExportPackage fields;
+        KeptText signingIdentity, notarizationProfile, name, startScenePath, externalDeploymentAddress;
+        bool operator==(const Package& o) const
+        {
+            return fields.type == o.fields.type && fields.steamAppID == o.fields.steamAppID &&
+                   fields.signEnabled == o.fields.signEnabled && fields.notarizeEnabled == o.fields.notarizeEnabled &&
+                   SameQuality(fields.qualitySettings, o.fields.qualitySettings) &&
+                   fields.identifier == o.fields.identifier && signingIdentity == o.signingIdentity &&
+                   notarizationProfile == o.notarizationProfile && name == o.name &&
+                   startScenePath == o.startScenePath && externalDeploymentAddress == o.externalDeploymentAddress;
+        }
+    };
+    struct Button
+    {
+        InputManager::VirtualButton fields;
+        KeptText name;
+        bool operator==(const Button& o) const
+        {
+            return name == o.name && fields.mIdentifier == o.fields.mIdentifier &&
+                   fields.mController == o.fields.mController &&
+                   fields.mControllerButtons == o.fields.mControllerButtons && fields.mKeys == o.fields.mKeys &&
+                   fields.mMouseButtons == o.fields.mMouseButtons && fields.mRequireAll == o.fields.mRequireAll;
+        }
+    };
+    struct Axis
+    {
+        InputManager::VirtualAxis fields;
+        KeptText name;
+        bool operator==(const Axis& o) const
+        {
+            return name == o.name && fields.mIdentifier == o.fields.mIdentifier &&
+                   fields.mController == o.fields.mController && fields.mAxes == o.fields.mAxes &&
+                   fields.mInvert == o.fields.mInvert;
+        }
+    };
+    struct Achievement
+    {
+        AchievementManager::AchievementRecord fields;
+        KeptText name;
+        // Its progress variable, which a deletion removes from the project variables.
+        std::string variableName;
+        double variableValue = 0.0;
+        uint64_t Identifier() const { return fields.progress.GetVariableIdentifier(); }
+        bool operator==(const Achievement& o) const
+        {
+            return name == o.name && Identifier() == o.Identifier() && fields.type == o.fields.type &&
+                   variableName == o.variableName;
+        }
+    };
+
+    std::vector<Clock> clocks;
+    std::vector<Package> packages;
+    std::vector<Button> buttons;
+    std::vector<Axis> axes;
+    std::vector<Achievement> achievements;
+    // The project variables' display order, put back with the achievements.
+    std::vector<uint64_t> variableOrder;
+    std::vector<std::string> variableOrderNames;
+    int32_t stageWidth = 0;
+    int32_t stageHeight = 0;
+    bool mcpEnabled = false;
+    uint32_t mcpPort = 0;
+
+    bool operator==(const ProjectSettingsState& o) const
+    {
+        return clocks == o.clocks && packages == o.packages && buttons == o.buttons && axes == o.axes &&
+               achievements == o.achievements && stageWidth == o.stageWidth && stageHeight == o.stageHeight &&
+               mcpEnabled == o.mcpEnabled && mcpPort == o.mcpPort;
+    }
+
+    static std::unique_ptr<ProjectSettingsState> Capture(int pool);
+    void Apply(int pool, bool achievementsToo) const;
+};
+
+std::unique_ptr<ProjectSettingsState> ProjectSettingsState::Capture(int pool)
+{
+    auto state = std::make_unique<ProjectSettingsState>();
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    Handle<Project> project = root.Valid() ? root->GetProject() : Handle<Project>();
+    if (!project.Valid())
+    {
+        return state;
+    }
+    for (const Project::ClockRecord& clock : project->GetClocks())
+    {
+        state->clocks.push_back(Clock{KeptText::Of(clock.name), clock.identifier, clock.timeScale});
+    }
+    for (const Project::ExportPackage& package : project->GetExportPackages())
+    {
+        Package kept;
+        kept.fields = package;
+        kept.signingIdentity = KeptText::Of(package.signingIdentity);
+        kept.notarizationProfile = KeptText::Of(package.notarizationProfile);
+        kept.name = KeptText::Of(package.name);
+        kept.startScenePath = KeptText::Of(package.startScenePath);
+        kept.externalDeploymentAddress = KeptText::Of(package.externalDeploymentAddress);
+        kept.fields.signingIdentity = kept.fields.notarizationProfile = kept.fields.name = kept.fields.startScenePath =
+            kept.fields.externalDeploymentAddress = Handle<StringObject>();
+        state->packages.push_back(std::move(kept));
+    }
+    state->stageWidth = project->GetStageWidth();
+    state->stageHeight = project->GetStageHeight();
+    state->mcpEnabled = project->GetMCPServerEnabled();
+    state->mcpPort = project->GetMCPServerPort();
+
+    if (Handle<InputManager> input = root->GetInputManager(); input.Valid())
+    {
+        for (int i = 0; i < input->GetVirtualButtonCount(); ++i)
+        {
+            Button kept;
+            kept.fields = input->GetRegisteredVirtualButton(input->GetVirtualButtonIDByIndex(i));
+            kept.name = KeptText::Of(kept.fields.mName);
+            kept.fields.mName = Handle<StringObject>();
+            state->buttons.push_back(std::move(kept));
+        }
+        for (int i = 0; i < input->GetVirtualAxisCount(); ++i)
+        {
+            Axis kept;
+            kept.fields = input->GetRegisteredVirtualAxis(input->GetVirtualAxisIDByIndex(i));
+            kept.name = KeptText::Of(kept.fields.mName);
+            kept.fields.mName = Handle<StringObject>();
+            state->axes.push_back(std::move(kept));
+        }
+    }
+
+    Handle<VariableDatabase> variables = project->GetProjectVariables();
+    if (Handle<AchievementManager> manager = root->GetAchievementManager(); manager.Valid())
+    {
+        for (const AchievementManager::AchievementRecord& record : manager->GetRecords())
+        {
+            Achievement kept;
+            kept.fields = record;
+            kept.name = KeptText::Of(record.name);
+            kept.fields.name = Handle<StringObject>();
+            const uint64_t id = kept.Identifier();
+            if (variables.Valid() && variables->Exists(id))
+            {
+                const char* name = variables->GetName(id);
+                kept.variableName = name != nullptr ? name : "";
+                kept.variableValue = variables->GetStoredValue(id);
+            }
+            state->achievements.push_back(std::move(kept));
+        }
+    }
+    if (variables.Valid())
+    {
+        for (const VariableDatabase::OrderData& entry : variables->GetDisplayOrder())
+        {
+            state->variableOrder.push_back(entry.identifier);
+            const char* text = entry.identifier != 0 ? variables->GetName(entry.identifier)
+                                                     : (entry.folderName.Valid() ? entry.folderName->CString() : "");
+            state->variableOrderNames.emplace_back(text != nullptr ? text : "");
+        }
+    }
+    return state;
+}
+
+void ProjectSettingsState::Apply(int pool, bool achievementsToo) const
+{
+    Handle<AppRoot> root = AppRoot::GetInstance(pool);
+    Handle<Project> project = root.Valid() ? root->GetProject() : Handle<Project>();
+    if (!project.Valid())
+    {
+        return;
+    }
+    std::vector<Project::ClockRecord> clockRecords;
+    for (const Clock& clock : clocks)
+    {
+        clockRecords.push_back(Project::ClockRecord{clock.name.Make(pool), clock.identifier, clock.timeScale});
+    }
+    project->SetClocks(clockRecords);
+    std::vector<Project::ExportPackage> packageRecords;
+    for (const Package& package : packages)
+    {
+        Project::ExportPackage record = package.fields;
+        record.signingIdentity = package.signingIdentity.Make(pool);
+        record.notarizationProfile = package.notarizationProfile.Make(pool);
+        record.name = package.name.Make(pool);
+        record.startScenePath = package.startScenePath.Make(pool);
+        record.externalDeploymentAddress = package.externalDeploymentAddress.Make(pool);
+        packageRecords.push_back(std::move(record));
+    }
+    project->SetExportPackages(packageRecords);
+    project->SetViewportSize({static_cast<float>(stageWidth), static_cast<float>(stageHeight)});
+    project->SetMCPServerEnabled(mcpEnabled);
+    project->SetMCPServerPort(mcpPort);
+
+    if (Handle<InputManager> input = root->GetInputManager(); input.Valid())
+    {
+        // Emptied and filled again in order: the project file writes them in the manager's order.
+        while (input->GetVirtualButtonCount() > 0)
+        {
+            input->RemoveVirtualButton(input->GetVirtualButtonIDByIndex(0));
+        }
+        for (const Button& button : buttons)
+        {
+            InputManager::VirtualButton record = button.fields;
+            record.mName = button.name.Make(pool);
+            input->RegisterVirtualButton(record);
+        }
+        while (input->GetVirtualAxisCount() > 0)
+        {
+            input->RemoveVirtualAxis(input->GetVirtualAxisIDByIndex(0));
+        }
+        for (const Axis& axis : axes)
+        {
+            InputManager::VirtualAxis record = axis.fields;
+            record.mName = axis.name.Make(pool);
+            input->RegisterVirtualAxis(record);
+        }
+    }
+
+    Handle<AchievementManager> manager = root->GetAchievementManager();
+    Handle<VariableDatabase> variables = project->GetProjectVariables();
+    if (!achievementsToo || !manager.Valid())
+    {
+        return;
+    }
+    const auto kept = [this](uint64_t id)
+    {
+        return std::any_of(achievements.begin(), achievements.end(),
+                           [id](const Achievement& achievement) { return achievement.Identifier() == id; });
+    };
+    if (variables.Valid())
+    {
+        for (const AchievementManager::AchievementRecord& record : manager->GetRecords())
+        {
+            if (!kept(record.progress.GetVariableIdentifier()))
+            {
+                variables->Remove(record.progress.GetVariableIdentifier());
+            }
+        }
+    }
+    std::vector<AchievementManager::AchievementRecord> records;
+    for (const Achievement& achievement : achievements)
+    {
+        AchievementManager::AchievementRecord record = achievement.fields;
+        record.name = achievement.name.Make(pool);
+        // The same identifier, so that the progress reference finds its variable again.
+        if (variables.Valid() && !variables->Exists(achievement.Identifier()))
+        {
+            variables->CreateExplicit(achievement.Identifier(), achievement.variableName.c_str(),
+                                      achievement.variableValue);
+        }
+        records.push_back(std::move(record));
+    }
+    manager->SetRecords(records);
+    if (variables.Valid())
+    {
+        std::vector<const char*> names;
+        for (const std::string& name : variableOrderNames)
+        {
+            names.push_back(name.c_str());
+        }
+        variables->Reorder(variableOrder.data(), names.data(), static_cast<int>(variableOrder.size()));
+    }
+}
+
+UndoChangeProjectSettings::~UndoChangeProjectSettings() = default;
+
+void UndoChangeProjectSettings::SetBefore()
+{
+    mBefore = ProjectSettingsState::Capture(GetPool());
+}
+
+void UndoChangeProjectSettings::SetAfter()
+{
+    mAfter = ProjectSettingsState::Capture(GetPool());
+}
+
+bool UndoChangeProjectSettings::Changed() const
+{
+    return mBefore != nullptr && mAfter != nullptr && !(*mBefore == *mAfter);
+}
+
+void UndoChangeProjectSettings::Undo()
+{
+    if (mBefore != nullptr && mAfter != nullptr)
+    {
+        mBefore->Apply(GetPool(), !(mBefore->achievements == mAfter->achievements));
+    }
+}
+
+void UndoChangeProjectSettings::Redo()
+{
+    if (mBefore != nullptr && mAfter != nullptr)
+    {
+        mAfter->Apply(GetPool(), !(mBefore->achievements == mAfter->achievements));
+    }
+}
+
+namespace
+{
+struct PendingSettingsEdit
+{
+    int depth = 0;
+    Handle<UndoManager> manager;
+    Handle<UndoChangeProjectSettings> record;
+    bool merging = false;
+    uint64_t mergeObject = 0;
+    int32_t mergeField = 0;
+};
+PendingSettingsEdit sPendingSettingsEdit;
+} // namespace
+
+void BeginProjectSettingsEdit(const char* title, uint64_t mergeObject, int32_t mergeField)
+{
+    PendingSettingsEdit& pending = sPendingSettingsEdit;
+    if (pending.depth++ > 0)
+    {
+        return;
+    }
+    pending.manager = GetRecordingUndoManager();
+    pending.record = Handle<UndoChangeProjectSettings>();
+    pending.merging = false;
+    pending.mergeObject = mergeObject;
+    pending.mergeField = mergeField;
+    if (!pending.manager.Valid())
+    {
+        return;
+    }
+    if (mergeField != 0)
+    {
+        pending.record = pending.manager->FindMergeable<UndoChangeProjectSettings>(mergeObject, mergeField);
+        pending.merging = pending.record.Valid();
+    }
+    if (!pending.merging)
+    {
+        pending.record = CreateCheckpoint<UndoChangeProjectSettings>(title, GetCurrentInstancePool());
+        pending.record->SetBefore();
+    }
+}
+
+void EndProjectSettingsEdit()
+{
+    PendingSettingsEdit& pending = sPendingSettingsEdit;
+    if (pending.depth == 0 || --pending.depth > 0)
+    {
+        return;
+    }
+    Handle<UndoChangeProjectSettings> record = pending.record;
+    Handle<UndoManager> manager = pending.manager;
+    pending.record = Handle<UndoChangeProjectSettings>();
+    pending.manager = Handle<UndoManager>();
+    if (!record.Valid() || !manager.Valid())
+    {
+        return;
+    }
+    record->SetAfter();
+    if (!pending.merging && record->Changed())
+    {
+        manager->AddMergeableCheckpoint(record, pending.mergeObject, pending.mergeField);
+    }
 }
 
 /* Asset paths */

@@ -5,6 +5,7 @@
 #include "editor/undo/UndoManager.h"
 #include "engine/core/Color.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,70 @@ private:
 
     Stored mBefore;
     Stored mAfter;
+};
+
+// What the project settings hold besides the general information: clocks, virtual buttons and axes,
+// achievements with their progress variables, export targets, the stage size and the MCP server settings.
+struct ProjectSettingsState;
+
+// A run of such edits as one step: the whole of that state before and after, so that undo and redo put back
+// exactly what the project file held, identifiers and order included.
+class UndoChangeProjectSettings : public UndoManager::Checkpoint
+{
+public:
+    static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UPSE"));
+    uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
+    // Field 0 is a step of its own; any other keys a stream of edits of one field (typing a name).
+    bool CanMerge(int32_t field) const override { return field != 0; }
+    ~UndoChangeProjectSettings() override;
+
+    void SetBefore();
+    void SetAfter();
+    // Whether the state after differs from the state before.
+    bool Changed() const;
+    void Undo() override;
+    void Redo() override;
+
+private:
+    std::unique_ptr<ProjectSettingsState> mBefore;
+    std::unique_ptr<ProjectSettingsState> mAfter;
+};
+
+// Brackets edits of that state in the current instance as one undo step under the title: the outermost pair
+// records the step, and only when something changed; pairs inside it record nothing of their own. With a
+// merge field other than 0, a step of the same object and field just before it takes the change instead.
+void BeginProjectSettingsEdit(const char* title, uint64_t mergeObject = 0, int32_t mergeField = 0);
+void EndProjectSettingsEdit();
+
+// The pair around a scope.
+class ProjectSettingsEdit
+{
+public:
+    explicit ProjectSettingsEdit(const char* title, uint64_t mergeObject = 0, int32_t mergeField = 0)
+    {
+        BeginProjectSettingsEdit(title, mergeObject, mergeField);
+    }
+    ~ProjectSettingsEdit() { EndProjectSettingsEdit(); }
+    ProjectSettingsEdit(const ProjectSettingsEdit&) = delete;
+    ProjectSettingsEdit& operator=(const ProjectSettingsEdit&) = delete;
+
+    // The merge fields of the edits typed a character at a time.
+    enum Field : int32_t
+    {
+        kClockName = 1,
+        kClockTimeScale,
+        kAxisDefinition,
+        kButtonDefinition,
+        kAchievementName,
+        kMcpPort,
+        kStageSize,
+        kPackageName,
+        kPackageSigningIdentity,
+        kPackageNotarizationProfile,
+        kPackageDeploymentAddress,
+        kPackageSteamAppId,
+        kPackageStartScene,
+    };
 };
 
 class UndoChangeAssetPath : public UndoManager::Checkpoint

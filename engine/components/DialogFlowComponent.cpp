@@ -628,6 +628,25 @@ int32_t DialogFlowComponent::AddBlock(const char* actionName, const char* label,
     return static_cast<int32_t>(mBlocks.size() - 1);
 }
 
+bool DialogFlowComponent::RemoveLastBlock()
+{
+    if (mBlocks.empty())
+    {
+        return false;
+    }
+    const int32_t last = static_cast<int32_t>(mBlocks.size() - 1);
+    mBlocks.pop_back();
+    if (mCurrentBlock >= last)
+    {
+        mCurrentBlock = -1;
+    }
+    if (mPendingBlock >= last)
+    {
+        mPendingBlock = -1;
+    }
+    return true;
+}
+
 bool DialogFlowComponent::SetBlockString(int32_t index, Handle<StringObject> DialogBlock::*member, const char* text)
 {
     if (index < 0 || static_cast<size_t>(index) >= mBlocks.size())

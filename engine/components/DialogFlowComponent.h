@@ -96,6 +96,8 @@ public:
     void SetDialogText(const Handle<TextAsset>& asset);
     const Handle<TextAsset>& GetDialogText() const { return mDialogText; }
     int32_t AddBlock(const char* actionName, const char* label, const char* text);
+    // Takes back the last AddBlock of a block without a label; false when there is no block.
+    bool RemoveLastBlock();
     void SetBlockText(int32_t index, const char* text);
     void SetBlockActionName(int32_t index, const char* name);
     // The blocks as script text: what parsing gives back the same blocks from.

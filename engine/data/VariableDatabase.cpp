@@ -617,6 +617,14 @@ void VariableDatabase::SetCustomGetterSetter(uint64_t identifier, CustomGetter g
     InvalidateExpressionMap();
 }
 
+bool VariableDatabase::GetCustomGetterSetter(uint64_t identifier, CustomGetter& getter, CustomSetter& setter) const
+{
+    const Record* record = FindBuiltRecord(identifier);
+    getter = record != nullptr ? record->getter : nullptr;
+    setter = record != nullptr ? record->setter : nullptr;
+    return record != nullptr;
+}
+
 void VariableDatabase::AppendExpressionMap(std::vector<te_variable>& out) const
 {
     BuildDeferredVariables();

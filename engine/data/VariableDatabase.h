@@ -155,6 +155,8 @@ public:
     void GetNamesAndEmptyFolders(std::vector<VariableRecord>& out) const;
 
     void SetCustomGetterSetter(uint64_t identifier, CustomGetter getter, CustomSetter setter);
+    // The pair a variable reads and writes through (both null for a plain one); false without the variable.
+    bool GetCustomGetterSetter(uint64_t identifier, CustomGetter& getter, CustomSetter& setter) const;
     // Gives the database the variables, each made (value 0) where it does not exist yet, then the
     // getter and setter on all of them. Every call and file behaves exactly so; but an empty database,
     // or one whose stored variables began with these (as read from a file), only notes them and builds

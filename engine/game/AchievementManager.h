@@ -70,6 +70,9 @@ public:
     void Serialize(Handle<Archive> archive, int parent, bool forPlay);
     // Without an achievements entry under the parent the records stay as they are.
     void Deserialize(Handle<Archive> archive, int parent);
+    // Raw access for undo records: the progress variables are not touched.
+    const std::vector<AchievementRecord>& GetRecords() const { return mAchievements; }
+    void SetRecords(const std::vector<AchievementRecord>& records) { mAchievements = records; }
     // Names are shared with the source, not copied.
     void Duplicate(Handle<AchievementManager> source);
 

@@ -416,6 +416,41 @@ void Project::UpdateClock(int index, const ClockRecord& record)
     RebuildClockNames();
 }
 
+void Project::SetClocks(const std::vector<ClockRecord>& clocks)
+{
+    if (clocks.empty())
+    {
+        ResetClocks();
+        return;
+    }
+    // Only the clocks that come or go change in the time manager: the others keep their running time.
+    const auto holds = [](const std::vector<ClockRecord>& list, uint64_t identifier)
+    {
+        return std::any_of(list.begin(), list.end(),
+                           [identifier](const ClockRecord& clock) { return clock.identifier == identifier; });
+    };
+    Handle<TimeManager> timeManager = GetTimeManagerOf(GetPool());
+    if (timeManager.Valid())
+    {
+        for (const ClockRecord& clock : mClocks)
+        {
+            if (clock.identifier != 0 && !holds(clocks, clock.identifier))
+            {
+                timeManager->RemoveClock(clock.identifier);
+            }
+        }
+        for (const ClockRecord& clock : clocks)
+        {
+            if (clock.identifier != 0 && !holds(mClocks, clock.identifier))
+            {
+                timeManager->RegisterClock(clock.identifier);
+            }
+        }
+    }
+    mClocks = clocks;
+    RebuildClockNames();
+}
+
 void Project::SyncClocksToTimeManager()
 {
     Handle<TimeManager> timeManager = GetTimeManagerOf(GetPool());

@@ -196,6 +196,9 @@ public:
     const ClockRecord& GetClock(int index) const { return mClocks[static_cast<size_t>(index)]; }
     // Parallel to the clocks; valid until the clocks change.
     const char* const* GetClockNames() const { return mClockNames.data(); }
+    // Raw access for undo records: the whole list, the default clock first; the time manager follows.
+    const std::vector<ClockRecord>& GetClocks() const { return mClocks; }
+    void SetClocks(const std::vector<ClockRecord>& clocks);
 
     /* Custom colour channels: the identifier is the index 0 ... 127 */
     // Raw access for undo records; callers pass 0 ... 127.
@@ -226,6 +229,9 @@ public:
     void DeleteExportPackage(uint64_t id);
     int GetExportPackageCount() const { return static_cast<int>(mExportPackages.size()); }
     const ExportPackage& GetExportPackageAt(int index) const { return mExportPackages[static_cast<size_t>(index)]; }
+    // Raw access for undo records.
+    const std::vector<ExportPackage>& GetExportPackages() const { return mExportPackages; }
+    void SetExportPackages(const std::vector<ExportPackage>& packages) { mExportPackages = packages; }
     static const char* GetExportPackagePlatform(ExportPackageType type);
     static const char* GetExportPackageTypeName(ExportPackageType type);
 

@@ -502,9 +502,15 @@ TEST_F(InterfaceActionsTest, DialogBlocksAreReadAndTheirActionsAdded)
     // Intro and intro are one action, named as the first block writes it; the unnamed block adds none.
     ASSERT_EQ(1, library->GetActionCount());
     EXPECT_STREQ("Intro", library->GetNames()[0]->CString());
+    // One step, which takes the action away again; with nothing missing, none.
+    EXPECT_EQ(steps + 1, Steps());
+    mUndo->Undo();
+    EXPECT_EQ(0, library->GetActionCount());
+    mUndo->Redo();
+    EXPECT_EQ(1, library->GetActionCount());
     EXPECT_TRUE(AddMissingDialogActions(id, at));
     EXPECT_EQ(1, library->GetActionCount());
-    EXPECT_EQ(steps, Steps());
+    EXPECT_EQ(steps + 1, Steps());
     EXPECT_EQ(0, GetActionLibraryActionIndex(actions->GetUniqueID(), "INTRO"));
     EXPECT_EQ(-1, GetActionLibraryActionIndex(actions->GetUniqueID(), nullptr));
     EXPECT_EQ(-1, GetActionLibraryActionIndex(0, "Intro"));

@@ -13,6 +13,8 @@
 #include "tests/support/WaitFor.h"
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -92,6 +94,9 @@ TEST_F(InterfaceAnimationTest, PendingEditsGroupAGestureIntoOneStep)
     BeginFrameAnimationEdit(id, "Edit Idle");
     SetFrameAnimationFrameHoldTime(id, 1, 0, 0.75f);
     SetFrameAnimationPlayOnStart(id, -1);
+    // The gesture stays open until its own end.
+    EXPECT_EQ(steps + 3, Steps());
+    EndFrameAnimationEdit();
     EXPECT_EQ(steps + 4, Steps());
     EXPECT_EQ("Edit Idle", UndoTitle());
     FrameAnimationInfo state;
@@ -102,6 +107,39 @@ TEST_F(InterfaceAnimationTest, PendingEditsGroupAGestureIntoOneStep)
     SetFrameAnimationPlayOnStart(id, -2);
     EXPECT_EQ(-1, GetFrameAnimationInfo(state, id).playOnStart);
     EXPECT_EQ(steps + 4, Steps());
+}
+
+// Made by a tool outside a gesture (an MCP tool, a menu command), each operation is a step of its own.
+TEST_F(InterfaceAnimationTest, AnOperationOutsideAGestureIsAStepOfItsOwn)
+{
+    const uint64_t id = Walker();
+    const struct
+    {
+        const char* title;
+        std::function<void()> edit;
+    } cases[] = {
+        {"Add Frame", [id] { AddFrameAnimationFrame(id, 0, 1, 0.2f); }},
+        {"Rename Animation Sequence", [id] { RenameFrameAnimationSequence(id, 0, "Stroll"); }},
+        {"Remove Frame", [id] { RemoveFrameAnimationFrame(id, 0, 0); }},
+        {"Add Animation Event", [id] { AddFrameAnimationEvent(id, 0, 0, 0.1f); }},
+        {"Change Sprites",
+         [id]
+         {
+             const FrameAnimationRect sprite{1.0f, 2.0f, 0.0f, 0.0f, 5.0f, 5.0f};
+             SetFrameAnimationSprites(id, &sprite, 1);
+         }},
+        {"Delete Animation Sequence", [id] { DeleteFrameAnimationSequence(id, 1); }},
+        {"Clear Animation", [id] { ClearFrameAnimation(id); }},
+    };
+    for (const auto& c : cases)
+    {
+        const int32_t steps = Steps();
+        const std::string before = Saved();
+        c.edit();
+        EXPECT_EQ(steps + 1, Steps()) << c.title;
+        EXPECT_EQ(c.title, UndoTitle());
+        ExpectUndoRedo(before, c.title);
+    }
 }
 
 TEST_F(InterfaceAnimationTest, FramesHoldTimesAndRectangles)
@@ -386,6 +424,6 @@ TEST_F(InterfaceAnimationTest, EditsWhileAGamePlaysRecordInTheEditor)
     mUndo->Undo();
     mUndo->Undo();
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), Frames(0));
-    EXPECT_EQ("", UndoTitle());
+    EXPECT_EQ(steps, mUndo->GetCurrentIndex() + 1);
 }
 } // namespace Tvr::Test

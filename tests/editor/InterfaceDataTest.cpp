@@ -112,6 +112,24 @@ TEST_F(InterfaceDataTest, CreatingATakenNameNeverUndoesTheVariableAway)
     EXPECT_STREQ("Lives", GetVariableName(v, 0));
 }
 
+// A variable that reads through a getter, as the system's own do, reads through it again once its deletion
+// is undone, and its redo takes it away again.
+TEST_F(InterfaceDataTest, AnUndoneDeletionKeepsTheVariablesGetter)
+{
+    const uint64_t v = CreateVariable("Clock", 1);
+    Handle<VariableDatabase> variables = GetVariableDatabaseForSource(1);
+    ASSERT_TRUE(variables.Valid());
+    variables->SetCustomGetterSetter(
+        v, [](uint64_t, Handle<GameObjectReference>, int) { return 42.0; }, nullptr);
+    ASSERT_NEAR(42.0, GetVariableValue(v, 1), 1e-9);
+    DeleteVariable(v, 1);
+    EXPECT_FALSE(variables->Exists(v));
+    mUndo->Undo();
+    EXPECT_NEAR(42.0, GetVariableValue(v, 1), 1e-9);
+    mUndo->Redo();
+    EXPECT_FALSE(variables->Exists(v));
+}
+
 TEST_F(InterfaceDataTest, ObjectVariablesFollowTheOnlySelectedObject)
 {
     const uint64_t a = AddObject("A");

@@ -9,6 +9,7 @@
 #include "engine/assets/ImageAssetImportSettings.h"
 #include "engine/components/DialogFlowComponent.h"
 #include "engine/components/HitRegionComponent.h"
+#include "engine/components/PathComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/TagComponent.h"
 #include "engine/core/Fields.h"
@@ -16,7 +17,10 @@
 #include "engine/game/AchievementManager.h"
 #include "engine/game/InputManager.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 
 namespace Tvr::Test
 {
@@ -252,20 +256,65 @@ TEST_F(InterfaceProjectTest, DialogBlocksAndRenderBoundsAreAddedWhereTheyBelong)
     const int32_t block = AddDialogBlock(talker, 1);
     EXPECT_GE(block, 0);
     EXPECT_EQ(block + 1, AddDialogBlock(talker, 1));
+    EXPECT_EQ(2, Steps());
+    EXPECT_EQ("Add Dialog Block", UndoTitle());
 
     const uint64_t bare = AddObject("Bare");
+    const Bytes before = Save();
     AddMissingRenderBounds();
+    EXPECT_EQ(3, Steps());
+    EXPECT_EQ("Add Missing Render Bounds", UndoTitle());
+    ExpectRoundTrip(before);
+    // Nothing left to add records nothing.
+    AddMissingRenderBounds();
+    EXPECT_EQ(3, Steps());
     EXPECT_TRUE(keeper->GetComponent<RenderBoundsComponent>().Valid());
     // Objects that had components get a hit region too.
     EXPECT_TRUE(keeper->GetComponent<HitRegionComponent>().Valid());
     Handle<GameObject> empty = FindGameObjectByUniqueID(bare);
     EXPECT_TRUE(empty->GetComponent<RenderBoundsComponent>().Valid());
     EXPECT_FALSE(empty->GetComponent<HitRegionComponent>().Valid());
-    EXPECT_EQ(0, Steps());
+    mUndo->Undo();
+    EXPECT_FALSE(keeper->GetComponent<HitRegionComponent>().Valid());
+    mUndo->Undo();
+    EXPECT_EQ(block + 1, GetDialogBlockCount(talker, 1));
+    mUndo->Undo();
+    EXPECT_EQ(block, GetDialogBlockCount(talker, 1));
+    mUndo->Redo();
+    EXPECT_EQ(block + 1, GetDialogBlockCount(talker, 1));
     EXPECT_TRUE(IsRegisteredComponentType(TagComponent::kTypeIdentifier));
     EXPECT_FALSE(IsRegisteredComponentType(MakeTypeID("NONE")));
     EXPECT_TRUE(IsRegisteredActionType(static_cast<uint32_t>(MakeTypeID("ANAC"))));
     EXPECT_FALSE(IsRegisteredActionType(TagComponent::kTypeIdentifier));
+}
+
+// A path's point added or taken away is one step of the point's object and the path's own list of points.
+TEST_F(InterfaceProjectTest, PathPointsAddedAndRemovedUndoToTheSavedBytes)
+{
+    const uint64_t track = AddObject("Track");
+    SetSelection(track);
+    AddPathComponentToSelection();
+    Handle<PathComponent> path = FindGameObjectByUniqueID(track)->GetComponent<PathComponent>();
+    ASSERT_TRUE(path.Valid());
+    ASSERT_EQ(2, path->GetPointCount());
+    Bytes before = Save();
+    int32_t steps = Steps();
+    AddPathPoint(track, 0);
+    EXPECT_EQ(3, path->GetPointCount());
+    EXPECT_EQ(steps + 1, Steps());
+    ExpectRoundTrip(before);
+
+    before = Save();
+    steps = Steps();
+    RemovePathPoint(track, 0, 1);
+    EXPECT_EQ(2, path->GetPointCount());
+    EXPECT_EQ(2u, FindGameObjectByUniqueID(track)->GetChildren().size());
+    EXPECT_EQ(steps + 1, Steps());
+    EXPECT_EQ("Delete Path Point", UndoTitle());
+    ExpectRoundTrip(before);
+    // A path keeps two points.
+    RemovePathPoint(track, 0, 0);
+    EXPECT_EQ(steps + 1, Steps());
 }
 
 /* Project settings */
@@ -288,7 +337,83 @@ TEST_F(InterfaceProjectTest, ClockIndicesOutOfRangeMeanClockZero)
     DeleteClock(1);
     EXPECT_EQ(1, GetClockCount());
     EXPECT_EQ(0.0f, GetProjectClockTime(3));
-    EXPECT_EQ(0, Steps());
+    // Added, time scale, renamed, deleted: the edits of indices that name no clock are none.
+    EXPECT_EQ(4, Steps());
+}
+
+// Each edit of the Project Settings window is one step (a text typed a character at a time, or a target added
+// with its type, too), and its undo gives back the project file as it was saved, its redo as it was after.
+TEST_F(InterfaceProjectTest, ProjectSettingsEditsUndoToTheSavedBytes)
+{
+    const uint64_t button = CreateVirtualButton();
+    const uint64_t axis = CreateVirtualAxis();
+    const uint64_t kept = CreateAchievement("Lamp Lit");
+    SetVariableValue(kept, 1, 0.25);
+    const uint64_t target = CreateExportPackage(5u);
+    AddClock("Slow", 0.5f);
+    const auto typed = [](const char* text, auto set)
+    {
+        for (size_t length = 1; length <= std::strlen(text); ++length)
+        {
+            set(std::string(text, length).c_str());
+        }
+    };
+    struct Case
+    {
+        const char* what;
+        // Whether making the edit once more leaves everything as it is.
+        bool again;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"add a clock", false, [] { AddClock("Fast", 2.0f); }},
+        {"type a clock's name", false, [&] { typed("Tide", [](const char* text) { SetClockName(1, text); }); }},
+        {"delete a clock", false, [] { DeleteClock(1); }},
+        {"type a button's name", false,
+         [&] { typed("Jump", [&](const char* text) { SetVirtualButtonDefinition(button, text, 1, false); }); }},
+        {"bind a button's keys", true, [&] { SetVirtualButtonInputs(button, 0, 6, 1); }},
+        {"delete a button", false, [&] { DeleteVirtualButton(button); }},
+        {"change an axis", true, [&] { SetVirtualAxisDefinition(axis, "Walk", 1, true, 3); }},
+        {"delete an axis", false, [&] { DeleteVirtualAxis(axis); }},
+        {"add an achievement", false, [] { CreateAchievement("Door Opened"); }},
+        {"type an achievement's name", false,
+         [&] { typed("Lamp Out", [&](const char* text) { SetAchievementName(kept, text); }); }},
+        {"delete an achievement with its progress", false, [&] { DeleteAchievement(kept); }},
+        {"add a target with its type", false, [] { CreateExportPackage(2u); }},
+        {"type a target's name", false,
+         [&] { typed("Shore", [&](const char* text) { SetExportPackageName(target, text); }); }},
+        {"switch a target's signing", true, [&] { SetExportPackageSignEnabled(target, true); }},
+        {"delete a target", false, [&] { DeleteExportPackage(target); }},
+        {"type the stage size", false,
+         [&] { typed("1280", [](const char* text) { SetViewportSize(std::atoi(text), 720); }); }},
+        {"switch the MCP server", true, [] { SetMcpServerEnabled(true); }},
+        {"type the MCP port", false,
+         [&] { typed("9123", [](const char* text) { SetMcpServerPort(static_cast<uint32_t>(std::atoi(text))); }); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StopUndoMerging();
+        const int32_t steps = Steps();
+        const Bytes before = Save();
+        c.edit();
+        EXPECT_EQ(steps + 1, Steps());
+        ExpectRoundTrip(before);
+        if (c.again)
+        {
+            // The same value again changes nothing and records nothing.
+            StopUndoMerging();
+            c.edit();
+            EXPECT_EQ(steps + 1, Steps());
+        }
+    }
+    // Back to before the cases: the deleted achievement is there again with its progress variable.
+    while (Steps() > 0 && mUndo->GetCurrentIndex() >= 6)
+    {
+        mUndo->Undo();
+    }
+    EXPECT_STREQ("Lamp Lit", GetAchievementName(kept));
+    EXPECT_NEAR(0.25, GetVariableValue(kept, 1), 1e-9);
 }
 
 TEST_F(InterfaceProjectTest, AxesAndButtonsKeepWhatTheirSettersDoNotChange)

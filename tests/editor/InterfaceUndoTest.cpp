@@ -309,9 +309,10 @@ TEST_F(InterfaceUndoTest, AListMadeFromAFileIsAStepAndComesBackLinked)
     EXPECT_STREQ("Items", GetListName(list, 1, 0));
     std::filesystem::remove_all(folder);
 }
-/* Edits the history does not keep */
+/* Project settings */
 
-TEST_F(InterfaceUndoTest, EditsWithoutAStepStillMarkTheSceneChanged)
+// Each is a step that marks the scene changed; undoing them all brings back the number of the saved state.
+TEST_F(InterfaceUndoTest, ProjectSettingsEditsAreStepsThatMarkTheSceneChanged)
 {
     AddObject("Box");
     struct Case
@@ -329,28 +330,27 @@ TEST_F(InterfaceUndoTest, EditsWithoutAStepStillMarkTheSceneChanged)
         {"the stage size", [] { SetViewportSize(640, 480); }},
         {"the MCP port", [] { SetMcpServerPort(GetMcpServerPort() + 1); }},
     };
+    const int32_t start = GetCurrentCheckpointNumber();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const int32_t saved = GetCurrentCheckpointNumber();
         const int32_t steps = Steps();
         c.change();
-        EXPECT_EQ(steps, Steps());
+        EXPECT_EQ(steps + 1, Steps());
         EXPECT_NE(saved, GetCurrentCheckpointNumber());
+        StopUndoMerging();
     }
-    // Undoing every step leaves the changes above in place: still not the saved state.
-    const int32_t changed = GetCurrentCheckpointNumber();
-    while (mUndo->GetCurrentIndex() >= 0)
-    {
-        mUndo->Undo();
-    }
-    EXPECT_NE(0, GetCurrentCheckpointNumber());
     // Setting what is already there changes nothing.
     const int32_t now = GetCurrentCheckpointNumber();
     SetClockTimeScale(0, 0.25f);
     SetMcpServerPort(GetMcpServerPort());
     EXPECT_EQ(now, GetCurrentCheckpointNumber());
-    EXPECT_NE(0, changed);
+    while (mUndo->GetCurrentIndex() >= 0)
+    {
+        mUndo->Undo();
+    }
+    EXPECT_EQ(start, GetCurrentCheckpointNumber());
 }
 
 /* Placement commands, copies and the links of snippets */

@@ -57,7 +57,7 @@ struct Step
     uint32_t seed;
 };
 
-constexpr int kKinds = 26;
+constexpr int kKinds = 27;
 
 class InterfaceUndoWalkTest : public InterfaceDataTest
 {
@@ -275,6 +275,9 @@ protected:
         case 25:
             EditBuiltInVariable(object, random);
             break;
+        case 26:
+            EditProjectSettings(random, label);
+            break;
         default:
             break;
         }
@@ -414,6 +417,96 @@ protected:
             }
         }
         SetObjectComponentFields(object, index, fields);
+        StopUndoMerging();
+    }
+
+    // What the Project Settings window edits: clocks, buttons, axes, achievements, export targets, the stage
+    // size and the MCP settings, each added, changed or deleted.
+    void EditProjectSettings(std::mt19937& random, const std::string& label)
+    {
+        const int action = static_cast<int>(random() % 16);
+        const auto pick = [&random](int32_t count) { return static_cast<int32_t>(random() % std::max(count, 1)); };
+        switch (action)
+        {
+        case 0:
+            AddClock(label.c_str(), 0.5f);
+            break;
+        case 1:
+            SetClockName(pick(GetClockCount()), (label + "c").c_str());
+            break;
+        case 2:
+            SetClockTimeScale(pick(GetClockCount()), static_cast<float>(random() % 30) / 10.0f);
+            break;
+        case 3:
+            DeleteClock(pick(GetClockCount()));
+            break;
+        case 4:
+            if (const uint64_t button = CreateVirtualButton(); button != 0 && random() % 2 == 0)
+            {
+                SetVirtualButtonDefinition(button, label.c_str(), 1, true);
+            }
+            break;
+        case 5:
+            if (const uint64_t button = GetVirtualButtonId(pick(GetVirtualButtonCount())); button != 0)
+            {
+                SetVirtualButtonInputs(button, random() % 4, uint64_t{1} << (random() % 20), random() % 2);
+            }
+            break;
+        case 6:
+            DeleteVirtualButton(GetVirtualButtonId(pick(GetVirtualButtonCount())));
+            break;
+        case 7:
+            if (const uint64_t axis = CreateVirtualAxis(); axis != 0)
+            {
+                SetVirtualAxisDefinition(axis, label.c_str(), 0, random() % 2 == 0, random() % 8);
+            }
+            break;
+        case 8:
+            DeleteVirtualAxis(GetVirtualAxisId(pick(GetVirtualAxisCount())));
+            break;
+        case 9:
+            CreateAchievement(label.c_str());
+            break;
+        case 10:
+            if (const uint64_t achievement = GetAchievementId(pick(GetAchievementCount())); achievement != 0)
+            {
+                SetAchievementName(achievement, (label + "a").c_str());
+                SetAchievementType(achievement, static_cast<int32_t>(random() % 3));
+            }
+            break;
+        case 11:
+            // Its progress variable goes with it, and comes back with its undo.
+            DeleteAchievement(GetAchievementId(pick(GetAchievementCount())));
+            break;
+        case 12:
+            if (const uint64_t package = CreateExportPackage(static_cast<uint32_t>(random() % 6)); random() % 2 == 0)
+            {
+                SetExportPackageName(package, label.c_str());
+            }
+            break;
+        case 13:
+            if (const uint64_t package = GetExportPackageId(pick(GetExportPackageCount())); package != 0)
+            {
+                SetExportPackageSignEnabled(package, random() % 2 == 0);
+                StopUndoMerging();
+                SetExportPackageSigningIdentity(package, label.c_str());
+            }
+            break;
+        case 14:
+            DeleteExportPackage(GetExportPackageId(pick(GetExportPackageCount())));
+            break;
+        default:
+            if (random() % 2 == 0)
+            {
+                SetViewportSize(640 + static_cast<int32_t>(random() % 400), 480);
+            }
+            else
+            {
+                SetMcpServerEnabled(random() % 2 == 0);
+                SetMcpServerPort(8000 + static_cast<uint32_t>(random() % 100));
+            }
+            break;
+        }
         StopUndoMerging();
     }
 

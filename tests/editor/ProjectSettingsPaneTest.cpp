@@ -205,9 +205,29 @@ TEST_F(ProjectSettingsPaneTest, ClocksAreAddedAndDeletedButTheFirstStays)
     EXPECT_STREQ("Slow Motion", Tvr::GetClockName(before));
     EXPECT_FLOAT_EQ(1.0f, Tvr::GetClockTimeScale(before));
     EXPECT_NE(std::string::npos, SavedProject().find("Slow Motion"));
+    // Undo writes no file of its own: the project as a save writes it now.
+    const auto saved = [this]
+    {
+        EXPECT_TRUE(Tvr::SaveProjectFile((mProject + "/sample-game.tvp").c_str()));
+        return SavedProject();
+    };
+    const std::string withClock = saved();
     ClickOn(Settings().drawn, "##_delete_" + std::to_string(before));
     Frame();
     EXPECT_EQ(before, Tvr::GetClockCount());
+    const std::string withoutClock = saved();
+    // The deletion and the addition are a step each: undone, the project file is as it was saved.
+    Tvr::PerformUndo();
+    Frame();
+    EXPECT_TRUE(withClock == saved());
+    Tvr::PerformUndo();
+    Frame();
+    EXPECT_EQ(before, Tvr::GetClockCount());
+    EXPECT_EQ(std::string::npos, saved().find("Slow Motion"));
+    Tvr::PerformRedo();
+    Tvr::PerformRedo();
+    Frame();
+    EXPECT_TRUE(withoutClock == saved());
 }
 
 // The MCP port field stores only ports: 0 and 70000 are kept in the field (the addresses show them) but not
@@ -437,6 +457,14 @@ TEST_F(ProjectSettingsPaneTest, TargetsAddPackagesAndKeepTheirSigningIdentityLis
     ASSERT_EQ(before + 1, Tvr::GetExportPackageCount());
     const uint64_t package = Tvr::GetExportPackageId(before);
     EXPECT_EQ(5u, Tvr::GetExportPackageType(package)) << "a new target is for this machine, Linux";
+    // The new target with its type is one step.
+    Tvr::PerformUndo();
+    Frame();
+    EXPECT_EQ(before, Tvr::GetExportPackageCount());
+    Tvr::PerformRedo();
+    Frame();
+    ASSERT_EQ(before + 1, Tvr::GetExportPackageCount());
+    EXPECT_EQ(5u, Tvr::GetExportPackageType(package));
     Tvr::SetExportPackageType(package, 0);
     Tvr::SetExportPackageSignEnabled(package, true);
     Tvr::SetExportPackageSigningIdentity(package, "Developer ID Gone");

@@ -224,3 +224,38 @@ TEST_F(UndoManagerTest, ADroppedRedoTailIsFreedWithWhatOnlyItHeld)
     EXPECT_FALSE(tracker->IsValid(toggled));
     EXPECT_FALSE(tracker->IsValid(madeID));
 }
+
+TEST_F(UndoManagerTest, AGroupOfRecordsIsOneStepUndoneLastFirst)
+{
+    mUndo->AddCheckpoint(Toggle("Before"));
+    mUndo->BeginGroup();
+    mUndo->AddCheckpoint(Toggle("Duplicate"));
+    // Nested pairs belong to the outer group; nothing merges meanwhile.
+    mUndo->BeginGroup();
+    auto merged = Toggle("Rename");
+    mUndo->AddMergeableCheckpoint(merged, 1, 1);
+    EXPECT_FALSE(mUndo->FindMergeable(merged->GetTypeIdentifier(), 1, 1).Valid());
+    mUndo->EndGroup();
+    EXPECT_EQ(1, mUndo->GetCheckpointCount());
+    mUndo->AddCheckpoint(Toggle("Move"));
+    mUndo->EndGroup();
+    ASSERT_EQ(2, mUndo->GetCheckpointCount());
+    EXPECT_STREQ("Duplicate", mUndo->GetUndoTitle());
+    // Three toggles after the first: undone as one step, the lock is as after "Before".
+    EXPECT_FALSE(mObject->GetLocked());
+    mUndo->Undo();
+    EXPECT_TRUE(mObject->GetLocked());
+    EXPECT_STREQ("Before", mUndo->GetUndoTitle());
+    mUndo->Redo();
+    EXPECT_FALSE(mObject->GetLocked());
+
+    // A run of one record is that record; an empty run adds nothing.
+    mUndo->BeginGroup();
+    mUndo->AddCheckpoint(Toggle("Alone"));
+    mUndo->EndGroup();
+    mUndo->BeginGroup();
+    mUndo->EndGroup();
+    mUndo->EndGroup();
+    EXPECT_EQ(3, mUndo->GetCheckpointCount());
+    EXPECT_STREQ("Alone", mUndo->GetUndoTitle());
+}

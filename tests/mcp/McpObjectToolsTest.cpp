@@ -104,6 +104,7 @@ TEST_F(McpObjectToolsTest, DuplicatesCopyWholeTreesAndKeepTheSelection)
     Create("Hinge", parent);
     const std::string other = Create("Other");
     Tvr::SetSelection(Object(other));
+    const int32_t stepsBefore = Steps();
     const std::string text =
         Ok("duplicate_game_object", {{"items",
                                       {{{"persistentIdentifier", parent}},
@@ -117,6 +118,14 @@ TEST_F(McpObjectToolsTest, DuplicatesCopyWholeTreesAndKeepTheSelection)
     EXPECT_EQ(Tvr::FindGameObjectByUniqueID(Object(copies[2]))->GetParent()->GetUniqueID(), Object(other));
     ASSERT_EQ(Tvr::GetSelectionCount(), 1);
     EXPECT_EQ(Tvr::GetSelectedObject(0), Object(other));
+    // Each copy is one step with its name and its parent: one undo takes the copy under Other away whole.
+    EXPECT_EQ(stepsBefore + 3, Steps());
+    Tvr::Handle<Tvr::GameObject> otherObject = Tvr::FindGameObjectByUniqueID(Object(other));
+    mUndo->Undo();
+    EXPECT_TRUE(otherObject->GetChildren().empty());
+    EXPECT_EQ(NameOf(copies[1]), "Copy");
+    mUndo->Redo();
+    EXPECT_EQ(otherObject->GetChildren().size(), 1u);
 
     EXPECT_EQ(Error("duplicate_game_object", {{"persistentIdentifier", ""}}),
               "USER_ERROR: The request is missing 'persistentIdentifier'.");
