@@ -111,6 +111,23 @@ async function post(pathName, body, headers = {}) {
 
 const call = () => session.client.callTool({ name: "get_play_state", arguments: {} });
 
+// The SDK client's calls reuse a kept-alive connection, which the server may close as idle to make room for
+// new ones (as it must beside hundreds of others) just as a call goes out on it: the request never reached the
+// server, and an HTTP client sends it again on a new connection, once. Any other failure is the server's.
+let keepAliveRetries = 0;
+async function callOverAClosedKeepAlive() {
+    try {
+        return await call();
+    } catch (error) {
+        const code = error?.cause?.code ?? "";
+        if (!["UND_ERR_SOCKET", "ECONNRESET", "EPIPE"].includes(code)) {
+            throw error;
+        }
+        ++keepAliveRetries;
+        return await call();
+    }
+}
+
 // A client that never used the server before: connects and calls a tool.
 async function newClientServed() {
     const begin = performance.now();
@@ -184,21 +201,21 @@ async function drippingConnections() {
         const begin = performance.now();
         try {
             if (i % 5 === 0) {
-                assert.equal((await call()).isError, false);
+                assert.equal((await callOverAClosedKeepAlive()).isError, false);
             } else {
                 const answer = (await exchange(request, 20)).answer;
                 assert.match(answer, /^HTTP\/1\.1 200 /, answer.slice(0, 200));
             }
         } catch (error) {
             ++failures;
-            console.log(`${name}: request ${i} failed: ${error.message}`);
+            console.log(`${name}: request ${i} failed: ${error.message} ${error?.cause?.code ?? ""} ${error?.cause?.message ?? ""}`);
         }
         times.push(performance.now() - begin);
     }
     running = false;
     drippers.forEach((d) => d.socket.destroy());
     times.sort((a, b) => a - b);
-    console.log(`${name}: beside 300 dripping connections (${reconnects} reconnects): 100 requests, ${failures} failed, p50 ${times[50].toFixed(1)} ms, max ${times[99].toFixed(1)} ms`);
+    console.log(`${name}: beside 300 dripping connections (${reconnects} reconnects): 100 requests, ${failures} failed (${keepAliveRetries} sent again after their kept-alive connection was closed as idle), p50 ${times[50].toFixed(1)} ms, max ${times[99].toFixed(1)} ms`);
     assert.equal(failures, 0);
 }
 
