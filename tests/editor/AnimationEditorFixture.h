@@ -251,11 +251,8 @@ protected:
     }
     void DoubleClick(ImVec2 at)
     {
-        ImGui::GetIO().MouseDoubleClickTime = 0.5f;
-        ClickAt(at);
-        ClickAt(at);
+        ShellFixture::DoubleClick(at.x, at.y);
         Frame();
-        ImGui::GetIO().MouseDoubleClickTime = 0.0f;
     }
     // The centre of a library cell.
     ImVec2 LibraryCell(int i) const
