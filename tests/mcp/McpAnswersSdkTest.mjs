@@ -31,8 +31,10 @@ async function error(tool, args = {}) {
 const tag = (letters) => [...letters].reduce((value, letter) => value * 256 + letter.charCodeAt(0), 0);
 
 // Size of the picture and the box of what is not the black around the game (the letterbox), through PIL.
+// Each picture in a file of its own: pictures of calls made at once are measured at once.
+let shots = 0;
 async function measure(png) {
-    const file = path.join(workFolder, "shot.png");
+    const file = path.join(workFolder, `shot-${++shots}.png`);
     fs.writeFileSync(file, png);
     const script =
         "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n" +
