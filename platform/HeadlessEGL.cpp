@@ -11,12 +11,17 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 namespace Tvr::Platform
 {
 namespace
 {
 EGLDisplay sDisplay = EGL_NO_DISPLAY;
+// The process that brought the display up. A child forked after that which ends with exit() rather than
+// exec (a test bus's watcher process does) runs the same exit handlers on a copy of the driver's state
+// without its threads, which fork does not copy: only the owner terminates the display.
+pid_t sDisplayOwner = 0;
 
 // llvmpipe keeps a pool of worker threads for as long as its display lives, and Mesa's own exit handler
 // leaves an initialised display alone. Terminating it as the process ends joins those threads, so that
@@ -25,7 +30,7 @@ EGLDisplay sDisplay = EGL_NO_DISPLAY;
 // after the sanitizer's own exit handler, so that it runs before it.
 void TerminateDisplayAtExit()
 {
-    if (sDisplay == EGL_NO_DISPLAY)
+    if (sDisplay == EGL_NO_DISPLAY || getpid() != sDisplayOwner)
     {
         return;
     }
@@ -69,6 +74,7 @@ EGLDisplay GetDisplay()
             return false;
         }
         sDisplay = display;
+        sDisplayOwner = getpid();
         std::atexit(TerminateDisplayAtExit);
         return true;
     }();

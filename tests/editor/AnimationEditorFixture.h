@@ -8,6 +8,7 @@
 #include "editor/windows/ImGui_BgFX.h"
 #include "tests/editor/PaneFixture.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/WaitFor.h"
 
 #include <functional>
 #include <string>
@@ -67,19 +68,18 @@ protected:
         Tvr::AddImageToScene((mProject + "/walker-sheet.png").c_str(), 400, 300);
         const uint64_t object = Tvr::GetSelectedObject(0);
         Tvr::AddFrameAnimationComponentToSelection();
-        for (int i = 0; i < 300; ++i)
-        {
-            const uint8_t* pixels = nullptr;
-            int32_t width = 0;
-            int32_t height = 0;
-            Tvr::GetObjectImagePixels(object, &pixels, width, height);
-            if (pixels != nullptr)
+        // The picture loads in the background.
+        const bool loaded = Tvr::Test::WaitFor(
+            [&]
             {
-                return Tvr::HasFrameAnimationComponent(object) ? object : 0;
-            }
-            Frame();
-        }
-        return 0;
+                const uint8_t* pixels = nullptr;
+                int32_t width = 0;
+                int32_t height = 0;
+                Tvr::GetObjectImagePixels(object, &pixels, width, height);
+                return pixels != nullptr;
+            },
+            [this] { Frame(); });
+        return loaded && Tvr::HasFrameAnimationComponent(object) ? object : 0;
     }
     void TearDown() override
     {
@@ -251,11 +251,8 @@ protected:
     }
     void DoubleClick(ImVec2 at)
     {
-        ImGui::GetIO().MouseDoubleClickTime = 0.5f;
-        ClickAt(at);
-        ClickAt(at);
+        ShellFixture::DoubleClick(at.x, at.y);
         Frame();
-        ImGui::GetIO().MouseDoubleClickTime = 0.0f;
     }
     // The centre of a library cell.
     ImVec2 LibraryCell(int i) const

@@ -43,8 +43,7 @@ protected:
     }
     void DoubleClick(ImVec2 at)
     {
-        Click(at.x, at.y);
-        Click(at.x, at.y);
+        ShellFixture::DoubleClick(at.x, at.y);
         Frame();
     }
     // Types into the add field of the source and confirms with Enter.

@@ -7,6 +7,7 @@
 #include "engine/app/FileProblems.h"
 #include "engine/core/Archive.h"
 #include "tests/editor/PaneFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1008,12 +1009,12 @@ TEST_F(EditorShellTest, TextDatabasesChangedByAnotherProgramAreTakenUp)
     // The folder watch answers within a few frames; the deadline only bounds a failure.
     const auto framesUntil = [this](const std::function<bool()>& done)
     {
-        for (int frame = 0; frame < 2000 && !done(); ++frame)
-        {
-            Frame();
-            usleep(5000);
-        }
-        return done();
+        return Tvr::Test::WaitFor(done,
+                                  [this]
+                                  {
+                                      Frame();
+                                      usleep(5000);
+                                  });
     };
     const std::filesystem::path project = mProject;
     const std::filesystem::path french = project / "Text Database (French).txt";
@@ -1293,12 +1294,12 @@ protected:
     // Frames until done, within a deadline that only bounds a failure.
     bool FramesUntil(const std::function<bool()>& done)
     {
-        for (int frame = 0; frame < 2000 && !done(); ++frame)
-        {
-            Frame();
-            usleep(2000);
-        }
-        return done();
+        return Tvr::Test::WaitFor(done,
+                                  [this]
+                                  {
+                                      Frame();
+                                      usleep(2000);
+                                  });
     }
     static size_t AlertsNaming(const std::string& text)
     {

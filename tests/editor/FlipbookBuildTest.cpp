@@ -14,6 +14,7 @@
 #include "tests/editor/InterfaceEditFixture.h"
 #include "tests/support/AsepriteWriter.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WaitFor.h"
 
 #include <chrono>
 #include <cmath>
@@ -147,12 +148,13 @@ protected:
     // Runs the main-thread side until the condition holds (the workers code in the meantime).
     template <class Condition> void PumpUntil(Condition condition)
     {
-        for (int i = 0; i < 5000 && !condition(); ++i)
-        {
-            mRoot->GetJobManager()->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(condition()) << "the build did not finish";
+        ASSERT_TRUE(Tvr::Test::WaitFor(condition,
+                                       [&]
+                                       {
+                                           mRoot->GetJobManager()->Update();
+                                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                       }))
+            << "the build did not finish";
     }
     // Gives the workers time to code and the main thread time to hand over.
     void Settle()

@@ -27,6 +27,7 @@
 #include "tests/support/AsepriteWriter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneBuilder.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -158,12 +159,13 @@ TEST_F(InterfacePlacingTest, ASizedImageKeepsItsSizeWhenTheSceneIsReadAgain)
         const Handle<RenderImageComponent> panel = find("Menu Panel");
         const Handle<RenderImageComponent> crate = find("crate");
         ASSERT_TRUE(panel.Valid() && crate.Valid());
-        for (int frame = 0; frame < 5000 && panel->GetImage()->GetWidth() == 0; ++frame)
-        {
-            mRoot->GetJobManager()->Update();
-            mRoot->GetEventManager()->FireQueuedEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitFor([&] { return panel->GetImage()->GetWidth() != 0; },
+                [&]
+                {
+                    mRoot->GetJobManager()->Update();
+                    mRoot->GetEventManager()->FireQueuedEvents();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                });
         ASSERT_EQ(96, panel->GetImage()->GetWidth());
         EXPECT_EQ(Vector2(440.0f, 300.0f), panel->GetSize()) << "read " << pass + 1;
         EXPECT_FALSE(panel->GetSizeFollowsImage());
@@ -221,12 +223,13 @@ TEST_F(InterfacePlacingTest, AsepriteFilesFillTheirSpriteAnimationOnceLoaded)
     // receiver waiting for it goes.
     const size_t waiting = mRoot->GetEventManager()->GetReceiverCount(image->GetUniqueID());
     EXPECT_GE(waiting, 1u);
-    for (int frame = 0; frame < 5000 && animation->GetSequenceCount() == 0; ++frame)
-    {
-        mRoot->GetJobManager()->Update();
-        mRoot->GetEventManager()->FireQueuedEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitFor([&] { return animation->GetSequenceCount() != 0; },
+            [&]
+            {
+                mRoot->GetJobManager()->Update();
+                mRoot->GetEventManager()->FireQueuedEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
     ASSERT_EQ(2, animation->GetSequenceCount());
     EXPECT_EQ(waiting - 1, mRoot->GetEventManager()->GetReceiverCount(image->GetUniqueID()));
     EXPECT_EQ(4u, animation->GetFrames().size());
@@ -286,12 +289,13 @@ TEST_F(InterfacePlacingTest, AsepriteFilesFillTheirSpriteAnimationOnceLoaded)
     LogCapture log;
     AddImageToScene(InFolder("broken.ase").c_str(), 0, 0);
     Handle<FrameAnimationComponent> broken = Selected()->GetComponent<FrameAnimationComponent>();
-    for (int frame = 0; frame < 500 && !log.Contains("Failed to parse Aseprite file broken.ase."); ++frame)
-    {
-        mRoot->GetJobManager()->Update();
-        mRoot->GetEventManager()->FireQueuedEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitFor([&] { return log.Contains("Failed to parse Aseprite file broken.ase."); },
+            [&]
+            {
+                mRoot->GetJobManager()->Update();
+                mRoot->GetEventManager()->FireQueuedEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
     EXPECT_TRUE(log.Contains("Failed to parse Aseprite file broken.ase."));
     EXPECT_EQ(0, broken->GetSequenceCount());
 
@@ -302,12 +306,13 @@ TEST_F(InterfacePlacingTest, AsepriteFilesFillTheirSpriteAnimationOnceLoaded)
     tiles.TilemapCel(0);
     write(tiles.Finish());
     RefreshAssetFile(InFolder("hero.aseprite").c_str());
-    for (int frame = 0; frame < 500 && !AsepriteFileSkipsTilemaps("hero.aseprite"); ++frame)
-    {
-        mRoot->GetJobManager()->Update();
-        mRoot->GetEventManager()->FireQueuedEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitFor([&] { return AsepriteFileSkipsTilemaps("hero.aseprite"); },
+            [&]
+            {
+                mRoot->GetJobManager()->Update();
+                mRoot->GetEventManager()->FireQueuedEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
     EXPECT_TRUE(AsepriteFileSkipsTilemaps(InFolder("hero.aseprite").c_str()));
     EXPECT_TRUE(log.Contains("Aseprite file hero.aseprite contains tilemap layers"));
     EXPECT_FALSE(AsepriteFileSkipsTilemaps("broken.ase"));

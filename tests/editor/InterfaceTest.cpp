@@ -18,6 +18,7 @@
 #include "tests/editor/EditorInstanceFixture.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/SceneBuilder.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -50,20 +51,16 @@ public:
     {
     }
     std::string Address() const { return mServer.Url(""); }
-    // Waits until at least count events arrived (or two seconds passed), then answers the bodies.
+    // Waits until at least count events arrived (or the deadline passed), then answers the bodies.
     std::vector<std::string> Bodies(size_t count)
     {
-        for (int i = 0; i < 2000; ++i)
-        {
+        Tvr::Test::WaitFor(
+            [&]
             {
                 std::lock_guard<std::mutex> lock(mMutex);
-                if (mBodies.size() >= count)
-                {
-                    break;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+                return mBodies.size() >= count;
+            },
+            [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
         std::lock_guard<std::mutex> lock(mMutex);
         return mBodies;
     }

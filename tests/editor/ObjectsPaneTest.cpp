@@ -127,11 +127,7 @@ TEST_F(ObjectsPaneTest, EscapeEndsARenameWithoutAChange)
 TEST_F(ObjectsPaneTest, ADoubleClickOrF2RenamesASingleSelection)
 {
     const ImVec2 at = Name(mHero);
-    MouseMove(at.x, at.y);
-    MouseButton(at.x, at.y, true);
-    MouseButton(at.x, at.y, false);
-    MouseButton(at.x, at.y, true);
-    MouseButton(at.x, at.y, false);
+    DoubleClick(at.x, at.y);
     Frame();
     ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "a double click opens no name field";
     Type("Tide Pool");

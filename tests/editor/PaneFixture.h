@@ -7,6 +7,7 @@
 #include "editor/shell/EditorTheme.h"
 #include "tests/editor/ShellFixture.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/WaitFor.h"
 
 #include <string>
 
@@ -85,11 +86,9 @@ protected:
         Frame();
         // A modal dims the editor behind it over a fifth of a second of real time: the picture is taken
         // once that has settled.
-        for (int i = 0;
-             i < 600 && ImGui::GetTopMostPopupModal() != nullptr && ImGui::GetCurrentContext()->DimBgRatio < 1.0f; ++i)
-        {
-            Frame();
-        }
+        Tvr::Test::WaitFor(
+            [] { return ImGui::GetTopMostPopupModal() == nullptr || ImGui::GetCurrentContext()->DimBgRatio >= 1.0f; },
+            [this] { Frame(); });
         Frame();
         const std::vector<uint8_t> pixels = RenderSystem_Base::GetInstance()->ReadHeadlessWindow();
         const ImGuiIO& io = ImGui::GetIO();

@@ -5,6 +5,7 @@
 #include "editor/panes/ObjectsPane.h"
 #include "editor/shell/RenamableSelectable.h"
 #include "tests/editor/ShellFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <string>
 #include <vector>
@@ -78,14 +79,12 @@ protected:
         }
         Frame();
     }
-    // Frames until ImGui's clock moved on by the seconds.
+    // Frames until ImGui's clock moved on by the seconds (however many frames that takes).
     void Wait(double seconds)
     {
         const double until = ImGui::GetTime() + seconds;
-        for (int i = 0; i < 600 && ImGui::GetTime() < until; ++i)
-        {
-            Frame();
-        }
+        EXPECT_TRUE(Tvr::Test::WaitFor([&] { return ImGui::GetTime() >= until; }, [&] { Frame(); }))
+            << "the interface's clock did not move on by " << seconds << " s";
         Frame();
     }
     void Type(const char* text)

@@ -139,23 +139,13 @@ TEST_F(ProjectPaneTest, SelectFileOpensTheFoldersAroundIt)
 // the rows whose names match, with the folders that hold them.
 TEST_F(ProjectPaneTest, DoubleClickOpensASceneAndTheFilterNarrowsTheRows)
 {
-    ImGui::GetIO().MouseDoubleClickTime = 0.3f;
     const ImVec2 scene = Row("Lighthouse.sne");
-    MouseMove(scene.x, scene.y);
-    MouseButton(scene.x, scene.y, true);
-    MouseButton(scene.x, scene.y, false);
-    MouseButton(scene.x, scene.y, true);
-    MouseButton(scene.x, scene.y, false);
+    DoubleClick(scene.x, scene.y);
     Frame(3);
     EXPECT_NE(std::string::npos, Tvr::GetCurrentScenePath().find("Lighthouse.sne"));
     Fixed(EditorShell::kTextDatabaseEditor)->open = false;
     const ImVec2 texts = Row("Text Database (Japanese).txt");
-    MouseMove(texts.x, texts.y);
-    for (int i = 0; i < 2; ++i)
-    {
-        MouseButton(texts.x, texts.y, true);
-        MouseButton(texts.x, texts.y, false);
-    }
+    DoubleClick(texts.x, texts.y);
     Frame();
     EXPECT_TRUE(Fixed(EditorShell::kTextDatabaseEditor)->open);
 

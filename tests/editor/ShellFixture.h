@@ -227,6 +227,33 @@ protected:
         MouseButton(x, y, true, button);
         MouseButton(x, y, false, button);
     }
+    // A double click as the window system reports one: the second press carries the click count, which the
+    // interface takes as a double click however long the frames between the presses took (on a busy machine
+    // they can outlast the interface's own double-click time, and two single clicks would be seen).
+    void DoubleClick(float x, float y, int button = 0)
+    {
+        MouseMove(x, y);
+        for (const int clicks : {1, 2})
+        {
+            ImGuiIO& io = ImGui::GetIO();
+            const float doubleClickTime = io.MouseDoubleClickTime;
+            // A fixture that keeps every click single sets no double-click time; the counted press needs one.
+            if (clicks == 2 && doubleClickTime <= 0.0f)
+            {
+                io.MouseDoubleClickTime = 0.3f;
+            }
+            Tvr::HostPlatform::HostEvent event;
+            event.type = Tvr::HostPlatform::HostEventType::MouseDown;
+            event.x = x;
+            event.y = y;
+            event.button = button;
+            event.clicks = clicks;
+            Send(event);
+            Frame();
+            io.MouseDoubleClickTime = doubleClickTime;
+            MouseButton(x, y, false, button);
+        }
+    }
     // Press at one point, move there in steps, let go.
     void Drag(ImVec2 from, ImVec2 to, int steps = 6)
     {

@@ -11,6 +11,7 @@
 #include <imgui/imgui_internal.h>
 
 #include <cfloat>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -501,8 +502,10 @@ TEST(WidgetsTest, ButtonStripPressesAndRespectsDisabledButtons)
     ui.Frame([&] { EXPECT_FALSE(ButtonStrip("Empty", &selected, one, 0, 0, 0, 0, false)); });
 }
 
-// The corners of a strip's outline that are drawn square: a vertex of the button colour lies exactly on
-// them (a rounded corner has none there).
+// The corners of a strip's outline that are drawn square: a vertex of the button colour lies on them (a
+// rounded corner has none within pixels of there). On them within a hundredth of a pixel: the anti-aliased
+// fill offsets its vertices by normals from an approximate reciprocal square root, whose last bits differ
+// from one processor to another.
 struct StripCorners
 {
     bool topLeft = false;
@@ -528,12 +531,14 @@ StripCorners SquareCornersOf(const std::function<void()>& call)
             max = ImMax(max, v.pos);
         }
     }
+    auto at = [](const ImVec2& p, float x, float y)
+    { return std::fabs(p.x - x) < 0.01f && std::fabs(p.y - y) < 0.01f; };
     StripCorners corners;
     for (const ImVec2& p : points)
     {
-        corners.topLeft = corners.topLeft || (p.x == min.x && p.y == min.y);
-        corners.topRight = corners.topRight || (p.x == max.x && p.y == min.y);
-        corners.bottomRight = corners.bottomRight || (p.x == max.x && p.y == max.y);
+        corners.topLeft = corners.topLeft || at(p, min.x, min.y);
+        corners.topRight = corners.topRight || at(p, max.x, min.y);
+        corners.bottomRight = corners.bottomRight || at(p, max.x, max.y);
     }
     return corners;
 }

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -783,6 +788,52 @@ TEST(GpuPresent, LaterShowsEachFrameAtTheStartOfTheNext)
         Gpu::shutdown();
         EXPECT_EQ(log.shown, later ? two : three);
     }
+}
+
+// A child forked once the display is up that ends with exit() (as a test bus's watcher process does) runs the
+// exit handlers on a copy of the driver without its threads: it ends cleanly, and no sanitizer reports an error.
+TEST(GpuStart, AForkedChildThatExitsLeavesTheDisplayAlone)
+{
+    {
+        Tvr::Test::HeadlessGpu gpu(8, 8);
+        ASSERT_TRUE(gpu.Started());
+        Gpu::setViewRect(0, 0, 0, 8, 8);
+        Gpu::setViewClear(0, Gpu::kClearColor, 0xFF0000FF);
+        Gpu::touch(0);
+        Gpu::frame();
+    }
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        dup2(output[1], STDERR_FILENO);
+        close(output[0]);
+        close(output[1]);
+        std::exit(0);
+    }
+    close(output[1]);
+    std::string said;
+    char chunk[4096];
+    for (ssize_t got; (got = read(output[0], chunk, sizeof(chunk))) != 0;)
+    {
+        if (got < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (got < 0)
+        {
+            break;
+        }
+        said.append(chunk, static_cast<size_t>(got));
+    }
+    close(output[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << said;
+    // The leak check of such a child notes the threads it inherited only by name; it reports no error.
+    EXPECT_EQ(said.find("ERROR:"), std::string::npos) << said;
 }
 
 TEST(GpuStart, FailsWithoutAContextAndSaysSo)

@@ -5,9 +5,9 @@
 //
 //   node McpAnswersSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
+import { programOutput } from "./McpEditorHarness.mjs";
 import { sleep, startEditor, stopEditor } from "./McpEditorProcess.mjs";
 
 const [editorPath, switchPath, sampleFolder, workFolder] = process.argv.slice(2);
@@ -31,15 +31,17 @@ async function error(tool, args = {}) {
 const tag = (letters) => [...letters].reduce((value, letter) => value * 256 + letter.charCodeAt(0), 0);
 
 // Size of the picture and the box of what is not the black around the game (the letterbox), through PIL.
-function measure(png) {
-    const file = path.join(workFolder, "shot.png");
+// Each picture in a file of its own: pictures of calls made at once are measured at once.
+let shots = 0;
+async function measure(png) {
+    const file = path.join(workFolder, `shot-${++shots}.png`);
     fs.writeFileSync(file, png);
     const script =
         "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n" +
         "mask = im.point(lambda v: 255 if v > 0 else 0).convert('L')\nbox = mask.getbbox() or (0, 0, 0, 0)\n" +
         "print(im.size[0], im.size[1], *box)\n";
     const python = fs.existsSync("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    const [width, height, left, top, right, bottom] = execFileSync(python, ["-c", script, file]).toString().trim().split(" ").map(Number);
+    const [width, height, left, top, right, bottom] = (await programOutput(python, ["-c", script, file])).trim().split(" ").map(Number);
     return { width, height, aspect: (right - left) / Math.max(1, bottom - top), box: [left, top, right, bottom] };
 }
 

@@ -10,6 +10,42 @@ import path from "node:path";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Runs a program to its end, as spawnSync does (status, signal, stdout, stderr), without blocking the event
+// loop: while it is blocked the client neither ends its idle kept-alive connections in time nor sees the
+// server end them, and its next call goes out on one the server has closed ("other side closed"). A program
+// that runs longer than options.timeout milliseconds is killed.
+export function runProgram(file, args, options = {}) {
+    const { timeout = 0, input, ...spawnOptions } = options;
+    return new Promise((resolve) => {
+        const child = spawn(file, args, { ...spawnOptions, stdio: [input === undefined ? "ignore" : "pipe", "pipe", "pipe"] });
+        let stdout = "";
+        let stderr = "";
+        child.stdout.on("data", (chunk) => (stdout += chunk.toString()));
+        child.stderr.on("data", (chunk) => (stderr += chunk.toString()));
+        if (input !== undefined) {
+            child.stdin.end(input);
+        }
+        const limit = timeout > 0 ? setTimeout(() => child.kill("SIGKILL"), timeout) : null;
+        child.on("error", (error) => {
+            clearTimeout(limit);
+            resolve({ status: null, signal: null, stdout, stderr: stderr + String(error), error });
+        });
+        child.on("close", (status, signal) => {
+            clearTimeout(limit);
+            resolve({ status, signal, stdout, stderr });
+        });
+    });
+}
+
+// runProgram's output, or an error when the program did not end with 0.
+export async function programOutput(file, args, options = {}) {
+    const run = await runProgram(file, args, options);
+    if (run.status !== 0) {
+        throw new Error(`${path.basename(file)} ${args.join(" ")} ended with ${run.status ?? run.signal}: ${run.stderr}`);
+    }
+    return run.stdout;
+}
+
 export function freePort() {
     return new Promise((resolve, reject) => {
         const server = net.createServer();

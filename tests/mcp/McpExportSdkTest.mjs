@@ -5,10 +5,9 @@
 //
 //   node McpExportSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { EditorHarness, textOf } from "./McpEditorHarness.mjs";
+import { EditorHarness, runProgram, textOf } from "./McpEditorHarness.mjs";
 
 const harness = new EditorHarness("McpExportSdkTest", process.argv.slice(2));
 const overall = setTimeout(() => harness.fail("the test took longer than 280 s"), 280_000);
@@ -76,10 +75,9 @@ async function targetsOwnFirstScene(target) {
     const answer = await ok("export_package", { identifier: target, folder });
     assert.ok(answer.endsWith(`Exported the game to ${path.join(folder, game)}`), answer);
 
-    const run = spawnSync(path.join(folder, game, game), ["--headless", "--frames", "3", "--report"], {
+    const run = await runProgram(path.join(folder, game, game), ["--headless", "--frames", "3", "--report"], {
         cwd: path.join(folder, game),
         env: { ...process.env, SDL_AUDIODRIVER: "dummy", XDG_DATA_HOME: path.join(harness.workFolder, "game-data") },
-        encoding: "utf8",
         timeout: 120_000,
     });
     assert.equal(run.status, 0, run.stderr);

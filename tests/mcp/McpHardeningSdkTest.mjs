@@ -4,10 +4,11 @@
 //
 //   node McpHardeningSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
+import { programOutput } from "./McpEditorHarness.mjs";
 import { sleep, startEditor, stopEditor } from "./McpEditorProcess.mjs";
 
 const [editorPath, switchPath, sampleFolder, workFolder] = process.argv.slice(2);
@@ -176,7 +177,7 @@ async function portInUse() {
     const folder = path.join(workFolder, "port-in-use", "sample-game");
     fs.rmSync(folder, { recursive: true, force: true });
     fs.cpSync(sampleFolder, folder, { recursive: true });
-    execFileSync(switchPath, [path.join(folder, "sample-game.tvp"), String(port)], { stdio: "inherit" });
+    process.stdout.write(await programOutput(switchPath, [path.join(folder, "sample-game.tvp"), String(port)]));
     const editor = spawn(editorPath, ["--headless", folder], {
         env: { ...process.env, XDG_CONFIG_HOME: path.join(workFolder, "port-config"), SDL_AUDIODRIVER: "dummy" },
         stdio: ["ignore", "ignore", "pipe"],

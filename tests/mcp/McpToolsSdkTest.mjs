@@ -3,9 +3,9 @@
 //
 //   node McpToolsSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
+import { programOutput } from "./McpEditorHarness.mjs";
 import { sleep, startEditor, stopEditor } from "./McpEditorProcess.mjs";
 
 const [editorPath, switchPath, sampleFolder, workFolder] = process.argv.slice(2);
@@ -152,13 +152,13 @@ async function componentsRoundTrip() {
 
 // Width, height, mode, the top-left pixel (as r,g,b,a) and the rows in which anything differs from it, through
 // PIL.
-function inspectPng(file) {
+async function inspectPng(file) {
     const script =
         "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGBA')\nw, h = im.size\npx = im.load()\n" +
         "bg = px[0, 0]\nrows = [y for y in range(h) if any(px[x, y] != bg for x in range(0, w, 2))]\n" +
         "print(w, h, Image.open(sys.argv[1]).mode, min(rows) if rows else -1, max(rows) if rows else -1, ','.join(map(str, bg)))\n";
     const python = fs.existsSync("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    const [width, height, mode, first, last, corner] = execFileSync(python, ["-c", script, file]).toString().trim().split(" ");
+    const [width, height, mode, first, last, corner] = (await programOutput(python, ["-c", script, file])).trim().split(" ");
     return { width: Number(width), height: Number(height), mode, first: Number(first), last: Number(last), corner, bytes: fs.readFileSync(file) };
 }
 

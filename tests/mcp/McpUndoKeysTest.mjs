@@ -8,7 +8,7 @@ import { StreamableHTTPClientTransport } from "@modelcontextprotocol/sdk/client/
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { freePort, serverAnswers } from "./McpEditorHarness.mjs";
+import { freePort, programOutput, serverAnswers } from "./McpEditorHarness.mjs";
 
 const [editorPath, switchPath, sampleFolder, workFolder] = process.argv.slice(2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -25,8 +25,8 @@ function fail(message) {
 }
 setTimeout(() => fail("took longer than 280 s"), 280_000).unref();
 
-function xdotool(...args) {
-    return execFileSync("xdotool", args, { env: process.env, encoding: "utf8", timeout: 30_000 }).trim();
+async function xdotool(...args) {
+    return (await programOutput("xdotool", args, { env: process.env, timeout: 30_000 })).trim();
 }
 
 // Waits for the condition with a deadline; false when it never held.
@@ -81,7 +81,7 @@ const base = `http://127.0.0.1:${port}/mcp`;
 if (!(await serverAnswers(base, 120))) {
     fail("no MCP server answered");
 }
-const window = xdotool("search", "--sync", "--onlyvisible", "--name", "Shore.sne").split("\n")[0];
+const window = (await xdotool("search", "--sync", "--onlyvisible", "--name", "Shore.sne")).split("\n")[0];
 const client = new Client({ name: "McpUndoKeysTest", version: "1.0.0" });
 await client.connect(new StreamableHTTPClientTransport(new URL(base)));
 
@@ -99,25 +99,25 @@ async function saved() {
     return fs.readFileSync(sceneFile);
 }
 // A quick press and release, as xdotool's key gives it, into the focused editor window.
-function keys(combination) {
+async function keys(combination) {
     // Without a window manager the keyboard follows the pointer: the pointer rests on the stage, as a hand's.
-    xdotool("mousemove", "--window", window, "496", "396");
-    xdotool("mousemove", "--window", window, "500", "400");
-    xdotool("windowfocus", "--sync", window);
+    await xdotool("mousemove", "--window", window, "496", "396");
+    await xdotool("mousemove", "--window", window, "500", "400");
+    await xdotool("windowfocus", "--sync", window);
     // Held in turn and let go in the other order, each for longer than a frame, as a hand presses them.
     const held = combination.split("+");
     for (const key of held) {
-        xdotool("keydown", key);
-        xdotool("sleep", "0.1");
+        await xdotool("keydown", key);
+        await xdotool("sleep", "0.1");
     }
     for (const key of held.reverse()) {
-        xdotool("keyup", key);
-        xdotool("sleep", "0.1");
+        await xdotool("keyup", key);
+        await xdotool("sleep", "0.1");
     }
 }
 // Presses the shortcut until the saved file is the one expected (each press is one step), with a deadline.
 async function expectAfterKeys(combination, expected, what, other) {
-    keys(combination);
+    await keys(combination);
     let last = null;
     const reached = await until(async () => {
         last = await saved();
