@@ -166,10 +166,5 @@ shot 09-saved-again
 [ "$(md5sum <"$game/Shore.sne")" != "$scene_before" ] || fail "Shore.sne was not saved after the folder came back"
 alive "the save"
 
-kill -TERM "$editor_pid"
-status=0
-wait "$editor_pid" || status=$?
-editor_pid=
-[ "$status" -eq 0 ] || fail "the editor exited with $status after SIGTERM"
-! grep -q "AddressSanitizer\|runtime error" "$work/editor.log" || fail "the sanitizers reported a fault"
+end_editor
 echo "hurried user: ok ($(ls "$work/shots" | wc -l) pictures in $work/shots)"

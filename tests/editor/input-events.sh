@@ -148,3 +148,11 @@ wait_for() { # test: waits at most a minute until the shell test holds (false af
 settle() { # after a step whose outcome comes over some frames (a pane opening, a file listed): a few of them
     frames "${1:-5}"
 }
+end_editor() { # the editor ended by SIGTERM as the desktop ends it: it must exit 0 with no sanitizer report
+    kill -TERM "$editor_pid"
+    local status=0
+    wait "$editor_pid" || status=$?
+    editor_pid=
+    [ "$status" -eq 0 ] || fail "the editor exited with $status after SIGTERM"
+    ! grep -q "AddressSanitizer\|runtime error" "$work/editor.log" || fail "the sanitizers reported a fault"
+}

@@ -148,10 +148,5 @@ for item in add_sprite_animation add_tag add_event_receiver add_notes; do
 done
 shot 13-after-menus
 
-kill -TERM "$editor_pid"
-status=0
-wait "$editor_pid" || status=$?
-editor_pid=
-[ "$status" -eq 0 ] || fail "the editor exited with $status after SIGTERM"
-! grep -q "AddressSanitizer\|runtime error" "$work/editor.log" || fail "the sanitizers reported a fault"
+end_editor
 echo "quick input: ok ($(ls "$work/shots" | wc -l) pictures in $work/shots)"
