@@ -225,6 +225,14 @@ click "${add_text_box[@]}"
 field "${name[@]}" Dialog
 field "${position_x[@]}" 0
 field "${position_y[@]}" -250
+# A new box shows the built-in text of its key, which is in no database of the project until a text is typed
+# for it: typed in the Inspector's Text field (the Inspector turned to its end), the key is added.
+wheel_down 800 300 10
+click 865 230
+shortcut ctrl a
+type_text "Tide"
+click "${objects_empty[@]}"
+settle
 click "${menu_window[@]}"
 click "${window_text_database[@]}"
 settle
@@ -235,6 +243,7 @@ window_place "Text Database Editor" floating
 click $(at 220 487)
 type_text "Lorem Ipsum"
 click $(at 395 68)
+shortcut ctrl a
 type_text "The tide is out."
 shortcut Return
 type_text "The boat waits at the pier."
@@ -427,9 +436,10 @@ grep -qa "hero-walk.png" "$game/Title.sne" || fail "the title saved after the un
 # space ends the edit and keeps it; saved, the text database holds it.
 click "${menu_add[@]}"
 click "${add_text_box[@]}"
-# The Inspector turned to its end, where the Text field is the last row above "Open in Text Database Editor".
+# The Inspector turned to its end, where the Text field is the last row above the note that its key is in no
+# database yet and "Open in Text Database Editor".
 wheel_down 800 300 10
-click 865 318
+click 865 230
 shortcut ctrl a
 type_text "Start"
 click "${objects_empty[@]}"
