@@ -794,6 +794,11 @@ TEST(GpuPresent, LaterShowsEachFrameAtTheStartOfTheNext)
 // exit handlers on a copy of the driver without its threads: it ends cleanly, and no sanitizer reports an error.
 TEST(GpuStart, AForkedChildThatExitsLeavesTheDisplayAlone)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The thread checker's own run time does not survive a fork of a process with threads: the child spins
+    // at exit on a lock that a thread of the parent held.
+    GTEST_SKIP() << "a fork of a process with threads is not supported under the thread checker";
+#endif
     {
         Tvr::Test::HeadlessGpu gpu(8, 8);
         ASSERT_TRUE(gpu.Started());
