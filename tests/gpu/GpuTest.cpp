@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -816,6 +817,10 @@ TEST(GpuStart, AForkedChildThatExitsLeavesTheDisplayAlone)
         dup2(output[1], STDERR_FILENO);
         close(output[0]);
         close(output[1]);
+        // The driver's own exit handler, which runs after ours, can wait in the child for a worker thread
+        // that a fork does not copy: the alarm ends such a child. Ours must have left the display alone by
+        // then (no report on its way out).
+        alarm(20);
         std::exit(0);
     }
     close(output[1]);
@@ -836,7 +841,9 @@ TEST(GpuStart, AForkedChildThatExitsLeavesTheDisplayAlone)
     close(output[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << said;
+    const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool stuckInTheDriver = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+    EXPECT_TRUE(exited || stuckInTheDriver) << "status " << status << "\n" << said;
     // The leak check of such a child notes the threads it inherited only by name; it reports no error.
     EXPECT_EQ(said.find("ERROR:"), std::string::npos) << said;
 }
