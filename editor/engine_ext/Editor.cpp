@@ -80,8 +80,7 @@ bool ContainsIgnoreCase(const std::string& text, const char* part)
 Handle<GameObject> PressedObject(const SelectionManager& selection, const Vector2& point)
 {
     const Handle<GameObject> hit = selection.FindObjectAtPoint(point);
-    const Handle<StringObject> name = hit.Valid() ? hit->GetName() : Handle<StringObject>();
-    if (!hit.Valid() || (name.Valid() && name->StartsWith("__")))
+    if (!hit.Valid() || IsInternalObject(*hit))
     {
         return Handle<GameObject>();
     }

@@ -43,12 +43,6 @@ std::string TextOf(const Handle<StringObject>& text)
     return text.Valid() ? text->CString() : "";
 }
 
-// Guide and handle objects ("__" names) are the editor's own and never take part in the draw order.
-bool IsEditorOwned(const GameObject& object)
-{
-    return NameOf(object).rfind("__", 0) == 0;
-}
-
 // The objects of the folder itself and its immediate sub-folders (each at the highest layer below it),
 // by layer, ascending.
 std::vector<LayerEntry> CollectFolderEntries(const Scene& scene, const std::string& folder)
@@ -84,7 +78,8 @@ std::vector<LayerEntry> CollectFolderEntries(const Scene& scene, const std::stri
     };
     for (const Handle<GameObject>& object : scene.GetObjects())
     {
-        if (!object.Valid() || IsEditorOwned(*object))
+        // Guide and handle objects are the editor's own and never take part in the draw order.
+        if (!object.Valid() || IsInternalObject(*object))
         {
             continue;
         }

@@ -202,10 +202,9 @@ private:
 
 /* Shared by the processors above */
 
-// The name prefix of editing handles, which the selection manager treats as controls.
-inline constexpr const char* kHandlePrefix = "__";
 // A new handle object in the scene: layer 100000, not saved, disabled, a white inverting image; the
-// caller adds what its kind carries.
+// caller adds what its kind carries. Its name begins with "__", which makes it one of the editor's own
+// objects (IsInternalObject) and a control to the selection manager.
 Handle<GameObject> MakeHandleObject(int pool, const char* name, bool withWhiteImage);
 // The per-frame handle scale (8 / 3 screen units whatever the zoom, divided by the parent's world scale).
 void UpdateHandleScale(GameObject& handle, float zoom);

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace Tvr
 {
@@ -26,12 +25,6 @@ namespace
 {
 // The refitted outline keeps this margin around the points.
 constexpr float kOutlineMargin = 15.0f;
-
-bool IsHandleObject(const GameObject& object)
-{
-    const Handle<StringObject> name = object.GetName();
-    return name.Valid() && std::strncmp(name->CString(), kHandlePrefix, 2) == 0;
-}
 
 uint32_t LatestTransformChange(const GameObject& object)
 {
@@ -86,7 +79,7 @@ void PathProcessor::Process()
         const Handle<PathComponent> path = HandleCast<GameComponent, PathComponent>(componentPairs[pair].first);
         const Handle<GameObject> object = componentPairs[pair].second;
         if (ComponentAs<PathComponent>(componentPairs[pair].first) == nullptr || !object.Valid() ||
-            IsHandleObject(*object))
+            IsInternalObject(*object))
         {
             continue;
         }

@@ -1035,6 +1035,12 @@ void GameObject::SetupProxyVariables()
 
 /* Free functions */
 
+bool IsInternalObject(const GameObject& object)
+{
+    const Handle<StringObject> name = object.GetName();
+    return name.Valid() && name->StartsWith("__");
+}
+
 bool IdentifierSort(const Handle<GameObject>& a, const Handle<GameObject>& b)
 {
     if (a.Get() == nullptr || b.Get() == nullptr)

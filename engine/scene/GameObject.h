@@ -352,6 +352,14 @@ private:
     mutable std::unique_ptr<Extras> mExtras;
 };
 
+// The editor's own objects (handles, guidelines), never the author's, are told apart by name alone: it begins
+// with "__".
+bool IsInternalObject(const GameObject& object);
+inline bool IsInternalObject(const Handle<GameObject>& object)
+{
+    return object.Valid() && IsInternalObject(*object);
+}
+
 // Orders by persistent identifier.
 bool IdentifierSort(const Handle<GameObject>& a, const Handle<GameObject>& b);
 // Appends the parent, the grandparent and so on up to the root; not the object itself.

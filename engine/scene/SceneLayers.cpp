@@ -23,12 +23,6 @@ std::string TextOf(const Handle<StringObject>& text)
     return text.Get() != nullptr ? text->GetStdString() : std::string();
 }
 
-bool IsInternalObject(const GameObject& object)
-{
-    const Handle<StringObject> name = object.GetName();
-    return name.Get() != nullptr && name->Length() >= 2 && std::strncmp(name->CString(), "__", 2) == 0;
-}
-
 // 64-bit so that the bonus cannot overflow a layer near the 32-bit limit.
 int64_t LayerKey(const GameObject& object)
 {

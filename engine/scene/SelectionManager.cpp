@@ -26,17 +26,6 @@ constexpr uint64_t kSignatureBasis = 0xcbf29ce484222325ULL;
 constexpr char kGuidelineName[] = "__Guideline";
 constexpr Color kGuidelineColor{0.717f, 0.756f, 0.98f, 1.0f};
 
-// Editor-internal objects (handles, guidelines) are told apart by name alone.
-bool IsInternalObject(const Handle<GameObject>& object)
-{
-    if (!object.Valid())
-    {
-        return false;
-    }
-    const Handle<StringObject> name = object->GetName();
-    return name.Valid() && name->StartsWith("__");
-}
-
 float Coordinate(const Vector2& point, int axis)
 {
     return axis == 0 ? point.x : point.y;
