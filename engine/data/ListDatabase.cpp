@@ -31,14 +31,14 @@ namespace Tvr
 {
 namespace
 {
-constexpr int32_t kListTag = MakeTypeID("LIST");
-constexpr int32_t kInfoTag = MakeTypeID("LNFO");
+constexpr int32_t kListTag = ListDatabase::kTagDatabase;
+constexpr int32_t kInfoTag = ListDatabase::kTagList;
 constexpr int32_t kNameTag = MakeTypeID("LNAM");
-constexpr int32_t kStringTag = MakeTypeID("LSTR");
+constexpr int32_t kStringTag = ListDatabase::kTagString;
 constexpr int32_t kValueTag = MakeTypeID("LVAL");
 constexpr int32_t kRowTag = MakeTypeID("LROW");
 constexpr int32_t kHeaderTag = MakeTypeID("LFNH");
-constexpr int32_t kAssetTag = MakeTypeID("LAST");
+constexpr int32_t kAssetTag = ListDatabase::kTagAsset;
 constexpr int32_t kColumnNameTag = MakeTypeID("LCNI");
 
 constexpr uint64_t kNoList = ~uint64_t(0);

@@ -101,6 +101,13 @@ public:
         virtual void OnColumnNameChanged(uint64_t list, int column) {}
     };
 
+    // Entries of the saved form that readers of a whole scene's or project's archive look for: the database,
+    // one list, a text cell, and a list's link to the text or CSV file it is read from.
+    static constexpr int32_t kTagDatabase = MakeTypeID("LIST");
+    static constexpr int32_t kTagList = MakeTypeID("LNFO");
+    static constexpr int32_t kTagString = MakeTypeID("LSTR");
+    static constexpr int32_t kTagAsset = MakeTypeID("LAST");
+
     // The highest column a cell or a column name can be put at: indexes beyond it are ignored rather
     // than filling millions of default cells.
     static constexpr int kMaxColumnIndex = 65535;

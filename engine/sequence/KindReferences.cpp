@@ -2,6 +2,7 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/TypeMap.h"
+#include "engine/data/ListDatabase.h"
 #include "engine/scene/GameComponent.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/sequence/Action.h"
@@ -120,30 +121,25 @@ std::vector<ArchiveReference> CollectArchiveReferences(const Archive& archive, i
 
 std::vector<ArchiveListText> CollectArchiveListTexts(const Archive& archive)
 {
-    // The tags of a list database's record: the database, one list, a cell, a link.
-    constexpr int32_t kDatabase = MakeTypeID("LIST");
-    constexpr int32_t kList = MakeTypeID("LNFO");
-    constexpr int32_t kCell = MakeTypeID("LSTR");
-    constexpr int32_t kLink = MakeTypeID("LAST");
     std::vector<ArchiveListText> found;
     const int count = archive.GetEntryCount();
     for (int i = 0; i < count; ++i)
     {
         const int32_t type = archive.GetType(i);
-        if (type != kCell && type != kLink)
+        if (type != ListDatabase::kTagString && type != ListDatabase::kTagAsset)
         {
             continue;
         }
         const int list = archive.GetParent(i);
-        if (list < 0 || archive.GetType(list) != kList || archive.GetParent(list) < 0 ||
-            archive.GetType(archive.GetParent(list)) != kDatabase)
+        if (list < 0 || archive.GetType(list) != ListDatabase::kTagList || archive.GetParent(list) < 0 ||
+            archive.GetType(archive.GetParent(list)) != ListDatabase::kTagDatabase)
         {
             continue;
         }
         std::string text;
         if (archive.GetLength(i) > 0 && archive.ReadString(i, text) && !text.empty())
         {
-            found.push_back({i, type == kLink, std::move(text)});
+            found.push_back({i, type == ListDatabase::kTagAsset, std::move(text)});
         }
     }
     return found;
