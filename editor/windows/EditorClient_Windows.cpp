@@ -850,21 +850,12 @@ void EditorClient_Windows::FeedInterface(const Tvr::HostPlatform::HostEvent& eve
     }
 }
 
-namespace
-{
-bool IsModifierKey(int virtualKey)
-{
-    return (virtualKey >= 0x10 && virtualKey <= 0x12) || (virtualKey >= 0xA0 && virtualKey <= 0xA5) ||
-           virtualKey == 0x5B || virtualKey == 0x5C;
-}
-} // namespace
-
 void EditorClient_Windows::FeedInterfaceKey(int virtualKey, bool down)
 {
     // A quick chord can come from the window system with its modifier's release before its key's (Control
     // down, S down, Control up, S up): the shortcuts read the key's release with the modifiers held, so a
     // modifier goes up once the keys pressed with it are up, or at the end of the events that came together.
-    if (IsModifierKey(virtualKey))
+    if (ImGui_BgFX::IsModifierKey(virtualKey))
     {
         const auto deferred = std::find(mDeferredModifierUps.begin(), mDeferredModifierUps.end(), virtualKey);
         if (down && deferred != mDeferredModifierUps.end())

@@ -1032,14 +1032,14 @@ void QueueInterfaceEvent(const InterfaceEvent& event, const InterfaceQueue::Tran
 }
 } // namespace
 
-namespace
-{
-bool IsModifierCode(int nativeCode)
+bool ImGui_BgFX::IsModifierKey(int nativeCode)
 {
     return (nativeCode >= 0x10 && nativeCode <= 0x12) || (nativeCode >= 0xA0 && nativeCode <= 0xA5) ||
            nativeCode == 0x5B || nativeCode == 0x5C;
 }
 
+namespace
+{
 // Keys whose press only types (letters, digits, punctuation, the space bar, the keypad's digits and signs).
 bool IsTypingCode(int nativeCode)
 {
@@ -1072,7 +1072,7 @@ void ImGui_BgFX::AddKeyEvent(int /*key*/, bool down, int nativeCode, bool togeth
     // Keys pressed for a text field between frames are applied as they come.
     if (!together)
     {
-        if (IsModifierCode(nativeCode))
+        if (IsModifierKey(nativeCode))
         {
             // The shortcuts read a key's release with the modifiers held then: a quick Ctrl+S still has
             // Control down when the S goes up.

@@ -90,6 +90,9 @@ public:
     // Keys change one per frame (a quick shortcut keeps its modifier down for its key's release), unless
     // together: keys the editor presses itself as one chord all change in the same frame.
     static void AddKeyEvent(int key, bool down, int nativeCode, bool together = false);
+    // Shift, Control, Alt or a Windows key, left, right or either: the native codes the interface's modifiers
+    // follow.
+    static bool IsModifierKey(int nativeCode);
     static void AddMousePosEvent(float x, float y);
     // clicks is the window system's count of a press (2 for the second press of a double click, 0 when not
     // known): a double click it counted is one for the interface too, however long the frames between.
