@@ -214,10 +214,12 @@ std::vector<fs::path> ReferringFiles(const fs::path& project)
     return files;
 }
 
+// How a list cell or a reference names a text by its key.
+const std::string kKeyPrefix = "text:";
+
 // A list cell's text after the changes: a file's path, or a text key as "text:<key>"; empty when unchanged.
 std::string RepointedCell(const std::vector<ReferenceChange>& changes, const std::string& text)
 {
-    static const std::string kKeyPrefix = "text:";
     if (text.compare(0, kKeyPrefix.size(), kKeyPrefix) == 0)
     {
         const std::string key = ApplyAll(changes, ReferenceKind::TextKey, text.substr(kKeyPrefix.size()));
@@ -226,28 +228,10 @@ std::string RepointedCell(const std::vector<ReferenceChange>& changes, const std
     return ApplyAll(changes, ReferenceKind::FilePath, text);
 }
 
-// A command word is the keyword as the text box reads it: the whole word, ignoring ASCII case.
-bool MatchesKeyword(const std::string& word, const char* keyword)
-{
-    const size_t length = std::strlen(keyword);
-    if (word.size() != length)
-    {
-        return false;
-    }
-    for (size_t i = 0; i < length; ++i)
-    {
-        if (std::tolower(static_cast<unsigned char>(word[i])) != std::tolower(static_cast<unsigned char>(keyword[i])))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The text with the markup commands that name what changed rewritten: a reference to another text by its key
 // (<ref Key>, <ref="text:Key">) and a page's voice-over sound (<p vo=Voice/a.wav>); empty when nothing
-// changed. Words
-// are split at white space and '=', a quote after an '=' opening a word that holds white space.
+// changed. Words are split at white space and '=', a quote after an '=' opening a word that holds white
+// space; a command word is matched whole, ignoring ASCII case, as the text box reads it.
 std::string RepointedMarkup(const std::vector<ReferenceChange>& changes, const std::string& text)
 {
     struct Word
@@ -293,10 +277,11 @@ std::string RepointedMarkup(const std::vector<ReferenceChange>& changes, const s
             i = end;
         }
         const auto word = [&](size_t n) { return text.substr(words[n].start, words[n].end - words[n].start); };
-        if (words.size() >= 2 && MatchesKeyword(word(0), "ref"))
+        const auto is = [&](size_t n, const char* keyword)
+        { return StringObject::EqualTextsIgnoreCase(word(n), keyword); };
+        if (words.size() >= 2 && is(0, "ref"))
         {
             // A plain name is a key as well: the text box shows the text stored under what the name gives.
-            static const std::string kKeyPrefix = "text:";
             const std::string name = word(1);
             const bool prefixed = name.compare(0, kKeyPrefix.size(), kKeyPrefix) == 0;
             const std::string key =
@@ -306,7 +291,7 @@ std::string RepointedMarkup(const std::vector<ReferenceChange>& changes, const s
                 replacements.emplace_back(words[1], prefixed ? kKeyPrefix + key : key);
             }
         }
-        else if (words.size() >= 3 && MatchesKeyword(word(0), "p") && MatchesKeyword(word(1), "vo"))
+        else if (words.size() >= 3 && is(0, "p") && is(1, "vo"))
         {
             if (const std::string path = ApplyAll(changes, ReferenceKind::FilePath, word(2)); !path.empty())
             {

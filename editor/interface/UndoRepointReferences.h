@@ -3,10 +3,10 @@
 // text key: the open scene's components, actions and lists, the files of every scene, snippet, audio set and
 // flipbook (the open scene's own file among them), the project's first scene, its export targets' first
 // scenes, its lists and its import settings, and the text databases' path remappings and the markup of their
-// texts (references to other texts, voice-over sounds). Files are rewritten entry by entry through the kinds' own lists
-// of what they name (engine/sequence/KindReferences.h); undo puts back each file's bytes exactly, unless another
-// program changed the file since. An undo or redo whose place was taken since (a file of the old name made again, a key
-// of the old name added) changes nothing and says why.
+// texts (references to other texts, voice-over sounds). Files are rewritten entry by entry through the kinds'
+// own lists of what they name (engine/sequence/KindReferences.h); undo puts back each file's bytes exactly,
+// unless another program changed the file since. An undo or redo whose place was taken since (a file of the
+// old name made again, a key of the old name added) changes nothing and says why.
 
 #include "editor/undo/UndoManager.h"
 #include "engine/sequence/KindReferences.h"
