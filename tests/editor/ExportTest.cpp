@@ -207,6 +207,16 @@ protected:
         EXPECT_EQ("", TakeFailure());
         return RunCommand("tar -tf " + Quoted(package));
     }
+    // Exports the game into the folder and returns the game's own folder there; the export must succeed.
+    fs::path ExportGameInto(const fs::path& folder, uint64_t target)
+    {
+        fs::create_directories(folder);
+        mDialogs->files = {folder.string()};
+        mClient->ExportGameToFolder(target);
+        RunExport();
+        EXPECT_EQ("", TakeFailure());
+        return folder / kGame;
+    }
     // How many chunks of each type the scene file's bytes hold (-1 each when they do not decode).
     static std::vector<int> ChunkCounts(const std::string& bytes, const std::vector<int>& types)
     {
@@ -548,14 +558,9 @@ TEST_F(ExportTest, WindowsAndMacGamesAreMadeFromTheirPlayerBuilds)
     WriteWholeFile(mRoot / "Players/Windows/data/readme.txt", "kept");
     WriteWholeFile(mRoot / "Players/WindowsSteam/SteamPlayer.exe", "MZ steam player");
     fs::copy_file(std::string(TVR_SOURCE_DIR) + "/tests/editor/data/player-zip/MacOS.zip", mRoot / "Players/MacOS.zip");
-    fs::create_directories(mRoot / "out");
 
     const uint64_t windows = Target(Tvr::Project::ExportPackageType::Windows);
-    mDialogs->files = {mRoot / "out"};
-    mClient->ExportGameToFolder(windows);
-    RunExport();
-    EXPECT_EQ("", TakeFailure());
-    const fs::path game = fs::path(mRoot / "out") / kGame;
+    const fs::path game = ExportGameInto(mRoot / "out", windows);
     EXPECT_EQ("MZ player", ReadWholeFile(game / (kGame + ".exe")));
     EXPECT_FALSE(fs::exists(game / "Player.exe"));
     EXPECT_EQ("library", ReadWholeFile(game / "Player.dll"));
@@ -564,19 +569,10 @@ TEST_F(ExportTest, WindowsAndMacGamesAreMadeFromTheirPlayerBuilds)
 
     // A Steam target takes the Steam build; exporting again into the same folder reuses it.
     Tvr::SetExportPackageSteamAppId(windows, 480);
-    mDialogs->files = {mRoot / "out"};
-    mClient->ExportGameToFolder(windows);
-    RunExport();
-    EXPECT_EQ("", TakeFailure());
+    ExportGameInto(mRoot / "out", windows);
     EXPECT_EQ("MZ steam player", ReadWholeFile(game / (kGame + ".exe")));
 
-    const uint64_t mac = Target(Tvr::Project::ExportPackageType::MacOS);
-    mDialogs->files = {mRoot / "mac"};
-    fs::create_directories(mRoot / "mac");
-    mClient->ExportGameToFolder(mac);
-    RunExport();
-    EXPECT_EQ("", TakeFailure());
-    const fs::path macGame = fs::path(mRoot / "mac") / kGame;
+    const fs::path macGame = ExportGameInto(mRoot / "mac", Target(Tvr::Project::ExportPackageType::MacOS));
     EXPECT_FALSE(fs::exists(macGame / "data.tvk"));
     const std::string zip = (macGame / (kGame + ".zip")).string();
     int status = -1;
@@ -874,12 +870,7 @@ TEST_F(ExportTest, AnExportedGameStartsOnItsTargetsOwnFirstScene)
     EXPECT_EQ("Cove.sne", Tvr::GetExportStartScene(target));
 
     const std::string out = mRoot / "out";
-    fs::create_directories(out);
-    mDialogs->files = {out};
-    mClient->ExportGameToFolder(target);
-    RunExport();
-    EXPECT_EQ("", TakeFailure());
-    const fs::path game = fs::path(out) / kGame;
+    const fs::path game = ExportGameInto(out, target);
     const std::string package = (game / "Assets/data.tvk").string();
     EXPECT_EQ("Cove.sne", PackagedFirstScene(package));
     int status = -1;
@@ -951,14 +942,9 @@ TEST_F(ExportTest, AStrayByteInTheTextDatabaseCostsOneCharacterInTheExportedGame
     EXPECT_STREQ("Start", Tvr::GetTextDatabaseText("Default", "Title Start"));
     EXPECT_EQ(21, Tvr::GetTextDatabaseEntryCount("Default"));
 
-    const std::string out = mRoot / "out";
-    fs::create_directories(out);
-    mDialogs->files = {out};
-    mClient->ExportGameToFolder(Target(Tvr::Project::ExportPackageType::Linux));
-    RunExport();
-    EXPECT_EQ("", TakeFailure());
+    const fs::path game = ExportGameInto(mRoot / "out", Target(Tvr::Project::ExportPackageType::Linux));
     int status = -1;
-    const std::string report = PlayExportedGame(fs::path(out) / kGame, &status);
+    const std::string report = PlayExportedGame(game, &status);
     if (report.empty())
     {
         return;
@@ -984,13 +970,7 @@ TEST_F(ExportTest, ANewTextBoxShowsTheBuiltInTextInTheExportedGame)
     ASSERT_TRUE(Tvr::SaveProjectFile((mProject + "/sample-game.tvp").c_str()));
     EXPECT_EQ(database, ReadWholeFile(mProject + "/Text Database.txt"));
 
-    const std::string out = mRoot / "out";
-    fs::create_directories(out);
-    mDialogs->files = {out};
-    mClient->ExportGameToFolder(Target(Tvr::Project::ExportPackageType::Linux));
-    RunExport();
-    EXPECT_EQ("", TakeFailure());
-    const fs::path game = fs::path(out) / kGame;
+    const fs::path game = ExportGameInto(mRoot / "out", Target(Tvr::Project::ExportPackageType::Linux));
     int status = -1;
     const std::string packed =
         RunCommand("tar -xOf " + Quoted((game / "Assets/data.tvk").string()) + " 'Text Database.txt'", &status);

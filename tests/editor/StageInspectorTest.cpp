@@ -221,6 +221,12 @@ protected:
 
     int32_t Steps() const { return Editor()->GetUndoManager()->GetCheckpointCount(); }
     void Undo() { Editor()->GetUndoManager()->Undo(); }
+    // The object stands where it stood, within the float rounding of a move and its undo.
+    static void ExpectAt(const Tvr::Handle<Tvr::GameObject>& object, Tvr::Vector2 where, const char* what = "")
+    {
+        EXPECT_NEAR(where.x, object->GetPosition().x, 1e-3) << what;
+        EXPECT_NEAR(where.y, object->GetPosition().y, 1e-3) << what;
+    }
 
     // The id of a component row's text field in the Inspector, as its window's id stack makes it.
     static ImGuiID ComponentFieldId(int32_t component, const void* fields, const char* label)
@@ -682,8 +688,7 @@ TEST_F(StageInspectorTest, DraggingOnTheStageMovesTheObjectInOneUndoStep)
     EXPECT_EQ(steps + 1, Steps());
     Undo();
     Frame();
-    EXPECT_NEAR(before.x, object->GetPosition().x, 1e-3);
-    EXPECT_NEAR(before.y, object->GetPosition().y, 1e-3);
+    ExpectAt(object, before, "undone");
 }
 
 // A pointer move and a press that come in one batch (a slow frame, a remote desktop) are a move, then a press
@@ -716,8 +721,7 @@ TEST_F(StageInspectorTest, APressThatComesWithAJumpIsTakenWhereItLands)
     };
     const auto unmoved = [&](const char* what)
     {
-        EXPECT_NEAR(before.x, object->GetPosition().x, 1e-3) << what;
-        EXPECT_NEAR(before.y, object->GetPosition().y, 1e-3) << what;
+        ExpectAt(object, before, what);
         EXPECT_EQ(steps, Steps()) << what;
     };
 
@@ -750,8 +754,7 @@ TEST_F(StageInspectorTest, APressThatComesWithAJumpIsTakenWhereItLands)
     EXPECT_EQ(steps + 1, Steps());
     Undo();
     Frame();
-    EXPECT_NEAR(before.x, object->GetPosition().x, 1e-3);
-    EXPECT_NEAR(before.y, object->GetPosition().y, 1e-3);
+    ExpectAt(object, before, "undone");
 }
 
 // A drag moves what the press lands on, whatever is selected beneath it; a button moves with its parts.
