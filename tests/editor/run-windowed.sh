@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs tavrel-editor in a window on a virtual X display (Xvfb) and drives it with xdotool: with no project
-# the window is titled "Tavrel"; Alt+Enter held with auto-repeat toggles full screen once per press; a
-# project named on the command line opens ("Untitled Scene"); SIGTERM closes the editor cleanly. The close
-# button's question is tested in-process (EditorClientTest): xdotool cannot ask a window to close.
+# the window is titled "Tavrel"; Alt+Enter held with auto-repeat toggles full screen once per press; X events
+# that are no input bring no frames; a project named on the command line opens ("Untitled Scene"); SIGTERM closes
+# the editor cleanly. The close button's question is tested in-process (EditorClientTest): xdotool cannot ask a
+# window to close.
 #   run-windowed.sh EDITOR SAMPLE_FOLDER WORK_FOLDER X_FRAMES
 set -euo pipefail
 editor=$1 sample=$2 work=$3 x_frames=$4
@@ -39,26 +40,11 @@ frames 5
 [ "$(grep -c 'Window mode:' "$work/err1.txt")" -eq 2 ] && grep -q 'Window mode: windowed' "$work/err1.txt" ||
     { echo "the second press did not return to a window"; cat "$work/err1.txt"; exit 1; }
 [ "$(size_of "$window")" = "$initial" ] || { echo "the window did not keep its size: $(size_of "$window")"; exit 1; }
-# Only the editor's own input marks are answered: another property set on its window (as a window manager or
-# another tool sets them), and the editor's own answer, are not read as marks. Every answer is watched (xprop
-# -spy prints the property at each change): around the other property's change, two marks give exactly their
-# two answers, the second once the editor has answered it (the X server keeps the order of the changes).
-stdbuf -oL xprop -id "$window" -spy _TVR_INPUT_HANDLED >"$work/answers.txt" 2>&1 &
-spy_pid=$!
-answers() { grep -o '= [0-9]*' "$work/answers.txt" | tr -d '= '; }
-deadline=$((SECONDS + 60))
-until [ -n "$(answers)" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
-watched=$(answers | tail -n 1)
-[ -n "$watched" ] || { echo "the window's answers could not be watched"; cat "$work/answers.txt"; exit 1; }
+# Only the editor's own input marks bring frames: at rest, X events that are no input (another tool's property
+# set on its window and deleted, a client message nobody knows, the editor's own answer to a mark) leave it asleep,
+# drawing nothing; a mark after them is still answered.
+"$x_frames" --quiet "$window" 3 || { echo "X events that are no input brought the editor's frames"; cat "$work/err1.txt"; exit 1; }
 frames 2
-xprop -id "$window" -f _TVR_OTHER_TOOL 32c -set _TVR_OTHER_TOOL 7
-frames 2
-until [ "$(answers | tail -n 1)" = "$((watched + 2))" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
-kill "$spy_pid"
-wait "$spy_pid" 2>/dev/null || true
-seen=$(answers | tr '\n' ' ')
-[ "$seen" = "$watched $((watched + 1)) $((watched + 2)) " ] ||
-    { echo "the editor answered other than its two marks: $seen(after $watched)"; exit 1; }
 kill -TERM "$editor_pid"
 status=0
 wait "$editor_pid" || status=$?

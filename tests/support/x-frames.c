@@ -6,9 +6,15 @@
  * set on the window (the property _TVR_INPUT_MARK: a new mark number and COUNT), which the X server delivers after
  * all input given before now; the wait ends when the program answers with that number (_TVR_INPUT_HANDLED): it has
  * handled that input, its interface has settled, and it drew COUNT frames after it unless it came to rest first.
+ * With --quiet, for such a program once it has come to rest: the window is marked and its answer awaited (COUNT 0),
+ * then given X events that are no input (another tool's property set and deleted on it, a client message nobody
+ * knows); the program must draw nothing after its answer and those events, for SECONDS. The wait is the deadline
+ * itself: a frame that comes fails at once, and the program's quiet holds on a busy machine too.
  *   x-frames [--handled] WINDOW COUNT [SECONDS]     WINDOW decimal or 0x hex; SECONDS the deadline, 60 unless given
- * Exit status: 0 the frames came (the mark was answered), 1 not within the deadline (or the window went), 2 usage,
- * no display or no DAMAGE extension. */
+ *   x-frames --quiet WINDOW SECONDS
+ * Exit status: 0 the frames came (the mark was answered; with --quiet: no frame came), 1 not within the deadline (or
+ * the window went; with --quiet: the mark was not answered, or a frame came), 2 usage, no display or no DAMAGE
+ * extension. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -114,17 +120,66 @@ static int WaitForAnswer(Display* display, Window window, int count, double seco
     return 0;
 }
 
+/* Counts the window's frames until COUNT came or the deadline passed; *damage was made (and emptied) before, so
+ * whatever was drawn before that does not count. Reported when the window's damage goes from none to some: each
+ * report is subtracted at once, so the next one comes with the next drawing. */
+static int CountFrames(Display* display, Damage damage, int damageEvent, int count, double deadline)
+{
+    int seen = 0;
+    while (seen < count && !sWindowGone)
+    {
+        while (XPending(display) > 0 && seen < count)
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == damageEvent + XDamageNotify)
+            {
+                XDamageSubtract(display, damage, None, None);
+                XFlush(display);
+                ++seen;
+            }
+        }
+        if (seen >= count || sWindowGone || !WaitForEvents(display, deadline))
+        {
+            break;
+        }
+    }
+    return seen;
+}
+
+/* X events a program's window gets that are no input: another tool's property set on the window and deleted, and
+ * a client message of a type nobody knows (sent to the window's owner). */
+static void SendOtherEvents(Display* display, Window window)
+{
+    const Atom other = XInternAtom(display, "_TVR_OTHER_TOOL", False);
+    const long value = 7;
+    XChangeProperty(display, window, other, XA_CARDINAL, 32, PropModeReplace, (const unsigned char*)&value, 1);
+    XDeleteProperty(display, window, other);
+    XEvent message;
+    memset(&message, 0, sizeof message);
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = other;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = value;
+    XSendEvent(display, window, False, NoEventMask, &message);
+    XSync(display, False);
+}
+
 int main(int argc, char** argv)
 {
     const int handled = argc > 1 && strcmp(argv[1], "--handled") == 0;
-    if (argc - handled < 3 || argc - handled > 4)
+    const int quiet = argc > 1 && strcmp(argv[1], "--quiet") == 0;
+    const int option = handled || quiet;
+    if (quiet ? argc != 4 : argc - option < 3 || argc - option > 4)
     {
-        fprintf(stderr, "usage: %s [--handled] WINDOW COUNT [SECONDS]\n", argv[0]);
+        fprintf(stderr, "usage: %s [--handled] WINDOW COUNT [SECONDS]\n       %s --quiet WINDOW SECONDS\n", argv[0],
+                argv[0]);
         return 2;
     }
-    const Window window = (Window)strtoul(argv[1 + handled], NULL, 0);
-    const int count = atoi(argv[2 + handled]);
-    const double seconds = argc - handled == 4 ? atof(argv[3 + handled]) : 60.0;
+    const Window window = (Window)strtoul(argv[1 + option], NULL, 0);
+    const int count = quiet ? 1 : atoi(argv[2 + option]);
+    const double seconds = quiet ? atof(argv[3]) : argc - option == 4 ? atof(argv[3 + option]) : 60.0;
     Display* display = XOpenDisplay(NULL);
     if (display == NULL)
     {
@@ -143,35 +198,29 @@ int main(int argc, char** argv)
         fprintf(stderr, "x-frames: the X server has no DAMAGE extension\n");
         return 2;
     }
-    /* Reported when the window's damage goes from none to some: each report is subtracted at once, so the next one
-     * comes with the next drawing. Whatever was drawn before this point does not count. */
     const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    if (quiet)
+    {
+        /* At rest: the mark's answer comes after the frames the mark itself brought. What was drawn up to the
+         * answer does not count; every frame after it and the other events does. */
+        if (WaitForAnswer(display, window, 0, 60.0) != 0)
+        {
+            return 1;
+        }
+        XDamageSubtract(display, damage, None, None);
+        SendOtherEvents(display, window);
+        const int seen = CountFrames(display, damage, damageEvent, 1, Now() + seconds);
+        if (seen > 0)
+        {
+            fprintf(stderr, "x-frames: window 0x%lx was drawn after its answer and X events that are no input\n",
+                    (unsigned long)window);
+            return 1;
+        }
+        return sWindowGone ? 1 : 0;
+    }
     XDamageSubtract(display, damage, None, None);
     XSync(display, False);
-    const double deadline = Now() + seconds;
-    int seen = 0;
-    while (seen < count && !sWindowGone)
-    {
-        while (XPending(display) > 0 && seen < count)
-        {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == damageEvent + XDamageNotify)
-            {
-                XDamageSubtract(display, damage, None, None);
-                XFlush(display);
-                ++seen;
-            }
-        }
-        if (seen >= count || sWindowGone)
-        {
-            break;
-        }
-        if (!WaitForEvents(display, deadline))
-        {
-            break;
-        }
-    }
+    const int seen = CountFrames(display, damage, damageEvent, count, Now() + seconds);
     if (seen < count)
     {
         fprintf(stderr, "x-frames: %d of %d frames of window 0x%lx within %.0f s%s\n", seen, count,
