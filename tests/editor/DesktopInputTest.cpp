@@ -12,6 +12,7 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -377,6 +378,95 @@ TEST_F(DesktopInputTest, TypingThatComesTogetherArrivesTogetherAndInOrder)
         EXPECT_FALSE(ImGui_BgFX::HasQueuedInput()) << c.what;
         EXPECT_STREQ(c.text, sText) << c.what;
         // Out of the field, so that the next case's click starts afresh.
+        Send(KeyEvent(0x1B, true));
+        Send(KeyEvent(0x1B, false));
+        Frame(4);
+    }
+    mClient->SetInterfaceDrawer(&DrawShellFrame);
+}
+
+namespace
+{
+// What each interface frame got of the letter keys and the text: the letters whose keys went down in it, and the
+// characters it was handed, as the field reads them.
+struct TypingFrame
+{
+    std::string presses;
+    std::string text;
+};
+std::vector<TypingFrame> sTypingFrames;
+bool sLettersDown['Z' + 1] = {};
+void DrawShellRecordingTyping()
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    TypingFrame frame;
+    for (const ImWchar c : io.InputQueueCharacters)
+    {
+        frame.text += static_cast<char>(c);
+    }
+    for (int letter = 'A'; letter <= 'Z'; ++letter)
+    {
+        if (io.KeysDown[letter] && !sLettersDown[letter])
+        {
+            frame.presses += static_cast<char>(std::tolower(letter));
+        }
+        sLettersDown[letter] = io.KeysDown[letter];
+    }
+    sTypingFrames.push_back(frame);
+    DrawShellWithFieldAndShape();
+}
+} // namespace
+
+// A character typed in a burst reaches the interface no sooner than its key's press: a frame that hands over the
+// letter also has the key down (the releases that have to wait for the next frame hold back neither). Letters
+// differ here: a letter typed twice in one frame has its second press wait for the release between.
+TEST_F(DesktopInputTest, TypedKeysArePressedNoLaterThanTheirCharactersArrive)
+{
+    mClient->SetInterfaceDrawer(&DrawShellRecordingTyping);
+    for (const std::string word : {"ab", "quick", "jumpy fox"})
+    {
+        sText[0] = '\0';
+        Click(440, 312);
+        Frame(2);
+        sTypingFrames.clear();
+        for (const Tvr::HostPlatform::HostEvent& event : Typed(word))
+        {
+            Send(event);
+        }
+        for (int frame = 0; frame < 40 && ImGui_BgFX::HasQueuedInput(); ++frame)
+        {
+            Frame();
+        }
+        Frame();
+        EXPECT_STREQ(word.c_str(), sText) << word;
+        // The frame each letter's key went down in (each letter once), and the frames the characters came in.
+        std::map<char, size_t> pressFrames;
+        std::string arrived;
+        std::vector<size_t> textFrames;
+        for (size_t i = 0; i < sTypingFrames.size(); ++i)
+        {
+            for (const char c : sTypingFrames[i].presses)
+            {
+                EXPECT_TRUE(pressFrames.emplace(c, i).second) << word << ": '" << c << "' pressed twice";
+            }
+            for (const char c : sTypingFrames[i].text)
+            {
+                arrived += c;
+                textFrames.push_back(i);
+            }
+        }
+        ASSERT_EQ(word, arrived) << word;
+        for (size_t i = 0; i < word.size(); ++i)
+        {
+            if (word[i] == ' ')
+            {
+                continue;
+            }
+            const auto press = pressFrames.find(word[i]);
+            ASSERT_NE(pressFrames.end(), press) << word << ": '" << word[i] << "' never pressed";
+            EXPECT_LE(press->second, textFrames[i]) << word << ": '" << word[i] << "' arrived in frame "
+                                                    << textFrames[i] << ", its key went down in frame " << press->second;
+        }
         Send(KeyEvent(0x1B, true));
         Send(KeyEvent(0x1B, false));
         Frame(4);
