@@ -41,8 +41,10 @@ frames 5
     { echo "the second press did not return to a window"; cat "$work/err1.txt"; exit 1; }
 [ "$(size_of "$window")" = "$initial" ] || { echo "the window did not keep its size: $(size_of "$window")"; exit 1; }
 # Only the editor's own input marks bring frames: at rest, X events that are no input (another tool's property
-# set on its window and deleted, a client message nobody knows, the editor's own answer to a mark) leave it asleep,
-# drawing nothing; a mark after them is still answered.
+# set on its window and deleted, a client message nobody knows, the pointer moving outside the window, the
+# editor's own answer to a mark) leave it asleep, drawing nothing; a mark after them is still answered. The
+# pointer goes to the screen's far corner first, outside the window (its leaving is input, before the check).
+xdotool mousemove 1915 1075
 "$x_frames" --quiet "$window" 3 || { echo "X events that are no input brought the editor's frames"; cat "$work/err1.txt"; exit 1; }
 frames 2
 kill -TERM "$editor_pid"

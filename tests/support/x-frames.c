@@ -8,7 +8,7 @@
  * handled that input, its interface has settled, and it drew COUNT frames after it unless it came to rest first.
  * With --quiet, for such a program once it has come to rest: the window is marked and its answer awaited (COUNT 0),
  * then given X events that are no input (another tool's property set and deleted on it, a client message nobody
- * knows); the program must draw nothing after its answer and those events, for SECONDS. The wait is the deadline
+ * knows, the pointer moved outside it); the program must draw nothing after its answer and those events, for SECONDS. The wait is the deadline
  * itself: a frame that comes fails at once, and the program's quiet holds on a busy machine too.
  *   x-frames [--handled] WINDOW COUNT [SECONDS]     WINDOW decimal or 0x hex; SECONDS the deadline, 60 unless given
  *   x-frames --quiet WINDOW SECONDS
@@ -147,8 +147,24 @@ static int CountFrames(Display* display, Damage damage, int damageEvent, int cou
     return seen;
 }
 
-/* X events a program's window gets that are no input: another tool's property set on the window and deleted, and
- * a client message of a type nobody knows (sent to the window's owner). */
+/* Whether a place on the screen (root coordinates) lies outside the window. */
+static int OutsideWindow(Display* display, Window window, int x, int y)
+{
+    XWindowAttributes attributes;
+    int left = 0;
+    int top = 0;
+    Window child = None;
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child))
+    {
+        return 0;
+    }
+    return x < left || y < top || x >= left + attributes.width || y >= top + attributes.height;
+}
+
+/* X events a program's window gets that are no input: another tool's property set on the window and deleted, a
+ * client message of a type nobody knows (sent to the window's owner), and the pointer moved about outside the
+ * window when it is outside already (from inside, its leaving would be input). */
 static void SendOtherEvents(Display* display, Window window)
 {
     const Atom other = XInternAtom(display, "_TVR_OTHER_TOOL", False);
@@ -163,6 +179,26 @@ static void SendOtherEvents(Display* display, Window window)
     message.xclient.format = 32;
     message.xclient.data.l[0] = value;
     XSendEvent(display, window, False, NoEventMask, &message);
+    const Window root = DefaultRootWindow(display);
+    Window under = None;
+    Window child = None;
+    int x = 0;
+    int y = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int buttons = 0;
+    if (XQueryPointer(display, root, &under, &child, &x, &y, &windowX, &windowY, &buttons) &&
+        OutsideWindow(display, window, x, y))
+    {
+        const int away[2][2] = {{x + (x > 8 ? -8 : 8), y}, {x, y}};
+        for (int i = 0; i < 2; ++i)
+        {
+            if (OutsideWindow(display, window, away[i][0], away[i][1]))
+            {
+                XWarpPointer(display, None, root, 0, 0, 0, 0, away[i][0], away[i][1]);
+            }
+        }
+    }
     XSync(display, False);
 }
 
