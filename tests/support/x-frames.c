@@ -256,6 +256,11 @@ int main(int argc, char** argv)
     }
     XDamageSubtract(display, damage, None, None);
     XSync(display, False);
+    /* The report that comes as the damage is made stands for the window's contents so far, no frame. */
+    XEvent report;
+    while (XCheckTypedEvent(display, damageEvent + XDamageNotify, &report))
+    {
+    }
     const int seen = CountFrames(display, damage, damageEvent, count, Now() + seconds);
     if (seen < count)
     {
