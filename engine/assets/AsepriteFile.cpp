@@ -109,6 +109,12 @@ struct PendingCel
     size_t inputLength = 0;
     bool compressed = false;
     int result = Z_OK;
+    // The part of the cel its pixels were decoded for; nothing before it is decoded.
+    bool decoded = false;
+    uint16_t decodedLeft = 0;
+    uint16_t decodedTop = 0;
+    uint16_t decodedWidth = 0;
+    uint16_t decodedHeight = 0;
 };
 
 // Cels of more decoded bytes than this in all are inflated on several threads.
@@ -497,6 +503,25 @@ void ResolveLinks(AsepriteFile& out, const FirstCels& first)
     }
 }
 
+// A frame draws the first cel of each of the file's layers: a later cel of the same layer in that frame, or a
+// cel of a layer the file lacks, is never drawn and keeps no pixels, so that it is never decoded either. A
+// drawn cel keeps the whole of itself (KeepDrawnParts then trims one larger than the canvas).
+void KeepOnlyDrawnCels(AsepriteFile& out, const FirstCels& first)
+{
+    for (size_t f = 0; f < out.frames.size(); ++f)
+    {
+        std::vector<AsepriteCel>& cels = out.frames[f].cels;
+        for (size_t c = 0; c < cels.size(); ++c)
+        {
+            AsepriteCel& cel = cels[c];
+            const bool drawn = cel.layer < out.layers.size() && first[f].at(cel.layer) == c;
+            cel.keptLeft = cel.keptTop = 0;
+            cel.keptWidth = drawn ? cel.width : 0;
+            cel.keptHeight = drawn ? cel.height : 0;
+        }
+    }
+}
+
 // A cel larger than its canvas keeps only the columns and rows that the frames showing it (its own and
 // those linking to it, each placing it where its own cel says) put on the canvas: art moved off the
 // canvas is never drawn, and keeping it would let a small file hold many canvases' worth of pixels.
@@ -622,17 +647,28 @@ int InflateCel(const uint8_t* input, size_t inputLength, const AsepriteCel& cel,
     return result == Z_STREAM_END ? Z_OK : result;
 }
 
-// Gives every cel its kept pixels, copied or inflated; a compressed cel whose stream does not inflate to
-// exactly its pixels is dropped. A cel that keeps nothing (it lies off the canvas in every frame showing
-// it) is left without pixels and draws nothing.
-void FillCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
+// Gives every drawn cel its kept pixels, copied or inflated, each once for the part it keeps; true when a
+// compressed cel whose stream does not inflate to exactly its pixels was dropped, which may make another cel
+// of its layer the one its frame draws.
+bool DecodeDrawnCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
 {
     const size_t bytesPerPixel = static_cast<size_t>(out.BytesPerPixel());
     std::vector<PendingCel*> inflates;
     for (PendingCel& pending : state.cels)
     {
         AsepriteCel& cel = out.frames[pending.frame].cels[pending.cel];
-        cel.pixels.resize(size_t{cel.keptWidth} * cel.keptHeight * bytesPerPixel);
+        if (pending.decoded && pending.decodedLeft == cel.keptLeft && pending.decodedTop == cel.keptTop &&
+            pending.decodedWidth == cel.keptWidth && pending.decodedHeight == cel.keptHeight)
+        {
+            continue;
+        }
+        pending.result = Z_OK;
+        pending.decoded = true;
+        pending.decodedLeft = cel.keptLeft;
+        pending.decodedTop = cel.keptTop;
+        pending.decodedWidth = cel.keptWidth;
+        pending.decodedHeight = cel.keptHeight;
+        cel.pixels.assign(size_t{cel.keptWidth} * cel.keptHeight * bytesPerPixel, 0);
         if (cel.pixels.empty())
         {
             continue;
@@ -668,19 +704,39 @@ void FillCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
     }
     if (!failed)
     {
-        return;
+        return false;
     }
-    // Dropped from the last, so that the indices of the cels still to drop stay as they are; the links
-    // are followed again over the cels that are left.
-    for (auto pending = state.cels.rbegin(); pending != state.cels.rend(); ++pending)
+    // Dropped from the last, so that the indices of the cels still to drop stay as they are; the cels left
+    // after a dropped one in its frame move up by one.
+    for (size_t p = state.cels.size(); p-- > 0;)
     {
-        if (pending->result != Z_OK)
+        const PendingCel dropped = state.cels[p];
+        if (dropped.result == Z_OK)
         {
-            std::vector<AsepriteCel>& cels = out.frames[pending->frame].cels;
-            cels.erase(cels.begin() + static_cast<long>(pending->cel));
+            continue;
+        }
+        std::vector<AsepriteCel>& cels = out.frames[dropped.frame].cels;
+        cels.erase(cels.begin() + static_cast<long>(dropped.cel));
+        state.cels.erase(state.cels.begin() + static_cast<long>(p));
+        for (PendingCel& pending : state.cels)
+        {
+            pending.cel -= pending.frame == dropped.frame && pending.cel > dropped.cel ? 1 : 0;
         }
     }
-    ResolveLinks(out, IndexFirstCels(out));
+    return true;
+}
+
+// Follows the links, finds what each frame draws and decodes it; a dropped cel starts the round again over
+// the cels that are left, so that each round drops at least one cel.
+void FillCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
+{
+    do
+    {
+        const FirstCels first = IndexFirstCels(out);
+        ResolveLinks(out, first);
+        KeepOnlyDrawnCels(out, first);
+        KeepDrawnParts(out, first);
+    } while (DecodeDrawnCels(bytes, state, out));
 }
 
 // Cels that name a layer the file lacks, or link to a frame it lacks, draw nothing; the file is still used.
@@ -742,7 +798,7 @@ int32_t AsepriteFile::FrameDuration(int frame) const
     return duration != 0 ? duration : speed;
 }
 
-bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
+bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out, const AsepriteDecodeCheck& check)
 {
     out = AsepriteFile();
     if (bytes == nullptr)
@@ -837,9 +893,13 @@ bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
     {
         return RefuseOverBudget(out, state.decodeBytes, out.frames.size());
     }
-    const FirstCels first = IndexFirstCels(out);
-    ResolveLinks(out, first);
-    KeepDrawnParts(out, first);
+    if (check)
+    {
+        if (const std::string problem = check(out); !problem.empty())
+        {
+            return Refuse(out, "%s", problem.c_str());
+        }
+    }
     FillCels(bytes, state, out);
     ReportDanglingCels(out);
     return true;
