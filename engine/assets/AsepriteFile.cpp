@@ -18,6 +18,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <unordered_map>
 
 namespace Tvr
@@ -129,6 +130,9 @@ struct ReadState
     // What the cels claim to decode to, and the palettes kept, as they are read.
     uint64_t decodeBytes = 0;
     std::vector<PendingCel> cels;
+    // The (frame << 16 | layer) whose drawn cel was dropped as damaged: every cel of the layer in that frame
+    // is then decoded, and the first whole one is drawn.
+    std::set<uint64_t> fallbacks;
 };
 
 // Logs why the file is refused and keeps it in the document for the editor to show.
@@ -503,10 +507,16 @@ void ResolveLinks(AsepriteFile& out, const FirstCels& first)
     }
 }
 
+uint64_t FallbackKey(size_t frame, uint16_t layer)
+{
+    return static_cast<uint64_t>(frame) << 16 | layer;
+}
+
 // A frame draws the first cel of each of the file's layers: a later cel of the same layer in that frame, or a
-// cel of a layer the file lacks, is never drawn and keeps no pixels, so that it is never decoded either. A
-// drawn cel keeps the whole of itself (KeepDrawnParts then trims one larger than the canvas).
-void KeepOnlyDrawnCels(AsepriteFile& out, const FirstCels& first)
+// cel of a layer the file lacks, is never drawn and keeps no pixels, so that it is never decoded either
+// (unless the drawn one turned out damaged: see ReadState::fallbacks). A kept cel keeps the whole of itself
+// (KeepDrawnParts then trims one larger than the canvas).
+void KeepOnlyDrawnCels(AsepriteFile& out, const FirstCels& first, const std::set<uint64_t>& fallbacks)
 {
     for (size_t f = 0; f < out.frames.size(); ++f)
     {
@@ -514,7 +524,8 @@ void KeepOnlyDrawnCels(AsepriteFile& out, const FirstCels& first)
         for (size_t c = 0; c < cels.size(); ++c)
         {
             AsepriteCel& cel = cels[c];
-            const bool drawn = cel.layer < out.layers.size() && first[f].at(cel.layer) == c;
+            const bool drawn = cel.layer < out.layers.size() &&
+                               (first[f].at(cel.layer) == c || fallbacks.count(FallbackKey(f, cel.layer)) != 0);
             cel.keptLeft = cel.keptTop = 0;
             cel.keptWidth = drawn ? cel.width : 0;
             cel.keptHeight = drawn ? cel.height : 0;
@@ -706,37 +717,80 @@ bool DecodeDrawnCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
     {
         return false;
     }
-    // Dropped from the last, so that the indices of the cels still to drop stay as they are; the cels left
-    // after a dropped one in its frame move up by one.
-    for (size_t p = state.cels.size(); p-- > 0;)
+    // The damaged cels leave their frames in one pass, the others' places in the pending list following.
+    std::vector<std::vector<size_t>> places(out.frames.size());
+    for (const PendingCel& pending : state.cels)
     {
-        const PendingCel dropped = state.cels[p];
-        if (dropped.result == Z_OK)
+        if (pending.result != Z_OK)
         {
-            continue;
+            std::vector<size_t>& place = places[pending.frame];
+            if (place.empty())
+            {
+                place.resize(out.frames[pending.frame].cels.size());
+            }
+            place[pending.cel] = SIZE_MAX;
+            state.fallbacks.insert(FallbackKey(pending.frame, out.frames[pending.frame].cels[pending.cel].layer));
         }
-        std::vector<AsepriteCel>& cels = out.frames[dropped.frame].cels;
-        cels.erase(cels.begin() + static_cast<long>(dropped.cel));
-        state.cels.erase(state.cels.begin() + static_cast<long>(p));
-        for (PendingCel& pending : state.cels)
+    }
+    for (size_t f = 0; f < out.frames.size(); ++f)
+    {
+        std::vector<AsepriteCel>& cels = out.frames[f].cels;
+        std::vector<size_t>& place = places[f];
+        size_t kept = 0;
+        for (size_t c = 0; c < place.size(); ++c)
         {
-            pending.cel -= pending.frame == dropped.frame && pending.cel > dropped.cel ? 1 : 0;
+            if (place[c] == SIZE_MAX)
+            {
+                continue;
+            }
+            place[c] = kept;
+            if (kept != c)
+            {
+                cels[kept] = std::move(cels[c]);
+            }
+            ++kept;
+        }
+        if (!place.empty())
+        {
+            cels.resize(kept);
+        }
+    }
+    state.cels.erase(std::remove_if(state.cels.begin(), state.cels.end(),
+                                    [](const PendingCel& pending) { return pending.result != Z_OK; }),
+                     state.cels.end());
+    for (PendingCel& pending : state.cels)
+    {
+        if (!places[pending.frame].empty())
+        {
+            pending.cel = places[pending.frame][pending.cel];
         }
     }
     return true;
 }
 
 // Follows the links, finds what each frame draws and decodes it; a dropped cel starts the round again over
-// the cels that are left, so that each round drops at least one cel.
+// the cels that are left, every cel of its layer in its frame then decoded, so that a file takes a few rounds
+// however many of its cels are damaged.
 void FillCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
 {
+    FirstCels first;
     do
     {
-        const FirstCels first = IndexFirstCels(out);
+        first = IndexFirstCels(out);
         ResolveLinks(out, first);
-        KeepOnlyDrawnCels(out, first);
+        KeepOnlyDrawnCels(out, first, state.fallbacks);
         KeepDrawnParts(out, first);
     } while (DecodeDrawnCels(bytes, state, out));
+    // What was decoded past a damaged cel and is not drawn after all is let go.
+    for (const PendingCel& pending : state.cels)
+    {
+        AsepriteCel& cel = out.frames[pending.frame].cels[pending.cel];
+        if (first[pending.frame].at(cel.layer) != pending.cel)
+        {
+            cel.keptWidth = cel.keptHeight = 0;
+            cel.pixels = std::vector<uint8_t>();
+        }
+    }
 }
 
 // Cels that name a layer the file lacks, or link to a frame it lacks, draw nothing; the file is still used.
